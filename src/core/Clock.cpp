@@ -1,0 +1,42 @@
+#include "core/Clock.h"
+
+#include <QElapsedTimer>
+
+#include <atomic>
+
+namespace {
+
+class SystemClock final : public ClockSource
+{
+public:
+    QDateTime now() const override { return QDateTime::currentDateTimeUtc(); }
+    qint64 monotonicMs() const override
+    {
+        static const QElapsedTimer started = [] {
+            QElapsedTimer t;
+            t.start();
+            return t;
+        }();
+        return started.elapsed();
+    }
+};
+
+const SystemClock systemClock;
+std::atomic<const ClockSource *> installed{&systemClock};
+
+}
+
+QDateTime Clock::now()
+{
+    return installed.load(std::memory_order_acquire)->now();
+}
+
+qint64 Clock::monotonicMs()
+{
+    return installed.load(std::memory_order_acquire)->monotonicMs();
+}
+
+void Clock::install(const ClockSource *source)
+{
+    installed.store(source ? source : &systemClock, std::memory_order_release);
+}
