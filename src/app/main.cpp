@@ -1,4 +1,9 @@
+#include "core/AppLog.h"
+#include "core/StoreLocation.h"
+#include "reports/AppIdentity.h"
+
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QMainWindow>
 
 int main(int argc, char **argv)
@@ -6,6 +11,12 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
     QApplication::setOrganizationName(QStringLiteral("Vantrel"));
+    QApplication::setApplicationVersion(AppIdentity::version());
+    // Debug lines still reach the application log's ring and file; only the console is spared.
+    QLoggingCategory::setFilterRules(QStringLiteral("vantrel.*.debug=false"));
+
+    StoreLocation::ensureDirectory();
+    AppLog::info(LogSubsystem::app, AppIdentity::launchLine());
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Vantrel"));

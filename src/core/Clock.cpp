@@ -40,3 +40,8 @@ void Clock::install(const ClockSource *source)
 {
     installed.store(source ? source : &systemClock, std::memory_order_release);
 }
+
+FakeClock *Clock::fake()
+{
+    return installed.load(std::memory_order_acquire)->fake();
+}

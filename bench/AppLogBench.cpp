@@ -1,0 +1,76 @@
+// The cost a caller pays for one log line while eight threads log at once into a real file.
+// The file work runs on the log's own thread, so the caller should see only the ring update
+// and the hand-over: the median of one call is expected to stay at or below 5 µs.
+#include "core/AppLog.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::unique_ptr<QTemporaryDir> folder;
+std::unique_ptr<AppLog> journal;
+
+// Stands in for a system log that does not block the caller: the console would measure the
+// terminal, not the log.
+void discardSystemLog(QtMsgType, const QMessageLogContext &, const QString &) {}
+
+// Argument 0: the system-log categories disabled; 1: enabled (formatted, then discarded).
+void openJournal(const benchmark::State &state)
+{
+    QLoggingCategory::setFilterRules(state.range(0) ? QString() : QStringLiteral("vantrel.*=false"));
+    folder = std::make_unique<QTemporaryDir>();
+    journal = std::make_unique<AppLog>(folder->filePath(QStringLiteral("diagnostic-log.jsonl")));
+}
+
+void closeJournal(const benchmark::State &)
+{
+    journal.reset();   // waits for the file work still queued
+    folder.reset();
+}
+
+qint64 percentile(std::vector<qint64> &costs, double fraction)
+{
+    const auto at = costs.begin() + std::ptrdiff_t(double(costs.size() - 1) * fraction);
+    std::nth_element(costs.begin(), at, costs.end());
+    return *at;
+}
+
+void logFromEightThreads(benchmark::State &state)
+{
+    const QString message = QStringLiteral("Take on level 0: source 12 to destination 7 (thread %1)").arg(state.thread_index());
+    std::vector<qint64> costs;
+    costs.reserve(std::size_t(state.max_iterations));
+    for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
+        journal->log(LogLevel::info, LogSubsystem::routing, message);
+        costs.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - begin).count());
+    }
+    state.counters["median_ns"] = benchmark::Counter(double(percentile(costs, 0.5)), benchmark::Counter::kAvgThreads);
+    state.counters["p99_ns"] = benchmark::Counter(double(percentile(costs, 0.99)), benchmark::Counter::kAvgThreads);
+}
+
+}
+
+BENCHMARK(logFromEightThreads)
+    ->ArgName("systemLog")->Arg(0)->Arg(1)
+    ->Threads(8)->Iterations(20000)->UseRealTime()
+    ->Repetitions(5)->ReportAggregatesOnly(true)
+    ->Setup(openJournal)->Teardown(closeJournal);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    qInstallMessageHandler(discardSystemLog);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,234 @@
+#include "core/AppLog.h"
+
+#include "core/Clock.h"
+#include "core/Graphemes.h"
+#include "core/StoreLocation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::size_t ringCapacity = 2000;
+constexpr qsizetype maxMessageCharacters = 2000;
+constexpr qint64 compactThreshold = 1024 * 1024;
+constexpr qint64 compactTarget = 512 * 1024;
+constexpr qint64 reloadBytes = 2 * 1024 * 1024;
+constexpr qint64 reloadAgeMs = 7LL * 24 * 60 * 60 * 1000;
+constexpr QFileDevice::Permissions ownerReadWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+constexpr std::size_t indexOf(LogSubsystem subsystem)
+{
+    return static_cast<std::size_t>(subsystem);
+}
+
+QString capped(const QString &message)
+{
+    QString text = Graphemes::prefix(message, maxMessageCharacters);
+    if (text.size() < message.size())
+        text += QChar(0x2026);
+    return text;
+}
+
+// The store folder is private to the user; any other folder (a test's) is made plainly.
+void ensureFolder(const QString &folder)
+{
+    if (QDir::cleanPath(folder) == QDir::cleanPath(StoreLocation::directory()))
+        StoreLocation::ensureDirectory();
+    else
+        QDir().mkpath(folder);
+}
+
+}
+
+AppLog::AppLog(std::optional<QString> file)
+    : m_file(std::move(file))
+{
+    for (LogSubsystem subsystem : allLogSubsystems) {
+        // QLoggingCategory keeps the name's pointer, so the bytes live as long as the log.
+        m_categoryNames[indexOf(subsystem)] = QByteArray("vantrel.") + rawValue(subsystem).toLatin1();
+        m_loggers[indexOf(subsystem)] = std::make_unique<QLoggingCategory>(m_categoryNames[indexOf(subsystem)].constData());
+    }
+    m_disk.setMaxThreadCount(1);
+    m_disk.setExpiryTimeout(-1);
+    m_disk.setThreadPriority(QThread::LowPriority);
+    if (!m_file)
+        return;
+    m_fileBytes = QFileInfo(*m_file).size();
+    for (const LogEntry &entry : load(*m_file, Clock::now()))
+        m_entries.push_back({m_nextSeq++, entry});
+}
+
+AppLog::~AppLog()
+{
+    waitForDiskIdle();
+}
+
+AppLog &AppLog::shared()
+{
+    // Never destroyed: any thread may still log while the process is ending.
+    static AppLog *const instance = new AppLog(StoreLocation::file(QStringLiteral("diagnostic-log.jsonl")));
+    return *instance;
+}
+
+void AppLog::log(LogLevel level, LogSubsystem subsystem, const QString &message, const std::optional<QString> &correlation)
+{
+    const QString text = capped(message);
+    writeToSystemLog(level, subsystem, text);
+    LogEntry entry{Clock::now(), level, subsystem, text, correlation};
+
+    const std::lock_guard guard(m_lock);
+    const quint64 seq = m_nextSeq++;
+    m_entries.push_back({seq, entry});
+    if (m_entries.size() > ringCapacity)
+        m_entries.pop_front();
+    // Submitting while numbering keeps the file in sequence order across threads.
+    if (m_file)
+        m_disk.start([this, entry = std::move(entry), seq] { append(entry, seq); });
+}
+
+void AppLog::log(LogLevel level, LogSubsystem subsystem, const std::function<QString()> &message, const std::optional<QString> &correlation)
+{
+    log(level, subsystem, message(), correlation);
+}
+
+void AppLog::debug(LogSubsystem s, const QString &m, const std::optional<QString> &c) { shared().log(LogLevel::debug, s, m, c); }
+void AppLog::debug(LogSubsystem s, const std::function<QString()> &m, const std::optional<QString> &c) { shared().log(LogLevel::debug, s, m, c); }
+void AppLog::info(LogSubsystem s, const QString &m, const std::optional<QString> &c) { shared().log(LogLevel::info, s, m, c); }
+void AppLog::info(LogSubsystem s, const std::function<QString()> &m, const std::optional<QString> &c) { shared().log(LogLevel::info, s, m, c); }
+void AppLog::warning(LogSubsystem s, const QString &m, const std::optional<QString> &c) { shared().log(LogLevel::warning, s, m, c); }
+void AppLog::warning(LogSubsystem s, const std::function<QString()> &m, const std::optional<QString> &c) { shared().log(LogLevel::warning, s, m, c); }
+void AppLog::error(LogSubsystem s, const QString &m, const std::optional<QString> &c) { shared().log(LogLevel::error, s, m, c); }
+void AppLog::error(LogSubsystem s, const std::function<QString()> &m, const std::optional<QString> &c) { shared().log(LogLevel::error, s, m, c); }
+
+QList<LogEntry> AppLog::recent(std::optional<QDateTime> since, LogLevel minLevel, int limit) const
+{
+    std::deque<Numbered> ring;
+    {
+        const std::lock_guard guard(m_lock);
+        ring = m_entries;
+    }
+    QList<LogEntry> matches;
+    for (const Numbered &numbered : ring) {
+        if (numbered.entry.level >= minLevel && (!since || numbered.entry.at >= *since))
+            matches.append(numbered.entry);
+    }
+    const qsizetype keep = std::clamp<qsizetype>(limit, 0, matches.size());
+    return matches.mid(matches.size() - keep);
+}
+
+void AppLog::waitForDiskIdle()
+{
+    m_disk.waitForDone();
+}
+
+// Qt has no "fault" type: error and critical lines both go out as critical. Nothing is
+// formatted unless the category has the type enabled; the text goes out as UTF-16 to spare
+// a conversion, and never as a format string.
+void AppLog::writeToSystemLog(LogLevel level, LogSubsystem subsystem, const QString &text) const
+{
+    const QLoggingCategory &category = *m_loggers[indexOf(subsystem)];
+    const QMessageLogger logger(nullptr, 0, nullptr, category.categoryName());
+    switch (level) {
+    case LogLevel::debug:
+        if (category.isDebugEnabled())
+            logger.debug("%ls", qUtf16Printable(text));
+        return;
+    case LogLevel::info:
+        if (category.isInfoEnabled())
+            logger.info("%ls", qUtf16Printable(text));
+        return;
+    case LogLevel::warning:
+        if (category.isWarningEnabled())
+            logger.warning("%ls", qUtf16Printable(text));
+        return;
+    case LogLevel::error:
+    case LogLevel::critical:
+        if (category.isCriticalEnabled())
+            logger.critical("%ls", qUtf16Printable(text));
+        return;
+    }
+}
+
+QList<LogEntry> AppLog::load(const QString &path, const QDateTime &now)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const qint64 size = file.size();
+    if (size > reloadBytes)
+        file.seek(size - reloadBytes);
+    // A tail that starts inside a line leaves a first piece that does not decode: it is
+    // skipped like any damaged line.
+    QList<LogEntry> entries;
+    for (const QByteArray &piece : file.read(reloadBytes).split('\n')) {
+        if (piece.isEmpty())
+            continue;
+        const auto entry = LogEntry::fromLine(piece);
+        if (entry && entry->at.msecsTo(now) < reloadAgeMs)
+            entries.append(*entry);
+    }
+    if (entries.size() > qsizetype(ringCapacity))
+        entries.remove(0, entries.size() - qsizetype(ringCapacity));
+    return entries;
+}
+
+void AppLog::append(const LogEntry &entry, quint64 seq)
+{
+    const QByteArray line = entry.toLine();
+    QFile file(*m_file);
+    if (!file.exists()) {
+        ensureFolder(QFileInfo(*m_file).absolutePath());
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerReadWrite))
+            file.write(line);
+        m_fileBytes = line.size();
+        return;
+    }
+    // ExistingOnly: a file removed since the check must not come back with default permissions.
+    if (file.open(QIODevice::Append | QIODevice::ExistingOnly))
+        file.write(line);
+    file.close();
+    m_fileBytes += line.size();
+    if (m_fileBytes > compactThreshold)
+        compact(seq);
+}
+
+// Rewrites the file with the newest lines of the ring that fit the target. Lines numbered
+// after the one that crossed the threshold are left out: their own appends are still queued
+// and add them after the rewrite, so no line is written twice or ahead of an older one.
+void AppLog::compact(quint64 upToSeq)
+{
+    std::deque<Numbered> ring;
+    {
+        const std::lock_guard guard(m_lock);
+        ring = m_entries;
+    }
+    QList<QByteArray> newestFirst;
+    qint64 total = 0;
+    for (auto it = ring.crbegin(); it != ring.crend(); ++it) {
+        if (it->seq > upToSeq)
+            continue;
+        QByteArray line = it->entry.toLine();
+        if (total + line.size() > compactTarget)
+            break;
+        total += line.size();
+        newestFirst.append(std::move(line));
+    }
+    QByteArray content;
+    content.reserve(total);
+    for (auto it = newestFirst.crbegin(); it != newestFirst.crend(); ++it)
+        content += *it;
+
+    QSaveFile save(*m_file);
+    if (save.open(QIODevice::WriteOnly)) {
+        save.setPermissions(ownerReadWrite);
+        save.write(content);
+        save.commit();
+    }
+    m_fileBytes = content.size();
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "core/LogEntry.h"
+#include "core/LogLevel.h"
+#include "core/LogSubsystem.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QThreadPool>
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class QLoggingCategory;
+
+// The program's diagnostic journal. Every line goes to the system log (one category per
+// area, "vantrel.<area>"), into a ring of the newest 2000 lines that problem reports and
+// crash records read back, and, when there is a file, as one JSON line appended to it so that
+// the journal outlives a crash. Any thread may log; the caller never waits for the disk,
+// because file work runs on one background thread in the order the lines were numbered.
+class AppLog
+{
+public:
+    // Without a file the log keeps its lines in memory and the system log only. With one, the
+    // last seven days of it (at most its last 2 MiB and 2000 lines) come back into the ring;
+    // the file and its folder are made by the first line logged.
+    explicit AppLog(std::optional<QString> file);
+    ~AppLog();
+    AppLog(const AppLog &) = delete;
+    AppLog &operator=(const AppLog &) = delete;
+
+    // The journal in the store folder, "diagnostic-log.jsonl"; made on first use, never destroyed.
+    static AppLog &shared();
+
+    void log(LogLevel level, LogSubsystem subsystem, const QString &message,
+             const std::optional<QString> &correlation = std::nullopt);
+    // The message function is called exactly once, whatever the level.
+    void log(LogLevel level, LogSubsystem subsystem, const std::function<QString()> &message,
+             const std::optional<QString> &correlation = std::nullopt);
+
+    static void debug(LogSubsystem subsystem, const QString &message, const std::optional<QString> &correlation = std::nullopt);
+    static void debug(LogSubsystem subsystem, const std::function<QString()> &message, const std::optional<QString> &correlation = std::nullopt);
+    static void info(LogSubsystem subsystem, const QString &message, const std::optional<QString> &correlation = std::nullopt);
+    static void info(LogSubsystem subsystem, const std::function<QString()> &message, const std::optional<QString> &correlation = std::nullopt);
+    static void warning(LogSubsystem subsystem, const QString &message, const std::optional<QString> &correlation = std::nullopt);
+    static void warning(LogSubsystem subsystem, const std::function<QString()> &message, const std::optional<QString> &correlation = std::nullopt);
+    static void error(LogSubsystem subsystem, const QString &message, const std::optional<QString> &correlation = std::nullopt);
+    static void error(LogSubsystem subsystem, const std::function<QString()> &message, const std::optional<QString> &correlation = std::nullopt);
+
+    // Lines of at least `minLevel`, at or after `since` when given; the newest `limit` of
+    // them, oldest first.
+    QList<LogEntry> recent(std::optional<QDateTime> since, LogLevel minLevel, int limit) const;
+
+    // Blocks until every line logged before the call is in the file. Only for tests and
+    // benchmarks, which must see the file without sleeping.
+    void waitForDiskIdle();
+
+private:
+    struct Numbered
+    {
+        quint64 seq;
+        LogEntry entry;
+    };
+
+    static QList<LogEntry> load(const QString &file, const QDateTime &now);
+    void writeToSystemLog(LogLevel level, LogSubsystem subsystem, const QString &text) const;
+    void append(const LogEntry &entry, quint64 seq);
+    void compact(quint64 upToSeq);
+
+    mutable std::mutex m_lock;
+    std::deque<Numbered> m_entries;   // guarded by m_lock; seq strictly increasing
+    quint64 m_nextSeq = 0;            // guarded by m_lock
+    const std::optional<QString> m_file;
+    qint64 m_fileBytes = 0;           // after construction, touched only by file work
+    std::array<QByteArray, allLogSubsystems.size()> m_categoryNames;
+    std::array<std::unique_ptr<QLoggingCategory>, allLogSubsystems.size()> m_loggers;
+    QThreadPool m_disk;               // one thread: file work runs in submission order
+};

@@ -1,0 +1,103 @@
+#include "core/ClockTimer.h"
+
+#include "core/FakeClock.h"
+
+#include <QTimerEvent>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+// Far beyond any delay the program uses, and far enough from the end of the 64-bit range
+// that a deadline never overflows.
+constexpr qint64 longestInterval = std::numeric_limits<qint64>::max() / 4;
+constexpr qint64 longestRealSegment = std::numeric_limits<int>::max();
+}
+
+ClockTimer::ClockTimer(QObject *parent)
+    : QObject(parent)
+{
+}
+
+ClockTimer::ClockTimer(qint64 intervalMs, Kind kind, QObject *parent)
+    : QObject(parent)
+    , interval_(std::clamp<qint64>(intervalMs, 0, longestInterval))
+    , singleShot_(kind == Kind::singleShot)
+{
+}
+
+ClockTimer::~ClockTimer()
+{
+    stop();
+}
+
+void ClockTimer::setInterval(qint64 ms)
+{
+    interval_ = std::clamp<qint64>(ms, 0, longestInterval);
+    if (isActive())
+        start();
+}
+
+bool ClockTimer::isActive() const
+{
+    return fake_ != nullptr || real_.isActive();
+}
+
+void ClockTimer::start()
+{
+    stop();
+    if (FakeClock *clock = Clock::fake())
+        clock->schedule(this, clock->monotonicMs() + interval_);
+    else
+        armReal(interval_);
+}
+
+void ClockTimer::start(qint64 ms)
+{
+    interval_ = std::clamp<qint64>(ms, 0, longestInterval);
+    start();
+}
+
+void ClockTimer::stop()
+{
+    real_.stop();
+    realRemainderMs_ = 0;
+    if (fake_)
+        fake_->cancel(this);
+}
+
+// Event-loop timers take an int of milliseconds; a longer interval runs as a chain of
+// segments so that it never fires early.
+void ClockTimer::armReal(qint64 ms)
+{
+    const qint64 segment = std::min(ms, longestRealSegment);
+    realRemainderMs_ = ms - segment;
+    real_.start(int(segment), Qt::PreciseTimer, this);
+}
+
+void ClockTimer::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != real_.timerId()) {
+        QObject::timerEvent(event);
+        return;
+    }
+    if (realRemainderMs_ > 0) {
+        armReal(realRemainderMs_);
+        return;
+    }
+    if (singleShot_)
+        real_.stop();
+    else if (interval_ > longestRealSegment)
+        armReal(interval_);
+    Q_EMIT timeout();
+}
+
+// A repeating timer is rescheduled before its handlers run, so a handler that stops or
+// restarts it has the last word. A 0 ms repeating timer counts as 1 ms on fake time, where
+// it would otherwise fire forever within one advance.
+void ClockTimer::fireFromFake(FakeClock &clock, qint64 deadline)
+{
+    if (!singleShot_)
+        clock.schedule(this, deadline + std::max<qint64>(interval_, 1));
+    Q_EMIT timeout();
+}

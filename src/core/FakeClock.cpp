@@ -1,0 +1,89 @@
+#include "core/FakeClock.h"
+
+#include "core/ClockTimer.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <tuple>
+
+FakeClock::FakeClock(const QDateTime &start)
+    : wall_(start.toUTC())
+{
+}
+
+FakeClock::~FakeClock()
+{
+    if (Clock::fake() == this)
+        Clock::install(nullptr);
+    for (const Pending &entry : pending_)
+        entry.timer->fake_ = nullptr;
+}
+
+QDateTime FakeClock::now() const
+{
+    return wall_;
+}
+
+qint64 FakeClock::monotonicMs() const
+{
+    return monotonic_;
+}
+
+FakeClock *FakeClock::fake() const
+{
+    return const_cast<FakeClock *>(this);
+}
+
+void FakeClock::advance(qint64 ms)
+{
+    const qint64 target = monotonic_ + std::max<qint64>(ms, 0);
+    while (const std::optional<Pending> due = takeDue(target)) {
+        moveTo(due->deadline);
+        due->timer->fireFromFake(*this, due->deadline);
+        QCoreApplication::sendPostedEvents();
+    }
+    moveTo(target);
+    QCoreApplication::sendPostedEvents();
+}
+
+void FakeClock::setNow(const QDateTime &wall)
+{
+    wall_ = wall.toUTC();
+}
+
+void FakeClock::schedule(ClockTimer *timer, qint64 deadline)
+{
+    cancel(timer);
+    pending_.push_back({timer, deadline, nextOrder_++});
+    timer->fake_ = this;
+}
+
+void FakeClock::cancel(ClockTimer *timer)
+{
+    std::erase_if(pending_, [timer](const Pending &entry) { return entry.timer == timer; });
+    timer->fake_ = nullptr;
+}
+
+std::optional<FakeClock::Pending> FakeClock::takeDue(qint64 until)
+{
+    const auto earliest = std::min_element(pending_.begin(), pending_.end(),
+                                           [](const Pending &a, const Pending &b) {
+                                               return std::tie(a.deadline, a.order)
+                                                   < std::tie(b.deadline, b.order);
+                                           });
+    if (earliest == pending_.end() || earliest->deadline > until)
+        return std::nullopt;
+    const Pending due = *earliest;
+    pending_.erase(earliest);
+    due.timer->fake_ = nullptr;
+    return due;
+}
+
+void FakeClock::moveTo(qint64 monotonic)
+{
+    if (monotonic <= monotonic_)
+        return;
+    wall_ = wall_.addMSecs(monotonic - monotonic_);
+    monotonic_ = monotonic;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/Clock.h"
+
+#include <optional>
+#include <vector>
+
+class ClockTimer;
+
+// A clock that stands still until a test moves it. Installed with Clock::install, it also
+// drives every ClockTimer started while it is installed, so a 35 s keep-alive or a 12 s
+// watchdog runs in an instant and always in the same order.
+class FakeClock final : public ClockSource
+{
+public:
+    explicit FakeClock(const QDateTime &start = QDateTime(QDate(2025, 1, 6), QTime(9, 0), Qt::UTC));
+    ~FakeClock() override;
+    FakeClock(const FakeClock &) = delete;
+    FakeClock &operator=(const FakeClock &) = delete;
+
+    QDateTime now() const override;
+    qint64 monotonicMs() const override;
+    FakeClock *fake() const override;
+
+    // Moves both clocks forward. Every timer that falls due on the way fires at its own
+    // deadline (the clock reads that deadline while its handlers run), earliest first and, on
+    // equal deadlines, in the order they were scheduled; a repeating timer fires once per
+    // interval passed. Events posted by a handler are delivered before the next timer fires,
+    // so queued follow-ups happen in a fixed order too. A timer started for 0 ms fires on the
+    // next advance, even advance(0); a negative advance counts as 0.
+    void advance(qint64 ms);
+    // Sets the wall clock alone, as an adjustment of the computer's clock would; monotonic
+    // time and timers are untouched.
+    void setNow(const QDateTime &wall);
+
+private:
+    friend class ClockTimer;
+
+    struct Pending
+    {
+        ClockTimer *timer;
+        qint64 deadline;
+        quint64 order;
+    };
+
+    void schedule(ClockTimer *timer, qint64 deadline);
+    void cancel(ClockTimer *timer);
+    std::optional<Pending> takeDue(qint64 until);
+    void moveTo(qint64 monotonic);
+
+    QDateTime wall_;
+    qint64 monotonic_ = 0;
+    quint64 nextOrder_ = 0;
+    std::vector<Pending> pending_;
+};

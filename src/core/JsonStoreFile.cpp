@@ -1,0 +1,88 @@
+#include "core/JsonStoreFile.h"
+
+#include "core/ErrorReporter.h"
+#include "core/StoreLocation.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstdio>
+
+namespace {
+
+void printLine(const QString &line)
+{
+    const QByteArray bytes = line.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+QString fileName(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
+}
+
+JsonStoreFile::JsonStoreFile(QString typeName, QString path)
+    : m_typeName(std::move(typeName))
+    , m_path(std::move(path))
+{
+}
+
+std::expected<QJsonDocument, QString> JsonStoreFile::readDocument() const
+{
+    QFile file(m_path);
+    if (!file.exists())
+        return std::unexpected(QString());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::unexpected(QStringLiteral("The file could not be opened: %1.").arg(file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::unexpected(QStringLiteral("The file could not be read: %1.").arg(file.errorString()));
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return std::unexpected(QStringLiteral("The file is not valid JSON: %1 at offset %2.")
+                                   .arg(parseError.errorString())
+                                   .arg(parseError.offset));
+    return document;
+}
+
+void JsonStoreFile::setAside(const QString &error) const
+{
+    // Keeping the unreadable file lets the operator or support recover it; only the newest
+    // one is kept. Failures here are ignored: the store starts empty either way.
+    const QString corrupt = m_path + QStringLiteral(".corrupt");
+    QFile::remove(corrupt);
+    QFile::rename(m_path, corrupt);
+    ErrorReporter::storeUnreadable(m_path, error);
+    printLine(m_typeName + QStringLiteral(": unreadable ") + fileName(m_path) + QStringLiteral(" moved to ")
+              + fileName(corrupt) + QStringLiteral(" — ") + error);
+}
+
+std::expected<void, QString> JsonStoreFile::save(const QJsonDocument &document) const
+{
+    std::expected<void, QString> written = write(document.toJson(QJsonDocument::Compact));
+    if (!written)
+        printLine(m_typeName + QStringLiteral(": save failed — ") + written.error());
+    return written;
+}
+
+std::expected<void, QString> JsonStoreFile::write(const QByteArray &bytes) const
+{
+    const QString folder = QFileInfo(m_path).absolutePath();
+    if (!StoreLocation::ensureFolder(folder))
+        return std::unexpected(QStringLiteral("The folder “%1” could not be created.").arg(folder));
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly))
+        return std::unexpected(QStringLiteral("The file could not be created: %1.").arg(file.errorString()));
+    // Set on the temporary file before it takes the file's place, so the content is never
+    // readable by others, whatever the mode of an older file was.
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return std::unexpected(QStringLiteral("The file could not be made private: %1.").arg(file.errorString()));
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return std::unexpected(QStringLiteral("The file could not be written: %1.").arg(file.errorString()));
+    return {};
+}

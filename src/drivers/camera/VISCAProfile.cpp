@@ -1,0 +1,12 @@
+#include "drivers/camera/VISCAProfile.h"
+
+const QList<VISCAProfile> &VISCAProfile::all()
+{
+    static const QList<VISCAProfile> profiles{
+        {QStringLiteral("Generic VISCA")},
+        {QStringLiteral("PTZOptics")},
+        {QStringLiteral("Sony")},
+        {QStringLiteral("HuddleCamHD")},
+    };
+    return profiles;
+}

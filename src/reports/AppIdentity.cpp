@@ -1,0 +1,66 @@
+#include "reports/AppIdentity.h"
+
+#include "BuildInfo.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSysInfo>
+
+namespace {
+
+QString orZero(const char *text)
+{
+    const QString value = QString::fromUtf8(text).trimmed();
+    return value.isEmpty() ? QStringLiteral("0") : value;
+}
+
+QString firstLineOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readLine(256)).trimmed();
+}
+
+}
+
+QString AppIdentity::version()
+{
+    return orZero(BuildInfo::version);
+}
+
+QString AppIdentity::build()
+{
+    return orZero(BuildInfo::build);
+}
+
+QString AppIdentity::osVersion()
+{
+    // The kernel reports e.g. "6.1.0-18-amd64": keep the three leading numbers.
+    static const QRegularExpression numbers(QStringLiteral("^(\\d+)(?:\\.(\\d+))?(?:\\.(\\d+))?"));
+    const QRegularExpressionMatch m = numbers.match(QSysInfo::kernelVersion());
+    if (!m.hasMatch())
+        return QStringLiteral("0.0.0");
+    auto part = [&m](int i) { return m.captured(i).isEmpty() ? QStringLiteral("0") : m.captured(i); };
+    return part(1) + QLatin1Char('.') + part(2) + QLatin1Char('.') + part(3);
+}
+
+QString AppIdentity::model()
+{
+    static const QString name = [] {
+        const QString product = firstLineOf(QStringLiteral("/sys/class/dmi/id/product_name"));
+        return product.isEmpty() ? QStringLiteral("Unknown model") : product;
+    }();
+    return name;
+}
+
+QString AppIdentity::architecture()
+{
+    return QSysInfo::currentCpuArchitecture();
+}
+
+QString AppIdentity::launchLine()
+{
+    return QStringLiteral("launch: Vantrel ") + version() + QStringLiteral(" (") + build() + QStringLiteral(") on Linux ")
+        + osVersion() + QStringLiteral(", ") + model() + QLatin1Char(' ') + architecture();
+}
