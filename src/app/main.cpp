@@ -1,5 +1,6 @@
 #include "core/AppLog.h"
 #include "core/StoreLocation.h"
+#include "drivers/DriverRegistry.h"
 #include "reports/AppIdentity.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@ int main(int argc, char **argv)
 
     StoreLocation::ensureDirectory();
     AppLog::info(LogSubsystem::app, AppIdentity::launchLine());
+    DriverRegistry::registerAll();
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Vantrel"));

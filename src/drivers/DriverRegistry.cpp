@@ -1,0 +1,7 @@
+#include "drivers/DriverRegistry.h"
+
+#include "core/DriverFactory.h"
+
+void DriverRegistry::registerAll()
+{
+}
