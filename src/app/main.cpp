@@ -1,6 +1,7 @@
 #include "core/AppLog.h"
 #include "core/StoreLocation.h"
 #include "drivers/DriverRegistry.h"
+#include "registry/BonjourResolver.h"
 #include "reports/AppIdentity.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@ int main(int argc, char **argv)
     StoreLocation::ensureDirectory();
     AppLog::info(LogSubsystem::app, AppIdentity::launchLine());
     DriverRegistry::registerAll();
+    BonjourResolver::installForDrivers();
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Vantrel"));

@@ -8,7 +8,7 @@
 #include "drivers/camera/PTZModel.h"
 #include "drivers/camera/SonyProxyRoute.h"
 #include "drivers/camera/VISCAProfile.h"
-#include "drivers/router/PanelProxySettings.h"
+#include "drivers/router/proxy/PanelProxySettings.h"
 #include "offload/TransferSource.h"
 
 #include <QJsonObject>

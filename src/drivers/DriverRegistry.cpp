@@ -1,7 +1,17 @@
 #include "drivers/DriverRegistry.h"
 
 #include "core/DriverFactory.h"
+#include "drivers/router/videohub/VideohubDriver.h"
+#include "drivers/router/simulator/MultiViewDemoDriver.h"
+#include "drivers/router/simulator/SimulatorDriver.h"
+#include "drivers/router/kumo/KumoDriver.h"
+#include "drivers/router/custom/CustomDeviceDriver.h"
 
 void DriverRegistry::registerAll()
 {
+    DriverFactory::registerDriver(DriverFactory::DriverType::simulator, [](const RouterConnection &c) { return std::make_unique<SimulatorDriver>(c); });
+    DriverFactory::registerDriver(DriverFactory::DriverType::multiViewDemo, [](const RouterConnection &c) { return std::make_unique<MultiViewDemoDriver>(c); });
+    DriverFactory::registerDriver(DriverFactory::DriverType::kumo, [](const RouterConnection &c) { return std::make_unique<KumoDriver>(c); });
+    DriverFactory::registerDriver(DriverFactory::DriverType::videohub, [](const RouterConnection &c) { return std::make_unique<VideohubDriver>(c); });
+    DriverFactory::registerDriver(DriverFactory::DriverType::customDevice, [](const RouterConnection &c) { return std::make_unique<CustomDeviceDriver>(c); });
 }

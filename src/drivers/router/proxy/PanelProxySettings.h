@@ -2,6 +2,7 @@
 
 #include "core/Json.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -30,6 +31,10 @@ struct PanelProxySettings {
     QList<PanelName> names;
 
     bool operator==(const PanelProxySettings &) const = default;
+
+    // Panel address (trimmed) to its sanitised label; rows with an empty address or label are left
+    // out, and a later row for the same address replaces an earlier one.
+    QHash<QString, QString> nameTable() const;
 
     // Lenient key by key: a missing or mistyped key takes its default and never fails the whole.
     static PanelProxySettings fromJson(const QJsonObject &object);

@@ -1,4 +1,7 @@
-#include "drivers/router/PanelProxySettings.h"
+#include "drivers/router/proxy/PanelProxySettings.h"
+
+#include "drivers/router/proxy/PanelIdentity.h"
+#include "drivers/router/proxy/SpaceTrim.h"
 
 #include "core/HashCombine.h"
 #include "core/JsonNumbers.h"
@@ -62,6 +65,18 @@ PanelProxySettings PanelProxySettings::fromJson(const QJsonObject &object)
         settings.listenPort = *listenPort;
     settings.names = readNames(object.value(QLatin1StringView("names")));
     return settings;
+}
+
+QHash<QString, QString> PanelProxySettings::nameTable() const
+{
+    QHash<QString, QString> table;
+    for (const PanelName &row : names) {
+        const QString address = trimSpacesAndTabs(row.address);
+        const QString label = PanelIdentity::sanitized(row.name);
+        if (!address.isEmpty() && !label.isEmpty())
+            table.insert(address, label);
+    }
+    return table;
 }
 
 QJsonObject PanelProxySettings::toJson() const

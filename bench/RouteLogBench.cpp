@@ -1,0 +1,81 @@
+// The route log on a busy router: 10,000 reported changes (half of them echoes of our own
+// takes) into a log that trims at 2000 entries are expected to cost at most 50 ms in all, and
+// building the timeline or the CSV export over a full log at most 20 ms each.
+#include "routelog/RouteLog.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+RouteLog::Action salvoAction(int i)
+{
+    return RouteLog::Action{QUuid::createUuid(), QStringLiteral("Salvo %1").arg(i), RouteLog::Action::Kind::preset, 0,
+                            std::nullopt};
+}
+
+// One reported change; every other one is the echo of a salvo crosspoint registered before it.
+void reportChange(RouteLog &log, int i, const RouteLog::Action &salvo)
+{
+    const qint64 destination = i % 288;
+    const qint64 source = (i / 7) % 288;
+    if (i % 2 == 0)
+        log.expect(destination, 0, source, salvo, true);
+    log.record(0, QString(), destination, QStringLiteral("Monitor %1").arg(destination),
+               RouteLog::Prior::source(source + 1, QStringLiteral("Camera")), source, QStringLiteral("Camera"), false);
+}
+
+void fill(RouteLog &log, int count)
+{
+    RouteLog::Action salvo = salvoAction(0);
+    for (int i = 0; i < count; ++i) {
+        if (i % 16 == 0)
+            salvo = salvoAction(i);
+        if (i % 97 == 0)
+            log.lock(i % 288, QStringLiteral("Monitor"), true, RouteLog::Owner::another, std::nullopt);
+        else
+            reportChange(log, i, salvo);
+    }
+}
+
+void BM_Record10000(benchmark::State &state)
+{
+    for (auto _ : state) {
+        RouteLog log;
+        fill(log, 10000);
+        benchmark::DoNotOptimize(log.total());
+    }
+    state.SetLabel("target: <= 50 ms per iteration");
+}
+BENCHMARK(BM_Record10000)->Unit(benchmark::kMillisecond);
+
+void BM_Timeline2000(benchmark::State &state)
+{
+    RouteLog log;
+    fill(log, 2000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(log.timeline(RouteLog::Filter::everything(), {}, {}));
+    state.SetLabel("target: <= 20 ms");
+}
+BENCHMARK(BM_Timeline2000)->Unit(benchmark::kMillisecond);
+
+void BM_Csv2000(benchmark::State &state)
+{
+    RouteLog log;
+    fill(log, 2000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(log.csv(RouteLog::Scope{}, RouteLog::Device{}, QDateTime::currentDateTimeUtc()));
+    state.SetLabel("target: <= 20 ms");
+}
+BENCHMARK(BM_Csv2000)->Unit(benchmark::kMillisecond);
+
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,112 @@
+// Loading and saving the per-device stores at their largest sizes: 4096 label overrides per
+// side, 500 salvos of 4096 routes, 200 links. Each store is made once from its file (load) and
+// rewritten once after a change (save).
+#include "groups/LabelStore.h"
+#include "groups/SalvoStore.h"
+#include "links/LinkStore.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int portCount = 4096;
+constexpr int salvoCount = 500;
+constexpr int linkCount = 200;
+
+const QUuid device = QUuid::fromString(QLatin1StringView("0A1B2C3D-0000-4000-8000-000000000001"));
+
+QString filled(QTemporaryDir &dir, const QString &name, const std::function<void(const QString &)> &fill)
+{
+    const QString path = dir.filePath(name);
+    fill(path);
+    return path;
+}
+
+void labels(benchmark::State &run, bool saving)
+{
+    QTemporaryDir dir;
+    const QString path = filled(dir, QStringLiteral("labels.json"), [](const QString &p) {
+        LabelStore store(p);
+        ParsedLabels parsed;
+        for (int i = 0; i < portCount; ++i) {
+            parsed.sources.insert(i, QStringLiteral("Camera input %1").arg(i + 1));
+            parsed.destinations.insert(i, QStringLiteral("Monitor output %1").arg(i + 1));
+        }
+        store.merge(parsed, device);
+    });
+    LabelStore loaded(path);
+    for (auto _ : run) {
+        if (saving)
+            loaded.save();
+        else
+            benchmark::DoNotOptimize(LabelStore(path).byConnection().size());
+    }
+}
+
+void salvos(benchmark::State &run, bool saving)
+{
+    QTemporaryDir dir;
+    const QString path = filled(dir, QStringLiteral("salvos.json"), [](const QString &p) {
+        SalvoStore::Map map;
+        QList<Salvo> &list = map[Json::uuidText(device)];
+        for (int s = 0; s < salvoCount; ++s) {
+            Salvo salvo{QUuid::createUuid(), QStringLiteral("Salvo %1").arg(s), {}, QDateTime::currentDateTimeUtc(), std::nullopt};
+            salvo.routes.reserve(portCount);
+            for (int d = 0; d < portCount; ++d)
+                salvo.routes.append(Route{0, d, (d * 7 + s) % portCount});
+            list.append(salvo);
+        }
+        SalvoStore(p).importAll(map);
+    });
+    SalvoStore loaded(path);
+    for (auto _ : run) {
+        if (saving)
+            loaded.rename(loaded.salvos(device).first().id, QStringLiteral("Renamed"), device);
+        else
+            benchmark::DoNotOptimize(SalvoStore(path).byConnection().size());
+    }
+}
+
+void links(benchmark::State &run, bool saving)
+{
+    QTemporaryDir dir;
+    const QString path = filled(dir, QStringLiteral("links.json"), [](const QString &p) {
+        LinkStore store(p);
+        for (int i = 0; i < linkCount; ++i) {
+            DeviceLink link;
+            link.name = QStringLiteral("Link %1").arg(i);
+            link.trigger = DeviceLink::SwitcherProgram{QUuid::createUuid()};
+            link.action = DeviceLink::Route{QUuid::createUuid(), i + 1, 0};
+            for (int v = 1; v <= 40; ++v)
+                link.mapping.insert(v, v + i);
+            store.save(link);
+        }
+    });
+    LinkStore loaded(path);
+    for (auto _ : run) {
+        if (saving)
+            loaded.save(loaded.links().first());
+        else
+            benchmark::DoNotOptimize(LinkStore(path).links().size());
+    }
+}
+
+}
+
+BENCHMARK_CAPTURE(labels, load, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(labels, save, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(salvos, load, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(salvos, save, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(links, load, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(links, save, true)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,7 @@
+#include "control/ControllerServices.h"
+
+ControllerServices &ControllerServices::shared()
+{
+    static ControllerServices services;
+    return services;
+}

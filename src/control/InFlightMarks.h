@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/IndexSet.h"
+
+#include <QHash>
+#include <QList>
+
+#include <optional>
+
+// The destinations waiting for the device's echo of a take. Each mark carries a serial, so that
+// an older mark running out never clears a destination that a newer take marked again.
+class InFlightMarks {
+public:
+    // Marks the destinations under one new serial and gives it; 0 for an empty list.
+    int mark(const QList<int> &destinations);
+    // Without a serial every listed destination is cleared; with one, only those it still marks.
+    // Gives true when anything was cleared.
+    bool clear(const QList<int> &destinations, std::optional<int> serial);
+    bool clearAll();
+
+    bool contains(int destination) const { return m_destinations.contains(destination); }
+    const IndexSet &destinations() const { return m_destinations; }
+
+private:
+    IndexSet m_destinations;
+    QHash<int, int> m_serial;
+    int m_nextSerial = 0;
+};

@@ -1,0 +1,151 @@
+#include "control/RouterController.h"
+
+#include "control/ControllerServices.h"
+#include "core/Clock.h"
+#include "core/Sleep.h"
+
+namespace {
+
+void detach(QCoro::Task<> &&task)
+{
+    Q_UNUSED(task);
+}
+
+QCoro::Task<> expireMark(QPointer<RouterController> controller, std::function<void()> expire)
+{
+    co_await sleepFor(RouterController::inFlightWindowMs);
+    if (controller)
+        expire();
+}
+
+}
+
+void RouterController::markInFlight(const QList<int> &destinations)
+{
+    if (destinations.isEmpty())
+        return;
+    QList<int> unique = destinations;
+    std::sort(unique.begin(), unique.end());
+    unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
+    const int serial = m_inFlight.mark(unique);
+    notify();
+    const QPointer<RouterController> self(this);
+    detach(expireMark(self, [self, unique, serial] { self->clearInFlight(unique, serial); }));
+}
+
+void RouterController::clearInFlight(const QList<int> &destinations, std::optional<int> serial)
+{
+    if (m_inFlight.clear(destinations, serial))
+        notify();
+}
+
+QString RouterController::undoLabel(int source, const QList<int> &destinations) const
+{
+    const QString arrow = QStringLiteral(" → ");
+    if (destinations.size() == 1)
+        return sourceLabel(source) + arrow + destLabel(destinations.first());
+    return sourceLabel(source) + arrow + QString::number(destinations.size()) + QStringLiteral(" destinations");
+}
+
+RouteLogAction RouterController::newAction(const QString &label, RouteLogAction::Kind kind,
+                                           const std::optional<QString> &via) const
+{
+    return RouteLogAction{QUuid::createUuid(), label, kind, 0, via};
+}
+
+void RouterController::expectEcho(const Route &route, const RouteLogAction &action)
+{
+    const bool echo = reported(route.level, route.destination).sourceIndex() != route.source;
+    m_routeLog->expect(route.destination, route.level, route.source, action, echo);
+}
+
+void RouterController::writeRouting(int level, int destination, std::optional<int> source)
+{
+    if (m_state.routing.source(destination, level) == source)
+        return;
+    m_state.routing.set(level, destination, source);
+    notify();
+}
+
+void RouterController::take(int source, int destination, bool batched, std::optional<QList<int>> levels)
+{
+    if (m_state.isLocked(destination)) {
+        const std::optional<Port> port = RouterState::port(destination, m_state.destinations);
+        setLastError((port ? port->label : QStringLiteral("Destination")) + QStringLiteral(" is locked."));
+        return;
+    }
+    if (refuseWithoutDriver())
+        return;
+    const QList<int> takeLevels = levels ? *levels : activeLevels();
+    if (UsageCounts *usage = ControllerServices::shared().usage)
+        usage->countTake();
+    if (!batched)
+        markInFlight({destination});
+
+    QList<PriorRoute> priors;
+    QList<Route> routes;
+    bool changes = false;
+    for (int level : takeLevels) {
+        const std::optional<int> before = m_state.source(destination, level);
+        priors.append(PriorRoute{level, destination, before, source});
+        routes.append(Route{level, destination, source});
+        changes = changes || before != source;
+    }
+    const RouteLogAction action = m_openAction ? *m_openAction
+                                               : newAction(undoLabel(source, {destination}), RouteLogAction::Kind::take, m_oscSender);
+    for (const Route &route : routes)
+        expectEcho(route, action);
+    if (changes) {
+        if (m_openUndoGroup)
+            m_openUndoGroup->append(priors);
+        else
+            pushUndo(RouteUndo{priors, undoLabel(source, {destination})});
+    }
+    for (const Route &route : routes)
+        writeRouting(route.level, route.destination, route.source);
+    detach(sendRoutes(m_driver, routes, priors, changes));
+}
+
+QCoro::Task<> RouterController::sendRoutes(DriverPtr driver, QList<Route> routes, QList<PriorRoute> priors, bool dropUndo)
+{
+    const QPointer<RouterController> self(this);
+    const auto result = co_await driver->takeAll(routes);
+    if (result || !self)
+        co_return;
+    if (dropUndo && !priors.isEmpty())
+        dropUndoEntry(priors.first().destination);
+    rollBack(priors, result.error().text());
+}
+
+void RouterController::rollBack(const QList<PriorRoute> &priors, const QString &message)
+{
+    QList<int> destinations;
+    for (const PriorRoute &prior : priors) {
+        // A later write of the same crosspoint that the device accepted stays.
+        if (m_state.source(prior.destination, prior.level) == prior.applied)
+            writeRouting(prior.level, prior.destination, prior.source);
+        destinations.append(prior.destination);
+    }
+    clearInFlight(destinations, std::nullopt);
+    setLastError(message);
+    m_routeLog->refused(message);
+}
+
+void RouterController::confirmTake()
+{
+    const std::optional<PendingTake> pending = pendingTake();
+    if (!pending)
+        return;
+    QList<int> unlocked;
+    for (int destination : pending->destinations) {
+        if (!m_state.isLocked(destination))
+            unlocked.append(destination);
+    }
+    if (m_driver)
+        markInFlight(unlocked);
+    withUndoGroup(undoLabel(pending->source, pending->destinations), [&] {
+        for (int destination : pending->destinations)
+            take(pending->source, destination, true);
+    });
+    clearPending();
+}

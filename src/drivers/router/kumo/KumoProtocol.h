@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/DriverError.h"
+#include "core/Port.h"
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QNetworkReply>
+#include <QString>
+#include <QUrl>
+
+#include <expected>
+#include <optional>
+
+// The request and answer forms of the KUMO's HTTP parameter interface. The router numbers its
+// ports from 1 and the program from 0, so every parameter name carries index + 1.
+namespace KumoProtocol {
+
+QString sourceCountParam();
+QString destinationCountParam();
+// "eParamID_XPT_Source3_Line_1" for source index 2.
+QString labelParam(PortKind kind, int index);
+// "eParamID_XPT_Destination5_Status" for destination index 4.
+QString statusParam(int destination);
+
+// The request path of a read or a write, relative to the router's base address.
+QString readPath(const QString &param);
+QString writePath(const QString &param, const QString &value);
+
+// The full address of a request; none when the host or port cannot form a valid address. The
+// host is set as a host only, so that nothing typed into it can change the path or the query.
+std::optional<QUrl> url(const QString &host, int storedPort, const QString &path);
+
+// A label as UTF-8 with every byte outside the plain query characters escaped, including
+// "&", "=", "+", "?", "/" and "#"; none when the text is not valid Unicode, since sending it
+// unescaped could smuggle other parameters into the request.
+std::optional<QByteArray> encodeLabel(const QString &label);
+
+// The member "value" of a JSON answer; undefined when the answer is an object without it or
+// not an object. A body that is not JSON fails with the JSON reader's own description.
+std::expected<QJsonValue, DriverError> value(const QByteArray &body);
+// A whole number: a JSON integer, a decimal integer text, or a JSON number with a fraction
+// rounded half away from zero; none for anything else or outside 64-bit range.
+std::optional<qint64> integer(const QJsonValue &value);
+// A port name: a non-empty JSON string, or a JSON integer as its decimal text.
+std::optional<QString> label(const QJsonValue &value);
+QString defaultLabel(PortKind kind, int index);
+// The source index a reported source number stands for; none for numbers below 1 and for
+// numbers beyond any port index the program keeps.
+std::optional<int> sourceIndex(qint64 number);
+
+// The error of a finished request: "HTTP " and the status for any status but 200 (0 when the
+// answer was not HTTP), the network failure's own sentence when no answer came.
+std::optional<DriverError> failure(std::optional<int> httpStatus, QNetworkReply::NetworkError error,
+                                   const QString &errorText, const QString &host, int port);
+
+}

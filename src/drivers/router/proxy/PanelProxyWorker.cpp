@@ -1,0 +1,516 @@
+#include "drivers/router/proxy/PanelProxyWorker.h"
+
+#include "drivers/router/proxy/PanelClaimLedger.h"
+
+#include "core/Clock.h"
+#include "core/ClockTimer.h"
+#include "core/ConnectionFailure.h"
+#include "core/NetworkError.h"
+#include "core/Overloaded.h"
+
+#include <QFuture>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <string.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+
+namespace {
+
+// One receive per direction at a time, at most this large, so no direction buffers more.
+constexpr qint64 chunkLimit = 65536;
+constexpr qint64 answerTimeoutMs = 12000;
+// A panel may send any number of distinct headers; only the first few are worth a note each,
+// and each is remembered only up to this length.
+constexpr qsizetype headersNoted = 64;
+constexpr qsizetype headerNoteLength = 200;
+
+QString errorText(const NetworkError &error)
+{
+    return std::visit(
+        Overloaded{
+            [](const NetworkError::Posix &posix) -> QString {
+                const char *text = ::strerrordesc_np(posix.code);
+                return text ? QString::fromUtf8(text) : QStringLiteral("error ") + QString::number(posix.code);
+            },
+            [](const NetworkError::Dns &dns) -> QString { return QString::fromUtf8(::gai_strerror(dns.code)); },
+            [](const NetworkError::Tls &tls) -> QString {
+                return QStringLiteral("secure connection error ") + QString::number(tls.status);
+            },
+            [](const NetworkError::Other &other) -> QString { return other.description; },
+        },
+        error.value);
+}
+
+// No-delay, and keep-alive probes after 30 s of silence, every 10 s, giving up after 3.
+void tune(QAbstractSocket &socket)
+{
+    socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    socket.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    const qintptr descriptor = socket.socketDescriptor();
+    if (descriptor < 0)
+        return;
+    const int idle = 30;
+    const int interval = 10;
+    const int probes = 3;
+    ::setsockopt(int(descriptor), IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    ::setsockopt(int(descriptor), IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    ::setsockopt(int(descriptor), IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+}
+
+// Dotted IPv4 (also for an IPv4-mapped IPv6 address), other IPv6 without its zone.
+std::optional<QString> addressText(const QHostAddress &address)
+{
+    if (address.isNull())
+        return std::nullopt;
+    bool isIPv4 = false;
+    const quint32 ipv4 = address.toIPv4Address(&isIPv4);
+    if (isIPv4)
+        return QHostAddress(ipv4).toString();
+    QHostAddress bare(address);
+    bare.setScopeId(QString());
+    return bare.toString();
+}
+
+std::optional<QHostAddress> ipv4Literal(const QString &text)
+{
+    in_addr parsed{};
+    if (::inet_pton(AF_INET, text.toLatin1().constData(), &parsed) != 1)
+        return std::nullopt;
+    return QHostAddress(ntohl(parsed.s_addr));
+}
+
+// A blocking reverse lookup that must find a name; empty when there is none.
+QString reverseName(const QString &address)
+{
+    const std::optional<QHostAddress> host = ipv4Literal(address);
+    if (!host)
+        return {};
+    sockaddr_in endpoint{};
+    endpoint.sin_family = AF_INET;
+    endpoint.sin_addr.s_addr = htonl(host->toIPv4Address());
+    char name[1025] = {};
+    const int status = ::getnameinfo(reinterpret_cast<const sockaddr *>(&endpoint), sizeof endpoint, name,
+                                     sizeof name, nullptr, 0, NI_NAMEREQD);
+    if (status != 0)
+        return {};
+    return QString::fromUtf8(name, qsizetype(::strnlen(name, sizeof name)));
+}
+
+quint16 routerPort(int port)
+{
+    return port >= 1 && port <= 65535 ? quint16(port) : quint16(VideohubPanelProxy::defaultRouterPort);
+}
+
+void release(QTcpSocket *socket, QObject *handlers, bool abort)
+{
+    if (!socket)
+        return;
+    socket->disconnect(handlers);
+    if (abort) {
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    // What one side sent last still reaches the other before the connection ends.
+    QObject::connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+    socket->disconnectFromHost();
+    if (socket->state() == QAbstractSocket::UnconnectedState)
+        socket->deleteLater();
+}
+
+}
+
+PanelProxyWorker::PanelProxyWorker(const VideohubPanelProxy::Endpoints &endpoints,
+                                   std::shared_ptr<PanelClaimLedger> ledger)
+    : m_endpoints(endpoints)
+    , m_ledger(std::move(ledger))
+{
+}
+
+PanelProxyWorker::~PanelProxyWorker()
+{
+    for (auto &[id, session] : m_sessions) {
+        release(session->panel, this, true);
+        release(session->upstream, this, true);
+    }
+}
+
+void PanelProxyWorker::setCallbacks(const VideohubPanelProxy::Callbacks &callbacks)
+{
+    m_callbacks = callbacks;
+}
+
+void PanelProxyWorker::start()
+{
+    if (m_listener)
+        return;
+    if (m_endpoints.listenPort <= 0) {
+        phase(VideohubPanelProxy::Failed{QString::number(m_endpoints.listenPort) + QStringLiteral(" is not a port number.")});
+        return;
+    }
+    // Only a specific address of this computer is listened on, never every address at once.
+    const std::optional<QHostAddress> address = ipv4Literal(m_endpoints.listenHost);
+    if (!address || *address == QHostAddress(QHostAddress::AnyIPv4)) {
+        phase(VideohubPanelProxy::Failed{listenFailure(QAbstractSocket::SocketAddressNotAvailableError, {})});
+        return;
+    }
+    const quint16 port = quint16(std::min(m_endpoints.listenPort, 65535));
+    auto listener = std::make_unique<QTcpServer>();
+    phase(VideohubPanelProxy::Starting{});
+    if (!listener->listen(*address, port)) {
+        phase(VideohubPanelProxy::Failed{listenFailure(listener->serverError(), listener->errorString())});
+        return;
+    }
+    connect(listener.get(), &QTcpServer::newConnection, this, &PanelProxyWorker::acceptPending);
+    connect(listener.get(), &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError error) {
+        failListener(listenFailure(error, m_listener ? m_listener->errorString() : QString()));
+    });
+    m_listener = std::move(listener);
+    phase(VideohubPanelProxy::Listening{});
+}
+
+void PanelProxyWorker::failListener(const QString &text)
+{
+    phase(VideohubPanelProxy::Failed{text});
+    if (!m_listener)
+        return;
+    // The listener may be in the middle of reporting; it goes once that is over.
+    QTcpServer *listener = m_listener.release();
+    listener->disconnect(this);
+    listener->close();
+    listener->deleteLater();
+}
+
+QString PanelProxyWorker::listenFailure(QAbstractSocket::SocketError error, const QString &description) const
+{
+    const QString host = m_endpoints.listenHost;
+    const QString port = QString::number(m_endpoints.listenPort);
+    switch (error) {
+    case QAbstractSocket::SocketAccessError:
+        return QStringLiteral("This computer would not let Vantrel use port ") + port + QLatin1Char('.');
+    case QAbstractSocket::SocketAddressNotAvailableError:
+        return QStringLiteral("This computer has no address ") + host
+            + QStringLiteral(". Add it to the network interface first, or use an address it already has.");
+    case QAbstractSocket::AddressInUseError:
+        return QStringLiteral("Something on this computer is already using ") + host + QLatin1Char(':') + port
+            + QStringLiteral(". Blackmagic's own Videohub software holds port 9990 when it is installed.");
+    default:
+        return QStringLiteral("Could not listen on ") + host + QLatin1Char(':') + port + QStringLiteral(": ")
+            + description;
+    }
+}
+
+void PanelProxyWorker::acceptPending()
+{
+    while (m_listener && m_listener->hasPendingConnections())
+        accept(m_listener->nextPendingConnection());
+}
+
+void PanelProxyWorker::accept(QTcpSocket *panel)
+{
+    // The session owns the connection from here on, whatever becomes of the listener.
+    panel->setParent(this);
+    const std::optional<QString> address = addressText(panel->peerAddress());
+    if (!address || (m_endpoints.loopbackOnly && *address != u"127.0.0.1")) {
+        release(panel, this, true);
+        return;
+    }
+    if (m_sessions.size() >= size_t(VideohubPanelProxy::maxPanels)) {
+        note(QStringLiteral("Panel proxy: refused ") + *address + QStringLiteral(" — ")
+             + QString::number(VideohubPanelProxy::maxPanels)
+             + QStringLiteral(" panels are already connected through this computer."));
+        release(panel, this, true);
+        return;
+    }
+    auto owned = std::make_unique<Session>();
+    Session &session = *owned;
+    session.id = QUuid::createUuid();
+    session.panel = panel;
+    session.identity.address = *address;
+    if (const auto label = m_names.constFind(*address); label != m_names.cend()) {
+        session.identity.name = *label;
+        session.identity.nameSource = PanelIdentity::NameSource::operatorLabel;
+    }
+    session.since = Clock::now();
+    const QUuid id = session.id;
+    m_sessions.emplace(id, std::move(owned));
+
+    tune(*panel);
+    // The panel's bytes wait in the system, not here, until its router session is ready.
+    panel->setReadBufferSize(chunkLimit);
+    connect(panel, &QIODevice::readyRead, this, [this, id] { pump(id, Direction::fromPanel); });
+    connect(panel, &QIODevice::bytesWritten, this, [this, id] { pump(id, Direction::fromRouter); });
+    connect(panel, &QAbstractSocket::errorOccurred, this, [this, id] { panelError(id); });
+    connect(panel, &QIODevice::readChannelFinished, this, [this, id] {
+        if (Session *s = find(id)) {
+            s->panelEnded = true;
+            pump(id, Direction::fromPanel);
+        }
+    });
+
+    session.answerCheck = new ClockTimer(answerTimeoutMs, ClockTimer::Kind::singleShot, this);
+    connect(session.answerCheck, &ClockTimer::timeout, this, [this, id] { answerCheck(id); });
+    session.answerCheck->start();
+
+    note(QStringLiteral("Panel proxy: ") + session.identity.prose() + QStringLiteral(" connected; opening its session to ")
+         + m_endpoints.upstreamHost + QLatin1Char(':') + QString::number(m_endpoints.upstreamPort) + QLatin1Char('.'));
+    const bool named = session.identity.name.has_value();
+    openUpstream(session);
+    if (Session *s = find(id); s && !named)
+        lookUpName(*s);
+    report();
+}
+
+void PanelProxyWorker::openUpstream(Session &session)
+{
+    const QUuid id = session.id;
+    auto *upstream = new QTcpSocket(this);
+    session.upstream = upstream;
+    upstream->setReadBufferSize(chunkLimit);
+    connect(upstream, &QAbstractSocket::connected, this, [this, id] { upstreamReady(id); });
+    connect(upstream, &QIODevice::readyRead, this, [this, id] { pump(id, Direction::fromRouter); });
+    connect(upstream, &QIODevice::bytesWritten, this, [this, id] { pump(id, Direction::fromPanel); });
+    connect(upstream, &QAbstractSocket::errorOccurred, this, [this, id] { upstreamError(id); });
+    connect(upstream, &QIODevice::readChannelFinished, this, [this, id] {
+        if (Session *s = find(id)) {
+            s->upstreamEnded = true;
+            pump(id, Direction::fromRouter);
+        }
+    });
+    // The router sees the session come from the address the panels are pointed at.
+    const std::optional<QHostAddress> local = ipv4Literal(m_endpoints.listenHost);
+    if (!local || !upstream->bind(*local, 0)) {
+        close(id, QStringLiteral("the router session failed: ") + upstream->errorString());
+        return;
+    }
+    upstream->connectToHost(m_endpoints.upstreamHost, routerPort(m_endpoints.upstreamPort), QIODevice::ReadWrite,
+                            QAbstractSocket::IPv4Protocol);
+}
+
+void PanelProxyWorker::upstreamReady(const QUuid &id)
+{
+    Session *session = find(id);
+    if (!session)
+        return;
+    session->upstreamReady = true;
+    session->answerCheck->stop();
+    tune(*session->upstream);
+    report();
+    if (session->pumping)
+        return;
+    session->pumping = true;
+    pump(id, Direction::fromPanel);
+    pump(id, Direction::fromRouter);
+}
+
+void PanelProxyWorker::upstreamError(const QUuid &id)
+{
+    Session *session = find(id);
+    if (!session)
+        return;
+    if (session->upstream->error() == QAbstractSocket::RemoteHostClosedError) {
+        session->upstreamEnded = true;
+        pump(id, Direction::fromRouter);
+        return;
+    }
+    const NetworkError error = NetworkError::ofSocket(*session->upstream);
+    if (!session->upstreamReady && ConnectionFailure::isAnswer(error))
+        close(id, QStringLiteral("the router refused its session: ") + errorText(error));
+    else
+        close(id, QStringLiteral("the router session failed: ") + errorText(error));
+}
+
+void PanelProxyWorker::panelError(const QUuid &id)
+{
+    Session *session = find(id);
+    if (!session)
+        return;
+    if (session->panel->error() == QAbstractSocket::RemoteHostClosedError) {
+        session->panelEnded = true;
+        pump(id, Direction::fromPanel);
+        return;
+    }
+    // Before relaying starts nothing reads the panel, so its failure is not worth a note.
+    if (!session->pumping) {
+        close(id, std::nullopt);
+        return;
+    }
+    close(id, QStringLiteral("the panel's connection failed: ") + errorText(NetworkError::ofSocket(*session->panel)));
+}
+
+void PanelProxyWorker::answerCheck(const QUuid &id)
+{
+    const Session *session = find(id);
+    if (session && !session->upstreamReady) {
+        close(id, QStringLiteral("the router did not answer within ") + QString::number(answerTimeoutMs / 1000)
+                      + QStringLiteral(" seconds"));
+    }
+}
+
+void PanelProxyWorker::pump(const QUuid &id, Direction direction)
+{
+    Session *session = find(id);
+    if (!session || !session->pumping)
+        return;
+    const bool fromPanel = direction == Direction::fromPanel;
+    QTcpSocket *from = fromPanel ? session->panel : session->upstream;
+    QTcpSocket *to = fromPanel ? session->upstream : session->panel;
+    // A chunk goes on only once the previous one has been handed to the system, so a slow
+    // receiver slows its sender instead of filling memory here.
+    while (from->bytesAvailable() > 0 && to->bytesToWrite() == 0) {
+        const QByteArray chunk = from->read(chunkLimit);
+        if (fromPanel)
+            scan(*session, chunk);
+        if (to->write(chunk) != chunk.size()) {
+            const QString error = errorText(NetworkError::ofSocket(*to));
+            close(id, (fromPanel ? QStringLiteral("could not pass a command on: ") : QStringLiteral("could not reach the panel: "))
+                          + error);
+            return;
+        }
+    }
+    const bool ended = fromPanel ? session->panelEnded : session->upstreamEnded;
+    if (ended && from->bytesAvailable() == 0) {
+        close(id, fromPanel ? QStringLiteral("the panel closed its connection")
+                            : QStringLiteral("the router closed the panel's session"));
+    }
+}
+
+void PanelProxyWorker::scan(Session &session, const QByteArray &chunk)
+{
+    const bool wasOverflowed = session.scanner.overflowed();
+    const QList<VideohubCommandScanner::Block> blocks = session.scanner.ingest(chunk);
+    if (session.scanner.overflowed() && !wasOverflowed) {
+        note(QStringLiteral("Panel proxy: ") + session.identity.prose()
+             + QStringLiteral(" sent more than a megabyte with no end of block. Its traffic is still passed on, "
+                              "but no longer read, so its routes will not be named."));
+    }
+    // Every claim is in the ledger before the router can act on the command.
+    const QDateTime now = Clock::now();
+    bool claimed = false;
+    for (const VideohubCommandScanner::Block &block : blocks) {
+        const QString header = block.header.left(headerNoteLength);
+        if (!session.headersSeen.contains(header) && session.headersSeen.size() < headersNoted) {
+            session.headersSeen.insert(header);
+            note(QStringLiteral("Panel proxy: ") + session.identity.prose() + QStringLiteral(" sent ") + header);
+        }
+        for (const VideohubCommandScanner::Request &request : VideohubCommandScanner::claims(block)) {
+            m_ledger->append(PanelClaim{request.destination, request.kind, session.identity, now});
+            claimed = true;
+        }
+    }
+    if (claimed) {
+        session.lastCommandAt = now;
+        report();
+    }
+}
+
+void PanelProxyWorker::close(const QUuid &id, const std::optional<QString> &reason, bool abort)
+{
+    const auto it = m_sessions.find(id);
+    if (it == m_sessions.end())
+        return;
+    const std::unique_ptr<Session> session = std::move(it->second);
+    m_sessions.erase(it);
+    release(session->panel, this, abort);
+    release(session->upstream, this, abort);
+    session->answerCheck->stop();
+    session->answerCheck->deleteLater();
+    if (reason) {
+        note(QStringLiteral("Panel proxy: ") + session->identity.prose() + QStringLiteral(" dropped — ") + *reason
+             + QLatin1Char('.'));
+    }
+    report();
+}
+
+void PanelProxyWorker::report()
+{
+    if (!m_callbacks.onSessions)
+        return;
+    QList<VideohubPanelProxy::SessionStatus> statuses;
+    for (const auto &[id, session] : m_sessions)
+        statuses.append({id, session->identity, session->since, session->upstreamReady, session->lastCommandAt});
+    std::stable_sort(statuses.begin(), statuses.end(),
+                     [](const auto &a, const auto &b) { return a.since < b.since; });
+    m_callbacks.onSessions(statuses);
+}
+
+void PanelProxyWorker::lookUpName(const Session &session)
+{
+    const QUuid id = session.id;
+    QtConcurrent::run(reverseName, session.identity.address).then(this, [this, id](const QString &name) {
+        applyNetworkName(id, name);
+    });
+}
+
+void PanelProxyWorker::applyNetworkName(const QUuid &id, const QString &name)
+{
+    Session *session = find(id);
+    if (!session || session->identity.name)
+        return;
+    const QString clean = PanelIdentity::sanitized(name);
+    if (clean.isEmpty() || clean == session->identity.address)
+        return;
+    session->identity.name = clean;
+    session->identity.nameSource = PanelIdentity::NameSource::network;
+    report();
+}
+
+void PanelProxyWorker::setNames(const QHash<QString, QString> &names)
+{
+    m_names = names;
+    for (auto &[id, session] : m_sessions) {
+        PanelIdentity &identity = session->identity;
+        if (const auto label = m_names.constFind(identity.address); label != m_names.cend()) {
+            identity.name = *label;
+            identity.nameSource = PanelIdentity::NameSource::operatorLabel;
+        } else if (identity.nameSource == PanelIdentity::NameSource::operatorLabel) {
+            identity.name.reset();
+            identity.nameSource.reset();
+            lookUpName(*session);
+        }
+    }
+    report();
+}
+
+void PanelProxyWorker::stop()
+{
+    if (m_listener) {
+        QTcpServer *listener = m_listener.release();
+        listener->disconnect(this);
+        listener->close();
+        listener->deleteLater();
+    }
+    while (!m_sessions.empty())
+        close(m_sessions.begin()->first, std::nullopt, true);
+    m_ledger->clear();
+    if (m_callbacks.onSessions)
+        m_callbacks.onSessions({});
+    phase(VideohubPanelProxy::Stopped{});
+}
+
+void PanelProxyWorker::note(const QString &text)
+{
+    if (m_callbacks.onNote)
+        m_callbacks.onNote(text);
+}
+
+void PanelProxyWorker::phase(const VideohubPanelProxy::Phase &phase)
+{
+    if (m_callbacks.onPhase)
+        m_callbacks.onPhase(phase);
+}
+
+PanelProxyWorker::Session *PanelProxyWorker::find(const QUuid &id)
+{
+    const auto it = m_sessions.find(id);
+    return it == m_sessions.end() ? nullptr : it->second.get();
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "drivers/router/proxy/VideohubCommandScanner.h"
+#include "drivers/router/proxy/VideohubPanelProxy.h"
+
+#include <QAbstractSocket>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+
+#include <map>
+#include <memory>
+
+class ClockTimer;
+class PanelClaimLedger;
+class QTcpServer;
+class QTcpSocket;
+
+// The proxy's side on its own thread: the listener, one session per panel with its router
+// connection, the relays, the scanners and the name table. Only the ledger is shared.
+class PanelProxyWorker : public QObject
+{
+    Q_OBJECT
+public:
+    PanelProxyWorker(const VideohubPanelProxy::Endpoints &endpoints, std::shared_ptr<PanelClaimLedger> ledger);
+    // Drops every connection without a callback.
+    ~PanelProxyWorker() override;
+
+    void setCallbacks(const VideohubPanelProxy::Callbacks &callbacks);
+    void start();
+    void stop();
+    void setNames(const QHash<QString, QString> &names);
+
+private:
+    struct Session {
+        QUuid id;
+        QPointer<QTcpSocket> panel;
+        QPointer<QTcpSocket> upstream;
+        PanelIdentity identity;
+        QDateTime since;
+        VideohubCommandScanner scanner;
+        ClockTimer *answerCheck = nullptr;   // a child of the worker, deleted with the session
+        bool upstreamReady = false;
+        bool pumping = false;
+        bool panelEnded = false;
+        bool upstreamEnded = false;
+        QSet<QString> headersSeen;
+        std::optional<QDateTime> lastCommandAt;
+    };
+    enum class Direction { fromPanel, fromRouter };
+
+    void failListener(const QString &text);
+    QString listenFailure(QAbstractSocket::SocketError error, const QString &description) const;
+    void acceptPending();
+    void accept(QTcpSocket *panel);
+    void openUpstream(Session &session);
+    void upstreamReady(const QUuid &id);
+    void upstreamError(const QUuid &id);
+    void panelError(const QUuid &id);
+    void answerCheck(const QUuid &id);
+    void pump(const QUuid &id, Direction direction);
+    void scan(Session &session, const QByteArray &chunk);
+    // `abort` drops unsent bytes instead of delivering them first.
+    void close(const QUuid &id, const std::optional<QString> &reason, bool abort = false);
+    void report();
+    void lookUpName(const Session &session);
+    void applyNetworkName(const QUuid &id, const QString &name);
+    void note(const QString &text);
+    void phase(const VideohubPanelProxy::Phase &phase);
+    Session *find(const QUuid &id);
+
+    const VideohubPanelProxy::Endpoints m_endpoints;
+    const std::shared_ptr<PanelClaimLedger> m_ledger;
+    VideohubPanelProxy::Callbacks m_callbacks;
+    std::unique_ptr<QTcpServer> m_listener;
+    std::map<QUuid, std::unique_ptr<Session>> m_sessions;
+    QHash<QString, QString> m_names;
+};

@@ -1,0 +1,86 @@
+#include "drivers/router/proxy/VideohubCommandScanner.h"
+
+#include "drivers/router/proxy/SpaceTrim.h"
+
+#include <optional>
+#include <utility>
+
+namespace {
+
+std::optional<int> indexOf(QStringView text)
+{
+    const std::optional<int> value = VideohubProtocol::readInteger(text);
+    if (!value || *value < 0 || *value >= VideohubProtocol::portLimit)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<PanelClaim::Kind> lockOf(const QString &letter)
+{
+    const QString upper = letter.toUpper();
+    if (upper == u"O")
+        return PanelClaim::Lock{true};
+    if (upper == u"U" || upper == u"F")
+        return PanelClaim::Lock{false};
+    return std::nullopt;
+}
+
+// The first word, then everything after the one space that ends it; none unless both exist.
+std::optional<std::pair<QStringView, QStringView>> splitWord(QStringView line)
+{
+    while (line.startsWith(u' '))
+        line = line.sliced(1);
+    const qsizetype space = line.indexOf(u' ');
+    if (space < 0 || space + 1 == line.size())
+        return std::nullopt;
+    return std::pair{line.first(space), line.sliced(space + 1)};
+}
+
+}
+
+VideohubCommandScanner::VideohubCommandScanner()
+    : m_buffer(QByteArray("\n\n"), VideohubProtocol::pendingLimit)
+{
+}
+
+QList<VideohubCommandScanner::Block> VideohubCommandScanner::ingest(const QByteArray &chunk)
+{
+    QList<Block> blocks;
+    if (m_overflowed)
+        return blocks;
+    QByteArray bytes = chunk;
+    bytes.replace('\r', QByteArray());
+    m_buffer.append(bytes);
+    while (const std::optional<QByteArray> text = m_buffer.next()) {
+        // Invalid UTF-8 becomes U+FFFD and never fails the block.
+        if (std::optional<Block> block = VideohubProtocol::splitBlock(QString::fromUtf8(*text)))
+            blocks.append(std::move(*block));
+    }
+    if (m_buffer.discardOverflow())
+        m_overflowed = true;
+    return blocks;
+}
+
+QList<VideohubCommandScanner::Request> VideohubCommandScanner::claims(const Block &block)
+{
+    const QString header = block.key();
+    const bool routing = header == VideohubProtocol::routingHeader;
+    const bool locks = header == VideohubProtocol::locksHeader;
+    QList<Request> requests;
+    if (!routing && !locks)
+        return requests;
+    for (const QString &line : block.body) {
+        const auto words = splitWord(line);
+        const std::optional<int> destination = words ? indexOf(words->first) : std::nullopt;
+        if (!destination)
+            continue;
+        const QString value = trimSpacesAndTabs(words->second);
+        if (routing) {
+            if (const std::optional<int> source = indexOf(value))
+                requests.append({*destination, PanelClaim::Route{*source}});
+        } else if (const std::optional<PanelClaim::Kind> lock = lockOf(value)) {
+            requests.append({*destination, *lock});
+        }
+    }
+    return requests;
+}

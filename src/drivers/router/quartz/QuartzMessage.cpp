@@ -1,0 +1,81 @@
+#include "drivers/router/quartz/QuartzMessage.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+namespace QuartzMessage {
+
+namespace {
+
+QString wireNumber(int index)
+{
+    return QString::number(qint64{index} + 1);
+}
+
+// A decimal integer with an optional sign, nothing else. Values past the int range are held at
+// its top: no router has such a port, so they read as beyond the configured size.
+std::optional<int> decimal(QStringView text)
+{
+    bool ok = false;
+    const bool signOk = !text.isEmpty() && (text[0] == u'+' || text[0] == u'-');
+    const QStringView digits = signOk ? text.sliced(1) : text;
+    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    const qint64 value = text.toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return static_cast<int>(std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+QStringView trimmedOfBlanks(QStringView text)
+{
+    while (!text.isEmpty() && (text.front() == u' ' || text.front() == u'\t'))
+        text = text.sliced(1);
+    while (!text.isEmpty() && (text.back() == u' ' || text.back() == u'\t'))
+        text.chop(1);
+    return text;
+}
+
+}
+
+QString setLine(int source, int destination)
+{
+    return QStringLiteral(".SV") + wireNumber(destination) + u',' + wireNumber(source);
+}
+
+QString interrogateLine(int destination)
+{
+    return QStringLiteral(".IV") + wireNumber(destination);
+}
+
+QByteArray wireLine(const QString &line)
+{
+    return line.toUtf8() + '\r';
+}
+
+Line read(const QString &line)
+{
+    if (line.startsWith(u'?'))
+        return Refusal{};
+    if (line.size() < 3 || !(line.startsWith(u".A") || line.startsWith(u".U")))
+        return Ignored{};
+    qsizetype at = 2;
+    bool video = false;
+    for (; at < line.size() && line[at].isLetter(); ++at)
+        video = video || line[at] == u'V';
+    if (at > 2 && !video)
+        return Ignored{};
+    QStringList pieces = line.mid(at).split(u',', Qt::SkipEmptyParts);
+    if (pieces.size() != 2)
+        return Ignored{};
+    const std::optional<int> destination = decimal(trimmedOfBlanks(pieces[0]));
+    const std::optional<int> source = decimal(trimmedOfBlanks(pieces[1]));
+    if (!destination || !source || *destination < 1 || *source < 1)
+        return Ignored{};
+    return Crosspoint{*destination - 1, *source - 1};
+}
+
+}

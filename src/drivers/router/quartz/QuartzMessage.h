@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <variant>
+
+// The Quartz ASCII protocol as this system speaks it: one video level, ports numbered from 1 on
+// the wire and from 0 here. Lines are sent with one CR after them.
+namespace QuartzMessage {
+
+// ".SV{d},{s}": route a source to a destination on the video level.
+QString setLine(int source, int destination);
+// ".IV{d}": ask which source feeds a destination.
+QString interrogateLine(int destination);
+QByteArray wireLine(const QString &line);
+
+// "?": the router refused the oldest outstanding set command.
+struct Refusal {
+    bool operator==(const Refusal &) const = default;
+};
+// ".A" (an answer) or ".U" (an update) on the video level, as 0-based indexes.
+struct Crosspoint {
+    int destination = 0;
+    int source = 0;
+    bool operator==(const Crosspoint &) const = default;
+};
+struct Ignored {
+    bool operator==(const Ignored &) const = default;
+};
+using Line = std::variant<Refusal, Crosspoint, Ignored>;
+
+// Reads one trimmed line.
+Line read(const QString &line);
+
+}

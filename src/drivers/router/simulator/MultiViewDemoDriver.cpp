@@ -1,0 +1,126 @@
+#include "drivers/router/simulator/MultiViewDemoDriver.h"
+
+namespace {
+
+constexpr int viewCount = 16;
+constexpr int soloOutput = 16;
+constexpr int audioOutput = 17;
+
+}
+
+MultiViewDemoDriver::MultiViewDemoDriver(const RouterConnection &connection, QObject *parent)
+    : RouterDriver(parent)
+    , m_connectionInfo(connection)
+{
+}
+
+const QStringList &MultiViewDemoDriver::inputLabels()
+{
+    static const QStringList labels = [] {
+        QStringList list;
+        for (int i = 1; i <= 4; ++i)
+            list.append(QStringLiteral("CT MV ") + QString::number(i));
+        for (int i = 5; i <= viewCount; ++i)
+            list.append(QStringLiteral("Input ") + QString::number(i));
+        return list;
+    }();
+    return labels;
+}
+
+const QMap<QString, QString> &MultiViewDemoDriver::seed()
+{
+    static const QMap<QString, QString> values{
+        {QStringLiteral("Layout"), QStringLiteral("2x2")},
+        {QStringLiteral("Solo enabled"), QStringLiteral("false")},
+        {QStringLiteral("Display border"), QStringLiteral("true")},
+        {QStringLiteral("Display labels"), QStringLiteral("false")},
+        {QStringLiteral("Display audio meters"), QStringLiteral("false")},
+        {QStringLiteral("Display SDI tally"), QStringLiteral("false")},
+        {QStringLiteral("Widescreen SD enabled"), QStringLiteral("false")},
+        {QStringLiteral("Output format"), QStringLiteral("60p")},
+    };
+    return values;
+}
+
+RouterState MultiViewDemoDriver::currentState() const
+{
+    RouterState state;
+    state.deviceName = m_connectionInfo.name;
+    state.model = QStringLiteral("Blackmagic MultiView 16 (Demo)");
+    state.vendor = RouterVendor::simulator;
+    for (int i = 0; i < viewCount; ++i)
+        state.sources.append(Port{i, PortKind::source, inputLabels().at(i), std::nullopt});
+    for (int i = 0; i < viewCount; ++i)
+        state.destinations.append(Port{i, PortKind::destination, QStringLiteral("View ") + QString::number(i + 1), std::nullopt});
+    state.destinations.append(Port{soloOutput, PortKind::destination, QStringLiteral("Solo"), std::nullopt});
+    state.destinations.append(Port{audioOutput, PortKind::destination, QStringLiteral("Audio"), std::nullopt});
+    state.levels = {RouterLevel{0, QStringLiteral("Video"), LevelKind::video}};
+    for (auto it = m_routing.cbegin(); it != m_routing.cend(); ++it)
+        state.routing.set(0, it.key(), it.value());
+    return state;
+}
+
+void MultiViewDemoDriver::report(const RouterDriverEvent &news)
+{
+    if (!m_finished)
+        Q_EMIT event(news);
+}
+
+QCoro::Task<> MultiViewDemoDriver::connect()
+{
+    m_finished = false;
+    report(DriverEvent::Status{QStringLiteral("Starting the demo MultiView…")});
+    m_config = seed();
+    m_routing.clear();
+    for (int view = 0; view < viewCount; ++view)
+        m_routing.insert(view, view);
+    m_routing.insert(soloOutput, 13);
+    m_routing.insert(audioOutput, 0);
+    m_connected = true;
+    report(DriverEvent::Connected{currentState()});
+    report(DriverEvent::ConfigurationChanged{m_config});
+    co_return;
+}
+
+QCoro::Task<> MultiViewDemoDriver::disconnect()
+{
+    m_connected = false;
+    m_finished = true;
+    co_return;
+}
+
+DriverResult MultiViewDemoDriver::take(int source, int destination, int level)
+{
+    Q_UNUSED(level);
+    if (!m_connected)
+        co_return std::unexpected(DriverError::notConnected());
+    m_routing.insert(destination, source);
+    report(DriverEvent::RouteChanged{0, destination, source});
+    co_return {};
+}
+
+DriverResult MultiViewDemoDriver::setLock(int destination, int level, bool locked)
+{
+    Q_UNUSED(destination);
+    Q_UNUSED(level);
+    Q_UNUSED(locked);
+    co_return std::unexpected(DriverError::unsupported(QStringLiteral("Locking")));
+}
+
+DriverResult MultiViewDemoDriver::setLabel(QString label, int index, PortKind kind)
+{
+    Q_UNUSED(label);
+    Q_UNUSED(index);
+    Q_UNUSED(kind);
+    co_return std::unexpected(DriverError::unsupported(QStringLiteral("Renaming")));
+}
+
+DriverResult MultiViewDemoDriver::setConfiguration(QMap<QString, QString> settings)
+{
+    if (!m_connected)
+        co_return std::unexpected(DriverError::notConnected());
+    for (auto it = settings.cbegin(); it != settings.cend(); ++it)
+        m_config.insert(it.key(), it.value());
+    report(DriverEvent::ConfigurationChanged{settings});
+    co_return {};
+}

@@ -1,0 +1,86 @@
+#include "drivers/router/swp08/SWP08Reader.h"
+
+#include "drivers/router/swp08/SWP08Message.h"
+
+using namespace SWP08Message;
+
+QList<SWP08Reader::Item> SWP08Reader::ingest(QByteArrayView bytes)
+{
+    QList<Item> items;
+    for (const char byte : bytes) {
+        if (m_lastWasDLE) {
+            m_lastWasDLE = false;
+            afterDLE(byte, items);
+        } else if (byte == dle) {
+            m_lastWasDLE = true;
+        } else if (m_inFrame) {
+            appendToBody(byte, items);
+        }
+    }
+    return items;
+}
+
+void SWP08Reader::afterDLE(char byte, QList<Item> &items)
+{
+    switch (byte) {
+    case stx:
+        m_inFrame = true;
+        m_frameBytes.clear();
+        break;
+    case etx:
+        if (m_inFrame)
+            items.append(processFrame(m_frameBytes));
+        m_inFrame = false;
+        m_frameBytes.clear();
+        break;
+    case ack:
+        items.append(Acknowledged{});
+        break;
+    case nak:
+        items.append(Refused{});
+        break;
+    case dle:
+        if (m_inFrame)
+            appendToBody(byte, items);
+        break;
+    default:
+        break;
+    }
+}
+
+// No valid body is longer than 255 DATA bytes plus BTC and CHK: a longer one is refused at once
+// and the rest of it dropped, so a router that never ends a message cannot make us buffer more.
+void SWP08Reader::appendToBody(char byte, QList<Item> &items)
+{
+    if (m_frameBytes.size() >= maxBodySize) {
+        items.append(Reply{nakBytes()});
+        m_inFrame = false;
+        m_frameBytes.clear();
+        return;
+    }
+    m_frameBytes.append(byte);
+}
+
+QList<SWP08Reader::Item> SWP08Reader::processFrame(QByteArrayView body)
+{
+    const qsizetype n = body.size();
+    quint8 sum = 0;
+    for (const char byte : body)
+        sum += static_cast<quint8>(byte);
+    if (n < 3 || sum != 0 || static_cast<quint8>(body[n - 2]) != n - 2)
+        return {Reply{nakBytes()}};
+
+    QList<Item> items{Reply{ackBytes()}};
+    const QByteArrayView data = body.first(n - 2);
+    const quint8 command = data.isEmpty() ? 0 : static_cast<quint8>(data[0]);
+    if (data.size() < 5 || (command != tallyCommand && command != connectedCommand))
+        return items;
+    const auto byteAt = [&](int i) { return static_cast<int>(static_cast<quint8>(data[i])); };
+    const int multiplier = byteAt(2);
+    items.append(CrosspointReport{
+        .level = byteAt(1) & 0x0F,
+        .destination = ((multiplier & 0x70) >> 4) * 128 + byteAt(3),
+        .source = (multiplier & 0x07) * 128 + byteAt(4),
+    });
+    return items;
+}

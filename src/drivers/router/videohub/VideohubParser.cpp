@@ -1,0 +1,209 @@
+#include "drivers/router/videohub/VideohubParser.h"
+
+#include "core/Clock.h"
+
+using namespace VideohubProtocol;
+
+VideohubParser::VideohubParser(QString deviceName, Emit emit)
+    : emit_(std::move(emit))
+    , deviceName_(std::move(deviceName))
+    , buffer_(QByteArrayLiteral("\n\n"), pendingLimit)
+    , finalizeTimer_(finalizeDelayMs, ClockTimer::Kind::singleShot)
+    , lastInboundMs_(Clock::monotonicMs())
+{
+    QObject::connect(&finalizeTimer_, &ClockTimer::timeout, &finalizeTimer_, [this] { finalizePrelude(); });
+}
+
+void VideohubParser::ingest(QByteArrayView bytes)
+{
+    lastInboundMs_ = Clock::monotonicMs();
+    // A device that ends its lines with CR LF reads exactly like one that uses LF.
+    QByteArray stripped = bytes.toByteArray();
+    stripped.removeIf([](char c) { return c == '\r'; });
+    buffer_.append(stripped);
+    while (std::optional<QByteArray> block = buffer_.next())
+        handle(QString::fromUtf8(*block));
+    if (buffer_.discardOverflow())
+        emit_(DriverEvent::Error{overflowText});
+}
+
+std::optional<QByteArray> VideohubParser::resyncQuery()
+{
+    const qint64 now = Clock::monotonicMs();
+    if (lastResyncMs_ && now - *lastResyncMs_ < resyncIntervalMs)
+        return std::nullopt;
+    lastResyncMs_ = now;
+    QByteArray query = routingQuery();
+    if (locksSeen_)
+        query += locksQuery();
+    return query;
+}
+
+void VideohubParser::handle(const QString &text)
+{
+    const std::optional<Block> block = splitBlock(text);
+    if (!block)
+        return;
+    const QString key = block->key();
+    if (key == ackHeader)
+        return;
+    if (key == nakHeader) {
+        emit_(DriverEvent::CommandRefused{refusedText});
+        if (onResyncNeeded)
+            onResyncNeeded();
+        return;
+    }
+    if (key == endPreludeHeader) {
+        finalizePrelude();
+        return;
+    }
+    if (key == configurationHeader)
+        readConfiguration(block->body);
+    else if (key == deviceHeader)
+        readDevice(block->body);
+    else if (key == inputLabelsHeader)
+        readLabels(block->body, PortKind::source);
+    else if (key == outputLabelsHeader)
+        readLabels(block->body, PortKind::destination);
+    else if (key == routingHeader)
+        readRouting(block->body);
+    else if (key == locksHeader)
+        readLocks(block->body);
+    else if (key != preambleHeader && key != legacyRoutingHeader)
+        reportUnread(block->header);
+    if (!preludeDone_)
+        scheduleFinalize();
+}
+
+void VideohubParser::readDevice(const QStringList &body)
+{
+    for (const QString &line : body) {
+        const auto pair = keyValue(line);
+        if (!pair)
+            continue;
+        const QString key = pair->first.toLower();
+        const QString &value = pair->second;
+        if (key == QLatin1String("device present"))
+            devicePresence_ = value.toLower();
+        else if (key == QLatin1String("model name"))
+            model_ = value;
+        else if (key == QLatin1String("friendly name"))
+            friendlyName_ = value;
+        else if (key == QLatin1String("unique id"))
+            uniqueID_ = value;
+        else if (key == QLatin1String("video inputs"))
+            inputCount_ = readCount(value);
+        else if (key == QLatin1String("video outputs"))
+            outputCount_ = readCount(value);
+    }
+    if (!uniqueID_.isEmpty())
+        emit_(DriverEvent::ConfigurationChanged{{{QStringLiteral("device.unique id"), uniqueID_}}});
+    reportPresenceIfBlocking();
+}
+
+void VideohubParser::readConfiguration(const QStringList &body)
+{
+    QMap<QString, QString> settings;
+    for (const QString &line : body) {
+        if (const auto pair = keyValue(line))
+            settings.insert(pair->first, pair->second);
+    }
+    if (!settings.isEmpty())
+        emit_(DriverEvent::ConfigurationChanged{settings});
+}
+
+void VideohubParser::readLabels(const QStringList &body, PortKind kind)
+{
+    QMap<int, QString> &labels = kind == PortKind::source ? inputLabels_ : outputLabels_;
+    for (const QString &line : body) {
+        const auto entry = indexedText(line);
+        if (!entry)
+            continue;
+        labels.insert(entry->index, entry->text);
+        if (preludeDone_)
+            emit_(DriverEvent::LabelChanged{kind, entry->index, entry->text});
+    }
+}
+
+void VideohubParser::readRouting(const QStringList &body)
+{
+    for (const QString &line : body) {
+        const auto entry = indexedText(line);
+        const std::optional<int> input = entry ? readInteger(entry->text) : std::nullopt;
+        if (!input)
+            continue;
+        routing_.insert(entry->index, *input);
+        if (preludeDone_)
+            emit_(DriverEvent::RouteChanged{0, entry->index, *input});
+    }
+}
+
+void VideohubParser::readLocks(const QStringList &body)
+{
+    locksSeen_ = true;
+    for (const QString &line : body) {
+        const auto entry = indexedText(line);
+        if (!entry)
+            continue;
+        const QChar letter = entry->text.isEmpty() ? QLatin1Char('U') : entry->text.front();
+        locks_.insert(entry->index, letter);
+        if (preludeDone_)
+            emit_(DriverEvent::LockChanged{entry->index, letter != QLatin1Char('U'), letter == QLatin1Char('L')});
+    }
+}
+
+void VideohubParser::reportUnread(const QString &header)
+{
+    // A device that repeats an unknown block is reported once. A peer that invents header after
+    // header stops being reported once the set is full, so the set stays bounded.
+    if (unknownBlocksSeen_.contains(header) || unknownBlocksSeen_.size() >= unknownBlocksLimit)
+        return;
+    unknownBlocksSeen_.insert(header);
+    emit_(DriverEvent::Status{deviceName_ + QStringLiteral(" sent a block this app does not read: ") + header});
+}
+
+void VideohubParser::reportPresenceIfBlocking()
+{
+    if (devicePresence_ == QLatin1String("false"))
+        emit_(DriverEvent::Error{QStringLiteral("The Videohub Server is running, but no router is attached to it.")});
+    else if (devicePresence_ == QLatin1String("needs_update"))
+        emit_(DriverEvent::Error{QStringLiteral(
+            "This Videohub's firmware is too old for the Videohub Server it's attached to. Update it in "
+            "Blackmagic Videohub Setup, then reconnect.")});
+}
+
+void VideohubParser::scheduleFinalize()
+{
+    finalizeTimer_.start();
+}
+
+void VideohubParser::finalizePrelude()
+{
+    if (preludeDone_ || inputCount_ <= 0 || outputCount_ <= 0 || routing_.isEmpty())
+        return;
+    preludeDone_ = true;
+    finalizeTimer_.stop();
+    emit_(DriverEvent::Connected{state()});
+}
+
+RouterState VideohubParser::state() const
+{
+    RouterState state;
+    state.deviceName = friendlyName_.isEmpty() ? deviceName_ : friendlyName_;
+    state.model = model_.isEmpty() ? QStringLiteral("Blackmagic Videohub") : model_;
+    state.vendor = RouterVendor::blackmagicVideohub;
+    for (int i = 0; i < inputCount_; ++i)
+        state.sources << Port{i, PortKind::source, inputLabels_.value(i, QStringLiteral("In ") + QString::number(i + 1)), std::nullopt};
+    for (int i = 0; i < outputCount_; ++i)
+        state.destinations << Port{i, PortKind::destination, outputLabels_.value(i, QStringLiteral("Out ") + QString::number(i + 1)), std::nullopt};
+    state.levels << RouterLevel{0, QStringLiteral("Video"), LevelKind::video};
+    for (auto it = routing_.cbegin(); it != routing_.cend(); ++it)
+        state.routing.set(0, it.key(), it.value());
+    for (auto it = locks_.cbegin(); it != locks_.cend(); ++it) {
+        if (it.value() != QLatin1Char('U'))
+            state.lockedDestinations.insert(it.key());
+        if (it.value() == QLatin1Char('L'))
+            state.lockedByOthers.insert(it.key());
+    }
+    return state;
+}

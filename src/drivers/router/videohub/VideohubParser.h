@@ -1,0 +1,85 @@
+#pragma once
+
+#include "core/ClockTimer.h"
+#include "core/RouterDriverEvent.h"
+#include "drivers/router/videohub/VideohubProtocol.h"
+#include "drivers/runtime/DelimitedBuffer.h"
+
+#include <QByteArray>
+#include <QChar>
+#include <QMap>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// The reading half of the Videohub driver. It cuts the device's byte stream into blocks, keeps
+// the device's state as the blocks describe it, and reports it: one `connected` event with the
+// whole state once the initial dump is read (at "END PRELUDE:", or 1.2 s after the last block
+// for devices that never send it), then one event per label, routing and lock line.
+class VideohubParser
+{
+public:
+    using Emit = std::function<void(const RouterDriverEvent &event)>;
+
+    static constexpr qint64 finalizeDelayMs = 1200;
+    static constexpr qint64 resyncIntervalMs = 2000;
+    static constexpr qsizetype unknownBlocksLimit = 256;
+    inline static const QString overflowText = QStringLiteral(
+        "The device sent more than a megabyte with no end-of-block, so it was discarded — that "
+        "stream isn't the Videohub protocol.");
+    inline static const QString refusedText = QStringLiteral("The device refused the last command.");
+
+    VideohubParser(QString deviceName, Emit emit);
+    VideohubParser(const VideohubParser &) = delete;
+    VideohubParser &operator=(const VideohubParser &) = delete;
+
+    // Called after a refusal; the driver answers with `resyncQuery()`.
+    std::function<void()> onResyncNeeded;
+
+    // Every non-empty chunk the device sends.
+    void ingest(QByteArrayView bytes);
+    // The query to send after a refusal or a failed send; none when one was made less than 2 s ago.
+    std::optional<QByteArray> resyncQuery();
+    // The last lock letter of the output, 'U' when none is known.
+    QChar lockFlag(int output) const { return locks_.value(output, QLatin1Char('U')); }
+
+    bool locksSeen() const { return locksSeen_; }
+    const QString &devicePresence() const { return devicePresence_; }
+    qint64 lastInboundMs() const { return lastInboundMs_; }
+    bool preludeDone() const { return preludeDone_; }
+
+private:
+    void handle(const QString &text);
+    void readDevice(const QStringList &body);
+    void readConfiguration(const QStringList &body);
+    void readLabels(const QStringList &body, PortKind kind);
+    void readRouting(const QStringList &body);
+    void readLocks(const QStringList &body);
+    void reportUnread(const QString &header);
+    void reportPresenceIfBlocking();
+    void scheduleFinalize();
+    void finalizePrelude();
+    RouterState state() const;
+
+    Emit emit_;
+    QString deviceName_;
+    DelimitedBuffer buffer_;
+    bool preludeDone_ = false;
+    QString model_;
+    QString uniqueID_;
+    QString friendlyName_;
+    int inputCount_ = 0;
+    int outputCount_ = 0;
+    QMap<int, QString> inputLabels_;
+    QMap<int, QString> outputLabels_;
+    QMap<int, int> routing_;
+    QMap<int, QChar> locks_;
+    bool locksSeen_ = false;
+    std::optional<qint64> lastResyncMs_;
+    ClockTimer finalizeTimer_;
+    qint64 lastInboundMs_;
+    QString devicePresence_ = QStringLiteral("true");
+    QSet<QString> unknownBlocksSeen_;
+};

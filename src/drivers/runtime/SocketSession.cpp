@@ -1,0 +1,98 @@
+#include "drivers/runtime/SocketSession.h"
+
+#include "core/ConnectionFailure.h"
+
+SocketSession::SocketSession(ConnectionEndpoint endpoint, Wording wording, QObject *parent)
+    : QObject(parent)
+    , wording_(std::move(wording))
+    , connection_(std::move(endpoint))
+    , watchdog_(watchdogMs, ClockTimer::Kind::singleShot)
+{
+    QObject::connect(&connection_, &DeviceConnection::stateChanged, this, &SocketSession::stateChanged);
+    QObject::connect(&connection_, &DeviceConnection::received, this, &SocketSession::received);
+    QObject::connect(&connection_, &DeviceConnection::peerClosed, this, &SocketSession::peerClosed);
+    QObject::connect(&connection_, &DeviceConnection::receiveFailed, this, &SocketSession::receiveFailed);
+    QObject::connect(&connection_, &DeviceConnection::sendFailed, this,
+                     [this](const NetworkError &error) { Q_EMIT sendFailed(connection_.sentence(error)); });
+    QObject::connect(&watchdog_, &ClockTimer::timeout, this, &SocketSession::watchdogFired);
+}
+
+SocketSession::~SocketSession() = default;
+
+void SocketSession::start()
+{
+    watchdog_.start();
+    connection_.start();
+}
+
+void SocketSession::cancel()
+{
+    watchdog_.stop();
+    connection_.cancel();
+}
+
+void SocketSession::giveUp(const QString &reason)
+{
+    declaredDead_ = true;
+    Q_EMIT event(DriverEvent::Disconnected{reason});
+    cancel();
+}
+
+bool SocketSession::send(const QByteArray &bytes)
+{
+    return connection_.send(bytes);
+}
+
+void SocketSession::stateChanged(DeviceConnection::State state)
+{
+    using State = DeviceConnection::State;
+    const QString failure = connection_.error() ? connection_.sentence(*connection_.error()) : QString();
+    switch (state) {
+    case State::waiting:
+        if (connection_.error() && ConnectionFailure::isAnswer(*connection_.error())) {
+            cancel();
+            Q_EMIT event(DriverEvent::Error{failure});
+        } else {
+            Q_EMIT event(DriverEvent::Status{failure + QStringLiteral(" Still trying…")});
+        }
+        break;
+    case State::failed:
+        watchdog_.stop();
+        Q_EMIT event(DriverEvent::Error{failure});
+        break;
+    case State::ready:
+        watchdog_.stop();
+        Q_EMIT event(DriverEvent::Status{wording_.readyStatus});
+        Q_EMIT ready();
+        break;
+    case State::cancelled:
+        watchdog_.stop();
+        Q_EMIT event(DriverEvent::Disconnected{});
+        break;
+    case State::setup:
+    case State::preparing:
+        break;
+    }
+}
+
+void SocketSession::watchdogFired()
+{
+    const DeviceConnection::State state = connection_.state();
+    if (state == DeviceConnection::State::ready || state == DeviceConnection::State::cancelled)
+        return;
+    connection_.cancel();
+    Q_EMIT event(DriverEvent::Error{watchdogText});
+}
+
+void SocketSession::peerClosed()
+{
+    cancel();
+    if (!declaredDead_)
+        Q_EMIT event(DriverEvent::Disconnected{wording_.closedReason});
+}
+
+void SocketSession::receiveFailed(const NetworkError &error)
+{
+    cancel();
+    Q_EMIT event(DriverEvent::Error{connection_.sentence(error)});
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/ClockTimer.h"
+#include "core/ConnectionEndpoint.h"
+#include "core/RouterDriverEvent.h"
+#include "drivers/runtime/DeviceConnection.h"
+
+#include <QObject>
+#include <QString>
+
+// The part every socket driver shares: one DeviceConnection, the 12 s connect watchdog, and the
+// translation of the connection's life into driver events with the operator's sentences. The
+// driver adds its protocol on top: it feeds `received` bytes to its parser, starts talking on
+// `ready`, sends through `send` and words a failed send itself.
+//
+// Events, in the order they happen: a status ending in " Still trying…" while the network has
+// no definite answer; an error with the failure sentence on a definite answer (after which the
+// connection is cancelled) or a failure; the driver's own status once ready; the closing
+// reason when the device closes its side; an error when a receive fails; and a disconnect
+// without reason once the connection is cancelled.
+class SocketSession : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr qint64 watchdogMs = 12000;
+    inline static const QString watchdogText = QStringLiteral("The device didn't answer within 12 seconds.");
+
+    struct Wording
+    {
+        QString readyStatus;  // e.g. "Reading device state…"
+        QString closedReason = QStringLiteral("The device closed the connection.");
+    };
+
+    SocketSession(ConnectionEndpoint endpoint, Wording wording, QObject *parent = nullptr);
+    ~SocketSession() override;
+
+    // Starts connecting and arms the watchdog.
+    void start();
+    // Ends the connection; its cancelled state still reports a disconnect without reason.
+    void cancel();
+    // The device is given up: reports `reason` as the disconnect, then cancels. A close of the
+    // device's side that follows reports nothing more.
+    void giveUp(const QString &reason);
+
+    bool isReady() const { return connection_.state() == DeviceConnection::State::ready; }
+    bool isDeclaredDead() const { return declaredDead_; }
+    // False when the connection is not ready.
+    bool send(const QByteArray &bytes);
+    QString sentence(const NetworkError &error) const { return connection_.sentence(error); }
+    const DeviceConnection &connection() const { return connection_; }
+
+Q_SIGNALS:
+    void event(const RouterDriverEvent &event);
+    void ready();
+    void received(const QByteArray &bytes);
+    // A send failed after it was handed over; the sentence names the failure.
+    void sendFailed(const QString &sentence);
+
+private:
+    void stateChanged(DeviceConnection::State state);
+    void watchdogFired();
+    void peerClosed();
+    void receiveFailed(const NetworkError &error);
+
+    Wording wording_;
+    DeviceConnection connection_;
+    ClockTimer watchdog_;
+    bool declaredDead_ = false;
+};

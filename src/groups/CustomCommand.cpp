@@ -1,0 +1,217 @@
+#include "groups/CustomCommand.h"
+
+#include <array>
+
+namespace {
+
+constexpr std::array encodings{CustomCommand::Encoding::ascii, CustomCommand::Encoding::hex, CustomCommand::Encoding::escaped};
+constexpr std::array terminators{CustomCommand::Terminator::none, CustomCommand::Terminator::cr, CustomCommand::Terminator::lf,
+                                 CustomCommand::Terminator::crlf, CustomCommand::Terminator::null};
+
+int hexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
+std::optional<QByteArray> hexBytes(const QString &payload)
+{
+    QString kept;
+    for (QChar c : payload) {
+        if (!c.isSpace() && c != QLatin1Char(':') && c != QLatin1Char(','))
+            kept.append(c);
+    }
+    if (kept.size() % 2 != 0)
+        return std::nullopt;
+    QByteArray bytes;
+    for (qsizetype i = 0; i < kept.size(); i += 2) {
+        const int high = hexDigit(kept.at(i));
+        const int low = hexDigit(kept.at(i + 1));
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        bytes.append(char(high * 16 + low));
+    }
+    return bytes;
+}
+
+std::optional<char> escapeByte(const QString &payload, qsizetype &i)
+{
+    const QChar kind = payload.at(i + 1);
+    i += 2;
+    switch (kind.unicode()) {
+    case u'n': return '\n';
+    case u'r': return '\r';
+    case u't': return '\t';
+    case u'0': return '\0';
+    case u'\\': return '\\';
+    case u'x': {
+        if (i + 2 > payload.size())
+            return std::nullopt;
+        const int high = hexDigit(payload.at(i));
+        const int low = hexDigit(payload.at(i + 1));
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        i += 2;
+        return char(high * 16 + low);
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<QByteArray> escapedBytes(const QString &payload)
+{
+    QByteArray bytes;
+    qsizetype i = 0;
+    while (i < payload.size()) {
+        if (payload.at(i) != QLatin1Char('\\') || i + 1 == payload.size()) {
+            // A surrogate pair is one character: keep both halves together.
+            const qsizetype width = payload.at(i).isHighSurrogate() && i + 1 < payload.size() ? 2 : 1;
+            bytes.append(payload.mid(i, width).toUtf8());
+            i += width;
+            continue;
+        }
+        const std::optional<char> byte = escapeByte(payload, i);
+        if (!byte)
+            return std::nullopt;
+        bytes.append(*byte);
+    }
+    return bytes;
+}
+
+QByteArray terminatorBytes(CustomCommand::Terminator terminator)
+{
+    switch (terminator) {
+    case CustomCommand::Terminator::none: return {};
+    case CustomCommand::Terminator::cr: return QByteArray("\r");
+    case CustomCommand::Terminator::lf: return QByteArray("\n");
+    case CustomCommand::Terminator::crlf: return QByteArray("\r\n");
+    case CustomCommand::Terminator::null: return QByteArray(1, '\0');
+    }
+    return {};
+}
+
+}
+
+std::optional<QByteArray> CustomCommand::wireBytes() const
+{
+    std::optional<QByteArray> bytes;
+    switch (encoding) {
+    case Encoding::ascii: bytes = payload.toUtf8(); break;
+    case Encoding::hex: bytes = hexBytes(payload); break;
+    case Encoding::escaped: bytes = escapedBytes(payload); break;
+    }
+    if (bytes)
+        bytes->append(terminatorBytes(terminator));
+    return bytes;
+}
+
+QString CustomCommand::previewDescription() const
+{
+    const std::optional<QByteArray> bytes = wireBytes();
+    if (!bytes)
+        return QStringLiteral("Invalid");
+    QString preview;
+    for (char raw : *bytes) {
+        const auto byte = static_cast<unsigned char>(raw);
+        switch (byte) {
+        case 0x00: preview += QLatin1StringView("\\0"); break;
+        case 0x09: preview += QLatin1StringView("\\t"); break;
+        case 0x0A: preview += QLatin1StringView("\\n"); break;
+        case 0x0D: preview += QLatin1StringView("\\r"); break;
+        default:
+            if (byte < 0x20 || byte >= 0x7F)
+                preview += QStringLiteral("\\x") + QString::number(byte, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+            else
+                preview += QLatin1Char(char(byte));
+        }
+    }
+    return preview;
+}
+
+QString CustomCommand::rawValue(Encoding encoding)
+{
+    switch (encoding) {
+    case Encoding::ascii: return QStringLiteral("ascii");
+    case Encoding::hex: return QStringLiteral("hex");
+    case Encoding::escaped: return QStringLiteral("escaped");
+    }
+    return {};
+}
+
+QString CustomCommand::rawValue(Terminator terminator)
+{
+    switch (terminator) {
+    case Terminator::none: return QStringLiteral("none");
+    case Terminator::cr: return QStringLiteral("cr");
+    case Terminator::lf: return QStringLiteral("lf");
+    case Terminator::crlf: return QStringLiteral("crlf");
+    case Terminator::null: return QStringLiteral("null");
+    }
+    return {};
+}
+
+std::optional<CustomCommand::Encoding> CustomCommand::encodingFromRaw(QStringView text)
+{
+    for (Encoding encoding : encodings) {
+        if (text == rawValue(encoding))
+            return encoding;
+    }
+    return std::nullopt;
+}
+
+std::optional<CustomCommand::Terminator> CustomCommand::terminatorFromRaw(QStringView text)
+{
+    for (Terminator terminator : terminators) {
+        if (text == rawValue(terminator))
+            return terminator;
+    }
+    return std::nullopt;
+}
+
+Json::Result<CustomCommand> CustomCommand::fromJson(const QJsonObject &object)
+{
+    auto id = Json::requiredUuid(object, QLatin1StringView("id"));
+    auto name = Json::requiredString(object, QLatin1StringView("name"));
+    auto payload = Json::requiredString(object, QLatin1StringView("payload"));
+    auto encodingText = Json::requiredString(object, QLatin1StringView("encoding"));
+    auto terminatorText = Json::requiredString(object, QLatin1StringView("terminator"));
+    auto delay = Json::requiredNumber(object, QLatin1StringView("delay"));
+    if (!id) return std::unexpected(id.error());
+    if (!name) return std::unexpected(name.error());
+    if (!payload) return std::unexpected(payload.error());
+    if (!encodingText) return std::unexpected(encodingText.error());
+    if (!terminatorText) return std::unexpected(terminatorText.error());
+    if (!delay) return std::unexpected(delay.error());
+    const std::optional<Encoding> encoding = encodingFromRaw(*encodingText);
+    if (!encoding)
+        return std::unexpected(QStringLiteral("The encoding \"%1\" is not known.").arg(*encodingText));
+    const std::optional<Terminator> terminator = terminatorFromRaw(*terminatorText);
+    if (!terminator)
+        return std::unexpected(QStringLiteral("The terminator \"%1\" is not known.").arg(*terminatorText));
+    return CustomCommand{*id, *name, *payload, *encoding, *terminator, *delay};
+}
+
+QJsonObject CustomCommand::toJson() const
+{
+    return QJsonObject{
+        {QLatin1StringView("id"), Json::uuidText(id)},
+        {QLatin1StringView("name"), name},
+        {QLatin1StringView("payload"), payload},
+        {QLatin1StringView("encoding"), rawValue(encoding)},
+        {QLatin1StringView("terminator"), rawValue(terminator)},
+        {QLatin1StringView("delay"), delay},
+    };
+}
+
+size_t qHash(const CustomCommand &command, size_t seed) noexcept
+{
+    return qHashMulti(seed, command.id, command.name, command.payload, int(command.encoding), int(command.terminator),
+                      command.delay);
+}

@@ -1,0 +1,398 @@
+#include "groups/DeviceGroupStore.h"
+
+#include "core/Json.h"
+#include "core/StoreLocation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+namespace {
+
+const QString storeName = QStringLiteral("DeviceGroupStore");
+
+void printLine(const QString &line)
+{
+    const QByteArray bytes = line.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+Json::Result<QList<DeviceGroup>> decodeGroups(const QJsonDocument &document)
+{
+    if (!document.isArray())
+        return std::unexpected(QStringLiteral("The file does not hold a list of groups."));
+    QList<DeviceGroup> groups;
+    for (const QJsonValue &element : document.array()) {
+        if (!element.isObject())
+            return std::unexpected(QStringLiteral("An element of the list is not a group object."));
+        groups.append(DeviceGroup::fromJson(element.toObject()));
+    }
+    return groups;
+}
+
+QJsonDocument encodeGroups(const QList<DeviceGroup> &groups)
+{
+    QJsonArray array;
+    for (const DeviceGroup &group : groups)
+        array.append(group.toJson());
+    return QJsonDocument(array);
+}
+
+struct LegacyDeckGroup {
+    QUuid id;
+    QString name;
+    QList<QUuid> deckIDs;
+};
+
+Json::Result<QList<LegacyDeckGroup>> decodeLegacy(const QJsonDocument &document)
+{
+    if (!document.isArray())
+        return std::unexpected(QStringLiteral("The file does not hold a list of deck groups."));
+    QList<LegacyDeckGroup> groups;
+    for (const QJsonValue &element : document.array()) {
+        if (!element.isObject())
+            return std::unexpected(QStringLiteral("An element of the list is not a deck group object."));
+        const QJsonObject object = element.toObject();
+        const DeviceGroup read = DeviceGroup::fromJson(object);
+        LegacyDeckGroup legacy{read.id, QStringLiteral("HyperDeck Group"), {}};
+        const QJsonValue name = object.value(QLatin1StringView("name"));
+        if (name.isString())
+            legacy.name = name.toString();
+        const QJsonValue decks = object.value(QLatin1StringView("deckIDs"));
+        for (const QJsonValue &deck : decks.toArray()) {
+            const QUuid id = deck.isString() ? Json::parseUuid(deck.toString()) : QUuid();
+            if (id.isNull()) {
+                legacy.deckIDs.clear();
+                break;
+            }
+            legacy.deckIDs.append(id);
+        }
+        groups.append(legacy);
+    }
+    return groups;
+}
+
+bool isLegacyRow(const RouterConnection &connection)
+{
+    return connection.vendor == RouterVendor::deckGroup
+        || (connection.vendor == RouterVendor::simulator && connection.simulates == RouterVendor::deckGroup);
+}
+
+}
+
+DeviceGroupStore::DeviceGroupStore(QObject *parent)
+    : DeviceGroupStore(StoreLocation::directory(), parent)
+{
+}
+
+DeviceGroupStore::DeviceGroupStore(const QString &folder, QObject *parent)
+    : QObject(parent)
+    , m_file(storeName, QDir(folder).filePath(QStringLiteral("groups.json")))
+    , m_legacyPath(QDir(folder).filePath(QStringLiteral("deckgroups.json")))
+{
+    m_groups = load(m_file).value_or(QList<DeviceGroup>{});
+    if (dropSmallGroups())
+        writeAtomically(m_groups);
+}
+
+std::optional<QList<DeviceGroup>> DeviceGroupStore::load(const JsonStoreFile &file)
+{
+    JsonStoreFile::Loaded<QList<DeviceGroup>> loaded = file.load<QList<DeviceGroup>>(decodeGroups);
+    if (loaded.status == JsonStoreFile::Status::missing)
+        return std::nullopt;
+    return std::move(loaded.value);
+}
+
+void DeviceGroupStore::setGroups(const QList<DeviceGroup> &groups)
+{
+    if (groups == m_groups)
+        return;
+    m_groups = groups;
+    Q_EMIT changed();
+}
+
+std::optional<DeviceGroup> DeviceGroupStore::group(const QUuid &id) const
+{
+    const int at = indexOf(id);
+    if (at < 0)
+        return std::nullopt;
+    return m_groups.at(at);
+}
+
+bool DeviceGroupStore::isGrouped(const QUuid &deviceID) const
+{
+    return std::any_of(m_groups.begin(), m_groups.end(),
+                       [&deviceID](const DeviceGroup &group) { return group.memberIDs.contains(deviceID); });
+}
+
+void DeviceGroupStore::save(const DeviceGroup &group)
+{
+    const int at = indexOf(group.id);
+    if (at >= 0) {
+        const DeviceGroup previous = m_groups.at(at);
+        m_groups[at] = group;
+        registerUndo(QStringLiteral("Edit ") + previous.name, [this, previous] { save(previous); });
+    } else {
+        m_groups.append(group);
+        const QUuid id = group.id;
+        registerUndo(QStringLiteral("Group ") + group.name, [this, id] { remove(id); });
+    }
+    m_groups.removeIf([&group](const DeviceGroup &stored) { return stored.id == group.id && stored.memberIDs.size() < 2; });
+    writeAtomically(m_groups);
+}
+
+void DeviceGroupStore::remove(const QUuid &id)
+{
+    const int at = indexOf(id);
+    if (at < 0)
+        return;
+    const DeviceGroup removed = m_groups.takeAt(at);
+    const QString name = QStringLiteral("Delete ") + removed.name;
+    registerUndo(name, [this, removed, at, name] { putBack(removed, at, name, [this, id = removed.id] { remove(id); }); });
+    writeAtomically(m_groups);
+}
+
+void DeviceGroupStore::putBack(const DeviceGroup &group, int position, const QString &name, std::function<void()> redo)
+{
+    if (indexOf(group.id) >= 0)
+        return;
+    m_groups.insert(std::min<qsizetype>(position, m_groups.size()), group);
+    registerUndo(name, std::move(redo));
+    writeAtomically(m_groups);
+}
+
+void DeviceGroupStore::rename(const QUuid &id, const QString &name)
+{
+    const int at = indexOf(id);
+    if (at < 0)
+        return;
+    const QString trimmed = name.trimmed();
+    const QString previous = m_groups.at(at).name;
+    if (trimmed.isEmpty() || trimmed == previous)
+        return;
+    m_groups[at].name = trimmed;
+    registerUndo(QStringLiteral("Rename ") + previous, [this, id, previous] { rename(id, previous); });
+    writeAtomically(m_groups);
+}
+
+void DeviceGroupStore::move(const QSet<int> &offsets, int destination)
+{
+    const int count = int(m_groups.size());
+    if (std::any_of(offsets.begin(), offsets.end(), [count](int offset) { return offset < 0 || offset >= count; }))
+        return;
+    if (destination < 0 || destination > count)
+        return;
+    QList<QUuid> before;
+    for (const DeviceGroup &group : m_groups)
+        before.append(group.id);
+    QList<DeviceGroup> moved;
+    QList<DeviceGroup> staying;
+    int insertAt = 0;
+    for (int position = 0; position < count; ++position) {
+        if (offsets.contains(position)) {
+            moved.append(m_groups.at(position));
+        } else {
+            staying.append(m_groups.at(position));
+            insertAt += position < destination ? 1 : 0;
+        }
+    }
+    for (int k = 0; k < moved.size(); ++k)
+        staying.insert(insertAt + k, moved.at(k));
+    m_groups = staying;
+    registerUndo(QStringLiteral("Reorder Groups"), [this, before] { restoreOrder(before); });
+    writeAtomically(m_groups);
+}
+
+void DeviceGroupStore::restoreOrder(const QList<QUuid> &ids)
+{
+    QList<QUuid> current;
+    for (const DeviceGroup &group : m_groups)
+        current.append(group.id);
+    QHash<QUuid, qsizetype> rank;
+    for (qsizetype position = 0; position < ids.size(); ++position) {
+        if (!rank.contains(ids.at(position)))
+            rank.insert(ids.at(position), position);
+    }
+    const auto rankOf = [&rank](const DeviceGroup &group) {
+        return rank.value(group.id, std::numeric_limits<qsizetype>::max());
+    };
+    std::stable_sort(m_groups.begin(), m_groups.end(),
+                     [&rankOf](const DeviceGroup &a, const DeviceGroup &b) { return rankOf(a) < rankOf(b); });
+    registerUndo(QStringLiteral("Reorder Groups"), [this, current] { restoreOrder(current); });
+    writeAtomically(m_groups);
+}
+
+void DeviceGroupStore::addMember(const QUuid &deviceID, const QUuid &groupID)
+{
+    const int at = indexOf(groupID);
+    if (at < 0 || m_groups.at(at).memberIDs.contains(deviceID))
+        return;
+    m_groups[at].memberIDs.append(deviceID);
+    registerUndo(QStringLiteral("Add to ") + m_groups.at(at).name,
+                 [this, deviceID, groupID] { removeMember(deviceID, groupID); });
+    writeAtomically(m_groups);
+}
+
+void DeviceGroupStore::removeMember(const QUuid &deviceID, const QUuid &groupID)
+{
+    const int at = indexOf(groupID);
+    if (at < 0 || !m_groups.at(at).memberIDs.contains(deviceID))
+        return;
+    const DeviceGroup before = m_groups.at(at);
+    const bool dissolves = before.memberIDs.size() < 3;
+    m_groups[at].memberIDs.removeAll(deviceID);
+    m_groups.removeIf([&groupID](const DeviceGroup &group) { return group.id == groupID && group.memberIDs.size() < 2; });
+    const QString name = QStringLiteral("Remove from ") + before.name;
+    if (dissolves) {
+        registerUndo(name, [this, before, at, name, deviceID, groupID] {
+            putBack(before, at, name, [this, deviceID, groupID] { removeMember(deviceID, groupID); });
+        });
+    } else {
+        registerUndo(name, [this, before] { save(before); });
+    }
+    writeAtomically(m_groups);
+}
+
+void DeviceGroupStore::reorder(const QUuid &groupID, const QList<QUuid> &order)
+{
+    const int at = indexOf(groupID);
+    if (at < 0)
+        return;
+    const QList<QUuid> previous = m_groups.at(at).memberIDs;
+    const bool permutation = order.size() == previous.size()
+        && QSet<QUuid>(order.begin(), order.end()) == QSet<QUuid>(previous.begin(), previous.end())
+        && QSet<QUuid>(order.begin(), order.end()).size() == order.size();
+    if (order == previous || !permutation)
+        return;
+    m_groups[at].memberIDs = order;
+    registerUndo(QStringLiteral("Reorder ") + m_groups.at(at).name,
+                 [this, groupID, previous] { reorder(groupID, previous); });
+    writeAtomically(m_groups);
+}
+
+void DeviceGroupStore::evict(const QUuid &deviceID, DeviceKind keepingKind)
+{
+    takeOut(deviceID, [keepingKind](const DeviceGroup &group) {
+        const std::optional<DeviceKind> kind = DeviceKinds::fromRaw(group.kindRaw);
+        return kind && *kind != keepingKind;
+    });
+}
+
+void DeviceGroupStore::removeReferences(const QUuid &deviceID)
+{
+    takeOut(deviceID, [](const DeviceGroup &) { return true; });
+}
+
+void DeviceGroupStore::takeOut(const QUuid &deviceID, const std::function<bool(const DeviceGroup &)> &applies)
+{
+    bool changedAny = false;
+    for (DeviceGroup &group : m_groups) {
+        if (group.memberIDs.contains(deviceID) && applies(group)) {
+            group.memberIDs.removeAll(deviceID);
+            changedAny = true;
+        }
+    }
+    if (!changedAny)
+        return;
+    dropSmallGroups();
+    writeAtomically(m_groups);
+}
+
+QList<QUuid> DeviceGroupStore::migrateLegacyIfNeeded(const QList<RouterConnection> &connections)
+{
+    if (QFileInfo::exists(m_file.path()))
+        return {};
+    QList<LegacyDeckGroup> legacy;
+    QFile legacyFile(m_legacyPath);
+    if (legacyFile.open(QIODevice::ReadOnly)) {
+        QJsonParseError parseError{};
+        const QJsonDocument document = QJsonDocument::fromJson(legacyFile.readAll(), &parseError);
+        auto decoded = parseError.error == QJsonParseError::NoError
+            ? decodeLegacy(document)
+            : Json::Result<QList<LegacyDeckGroup>>(std::unexpected(parseError.errorString()));
+        if (decoded)
+            legacy = std::move(*decoded);
+        else
+            printLine(storeName + QStringLiteral(": ") + QFileInfo(m_legacyPath).fileName()
+                      + QStringLiteral(" unreadable, left in place — ") + decoded.error());
+    }
+    QList<QUuid> legacyRows;
+    QHash<QUuid, QString> rowNames;
+    QSet<QUuid> deviceIDs;
+    for (const RouterConnection &connection : connections) {
+        deviceIDs.insert(connection.id);
+        if (!isLegacyRow(connection))
+            continue;
+        legacyRows.append(connection.id);
+        if (!rowNames.contains(connection.id))
+            rowNames.insert(connection.id, connection.name);
+    }
+    QList<DeviceGroup> converted;
+    QSet<QUuid> seenGroups;
+    for (const LegacyDeckGroup &rack : legacy) {
+        if (seenGroups.contains(rack.id))
+            continue;
+        seenGroups.insert(rack.id);
+        QList<QUuid> members;
+        for (const QUuid &deck : rack.deckIDs) {
+            if (deviceIDs.contains(deck) && !members.contains(deck))
+                members.append(deck);
+        }
+        if (members.size() < 2)
+            continue;
+        converted.append(DeviceGroup{rack.id, rowNames.value(rack.id, rack.name), QStringLiteral("deck"), members});
+    }
+    const bool verified = writeAtomically(converted) && [this, &converted] {
+        QFile written(m_file.path());
+        if (!written.open(QIODevice::ReadOnly))
+            return false;
+        QJsonParseError parseError{};
+        const QJsonDocument document = QJsonDocument::fromJson(written.readAll(), &parseError);
+        const auto decoded = decodeGroups(document);
+        return parseError.error == QJsonParseError::NoError && decoded && decoded->size() == converted.size();
+    }();
+    if (!verified) {
+        printLine(storeName + QStringLiteral(": migration write could not be verified — nothing stripped"));
+        return {};
+    }
+    setGroups(converted);
+    return legacyRows;
+}
+
+bool DeviceGroupStore::writeAtomically(const QList<DeviceGroup> &groups)
+{
+    const bool written = m_file.save(encodeGroups(groups)).has_value();
+    if (&groups == &m_groups)
+        Q_EMIT changed();
+    return written;
+}
+
+void DeviceGroupStore::registerUndo(const QString &name, std::function<void()> action)
+{
+    if (suppressUndoRegistration || !m_undoManager)
+        return;
+    m_undoManager->registerUndo(this, std::move(action));
+    m_undoManager->setActionName(name);
+}
+
+int DeviceGroupStore::indexOf(const QUuid &id) const
+{
+    for (int at = 0; at < m_groups.size(); ++at) {
+        if (m_groups.at(at).id == id)
+            return at;
+    }
+    return -1;
+}
+
+bool DeviceGroupStore::dropSmallGroups()
+{
+    return m_groups.removeIf([](const DeviceGroup &group) { return group.memberIDs.size() < 2; }) > 0;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/JsonStoreFile.h"
+#include "core/Port.h"
+#include "groups/PortLabels.h"
+
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+// The operator's port label overrides of every device, kept in "labels.json". Labels are stored
+// trimmed and never empty, and a device without overrides has no entry (except what importAll
+// brings in). Every change rewrites the whole file.
+class LabelStore : public QObject
+{
+    Q_OBJECT
+public:
+    // Keys are device identifiers in upper-case text.
+    using Map = QMap<QString, PortLabels>;
+
+    explicit LabelStore(QObject *parent = nullptr);
+    explicit LabelStore(const QString &path, QObject *parent = nullptr);
+
+    // Reads a labels file; none when it is missing or unreadable (an unreadable one is set aside).
+    static std::optional<Map> load(const QString &path);
+
+    PortLabels labels(const QUuid &connection) const;
+    // An absent or blank label removes the override of that port.
+    void set(const std::optional<QString> &label, PortKind kind, qint64 index, const QUuid &connection);
+    // Blank imported labels are skipped and remove nothing.
+    void merge(const ParsedLabels &labels, const QUuid &connection);
+    // Entries of a configuration document or a deletion snapshot, copied over the stored ones
+    // as they come; gives the number of incoming entries.
+    int importAll(const Map &entries);
+    void clear(const QUuid &connection);
+
+    // The owner may edit the map in place (removing a device's entry) and then call save().
+    Map &byConnection() { return m_byConnection; }
+    const Map &byConnection() const { return m_byConnection; }
+
+    const QString &path() const { return m_file.path(); }
+    void save();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void store(const QString &key, const PortLabels &labels);
+
+    JsonStoreFile m_file;
+    Map m_byConnection;
+};

@@ -1,0 +1,189 @@
+#include "groups/PanelStore.h"
+
+#include "core/StoreLocation.h"
+#include "groups/StoreMaps.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString storeName = QStringLiteral("PanelStore");
+
+QList<int> cleaned(QList<int> indices)
+{
+    std::sort(indices.begin(), indices.end());
+    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+    return indices;
+}
+
+Json::Result<PanelStore::ActiveMap> decodeActive(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return std::unexpected(QStringLiteral("The \"active\" member is not an object of panel ids."));
+    const QJsonObject object = value.toObject();
+    PanelStore::ActiveMap active;
+    for (auto member = object.begin(); member != object.end(); ++member) {
+        const QUuid id = member.value().isString() ? Json::parseUuid(member.value().toString()) : QUuid();
+        if (id.isNull())
+            return std::unexpected(QStringLiteral("The active panel of \"%1\" is no identifier.").arg(member.key()));
+        active.insert(member.key(), id);
+    }
+    return active;
+}
+
+template<typename T>
+void upsertInto(QList<T> &list, const T &element)
+{
+    const auto same = std::find_if(list.begin(), list.end(), [&element](const T &stored) { return stored.id == element.id; });
+    if (same == list.end())
+        list.append(element);
+    else
+        *same = element;
+}
+
+}
+
+PanelStore::PanelStore(QObject *parent)
+    : PanelStore(StoreLocation::file(QStringLiteral("panels.json")), parent)
+{
+}
+
+PanelStore::PanelStore(const QString &path, QObject *parent)
+    : QObject(parent)
+    , m_file(storeName, path)
+{
+    auto loaded = m_file.load<std::pair<PanelMap, ActiveMap>>(decode);
+    m_panels = std::move(loaded.value.first);
+    m_active = std::move(loaded.value.second);
+}
+
+Json::Result<std::pair<PanelStore::PanelMap, PanelStore::ActiveMap>> PanelStore::decode(const QJsonDocument &document)
+{
+    if (!document.isObject())
+        return std::unexpected(QStringLiteral("The file does not hold an object."));
+    const QJsonObject object = document.object();
+    if (!object.contains(QLatin1StringView("panels")))
+        return std::unexpected(Json::missingKey(QLatin1StringView("panels")));
+    if (!object.contains(QLatin1StringView("active")))
+        return std::unexpected(Json::missingKey(QLatin1StringView("active")));
+    auto panels = StoreMaps::decodeObject<SubPanel>(object.value(QLatin1StringView("panels")), SubPanel::fromJson);
+    if (!panels)
+        return std::unexpected(panels.error());
+    auto active = decodeActive(object.value(QLatin1StringView("active")));
+    if (!active)
+        return std::unexpected(active.error());
+    return std::pair{std::move(*panels), std::move(*active)};
+}
+
+QList<SubPanel> PanelStore::panels(const QUuid &connection) const
+{
+    QList<SubPanel> list = m_panels.value(Json::uuidText(connection));
+    for (SubPanel &panel : list) {
+        panel.sourceIndices = cleaned(panel.sourceIndices);
+        panel.destinationIndices = cleaned(panel.destinationIndices);
+    }
+    return list;
+}
+
+std::optional<QUuid> PanelStore::activeID(const QUuid &connection) const
+{
+    const auto found = m_active.constFind(Json::uuidText(connection));
+    if (found == m_active.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+void PanelStore::upsert(const SubPanel &panel, const QUuid &connection)
+{
+    upsertInto(m_panels[Json::uuidText(connection)], panel);
+    save();
+}
+
+void PanelStore::remove(const QUuid &panelID, const QUuid &connection)
+{
+    const QString key = Json::uuidText(connection);
+    const auto entry = m_panels.find(key);
+    if (entry != m_panels.end()) {
+        entry->removeIf([&panelID](const SubPanel &panel) { return panel.id == panelID; });
+        if (entry->isEmpty())
+            m_panels.erase(entry);
+    }
+    const auto mark = m_active.find(key);
+    if (mark != m_active.end() && *mark == panelID)
+        m_active.erase(mark);
+    save();
+}
+
+void PanelStore::setActiveID(const std::optional<QUuid> &panelID, const QUuid &connection)
+{
+    const QString key = Json::uuidText(connection);
+    if (panelID)
+        m_active.insert(key, *panelID);
+    else
+        m_active.remove(key);
+    save();
+}
+
+void PanelStore::move(const QSet<int> &offsets, int destination, const QUuid &connection)
+{
+    const auto entry = m_panels.find(Json::uuidText(connection));
+    if (entry != m_panels.end()) {
+        QList<SubPanel> moved;
+        QList<SubPanel> staying;
+        int insertAt = 0;
+        for (int position = 0; position < entry->size(); ++position) {
+            if (offsets.contains(position)) {
+                moved.append(entry->at(position));
+            } else {
+                staying.append(entry->at(position));
+                if (position < destination)
+                    ++insertAt;
+            }
+        }
+        for (int k = 0; k < moved.size(); ++k)
+            staying.insert(insertAt + k, moved.at(k));
+        *entry = staying;
+    }
+    save();
+}
+
+void PanelStore::clear(const QUuid &connection)
+{
+    const QString key = Json::uuidText(connection);
+    m_panels.remove(key);
+    m_active.remove(key);
+    save();
+}
+
+int PanelStore::importAll(const PanelMap &incomingPanels, const ActiveMap &incomingActive)
+{
+    int count = 0;
+    for (auto entry = incomingPanels.begin(); entry != incomingPanels.end(); ++entry) {
+        QList<SubPanel> &list = m_panels[entry.key()];
+        for (const SubPanel &panel : entry.value()) {
+            upsertInto(list, panel);
+            ++count;
+        }
+    }
+    for (auto mark = incomingActive.begin(); mark != incomingActive.end(); ++mark) {
+        if (!m_active.contains(mark.key()))
+            m_active.insert(mark.key(), mark.value());
+    }
+    save();
+    return count;
+}
+
+void PanelStore::save()
+{
+    const QJsonObject object{
+        {QLatin1StringView("panels"), StoreMaps::encodeObject(m_panels, [](const SubPanel &p) { return p.toJson(); })},
+        {QLatin1StringView("active"), [this] {
+             QJsonObject active;
+             for (auto mark = m_active.begin(); mark != m_active.end(); ++mark)
+                 active.insert(mark.key(), Json::uuidText(mark.value()));
+             return active;
+         }()},
+    };
+    (void)m_file.save(QJsonDocument(object));
+    Q_EMIT changed();
+}

@@ -1,0 +1,67 @@
+#include "groups/PortLabels.h"
+
+namespace {
+
+Json::Result<QMap<QString, QString>> readSide(const QJsonObject &object, QLatin1StringView key)
+{
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined())
+        return std::unexpected(Json::missingKey(key));
+    if (!value.isObject())
+        return std::unexpected(Json::wrongType(key, QLatin1StringView("an object of labels")));
+    const QJsonObject side = value.toObject();
+    QMap<QString, QString> labels;
+    for (auto member = side.begin(); member != side.end(); ++member) {
+        if (!member.value().isString())
+            return std::unexpected(Json::wrongType(key, QLatin1StringView("an object of labels")));
+        labels.insert(member.key(), member.value().toString());
+    }
+    return labels;
+}
+
+QJsonObject writeSide(const QMap<QString, QString> &labels)
+{
+    QJsonObject side;
+    for (auto label = labels.begin(); label != labels.end(); ++label)
+        side.insert(label.key(), label.value());
+    return side;
+}
+
+std::optional<QString> lookUp(const QMap<QString, QString> &labels, qint64 index)
+{
+    const auto found = labels.constFind(QString::number(index));
+    if (found == labels.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+}
+
+std::optional<QString> PortLabels::source(qint64 index) const
+{
+    return lookUp(sources, index);
+}
+
+std::optional<QString> PortLabels::destination(qint64 index) const
+{
+    return lookUp(destinations, index);
+}
+
+Json::Result<PortLabels> PortLabels::fromJson(const QJsonObject &object)
+{
+    auto sources = readSide(object, QLatin1StringView("sources"));
+    if (!sources)
+        return std::unexpected(sources.error());
+    auto destinations = readSide(object, QLatin1StringView("destinations"));
+    if (!destinations)
+        return std::unexpected(destinations.error());
+    return PortLabels{std::move(*sources), std::move(*destinations)};
+}
+
+QJsonObject PortLabels::toJson() const
+{
+    return QJsonObject{
+        {QLatin1StringView("sources"), writeSide(sources)},
+        {QLatin1StringView("destinations"), writeSide(destinations)},
+    };
+}

@@ -1,0 +1,180 @@
+#include "groups/SalvoStore.h"
+
+#include "core/StoreLocation.h"
+#include "groups/ReferenceDate.h"
+#include "groups/StoreMaps.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString storeName = QStringLiteral("SalvoStore");
+constexpr QLatin1StringView savedAtKey("savedAt");
+
+// The shared salvo form writes its time as text; this file keeps it as a reference-date number.
+Json::Result<Salvo> decodeSalvo(QJsonObject object)
+{
+    const QJsonValue savedAt = object.take(savedAtKey);
+    std::optional<QDateTime> at;
+    if (!savedAt.isUndefined() && !savedAt.isNull()) {
+        at = savedAt.isDouble() ? ReferenceDate::date(savedAt.toDouble()) : std::nullopt;
+        if (!at)
+            return std::unexpected(Json::wrongType(savedAtKey, QLatin1StringView("a number of seconds")));
+    }
+    Json::Result<Salvo> salvo = Salvo::fromJson(object);
+    if (salvo)
+        salvo->savedAt = at;
+    return salvo;
+}
+
+QJsonObject encodeSalvo(const Salvo &salvo)
+{
+    QJsonObject object = salvo.toJson();
+    if (salvo.savedAt)
+        object.insert(savedAtKey, ReferenceDate::seconds(*salvo.savedAt));
+    return object;
+}
+
+}
+
+SalvoStore::SalvoStore(QObject *parent)
+    : SalvoStore(StoreLocation::file(QStringLiteral("salvos.json")), parent)
+{
+}
+
+SalvoStore::SalvoStore(const QString &path, QObject *parent)
+    : QObject(parent)
+    , m_file(storeName, path)
+{
+    m_byConnection = load(path).value_or(Map{});
+}
+
+std::optional<SalvoStore::Map> SalvoStore::load(const QString &path)
+{
+    JsonStoreFile::Loaded<Map> loaded = JsonStoreFile(storeName, path).load<Map>(decode);
+    if (loaded.status == JsonStoreFile::Status::missing)
+        return std::nullopt;
+    return std::move(loaded.value);
+}
+
+Json::Result<SalvoStore::Map> SalvoStore::decode(const QJsonDocument &document)
+{
+    if (!document.isObject())
+        return std::unexpected(QStringLiteral("The file does not hold an object of device salvos."));
+    return StoreMaps::decodeObject<Salvo>(document.object(), decodeSalvo);
+}
+
+QJsonDocument SalvoStore::encode(const Map &map)
+{
+    return QJsonDocument(StoreMaps::encodeObject(map, encodeSalvo));
+}
+
+QList<Salvo> SalvoStore::salvos(const QUuid &connection) const
+{
+    return m_byConnection.value(Json::uuidText(connection));
+}
+
+void SalvoStore::add(const Salvo &salvo, const QUuid &connection)
+{
+    QList<Salvo> &list = m_byConnection[Json::uuidText(connection)];
+    const auto same = std::find_if(list.begin(), list.end(), [&salvo](const Salvo &stored) {
+        return stored.name == salvo.name && stored.panelID == salvo.panelID;
+    });
+    if (same == list.end()) {
+        list.append(salvo);
+    } else {
+        same->routes = salvo.routes;
+        same->savedAt = salvo.savedAt;
+    }
+    save();
+}
+
+void SalvoStore::update(const QUuid &salvoID, const QList<Route> &routes,
+                        const std::optional<QDateTime> &savedAt, const QUuid &connection)
+{
+    Salvo *salvo = find(salvoID, connection);
+    if (!salvo)
+        return;
+    salvo->routes = routes;
+    salvo->savedAt = savedAt;
+    save();
+}
+
+void SalvoStore::rename(const QUuid &salvoID, const QString &name, const QUuid &connection)
+{
+    Salvo *salvo = find(salvoID, connection);
+    if (!salvo)
+        return;
+    salvo->name = name;
+    save();
+}
+
+void SalvoStore::remove(const QUuid &salvoID, const QUuid &connection)
+{
+    const QString key = Json::uuidText(connection);
+    const auto entry = m_byConnection.find(key);
+    if (entry != m_byConnection.end()) {
+        entry->removeIf([&salvoID](const Salvo &salvo) { return salvo.id == salvoID; });
+        dropIfEmpty(key);
+    }
+    save();
+}
+
+void SalvoStore::removeAll(const QUuid &panelID, const QUuid &connection)
+{
+    const QString key = Json::uuidText(connection);
+    const auto entry = m_byConnection.find(key);
+    if (entry != m_byConnection.end()) {
+        entry->removeIf([&panelID](const Salvo &salvo) { return salvo.panelID == panelID; });
+        dropIfEmpty(key);
+    }
+    save();
+}
+
+void SalvoStore::clear(const QUuid &connection)
+{
+    m_byConnection.remove(Json::uuidText(connection));
+    save();
+}
+
+int SalvoStore::importAll(const Map &entries)
+{
+    int count = 0;
+    for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
+        QList<Salvo> &list = m_byConnection[entry.key()];
+        for (const Salvo &incoming : entry.value()) {
+            const auto same = std::find_if(list.begin(), list.end(),
+                                           [&incoming](const Salvo &stored) { return stored.id == incoming.id; });
+            if (same == list.end())
+                list.append(incoming);
+            else
+                *same = incoming;
+            ++count;
+        }
+    }
+    save();
+    return count;
+}
+
+Salvo *SalvoStore::find(const QUuid &salvoID, const QUuid &connection)
+{
+    const auto entry = m_byConnection.find(Json::uuidText(connection));
+    if (entry == m_byConnection.end())
+        return nullptr;
+    const auto salvo = std::find_if(entry->begin(), entry->end(),
+                                    [&salvoID](const Salvo &stored) { return stored.id == salvoID; });
+    return salvo == entry->end() ? nullptr : &*salvo;
+}
+
+void SalvoStore::dropIfEmpty(const QString &key)
+{
+    const auto entry = m_byConnection.find(key);
+    if (entry != m_byConnection.end() && entry->isEmpty())
+        m_byConnection.erase(entry);
+}
+
+void SalvoStore::save()
+{
+    (void)m_file.save(encode(m_byConnection));
+    Q_EMIT changed();
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/JsonStoreFile.h"
+#include "core/Route.h"
+#include "core/Salvo.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+// The salvos of every device, in the order they were added, kept in "salvos.json". Saved times
+// are written as seconds since 2001-01-01 00:00:00 UTC.
+class SalvoStore : public QObject
+{
+    Q_OBJECT
+public:
+    // Keys are device identifiers in upper-case text.
+    using Map = QMap<QString, QList<Salvo>>;
+
+    explicit SalvoStore(QObject *parent = nullptr);
+    explicit SalvoStore(const QString &path, QObject *parent = nullptr);
+
+    static std::optional<Map> load(const QString &path);
+    static Json::Result<Map> decode(const QJsonDocument &document);
+    static QJsonDocument encode(const Map &map);
+
+    QList<Salvo> salvos(const QUuid &connection) const;
+    // A salvo with the same name on the same panel takes the new routes and time in place.
+    void add(const Salvo &salvo, const QUuid &connection);
+    // Unknown devices or ids change and write nothing (update and rename).
+    void update(const QUuid &salvoID, const QList<Route> &routes,
+                const std::optional<QDateTime> &savedAt, const QUuid &connection);
+    void rename(const QUuid &salvoID, const QString &name, const QUuid &connection);
+    void remove(const QUuid &salvoID, const QUuid &connection);
+    void removeAll(const QUuid &panelID, const QUuid &connection);
+    void clear(const QUuid &connection);
+    // Replaces salvos with a known id in place and appends the others; gives how many came in.
+    int importAll(const Map &entries);
+
+    const Map &byConnection() const { return m_byConnection; }
+    const QString &path() const { return m_file.path(); }
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    Salvo *find(const QUuid &salvoID, const QUuid &connection);
+    void dropIfEmpty(const QString &key);
+    void save();
+
+    JsonStoreFile m_file;
+    Map m_byConnection;
+};

@@ -1,0 +1,84 @@
+#include "links/LinkStore.h"
+
+#include "core/StoreLocation.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <algorithm>
+
+LinkStore::LinkStore(QObject *parent)
+    : LinkStore(StoreLocation::file(QStringLiteral("links.json")), parent)
+{
+}
+
+LinkStore::LinkStore(const QString &path, QObject *parent)
+    : QObject(parent)
+    , m_file(QStringLiteral("LinkStore"), path)
+{
+    m_links = m_file.load<QList<DeviceLink>>(decode).value;
+}
+
+Json::Result<QList<DeviceLink>> LinkStore::decode(const QJsonDocument &document)
+{
+    if (!document.isArray())
+        return std::unexpected(QStringLiteral("The file does not hold a list of links."));
+    const QJsonArray array = document.array();
+    QList<DeviceLink> links;
+    links.reserve(array.size());
+    for (const QJsonValue &element : array) {
+        Json::Result<DeviceLink> link = DeviceLink::fromJson(element);
+        if (!link)
+            return std::unexpected(QStringLiteral("Link %1 is unreadable: %2").arg(links.size() + 1).arg(link.error()));
+        links.append(std::move(*link));
+    }
+    return links;
+}
+
+QJsonDocument LinkStore::encode(const QList<DeviceLink> &links)
+{
+    QJsonArray array;
+    for (const DeviceLink &link : links)
+        array.append(link.toJson());
+    return QJsonDocument(array);
+}
+
+void LinkStore::setLinks(const QList<DeviceLink> &links)
+{
+    if (links == m_links)
+        return;
+    m_links = links;
+    Q_EMIT changed();
+}
+
+void LinkStore::save(const DeviceLink &link)
+{
+    const auto same = std::find_if(m_links.begin(), m_links.end(), [&link](const DeviceLink &stored) { return stored.id == link.id; });
+    if (same == m_links.end())
+        m_links.append(link);
+    else
+        *same = link;
+    Q_EMIT changed();
+    persist();
+}
+
+void LinkStore::remove(const QUuid &id)
+{
+    m_links.removeIf([&id](const DeviceLink &link) { return link.id == id; });
+    Q_EMIT changed();
+    persist();
+}
+
+void LinkStore::removeReferences(const QUuid &deviceID)
+{
+    m_links.removeIf([&deviceID](const DeviceLink &link) {
+        return DeviceLink::triggerDevice(link.trigger) == deviceID || DeviceLink::actionTarget(link.action) == deviceID;
+    });
+    Q_EMIT changed();
+    persist();
+}
+
+void LinkStore::persist()
+{
+    (void)m_file.save(encode(m_links));
+}

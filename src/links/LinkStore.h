@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/JsonStoreFile.h"
+#include "links/DeviceLink.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+// The operator's device links, in file order, kept in "links.json" as a plain list.
+class LinkStore : public QObject
+{
+    Q_OBJECT
+public:
+    explicit LinkStore(QObject *parent = nullptr);
+    explicit LinkStore(const QString &path, QObject *parent = nullptr);
+
+    const QList<DeviceLink> &links() const { return m_links; }
+    // Replaces the list in memory only; an equal list notifies nobody.
+    void setLinks(const QList<DeviceLink> &links);
+
+    // Replaces the link with the same id in place, or appends it.
+    void save(const DeviceLink &link);
+    // Removes every link with the id (also when there is none: the file is rewritten).
+    void remove(const QUuid &id);   // the delete operation
+    // Drops every link whose trigger or action names the device.
+    void removeReferences(const QUuid &deviceID);
+
+    const QString &path() const { return m_file.path(); }
+
+    static Json::Result<QList<DeviceLink>> decode(const QJsonDocument &document);
+    static QJsonDocument encode(const QList<DeviceLink> &links);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void persist();
+
+    JsonStoreFile m_file;
+    QList<DeviceLink> m_links;
+};

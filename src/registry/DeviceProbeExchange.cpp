@@ -1,0 +1,95 @@
+#include "registry/DeviceProbeExchange.h"
+
+#include "core/Graphemes.h"
+#include "registry/DeviceProbe.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr qint64 receiveLimit = 8192;
+// A greeting longer than this many characters is enough to tell the device.
+constexpr qsizetype greetingCap = 200;
+// A deck's greeting and information blocks are a few hundred bytes; a peer that talks on
+// past this is cut off rather than allowed to fill memory until the deadline.
+constexpr qsizetype conversationCap = 64 * 1024;
+
+}
+
+DeviceProbeExchange::DeviceProbeExchange(Mode mode, const QString &host, int port, qint64 deadlineMs)
+    : mode_(mode)
+    , deadline_(deadlineMs, ClockTimer::Kind::singleShot)
+{
+    connect(&deadline_, &ClockTimer::timeout, this, &DeviceProbeExchange::finishWithText);
+    connect(&socket_, &QTcpSocket::connected, this, [this] {
+        connected_ = true;
+        receive();
+    });
+    connect(&socket_, &QTcpSocket::readyRead, this, &DeviceProbeExchange::receive);
+    connect(&socket_, &QTcpSocket::errorOccurred, this, [this] {
+        // Before the connection is up an error means it failed; afterwards it ends the
+        // stream (a close or a reset), and what arrived so far is the answer.
+        if (!connected_) {
+            finish(std::nullopt);
+            return;
+        }
+        receive();
+        finishWithText();
+    });
+    connect(&socket_, &QTcpSocket::disconnected, this, [this] {
+        receive();
+        finishWithText();
+    });
+    deadline_.start();
+    socket_.connectToHost(host, quint16(std::clamp(port, 0, 65535)));
+}
+
+DeviceProbeExchange::~DeviceProbeExchange()
+{
+    socket_.disconnect(this);
+    socket_.abort();
+}
+
+void DeviceProbeExchange::receive()
+{
+    while (!done_ && socket_.bytesAvailable() > 0) {
+        const QByteArray chunk = socket_.read(receiveLimit);
+        if (chunk.isEmpty())
+            return;
+        buffer_ += decoder_.decode(chunk);
+        if (enough()) {
+            finishWithText();
+            return;
+        }
+    }
+}
+
+bool DeviceProbeExchange::enough()
+{
+    if (mode_ == Mode::greeting)
+        return Graphemes::prefix(buffer_, greetingCap) != buffer_;
+    if (buffer_.size() > conversationCap)
+        return true;
+    if (!requested_ && buffer_.contains(QLatin1StringView("500 connection info"))) {
+        requested_ = true;
+        socket_.write("device info\r\n");
+    }
+    return requested_ && DeviceProbe::answerIsComplete(buffer_);
+}
+
+void DeviceProbeExchange::finishWithText()
+{
+    finish(buffer_.isEmpty() ? std::nullopt : std::optional<QString>(buffer_));
+}
+
+void DeviceProbeExchange::finish(std::optional<QString> result)
+{
+    if (done_)
+        return;
+    done_ = true;
+    result_ = std::move(result);
+    deadline_.stop();
+    socket_.disconnect(this);
+    socket_.abort();
+    QMetaObject::invokeMethod(this, &DeviceProbeExchange::finished, Qt::QueuedConnection);
+}

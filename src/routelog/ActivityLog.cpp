@@ -1,0 +1,215 @@
+#include "routelog/ActivityLog.h"
+
+#include "core/AppLog.h"
+#include "core/Clock.h"
+#include "core/StoreLocation.h"
+#include "routelog/ActivityLogBeacon.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QStringList>
+
+namespace {
+constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+QByteArray encodedLine(const ActivityLogEntry &entry)
+{
+    return QJsonDocument(entry.toJson()).toJson(QJsonDocument::Compact) + '\n';
+}
+
+// The file holds hosts and clip names: it is made owner-only in an owner-only folder.
+void writeWhole(const QString &file, const QByteArray &bytes)
+{
+    StoreLocation::ensureFolder(QFileInfo(file).absolutePath());
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return;
+    out.setPermissions(ownerOnly);
+    out.write(bytes);
+    out.commit();
+}
+
+// The newest stretch of the file, at most `limit` bytes, starting at a whole line; whether it
+// was cut.
+std::pair<QByteArray, bool> readTail(const QString &file, qint64 limit)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return {{}, false};
+    const qint64 size = in.size();
+    if (size <= limit)
+        return {in.read(limit), false};
+    in.seek(size - limit);
+    const QByteArray tail = in.read(limit);
+    const qsizetype newline = tail.indexOf('\n');
+    return {newline < 0 ? QByteArray() : tail.mid(newline + 1), true};
+}
+
+QString withoutSubject(const QString &reason, const QString &subject)
+{
+    if (subject.size() <= 1)
+        return reason;
+    return QString(reason).replace(subject, QStringLiteral("[clip]"));
+}
+}
+
+ActivityLog::ActivityLog(QString file, bool announces)
+    : m_file(std::move(file)), m_announces(announces)
+{
+    m_disk.setMaxThreadCount(1);
+    m_entries = load(m_file);
+    for (const ActivityLogEntry &entry : m_entries)
+        m_failureCount += ActivityLogEntry::isFailure(entry.kind) ? 1 : 0;
+}
+
+ActivityLog::~ActivityLog()
+{
+    m_disk.waitForDone();
+}
+
+ActivityLog &ActivityLog::shared()
+{
+    static ActivityLog *log = new ActivityLog(StoreLocation::file(QStringLiteral("activity.jsonl")), true);
+    return *log;
+}
+
+void ActivityLog::note(ActivityLogEntry::Kind kind, const QString &device, const QString &host,
+                       const QString &subject, std::optional<ActivityLogEntry::Phase> phase,
+                       const QString &reason, const QString &detail)
+{
+    const ActivityLogEntry entry{QUuid::createUuid(), Clock::now(), kind, device, host, subject, phase, reason, detail};
+    writeToAppLog(entry);
+    {
+        const std::lock_guard guard(m_lock);
+        m_entries.push_back(entry);
+        m_failureCount += ActivityLogEntry::isFailure(kind) ? 1 : 0;
+        m_disk.start([file = m_file, entry] { append(file, entry); });
+        while (qsizetype(m_entries.size()) > maxEntries) {
+            m_failureCount -= ActivityLogEntry::isFailure(m_entries.front().kind) ? 1 : 0;
+            m_entries.pop_front();
+        }
+    }
+    announce();
+}
+
+QList<ActivityLogEntry> ActivityLog::entries(bool failuresOnly) const
+{
+    const std::lock_guard guard(m_lock);
+    QList<ActivityLogEntry> out;
+    for (auto it = m_entries.crbegin(); it != m_entries.crend(); ++it) {
+        if (!failuresOnly || ActivityLogEntry::isFailure(it->kind))
+            out.append(*it);
+    }
+    return out;
+}
+
+QString ActivityLog::text(bool failuresOnly) const
+{
+    const QList<ActivityLogEntry> list = entries(failuresOnly);
+    if (list.isEmpty())
+        return QStringLiteral("Nothing has been logged.");
+    QStringList lines;
+    for (const ActivityLogEntry &entry : list)
+        lines << entry.line();
+    return lines.join(u'\n');
+}
+
+qint64 ActivityLog::failureCount() const
+{
+    const std::lock_guard guard(m_lock);
+    return m_failureCount;
+}
+
+void ActivityLog::clear()
+{
+    {
+        const std::lock_guard guard(m_lock);
+        m_entries.clear();
+        m_failureCount = 0;
+        m_disk.start([file = m_file] { QFile::remove(file); });
+    }
+    announce();
+}
+
+void ActivityLog::waitForDiskIdle()
+{
+    m_disk.waitForDone();
+}
+
+void ActivityLog::writeToAppLog(const ActivityLogEntry &entry) const
+{
+    if (!m_announces || entry.kind == ActivityLogEntry::Kind::deckRenamed)
+        return;
+    QString message = ActivityLogEntry::rawValue(entry.kind) + u' ' + entry.device;
+    if (entry.phase)
+        message += QStringLiteral(" [") + ActivityLogEntry::rawValue(*entry.phase) + u']';
+    message += QStringLiteral(": ") + withoutSubject(entry.reason, entry.subject);
+    const QString correlation = QStringLiteral("a-") + entry.id.toString(QUuid::WithoutBraces).left(8).toLower();
+    if (ActivityLogEntry::isFailure(entry.kind))
+        AppLog::error(LogSubsystem::activity, message, correlation);
+    else
+        AppLog::info(LogSubsystem::activity, message, correlation);
+}
+
+void ActivityLog::announce() const
+{
+    if (!m_announces)
+        return;
+    ActivityLogBeacon *beacon = &ActivityLogBeacon::shared();
+    QMetaObject::invokeMethod(beacon, [beacon] { beacon->setGeneration(beacon->generation() + 1); },
+                              Qt::QueuedConnection);
+}
+
+std::deque<ActivityLogEntry> ActivityLog::load(const QString &file)
+{
+    const auto [bytes, cut] = readTail(file, maxLoadBytes);
+    std::deque<ActivityLogEntry> entries;
+    qsizetype decoded = 0;
+    for (const QByteArray &line : bytes.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const QJsonDocument document = QJsonDocument::fromJson(line);
+        if (!document.isObject())
+            continue;
+        if (std::optional<ActivityLogEntry> entry = ActivityLogEntry::fromJson(document.object())) {
+            entries.push_back(std::move(*entry));
+            decoded += 1;
+            if (qsizetype(entries.size()) > maxEntries)
+                entries.pop_front();
+        }
+    }
+    if (cut || decoded > maxEntries)
+        rewrite(file, entries);
+    return entries;
+}
+
+void ActivityLog::rewrite(const QString &file, const std::deque<ActivityLogEntry> &entries)
+{
+    QByteArray bytes;
+    for (const ActivityLogEntry &entry : entries)
+        bytes += encodedLine(entry);
+    writeWhole(file, bytes);
+}
+
+void ActivityLog::append(const QString &file, const ActivityLogEntry &entry)
+{
+    const QByteArray line = encodedLine(entry);
+    QFile out(file);
+    if (!out.exists()) {
+        writeWhole(file, line);
+        return;
+    }
+    if (!out.open(QIODevice::ReadWrite))
+        return;
+    // A line torn by a crash has no line feed; the new line must not be glued onto it.
+    const qint64 size = out.size();
+    char last = '\n';
+    if (size > 0 && out.seek(size - 1))
+        out.getChar(&last);
+    out.seek(size);
+    if (last != '\n')
+        out.write("\n");
+    out.write(line);
+}

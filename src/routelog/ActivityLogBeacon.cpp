@@ -1,0 +1,22 @@
+#include "routelog/ActivityLogBeacon.h"
+
+#include <QCoreApplication>
+
+ActivityLogBeacon &ActivityLogBeacon::shared()
+{
+    static ActivityLogBeacon *beacon = [] {
+        auto *made = new ActivityLogBeacon;
+        if (QCoreApplication *app = QCoreApplication::instance())
+            made->moveToThread(app->thread());
+        return made;
+    }();
+    return *beacon;
+}
+
+void ActivityLogBeacon::setGeneration(qint64 generation)
+{
+    if (generation == m_generation)
+        return;
+    m_generation = generation;
+    Q_EMIT generationChanged();
+}

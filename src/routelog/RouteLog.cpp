@@ -1,0 +1,447 @@
+#include "routelog/RouteLog.h"
+
+#include "core/Clock.h"
+#include "routelog/RouteLogBodies.h"
+#include "routelog/RouteLogTexts.h"
+
+#include <cmath>
+
+namespace {
+constexpr qint64 lockRequestLifetimeMs = 2500;
+constexpr qsizetype attributionReach = 256;
+constexpr qsizetype peerAddressLimit = 45;
+
+bool olderThanLifetime(const QDateTime &at, const QDateTime &now, qint64 lifetimeMs)
+{
+    return now.toMSecsSinceEpoch() - at.toMSecsSinceEpoch() > lifetimeMs;
+}
+
+// Milliseconds from take to echo (the clock keeps whole milliseconds); 0 when the clock went back.
+qint64 roundTripMs(const QDateTime &from, const QDateTime &to)
+{
+    const qint64 ms = from.msecsTo(to);
+    return std::max<qint64>(0, ms);
+}
+
+std::optional<QString> cleanPeerAddress(const std::optional<QString> &address)
+{
+    static const QString allowed = QStringLiteral("0123456789abcdefABCDEF.:");
+    if (!address || address->isEmpty() || address->size() > peerAddressLimit)
+        return std::nullopt;
+    for (QChar c : *address) {
+        if (!allowed.contains(c))
+            return std::nullopt;
+    }
+    return address;
+}
+}
+
+RouteLog::RouteLog(QObject *parent) : QObject(parent), m_recordingSince(Clock::now()) {}
+
+void RouteLog::setPortDigits(qint64 digits)
+{
+    if (digits == m_portDigits)
+        return;
+    m_portDigits = digits;
+    Q_EMIT portDigitsChanged();
+}
+
+void RouteLog::setOpenWindowID(const std::optional<QUuid> &id)
+{
+    if (id == m_openWindowID)
+        return;
+    m_openWindowID = id;
+    Q_EMIT openWindowIDChanged();
+}
+
+void RouteLog::setBlindSince(const std::optional<QDateTime> &since)
+{
+    if (since == m_blindSince)
+        return;
+    m_blindSince = since;
+    Q_EMIT linkStateChanged();
+}
+
+std::optional<RouteLog::Entry> RouteLog::entry(qint64 seq) const
+{
+    const qint64 index = m_nextSeq - 1 - seq;
+    if (index < 0 || index >= total())
+        return std::nullopt;
+    return m_entries[size_t(index)];
+}
+
+std::optional<RouteLog::Entry> RouteLog::superseder(const Entry &entry) const
+{
+    const auto it = m_supersededBy.constFind(entry.seq);
+    if (it == m_supersededBy.cend())
+        return std::nullopt;
+    return this->entry(it.value());
+}
+
+void RouteLog::clear()
+{
+    m_entries.clear();
+    m_groups.clear();
+    m_expectations.clear();
+    m_newestBySlot.clear();
+    m_supersededBy.clear();
+    setOpenWindowID(std::nullopt);
+    m_hereCount = m_elsewhereCount = m_foreignRouteCount = m_awayCount = m_oscCount = 0;
+    m_lockRequests.clear();
+    m_changes = m_dropped = m_blindSpells = 0;
+    m_recordingSince = Clock::now();
+    m_generation += 1;
+    Q_EMIT expectationsChanged();
+    Q_EMIT expectedCountsChanged();
+    Q_EMIT linkStateChanged();
+    Q_EMIT entriesChanged();
+}
+
+void RouteLog::countOrigin(const Entry &entry, qint64 step)
+{
+    if (entry.kind.isRoute() || entry.kind.isLock())
+        m_changes += step;
+    if (!entry.origin)
+        return;
+    switch (*entry.origin) {
+    case Origin::here: m_hereCount += step; break;
+    case Origin::elsewhere:
+        m_elsewhereCount += step;
+        if (entry.kind.isRoute())
+            m_foreignRouteCount += step;
+        break;
+    case Origin::whileAway: m_awayCount += step; break;
+    case Origin::osc: m_oscCount += step; break;
+    }
+}
+
+void RouteLog::insert(Entry entry)
+{
+    m_nextSeq += 1;
+    m_entries.push_front(std::move(entry));
+    const Entry &front = m_entries.front();
+    m_inserted += 1;
+    m_generation += 1;
+    countOrigin(front, 1);
+    m_groups.place(front);
+    if (front.kind.isRoute()) {
+        const Slot slot{front.level, front.destination};
+        const auto previous = m_newestBySlot.constFind(slot);
+        if (previous != m_newestBySlot.cend())
+            m_supersededBy.insert(previous.value(), front.seq);
+        m_newestBySlot.insert(slot, front.seq);
+    }
+    while (total() > maxEntries)
+        trimOldest();
+    Q_EMIT entriesChanged();
+}
+
+void RouteLog::trimOldest()
+{
+    if (m_entries.empty())
+        return;
+    const Entry oldest = std::move(m_entries.back());
+    m_entries.pop_back();
+    m_dropped += 1;
+    m_generation += 1;
+    countOrigin(oldest, -1);
+    m_supersededBy.remove(oldest.seq);
+    if (oldest.kind.isRoute()) {
+        const Slot slot{oldest.level, oldest.destination};
+        const auto it = m_newestBySlot.find(slot);
+        if (it != m_newestBySlot.end() && it.value() == oldest.seq)
+            m_newestBySlot.erase(it);
+    }
+    m_groups.trimOldest();
+}
+
+void RouteLog::replace(const Entry &entry, qint64 index)
+{
+    m_entries[size_t(index)] = entry;
+    m_groups.replace(entry);
+    m_generation += 1;
+    Q_EMIT entriesChanged();
+}
+
+void RouteLog::stamp(Entry &entry, const QDateTime &now) const
+{
+    entry.id = QUuid::createUuid();
+    entry.seq = m_nextSeq;
+    entry.at = now;
+    entry.clockText = RouteLogTexts::clock(now);
+    entry.dateKey = RouteLogTexts::dayKey(now);
+}
+
+// --- Expectations
+
+void RouteLog::expect(qint64 destination, qint64 level, qint64 source,
+                      const std::optional<Action> &action, bool expectsEcho)
+{
+    const QDateTime now = Clock::now();
+    expireExpectations(now);
+    appendExpectation(Expectation{destination, level, source, now, action});
+    if (action && expectsEcho)
+        addExpectedEcho(action->id);
+}
+
+void RouteLog::appendExpectation(const Expectation &expectation)
+{
+    m_expectations.append(expectation);
+    Q_EMIT expectationsChanged();
+}
+
+void RouteLog::addExpectedEcho(const QUuid &actionId)
+{
+    m_expectations.addExpectedEcho(actionId);
+    Q_EMIT expectedCountsChanged();
+}
+
+void RouteLog::expireExpectations(const QDateTime &now)
+{
+    bool listChanged = false;
+    const bool countsChanged = m_expectations.expire(now, &listChanged);
+    if (listChanged)
+        Q_EMIT expectationsChanged();
+    if (countsChanged)
+        Q_EMIT expectedCountsChanged();
+}
+
+// --- Routes
+
+RouteLog::Origin RouteLog::record(qint64 level, const QString &levelName, qint64 destination,
+                                  const QString &destinationLabel, const Prior &prior,
+                                  std::optional<qint64> to, const QString &toLabel, bool whileAway)
+{
+    const QDateTime now = Clock::now();
+    expireExpectations(now);
+    Entry entry;
+    entry.origin = whileAway ? Origin::whileAway : Origin::elsewhere;
+    entry.proof = whileAway ? Proof{Proof::ComparedAfterReconnect{}} : Proof{Proof::Unmatched{}};
+    if (!whileAway && to) {
+        if (const std::optional<Expectation> matched = m_expectations.take(level, destination, *to)) {
+            Q_EMIT expectationsChanged();
+            const qint64 ms = roundTripMs(matched->at, now);
+            entry.roundTrip = ms;
+            entry.origin = Origin::here;
+            entry.proof = Proof{Proof::Echoed{ms}};
+            if (matched->action) {
+                Action action = *matched->action;
+                action.expected = m_expectations.expectedCounts().value(action.id, 0);
+                if (action.via) {
+                    entry.origin = Origin::osc;
+                    entry.proof = Proof{Proof::OscEchoed{ms, *action.via}};
+                }
+                entry.batch = Batch{Batch::Press{std::move(action)}};
+            }
+        }
+    }
+    if (!entry.batch && whileAway && m_openWindowID)
+        entry.batch = Batch{Batch::Window{*m_openWindowID}};
+
+    const RouteLogBodies::Route route{level, levelName, destination, destinationLabel, prior, to, toLabel};
+    stamp(entry, now);
+    if (whileAway)
+        entry.clockText = QStringLiteral("—");
+    entry.kind = Kind{Kind::Route{}};
+    entry.level = level;
+    entry.levelName = levelName;
+    entry.destination = destination;
+    entry.destinationLabel = destinationLabel;
+    entry.prior = prior;
+    entry.to = to;
+    entry.toLabel = toLabel;
+    entry.body = RouteLogBodies::routeBody(route, m_portDigits);
+    entry.sentence = (whileAway ? QStringLiteral("   --   ") : entry.clockText) + QStringLiteral("  ") + entry.body
+        + RouteLogBodies::routeTail(*entry.origin, entry.press());
+    entry.searchKey = RouteLogBodies::routeSearchKey(route, entry.press(), *entry.origin);
+    const Origin origin = *entry.origin;
+    insert(std::move(entry));
+    return origin;
+}
+
+std::optional<qint64> RouteLog::recentIndex(qint64 seq) const
+{
+    const qint64 index = m_nextSeq - 1 - seq;
+    if (index < 0 || index >= std::min<qint64>(attributionReach, total()))
+        return std::nullopt;
+    const Entry &entry = m_entries[size_t(index)];
+    if (!entry.kind.isRoute() || entry.origin != Origin::elsewhere || entry.peer || entry.panel)
+        return std::nullopt;
+    return index;
+}
+
+bool RouteLog::attribute(qint64 seq, const PanelIdentity &panel)
+{
+    const std::optional<qint64> index = recentIndex(seq);
+    if (!index)
+        return false;
+    Entry entry = m_entries[size_t(*index)];
+    entry.panel = panel;
+    entry.proof = Proof{Proof::SeenAtPanelProxy{panel}};
+    entry.sentence = entry.clockText + QStringLiteral("  ") + entry.body + QStringLiteral("   ") + panel.prose()
+        + QStringLiteral(", through this computer");
+    entry.searchKey += RouteLogTexts::panelTokens(panel);
+    replace(entry, *index);
+    return true;
+}
+
+bool RouteLog::attribute(qint64 seq, const QString &peerName, const std::optional<QString> &address)
+{
+    const QString name = PanelIdentity::sanitized(peerName);
+    if (name.isEmpty())
+        return false;
+    const std::optional<QString> cleanAddress = cleanPeerAddress(address);
+    const std::optional<qint64> index = recentIndex(seq);
+    if (!index)
+        return false;
+    Entry entry = m_entries[size_t(*index)];
+    entry.peer = name;
+    entry.peerAddress = cleanAddress;
+    entry.proof = Proof{Proof::NamedByPeer{name, cleanAddress}};
+    entry.sentence = entry.clockText + QStringLiteral("  ") + entry.body + QStringLiteral("   Vantrel on ") + name
+        + (cleanAddress ? QStringLiteral(" at ") + *cleanAddress : QString()) + QStringLiteral(", by its own account");
+    entry.searchKey += name.toLower() + QStringLiteral(" vantrel ")
+        + (cleanAddress ? *cleanAddress + u' ' : QString());
+    replace(entry, *index);
+    return true;
+}
+
+// --- Locks and link events
+
+void RouteLog::expireLockRequests(const QDateTime &now)
+{
+    m_lockRequests.removeIf([&](const LockRequest &request) {
+        return olderThanLifetime(request.at, now, lockRequestLifetimeMs);
+    });
+}
+
+void RouteLog::expectLock(qint64 destination, bool locked, const QString &via)
+{
+    const QDateTime now = Clock::now();
+    expireLockRequests(now);
+    m_lockRequests.append(LockRequest{destination, locked, via, now});
+}
+
+void RouteLog::lock(qint64 destination, const QString &destinationLabel, bool locked, Owner owner,
+                    const std::optional<PanelIdentity> &panel)
+{
+    const QDateTime now = Clock::now();
+    expireLockRequests(now);
+    std::optional<QString> via;
+    if (owner != Owner::another) {
+        for (qsizetype i = 0; i < m_lockRequests.size(); ++i) {
+            if (m_lockRequests[i].destination == destination && m_lockRequests[i].locked == locked) {
+                via = m_lockRequests.takeAt(i).via;
+                break;
+            }
+        }
+    }
+    Entry entry;
+    if (panel)
+        entry.origin = Origin::elsewhere;
+    else if (locked && owner == Owner::thisMac)
+        entry.origin = via ? Origin::osc : Origin::here;
+    else if (locked && owner == Owner::another)
+        entry.origin = Origin::elsewhere;
+    else if (locked && via)
+        entry.origin = Origin::osc;
+
+    if (panel)
+        entry.proof = Proof{Proof::LockSeenAtPanelProxy{*panel}};
+    else if (via)
+        entry.proof = Proof{Proof::LockForOSC{*via}};
+    else if (locked && owner != Owner::unattributed)
+        entry.proof = Proof{Proof::LockAttributed{}};
+    else
+        entry.proof = Proof{Proof::LockUnattributed{}};
+
+    const QString words = RouteLogBodies::lockWords(locked, owner, via, panel);
+    stamp(entry, now);
+    entry.kind = Kind{Kind::Lock{locked, owner}};
+    entry.destination = destination;
+    entry.destinationLabel = destinationLabel;
+    entry.body = RouteLogBodies::lockBody(destination, destinationLabel, words, m_portDigits);
+    entry.sentence = entry.clockText + QStringLiteral("  ") + entry.body;
+    entry.searchKey = RouteLogBodies::lockSearchKey(destination, destinationLabel, words, panel);
+    entry.panel = panel;
+    insert(std::move(entry));
+}
+
+RouteLog::Entry RouteLog::eventEntry(const Kind &kind, const QString &body, const QDateTime &now) const
+{
+    Entry entry;
+    stamp(entry, now);
+    entry.kind = kind;
+    entry.proof = Proof{Proof::Transport{}};
+    entry.body = body;
+    entry.sentence = entry.clockText + QStringLiteral("  ") + body;
+    entry.searchKey = u' ' + body.toLower() + u' ';
+    return entry;
+}
+
+void RouteLog::linkLost(const std::optional<QString> &reason)
+{
+    const QDateTime now = Clock::now();
+    m_blindSince = now;
+    m_blindSpells += 1;
+    Q_EMIT linkStateChanged();
+    const QString body = QStringLiteral("---- link lost") + (reason ? QStringLiteral(": ") + *reason : QString())
+        + QStringLiteral(" ----");
+    insert(eventEntry(Kind{Kind::LinkLost{reason}}, body, now));
+}
+
+void RouteLog::connected()
+{
+    const QDateTime now = Clock::now();
+    if (m_entries.empty() && m_recordingSince != now) {
+        m_recordingSince = now;
+        Q_EMIT linkStateChanged();
+    }
+    setBlindSince(std::nullopt);
+    insert(eventEntry(Kind{Kind::Connected{}}, QStringLiteral("---- connected ----"), now));
+}
+
+void RouteLog::closeWindow(const QUuid &id, double after, qint64 differed)
+{
+    const QDateTime now = Clock::now();
+    setBlindSince(std::nullopt);
+    setOpenWindowID(std::nullopt);
+    Entry entry = eventEntry(Kind{Kind::LinkBack{after, differed}}, RouteLogBodies::linkBackBody(after, differed), now);
+    entry.batch = Batch{Batch::Window{id}};
+    insert(std::move(entry));
+}
+
+void RouteLog::refused(const QString &message)
+{
+    const QString body = QStringLiteral("---- the device refused the last command: ") + message + QStringLiteral(" ----");
+    insert(eventEntry(Kind{Kind::Refused{message}}, body, Clock::now()));
+}
+
+// --- Reading
+
+RouteLog::Timeline RouteLog::timeline(const Filter &filter, const QSet<QUuid> &expandedPresses,
+                                      const QSet<QUuid> &collapsedWindows) const
+{
+    return Timeline::build(m_groups, filter, expandedPresses, collapsedWindows);
+}
+
+QString RouteLog::text(const Scope &scope, const Device &device, const QDateTime &now) const
+{
+    return RouteLogExport::text(*this, scope, device, now);
+}
+
+QString RouteLog::csv(const Scope &scope, const Device &, const QDateTime &now) const
+{
+    return RouteLogExport::csv(*this, scope, now);
+}
+
+QString RouteLog::duration(double seconds)
+{
+    const double rounded = std::round(seconds);
+    const qint64 s = std::isfinite(rounded) ? std::max<qint64>(0, qint64(std::clamp(rounded, -1e18, 1e18))) : 0;
+    if (s < 60)
+        return QString::number(s) + QStringLiteral(" s");
+    if (s < 3600)
+        return QString::number(s / 60) + QStringLiteral(" min ") + QString::number(s % 60) + QStringLiteral(" s");
+    return QString::number(s / 3600) + QStringLiteral(" h ") + QString::number((s / 60) % 60) + QStringLiteral(" min");
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "routelog/RouteLogEntry.h"
+
+#include <QString>
+
+#include <optional>
+
+// The one-line texts of route and lock entries, and the words a search finds them by.
+namespace RouteLogBodies {
+struct Route {
+    qint64 level = 0;
+    QString levelName;
+    qint64 destination = 0;
+    QString destinationLabel;
+    RouteLogPrior prior;
+    std::optional<qint64> to;
+    QString toLabel;
+};
+
+// "IN   3  Cam 3         -> OUT   5  Monitor A   (was IN   1  Black)".
+QString routeBody(const Route &route, qint64 portDigits);
+// The export word of the origin, the OSC sender and the label of a salvo or undo.
+QString routeTail(RouteLogOrigin origin, const RouteLogAction *press);
+QString routeSearchKey(const Route &route, const RouteLogAction *press, RouteLogOrigin origin);
+
+// "locked by this computer — asked for over OSC from … — sent by the panel at … through this computer".
+QString lockWords(bool locked, RouteLogOwner owner, const std::optional<QString> &via,
+                  const std::optional<PanelIdentity> &panel);
+QString lockBody(qint64 destination, const QString &destinationLabel, const QString &words,
+                 qint64 portDigits);
+QString lockSearchKey(qint64 destination, const QString &destinationLabel, const QString &words,
+                      const std::optional<PanelIdentity> &panel);
+
+// "---- back after 1 min 5 s; 3 routes differed while away: ----".
+QString linkBackBody(double after, qint64 differed);
+}

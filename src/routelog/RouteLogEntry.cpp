@@ -1,0 +1,186 @@
+#include "routelog/RouteLogEntry.h"
+
+#include "core/Overloaded.h"
+#include "routelog/RouteLogTexts.h"
+
+namespace RouteLogOrigins {
+
+QString rawValue(RouteLogOrigin origin)
+{
+    switch (origin) {
+    case RouteLogOrigin::here: return QStringLiteral("here");
+    case RouteLogOrigin::elsewhere: return QStringLiteral("elsewhere");
+    case RouteLogOrigin::whileAway: return QStringLiteral("whileAway");
+    case RouteLogOrigin::osc: return QStringLiteral("osc");
+    }
+    return {};
+}
+
+QString exportWord(RouteLogOrigin origin)
+{
+    switch (origin) {
+    case RouteLogOrigin::here: {
+        const std::optional<QString> &name = RouteLogTexts::thisComputerName();
+        return name ? QStringLiteral("this computer (") + *name + u')' : QStringLiteral("this computer");
+    }
+    case RouteLogOrigin::elsewhere: return QStringLiteral("another controller");
+    case RouteLogOrigin::whileAway: return QStringLiteral("while disconnected");
+    case RouteLogOrigin::osc: return QStringLiteral("OSC");
+    }
+    return {};
+}
+}
+
+QString RouteLogOwners::rawValue(RouteLogOwner owner)
+{
+    switch (owner) {
+    case RouteLogOwner::thisMac: return QStringLiteral("thisMac");
+    case RouteLogOwner::another: return QStringLiteral("another");
+    case RouteLogOwner::unattributed: return QStringLiteral("unattributed");
+    }
+    return {};
+}
+
+std::optional<qint64> RouteLogPrior::sourceIndex() const
+{
+    if (const auto *source = std::get_if<Source>(&value))
+        return source->index;
+    return std::nullopt;
+}
+
+QString RouteLogAction::rawValue(Kind kind)
+{
+    switch (kind) {
+    case Kind::take: return QStringLiteral("take");
+    case Kind::preset: return QStringLiteral("preset");
+    case Kind::undo: return QStringLiteral("undo");
+    }
+    return {};
+}
+
+QString RouteLogAction::whoWords() const
+{
+    if (via)
+        return QStringLiteral("OSC from ") + *via;
+    return RouteLogOrigins::exportWord(RouteLogOrigin::here);
+}
+
+namespace {
+QString capitalizedFirst(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
+}
+
+QString echoSentence(qint64 ms)
+{
+    return QStringLiteral("The router echoed this ") + QString::number(ms) + QStringLiteral(" ms after a take this computer");
+}
+}
+
+QString RouteLogProof::sentence() const
+{
+    using P = RouteLogProof;
+    return std::visit(
+        Overloaded{
+            [](const P::Echoed &p) -> QString { return echoSentence(p.ms) + QStringLiteral(" registered."); },
+            [](const P::OscEchoed &p) -> QString {
+                return echoSentence(p.ms) + QStringLiteral(" sent because an OSC message from ") + p.from
+                    + QStringLiteral(" asked for it.");
+            },
+            [](const P::Unmatched &) -> QString {
+                return QStringLiteral("Nobody here asked for this. The protocol names no client.");
+            },
+            [](const P::ComparedAfterReconnect &) -> QString {
+                return QStringLiteral("Found by comparing tables after the link came back — not even the moment is known.");
+            },
+            [](const P::LockAttributed &) -> QString {
+                return QStringLiteral("The protocol says whose a lock is, so this row names its holder.");
+            },
+            [](const P::LockUnattributed &) -> QString {
+                return QStringLiteral("This device reports locks without saying who holds them.");
+            },
+            [](const P::LockForOSC &p) -> QString {
+                return QStringLiteral("This computer asked for this lock because an OSC message from ") + p.from
+                    + QStringLiteral(" did.");
+            },
+            [](const P::Transport &) -> QString {
+                return QStringLiteral("Reported by the link itself, in its own words.");
+            },
+            [](const P::NamedByPeer &p) -> QString {
+                QString out = QStringLiteral("Nobody here asked for this. Vantrel on “") + p.name + QStringLiteral("”");
+                if (p.address)
+                    out += QStringLiteral(" at ") + *p.address;
+                return out + QStringLiteral(" says it made this change — by its own account; the router itself names no client.");
+            },
+            [](const P::SeenAtPanelProxy &p) -> QString {
+                return QStringLiteral("Nobody here asked for this. ") + capitalizedFirst(p.panel.prose())
+                    + QStringLiteral(" is pointed at this computer, and this computer saw the command leave that panel’s connection before passing it to the router.")
+                    + RouteLogTexts::panelNameNote(p.panel);
+            },
+            [](const P::LockSeenAtPanelProxy &p) -> QString {
+                return QStringLiteral("This computer saw ") + p.panel.prose()
+                    + QStringLiteral(" send this lock command through it. Whose lock it is, is the router’s own word.")
+                    + RouteLogTexts::panelNameNote(p.panel);
+            },
+        },
+        value);
+}
+
+QString RouteLogEntry::whoLabel() const
+{
+    if (peer)
+        return *peer;
+    if (panel)
+        return panel->name ? *panel->name : QStringLiteral("Panel ") + panel->address;
+    if (!origin)
+        return {};
+    switch (*origin) {
+    case RouteLogOrigin::here: return RouteLogTexts::thisComputerName().value_or(QStringLiteral("This computer"));
+    case RouteLogOrigin::elsewhere: return QStringLiteral("Another controller");
+    case RouteLogOrigin::whileAway: return QStringLiteral("While away");
+    case RouteLogOrigin::osc: return QStringLiteral("OSC");
+    }
+    return {};
+}
+
+QString RouteLogEntry::whoInFull() const
+{
+    if (peer) {
+        QString out = QStringLiteral("Vantrel on ") + *peer;
+        if (peerAddress)
+            out += QStringLiteral(" · ") + *peerAddress;
+        return out;
+    }
+    if (panel) {
+        QString out = QStringLiteral("Panel at ") + panel->address;
+        if (panel->name)
+            out += QStringLiteral(" · ") + *panel->name;
+        return out + QStringLiteral(" — through this computer");
+    }
+    if (origin == RouteLogOrigin::here) {
+        const std::optional<QString> &name = RouteLogTexts::thisComputerName();
+        return name ? *name + QStringLiteral(" — this computer") : QStringLiteral("This computer");
+    }
+    if (!origin)
+        return {};
+    return whoLabel();
+}
+
+const RouteLogAction *RouteLogEntry::press() const
+{
+    if (!batch)
+        return nullptr;
+    const auto *press = std::get_if<RouteLogBatch::Press>(&batch->value);
+    return press ? &press->action : nullptr;
+}
+
+std::optional<QUuid> RouteLogEntry::window() const
+{
+    if (!batch)
+        return std::nullopt;
+    if (const auto *window = std::get_if<RouteLogBatch::Window>(&batch->value))
+        return window->id;
+    return std::nullopt;
+}

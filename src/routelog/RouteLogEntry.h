@@ -1,0 +1,239 @@
+#pragma once
+
+#include "drivers/router/proxy/PanelIdentity.h"
+
+#include <QDateTime>
+#include <QHashFunctions>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+#include <variant>
+
+// The records of the route log: one entry per event of a device session, and the small values
+// it is made of. Plain values, compared memberwise; used on the main thread only.
+
+// Who made a change.
+enum class RouteLogOrigin { here, elsewhere, whileAway, osc };
+
+// Who holds a lock according to the device protocol.
+enum class RouteLogOwner { thisMac, another, unattributed };
+
+namespace RouteLogOrigins {
+QString rawValue(RouteLogOrigin origin);
+// The word used in sentences and exports ("this computer (name)", "another controller", …).
+QString exportWord(RouteLogOrigin origin);
+}
+
+namespace RouteLogOwners {
+QString rawValue(RouteLogOwner owner);
+}
+
+// What a crosspoint carried before a change.
+struct RouteLogPrior {
+    struct Source {
+        qint64 index = 0;   // 0-based
+        QString label;
+        bool operator==(const Source &) const = default;
+    };
+    struct NotRouted {
+        bool operator==(const NotRouted &) const = default;
+    };
+    struct Unknown {
+        bool operator==(const Unknown &) const = default;
+    };
+    std::variant<Source, NotRouted, Unknown> value = Unknown{};
+
+    static RouteLogPrior source(qint64 index, const QString &label) { return {Source{index, label}}; }
+    static RouteLogPrior notRouted() { return {NotRouted{}}; }
+    static RouteLogPrior unknown() { return {Unknown{}}; }
+    // The 0-based source routed before, when there was one.
+    std::optional<qint64> sourceIndex() const;
+    bool operator==(const RouteLogPrior &) const = default;
+};
+
+// One operator press (a take, a salvo or an undo) under which echoes are grouped and counted.
+struct RouteLogAction {
+    enum class Kind { take, preset, undo };
+
+    QUuid id;
+    QString label;
+    Kind kind = Kind::take;
+    qint64 expected = 0;
+    // The OSC sender the press was made for; none for a press on this computer's own screen.
+    std::optional<QString> via;
+
+    bool operator==(const RouteLogAction &) const = default;
+    static QString rawValue(Kind kind);
+    // "OSC from <via>", or the export word of `here`.
+    QString whoWords() const;
+};
+
+// What sort of event an entry records.
+struct RouteLogKind {
+    struct Route {
+        bool operator==(const Route &) const = default;
+    };
+    struct Lock {
+        bool locked = false;
+        RouteLogOwner owner = RouteLogOwner::unattributed;
+        bool operator==(const Lock &) const = default;
+    };
+    struct Connected {
+        bool operator==(const Connected &) const = default;
+    };
+    struct LinkLost {
+        std::optional<QString> reason;
+        bool operator==(const LinkLost &) const = default;
+    };
+    struct LinkBack {
+        double after = 0;   // seconds away
+        qint64 differed = 0;
+        bool operator==(const LinkBack &) const = default;
+    };
+    struct Refused {
+        QString message;
+        bool operator==(const Refused &) const = default;
+    };
+    std::variant<Route, Lock, Connected, LinkLost, LinkBack, Refused> value = Route{};
+
+    bool isRoute() const { return std::holds_alternative<Route>(value); }
+    bool isLock() const { return std::holds_alternative<Lock>(value); }
+    bool operator==(const RouteLogKind &) const = default;
+};
+
+// The press or the away window an entry belongs to.
+struct RouteLogBatch {
+    struct Press {
+        RouteLogAction action;
+        bool operator==(const Press &) const = default;
+    };
+    struct Window {
+        QUuid id;
+        bool operator==(const Window &) const = default;
+    };
+    std::variant<Press, Window> value;
+    bool operator==(const RouteLogBatch &) const = default;
+};
+
+// How an entry's attribution is known.
+struct RouteLogProof {
+    struct Echoed {
+        qint64 ms = 0;
+        bool operator==(const Echoed &) const = default;
+    };
+    struct OscEchoed {
+        qint64 ms = 0;
+        QString from;
+        bool operator==(const OscEchoed &) const = default;
+    };
+    struct Unmatched {
+        bool operator==(const Unmatched &) const = default;
+    };
+    struct ComparedAfterReconnect {
+        bool operator==(const ComparedAfterReconnect &) const = default;
+    };
+    struct LockAttributed {
+        bool operator==(const LockAttributed &) const = default;
+    };
+    struct LockUnattributed {
+        bool operator==(const LockUnattributed &) const = default;
+    };
+    struct LockForOSC {
+        QString from;
+        bool operator==(const LockForOSC &) const = default;
+    };
+    struct Transport {
+        bool operator==(const Transport &) const = default;
+    };
+    struct NamedByPeer {
+        QString name;
+        std::optional<QString> address;
+        bool operator==(const NamedByPeer &) const = default;
+    };
+    struct SeenAtPanelProxy {
+        PanelIdentity panel;
+        bool operator==(const SeenAtPanelProxy &) const = default;
+    };
+    struct LockSeenAtPanelProxy {
+        PanelIdentity panel;
+        bool operator==(const LockSeenAtPanelProxy &) const = default;
+    };
+    std::variant<Echoed, OscEchoed, Unmatched, ComparedAfterReconnect, LockAttributed,
+                 LockUnattributed, LockForOSC, Transport, NamedByPeer, SeenAtPanelProxy,
+                 LockSeenAtPanelProxy>
+        value = Unmatched{};
+
+    // The explanation shown for the proof.
+    QString sentence() const;
+    bool operator==(const RouteLogProof &) const = default;
+};
+
+// One event of a device session.
+struct RouteLogEntry {
+    QUuid id;
+    qint64 seq = 0;
+    QDateTime at;
+    QString clockText;
+    QString dateKey;
+    RouteLogKind kind;
+    std::optional<RouteLogOrigin> origin;
+    std::optional<RouteLogBatch> batch;
+    RouteLogProof proof;            // changeable
+    qint64 level = 0;
+    QString levelName;
+    qint64 destination = -1;
+    QString destinationLabel;
+    RouteLogPrior prior;
+    std::optional<qint64> to;
+    QString toLabel;
+    std::optional<qint64> roundTrip;
+    QString body;
+    QString sentence;               // changeable
+    QString searchKey;              // changeable
+    std::optional<QString> peer;    // changeable
+    std::optional<QString> peerAddress;   // changeable
+    std::optional<PanelIdentity> panel;   // changeable
+
+    bool operator==(const RouteLogEntry &) const = default;
+
+    // The short attribution column of the route-log sheet.
+    QString whoLabel() const;
+    // The long attribution.
+    QString whoInFull() const;
+    // The press the entry was echoed for, when it belongs to one.
+    const RouteLogAction *press() const;
+    // The away window the entry belongs to, when it belongs to one.
+    std::optional<QUuid> window() const;
+};
+
+// A crosspoint this application has just sent and whose echo the log waits for.
+struct RouteLogExpectation {
+    qint64 destination = 0;
+    qint64 level = 0;
+    qint64 source = 0;
+    QDateTime at;
+    std::optional<RouteLogAction> action;
+    bool operator==(const RouteLogExpectation &) const = default;
+};
+
+// A lock change sent on behalf of an OSC sender and not yet seen.
+struct RouteLogLockRequest {
+    qint64 destination = 0;
+    bool locked = false;
+    QString via;
+    QDateTime at;
+    bool operator==(const RouteLogLockRequest &) const = default;
+};
+
+// A crosspoint slot: the key of the map from a slot to its newest route entry.
+struct RouteLogSlot {
+    qint64 level = 0;
+    qint64 destination = 0;
+    bool operator==(const RouteLogSlot &) const = default;
+};
+
+inline size_t qHash(const RouteLogSlot &slot, size_t seed = 0) noexcept
+{
+    return qHashMulti(seed, slot.level, slot.destination);
+}

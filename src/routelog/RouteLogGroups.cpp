@@ -1,0 +1,144 @@
+#include "routelog/RouteLogGroups.h"
+
+#include "core/Overloaded.h"
+
+QUuid RouteLogGroup::id() const
+{
+    return std::visit(Overloaded{
+                          [](const Single &single) { return single.entry.id; },
+                          [](const Event &event) { return event.entry.id; },
+                          [](const RouteLogPress &press) { return press.id; },
+                          [](const RouteLogWindow &window) { return window.id; },
+                      },
+                      value);
+}
+
+std::optional<RouteLogEntry> RouteLogGroup::anchor() const
+{
+    return std::visit(Overloaded{
+                          [](const Single &single) -> std::optional<RouteLogEntry> { return single.entry; },
+                          [](const Event &event) -> std::optional<RouteLogEntry> { return event.entry; },
+                          [](const RouteLogPress &press) -> std::optional<RouteLogEntry> {
+                              if (press.members.isEmpty())
+                                  return std::nullopt;
+                              return press.members.first();
+                          },
+                          [](const RouteLogWindow &window) -> std::optional<RouteLogEntry> {
+                              if (window.seam)
+                                  return window.seam;
+                              if (window.members.isEmpty())
+                                  return std::nullopt;
+                              return window.members.first();
+                          },
+                      },
+                      value);
+}
+
+void RouteLogGroups::place(const RouteLogEntry &entry)
+{
+    const std::optional<QUuid> window = entry.window();
+    if (window && std::holds_alternative<RouteLogKind::LinkBack>(entry.kind.value)) {
+        placeInWindow(entry, *window, true);
+        return;
+    }
+    if (entry.kind.isRoute()) {
+        placeRoute(entry);
+        return;
+    }
+    m_groups.push_front(RouteLogGroup{RouteLogGroup::Event{entry}});
+}
+
+void RouteLogGroups::placeRoute(const RouteLogEntry &entry)
+{
+    if (const RouteLogAction *action = entry.press()) {
+        placeInPress(entry, *action);
+        return;
+    }
+    if (const std::optional<QUuid> window = entry.window()) {
+        placeInWindow(entry, *window, false);
+        return;
+    }
+    m_groups.push_front(RouteLogGroup{RouteLogGroup::Single{entry}});
+}
+
+void RouteLogGroups::placeInWindow(const RouteLogEntry &entry, const QUuid &id, bool asSeam)
+{
+    RouteLogWindow *front = m_groups.empty() ? nullptr : std::get_if<RouteLogWindow>(&m_groups.front().value);
+    if (front && front->id == id) {
+        if (asSeam)
+            front->seam = entry;
+        else
+            front->members.prepend(entry);
+        return;
+    }
+    RouteLogWindow window{id, std::nullopt, {}};
+    if (asSeam)
+        window.seam = entry;
+    else
+        window.members.append(entry);
+    m_groups.push_front(RouteLogGroup{std::move(window)});
+}
+
+void RouteLogGroups::placeInPress(const RouteLogEntry &entry, const RouteLogAction &action)
+{
+    m_echoedTotals[action.id] += 1;
+    RouteLogPress *front = m_groups.empty() ? nullptr : std::get_if<RouteLogPress>(&m_groups.front().value);
+    if (front && front->action.id == action.id) {
+        front->members.prepend(entry);
+        return;
+    }
+    const bool continued = m_pressGroups.value(action.id) > 0;
+    m_pressGroups[action.id] += 1;
+    m_groups.push_front(RouteLogGroup{RouteLogPress{QUuid::createUuid(), action, {entry}, continued}});
+}
+
+void RouteLogGroups::trimOldest()
+{
+    if (m_groups.empty())
+        return;
+    RouteLogGroup &last = m_groups.back();
+    if (auto *press = std::get_if<RouteLogPress>(&last.value)) {
+        press->members.removeLast();
+        decrement(m_echoedTotals, press->action.id);
+        if (!press->members.isEmpty())
+            return;
+        decrement(m_pressGroups, press->action.id);
+    } else if (auto *window = std::get_if<RouteLogWindow>(&last.value)) {
+        if (!window->members.isEmpty()) {
+            window->members.removeLast();
+            if (!window->members.isEmpty() || window->seam)
+                return;
+        }
+    }
+    m_groups.pop_back();
+}
+
+void RouteLogGroups::replace(const RouteLogEntry &entry)
+{
+    const qsizetype reach = std::min<qsizetype>(replaceReach, qsizetype(m_groups.size()));
+    for (qsizetype i = 0; i < reach; ++i) {
+        auto *single = std::get_if<RouteLogGroup::Single>(&m_groups[size_t(i)].value);
+        if (single && single->entry.seq == entry.seq) {
+            single->entry = entry;
+            return;
+        }
+    }
+}
+
+void RouteLogGroups::clear()
+{
+    m_groups.clear();
+    m_pressGroups.clear();
+    m_echoedTotals.clear();
+}
+
+void RouteLogGroups::decrement(QHash<QUuid, qint64> &map, const QUuid &key)
+{
+    const auto it = map.find(key);
+    if (it == map.end())
+        return;
+    if (it.value() > 1)
+        --it.value();
+    else
+        map.erase(it);
+}

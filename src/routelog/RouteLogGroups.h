@@ -1,0 +1,73 @@
+#pragma once
+
+#include "routelog/RouteLogEntry.h"
+
+#include <QHash>
+#include <QList>
+#include <QUuid>
+
+#include <deque>
+#include <optional>
+#include <variant>
+
+// An unbroken run of route entries echoed for one press, newest first.
+struct RouteLogPress {
+    QUuid id;   // fresh for each run; two runs of one press differ
+    RouteLogAction action;
+    QList<RouteLogEntry> members;
+    // The same press already had a run in the log when this one began.
+    bool continued = false;
+};
+
+// An unbroken run of changes found while away, and the entry that closed the window.
+struct RouteLogWindow {
+    QUuid id;
+    std::optional<RouteLogEntry> seam;
+    QList<RouteLogEntry> members;   // newest first
+};
+
+// The log's entries folded for the timeline: a press, an away window, a lone route or an event.
+struct RouteLogGroup {
+    struct Single {
+        RouteLogEntry entry;
+    };
+    struct Event {
+        RouteLogEntry entry;
+    };
+    std::variant<Single, RouteLogPress, RouteLogWindow, Event> value;
+
+    QUuid id() const;
+    // The entry that dates the group.
+    std::optional<RouteLogEntry> anchor() const;
+};
+
+// The groups of a route log, newest first, with the per-press counts they imply. Every kept
+// entry lies in exactly one group and the entries of a group form an unbroken run, so the
+// oldest entry always lies in the last group.
+class RouteLogGroups
+{
+public:
+    static constexpr qsizetype replaceReach = 256;
+
+    const std::deque<RouteLogGroup> &groups() const { return m_groups; }
+    const QHash<QUuid, qint64> &pressGroups() const { return m_pressGroups; }
+    const QHash<QUuid, qint64> &echoedTotals() const { return m_echoedTotals; }
+
+    // Files an entry that was just inserted at the newest end.
+    void place(const RouteLogEntry &entry);
+    // Takes the just-trimmed oldest entry out of the last group.
+    void trimOldest();
+    // Puts a rewritten route entry into its single group, when that is among the newest groups.
+    void replace(const RouteLogEntry &entry);
+    void clear();
+
+private:
+    void placeRoute(const RouteLogEntry &entry);
+    void placeInWindow(const RouteLogEntry &entry, const QUuid &id, bool asSeam);
+    void placeInPress(const RouteLogEntry &entry, const RouteLogAction &action);
+    static void decrement(QHash<QUuid, qint64> &map, const QUuid &key);
+
+    std::deque<RouteLogGroup> m_groups;
+    QHash<QUuid, qint64> m_pressGroups;
+    QHash<QUuid, qint64> m_echoedTotals;
+};

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "ScriptedDriver.h"
+
+#include "control/RouterController.h"
+#include "core/Clock.h"
+#include "core/DriverFactory.h"
+#include "core/FakeClock.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A controller on fake time whose driver is a ScriptedDriver, connected to a router of
+// `sources` × `destinations` ports on two levels, every destination d fed by source d.
+class ControllerFixture : public ::testing::Test {
+protected:
+    static constexpr int sources = 8;
+    static constexpr int destinations = 8;
+
+    void SetUp() override
+    {
+        Clock::install(&clock);
+        DriverFactory::registerDriver(DriverFactory::DriverType::simulator, [this](const RouterConnection &) {
+            auto made = std::make_unique<ScriptedDriver>();
+            driver = made.get();
+            return made;
+        });
+        record.vendor = RouterVendor::simulator;
+        record.name = QStringLiteral("Test Router");
+        controller = std::make_unique<RouterController>(record, nullptr, nullptr, nullptr);
+        controller->onReport = [this](const RouterController::Report &report) { reports.append(report); };
+    }
+
+    void TearDown() override
+    {
+        controller.reset();
+        DriverFactory::registerDriver(DriverFactory::DriverType::simulator, {});
+        Clock::install(nullptr);
+    }
+
+    static RouterState routerState()
+    {
+        RouterState state;
+        state.deviceName = QStringLiteral("Test Router");
+        for (int i = 0; i < sources; ++i)
+            state.sources.append(Port{i, PortKind::source, QStringLiteral("In %1").arg(i + 1), std::nullopt});
+        for (int i = 0; i < destinations; ++i)
+            state.destinations.append(Port{i, PortKind::destination, QStringLiteral("Out %1").arg(i + 1), std::nullopt});
+        state.levels = {RouterLevel{0, QStringLiteral("Video"), LevelKind::video},
+                        RouterLevel{1, QStringLiteral("Audio"), LevelKind::audio}};
+        for (int level = 0; level < 2; ++level) {
+            for (int d = 0; d < destinations; ++d)
+                state.routing.set(level, d, d);
+        }
+        return state;
+    }
+
+    void connectWith(const RouterState &state = routerState())
+    {
+        controller->connect();
+        driver->say(DriverEvent::Connected{state});
+    }
+
+    void echo(int level, int destination, std::optional<int> source)
+    {
+        driver->say(DriverEvent::RouteChanged{level, destination, source});
+    }
+
+    std::optional<int> shown(int destination, int level = 0) const
+    {
+        return controller->state().source(destination, level);
+    }
+
+    const RouteLog::Entry &newestEntry() const { return controller->routeLog().entries().front(); }
+
+    FakeClock clock;
+    RouterConnection record;
+    ScriptedDriver *driver = nullptr;
+    std::unique_ptr<RouterController> controller;
+    QList<RouterController::Report> reports;
+};

@@ -1,0 +1,95 @@
+#include "ControllerFixture.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+using SessionTest = ControllerFixture;
+
+TEST_F(SessionTest, ReconnectRecordsTheRoutesThatChangedWhileAway)
+{
+    connectWith();
+    EXPECT_TRUE(controller->isConnected());
+    driver->say(DriverEvent::Disconnected{QStringLiteral("The device stopped responding.")});
+    EXPECT_TRUE(controller->routesUnwatched());
+    EXPECT_EQ(controller->statusMessage(), QStringLiteral("The device stopped responding."));
+    EXPECT_TRUE(std::holds_alternative<RouteLogKind::LinkLost>(newestEntry().kind.value));
+    EXPECT_EQ(reports.last(), RouterController::Report(ControllerReport::Connected{false}));
+
+    clock.advance(5000);
+    RouterState back = routerState();
+    back.routing.set(0, 2, 7);
+    back.routing.set(1, 5, 0);
+    controller->redialIfDue(Clock::now());
+    driver->say(DriverEvent::Connected{back});
+
+    const auto &entries = controller->routeLog().entries();
+    ASSERT_GE(entries.size(), 3u);
+    const auto *closing = std::get_if<RouteLogKind::LinkBack>(&entries[0].kind.value);
+    ASSERT_NE(closing, nullptr);
+    EXPECT_EQ(closing->differed, 2);
+    EXPECT_DOUBLE_EQ(closing->after, 5.0);
+    EXPECT_EQ(entries[1].origin, RouteLogOrigin::whileAway);
+    EXPECT_EQ(entries[1].destination, 5);
+    EXPECT_EQ(entries[2].destination, 2);
+    EXPECT_FALSE(controller->routesUnwatched());
+    EXPECT_EQ(controller->failedRedials(), 0);
+}
+
+TEST_F(SessionTest, ABurstOfReportsNotifiesOncePerEventLoopTurn)
+{
+    connectWith();
+    QCoreApplication::processEvents();
+    QSignalSpy changed(controller.get(), &RouterController::changed);
+    for (int i = 0; i < 10'000; ++i)
+        echo(0, i % destinations, (i / destinations + 1) % sources);
+    EXPECT_EQ(changed.count(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(SessionTest, IndexesBeyondTheCeilingAreIgnored)
+{
+    connectWith();
+    const qsizetype before = controller->routeLog().entries().size();
+    echo(0, 1'000'000, 1);
+    echo(1'000'000, 1, 1);
+    echo(0, 1, -1);
+    EXPECT_EQ(controller->routeLog().entries().size(), before);
+    echo(0, 999'999, 1);
+    EXPECT_EQ(shown(999'999), 1);
+}
+
+TEST_F(SessionTest, OperatorDisconnectLogsTheLossAndStopsRedialling)
+{
+    connectWith();
+    int ended = 0;
+    controller->onSessionEnded = [&] { ++ended; };
+    controller->disconnect();
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(controller->status().is<ConnectionStatus::Disconnected>());
+    const auto *lost = std::get_if<RouteLogKind::LinkLost>(&newestEntry().kind.value);
+    ASSERT_NE(lost, nullptr);
+    EXPECT_EQ(lost->reason, QStringLiteral("Disconnected from this computer."));
+    controller->redialIfDue(Clock::now());
+    EXPECT_TRUE(controller->status().is<ConnectionStatus::Disconnected>());
+}
+
+TEST_F(SessionTest, RedialBacksOffWhileAttemptsFail)
+{
+    connectWith();
+    driver->say(DriverEvent::Error{QStringLiteral("Connection refused.")});
+    const QDateTime start = Clock::now();
+    const qint64 expected[] = {0, 2, 6, 14, 30, 60, 90};
+    for (qint64 at : expected) {
+        if (at > 0) {
+            controller->redialIfDue(start.addSecs(at).addMSecs(-1));
+            EXPECT_TRUE(controller->status().is<ConnectionStatus::Failed>()) << at;
+        }
+        controller->redialIfDue(start.addSecs(at));
+        EXPECT_TRUE(controller->status().is<ConnectionStatus::Connecting>()) << at;
+        driver->say(DriverEvent::Error{QStringLiteral("Connection refused.")});
+    }
+}
+
+}

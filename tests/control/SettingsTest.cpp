@@ -1,0 +1,79 @@
+#include "ControllerFixture.h"
+
+namespace {
+
+using SettingsTest = ControllerFixture;
+
+QMap<QString, QString> map(std::initializer_list<std::pair<QString, QString>> entries)
+{
+    QMap<QString, QString> result;
+    for (const auto &[key, value] : entries)
+        result.insert(key, value);
+    return result;
+}
+
+TEST_F(SettingsTest, IncomingValuesMergeAfterOneHundredMillisecondsButMixEffectAtOnce)
+{
+    connectWith();
+    driver->say(DriverEvent::ConfigurationChanged{map({{QStringLiteral("me.selected"), QStringLiteral("1")},
+                                                       {QStringLiteral("transition.rate"), QStringLiteral("25")}})});
+    EXPECT_EQ(controller->deviceConfig().raw, map({{QStringLiteral("me.selected"), QStringLiteral("1")}}));
+
+    clock.advance(60);
+    driver->say(DriverEvent::ConfigurationChanged{map({{QStringLiteral("transition.style"), QStringLiteral("mix")}})});
+    clock.advance(39);
+    EXPECT_FALSE(controller->deviceConfig().raw.contains(QStringLiteral("transition.rate")));
+    clock.advance(1);
+    EXPECT_EQ(controller->deviceConfig().raw.value(QStringLiteral("transition.rate")), QStringLiteral("25"));
+    EXPECT_EQ(controller->deviceConfig().raw.value(QStringLiteral("transition.style")), QStringLiteral("mix"))
+        << "a value arriving while a flush is scheduled joins it";
+}
+
+TEST_F(SettingsTest, DeckTimecodeGoesToTheLiveReadoutNotTheMap)
+{
+    connectWith();
+    driver->say(DriverEvent::ConfigurationChanged{map({{QStringLiteral("transport.display timecode"), QStringLiteral("01:00:00:00")},
+                                                       {QStringLiteral("transport.status"), QStringLiteral("play")}})});
+    clock.advance(100);
+    EXPECT_EQ(controller->readout()->timecode(), QStringLiteral("01:00:00:00"));
+    EXPECT_FALSE(controller->deviceConfig().raw.contains(QStringLiteral("transport.display timecode")));
+    EXPECT_EQ(reports.last(), RouterController::Report(ControllerReport::Transport{QStringLiteral("play")}));
+}
+
+TEST_F(SettingsTest, OperatorWriteWinsOverABufferedValueAndIsPutBackWhenRefused)
+{
+    connectWith();
+    driver->say(DriverEvent::ConfigurationChanged{map({{QStringLiteral("pjlink.input"), QStringLiteral("HDMI 1")}})});
+    clock.advance(100);
+    driver->say(DriverEvent::ConfigurationChanged{map({{QStringLiteral("pjlink.input"), QStringLiteral("HDMI 2")}})});
+
+    driver->answer = ScriptedDriver::Answer::refuse;
+    controller->setDeviceSetting(QStringLiteral("pjlink.input"), QStringLiteral("SDI"));
+    EXPECT_EQ(driver->sentSettings.last(), map({{QStringLiteral("pjlink.input"), QStringLiteral("SDI")}}));
+    EXPECT_EQ(controller->deviceConfig().raw.value(QStringLiteral("pjlink.input")), QStringLiteral("HDMI 1"));
+    EXPECT_EQ(controller->lastError(), QStringLiteral("The router refused the command."));
+    clock.advance(100);
+    EXPECT_EQ(controller->deviceConfig().raw.value(QStringLiteral("pjlink.input")), QStringLiteral("HDMI 1"))
+        << "the buffered device value was dropped by the write";
+}
+
+TEST_F(SettingsTest, OlderRefusalLeavesALaterAcceptedWriteShown)
+{
+    connectWith();
+    driver->answer = ScriptedDriver::Answer::hold;
+    controller->setDeviceSetting(QStringLiteral("xfer.mode"), QStringLiteral("a"));
+    driver->answer = ScriptedDriver::Answer::accept;
+    controller->setDeviceSetting(QStringLiteral("xfer.mode"), QStringLiteral("b"));
+    driver->release(false);
+    EXPECT_EQ(controller->deviceConfig().raw.value(QStringLiteral("xfer.mode")), QStringLiteral("b"));
+    EXPECT_EQ(controller->lastError(), QStringLiteral("The router refused the command."));
+}
+
+TEST_F(SettingsTest, WriteWithoutASessionIsRefused)
+{
+    controller->setDeviceSetting(QStringLiteral("xfer.mode"), QStringLiteral("a"));
+    EXPECT_TRUE(controller->deviceConfig().raw.isEmpty());
+    EXPECT_EQ(controller->lastError(), QStringLiteral("Not connected to the device."));
+}
+
+}

@@ -1,0 +1,72 @@
+#include "ControllerFixture.h"
+
+namespace {
+
+using UndoTest = ControllerFixture;
+
+TEST_F(UndoTest, PartlyLockedGroupUndoesWhatItCanAndKeepsTheLockedPart)
+{
+    connectWith();
+    controller->chooseSource(0);   // nothing focused: nothing happens
+    controller->setMultiSelect(true);
+    for (int destination : {1, 2, 3})
+        controller->focusDestination(destination);
+    controller->chooseSource(6);
+    ASSERT_EQ(controller->undoStack().size(), 1);
+    for (int level = 0; level < 2; ++level) {
+        for (int destination : {1, 2, 3})
+            echo(level, destination, 6);
+    }
+    driver->say(DriverEvent::LockChanged{2, true, true});
+    echo(0, 3, 0);   // another controller routed destination 3 since
+    driver->sentRoutes.clear();
+
+    controller->undoLastRoute();
+    ASSERT_EQ(driver->sentRoutes.size(), 1);
+    EXPECT_EQ(driver->sentRoutes.first(), (QList<Route>{{0, 1, 1}, {1, 1, 1}, {1, 3, 3}}));
+    EXPECT_EQ(controller->lastError(),
+              QStringLiteral("Undid what it could — skipped 2 locked destinations, 1 changed since."));
+    ASSERT_EQ(controller->undoStack().size(), 1);
+    EXPECT_EQ(controller->undoStack().first(),
+              (RouteUndo{{PriorRoute{0, 2, 2, 6}, PriorRoute{1, 2, 2, 6}}, QStringLiteral("In 7 → 3 destinations")}));
+
+    controller->undoLastRoute();
+    EXPECT_EQ(controller->lastError(), QStringLiteral("Can't undo — Out 3 is locked."));
+    EXPECT_EQ(controller->undoStack().size(), 1);
+
+    driver->say(DriverEvent::LockChanged{2, false, false});
+    controller->undoLastRoute();
+    EXPECT_EQ(driver->sentRoutes.last(), (QList<Route>{{0, 2, 2}, {1, 2, 2}}));
+    EXPECT_TRUE(controller->undoStack().isEmpty());
+}
+
+TEST_F(UndoTest, MessagesWhenNothingCanBeUndone)
+{
+    connectWith();
+    controller->take(5, 3, false, QList<int>{0});
+    echo(0, 3, 7);
+    controller->undoLastRoute();
+    EXPECT_EQ(controller->lastError(), QStringLiteral("Nothing to undo — that destination has changed since."));
+    EXPECT_TRUE(controller->undoStack().isEmpty());
+
+    echo(0, 6, std::nullopt);
+    controller->take(2, 6, false, QList<int>{0});
+    controller->undoLastRoute();
+    EXPECT_EQ(controller->lastError(), QStringLiteral("Can't undo — the router never reported what was there before."));
+
+    controller->take(2, 4, false, QList<int>{0});
+    controller->disconnect();
+    controller->undoLastRoute();
+    EXPECT_EQ(controller->lastError(), QStringLiteral("Connect to the device before undoing."));
+}
+
+TEST_F(UndoTest, StackKeepsTheNewestTwentyFive)
+{
+    connectWith();
+    for (int i = 0; i < 26; ++i)
+        controller->take(i % 2 ? 1 : 2, 0, false, QList<int>{0});
+    EXPECT_EQ(controller->undoStack().size(), 25);
+    EXPECT_EQ(controller->undoPushCount(), 26);
+}
+
+}

@@ -1,0 +1,207 @@
+#include "drivers/router/custom/CustomDeviceDriver.h"
+
+#include "core/FakeClock.h"
+#include "support/TestSupport.h"
+
+#include <QNetworkDatagram>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+template<typename T>
+std::vector<T> eventsOf(const QSignalSpy &spy)
+{
+    std::vector<T> found;
+    for (const QList<QVariant> &arguments : spy) {
+        const auto event = arguments.at(0).value<RouterDriverEvent>();
+        if (const T *match = std::get_if<T>(&event))
+            found.push_back(*match);
+    }
+    return found;
+}
+
+QMap<QString, QString> send(const QByteArray &bytes)
+{
+    return {{CustomDeviceDriver::sendKey, QString::fromLatin1(bytes.toBase64())}};
+}
+
+RouterConnection customRecord(const QString &host, int port, std::optional<QString> transport)
+{
+    RouterConnection record;
+    record.name = QStringLiteral("Projector relay");
+    record.vendor = RouterVendor::custom;
+    record.host = host;
+    record.port = port;
+    record.customTransportRaw = transport;
+    return record;
+}
+
+TEST(CustomDeviceDriver, OnlyTheExactTextUdpChoosesUdp)
+{
+    const struct {
+        std::optional<QString> raw;
+        CustomTransport transport;
+    } cases[] = {
+        {QStringLiteral("udp"), CustomTransport::udp},
+        {QStringLiteral("tcp"), CustomTransport::tcp},
+        {QStringLiteral("UDP"), CustomTransport::tcp},
+        {QString(), CustomTransport::tcp},
+        {std::nullopt, CustomTransport::tcp},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CustomDeviceDriver(customRecord(QStringLiteral("h"), 1, c.raw)).transport(), c.transport);
+}
+
+TEST(CustomDeviceDriver, RoutingLockingAndRenamingAreRefused)
+{
+    CustomDeviceDriver driver(customRecord(QStringLiteral("h"), 1, std::nullopt));
+    EXPECT_TRUE(TestSupport::run(driver.takeAll({})));
+    EXPECT_EQ(TestSupport::run(driver.takeAll({Route{0, 1, 2}})).error().text(), QStringLiteral("Routing isn't supported by this device."));
+    EXPECT_EQ(TestSupport::run(driver.setLock(0, 0, true)).error().text(), QStringLiteral("Locking isn't supported by this device."));
+    EXPECT_TRUE(TestSupport::run(driver.setLabels({}, PortKind::source)));
+    EXPECT_EQ(TestSupport::run(driver.setLabels({{0, QStringLiteral("x")}}, PortKind::source)).error().text(),
+              QStringLiteral("Renaming isn't supported by this device."));
+    EXPECT_EQ(TestSupport::run(driver.setConfiguration({})).error(), DriverError::notConnected());
+}
+
+TEST(CustomDeviceDriver, AHostOfBlanksIsNoAddress)
+{
+    CustomDeviceDriver driver(customRecord(QStringLiteral(" \t "), 23, std::nullopt));
+    QSignalSpy spy(&driver, &RouterDriver::event);
+    TestSupport::run(driver.connect());
+    ASSERT_EQ(spy.size(), 1);
+    EXPECT_EQ(eventsOf<DriverEvent::Error>(spy).front().text, QStringLiteral("No address for this device. Edit it and set a host."));
+}
+
+// A device on loopback TCP that records every byte it receives, and a driver for it.
+class TcpSession : public ::testing::Test {
+protected:
+    TcpSession()
+    {
+        Clock::install(&clock);
+        server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            peer = server.nextPendingConnection();
+            QObject::connect(peer, &QTcpSocket::readyRead, [this] { received += peer->readAll(); });
+        });
+        // Blanks around the host are forgiven.
+        driver = std::make_unique<CustomDeviceDriver>(customRecord(QStringLiteral(" 127.0.0.1 "), server.serverPort(), QStringLiteral("tcp")));
+        events = std::make_unique<QSignalSpy>(driver.get(), &RouterDriver::event);
+    }
+    ~TcpSession() override { Clock::install(nullptr); }
+
+    void open()
+    {
+        TestSupport::run(driver->connect());
+        ASSERT_TRUE(TestSupport::waitFor(*events, 2));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return peer != nullptr; }));
+    }
+    QString publishedLog()
+    {
+        clock.advance(CustomDeviceLog::publishDelayMs);
+        const auto published = eventsOf<DriverEvent::ConfigurationChanged>(*events);
+        return published.empty() ? QString() : published.back().changes.value(QStringLiteral("custom.log"));
+    }
+
+    FakeClock clock;
+    QTcpServer server;
+    QTcpSocket *peer = nullptr;
+    QByteArray received;
+    std::unique_ptr<CustomDeviceDriver> driver;
+    std::unique_ptr<QSignalSpy> events;
+};
+
+TEST_F(TcpSession, SendsExactlyTheCommandBytesAndLogsBothWays)
+{
+    open();
+    EXPECT_EQ(eventsOf<DriverEvent::Status>(*events).front().text,
+              QStringLiteral("Connecting to 127.0.0.1:") % QString::number(server.serverPort()) % QStringLiteral("…"));
+    const RouterState state = eventsOf<DriverEvent::Connected>(*events).front().state;
+    EXPECT_EQ(state.model, QStringLiteral("Custom TCP device"));
+    EXPECT_EQ(state.vendor, RouterVendor::custom);
+    EXPECT_EQ(state.deviceName, QStringLiteral("Projector relay"));
+    EXPECT_TRUE(state.sources.isEmpty());
+
+    ASSERT_TRUE(TestSupport::run(driver->setConfiguration({{CustomDeviceDriver::sendKey, QStringLiteral("UFdSDQ==")}})));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return received.size() >= 4; }));
+    EXPECT_EQ(received, QByteArray("PWR\r"));
+
+    peer->write("OK\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return driver->log().lines().size() >= 3; }));
+    EXPECT_EQ(publishedLog(), QStringLiteral("Connected.\n→ PWR\\r\n← OK\\r\\n"));
+}
+
+TEST_F(TcpSession, CommandsThatAreNotBase64AreRefusedAndNothingIsWritten)
+{
+    open();
+    for (const QString &bad : {QStringLiteral("UFdS\nDQ=="), QStringLiteral("UFd$DQ=="), QStringLiteral("UFdSDQ== "),
+                               QStringLiteral("ÜFdSDQ==")}) {
+        const auto result = TestSupport::run(driver->setConfiguration({{CustomDeviceDriver::sendKey, bad}}));
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().text(), QStringLiteral("Protocol error: That command couldn't be encoded."));
+    }
+    // Other keys are ignored.
+    EXPECT_TRUE(TestSupport::run(driver->setConfiguration({{QStringLiteral("custom.other"), QStringLiteral("x")}})));
+    ASSERT_TRUE(TestSupport::run(driver->setConfiguration(send(QByteArray("\x00\xFF", 2)))));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return received.size() >= 2; }));
+    EXPECT_EQ(received, QByteArray("\x00\xFF", 2));
+    EXPECT_EQ(driver->log().lines(), (QStringList{QStringLiteral("Connected."), QStringLiteral("→ \\0\\xFF")}));
+}
+
+TEST_F(TcpSession, ThePeerClosingEndsTheSession)
+{
+    open();
+    events->clear();
+    peer->disconnectFromHost();
+    ASSERT_TRUE(TestSupport::waitFor(*events, 2));
+    const auto ends = eventsOf<DriverEvent::Disconnected>(*events);
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_EQ(ends[0].reason, QStringLiteral("The device closed the connection."));
+    EXPECT_EQ(ends[1].reason, std::nullopt);
+    EXPECT_EQ(driver->log().lines(), QStringList{QStringLiteral("Connected.")});
+    EXPECT_EQ(TestSupport::run(driver->setConfiguration(send("x"))).error(), DriverError::notConnected());
+}
+
+TEST_F(TcpSession, ARefusedConnectionIsLoggedAndReported)
+{
+    const QString port = QString::number(server.serverPort());
+    server.close();
+    TestSupport::run(driver->connect());
+    ASSERT_TRUE(TestSupport::waitFor(*events, 3));
+    const QString sentence = QStringLiteral("127.0.0.1:") % port
+                             % QStringLiteral(" refused the connection — nothing is listening on that port.");
+    EXPECT_EQ(eventsOf<DriverEvent::Error>(*events).front().text, sentence);
+    EXPECT_EQ(eventsOf<DriverEvent::Disconnected>(*events).size(), 1u);
+    EXPECT_EQ(driver->log().lines(), QStringList{QStringLiteral("✗ ") % sentence});
+}
+
+TEST(CustomDeviceDriverUdp, OpensAtOnceAndSendsEachCommandAsOneDatagram)
+{
+    QUdpSocket device;
+    ASSERT_TRUE(device.bind(QHostAddress::LocalHost, 0));
+    CustomDeviceDriver driver(customRecord(QStringLiteral("127.0.0.1"), device.localPort(), QStringLiteral("udp")));
+    QSignalSpy events(&driver, &RouterDriver::event);
+    TestSupport::run(driver.connect());
+    ASSERT_TRUE(TestSupport::waitFor(events, 2));
+    const auto connected = eventsOf<DriverEvent::Connected>(events);
+    ASSERT_EQ(connected.size(), 1u);
+    EXPECT_EQ(connected.front().state.model, QStringLiteral("Custom UDP device"));
+
+    ASSERT_TRUE(TestSupport::run(driver.setConfiguration(send("PWR ON\r"))));
+    ASSERT_TRUE(TestSupport::run(driver.setConfiguration(send("INPT 31\r"))));
+    QList<QByteArray> datagrams;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        while (device.hasPendingDatagrams())
+            datagrams.append(device.receiveDatagram().data());
+        return datagrams.size() >= 2;
+    }));
+    EXPECT_EQ(datagrams, (QList<QByteArray>{"PWR ON\r", "INPT 31\r"}));
+    EXPECT_EQ(driver.log().lines().first(),
+              QStringLiteral("Socket open. UDP is fire-and-forget: nothing confirms the device is there."));
+}
+
+}

@@ -1,0 +1,121 @@
+#include "drivers/router/extron/ExtronSIS.h"
+#include "drivers/router/extron/ExtronSISLine.h"
+#include "drivers/router/extron/ExtronSISLineReader.h"
+
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace ExtronSISLine;
+using ExtronSIS::Broadcast;
+using ExtronSIS::MatrixSize;
+using ExtronSIS::Model;
+using ExtronSIS::OutIn;
+
+TEST(ExtronSIS, CommandTexts)
+{
+    EXPECT_EQ(ExtronSIS::verboseModeCommand().toHex(' '), QByteArray("1b 33 43 56 0d"));
+    EXPECT_EQ(ExtronSIS::lineForTieBoth(2, 5), QStringLiteral("3*6!"));
+    EXPECT_EQ(ExtronSIS::lineForTie(2, 5, 1), QStringLiteral("3*6$"));
+    EXPECT_EQ(ExtronSIS::lineForTie(2, 5, 0), QStringLiteral("3*6%"));
+    EXPECT_EQ(ExtronSIS::lineForTie(2, 5, 2), QStringLiteral("3*6%"));
+    EXPECT_EQ(ExtronSIS::videoTieQuery(0), QStringLiteral("1%"));
+    EXPECT_EQ(ExtronSIS::audioTieQuery(15), QStringLiteral("16$"));
+}
+
+TEST(ExtronSISLine, Classification)
+{
+    const Model cp6400{QStringLiteral("XTP II CP 6400"), 64, 64};
+    const struct {
+        const char *line;
+        Kind kind;
+    } cases[] = {
+        {"Password:", PasswordPrompt{}},
+        {"Password", PasswordPrompt{}},
+        {"password:", Unrecognised{}},
+        {"Login Administrator", LoginNotice{}},
+        {"E01", ErrorCode{QStringLiteral("E01")}},
+        {"E26", ErrorCode{QStringLiteral("E26")}},
+        {"Vrb3", VerboseConfirmation{}},
+        {"Qik", TiesChanged{}},
+        {"In3 All", Broadcast{2, {0, 1}}},
+        {"In5 RGB", Broadcast{4, {0}}},
+        {"Out0 In5 Aud", Broadcast{4, {1}}},
+        {"In0 Vid Aud", Broadcast{std::nullopt, {0, 1}}},
+        {"In5", TieValue{4}},
+        {"Out2 In5 All", OutIn{1, 4, {0, 1}}},
+        {"Out2 In5", OutIn{1, 4, {0, 1}}},
+        {"Out2 In5 Vid", OutIn{1, 4, {0}}},
+        {"Out3 In0 Aud", OutIn{2, -1, {1}}},
+        {"V16X16 A16X16", MatrixSize{16, 16}},
+        {"V12X8 A16X4", MatrixSize{16, 8}},
+        {"V8X4", MatrixSize{8, 4}},
+        {"V0X8", MatrixSize{0, 8}},
+        {"V5000X8", Unrecognised{}},
+        {"60-1547-01", cp6400},
+        {"60-1545-01", Model{QStringLiteral("XTP II CP 1600"), 16, 16}},
+        {"XTP II CP 3200", Model{QStringLiteral("XTP II CP 3200"), 32, 32}},
+        {"1.23", Firmware{}},
+        {"1.05", Firmware{}},
+        {"3", TieValue{2}},
+        {"In3", TieValue{2}},
+        {"0", TieValue{-1}},
+        {"99999999999", TieValue{2147483646}},
+        {"9999999999999999999", Unrecognised{}},
+        {"٣", Unrecognised{}},
+        {"hello", Unrecognised{}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(classify(QString::fromUtf8(c.line)), c.kind) << c.line;
+}
+
+TEST(ExtronSIS, ErrorMeanings)
+{
+    EXPECT_EQ(ExtronSIS::errorMeaning(QStringLiteral("E01")), QStringLiteral("that input number is out of range"));
+    EXPECT_EQ(ExtronSIS::errorMeaning(QStringLiteral("E26")), QStringLiteral("it has as many connections as it accepts"));
+    EXPECT_EQ(ExtronSIS::errorMeaning(QStringLiteral("E99")), QStringLiteral("it refused that command"));
+    EXPECT_FALSE(ExtronSIS::isErrorCode(QStringLiteral("E")));
+    EXPECT_FALSE(ExtronSIS::isErrorCode(QStringLiteral("E1a")));
+}
+
+TEST(ExtronSISLineReader, LinesAtCarriageReturnOrLineFeed)
+{
+    ExtronSISLineReader reader;
+    EXPECT_TRUE(reader.ingest("Out2 In").lines.isEmpty());
+    const auto result = reader.ingest(" 5 Vid\r\n  V8X4 A8X4 \n\xff\xfe\rQik\r");
+    EXPECT_EQ(result.lines, (QStringList{"Out2 In 5 Vid", "V8X4 A8X4", "Qik"}));
+    EXPECT_FALSE(result.passwordPrompt);
+    EXPECT_EQ(reader.pendingSize(), 0);
+}
+
+TEST(ExtronSISLineReader, UnendedPasswordPromptIsReportedAndDropped)
+{
+    ExtronSISLineReader reader;
+    EXPECT_TRUE(reader.ingest("\r\nPassword:").passwordPrompt);
+    EXPECT_EQ(reader.pendingSize(), 0);
+    const auto ended = reader.ingest("Password:\r");
+    EXPECT_FALSE(ended.passwordPrompt);
+    EXPECT_EQ(ended.lines, QStringList{"Password:"});
+}
+
+TEST(ExtronSISLineReader, RandomBytesStayBounded)
+{
+    QRandomGenerator random(77);
+    ExtronSISLineReader reader;
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray chunk(random.bounded(1, 600), Qt::Uninitialized);
+        const bool sparse = random.bounded(3) == 0;
+        for (char &byte : chunk) {
+            byte = static_cast<char>(random.bounded(256));
+            if (sparse && (byte == '\r' || byte == '\n'))
+                byte = 'x';
+        }
+        for (const QString &line : reader.ingest(chunk).lines)
+            classify(line);
+        ASSERT_LE(reader.pendingSize(), ExtronSISLineReader::maxPending);
+    }
+}
+
+}

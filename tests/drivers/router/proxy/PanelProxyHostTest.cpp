@@ -1,0 +1,118 @@
+#include "drivers/router/proxy/PanelProxyHost.h"
+#include "drivers/router/proxy/PanelProxyQuitGuard.h"
+
+#include "core/KeepAwake.h"
+#include "core/KeepAwakeInhibitor.h"
+#include "core/RouterConnection.h"
+
+#include <QTcpServer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class HeldInhibitor : public KeepAwakeInhibitor
+{
+public:
+    void begin(const QString &) override { held = true; }
+    void end() override { held = false; }
+    bool held = false;
+};
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
+    return probe.serverPort();
+}
+
+RouterConnection videohub(const QString &host, int port, const QString &listenHost, int listenPort)
+{
+    RouterConnection record;
+    record.id = QUuid::createUuid();
+    record.vendor = RouterVendor::blackmagicVideohub;
+    record.host = host;
+    record.port = port;
+    record.panelProxy = PanelProxySettings{true, listenHost, listenPort, {}};
+    return record;
+}
+
+class PanelProxyHostTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { KeepAwake::install(&inhibitor); }
+    void TearDown() override { KeepAwake::install(nullptr); }
+
+    HeldInhibitor inhibitor;
+};
+
+}
+
+TEST_F(PanelProxyHostTest, RefusesUnusableSettingsAndIgnoresOtherDevices)
+{
+    const struct {
+        RouterConnection record;
+        QString refusal;
+    } cases[] = {
+        {videohub(QStringLiteral(" \t"), 9990, QStringLiteral("10.0.0.2"), 9990),
+         QStringLiteral("This Videohub has no address to pass the panels' commands on to.")},
+        {videohub(QStringLiteral("10.0.0.9"), 9990, QStringLiteral(" "), 9990),
+         QStringLiteral("Enter the address on this computer that the panels are pointed at.")},
+        {videohub(QStringLiteral("10.0.0.9"), 9990, QStringLiteral(" studio-mac "), 9990),
+         QStringLiteral("“studio-mac” is not an IPv4 address on this computer.")},
+        {videohub(QStringLiteral("10.0.0.9"), 9990, QStringLiteral("0.0.0.0"), 9990),
+         QStringLiteral("“0.0.0.0” is not an IPv4 address on this computer.")},
+        {videohub(QStringLiteral(" 10.0.0.9 "), 9990, QStringLiteral("10.0.0.9"), 9990),
+         QStringLiteral("The listen address is the router's own address.")},
+    };
+    PanelProxyHost host;
+    for (const auto &c : cases) {
+        host.sync(c.record);
+        EXPECT_EQ(host.statuses().value(c.record.id), (PanelProxyHost::Status{PanelProxyHost::Refused{c.refusal}, {}, {}}))
+            << c.refusal.toStdString();
+    }
+
+    RouterConnection multiView = videohub(QStringLiteral("10.0.0.9"), 9990, QStringLiteral("10.0.0.2"), 9990);
+    multiView.vendor = RouterVendor::blackmagicMultiView;
+    host.sync(multiView);
+    EXPECT_FALSE(host.statuses().contains(multiView.id));
+}
+
+TEST_F(PanelProxyHostTest, KeepsTheComputerAwakeWhileListeningAndAnswersOnlyTheFirstLevel)
+{
+    PanelProxyHost host;
+    const int port = freePort();
+    const RouterConnection record = videohub(QStringLiteral(" 127.0.0.1 "), 9990, QStringLiteral("127.0.0.1"), port);
+    host.sync(record);
+    EXPECT_EQ(host.statuses().value(record.id).route,
+              QStringLiteral("127.0.0.1:") + QString::number(port) + QStringLiteral(" → 127.0.0.1:9990"));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return std::holds_alternative<PanelProxyHost::Listening>(host.statuses().value(record.id).phase);
+    }, 5000));
+    EXPECT_TRUE(inhibitor.held);
+    EXPECT_EQ(host.claimRoute(record.id, 1, 0, 0), std::nullopt);
+    EXPECT_EQ(host.claimLock(QUuid::createUuid(), 0, true), std::nullopt);
+
+    RouterConnection off = record;
+    off.panelProxy->enabled = false;
+    host.sync(off);
+    EXPECT_FALSE(host.statuses().contains(record.id));
+    EXPECT_FALSE(inhibitor.held);
+}
+
+TEST_F(PanelProxyHostTest, QuitWarningTextsAndGuard)
+{
+    const PanelProxyHost::QuitWarning one = PanelProxyHost::quitWarning(1);
+    EXPECT_EQ(one.title, u"1 hardware panel reaches the router through this computer.");
+    EXPECT_EQ(one.detail, QStringLiteral("If Vantrel quits, it loses the router until Vantrel is open again. To keep it "
+                                         "without this computer, point it back at the router’s own address first."));
+    const PanelProxyHost::QuitWarning three = PanelProxyHost::quitWarning(3);
+    EXPECT_EQ(three.title, u"3 hardware panels reach the router through this computer.");
+    EXPECT_EQ(three.detail, QStringLiteral("If Vantrel quits, they lose the router until Vantrel is open again. To keep "
+                                           "them without this computer, point them back at the router’s own address first."));
+
+    PanelProxyHost host;
+    EXPECT_EQ(PanelProxyQuitGuard(host).alertBeforeQuit(), std::nullopt);
+    EXPECT_TRUE(PanelProxyQuitGuard::quitsOn(QStringLiteral("Quit Anyway")));
+    EXPECT_FALSE(PanelProxyQuitGuard::quitsOn(QStringLiteral("Cancel")));
+}

@@ -1,0 +1,236 @@
+#include "drivers/router/proxy/VideohubPanelProxy.h"
+
+#include "core/Clock.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QHostAddress loopback(QStringLiteral("127.0.0.1"));
+// Bytes a Videohub sends on connect, with a carriage return and a byte that is not UTF-8, which
+// must reach the panel exactly as sent.
+const QByteArray greeting("PROTOCOL PREAMBLE:\r\nVersion: 2.8\n\nINPUT LABELS:\n0 Cam\xff 1\n\n");
+
+bool waitUntil(const std::function<bool()> &condition)
+{
+    return QTest::qWaitFor(condition, 5000);
+}
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(loopback, 0);
+    return probe.serverPort();
+}
+
+QByteArray readExactly(QTcpSocket &socket, qsizetype size)
+{
+    waitUntil([&] { return socket.bytesAvailable() >= size; });
+    return socket.read(size);
+}
+
+// The device side: greets every session like a Videohub and keeps its connections in order.
+class FakeRouter
+{
+public:
+    FakeRouter()
+    {
+        server.listen(loopback, 0);
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket *session = server.nextPendingConnection()) {
+                session->write(greeting);
+                sessions.push_back(session);
+            }
+        });
+    }
+
+    QTcpServer server;
+    std::vector<QTcpSocket *> sessions;
+};
+
+// The proxy's reports, moved to the test's thread as the owner would.
+class Reports
+{
+public:
+    VideohubPanelProxy::Callbacks callbacks()
+    {
+        QObject *context = &m_context;
+        return {
+            [this, context](const VideohubPanelProxy::Phase &phase) {
+                QMetaObject::invokeMethod(context, [this, phase] { phases.push_back(phase); }, Qt::QueuedConnection);
+            },
+            [this, context](const QList<VideohubPanelProxy::SessionStatus> &list) {
+                QMetaObject::invokeMethod(context, [this, list] { sessions = list; ++sessionReports; }, Qt::QueuedConnection);
+            },
+            [this, context](const QString &note) {
+                QMetaObject::invokeMethod(context, [this, note] { notes.append(note); }, Qt::QueuedConnection);
+            },
+        };
+    }
+
+    int readyPanels() const
+    {
+        return int(std::count_if(sessions.cbegin(), sessions.cend(), [](const auto &s) { return s.upstreamReady; }));
+    }
+
+    std::vector<VideohubPanelProxy::Phase> phases;
+    QList<VideohubPanelProxy::SessionStatus> sessions;
+    int sessionReports = 0;
+    QStringList notes;
+
+private:
+    QObject m_context;
+};
+
+class VideohubPanelProxyTest : public ::testing::Test
+{
+protected:
+    void startProxy(quint16 routerPort, const QHash<QString, QString> &names = {})
+    {
+        port = freePort();
+        proxy = std::make_unique<VideohubPanelProxy>(
+            VideohubPanelProxy::Endpoints{QStringLiteral("127.0.0.1"), port, QStringLiteral("127.0.0.1"), routerPort, false});
+        proxy->setNames(names);
+        proxy->setCallbacks(reports.callbacks());
+        proxy->start();
+        ASSERT_TRUE(waitUntil([&] { return !reports.phases.empty() && reports.phases.back() == VideohubPanelProxy::Phase{VideohubPanelProxy::Listening{}}; }));
+    }
+
+    // A panel from its own loopback address, so that panels can be told apart.
+    std::unique_ptr<QTcpSocket> connectPanel(const QString &from)
+    {
+        auto panel = std::make_unique<QTcpSocket>();
+        panel->bind(QHostAddress(from), 0);
+        panel->connectToHost(loopback, port);
+        EXPECT_TRUE(panel->waitForConnected(5000));
+        return panel;
+    }
+
+    FakeRouter router;
+    Reports reports;
+    quint16 port = 0;
+    std::unique_ptr<VideohubPanelProxy> proxy;
+};
+
+}
+
+TEST_F(VideohubPanelProxyTest, RelaysBothWaysUnchangedAndCreditsTheRouteToThePanelThatAsked)
+{
+    startProxy(router.server.serverPort(), {{QStringLiteral("127.0.0.3"), QStringLiteral("Desk B")}});
+    const auto first = connectPanel(QStringLiteral("127.0.0.2"));
+    EXPECT_EQ(readExactly(*first, greeting.size()), greeting);
+    const auto second = connectPanel(QStringLiteral("127.0.0.3"));
+    EXPECT_EQ(readExactly(*second, greeting.size()), greeting);
+    ASSERT_EQ(router.sessions.size(), 2u);
+    // The router sees each session come from the address the panels are pointed at.
+    EXPECT_EQ(router.sessions[1]->peerAddress(), loopback);
+
+    const QByteArray take("VIDEO OUTPUT ROUTING:\r\n5 12\r\n\r\n");
+    second->write(take.first(10));
+    second->write(take.sliced(10));
+    EXPECT_EQ(readExactly(*router.sessions[1], take.size()), take);
+    EXPECT_EQ(router.sessions[0]->bytesAvailable(), 0);
+
+    const QByteArray echo("VIDEO OUTPUT ROUTING:\n5 12\n\n");
+    router.sessions[1]->write(echo);
+    EXPECT_EQ(readExactly(*second, echo.size()), echo);
+
+    const PanelIdentity desk{QStringLiteral("127.0.0.3"), QStringLiteral("Desk B"), PanelIdentity::NameSource::operatorLabel};
+    EXPECT_EQ(proxy->claimRoute(5, 12, Clock::now()), desk);
+    EXPECT_EQ(proxy->claimRoute(5, 12, Clock::now()), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return reports.sessions.size() == 2 && reports.sessions[1].lastCommandAt; }));
+    EXPECT_EQ(reports.sessions[1].panel, desk);
+    EXPECT_FALSE(reports.sessions[0].lastCommandAt);
+    EXPECT_TRUE(reports.notes.contains(QStringLiteral("Panel proxy: the panel at 127.0.0.3 (Desk B) sent VIDEO OUTPUT ROUTING:")));
+}
+
+TEST_F(VideohubPanelProxyTest, RefusesASeventeenthPanelUntilOneLeaves)
+{
+    startProxy(router.server.serverPort());
+    std::vector<std::unique_ptr<QTcpSocket>> panels;
+    for (int i = 0; i < VideohubPanelProxy::maxPanels; ++i)
+        panels.push_back(connectPanel(QStringLiteral("127.0.0.1")));
+    ASSERT_TRUE(waitUntil([&] { return reports.readyPanels() == 16; }));
+
+    const auto extra = connectPanel(QStringLiteral("127.0.0.9"));
+    ASSERT_TRUE(waitUntil([&] { return extra->state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_TRUE(reports.notes.contains(
+        QStringLiteral("Panel proxy: refused 127.0.0.9 — 16 panels are already connected through this computer.")));
+    EXPECT_EQ(router.sessions.size(), 16u);
+
+    // The sixteen keep working.
+    panels.back()->write("PING:\n\n");
+    EXPECT_EQ(readExactly(*router.sessions.back(), 7), QByteArray("PING:\n\n"));
+
+    panels.front()->disconnectFromHost();
+    ASSERT_TRUE(waitUntil([&] { return reports.sessions.size() == 15; }));
+    const auto late = connectPanel(QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(readExactly(*late, greeting.size()), greeting);
+    // The panel may have been named by a reverse lookup meanwhile, so only the reason is compared.
+    EXPECT_EQ(reports.notes.filter(QStringLiteral(" dropped — the panel closed its connection.")).size(), 1);
+}
+
+TEST_F(VideohubPanelProxyTest, EndsASessionTheRouterRefuses)
+{
+    startProxy(freePort());
+    const auto panel = connectPanel(QStringLiteral("127.0.0.2"));
+    ASSERT_TRUE(waitUntil([&] { return panel->state() == QAbstractSocket::UnconnectedState; }));
+    ASSERT_TRUE(waitUntil([&] { return !reports.notes.filter(QStringLiteral("dropped")).isEmpty(); }));
+    EXPECT_TRUE(reports.notes.filter(QStringLiteral("dropped")).constFirst().endsWith(
+        QStringLiteral(" dropped — the router refused its session: Connection refused.")));
+}
+
+TEST_F(VideohubPanelProxyTest, ReportsAPortInUseAndListensOnceItIsFree)
+{
+    auto squatter = std::make_unique<QTcpServer>();
+    squatter->listen(loopback, 0);
+    const int busy = squatter->serverPort();
+    VideohubPanelProxy busyProxy({QStringLiteral("127.0.0.1"), busy, QStringLiteral("127.0.0.1"), 9990, false});
+    busyProxy.setCallbacks(reports.callbacks());
+    busyProxy.start();
+    ASSERT_TRUE(waitUntil([&] { return reports.phases.size() == 2; }));
+    EXPECT_EQ(reports.phases[1], VideohubPanelProxy::Phase{VideohubPanelProxy::Failed{
+        QStringLiteral("Something on this computer is already using 127.0.0.1:") + QString::number(busy)
+        + QStringLiteral(". Blackmagic's own Videohub software holds port 9990 when it is installed.")}});
+
+    squatter.reset();
+    busyProxy.start();
+    ASSERT_TRUE(waitUntil([&] { return reports.phases.size() == 4; }));
+    EXPECT_EQ(reports.phases[3], VideohubPanelProxy::Phase{VideohubPanelProxy::Listening{}});
+}
+
+TEST_F(VideohubPanelProxyTest, StopClosesEverythingAndForgetsClaims)
+{
+    startProxy(router.server.serverPort());
+    const auto panel = connectPanel(QStringLiteral("127.0.0.2"));
+    EXPECT_EQ(readExactly(*panel, greeting.size()), greeting);
+    panel->write("VIDEO OUTPUT LOCKS:\n3 O\n\n");
+    ASSERT_TRUE(waitUntil([&] { return router.sessions.size() == 1 && router.sessions[0]->bytesAvailable() > 0; }));
+
+    proxy->stop();
+    ASSERT_TRUE(waitUntil([&] { return reports.phases.back() == VideohubPanelProxy::Phase{VideohubPanelProxy::Stopped{}}; }));
+    EXPECT_TRUE(reports.sessions.isEmpty());
+    EXPECT_EQ(proxy->claimLock(3, true, Clock::now()), std::nullopt);
+    EXPECT_TRUE(waitUntil([&] { return panel->state() == QAbstractSocket::UnconnectedState; }));
+}
+
+TEST(VideohubPanelProxyStartTest, RefusesAnyListenAddressButASpecificOne)
+{
+    Reports reports;
+    for (const char *host : {"", "0.0.0.0", "panel-host"}) {
+        VideohubPanelProxy proxy({QString::fromLatin1(host), 9990, QStringLiteral("127.0.0.1"), 9990, false});
+        proxy.setCallbacks(reports.callbacks());
+        proxy.start();
+        ASSERT_TRUE(waitUntil([&] { return !reports.phases.empty(); }));
+        EXPECT_EQ(reports.phases.back(), VideohubPanelProxy::Phase{VideohubPanelProxy::Failed{
+            QStringLiteral("This computer has no address ") + QString::fromLatin1(host)
+            + QStringLiteral(". Add it to the network interface first, or use an address it already has.")}});
+        reports.phases.clear();
+    }
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QFile>
+#include <QFileDevice>
+#include <QJsonDocument>
+#include <QString>
+#include <QTemporaryDir>
+#include <QUuid>
+
+// A private folder per test, with helpers to put a store file in place and read it back.
+class StoreFolder
+{
+public:
+    QString file(const QString &name) const { return m_dir.filePath(name); }
+
+    void put(const QString &name, const QByteArray &bytes) const
+    {
+        QFile out(file(name));
+        if (out.open(QIODevice::WriteOnly))
+            out.write(bytes);
+    }
+
+    QByteArray contents(const QString &name) const
+    {
+        QFile in(file(name));
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }
+
+    QJsonDocument json(const QString &name) const { return QJsonDocument::fromJson(contents(name)); }
+
+    bool exists(const QString &name) const { return QFile::exists(file(name)); }
+
+    bool isPrivate(const QString &name) const
+    {
+        return QFile::permissions(file(name)) == (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+inline QUuid uuid(const char *text)
+{
+    return QUuid::fromString(QLatin1StringView(text));
+}

@@ -1,0 +1,250 @@
+#include "RouteLogFixture.h"
+
+#include "core/Overloaded.h"
+
+namespace {
+
+class RouteLogRecordingTest : public RouteLogFixture
+{
+};
+
+TEST_F(RouteLogRecordingTest, AnEchoOfOurTakeIsOursWithItsRoundTrip)
+{
+    log.expect(4, 0, 2, std::nullopt, true);
+    clock.advance(1234);
+    EXPECT_EQ(report(4, 2), RouteLog::Origin::here);
+    const RouteLog::Entry &entry = log.entries().front();
+    EXPECT_EQ(entry.roundTrip, 1234);
+    EXPECT_EQ(entry.proof, RouteLog::Proof{RouteLog::Proof::Echoed{1234}});
+    EXPECT_EQ(entry.proof.sentence(),
+              QStringLiteral("The router echoed this 1234 ms after a take this computer registered."));
+    EXPECT_EQ(log.expectationCount(), 0);
+    EXPECT_EQ(log.hereCount(), 1);
+}
+
+TEST_F(RouteLogRecordingTest, WhatNoExpectationMatchesWasMadeElsewhere)
+{
+    log.expect(4, 0, 2, std::nullopt, true);
+    EXPECT_EQ(report(4, 3), RouteLog::Origin::elsewhere);            // other source
+    EXPECT_EQ(report(4, 2, 1), RouteLog::Origin::elsewhere);         // other level
+    EXPECT_EQ(log.record(0, QString(), 4, QStringLiteral("Out"), RouteLog::Prior::unknown(), std::nullopt,
+                         QStringLiteral("not routed"), false),
+              RouteLog::Origin::elsewhere);                          // unrouted is never matched
+    EXPECT_EQ(log.expectationCount(), 1);
+    const RouteLog::Entry &entry = log.entries().front();
+    EXPECT_EQ(entry.proof, RouteLog::Proof{RouteLog::Proof::Unmatched{}});
+    EXPECT_FALSE(entry.roundTrip.has_value());
+    EXPECT_EQ(log.foreignRouteCount(), 3);
+}
+
+TEST_F(RouteLogRecordingTest, AnEchoLaterThanTwoAndAHalfSecondsIsNotOurs)
+{
+    log.expect(1, 0, 1, std::nullopt, true);
+    log.expect(2, 0, 1, std::nullopt, true);
+    clock.advance(2500);
+    EXPECT_EQ(report(1, 1), RouteLog::Origin::here);   // exactly 2.5 s still lives
+    clock.advance(100);
+    EXPECT_EQ(report(2, 1), RouteLog::Origin::elsewhere);
+    EXPECT_EQ(log.expectationCount(), 0);
+}
+
+TEST_F(RouteLogRecordingTest, TwinExpectationsMatchOldestFirstAndCreditTheirPress)
+{
+    RouteLog::Action salvo = action(QStringLiteral("Morning"), RouteLog::Action::Kind::preset);
+    log.expect(7, 0, 3, salvo, true);
+    clock.advance(10);
+    log.expect(7, 0, 3, salvo, true);
+    log.expect(8, 0, 3, salvo, false);
+    EXPECT_EQ(log.expectedCounts().value(salvo.id), 2);
+    clock.advance(30);
+    report(7, 3);
+    EXPECT_EQ(log.entries().front().roundTrip, 40);
+    report(7, 3);
+    EXPECT_EQ(log.entries().front().roundTrip, 30);
+    const RouteLog::Action *press = log.entries().front().press();
+    ASSERT_NE(press, nullptr);
+    EXPECT_EQ(press->expected, 2);
+    EXPECT_TRUE(log.entries().front().sentence.endsWith(QStringLiteral(" · Morning")));
+
+    // The count outlives the matched expectations until the last one of the press expires.
+    EXPECT_EQ(log.expectedCounts().value(salvo.id), 2);
+    clock.advance(3000);
+    log.expireExpectations(Clock::now());
+    EXPECT_TRUE(log.expectedCounts().isEmpty());
+    EXPECT_EQ(log.expectationCount(), 0);
+}
+
+TEST_F(RouteLogRecordingTest, ATakeAskedForOverOscIsCreditedToTheSender)
+{
+    log.expect(0, 0, 0, action(QStringLiteral("Take"), RouteLog::Action::Kind::take, QStringLiteral("10.1.1.1:9000")),
+               true);
+    EXPECT_EQ(report(0, 0), RouteLog::Origin::osc);
+    const RouteLog::Entry &entry = log.entries().front();
+    EXPECT_TRUE(entry.sentence.endsWith(QStringLiteral("   OSC from 10.1.1.1:9000")));
+    EXPECT_TRUE(std::holds_alternative<RouteLog::Proof::OscEchoed>(entry.proof.value));
+    EXPECT_EQ(log.oscCount(), 1);
+}
+
+TEST_F(RouteLogRecordingTest, DifferencesFoundAfterAReconnectionFillTheAwayWindow)
+{
+    log.linkLost(QStringLiteral("timed out"));
+    ASSERT_TRUE(log.blindSince().has_value());
+    clock.advance(65000);
+    log.expect(3, 0, 1, std::nullopt, true);   // an open expectation is not proof after a drop
+    const QUuid window = QUuid::createUuid();
+    log.setOpenWindowID(window);
+    EXPECT_EQ(log.record(0, QString(), 3, QStringLiteral("Out"), RouteLog::Prior::source(0, QStringLiteral("Black")),
+                         1, QStringLiteral("Cam"), true),
+              RouteLog::Origin::whileAway);
+    log.record(0, QString(), 4, QStringLiteral("Out"), RouteLog::Prior::notRouted(), 1, QStringLiteral("Cam"), true);
+    const RouteLog::Entry away = log.entries().front();
+    EXPECT_EQ(away.clockText, QStringLiteral("—"));
+    EXPECT_TRUE(away.sentence.startsWith(QStringLiteral("   --   ")));
+    EXPECT_EQ(away.window(), window);
+    EXPECT_EQ(log.expectationCount(), 1);
+
+    log.closeWindow(window, 65.2, 2);
+    EXPECT_FALSE(log.blindSince().has_value());
+    EXPECT_FALSE(log.openWindowID().has_value());
+    EXPECT_EQ(log.entries().front().body, QStringLiteral("---- back after 1 min 5 s; 2 routes differed while away: ----"));
+    ASSERT_EQ(log.groups().size(), 2u);
+    const auto *group = std::get_if<RouteLog::Window>(&log.groups().front().value);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->members.size(), 2);
+    ASSERT_TRUE(group->seam.has_value());
+    EXPECT_EQ(log.awayCount(), 2);
+}
+
+TEST_F(RouteLogRecordingTest, RouteBodyPadsPortsAndLabels)
+{
+    log.setPortDigits(4);
+    log.record(0, QStringLiteral("Video"), 11, QStringLiteral("Mon"), RouteLog::Prior::source(0, QStringLiteral("Black")), 6,
+               QStringLiteral("Cam 7"), false);
+    EXPECT_EQ(log.entries().front().body,
+              QStringLiteral("Video  IN    7  Cam 7         -> OUT   12  Mon           (was IN    1  Black)"));
+    log.setPortDigits(2);
+    log.record(0, QString(), 0, QStringLiteral("A"), RouteLog::Prior::unknown(), std::nullopt,
+               QStringLiteral("not routed"), false);
+    EXPECT_TRUE(log.entries().front().body.startsWith(QStringLiteral("not routed        ") + QStringLiteral("  -> OUT   1")));
+    EXPECT_TRUE(log.entries().front().body.endsWith(QStringLiteral("  (was not known)")));
+    EXPECT_EQ(log.entries().front().searchKey.left(18), QStringLiteral(" out 1 o1 1 d1 a n"));
+}
+
+TEST_F(RouteLogRecordingTest, AChangeMadeElsewhereIsCreditedOnceToAPanelOrAPeer)
+{
+    log.expect(0, 0, 0, std::nullopt, true);
+    report(0, 0);
+    EXPECT_FALSE(log.attribute(0, PanelIdentity{QStringLiteral("10.0.0.5"), std::nullopt, std::nullopt}));
+
+    report(1, 1);
+    const PanelIdentity desk{QStringLiteral("10.0.0.5"), QStringLiteral("Desk A"), PanelIdentity::NameSource::operatorLabel};
+    const qint64 generation = log.generation();
+    EXPECT_TRUE(log.attribute(1, desk));
+    EXPECT_EQ(log.generation(), generation + 1);
+    const RouteLog::Entry entry = *log.entry(1);
+    EXPECT_EQ(entry.proof.sentence(),
+              QStringLiteral("Nobody here asked for this. The panel at 10.0.0.5 (Desk A) is pointed at this computer, "
+                             "and this computer saw the command leave that panel’s connection before passing it to the "
+                             "router. The name is the one you gave that address."));
+    EXPECT_TRUE(entry.searchKey.endsWith(QStringLiteral(" panel 10.0.0.5 desk a ")));
+    EXPECT_EQ(entry.whoLabel(), QStringLiteral("Desk A"));
+    const auto *single = std::get_if<RouteLog::Group::Single>(&log.groups().front().value);
+    ASSERT_NE(single, nullptr);
+    EXPECT_EQ(single->entry, entry);
+    EXPECT_FALSE(log.attribute(1, QStringLiteral("Studio B"), std::nullopt));
+
+    report(2, 2);
+    EXPECT_TRUE(log.attribute(2, QString(70, u'x'), QStringLiteral("fe80::1%en0")));
+    EXPECT_EQ(log.entry(2)->peer, QString(64, u'x'));
+    EXPECT_FALSE(log.entry(2)->peerAddress.has_value());
+    EXPECT_FALSE(log.attribute(99, QStringLiteral("Studio B"), std::nullopt));
+}
+
+}
+
+namespace {
+
+class RouteLogLockTest : public RouteLogFixture
+{
+};
+
+TEST_F(RouteLogLockTest, LockHoldersFromProtocolOscAndPanel)
+{
+    const PanelIdentity panel{QStringLiteral("10.0.0.5"), std::nullopt, std::nullopt};
+    struct Case {
+        bool request;   // an OSC request for the same destination and state
+        bool locked;
+        RouteLog::Owner owner;
+        bool viaPanel;
+        const char *words;
+        std::optional<RouteLog::Origin> origin;
+        int proof;      // index of the proof case
+    };
+    using O = RouteLog::Origin;
+    using W = RouteLog::Owner;
+    const QList<Case> cases{
+        {true, true, W::thisMac, false, "locked by this computer — asked for over OSC from desk", O::osc, 6},
+        {true, false, W::thisMac, false, "released — was this computer’s — asked for over OSC from desk", std::nullopt, 6},
+        {false, true, W::thisMac, false, "locked by this computer", O::here, 4},
+        {true, true, W::another, false, "locked by another controller", O::elsewhere, 4},
+        {false, false, W::another, false, "released — was another controller’s", std::nullopt, 5},
+        {false, true, W::unattributed, false, "locked", std::nullopt, 5},
+        {true, true, W::unattributed, true,
+         "locked — asked for over OSC from desk — sent by the panel at 10.0.0.5 through this computer", O::elsewhere, 10},
+    };
+    qint64 destination = 0;
+    for (const Case &c : cases) {
+        if (c.request)
+            log.expectLock(destination, c.locked, QStringLiteral("desk"));
+        log.lock(destination, QStringLiteral("Out"), c.locked, c.owner, c.viaPanel ? std::optional(panel) : std::nullopt);
+        const RouteLog::Entry &entry = log.entries().front();
+        EXPECT_TRUE(entry.body.endsWith(QStringLiteral("  ") + QString::fromUtf8(c.words))) << entry.body.toStdString();
+        EXPECT_EQ(entry.origin, c.origin) << c.words;
+        EXPECT_EQ(int(entry.proof.value.index()), c.proof) << c.words;
+        EXPECT_EQ(log.lockRequests().size(), c.owner == W::another && c.request ? 1 : 0) << c.words;
+        log.clear();
+        ++destination;
+    }
+}
+
+TEST_F(RouteLogLockTest, ARequestExpiresAndTheSearchKeepsLockWordsInTheirCase)
+{
+    log.expectLock(2, true, QStringLiteral("desk"));
+    clock.advance(3000);
+    log.lock(2, QStringLiteral("Out"), true, RouteLog::Owner::thisMac, std::nullopt);
+    EXPECT_EQ(log.entries().front().origin, RouteLog::Origin::here);
+    EXPECT_TRUE(log.lockRequests().isEmpty());
+    EXPECT_TRUE(RouteLog::Filter::make({}, QStringLiteral("locked by this"), {}, {}).matches(log.entries().front()));
+
+    // The lock words enter the search key in their own case, so a lower-cased needle misses "OSC".
+    log.expectLock(3, true, QStringLiteral("desk"));
+    log.lock(3, QStringLiteral("Out"), true, RouteLog::Owner::thisMac, std::nullopt);
+    EXPECT_FALSE(RouteLog::Filter::make({}, QStringLiteral("over OSC"), {}, {}).matches(log.entries().front()));
+    EXPECT_TRUE(RouteLog::Filter::make({}, QStringLiteral("asked for"), {}, {}).matches(log.entries().front()));
+}
+
+TEST_F(RouteLogLockTest, LinkEventsSetTheBlindState)
+{
+    log.linkLost(std::nullopt);
+    EXPECT_EQ(log.entries().front().body, QStringLiteral("---- link lost ----"));
+    EXPECT_EQ(log.blindSince(), Clock::now());
+    const QDateTime since = log.recordingSince();
+    clock.advance(1000);
+    log.connected();
+    EXPECT_FALSE(log.blindSince().has_value());
+    EXPECT_EQ(log.recordingSince(), since);
+    log.closeWindow(QUuid::createUuid(), 1, 1);
+    EXPECT_EQ(log.entries().front().body, QStringLiteral("---- back after 1 s; 1 route differed while away: ----"));
+    log.closeWindow(QUuid::createUuid(), 0, 0);
+    EXPECT_EQ(log.entries().front().body, QStringLiteral("---- back after 0 s; 0 routes differed while away ----"));
+    log.refused(QStringLiteral("Locked"));
+    EXPECT_EQ(log.entries().front().sentence,
+              log.entries().front().clockText + QStringLiteral("  ---- the device refused the last command: Locked ----"));
+    EXPECT_EQ(log.blindSpells(), 1);
+    log.clear();
+    clock.advance(1000);
+    log.connected();
+    EXPECT_EQ(log.recordingSince(), Clock::now());
+}
+
+}
