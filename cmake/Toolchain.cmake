@@ -1,9 +1,11 @@
-# Build speed: ccache (with the sloppiness that precompiled headers need) and mold when present.
+# Build speed: ccache (with the sloppiness that precompiled headers need, and paths taken relative
+# to the checkout so that a fresh clone elsewhere reuses the cache) and mold when present.
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER
       ${CMAKE_COMMAND} -E env
       "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+      "CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}"
       ${CCACHE_PROGRAM})
 endif()
 

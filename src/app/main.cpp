@@ -1,6 +1,7 @@
 #include "core/AppLog.h"
 #include "core/StoreLocation.h"
 #include "drivers/DriverRegistry.h"
+#include "drivers/router/proxy/PanelProxyClaims.h"
 #include "registry/BonjourResolver.h"
 #include "reports/AppIdentity.h"
 
@@ -21,6 +22,7 @@ int main(int argc, char **argv)
     AppLog::info(LogSubsystem::app, AppIdentity::launchLine());
     DriverRegistry::registerAll();
     BonjourResolver::installForDrivers();
+    PanelProxyClaims::install();
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Vantrel"));

@@ -99,8 +99,9 @@ TEST(DeviceLinkTest, ReadsAndWritesTheFileForm)
     for (const Case &c : cases) {
         const auto link = DeviceLink::fromJson(QJsonDocument::fromJson(c.json).object());
         ASSERT_EQ(link.has_value(), c.reads) << c.what;
-        if (!c.reads && !c.error.isEmpty())
+        if (!c.reads && !c.error.isEmpty()) {
             EXPECT_EQ(link.error(), c.error) << c.what;
+        }
         if (c.reads) {
             EXPECT_FALSE(link->toJson().contains(QLatin1StringView("outputs"))) << c.what;
             EXPECT_FALSE(link->toJson().contains(QLatin1StringView("more"))) << c.what;

@@ -149,8 +149,9 @@ TEST_F(RouteLogStoreTest, RandomHistoryKeepsEveryInvariant)
             log.clear();
         }
         mostDropped = std::max(mostDropped, log.dropped());
-        if (step % 97 == 0)
+        if (step % 97 == 0) {
             ASSERT_NO_FATAL_FAILURE(checkInvariants(log)) << "after step " << step;
+        }
     }
     EXPECT_GT(mostDropped, 0);
     checkInvariants(log);
