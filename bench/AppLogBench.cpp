@@ -25,6 +25,7 @@ void discardSystemLog(QtMsgType, const QMessageLogContext &, const QString &) {}
 // Argument 0: the system-log categories disabled; 1: enabled (formatted, then discarded).
 void openJournal(const benchmark::State &state)
 {
+    qInstallMessageHandler(discardSystemLog);
     QLoggingCategory::setFilterRules(state.range(0) ? QString() : QStringLiteral("vantrel.*=false"));
     folder = std::make_unique<QTemporaryDir>();
     journal = std::make_unique<AppLog>(folder->filePath(QStringLiteral("diagnostic-log.jsonl")));
@@ -64,13 +65,3 @@ BENCHMARK(logFromEightThreads)
     ->Threads(8)->Iterations(20000)->UseRealTime()
     ->Repetitions(5)->ReportAggregatesOnly(true)
     ->Setup(openJournal)->Teardown(closeJournal);
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    qInstallMessageHandler(discardSystemLog);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -70,12 +70,3 @@ void BM_Csv2000(benchmark::State &state)
 BENCHMARK(BM_Csv2000)->Unit(benchmark::kMillisecond);
 
 }
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -76,5 +76,3 @@ void replaceAndCompare(benchmark::State &run)
 BENCHMARK(replaceAndCompare)->Unit(benchmark::kMicrosecond);
 
 }
-
-BENCHMARK_MAIN();

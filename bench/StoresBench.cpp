@@ -101,12 +101,3 @@ BENCHMARK_CAPTURE(salvos, load, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(salvos, save, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(links, load, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(links, save, true)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
