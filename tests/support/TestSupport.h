@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/RouterDriverEvent.h"
+
 #include <QCoro/QCoroTask>
 #include <QSignalSpy>
 
 #include <utility>
+#include <vector>
 
 namespace TestSupport {
 
@@ -17,6 +20,19 @@ T run(QCoro::Task<T> &&task)
 inline void run(QCoro::Task<> &&task)
 {
     QCoro::waitFor(std::move(task));
+}
+
+// The events of one kind that a spy on a driver's `event` signal has seen, in order.
+template<typename T>
+std::vector<T> eventsOf(const QSignalSpy &spy)
+{
+    std::vector<T> found;
+    for (const QList<QVariant> &arguments : spy) {
+        const auto event = arguments.at(0).value<RouterDriverEvent>();
+        if (const T *match = std::get_if<T>(&event))
+            found.push_back(*match);
+    }
+    return found;
 }
 
 // Waits until the spy has seen at least `count` emissions or the time-out passes.

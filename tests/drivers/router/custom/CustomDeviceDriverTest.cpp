@@ -12,17 +12,7 @@
 
 namespace {
 
-template<typename T>
-std::vector<T> eventsOf(const QSignalSpy &spy)
-{
-    std::vector<T> found;
-    for (const QList<QVariant> &arguments : spy) {
-        const auto event = arguments.at(0).value<RouterDriverEvent>();
-        if (const T *match = std::get_if<T>(&event))
-            found.push_back(*match);
-    }
-    return found;
-}
+using TestSupport::eventsOf;
 
 QMap<QString, QString> send(const QByteArray &bytes)
 {
