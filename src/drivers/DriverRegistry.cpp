@@ -6,6 +6,8 @@
 #include "drivers/router/simulator/SimulatorDriver.h"
 #include "drivers/router/kumo/KumoDriver.h"
 #include "drivers/router/custom/CustomDeviceDriver.h"
+#include "drivers/router/lw3/LightwareDriver.h"
+#include "drivers/router/extron/ExtronSISDriver.h"
 
 void DriverRegistry::registerAll()
 {
@@ -14,4 +16,6 @@ void DriverRegistry::registerAll()
     DriverFactory::registerDriver(DriverFactory::DriverType::kumo, [](const RouterConnection &c) { return std::make_unique<KumoDriver>(c); });
     DriverFactory::registerDriver(DriverFactory::DriverType::videohub, [](const RouterConnection &c) { return std::make_unique<VideohubDriver>(c); });
     DriverFactory::registerDriver(DriverFactory::DriverType::customDevice, [](const RouterConnection &c) { return std::make_unique<CustomDeviceDriver>(c); });
+    DriverFactory::registerDriver(DriverFactory::DriverType::lightware, [](const RouterConnection &c) { return std::make_unique<LightwareDriver>(c); });
+    DriverFactory::registerDriver(DriverFactory::DriverType::extronSIS, [](const RouterConnection &c) { return std::make_unique<ExtronSISDriver>(c); });
 }

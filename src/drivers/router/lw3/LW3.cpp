@@ -112,9 +112,10 @@ QString unlockCommand(int destination)
     return routingCall(QStringLiteral("unlockDestination(O") + number(destination) + u')');
 }
 
-QString renameCommand(PortKind kind, int index, const QString &name)
+QString renameCommand(PortKind kind, int index, const QString &name, const std::optional<QString> &connectorType)
 {
-    return QStringLiteral("SET /MEDIA/NAMES/VIDEO.") + portKey(kind, index) + u'=' + escape(name);
+    const QString value = connectorType ? QString(*connectorType + u';' + escape(name)) : escape(name);
+    return QStringLiteral("SET /MEDIA/NAMES/VIDEO.") + portKey(kind, index) + u'=' + value;
 }
 
 QString signature(int counter)

@@ -61,7 +61,9 @@ QString switchCommand(int source, int destination);
 std::optional<QString> switchMulti(const QList<Route> &routes, int inputs, int outputs);
 QString lockCommand(int destination);
 QString unlockCommand(int destination);
-QString renameCommand(PortKind kind, int index, const QString &name);
+// The name is escaped; a stored connector type goes in front of it unchanged.
+QString renameCommand(PortKind kind, int index, const QString &name,
+                      const std::optional<QString> &connectorType = std::nullopt);
 
 // The signature of the `counter`th signed command: its low 16 bits as four hexadecimal digits.
 QString signature(int counter);

@@ -1,0 +1,146 @@
+#include "ExtronFixture.h"
+
+#include "control/RouterController.h"
+#include "core/Clock.h"
+#include "core/DriverFactory.h"
+#include "core/FakeClock.h"
+#include "drivers/router/extron/ExtronSISDriver.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// The whole road on fake time: a controller drives an Extron SIS driver, which talks to the
+// matrix fixture on loopback.
+struct ExtronSISControllerTest : ::testing::Test
+{
+    FakeClock clock;
+    ExtronFixture device;
+    std::unique_ptr<RouterController> controller;
+
+    void SetUp() override
+    {
+        Clock::install(&clock);
+        DriverFactory::registerDriver(DriverFactory::DriverType::extronSIS,
+                                      [](const RouterConnection &c) { return std::make_unique<ExtronSISDriver>(c); });
+        RouterConnection record;
+        record.name = QStringLiteral("Matrix A");
+        record.vendor = RouterVendor::extronXTP;
+        record.host = QStringLiteral("127.0.0.1");
+        record.port = device.port();
+        controller = std::make_unique<RouterController>(record, nullptr, nullptr, nullptr);
+    }
+
+    void TearDown() override
+    {
+        controller.reset();
+        DriverFactory::registerDriver(DriverFactory::DriverType::extronSIS, {});
+        Clock::install(nullptr);
+    }
+
+    // Lets the loopback traffic through and moves fake time on in small steps until `done`
+    // holds; false once `maxFakeMs` of fake time have passed without it.
+    bool runUntil(const std::function<bool()> &done, qint64 maxFakeMs = 3000, qint64 stepMs = 50)
+    {
+        for (qint64 spent = 0; !done(); spent += stepMs) {
+            if (spent > maxFakeMs)
+                return false;
+            QTest::qWait(5);
+            clock.advance(stepMs);
+        }
+        return true;
+    }
+
+    void connect()
+    {
+        controller->connect();
+        ASSERT_TRUE(runUntil([&] { return controller->isConnected(); }));
+    }
+
+    std::optional<int> shown(int destination, int level = 0) const { return controller->state().source(destination, level); }
+    qsizetype received(const QString &command) const { return device.commands.count(command); }
+};
+
+TEST_F(ExtronSISControllerTest, ConnectsWithTheMatrixSizeModelAndTiesSplitAcrossReads)
+{
+    device.splitsWrites = true;
+    connect();
+    const RouterState &state = controller->state();
+    EXPECT_EQ(state.deviceName, QStringLiteral("XTP II CP 1600"));
+    EXPECT_EQ(state.sources.size(), 16);
+    EXPECT_EQ(state.destinations.size(), 16);
+    EXPECT_EQ(state.levels.size(), 2);
+    EXPECT_EQ(shown(2), 2);
+    EXPECT_EQ(shown(1, 1), 4);
+    EXPECT_EQ(shown(2, 1), std::nullopt);
+    EXPECT_EQ(device.commands.mid(0, 4), (QStringList{"\x1b" "3CV\r", "I", "N", "Q"}));
+    EXPECT_EQ(received(QStringLiteral("16$")), 1);  // the record's 16 × 16 was already right: one poll
+}
+
+TEST_F(ExtronSISControllerTest, TakeOnBothLevelsIsOneTieConfirmedByItsEcho)
+{
+    connect();
+    controller->take(4, 7, false, QList<int>{0, 1});
+    EXPECT_EQ(shown(7, 0), 4);
+    EXPECT_EQ(shown(7, 1), 4);
+    ASSERT_TRUE(runUntil([&] { return controller->inFlightDestinations().isEmpty(); }));
+    EXPECT_EQ(received(QStringLiteral("5*8!")), 1);
+    EXPECT_EQ(device.video.value(8), 5);
+    EXPECT_EQ(device.audio.value(8), 5);
+    EXPECT_FALSE(controller->lastError());
+    EXPECT_EQ(controller->routeLog().entries().front().origin, RouteLogOrigin::here);
+
+    device.tieElsewhere(3, 1);
+    ASSERT_TRUE(runUntil([&] { return shown(0) == 2 && shown(0, 1) == 2; }));
+}
+
+TEST_F(ExtronSISControllerTest, RefusedTieBehindAPollIsChargedToTheTieAndCorrected)
+{
+    connect();
+    device.busy = true;
+    device.holding = true;
+    controller->take(9, 0, false, QList<int>{0});
+    ASSERT_TRUE(runUntil([&] { return received(QStringLiteral("10*1%")) == 1; }));
+    // The next poll goes out before the matrix has answered the tie.
+    ASSERT_TRUE(runUntil([&] { return received(QStringLiteral("16$")) == 2; }, 10000, 500));
+    EXPECT_EQ(shown(0), 9);
+    device.release();
+    ASSERT_TRUE(runUntil([&] { return controller->lastError().has_value() && shown(0) == 0; }));
+    EXPECT_EQ(*controller->lastError(), QStringLiteral("Matrix A: it is busy (E22)."));
+    EXPECT_EQ(received(QStringLiteral("1%")), 3);  // two polls and the read-back of the refused tie
+    // The poll's answers were not shifted by the refusal.
+    EXPECT_EQ(shown(1), 1);
+    EXPECT_EQ(shown(2), 2);
+    EXPECT_EQ(shown(1, 1), 4);
+}
+
+TEST_F(ExtronSISControllerTest, SilentMatrixIsPolledThenGivenUp)
+{
+    connect();
+    device.answers = false;
+    const qsizetype polls = received(QStringLiteral("1%"));
+    ASSERT_TRUE(runUntil([&] { return received(QStringLiteral("1%")) == polls + 1; }, 10000, 500));
+    ASSERT_TRUE(runUntil([&] { return !controller->isConnected(); }, 50000, 1000));
+    EXPECT_EQ(controller->statusMessage(), QStringLiteral("The device stopped responding."));
+    EXPECT_GE(received(QStringLiteral("1%")), polls + 4);
+}
+
+TEST_F(ExtronSISControllerTest, PasswordPromptHoldsTheConnectionOpen)
+{
+    connect();
+    device.answers = false;
+    device.peer()->write("Password:\r\n");
+    ASSERT_TRUE(runUntil([&] { return controller->lastError().has_value(); }));
+    const qsizetype polls = received(QStringLiteral("1%"));
+    clock.advance(60000);
+    QTest::qWait(20);
+    EXPECT_EQ(received(QStringLiteral("1%")), polls);
+    EXPECT_NE(controller->statusMessage(), QStringLiteral("The device stopped responding."));
+    EXPECT_TRUE(controller->lastError()->startsWith(QStringLiteral("Matrix A is asking for a password.")));
+}
+
+}

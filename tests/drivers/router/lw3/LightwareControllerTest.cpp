@@ -1,0 +1,135 @@
+#include "LW3Fixture.h"
+
+#include "control/RouterController.h"
+#include "core/Clock.h"
+#include "core/DriverFactory.h"
+#include "core/FakeClock.h"
+#include "drivers/router/lw3/LightwareDriver.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// The whole road on fake time: a controller drives a Lightware driver, which talks LW3 to the
+// router fixture on loopback.
+struct LightwareControllerTest : ::testing::Test
+{
+    FakeClock clock;
+    LW3Fixture device;
+    std::unique_ptr<RouterController> controller;
+
+    void SetUp() override
+    {
+        Clock::install(&clock);
+        DriverFactory::registerDriver(DriverFactory::DriverType::lightware,
+                                      [](const RouterConnection &c) { return std::make_unique<LightwareDriver>(c); });
+        RouterConnection record;
+        record.name = QStringLiteral("Stage MX");
+        record.vendor = RouterVendor::lightware;
+        record.host = QStringLiteral("127.0.0.1");
+        record.port = device.port();
+        controller = std::make_unique<RouterController>(record, nullptr, nullptr, nullptr);
+    }
+
+    void TearDown() override
+    {
+        controller.reset();
+        DriverFactory::registerDriver(DriverFactory::DriverType::lightware, {});
+        Clock::install(nullptr);
+    }
+
+    // Lets the loopback traffic through and moves fake time on in small steps until `done`
+    // holds; false once `maxFakeMs` of fake time have passed without it.
+    bool runUntil(const std::function<bool()> &done, qint64 maxFakeMs = 3000, qint64 stepMs = 50)
+    {
+        for (qint64 spent = 0; !done(); spent += stepMs) {
+            if (spent > maxFakeMs)
+                return false;
+            QTest::qWait(5);
+            clock.advance(stepMs);
+        }
+        return true;
+    }
+
+    void connect()
+    {
+        controller->connect();
+        ASSERT_TRUE(runUntil([&] { return controller->isConnected(); })) << device.lines.join(u'|').toStdString();
+    }
+
+    std::optional<int> shown(int destination) const { return controller->state().source(destination, 0); }
+    qsizetype sent(const QString &line) const { return device.lines.count(line); }
+};
+
+TEST_F(LightwareControllerTest, ConnectsWithTheRoutersWholePictureSplitAcrossReads)
+{
+    device.splitsWrites = true;
+    connect();
+    const RouterState &state = controller->state();
+    EXPECT_EQ(state.model, QStringLiteral("MX2-8x8-HDMI20"));
+    EXPECT_EQ(state.vendor, RouterVendor::lightware);
+    QStringList labels;
+    for (const Port &port : state.sources)
+        labels << port.label;
+    EXPECT_EQ(labels, (QStringList{"Cam 1", "Cam 2", "Desk", "Gfx #1"}));
+    EXPECT_EQ(state.destinations.at(3).label, QStringLiteral("Stream"));
+    EXPECT_EQ(shown(0), 0);
+    EXPECT_EQ(shown(3), std::nullopt);
+    EXPECT_TRUE(state.isLocked(1));
+    EXPECT_FALSE(state.isLockedByOther(1));
+    ASSERT_TRUE(runUntil([&] { return controller->state().inputStatus.size() == 4; }));
+    EXPECT_EQ(controller->state().inputStatus.value(0), (InputSignalStatus{true, QStringLiteral("1080p50")}));
+    EXPECT_EQ(controller->state().inputStatus.value(1), (InputSignalStatus{false, std::nullopt}));
+    EXPECT_EQ(device.lines.mid(0, 3), (QStringList{"GET /.ProductName", "GET /MEDIA/NAMES/VIDEO.*", "GET /MEDIA/XP/VIDEO.*"}));
+    EXPECT_EQ(sent(QStringLiteral("OPEN /MEDIA/XP/VIDEO")), 1);
+    EXPECT_EQ(sent(QStringLiteral("OPEN /MEDIA/PORTS/VIDEO/I4/STATUS")), 1);
+}
+
+TEST_F(LightwareControllerTest, TakeIsSignedAndConfirmedByTheRoutersNotification)
+{
+    connect();
+    controller->take(2, 0);
+    EXPECT_EQ(shown(0), 2);  // shown before the router answers
+    ASSERT_TRUE(runUntil([&] { return controller->inFlightDestinations().isEmpty(); }));
+    EXPECT_EQ(sent(QStringLiteral("0001#CALL /MEDIA/XP/VIDEO:switch(I3:O1)")), 1);
+    EXPECT_EQ(device.routing.value(1), 3);
+    EXPECT_EQ(shown(0), 2);
+    EXPECT_EQ(controller->routeLog().entries().front().origin, RouteLogOrigin::here);
+    EXPECT_FALSE(controller->lastError());
+
+    // A change made elsewhere arrives the same way.
+    device.routeElsewhere(4, 4);
+    ASSERT_TRUE(runUntil([&] { return shown(3) == 3; }));
+}
+
+TEST_F(LightwareControllerTest, RefusedTakeIsWordedAndTheDisplayCorrected)
+{
+    connect();
+    device.locked.insert(3);  // locked from another panel, not announced yet
+    controller->take(0, 2);
+    EXPECT_EQ(shown(2), 0);
+    ASSERT_TRUE(runUntil([&] { return controller->lastError().has_value() && shown(2) == 2; }));
+    EXPECT_EQ(*controller->lastError(),
+              QStringLiteral("Cam 1 → Rec: Output locked (E007) — the router refuses any route onto a locked output."));
+    EXPECT_EQ(sent(QStringLiteral("GET /MEDIA/XP/VIDEO.*")), 2);
+    EXPECT_TRUE(controller->state().isLocked(2));
+}
+
+TEST_F(LightwareControllerTest, SilentRouterIsProbedThenGivenUp)
+{
+    connect();
+    device.answers = false;
+    const qsizetype before = sent(QStringLiteral("GET /.ProductName"));
+    ASSERT_TRUE(runUntil([&] { return sent(QStringLiteral("GET /.ProductName")) == before + 1; }, 25000, 500));
+    ASSERT_TRUE(runUntil([&] { return !controller->isConnected(); }, 30000, 1000));
+    EXPECT_EQ(controller->statusMessage(), QStringLiteral("The device stopped responding."));
+    EXPECT_GE(sent(QStringLiteral("GET /.ProductName")), before + 2);
+    QTest::qWait(20);
+    EXPECT_EQ(controller->statusMessage(), QStringLiteral("The device stopped responding."));
+}
+
+}
