@@ -196,6 +196,8 @@ void ExtronSISParser::record(int level, int destination, std::optional<int> sour
 
 void ExtronSISParser::requery(const Tie &tie)
 {
+    if (tie.destination < 0 || tie.destination >= destinationCount_)
+        return;
     for (int level : tie.levels) {
         correcting_.insert(correctionKey(level, tie.destination));
         query(level, tie.destination);
