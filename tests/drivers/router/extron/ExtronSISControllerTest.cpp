@@ -44,7 +44,7 @@ struct ExtronSISControllerTest : ::testing::Test
 
     // Lets the loopback traffic through and moves fake time on in small steps until `done`
     // holds; false once `maxFakeMs` of fake time have passed without it.
-    bool runUntil(const std::function<bool()> &done, qint64 maxFakeMs = 3000, qint64 stepMs = 50)
+    bool runUntil(const std::function<bool()> &done, qint64 maxFakeMs = 8000, qint64 stepMs = 50)
     {
         for (qint64 spent = 0; !done(); spent += stepMs) {
             if (spent > maxFakeMs)

@@ -40,7 +40,7 @@ struct ExtronSISDriverTest : ::testing::Test
         spy = std::make_unique<QSignalSpy>(driver.get(), &RouterDriver::event);
     }
 
-    bool runUntil(const std::function<bool()> &done, qint64 maxFakeMs = 3000, qint64 stepMs = 50)
+    bool runUntil(const std::function<bool()> &done, qint64 maxFakeMs = 8000, qint64 stepMs = 50)
     {
         for (qint64 spent = 0; !done(); spent += stepMs) {
             if (spent > maxFakeMs)

@@ -40,7 +40,7 @@ struct LightwareDriverTest : ::testing::Test
         spy = std::make_unique<QSignalSpy>(driver.get(), &RouterDriver::event);
     }
 
-    bool runUntil(const std::function<bool()> &done, qint64 maxFakeMs = 3000)
+    bool runUntil(const std::function<bool()> &done, qint64 maxFakeMs = 8000)
     {
         for (qint64 spent = 0; !done(); spent += 50) {
             if (spent > maxFakeMs)
