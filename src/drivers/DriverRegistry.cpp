@@ -6,6 +6,7 @@
 #include "drivers/router/simulator/SimulatorDriver.h"
 #include "drivers/router/kumo/KumoDriver.h"
 #include "drivers/router/custom/CustomDeviceDriver.h"
+#include "drivers/router/rcp3/UtahRCP3Driver.h"
 
 void DriverRegistry::registerAll()
 {
@@ -14,4 +15,5 @@ void DriverRegistry::registerAll()
     DriverFactory::registerDriver(DriverFactory::DriverType::kumo, [](const RouterConnection &c) { return std::make_unique<KumoDriver>(c); });
     DriverFactory::registerDriver(DriverFactory::DriverType::videohub, [](const RouterConnection &c) { return std::make_unique<VideohubDriver>(c); });
     DriverFactory::registerDriver(DriverFactory::DriverType::customDevice, [](const RouterConnection &c) { return std::make_unique<CustomDeviceDriver>(c); });
+    DriverFactory::registerDriver(DriverFactory::DriverType::utahRCP3, [](const RouterConnection &c) { return std::make_unique<UtahRCP3Driver>(c); });
 }
