@@ -8,6 +8,7 @@
 #include "drivers/router/custom/CustomDeviceDriver.h"
 #include "drivers/router/lw3/LightwareDriver.h"
 #include "drivers/router/extron/ExtronSISDriver.h"
+#include "drivers/router/rcp3/UtahRCP3Driver.h"
 
 void DriverRegistry::registerAll()
 {
@@ -18,4 +19,5 @@ void DriverRegistry::registerAll()
     DriverFactory::registerDriver(DriverFactory::DriverType::customDevice, [](const RouterConnection &c) { return std::make_unique<CustomDeviceDriver>(c); });
     DriverFactory::registerDriver(DriverFactory::DriverType::lightware, [](const RouterConnection &c) { return std::make_unique<LightwareDriver>(c); });
     DriverFactory::registerDriver(DriverFactory::DriverType::extronSIS, [](const RouterConnection &c) { return std::make_unique<ExtronSISDriver>(c); });
+    DriverFactory::registerDriver(DriverFactory::DriverType::utahRCP3, [](const RouterConnection &c) { return std::make_unique<UtahRCP3Driver>(c); });
 }
