@@ -6,6 +6,8 @@
 #include "drivers/router/simulator/SimulatorDriver.h"
 #include "drivers/router/kumo/KumoDriver.h"
 #include "drivers/router/custom/CustomDeviceDriver.h"
+#include "drivers/router/swp08/SWP08Driver.h"
+#include "drivers/router/quartz/QuartzDriver.h"
 
 void DriverRegistry::registerAll()
 {
@@ -14,4 +16,6 @@ void DriverRegistry::registerAll()
     DriverFactory::registerDriver(DriverFactory::DriverType::kumo, [](const RouterConnection &c) { return std::make_unique<KumoDriver>(c); });
     DriverFactory::registerDriver(DriverFactory::DriverType::videohub, [](const RouterConnection &c) { return std::make_unique<VideohubDriver>(c); });
     DriverFactory::registerDriver(DriverFactory::DriverType::customDevice, [](const RouterConnection &c) { return std::make_unique<CustomDeviceDriver>(c); });
+    DriverFactory::registerDriver(DriverFactory::DriverType::swp08, [](const RouterConnection &c) { return std::make_unique<SWP08Driver>(c); });
+    DriverFactory::registerDriver(DriverFactory::DriverType::quartz, [](const RouterConnection &c) { return std::make_unique<QuartzDriver>(c); });
 }
