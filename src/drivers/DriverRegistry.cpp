@@ -9,6 +9,8 @@
 #include "drivers/router/lw3/LightwareDriver.h"
 #include "drivers/router/extron/ExtronSISDriver.h"
 #include "drivers/router/rcp3/UtahRCP3Driver.h"
+#include "drivers/router/swp08/SWP08Driver.h"
+#include "drivers/router/quartz/QuartzDriver.h"
 
 void DriverRegistry::registerAll()
 {
@@ -20,4 +22,6 @@ void DriverRegistry::registerAll()
     DriverFactory::registerDriver(DriverFactory::DriverType::lightware, [](const RouterConnection &c) { return std::make_unique<LightwareDriver>(c); });
     DriverFactory::registerDriver(DriverFactory::DriverType::extronSIS, [](const RouterConnection &c) { return std::make_unique<ExtronSISDriver>(c); });
     DriverFactory::registerDriver(DriverFactory::DriverType::utahRCP3, [](const RouterConnection &c) { return std::make_unique<UtahRCP3Driver>(c); });
+    DriverFactory::registerDriver(DriverFactory::DriverType::swp08, [](const RouterConnection &c) { return std::make_unique<SWP08Driver>(c); });
+    DriverFactory::registerDriver(DriverFactory::DriverType::quartz, [](const RouterConnection &c) { return std::make_unique<QuartzDriver>(c); });
 }

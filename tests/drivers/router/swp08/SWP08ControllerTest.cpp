@@ -1,0 +1,142 @@
+#include "SWP08Fixture.h"
+
+#include "control/RouterController.h"
+#include "core/Clock.h"
+#include "core/DriverFactory.h"
+#include "core/FakeClock.h"
+#include "drivers/router/swp08/SWP08Driver.h"
+#include "drivers/router/swp08/SWP08Parser.h"
+#include "support/TestSupport.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// The whole road: a controller drives the SW-P-08 driver, which talks to the router fixture on
+// loopback. Settle times, in-flight marks and the keep-alive run on fake time.
+struct SWP08ControllerTest : ::testing::Test
+{
+    FakeClock clock;
+    SWP08Fixture device;
+    std::unique_ptr<RouterController> controller;
+
+    void SetUp() override
+    {
+        Clock::install(&clock);
+        DriverFactory::registerDriver(DriverFactory::DriverType::swp08,
+                                      [](const RouterConnection &c) { return std::make_unique<SWP08Driver>(c); });
+        RouterConnection record;
+        record.name = QStringLiteral("Ultrix");
+        record.vendor = RouterVendor::genericSWP08;
+        record.host = QStringLiteral("127.0.0.1");
+        record.port = device.port();
+        controller = std::make_unique<RouterController>(record, nullptr, nullptr, nullptr);
+    }
+
+    void TearDown() override
+    {
+        controller.reset();
+        DriverFactory::registerDriver(DriverFactory::DriverType::swp08, {});
+        Clock::install(nullptr);
+    }
+
+    bool waitUntil(const std::function<bool()> &done)
+    {
+        QSignalSpy changed(controller.get(), &RouterController::changed);
+        while (!done()) {
+            if (!changed.wait(5000))
+                return done();
+        }
+        return true;
+    }
+
+    bool routerRead(qsizetype count)
+    {
+        QSignalSpy read(&device, &SWP08Fixture::messageReceived);
+        while (device.messages.size() < count) {
+            if (!read.wait(5000))
+                return false;
+        }
+        return true;
+    }
+
+    // Connects and lets the tallies settle once the client has acknowledged every one of them.
+    void connect()
+    {
+        QSignalSpy answered(&device, &SWP08Fixture::clientAnswered);
+        controller->connect();
+        ASSERT_TRUE(TestSupport::waitFor(answered, int(device.routing.size())));
+        clock.advance(SWP08Parser::settleMs);
+        ASSERT_TRUE(waitUntil([&] { return controller->isConnected(); }));
+    }
+
+    std::optional<int> shown(int destination) const { return controller->state().source(destination, 0); }
+};
+
+TEST_F(SWP08ControllerTest, ConnectsWithTheRoutersTableReadInPieces)
+{
+    device.splitsWrites = true;
+    connect();
+    EXPECT_EQ(controller->state().model, QStringLiteral("SW-P-08 16×16"));
+    EXPECT_EQ(controller->state().vendor, RouterVendor::rossUltrix);
+    EXPECT_EQ(shown(0), 3);
+    EXPECT_EQ(shown(5), 2);
+    EXPECT_EQ(shown(4), std::nullopt);
+}
+
+TEST_F(SWP08ControllerTest, TakeIsShownAtOnceAndConfirmedByTheEcho)
+{
+    connect();
+    controller->take(7, 4);
+    EXPECT_EQ(shown(4), 7);
+    ASSERT_TRUE(waitUntil([&] { return device.routing.value(4) == 7 && controller->inFlightDestinations().isEmpty(); }));
+    EXPECT_EQ(device.messages.last(), QByteArray::fromHex("02 00 00 04 07"));
+    EXPECT_EQ(controller->routeLog().entries().front().origin, RouteLogOrigin::here);
+    EXPECT_FALSE(controller->lastError());
+}
+
+TEST_F(SWP08ControllerTest, RefusedTakeIsPutBackFromTheRoutersAnswer)
+{
+    connect();
+    device.refuses = true;
+    controller->take(9, 0);
+    EXPECT_EQ(shown(0), 9);
+    ASSERT_TRUE(waitUntil([&] { return controller->lastError().has_value() && shown(0) == 3; }));
+    EXPECT_EQ(controller->lastError(), SWP08Parser::routeRefusedText);
+    EXPECT_EQ(device.messages.last(), QByteArray::fromHex("01 00 00 00"));
+}
+
+TEST_F(SWP08ControllerTest, TakeBeyondTheProtocolIsRefusedAndRolledBack)
+{
+    RouterConnection large = controller->connection();
+    large.simSourceCount = 2000;
+    large.simDestinationCount = 2000;
+    controller = std::make_unique<RouterController>(large, nullptr, nullptr, nullptr);
+    connect();
+    EXPECT_EQ(controller->lastError(), SWP08Parser::sizeLimitText(2000, 2000));
+    EXPECT_EQ(device.messages.size(), 1024);
+    controller->take(1, 1500);
+    ASSERT_TRUE(waitUntil([&] { return controller->lastError() != SWP08Parser::sizeLimitText(2000, 2000); }));
+    EXPECT_EQ(controller->lastError(),
+              QStringLiteral("Protocol error: SW-P-08 reaches ports 1 to 1024 only; destination 1501 is beyond that limit."));
+    EXPECT_EQ(shown(1500), std::nullopt);
+    EXPECT_EQ(device.messages.size(), 1024);
+}
+
+TEST_F(SWP08ControllerTest, SilentRouterIsProbedThenGivenUp)
+{
+    connect();
+    device.answers = false;
+    clock.advance(19000);  // 20 s since the tallies
+    ASSERT_TRUE(routerRead(17));
+    EXPECT_EQ(device.messages.last(), QByteArray::fromHex("01 00 00 00"));
+    clock.advance(20000);
+    ASSERT_TRUE(waitUntil([&] { return !controller->isConnected(); }));
+    EXPECT_EQ(controller->statusMessage(), SWP08Driver::stoppedRespondingText);
+}
+
+}
