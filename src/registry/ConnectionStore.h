@@ -17,6 +17,7 @@
 #include "links/LinkStore.h"
 #include "offload/TransferSource.h"
 #include "registry/EditorTarget.h"
+#include "registry/HardwareIdentity.h"
 #include "registry/ObservedHardware.h"
 #include "registry/RackNaming.h"
 #include "sync/ConfigArchive.h"
@@ -29,6 +30,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <functional>
@@ -37,6 +39,7 @@
 #include <optional>
 
 class RouterController;
+struct AutoSelection;
 struct DeletionSnapshot;
 
 // The registry of every device the operator has configured, created once at start-up and kept
@@ -150,7 +153,7 @@ public:
 
     // --- Duplicates (ConnectionStoreDuplicates.cpp)
     QList<RouterConnection> duplicates(const RouterConnection &record) const;
-    std::optional<RouterConnection> survivor(const QList<RouterConnection> &records) const;
+    std::optional<RouterConnection> survivor(const QList<RouterConnection> &records);
     void mergeDuplicates(const RouterConnection &record);
 
     // --- Operations of hardware identity, offload sources, deck numbers and record prefixes
@@ -182,8 +185,6 @@ Q_SIGNALS:
     void rackNamingChanged();
 
 private:
-    class AutoSelection;
-
     void start(const QString &folder);
     int indexOf(const QUuid &id) const;
     void dropController(const QUuid &id);
@@ -194,7 +195,7 @@ private:
     void cancelAutoSelection();
     void redialDueDevices();
     void autoSelectPass();
-    void retireCaptureEntries(const QSet<QString> &attached, const QSet<QString> &claimed, QString &replaced);
+    std::optional<QString> retireCaptureEntries(const QSet<QString> &attached, const QSet<QString> &claimed);
     void restoreOrder(const QList<QUuid> &order);
     void mergeImportedDevice(const RouterConnection &incoming, ConfigArchive::Summary &summary);
 
@@ -239,4 +240,63 @@ private:
 
     // Hardware identity, offload sources, deck numbers and record prefixes
     // (declared by their own files' author below this line, with their own access labels)
+public:
+    using IdentityState = ::IdentityState;
+    using Endpoint = ::Endpoint;
+    using RackSighting = ::RackSighting;
+    using RackMove = ::RackMove;
+
+    // Hardware identity and unit following (ConnectionStoreIdentity.cpp)
+    std::optional<ObservedHardware> observedIdentity(const QUuid &id) const;
+    IdentityState identityState(const RouterConnection &record) const;
+    QList<RouterConnection> unconfirmedRack() const;
+    void confirmIdentities(const QList<QUuid> &ids, const std::optional<QString> &actionName);
+
+    // Rack moves (ConnectionStoreRackMoves.cpp)
+    QList<RackMove> rackMoves() const;
+    void followUnits(const QList<RackMove> &moves, const QString &actionName);
+    static QList<RackMove> rackMoves(const QList<RackSighting> &sightings);
+    static QList<RackMove> cycle(const QUuid &containing, const QList<RackMove> &moves);
+    static QList<RackMove> closed(const QList<RackMove> &chosen, const QList<RackMove> &moves);
+
+    // Offload sources, group followers and media players (ConnectionStoreSources.cpp)
+    static QList<TransferSource> derivedSources(const QList<RouterConnection> &decks,
+                                                const QList<TransferSource> &reusing);
+    static QStringList doubledHosts(const QList<TransferSource> &sources);
+    // The "xfer.command" value that hands an offload engine its source list.
+    static QString sourceListCommand(const QList<TransferSource> &sources);
+    void refreshGroupFollowers();
+    QList<RouterConnection> transportsReading(const QString &host) const;
+    QList<RouterConnection> unreadRackDecks(const RouterConnection &record) const;
+
+    // Deck numbers and rack naming (ConnectionStoreDecks.cpp)
+    std::optional<qint64> deckNumber(const RouterConnection &record) const;
+    std::optional<QString> automaticName(const RouterConnection &record, const QString &current,
+                                         const QDateTime &now) const;
+    RackNaming nameRack(const RouterConnection &record, const QDateTime &now);
+    std::optional<RackNaming> rackNaming(const RouterConnection &record) const;
+    // The rack (first deck group) that lists the entry; none when no rack does.
+    std::optional<DeviceGroup> rackOf(const QUuid &id) const;
+
+    // Record-prefix rollover and reconciliation (ConnectionStorePrefixes.cpp)
+    static constexpr qint64 prefixRolloverMs = 60000;
+    static constexpr qint64 prefixSettleMs = 1200;
+    void rollRecordPrefixesToToday(const QDateTime &now);
+    void reconcileRecordPrefix(const QUuid &id, const QDateTime &now);
+    void noteNamedPrefix(const QString &prefix, const QUuid &id);
+    bool ownsRecordPrefix(const QString &prefix, const QUuid &id) const;
+    void setPosition(const QUuid &id, const QString &position);
+    QStringList rackPrefixes(const RouterConnection &record, bool excludingItself) const;
+
+private:
+    void setObservedHardware(const QHash<QUuid, ObservedHardware> &observed);
+    QList<RouterConnection> followedMembers(const RouterConnection &record) const;
+    void nameRackMember(const RouterConnection &entry, RouterController &deck, const QString &letters,
+                        const QDateTime &now);
+    void adoptRecognisedPrefix(const QUuid &id);
+    void syncPrefixToPosition(const QUuid &id);
+    void reconcileAutomatically(const RouterConnection &entry, RouterController &deck, const QString &current,
+                                const QString &wanted);
+    void reconcileOwnName(const RouterConnection &entry, RouterController &deck, const QString &current,
+                          const QDateTime &now);
 };
