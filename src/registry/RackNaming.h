@@ -1,22 +1,24 @@
 #pragma once
 
 #include <QDateTime>
-#include <QList>
-#include <QString>
+#include <QStringList>
 
 #include <optional>
 
-// The outcome of naming one rack: which decks were left alone and why (their names, in rack
-// order), how many members are unknown here, and how many decks carry the rack's name now.
+// The outcome of naming one rack of decks: which decks were left alone and why, and how many
+// carry the rack's name afterwards. The lists hold entry names in rack order.
 struct RackNaming {
-    QList<QString> recording;
-    QList<QString> offline;
-    QList<QString> unnumbered;
-    QList<QString> unnameable;
-    QList<QString> wrongUnit;
-    int missing = 0;
+    QStringList recording;
+    QStringList offline;
+    QStringList unnumbered;
+    QStringList unnameable;   // decks that name their own clips
+    QStringList wrongUnit;
+    int missing = 0;          // members with no entry on this computer
     int named = 0;
     std::optional<QDateTime> at;
+
+    // The sentence naming the decks that were not renamed; none when every deck was.
+    std::optional<QString> refusals() const;
 
     bool operator==(const RackNaming &) const = default;
 };
