@@ -27,6 +27,13 @@ QStringList hostsOf(const QList<TransferSource> &sources)
     return hosts;
 }
 
+// Names and addresses can come from devices; the field and source separators are taken out so
+// that no text can split itself into extra fields or sources of the engine's list.
+QString field(QString text)
+{
+    return text.remove(QChar(0x0001)).remove(QChar(0x0002));
+}
+
 QSet<QString> distinctTrimmedHosts(const QList<TransferSource> &sources)
 {
     QSet<QString> hosts;
@@ -101,8 +108,8 @@ QString ConnectionStore::sourceListCommand(const QList<TransferSource> &sources)
 {
     QStringList encoded;
     for (const TransferSource &source : sources) {
-        encoded.append(QStringList{source.id.toString(QUuid::WithoutBraces).toUpper(), source.host, source.name,
-                                   source.hardwareID.value_or(QString())}
+        encoded.append(QStringList{source.id.toString(QUuid::WithoutBraces).toUpper(), field(source.host),
+                                   field(source.name), field(source.hardwareID.value_or(QString()))}
                            .join(QChar(0x0001)));
     }
     return QStringLiteral("set-sources ") + encoded.join(QChar(0x0002));

@@ -50,6 +50,10 @@ TEST(OffloadSourceLists, DerivedSourcesReuseIdentitiesAndStoreTrimmedHosts)
 
     const TransferSource one{QUuid("{00000000-0000-0000-0000-00000000000a}"), "Deck", "h", std::nullopt};
     EXPECT_EQ(ConnectionStore::sourceListCommand({}), "set-sources ");
+    // A name cannot smuggle a field or a source of its own into the list.
+    const TransferSource sly{one.id, QString("Deck\x02" "EVIL\x01x"), "h", std::nullopt};
+    EXPECT_EQ(ConnectionStore::sourceListCommand({sly}),
+              QString("set-sources 00000000-0000-0000-0000-00000000000A\x01h\x01" "DeckEVILx\x01"));
     EXPECT_EQ(ConnectionStore::sourceListCommand({one, one}),
               QString("set-sources 00000000-0000-0000-0000-00000000000A\x01h\x01" "Deck\x01\x02"
                       "00000000-0000-0000-0000-00000000000A\x01h\x01" "Deck\x01"));
