@@ -170,11 +170,19 @@ QList<RouterConnection> ConnectionStore::seed()
 
 void ConnectionStore::save()
 {
+    // Most saves follow an edit of one entry: only changed entries are encoded again.
     QJsonArray array;
+    QHash<QUuid, EncodedEntry> encoded;
+    encoded.reserve(m_connections.size());
     for (const RouterConnection &entry : std::as_const(m_connections)) {
-        if (!m_ephemeralIDs.contains(entry.id))
-            array.append(entry.toJson());
+        if (m_ephemeralIDs.contains(entry.id))
+            continue;
+        const auto cached = m_encoded.constFind(entry.id);
+        const QJsonObject object = cached != m_encoded.constEnd() && cached->record == entry ? cached->json : entry.toJson();
+        encoded.insert(entry.id, EncodedEntry{entry, object});
+        array.append(object);
     }
+    m_encoded = std::move(encoded);
     if (m_keepUnreadableFile) {
         if (array.isEmpty())
             return;

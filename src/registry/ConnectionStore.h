@@ -25,6 +25,7 @@
 #include "sync/TransferPrompt.h"
 
 #include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -234,6 +235,12 @@ private:
     std::unique_ptr<ClockTimer> m_captureWatch;
     QHash<QUuid, ObservedHardware> m_observedHardware;
     QHash<QUuid, RackNaming> m_rackNaming;
+    struct EncodedEntry {
+        RouterConnection record;
+        QJsonObject json;
+    };
+    // The saved form of each entry as last written.
+    QHash<QUuid, EncodedEntry> m_encoded;
     // The unreadable list file could not be set aside: it is not written over until the list
     // holds something to save in its place.
     bool m_keepUnreadableFile = false;
