@@ -3,30 +3,19 @@
 #include "core/Json.h"
 #include "groups/RackOrder.h"
 
-#include <QCollator>
-
 #include <algorithm>
 #include <limits>
 
 namespace {
 
-// The order a file browser uses: letter case ignored, digit runs by value.
-const QCollator &standardOrder()
-{
-    static const QCollator collator = [] {
-        QCollator made;
-        made.setCaseSensitivity(Qt::CaseInsensitive);
-        made.setNumericMode(true);
-        return made;
-    }();
-    return collator;
-}
-
+// Names in the order a file browser uses (letter case ignored, digit runs by value), then by
+// identifier text.
 bool simulatorBefore(const QString &nameA, const QUuid &idA, const QString &nameB, const QUuid &idB)
 {
-    const int order = standardOrder().compare(nameA, nameB);
-    if (order != 0)
-        return order < 0;
+    if (RackOrder::nameLess(nameA, nameB))
+        return true;
+    if (RackOrder::nameLess(nameB, nameA))
+        return false;
     return Json::uuidText(idA) < Json::uuidText(idB);
 }
 
