@@ -339,15 +339,8 @@ RouterConnection ConnectionStore::offloadCopy(const RouterConnection &record) co
     QList<TransferSource> sources = oneSourcePerHost(sourcesToRead(record));
     for (TransferSource &source : sources) {
         const QList<RouterConnection> decks = deckEntries(source.host);
-        const qsizetype hyperDecks = std::count_if(decks.begin(), decks.end(), [](const RouterConnection &deck) {
-            return deck.vendor == RouterVendor::blackmagicHyperDeck;
-        });
-        if (hyperDecks == 1) {
-            for (const RouterConnection &deck : decks) {
-                if (deck.vendor == RouterVendor::blackmagicHyperDeck)
-                    source.name = deck.name;
-            }
-        }
+        if (decks.size() == 1)
+            source.name = decks.first().name;
         source.hardwareID = expectation(source.host);
     }
     const QHash<QString, int> order = rackOrder();

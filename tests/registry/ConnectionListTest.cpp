@@ -144,3 +144,37 @@ TEST_F(ConnectionListTest, AssigningThePresentValueNotifiesNobody)
     store.setPanelsOwningUndoKey(1);
     EXPECT_EQ(undoKey.count(), 1);
 }
+
+TEST_F(ConnectionListTest, OffloadControllerReadsOneSourcePerDeckAddressInRackOrder)
+{
+    RouterConnection deckA = deck();
+    deckA.hardwareID = QStringLiteral("hyperdeck-uid:A");
+    RouterConnection deckX = deck();
+    deckX.name = QStringLiteral("Deck X");
+    deckX.host = QStringLiteral("10.0.0.3");
+    deckX.hardwareID = QStringLiteral("hyperdeck-uid:X");
+    RouterConnection deckY = deckX;
+    deckY.id = QUuid::createUuid();
+    deckY.name = QStringLiteral("Deck Y");
+    deckY.hardwareID = QStringLiteral("hyperdeck-uid:Y");
+    RouterConnection engine;
+    engine.name = QStringLiteral("Offload");
+    engine.vendor = RouterVendor::hyperDeckTransport;
+    const auto source = [](const QString &name, const QString &host) {
+        return TransferSource{QUuid::createUuid(), name, host, std::nullopt};
+    };
+    engine.transferSources = {source("far", "10.0.0.5"), source("first", " 10.0.0.2"), source("again", "10.0.0.2"),
+                              source("blank", ""), source("shared", "10.0.0.3"), source("blank too", " ")};
+    ConnectionStore &store = open({deckA, deckX, deckY, engine});
+    store.groups().save(DeviceGroup{QUuid::createUuid(), "Rack", "deck", {deckX.id, deckA.id}});
+
+    const QList<TransferSource> read = store.controller(engine)->connection().transferSources;
+    QList<QString> names;
+    for (const TransferSource &kept : read)
+        names.append(kept.name);
+    EXPECT_EQ(names, (QList<QString>{"shared", "Deck A", "far", "blank", "blank too"}));
+    EXPECT_EQ(read[0].hardwareID, std::nullopt);
+    EXPECT_EQ(read[1].hardwareID, deckA.hardwareID);
+    EXPECT_EQ(read[1].id, engine.transferSources[1].id);
+    EXPECT_EQ(store.connections().last().transferSources, engine.transferSources);
+}
