@@ -137,3 +137,27 @@ TEST(MediaPlayerPlan, KeepsAttachedUnitsAndHandsOutFreeMediaPlayers)
     const QHash<QUuid, QString> crowded = MediaPlayerBinding::plan({{first, "mp1"}, {second, "mp1"}}, {{"mp1", "x"}});
     EXPECT_EQ(crowded.value(second), "");
 }
+
+TEST_F(GroupFollowers, MediaPlayerEntriesBindToAttachedUnitsAndSaveOnce)
+{
+    RouterConnection first;
+    first.name = QStringLiteral("Player 1");
+    first.vendor = RouterVendor::blackmagicMediaPlayer;
+    first.host = QStringLiteral("mp1");
+    RouterConnection second = first;
+    second.id = QUuid::createUuid();
+    second.name = QStringLiteral("Player 2");
+    addEntry(first);
+    addEntry(second);
+    const QList<VTCaptureDevice> attached{{"mp1", "Player", "Media Player 10G", "bus 1"},
+                                          {"card", "Card", "DeckLink Duo", "bus 2"}};
+    EXPECT_EQ(registry->bindMediaPlayers(attached), QSet<QString>{"mp1"});
+    EXPECT_EQ(entry(second.id).host, "");
+    EXPECT_EQ(entry(second.id).busName, std::nullopt);
+    EXPECT_EQ(ConnectionStore::load(registry->storeURL())->last().host, "");
+
+    const QList<VTCaptureDevice> more = attached + QList<VTCaptureDevice>{{"mp2", "Player", "Media Player 10G", "bus 3"}};
+    EXPECT_EQ(registry->bindMediaPlayers(more), (QSet<QString>{"mp1", "mp2"}));
+    EXPECT_EQ(entry(second.id).host, "mp2");
+    EXPECT_EQ(entry(second.id).busName, "bus 3");
+}
