@@ -1,4 +1,7 @@
+#include "AnsweringDriver.h"
 #include "RegistryFixture.h"
+
+#include "control/RouterController.h"
 
 #include "core/Json.h"
 #include "core/TransferSecrets.h"
@@ -210,4 +213,23 @@ TEST_F(ListEditingTest, DefaultNamesTakeTheFirstFreeNumberAndCameraCountsAreClam
     EXPECT_EQ(store.connections().first().controllerCameraCountRaw, 1);
     store.setControllerCameraCount(500, id);
     EXPECT_EQ(savedList().first().controllerCameraCountRaw, 200);
+}
+
+TEST_F(ListEditingTest, UpdateReconnectsOnlyAConnectedDeviceThroughAFreshController)
+{
+    AnsweringDriver::install();
+    ConnectionStore &store = openThree();
+    AnsweringDriver::answering = {three[0].host};
+    RouterController *old = store.controller(three[0]);
+    old->connect();
+    ASSERT_TRUE(old->isConnected());
+    store.controller(three[1]);
+
+    store.update(three[0]);
+    RouterController *fresh = store.existingController(three[0].id);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, old);
+    EXPECT_TRUE(fresh->isConnected());
+    store.update(three[1]);
+    EXPECT_EQ(store.existingController(three[1].id), nullptr);
 }
