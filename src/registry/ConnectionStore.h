@@ -191,6 +191,7 @@ private:
     void dropController(const QUuid &id);
     void wire(RouterController &controller, const QUuid &id);
     RouterConnection offloadCopy(const RouterConnection &record) const;
+    void forgetKeptData(const QUuid &id);
     DeletionSnapshot deletionSnapshot(const RouterConnection &record) const;
     void restore(const DeletionSnapshot &snapshot);
     void cancelAutoSelection();

@@ -159,6 +159,26 @@ void ConnectionStore::remove(const RouterConnection &record)
         live->disconnect();
         dropController(id);
     }
+    forgetKeptData(id);
+    m_ephemeralIDs.remove(id);
+    if (m_connections.removeIf([&](const RouterConnection &entry) { return entry.id == id; }) > 0)
+        Q_EMIT connectionsChanged();
+    if (selectedConnectionID() == id) {
+        setSelection(m_connections.isEmpty() ? std::nullopt
+                                             : std::optional(SidebarSelection::device(m_connections.first().id)));
+    }
+    save();
+
+    m_groups->suppressUndoRegistration = false;
+    if (wasListed)
+        registerUndo(QStringLiteral("Delete ") + record.name,
+                     [snapshot](ConnectionStore &store) { store.restore(snapshot); });
+}
+
+// Everything kept for a device beside its entry: its panel proxy, passwords, per-device store
+// data, the lamps and rules of links that name it, and its group memberships.
+void ConnectionStore::forgetKeptData(const QUuid &id)
+{
     PanelProxyHost::shared().stop(id);
     for (TransferSecrets::Vault vault : TransferSecrets::allVaults)
         (void)TransferSecrets::setPassword(QString(), id, vault);
@@ -175,27 +195,14 @@ void ConnectionStore::remove(const RouterConnection &record)
     m_multiViewPresets->clear(id);
 
     if (LinkLamps *lamps = RegistryServices::shared().lamps) {
-        for (const DeviceLink &link : m_links->links()) {
+        const QList<DeviceLink> links = m_links->links();
+        for (const DeviceLink &link : links) {
             if (DeviceLink::triggerDevice(link.trigger) == id || DeviceLink::actionTarget(link.action) == id)
                 lamps->clearLamps(link, *this, QStringLiteral("Device deleted"));
         }
     }
     m_links->removeReferences(id);
     m_groups->removeReferences(id);
-
-    m_ephemeralIDs.remove(id);
-    if (m_connections.removeIf([&](const RouterConnection &entry) { return entry.id == id; }) > 0)
-        Q_EMIT connectionsChanged();
-    if (selectedConnectionID() == id) {
-        setSelection(m_connections.isEmpty() ? std::nullopt
-                                             : std::optional(SidebarSelection::device(m_connections.first().id)));
-    }
-    save();
-
-    m_groups->suppressUndoRegistration = false;
-    if (wasListed)
-        registerUndo(QStringLiteral("Delete ") + record.name,
-                     [snapshot](ConnectionStore &store) { store.restore(snapshot); });
 }
 
 void ConnectionStore::remove(const QList<RouterConnection> &records)
