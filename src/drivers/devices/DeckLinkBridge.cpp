@@ -15,16 +15,27 @@ void *library()
     return handle;
 }
 
+const DeckLinkBridge::Source *installed = nullptr;
+
 }
 
 bool DeckLinkBridge::driverAvailable()
 {
+    if (installed)
+        return installed->driverAvailable();
     return library() != nullptr;
 }
 
 QList<VTCaptureDevice> DeckLinkBridge::devices()
 {
+    if (installed)
+        return installed->devices();
     // Enumerating devices needs the driver's own interfaces, which this build does not
     // carry; with or without the library no device is reported.
     return {};
+}
+
+void DeckLinkBridge::install(const Source *source)
+{
+    installed = source;
 }

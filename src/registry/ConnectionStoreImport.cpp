@@ -1,0 +1,117 @@
+#include "registry/ConnectionStore.h"
+
+#include "control/RouterController.h"
+#include "core/TransferSecrets.h"
+
+namespace {
+
+bool changesPasswords(const RouterConnection &before, const RouterConnection &after)
+{
+    return before.host != after.host || before.port != after.port || before.transferServerURL != after.transferServerURL
+        || before.transferUsername != after.transferUsername || before.controllerUsername != after.controllerUsername;
+}
+
+// The address a relay route listens on belongs to this computer: an incoming route keeps the
+// listen side of the local route with the same identifier, and a route new here listens nowhere
+// until the operator says where.
+QList<SonyProxyRoute> withLocalListenSide(QList<SonyProxyRoute> incoming, const QList<SonyProxyRoute> &local)
+{
+    for (SonyProxyRoute &route : incoming) {
+        const auto own = std::find_if(local.cbegin(), local.cend(),
+                                      [&](const SonyProxyRoute &candidate) { return candidate.id == route.id; });
+        route.listenHost = own != local.cend() ? own->listenHost : QString();
+        route.listenPort = own != local.cend() ? own->listenPort : 0;
+    }
+    return incoming;
+}
+
+}
+
+ConfigArchive::Summary ConnectionStore::importConfiguration(const ConfigArchive &archive, const ConfigSelection &sections)
+{
+    ConfigArchive::Summary summary;
+    if (sections.devices) {
+        for (const RouterConnection &incoming : archive.routers)
+            mergeImportedDevice(incoming, summary);
+    }
+
+    m_groups->suppressUndoRegistration = true;
+    if (sections.groups && archive.groups) {
+        for (const DeviceGroup &group : *archive.groups) {
+            if (group.memberIDs.size() < 2)
+                continue;
+            if (!m_groups->group(group.id))
+                ++summary.groupsAdded;
+            m_groups->save(group);
+        }
+    }
+
+    const QList<QUuid> converted = m_groups->migrateLegacyIfNeeded(m_connections);
+    if (!converted.isEmpty()) {
+        m_connections.removeIf([&](const RouterConnection &entry) { return converted.contains(entry.id); });
+        Q_EMIT connectionsChanged();
+        if (const std::optional<QUuid> selected = selectedConnectionID(); selected && converted.contains(*selected))
+            setSelection(m_groups->group(*selected) ? std::optional(SidebarSelection::group(*selected)) : std::nullopt);
+    }
+    const QList<RouterConnection> entries = m_connections;
+    for (const RouterConnection &entry : entries)
+        m_groups->evict(entry.id, entry.kindForLinking());
+    if (assignMissingDeckIDs())
+        Q_EMIT connectionsChanged();
+    save();
+
+    if (sections.panels)
+        summary.panelsAdded = m_panelStore->importAll(archive.panels, archive.activePanels);
+    if (sections.salvos)
+        summary.salvosAdded = m_salvoStore->importAll(archive.salvos);
+    if (sections.labels)
+        summary.labelSetsImported = m_labels->importAll(archive.labels);
+    if (!m_selection && !m_connections.isEmpty())
+        setSelection(SidebarSelection::device(m_connections.first().id));
+    m_groups->suppressUndoRegistration = false;
+    return summary;
+}
+
+// Identifiers travel unchanged: a known device is updated in place, an unknown one appended.
+// Settings that belong to this computer stay as they are here.
+void ConnectionStore::mergeImportedDevice(const RouterConnection &incoming, ConfigArchive::Summary &summary)
+{
+    const int index = indexOf(incoming.id);
+    if (index < 0) {
+        RouterConnection added = incoming;
+        added.panelProxy.reset();
+        added.sonyProxyRoutes = withLocalListenSide(added.sonyProxyRoutes, {});
+        m_connections.append(added);
+        Q_EMIT connectionsChanged();
+        ++summary.devicesAdded;
+        return;
+    }
+    const RouterConnection entry = m_connections.at(index);
+    RouterConnection merged = incoming;
+    if (!merged.hardwareID)
+        merged.hardwareID = entry.hardwareID;
+    if (!merged.deckID)
+        merged.deckID = entry.deckID;
+    merged.panelProxy = entry.panelProxy;
+    merged.sonyProxyRoutes = withLocalListenSide(merged.sonyProxyRoutes, entry.sonyProxyRoutes);
+    if (changesPasswords(entry, merged)) {
+        for (TransferSecrets::Vault vault : TransferSecrets::allVaults)
+            (void)TransferSecrets::setPassword(QString(), entry.id, vault);
+    }
+    m_connections[index] = merged;
+    Q_EMIT connectionsChanged();
+    forgetObservation(merged.id);
+
+    RouterController *old = existingController(merged.id);
+    const bool wasConnected = old && old->isConnected();
+    if (old) {
+        old->disconnect();
+        dropController(merged.id);
+    }
+    if (wasConnected) {
+        RouterController *fresh = controller(merged);
+        if (fresh->status().is<ConnectionStatus::Disconnected>())
+            fresh->connect();
+    }
+    ++summary.devicesUpdated;
+}

@@ -1,0 +1,279 @@
+#include "registry/ConnectionStore.h"
+
+#include "control/RouterController.h"
+#include "core/Clock.h"
+#include "core/Preferences.h"
+#include "registry/RecordPrefixFill.h"
+#include "routelog/ActivityLog.h"
+
+namespace {
+
+const QString prefixKey = QStringLiteral("config.record prefix");
+const QString timestampKey = QStringLiteral("config.append timestamp");
+const QString transportKey = QStringLiteral("transport.status");
+
+const QString timestampOffLine = QStringLiteral(
+    "\nIts own “Add time to filename” was switched off, because this name already carries the date.");
+
+bool isRecording(const QMap<QString, QString> &settings)
+{
+    return settings.value(transportKey) == QStringLiteral("record");
+}
+
+// Switches the deck's own time stamp off when it is on; true when it did.
+bool switchTimestampOff(RouterController &deck, const QMap<QString, QString> &settings)
+{
+    if (settings.value(timestampKey) != QStringLiteral("true"))
+        return false;
+    deck.setDeviceSetting(timestampKey, QStringLiteral("false"));
+    return true;
+}
+
+void noteRename(const RouterConnection &entry, const QString &subject, const QString &current, QString detail,
+                bool timestampOff)
+{
+    if (timestampOff)
+        detail += timestampOffLine;
+    ActivityLog::shared().note(ActivityLogEntry::Kind::deckRenamed, entry.name, entry.host, subject, std::nullopt,
+                               QStringLiteral("Its filename prefix was ") + current + u'.', detail);
+}
+
+}
+
+void ConnectionStore::startRecordPrefixRollover()
+{
+    m_prefixRolloverTask = std::make_unique<ClockTimer>(0, ClockTimer::Kind::singleShot);
+    ClockTimer *task = m_prefixRolloverTask.get();
+    QObject::connect(task, &ClockTimer::timeout, this, [this, task] {
+        rollRecordPrefixesToToday(Clock::now());
+        task->start(prefixRolloverMs);
+    });
+    task->start();
+}
+
+void ConnectionStore::rollRecordPrefixesToToday(const QDateTime &now)
+{
+    const QList<RouterConnection> entries = m_connections;
+    for (const RouterConnection &entry : entries) {
+        if (entry.vendor == RouterVendor::blackmagicHyperDeck)
+            reconcileRecordPrefix(entry.id, now);
+    }
+}
+
+void ConnectionStore::prefixReported(const QUuid &id)
+{
+    if (!Preferences::autoNameDecks())
+        return;
+    auto task = std::make_unique<ClockTimer>(prefixSettleMs, ClockTimer::Kind::singleShot);
+    QObject::connect(task.get(), &ClockTimer::timeout, this, [this, id] {
+        if (auto found = m_prefixReportTasks.find(id); found != m_prefixReportTasks.end()) {
+            found->second.release()->deleteLater();
+            m_prefixReportTasks.erase(found);
+        }
+        reconcileRecordPrefix(id, Clock::now());
+    });
+    task->start();
+    m_prefixReportTasks[id] = std::move(task);
+}
+
+bool ConnectionStore::ownsRecordPrefix(const QString &prefix, const QUuid &id) const
+{
+    const int index = indexOf(id);
+    if (index < 0)
+        return false;
+    const RouterConnection &entry = m_connections.at(index);
+    if (!entry.namedPrefix.isEmpty() && entry.namedPrefix == prefix)
+        return true;
+    if (const auto before = m_prefixBeforeWrite.constFind(id); before != m_prefixBeforeWrite.cend() && *before == prefix)
+        return true;
+    if (RecordPrefixFill::wouldHaveWritten(prefix, deckNumber(entry), entry.position))
+        return true;
+    const QString tag = RecordPrefixFill::corroboratedTag(rackPrefixes(entry, true), 2);
+    return RecordPrefixFill::unitNumber(prefix, tag).has_value();
+}
+
+QStringList ConnectionStore::rackPrefixes(const RouterConnection &record, bool excludingItself) const
+{
+    const std::optional<DeviceGroup> rack = rackOf(record.id);
+    if (!rack)
+        return {};
+    QStringList prefixes;
+    for (const QUuid &id : rack->memberIDs) {
+        const int index = indexOf(id);
+        if ((excludingItself && id == record.id) || index < 0)
+            continue;
+        const RouterController *deck = existingController(id);
+        if (deck && deck->deviceConfig().raw.contains(prefixKey))
+            prefixes.append(deck->deviceConfig().raw.value(prefixKey));
+        else if (!m_connections.at(index).namedPrefix.isEmpty())
+            prefixes.append(m_connections.at(index).namedPrefix);
+    }
+    return prefixes;
+}
+
+void ConnectionStore::noteNamedPrefix(const QString &prefix, const QUuid &id)
+{
+    const int index = indexOf(id);
+    if (index < 0 || m_connections.at(index).namedPrefix == prefix)
+        return;
+    m_connections[index].namedPrefix = prefix;
+    Q_EMIT connectionsChanged();
+    save();
+}
+
+void ConnectionStore::reconcileRecordPrefix(const QUuid &id, const QDateTime &now)
+{
+    const int index = indexOf(id);
+    if (index < 0 || m_connections.at(index).vendor != RouterVendor::blackmagicHyperDeck)
+        return;
+    const RouterConnection entry = m_connections.at(index);
+    RouterController *deck = existingController(id);
+    if (!deck || !deck->isConnected())
+        return;
+    const QMap<QString, QString> settings = deck->deviceConfig().raw;
+    if (settings.isEmpty() || !settings.contains(prefixKey))
+        return;
+    const QString current = settings.value(prefixKey);
+    const bool own = ownsRecordPrefix(current, id);
+    const std::optional<QString> wanted = own ? std::nullopt : automaticName(entry, current, now);
+    if (!own && !wanted)
+        return;
+    if (identityState(entry).isMismatch()) {
+        const std::optional<ObservedHardware> observed = observedIdentity(id);
+        const QString unit = observed ? observed->hardwareID : QString();
+        if (const auto held = m_heldForIdentity.constFind(id); held != m_heldForIdentity.cend() && *held == unit)
+            return;
+        m_heldForIdentity.insert(id, unit);
+        ActivityLog::shared().note(
+            ActivityLogEntry::Kind::deckHeld, entry.name, entry.host, current, std::nullopt,
+            identityState(entry).mismatchSentence().value_or(QStringLiteral("A different unit is answering"))
+                + QStringLiteral(". Its filename prefix was left as it is: this entry’s number and position belong "
+                                 "to another deck."),
+            QStringLiteral("Follow the Units, or confirm this entry against the deck answering now, and its name "
+                           "is kept up to date again."));
+        return;
+    }
+    m_heldForIdentity.remove(id);
+    if (own)
+        reconcileOwnName(entry, *deck, current, now);
+    else
+        reconcileAutomatically(entry, *deck, current, *wanted);
+}
+
+void ConnectionStore::reconcileAutomatically(const RouterConnection &entry, RouterController &deck,
+                                             const QString &current, const QString &wanted)
+{
+    const QMap<QString, QString> settings = deck.deviceConfig().raw;
+    if (isRecording(settings))
+        return;   // a later check does the work once the take stops
+    m_lastWarnedPrefix.remove(entry.id);
+    m_prefixBeforeWrite.remove(entry.id);
+    deck.setDeviceSetting(prefixKey, wanted);
+    const bool timestampOff = switchTimestampOff(deck, settings);
+    noteNamedPrefix(wanted, entry.id);
+    if (m_lastLoggedPrefix.value(entry.id) == wanted && m_lastLoggedPrefix.contains(entry.id))
+        return;
+    m_lastLoggedPrefix.insert(entry.id, wanted);
+    noteRename(entry, wanted, current,
+               QStringLiteral("Named by this app because Name HyperDeck files automatically is on: the prefix’s "
+                              "letters, today’s date, the deck’s number and its position."),
+               timestampOff);
+}
+
+void ConnectionStore::reconcileOwnName(const RouterConnection &entry, RouterController &deck, const QString &current,
+                                       const QDateTime &now)
+{
+    const QMap<QString, QString> settings = deck.deviceConfig().raw;
+    const std::optional<qint64> number = deckNumber(entry);
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    QString candidate;
+    if (number) {
+        candidate = RecordPrefixFill::rebuilt(current, *number, now, entry.position, zone).value_or(current);
+    } else {
+        const QString base = RecordPrefixFill::rolledOver(current, now, zone).value_or(current);
+        candidate = RecordPrefixFill::withPosition(base, entry.position).value_or(base);
+    }
+    if (candidate == current) {
+        noteNamedPrefix(current, entry.id);
+        m_lastWarnedPrefix.remove(entry.id);
+        return;
+    }
+    if (isRecording(settings)) {
+        if (candidate == RecordPrefixFill::rolledOver(current, now, zone))
+            return;   // only the date differs: the new day is taken up after the take
+        if (m_lastWarnedPrefix.contains(entry.id) && m_lastWarnedPrefix.value(entry.id) == current)
+            return;
+        m_lastWarnedPrefix.insert(entry.id, current);
+        ActivityLog::shared().note(
+            ActivityLogEntry::Kind::deckProblem, entry.name, entry.host, current, std::nullopt,
+            QStringLiteral("It is recording as ") + current + QStringLiteral(", and this app would name it ") + candidate
+                + QStringLiteral(". A deck's filename prefix cannot be changed while it is rolling, so every clip in "
+                                 "this take is being written under the wrong name."),
+            QStringLiteral("Stop the take and the prefix is corrected within a minute. Clips already written keep "
+                           "the name they were given — renaming the deck afterwards does not rename them."));
+        return;
+    }
+    m_lastWarnedPrefix.remove(entry.id);
+    m_prefixBeforeWrite.insert(entry.id, current);
+    deck.setDeviceSetting(prefixKey, candidate);
+    const bool timestampOff = entry.namedPrefix.isEmpty() && switchTimestampOff(deck, settings);
+    if (!(m_lastLoggedPrefix.contains(entry.id) && m_lastLoggedPrefix.value(entry.id) == candidate)) {
+        m_lastLoggedPrefix.insert(entry.id, candidate);
+        noteRename(entry, candidate, current,
+                   QStringLiteral("Named by this app for deck ") + (number ? QString::number(*number) : QStringLiteral("?"))
+                       + QStringLiteral(", today’s date and its position."),
+                   timestampOff);
+    }
+    noteNamedPrefix(candidate, entry.id);
+}
+
+void ConnectionStore::setPosition(const QUuid &id, const QString &position)
+{
+    const int index = indexOf(id);
+    if (index < 0 || m_connections.at(index).position == position)
+        return;
+    adoptRecognisedPrefix(id);
+    const QString old = m_connections.at(index).position;
+    m_connections[index].position = position;
+    Q_EMIT connectionsChanged();
+    if (RouterController *deck = existingController(id))
+        deck->adoptPosition(position);
+    save();
+    syncPrefixToPosition(id);
+    if (m_positionUndoOrigin.contains(id))
+        return;   // this edit belongs to the undo step already open for the deck
+    m_positionUndoOrigin.insert(id, old);
+    registerUndo(old.isEmpty() ? QStringLiteral("Set position") : QStringLiteral("Change position"),
+                 [id, old](ConnectionStore &store) {
+                     store.m_positionUndoOrigin.remove(id);
+                     store.setPosition(id, old);
+                 });
+}
+
+void ConnectionStore::adoptRecognisedPrefix(const QUuid &id)
+{
+    const int index = indexOf(id);
+    RouterController *deck = existingController(id);
+    if (index < 0 || m_connections.at(index).vendor != RouterVendor::blackmagicHyperDeck || !deck
+        || !deck->isConnected())
+        return;
+    const QString current = deck->deviceConfig().raw.value(prefixKey);
+    if (!current.isEmpty() && ownsRecordPrefix(current, id))
+        noteNamedPrefix(current, id);
+}
+
+void ConnectionStore::syncPrefixToPosition(const QUuid &id)
+{
+    m_positionSyncPending.insert(id);
+    if (!m_positionSyncTask) {
+        m_positionSyncTask = std::make_unique<ClockTimer>(prefixSettleMs, ClockTimer::Kind::singleShot);
+        QObject::connect(m_positionSyncTask.get(), &ClockTimer::timeout, this, [this] {
+            const QSet<QUuid> pending = std::exchange(m_positionSyncPending, {});
+            for (const QUuid &deck : pending) {
+                m_positionUndoOrigin.remove(deck);
+                reconcileRecordPrefix(deck, Clock::now());
+            }
+        });
+    }
+    m_positionSyncTask->start();
+}

@@ -1,0 +1,7 @@
+#include "registry/RegistryServices.h"
+
+RegistryServices &RegistryServices::shared()
+{
+    static RegistryServices services;
+    return services;
+}

@@ -1,0 +1,134 @@
+#include "RegistryFixture.h"
+
+#include "core/Json.h"
+#include "core/TransferSecrets.h"
+
+namespace {
+
+SonyProxyRoute relay(const QString &listenHost, int listenPort, const QString &cameraHost)
+{
+    SonyProxyRoute route;
+    route.listenHost = listenHost;
+    route.listenPort = listenPort;
+    route.cameraHost = cameraHost;
+    route.cameraPort = 52381;
+    return route;
+}
+
+PanelProxySettings proxy(const QString &listenHost)
+{
+    PanelProxySettings settings;
+    settings.enabled = true;
+    settings.listenHost = listenHost;
+    return settings;
+}
+
+}
+
+class ConfigImportTest : public RegistryFixture {
+protected:
+    bool hasPassword(const QUuid &device) const
+    {
+        return !TransferSecrets::password(device, TransferSecrets::Vault::pjlink).isEmpty();
+    }
+};
+
+TEST_F(ConfigImportTest, KnownDevicesAreUpdatedKeepingWhatBelongsToThisComputer)
+{
+    RouterConnection local = router();
+    local.hardwareID = QStringLiteral("videohub-uid:AA");
+    local.panelProxy = proxy(QStringLiteral("192.168.1.10"));
+    local.sonyProxyRoutes = {relay(QStringLiteral("192.168.1.20"), 52381, QStringLiteral("10.1.0.1"))};
+    RouterConnection localDeck = deck();
+    ConnectionStore &store = open({local, localDeck});
+    (void)TransferSecrets::setPassword(QStringLiteral("a"), local.id, TransferSecrets::Vault::pjlink);
+    (void)TransferSecrets::setPassword(QStringLiteral("b"), localDeck.id, TransferSecrets::Vault::pjlink);
+
+    RouterConnection renamed = local;
+    renamed.name = QStringLiteral("Renamed");
+    renamed.hardwareID.reset();
+    renamed.panelProxy = proxy(QStringLiteral("10.9.9.9"));
+    renamed.sonyProxyRoutes[0].listenHost = QStringLiteral("10.9.9.9");
+    renamed.sonyProxyRoutes[0].listenPort = 1;
+    renamed.sonyProxyRoutes[0].cameraHost = QStringLiteral("10.1.0.2");
+    renamed.sonyProxyRoutes.append(relay(QStringLiteral("10.9.9.9"), 2, QStringLiteral("10.1.0.3")));
+    RouterConnection movedDeck = localDeck;
+    movedDeck.host = QStringLiteral("10.0.0.8");
+    movedDeck.deckID.reset();
+    RouterConnection newcomer = router();
+    newcomer.panelProxy = proxy(QStringLiteral("10.9.9.9"));
+    newcomer.sonyProxyRoutes = {relay(QStringLiteral("10.9.9.9"), 3, QStringLiteral("10.1.0.4"))};
+
+    ConfigArchive archive;
+    archive.routers = {renamed, movedDeck, newcomer};
+    const ConfigArchive::Summary summary = store.importConfiguration(archive, ConfigSelection{});
+    EXPECT_EQ(summary, (ConfigArchive::Summary{1, 2, 0, 0, 0, 0}));
+    EXPECT_EQ(summary.sentence(), QStringLiteral("Adds 1 new router, 2 existing routers updated."));
+
+    const QList<RouterConnection> saved = savedList();
+    ASSERT_EQ(saved.size(), 3);
+    EXPECT_EQ(saved[0].name, QStringLiteral("Renamed"));
+    EXPECT_EQ(saved[0].hardwareID, local.hardwareID);
+    EXPECT_EQ(saved[0].panelProxy, local.panelProxy);
+    ASSERT_EQ(saved[0].sonyProxyRoutes.size(), 2);
+    EXPECT_EQ(saved[0].sonyProxyRoutes[0].listenHost, QStringLiteral("192.168.1.20"));
+    EXPECT_EQ(saved[0].sonyProxyRoutes[0].listenPort, 52381);
+    EXPECT_EQ(saved[0].sonyProxyRoutes[0].cameraHost, QStringLiteral("10.1.0.2"));
+    EXPECT_EQ(saved[0].sonyProxyRoutes[1].listenHost, QString());
+    EXPECT_EQ(saved[0].sonyProxyRoutes[1].listenPort, 0);
+    EXPECT_EQ(saved[1].host, QStringLiteral("10.0.0.8"));
+    EXPECT_EQ(saved[1].deckID, 1);
+    EXPECT_EQ(saved[2].id, newcomer.id);
+    EXPECT_FALSE(saved[2].panelProxy);
+    EXPECT_EQ(saved[2].sonyProxyRoutes[0].listenHost, QString());
+    EXPECT_TRUE(hasPassword(local.id));
+    EXPECT_FALSE(hasPassword(localDeck.id));
+}
+
+TEST_F(ConfigImportTest, SecondImportAddsNothingAndGroupsOfOneAreIgnored)
+{
+    ConnectionStore &store = openThree();
+    const RouterConnection newcomer = router();
+    const DeviceGroup pair{QUuid::createUuid(), "Decks", "deck", {three[1].id, QUuid::createUuid()}};
+    const DeviceGroup single{QUuid::createUuid(), "Alone", "router", {three[0].id}};
+    const SubPanel panel{QUuid::createUuid(), "Cameras", {1}, {2}};
+    ConfigArchive archive;
+    archive.routers = {newcomer};
+    archive.groups = QList<DeviceGroup>{pair, single};
+    archive.panels.insert(Json::uuidText(three[0].id), {panel});
+
+    const ConfigArchive::Summary first = store.importConfiguration(archive, ConfigSelection{});
+    EXPECT_EQ(first.devicesAdded, 1);
+    EXPECT_EQ(first.groupsAdded, 1);
+    EXPECT_EQ(first.panelsAdded, 1);
+    EXPECT_FALSE(store.groups().group(single.id));
+
+    const ConfigArchive::Summary second = store.importConfiguration(archive, ConfigSelection{});
+    EXPECT_EQ(second.devicesAdded, 0);
+    EXPECT_EQ(second.devicesUpdated, 1);
+    EXPECT_EQ(second.groupsAdded, 0);
+    EXPECT_EQ(store.connections().size(), 4);
+    EXPECT_EQ(store.panelStore().panels(three[0].id).size(), 1);
+    EXPECT_FALSE(undo.canUndo());
+}
+
+TEST_F(ConfigImportTest, NothingChosenStillNumbersDecksSavesAndSelects)
+{
+    put(QStringLiteral("connections.json"), "[]");
+    ConnectionStore &store = open();
+    ConfigArchive archive;
+    archive.routers = {router()};
+    const ConfigSelection nothing{false, false, false, false, false};
+    const ConfigArchive::Summary summary = store.importConfiguration(archive, nothing);
+    EXPECT_EQ(summary, ConfigArchive::Summary{});
+    EXPECT_EQ(summary.sentence(), QStringLiteral("This file has nothing new for this computer."));
+    EXPECT_TRUE(store.connections().isEmpty());
+    EXPECT_EQ(bytes(QStringLiteral("connections.json")), QByteArray("[]"));
+
+    RouterConnection unnumbered = deck();
+    unnumbered.deckID.reset();
+    archive.routers = {unnumbered};
+    store.importConfiguration(archive, ConfigSelection{});
+    EXPECT_EQ(store.selection(), SidebarSelection::device(unnumbered.id));
+    EXPECT_EQ(savedList().first().deckID, 1);
+}
