@@ -70,9 +70,6 @@ public:
         ++m_at;
         return true;
     }
-    // Consumes exactly `bytes` at the present place, without white space before them.
-    bool takeExact(QByteArrayView bytes);
-
     // The text not read yet, for a reader with a faster path for a form it knows; skip()
     // then moves past what that reader took.
     QByteArrayView rest() const { return QByteArrayView(m_at, m_end); }
@@ -98,6 +95,8 @@ private:
         while (m_at < m_end && (*m_at == ' ' || *m_at == '\n' || *m_at == '\r' || *m_at == '\t'))
             ++m_at;
     }
+    // Consumes exactly `bytes` at the present place, without white space before them.
+    bool takeExact(QByteArrayView bytes);
     bool literal(QByteArrayView word);
     bool escape(QString &out);
     bool utf8(QString &out);

@@ -23,16 +23,20 @@ bool startsScalar(char next)
     return next != '"' && next != '{' && next != '[' && next != 't' && next != 'f';
 }
 
+// The longest compact route, with three numbers of a sign and eight digits, and the most that
+// reading it looks beyond that.
+constexpr qsizetype compactRouteMost = 35 + 3 * 9 + 8;
+
 template<size_t N>
-bool literal(const char *&at, const char *end, const char (&text)[N])
+bool literal(const char *&at, const char (&text)[N])
 {
-    if (size_t(end - at) < N - 1 || std::memcmp(at, text, N - 1) != 0)
+    if (std::memcmp(at, text, N - 1) != 0)
         return false;
     at += N - 1;
     return true;
 }
 
-// The count of leading decimal digits among eight bytes, and their value.
+// The count of leading decimal digits among the eight bytes at `at`, and their value.
 int eightDigits(const char *at, int &value)
 {
     quint64 bytes;
@@ -53,17 +57,21 @@ int eightDigits(const char *at, int &value)
     return count;
 }
 
-// A whole number of one to eight digits without leading zeros, and nothing after it that could
-// continue a number; other spellings are left to the general reading.
-bool smallInt(const char *&at, const char *end, int &value)
+// A whole number of one to eight digits. What follows it is left to the next literal: any
+// continuation of the number (a ninth digit, a fraction, an exponent) fails that, and so does
+// a leading zero before more digits, which sends the route to the general reading.
+bool smallInt(const char *&at, int &value)
 {
-    const bool negative = at < end && *at == '-';
+    // Levels and small port numbers: one digit.
+    if (unsigned(at[0] - '0') < 10 && unsigned(at[1] - '0') >= 10) {
+        value = at[0] - '0';
+        ++at;
+        return true;
+    }
+    const bool negative = *at == '-';
     const char *digits = at + negative;
-    if (end - digits < 9)
-        return false;
     const int count = eightDigits(digits, value);
-    const char next = digits[count];
-    if (count == 0 || count == 8 || (count > 1 && *digits == '0') || next == '.' || next == 'e' || next == 'E')
+    if (count == 0 || (*digits == '0' && count > 1))
         return false;
     if (negative)
         value = -value;
@@ -71,12 +79,15 @@ bool smallInt(const char *&at, const char *end, int &value)
     return true;
 }
 
-// The form every writer of this file uses for a route; none for any other spelling.
+// The form every writer of this file uses for a route; none for any other spelling, and near
+// the end of the text, where the general reading takes over.
 const char *compactRoute(const char *at, const char *end, Route &route)
 {
-    if (literal(at, end, R"({"level":)") && smallInt(at, end, route.level)
-        && literal(at, end, R"(,"destination":)") && smallInt(at, end, route.destination)
-        && literal(at, end, R"(,"source":)") && smallInt(at, end, route.source) && literal(at, end, "}"))
+    if (end - at < compactRouteMost)
+        return nullptr;
+    if (literal(at, R"({"level":)") && smallInt(at, route.level) && literal(at, R"(,"destination":)")
+        && smallInt(at, route.destination) && literal(at, R"(,"source":)") && smallInt(at, route.source)
+        && literal(at, "}"))
         return at;
     return nullptr;
 }
@@ -227,13 +238,27 @@ bool SalvoFileReader::routes(QList<Route> &routes)
 
 bool SalvoFileReader::route()
 {
-    Route route;
+    // In the common case a whole run of compact routes and the commas between them; a comma is
+    // taken here only when a compact route follows it.
     const QByteArrayView rest = m_cursor.rest();
-    if (const char *after = compactRoute(rest.data(), rest.data() + rest.size(), route))
-        m_cursor.skip(after - rest.data());
-    else if (!spelledRoute(route))
-        return false;
+    const char *end = rest.data() + rest.size();
+    Route route;
+    const char *at = compactRoute(rest.data(), end, route);
+    if (!at) {
+        if (!spelledRoute(route))
+            return false;
+        m_routes.push_back(route);
+        return true;
+    }
     m_routes.push_back(route);
+    while (at < end && *at == ',') {
+        const char *next = compactRoute(at + 1, end, route);
+        if (!next)
+            break;
+        m_routes.push_back(route);
+        at = next;
+    }
+    m_cursor.skip(at - rest.data());
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "groups/ReferenceDate.h"
 
+#include <array>
 #include <charconv>
 #include <cstring>
 
@@ -27,9 +28,38 @@ char *put(char *at, const char (&text)[N])
     return at + N - 1;
 }
 
+// "00" to "99", for writing two digits at a time.
+constexpr auto digitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[2 * i] = char('0' + i / 10);
+        pairs[2 * i + 1] = char('0' + i % 10);
+    }
+    return pairs;
+}();
+
+char *putPair(char *at, int value)
+{
+    std::memcpy(at, &digitPairs[2 * value], 2);
+    return at + 2;
+}
+
+// Port and level numbers mostly have one to four digits; other numbers take the general way.
 char *putInt(char *at, int value)
 {
-    return std::to_chars(at, at + 11, value).ptr;
+    if (value < 0 || value >= 10000)
+        return std::to_chars(at, at + 11, value).ptr;
+    if (value < 10) {
+        *at = char('0' + value);
+        return at + 1;
+    }
+    if (value < 100)
+        return putPair(at, value);
+    if (value < 1000) {
+        *at = char('0' + value / 100);
+        return putPair(at + 1, value % 100);
+    }
+    return putPair(putPair(at, value / 100), value % 100);
 }
 
 char *putEscape(char *at, char16_t unit)

@@ -73,6 +73,9 @@ QByteArray oneRoute(const QByteArray &route)
 
 TEST(SalvoFileCodecTest, ReadsEveryValidSpellingAsTheTreeReadingDid)
 {
+    const QByteArray escapes =
+        R"({"K":[{"name":"a\"b\\c\/d\b\f\n\r\t\u00e9\u00E9\ud83d\ude00\ud800x\q","routes":[],"id":"11111111-0000-4000-8000-000000000001"}]})";
+    const QByteArray timed = oneSalvo(R"("routes":[],"savedAt":700000000.5,"panelID":"0a1b2c3d-0000-4000-8000-0000000000aa")");
     const QList<QByteArray> valid = {
         "{}",
         " \r\n\t{ } \n",
@@ -81,6 +84,8 @@ TEST(SalvoFileCodecTest, ReadsEveryValidSpellingAsTheTreeReadingDid)
         oneRoute(R"({"level":0,"destination":3,"source":7})"),
         oneRoute(R"( { "source" : 7 , "level":0,"destination" :3 } )"),
         oneRoute(R"({"level":-1,"destination":-2147483648,"source":2147483647})"),
+        oneRoute(R"({"level":0,"destination":1,"source":2},{"source":3,"level":0,"destination":2},)"
+                 R"({"level":0,"destination":3,"source":4} ,{"level":0,"destination":4,"source":5})"),
         oneRoute(R"({"level":3.0,"destination":1e2,"source":1E+1,"x":[{"y":null}]})"),
         oneRoute(R"({"level":1.,"destination":-0,"source":0.0e999})"),
         oneRoute(R"({"level":2147483647.0000000001,"destination":0.99999999999999999999,"source":-.0})"),
@@ -88,12 +93,12 @@ TEST(SalvoFileCodecTest, ReadsEveryValidSpellingAsTheTreeReadingDid)
         oneRoute(R"({"level":"x","level":1,"destination":2,"source":3})"),
         oneRoute(R"({"level":1,"\u0064estination":2,"source":3})"),
         oneRoute(R"({"level":123456789,"destination":1234567890,"source":5})"),
-        oneSalvo(R"("routes":[],"savedAt":700000000.5,"panelID":"0a1b2c3d-0000-4000-8000-0000000000aa")"),
+        timed,
         oneSalvo(R"("routes":[],"savedAt":null,"panelID":null,"extra":{"deep":[1,"\"]"]})"),
         oneSalvo(R"("routes":[],"savedAt":-12.25,"savedAt":3)"),
         oneSalvo(R"("routes":"wrong","routes":[])"),
         oneSalvo(R"("routes":[{"level":1}],"routes":[])"),
-        R"({"K":[{"name":"a\"b\\c\/d\b\f\n\r\t\u00e9\u00E9\ud83d\ude00\ud800x\q","routes":[],"id":"11111111-0000-4000-8000-000000000001"}]})",
+        escapes,
         "{\"K\":[{\"id\":\"11111111-0000-4000-8000-000000000001\",\"name\":\"raw\x01\ttab \xC3\xA9 \xF0\x9F\x98\x80 \xEF\xBF\xBE\",\"routes\":[]}]}",
         "{\"K\":[{\"id\":\"11111111-0000-4000-8000-000000000001\",\"name\":\"\\\xE9\",\"routes\":[]}]}",
         R"({"K":"not a list","K":[]})",
@@ -105,12 +110,12 @@ TEST(SalvoFileCodecTest, ReadsEveryValidSpellingAsTheTreeReadingDid)
         EXPECT_TRUE(SalvoFileReader::read(text).has_value()) << text.toStdString();
     }
 
-    const Map escaped = *SalvoFileReader::read(valid.at(19));
+    const Map escaped = *SalvoFileReader::read(escapes);
     const QString name = escaped.value(QStringLiteral("K")).first().name;
     EXPECT_EQ(name, QStringLiteral("a\"b\\c/d\b\f\n\r\t\u00e9\u00e9") + QString::fromUcs4(U"\U0001F600", 1)
                         + QChar(0xD800) + QStringLiteral("xq"));
-    const Salvo timed = SalvoFileReader::read(valid.at(14))->value(QStringLiteral("K")).first();
-    EXPECT_EQ(timed.savedAt, QDateTime::fromMSecsSinceEpoch(978307200000LL + 700000000500LL, Qt::UTC));
+    const Salvo atTime = SalvoFileReader::read(timed)->value(QStringLiteral("K")).first();
+    EXPECT_EQ(atTime.savedAt, QDateTime::fromMSecsSinceEpoch(978307200000LL + 700000000500LL, Qt::UTC));
 }
 
 TEST(SalvoFileCodecTest, RefusesWhatTheTreeReadingRefused)
