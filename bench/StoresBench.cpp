@@ -1,6 +1,8 @@
 // Loading and saving the per-device stores at their largest sizes: 4096 label overrides per
 // side, 500 salvos of 4096 routes, 200 links. Each store is made once from its file (load) and
-// rewritten once after a change (save).
+// rewritten once after a change (save). Each runs in the temporary folder (on disk, as the store
+// folder is) and in a folder in memory (/dev/shm), which leaves out the disk's flush of the
+// written file and shows the time of the code itself.
 #include "groups/LabelStore.h"
 #include "groups/SalvoStore.h"
 #include "links/LinkStore.h"
@@ -8,6 +10,8 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 namespace {
 
@@ -17,6 +21,15 @@ constexpr int linkCount = 200;
 
 const QUuid device = QUuid::fromString(QLatin1StringView("0A1B2C3D-0000-4000-8000-000000000001"));
 
+enum class Folder { disk, memory };
+
+std::unique_ptr<QTemporaryDir> folder(Folder where)
+{
+    if (where == Folder::memory)
+        return std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/vantrel-bench-XXXXXX"));
+    return std::make_unique<QTemporaryDir>();
+}
+
 QString filled(QTemporaryDir &dir, const QString &name, const std::function<void(const QString &)> &fill)
 {
     const QString path = dir.filePath(name);
@@ -24,10 +37,14 @@ QString filled(QTemporaryDir &dir, const QString &name, const std::function<void
     return path;
 }
 
-void labels(benchmark::State &run, bool saving)
+void labels(benchmark::State &run, bool saving, Folder where)
 {
-    QTemporaryDir dir;
-    const QString path = filled(dir, QStringLiteral("labels.json"), [](const QString &p) {
+    const std::unique_ptr<QTemporaryDir> dir = folder(where);
+    if (!dir->isValid()) {
+        run.SkipWithError("The folder for the files could not be made.");
+        return;
+    }
+    const QString path = filled(*dir, QStringLiteral("labels.json"), [](const QString &p) {
         LabelStore store(p);
         ParsedLabels parsed;
         for (int i = 0; i < portCount; ++i) {
@@ -45,10 +62,14 @@ void labels(benchmark::State &run, bool saving)
     }
 }
 
-void salvos(benchmark::State &run, bool saving)
+void salvos(benchmark::State &run, bool saving, Folder where)
 {
-    QTemporaryDir dir;
-    const QString path = filled(dir, QStringLiteral("salvos.json"), [](const QString &p) {
+    const std::unique_ptr<QTemporaryDir> dir = folder(where);
+    if (!dir->isValid()) {
+        run.SkipWithError("The folder for the files could not be made.");
+        return;
+    }
+    const QString path = filled(*dir, QStringLiteral("salvos.json"), [](const QString &p) {
         SalvoStore::Map map;
         QList<Salvo> &list = map[Json::uuidText(device)];
         for (int s = 0; s < salvoCount; ++s) {
@@ -69,10 +90,14 @@ void salvos(benchmark::State &run, bool saving)
     }
 }
 
-void links(benchmark::State &run, bool saving)
+void links(benchmark::State &run, bool saving, Folder where)
 {
-    QTemporaryDir dir;
-    const QString path = filled(dir, QStringLiteral("links.json"), [](const QString &p) {
+    const std::unique_ptr<QTemporaryDir> dir = folder(where);
+    if (!dir->isValid()) {
+        run.SkipWithError("The folder for the files could not be made.");
+        return;
+    }
+    const QString path = filled(*dir, QStringLiteral("links.json"), [](const QString &p) {
         LinkStore store(p);
         for (int i = 0; i < linkCount; ++i) {
             DeviceLink link;
@@ -95,9 +120,15 @@ void links(benchmark::State &run, bool saving)
 
 }
 
-BENCHMARK_CAPTURE(labels, load, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(labels, save, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(salvos, load, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(salvos, save, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(links, load, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(links, save, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(labels, load_disk, false, Folder::disk)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(labels, save_disk, true, Folder::disk)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(labels, load_memory, false, Folder::memory)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(labels, save_memory, true, Folder::memory)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(salvos, load_disk, false, Folder::disk)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(salvos, save_disk, true, Folder::disk)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(salvos, load_memory, false, Folder::memory)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(salvos, save_memory, true, Folder::memory)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(links, load_disk, false, Folder::disk)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(links, save_disk, true, Folder::disk)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(links, load_memory, false, Folder::memory)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(links, save_memory, true, Folder::memory)->Unit(benchmark::kMillisecond);

@@ -31,13 +31,20 @@ JsonStoreFile::JsonStoreFile(QString typeName, QString path)
 {
 }
 
-std::expected<QJsonDocument, QString> JsonStoreFile::readDocument() const
+std::expected<void, QString> JsonStoreFile::open(QFile &file) const
 {
-    QFile file(m_path);
     if (!file.exists())
         return std::unexpected(QString());
     if (!file.open(QIODevice::ReadOnly))
         return std::unexpected(QStringLiteral("The file could not be opened: %1.").arg(file.errorString()));
+    return {};
+}
+
+std::expected<QJsonDocument, QString> JsonStoreFile::readDocument() const
+{
+    QFile file(m_path);
+    if (std::expected<void, QString> opened = open(file); !opened)
+        return std::unexpected(opened.error());
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return std::unexpected(QStringLiteral("The file could not be read: %1.").arg(file.errorString()));
@@ -48,6 +55,23 @@ std::expected<QJsonDocument, QString> JsonStoreFile::readDocument() const
                                    .arg(parseError.errorString())
                                    .arg(parseError.offset));
     return document;
+}
+
+std::expected<QByteArrayView, QString> JsonStoreFile::view(QFile &file, QByteArray &copy) const
+{
+    if (std::expected<void, QString> opened = open(file); !opened)
+        return std::unexpected(opened.error());
+    // The store replaces its file only by renaming a new one over it, so the mapped content
+    // stays as it is while it is read.
+    const qint64 size = file.size();
+    if (size > 0) {
+        if (const uchar *mapped = file.map(0, size))
+            return QByteArrayView(mapped, size);
+    }
+    copy = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::unexpected(QStringLiteral("The file could not be read: %1.").arg(file.errorString()));
+    return QByteArrayView(copy);
 }
 
 void JsonStoreFile::setAside(const QString &error) const
@@ -64,13 +88,19 @@ void JsonStoreFile::setAside(const QString &error) const
 
 std::expected<void, QString> JsonStoreFile::save(const QJsonDocument &document) const
 {
-    std::expected<void, QString> written = write(document.toJson(QJsonDocument::Compact));
+    const QByteArray bytes = document.toJson(QJsonDocument::Compact);
+    return saveStream([&bytes](QIODevice &device) { return device.write(bytes) == bytes.size(); });
+}
+
+std::expected<void, QString> JsonStoreFile::saveStream(const std::function<bool(QIODevice &)> &produce) const
+{
+    std::expected<void, QString> written = write(produce);
     if (!written)
         printLine(m_typeName + QStringLiteral(": save failed — ") + written.error());
     return written;
 }
 
-std::expected<void, QString> JsonStoreFile::write(const QByteArray &bytes) const
+std::expected<void, QString> JsonStoreFile::write(const std::function<bool(QIODevice &)> &produce) const
 {
     const QString folder = QFileInfo(m_path).absolutePath();
     if (!StoreLocation::ensureFolder(folder))
@@ -82,7 +112,7 @@ std::expected<void, QString> JsonStoreFile::write(const QByteArray &bytes) const
     // readable by others, whatever the mode of an older file was.
     if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return std::unexpected(QStringLiteral("The file could not be made private: %1.").arg(file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    if (!produce(file) || !file.commit())
         return std::unexpected(QStringLiteral("The file could not be written: %1.").arg(file.errorString()));
     return {};
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QByteArrayView>
+#include <QFile>
 #include <QJsonDocument>
 #include <QString>
 
 #include <expected>
+#include <functional>
 #include <utility>
 
 // The file of one JSON store. A store keeps its state in memory and comes here to read the
@@ -39,28 +42,55 @@ public:
     Loaded<T> load(Decode &&decode) const
     {
         std::expected<QJsonDocument, QString> document = readDocument();
-        if (!document) {
-            if (document.error().isNull())
-                return {Status::missing, T{}};
-            setAside(document.error());
-            return {Status::unreadable, T{}};
-        }
-        std::expected<T, QString> value = std::forward<Decode>(decode)(*document);
-        if (!value) {
-            setAside(value.error());
-            return {Status::unreadable, T{}};
-        }
-        return {Status::loaded, std::move(*value)};
+        if (!document)
+            return failed<T>(document.error());
+        return finish<T>(std::forward<Decode>(decode)(*document));
+    }
+
+    // As load, for a store that reads the file's bytes itself:
+    // (QByteArrayView) -> std::expected<T, QString>. The bytes are those of the file mapped
+    // into memory where the system allows, which spares copying a large file.
+    template<typename T, typename Decode>
+    Loaded<T> loadBytes(Decode &&decode) const
+    {
+        QFile file(m_path);
+        QByteArray copy;
+        std::expected<QByteArrayView, QString> bytes = view(file, copy);
+        if (!bytes)
+            return failed<T>(bytes.error());
+        return finish<T>(std::forward<Decode>(decode)(*bytes));
     }
 
     // Writes the document, compact, in place of the file.
     std::expected<void, QString> save(const QJsonDocument &document) const;
+    // Writes the content that `produce` puts on the device, for a store that encodes the file
+    // itself: (QIODevice &) -> bool, false when it could not write everything.
+    std::expected<void, QString> saveStream(const std::function<bool(QIODevice &)> &produce) const;
 
 private:
+    template<typename T>
+    Loaded<T> failed(const QString &error) const
+    {
+        if (error.isNull())
+            return {Status::missing, T{}};
+        setAside(error);
+        return {Status::unreadable, T{}};
+    }
+
+    template<typename T>
+    Loaded<T> finish(std::expected<T, QString> &&value) const
+    {
+        if (!value)
+            return failed<T>(value.error());
+        return {Status::loaded, std::move(*value)};
+    }
+
     // A null error text means the file does not exist.
+    std::expected<void, QString> open(QFile &file) const;
     std::expected<QJsonDocument, QString> readDocument() const;
+    std::expected<QByteArrayView, QString> view(QFile &file, QByteArray &copy) const;
     void setAside(const QString &error) const;
-    std::expected<void, QString> write(const QByteArray &bytes) const;
+    std::expected<void, QString> write(const std::function<bool(QIODevice &)> &produce) const;
 
     QString m_typeName;
     QString m_path;

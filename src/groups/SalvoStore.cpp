@@ -1,39 +1,14 @@
 #include "groups/SalvoStore.h"
 
 #include "core/StoreLocation.h"
-#include "groups/ReferenceDate.h"
-#include "groups/StoreMaps.h"
+#include "groups/SalvoFileReader.h"
+#include "groups/SalvoFileWriter.h"
 
 #include <algorithm>
 
 namespace {
 
 const QString storeName = QStringLiteral("SalvoStore");
-constexpr QLatin1StringView savedAtKey("savedAt");
-
-// The shared salvo form writes its time as text; this file keeps it as a reference-date number.
-Json::Result<Salvo> decodeSalvo(QJsonObject object)
-{
-    const QJsonValue savedAt = object.take(savedAtKey);
-    std::optional<QDateTime> at;
-    if (!savedAt.isUndefined() && !savedAt.isNull()) {
-        at = savedAt.isDouble() ? ReferenceDate::date(savedAt.toDouble()) : std::nullopt;
-        if (!at)
-            return std::unexpected(Json::wrongType(savedAtKey, QLatin1StringView("a number of seconds")));
-    }
-    Json::Result<Salvo> salvo = Salvo::fromJson(object);
-    if (salvo)
-        salvo->savedAt = at;
-    return salvo;
-}
-
-QJsonObject encodeSalvo(const Salvo &salvo)
-{
-    QJsonObject object = salvo.toJson();
-    if (salvo.savedAt)
-        object.insert(savedAtKey, ReferenceDate::seconds(*salvo.savedAt));
-    return object;
-}
 
 }
 
@@ -51,22 +26,10 @@ SalvoStore::SalvoStore(const QString &path, QObject *parent)
 
 std::optional<SalvoStore::Map> SalvoStore::load(const QString &path)
 {
-    JsonStoreFile::Loaded<Map> loaded = JsonStoreFile(storeName, path).load<Map>(decode);
+    JsonStoreFile::Loaded<Map> loaded = JsonStoreFile(storeName, path).loadBytes<Map>(SalvoFileReader::read);
     if (loaded.status == JsonStoreFile::Status::missing)
         return std::nullopt;
     return std::move(loaded.value);
-}
-
-Json::Result<SalvoStore::Map> SalvoStore::decode(const QJsonDocument &document)
-{
-    if (!document.isObject())
-        return std::unexpected(QStringLiteral("The file does not hold an object of device salvos."));
-    return StoreMaps::decodeObject<Salvo>(document.object(), decodeSalvo);
-}
-
-QJsonDocument SalvoStore::encode(const Map &map)
-{
-    return QJsonDocument(StoreMaps::encodeObject(map, encodeSalvo));
 }
 
 QList<Salvo> SalvoStore::salvos(const QUuid &connection) const
@@ -175,6 +138,6 @@ void SalvoStore::dropIfEmpty(const QString &key)
 
 void SalvoStore::save()
 {
-    (void)m_file.save(encode(m_byConnection));
+    (void)m_file.saveStream([this](QIODevice &device) { return SalvoFileWriter::write(m_byConnection, device); });
     Q_EMIT changed();
 }

@@ -26,8 +26,6 @@ public:
     explicit SalvoStore(const QString &path, QObject *parent = nullptr);
 
     static std::optional<Map> load(const QString &path);
-    static Json::Result<Map> decode(const QJsonDocument &document);
-    static QJsonDocument encode(const Map &map);
 
     QList<Salvo> salvos(const QUuid &connection) const;
     // A salvo with the same name on the same panel takes the new routes and time in place.

@@ -1,0 +1,382 @@
+#include "groups/SalvoFileReader.h"
+
+#include "groups/ReferenceDate.h"
+
+#include <QtEndian>
+
+#include <bit>
+#include <cstring>
+
+namespace {
+
+constexpr QLatin1StringView idKey("id");
+constexpr QLatin1StringView nameKey("name");
+constexpr QLatin1StringView routesKey("routes");
+constexpr QLatin1StringView savedAtKey("savedAt");
+constexpr QLatin1StringView panelIDKey("panelID");
+constexpr QLatin1StringView levelKey("level");
+constexpr QLatin1StringView destinationKey("destination");
+constexpr QLatin1StringView sourceKey("source");
+
+bool startsScalar(char next)
+{
+    return next != '"' && next != '{' && next != '[' && next != 't' && next != 'f';
+}
+
+// The longest compact route, with three numbers of a sign and eight digits, and the most that
+// reading it looks beyond that.
+constexpr qsizetype compactRouteMost = 35 + 3 * 9 + 8;
+
+template<size_t N>
+bool literal(const char *&at, const char (&text)[N])
+{
+    if (std::memcmp(at, text, N - 1) != 0)
+        return false;
+    at += N - 1;
+    return true;
+}
+
+// The count of leading decimal digits among the eight bytes at `at`, and their value.
+int eightDigits(const char *at, int &value)
+{
+    quint64 bytes;
+    std::memcpy(&bytes, at, sizeof bytes);
+    bytes = qFromLittleEndian(bytes);
+    // A digit becomes 0..9; adding 0x76 then sets the top bit of every byte that is not one.
+    // Carries only travel towards later bytes, past the first non-digit that is looked for.
+    const quint64 values = bytes ^ 0x3030303030303030ULL;
+    const quint64 other = ((values + 0x7676767676767676ULL) | values) & 0x8080808080808080ULL;
+    const int count = other ? std::countr_zero(other) / 8 : 8;
+    if (count == 0)
+        return 0;
+    quint64 digits = values << (8 * (8 - count));
+    digits = (digits * 10 + (digits >> 8)) & 0x00FF00FF00FF00FFULL;
+    digits = (digits * 100 + (digits >> 16)) & 0x0000FFFF0000FFFFULL;
+    digits = (digits * 10000 + (digits >> 32)) & 0xFFFFFFFFULL;
+    value = int(digits);
+    return count;
+}
+
+// A whole number of one to eight digits. What follows it is left to the next literal: any
+// continuation of the number (a ninth digit, a fraction, an exponent) fails that, and so does
+// a leading zero before more digits, which sends the route to the general reading.
+bool smallInt(const char *&at, int &value)
+{
+    // Levels and small port numbers: one digit.
+    if (unsigned(at[0] - '0') < 10 && unsigned(at[1] - '0') >= 10) {
+        value = at[0] - '0';
+        ++at;
+        return true;
+    }
+    const bool negative = *at == '-';
+    const char *digits = at + negative;
+    const int count = eightDigits(digits, value);
+    if (count == 0 || (*digits == '0' && count > 1))
+        return false;
+    if (negative)
+        value = -value;
+    at = digits + count;
+    return true;
+}
+
+// The form every writer of this file uses for a route; none for any other spelling, and near
+// the end of the text, where the general reading takes over.
+const char *compactRoute(const char *at, const char *end, Route &route)
+{
+    if (end - at < compactRouteMost)
+        return nullptr;
+    if (literal(at, R"({"level":)") && smallInt(at, route.level) && literal(at, R"(,"destination":)")
+        && smallInt(at, route.destination) && literal(at, R"(,"source":)") && smallInt(at, route.source)
+        && literal(at, "}"))
+        return at;
+    return nullptr;
+}
+
+}
+
+SalvoFileReader::SalvoFileReader(QByteArrayView bytes)
+    : m_cursor(bytes)
+{
+}
+
+Json::Result<SalvoFileReader::Map> SalvoFileReader::read(QByteArrayView bytes)
+{
+    return SalvoFileReader(bytes).document();
+}
+
+Json::Result<SalvoFileReader::Map> SalvoFileReader::document()
+{
+    Map map;
+    // A device whose entry is unusable loses the file only when no later member of the same
+    // name replaces that entry.
+    QMap<QString, QString> unusable;
+    if (!m_cursor.beginDocument())
+        return std::unexpected(m_cursor.error());
+    if (!m_cursor.take('}')) {
+        do {
+            JsonCursor::Text key;
+            if (!m_cursor.name(key))
+                return std::unexpected(m_cursor.error());
+            const QString device = key.toString();
+            const JsonCursor::Mark start = m_cursor.mark();
+            QList<Salvo> salvos;
+            if (list(device, salvos)) {
+                map.insert(device, std::move(salvos));
+                unusable.remove(device);
+                continue;
+            }
+            if (m_cursor.failed())
+                return std::unexpected(m_cursor.error());
+            map.remove(device);
+            unusable.insert(device, m_shape);
+            m_cursor.rewind(start);
+            if (!m_cursor.skipValue())
+                return std::unexpected(m_cursor.error());
+        } while (m_cursor.take(','));
+        if (!m_cursor.take('}')) {
+            m_cursor.fail("an object is not terminated");
+            return std::unexpected(m_cursor.error());
+        }
+    }
+    m_cursor.leave();
+    if (!m_cursor.endDocument())
+        return std::unexpected(m_cursor.error());
+    if (!unusable.isEmpty())
+        return std::unexpected(unusable.first());
+    return map;
+}
+
+bool SalvoFileReader::list(const QString &device, QList<Salvo> &salvos)
+{
+    if (!m_cursor.enter('['))
+        return m_cursor.failed() ? false : shape(QStringLiteral("The entry of \"%1\" is not a list.").arg(device));
+    if (!m_cursor.take(']')) {
+        do {
+            Salvo next;
+            if (!salvo(device, next))
+                return false;
+            salvos.append(std::move(next));
+        } while (m_cursor.take(','));
+        if (!m_cursor.take(']'))
+            return m_cursor.fail("an array is not terminated");
+    }
+    m_cursor.leave();
+    return true;
+}
+
+bool SalvoFileReader::salvo(const QString &device, Salvo &salvo)
+{
+    if (!m_cursor.enter('{'))
+        return m_cursor.failed() ? false : shape(QStringLiteral("An element of \"%1\" is not an object.").arg(device));
+    Slot<QUuid> id;
+    Slot<QString> name;
+    Slot<QList<Route>> routeList;
+    Slot<double> savedAt;
+    Slot<QUuid> panelID;
+    if (!m_cursor.take('}')) {
+        do {
+            JsonCursor::Text key;
+            if (!m_cursor.name(key) || !salvoMember(key, id, name, routeList, savedAt, panelID))
+                return false;
+        } while (m_cursor.take(','));
+        if (!m_cursor.take('}'))
+            return m_cursor.fail("an object is not terminated");
+    }
+    m_cursor.leave();
+
+    const auto unreadable = [this, &device](const QString &error) {
+        return shape(QStringLiteral("An element of \"%1\" is unreadable: %2").arg(device, error));
+    };
+    if (savedAt && !*savedAt)
+        return unreadable(savedAt->error());
+    if (!required(id, idKey, salvo.id) || !required(name, nameKey, salvo.name)
+        || !required(routeList, routesKey, salvo.routes))
+        return unreadable(m_shape);
+    if (panelID && !*panelID)
+        return unreadable(panelID->error());
+    if (savedAt)
+        salvo.savedAt = ReferenceDate::date(**savedAt);
+    if (panelID)
+        salvo.panelID = **panelID;
+    return true;
+}
+
+bool SalvoFileReader::salvoMember(const JsonCursor::Text &key, Slot<QUuid> &id, Slot<QString> &name,
+                                  Slot<QList<Route>> &routeList, Slot<double> &savedAt, Slot<QUuid> &panelID)
+{
+    if (key == routesKey)
+        return member(routeList, [this](QList<Route> &value) { return routes(value); });
+    if (key == idKey)
+        return member(id, [this](QUuid &value) { return identifier(idKey, value); });
+    if (key == nameKey)
+        return member(name, [this](QString &value) { return text(nameKey, value); });
+    if (key == savedAtKey)
+        return member(savedAt, [this](double &value) { return time(value); });
+    if (key == panelIDKey)
+        return member(panelID, [this](QUuid &value) { return identifier(panelIDKey, value); });
+    return m_cursor.skipValue();
+}
+
+bool SalvoFileReader::routes(QList<Route> &routes)
+{
+    if (!m_cursor.enter('['))
+        return m_cursor.failed() ? false : shape(Json::wrongType(routesKey, QLatin1StringView("a list of routes")));
+    // Gathered first, so that each salvo's list is made once at its exact size.
+    m_routes.clear();
+    if (!m_cursor.take(']')) {
+        do {
+            if (!route())
+                return false;
+        } while (m_cursor.take(','));
+        if (!m_cursor.take(']'))
+            return m_cursor.fail("an array is not terminated");
+    }
+    m_cursor.leave();
+    routes = QList<Route>(m_routes.begin(), m_routes.end());
+    return true;
+}
+
+bool SalvoFileReader::route()
+{
+    // In the common case a whole run of compact routes and the commas between them; a comma is
+    // taken here only when a compact route follows it.
+    const QByteArrayView rest = m_cursor.rest();
+    const char *end = rest.data() + rest.size();
+    Route route;
+    const char *at = compactRoute(rest.data(), end, route);
+    if (!at) {
+        if (!spelledRoute(route))
+            return false;
+        m_routes.push_back(route);
+        return true;
+    }
+    m_routes.push_back(route);
+    while (at < end && *at == ',') {
+        const char *next = compactRoute(at + 1, end, route);
+        if (!next)
+            break;
+        m_routes.push_back(route);
+        at = next;
+    }
+    m_cursor.skip(at - rest.data());
+    return true;
+}
+
+bool SalvoFileReader::spelledRoute(Route &route)
+{
+    if (!m_cursor.enter('{'))
+        return m_cursor.failed() ? false : shape(Json::wrongType(routesKey, QLatin1StringView("a list of routes")));
+    Slot<int> level;
+    Slot<int> destination;
+    Slot<int> source;
+    if (!m_cursor.take('}')) {
+        do {
+            JsonCursor::Text key;
+            if (!m_cursor.name(key))
+                return false;
+            bool read = true;
+            if (key == levelKey)
+                read = member(level, [this](int &value) { return int32(levelKey, value); });
+            else if (key == destinationKey)
+                read = member(destination, [this](int &value) { return int32(destinationKey, value); });
+            else if (key == sourceKey)
+                read = member(source, [this](int &value) { return int32(sourceKey, value); });
+            else
+                read = m_cursor.skipValue();
+            if (!read)
+                return false;
+        } while (m_cursor.take(','));
+        if (!m_cursor.take('}'))
+            return m_cursor.fail("an object is not terminated");
+    }
+    m_cursor.leave();
+    return required(level, levelKey, route.level) && required(destination, destinationKey, route.destination)
+        && required(source, sourceKey, route.source);
+}
+
+bool SalvoFileReader::identifier(QLatin1StringView key, QUuid &id)
+{
+    JsonCursor::Text value;
+    if (m_cursor.peek() != '"')
+        return shape(Json::wrongType(key, QLatin1StringView("an identifier")));
+    if (!m_cursor.string(value))
+        return false;
+    id = Json::parseUuid(value.toString());
+    return !id.isNull() || shape(Json::wrongType(key, QLatin1StringView("an identifier")));
+}
+
+bool SalvoFileReader::text(QLatin1StringView key, QString &text)
+{
+    JsonCursor::Text value;
+    if (m_cursor.peek() != '"')
+        return shape(Json::wrongType(key, QLatin1StringView("a string")));
+    if (!m_cursor.string(value))
+        return false;
+    text = value.toString();
+    return true;
+}
+
+bool SalvoFileReader::time(double &seconds)
+{
+    const QString wrong = Json::wrongType(savedAtKey, QLatin1StringView("a number of seconds"));
+    JsonCursor::Number number;
+    if (!startsScalar(m_cursor.peek()))
+        return shape(wrong);
+    if (!m_cursor.number(number))
+        return false;
+    seconds = number.value();
+    return ReferenceDate::date(seconds).has_value() || shape(wrong);
+}
+
+bool SalvoFileReader::int32(QLatin1StringView key, int &value)
+{
+    JsonCursor::Number number;
+    if (!startsScalar(m_cursor.peek()))
+        return shape(Json::wrongType(key, QLatin1StringView("a whole number")));
+    if (!m_cursor.number(number))
+        return false;
+    const std::optional<int> whole = number.int32();
+    if (!whole)
+        return shape(Json::wrongType(key, QLatin1StringView("a whole number")));
+    value = *whole;
+    return true;
+}
+
+template<typename T, typename Read>
+bool SalvoFileReader::member(Slot<T> &slot, Read &&read)
+{
+    // A later member of the same name replaces this one, so a value of the wrong shape is
+    // only noted and passed over, not yet an error.
+    const JsonCursor::Mark start = m_cursor.mark();
+    if (m_cursor.peek() == 'n') {
+        slot.reset();
+        return m_cursor.null();
+    }
+    T value{};
+    if (read(value)) {
+        slot = std::move(value);
+        return true;
+    }
+    if (m_cursor.failed())
+        return false;
+    slot = std::unexpected(m_shape);
+    m_cursor.rewind(start);
+    return m_cursor.skipValue();
+}
+
+template<typename T>
+bool SalvoFileReader::required(const Slot<T> &slot, QLatin1StringView key, T &value)
+{
+    if (!slot)
+        return shape(Json::missingKey(key));
+    if (!*slot)
+        return shape(slot->error());
+    value = **slot;
+    return true;
+}
+
+bool SalvoFileReader::shape(const QString &error)
+{
+    m_shape = error;
+    return false;
+}
