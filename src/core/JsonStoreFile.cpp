@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -31,25 +33,26 @@ JsonStoreFile::JsonStoreFile(QString typeName, QString path)
 {
 }
 
-std::expected<void, QString> JsonStoreFile::open(QFile &file) const
+std::expected<QByteArray, QString> JsonStoreFile::readBytes() const
 {
+    QFile file(m_path);
     if (!file.exists())
         return std::unexpected(QString());
     if (!file.open(QIODevice::ReadOnly))
         return std::unexpected(QStringLiteral("The file could not be opened: %1.").arg(file.errorString()));
-    return {};
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::unexpected(QStringLiteral("The file could not be read: %1.").arg(file.errorString()));
+    return bytes;
 }
 
 std::expected<QJsonDocument, QString> JsonStoreFile::readDocument() const
 {
-    QFile file(m_path);
-    if (std::expected<void, QString> opened = open(file); !opened)
-        return std::unexpected(opened.error());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::unexpected(QStringLiteral("The file could not be read: %1.").arg(file.errorString()));
+    std::expected<QByteArray, QString> bytes = readBytes();
+    if (!bytes)
+        return std::unexpected(bytes.error());
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(*bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError)
         return std::unexpected(QStringLiteral("The file is not valid JSON: %1 at offset %2.")
                                    .arg(parseError.errorString())
@@ -57,33 +60,21 @@ std::expected<QJsonDocument, QString> JsonStoreFile::readDocument() const
     return document;
 }
 
-std::expected<QByteArrayView, QString> JsonStoreFile::view(QFile &file, QByteArray &copy) const
-{
-    if (std::expected<void, QString> opened = open(file); !opened)
-        return std::unexpected(opened.error());
-    // The store replaces its file only by renaming a new one over it, so the mapped content
-    // stays as it is while it is read.
-    const qint64 size = file.size();
-    if (size > 0) {
-        if (const uchar *mapped = file.map(0, size))
-            return QByteArrayView(mapped, size);
-    }
-    copy = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::unexpected(QStringLiteral("The file could not be read: %1.").arg(file.errorString()));
-    return QByteArrayView(copy);
-}
-
-void JsonStoreFile::setAside(const QString &error) const
+bool JsonStoreFile::setAside(const QString &error) const
 {
     // Keeping the unreadable file lets the operator or support recover it; only the newest
-    // one is kept. Failures here are ignored: the store starts empty either way.
+    // one is kept. One rename replaces the older copy, so no moment leaves neither in place.
     const QString corrupt = m_path + QStringLiteral(".corrupt");
-    QFile::remove(corrupt);
-    QFile::rename(m_path, corrupt);
     ErrorReporter::storeUnreadable(m_path, error);
+    if (std::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(corrupt).constData()) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        printLine(m_typeName + QStringLiteral(": unreadable ") + fileName(m_path) + QStringLiteral(" could not be moved to ")
+                  + fileName(corrupt) + QStringLiteral(" (") + reason + QStringLiteral(") — ") + error);
+        return false;
+    }
     printLine(m_typeName + QStringLiteral(": unreadable ") + fileName(m_path) + QStringLiteral(" moved to ")
               + fileName(corrupt) + QStringLiteral(" — ") + error);
+    return true;
 }
 
 std::expected<void, QString> JsonStoreFile::save(const QJsonDocument &document) const

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArrayView>
-#include <QFile>
 #include <QJsonDocument>
 #include <QString>
 
@@ -29,6 +28,8 @@ public:
     struct Loaded {
         Status status = Status::missing;
         T value{};
+        // Unreadable, and the file could not be moved aside: it is still in its place.
+        bool keptInPlace = false;
     };
 
     // `typeName` names the store in the standard-output lines ("CameraPresetStore").
@@ -47,18 +48,15 @@ public:
         return finish<T>(std::forward<Decode>(decode)(*document));
     }
 
-    // As load, for a store that reads the file's bytes itself:
-    // (QByteArrayView) -> std::expected<T, QString>. The bytes are those of the file mapped
-    // into memory where the system allows, which spares copying a large file.
+    // As load, for a store that decodes the file's bytes itself:
+    // (QByteArrayView) -> std::expected<T, QString>.
     template<typename T, typename Decode>
     Loaded<T> loadBytes(Decode &&decode) const
     {
-        QFile file(m_path);
-        QByteArray copy;
-        std::expected<QByteArrayView, QString> bytes = view(file, copy);
+        std::expected<QByteArray, QString> bytes = readBytes();
         if (!bytes)
             return failed<T>(bytes.error());
-        return finish<T>(std::forward<Decode>(decode)(*bytes));
+        return finish<T>(std::forward<Decode>(decode)(QByteArrayView(*bytes)));
     }
 
     // Writes the document, compact, in place of the file.
@@ -73,8 +71,7 @@ private:
     {
         if (error.isNull())
             return {Status::missing, T{}};
-        setAside(error);
-        return {Status::unreadable, T{}};
+        return {Status::unreadable, T{}, !setAside(error)};
     }
 
     template<typename T>
@@ -86,10 +83,10 @@ private:
     }
 
     // A null error text means the file does not exist.
-    std::expected<void, QString> open(QFile &file) const;
+    std::expected<QByteArray, QString> readBytes() const;
     std::expected<QJsonDocument, QString> readDocument() const;
-    std::expected<QByteArrayView, QString> view(QFile &file, QByteArray &copy) const;
-    void setAside(const QString &error) const;
+    // Gives false when the file could not be moved and is still in its place.
+    bool setAside(const QString &error) const;
     std::expected<void, QString> write(const std::function<bool(QIODevice &)> &produce) const;
 
     QString m_typeName;

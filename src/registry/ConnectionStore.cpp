@@ -9,42 +9,19 @@
 #include "registry/SpacesAndTabs.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 
 #include <algorithm>
 #include <limits>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace {
 
 const QString listFileName = QStringLiteral("connections.json");
 
-void printLine(const QString &line)
+std::expected<QList<RouterConnection>, QString> decodeList(const QJsonDocument &document)
 {
-    const QByteArray bytes = line.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fflush(stdout);
-}
-
-std::expected<QList<RouterConnection>, QString> readList(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::unexpected(QStringLiteral("The file could not be opened: %1.").arg(file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::unexpected(QStringLiteral("The file could not be read: %1.").arg(file.errorString()));
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
-    if (parseError.error != QJsonParseError::NoError)
-        return std::unexpected(QStringLiteral("The file is not valid JSON: %1 at offset %2.")
-                                   .arg(parseError.errorString())
-                                   .arg(parseError.offset));
     if (!document.isArray())
         return std::unexpected(QStringLiteral("The file does not hold a list of devices."));
     const QJsonArray array = document.array();
@@ -59,30 +36,6 @@ std::expected<QList<RouterConnection>, QString> readList(const QString &path)
         list.append(std::move(*record));
     }
     return list;
-}
-
-// Moves the unreadable file aside in one step, replacing an older copy, so the operator or
-// support can recover it. Gives false when the file is still in its place.
-bool setAside(const QString &path, const QString &error)
-{
-    const QString corrupt = path + QStringLiteral(".corrupt");
-    const QString name = QFileInfo(path).fileName();
-    const QString corruptName = QFileInfo(corrupt).fileName();
-    ErrorReporter::storeUnreadable(path, error);
-    if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(corrupt).constData()) == 0) {
-        printLine(QStringLiteral("ConnectionStore: unreadable ") + name + QStringLiteral(" moved to ") + corruptName
-                  + QStringLiteral(" — ") + error);
-        return true;
-    }
-    const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-    const QString sentence = QStringLiteral("The unreadable device list %1 could not be moved to %2 (%3), so it is "
-                                            "kept and not written over until the device list changes.")
-                                 .arg(name, corruptName, reason);
-    ErrorReporter::shared().record(QStringLiteral("store"), QStringLiteral("setAside.failed"),
-                                   QStringLiteral("load.") + QFileInfo(path).completeBaseName(), sentence,
-                                   ReportableError::Expectation::unexpected, QString(), LogSubsystem::store);
-    printLine(QStringLiteral("ConnectionStore: ") + sentence + QStringLiteral(" — ") + error);
-    return false;
 }
 
 }
@@ -143,17 +96,21 @@ void ConnectionStore::start(const QString &folder)
 
 std::optional<QList<RouterConnection>> ConnectionStore::load(const QString &path, bool *setAsideFailed)
 {
+    JsonStoreFile::Loaded<QList<RouterConnection>> loaded =
+        JsonStoreFile(QStringLiteral("ConnectionStore"), path).load<QList<RouterConnection>>(decodeList);
     if (setAsideFailed)
-        *setAsideFailed = false;
-    if (!QFileInfo::exists(path))
+        *setAsideFailed = loaded.keptInPlace;
+    if (loaded.keptInPlace) {
+        const QString sentence = QStringLiteral("The unreadable device list %1 could not be moved aside, so it is kept "
+                                                "and not written over until the device list changes.")
+                                     .arg(QFileInfo(path).fileName());
+        ErrorReporter::shared().record(QStringLiteral("store"), QStringLiteral("setAside.failed"),
+                                       QStringLiteral("load.") + QFileInfo(path).completeBaseName(), sentence,
+                                       ReportableError::Expectation::unexpected, QString(), LogSubsystem::store);
+    }
+    if (loaded.status == JsonStoreFile::Status::missing)
         return std::nullopt;
-    std::expected<QList<RouterConnection>, QString> list = readList(path);
-    if (list)
-        return std::move(*list);
-    const bool moved = setAside(path, list.error());
-    if (setAsideFailed)
-        *setAsideFailed = !moved;
-    return QList<RouterConnection>{};
+    return std::move(loaded.value);
 }
 
 QList<RouterConnection> ConnectionStore::seed()
