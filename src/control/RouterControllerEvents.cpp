@@ -61,17 +61,23 @@ void RouterController::apply(const RouterDriverEvent &event)
                event);
 }
 
-RouteLogPrior RouterController::reported(int level, int destination) const
+const std::optional<int> *RouterController::reportedSource(int level, int destination) const
 {
     const auto levelIt = m_reportedRouting.constFind(level);
     if (levelIt == m_reportedRouting.cend())
-        return RouteLogPrior::unknown();
+        return nullptr;
     const auto it = levelIt->constFind(destination);
-    if (it == levelIt->cend())
+    return it == levelIt->cend() ? nullptr : &*it;
+}
+
+RouteLogPrior RouterController::reported(int level, int destination) const
+{
+    const std::optional<int> *source = reportedSource(level, destination);
+    if (!source)
         return RouteLogPrior::unknown();
-    if (!*it)
+    if (!*source)
         return RouteLogPrior::notRouted();
-    return RouteLogPrior::source(**it, sourceLabel(**it));
+    return RouteLogPrior::source(**source, sourceLabel(**source));
 }
 
 QString RouterController::destLabel(int index) const
@@ -237,7 +243,7 @@ void RouterController::applyRouteChanged(const DriverEvent::RouteChanged &change
         }
     }
     writeRouting(change.level, change.destination, change.source);
-    clearInFlight({change.destination}, std::nullopt);
+    clearInFlight(change.destination);
 }
 
 void RouterController::attributeElsewhere(int level, int destination, int source)

@@ -158,7 +158,7 @@ Q_SIGNALS:
 private:
     Entry eventEntry(const Kind &kind, const QString &body, const QDateTime &now) const;
     void stamp(Entry &entry, const QDateTime &now) const;
-    void insert(Entry entry);
+    void insert(Entry &&entry);
     void trimOldest();
     void replace(const Entry &entry, qint64 index);
     void countOrigin(const Entry &entry, qint64 step);
