@@ -321,8 +321,8 @@ private:
     int m_failedRedials = 0;
     std::optional<QDateTime> m_nextRedial;
     RouteLog *m_routeLog;
-    // What the device last reported per level and destination; a stored none is "not routed".
-    QHash<int, QHash<int, std::optional<int>>> m_reportedRouting;
+    // What the device last reported per (level, destination); a stored none is "not routed".
+    QHash<std::pair<int, int>, std::optional<int>> m_reportedRouting;
     bool m_routesUnwatched = false;
     bool m_hasHadSession = false;
     // Reported locked destinations, each with whether another client holds the lock.

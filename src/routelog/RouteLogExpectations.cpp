@@ -28,7 +28,8 @@ void RouteLogExpectations::append(const RouteLogExpectation &expectation)
     m_byCrosspoint[keyOf(expectation)].append(serial);
     if (expectation.action) {
         m_references[expectation.action->id] += 1;
-        m_unreferenced.remove(expectation.action->id);
+        if (!m_unreferenced.isEmpty())
+            m_unreferenced.remove(expectation.action->id);
     }
 }
 
@@ -59,7 +60,7 @@ bool RouteLogExpectations::expireInOrder(qint64 cutoff)
     bool expired = false;
     while (!m_held.empty() && m_held.front().atMs < cutoff) {
         if (m_held.front().open) {
-            close(m_firstSerial);
+            close(m_firstSerial, m_byCrosspoint.find(keyOf(m_held.front().expectation)));
             expired = true;
         }
         m_held.pop_front();
@@ -74,7 +75,7 @@ bool RouteLogExpectations::expireAll(qint64 cutoff)
     bool expired = false;
     for (quint64 serial = m_firstSerial; serial < m_firstSerial + m_held.size(); ++serial) {
         if (held(serial).open && held(serial).atMs < cutoff) {
-            close(serial);
+            close(serial, m_byCrosspoint.find(keyOf(held(serial).expectation)));
             expired = true;
         }
     }
@@ -85,11 +86,11 @@ bool RouteLogExpectations::expireAll(qint64 cutoff)
 std::optional<RouteLogExpectation> RouteLogExpectations::take(qint64 level, qint64 destination,
                                                               qint64 source)
 {
-    const auto found = m_byCrosspoint.constFind(Key{level, destination, source});
-    if (found == m_byCrosspoint.cend())
+    const auto found = m_byCrosspoint.find(Key{level, destination, source});
+    if (found == m_byCrosspoint.end())
         return std::nullopt;
     const quint64 serial = found->front();
-    close(serial);
+    close(serial, found);
     RouteLogExpectation expectation = std::move(held(serial).expectation);
     dropClosedFront();
     return expectation;
@@ -107,12 +108,11 @@ void RouteLogExpectations::clear()
     m_expectedCounts.clear();
 }
 
-void RouteLogExpectations::close(quint64 serial)
+void RouteLogExpectations::close(quint64 serial, Queues::iterator queue)
 {
     Held &closing = held(serial);
     closing.open = false;
     m_open -= 1;
-    const auto queue = m_byCrosspoint.find(keyOf(closing.expectation));
     queue->removeOne(serial);
     if (queue->isEmpty())
         m_byCrosspoint.erase(queue);

@@ -50,10 +50,13 @@ private:
         bool open;
     };
 
+    using Queues = QHash<Key, QVarLengthArray<quint64, 2>>;
+
     static Key keyOf(const RouteLogExpectation &expectation);
     Held &held(quint64 serial) { return m_held[size_t(serial - m_firstSerial)]; }
-    // Closes an open expectation: it leaves its crosspoint's queue and its press's references.
-    void close(quint64 serial);
+    // Closes an open expectation: it leaves its crosspoint's queue (given) and its press's
+    // references.
+    void close(quint64 serial, Queues::iterator queue);
     void dropClosedFront();
     bool expireInOrder(qint64 cutoff);
     bool expireAll(qint64 cutoff);
@@ -65,7 +68,7 @@ private:
     qint64 m_open = 0;
     qint64 m_newestAtMs = 0;
     bool m_inTimeOrder = true;   // no open expectation was registered earlier than one before it
-    QHash<Key, QVarLengthArray<quint64, 2>> m_byCrosspoint;   // open serials, oldest first
+    Queues m_byCrosspoint;   // open serials per crosspoint, oldest first
     QHash<QUuid, qint64> m_references;                         // press id -> open expectations
     QSet<QUuid> m_unreferenced;                                // press ids whose references reached 0
     QHash<QUuid, qint64> m_expectedCounts;
