@@ -118,12 +118,12 @@ void RouteLog::countOrigin(const Entry &entry, qint64 step)
 void RouteLog::insert(Entry &&entry)
 {
     m_nextSeq += 1;
-    m_entries.push_front(std::move(entry));
+    m_entries.prepend(std::make_shared<const Entry>(std::move(entry)));
     const Entry &front = m_entries.front();
     m_inserted += 1;
     m_generation += 1;
     countOrigin(front, 1);
-    m_groups.place(front);
+    m_groups.place(m_entries.sharedFront());
     if (front.kind.isRoute()) {
         const Slot slot{front.level, front.destination};
         const auto previous = m_newestBySlot.constFind(slot);
@@ -151,13 +151,13 @@ void RouteLog::trimOldest()
         if (it != m_newestBySlot.end() && it.value() == oldest.seq)
             m_newestBySlot.erase(it);
     }
-    m_entries.pop_back();
+    m_entries.removeLast();
     m_groups.trimOldest();
 }
 
 void RouteLog::replace(const Entry &entry, qint64 index)
 {
-    m_entries[size_t(index)] = entry;
+    m_entries.replace(size_t(index), std::make_shared<const Entry>(entry));
     m_groups.replace(entry);
     m_generation += 1;
     Q_EMIT entriesChanged();

@@ -55,7 +55,7 @@ public:
     explicit RouteLog(QObject *parent = nullptr);
 
     // --- Store: the kept entries and their groups, newest first, and the counters.
-    const std::deque<Entry> &entries() const { return m_entries; }
+    const RouteLogEntries &entries() const { return m_entries; }
     const std::deque<Group> &groups() const { return m_groups.groups(); }
     qint64 hereCount() const { return m_hereCount; }
     qint64 elsewhereCount() const { return m_elsewhereCount; }
@@ -166,7 +166,7 @@ private:
     void expireLockRequests(const QDateTime &now);
     void setBlindSince(const std::optional<QDateTime> &since);
 
-    std::deque<Entry> m_entries;
+    RouteLogEntries m_entries;
     RouteLogGroups m_groups;
     qint64 m_hereCount = 0;
     qint64 m_elsewhereCount = 0;
