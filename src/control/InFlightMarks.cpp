@@ -26,6 +26,14 @@ bool InFlightMarks::clear(const QList<int> &destinations, std::optional<int> ser
     return cleared;
 }
 
+bool InFlightMarks::clear(int destination)
+{
+    if (!m_serial.remove(destination))
+        return false;
+    m_destinations.remove(destination);
+    return true;
+}
+
 bool InFlightMarks::clearAll()
 {
     if (m_serial.isEmpty())

@@ -16,6 +16,8 @@ public:
     // Without a serial every listed destination is cleared; with one, only those it still marks.
     // Gives true when anything was cleared.
     bool clear(const QList<int> &destinations, std::optional<int> serial);
+    // The device's echo ends a destination's mark whatever its serial. True when it was marked.
+    bool clear(int destination);
     bool clearAll();
 
     bool contains(int destination) const { return m_destinations.contains(destination); }

@@ -258,6 +258,8 @@ private:
     void applyDisconnected(const std::optional<QString> &reason);
     void applyError(const QString &text);
     RouteLogPrior reported(int level, int destination) const;
+    // What the device last reported on a crosspoint: null when never, a none when not routed.
+    const std::optional<int> *reportedSource(int level, int destination) const;
     QString destLabel(int index) const;
     QString sourceLabel(int index) const;
     QString levelNameForLog(const RouterState &state, int level) const;
@@ -265,6 +267,7 @@ private:
     // Takes
     void markInFlight(const QList<int> &destinations);
     void clearInFlight(const QList<int> &destinations, std::optional<int> serial);
+    void clearInFlight(int destination);
     RouteLogAction newAction(const QString &label, RouteLogAction::Kind kind, const std::optional<QString> &via) const;
     void expectEcho(const Route &route, const RouteLogAction &action);
     void writeRouting(int level, int destination, std::optional<int> source);
@@ -318,8 +321,8 @@ private:
     int m_failedRedials = 0;
     std::optional<QDateTime> m_nextRedial;
     RouteLog *m_routeLog;
-    // What the device last reported per level and destination; a stored none is "not routed".
-    QHash<int, QHash<int, std::optional<int>>> m_reportedRouting;
+    // What the device last reported per (level, destination); a stored none is "not routed".
+    QHash<std::pair<int, int>, std::optional<int>> m_reportedRouting;
     bool m_routesUnwatched = false;
     bool m_hasHadSession = false;
     // Reported locked destinations, each with whether another client holds the lock.

@@ -61,17 +61,20 @@ void RouterController::apply(const RouterDriverEvent &event)
                event);
 }
 
+const std::optional<int> *RouterController::reportedSource(int level, int destination) const
+{
+    const auto it = m_reportedRouting.constFind({level, destination});
+    return it == m_reportedRouting.cend() ? nullptr : &*it;
+}
+
 RouteLogPrior RouterController::reported(int level, int destination) const
 {
-    const auto levelIt = m_reportedRouting.constFind(level);
-    if (levelIt == m_reportedRouting.cend())
+    const std::optional<int> *source = reportedSource(level, destination);
+    if (!source)
         return RouteLogPrior::unknown();
-    const auto it = levelIt->constFind(destination);
-    if (it == levelIt->cend())
-        return RouteLogPrior::unknown();
-    if (!*it)
+    if (!*source)
         return RouteLogPrior::notRouted();
-    return RouteLogPrior::source(**it, sourceLabel(**it));
+    return RouteLogPrior::source(**source, sourceLabel(**source));
 }
 
 QString RouterController::destLabel(int index) const
@@ -109,7 +112,7 @@ void RouterController::applyState(const RouterState &newState)
 
     m_reportedRouting.clear();
     for (const Route &route : newState.routing.routes())
-        m_reportedRouting[route.level].insert(route.destination, route.source);
+        m_reportedRouting.insert({route.level, route.destination}, route.source);
     m_reportedLocks.clear();
     for (int destination : newState.lockedDestinations.indexes())
         m_reportedLocks.insert(destination, newState.lockedByOthers.contains(destination));
@@ -220,7 +223,7 @@ void RouterController::applyRouteChanged(const DriverEvent::RouteChanged &change
     const RouteLogPrior prior = reported(change.level, change.destination);
     const bool repeat = change.source ? prior.sourceIndex() == change.source
                                       : !std::holds_alternative<RouteLogPrior::Source>(prior.value);
-    m_reportedRouting[change.level].insert(change.destination, change.source);
+    m_reportedRouting.insert({change.level, change.destination}, change.source);
     if (!repeat) {
         const QString toLabel = change.source ? sourceLabel(*change.source) : QStringLiteral("not routed");
         const RouteLogOrigin origin = m_routeLog->record(change.level, levelNameForLog(m_state, change.level),
@@ -237,7 +240,7 @@ void RouterController::applyRouteChanged(const DriverEvent::RouteChanged &change
         }
     }
     writeRouting(change.level, change.destination, change.source);
-    clearInFlight({change.destination}, std::nullopt);
+    clearInFlight(change.destination);
 }
 
 void RouterController::attributeElsewhere(int level, int destination, int source)

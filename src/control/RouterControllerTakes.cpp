@@ -39,6 +39,12 @@ void RouterController::clearInFlight(const QList<int> &destinations, std::option
         notify();
 }
 
+void RouterController::clearInFlight(int destination)
+{
+    if (m_inFlight.clear(destination))
+        notify();
+}
+
 QString RouterController::undoLabel(int source, const QList<int> &destinations) const
 {
     const QString arrow = QStringLiteral(" → ");
@@ -55,7 +61,9 @@ RouteLogAction RouterController::newAction(const QString &label, RouteLogAction:
 
 void RouterController::expectEcho(const Route &route, const RouteLogAction &action)
 {
-    const bool echo = reported(route.level, route.destination).sourceIndex() != route.source;
+    // The device sends no echo when it last reported this very source on the crosspoint.
+    const std::optional<int> *reported = reportedSource(route.level, route.destination);
+    const bool echo = !reported || *reported != route.source;
     m_routeLog->expect(route.destination, route.level, route.source, action, echo);
 }
 

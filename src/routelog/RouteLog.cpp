@@ -115,15 +115,15 @@ void RouteLog::countOrigin(const Entry &entry, qint64 step)
     }
 }
 
-void RouteLog::insert(Entry entry)
+void RouteLog::insert(Entry &&entry)
 {
     m_nextSeq += 1;
-    m_entries.push_front(std::move(entry));
+    m_entries.prepend(std::make_shared<const Entry>(std::move(entry)));
     const Entry &front = m_entries.front();
     m_inserted += 1;
     m_generation += 1;
     countOrigin(front, 1);
-    m_groups.place(front);
+    m_groups.place(m_entries.sharedFront());
     if (front.kind.isRoute()) {
         const Slot slot{front.level, front.destination};
         const auto previous = m_newestBySlot.constFind(slot);
@@ -140,8 +140,7 @@ void RouteLog::trimOldest()
 {
     if (m_entries.empty())
         return;
-    const Entry oldest = std::move(m_entries.back());
-    m_entries.pop_back();
+    const Entry &oldest = m_entries.back();
     m_dropped += 1;
     m_generation += 1;
     countOrigin(oldest, -1);
@@ -152,12 +151,13 @@ void RouteLog::trimOldest()
         if (it != m_newestBySlot.end() && it.value() == oldest.seq)
             m_newestBySlot.erase(it);
     }
+    m_entries.removeLast();
     m_groups.trimOldest();
 }
 
 void RouteLog::replace(const Entry &entry, qint64 index)
 {
-    m_entries[size_t(index)] = entry;
+    m_entries.replace(size_t(index), std::make_shared<const Entry>(entry));
     m_groups.replace(entry);
     m_generation += 1;
     Q_EMIT entriesChanged();
@@ -251,8 +251,8 @@ RouteLog::Origin RouteLog::record(qint64 level, const QString &levelName, qint64
     entry.to = to;
     entry.toLabel = toLabel;
     entry.body = RouteLogBodies::routeBody(route, m_portDigits);
-    entry.sentence = (whileAway ? QStringLiteral("   --   ") : entry.clockText) + QStringLiteral("  ") + entry.body
-        + RouteLogBodies::routeTail(*entry.origin, entry.press());
+    entry.sentence = RouteLogBodies::routeSentence(whileAway ? QStringView(u"   --   ") : QStringView(entry.clockText),
+                                                   entry.body, *entry.origin, entry.press());
     entry.searchKey = RouteLogBodies::routeSearchKey(route, entry.press(), *entry.origin);
     const Origin origin = *entry.origin;
     insert(std::move(entry));

@@ -55,7 +55,7 @@ public:
     explicit RouteLog(QObject *parent = nullptr);
 
     // --- Store: the kept entries and their groups, newest first, and the counters.
-    const std::deque<Entry> &entries() const { return m_entries; }
+    const RouteLogEntries &entries() const { return m_entries; }
     const std::deque<Group> &groups() const { return m_groups.groups(); }
     qint64 hereCount() const { return m_hereCount; }
     qint64 elsewhereCount() const { return m_elsewhereCount; }
@@ -158,7 +158,7 @@ Q_SIGNALS:
 private:
     Entry eventEntry(const Kind &kind, const QString &body, const QDateTime &now) const;
     void stamp(Entry &entry, const QDateTime &now) const;
-    void insert(Entry entry);
+    void insert(Entry &&entry);
     void trimOldest();
     void replace(const Entry &entry, qint64 index);
     void countOrigin(const Entry &entry, qint64 step);
@@ -166,7 +166,7 @@ private:
     void expireLockRequests(const QDateTime &now);
     void setBlindSince(const std::optional<QDateTime> &since);
 
-    std::deque<Entry> m_entries;
+    RouteLogEntries m_entries;
     RouteLogGroups m_groups;
     qint64 m_hereCount = 0;
     qint64 m_elsewhereCount = 0;

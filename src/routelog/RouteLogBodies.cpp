@@ -3,64 +3,115 @@
 #include "routelog/RouteLog.h"
 #include "routelog/RouteLogTexts.h"
 
-#include <QStringList>
+#include <algorithm>
 
 namespace RouteLogBodies {
 
 using namespace RouteLogTexts;
 
-QString routeBody(const Route &route, qint64 portDigits)
+namespace {
+
+void writePrior(RouteLogTextWriter &body, const RouteLogPrior &prior, qint64 portDigits)
 {
-    QString body;
-    if (!route.levelName.isEmpty())
-        body += route.levelName + QStringLiteral("  ");
-    if (route.to)
-        body += QStringLiteral("IN ") + numberColumn(*route.to + 1, portDigits) + QStringLiteral("  ")
-            + labelColumn(route.toLabel);
-    else
-        body += QStringLiteral("not routed").leftJustified(qsizetype(std::max<qint64>(10, portDigits + 16)), u' ');
-    body += QStringLiteral("  -> OUT ") + numberColumn(route.destination + 1, portDigits) + QStringLiteral("  ")
-        + labelColumn(route.destinationLabel);
-    if (const auto *source = std::get_if<RouteLogPrior::Source>(&route.prior.value))
-        body += QStringLiteral("  (was IN ") + numberColumn(source->index + 1, portDigits) + QStringLiteral("  ")
-            + source->label + u')';
-    else if (std::holds_alternative<RouteLogPrior::NotRouted>(route.prior.value))
-        body += QStringLiteral("  (was not routed)");
-    else
-        body += QStringLiteral("  (was not known)");
-    return body;
+    if (const auto *source = std::get_if<RouteLogPrior::Source>(&prior.value)) {
+        body << QLatin1StringView("  (was IN ");
+        numberColumn(body, source->index + 1, portDigits);
+        body << QLatin1StringView("  ") << source->label << u')';
+    } else if (std::holds_alternative<RouteLogPrior::NotRouted>(prior.value)) {
+        body << QLatin1StringView("  (was not routed)");
+    } else {
+        body << QLatin1StringView("  (was not known)");
+    }
 }
 
-QString routeTail(RouteLogOrigin origin, const RouteLogAction *press)
+// A press's label is the same for every echo of a salvo; it is lower-cased once for them all.
+QStringView loweredPressLabel(const QString &label)
 {
-    QString tail = QStringLiteral("   ") + RouteLogOrigins::exportWord(origin);
+    static QString original;
+    static QString lowered;
+    if (label != original) {
+        original = label;
+        lowered = label.toLower();
+    }
+    return lowered;
+}
+
+// This computer's name, read once, enters the search key of every own change.
+const std::optional<QString> &loweredComputerName()
+{
+    static const std::optional<QString> name = [] {
+        const std::optional<QString> &name = thisComputerName();
+        return name ? std::optional<QString>(name->toLower()) : std::nullopt;
+    }();
+    return name;
+}
+
+}
+
+QString routeBody(const Route &route, qint64 portDigits)
+{
+    RouteLogTextWriter body;
+    if (!route.levelName.isEmpty())
+        body << route.levelName << QLatin1StringView("  ");
+    if (route.to) {
+        body << QLatin1StringView("IN ");
+        numberColumn(body, *route.to + 1, portDigits);
+        body << QLatin1StringView("  ");
+        labelColumn(body, route.toLabel);
+    } else {
+        body << QLatin1StringView("not routed");
+        body.spaces(std::max<qint64>(10, portDigits + 16) - 10);
+    }
+    body << QLatin1StringView("  -> OUT ");
+    numberColumn(body, route.destination + 1, portDigits);
+    body << QLatin1StringView("  ");
+    labelColumn(body, route.destinationLabel);
+    writePrior(body, route.prior, portDigits);
+    return body.text();
+}
+
+QString routeSentence(QStringView lead, const QString &body, RouteLogOrigin origin, const RouteLogAction *press)
+{
+    RouteLogTextWriter sentence;
+    sentence << lead << QLatin1StringView("  ") << body << QLatin1StringView("   ")
+             << RouteLogOrigins::exportWord(origin);
     if (origin == RouteLogOrigin::osc && press && press->via)
-        tail += QStringLiteral(" from ") + *press->via;
+        sentence << QLatin1StringView(" from ") << *press->via;
     if (press && press->kind != RouteLogAction::Kind::take)
-        tail += QStringLiteral(" · ") + press->label;
-    return tail;
+        sentence << u" · " << press->label;
+    return sentence.text();
 }
 
 QString routeSearchKey(const Route &route, const RouteLogAction *press, RouteLogOrigin origin)
 {
-    QStringList words;
-    words << numberTokens(QStringLiteral("out"), QStringLiteral("o"), QStringLiteral("d"), route.destination + 1)
-          << route.destinationLabel.toLower();
-    if (route.to)
-        words << numberTokens(QStringLiteral("in"), QStringLiteral("i"), std::nullopt, *route.to + 1);
-    words << route.toLabel.toLower();
-    if (const auto *source = std::get_if<RouteLogPrior::Source>(&route.prior.value))
-        words << numberTokens(QStringLiteral("in"), QStringLiteral("i"), std::nullopt, source->index + 1)
-              << source->label.toLower();
-    if (!route.levelName.isEmpty())
-        words << route.levelName.toLower();
+    RouteLogTextWriter key;
+    key << u' ';
+    numberTokens(key, QLatin1StringView("out"), QLatin1StringView("o"), QLatin1StringView("d"), route.destination + 1);
+    key << u' ';
+    key.lower(route.destinationLabel);
+    key << u' ';
+    if (route.to) {
+        numberTokens(key, QLatin1StringView("in"), QLatin1StringView("i"), std::nullopt, *route.to + 1);
+        key << u' ';
+    }
+    key.lower(route.toLabel);
+    key << u' ';
+    if (const auto *source = std::get_if<RouteLogPrior::Source>(&route.prior.value)) {
+        numberTokens(key, QLatin1StringView("in"), QLatin1StringView("i"), std::nullopt, source->index + 1);
+        key << u' ';
+        key.lower(source->label);
+        key << u' ';
+    }
+    if (!route.levelName.isEmpty()) {
+        key.lower(route.levelName);
+        key << u' ';
+    }
     if (press)
-        words << press->label.toLower();
-    QString key = u' ' + words.join(u' ') + u' ';
-    const std::optional<QString> &name = thisComputerName();
+        key << loweredPressLabel(press->label) << u' ';
+    const std::optional<QString> &name = loweredComputerName();
     if (origin == RouteLogOrigin::here && name)
-        key += name->toLower() + u' ';
-    return key;
+        key << *name << u' ';
+    return key.text();
 }
 
 QString lockWords(bool locked, RouteLogOwner owner, const std::optional<QString> &via,
@@ -89,19 +140,27 @@ QString lockWords(bool locked, RouteLogOwner owner, const std::optional<QString>
 QString lockBody(qint64 destination, const QString &destinationLabel, const QString &words,
                  qint64 portDigits)
 {
-    return QStringLiteral("OUT ") + numberColumn(destination + 1, portDigits) + QStringLiteral("  ")
-        + labelColumn(destinationLabel) + QStringLiteral("  ") + words;
+    RouteLogTextWriter body;
+    body << QLatin1StringView("OUT ");
+    numberColumn(body, destination + 1, portDigits);
+    body << QLatin1StringView("  ");
+    labelColumn(body, destinationLabel);
+    body << QLatin1StringView("  ") << words;
+    return body.text();
 }
 
 QString lockSearchKey(qint64 destination, const QString &destinationLabel, const QString &words,
                       const std::optional<PanelIdentity> &panel)
 {
-    QString key = u' '
-        + numberTokens(QStringLiteral("out"), QStringLiteral("o"), QStringLiteral("d"), destination + 1) + u' '
-        + destinationLabel.toLower() + u' ' + words + u' ';
+    RouteLogTextWriter key;
+    key << u' ';
+    numberTokens(key, QLatin1StringView("out"), QLatin1StringView("o"), QLatin1StringView("d"), destination + 1);
+    key << u' ';
+    key.lower(destinationLabel);
+    key << u' ' << words << u' ';
     if (panel)
-        key += panelTokens(*panel);
-    return key;
+        key << panelTokens(*panel);
+    return key.text();
 }
 
 QString linkBackBody(double after, qint64 differed)

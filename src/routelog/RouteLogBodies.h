@@ -8,20 +8,23 @@
 
 // The one-line texts of route and lock entries, and the words a search finds them by.
 namespace RouteLogBodies {
+// The parts of one reported crosspoint change, borrowed from the caller for as long as its
+// texts are being built.
 struct Route {
-    qint64 level = 0;
-    QString levelName;
-    qint64 destination = 0;
-    QString destinationLabel;
-    RouteLogPrior prior;
+    qint64 level;
+    const QString &levelName;
+    qint64 destination;
+    const QString &destinationLabel;
+    const RouteLogPrior &prior;
     std::optional<qint64> to;
-    QString toLabel;
+    const QString &toLabel;
 };
 
 // "IN   3  Cam 3         -> OUT   5  Monitor A   (was IN   1  Black)".
 QString routeBody(const Route &route, qint64 portDigits);
-// The export word of the origin, the OSC sender and the label of a salvo or undo.
-QString routeTail(RouteLogOrigin origin, const RouteLogAction *press);
+// The line as shown: `lead` (the clock text), the body, then the export word of the origin,
+// the OSC sender and the label of a salvo or undo.
+QString routeSentence(QStringView lead, const QString &body, RouteLogOrigin origin, const RouteLogAction *press);
 QString routeSearchKey(const Route &route, const RouteLogAction *press, RouteLogOrigin origin);
 
 // "locked by this computer — asked for over OSC from … — sent by the panel at … through this computer".

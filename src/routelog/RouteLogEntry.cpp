@@ -20,8 +20,12 @@ QString exportWord(RouteLogOrigin origin)
 {
     switch (origin) {
     case RouteLogOrigin::here: {
-        const std::optional<QString> &name = RouteLogTexts::thisComputerName();
-        return name ? QStringLiteral("this computer (") + *name + u')' : QStringLiteral("this computer");
+        // The computer's name is read once, so the word is made once.
+        static const QString word = [] {
+            const std::optional<QString> &name = RouteLogTexts::thisComputerName();
+            return name ? QStringLiteral("this computer (") + *name + u')' : QStringLiteral("this computer");
+        }();
+        return word;
     }
     case RouteLogOrigin::elsewhere: return QStringLiteral("another controller");
     case RouteLogOrigin::whileAway: return QStringLiteral("while disconnected");

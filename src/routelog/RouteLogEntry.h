@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QHashFunctions>
 #include <QString>
+#include <QTypeInfo>
 #include <QUuid>
 
 #include <optional>
@@ -206,6 +207,10 @@ struct RouteLogEntry {
     // The away window the entry belongs to, when it belongs to one.
     std::optional<QUuid> window() const;
 };
+
+// No member points into the entry itself, so a list may move entries as bytes: a press's
+// echoes are prepended by the thousand while the oldest fall off the other end.
+Q_DECLARE_TYPEINFO(RouteLogEntry, Q_RELOCATABLE_TYPE);
 
 // A crosspoint this application has just sent and whose echo the log waits for.
 struct RouteLogExpectation {

@@ -124,7 +124,7 @@ bool isLoneTake(const RouteLogPress &press)
     return press.members.size() == 1 && press.action.expected < 2;
 }
 
-bool anyPasses(const RouteLogFilter &filter, const QList<RouteLogEntry> &members)
+bool anyPasses(const RouteLogFilter &filter, const RouteLogMembers &members)
 {
     return std::any_of(members.cbegin(), members.cend(), [&](const RouteLogEntry &e) { return filter.matches(e); });
 }

@@ -34,62 +34,57 @@ std::optional<RouteLogEntry> RouteLogGroup::anchor() const
                       value);
 }
 
-void RouteLogGroups::place(const RouteLogEntry &entry)
+void RouteLogGroups::place(const RouteLogMembers::Shared &entry)
 {
-    const std::optional<QUuid> window = entry.window();
-    if (window && std::holds_alternative<RouteLogKind::LinkBack>(entry.kind.value)) {
+    const std::optional<QUuid> window = entry->window();
+    if (window && std::holds_alternative<RouteLogKind::LinkBack>(entry->kind.value)) {
         placeInWindow(entry, *window, true);
         return;
     }
-    if (entry.kind.isRoute()) {
+    if (entry->kind.isRoute()) {
         placeRoute(entry);
         return;
     }
-    m_groups.push_front(RouteLogGroup{RouteLogGroup::Event{entry}});
+    m_groups.push_front(RouteLogGroup{RouteLogGroup::Event{*entry}});
 }
 
-void RouteLogGroups::placeRoute(const RouteLogEntry &entry)
+void RouteLogGroups::placeRoute(const RouteLogMembers::Shared &entry)
 {
-    if (const RouteLogAction *action = entry.press()) {
+    if (const RouteLogAction *action = entry->press()) {
         placeInPress(entry, *action);
         return;
     }
-    if (const std::optional<QUuid> window = entry.window()) {
+    if (const std::optional<QUuid> window = entry->window()) {
         placeInWindow(entry, *window, false);
         return;
     }
-    m_groups.push_front(RouteLogGroup{RouteLogGroup::Single{entry}});
+    m_groups.push_front(RouteLogGroup{RouteLogGroup::Single{*entry}});
 }
 
-void RouteLogGroups::placeInWindow(const RouteLogEntry &entry, const QUuid &id, bool asSeam)
+void RouteLogGroups::placeInWindow(const RouteLogMembers::Shared &entry, const QUuid &id, bool asSeam)
 {
     RouteLogWindow *front = m_groups.empty() ? nullptr : std::get_if<RouteLogWindow>(&m_groups.front().value);
-    if (front && front->id == id) {
-        if (asSeam)
-            front->seam = entry;
-        else
-            front->members.prepend(entry);
-        return;
+    if (!front || front->id != id) {
+        m_groups.push_front(RouteLogGroup{RouteLogWindow{id, std::nullopt, {}}});
+        front = &std::get<RouteLogWindow>(m_groups.front().value);
     }
-    RouteLogWindow window{id, std::nullopt, {}};
     if (asSeam)
-        window.seam = entry;
+        front->seam = *entry;
     else
-        window.members.append(entry);
-    m_groups.push_front(RouteLogGroup{std::move(window)});
+        front->members.prepend(entry);
 }
 
-void RouteLogGroups::placeInPress(const RouteLogEntry &entry, const RouteLogAction &action)
+void RouteLogGroups::placeInPress(const RouteLogMembers::Shared &entry, const RouteLogAction &action)
 {
     m_echoedTotals[action.id] += 1;
     RouteLogPress *front = m_groups.empty() ? nullptr : std::get_if<RouteLogPress>(&m_groups.front().value);
-    if (front && front->action.id == action.id) {
-        front->members.prepend(entry);
-        return;
+    if (!front || front->action.id != action.id) {
+        const bool continued = m_pressGroups.value(action.id) > 0;
+        m_pressGroups[action.id] += 1;
+        m_groups.push_front(RouteLogGroup{RouteLogPress{QUuid::createUuid(), action, {}, continued}});
+        front = &std::get<RouteLogPress>(m_groups.front().value);
     }
-    const bool continued = m_pressGroups.value(action.id) > 0;
-    m_pressGroups[action.id] += 1;
-    m_groups.push_front(RouteLogGroup{RouteLogPress{QUuid::createUuid(), action, {entry}, continued}});
+    front->members.prepend(entry);
 }
 
 void RouteLogGroups::trimOldest()

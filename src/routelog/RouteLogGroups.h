@@ -1,6 +1,7 @@
 #pragma once
 
 #include "routelog/RouteLogEntry.h"
+#include "routelog/RouteLogSharedEntries.h"
 
 #include <QHash>
 #include <QList>
@@ -14,7 +15,7 @@
 struct RouteLogPress {
     QUuid id;   // fresh for each run; two runs of one press differ
     RouteLogAction action;
-    QList<RouteLogEntry> members;
+    RouteLogMembers members;   // newest first
     // The same press already had a run in the log when this one began.
     bool continued = false;
 };
@@ -23,7 +24,7 @@ struct RouteLogPress {
 struct RouteLogWindow {
     QUuid id;
     std::optional<RouteLogEntry> seam;
-    QList<RouteLogEntry> members;   // newest first
+    RouteLogMembers members;   // newest first
 };
 
 // The log's entries folded for the timeline: a press, an away window, a lone route or an event.
@@ -53,8 +54,9 @@ public:
     const QHash<QUuid, qint64> &pressGroups() const { return m_pressGroups; }
     const QHash<QUuid, qint64> &echoedTotals() const { return m_echoedTotals; }
 
-    // Files an entry that was just inserted at the newest end.
-    void place(const RouteLogEntry &entry);
+    // Files an entry that was just inserted at the newest end; runs of a press or a window
+    // share the log's own copy of it.
+    void place(const RouteLogMembers::Shared &entry);
     // Takes the just-trimmed oldest entry out of the last group.
     void trimOldest();
     // Puts a rewritten route entry into its single group, when that is among the newest groups.
@@ -62,9 +64,9 @@ public:
     void clear();
 
 private:
-    void placeRoute(const RouteLogEntry &entry);
-    void placeInWindow(const RouteLogEntry &entry, const QUuid &id, bool asSeam);
-    void placeInPress(const RouteLogEntry &entry, const RouteLogAction &action);
+    void placeRoute(const RouteLogMembers::Shared &entry);
+    void placeInWindow(const RouteLogMembers::Shared &entry, const QUuid &id, bool asSeam);
+    void placeInPress(const RouteLogMembers::Shared &entry, const RouteLogAction &action);
     static void decrement(QHash<QUuid, qint64> &map, const QUuid &key);
 
     std::deque<RouteLogGroup> m_groups;

@@ -4,6 +4,10 @@
 
 #include <QLocale>
 
+#include <algorithm>
+#include <charconv>
+#include <iterator>
+
 namespace {
 // Formatting a local time is the dearest step of recording an entry; a burst of changes within
 // one second reuses the texts of the previous one.
@@ -22,6 +26,18 @@ const QDateTime &localTime(const QDateTime &at)
     }
     return cache.local;
 }
+
+// A number written in decimal as QString::number writes it, without making a string.
+class Decimal
+{
+public:
+    explicit Decimal(qint64 number) : m_end(std::to_chars(std::begin(m_digits), std::end(m_digits), number).ptr) {}
+    QLatin1StringView text() const { return QLatin1StringView(m_digits, m_end - m_digits); }
+
+private:
+    char m_digits[24];
+    const char *m_end;
+};
 
 QString cached(const QDateTime &at, const QString &pattern, qint64 *second, QString *text)
 {
@@ -60,24 +76,28 @@ QString dayAndClock(const QDateTime &at)
     return QLocale().toString(localTime(at), QStringLiteral("d MMM yyyy HH:mm:ss"));
 }
 
-QString numberColumn(qint64 number, qint64 digits)
+void numberColumn(RouteLogTextWriter &out, qint64 number, qint64 digits)
 {
-    return QString::number(number).rightJustified(qsizetype(std::max<qint64>(3, digits)), u' ');
+    const Decimal decimal(number);
+    const QLatin1StringView text = decimal.text();
+    out.spaces(std::max<qint64>(3, digits) - text.size());
+    out << text;
 }
 
-QString labelColumn(const QString &label)
+void labelColumn(RouteLogTextWriter &out, QStringView label)
 {
-    return label.leftJustified(12, u' ');
+    out << label;
+    out.spaces(12 - label.size());
 }
 
-QString numberTokens(const QString &word, const QString &shortWord,
-                     const std::optional<QString> &alternative, qint64 number)
+void numberTokens(RouteLogTextWriter &out, QLatin1StringView word, QLatin1StringView shortWord,
+                  std::optional<QLatin1StringView> alternative, qint64 number)
 {
-    const QString n = QString::number(number);
-    QString out = word + u' ' + n + u' ' + shortWord + n + u' ' + n;
+    const Decimal decimal(number);
+    const QLatin1StringView n = decimal.text();
+    out << word << u' ' << n << u' ' << shortWord << n << u' ' << n;
     if (alternative)
-        out += u' ' + *alternative + n;
-    return out;
+        out << u' ' << *alternative << n;
 }
 
 QString panelTokens(const PanelIdentity &panel)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drivers/router/proxy/PanelIdentity.h"
+#include "routelog/RouteLogTextWriter.h"
 
 #include <QDateTime>
 #include <QString>
@@ -17,13 +18,12 @@ QString day(const QDateTime &at);
 QString dayAndClock(const QDateTime &at);
 
 // A 1-based port number right-aligned in the larger of 3 and `digits` characters.
-QString numberColumn(qint64 number, qint64 digits);
+void numberColumn(RouteLogTextWriter &out, qint64 number, qint64 digits);
 // A label padded with spaces to 12 characters (a longer one is kept whole).
-QString labelColumn(const QString &label);
-
+void labelColumn(RouteLogTextWriter &out, QStringView label);
 // "out 5 o5 5 d5": the words by which a port number is found.
-QString numberTokens(const QString &word, const QString &shortWord,
-                     const std::optional<QString> &alternative, qint64 number);
+void numberTokens(RouteLogTextWriter &out, QLatin1StringView word, QLatin1StringView shortWord,
+                  std::optional<QLatin1StringView> alternative, qint64 number);
 // "panel 10.0.0.5 desk a ": the words by which a panel is found.
 QString panelTokens(const PanelIdentity &panel);
 // " The name is …" after a panel's prose, by where the name came from.

@@ -6,7 +6,7 @@
 
 namespace {
 
-QList<qint64> seqsOf(const std::deque<RouteLog::Entry> &entries)
+QList<qint64> seqsOf(const RouteLogEntries &entries)
 {
     QList<qint64> out;
     for (const RouteLog::Entry &entry : entries)
@@ -55,7 +55,7 @@ QList<qint64> flattenGroups(const RouteLog &log, QHash<QUuid, qint64> &pressGrou
 // Every invariant of the store, recomputed from the entries alone.
 void checkInvariants(const RouteLog &log)
 {
-    const std::deque<RouteLog::Entry> &entries = log.entries();
+    const auto &entries = log.entries();
     ASSERT_LE(entries.size(), size_t(RouteLog::maxEntries));
     ASSERT_EQ(log.total(), qint64(entries.size()));
     for (size_t i = 0; i < entries.size(); ++i) {
