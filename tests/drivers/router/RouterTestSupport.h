@@ -73,8 +73,8 @@ inline bool runUntil(FakeClock &clock, const std::function<bool()> &done, qint64
 
 }
 
-// A driver of type `Driver` against the device fixture; `spy` sees its events. The clock is
-// the system's unless a test installs `clock`; it is put back at the end.
+// A driver of type `Driver` against the device fixture, which `record()` names; `spy` sees its
+// events. The clock is the system's unless a test installs `clock`; it is put back at the end.
 template<typename Driver, typename Fixture>
 struct DriverAgainstFixtureTest : ::testing::Test
 {
@@ -83,16 +83,33 @@ struct DriverAgainstFixtureTest : ::testing::Test
     std::unique_ptr<Driver> driver;
     std::unique_ptr<QSignalSpy> spy;
 
+    DriverAgainstFixtureTest(QString name, RouterVendor vendor)
+        : name_(std::move(name))
+        , vendor_(vendor)
+    {
+    }
+
     void TearDown() override
     {
         driver.reset();
         Clock::install(nullptr);
     }
 
+    RouterConnection record() const { return RouterTestSupport::loopbackRecord(name_, vendor_, device.port()); }
+
     void make(const RouterConnection &record)
     {
         driver = std::make_unique<Driver>(record);
         spy = std::make_unique<QSignalSpy>(driver.get(), &RouterDriver::event);
+    }
+
+    // The device's record at another address.
+    void make(const QString &host, int port)
+    {
+        RouterConnection moved = record();
+        moved.host = host;
+        moved.port = port;
+        make(moved);
     }
 
     // Waits until an event of kind T has arrived and gives the first one from `from` on.
@@ -107,6 +124,10 @@ struct DriverAgainstFixtureTest : ::testing::Test
     {
         return RouterTestSupport::runUntil(clock, done, maxFakeMs, stepMs);
     }
+
+private:
+    QString name_;
+    RouterVendor vendor_;
 };
 
 // The whole road: a controller drives a driver of type `Driver`, which the factory makes for

@@ -17,14 +17,12 @@ using namespace DriverEvent;
 // The driver against the matrix fixture, on fake time.
 struct ExtronSISDriverTest : DriverAgainstFixtureTest<ExtronSISDriver, ExtronFixture>
 {
-    void SetUp() override { Clock::install(&clock); }
-
-    void make(const QString &host, int port)
+    ExtronSISDriverTest()
+        : DriverAgainstFixtureTest(QStringLiteral("Matrix A"), RouterVendor::extronXTP)
     {
-        RouterConnection record = RouterTestSupport::loopbackRecord(QStringLiteral("Matrix A"), RouterVendor::extronXTP, port);
-        record.host = host;
-        DriverAgainstFixtureTest::make(record);
     }
+
+    void SetUp() override { Clock::install(&clock); }
 
     void connect()
     {

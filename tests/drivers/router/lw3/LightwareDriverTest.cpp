@@ -17,14 +17,12 @@ using namespace DriverEvent;
 // The driver against the router fixture, on fake time.
 struct LightwareDriverTest : DriverAgainstFixtureTest<LightwareDriver, LW3Fixture>
 {
-    void SetUp() override { Clock::install(&clock); }
-
-    void make(const QString &host, int port)
+    LightwareDriverTest()
+        : DriverAgainstFixtureTest(QStringLiteral("Stage MX"), RouterVendor::lightware)
     {
-        RouterConnection record = RouterTestSupport::loopbackRecord(QStringLiteral("Stage MX"), RouterVendor::lightware, port);
-        record.host = host;
-        DriverAgainstFixtureTest::make(record);
     }
+
+    void SetUp() override { Clock::install(&clock); }
 
     void connect()
     {

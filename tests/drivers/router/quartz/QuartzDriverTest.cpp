@@ -16,12 +16,12 @@ namespace {
 // The driver against the router fixture on loopback; time is fake.
 struct QuartzDriverTest : DriverAgainstFixtureTest<QuartzDriver, QuartzFixture>
 {
-    void SetUp() override { Clock::install(&clock); }
-
-    RouterConnection record() const
+    QuartzDriverTest()
+        : DriverAgainstFixtureTest(QStringLiteral("Quartz"), RouterVendor::evertzQuartz)
     {
-        return RouterTestSupport::loopbackRecord(QStringLiteral("Quartz"), RouterVendor::evertzQuartz, device.port());
     }
+
+    void SetUp() override { Clock::install(&clock); }
 
     // Waits until the router has read `count` lines in all.
     bool routerRead(qsizetype count)

@@ -12,9 +12,9 @@ namespace {
 
 struct UtahRCP3DriverTest : DriverAgainstFixtureTest<UtahRCP3Driver, UtahRCP3Fixture>
 {
-    RouterConnection record() const
+    UtahRCP3DriverTest()
+        : DriverAgainstFixtureTest(QStringLiteral("Core"), RouterVendor::utahScientific)
     {
-        return RouterTestSupport::loopbackRecord(QStringLiteral("Core"), RouterVendor::utahScientific, device.port());
     }
 };
 

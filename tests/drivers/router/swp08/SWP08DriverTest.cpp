@@ -21,12 +21,12 @@ QByteArray hex(const char *text)
 // The driver against the router fixture on loopback; time is fake.
 struct SWP08DriverTest : DriverAgainstFixtureTest<SWP08Driver, SWP08Fixture>
 {
-    void SetUp() override { Clock::install(&clock); }
-
-    RouterConnection record() const
+    SWP08DriverTest()
+        : DriverAgainstFixtureTest(QStringLiteral("Ultrix"), RouterVendor::rossUltrix)
     {
-        return RouterTestSupport::loopbackRecord(QStringLiteral("Ultrix"), RouterVendor::rossUltrix, device.port());
     }
+
+    void SetUp() override { Clock::install(&clock); }
 
     // Waits until the router has read `count` messages in all.
     bool routerRead(qsizetype count)

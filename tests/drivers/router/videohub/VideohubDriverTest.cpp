@@ -14,17 +14,17 @@ namespace {
 
 struct VideohubDriverTest : DriverAgainstFixtureTest<VideohubDriver, VideohubFixture>
 {
+    VideohubDriverTest()
+        : DriverAgainstFixtureTest(QStringLiteral("Hub"), RouterVendor::blackmagicVideohub)
+    {
+    }
+
     std::unique_ptr<QSignalSpy> blocks;
 
     void make(RouterConnection record)
     {
         DriverAgainstFixtureTest::make(record);
         blocks = std::make_unique<QSignalSpy>(&device, &VideohubFixture::blockReceived);
-    }
-
-    RouterConnection record() const
-    {
-        return RouterTestSupport::loopbackRecord(QStringLiteral("Hub"), RouterVendor::blackmagicVideohub, device.port());
     }
 
     QList<RouterDriverEvent> events() const
