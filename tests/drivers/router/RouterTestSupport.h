@@ -7,14 +7,18 @@
 #include "core/RouterConnection.h"
 #include "core/RouterDriver.h"
 
+#include <QPointer>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 // The set-up the router driver tests share: a driver, or a whole controller, against a device
 // fixture that listens on loopback.
@@ -70,6 +74,43 @@ inline bool runUntil(FakeClock &clock, const std::function<bool()> &done, qint64
     }
     return true;
 }
+
+// A device fixture's writes to its peer, either whole or, with `split`, each cut in half: the
+// second half leaves on the next turn of the event loop, and what is written meanwhile waits
+// behind it, so the stream stays in order.
+class HalvingWriter
+{
+public:
+    HalvingWriter(QObject *fixture, const QPointer<QTcpSocket> &peer)
+        : fixture_(fixture)
+        , peer_(peer)
+    {
+    }
+
+    void write(const QByteArray &bytes, bool split)
+    {
+        if (!split) {
+            peer_->write(bytes);
+            return;
+        }
+        if (!deferred_.isEmpty()) {
+            deferred_ += bytes;
+            return;
+        }
+        peer_->write(bytes.left(bytes.size() / 2));
+        peer_->flush();
+        deferred_ = bytes.mid(bytes.size() / 2);
+        QTimer::singleShot(0, fixture_, [this] {
+            if (peer_)
+                peer_->write(std::exchange(deferred_, {}));
+        });
+    }
+
+private:
+    QObject *fixture_;
+    const QPointer<QTcpSocket> &peer_;
+    QByteArray deferred_;
+};
 
 }
 
