@@ -11,6 +11,7 @@
 #include "core/FakeClock.h"
 #include "drivers/router/lw3/LW3Parser.h"
 #include "drivers/router/lw3/LightwareDriver.h"
+#include "support/ConnectBench.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -23,7 +24,6 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <ctime>
 
 namespace {
 
@@ -31,13 +31,6 @@ constexpr int portCount = 1024;
 constexpr qint64 stepMs = 100;
 constexpr qint64 quietMs = 40;
 constexpr double cpuBudgetMs = 50;
-
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 // The router side, answering from texts built once.
 class BenchRouter : public QObject
@@ -138,12 +131,7 @@ void BM_LW3ConnectLargeRouter(benchmark::State &state)
     double worstCpuMs = 0;
     qint64 worstSettleMs = 0;
     for (auto _ : state) {
-        RouterConnection record;
-        record.name = QStringLiteral("Big MX");
-        record.vendor = RouterVendor::lightware;
-        record.host = QStringLiteral("127.0.0.1");
-        record.port = router.port;
-        LightwareDriver driver(record);
+        LightwareDriver driver(ConnectBench::loopbackRecord(QStringLiteral("Big MX"), RouterVendor::lightware, router.port));
         bool ready = false;
         std::optional<RouterState> connected;
         QObject::connect(&driver, &RouterDriver::event, [&](const RouterDriverEvent &event) {
@@ -154,7 +142,7 @@ void BM_LW3ConnectLargeRouter(benchmark::State &state)
         });
         // Counted from before the dial, so no answer can slip in uncounted; dialling loopback
         // costs next to nothing, and waiting for readiness blocks without using CPU.
-        const double cpuStart = threadCpuMs();
+        const double cpuStart = ConnectBench::threadCpuMs();
         QCoro::waitFor(driver.connect());
         while (!ready)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -165,7 +153,7 @@ void BM_LW3ConnectLargeRouter(benchmark::State &state)
             settleMs += stepMs;
             QCoreApplication::processEvents();
         }
-        const double cpuMs = threadCpuMs() - cpuStart;
+        const double cpuMs = ConnectBench::threadCpuMs() - cpuStart;
         state.SetIterationTime(cpuMs / 1e3);
         worstCpuMs = std::max(worstCpuMs, cpuMs);
         worstSettleMs = std::max(worstSettleMs, settleMs);

@@ -4,11 +4,11 @@
 // second. That second passes on a fake clock, so the time measured is the work of connecting
 // itself — the driver's, the controller's and the loopback router's, all on this one thread —
 // and it is held against a budget of 50 ms.
-#include "control/RouterController.h"
 #include "core/Clock.h"
 #include "core/FakeClock.h"
 #include "drivers/DriverRegistry.h"
 #include "drivers/router/swp08/SWP08Parser.h"
+#include "support/ConnectBench.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -18,13 +18,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <functional>
-
 namespace {
 
 constexpr int portCount = 1024;
-constexpr double budgetMs = 50;
 
 QByteArray frame(const QByteArray &data)
 {
@@ -64,6 +60,15 @@ struct Router
             clientAcks = 0;
             QObject::connect(peer, &QTcpSocket::readyRead, [this] { read(); });
         });
+    }
+
+    // The next round waits for the router's next client.
+    void nextClient()
+    {
+        if (peer)
+            peer->deleteLater();
+        peer = nullptr;
+        clientAcks = 0;
     }
 
     void read()
@@ -106,59 +111,22 @@ struct Router
     }
 };
 
-void waitUntil(const std::function<bool()> &done)
-{
-    while (!done())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-}
-
-bool wholeTable(const RouterController &controller)
-{
-    for (int destination = 0; destination < portCount; ++destination) {
-        if (controller.state().source(destination, 0) != sourceFor(destination))
-            return false;
-    }
-    return true;
-}
-
 void BM_SWP08ConnectToA1024Matrix(benchmark::State &state)
 {
     FakeClock clock;
     Clock::install(&clock);
     DriverRegistry::registerAll();
     Router router;
-    RouterConnection record;
-    record.name = QStringLiteral("Ultrix");
-    record.vendor = RouterVendor::rossUltrix;
-    record.host = QStringLiteral("127.0.0.1");
-    record.port = router.server.serverPort();
-    record.simSourceCount = portCount;
-    record.simDestinationCount = portCount;
-    double worstMs = 0;
-    bool complete = true;
-    for (auto _ : state) {
-        RouterController controller(record, nullptr, nullptr, nullptr);
-        const auto start = std::chrono::steady_clock::now();
-        controller.connect();
-        waitUntil([&] { return router.peer && router.clientAcks == portCount; });
-        clock.advance(SWP08Parser::settleMs);
-        waitUntil([&] { return controller.isConnected(); });
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        worstMs = std::max(worstMs, seconds * 1000);
-        complete = complete && wholeTable(controller);
-        controller.disconnect();
-        // The next round waits for the router's next client.
-        if (router.peer)
-            router.peer->deleteLater();
-        router.peer = nullptr;
-        router.clientAcks = 0;
-        QCoreApplication::processEvents();
-    }
-    if (!complete)
-        state.SkipWithError("the connected state did not carry the router's whole table");
-    state.counters["worst_ms"] = worstMs;
-    state.counters["within_50ms"] = worstMs <= budgetMs ? 1 : 0;
+    ConnectBench::TableConnect round;
+    round.record = ConnectBench::loopbackRecord(QStringLiteral("Ultrix"), RouterVendor::rossUltrix, router.server.serverPort());
+    round.record.simSourceCount = portCount;
+    round.record.simDestinationCount = portCount;
+    round.portCount = portCount;
+    round.sourceFor = sourceFor;
+    round.awaitAnswers = [&] { ConnectBench::waitUntil([&] { return router.peer && router.clientAcks == portCount; }); };
+    round.settleMs = SWP08Parser::settleMs;
+    round.nextClient = [&] { router.nextClient(); };
+    ConnectBench::measureRounds(state, clock, round);
     Clock::install(nullptr);
 }
 BENCHMARK(BM_SWP08ConnectToA1024Matrix)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -11,6 +11,7 @@
 #include "drivers/router/rcp3/UtahRCP3Decoder.h"
 #include "drivers/router/rcp3/UtahRCP3Driver.h"
 #include "drivers/router/rcp3/UtahRCP3Encoder.h"
+#include "support/ConnectBench.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -23,7 +24,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <ctime>
 
 namespace {
 
@@ -109,13 +109,6 @@ private:
     const QByteArray locks_ = someLocks();
 };
 
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
-}
-
 // Runs the event loop until `done` holds, waking on the controller's changes.
 bool runUntil(RouterController &controller, const std::function<bool()> &done)
 {
@@ -141,11 +134,7 @@ void BM_ConnectToLargeRouter(benchmark::State &state)
     quint16 port = 0;
     QMetaObject::invokeMethod(&router, [&] { port = router.listen(); }, Qt::BlockingQueuedConnection);
 
-    RouterConnection record;
-    record.name = QStringLiteral("Core");
-    record.vendor = RouterVendor::utahScientific;
-    record.host = QStringLiteral("127.0.0.1");
-    record.port = port;
+    RouterConnection record = ConnectBench::loopbackRecord(QStringLiteral("Core"), RouterVendor::utahScientific, port);
     record.levelCountRaw = levelCount;
 
     double worstCpuMs = 0;
@@ -158,9 +147,9 @@ void BM_ConnectToLargeRouter(benchmark::State &state)
             break;
         }
         const auto wallStart = std::chrono::steady_clock::now();
-        const double cpuStart = threadCpuMs();
+        const double cpuStart = ConnectBench::threadCpuMs();
         const bool connected = runUntil(controller, [&] { return controller.isConnected(); });
-        const double cpuMs = threadCpuMs() - cpuStart;
+        const double cpuMs = ConnectBench::threadCpuMs() - cpuStart;
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         state.SetIterationTime(wall);
         if (!connected || controller.state().routing.source(portCount - 1, levelCount - 1) != (portCount - 1 + (levelCount - 1) * 7) % portCount) {

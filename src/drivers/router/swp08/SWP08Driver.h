@@ -1,13 +1,8 @@
 #pragma once
 
-#include "core/RouterConnection.h"
-#include "core/RouterDriver.h"
 #include "drivers/router/swp08/SWP08Parser.h"
-#include "drivers/runtime/KeepAlive.h"
 #include "drivers/runtime/SendTracker.h"
-#include "drivers/runtime/SocketSession.h"
-
-#include <memory>
+#include "drivers/runtime/SocketRouterDriver.h"
 
 // The driver of routers that speak SW-P-08 over TCP (Ross Ultrix and others). The whole
 // routing table is read at connect by interrogating every destination, tallies and connected
@@ -15,38 +10,25 @@
 // the router obeyed shows in its connected message; a refusal (NAK) or a failed send is
 // reported and the destination is interrogated again, so the display returns to the router's
 // truth. Only ports 1 to 1024 fit the protocol's messages; a take beyond them is refused here.
-//
-// It never re-dials; the controller makes a new driver for the next connection. Events are
-// delivered from the event loop, in order, so a handler may drop the driver safely.
-class SWP08Driver : public RouterDriver
+// It cannot lock, rename or change device settings.
+class SWP08Driver : public SocketRouterDriver
 {
     Q_OBJECT
 public:
-    inline static const QString noAddressText = QStringLiteral("No address for this device. Edit it and set a host.");
-    inline static const QString stoppedRespondingText = QStringLiteral("The device stopped responding.");
-
     explicit SWP08Driver(const RouterConnection &connection, QObject *parent = nullptr);
-    ~SWP08Driver() override;
 
-    QCoro::Task<> connect() override;
-    QCoro::Task<> disconnect() override;
     DriverResult take(int source, int destination, int level) override;
     // Every route is checked against the protocol's port limit before any is sent.
     DriverResult takeAll(QList<Route> routes) override;
-    DriverResult setLock(int destination, int level, bool locked) override;
-    DriverResult setLabel(QString label, int index, PortKind kind) override;
-    DriverResult setConfiguration(QMap<QString, QString> settings) override;
 
 private:
-    void report(const RouterDriverEvent &event);
-    void openSession();
+    void received(const QByteArray &bytes) override { parser_.ingest(bytes); }
+    void sessionReady() override { parser_.beginInterrogation(); }
+    void sendFailed(const QString &sentence) override;
+    qint64 lastInboundMs() const override { return parser_.lastInboundMs(); }
+    void probe() override { parser_.reinterrogate(0); }
     std::expected<void, DriverError> send(const Route &route);
-    void sendFailed(const QString &sentence);
 
-    RouterConnection connection_;
     SWP08Parser parser_;
     SendTracker sentConnects_;
-    std::unique_ptr<SocketSession> session_;
-    std::unique_ptr<KeepAlive> keepAlive_;
-    bool finished_ = false;  // disconnect() ended the event stream
 };

@@ -1,21 +1,12 @@
 #include "drivers/router/videohub/VideohubDriver.h"
 
-#include <algorithm>
-
 using namespace VideohubProtocol;
 
 VideohubDriver::VideohubDriver(const RouterConnection &connection, QObject *parent)
-    : RouterDriver(parent)
-    , connection_(connection)
+    : SocketRouterDriver(connection, {.wording = {readingStatus}}, parent)
     , parser_(connection.name, [this](const RouterDriverEvent &event) { report(event); })
 {
     parser_.onResyncNeeded = [this] { resync(); };
-}
-
-VideohubDriver::~VideohubDriver()
-{
-    keepAlive_.reset();
-    session_.reset();
 }
 
 QCoro::Task<> VideohubDriver::connect()
@@ -23,9 +14,7 @@ QCoro::Task<> VideohubDriver::connect()
     const QString name = connection_.bonjourName.value_or(QString());
     const QString type = connection_.bonjourType.value_or(QString());
     if (!connection_.host.isEmpty()) {
-        report(DriverEvent::Status{QStringLiteral("Connecting to ") + connection_.host + QLatin1Char(':')
-                                   + QString::number(connection_.port) + QStringLiteral("…")});
-        openSession({ConnectionEndpoint::HostPort{connection_.host, std::clamp(connection_.port, 0, 65535)}});
+        connectToHost();
     } else if (!name.isEmpty() && !type.isEmpty()) {
         const QString domain = connection_.bonjourDomain.value_or(QString());
         report(DriverEvent::Status{QStringLiteral("Connecting to ") + name + QStringLiteral(" via Bonjour…")});
@@ -33,16 +22,6 @@ QCoro::Task<> VideohubDriver::connect()
     } else {
         report(DriverEvent::Error{noAddressText});
     }
-    co_return;
-}
-
-QCoro::Task<> VideohubDriver::disconnect()
-{
-    finished_ = true;
-    keepAlive_.reset();
-    if (session_)
-        session_->cancel();
-    session_.reset();
     co_return;
 }
 
@@ -89,53 +68,27 @@ DriverResult VideohubDriver::setConfiguration(QMap<QString, QString> settings)
     co_return send(*block);
 }
 
-void VideohubDriver::report(const RouterDriverEvent &event)
+void VideohubDriver::probe()
 {
-    if (finished_)
-        return;
-    // From the event loop, so that a handler that drops this driver never returns into it.
-    QMetaObject::invokeMethod(this, [this, event] { Q_EMIT this->event(event); }, Qt::QueuedConnection);
-}
-
-void VideohubDriver::openSession(const ConnectionEndpoint &endpoint)
-{
-    keepAlive_.reset();
-    session_.reset();
-    session_ = std::make_unique<SocketSession>(endpoint, SocketSession::Wording{readingStatus});
-    QObject::connect(session_.get(), &SocketSession::event, this, &VideohubDriver::report);
-    QObject::connect(session_.get(), &SocketSession::received, this,
-                     [this](const QByteArray &bytes) { parser_.ingest(bytes); });
-    QObject::connect(session_.get(), &SocketSession::sendFailed, this, &VideohubDriver::sendFailed);
-
-    KeepAlive::Hooks hooks;
-    hooks.lastInboundMs = [this] { return parser_.lastInboundMs(); };
-    // A Videohub Server without a usable router says nothing for long stretches and is
-    // neither pinged nor given up.
-    hooks.paused = [this] { return parser_.devicePresence() != QLatin1String("true"); };
-    hooks.probe = [this] { session_->send(pingBlock()); };
-    hooks.dead = [this] { session_->giveUp(stoppedRespondingText); };
-    keepAlive_ = std::make_unique<KeepAlive>(KeepAlive::Rules{}, std::move(hooks));
-
-    session_->start();
-    keepAlive_->start();
+    write(pingBlock());
 }
 
 std::expected<void, DriverError> VideohubDriver::send(const QByteArray &block)
 {
-    if (!session_ || !session_->send(block))
+    if (!write(block))
         return std::unexpected(DriverError::notConnected());
     return {};
 }
 
 void VideohubDriver::sendFailed(const QString &sentence)
 {
-    report(DriverEvent::CommandRefused{QStringLiteral("Couldn't send the command — ") + sentence});
+    reportSendFailure(sentence);
     resync();
 }
 
 void VideohubDriver::resync()
 {
     const std::optional<QByteArray> query = parser_.resyncQuery();
-    if (query && session_)
-        session_->send(*query);
+    if (query)
+        write(*query);
 }

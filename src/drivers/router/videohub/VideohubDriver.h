@@ -1,34 +1,23 @@
 #pragma once
 
-#include "core/RouterConnection.h"
-#include "core/RouterDriver.h"
 #include "drivers/router/videohub/VideohubParser.h"
-#include "drivers/runtime/KeepAlive.h"
-#include "drivers/runtime/SocketSession.h"
-
-#include <memory>
+#include "drivers/runtime/SocketRouterDriver.h"
 
 // The driver of Blackmagic Videohub routers, Videohub Servers and MultiView units (whose views
 // are the protocol's outputs and whose layout travels as configuration). One TCP connection,
 // by host and port or by Bonjour service; the device sends its state unasked and reports every
 // change, so a write only hands its block over: whether the device obeyed shows in its next
 // report, or in its refusal, after which the routing (and locks) are read again.
-//
-// It never re-dials; the controller makes a new driver for the next connection. Events are
-// delivered from the event loop, in order, so a handler may drop the driver safely.
-class VideohubDriver : public RouterDriver
+class VideohubDriver : public SocketRouterDriver
 {
     Q_OBJECT
 public:
-    inline static const QString noAddressText = QStringLiteral("No address for this device. Edit it and set a host.");
     inline static const QString readingStatus = QStringLiteral("Reading device state…");
-    inline static const QString stoppedRespondingText = QStringLiteral("The device stopped responding.");
 
     explicit VideohubDriver(const RouterConnection &connection, QObject *parent = nullptr);
-    ~VideohubDriver() override;
 
+    // By host and port, else by Bonjour service.
     QCoro::Task<> connect() override;
-    QCoro::Task<> disconnect() override;
     DriverResult take(int source, int destination, int level) override;
     // One routing block for the whole list; the level is not part of the protocol.
     DriverResult takeAll(QList<Route> routes) override;
@@ -39,15 +28,15 @@ public:
     bool attributesLocks() const override { return true; }
 
 private:
-    void report(const RouterDriverEvent &event);
-    void openSession(const ConnectionEndpoint &endpoint);
+    void received(const QByteArray &bytes) override { parser_.ingest(bytes); }
+    void sendFailed(const QString &sentence) override;
+    qint64 lastInboundMs() const override { return parser_.lastInboundMs(); }
+    void probe() override;
+    // A Videohub Server without a usable router says nothing for long stretches and is
+    // neither pinged nor given up.
+    bool keepAlivePaused() const override { return parser_.devicePresence() != QLatin1String("true"); }
     std::expected<void, DriverError> send(const QByteArray &block);
-    void sendFailed(const QString &sentence);
     void resync();
 
-    RouterConnection connection_;
     VideohubParser parser_;
-    std::unique_ptr<SocketSession> session_;
-    std::unique_ptr<KeepAlive> keepAlive_;
-    bool finished_ = false;  // disconnect() ended the event stream
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "drivers/router/RouterTestSupport.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QObject>
@@ -7,7 +9,6 @@
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTimer>
 
 // The matrix side of Extron SIS on loopback, written from the protocol's rules: commands come
 // without separators ("I", "N", "Q", "3%", "2*5!", ESC "3CV" CR) and each is answered with one
@@ -42,22 +43,7 @@ public:
     {
         if (!peer_ || !answers)
             return;
-        if (!splitsWrites) {
-            peer_->write(bytes);
-            return;
-        }
-        // What follows a cut waits behind its rest, so the stream stays in order.
-        if (!deferred_.isEmpty()) {
-            deferred_ += bytes;
-            return;
-        }
-        peer_->write(bytes.left(bytes.size() / 2));
-        peer_->flush();
-        deferred_ = bytes.mid(bytes.size() / 2);
-        QTimer::singleShot(0, this, [this] {
-            if (peer_)
-                peer_->write(std::exchange(deferred_, {}));
-        });
+        writer_.write(bytes, splitsWrites);
     }
 
     // Answers every held command, in order.
@@ -166,7 +152,7 @@ private:
 
     QTcpServer server_;
     QPointer<QTcpSocket> peer_;
+    RouterTestSupport::HalvingWriter writer_{this, peer_};
     QByteArray pending_;
-    QByteArray deferred_;
     QStringList held_;
 };

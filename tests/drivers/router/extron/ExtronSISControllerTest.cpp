@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/DriverFactory.h"
 #include "core/FakeClock.h"
+#include "drivers/router/RouterTestSupport.h"
 #include "drivers/router/extron/ExtronSISDriver.h"
 
 #include <QTest>
@@ -16,43 +17,12 @@ namespace {
 
 // The whole road on fake time: a controller drives an Extron SIS driver, which talks to the
 // matrix fixture on loopback.
-struct ExtronSISControllerTest : ::testing::Test
+struct ExtronSISControllerTest : ControllerAgainstFixtureTest<ExtronSISDriver, ExtronFixture, DriverFactory::DriverType::extronSIS>
 {
-    FakeClock clock;
-    ExtronFixture device;
-    std::unique_ptr<RouterController> controller;
-
     void SetUp() override
     {
         Clock::install(&clock);
-        DriverFactory::registerDriver(DriverFactory::DriverType::extronSIS,
-                                      [](const RouterConnection &c) { return std::make_unique<ExtronSISDriver>(c); });
-        RouterConnection record;
-        record.name = QStringLiteral("Matrix A");
-        record.vendor = RouterVendor::extronXTP;
-        record.host = QStringLiteral("127.0.0.1");
-        record.port = device.port();
-        controller = std::make_unique<RouterController>(record, nullptr, nullptr, nullptr);
-    }
-
-    void TearDown() override
-    {
-        controller.reset();
-        DriverFactory::registerDriver(DriverFactory::DriverType::extronSIS, {});
-        Clock::install(nullptr);
-    }
-
-    // Lets the loopback traffic through and moves fake time on in small steps until `done`
-    // holds; false once `maxFakeMs` of fake time have passed without it.
-    bool runUntil(const std::function<bool()> &done, qint64 maxFakeMs = 8000, qint64 stepMs = 50)
-    {
-        for (qint64 spent = 0; !done(); spent += stepMs) {
-            if (spent > maxFakeMs)
-                return false;
-            QTest::qWait(5);
-            clock.advance(stepMs);
-        }
-        return true;
+        makeController(RouterTestSupport::loopbackRecord(QStringLiteral("Matrix A"), RouterVendor::extronXTP, device.port()));
     }
 
     void connect()
@@ -61,7 +31,6 @@ struct ExtronSISControllerTest : ::testing::Test
         ASSERT_TRUE(runUntil([&] { return controller->isConnected(); }));
     }
 
-    std::optional<int> shown(int destination, int level = 0) const { return controller->state().source(destination, level); }
     qsizetype received(const QString &command) const { return device.commands.count(command); }
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/FakeClock.h"
+#include "drivers/router/RouterTestSupport.h"
 #include "drivers/router/extron/ExtronSISDriver.h"
 #include "support/TestSupport.h"
 
@@ -14,42 +15,14 @@ namespace {
 using namespace DriverEvent;
 
 // The driver against the matrix fixture, on fake time.
-struct ExtronSISDriverTest : ::testing::Test
+struct ExtronSISDriverTest : DriverAgainstFixtureTest<ExtronSISDriver, ExtronFixture>
 {
-    FakeClock clock;
-    ExtronFixture device;
-    std::unique_ptr<ExtronSISDriver> driver;
-    std::unique_ptr<QSignalSpy> spy;
+    ExtronSISDriverTest()
+        : DriverAgainstFixtureTest(QStringLiteral("Matrix A"), RouterVendor::extronXTP)
+    {
+    }
 
     void SetUp() override { Clock::install(&clock); }
-
-    void TearDown() override
-    {
-        driver.reset();
-        Clock::install(nullptr);
-    }
-
-    void make(const QString &host, int port)
-    {
-        RouterConnection record;
-        record.name = QStringLiteral("Matrix A");
-        record.vendor = RouterVendor::extronXTP;
-        record.host = host;
-        record.port = port;
-        driver = std::make_unique<ExtronSISDriver>(record);
-        spy = std::make_unique<QSignalSpy>(driver.get(), &RouterDriver::event);
-    }
-
-    bool runUntil(const std::function<bool()> &done, qint64 maxFakeMs = 8000, qint64 stepMs = 50)
-    {
-        for (qint64 spent = 0; !done(); spent += stepMs) {
-            if (spent > maxFakeMs)
-                return false;
-            QTest::qWait(5);
-            clock.advance(stepMs);
-        }
-        return true;
-    }
 
     void connect()
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "drivers/router/RouterTestSupport.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QObject>
@@ -9,7 +11,6 @@
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTimer>
 
 // The router side of LW3 on loopback, written from the protocol's rules: it answers reads with
 // "pr" lines, subscriptions with "o-", signed commands with a "{signature … }" group holding
@@ -66,22 +67,7 @@ public:
         if (!peer_ || !answers)
             return;
         const QByteArray bytes = text.toUtf8();
-        if (!splitsWrites) {
-            peer_->write(bytes);
-            return;
-        }
-        // What follows a cut waits behind its rest, so the stream stays in order.
-        if (!deferred_.isEmpty()) {
-            deferred_ += bytes;
-            return;
-        }
-        peer_->write(bytes.left(bytes.size() / 2));
-        peer_->flush();
-        deferred_ = bytes.mid(bytes.size() / 2);
-        QTimer::singleShot(0, this, [this] {
-            if (peer_)
-                peer_->write(std::exchange(deferred_, {}));
-        });
+        writer_.write(bytes, splitsWrites);
     }
 
     // A change made elsewhere, announced to subscribers.
@@ -227,6 +213,6 @@ private:
 
     QTcpServer server_;
     QPointer<QTcpSocket> peer_;
+    RouterTestSupport::HalvingWriter writer_{this, peer_};
     QByteArray pending_;
-    QByteArray deferred_;
 };

@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/DriverFactory.h"
 #include "core/FakeClock.h"
+#include "drivers/router/RouterTestSupport.h"
 #include "drivers/router/lw3/LightwareDriver.h"
 
 #include <QTest>
@@ -16,43 +17,12 @@ namespace {
 
 // The whole road on fake time: a controller drives a Lightware driver, which talks LW3 to the
 // router fixture on loopback.
-struct LightwareControllerTest : ::testing::Test
+struct LightwareControllerTest : ControllerAgainstFixtureTest<LightwareDriver, LW3Fixture, DriverFactory::DriverType::lightware>
 {
-    FakeClock clock;
-    LW3Fixture device;
-    std::unique_ptr<RouterController> controller;
-
     void SetUp() override
     {
         Clock::install(&clock);
-        DriverFactory::registerDriver(DriverFactory::DriverType::lightware,
-                                      [](const RouterConnection &c) { return std::make_unique<LightwareDriver>(c); });
-        RouterConnection record;
-        record.name = QStringLiteral("Stage MX");
-        record.vendor = RouterVendor::lightware;
-        record.host = QStringLiteral("127.0.0.1");
-        record.port = device.port();
-        controller = std::make_unique<RouterController>(record, nullptr, nullptr, nullptr);
-    }
-
-    void TearDown() override
-    {
-        controller.reset();
-        DriverFactory::registerDriver(DriverFactory::DriverType::lightware, {});
-        Clock::install(nullptr);
-    }
-
-    // Lets the loopback traffic through and moves fake time on in small steps until `done`
-    // holds; false once `maxFakeMs` of fake time have passed without it.
-    bool runUntil(const std::function<bool()> &done, qint64 maxFakeMs = 8000, qint64 stepMs = 50)
-    {
-        for (qint64 spent = 0; !done(); spent += stepMs) {
-            if (spent > maxFakeMs)
-                return false;
-            QTest::qWait(5);
-            clock.advance(stepMs);
-        }
-        return true;
+        makeController(RouterTestSupport::loopbackRecord(QStringLiteral("Stage MX"), RouterVendor::lightware, device.port()));
     }
 
     void connect()
@@ -61,7 +31,6 @@ struct LightwareControllerTest : ::testing::Test
         ASSERT_TRUE(runUntil([&] { return controller->isConnected(); })) << device.lines.join(u'|').toStdString();
     }
 
-    std::optional<int> shown(int destination) const { return controller->state().source(destination, 0); }
     qsizetype sent(const QString &line) const { return device.lines.count(line); }
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/FakeClock.h"
+#include "drivers/router/RouterTestSupport.h"
 #include "drivers/router/lw3/LightwareDriver.h"
 #include "support/TestSupport.h"
 
@@ -14,42 +15,14 @@ namespace {
 using namespace DriverEvent;
 
 // The driver against the router fixture, on fake time.
-struct LightwareDriverTest : ::testing::Test
+struct LightwareDriverTest : DriverAgainstFixtureTest<LightwareDriver, LW3Fixture>
 {
-    FakeClock clock;
-    LW3Fixture device;
-    std::unique_ptr<LightwareDriver> driver;
-    std::unique_ptr<QSignalSpy> spy;
+    LightwareDriverTest()
+        : DriverAgainstFixtureTest(QStringLiteral("Stage MX"), RouterVendor::lightware)
+    {
+    }
 
     void SetUp() override { Clock::install(&clock); }
-
-    void TearDown() override
-    {
-        driver.reset();
-        Clock::install(nullptr);
-    }
-
-    void make(const QString &host, int port)
-    {
-        RouterConnection record;
-        record.name = QStringLiteral("Stage MX");
-        record.vendor = RouterVendor::lightware;
-        record.host = host;
-        record.port = port;
-        driver = std::make_unique<LightwareDriver>(record);
-        spy = std::make_unique<QSignalSpy>(driver.get(), &RouterDriver::event);
-    }
-
-    bool runUntil(const std::function<bool()> &done, qint64 maxFakeMs = 8000)
-    {
-        for (qint64 spent = 0; !done(); spent += 50) {
-            if (spent > maxFakeMs)
-                return false;
-            QTest::qWait(5);
-            clock.advance(50);
-        }
-        return true;
-    }
 
     void connect()
     {

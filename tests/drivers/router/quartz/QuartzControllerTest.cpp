@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/DriverFactory.h"
 #include "core/FakeClock.h"
+#include "drivers/router/RouterTestSupport.h"
 #include "drivers/router/quartz/QuartzDriver.h"
 #include "drivers/router/quartz/QuartzParser.h"
 #include "support/TestSupport.h"
@@ -18,50 +19,18 @@ namespace {
 
 // The whole road: a controller drives the Quartz driver, which talks to the router fixture on
 // loopback. Settle times, in-flight marks and the keep-alive run on fake time.
-struct QuartzControllerTest : ::testing::Test
+struct QuartzControllerTest : ControllerAgainstFixtureTest<QuartzDriver, QuartzFixture, DriverFactory::DriverType::quartz>
 {
-    FakeClock clock;
-    QuartzFixture device;
-    std::unique_ptr<RouterController> controller;
-
     void SetUp() override
     {
         Clock::install(&clock);
-        DriverFactory::registerDriver(DriverFactory::DriverType::quartz,
-                                      [](const RouterConnection &c) { return std::make_unique<QuartzDriver>(c); });
-        RouterConnection record;
-        record.name = QStringLiteral("Quartz");
-        record.vendor = RouterVendor::evertzQuartz;
-        record.host = QStringLiteral("127.0.0.1");
-        record.port = device.port();
-        controller = std::make_unique<RouterController>(record, nullptr, nullptr, nullptr);
-    }
-
-    void TearDown() override
-    {
-        controller.reset();
-        DriverFactory::registerDriver(DriverFactory::DriverType::quartz, {});
-        Clock::install(nullptr);
-    }
-
-    bool waitUntil(const std::function<bool()> &done)
-    {
-        QSignalSpy changed(controller.get(), &RouterController::changed);
-        while (!done()) {
-            if (!changed.wait(5000))
-                return done();
-        }
-        return true;
+        makeController(RouterTestSupport::loopbackRecord(QStringLiteral("Quartz"), RouterVendor::evertzQuartz, device.port()));
     }
 
     bool routerRead(qsizetype count)
     {
-        QSignalSpy read(&device, &QuartzFixture::lineReceived);
-        while (device.lines.size() < count) {
-            if (!read.wait(5000))
-                return false;
-        }
-        return true;
+        return RouterTestSupport::waitForSize(&device, &QuartzFixture::lineReceived,
+                                              [&] { return device.lines.size(); }, count);
     }
 
     void connect()
@@ -72,8 +41,6 @@ struct QuartzControllerTest : ::testing::Test
         clock.advance(QuartzParser::settleMs);
         ASSERT_TRUE(waitUntil([&] { return controller->isConnected(); }));
     }
-
-    std::optional<int> shown(int destination) const { return controller->state().source(destination, 0); }
 };
 
 TEST_F(QuartzControllerTest, ConnectsWithTheRoutersTableReadInPieces)

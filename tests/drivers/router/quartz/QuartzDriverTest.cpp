@@ -4,6 +4,7 @@
 #include "core/DriverFactory.h"
 #include "core/FakeClock.h"
 #include "drivers/DriverRegistry.h"
+#include "drivers/router/RouterTestSupport.h"
 #include "drivers/router/quartz/QuartzDriver.h"
 #include "drivers/router/quartz/QuartzParser.h"
 #include "support/TestSupport.h"
@@ -13,60 +14,20 @@
 namespace {
 
 // The driver against the router fixture on loopback; time is fake.
-struct QuartzDriverTest : ::testing::Test
+struct QuartzDriverTest : DriverAgainstFixtureTest<QuartzDriver, QuartzFixture>
 {
-    FakeClock clock;
-    QuartzFixture device;
-    std::unique_ptr<QuartzDriver> driver;
-    std::unique_ptr<QSignalSpy> spy;
+    QuartzDriverTest()
+        : DriverAgainstFixtureTest(QStringLiteral("Quartz"), RouterVendor::evertzQuartz)
+    {
+    }
 
     void SetUp() override { Clock::install(&clock); }
-
-    void TearDown() override
-    {
-        driver.reset();
-        Clock::install(nullptr);
-    }
-
-    RouterConnection record() const
-    {
-        RouterConnection record;
-        record.name = QStringLiteral("Quartz");
-        record.vendor = RouterVendor::evertzQuartz;
-        record.host = QStringLiteral("127.0.0.1");
-        record.port = device.port();
-        return record;
-    }
-
-    void make(const RouterConnection &record)
-    {
-        driver = std::make_unique<QuartzDriver>(record);
-        spy = std::make_unique<QSignalSpy>(driver.get(), &RouterDriver::event);
-    }
-
-    template<typename T>
-    std::optional<T> next(qsizetype from = 0)
-    {
-        for (;;) {
-            for (qsizetype i = from; i < spy->size(); ++i) {
-                const auto event = (*spy)[i].at(0).value<RouterDriverEvent>();
-                if (const T *found = std::get_if<T>(&event))
-                    return *found;
-            }
-            if (!spy->wait(5000))
-                return std::nullopt;
-        }
-    }
 
     // Waits until the router has read `count` lines in all.
     bool routerRead(qsizetype count)
     {
-        QSignalSpy read(&device, &QuartzFixture::lineReceived);
-        while (device.lines.size() < count) {
-            if (!read.wait(5000))
-                return false;
-        }
-        return true;
+        return RouterTestSupport::waitForSize(&device, &QuartzFixture::lineReceived,
+                                              [&] { return device.lines.size(); }, count);
     }
 
     // Connects, lets every answer reach the driver and settle.

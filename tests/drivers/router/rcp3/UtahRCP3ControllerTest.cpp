@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/DriverFactory.h"
 #include "core/FakeClock.h"
+#include "drivers/router/RouterTestSupport.h"
 #include "drivers/router/rcp3/UtahRCP3Driver.h"
 
 #include <QCoreApplication>
@@ -23,33 +24,16 @@ QString text(const char *utf8)
 
 // The whole road on fake time: a controller drives the RCP-3 driver, which talks to the
 // controller fixture on loopback.
-struct UtahRCP3ControllerTest : ::testing::Test
+struct UtahRCP3ControllerTest : ControllerAgainstFixtureTest<UtahRCP3Driver, UtahRCP3Fixture, DriverFactory::DriverType::utahRCP3>
 {
-    FakeClock clock;
-    UtahRCP3Fixture device;
-    std::unique_ptr<RouterController> controller;
-
     void SetUp() override
     {
         Clock::install(&clock);
-        DriverFactory::registerDriver(DriverFactory::DriverType::utahRCP3,
-                                      [](const RouterConnection &c) { return std::make_unique<UtahRCP3Driver>(c); });
         device.routing = {{0, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}}, {1, {{2, 7}}}};
         device.locks = {{3, 1}};
-        RouterConnection record;
-        record.name = QStringLiteral("Core");
-        record.vendor = RouterVendor::utahScientific;
-        record.host = QStringLiteral("127.0.0.1");
-        record.port = device.port();
+        RouterConnection record = RouterTestSupport::loopbackRecord(QStringLiteral("Core"), RouterVendor::utahScientific, device.port());
         record.levelCountRaw = 2;
-        controller = std::make_unique<RouterController>(record, nullptr, nullptr, nullptr);
-    }
-
-    void TearDown() override
-    {
-        controller.reset();
-        DriverFactory::registerDriver(DriverFactory::DriverType::utahRCP3, {});
-        Clock::install(nullptr);
+        makeController(record);
     }
 
     // Waits, on the event loop, until `done` holds; wakes on the controller's changes and on the
@@ -93,8 +77,6 @@ struct UtahRCP3ControllerTest : ::testing::Test
         clock.advance(UtahRCP3Parser::settleCoveredMs);
         ASSERT_TRUE(waitUntil([&] { return controller->isConnected(); }));
     }
-
-    std::optional<int> shown(int destination, int level = 0) const { return controller->state().source(destination, level); }
 };
 
 }

@@ -2,6 +2,7 @@
 
 #include "core/DriverFactory.h"
 #include "drivers/DriverRegistry.h"
+#include "drivers/router/RouterTestSupport.h"
 #include "drivers/router/rcp3/UtahRCP3Driver.h"
 #include "support/TestSupport.h"
 
@@ -9,41 +10,11 @@
 
 namespace {
 
-struct UtahRCP3DriverTest : ::testing::Test
+struct UtahRCP3DriverTest : DriverAgainstFixtureTest<UtahRCP3Driver, UtahRCP3Fixture>
 {
-    UtahRCP3Fixture device;
-    std::unique_ptr<UtahRCP3Driver> driver;
-    std::unique_ptr<QSignalSpy> spy;
-
-    RouterConnection record() const
+    UtahRCP3DriverTest()
+        : DriverAgainstFixtureTest(QStringLiteral("Core"), RouterVendor::utahScientific)
     {
-        RouterConnection record;
-        record.name = QStringLiteral("Core");
-        record.vendor = RouterVendor::utahScientific;
-        record.host = QStringLiteral("127.0.0.1");
-        record.port = device.port();
-        return record;
-    }
-
-    void make(const RouterConnection &record)
-    {
-        driver = std::make_unique<UtahRCP3Driver>(record);
-        spy = std::make_unique<QSignalSpy>(driver.get(), &RouterDriver::event);
-    }
-
-    // Waits until an event of kind T has arrived and gives the first one after `from`.
-    template<typename T>
-    std::optional<T> next(qsizetype from = 0)
-    {
-        for (;;) {
-            for (qsizetype i = from; i < spy->size(); ++i) {
-                const RouterDriverEvent event = (*spy)[i].at(0).value<RouterDriverEvent>();
-                if (const T *e = std::get_if<T>(&event))
-                    return *e;
-            }
-            if (!spy->wait(5000))
-                return std::nullopt;
-        }
     }
 };
 

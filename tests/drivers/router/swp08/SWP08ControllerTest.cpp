@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/DriverFactory.h"
 #include "core/FakeClock.h"
+#include "drivers/router/RouterTestSupport.h"
 #include "drivers/router/swp08/SWP08Driver.h"
 #include "drivers/router/swp08/SWP08Parser.h"
 #include "support/TestSupport.h"
@@ -18,50 +19,18 @@ namespace {
 
 // The whole road: a controller drives the SW-P-08 driver, which talks to the router fixture on
 // loopback. Settle times, in-flight marks and the keep-alive run on fake time.
-struct SWP08ControllerTest : ::testing::Test
+struct SWP08ControllerTest : ControllerAgainstFixtureTest<SWP08Driver, SWP08Fixture, DriverFactory::DriverType::swp08>
 {
-    FakeClock clock;
-    SWP08Fixture device;
-    std::unique_ptr<RouterController> controller;
-
     void SetUp() override
     {
         Clock::install(&clock);
-        DriverFactory::registerDriver(DriverFactory::DriverType::swp08,
-                                      [](const RouterConnection &c) { return std::make_unique<SWP08Driver>(c); });
-        RouterConnection record;
-        record.name = QStringLiteral("Ultrix");
-        record.vendor = RouterVendor::genericSWP08;
-        record.host = QStringLiteral("127.0.0.1");
-        record.port = device.port();
-        controller = std::make_unique<RouterController>(record, nullptr, nullptr, nullptr);
-    }
-
-    void TearDown() override
-    {
-        controller.reset();
-        DriverFactory::registerDriver(DriverFactory::DriverType::swp08, {});
-        Clock::install(nullptr);
-    }
-
-    bool waitUntil(const std::function<bool()> &done)
-    {
-        QSignalSpy changed(controller.get(), &RouterController::changed);
-        while (!done()) {
-            if (!changed.wait(5000))
-                return done();
-        }
-        return true;
+        makeController(RouterTestSupport::loopbackRecord(QStringLiteral("Ultrix"), RouterVendor::genericSWP08, device.port()));
     }
 
     bool routerRead(qsizetype count)
     {
-        QSignalSpy read(&device, &SWP08Fixture::messageReceived);
-        while (device.messages.size() < count) {
-            if (!read.wait(5000))
-                return false;
-        }
-        return true;
+        return RouterTestSupport::waitForSize(&device, &SWP08Fixture::messageReceived,
+                                              [&] { return device.messages.size(); }, count);
     }
 
     // Connects and lets the tallies settle once the client has acknowledged every one of them.
@@ -73,8 +42,6 @@ struct SWP08ControllerTest : ::testing::Test
         clock.advance(SWP08Parser::settleMs);
         ASSERT_TRUE(waitUntil([&] { return controller->isConnected(); }));
     }
-
-    std::optional<int> shown(int destination) const { return controller->state().source(destination, 0); }
 };
 
 TEST_F(SWP08ControllerTest, ConnectsWithTheRoutersTableReadInPieces)

@@ -4,6 +4,7 @@
 #include "core/DriverFactory.h"
 #include "core/FakeClock.h"
 #include "drivers/DriverRegistry.h"
+#include "drivers/router/RouterTestSupport.h"
 #include "drivers/router/swp08/SWP08Driver.h"
 #include "drivers/router/swp08/SWP08Message.h"
 #include "support/TestSupport.h"
@@ -18,61 +19,20 @@ QByteArray hex(const char *text)
 }
 
 // The driver against the router fixture on loopback; time is fake.
-struct SWP08DriverTest : ::testing::Test
+struct SWP08DriverTest : DriverAgainstFixtureTest<SWP08Driver, SWP08Fixture>
 {
-    FakeClock clock;
-    SWP08Fixture device;
-    std::unique_ptr<SWP08Driver> driver;
-    std::unique_ptr<QSignalSpy> spy;
+    SWP08DriverTest()
+        : DriverAgainstFixtureTest(QStringLiteral("Ultrix"), RouterVendor::rossUltrix)
+    {
+    }
 
     void SetUp() override { Clock::install(&clock); }
-
-    void TearDown() override
-    {
-        driver.reset();
-        Clock::install(nullptr);
-    }
-
-    RouterConnection record() const
-    {
-        RouterConnection record;
-        record.name = QStringLiteral("Ultrix");
-        record.vendor = RouterVendor::rossUltrix;
-        record.host = QStringLiteral("127.0.0.1");
-        record.port = device.port();
-        return record;
-    }
-
-    void make(const RouterConnection &record)
-    {
-        driver = std::make_unique<SWP08Driver>(record);
-        spy = std::make_unique<QSignalSpy>(driver.get(), &RouterDriver::event);
-    }
-
-    // Waits until an event of kind T has arrived and gives the first one from `from` on.
-    template<typename T>
-    std::optional<T> next(qsizetype from = 0)
-    {
-        for (;;) {
-            for (qsizetype i = from; i < spy->size(); ++i) {
-                const auto event = (*spy)[i].at(0).value<RouterDriverEvent>();
-                if (const T *found = std::get_if<T>(&event))
-                    return *found;
-            }
-            if (!spy->wait(5000))
-                return std::nullopt;
-        }
-    }
 
     // Waits until the router has read `count` messages in all.
     bool routerRead(qsizetype count)
     {
-        QSignalSpy read(&device, &SWP08Fixture::messageReceived);
-        while (device.messages.size() < count) {
-            if (!read.wait(5000))
-                return false;
-        }
-        return true;
+        return RouterTestSupport::waitForSize(&device, &SWP08Fixture::messageReceived,
+                                              [&] { return device.messages.size(); }, count);
     }
 
     // Connects, waits until every tally was read (the client acknowledges each) and lets it settle.

@@ -2,6 +2,7 @@
 
 #include "control/RouterController.h"
 #include "core/DriverFactory.h"
+#include "drivers/router/RouterTestSupport.h"
 #include "drivers/router/videohub/VideohubDriver.h"
 
 #include <QSignalSpy>
@@ -13,40 +14,12 @@
 namespace {
 
 // The whole road: a controller drives a Videohub driver, which talks to the device on loopback.
-struct VideohubControllerTest : ::testing::Test
+struct VideohubControllerTest : ControllerAgainstFixtureTest<VideohubDriver, VideohubFixture, DriverFactory::DriverType::videohub>
 {
-    VideohubFixture device;
-    std::unique_ptr<RouterController> controller;
-
     void SetUp() override
     {
-        DriverFactory::registerDriver(DriverFactory::DriverType::videohub,
-                                      [](const RouterConnection &c) { return std::make_unique<VideohubDriver>(c); });
-        RouterConnection record;
-        record.name = QStringLiteral("Hub");
-        record.vendor = RouterVendor::blackmagicVideohub;
-        record.host = QStringLiteral("127.0.0.1");
-        record.port = device.port();
-        controller = std::make_unique<RouterController>(record, nullptr, nullptr, nullptr);
+        makeController(RouterTestSupport::loopbackRecord(QStringLiteral("Hub"), RouterVendor::blackmagicVideohub, device.port()));
     }
-
-    void TearDown() override
-    {
-        controller.reset();
-        DriverFactory::registerDriver(DriverFactory::DriverType::videohub, {});
-    }
-
-    bool waitUntil(const std::function<bool()> &done)
-    {
-        QSignalSpy changed(controller.get(), &RouterController::changed);
-        while (!done()) {
-            if (!changed.wait(5000))
-                return done();
-        }
-        return true;
-    }
-
-    std::optional<int> shown(int destination) const { return controller->state().source(destination, 0); }
 };
 
 }

@@ -4,6 +4,7 @@
 #include "core/DriverFactory.h"
 #include "core/FakeClock.h"
 #include "drivers/DriverRegistry.h"
+#include "drivers/router/RouterTestSupport.h"
 #include "drivers/router/videohub/VideohubDriver.h"
 #include "support/TestSupport.h"
 
@@ -11,34 +12,19 @@
 
 namespace {
 
-struct VideohubDriverTest : ::testing::Test
+struct VideohubDriverTest : DriverAgainstFixtureTest<VideohubDriver, VideohubFixture>
 {
-    VideohubFixture device;
-    std::unique_ptr<VideohubDriver> driver;
-    std::unique_ptr<QSignalSpy> spy;
-    std::unique_ptr<QSignalSpy> blocks;
-
-    void TearDown() override
+    VideohubDriverTest()
+        : DriverAgainstFixtureTest(QStringLiteral("Hub"), RouterVendor::blackmagicVideohub)
     {
-        driver.reset();
-        Clock::install(nullptr);
     }
+
+    std::unique_ptr<QSignalSpy> blocks;
 
     void make(RouterConnection record)
     {
-        driver = std::make_unique<VideohubDriver>(record);
-        spy = std::make_unique<QSignalSpy>(driver.get(), &RouterDriver::event);
+        DriverAgainstFixtureTest::make(record);
         blocks = std::make_unique<QSignalSpy>(&device, &VideohubFixture::blockReceived);
-    }
-
-    RouterConnection record() const
-    {
-        RouterConnection record;
-        record.name = QStringLiteral("Hub");
-        record.vendor = RouterVendor::blackmagicVideohub;
-        record.host = QStringLiteral("127.0.0.1");
-        record.port = device.port();
-        return record;
     }
 
     QList<RouterDriverEvent> events() const
@@ -47,21 +33,6 @@ struct VideohubDriverTest : ::testing::Test
         for (const QList<QVariant> &arguments : *spy)
             list << arguments.at(0).value<RouterDriverEvent>();
         return list;
-    }
-
-    // Waits until an event of kind T has arrived and gives the first one after `from`.
-    template<typename T>
-    std::optional<T> next(qsizetype from = 0)
-    {
-        for (;;) {
-            for (qsizetype i = from; i < spy->size(); ++i) {
-                const RouterDriverEvent event = (*spy)[i].at(0).value<RouterDriverEvent>();
-                if (const T *e = std::get_if<T>(&event))
-                    return *e;
-            }
-            if (!spy->wait(5000))
-                return std::nullopt;
-        }
     }
 
     // Connects and waits for the whole state.
@@ -188,7 +159,6 @@ TEST_F(VideohubDriverTest, DeviceClosingEndsTheSession)
 
 TEST_F(VideohubDriverTest, KeepAlivePingsASilentDeviceAndGivesItUp)
 {
-    FakeClock clock;
     Clock::install(&clock);
     connect();
     device.answers = false;

@@ -1,0 +1,99 @@
+#pragma once
+
+// What the connect benchmarks share: the record of a router on loopback, the CPU clock of the
+// measuring thread, and the measured rounds of a controller reading a whole routing table from
+// a router that answers on this same thread.
+#include "control/RouterController.h"
+#include "core/FakeClock.h"
+#include "core/RouterConnection.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <ctime>
+#include <functional>
+
+namespace ConnectBench {
+
+// The most a whole-table round may take.
+inline constexpr double budgetMs = 50;
+
+inline RouterConnection loopbackRecord(const QString &name, RouterVendor vendor, int port)
+{
+    RouterConnection record;
+    record.name = name;
+    record.vendor = vendor;
+    record.host = QStringLiteral("127.0.0.1");
+    record.port = port;
+    return record;
+}
+
+// The CPU time the calling thread has used, in milliseconds.
+inline double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Runs the event loop, blocked between events, until `done` holds.
+inline void waitUntil(const std::function<bool()> &done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+// A round: a controller dials the router at `record`, `awaitAnswers` runs until the router has
+// answered the whole read-out, `settleMs` of fake time pass and the controller shows
+// `connected` with source `sourceFor(d)` on every destination d below `portCount`; then it
+// disconnects and `nextClient` readies the router for the next round.
+struct TableConnect
+{
+    RouterConnection record;
+    int portCount = 0;
+    std::function<int(int)> sourceFor;
+    std::function<void()> awaitAnswers;
+    qint64 settleMs = 0;
+    std::function<void()> nextClient;
+};
+
+inline bool showsWholeTable(const RouterController &controller, const TableConnect &round)
+{
+    for (int destination = 0; destination < round.portCount; ++destination) {
+        if (controller.state().source(destination, 0) != round.sourceFor(destination))
+            return false;
+    }
+    return true;
+}
+
+// Times every round from dialling to `connected` (the settle time passes on `clock`, so it
+// costs nothing) and reports the worst against `budgetMs`.
+inline void measureRounds(benchmark::State &state, FakeClock &clock, const TableConnect &round)
+{
+    double worstMs = 0;
+    bool complete = true;
+    for (auto _ : state) {
+        RouterController controller(round.record, nullptr, nullptr, nullptr);
+        const auto start = std::chrono::steady_clock::now();
+        controller.connect();
+        round.awaitAnswers();
+        clock.advance(round.settleMs);
+        waitUntil([&] { return controller.isConnected(); });
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        worstMs = std::max(worstMs, seconds * 1000);
+        complete = complete && showsWholeTable(controller, round);
+        controller.disconnect();
+        round.nextClient();
+        QCoreApplication::processEvents();
+    }
+    if (!complete)
+        state.SkipWithError("the connected state did not carry the router's whole table");
+    state.counters["worst_ms"] = worstMs;
+    state.counters["within_50ms"] = worstMs <= budgetMs ? 1 : 0;
+}
+
+}
