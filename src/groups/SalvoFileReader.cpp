@@ -23,12 +23,12 @@ bool startsScalar(char next)
     return next != '"' && next != '{' && next != '[' && next != 't' && next != 'f';
 }
 
-// The longest compact route, with three numbers of a sign and eight digits, and the most that
-// reading it looks beyond that.
-constexpr qsizetype compactRouteMost = 35 + 3 * 9 + 8;
+// The longest compact route, with three numbers of eight digits, and the most that reading it
+// looks beyond that.
+constexpr qsizetype compactRouteMost = 35 + 3 * 8 + 8;
 
 template<size_t N>
-bool literal(const char *&at, const char (&text)[N])
+inline bool literal(const char *&at, const char (&text)[N])
 {
     if (std::memcmp(at, text, N - 1) != 0)
         return false;
@@ -36,60 +36,63 @@ bool literal(const char *&at, const char (&text)[N])
     return true;
 }
 
-// The count of leading decimal digits among the eight bytes at `at`, and their value.
-int eightDigits(const char *at, int &value)
+// A whole number of one to eight digits without a sign, and the place after it; null when none
+// comes. What follows it is left to the next literal: any continuation of the number (a ninth
+// digit, a fraction, an exponent) fails that. A sign or a leading zero before more digits
+// sends the route to the general reading.
+inline const char *smallInt(const char *at, int &value)
 {
     quint64 bytes;
     std::memcpy(&bytes, at, sizeof bytes);
-    bytes = qFromLittleEndian(bytes);
     // A digit becomes 0..9; adding 0x76 then sets the top bit of every byte that is not one.
     // Carries only travel towards later bytes, past the first non-digit that is looked for.
-    const quint64 values = bytes ^ 0x3030303030303030ULL;
+    const quint64 values = qFromLittleEndian(bytes) ^ 0x3030303030303030ULL;
     const quint64 other = ((values + 0x7676767676767676ULL) | values) & 0x8080808080808080ULL;
-    const int count = other ? std::countr_zero(other) / 8 : 8;
-    if (count == 0)
-        return 0;
+    const int count = std::countr_zero(other) / 8;
+    if (count == 0 || (count > 1 && *at == '0'))
+        return nullptr;
     quint64 digits = values << (8 * (8 - count));
     digits = (digits * 10 + (digits >> 8)) & 0x00FF00FF00FF00FFULL;
     digits = (digits * 100 + (digits >> 16)) & 0x0000FFFF0000FFFFULL;
     digits = (digits * 10000 + (digits >> 32)) & 0xFFFFFFFFULL;
     value = int(digits);
-    return count;
+    return at + count;
 }
 
-// A whole number of one to eight digits. What follows it is left to the next literal: any
-// continuation of the number (a ninth digit, a fraction, an exponent) fails that, and so does
-// a leading zero before more digits, which sends the route to the general reading.
-bool smallInt(const char *&at, int &value)
+// Levels are nearly always a single digit, which is told apart with less work.
+inline const char *level(const char *at, int &value)
 {
-    // Levels and small port numbers: one digit.
     if (unsigned(at[0] - '0') < 10 && unsigned(at[1] - '0') >= 10) {
         value = at[0] - '0';
-        ++at;
-        return true;
+        return at + 1;
     }
-    const bool negative = *at == '-';
-    const char *digits = at + negative;
-    const int count = eightDigits(digits, value);
-    if (count == 0 || (*digits == '0' && count > 1))
-        return false;
-    if (negative)
-        value = -value;
-    at = digits + count;
-    return true;
+    return smallInt(at, value);
 }
 
-// The form every writer of this file uses for a route; none for any other spelling, and near
-// the end of the text, where the general reading takes over.
-const char *compactRoute(const char *at, const char *end, Route &route)
+// The form every writer of this file uses for a route, and the place after it; null for any
+// other spelling, and near the end of the text, where the general reading takes over. The one
+// length check up front covers every byte the reading looks at.
+inline const char *compactRoute(const char *at, const char *end, Route &route)
 {
-    if (end - at < compactRouteMost)
+    if (end - at < compactRouteMost || !literal(at, R"({"level":)") || !(at = level(at, route.level))
+        || !literal(at, R"(,"destination":)") || !(at = smallInt(at, route.destination))
+        || !literal(at, R"(,"source":)") || !(at = smallInt(at, route.source)) || *at != '}')
         return nullptr;
-    if (literal(at, R"({"level":)") && smallInt(at, route.level) && literal(at, R"(,"destination":)")
-        && smallInt(at, route.destination) && literal(at, R"(,"source":)") && smallInt(at, route.source)
-        && literal(at, "}"))
-        return at;
-    return nullptr;
+    return at + 1;
+}
+
+// Compact routes and the commas between them while they come, added to `routes`; gives the
+// place where reading stopped, `at` itself when no compact route comes first. A comma is
+// taken only when a compact route follows it.
+const char *compactRun(const char *at, const char *end, std::vector<Route> &routes)
+{
+    Route route;
+    for (const char *next = compactRoute(at, end, route); next;
+         next = *at == ',' ? compactRoute(at + 1, end, route) : nullptr) {
+        routes.push_back(route);
+        at = next;
+    }
+    return at;
 }
 
 }
@@ -238,27 +241,16 @@ bool SalvoFileReader::routes(QList<Route> &routes)
 
 bool SalvoFileReader::route()
 {
-    // In the common case a whole run of compact routes and the commas between them; a comma is
-    // taken here only when a compact route follows it.
     const QByteArrayView rest = m_cursor.rest();
-    const char *end = rest.data() + rest.size();
-    Route route;
-    const char *at = compactRoute(rest.data(), end, route);
-    if (!at) {
-        if (!spelledRoute(route))
-            return false;
-        m_routes.push_back(route);
+    const char *at = compactRun(rest.data(), rest.data() + rest.size(), m_routes);
+    if (at != rest.data()) {
+        m_cursor.skip(at - rest.data());
         return true;
     }
+    Route route;
+    if (!spelledRoute(route))
+        return false;
     m_routes.push_back(route);
-    while (at < end && *at == ',') {
-        const char *next = compactRoute(at + 1, end, route);
-        if (!next)
-            break;
-        m_routes.push_back(route);
-        at = next;
-    }
-    m_cursor.skip(at - rest.data());
     return true;
 }
 
