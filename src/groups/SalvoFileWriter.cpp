@@ -2,7 +2,11 @@
 
 #include "groups/ReferenceDate.h"
 
+#include <QtEndian>
+
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 
@@ -28,38 +32,32 @@ char *put(char *at, const char (&text)[N])
     return at + N - 1;
 }
 
-// "00" to "99", for writing two digits at a time.
+// "00" to "99" as two bytes in the order they are written.
 constexpr auto digitPairs = [] {
-    std::array<char, 200> pairs{};
-    for (int i = 0; i < 100; ++i) {
-        pairs[2 * i] = char('0' + i / 10);
-        pairs[2 * i + 1] = char('0' + i % 10);
-    }
+    std::array<quint16, 100> pairs{};
+    for (int i = 0; i < 100; ++i)
+        pairs[size_t(i)] = quint16('0' + i / 10) | quint16('0' + i % 10) << 8;
     return pairs;
 }();
 
-char *putPair(char *at, int value)
+// Port and level numbers are almost always below 10000, levels below 10. Such a number is
+// formatted as four digits with leading zeros, of which one four-byte store keeps only the
+// significant ones; the bytes after them are overwritten by whatever is written next. Others
+// take the general way.
+inline char *putInt(char *at, int value)
 {
-    std::memcpy(at, &digitPairs[2 * value], 2);
-    return at + 2;
-}
-
-// Port and level numbers mostly have one to four digits; other numbers take the general way.
-char *putInt(char *at, int value)
-{
-    if (value < 0 || value >= 10000)
-        return std::to_chars(at, at + 11, value).ptr;
-    if (value < 10) {
+    if (unsigned(value) < 10) {
         *at = char('0' + value);
         return at + 1;
     }
-    if (value < 100)
-        return putPair(at, value);
-    if (value < 1000) {
-        *at = char('0' + value / 100);
-        return putPair(at + 1, value % 100);
-    }
-    return putPair(putPair(at, value / 100), value % 100);
+    if (unsigned(value) >= 10000)
+        return std::to_chars(at, at + 11, value).ptr;
+    const unsigned number = unsigned(value);
+    const quint32 digits = digitPairs[number / 100] | quint32(digitPairs[number % 100]) << 16;
+    // A zero digit is the byte whose low four bits are clear.
+    const int zeros = std::countr_zero(digits & 0x0F0F0F0F) / 8;
+    qToLittleEndian(digits >> (8 * zeros), at);
+    return at + 4 - zeros;
 }
 
 char *putEscape(char *at, char16_t unit)
@@ -130,7 +128,7 @@ char *putIdentifier(char *at, const QUuid &id)
     return at;
 }
 
-char *putRoute(char *at, const Route &route)
+inline char *putRoute(char *at, const Route &route)
 {
     at = put(at, R"({"level":)");
     at = putInt(at, route.level);
@@ -170,7 +168,7 @@ public:
     // Room for `size` more bytes, emptying the buffer to the device first when needed.
     char *room(qsizetype size)
     {
-        if (m_buffer.data() + m_buffer.size() - m_at >= size)
+        if (spare() >= size)
             return m_at;
         flush();
         if (m_buffer.size() < size)
@@ -179,6 +177,8 @@ public:
         return m_at;
     }
 
+    // The room left.
+    qsizetype spare() const { return m_buffer.data() + m_buffer.size() - m_at; }
     void done(char *at) { m_at = at; }
 
     bool flush()
@@ -196,6 +196,23 @@ private:
     bool m_ok = true;
 };
 
+// As many routes at a time as the buffer has room for.
+void writeRoutes(Output &out, const QList<Route> &routes)
+{
+    const Route *route = routes.constData();
+    const Route *const end = route + routes.size();
+    while (route != end) {
+        char *at = out.room(routeBound);
+        const Route *const stop = route + std::min<qsizetype>(end - route, out.spare() / routeBound);
+        for (; route != stop; ++route) {
+            if (route != routes.constData())
+                *at++ = ',';
+            at = putRoute(at, *route);
+        }
+        out.done(at);
+    }
+}
+
 void writeSalvo(Output &out, const Salvo &salvo)
 {
     char *at = out.room(salvoBound + textBound(salvo.name));
@@ -203,15 +220,8 @@ void writeSalvo(Output &out, const Salvo &salvo)
     at = putIdentifier(at, salvo.id);
     at = put(at, R"(,"name":)");
     at = putText(at, salvo.name);
-    at = put(at, R"(,"routes":[)");
-    for (qsizetype i = 0; i < salvo.routes.size(); ++i) {
-        out.done(at);
-        at = out.room(routeBound);
-        if (i > 0)
-            *at++ = ',';
-        at = putRoute(at, salvo.routes[i]);
-    }
-    out.done(at);
+    out.done(put(at, R"(,"routes":[)"));
+    writeRoutes(out, salvo.routes);
     at = out.room(salvoBound);
     *at++ = ']';
     out.done(putTail(at, salvo));
