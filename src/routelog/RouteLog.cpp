@@ -117,8 +117,13 @@ void RouteLog::countOrigin(const Entry &entry, qint64 step)
 
 void RouteLog::insert(Entry &&entry)
 {
+    insert(std::make_shared<const Entry>(std::move(entry)));
+}
+
+void RouteLog::insert(std::shared_ptr<const Entry> entry)
+{
     m_nextSeq += 1;
-    m_entries.prepend(std::make_shared<const Entry>(std::move(entry)));
+    m_entries.prepend(std::move(entry));
     const Entry &front = m_entries.front();
     m_inserted += 1;
     m_generation += 1;
@@ -214,18 +219,20 @@ RouteLog::Origin RouteLog::record(qint64 level, const QString &levelName, qint64
 {
     const QDateTime now = Clock::now();
     expireExpectations(now);
-    Entry entry;
+    // Made where the log keeps it: an entry is large, and a salvo's echoes make thousands.
+    const auto shared = std::make_shared<Entry>();
+    Entry &entry = *shared;
     entry.origin = whileAway ? Origin::whileAway : Origin::elsewhere;
     entry.proof = whileAway ? Proof{Proof::ComparedAfterReconnect{}} : Proof{Proof::Unmatched{}};
     if (!whileAway && to) {
-        if (const std::optional<Expectation> matched = m_expectations.take(level, destination, *to)) {
+        if (std::optional<Expectation> matched = m_expectations.take(level, destination, *to)) {
             Q_EMIT expectationsChanged();
             const qint64 ms = roundTripMs(matched->at, now);
             entry.roundTrip = ms;
             entry.origin = Origin::here;
             entry.proof = Proof{Proof::Echoed{ms}};
             if (matched->action) {
-                Action action = *matched->action;
+                Action action = std::move(*matched->action);
                 action.expected = m_expectations.expectedCounts().value(action.id, 0);
                 if (action.via) {
                     entry.origin = Origin::osc;
@@ -251,7 +258,7 @@ RouteLog::Origin RouteLog::record(qint64 level, const QString &levelName, qint64
     entry.toLabel = toLabel;
     entry.makeRouteTextsOnRead(m_portDigits);
     const Origin origin = *entry.origin;
-    insert(std::move(entry));
+    insert(shared);
     return origin;
 }
 
