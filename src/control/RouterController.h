@@ -258,6 +258,7 @@ private:
     void applyDisconnected(const std::optional<QString> &reason);
     void applyError(const QString &text);
     RouteLogPrior reported(int level, int destination) const;
+    RouteLogPrior priorOf(const std::optional<int> *source) const;
     // What the device last reported on a crosspoint: null when never, a none when not routed.
     const std::optional<int> *reportedSource(int level, int destination) const;
     QString destLabel(int index) const;

@@ -69,7 +69,11 @@ const std::optional<int> *RouterController::reportedSource(int level, int destin
 
 RouteLogPrior RouterController::reported(int level, int destination) const
 {
-    const std::optional<int> *source = reportedSource(level, destination);
+    return priorOf(reportedSource(level, destination));
+}
+
+RouteLogPrior RouterController::priorOf(const std::optional<int> *source) const
+{
     if (!source)
         return RouteLogPrior::unknown();
     if (!*source)
@@ -79,13 +83,13 @@ RouteLogPrior RouterController::reported(int level, int destination) const
 
 QString RouterController::destLabel(int index) const
 {
-    const std::optional<Port> port = RouterState::port(index, m_state.destinations);
+    const Port *port = RouterState::findPort(index, m_state.destinations);
     return port ? port->label : QStringLiteral("Destination ") + QString::number(qint64{index} + 1);
 }
 
 QString RouterController::sourceLabel(int index) const
 {
-    const std::optional<Port> port = RouterState::port(index, m_state.sources);
+    const Port *port = RouterState::findPort(index, m_state.sources);
     return port ? port->label : emDash;
 }
 
@@ -220,10 +224,16 @@ void RouterController::applyRouteChanged(const DriverEvent::RouteChanged &change
 {
     if (!inRange(change.level) || !inRange(change.destination) || (change.source && !inRange(*change.source)))
         return;
-    const RouteLogPrior prior = reported(change.level, change.destination);
+    // One lookup of the crosspoint serves both reading what was reported and storing the news.
+    const auto reportedAt = m_reportedRouting.find({change.level, change.destination});
+    const bool known = reportedAt != m_reportedRouting.end();
+    const RouteLogPrior prior = priorOf(known ? &*reportedAt : nullptr);
     const bool repeat = change.source ? prior.sourceIndex() == change.source
                                       : !std::holds_alternative<RouteLogPrior::Source>(prior.value);
-    m_reportedRouting.insert({change.level, change.destination}, change.source);
+    if (known)
+        *reportedAt = change.source;
+    else
+        m_reportedRouting.insert({change.level, change.destination}, change.source);
     if (!repeat) {
         const QString toLabel = change.source ? sourceLabel(*change.source) : QStringLiteral("not routed");
         const RouteLogOrigin origin = m_routeLog->record(change.level, levelNameForLog(m_state, change.level),

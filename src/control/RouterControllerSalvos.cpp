@@ -117,8 +117,7 @@ bool RouterController::routeFits(const Route &route) const
 {
     const bool level = std::any_of(m_state.levels.cbegin(), m_state.levels.cend(),
                                    [&](const RouterLevel &candidate) { return candidate.index == route.level; });
-    return level && RouterState::port(route.destination, m_state.destinations)
-        && RouterState::port(route.source, m_state.sources);
+    return level && RouterState::findPort(route.destination, m_state.destinations) && RouterState::findPort(route.source, m_state.sources);
 }
 
 SalvoDiff RouterController::diff(const Salvo &salvo) const

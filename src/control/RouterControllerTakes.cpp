@@ -24,13 +24,11 @@ void RouterController::markInFlight(const QList<int> &destinations)
 {
     if (destinations.isEmpty())
         return;
-    QList<int> unique = destinations;
-    std::sort(unique.begin(), unique.end());
-    unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
-    const int serial = m_inFlight.mark(unique);
+    // A destination listed twice (a salvo's levels) is marked and cleared once all the same.
+    const int serial = m_inFlight.mark(destinations);
     notify();
     const QPointer<RouterController> self(this);
-    detach(expireMark(self, [self, unique, serial] { self->clearInFlight(unique, serial); }));
+    detach(expireMark(self, [self, destinations, serial] { self->clearInFlight(destinations, serial); }));
 }
 
 void RouterController::clearInFlight(const QList<int> &destinations, std::optional<int> serial)

@@ -33,8 +33,14 @@ std::optional<QString> RouterState::fedByDetail(int destination, const std::opti
 
 std::optional<Port> RouterState::port(int index, const QList<Port> &ports)
 {
+    const Port *found = findPort(index, ports);
+    return found ? std::optional<Port>(*found) : std::nullopt;
+}
+
+const Port *RouterState::findPort(int index, const QList<Port> &ports)
+{
     if (index >= 0 && index < ports.size() && ports[index].index == index)
-        return ports[index];
+        return &ports[index];
     const auto it = std::find_if(ports.cbegin(), ports.cend(), [index](const Port &port) { return port.index == index; });
-    return it != ports.cend() ? std::optional<Port>(*it) : std::nullopt;
+    return it != ports.cend() ? &*it : nullptr;
 }

@@ -42,6 +42,8 @@ struct RouterState {
     std::optional<QString> fedByDetail(int destination, const std::optional<Port> &source) const;
     // The port with the index; constant time for lists in index order.
     static std::optional<Port> port(int index, const QList<Port> &ports);
+    // The same without copying the port; null when there is none.
+    static const Port *findPort(int index, const QList<Port> &ports);
 
     bool operator==(const RouterState &) const = default;
 };

@@ -117,8 +117,13 @@ void RouteLog::countOrigin(const Entry &entry, qint64 step)
 
 void RouteLog::insert(Entry &&entry)
 {
+    insert(std::make_shared<const Entry>(std::move(entry)));
+}
+
+void RouteLog::insert(std::shared_ptr<const Entry> entry)
+{
     m_nextSeq += 1;
-    m_entries.prepend(std::make_shared<const Entry>(std::move(entry)));
+    m_entries.prepend(std::move(entry));
     const Entry &front = m_entries.front();
     m_inserted += 1;
     m_generation += 1;
@@ -214,18 +219,20 @@ RouteLog::Origin RouteLog::record(qint64 level, const QString &levelName, qint64
 {
     const QDateTime now = Clock::now();
     expireExpectations(now);
-    Entry entry;
+    // Made where the log keeps it: an entry is large, and a salvo's echoes make thousands.
+    const auto shared = std::make_shared<Entry>();
+    Entry &entry = *shared;
     entry.origin = whileAway ? Origin::whileAway : Origin::elsewhere;
     entry.proof = whileAway ? Proof{Proof::ComparedAfterReconnect{}} : Proof{Proof::Unmatched{}};
     if (!whileAway && to) {
-        if (const std::optional<Expectation> matched = m_expectations.take(level, destination, *to)) {
+        if (std::optional<Expectation> matched = m_expectations.take(level, destination, *to)) {
             Q_EMIT expectationsChanged();
             const qint64 ms = roundTripMs(matched->at, now);
             entry.roundTrip = ms;
             entry.origin = Origin::here;
             entry.proof = Proof{Proof::Echoed{ms}};
             if (matched->action) {
-                Action action = *matched->action;
+                Action action = std::move(*matched->action);
                 action.expected = m_expectations.expectedCounts().value(action.id, 0);
                 if (action.via) {
                     entry.origin = Origin::osc;
@@ -238,7 +245,6 @@ RouteLog::Origin RouteLog::record(qint64 level, const QString &levelName, qint64
     if (!entry.batch && whileAway && m_openWindowID)
         entry.batch = Batch{Batch::Window{*m_openWindowID}};
 
-    const RouteLogBodies::Route route{level, levelName, destination, destinationLabel, prior, to, toLabel};
     stamp(entry, now);
     if (whileAway)
         entry.clockText = QStringLiteral("—");
@@ -250,12 +256,9 @@ RouteLog::Origin RouteLog::record(qint64 level, const QString &levelName, qint64
     entry.prior = prior;
     entry.to = to;
     entry.toLabel = toLabel;
-    entry.body = RouteLogBodies::routeBody(route, m_portDigits);
-    entry.sentence = RouteLogBodies::routeSentence(whileAway ? QStringView(u"   --   ") : QStringView(entry.clockText),
-                                                   entry.body, *entry.origin, entry.press());
-    entry.searchKey = RouteLogBodies::routeSearchKey(route, entry.press(), *entry.origin);
+    entry.makeRouteTextsOnRead(m_portDigits);
     const Origin origin = *entry.origin;
-    insert(std::move(entry));
+    insert(shared);
     return origin;
 }
 
@@ -278,9 +281,9 @@ bool RouteLog::attribute(qint64 seq, const PanelIdentity &panel)
     Entry entry = m_entries[size_t(*index)];
     entry.panel = panel;
     entry.proof = Proof{Proof::SeenAtPanelProxy{panel}};
-    entry.sentence = entry.clockText + QStringLiteral("  ") + entry.body + QStringLiteral("   ") + panel.prose()
-        + QStringLiteral(", through this computer");
-    entry.searchKey += RouteLogTexts::panelTokens(panel);
+    entry.setSentence(entry.clockText + QStringLiteral("  ") + entry.body() + QStringLiteral("   ") + panel.prose()
+                      + QStringLiteral(", through this computer"));
+    entry.setSearchKey(entry.searchKey() + RouteLogTexts::panelTokens(panel));
     replace(entry, *index);
     return true;
 }
@@ -298,10 +301,11 @@ bool RouteLog::attribute(qint64 seq, const QString &peerName, const std::optiona
     entry.peer = name;
     entry.peerAddress = cleanAddress;
     entry.proof = Proof{Proof::NamedByPeer{name, cleanAddress}};
-    entry.sentence = entry.clockText + QStringLiteral("  ") + entry.body + QStringLiteral("   Vantrel on ") + name
-        + (cleanAddress ? QStringLiteral(" at ") + *cleanAddress : QString()) + QStringLiteral(", by its own account");
-    entry.searchKey += name.toLower() + QStringLiteral(" vantrel ")
-        + (cleanAddress ? *cleanAddress + u' ' : QString());
+    entry.setSentence(entry.clockText + QStringLiteral("  ") + entry.body() + QStringLiteral("   Vantrel on ") + name
+                      + (cleanAddress ? QStringLiteral(" at ") + *cleanAddress : QString())
+                      + QStringLiteral(", by its own account"));
+    entry.setSearchKey(entry.searchKey() + name.toLower() + QStringLiteral(" vantrel ")
+                       + (cleanAddress ? *cleanAddress + u' ' : QString()));
     replace(entry, *index);
     return true;
 }
@@ -360,9 +364,9 @@ void RouteLog::lock(qint64 destination, const QString &destinationLabel, bool lo
     entry.kind = Kind{Kind::Lock{locked, owner}};
     entry.destination = destination;
     entry.destinationLabel = destinationLabel;
-    entry.body = RouteLogBodies::lockBody(destination, destinationLabel, words, m_portDigits);
-    entry.sentence = entry.clockText + QStringLiteral("  ") + entry.body;
-    entry.searchKey = RouteLogBodies::lockSearchKey(destination, destinationLabel, words, panel);
+    const QString body = RouteLogBodies::lockBody(destination, destinationLabel, words, m_portDigits);
+    entry.setTexts(body, entry.clockText + QStringLiteral("  ") + body,
+                   RouteLogBodies::lockSearchKey(destination, destinationLabel, words, panel));
     entry.panel = panel;
     insert(std::move(entry));
 }
@@ -373,9 +377,7 @@ RouteLog::Entry RouteLog::eventEntry(const Kind &kind, const QString &body, cons
     stamp(entry, now);
     entry.kind = kind;
     entry.proof = Proof{Proof::Transport{}};
-    entry.body = body;
-    entry.sentence = entry.clockText + QStringLiteral("  ") + body;
-    entry.searchKey = u' ' + body.toLower() + u' ';
+    entry.setTexts(body, entry.clockText + QStringLiteral("  ") + body, u' ' + body.toLower() + u' ');
     return entry;
 }
 

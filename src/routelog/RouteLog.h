@@ -159,6 +159,7 @@ private:
     Entry eventEntry(const Kind &kind, const QString &body, const QDateTime &now) const;
     void stamp(Entry &entry, const QDateTime &now) const;
     void insert(Entry &&entry);
+    void insert(std::shared_ptr<const Entry> entry);
     void trimOldest();
     void replace(const Entry &entry, qint64 index);
     void countOrigin(const Entry &entry, qint64 step);

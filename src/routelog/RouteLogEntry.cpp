@@ -1,6 +1,7 @@
 #include "routelog/RouteLogEntry.h"
 
 #include "core/Overloaded.h"
+#include "routelog/RouteLogBodies.h"
 #include "routelog/RouteLogTexts.h"
 
 namespace RouteLogOrigins {
@@ -187,4 +188,74 @@ std::optional<QUuid> RouteLogEntry::window() const
     if (const auto *window = std::get_if<RouteLogBatch::Window>(&batch->value))
         return window->id;
     return std::nullopt;
+}
+
+void RouteLogEntry::makeRouteTextsOnRead(qint64 portDigits)
+{
+    m_portDigits = portDigits;
+    m_pending = pendingBody | pendingSentence | pendingSearchKey;
+}
+
+void RouteLogEntry::setTexts(const QString &body, const QString &sentence, const QString &searchKey)
+{
+    m_body = body;
+    m_sentence = sentence;
+    m_searchKey = searchKey;
+    m_pending = none;
+}
+
+void RouteLogEntry::setSentence(const QString &sentence)
+{
+    m_sentence = sentence;
+    m_pending &= quint8(~pendingSentence);
+}
+
+void RouteLogEntry::setSearchKey(const QString &searchKey)
+{
+    m_searchKey = searchKey;
+    m_pending &= quint8(~pendingSearchKey);
+}
+
+const QString &RouteLogEntry::body() const
+{
+    if (m_pending & pendingBody) {
+        m_body = RouteLogBodies::routeBody(
+            RouteLogBodies::Route{level, levelName, destination, destinationLabel, prior, to, toLabel}, m_portDigits);
+        m_pending &= quint8(~pendingBody);
+    }
+    return m_body;
+}
+
+const QString &RouteLogEntry::sentence() const
+{
+    if (m_pending & pendingSentence) {
+        const RouteLogOrigin who = origin.value_or(RouteLogOrigin::elsewhere);
+        // A change found after the link came back has no moment of its own.
+        const QStringView lead = who == RouteLogOrigin::whileAway ? QStringView(u"   --   ") : QStringView(clockText);
+        m_sentence = RouteLogBodies::routeSentence(lead, body(), who, press());
+        m_pending &= quint8(~pendingSentence);
+    }
+    return m_sentence;
+}
+
+const QString &RouteLogEntry::searchKey() const
+{
+    if (m_pending & pendingSearchKey) {
+        m_searchKey = RouteLogBodies::routeSearchKey(
+            RouteLogBodies::Route{level, levelName, destination, destinationLabel, prior, to, toLabel}, press(),
+            origin.value_or(RouteLogOrigin::elsewhere));
+        m_pending &= quint8(~pendingSearchKey);
+    }
+    return m_searchKey;
+}
+
+bool RouteLogEntry::operator==(const RouteLogEntry &other) const
+{
+    return id == other.id && seq == other.seq && at == other.at && clockText == other.clockText
+        && dateKey == other.dateKey && kind == other.kind && origin == other.origin && batch == other.batch
+        && proof == other.proof && level == other.level && levelName == other.levelName
+        && destination == other.destination && destinationLabel == other.destinationLabel
+        && prior == other.prior && to == other.to && toLabel == other.toLabel && roundTrip == other.roundTrip
+        && peer == other.peer && peerAddress == other.peerAddress && panel == other.panel
+        && body() == other.body() && sentence() == other.sentence() && searchKey() == other.searchKey();
 }

@@ -171,6 +171,11 @@ struct RouteLogProof {
 };
 
 // One event of a device session.
+//
+// A route entry's three texts are made from its own fields when first read and kept from then
+// on: a salvo's thousands of echoes mostly fall out of the log unread, and making their texts
+// would be most of the cost of recording them. An entry is read and written on the main
+// thread only.
 struct RouteLogEntry {
     QUuid id;
     qint64 seq = 0;
@@ -189,14 +194,23 @@ struct RouteLogEntry {
     std::optional<qint64> to;
     QString toLabel;
     std::optional<qint64> roundTrip;
-    QString body;
-    QString sentence;               // changeable
-    QString searchKey;              // changeable
     std::optional<QString> peer;    // changeable
     std::optional<QString> peerAddress;   // changeable
     std::optional<PanelIdentity> panel;   // changeable
 
-    bool operator==(const RouteLogEntry &) const = default;
+    // "IN   3  Cam 3         -> OUT   5  Monitor A   (was IN   1  Black)", or the event's words.
+    const QString &body() const;
+    // The line as shown and exported.
+    const QString &sentence() const;    // changeable
+    // The lower-cased words a search of the log is matched against.
+    const QString &searchKey() const;   // changeable
+    // A route entry's texts are made when first read, padded to `portDigits` as at recording.
+    void makeRouteTextsOnRead(qint64 portDigits);
+    void setTexts(const QString &body, const QString &sentence, const QString &searchKey);
+    void setSentence(const QString &sentence);
+    void setSearchKey(const QString &searchKey);
+
+    bool operator==(const RouteLogEntry &other) const;
 
     // The short attribution column of the route-log sheet.
     QString whoLabel() const;
@@ -206,6 +220,16 @@ struct RouteLogEntry {
     const RouteLogAction *press() const;
     // The away window the entry belongs to, when it belongs to one.
     std::optional<QUuid> window() const;
+
+private:
+    // Which texts are still to be made from the fields.
+    enum Pending : quint8 { none = 0, pendingBody = 1, pendingSentence = 2, pendingSearchKey = 4 };
+
+    mutable QString m_body;
+    mutable QString m_sentence;
+    mutable QString m_searchKey;
+    mutable quint8 m_pending = none;
+    qint64 m_portDigits = 0;
 };
 
 // No member points into the entry itself, so a list may move entries as bytes: a press's

@@ -166,7 +166,7 @@ public:
                            if (g.entry.kind.isLock())
                                filtered(g.entry);
                            else
-                               line(g.entry, g.entry.sentence);
+                               line(g.entry, g.entry.sentence());
                        },
                        [&](const RouteLogPress &p) { press(p); },
                        [&](const RouteLogWindow &w) { window(w); },
@@ -192,7 +192,7 @@ private:
     void filtered(const RouteLogEntry &entry)
     {
         if (m_filter.matches(entry))
-            line(entry, entry.sentence);
+            line(entry, entry.sentence());
     }
 
     void press(const RouteLogPress &press)
@@ -207,7 +207,7 @@ private:
         const qint64 echoed = m_log.echoedTotals().value(press.action.id, press.members.size());
         line(first, pressHeader(press, first, echoed));
         for (auto it = press.members.crbegin(); it != press.members.crend(); ++it)
-            m_lines << it->clockText + QStringLiteral("    ") + it->body;
+            m_lines << it->clockText + QStringLiteral("    ") + it->body();
     }
 
     void window(const RouteLogWindow &window)
@@ -215,10 +215,10 @@ private:
         if (const std::optional<RouteLogEntry> anchor = RouteLogGroup{window}.anchor())
             dayStep(*anchor);
         if (window.seam)
-            m_lines << window.seam->sentence;
+            m_lines << window.seam->sentence();
         for (auto it = window.members.crbegin(); it != window.members.crend(); ++it) {
             if (m_filter.matches(*it))
-                m_lines << QStringLiteral("  ") + it->sentence;
+                m_lines << QStringLiteral("  ") + it->sentence();
         }
     }
 
@@ -234,7 +234,7 @@ QString proofCell(const RouteLogEntry &entry)
         return entry.proof.sentence();
     if (std::holds_alternative<RouteLogKind::Connected>(entry.kind.value))
         return QStringLiteral("connected");
-    return entry.body;
+    return entry.body();
 }
 
 QString kindCell(const RouteLogKind &kind)

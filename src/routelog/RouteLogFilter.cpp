@@ -96,7 +96,7 @@ bool RouteLogFilter::matches(const RouteLogEntry &entry) const
                           [&](const Needle::Number &n) {
                               return entry.destination + 1 == n.number || matchesSourceNumber(entry, n.number);
                           },
-                          [&](const Needle::Text &n) { return entry.searchKey.contains(n.text); },
+                          [&](const Needle::Text &n) { return entry.searchKey().contains(n.text); },
                           [](const Needle::None &) { return true; },
                       },
                       needle.value);

@@ -113,7 +113,7 @@ TEST_F(RouteLogExportTest, TextHeaderAndPressBlock)
     const QString clockText = log.entry(0)->clockText;
     EXPECT_EQ(lines[6], clockText + QStringLiteral("  Show -> Air — 2 outputs · ")
                             + RouteLogOrigins::exportWord(RouteLog::Origin::here) + QStringLiteral(" · 3 of 4 echoed · 55 ms"));
-    EXPECT_EQ(lines[7], clockText + QStringLiteral("    ") + log.entry(0)->body);
+    EXPECT_EQ(lines[7], clockText + QStringLiteral("    ") + log.entry(0)->body());
     EXPECT_TRUE(lines[10].endsWith(QStringLiteral("---- link lost ----")));
 }
 

@@ -64,7 +64,7 @@ TEST_F(RouteLogRecordingTest, TwinExpectationsMatchOldestFirstAndCreditTheirPres
     const RouteLog::Action *press = log.entries().front().press();
     ASSERT_NE(press, nullptr);
     EXPECT_EQ(press->expected, 2);
-    EXPECT_TRUE(log.entries().front().sentence.endsWith(QStringLiteral(" · Morning")));
+    EXPECT_TRUE(log.entries().front().sentence().endsWith(QStringLiteral(" · Morning")));
 
     // The count outlives the matched expectations until the last one of the press expires.
     EXPECT_EQ(log.expectedCounts().value(salvo.id), 2);
@@ -80,7 +80,7 @@ TEST_F(RouteLogRecordingTest, ATakeAskedForOverOscIsCreditedToTheSender)
                true);
     EXPECT_EQ(report(0, 0), RouteLog::Origin::osc);
     const RouteLog::Entry &entry = log.entries().front();
-    EXPECT_TRUE(entry.sentence.endsWith(QStringLiteral("   OSC from 10.1.1.1:9000")));
+    EXPECT_TRUE(entry.sentence().endsWith(QStringLiteral("   OSC from 10.1.1.1:9000")));
     EXPECT_TRUE(std::holds_alternative<RouteLog::Proof::OscEchoed>(entry.proof.value));
     EXPECT_EQ(log.oscCount(), 1);
 }
@@ -99,14 +99,14 @@ TEST_F(RouteLogRecordingTest, DifferencesFoundAfterAReconnectionFillTheAwayWindo
     log.record(0, QString(), 4, QStringLiteral("Out"), RouteLog::Prior::notRouted(), 1, QStringLiteral("Cam"), true);
     const RouteLog::Entry away = log.entries().front();
     EXPECT_EQ(away.clockText, QStringLiteral("—"));
-    EXPECT_TRUE(away.sentence.startsWith(QStringLiteral("   --   ")));
+    EXPECT_TRUE(away.sentence().startsWith(QStringLiteral("   --   ")));
     EXPECT_EQ(away.window(), window);
     EXPECT_EQ(log.expectationCount(), 1);
 
     log.closeWindow(window, 65.2, 2);
     EXPECT_FALSE(log.blindSince().has_value());
     EXPECT_FALSE(log.openWindowID().has_value());
-    EXPECT_EQ(log.entries().front().body, QStringLiteral("---- back after 1 min 5 s; 2 routes differed while away: ----"));
+    EXPECT_EQ(log.entries().front().body(), QStringLiteral("---- back after 1 min 5 s; 2 routes differed while away: ----"));
     ASSERT_EQ(log.groups().size(), 2u);
     const auto *group = std::get_if<RouteLog::Window>(&log.groups().front().value);
     ASSERT_NE(group, nullptr);
@@ -120,14 +120,14 @@ TEST_F(RouteLogRecordingTest, RouteBodyPadsPortsAndLabels)
     log.setPortDigits(4);
     log.record(0, QStringLiteral("Video"), 11, QStringLiteral("Mon"), RouteLog::Prior::source(0, QStringLiteral("Black")), 6,
                QStringLiteral("Cam 7"), false);
-    EXPECT_EQ(log.entries().front().body,
+    EXPECT_EQ(log.entries().front().body(),
               QStringLiteral("Video  IN    7  Cam 7         -> OUT   12  Mon           (was IN    1  Black)"));
     log.setPortDigits(2);
     log.record(0, QString(), 0, QStringLiteral("A"), RouteLog::Prior::unknown(), std::nullopt,
                QStringLiteral("not routed"), false);
-    EXPECT_TRUE(log.entries().front().body.startsWith(QStringLiteral("not routed        ") + QStringLiteral("  -> OUT   1")));
-    EXPECT_TRUE(log.entries().front().body.endsWith(QStringLiteral("  (was not known)")));
-    EXPECT_EQ(log.entries().front().searchKey.left(18), QStringLiteral(" out 1 o1 1 d1 a n"));
+    EXPECT_TRUE(log.entries().front().body().startsWith(QStringLiteral("not routed        ") + QStringLiteral("  -> OUT   1")));
+    EXPECT_TRUE(log.entries().front().body().endsWith(QStringLiteral("  (was not known)")));
+    EXPECT_EQ(log.entries().front().searchKey().left(18), QStringLiteral(" out 1 o1 1 d1 a n"));
 }
 
 TEST_F(RouteLogRecordingTest, AChangeMadeElsewhereIsCreditedOnceToAPanelOrAPeer)
@@ -146,7 +146,7 @@ TEST_F(RouteLogRecordingTest, AChangeMadeElsewhereIsCreditedOnceToAPanelOrAPeer)
               QStringLiteral("Nobody here asked for this. The panel at 10.0.0.5 (Desk A) is pointed at this computer, "
                              "and this computer saw the command leave that panel’s connection before passing it to the "
                              "router. The name is the one you gave that address."));
-    EXPECT_TRUE(entry.searchKey.endsWith(QStringLiteral(" panel 10.0.0.5 desk a ")));
+    EXPECT_TRUE(entry.searchKey().endsWith(QStringLiteral(" panel 10.0.0.5 desk a ")));
     EXPECT_EQ(entry.whoLabel(), QStringLiteral("Desk A"));
     const auto *single = std::get_if<RouteLog::Group::Single>(&log.groups().front().value);
     ASSERT_NE(single, nullptr);
@@ -198,7 +198,7 @@ TEST_F(RouteLogLockTest, LockHoldersFromProtocolOscAndPanel)
             log.expectLock(destination, c.locked, QStringLiteral("desk"));
         log.lock(destination, QStringLiteral("Out"), c.locked, c.owner, c.viaPanel ? std::optional(panel) : std::nullopt);
         const RouteLog::Entry &entry = log.entries().front();
-        EXPECT_TRUE(entry.body.endsWith(QStringLiteral("  ") + QString::fromUtf8(c.words))) << entry.body.toStdString();
+        EXPECT_TRUE(entry.body().endsWith(QStringLiteral("  ") + QString::fromUtf8(c.words))) << entry.body().toStdString();
         EXPECT_EQ(entry.origin, c.origin) << c.words;
         EXPECT_EQ(int(entry.proof.value.index()), c.proof) << c.words;
         EXPECT_EQ(log.lockRequests().size(), c.owner == W::another && c.request ? 1 : 0) << c.words;
@@ -226,7 +226,7 @@ TEST_F(RouteLogLockTest, ARequestExpiresAndTheSearchKeepsLockWordsInTheirCase)
 TEST_F(RouteLogLockTest, LinkEventsSetTheBlindState)
 {
     log.linkLost(std::nullopt);
-    EXPECT_EQ(log.entries().front().body, QStringLiteral("---- link lost ----"));
+    EXPECT_EQ(log.entries().front().body(), QStringLiteral("---- link lost ----"));
     EXPECT_EQ(log.blindSince(), Clock::now());
     const QDateTime since = log.recordingSince();
     clock.advance(1000);
@@ -234,11 +234,11 @@ TEST_F(RouteLogLockTest, LinkEventsSetTheBlindState)
     EXPECT_FALSE(log.blindSince().has_value());
     EXPECT_EQ(log.recordingSince(), since);
     log.closeWindow(QUuid::createUuid(), 1, 1);
-    EXPECT_EQ(log.entries().front().body, QStringLiteral("---- back after 1 s; 1 route differed while away: ----"));
+    EXPECT_EQ(log.entries().front().body(), QStringLiteral("---- back after 1 s; 1 route differed while away: ----"));
     log.closeWindow(QUuid::createUuid(), 0, 0);
-    EXPECT_EQ(log.entries().front().body, QStringLiteral("---- back after 0 s; 0 routes differed while away ----"));
+    EXPECT_EQ(log.entries().front().body(), QStringLiteral("---- back after 0 s; 0 routes differed while away ----"));
     log.refused(QStringLiteral("Locked"));
-    EXPECT_EQ(log.entries().front().sentence,
+    EXPECT_EQ(log.entries().front().sentence(),
               log.entries().front().clockText + QStringLiteral("  ---- the device refused the last command: Locked ----"));
     EXPECT_EQ(log.blindSpells(), 1);
     log.clear();
