@@ -57,6 +57,8 @@ public:
     // Hands the bytes to the connection as one message; false when it is not ready. A send
     // that fails later is reported by `sendFailed`.
     bool send(const QByteArray &bytes);
+    // Bytes handed over but not yet taken by the system.
+    qint64 pendingOutput() const { return socket_ ? socket_->bytesToWrite() : 0; }
 
 Q_SIGNALS:
     void stateChanged(DeviceConnection::State state);

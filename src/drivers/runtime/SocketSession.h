@@ -24,6 +24,9 @@ class SocketSession : public QObject
 public:
     static constexpr qint64 watchdogMs = 12000;
     inline static const QString watchdogText = QStringLiteral("The device didn't answer within 12 seconds.");
+    // Commands a device has not read; past this it is given up with `backlogText`.
+    static constexpr qint64 sendBacklogLimit = 4 * 1024 * 1024;
+    inline static const QString backlogText = QStringLiteral("The device stopped reading the commands sent to it.");
 
     struct Wording
     {
@@ -44,7 +47,8 @@ public:
 
     bool isReady() const { return connection_.state() == DeviceConnection::State::ready; }
     bool isDeclaredDead() const { return declaredDead_; }
-    // False when the connection is not ready.
+    // False when the connection is not ready, or when the device has left so much unread that
+    // the session gives it up.
     bool send(const QByteArray &bytes);
     QString sentence(const NetworkError &error) const { return connection_.sentence(error); }
     const DeviceConnection &connection() const { return connection_; }

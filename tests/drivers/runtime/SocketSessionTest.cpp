@@ -75,6 +75,27 @@ TEST_F(SocketSessionTest, ReadyConnectionDeliversBytesAndReportsThePeerClosing)
                                                            DriverEvent::Disconnected{}}));
 }
 
+TEST_F(SocketSessionTest, ADeviceThatReadsNothingIsGivenUpBeforeItsBacklogGrowsWithoutEnd)
+{
+    // The device accepts and never reads, so everything sent stays queued on this side.
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    SocketSession session(loopback(server.serverPort()), {ready});
+    Recorder recorder(session);
+    session.start();
+    ASSERT_TRUE(recorder.waitFor(1));
+    const QByteArray chunk(1024 * 1024, 'x');
+    int accepted = 0;
+    while (accepted < 16 && session.send(chunk))
+        ++accepted;
+    EXPECT_EQ(accepted, int(SocketSession::sendBacklogLimit / chunk.size()));
+    ASSERT_TRUE(recorder.waitFor(3));
+    EXPECT_EQ(recorder.events(), (QList<RouterDriverEvent>{DriverEvent::Status{ready},
+                                                           DriverEvent::Disconnected{SocketSession::backlogText},
+                                                           DriverEvent::Disconnected{}}));
+    EXPECT_TRUE(session.isDeclaredDead());
+}
+
 TEST_F(SocketSessionTest, RefusedConnectionIsADefiniteAnswer)
 {
     QTcpServer server;

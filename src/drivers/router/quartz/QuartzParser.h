@@ -1,13 +1,12 @@
 #pragma once
 
-#include "core/ClockTimer.h"
 #include "core/RouterConnection.h"
 #include "core/RouterDriverEvent.h"
 #include "drivers/router/quartz/QuartzLineReader.h"
+#include "drivers/runtime/InterrogatedMatrix.h"
 
 #include <QList>
 #include <QMap>
-#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -60,30 +59,16 @@ public:
 
     qint64 lastInboundMs() const { return lastInboundMs_; }
     const QList<int> &pendingConnects() const { return pendingConnects_; }
-    const QMap<int, int> &routing() const { return routing_; }
-    RouterState state() const;
-
-    static QString beyondText(int sources, int destinations);
+    const QMap<int, int> &routing() const { return matrix_.routing(); }
+    RouterState state() const { return matrix_.state(); }
 
 private:
     void refused();
     void crosspoint(int destination, int source);
-    void checkSilence();
-    void scheduleFinalize();
-    void finalize();
 
     Emit emit_;
-    QString deviceName_;
-    int sourceCount_;
-    int destinationCount_;
     QuartzLineReader reader_;
     qint64 lastInboundMs_;
-    QMap<int, int> routing_;
-    bool connectedEmitted_ = false;
-    bool answerReceived_ = false;
-    bool rangeWarned_ = false;
-    QSet<int> rechecks_;
-    ClockTimer finalizeTimer_;
-    ClockTimer silenceCheck_;
+    InterrogatedMatrix matrix_;
     QList<int> pendingConnects_;
 };

@@ -1,14 +1,13 @@
 #pragma once
 
-#include "core/ClockTimer.h"
 #include "core/RouterConnection.h"
 #include "core/RouterDriverEvent.h"
 #include "drivers/router/swp08/SWP08Reader.h"
+#include "drivers/runtime/InterrogatedMatrix.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QMap>
-#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -71,34 +70,20 @@ public:
 
     qint64 lastInboundMs() const { return lastInboundMs_; }
     const QList<PendingCommand> &pendingCommands() const { return pendingCommands_; }
-    const QMap<int, int> &routing() const { return routing_; }
-    bool connectedEmitted() const { return connectedEmitted_; }
-    RouterState state() const;
+    const QMap<int, int> &routing() const { return matrix_.routing(); }
+    bool connectedEmitted() const { return matrix_.connectedEmitted(); }
+    RouterState state() const { return matrix_.state(); }
 
-    static QString beyondText(int sources, int destinations);
     static QString sizeLimitText(int sources, int destinations);
 
 private:
     void push(PendingCommand command);
     void acknowledged();
     void refused();
-    void report(const SWP08Reader::CrosspointReport &report);
-    void checkSilence();
-    void scheduleFinalize();
-    void finalize();
 
     Emit emit_;
-    QString deviceName_;
-    int sourceCount_;
-    int destinationCount_;
     SWP08Reader reader_;
     qint64 lastInboundMs_;
-    QMap<int, int> routing_;
-    bool connectedEmitted_ = false;
-    bool tallyReceived_ = false;
-    bool rangeWarned_ = false;
-    QSet<int> rechecks_;
-    ClockTimer finalizeTimer_;
-    ClockTimer silenceCheck_;
+    InterrogatedMatrix matrix_;
     QList<PendingCommand> pendingCommands_;
 };

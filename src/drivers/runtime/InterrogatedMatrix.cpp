@@ -1,0 +1,81 @@
+#include "drivers/runtime/InterrogatedMatrix.h"
+
+#include <algorithm>
+
+InterrogatedMatrix::InterrogatedMatrix(const RouterConnection &connection, Rules rules, Emit emit)
+    : rules_(std::move(rules))
+    , emit_(std::move(emit))
+    , deviceName_(connection.name)
+    , sourceCount_(std::max(connection.simSourceCount, 2))
+    , destinationCount_(std::max(connection.simDestinationCount, 2))
+    , finalizeTimer_(rules_.settleMs, ClockTimer::Kind::singleShot)
+    , silenceCheck_(rules_.silenceCheckMs, ClockTimer::Kind::singleShot)
+{
+    QObject::connect(&finalizeTimer_, &ClockTimer::timeout, &finalizeTimer_, [this] { finalize(); });
+    QObject::connect(&silenceCheck_, &ClockTimer::timeout, &silenceCheck_, [this] { checkSilence(); });
+}
+
+QString InterrogatedMatrix::matrixSize(int sources, int destinations)
+{
+    return QString::number(sources) + QChar(0x00D7) + QString::number(destinations);
+}
+
+QString InterrogatedMatrix::beyondText(int sources, int destinations)
+{
+    return QStringLiteral("The device reports ports beyond the configured ") + matrixSize(sources, destinations)
+        + QStringLiteral(" — increase the matrix size in this router's settings.");
+}
+
+bool InterrogatedMatrix::crosspoint(int level, int destination, int source)
+{
+    answered_ = true;
+    if (destination >= destinationCount_ || source >= sourceCount_) {
+        if (!rangeWarned_) {
+            rangeWarned_ = true;
+            emit_(DriverEvent::CommandRefused{beyondText(sourceCount_, destinationCount_)});
+        }
+        return false;
+    }
+    const bool forced = rechecks_.remove(destination);
+    const auto known = routing_.constFind(destination);
+    if (connectedEmitted_ && !forced && known != routing_.cend() && *known == source)
+        return true;
+    routing_.insert(destination, source);
+    if (connectedEmitted_)
+        emit_(DriverEvent::RouteChanged{level, destination, source});
+    else
+        finalizeTimer_.start();
+    return true;
+}
+
+void InterrogatedMatrix::checkSilence()
+{
+    if (!connectedEmitted_ && !answered_)
+        emit_(DriverEvent::Error{rules_.noProtocolText});
+}
+
+void InterrogatedMatrix::finalize()
+{
+    if (connectedEmitted_)
+        return;
+    connectedEmitted_ = true;
+    emit_(DriverEvent::Connected{state()});
+    if (afterConnected)
+        afterConnected();
+}
+
+RouterState InterrogatedMatrix::state() const
+{
+    RouterState state;
+    state.deviceName = deviceName_;
+    state.model = rules_.modelPrefix + QLatin1Char(' ') + matrixSize(sourceCount_, destinationCount_);
+    state.vendor = rules_.vendor;
+    for (int i = 0; i < sourceCount_; ++i)
+        state.sources << Port{i, PortKind::source, QStringLiteral("In ") + QString::number(i + 1), std::nullopt};
+    for (int i = 0; i < destinationCount_; ++i)
+        state.destinations << Port{i, PortKind::destination, QStringLiteral("Out ") + QString::number(i + 1), std::nullopt};
+    state.levels << RouterLevel{0, QStringLiteral("Video"), LevelKind::video};
+    for (auto it = routing_.cbegin(); it != routing_.cend(); ++it)
+        state.routing.set(0, it.key(), it.value());
+    return state;
+}
