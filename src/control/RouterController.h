@@ -270,7 +270,8 @@ private:
     void clearInFlight(const QList<int> &destinations, std::optional<int> serial);
     void clearInFlight(int destination);
     RouteLogAction newAction(const QString &label, RouteLogAction::Kind kind, const std::optional<QString> &via) const;
-    void expectEcho(const Route &route, const RouteLogAction &action);
+    // Registers the route log's expectation of each route's echo, for one press.
+    void expectEchoes(const QList<Route> &routes, const RouteLogAction &action);
     void writeRouting(int level, int destination, std::optional<int> source);
     // Puts crosspoints back after a refusal, each only while it still shows what was sent.
     void rollBack(const QList<PriorRoute> &priors, const QString &message);

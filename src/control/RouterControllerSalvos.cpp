@@ -173,8 +173,7 @@ void RouterController::fireSalvo(const Salvo &salvo)
     markInFlight(destinations);
     const QString label = QStringLiteral("Preset “") + salvo.name + QStringLiteral("”");
     const RouteLogAction action = newAction(label, RouteLogAction::Kind::preset, m_oscSender);
-    for (const Route &route : routes)
-        expectEcho(route, action);
+    expectEchoes(routes, action);
     if (m_openUndoGroup)
         m_openUndoGroup->append(priors);
     else

@@ -57,12 +57,17 @@ RouteLogAction RouterController::newAction(const QString &label, RouteLogAction:
     return RouteLogAction{QUuid::createUuid(), label, kind, 0, via};
 }
 
-void RouterController::expectEcho(const Route &route, const RouteLogAction &action)
+void RouterController::expectEchoes(const QList<Route> &routes, const RouteLogAction &action)
 {
-    // The device sends no echo when it last reported this very source on the crosspoint.
-    const std::optional<int> *reported = reportedSource(route.level, route.destination);
-    const bool echo = !reported || *reported != route.source;
-    m_routeLog->expect(route.destination, route.level, route.source, action, echo);
+    QList<RouteLogCrosspoint> crosspoints;
+    crosspoints.reserve(routes.size());
+    for (const Route &route : routes) {
+        // The device sends no echo when it last reported this very source on the crosspoint.
+        const std::optional<int> *reported = reportedSource(route.level, route.destination);
+        const bool echo = !reported || *reported != route.source;
+        crosspoints.append(RouteLogCrosspoint{route.destination, route.level, route.source, echo});
+    }
+    m_routeLog->expectAll(crosspoints, action);
 }
 
 void RouterController::writeRouting(int level, int destination, std::optional<int> source)
@@ -99,8 +104,7 @@ void RouterController::take(int source, int destination, bool batched, std::opti
     }
     const RouteLogAction action = m_openAction ? *m_openAction
                                                : newAction(undoLabel(source, {destination}), RouteLogAction::Kind::take, m_oscSender);
-    for (const Route &route : routes)
-        expectEcho(route, action);
+    expectEchoes(routes, action);
     if (changes) {
         if (m_openUndoGroup)
             m_openUndoGroup->append(priors);

@@ -124,8 +124,7 @@ void RouterController::undoLastRoute()
     }
     markInFlight(destinations);
     const RouteLogAction action = newAction(QStringLiteral("Undo — ") + entry.label, RouteLogAction::Kind::undo, std::nullopt);
-    for (const Route &route : routes)
-        expectEcho(route, action);
+    expectEchoes(routes, action);
 
     QStringList parts;
     if (!locked.isEmpty())

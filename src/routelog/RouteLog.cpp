@@ -1,6 +1,7 @@
 #include "routelog/RouteLog.h"
 
 #include "core/Clock.h"
+#include "core/UuidSource.h"
 #include "routelog/RouteLogBodies.h"
 #include "routelog/RouteLogTexts.h"
 
@@ -170,7 +171,7 @@ void RouteLog::replace(const Entry &entry, qint64 index)
 
 void RouteLog::stamp(Entry &entry, const QDateTime &now) const
 {
-    entry.id = QUuid::createUuid();
+    entry.id = UuidSource::next();
     entry.seq = m_nextSeq;
     entry.at = now;
     entry.clockText = RouteLogTexts::clock(now);
@@ -182,23 +183,21 @@ void RouteLog::stamp(Entry &entry, const QDateTime &now) const
 void RouteLog::expect(qint64 destination, qint64 level, qint64 source,
                       const std::optional<Action> &action, bool expectsEcho)
 {
+    expectAll({RouteLogCrosspoint{destination, level, source, expectsEcho}}, action);
+}
+
+void RouteLog::expectAll(const QList<RouteLogCrosspoint> &crosspoints, const std::optional<Action> &action)
+{
+    if (crosspoints.isEmpty())
+        return;
     const QDateTime now = Clock::now();
     expireExpectations(now);
-    appendExpectation(Expectation{destination, level, source, now, action});
-    if (action && expectsEcho)
-        addExpectedEcho(action->id);
-}
-
-void RouteLog::appendExpectation(const Expectation &expectation)
-{
-    m_expectations.append(expectation);
+    m_expectations.append(crosspoints, now, action);
     Q_EMIT expectationsChanged();
-}
-
-void RouteLog::addExpectedEcho(const QUuid &actionId)
-{
-    m_expectations.addExpectedEcho(actionId);
-    Q_EMIT expectedCountsChanged();
+    const bool counted = std::any_of(crosspoints.cbegin(), crosspoints.cend(),
+                                     [](const RouteLogCrosspoint &crosspoint) { return crosspoint.expectsEcho; });
+    if (action && counted)
+        Q_EMIT expectedCountsChanged();
 }
 
 void RouteLog::expireExpectations(const QDateTime &now)
@@ -233,7 +232,6 @@ RouteLog::Origin RouteLog::record(qint64 level, const QString &levelName, qint64
             entry.proof = Proof{Proof::Echoed{ms}};
             if (matched->action) {
                 Action action = std::move(*matched->action);
-                action.expected = m_expectations.expectedCounts().value(action.id, 0);
                 if (action.via) {
                     entry.origin = Origin::osc;
                     entry.proof = Proof{Proof::OscEchoed{ms, *action.via}};

@@ -103,10 +103,9 @@ public:
     // `expectsEcho` (the destination did not already carry that source on that level).
     void expect(qint64 destination, qint64 level, qint64 source,
                 const std::optional<Action> &action, bool expectsEcho);
-    // The same in the controller's own steps: append one expectation as given, and count one
-    // more expected echo for a press. Call expireExpectations first.
-    void appendExpectation(const Expectation &expectation);
-    void addExpectedEcho(const QUuid &actionId);
+    // The crosspoints of one press at once, as `expect` does for each in turn, at one moment:
+    // observers hear of the new expectations once.
+    void expectAll(const QList<RouteLogCrosspoint> &crosspoints, const std::optional<Action> &action);
     // Drops every expectation older than 2.5 s at `now`, then the counts of presses that no
     // remaining expectation refers to.
     void expireExpectations(const QDateTime &now);

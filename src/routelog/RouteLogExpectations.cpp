@@ -1,43 +1,57 @@
 #include "routelog/RouteLogExpectations.h"
 
-RouteLogExpectations::Key RouteLogExpectations::keyOf(const RouteLogExpectation &expectation)
-{
-    return Key{expectation.level, expectation.destination, expectation.source};
-}
-
 QList<RouteLogExpectation> RouteLogExpectations::list() const
 {
     QList<RouteLogExpectation> out;
     out.reserve(m_open);
     for (const Held &held : m_held) {
-        if (held.open)
-            out.append(held.expectation);
+        if (!held.open)
+            continue;
+        out.append(RouteLogExpectation{held.key.destination, held.key.level, held.key.source, held.at,
+                                       held.press ? std::optional(held.press->action) : std::nullopt});
     }
     return out;
 }
 
-void RouteLogExpectations::append(const RouteLogExpectation &expectation)
+RouteLogExpectations::Press *RouteLogExpectations::pressFor(const RouteLogAction &action, qint64 echoes)
 {
-    const quint64 serial = m_firstSerial + m_held.size();
-    const qint64 atMs = expectation.at.toMSecsSinceEpoch();
-    if (m_open > 0 && atMs < m_newestAtMs)
-        m_inTimeOrder = false;
-    m_newestAtMs = std::max(m_open > 0 ? m_newestAtMs : atMs, atMs);
-    m_held.push_back(Held{expectation, atMs, true});
-    m_open += 1;
-    m_byCrosspoint[keyOf(expectation)].append(serial);
-    if (expectation.action) {
-        m_references[expectation.action->id] += 1;
+    auto [found, made] = m_presses.try_emplace(action.id);
+    Press &press = found->second;
+    if (made) {
+        press.action = action;
+        press.expected = m_expectedCounts.value(action.id, 0);
         if (!m_unreferenced.isEmpty())
-            m_unreferenced.remove(expectation.action->id);
+            m_unreferenced.remove(action.id);
     }
+    if (echoes > 0) {
+        qint64 &count = m_expectedCounts[action.id];
+        count += echoes;
+        press.expected = count;
+    }
+    return &press;
 }
 
-void RouteLogExpectations::addExpectedEcho(const QUuid &actionId)
+void RouteLogExpectations::append(const QList<RouteLogCrosspoint> &crosspoints, const QDateTime &at,
+                                  const std::optional<RouteLogAction> &action)
 {
-    m_expectedCounts[actionId] += 1;
-    if (m_references.value(actionId) == 0)
-        m_unreferenced.insert(actionId);
+    if (crosspoints.isEmpty())
+        return;
+    const qint64 atMs = at.toMSecsSinceEpoch();
+    if (m_open > 0 && atMs < m_newestAtMs)
+        m_inTimeOrder = false;
+    m_newestAtMs = m_open > 0 ? std::max(m_newestAtMs, atMs) : atMs;
+    const qint64 echoes = std::count_if(crosspoints.cbegin(), crosspoints.cend(),
+                                        [](const RouteLogCrosspoint &crosspoint) { return crosspoint.expectsEcho; });
+    Press *press = action ? pressFor(*action, echoes) : nullptr;
+    for (const RouteLogCrosspoint &crosspoint : crosspoints) {
+        const Key key{crosspoint.level, crosspoint.destination, crosspoint.source};
+        if (m_indexed)
+            m_byCrosspoint[key].append(m_firstSerial + m_held.size());
+        m_held.push_back(Held{key, at, atMs, press, true});
+    }
+    m_open += crosspoints.size();
+    if (press)
+        press->open += crosspoints.size();
 }
 
 bool RouteLogExpectations::expire(const QDateTime &now, bool *listChanged)
@@ -60,7 +74,7 @@ bool RouteLogExpectations::expireInOrder(qint64 cutoff)
     bool expired = false;
     while (!m_held.empty() && m_held.front().atMs < cutoff) {
         if (m_held.front().open) {
-            close(m_firstSerial, m_byCrosspoint.find(keyOf(m_held.front().expectation)));
+            close(m_firstSerial, m_byCrosspoint.end());
             expired = true;
         }
         m_held.pop_front();
@@ -75,7 +89,7 @@ bool RouteLogExpectations::expireAll(qint64 cutoff)
     bool expired = false;
     for (quint64 serial = m_firstSerial; serial < m_firstSerial + m_held.size(); ++serial) {
         if (held(serial).open && held(serial).atMs < cutoff) {
-            close(serial, m_byCrosspoint.find(keyOf(held(serial).expectation)));
+            close(serial, m_byCrosspoint.end());
             expired = true;
         }
     }
@@ -86,12 +100,25 @@ bool RouteLogExpectations::expireAll(qint64 cutoff)
 std::optional<RouteLogExpectation> RouteLogExpectations::take(qint64 level, qint64 destination,
                                                               qint64 source)
 {
-    const auto found = m_byCrosspoint.find(Key{level, destination, source});
-    if (found == m_byCrosspoint.end())
+    if (m_open == 0)
         return std::nullopt;
-    const quint64 serial = found->front();
-    close(serial, found);
-    RouteLogExpectation expectation = std::move(held(serial).expectation);
+    const Key key{level, destination, source};
+    quint64 serial = m_firstSerial;
+    auto queue = m_byCrosspoint.end();
+    if (!(m_held.front().key == key)) {
+        buildIndex();
+        queue = m_byCrosspoint.find(key);
+        if (queue == m_byCrosspoint.end())
+            return std::nullopt;
+        serial = queue->front();
+    }
+    const Held &taken = held(serial);
+    RouteLogExpectation expectation{destination, level, source, taken.at, std::nullopt};
+    if (taken.press) {
+        expectation.action = taken.press->action;
+        expectation.action->expected = taken.press->expected;
+    }
+    close(serial, queue);
     dropClosedFront();
     return expectation;
 }
@@ -102,10 +129,22 @@ void RouteLogExpectations::clear()
     m_held.clear();
     m_open = 0;
     m_inTimeOrder = true;
+    m_indexed = false;
     m_byCrosspoint.clear();
-    m_references.clear();
+    m_presses.clear();
     m_unreferenced.clear();
     m_expectedCounts.clear();
+}
+
+void RouteLogExpectations::buildIndex()
+{
+    if (m_indexed)
+        return;
+    for (quint64 serial = m_firstSerial; serial < m_firstSerial + m_held.size(); ++serial) {
+        if (held(serial).open)
+            m_byCrosspoint[held(serial).key].append(serial);
+    }
+    m_indexed = true;
 }
 
 void RouteLogExpectations::close(quint64 serial, Queues::iterator queue)
@@ -113,16 +152,18 @@ void RouteLogExpectations::close(quint64 serial, Queues::iterator queue)
     Held &closing = held(serial);
     closing.open = false;
     m_open -= 1;
-    queue->removeOne(serial);
-    if (queue->isEmpty())
-        m_byCrosspoint.erase(queue);
-    if (closing.expectation.action) {
-        const QUuid id = closing.expectation.action->id;
-        auto refs = m_references.find(id);
-        if (--refs.value() == 0) {
-            m_references.erase(refs);
-            m_unreferenced.insert(id);
-        }
+    if (m_indexed) {
+        if (queue == m_byCrosspoint.end())
+            queue = m_byCrosspoint.find(closing.key);
+        queue->removeOne(serial);
+        if (queue->isEmpty())
+            m_byCrosspoint.erase(queue);
+        m_indexed = m_open > 0;
+    }
+    if (Press *press = closing.press; press && --press->open == 0) {
+        const QUuid id = press->action.id;
+        m_unreferenced.insert(id);
+        m_presses.erase(id);
     }
 }
 

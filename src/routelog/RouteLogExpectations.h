@@ -9,12 +9,25 @@
 
 #include <deque>
 #include <optional>
+#include <unordered_map>
+
+// One crosspoint of a press as the controller registers it: what it sent, and whether the
+// device will report it (it does not when it already carried that source there).
+struct RouteLogCrosspoint {
+    qint64 destination = 0;
+    qint64 level = 0;
+    qint64 source = 0;
+    bool expectsEcho = false;
+};
 
 // The open take expectations of a route log, oldest first, and the echoes expected per press.
-// Indexed by crosspoint, so that a burst of echoes against a salvo of thousands of crosspoints
-// costs a lookup each, not a walk of the whole list. Expectations are registered in time order
-// as a rule, so expiry takes them off the old end; only after the wall clock was set back does
-// it look through them all.
+//
+// Devices report changes in the order they were sent, so an echo mostly matches the oldest
+// open expectation and is found without a search. Only when one arrives out of that order are
+// the open expectations indexed by crosspoint, until none is left open; a burst of echoes
+// against a salvo of thousands of crosspoints costs a lookup each, never a walk of the list.
+// Expectations are registered in time order as a rule, so expiry takes them off the old end;
+// only after the wall clock was set back does it look through them all.
 class RouteLogExpectations
 {
 public:
@@ -24,12 +37,16 @@ public:
     qint64 size() const { return m_open; }
     const QHash<QUuid, qint64> &expectedCounts() const { return m_expectedCounts; }
 
-    void append(const RouteLogExpectation &expectation);
-    void addExpectedEcho(const QUuid &actionId);
+    // Registers crosspoints of one press (or of none), all made at `at`, and counts one more
+    // expected echo for the press per crosspoint that expects one. The expectations of one
+    // press carry the same action.
+    void append(const QList<RouteLogCrosspoint> &crosspoints, const QDateTime &at,
+                const std::optional<RouteLogAction> &action);
     // Drops what is older than the lifetime at `now`, then the counts of presses no remaining
     // expectation refers to. True when the counts changed.
     bool expire(const QDateTime &now, bool *listChanged);
-    // Removes and gives the oldest expectation for that crosspoint.
+    // Removes and gives the oldest expectation for that crosspoint. Its action's `expected`
+    // is the number of echoes now expected for the press.
     std::optional<RouteLogExpectation> take(qint64 level, qint64 destination, qint64 source);
     void clear();
 
@@ -44,32 +61,46 @@ private:
     {
         return qHashMulti(seed, key.level, key.destination, key.source);
     }
+    // A press with open expectations. Its address stays put while it lives, so expectations
+    // refer to it directly.
+    struct Press {
+        RouteLogAction action;
+        qint64 open = 0;       // open expectations that refer to it
+        qint64 expected = 0;   // its entry in the expected counts, 0 when absent
+    };
+    struct UuidHash {
+        size_t operator()(const QUuid &id) const noexcept { return qHash(id); }
+    };
     struct Held {
-        RouteLogExpectation expectation;
+        Key key;
+        QDateTime at;
         qint64 atMs;
+        Press *press;   // none for an expectation without a press; read only while open
         bool open;
     };
 
     using Queues = QHash<Key, QVarLengthArray<quint64, 2>>;
 
-    static Key keyOf(const RouteLogExpectation &expectation);
     Held &held(quint64 serial) { return m_held[size_t(serial - m_firstSerial)]; }
-    // Closes an open expectation: it leaves its crosspoint's queue (given) and its press's
-    // references.
+    Press *pressFor(const RouteLogAction &action, qint64 echoes);
+    void buildIndex();
+    // Closes an open expectation: it leaves the index (its queue there, when known) and its
+    // press's references.
     void close(quint64 serial, Queues::iterator queue);
     void dropClosedFront();
     bool expireInOrder(qint64 cutoff);
     bool expireAll(qint64 cutoff);
 
     // Every expectation since the oldest open one, in order of registration, closed ones
-    // included until they reach the old end.
+    // included until they reach the old end; the front one is always open.
     std::deque<Held> m_held;
     quint64 m_firstSerial = 0;   // serial of m_held.front()
     qint64 m_open = 0;
     qint64 m_newestAtMs = 0;
     bool m_inTimeOrder = true;   // no open expectation was registered earlier than one before it
-    Queues m_byCrosspoint;   // open serials per crosspoint, oldest first
-    QHash<QUuid, qint64> m_references;                         // press id -> open expectations
-    QSet<QUuid> m_unreferenced;                                // press ids whose references reached 0
+    bool m_indexed = false;      // m_byCrosspoint holds every open expectation
+    Queues m_byCrosspoint;       // open serials per crosspoint, oldest first
+    std::unordered_map<QUuid, Press, UuidHash> m_presses;
+    QSet<QUuid> m_unreferenced;   // press ids whose last open expectation closed
     QHash<QUuid, qint64> m_expectedCounts;
 };

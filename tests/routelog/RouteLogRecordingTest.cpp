@@ -74,6 +74,46 @@ TEST_F(RouteLogRecordingTest, TwinExpectationsMatchOldestFirstAndCreditTheirPres
     EXPECT_EQ(log.expectationCount(), 0);
 }
 
+// Echoes mostly come back in the order they were sent; those that do not must still find their
+// own expectation, and in-order ones after them, expiry and the next press must be unaffected.
+TEST_F(RouteLogRecordingTest, EchoesOutOfOrderStillMatchTheirOwnExpectations)
+{
+    const RouteLog::Action salvo = action(QStringLiteral("Evening"), RouteLog::Action::Kind::preset);
+    log.expectAll({{1, 0, 5, true}, {2, 0, 5, true}, {3, 0, 5, true}, {4, 0, 5, true}, {1, 1, 5, true}}, salvo);
+    EXPECT_EQ(log.expectedCounts().value(salvo.id), 5);
+    clock.advance(20);
+    const struct {
+        qint64 destination;
+        qint64 level;
+        RouteLog::Origin origin;
+    } echoes[] = {
+        {3, 0, RouteLog::Origin::here},        // out of order
+        {1, 0, RouteLog::Origin::here},        // the oldest again
+        {3, 0, RouteLog::Origin::elsewhere},   // already matched
+        {1, 1, RouteLog::Origin::here},
+        {2, 0, RouteLog::Origin::here},
+    };
+    for (const auto &echo : echoes) {
+        EXPECT_EQ(report(echo.destination, 5, echo.level), echo.origin) << echo.destination << "/" << echo.level;
+        if (echo.origin == RouteLog::Origin::here)
+            EXPECT_EQ(log.entries().front().press()->expected, 5);
+    }
+    EXPECT_EQ(log.expectationCount(), 1);
+    EXPECT_EQ(log.expectations().front().destination, 4);
+
+    clock.advance(2600);
+    EXPECT_EQ(report(4, 5), RouteLog::Origin::elsewhere);   // expired meanwhile
+    EXPECT_EQ(log.expectationCount(), 0);
+    EXPECT_TRUE(log.expectedCounts().isEmpty());
+
+    const RouteLog::Action take = action(QStringLiteral("Take"));
+    log.expectAll({{6, 0, 1, true}, {7, 0, 1, false}}, take);
+    EXPECT_EQ(log.expectedCounts().value(take.id), 1);
+    EXPECT_EQ(report(7, 1), RouteLog::Origin::here);
+    EXPECT_EQ(report(6, 1), RouteLog::Origin::here);
+    EXPECT_EQ(log.expectationCount(), 0);
+}
+
 TEST_F(RouteLogRecordingTest, ATakeAskedForOverOscIsCreditedToTheSender)
 {
     log.expect(0, 0, 0, action(QStringLiteral("Take"), RouteLog::Action::Kind::take, QStringLiteral("10.1.1.1:9000")),
