@@ -1,25 +1,27 @@
 #include "core/UuidSource.h"
 
-#include <QRandomGenerator64>
+#include <QRandomGenerator>
 
 #include <array>
+#include <random>
 
 namespace {
 
-QRandomGenerator64 seededGenerator()
+std::mt19937_64 seededGenerator()
 {
     std::array<quint32, 8> seed{};
     QRandomGenerator::system()->fillRange(seed.data(), qsizetype(seed.size()));
-    return QRandomGenerator64(seed.data(), qsizetype(seed.size()));
+    std::seed_seq sequence(seed.cbegin(), seed.cend());
+    return std::mt19937_64(sequence);
 }
 
 }
 
 QUuid UuidSource::next()
 {
-    thread_local QRandomGenerator64 generator = seededGenerator();
-    const quint64 high = generator.generate64();
-    const quint64 low = generator.generate64();
+    thread_local std::mt19937_64 generator = seededGenerator();
+    const quint64 high = generator();
+    const quint64 low = generator();
     // Version 4 in the high nibble of the seventh byte, variant 10 in the top bits of the ninth.
     const quint64 versioned = (high & ~quint64(0xF000)) | quint64(0x4000);
     const quint64 varianted = (low & ~(quint64(0xC) << 60)) | (quint64(0x8) << 60);

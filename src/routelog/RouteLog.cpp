@@ -73,10 +73,32 @@ std::optional<RouteLog::Entry> RouteLog::entry(qint64 seq) const
 
 std::optional<RouteLog::Entry> RouteLog::superseder(const Entry &entry) const
 {
-    const auto it = m_supersededBy.constFind(entry.seq);
-    if (it == m_supersededBy.cend())
+    const qint64 index = m_nextSeq - 1 - entry.seq;
+    if (index < 0 || index >= total() || m_supersededBy[size_t(index)] < 0)
         return std::nullopt;
-    return this->entry(it.value());
+    return this->entry(m_supersededBy[size_t(index)]);
+}
+
+bool RouteLog::isKept(qint64 seq) const
+{
+    return seq < m_nextSeq && seq >= m_nextSeq - total();
+}
+
+QHash<RouteLog::Slot, qint64> RouteLog::newestBySlot() const
+{
+    QHash<Slot, qint64> kept = m_newestBySlot;
+    kept.removeIf([this](const auto &slotSeq) { return !isKept(slotSeq.value()); });
+    return kept;
+}
+
+QHash<qint64, qint64> RouteLog::supersededBy() const
+{
+    QHash<qint64, qint64> map;
+    for (size_t index = 0; index < m_supersededBy.size(); ++index) {
+        if (m_supersededBy[index] >= 0)
+            map.insert(m_entries[index].seq, m_supersededBy[index]);
+    }
+    return map;
 }
 
 void RouteLog::clear()
@@ -125,6 +147,7 @@ void RouteLog::insert(std::shared_ptr<const Entry> entry)
 {
     m_nextSeq += 1;
     m_entries.prepend(std::move(entry));
+    m_supersededBy.push_front(-1);
     const Entry &front = m_entries.front();
     m_inserted += 1;
     m_generation += 1;
@@ -132,10 +155,14 @@ void RouteLog::insert(std::shared_ptr<const Entry> entry)
     m_groups.place(m_entries.sharedFront());
     if (front.kind.isRoute()) {
         const Slot slot{front.level, front.destination};
-        const auto previous = m_newestBySlot.constFind(slot);
-        if (previous != m_newestBySlot.cend())
-            m_supersededBy.insert(previous.value(), front.seq);
-        m_newestBySlot.insert(slot, front.seq);
+        // One lookup both finds the slot's newest entry and makes this one the newest.
+        const qsizetype slots = m_newestBySlot.size();
+        qint64 &newest = m_newestBySlot[slot];
+        if (m_newestBySlot.size() == slots && isKept(newest))
+            m_supersededBy[size_t(m_nextSeq - 1 - newest)] = front.seq;
+        newest = front.seq;
+        if (m_newestBySlot.size() > slotSweepSize)
+            m_newestBySlot.removeIf([this](const auto &slotSeq) { return !isKept(slotSeq.value()); });
     }
     while (total() > maxEntries)
         trimOldest();
@@ -150,14 +177,8 @@ void RouteLog::trimOldest()
     m_dropped += 1;
     m_generation += 1;
     countOrigin(oldest, -1);
-    m_supersededBy.remove(oldest.seq);
-    if (oldest.kind.isRoute()) {
-        const Slot slot{oldest.level, oldest.destination};
-        const auto it = m_newestBySlot.find(slot);
-        if (it != m_newestBySlot.end() && it.value() == oldest.seq)
-            m_newestBySlot.erase(it);
-    }
     m_entries.removeLast();
+    m_supersededBy.pop_back();
     m_groups.trimOldest();
 }
 

@@ -73,8 +73,10 @@ public:
     qint64 nextSeq() const { return m_nextSeq; }
     const QHash<QUuid, qint64> &pressGroups() const { return m_groups.pressGroups(); }
     const QHash<QUuid, qint64> &echoedTotals() const { return m_groups.echoedTotals(); }
-    const QHash<Slot, qint64> &newestBySlot() const { return m_newestBySlot; }
-    const QHash<qint64, qint64> &supersededBy() const { return m_supersededBy; }
+    // Per slot, the seq of its newest kept route entry.
+    QHash<Slot, qint64> newestBySlot() const;
+    // From the seq of a kept route entry to the seq of the next route entry on its slot.
+    QHash<qint64, qint64> supersededBy() const;
 
     // The width to which port numbers are padded in the log's texts; the controller sets it
     // from the larger of the routing state's port counts whenever a whole state arrives.
@@ -163,6 +165,7 @@ private:
     void replace(const Entry &entry, qint64 index);
     void countOrigin(const Entry &entry, qint64 step);
     std::optional<qint64> recentIndex(qint64 seq) const;
+    bool isKept(qint64 seq) const;
     void expireLockRequests(const QDateTime &now);
     void setBlindSince(const std::optional<QDateTime> &since);
 
@@ -183,8 +186,14 @@ private:
     qint64 m_portDigits = 2;
     qint64 m_nextSeq = 0;
     std::optional<QUuid> m_openWindowID;
+    // Per slot, the seq of its newest route entry, trimmed or kept. A trimmed one is left in
+    // place rather than looked up and erased as it goes: a salvo's echoes trim thousands, and
+    // the next salvo writes the same slots again. Swept once it names many more slots than
+    // the log keeps entries.
+    static constexpr qsizetype slotSweepSize = 16 * maxEntries;
     QHash<Slot, qint64> m_newestBySlot;
-    QHash<qint64, qint64> m_supersededBy;
+    // Per kept entry, newest first: the seq of the next route entry on its slot, or -1.
+    std::deque<qint64> m_supersededBy;
     RouteLogExpectations m_expectations;
     QList<LockRequest> m_lockRequests;
 };

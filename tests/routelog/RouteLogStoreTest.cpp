@@ -191,4 +191,29 @@ TEST_F(RouteLogStoreTest, ClearKeepsNumberingAndSupersedersFollowSlots)
     EXPECT_EQ(log.total(), 1);
 }
 
+// Slots whose newest entry was trimmed long ago, across more slots than the log ever keeps,
+// neither show in the slot map nor tie a new entry to a trimmed one.
+TEST_F(RouteLogStoreTest, SlotsOfTrimmedEntriesAreForgotten)
+{
+    const auto route = [&](qint64 destination) {
+        log.record(0, QString(), destination, QStringLiteral("Out"), RouteLog::Prior::unknown(), 1,
+                   QStringLiteral("In"), false);
+        return log.entries().front();
+    };
+    constexpr qint64 slots = 40'000;
+    for (qint64 destination = 0; destination < slots - 1; ++destination)
+        route(destination);
+    const RouteLog::Entry last = route(slots - 1);
+    EXPECT_EQ(log.newestBySlot().size(), RouteLog::maxEntries);
+    EXPECT_EQ(log.supersededBy().size(), 0);
+
+    route(0);
+    EXPECT_EQ(log.supersededBy().size(), 0);
+    const RouteLog::Entry again = route(slots - 1);
+    ASSERT_TRUE(log.superseder(last).has_value());
+    EXPECT_EQ(log.superseder(last)->seq, again.seq);
+    EXPECT_EQ(log.newestBySlot().value(RouteLog::Slot{0, slots - 1}), again.seq);
+    EXPECT_EQ(log.newestBySlot().size(), RouteLog::maxEntries - 1);   // two kept entries on one slot
+}
+
 }
