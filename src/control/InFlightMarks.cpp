@@ -1,12 +1,25 @@
 #include "control/InFlightMarks.h"
 
+#include "core/Port.h"
+
+int InFlightMarks::serialOf(int destination) const
+{
+    const auto at = static_cast<size_t>(destination);
+    return destination >= 0 && at < m_serial.size() ? m_serial[at] : 0;
+}
+
 int InFlightMarks::mark(const QList<int> &destinations)
 {
     if (destinations.isEmpty())
         return 0;
     const int serial = ++m_nextSerial;
     for (int destination : destinations) {
-        m_serial.insert(destination, serial);
+        if (destination < 0 || destination >= deviceIndexLimit)
+            continue;
+        const auto at = static_cast<size_t>(destination);
+        if (at >= m_serial.size())
+            m_serial.resize(at + 1, 0);
+        m_serial[at] = serial;
         m_destinations.insert(destination);
     }
     return serial;
@@ -16,10 +29,10 @@ bool InFlightMarks::clear(const QList<int> &destinations, std::optional<int> ser
 {
     bool cleared = false;
     for (int destination : destinations) {
-        const auto it = m_serial.constFind(destination);
-        if (it == m_serial.cend() || (serial && *it != *serial))
+        const int marked = serialOf(destination);
+        if (marked == 0 || (serial && marked != *serial))
             continue;
-        m_serial.erase(it);
+        m_serial[static_cast<size_t>(destination)] = 0;
         m_destinations.remove(destination);
         cleared = true;
     }
@@ -28,15 +41,16 @@ bool InFlightMarks::clear(const QList<int> &destinations, std::optional<int> ser
 
 bool InFlightMarks::clear(int destination)
 {
-    if (!m_serial.remove(destination))
+    if (serialOf(destination) == 0)
         return false;
+    m_serial[static_cast<size_t>(destination)] = 0;
     m_destinations.remove(destination);
     return true;
 }
 
 bool InFlightMarks::clearAll()
 {
-    if (m_serial.isEmpty())
+    if (m_destinations.isEmpty())
         return false;
     m_serial.clear();
     m_destinations = IndexSet();

@@ -2,10 +2,10 @@
 
 #include "core/IndexSet.h"
 
-#include <QHash>
 #include <QList>
 
 #include <optional>
+#include <vector>
 
 // The destinations waiting for the device's echo of a take. Each mark carries a serial, so that
 // an older mark running out never clears a destination that a newer take marked again.
@@ -24,7 +24,11 @@ public:
     const IndexSet &destinations() const { return m_destinations; }
 
 private:
+    int serialOf(int destination) const;
+
     IndexSet m_destinations;
-    QHash<int, int> m_serial;
+    // Per destination, the serial of the mark it carries, 0 when none. A salvo marks and its
+    // echoes clear thousands of destinations, so this is indexed rather than hashed.
+    std::vector<int> m_serial;
     int m_nextSerial = 0;
 };

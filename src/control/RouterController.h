@@ -3,6 +3,7 @@
 #include "control/ControllerTypes.h"
 #include "control/InFlightMarks.h"
 #include "control/LiveReadout.h"
+#include "control/ReportedRouting.h"
 #include "core/ClockTimer.h"
 #include "core/ConnectionStatus.h"
 #include "core/DeviceKind.h"
@@ -258,9 +259,7 @@ private:
     void applyDisconnected(const std::optional<QString> &reason);
     void applyError(const QString &text);
     RouteLogPrior reported(int level, int destination) const;
-    RouteLogPrior priorOf(const std::optional<int> *source) const;
-    // What the device last reported on a crosspoint: null when never, a none when not routed.
-    const std::optional<int> *reportedSource(int level, int destination) const;
+    RouteLogPrior priorOf(const ReportedRouting::Report &report) const;
     QString destLabel(int index) const;
     QString sourceLabel(int index) const;
     QString levelNameForLog(const RouterState &state, int level) const;
@@ -323,8 +322,7 @@ private:
     int m_failedRedials = 0;
     std::optional<QDateTime> m_nextRedial;
     RouteLog *m_routeLog;
-    // What the device last reported per (level, destination); a stored none is "not routed".
-    QHash<std::pair<int, int>, std::optional<int>> m_reportedRouting;
+    ReportedRouting m_reportedRouting;
     bool m_routesUnwatched = false;
     bool m_hasHadSession = false;
     // Reported locked destinations, each with whether another client holds the lock.

@@ -61,24 +61,18 @@ void RouterController::apply(const RouterDriverEvent &event)
                event);
 }
 
-const std::optional<int> *RouterController::reportedSource(int level, int destination) const
-{
-    const auto it = m_reportedRouting.constFind({level, destination});
-    return it == m_reportedRouting.cend() ? nullptr : &*it;
-}
-
 RouteLogPrior RouterController::reported(int level, int destination) const
 {
-    return priorOf(reportedSource(level, destination));
+    return priorOf(m_reportedRouting.at(level, destination));
 }
 
-RouteLogPrior RouterController::priorOf(const std::optional<int> *source) const
+RouteLogPrior RouterController::priorOf(const ReportedRouting::Report &report) const
 {
-    if (!source)
+    if (!report.known)
         return RouteLogPrior::unknown();
-    if (!*source)
+    if (!report.source)
         return RouteLogPrior::notRouted();
-    return RouteLogPrior::source(**source, sourceLabel(**source));
+    return RouteLogPrior::source(*report.source, sourceLabel(*report.source));
 }
 
 QString RouterController::destLabel(int index) const
@@ -116,7 +110,7 @@ void RouterController::applyState(const RouterState &newState)
 
     m_reportedRouting.clear();
     for (const Route &route : newState.routing.routes())
-        m_reportedRouting.insert({route.level, route.destination}, route.source);
+        m_reportedRouting.set(route.level, route.destination, route.source);
     m_reportedLocks.clear();
     for (int destination : newState.lockedDestinations.indexes())
         m_reportedLocks.insert(destination, newState.lockedByOthers.contains(destination));
@@ -224,16 +218,10 @@ void RouterController::applyRouteChanged(const DriverEvent::RouteChanged &change
 {
     if (!inRange(change.level) || !inRange(change.destination) || (change.source && !inRange(*change.source)))
         return;
-    // One lookup of the crosspoint serves both reading what was reported and storing the news.
-    const auto reportedAt = m_reportedRouting.find({change.level, change.destination});
-    const bool known = reportedAt != m_reportedRouting.end();
-    const RouteLogPrior prior = priorOf(known ? &*reportedAt : nullptr);
+    const RouteLogPrior prior = priorOf(m_reportedRouting.at(change.level, change.destination));
     const bool repeat = change.source ? prior.sourceIndex() == change.source
                                       : !std::holds_alternative<RouteLogPrior::Source>(prior.value);
-    if (known)
-        *reportedAt = change.source;
-    else
-        m_reportedRouting.insert({change.level, change.destination}, change.source);
+    m_reportedRouting.set(change.level, change.destination, change.source);
     if (!repeat) {
         const QString toLabel = change.source ? sourceLabel(*change.source) : QStringLiteral("not routed");
         const RouteLogOrigin origin = m_routeLog->record(change.level, levelNameForLog(m_state, change.level),

@@ -63,8 +63,8 @@ void RouterController::expectEchoes(const QList<Route> &routes, const RouteLogAc
     crosspoints.reserve(routes.size());
     for (const Route &route : routes) {
         // The device sends no echo when it last reported this very source on the crosspoint.
-        const std::optional<int> *reported = reportedSource(route.level, route.destination);
-        const bool echo = !reported || *reported != route.source;
+        const ReportedRouting::Report reported = m_reportedRouting.at(route.level, route.destination);
+        const bool echo = !reported.known || reported.source != route.source;
         crosspoints.append(RouteLogCrosspoint{route.destination, route.level, route.source, echo});
     }
     m_routeLog->expectAll(crosspoints, action);

@@ -13,6 +13,8 @@ const RoutingTable::Level *RoutingTable::findBySearch(int level) const
 
 RoutingTable::Level &RoutingTable::levelForWriting(int level)
 {
+    if (static_cast<size_t>(level) < m_levels.size() && m_levels[static_cast<size_t>(level)].index == level)
+        return m_levels[static_cast<size_t>(level)];
     auto it = std::lower_bound(m_levels.begin(), m_levels.end(), level,
                                [](const Level &entry, int index) { return entry.index < index; });
     if (it == m_levels.end() || it->index != level)

@@ -17,12 +17,6 @@ bool olderThanLifetime(const QDateTime &at, const QDateTime &now, qint64 lifetim
     return now.toMSecsSinceEpoch() - at.toMSecsSinceEpoch() > lifetimeMs;
 }
 
-// Milliseconds from take to echo (the clock keeps whole milliseconds); 0 when the clock went back.
-qint64 roundTripMs(const QDateTime &from, const QDateTime &to)
-{
-    const qint64 ms = from.msecsTo(to);
-    return std::max<qint64>(0, ms);
-}
 
 std::optional<QString> cleanPeerAddress(const std::optional<QString> &address)
 {
@@ -223,8 +217,13 @@ void RouteLog::expectAll(const QList<RouteLogCrosspoint> &crosspoints, const std
 
 void RouteLog::expireExpectations(const QDateTime &now)
 {
+    expireExpectations(now.toMSecsSinceEpoch());
+}
+
+void RouteLog::expireExpectations(qint64 nowMs)
+{
     bool listChanged = false;
-    const bool countsChanged = m_expectations.expire(now, &listChanged);
+    const bool countsChanged = m_expectations.expire(nowMs, &listChanged);
     if (listChanged)
         Q_EMIT expectationsChanged();
     if (countsChanged)
@@ -238,16 +237,18 @@ RouteLog::Origin RouteLog::record(qint64 level, const QString &levelName, qint64
                                   std::optional<qint64> to, const QString &toLabel, bool whileAway)
 {
     const QDateTime now = Clock::now();
-    expireExpectations(now);
+    const qint64 nowMs = now.toMSecsSinceEpoch();
+    expireExpectations(nowMs);
     // Made where the log keeps it: an entry is large, and a salvo's echoes make thousands.
     const auto shared = std::make_shared<Entry>();
     Entry &entry = *shared;
     entry.origin = whileAway ? Origin::whileAway : Origin::elsewhere;
     entry.proof = whileAway ? Proof{Proof::ComparedAfterReconnect{}} : Proof{Proof::Unmatched{}};
     if (!whileAway && to) {
-        if (std::optional<Expectation> matched = m_expectations.take(level, destination, *to)) {
+        if (std::optional<RouteLogExpectations::Match> matched = m_expectations.take(level, destination, *to)) {
             Q_EMIT expectationsChanged();
-            const qint64 ms = roundTripMs(matched->at, now);
+            // Whole milliseconds from take to echo; 0 when the clock went back.
+            const qint64 ms = std::max<qint64>(0, nowMs - matched->atMs);
             entry.roundTrip = ms;
             entry.origin = Origin::here;
             entry.proof = Proof{Proof::Echoed{ms}};

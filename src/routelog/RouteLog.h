@@ -71,8 +71,9 @@ public:
     QDateTime recordingSince() const { return m_recordingSince; }
     std::optional<QDateTime> blindSince() const { return m_blindSince; }
     qint64 nextSeq() const { return m_nextSeq; }
-    const QHash<QUuid, qint64> &pressGroups() const { return m_groups.pressGroups(); }
-    const QHash<QUuid, qint64> &echoedTotals() const { return m_groups.echoedTotals(); }
+    QHash<QUuid, qint64> pressGroups() const { return m_groups.pressGroups(); }
+    QHash<QUuid, qint64> echoedTotals() const { return m_groups.echoedTotals(); }
+    qint64 echoedTotal(const QUuid &press) const { return m_groups.echoedTotal(press); }
     // Per slot, the seq of its newest kept route entry.
     QHash<Slot, qint64> newestBySlot() const;
     // From the seq of a kept route entry to the seq of the next route entry on its slot.
@@ -168,6 +169,7 @@ private:
     bool isKept(qint64 seq) const;
     void expireLockRequests(const QDateTime &now);
     void setBlindSince(const std::optional<QDateTime> &since);
+    void expireExpectations(qint64 nowMs);
 
     RouteLogEntries m_entries;
     RouteLogGroups m_groups;

@@ -70,6 +70,12 @@ struct RouteLogAction {
     QString whoWords() const;
 };
 
+// Hashes a press id for the standard containers, whose elements stay where they are while
+// they live, so that records can refer to a press's counts directly.
+struct RouteLogPressIdHash {
+    size_t operator()(const QUuid &id) const noexcept { return qHash(id); }
+};
+
 // What sort of event an entry records.
 struct RouteLogKind {
     struct Route {

@@ -54,9 +54,9 @@ void RouteLogExpectations::append(const QList<RouteLogCrosspoint> &crosspoints, 
         press->open += crosspoints.size();
 }
 
-bool RouteLogExpectations::expire(const QDateTime &now, bool *listChanged)
+bool RouteLogExpectations::expire(qint64 nowMs, bool *listChanged)
 {
-    const qint64 cutoff = now.toMSecsSinceEpoch() - lifetimeMs;
+    const qint64 cutoff = nowMs - lifetimeMs;
     *listChanged = m_inTimeOrder ? expireInOrder(cutoff) : expireAll(cutoff);
     if (m_open == 0)
         m_inTimeOrder = true;
@@ -97,8 +97,8 @@ bool RouteLogExpectations::expireAll(qint64 cutoff)
     return expired;
 }
 
-std::optional<RouteLogExpectation> RouteLogExpectations::take(qint64 level, qint64 destination,
-                                                              qint64 source)
+std::optional<RouteLogExpectations::Match> RouteLogExpectations::take(qint64 level, qint64 destination,
+                                                                     qint64 source)
 {
     if (m_open == 0)
         return std::nullopt;
@@ -113,14 +113,14 @@ std::optional<RouteLogExpectation> RouteLogExpectations::take(qint64 level, qint
         serial = queue->front();
     }
     const Held &taken = held(serial);
-    RouteLogExpectation expectation{destination, level, source, taken.at, std::nullopt};
+    Match match{taken.atMs, std::nullopt};
     if (taken.press) {
-        expectation.action = taken.press->action;
-        expectation.action->expected = taken.press->expected;
+        match.action = taken.press->action;
+        match.action->expected = taken.press->expected;
     }
     close(serial, queue);
     dropClosedFront();
-    return expectation;
+    return match;
 }
 
 void RouteLogExpectations::clear()

@@ -42,12 +42,17 @@ public:
     // press carry the same action.
     void append(const QList<RouteLogCrosspoint> &crosspoints, const QDateTime &at,
                 const std::optional<RouteLogAction> &action);
-    // Drops what is older than the lifetime at `now`, then the counts of presses no remaining
+    // Drops what is older than the lifetime at `nowMs`, then the counts of presses no remaining
     // expectation refers to. True when the counts changed.
-    bool expire(const QDateTime &now, bool *listChanged);
-    // Removes and gives the oldest expectation for that crosspoint. Its action's `expected`
-    // is the number of echoes now expected for the press.
-    std::optional<RouteLogExpectation> take(qint64 level, qint64 destination, qint64 source);
+    bool expire(qint64 nowMs, bool *listChanged);
+    // What an echo matched: when the expectation was made, and its press, whose `expected` is
+    // the number of echoes now expected for it.
+    struct Match {
+        qint64 atMs = 0;
+        std::optional<RouteLogAction> action;
+    };
+    // Removes the oldest expectation for that crosspoint and gives what it matched.
+    std::optional<Match> take(qint64 level, qint64 destination, qint64 source);
     void clear();
 
 private:
@@ -67,9 +72,6 @@ private:
         RouteLogAction action;
         qint64 open = 0;       // open expectations that refer to it
         qint64 expected = 0;   // its entry in the expected counts, 0 when absent
-    };
-    struct UuidHash {
-        size_t operator()(const QUuid &id) const noexcept { return qHash(id); }
     };
     struct Held {
         Key key;
@@ -100,7 +102,7 @@ private:
     bool m_inTimeOrder = true;   // no open expectation was registered earlier than one before it
     bool m_indexed = false;      // m_byCrosspoint holds every open expectation
     Queues m_byCrosspoint;       // open serials per crosspoint, oldest first
-    std::unordered_map<QUuid, Press, UuidHash> m_presses;
+    std::unordered_map<QUuid, Press, RouteLogPressIdHash> m_presses;
     QSet<QUuid> m_unreferenced;   // press ids whose last open expectation closed
     QHash<QUuid, qint64> m_expectedCounts;
 };

@@ -204,7 +204,7 @@ private:
         if (!anyPasses(m_filter, press.members))
             return;
         const RouteLogEntry &first = press.members.last();
-        const qint64 echoed = m_log.echoedTotals().value(press.action.id, press.members.size());
+        const qint64 echoed = m_log.echoedTotal(press.action.id);
         line(first, pressHeader(press, first, echoed));
         for (auto it = press.members.crbegin(); it != press.members.crend(); ++it)
             m_lines << it->clockText + QStringLiteral("    ") + it->body();

@@ -45,7 +45,13 @@ void RouteLogGroups::place(const RouteLogMembers::Shared &entry)
         placeRoute(entry);
         return;
     }
-    m_groups.push_front(RouteLogGroup{RouteLogGroup::Event{*entry}});
+    pushFront(RouteLogGroup{RouteLogGroup::Event{*entry}});
+}
+
+void RouteLogGroups::pushFront(RouteLogGroup &&group)
+{
+    m_groups.push_front(std::move(group));
+    m_countsOf.push_front(nullptr);
 }
 
 void RouteLogGroups::placeRoute(const RouteLogMembers::Shared &entry)
@@ -58,14 +64,14 @@ void RouteLogGroups::placeRoute(const RouteLogMembers::Shared &entry)
         placeInWindow(entry, *window, false);
         return;
     }
-    m_groups.push_front(RouteLogGroup{RouteLogGroup::Single{*entry}});
+    pushFront(RouteLogGroup{RouteLogGroup::Single{*entry}});
 }
 
 void RouteLogGroups::placeInWindow(const RouteLogMembers::Shared &entry, const QUuid &id, bool asSeam)
 {
     RouteLogWindow *front = m_groups.empty() ? nullptr : std::get_if<RouteLogWindow>(&m_groups.front().value);
     if (!front || front->id != id) {
-        m_groups.push_front(RouteLogGroup{RouteLogWindow{id, std::nullopt, {}}});
+        pushFront(RouteLogGroup{RouteLogWindow{id, std::nullopt, {}}});
         front = &std::get<RouteLogWindow>(m_groups.front().value);
     }
     if (asSeam)
@@ -76,14 +82,16 @@ void RouteLogGroups::placeInWindow(const RouteLogMembers::Shared &entry, const Q
 
 void RouteLogGroups::placeInPress(const RouteLogMembers::Shared &entry, const RouteLogAction &action)
 {
-    m_echoedTotals[action.id] += 1;
     RouteLogPress *front = m_groups.empty() ? nullptr : std::get_if<RouteLogPress>(&m_groups.front().value);
     if (!front || front->action.id != action.id) {
-        const bool continued = m_pressGroups.value(action.id) > 0;
-        m_pressGroups[action.id] += 1;
-        m_groups.push_front(RouteLogGroup{RouteLogPress{QUuid::createUuid(), action, {}, continued}});
+        PressCounts &counts = m_pressCounts[action.id];
+        const bool continued = counts.groups > 0;
+        counts.groups += 1;
+        pushFront(RouteLogGroup{RouteLogPress{QUuid::createUuid(), action, {}, continued}});
+        m_countsOf.front() = &counts;
         front = &std::get<RouteLogPress>(m_groups.front().value);
     }
+    m_countsOf.front()->echoed += 1;
     front->members.prepend(entry);
 }
 
@@ -94,10 +102,12 @@ void RouteLogGroups::trimOldest()
     RouteLogGroup &last = m_groups.back();
     if (auto *press = std::get_if<RouteLogPress>(&last.value)) {
         press->members.removeLast();
-        decrement(m_echoedTotals, press->action.id);
+        PressCounts *counts = m_countsOf.back();
+        counts->echoed -= 1;
         if (!press->members.isEmpty())
             return;
-        decrement(m_pressGroups, press->action.id);
+        if (--counts->groups == 0)
+            m_pressCounts.erase(press->action.id);
     } else if (auto *window = std::get_if<RouteLogWindow>(&last.value)) {
         if (!window->members.isEmpty()) {
             window->members.removeLast();
@@ -106,6 +116,7 @@ void RouteLogGroups::trimOldest()
         }
     }
     m_groups.pop_back();
+    m_countsOf.pop_back();
 }
 
 void RouteLogGroups::replace(const RouteLogEntry &entry)
@@ -123,17 +134,28 @@ void RouteLogGroups::replace(const RouteLogEntry &entry)
 void RouteLogGroups::clear()
 {
     m_groups.clear();
-    m_pressGroups.clear();
-    m_echoedTotals.clear();
+    m_countsOf.clear();
+    m_pressCounts.clear();
 }
 
-void RouteLogGroups::decrement(QHash<QUuid, qint64> &map, const QUuid &key)
+QHash<QUuid, qint64> RouteLogGroups::pressGroups() const
 {
-    const auto it = map.find(key);
-    if (it == map.end())
-        return;
-    if (it.value() > 1)
-        --it.value();
-    else
-        map.erase(it);
+    QHash<QUuid, qint64> map;
+    for (const auto &[id, counts] : m_pressCounts)
+        map.insert(id, counts.groups);
+    return map;
+}
+
+QHash<QUuid, qint64> RouteLogGroups::echoedTotals() const
+{
+    QHash<QUuid, qint64> map;
+    for (const auto &[id, counts] : m_pressCounts)
+        map.insert(id, counts.echoed);
+    return map;
+}
+
+qint64 RouteLogGroups::echoedTotal(const QUuid &press) const
+{
+    const auto found = m_pressCounts.find(press);
+    return found == m_pressCounts.end() ? 0 : found->second.echoed;
 }

@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <optional>
+#include <unordered_map>
 #include <variant>
 
 // An unbroken run of route entries echoed for one press, newest first.
@@ -51,8 +52,12 @@ public:
     static constexpr qsizetype replaceReach = 256;
 
     const std::deque<RouteLogGroup> &groups() const { return m_groups; }
-    const QHash<QUuid, qint64> &pressGroups() const { return m_pressGroups; }
-    const QHash<QUuid, qint64> &echoedTotals() const { return m_echoedTotals; }
+    // Per press id, how many of the groups are its runs; per press id, how many route entries
+    // its runs hold altogether. A press without groups has no key.
+    QHash<QUuid, qint64> pressGroups() const;
+    QHash<QUuid, qint64> echoedTotals() const;
+    // The route entries the runs of one press hold altogether; 0 when it has none.
+    qint64 echoedTotal(const QUuid &press) const;
 
     // Files an entry that was just inserted at the newest end; runs of a press or a window
     // share the log's own copy of it.
@@ -67,9 +72,17 @@ private:
     void placeRoute(const RouteLogMembers::Shared &entry);
     void placeInWindow(const RouteLogMembers::Shared &entry, const QUuid &id, bool asSeam);
     void placeInPress(const RouteLogMembers::Shared &entry, const RouteLogAction &action);
-    static void decrement(QHash<QUuid, qint64> &map, const QUuid &key);
+    void pushFront(RouteLogGroup &&group);
+
+    // How many runs and route entries a press has among the groups. Its runs refer to it
+    // directly, so that each of a salvo's thousands of echoes is counted without a lookup.
+    struct PressCounts {
+        qint64 groups = 0;
+        qint64 echoed = 0;
+    };
 
     std::deque<RouteLogGroup> m_groups;
-    QHash<QUuid, qint64> m_pressGroups;
-    QHash<QUuid, qint64> m_echoedTotals;
+    // Beside each group, its press's counts; none for a group that is not a press run.
+    std::deque<PressCounts *> m_countsOf;
+    std::unordered_map<QUuid, PressCounts, RouteLogPressIdHash> m_pressCounts;
 };

@@ -125,7 +125,7 @@ private:
         row.first = press.members.last();
         row.members = press.members.size();
         row.outputs = outputs.size();
-        row.echoed = m_groups.echoedTotals().value(press.action.id, row.members);
+        row.echoed = m_groups.echoedTotal(press.action.id);
         row.expected = press.action.expected;
         if (row.first.clockText != newest.clockText)
             row.span = row.first.clockText + QChar(0x2013) + newest.clockText;
