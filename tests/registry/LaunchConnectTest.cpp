@@ -93,8 +93,9 @@ TEST_F(LaunchConnectTest, OnlyDevicesOfTheirOwnAreConnectedAtLaunch)
     EXPECT_NE(store.existingController(store.connections().last().id), nullptr);
 
     store.startWatchingCaptureDevices();
-    if (!DeckLinkBridge::driverAvailable())
+    if (!DeckLinkBridge::driverAvailable()) {
         EXPECT_EQ(store.connections().size(), 4);
+    }
 }
 
 TEST_F(LaunchConnectTest, FirstConnectedRealDeviceInListOrderIsSelected)
