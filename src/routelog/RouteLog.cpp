@@ -189,8 +189,9 @@ void RouteLog::stamp(Entry &entry, const QDateTime &now) const
     entry.id = UuidSource::next();
     entry.seq = m_nextSeq;
     entry.at = now;
-    entry.clockText = RouteLogTexts::clock(now);
-    entry.dateKey = RouteLogTexts::dayKey(now);
+    const RouteLogTexts::Stamp &texts = RouteLogTexts::stamp(now);
+    entry.clockText = texts.clock;
+    entry.dateKey = texts.dayKey;
 }
 
 // --- Expectations

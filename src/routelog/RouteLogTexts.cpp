@@ -38,32 +38,22 @@ private:
     char m_digits[24];
     const char *m_end;
 };
-
-QString cached(const QDateTime &at, const QString &pattern, qint64 *second, QString *text)
-{
-    const qint64 now = at.toSecsSinceEpoch();
-    if (now != *second) {
-        *second = now;
-        *text = QLocale().toString(localTime(at), pattern);
-    }
-    return *text;
-}
 }
 
 namespace RouteLogTexts {
 
-QString clock(const QDateTime &at)
+const Stamp &stamp(const QDateTime &at)
 {
     static qint64 second = std::numeric_limits<qint64>::min();
-    static QString text;
-    return cached(at, QStringLiteral("HH:mm:ss"), &second, &text);
-}
-
-QString dayKey(const QDateTime &at)
-{
-    static qint64 second = std::numeric_limits<qint64>::min();
-    static QString text;
-    return cached(at, QStringLiteral("yyyy-MM-dd"), &second, &text);
+    static Stamp texts;
+    const qint64 now = at.toSecsSinceEpoch();
+    if (now != second) {
+        second = now;
+        const QLocale locale;
+        texts = Stamp{locale.toString(localTime(at), QStringLiteral("HH:mm:ss")),
+                      locale.toString(localTime(at), QStringLiteral("yyyy-MM-dd"))};
+    }
+    return texts;
 }
 
 QString day(const QDateTime &at)

@@ -11,9 +11,13 @@
 // The fixed texts the route log's entries are built from: times, padded columns and the words
 // a search is matched against.
 namespace RouteLogTexts {
-// Local time as "HH:mm:ss", "yyyy-MM-dd", "d MMM yyyy" and "d MMM yyyy HH:mm:ss".
-QString clock(const QDateTime &at);
-QString dayKey(const QDateTime &at);
+// An entry's local time as "HH:mm:ss" and "yyyy-MM-dd", made once per second of recording.
+struct Stamp {
+    QString clock;
+    QString dayKey;
+};
+const Stamp &stamp(const QDateTime &at);
+// Local time as "d MMM yyyy" and "d MMM yyyy HH:mm:ss".
 QString day(const QDateTime &at);
 QString dayAndClock(const QDateTime &at);
 
