@@ -17,7 +17,6 @@ bool olderThanLifetime(const QDateTime &at, const QDateTime &now, qint64 lifetim
     return now.toMSecsSinceEpoch() - at.toMSecsSinceEpoch() > lifetimeMs;
 }
 
-
 std::optional<QString> cleanPeerAddress(const std::optional<QString> &address)
 {
     static const QString allowed = QStringLiteral("0123456789abcdefABCDEF.:");
