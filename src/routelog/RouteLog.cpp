@@ -6,6 +6,7 @@
 #include "routelog/RouteLogTexts.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr qint64 lockRequestLifetimeMs = 2500;
@@ -31,6 +32,25 @@ std::optional<QString> cleanPeerAddress(const std::optional<QString> &address)
 }
 
 RouteLog::RouteLog(QObject *parent) : QObject(parent), m_recordingSince(Clock::now()) {}
+
+void RouteLog::announce(Change change)
+{
+    if (m_announcing == 0) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                const quint8 changes = std::exchange(m_announcing, 0);
+                if (changes & entriesChange)
+                    Q_EMIT entriesChanged();
+                if (changes & expectationsChange)
+                    Q_EMIT expectationsChanged();
+                if (changes & countsChange)
+                    Q_EMIT expectedCountsChanged();
+            },
+            Qt::QueuedConnection);
+    }
+    m_announcing |= change;
+}
 
 void RouteLog::setPortDigits(qint64 digits)
 {
@@ -107,10 +127,10 @@ void RouteLog::clear()
     m_changes = m_dropped = m_blindSpells = 0;
     m_recordingSince = Clock::now();
     m_generation += 1;
-    Q_EMIT expectationsChanged();
-    Q_EMIT expectedCountsChanged();
+    announce(expectationsChange);
+    announce(countsChange);
     Q_EMIT linkStateChanged();
-    Q_EMIT entriesChanged();
+    announce(entriesChange);
 }
 
 void RouteLog::countOrigin(const Entry &entry, qint64 step)
@@ -159,7 +179,7 @@ void RouteLog::insert(std::shared_ptr<const Entry> entry)
     }
     while (total() > maxEntries)
         trimOldest();
-    Q_EMIT entriesChanged();
+    announce(entriesChange);
 }
 
 void RouteLog::trimOldest()
@@ -180,7 +200,7 @@ void RouteLog::replace(const Entry &entry, qint64 index)
     m_entries.replace(size_t(index), std::make_shared<const Entry>(entry));
     m_groups.replace(entry);
     m_generation += 1;
-    Q_EMIT entriesChanged();
+    announce(entriesChange);
 }
 
 void RouteLog::stamp(Entry &entry, const QDateTime &now) const
@@ -208,11 +228,11 @@ void RouteLog::expectAll(const QList<RouteLogCrosspoint> &crosspoints, const std
     const QDateTime now = Clock::now();
     expireExpectations(now);
     m_expectations.append(crosspoints, now, action);
-    Q_EMIT expectationsChanged();
+    announce(expectationsChange);
     const bool counted = std::any_of(crosspoints.cbegin(), crosspoints.cend(),
                                      [](const RouteLogCrosspoint &crosspoint) { return crosspoint.expectsEcho; });
     if (action && counted)
-        Q_EMIT expectedCountsChanged();
+        announce(countsChange);
 }
 
 void RouteLog::expireExpectations(const QDateTime &now)
@@ -225,9 +245,9 @@ void RouteLog::expireExpectations(qint64 nowMs)
     bool listChanged = false;
     const bool countsChanged = m_expectations.expire(nowMs, &listChanged);
     if (listChanged)
-        Q_EMIT expectationsChanged();
+        announce(expectationsChange);
     if (countsChanged)
-        Q_EMIT expectedCountsChanged();
+        announce(countsChange);
 }
 
 // --- Routes
@@ -246,7 +266,7 @@ RouteLog::Origin RouteLog::record(qint64 level, const QString &levelName, qint64
     entry.proof = whileAway ? Proof{Proof::ComparedAfterReconnect{}} : Proof{Proof::Unmatched{}};
     if (!whileAway && to) {
         if (std::optional<RouteLogExpectations::Match> matched = m_expectations.take(level, destination, *to)) {
-            Q_EMIT expectationsChanged();
+            announce(expectationsChange);
             // Whole milliseconds from take to echo; 0 when the clock went back.
             const qint64 ms = std::max<qint64>(0, nowMs - matched->atMs);
             entry.roundTrip = ms;

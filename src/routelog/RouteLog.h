@@ -148,7 +148,9 @@ public:
     static QString duration(double seconds);
 
 Q_SIGNALS:
-    // The entries, the groups or the counters changed (the generation moved).
+    // The entries, the groups or the counters changed (the generation moved). This and the two
+    // below fire at most once per event-loop turn, after the turn's changes: a salvo's echoes
+    // change the log thousands of times in one turn, and a view redraws once for them all.
     void entriesChanged();
     void expectationsChanged();
     void expectedCountsChanged();
@@ -158,6 +160,8 @@ Q_SIGNALS:
     void openWindowIDChanged();
 
 private:
+    enum Change : quint8 { entriesChange = 1, expectationsChange = 2, countsChange = 4 };
+    void announce(Change change);
     Entry eventEntry(const Kind &kind, const QString &body, const QDateTime &now) const;
     void stamp(Entry &entry, const QDateTime &now) const;
     void insert(Entry &&entry);
@@ -198,4 +202,5 @@ private:
     std::deque<qint64> m_supersededBy;
     RouteLogExpectations m_expectations;
     QList<LockRequest> m_lockRequests;
+    quint8 m_announcing = 0;   // the changes whose signals are due at the end of the turn
 };

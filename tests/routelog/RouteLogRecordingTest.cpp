@@ -2,6 +2,9 @@
 
 #include "core/Overloaded.h"
 
+#include <QCoreApplication>
+#include <QSignalSpy>
+
 namespace {
 
 class RouteLogRecordingTest : public RouteLogFixture
@@ -112,6 +115,28 @@ TEST_F(RouteLogRecordingTest, EchoesOutOfOrderStillMatchTheirOwnExpectations)
     EXPECT_EQ(report(7, 1), RouteLog::Origin::here);
     EXPECT_EQ(report(6, 1), RouteLog::Origin::here);
     EXPECT_EQ(log.expectationCount(), 0);
+}
+
+// A salvo's echoes change the log thousands of times in one turn; a view is told once, after.
+TEST_F(RouteLogRecordingTest, ABurstOfChangesIsAnnouncedOnceAfterTheTurn)
+{
+    QSignalSpy entries(&log, &RouteLog::entriesChanged);
+    QSignalSpy expectations(&log, &RouteLog::expectationsChanged);
+    QSignalSpy counts(&log, &RouteLog::expectedCountsChanged);
+    const RouteLog::Action salvo = action(QStringLiteral("Night"), RouteLog::Action::Kind::preset);
+    QList<RouteLogCrosspoint> crosspoints;
+    for (qint64 destination = 0; destination < 100; ++destination)
+        crosspoints.append({destination, 0, 2, true});
+    log.expectAll(crosspoints, salvo);
+    for (qint64 destination = 0; destination < 100; ++destination)
+        report(destination, 2);
+    EXPECT_EQ(entries.count() + expectations.count() + counts.count(), 0);
+
+    QCoreApplication::processEvents();
+    EXPECT_EQ(entries.count(), 1);
+    EXPECT_EQ(expectations.count(), 1);
+    EXPECT_EQ(counts.count(), 1);
+    EXPECT_EQ(log.total(), 100);
 }
 
 TEST_F(RouteLogRecordingTest, ATakeAskedForOverOscIsCreditedToTheSender)
