@@ -96,7 +96,7 @@ void BM_SalvoFiredAndEchoed(benchmark::State &state)
     state.counters["echoes"] = double(2 * ports);
     state.SetLabel("target: <= 20 ms");
 }
-BENCHMARK(BM_SalvoFiredAndEchoed)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SalvoFiredAndEchoed)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_RouteChangeBurst(benchmark::State &state)
 {
