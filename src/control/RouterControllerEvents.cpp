@@ -166,12 +166,12 @@ void RouterController::compareAfterReturn(const RouterState &newState)
         differed += 1;
         if (const std::optional<qint64> was = prior.sourceIndex())
             prior = RouteLogPrior::source(*was, labelIn(newState.sources, int(*was), overrides.source(*was), emDash));
-        const QString destination = labelIn(newState.destinations, route.destination,
-                                            overrides.destination(route.destination), destLabel(route.destination));
-        const QString source = labelIn(newState.sources, route.source, overrides.source(route.source), emDash);
+        QString destination = labelIn(newState.destinations, route.destination,
+                                      overrides.destination(route.destination), destLabel(route.destination));
+        QString source = labelIn(newState.sources, route.source, overrides.source(route.source), emDash);
         const RouteLogOrigin origin = m_routeLog->record(route.level, levelNameForLog(newState, route.level),
-                                                         route.destination, destination, prior, route.source,
-                                                         source, true);
+                                                         route.destination, std::move(destination), std::move(prior),
+                                                         route.source, std::move(source), true);
         report(ControllerReport::Routed{route.level, route.destination, route.source, origin});
     }
     m_routeLog->closeWindow(window, away, differed);
@@ -218,15 +218,15 @@ void RouterController::applyRouteChanged(const DriverEvent::RouteChanged &change
 {
     if (!inRange(change.level) || !inRange(change.destination) || (change.source && !inRange(*change.source)))
         return;
-    const RouteLogPrior prior = priorOf(m_reportedRouting.at(change.level, change.destination));
+    RouteLogPrior prior = priorOf(m_reportedRouting.at(change.level, change.destination));
     const bool repeat = change.source ? prior.sourceIndex() == change.source
                                       : !std::holds_alternative<RouteLogPrior::Source>(prior.value);
     m_reportedRouting.set(change.level, change.destination, change.source);
     if (!repeat) {
-        const QString toLabel = change.source ? sourceLabel(*change.source) : QStringLiteral("not routed");
-        const RouteLogOrigin origin = m_routeLog->record(change.level, levelNameForLog(m_state, change.level),
-                                                         change.destination, destLabel(change.destination), prior,
-                                                         change.source, toLabel, m_routesUnwatched);
+        const RouteLogOrigin origin = m_routeLog->record(
+            change.level, levelNameForLog(m_state, change.level), change.destination, destLabel(change.destination),
+            std::move(prior), change.source, change.source ? sourceLabel(*change.source) : QStringLiteral("not routed"),
+            m_routesUnwatched);
         report(ControllerReport::Routed{change.level, change.destination, change.source, origin});
         if (change.source) {
             if (origin == RouteLogOrigin::here || origin == RouteLogOrigin::osc) {

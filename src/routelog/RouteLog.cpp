@@ -252,9 +252,8 @@ void RouteLog::expireExpectations(qint64 nowMs)
 
 // --- Routes
 
-RouteLog::Origin RouteLog::record(qint64 level, const QString &levelName, qint64 destination,
-                                  const QString &destinationLabel, const Prior &prior,
-                                  std::optional<qint64> to, const QString &toLabel, bool whileAway)
+RouteLog::Origin RouteLog::record(qint64 level, QString levelName, qint64 destination, QString destinationLabel,
+                                  Prior prior, std::optional<qint64> to, QString toLabel, bool whileAway)
 {
     const QDateTime now = Clock::now();
     const qint64 nowMs = now.toMSecsSinceEpoch();
@@ -290,12 +289,12 @@ RouteLog::Origin RouteLog::record(qint64 level, const QString &levelName, qint64
         entry.clockText = QStringLiteral("—");
     entry.kind = Kind{Kind::Route{}};
     entry.level = level;
-    entry.levelName = levelName;
+    entry.levelName = std::move(levelName);
     entry.destination = destination;
-    entry.destinationLabel = destinationLabel;
-    entry.prior = prior;
+    entry.destinationLabel = std::move(destinationLabel);
+    entry.prior = std::move(prior);
     entry.to = to;
-    entry.toLabel = toLabel;
+    entry.toLabel = std::move(toLabel);
     entry.makeRouteTextsOnRead(m_portDigits);
     const Origin origin = *entry.origin;
     insert(shared);

@@ -116,10 +116,10 @@ public:
     // --- Recording.
     // A crosspoint change the device reported. `to` is none when the destination is reported
     // unrouted (the caller passes the label "not routed"); `whileAway` while the controller
-    // records differences found after a reconnection. Gives who made the change.
-    Origin record(qint64 level, const QString &levelName, qint64 destination,
-                  const QString &destinationLabel, const Prior &prior, std::optional<qint64> to,
-                  const QString &toLabel, bool whileAway);
+    // records differences found after a reconnection. Gives who made the change. The texts are
+    // taken by value and kept as they are in the entry.
+    Origin record(qint64 level, QString levelName, qint64 destination, QString destinationLabel, Prior prior,
+                  std::optional<qint64> to, QString toLabel, bool whileAway);
     // Credits entry `seq` to a hardware panel seen at the panel proxy. False (nothing changed)
     // unless it is a kept, recent route from elsewhere not yet attributed.
     bool attribute(qint64 seq, const PanelIdentity &panel);
