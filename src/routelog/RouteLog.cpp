@@ -99,9 +99,7 @@ bool RouteLog::isKept(qint64 seq) const
 
 QHash<RouteLog::Slot, qint64> RouteLog::newestBySlot() const
 {
-    QHash<Slot, qint64> kept = m_newestBySlot;
-    kept.removeIf([this](const auto &slotSeq) { return !isKept(slotSeq.value()); });
-    return kept;
+    return m_newestBySlot.newest([this](qint64 seq) { return isKept(seq); });
 }
 
 QHash<qint64, qint64> RouteLog::supersededBy() const
@@ -167,15 +165,9 @@ void RouteLog::insert(std::shared_ptr<const Entry> entry)
     countOrigin(front, 1);
     m_groups.place(m_entries.sharedFront());
     if (front.kind.isRoute()) {
-        const Slot slot{front.level, front.destination};
-        // One lookup both finds the slot's newest entry and makes this one the newest.
-        const qsizetype slots = m_newestBySlot.size();
-        qint64 &newest = m_newestBySlot[slot];
-        if (m_newestBySlot.size() == slots && isKept(newest))
-            m_supersededBy[size_t(m_nextSeq - 1 - newest)] = front.seq;
-        newest = front.seq;
-        if (m_newestBySlot.size() > slotSweepSize)
-            m_newestBySlot.removeIf([this](const auto &slotSeq) { return !isKept(slotSeq.value()); });
+        const qint64 previous = m_newestBySlot.exchange(Slot{front.level, front.destination}, front.seq);
+        if (previous >= 0 && isKept(previous))
+            m_supersededBy[size_t(m_nextSeq - 1 - previous)] = front.seq;
     }
     while (total() > maxEntries)
         trimOldest();
@@ -190,6 +182,8 @@ void RouteLog::trimOldest()
     m_dropped += 1;
     m_generation += 1;
     countOrigin(oldest, -1);
+    if (oldest.kind.isRoute())
+        m_newestBySlot.trimmed(Slot{oldest.level, oldest.destination}, oldest.seq);
     m_entries.removeLast();
     m_supersededBy.pop_back();
     m_groups.trimOldest();
@@ -261,33 +255,18 @@ RouteLog::Origin RouteLog::record(qint64 level, QString levelName, qint64 destin
     // Made where the log keeps it: an entry is large, and a salvo's echoes make thousands.
     const auto shared = std::make_shared<Entry>();
     Entry &entry = *shared;
-    entry.origin = whileAway ? Origin::whileAway : Origin::elsewhere;
-    entry.proof = whileAway ? Proof{Proof::ComparedAfterReconnect{}} : Proof{Proof::Unmatched{}};
-    if (!whileAway && to) {
-        if (std::optional<RouteLogExpectations::Match> matched = m_expectations.take(level, destination, *to)) {
-            announce(expectationsChange);
-            // Whole milliseconds from take to echo; 0 when the clock went back.
-            const qint64 ms = std::max<qint64>(0, nowMs - matched->atMs);
-            entry.roundTrip = ms;
-            entry.origin = Origin::here;
-            entry.proof = Proof{Proof::Echoed{ms}};
-            if (matched->action) {
-                Action action = std::move(*matched->action);
-                if (action.via) {
-                    entry.origin = Origin::osc;
-                    entry.proof = Proof{Proof::OscEchoed{ms, *action.via}};
-                }
-                entry.batch = Batch{Batch::Press{std::move(action)}};
-            }
-        }
+    if (whileAway) {
+        entry.origin = Origin::whileAway;
+        entry.proof = Proof{Proof::ComparedAfterReconnect{}};
+        if (m_openWindowID)
+            entry.batch = Batch{Batch::Window{*m_openWindowID}};
+    } else if (!to || !matchEcho(entry, level, destination, *to, nowMs)) {
+        entry.origin = Origin::elsewhere;   // the proof stays "unmatched", its default
     }
-    if (!entry.batch && whileAway && m_openWindowID)
-        entry.batch = Batch{Batch::Window{*m_openWindowID}};
-
     stamp(entry, now);
     if (whileAway)
         entry.clockText = QStringLiteral("—");
-    entry.kind = Kind{Kind::Route{}};
+    // The kind is "route", its default.
     entry.level = level;
     entry.levelName = std::move(levelName);
     entry.destination = destination;
@@ -299,6 +278,23 @@ RouteLog::Origin RouteLog::record(qint64 level, QString levelName, qint64 destin
     const Origin origin = *entry.origin;
     insert(shared);
     return origin;
+}
+
+bool RouteLog::matchEcho(Entry &entry, qint64 level, qint64 destination, qint64 source, qint64 nowMs)
+{
+    std::optional<RouteLogExpectations::Match> matched = m_expectations.take(level, destination, source);
+    if (!matched)
+        return false;
+    announce(expectationsChange);
+    // Whole milliseconds from take to echo; 0 when the clock went back.
+    const qint64 ms = std::max<qint64>(0, nowMs - matched->atMs);
+    entry.roundTrip = ms;
+    const std::optional<QString> via = matched->action ? matched->action->via : std::nullopt;
+    entry.origin = via ? Origin::osc : Origin::here;
+    entry.proof = via ? Proof{Proof::OscEchoed{ms, *via}} : Proof{Proof::Echoed{ms}};
+    if (matched->action)
+        entry.batch = Batch{Batch::Press{std::move(*matched->action)}};
+    return true;
 }
 
 std::optional<qint64> RouteLog::recentIndex(qint64 seq) const

@@ -5,6 +5,7 @@
 #include "routelog/RouteLogExport.h"
 #include "routelog/RouteLogFilter.h"
 #include "routelog/RouteLogGroups.h"
+#include "routelog/RouteLogSlots.h"
 #include "routelog/RouteLogTimeline.h"
 
 #include <QDateTime>
@@ -169,6 +170,9 @@ private:
     void trimOldest();
     void replace(const Entry &entry, qint64 index);
     void countOrigin(const Entry &entry, qint64 step);
+    // Matches an echo with this computer's expectation for it and credits the entry; false when
+    // none matches.
+    bool matchEcho(Entry &entry, qint64 level, qint64 destination, qint64 source, qint64 nowMs);
     std::optional<qint64> recentIndex(qint64 seq) const;
     bool isKept(qint64 seq) const;
     void expireLockRequests(const QDateTime &now);
@@ -192,12 +196,7 @@ private:
     qint64 m_portDigits = 2;
     qint64 m_nextSeq = 0;
     std::optional<QUuid> m_openWindowID;
-    // Per slot, the seq of its newest route entry, trimmed or kept. A trimmed one is left in
-    // place rather than looked up and erased as it goes: a salvo's echoes trim thousands, and
-    // the next salvo writes the same slots again. Swept once it names many more slots than
-    // the log keeps entries.
-    static constexpr qsizetype slotSweepSize = 16 * maxEntries;
-    QHash<Slot, qint64> m_newestBySlot;
+    RouteLogSlots m_newestBySlot;
     // Per kept entry, newest first: the seq of the next route entry on its slot, or -1.
     std::deque<qint64> m_supersededBy;
     RouteLogExpectations m_expectations;

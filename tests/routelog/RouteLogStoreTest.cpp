@@ -214,6 +214,17 @@ TEST_F(RouteLogStoreTest, SlotsOfTrimmedEntriesAreForgotten)
     EXPECT_EQ(log.superseder(last)->seq, again.seq);
     EXPECT_EQ(log.newestBySlot().value(RouteLog::Slot{0, slots - 1}), again.seq);
     EXPECT_EQ(log.newestBySlot().size(), RouteLog::maxEntries - 1);   // two kept entries on one slot
+
+    // A slot no device reports is kept apart from the routers' slots, and forgotten the same way.
+    const qint64 far = 5'000'000'000;
+    const RouteLog::Entry farFirst = route(far);
+    const RouteLog::Entry farAgain = route(far);
+    EXPECT_EQ(log.superseder(farFirst)->seq, farAgain.seq);
+    EXPECT_EQ(log.newestBySlot().value(RouteLog::Slot{0, far}), farAgain.seq);
+    for (qint64 destination = 0; destination < RouteLog::maxEntries; ++destination)
+        route(destination);
+    EXPECT_FALSE(log.newestBySlot().contains(RouteLog::Slot{0, far}));
+    EXPECT_EQ(log.newestBySlot().size(), RouteLog::maxEntries);
 }
 
 }
