@@ -142,11 +142,8 @@ SalvoDiff RouterController::diff(const Salvo &salvo) const
 
 QList<Route> RouterController::applicableRoutes(const Salvo &salvo) const
 {
-    QList<Route> routes;
-    for (const Route &route : salvo.routes) {
-        if (routeFits(route) && !m_state.isLocked(route.destination))
-            routes.append(route);
-    }
+    QList<Route> routes = salvo.routes;
+    routes.removeIf([this](const Route &route) { return !routeFits(route) || m_state.isLocked(route.destination); });
     return routes;
 }
 
@@ -161,14 +158,14 @@ void RouterController::fireSalvo(const Salvo &salvo)
         return;
     if (UsageCounts *usage = ControllerServices::shared().usage)
         usage->countSalvoFire();
-    QList<PriorRoute> priors;
-    priors.reserve(routes.size());
-    QList<int> destinations;
-    destinations.reserve(routes.size());
-    for (const Route &route : routes) {
-        priors.append(PriorRoute{route.level, route.destination, m_state.source(route.destination, route.level), route.source});
+    // Filled in place: a salvo over a whole router holds thousands of routes.
+    QList<PriorRoute> priors(routes.size());
+    QList<int> destinations(routes.size());
+    for (qsizetype i = 0; i < routes.size(); ++i) {
+        const Route &route = routes[i];
+        priors[i] = PriorRoute{route.level, route.destination, m_state.source(route.destination, route.level), route.source};
         writeRouting(route.level, route.destination, route.source);
-        destinations.append(route.destination);
+        destinations[i] = route.destination;
     }
     markInFlight(destinations);
     const QString label = QStringLiteral("Preset “") + salvo.name + QStringLiteral("”");

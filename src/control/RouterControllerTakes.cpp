@@ -59,13 +59,13 @@ RouteLogAction RouterController::newAction(const QString &label, RouteLogAction:
 
 void RouterController::expectEchoes(const QList<Route> &routes, const RouteLogAction &action)
 {
-    QList<RouteLogCrosspoint> crosspoints;
-    crosspoints.reserve(routes.size());
-    for (const Route &route : routes) {
+    QList<RouteLogCrosspoint> crosspoints(routes.size());
+    for (qsizetype i = 0; i < routes.size(); ++i) {
+        const Route &route = routes[i];
         // The device sends no echo when it last reported this very source on the crosspoint.
         const ReportedRouting::Report reported = m_reportedRouting.at(route.level, route.destination);
         const bool echo = !reported.known || reported.source != route.source;
-        crosspoints.append(RouteLogCrosspoint{route.destination, route.level, route.source, echo});
+        crosspoints[i] = RouteLogCrosspoint{route.destination, route.level, route.source, echo};
     }
     m_routeLog->expectAll(crosspoints, action);
 }
