@@ -9,36 +9,12 @@ namespace {
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
-int toPixels(double length)
-{
-    if (!std::isfinite(length))
-        return length > 0 ? QWIDGETSIZE_MAX : 0;
-    return static_cast<int>(std::clamp(std::ceil(length - 1e-9), 0.0, double(QWIDGETSIZE_MAX)));
-}
-
 } // namespace
 
-std::vector<LayoutSubview *> subviewPointers(std::vector<ItemSubview> &items)
-{
-    std::vector<LayoutSubview *> pointers;
-    pointers.reserve(items.size());
-    for (ItemSubview &item : items)
-        pointers.push_back(&item);
-    return pointers;
-}
-
 VTCardColumn::VTCardColumn(double spacing, QWidget *parent)
-    : QLayout(parent)
+    : SubviewLayout(parent)
     , spacing_(spacing)
-{
-    setContentsMargins(0, 0, 0, 0);
-}
-
-VTCardColumn::~VTCardColumn()
-{
-    while (QLayoutItem *item = takeAt(0))
-        delete item;
-}
+{ }
 
 double VTCardColumn::gaps(size_t count) const
 {
@@ -132,57 +108,13 @@ std::vector<double> VTCardColumn::divide(double total, const std::vector<double>
     return heights;
 }
 
-std::vector<ItemSubview> VTCardColumn::subviews() const
-{
-    std::vector<ItemSubview> children;
-    children.reserve(size_t(items_.size()));
-    for (QLayoutItem *item : items_)
-        if (!item->isEmpty())
-            children.emplace_back(item);
-    return children;
-}
-
-void VTCardColumn::addItem(QLayoutItem *item)
-{
-    items_.append(item);
-    invalidate();
-}
-
-int VTCardColumn::count() const
-{
-    return static_cast<int>(items_.size());
-}
-
-QLayoutItem *VTCardColumn::itemAt(int index) const
-{
-    return index >= 0 && index < items_.size() ? items_.at(index) : nullptr;
-}
-
-QLayoutItem *VTCardColumn::takeAt(int index)
-{
-    if (index < 0 || index >= items_.size())
-        return nullptr;
-    QLayoutItem *item = items_.takeAt(index);
-    invalidate();
-    return item;
-}
-
-QSize VTCardColumn::sizeHint() const
-{
-    auto children = subviews();
-    const auto pointers = subviewPointers(children);
-    const QSizeF size = sizeThatFits({}, pointers);
-    return {toPixels(size.width()), toPixels(size.height())};
-}
-
 QSize VTCardColumn::minimumSize() const
 {
-    auto children = subviews();
-    const auto pointers = subviewPointers(children);
+    const Visible children = visible();
     double width = 0;
-    for (LayoutSubview *child : pointers)
+    for (LayoutSubview *child : children.pointers)
         width = std::max(width, child->sizeThatFits({0.0, 0.0}).width());
-    return {toPixels(width), toPixels(minimumHeight(pointers, width))};
+    return {toPixels(width), toPixels(minimumHeight(children.pointers, width))};
 }
 
 QSize VTCardColumn::maximumSize() const
@@ -195,29 +127,8 @@ Qt::Orientations VTCardColumn::expandingDirections() const
     return Qt::Horizontal | Qt::Vertical;
 }
 
-bool VTCardColumn::hasHeightForWidth() const
-{
-    return true;
-}
-
-int VTCardColumn::heightForWidth(int width) const
-{
-    auto children = subviews();
-    const auto pointers = subviewPointers(children);
-    return toPixels(sizeThatFits({double(width), std::nullopt}, pointers).height());
-}
-
 int VTCardColumn::minimumHeightForWidth(int width) const
 {
-    auto children = subviews();
-    const auto pointers = subviewPointers(children);
-    return toPixels(minimumHeight(pointers, width));
-}
-
-void VTCardColumn::setGeometry(const QRect &rect)
-{
-    QLayout::setGeometry(rect);
-    auto children = subviews();
-    const auto pointers = subviewPointers(children);
-    placeSubviews(QRectF(rect), pointers);
+    const Visible children = visible();
+    return toPixels(minimumHeight(children.pointers, width));
 }

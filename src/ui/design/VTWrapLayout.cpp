@@ -1,50 +1,20 @@
 #include "ui/design/VTWrapLayout.h"
 
-#include "ui/design/VTCardColumn.h"
-
-#include <QWidget>
-
-#include <cmath>
 #include <limits>
 
 namespace {
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
-int toPixels(double length)
-{
-    if (!std::isfinite(length))
-        return length > 0 ? QWIDGETSIZE_MAX : 0;
-    return static_cast<int>(std::clamp(std::ceil(length - 1e-9), 0.0, double(QWIDGETSIZE_MAX)));
-}
-
-std::vector<ItemSubview> visible(const QList<QLayoutItem *> &items)
-{
-    std::vector<ItemSubview> children;
-    children.reserve(size_t(items.size()));
-    for (QLayoutItem *item : items)
-        if (!item->isEmpty())
-            children.emplace_back(item);
-    return children;
-}
-
 } // namespace
 
 VTWrapLayout::VTWrapLayout(double horizontalSpacing, double verticalSpacing, bool centersRows,
                            QWidget *parent)
-    : QLayout(parent)
+    : SubviewLayout(parent)
     , horizontalSpacing_(horizontalSpacing)
     , verticalSpacing_(verticalSpacing)
     , centersRows_(centersRows)
-{
-    setContentsMargins(0, 0, 0, 0);
-}
-
-VTWrapLayout::~VTWrapLayout()
-{
-    while (QLayoutItem *item = takeAt(0))
-        delete item;
-}
+{ }
 
 std::vector<VTWrapLayout::Row> VTWrapLayout::arrange(Subviews subviews, double width) const
 {
@@ -98,45 +68,12 @@ void VTWrapLayout::placeSubviews(const QRectF &bounds, Subviews subviews) const
     }
 }
 
-void VTWrapLayout::addItem(QLayoutItem *item)
-{
-    items_.append(item);
-    invalidate();
-}
-
-int VTWrapLayout::count() const
-{
-    return static_cast<int>(items_.size());
-}
-
-QLayoutItem *VTWrapLayout::itemAt(int index) const
-{
-    return index >= 0 && index < items_.size() ? items_.at(index) : nullptr;
-}
-
-QLayoutItem *VTWrapLayout::takeAt(int index)
-{
-    if (index < 0 || index >= items_.size())
-        return nullptr;
-    QLayoutItem *item = items_.takeAt(index);
-    invalidate();
-    return item;
-}
-
-QSize VTWrapLayout::sizeHint() const
-{
-    auto children = visible(items_);
-    const auto pointers = subviewPointers(children);
-    const QSizeF size = sizeThatFits({}, pointers);
-    return {toPixels(size.width()), toPixels(size.height())};
-}
-
 QSize VTWrapLayout::minimumSize() const
 {
     // Narrowest is the widest single child's minimum; the height follows from the width.
-    auto children = visible(items_);
+    const Visible children = visible();
     double width = 0;
-    for (const ItemSubview &child : children)
+    for (const ItemSubview &child : children.items)
         width = std::max(width, child.sizeThatFits({0.0, 0.0}).width());
     return {toPixels(width), heightForWidth(toPixels(width))};
 }
@@ -144,24 +81,4 @@ QSize VTWrapLayout::minimumSize() const
 Qt::Orientations VTWrapLayout::expandingDirections() const
 {
     return {};
-}
-
-bool VTWrapLayout::hasHeightForWidth() const
-{
-    return true;
-}
-
-int VTWrapLayout::heightForWidth(int width) const
-{
-    auto children = visible(items_);
-    const auto pointers = subviewPointers(children);
-    return toPixels(sizeThatFits({double(width), std::nullopt}, pointers).height());
-}
-
-void VTWrapLayout::setGeometry(const QRect &rect)
-{
-    QLayout::setGeometry(rect);
-    auto children = visible(items_);
-    const auto pointers = subviewPointers(children);
-    placeSubviews(QRectF(rect), pointers);
 }

@@ -1,15 +1,12 @@
 #pragma once
 
-#include "ui/design/LayoutSubview.h"
-
-#include <QLayout>
-#include <QList>
+#include "ui/design/SubviewLayout.h"
 
 #include <vector>
 
 // Flows its children left to right into rows, starting a new row when the next child would pass
 // the available width, like words in a paragraph. A child wider than the width is narrowed to it.
-class VTWrapLayout : public QLayout {
+class VTWrapLayout : public SubviewLayout {
     Q_OBJECT
 public:
     struct Placement {
@@ -26,27 +23,17 @@ public:
 
     VTWrapLayout(double horizontalSpacing, double verticalSpacing, bool centersRows,
                  QWidget *parent = nullptr);
-    ~VTWrapLayout() override;
 
     std::vector<Row> arrange(Subviews subviews, double width) const;
-    QSizeF sizeThatFits(const ProposedSize &proposal, Subviews subviews) const;
-    void placeSubviews(const QRectF &bounds, Subviews subviews) const;
+    QSizeF sizeThatFits(const ProposedSize &proposal, Subviews subviews) const override;
+    void placeSubviews(const QRectF &bounds, Subviews subviews) const override;
 
     // QLayout
-    void addItem(QLayoutItem *item) override;
-    int count() const override;
-    QLayoutItem *itemAt(int index) const override;
-    QLayoutItem *takeAt(int index) override;
-    QSize sizeHint() const override;
     QSize minimumSize() const override;
     Qt::Orientations expandingDirections() const override;
-    bool hasHeightForWidth() const override;
-    int heightForWidth(int width) const override;
-    void setGeometry(const QRect &rect) override;
 
 private:
     double horizontalSpacing_;
     double verticalSpacing_;
     bool centersRows_;
-    QList<QLayoutItem *> items_;
 };
