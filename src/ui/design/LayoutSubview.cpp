@@ -65,7 +65,12 @@ QSizeF ItemSubview::sizeThatFits(const ProposedSize &proposal) const
 
 void ItemSubview::place(const QPointF &topLeading, const ProposedSize &proposal)
 {
+    // Edges are rounded, not the origin and the size one by one: two halves rounded up would push
+    // the far edge a pixel past the space the parent gave, clipping a card's border.
     const QSizeF size = sizeThatFits(proposal);
-    item_->setGeometry(
-        QRect(pixels(topLeading.x()), pixels(topLeading.y()), pixels(size.width()), pixels(size.height())));
+    const int left = pixels(topLeading.x());
+    const int top = pixels(topLeading.y());
+    const int right = pixels(topLeading.x() + size.width());
+    const int bottom = pixels(topLeading.y() + size.height());
+    item_->setGeometry(QRect(left, top, right - left, bottom - top));
 }

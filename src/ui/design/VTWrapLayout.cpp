@@ -70,12 +70,14 @@ void VTWrapLayout::placeSubviews(const QRectF &bounds, Subviews subviews) const
 
 QSize VTWrapLayout::minimumSize() const
 {
-    // Narrowest is the widest single child's minimum; the height follows from the width.
+    // Narrowest is the widest single child's minimum, lowest the tallest child's. The height at a
+    // given width comes from heightForWidth: taking it at the narrowest width here would make
+    // every parent reserve the one-child-a-row height, however wide it is laid out.
     const Visible children = visible();
-    double width = 0;
+    QSizeF minimum;
     for (const ItemSubview &child : children.items)
-        width = std::max(width, child.sizeThatFits({0.0, 0.0}).width());
-    return {toPixels(width), heightForWidth(toPixels(width))};
+        minimum = minimum.expandedTo(child.sizeThatFits({0.0, 0.0}));
+    return {toPixels(minimum.width()), toPixels(minimum.height())};
 }
 
 Qt::Orientations VTWrapLayout::expandingDirections() const

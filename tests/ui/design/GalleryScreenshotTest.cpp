@@ -70,6 +70,11 @@ TEST(GalleryScreenshots, LightAndDarkWithProbes)
         const QColor edge = image.pixelColor(centreIn(gallery, card, QPointF(card->width() / 2, 0)));
         const QColor inside = image.pixelColor(centreIn(gallery, card, QPointF(card->width() / 2, 5)));
         EXPECT_NE(edge.rgb(), inside.rgb()) << name.toStdString();
+
+        // Every card fits its column, so no card's border is cut off at the bottom.
+        for (QWidget *column : gallery.findChildren<QWidget *>(QStringLiteral("vtCardColumn")))
+            for (QWidget *card : column->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                EXPECT_TRUE(column->rect().contains(card->geometry())) << name.toStdString();
     }
     theme.setTheme(AppTheme::system);
 }
