@@ -1,4 +1,4 @@
-#include "drivers/router/proxy/PanelIdentity.h"
+#include "core/PanelIdentity.h"
 
 #include "core/HashCombine.h"
 

@@ -1,4 +1,4 @@
-#include "drivers/camera/SonyProxyRoute.h"
+#include "core/SonyProxyRoute.h"
 
 #include "core/HashCombine.h"
 #include "core/JsonNumbers.h"

@@ -1,4 +1,4 @@
-#include "offload/TransferSource.h"
+#include "core/TransferSource.h"
 
 #include "core/HashCombine.h"
 

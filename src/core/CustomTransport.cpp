@@ -1,4 +1,4 @@
-#include "groups/CustomTransport.h"
+#include "core/CustomTransport.h"
 
 namespace CustomTransports {
 
