@@ -1,5 +1,5 @@
 #include "registry/DeviceProbe.h"
-#include "core/FakeClock.h"
+#include "support/FakeClock.h"
 #include "support/TestSupport.h"
 
 #include <QPointer>

@@ -2,10 +2,10 @@
 #include "VISCAHeadFixture.h"
 
 #include "core/Clock.h"
-#include "core/FakeClock.h"
 #include "drivers/camera/TCPCameraTransport.h"
 #include "drivers/camera/UDPCameraTransport.h"
 #include "drivers/camera/VISCAController.h"
+#include "support/FakeClock.h"
 #include "support/TestSupport.h"
 
 #include <QSignalSpy>
