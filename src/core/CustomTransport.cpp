@@ -1,19 +1,21 @@
 #include "core/CustomTransport.h"
 
+#include "core/EnumNames.h"
+
+namespace {
+constexpr auto customTransportNames = enumNames<CustomTransport>("tcp", "udp");
+} // namespace
+
 namespace CustomTransports {
 
 QString rawValue(CustomTransport transport)
 {
-    return transport == CustomTransport::udp ? QStringLiteral("udp") : QStringLiteral("tcp");
+    return customTransportNames.rawValue(transport);
 }
 
 std::optional<CustomTransport> fromRaw(QStringView text)
 {
-    if (text == u"tcp")
-        return CustomTransport::tcp;
-    if (text == u"udp")
-        return CustomTransport::udp;
-    return std::nullopt;
+    return customTransportNames.fromRaw(text);
 }
 
 } // namespace CustomTransports

@@ -1,29 +1,21 @@
 #include "core/SonyProxyRoute.h"
 
 #include "core/HashCombine.h"
+#include "core/JsonFields.h"
 #include "core/JsonNumbers.h"
 
 Json::Result<SonyProxyRoute> SonyProxyRoute::fromJson(const QJsonObject &object)
 {
-    const auto id = Json::requiredUuid(object, QLatin1StringView("id"));
-    if (!id)
-        return std::unexpected(id.error());
-    const auto camera = Json::requiredInt(object, QLatin1StringView("camera"));
-    if (!camera)
-        return std::unexpected(camera.error());
-    const auto listenHost = Json::requiredString(object, QLatin1StringView("listenHost"));
-    if (!listenHost)
-        return std::unexpected(listenHost.error());
-    const auto listenPort = Json::requiredInt(object, QLatin1StringView("listenPort"));
-    if (!listenPort)
-        return std::unexpected(listenPort.error());
-    const auto cameraHost = Json::requiredString(object, QLatin1StringView("cameraHost"));
-    if (!cameraHost)
-        return std::unexpected(cameraHost.error());
-    const auto cameraPort = Json::requiredInt(object, QLatin1StringView("cameraPort"));
-    if (!cameraPort)
-        return std::unexpected(cameraPort.error());
-    return SonyProxyRoute{*id, *camera, *listenHost, *listenPort, *cameraHost, *cameraPort};
+    Json::Fields fields;
+    const auto id = fields(Json::requiredUuid(object, QLatin1StringView("id")));
+    const auto camera = fields(Json::requiredInt(object, QLatin1StringView("camera")));
+    const auto listenHost = fields(Json::requiredString(object, QLatin1StringView("listenHost")));
+    const auto listenPort = fields(Json::requiredInt(object, QLatin1StringView("listenPort")));
+    const auto cameraHost = fields(Json::requiredString(object, QLatin1StringView("cameraHost")));
+    const auto cameraPort = fields(Json::requiredInt(object, QLatin1StringView("cameraPort")));
+    if (!fields)
+        return fields.failure();
+    return SonyProxyRoute{id, camera, listenHost, listenPort, cameraHost, cameraPort};
 }
 
 QJsonObject SonyProxyRoute::toJson() const

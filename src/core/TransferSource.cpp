@@ -1,22 +1,18 @@
 #include "core/TransferSource.h"
 
 #include "core/HashCombine.h"
+#include "core/JsonFields.h"
 
 Json::Result<TransferSource> TransferSource::fromJson(const QJsonObject &object)
 {
-    const auto id = Json::requiredUuid(object, QLatin1StringView("id"));
-    if (!id)
-        return std::unexpected(id.error());
-    const auto name = Json::requiredString(object, QLatin1StringView("name"));
-    if (!name)
-        return std::unexpected(name.error());
-    const auto host = Json::requiredString(object, QLatin1StringView("host"));
-    if (!host)
-        return std::unexpected(host.error());
-    const auto hardwareID = Json::optionalString(object, QLatin1StringView("hardwareID"));
-    if (!hardwareID)
-        return std::unexpected(hardwareID.error());
-    return TransferSource{*id, *name, *host, *hardwareID};
+    Json::Fields fields;
+    const auto id = fields(Json::requiredUuid(object, QLatin1StringView("id")));
+    const auto name = fields(Json::requiredString(object, QLatin1StringView("name")));
+    const auto host = fields(Json::requiredString(object, QLatin1StringView("host")));
+    const auto hardwareID = fields(Json::optionalString(object, QLatin1StringView("hardwareID")));
+    if (!fields)
+        return fields.failure();
+    return TransferSource{id, name, host, hardwareID};
 }
 
 QJsonObject TransferSource::toJson() const
