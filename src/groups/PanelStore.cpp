@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString storeName = QStringLiteral("PanelStore");
+const QString panelStoreName = QStringLiteral("PanelStore");
 
 QList<int> cleaned(QList<int> indices)
 {
@@ -52,7 +52,7 @@ PanelStore::PanelStore(QObject *parent)
 
 PanelStore::PanelStore(const QString &path, QObject *parent)
     : QObject(parent)
-    , file_(storeName, path)
+    , file_(panelStoreName, path)
 {
     auto loaded = file_.load<std::pair<PanelMap, ActiveMap>>(decode);
     panels_ = std::move(loaded.value.first);
