@@ -7,9 +7,9 @@
 
 namespace {
 
-constexpr double infinity = std::numeric_limits<double>::infinity();
+constexpr double unboundedHeight = std::numeric_limits<double>::infinity();
 
-int toPixels(double length)
+int toColumnPixels(double length)
 {
     if (!std::isfinite(length))
         return length > 0 ? QWIDGETSIZE_MAX : 0;
@@ -85,7 +85,7 @@ void VTCardColumn::placeSubviews(const QRectF &bounds, Subviews subviews) const
     for (LayoutSubview *child : subviews) {
         minimums.push_back(child->sizeThatFits({width, 0.0}).height());
         naturals.push_back(child->sizeThatFits({width, std::nullopt}).height());
-        maximums.push_back(child->sizeThatFits({width, infinity}).height());
+        maximums.push_back(child->sizeThatFits({width, unboundedHeight}).height());
     }
     const std::vector<double> heights = divide(available, minimums, naturals, maximums);
     double y = bounds.top();
@@ -172,7 +172,7 @@ QSize VTCardColumn::sizeHint() const
     auto children = subviews();
     const auto pointers = subviewPointers(children);
     const QSizeF size = sizeThatFits({}, pointers);
-    return {toPixels(size.width()), toPixels(size.height())};
+    return {toColumnPixels(size.width()), toColumnPixels(size.height())};
 }
 
 QSize VTCardColumn::minimumSize() const
@@ -182,7 +182,7 @@ QSize VTCardColumn::minimumSize() const
     double width = 0;
     for (LayoutSubview *child : pointers)
         width = std::max(width, child->sizeThatFits({0.0, 0.0}).width());
-    return {toPixels(width), toPixels(minimumHeight(pointers, width))};
+    return {toColumnPixels(width), toColumnPixels(minimumHeight(pointers, width))};
 }
 
 QSize VTCardColumn::maximumSize() const
@@ -204,14 +204,14 @@ int VTCardColumn::heightForWidth(int width) const
 {
     auto children = subviews();
     const auto pointers = subviewPointers(children);
-    return toPixels(sizeThatFits({double(width), std::nullopt}, pointers).height());
+    return toColumnPixels(sizeThatFits({double(width), std::nullopt}, pointers).height());
 }
 
 int VTCardColumn::minimumHeightForWidth(int width) const
 {
     auto children = subviews();
     const auto pointers = subviewPointers(children);
-    return toPixels(minimumHeight(pointers, width));
+    return toColumnPixels(minimumHeight(pointers, width));
 }
 
 void VTCardColumn::setGeometry(const QRect &rect)
