@@ -12,8 +12,8 @@
 // answer delay passes on a fake clock.
 #include "control/RouterController.h"
 #include "core/Clock.h"
-#include "core/FakeClock.h"
 #include "drivers/DriverRegistry.h"
+#include "support/FakeClock.h"
 
 #include <QCoreApplication>
 

@@ -10,10 +10,10 @@
 #include "control/RouterController.h"
 #include "core/Clock.h"
 #include "core/DriverFactory.h"
-#include "core/FakeClock.h"
 #include "drivers/DriverRegistry.h"
 #include "drivers/deck/HyperDeckParser.h"
 #include "drivers/deck/KiProConfig.h"
+#include "support/FakeClock.h"
 
 #include <QCoreApplication>
 

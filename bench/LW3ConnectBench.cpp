@@ -8,10 +8,10 @@
 // moved is the settle time spent, and the main thread's CPU time is the work. Each is checked
 // against its budget: the settle times themselves (plus one step), and 50 ms of CPU.
 #include "core/Clock.h"
-#include "core/FakeClock.h"
 #include "drivers/router/lw3/LW3Parser.h"
 #include "drivers/router/lw3/LightwareDriver.h"
 #include "support/ConnectBench.h"
+#include "support/FakeClock.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -4,10 +4,10 @@
 // time measured is the work of connecting itself — the driver's, the controller's and the
 // loopback router's, all on this one thread — and it is held against a budget of 50 ms.
 #include "core/Clock.h"
-#include "core/FakeClock.h"
 #include "drivers/DriverRegistry.h"
 #include "drivers/router/quartz/QuartzParser.h"
 #include "support/ConnectBench.h"
+#include "support/FakeClock.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -5,10 +5,10 @@
 // itself — the driver's, the controller's and the loopback router's, all on this one thread —
 // and it is held against a budget of 50 ms.
 #include "core/Clock.h"
-#include "core/FakeClock.h"
 #include "drivers/DriverRegistry.h"
 #include "drivers/router/swp08/SWP08Parser.h"
 #include "support/ConnectBench.h"
+#include "support/FakeClock.h"
 
 #include <QCoreApplication>
 #include <QPointer>

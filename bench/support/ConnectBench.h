@@ -4,8 +4,8 @@
 // measuring thread, and the measured rounds of a controller reading a whole routing table from
 // a router that answers on this same thread.
 #include "control/RouterController.h"
-#include "core/FakeClock.h"
 #include "core/RouterConnection.h"
+#include "support/FakeClock.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/PanelIdentity.h"
 #include "core/RouterConnection.h"
 #include "core/RouterVendor.h"
-#include "drivers/router/proxy/PanelIdentity.h"
 
 #include <QString>
 

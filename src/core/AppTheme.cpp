@@ -1,25 +1,19 @@
 #include "core/AppTheme.h"
 
+#include "core/EnumNames.h"
+
+namespace {
+constexpr auto appThemeNames = enumNames<AppTheme>("system", "light", "dark");
+} // namespace
+
 QString AppThemes::rawValue(AppTheme theme)
 {
-    switch (theme) {
-    case AppTheme::system:
-        return QStringLiteral("system");
-    case AppTheme::light:
-        return QStringLiteral("light");
-    case AppTheme::dark:
-        return QStringLiteral("dark");
-    }
-    return {};
+    return appThemeNames.rawValue(theme);
 }
 
 std::optional<AppTheme> AppThemes::fromRaw(QStringView text)
 {
-    for (AppTheme theme : allCases()) {
-        if (rawValue(theme) == text)
-            return theme;
-    }
-    return std::nullopt;
+    return appThemeNames.fromRaw(text);
 }
 
 const QList<AppTheme> &AppThemes::allCases()

@@ -1,6 +1,7 @@
 #include "core/CameraCapabilities.h"
 
 #include "core/HashCombine.h"
+#include "core/JsonFields.h"
 #include "core/JsonNumbers.h"
 
 #include <array>
@@ -36,23 +37,20 @@ constexpr QLatin1StringView variableZoomKey("supportsVariableZoomSpeed");
 
 Json::Result<CameraCapabilities> CameraCapabilities::fromJson(const QJsonObject &object)
 {
+    Json::Fields fields;
     CameraCapabilities capabilities;
     for (const auto &[key, field] : flags) {
-        const auto value = Json::requiredBool(object, QLatin1StringView(key));
-        if (!value)
-            return std::unexpected(value.error());
-        capabilities.*field = *value;
+        const auto value = fields(Json::requiredBool(object, QLatin1StringView(key)));
+        capabilities.*field = value;
     }
     for (const auto &[key, field] : numbers) {
-        const auto value = Json::requiredInt(object, QLatin1StringView(key));
-        if (!value)
-            return std::unexpected(value.error());
-        capabilities.*field = *value;
+        const auto value = fields(Json::requiredInt(object, QLatin1StringView(key)));
+        capabilities.*field = value;
     }
-    const auto variableZoom = Json::requiredBool(object, variableZoomKey);
-    if (!variableZoom)
-        return std::unexpected(variableZoom.error());
-    capabilities.supportsVariableZoomSpeed = *variableZoom;
+    const auto variableZoom = fields(Json::requiredBool(object, variableZoomKey));
+    capabilities.supportsVariableZoomSpeed = variableZoom;
+    if (!fields)
+        return fields.failure();
     return capabilities;
 }
 

@@ -1,6 +1,7 @@
 #include "core/CameraEndpoint.h"
 
 #include "core/HashCombine.h"
+#include "core/JsonFields.h"
 #include "core/JsonNumbers.h"
 
 QString CameraEndpoint::displayName() const
@@ -12,28 +13,17 @@ QString CameraEndpoint::displayName() const
 
 Json::Result<CameraEndpoint> CameraEndpoint::fromJson(const QJsonObject &object)
 {
-    const auto id = Json::requiredUuid(object, QLatin1StringView("id"));
-    if (!id)
-        return std::unexpected(id.error());
-    const auto number = Json::requiredInt(object, QLatin1StringView("number"));
-    if (!number)
-        return std::unexpected(number.error());
-    const auto name = Json::requiredString(object, QLatin1StringView("name"));
-    if (!name)
-        return std::unexpected(name.error());
-    const auto host = Json::requiredString(object, QLatin1StringView("host"));
-    if (!host)
-        return std::unexpected(host.error());
-    const auto port = Json::requiredInt(object, QLatin1StringView("port"));
-    if (!port)
-        return std::unexpected(port.error());
-    const auto profileName = Json::optionalString(object, QLatin1StringView("profileName"));
-    if (!profileName)
-        return std::unexpected(profileName.error());
-    const auto transportRaw = Json::optionalString(object, QLatin1StringView("transportRaw"));
-    if (!transportRaw)
-        return std::unexpected(transportRaw.error());
-    return CameraEndpoint{*id, *number, *name, *host, *port, *profileName, *transportRaw};
+    Json::Fields fields;
+    const auto id = fields(Json::requiredUuid(object, QLatin1StringView("id")));
+    const auto number = fields(Json::requiredInt(object, QLatin1StringView("number")));
+    const auto name = fields(Json::requiredString(object, QLatin1StringView("name")));
+    const auto host = fields(Json::requiredString(object, QLatin1StringView("host")));
+    const auto port = fields(Json::requiredInt(object, QLatin1StringView("port")));
+    const auto profileName = fields(Json::optionalString(object, QLatin1StringView("profileName")));
+    const auto transportRaw = fields(Json::optionalString(object, QLatin1StringView("transportRaw")));
+    if (!fields)
+        return fields.failure();
+    return CameraEndpoint{id, number, name, host, port, profileName, transportRaw};
 }
 
 QJsonObject CameraEndpoint::toJson() const

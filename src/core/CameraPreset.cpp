@@ -1,6 +1,7 @@
 #include "core/CameraPreset.h"
 
 #include "core/HashCombine.h"
+#include "core/JsonFields.h"
 #include "core/JsonNumbers.h"
 
 #include <algorithm>
@@ -26,13 +27,12 @@ QList<CameraPreset> CameraPreset::defaults(int count)
 
 Json::Result<CameraPreset> CameraPreset::fromJson(const QJsonObject &object)
 {
-    const auto id = Json::requiredInt(object, QLatin1StringView("id"));
-    if (!id)
-        return std::unexpected(id.error());
-    const auto name = Json::requiredString(object, QLatin1StringView("name"));
-    if (!name)
-        return std::unexpected(name.error());
-    return CameraPreset{*id, *name};
+    Json::Fields fields;
+    const auto id = fields(Json::requiredInt(object, QLatin1StringView("id")));
+    const auto name = fields(Json::requiredString(object, QLatin1StringView("name")));
+    if (!fields)
+        return fields.failure();
+    return CameraPreset{id, name};
 }
 
 QJsonObject CameraPreset::toJson() const

@@ -1,27 +1,18 @@
 #include "core/CameraState.h"
 
+#include "core/EnumNames.h"
 #include "core/HashCombine.h"
+#include "core/JsonFields.h"
 #include "core/JsonNumbers.h"
 
 #include <array>
 
 namespace {
 
-constexpr std::array<QStringView, 2> focusModeNames{u"auto", u"manual"};
-constexpr std::array<QStringView, 6> whiteBalanceNames{
-    u"auto", u"indoor", u"outdoor", u"onePush", u"manual", u"colorTemperature",
-};
-constexpr std::array<QStringView, 3> tallyNames{u"off", u"preview", u"program"};
-
-template <typename E, size_t N>
-std::optional<E> caseNamed(const std::array<QStringView, N> &names, QStringView text)
-{
-    for (size_t i = 0; i < N; ++i) {
-        if (names[i] == text)
-            return static_cast<E>(i);
-    }
-    return std::nullopt;
-}
+constexpr auto focusModeNames = enumNames<CameraState::FocusMode>("auto", "manual");
+constexpr auto whiteBalanceNames = enumNames<CameraState::WhiteBalance>(
+    "auto", "indoor", "outdoor", "onePush", "manual", "colorTemperature");
+constexpr auto tallyNames = enumNames<CameraState::Tally>("off", "preview", "program");
 
 // A saved enumeration: missing gives none, a non-text fails, a text that names no case gives none.
 template <typename E>
@@ -63,73 +54,35 @@ void insertIfSet(QJsonObject &object, QLatin1StringView key, const std::optional
 }
 
 // Reads one optional key into a field, remembering the first failure.
-class Reader {
-public:
-    explicit Reader(const QJsonObject &object)
-        : object_(object)
-    { }
-
-    template <typename T>
-    void read(std::optional<T> &field,
-              Json::Result<std::optional<T>> (*reader)(const QJsonObject &, QLatin1StringView),
-              const char *key)
-    {
-        if (!error_.isEmpty())
-            return;
-        const auto value = reader(object_, QLatin1StringView(key));
-        if (value)
-            field = *value;
-        else
-            error_ = value.error();
-    }
-
-    template <typename E>
-    void readCase(std::optional<E> &field, std::optional<E> (*fromRaw)(QStringView), const char *key)
-    {
-        if (!error_.isEmpty())
-            return;
-        const auto value = ::readCase<E>(object_, QLatin1StringView(key), fromRaw);
-        if (value)
-            field = *value;
-        else
-            error_ = value.error();
-    }
-
-    const QString &error() const { return error_; }
-
-private:
-    const QJsonObject &object_;
-    QString error_;
-};
 
 } // namespace
 
 QString CameraState::rawValue(FocusMode mode)
 {
-    return focusModeNames[static_cast<size_t>(mode)].toString();
+    return focusModeNames.rawValue(mode);
 }
 QString CameraState::rawValue(WhiteBalance balance)
 {
-    return whiteBalanceNames[static_cast<size_t>(balance)].toString();
+    return whiteBalanceNames.rawValue(balance);
 }
 QString CameraState::rawValue(Tally tally)
 {
-    return tallyNames[static_cast<size_t>(tally)].toString();
+    return tallyNames.rawValue(tally);
 }
 
 std::optional<CameraState::FocusMode> CameraState::focusModeFromRaw(QStringView text)
 {
-    return caseNamed<FocusMode>(focusModeNames, text);
+    return focusModeNames.fromRaw(text);
 }
 
 std::optional<CameraState::WhiteBalance> CameraState::whiteBalanceFromRaw(QStringView text)
 {
-    return caseNamed<WhiteBalance>(whiteBalanceNames, text);
+    return whiteBalanceNames.fromRaw(text);
 }
 
 std::optional<CameraState::Tally> CameraState::tallyFromRaw(QStringView text)
 {
-    return caseNamed<Tally>(tallyNames, text);
+    return tallyNames.fromRaw(text);
 }
 
 const QList<CameraState::WhiteBalance> &CameraState::allWhiteBalances()
@@ -143,33 +96,28 @@ const QList<CameraState::WhiteBalance> &CameraState::allWhiteBalances()
 
 Json::Result<CameraState> CameraState::fromJson(const QJsonObject &object)
 {
+    Json::Fields fields;
     CameraState state;
-    const auto isConnected = Json::requiredBool(object, QLatin1StringView("isConnected"));
-    if (!isConnected)
-        return std::unexpected(isConnected.error());
-    state.isConnected = *isConnected;
-    Reader reader(object);
-    reader.read(state.model, Json::optionalString, "model");
-    reader.read(state.address, Json::optionalString, "address");
-    reader.read(state.isPoweredOn, Json::optionalBool, "isPoweredOn");
-    reader.read(state.pan, Json::optionalInt, "pan");
-    reader.read(state.tilt, Json::optionalInt, "tilt");
-    reader.read(state.zoom, Json::optionalInt, "zoom");
-    reader.readCase(state.focusMode, focusModeFromRaw, "focusMode");
-    reader.read(state.focus, Json::optionalInt, "focus");
-    reader.read(state.iris, Json::optionalInt, "iris");
-    reader.read(state.gain, Json::optionalInt, "gain");
-    reader.read(state.shutter, Json::optionalInt, "shutter");
-    reader.readCase(state.whiteBalance, whiteBalanceFromRaw, "whiteBalance");
-    reader.read(state.activePreset, Json::optionalInt, "activePreset");
-    reader.read(state.isRecording, Json::optionalBool, "isRecording");
-    reader.readCase(state.tally, tallyFromRaw, "tally");
-    if (!reader.error().isEmpty())
-        return std::unexpected(reader.error());
-    const auto color = readColor(object);
-    if (!color)
-        return std::unexpected(color.error());
-    state.color = *color;
+    state.isConnected = fields(Json::requiredBool(object, QLatin1StringView("isConnected")));
+    state.model = fields(Json::optionalString(object, QLatin1StringView("model")));
+    state.address = fields(Json::optionalString(object, QLatin1StringView("address")));
+    state.isPoweredOn = fields(Json::optionalBool(object, QLatin1StringView("isPoweredOn")));
+    state.pan = fields(Json::optionalInt(object, QLatin1StringView("pan")));
+    state.tilt = fields(Json::optionalInt(object, QLatin1StringView("tilt")));
+    state.zoom = fields(Json::optionalInt(object, QLatin1StringView("zoom")));
+    state.focusMode = fields(readCase<FocusMode>(object, QLatin1StringView("focusMode"), focusModeFromRaw));
+    state.focus = fields(Json::optionalInt(object, QLatin1StringView("focus")));
+    state.iris = fields(Json::optionalInt(object, QLatin1StringView("iris")));
+    state.gain = fields(Json::optionalInt(object, QLatin1StringView("gain")));
+    state.shutter = fields(Json::optionalInt(object, QLatin1StringView("shutter")));
+    state.whiteBalance =
+        fields(readCase<WhiteBalance>(object, QLatin1StringView("whiteBalance"), whiteBalanceFromRaw));
+    state.activePreset = fields(Json::optionalInt(object, QLatin1StringView("activePreset")));
+    state.isRecording = fields(Json::optionalBool(object, QLatin1StringView("isRecording")));
+    state.tally = fields(readCase<Tally>(object, QLatin1StringView("tally"), tallyFromRaw));
+    state.color = fields(readColor(object));
+    if (!fields)
+        return fields.failure();
     return state;
 }
 

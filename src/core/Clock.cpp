@@ -40,7 +40,7 @@ void Clock::install(const ClockSource *source)
     installed.store(source ? source : &systemClock, std::memory_order_release);
 }
 
-FakeClock *Clock::fake()
+TimerScheduler *Clock::timerScheduler()
 {
-    return installed.load(std::memory_order_acquire)->fake();
+    return installed.load(std::memory_order_acquire)->timerScheduler();
 }

@@ -2,7 +2,19 @@
 
 #include <QDateTime>
 
-class FakeClock;
+class ClockTimer;
+
+// Runs ClockTimers on a clock other than the event loop's: a test's fake time. A timer started
+// while the installed source has a scheduler is handed to it and fires when the scheduler calls
+// ClockTimer::fireScheduled.
+class TimerScheduler {
+public:
+    virtual void schedule(ClockTimer *timer, qint64 deadline) = 0;
+    virtual void cancel(ClockTimer *timer) = 0;
+
+protected:
+    ~TimerScheduler() = default;
+};
 
 // Wall-clock and monotonic time for the whole program. Everything that stamps, expires or
 // times out reads time here, so that tests can install a fake source and run a 35 s
@@ -12,8 +24,8 @@ public:
     virtual ~ClockSource() = default;
     virtual QDateTime now() const = 0;
     virtual qint64 monotonicMs() const = 0;
-    // The fake clock that drives ClockTimers on this source; none means real event-loop timers.
-    virtual FakeClock *fake() const { return nullptr; }
+    // What drives ClockTimers on this source; none means real event-loop timers.
+    virtual TimerScheduler *timerScheduler() const { return nullptr; }
 };
 
 namespace Clock {
@@ -21,6 +33,6 @@ QDateTime now(); // wall-clock time, UTC
 qint64 monotonicMs(); // milliseconds on a clock that never goes backwards
 // Installs a source for the whole process (tests only); nullptr restores the system clock.
 void install(const ClockSource *source);
-// The installed fake clock, or none while the system clock runs.
-FakeClock *fake();
+// The installed source's timer scheduler, or none while the system clock runs.
+TimerScheduler *timerScheduler();
 } // namespace Clock

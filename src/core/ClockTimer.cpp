@@ -1,11 +1,12 @@
 #include "core/ClockTimer.h"
 
-#include "core/FakeClock.h"
+#include "core/Clock.h"
 
 #include <QTimerEvent>
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 // Far beyond any delay the program uses, and far enough from the end of the 64-bit range
@@ -38,14 +39,14 @@ void ClockTimer::setInterval(qint64 ms)
 
 bool ClockTimer::isActive() const
 {
-    return fake_ != nullptr || real_.isActive();
+    return scheduler_ != nullptr || real_.isActive();
 }
 
 void ClockTimer::start()
 {
     stop();
-    if (FakeClock *clock = Clock::fake())
-        clock->schedule(this, clock->monotonicMs() + interval_);
+    if (TimerScheduler *scheduler = Clock::timerScheduler())
+        scheduleOn(*scheduler, Clock::monotonicMs() + interval_);
     else
         armReal(interval_);
 }
@@ -60,8 +61,8 @@ void ClockTimer::stop()
 {
     real_.stop();
     realRemainderMs_ = 0;
-    if (fake_)
-        fake_->cancel(this);
+    if (TimerScheduler *scheduler = std::exchange(scheduler_, nullptr))
+        scheduler->cancel(this);
 }
 
 // Event-loop timers take an int of milliseconds; a longer interval runs as a chain of
@@ -93,9 +94,16 @@ void ClockTimer::timerEvent(QTimerEvent *event)
 // A repeating timer is rescheduled before its handlers run, so a handler that stops or
 // restarts it has the last word. A 0 ms repeating timer counts as 1 ms on fake time, where
 // it would otherwise fire forever within one advance.
-void ClockTimer::fireFromFake(FakeClock &clock, qint64 deadline)
+void ClockTimer::fireScheduled(TimerScheduler &scheduler, qint64 deadline)
 {
+    scheduler_ = nullptr;
     if (!singleShot_)
-        clock.schedule(this, deadline + std::max<qint64>(interval_, 1));
+        scheduleOn(scheduler, deadline + std::max<qint64>(interval_, 1));
     Q_EMIT timeout();
+}
+
+void ClockTimer::scheduleOn(TimerScheduler &scheduler, qint64 deadline)
+{
+    scheduler_ = &scheduler;
+    scheduler.schedule(this, deadline);
 }

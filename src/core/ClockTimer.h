@@ -3,11 +3,12 @@
 #include <QBasicTimer>
 #include <QObject>
 
-class FakeClock;
+class TimerScheduler;
 
 // The program's timer for watchdogs, keep-alives, debounces, expiries and periodic loops.
 // Started under the system clock it runs on the event loop like a QTimer; started while a
-// FakeClock is installed it fires only from FakeClock::advance, so tests run on fake time.
+// clock with a TimerScheduler is installed it fires only when that scheduler says, so tests run on
+// fake time.
 // Like QTimer it repeats unless made single-shot, and start() restarts a running timer.
 class ClockTimer : public QObject {
     Q_OBJECT
@@ -24,6 +25,11 @@ public:
     void setSingleShot(bool singleShot) { singleShot_ = singleShot; }
     bool isActive() const;
 
+    // For the TimerScheduler that holds this timer: its deadline has come (the scheduler has
+    // already let go of it), or the scheduler is going away and forgets it.
+    void fireScheduled(TimerScheduler &scheduler, qint64 deadline);
+    void forgetScheduler() { scheduler_ = nullptr; }
+
 public Q_SLOTS:
     void start();
     void start(qint64 ms);
@@ -36,13 +42,11 @@ protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
-    friend class FakeClock;
-
     void armReal(qint64 ms);
-    void fireFromFake(FakeClock &clock, qint64 deadline);
+    void scheduleOn(TimerScheduler &scheduler, qint64 deadline);
 
     QBasicTimer real_;
-    FakeClock *fake_ = nullptr; // set while scheduled on a fake clock
+    TimerScheduler *scheduler_ = nullptr; // set while scheduled on a clock other than the event loop's
     qint64 interval_ = 0;
     qint64 realRemainderMs_ = 0; // what is left of an interval longer than one event-loop timer
     bool singleShot_ = false;

@@ -3,6 +3,7 @@
 #include "core/AppLog.h"
 #include "core/Clock.h"
 #include "core/Graphemes.h"
+#include "core/JsonFields.h"
 
 #include <QFileInfo>
 #include <QUuid>
@@ -54,35 +55,22 @@ QJsonObject ErrorReporter::LedgerRow::toJson() const
 
 Json::Result<ErrorReporter::LedgerRow> ErrorReporter::LedgerRow::fromJson(const QJsonObject &object)
 {
+    Json::Fields fields;
     LedgerRow row;
     for (auto [key, field] : {std::pair{categoryKey, &row.category},
                               {codeKey, &row.code},
                               {operationKey, &row.operation},
                               {lastCorrelationKey, &row.lastCorrelation},
-                              {lastMessageKey, &row.lastMessage}}) {
-        const auto text = Json::requiredString(object, key);
-        if (!text)
-            return std::unexpected(text.error());
-        *field = *text;
-    }
-    for (auto [key, field] : {std::pair{firstKey, &row.first}, {lastKey, &row.last}}) {
-        const auto at = Json::requiredDate(object, key);
-        if (!at)
-            return std::unexpected(at.error());
-        *field = *at;
-    }
-    const auto count = Json::requiredInteger(object, countKey);
-    if (!count)
-        return std::unexpected(count.error());
-    row.count = *count;
-    const auto expectationText = Json::requiredString(object, expectationKey);
-    if (!expectationText)
-        return std::unexpected(expectationText.error());
-    const auto expectation = ReportableError::expectationFromRaw(*expectationText);
-    if (!expectation)
-        return std::unexpected(
-            Json::wrongType(expectationKey, QLatin1StringView("\"expected\" or \"unexpected\"")));
-    row.expectation = *expectation;
+                              {lastMessageKey, &row.lastMessage}})
+        *field = fields(Json::requiredString(object, key));
+    for (auto [key, field] : {std::pair{firstKey, &row.first}, {lastKey, &row.last}})
+        *field = fields(Json::requiredDate(object, key));
+    row.count = fields(Json::requiredInteger(object, countKey));
+    const auto expectationText = fields(Json::requiredString(object, expectationKey));
+    row.expectation = fields(ReportableError::expectationFromRaw(expectationText), expectationKey,
+                             QLatin1StringView("\"expected\" or \"unexpected\""));
+    if (!fields)
+        return fields.failure();
     return row;
 }
 

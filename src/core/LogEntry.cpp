@@ -1,5 +1,7 @@
 #include "core/LogEntry.h"
 
+#include "core/JsonFields.h"
+
 #include <QJsonDocument>
 #include <QJsonParseError>
 
@@ -28,28 +30,18 @@ QJsonObject LogEntry::toJson() const
 
 Json::Result<LogEntry> LogEntry::fromJson(const QJsonObject &object)
 {
-    const auto at = Json::requiredDate(object, atKey);
-    if (!at)
-        return std::unexpected(at.error());
-    const auto levelText = Json::requiredString(object, levelKey);
-    if (!levelText)
-        return std::unexpected(levelText.error());
-    const auto subsystemText = Json::requiredString(object, subsystemKey);
-    if (!subsystemText)
-        return std::unexpected(subsystemText.error());
-    const auto message = Json::requiredString(object, messageKey);
-    if (!message)
-        return std::unexpected(message.error());
-    const auto correlation = Json::optionalString(object, correlationKey);
-    if (!correlation)
-        return std::unexpected(correlation.error());
-    const auto level = logLevelFromRaw(*levelText);
-    if (!level)
-        return std::unexpected(Json::wrongType(levelKey, QLatin1StringView("a log level")));
-    const auto subsystem = logSubsystemFromRaw(*subsystemText);
-    if (!subsystem)
-        return std::unexpected(Json::wrongType(subsystemKey, QLatin1StringView("a log category")));
-    return LogEntry{*at, *level, *subsystem, *message, *correlation};
+    Json::Fields fields;
+    const auto at = fields(Json::requiredDate(object, atKey));
+    const auto levelText = fields(Json::requiredString(object, levelKey));
+    const auto subsystemText = fields(Json::requiredString(object, subsystemKey));
+    const auto message = fields(Json::requiredString(object, messageKey));
+    const auto correlation = fields(Json::optionalString(object, correlationKey));
+    const auto level = fields(logLevelFromRaw(levelText), levelKey, QLatin1StringView("a log level"));
+    const auto subsystem =
+        fields(logSubsystemFromRaw(subsystemText), subsystemKey, QLatin1StringView("a log category"));
+    if (!fields)
+        return fields.failure();
+    return LogEntry{at, level, subsystem, message, correlation};
 }
 
 QByteArray LogEntry::toLine() const

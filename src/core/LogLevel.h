@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/EnumNames.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -19,30 +21,16 @@ inline constexpr std::array<LogLevel, 5> allLogLevels{
     LogLevel::debug, LogLevel::info, LogLevel::warning, LogLevel::error, LogLevel::critical,
 };
 
+inline constexpr auto logLevelNames = enumNames<LogLevel>("debug", "info", "warning", "error", "critical");
+
 // The text stored in the log file: the case name.
 inline QString rawValue(LogLevel level)
 {
-    switch (level) {
-    case LogLevel::debug:
-        return QStringLiteral("debug");
-    case LogLevel::info:
-        return QStringLiteral("info");
-    case LogLevel::warning:
-        return QStringLiteral("warning");
-    case LogLevel::error:
-        return QStringLiteral("error");
-    case LogLevel::critical:
-        return QStringLiteral("critical");
-    }
-    return {};
+    return logLevelNames.rawValue(level);
 }
 
 // Exact match, letter case included; any other text names no level.
 inline std::optional<LogLevel> logLevelFromRaw(QStringView text)
 {
-    for (LogLevel level : allLogLevels) {
-        if (text == rawValue(level))
-            return level;
-    }
-    return std::nullopt;
+    return logLevelNames.fromRaw(text);
 }

@@ -1,12 +1,11 @@
 #include "core/PTZDirection.h"
 
-#include <array>
+#include "core/EnumNames.h"
 
 namespace {
 
-constexpr std::array<QStringView, 9> names{
-    u"up", u"down", u"left", u"right", u"upLeft", u"upRight", u"downLeft", u"downRight", u"stop",
-};
+constexpr auto directionNames = enumNames<PTZDirection>("up", "down", "left", "right", "upLeft", "upRight",
+                                                        "downLeft", "downRight", "stop");
 
 }
 
@@ -14,26 +13,17 @@ namespace PTZDirections {
 
 QString rawValue(PTZDirection direction)
 {
-    return names[static_cast<size_t>(direction)].toString();
+    return directionNames.rawValue(direction);
 }
 
 std::optional<PTZDirection> fromRaw(QStringView text)
 {
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (names[i] == text)
-            return static_cast<PTZDirection>(i);
-    }
-    return std::nullopt;
+    return directionNames.fromRaw(text);
 }
 
 const QList<PTZDirection> &allCases()
 {
-    static const QList<PTZDirection> cases = [] {
-        QList<PTZDirection> list;
-        for (size_t i = 0; i < names.size(); ++i)
-            list.append(static_cast<PTZDirection>(i));
-        return list;
-    }();
+    static const QList<PTZDirection> cases = directionNames.allCases();
     return cases;
 }
 

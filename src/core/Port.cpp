@@ -1,19 +1,21 @@
 #include "core/Port.h"
 
+#include "core/EnumNames.h"
+#include "core/JsonFields.h"
 #include "core/JsonNumbers.h"
+
+namespace {
+constexpr auto portKindNames = enumNames<PortKind>("source", "destination");
+} // namespace
 
 QString PortKinds::rawValue(PortKind kind)
 {
-    return kind == PortKind::source ? QStringLiteral("source") : QStringLiteral("destination");
+    return portKindNames.rawValue(kind);
 }
 
 std::optional<PortKind> PortKinds::fromRaw(QStringView text)
 {
-    if (text == QLatin1StringView("source"))
-        return PortKind::source;
-    if (text == QLatin1StringView("destination"))
-        return PortKind::destination;
-    return std::nullopt;
+    return portKindNames.fromRaw(text);
 }
 
 QString Port::id() const
@@ -23,22 +25,16 @@ QString Port::id() const
 
 Json::Result<Port> Port::fromJson(const QJsonObject &object)
 {
-    const auto index = Json::requiredInt(object, QLatin1StringView("index"));
-    if (!index)
-        return std::unexpected(index.error());
-    const auto kindText = Json::requiredString(object, QLatin1StringView("kind"));
-    if (!kindText)
-        return std::unexpected(kindText.error());
-    const auto kind = PortKinds::fromRaw(*kindText);
-    if (!kind)
-        return std::unexpected(Json::wrongType(QLatin1StringView("kind"), QLatin1StringView("a port kind")));
-    const auto label = Json::requiredString(object, QLatin1StringView("label"));
-    if (!label)
-        return std::unexpected(label.error());
-    const auto deviceNumber = Json::optionalInt(object, QLatin1StringView("deviceNumber"));
-    if (!deviceNumber)
-        return std::unexpected(deviceNumber.error());
-    return Port{*index, *kind, *label, *deviceNumber};
+    Json::Fields fields;
+    const auto index = fields(Json::requiredInt(object, QLatin1StringView("index")));
+    const auto kindText = fields(Json::requiredString(object, QLatin1StringView("kind")));
+    const auto kind =
+        fields(PortKinds::fromRaw(kindText), QLatin1StringView("kind"), QLatin1StringView("a port kind"));
+    const auto label = fields(Json::requiredString(object, QLatin1StringView("label")));
+    const auto deviceNumber = fields(Json::optionalInt(object, QLatin1StringView("deviceNumber")));
+    if (!fields)
+        return fields.failure();
+    return Port{index, kind, label, deviceNumber};
 }
 
 QJsonObject Port::toJson() const

@@ -1,5 +1,12 @@
 #include "core/ReportableError.h"
 
+#include "core/EnumNames.h"
+#include "core/JsonFields.h"
+
+namespace {
+constexpr auto expectationNames = enumNames<ReportableError::Expectation>("expected", "unexpected");
+} // namespace
+
 namespace {
 
 const QLatin1StringView categoryKey("category");
@@ -15,17 +22,12 @@ const QLatin1StringView deviceKindKey("deviceKind");
 
 QString rawValue(ReportableError::Expectation expectation)
 {
-    return expectation == ReportableError::Expectation::unexpected ? QStringLiteral("unexpected")
-                                                                   : QStringLiteral("expected");
+    return expectationNames.rawValue(expectation);
 }
 
 std::optional<ReportableError::Expectation> ReportableError::expectationFromRaw(QStringView text)
 {
-    for (Expectation expectation : {Expectation::expected, Expectation::unexpected}) {
-        if (text == rawValue(expectation))
-            return expectation;
-    }
-    return std::nullopt;
+    return expectationNames.fromRaw(text);
 }
 
 QJsonObject ReportableError::toJson() const
@@ -44,30 +46,21 @@ QJsonObject ReportableError::toJson() const
 
 Json::Result<ReportableError> ReportableError::fromJson(const QJsonObject &object)
 {
+    Json::Fields fields;
     ReportableError error;
     for (auto [key, field] : {std::pair{categoryKey, &error.category},
                               {codeKey, &error.code},
                               {operationKey, &error.operation},
                               {messageKey, &error.message},
                               {correlationKey, &error.correlationID},
-                              {deviceKindKey, &error.deviceKind}}) {
-        const auto text = Json::requiredString(object, key);
-        if (!text)
-            return std::unexpected(text.error());
-        *field = *text;
-    }
-    const auto at = Json::requiredDate(object, atKey);
-    if (!at)
-        return std::unexpected(at.error());
-    error.at = *at;
-    const auto expectationText = Json::requiredString(object, expectationKey);
-    if (!expectationText)
-        return std::unexpected(expectationText.error());
-    const auto expectation = expectationFromRaw(*expectationText);
-    if (!expectation)
-        return std::unexpected(
-            Json::wrongType(expectationKey, QLatin1StringView("\"expected\" or \"unexpected\"")));
-    error.expectation = *expectation;
+                              {deviceKindKey, &error.deviceKind}})
+        *field = fields(Json::requiredString(object, key));
+    error.at = fields(Json::requiredDate(object, atKey));
+    const auto expectationText = fields(Json::requiredString(object, expectationKey));
+    error.expectation = fields(expectationFromRaw(expectationText), expectationKey,
+                               QLatin1StringView("\"expected\" or \"unexpected\""));
+    if (!fields)
+        return fields.failure();
     return error;
 }
 

@@ -1,19 +1,17 @@
 #include "core/Route.h"
 
+#include "core/JsonFields.h"
 #include "core/JsonNumbers.h"
 
 Json::Result<Route> Route::fromJson(const QJsonObject &object)
 {
-    const auto level = Json::requiredInt(object, QLatin1StringView("level"));
-    if (!level)
-        return std::unexpected(level.error());
-    const auto destination = Json::requiredInt(object, QLatin1StringView("destination"));
-    if (!destination)
-        return std::unexpected(destination.error());
-    const auto source = Json::requiredInt(object, QLatin1StringView("source"));
-    if (!source)
-        return std::unexpected(source.error());
-    return Route{*level, *destination, *source};
+    Json::Fields fields;
+    const auto level = fields(Json::requiredInt(object, QLatin1StringView("level")));
+    const auto destination = fields(Json::requiredInt(object, QLatin1StringView("destination")));
+    const auto source = fields(Json::requiredInt(object, QLatin1StringView("source")));
+    if (!fields)
+        return fields.failure();
+    return Route{level, destination, source};
 }
 
 QJsonObject Route::toJson() const

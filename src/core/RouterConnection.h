@@ -4,12 +4,12 @@
 #include "core/CameraEndpoint.h"
 #include "core/DeviceKind.h"
 #include "core/DeviceTransport.h"
+#include "core/PTZModel.h"
+#include "core/PanelProxySettings.h"
 #include "core/RouterVendor.h"
-#include "drivers/camera/PTZModel.h"
-#include "drivers/camera/SonyProxyRoute.h"
-#include "drivers/camera/VISCAProfile.h"
-#include "drivers/router/proxy/PanelProxySettings.h"
-#include "offload/TransferSource.h"
+#include "core/SonyProxyRoute.h"
+#include "core/TransferSource.h"
+#include "core/VISCAProfile.h"
 
 #include <QJsonObject>
 #include <QList>

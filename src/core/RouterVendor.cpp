@@ -1,6 +1,6 @@
 #include "core/RouterVendor.h"
 
-#include "drivers/camera/PTZModel.h"
+#include "core/PTZModel.h"
 
 #include <array>
 

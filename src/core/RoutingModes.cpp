@@ -1,34 +1,23 @@
 #include "core/RoutingModes.h"
 
-#include <array>
+#include "core/EnumNames.h"
 
 namespace {
 
-// Case names in declaration order; the enum's value is the position.
-template <typename Enum, size_t count>
-std::optional<Enum> caseNamed(QStringView text, const std::array<const char *, count> &names)
-{
-    for (size_t i = 0; i < count; ++i) {
-        if (text == QLatin1StringView(names[i]))
-            return static_cast<Enum>(i);
-    }
-    return std::nullopt;
-}
-
-constexpr std::array<const char *, 2> takeModeNames{"immediate", "confirm"};
-constexpr std::array<const char *, 2> routeViewModeNames{"matrix", "list"};
-constexpr std::array<const char *, 2> routingDirectionNames{"destinationLed", "sourceLed"};
+constexpr auto takeModeNames = enumNames<TakeMode>("immediate", "confirm");
+constexpr auto routeViewModeNames = enumNames<RouteViewMode>("matrix", "list");
+constexpr auto routingDirectionNames = enumNames<RoutingDirection>("destinationLed", "sourceLed");
 
 } // namespace
 
 QString TakeModes::rawValue(TakeMode mode)
 {
-    return QLatin1StringView(takeModeNames[static_cast<size_t>(mode)]);
+    return takeModeNames.rawValue(mode);
 }
 
 std::optional<TakeMode> TakeModes::fromRaw(QStringView text)
 {
-    return caseNamed<TakeMode>(text, takeModeNames);
+    return takeModeNames.fromRaw(text);
 }
 
 const QList<TakeMode> &TakeModes::allCases()
@@ -39,12 +28,12 @@ const QList<TakeMode> &TakeModes::allCases()
 
 QString RouteViewModes::rawValue(RouteViewMode mode)
 {
-    return QLatin1StringView(routeViewModeNames[static_cast<size_t>(mode)]);
+    return routeViewModeNames.rawValue(mode);
 }
 
 std::optional<RouteViewMode> RouteViewModes::fromRaw(QStringView text)
 {
-    return caseNamed<RouteViewMode>(text, routeViewModeNames);
+    return routeViewModeNames.fromRaw(text);
 }
 
 const QList<RouteViewMode> &RouteViewModes::allCases()
@@ -55,12 +44,12 @@ const QList<RouteViewMode> &RouteViewModes::allCases()
 
 QString RoutingDirections::rawValue(RoutingDirection direction)
 {
-    return QLatin1StringView(routingDirectionNames[static_cast<size_t>(direction)]);
+    return routingDirectionNames.rawValue(direction);
 }
 
 std::optional<RoutingDirection> RoutingDirections::fromRaw(QStringView text)
 {
-    return caseNamed<RoutingDirection>(text, routingDirectionNames);
+    return routingDirectionNames.fromRaw(text);
 }
 
 const QList<RoutingDirection> &RoutingDirections::allCases()

@@ -1,5 +1,7 @@
 #include "core/Salvo.h"
 
+#include "core/JsonFields.h"
+
 #include <QJsonArray>
 
 namespace {
@@ -30,22 +32,15 @@ Json::Result<QList<Route>> readRoutes(const QJsonObject &object)
 
 Json::Result<Salvo> Salvo::fromJson(const QJsonObject &object)
 {
-    const auto id = Json::requiredUuid(object, QLatin1StringView("id"));
-    if (!id)
-        return std::unexpected(id.error());
-    const auto name = Json::requiredString(object, QLatin1StringView("name"));
-    if (!name)
-        return std::unexpected(name.error());
-    const auto routes = readRoutes(object);
-    if (!routes)
-        return std::unexpected(routes.error());
-    const auto savedAt = Json::optionalDate(object, QLatin1StringView("savedAt"));
-    if (!savedAt)
-        return std::unexpected(savedAt.error());
-    const auto panelID = Json::optionalUuid(object, QLatin1StringView("panelID"));
-    if (!panelID)
-        return std::unexpected(panelID.error());
-    return Salvo{*id, *name, *routes, *savedAt, *panelID};
+    Json::Fields fields;
+    const auto id = fields(Json::requiredUuid(object, QLatin1StringView("id")));
+    const auto name = fields(Json::requiredString(object, QLatin1StringView("name")));
+    const auto routes = fields(readRoutes(object));
+    const auto savedAt = fields(Json::optionalDate(object, QLatin1StringView("savedAt")));
+    const auto panelID = fields(Json::optionalUuid(object, QLatin1StringView("panelID")));
+    if (!fields)
+        return fields.failure();
+    return Salvo{id, name, routes, savedAt, panelID};
 }
 
 QJsonObject Salvo::toJson() const

@@ -1,5 +1,6 @@
 #include "core/SubPanel.h"
 
+#include "core/JsonFields.h"
 #include "core/JsonNumbers.h"
 
 #include <QJsonArray>
@@ -39,19 +40,14 @@ QJsonArray numbers(const QList<int> &values)
 
 Json::Result<SubPanel> SubPanel::fromJson(const QJsonObject &object)
 {
-    const auto id = Json::requiredUuid(object, QLatin1StringView("id"));
-    if (!id)
-        return std::unexpected(id.error());
-    const auto name = Json::requiredString(object, QLatin1StringView("name"));
-    if (!name)
-        return std::unexpected(name.error());
-    const auto sourceIndices = requiredIndexes(object, QLatin1StringView("sourceIndices"));
-    if (!sourceIndices)
-        return std::unexpected(sourceIndices.error());
-    const auto destinationIndices = requiredIndexes(object, QLatin1StringView("destinationIndices"));
-    if (!destinationIndices)
-        return std::unexpected(destinationIndices.error());
-    return SubPanel{*id, *name, *sourceIndices, *destinationIndices};
+    Json::Fields fields;
+    const auto id = fields(Json::requiredUuid(object, QLatin1StringView("id")));
+    const auto name = fields(Json::requiredString(object, QLatin1StringView("name")));
+    const auto sourceIndices = fields(requiredIndexes(object, QLatin1StringView("sourceIndices")));
+    const auto destinationIndices = fields(requiredIndexes(object, QLatin1StringView("destinationIndices")));
+    if (!fields)
+        return fields.failure();
+    return SubPanel{id, name, sourceIndices, destinationIndices};
 }
 
 QJsonObject SubPanel::toJson() const

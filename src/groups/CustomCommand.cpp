@@ -1,14 +1,14 @@
 #include "groups/CustomCommand.h"
 
+#include "core/EnumNames.h"
+#include "core/JsonFields.h"
+
 #include <array>
 
 namespace {
 
-constexpr std::array encodings{CustomCommand::Encoding::ascii, CustomCommand::Encoding::hex,
-                               CustomCommand::Encoding::escaped};
-constexpr std::array terminators{CustomCommand::Terminator::none, CustomCommand::Terminator::cr,
-                                 CustomCommand::Terminator::lf, CustomCommand::Terminator::crlf,
-                                 CustomCommand::Terminator::null};
+constexpr auto encodingNames = enumNames<CustomCommand::Encoding>("ascii", "hex", "escaped");
+constexpr auto terminatorNames = enumNames<CustomCommand::Terminator>("none", "cr", "lf", "crlf", "null");
 
 int hexDigit(QChar c)
 {
@@ -164,79 +164,42 @@ QString CustomCommand::previewDescription() const
 
 QString CustomCommand::rawValue(Encoding encoding)
 {
-    switch (encoding) {
-    case Encoding::ascii:
-        return QStringLiteral("ascii");
-    case Encoding::hex:
-        return QStringLiteral("hex");
-    case Encoding::escaped:
-        return QStringLiteral("escaped");
-    }
-    return {};
+    return encodingNames.rawValue(encoding);
 }
 
 QString CustomCommand::rawValue(Terminator terminator)
 {
-    switch (terminator) {
-    case Terminator::none:
-        return QStringLiteral("none");
-    case Terminator::cr:
-        return QStringLiteral("cr");
-    case Terminator::lf:
-        return QStringLiteral("lf");
-    case Terminator::crlf:
-        return QStringLiteral("crlf");
-    case Terminator::null:
-        return QStringLiteral("null");
-    }
-    return {};
+    return terminatorNames.rawValue(terminator);
 }
 
 std::optional<CustomCommand::Encoding> CustomCommand::encodingFromRaw(QStringView text)
 {
-    for (Encoding encoding : encodings) {
-        if (text == rawValue(encoding))
-            return encoding;
-    }
-    return std::nullopt;
+    return encodingNames.fromRaw(text);
 }
 
 std::optional<CustomCommand::Terminator> CustomCommand::terminatorFromRaw(QStringView text)
 {
-    for (Terminator terminator : terminators) {
-        if (text == rawValue(terminator))
-            return terminator;
-    }
-    return std::nullopt;
+    return terminatorNames.fromRaw(text);
 }
 
 Json::Result<CustomCommand> CustomCommand::fromJson(const QJsonObject &object)
 {
-    auto id = Json::requiredUuid(object, QLatin1StringView("id"));
-    auto name = Json::requiredString(object, QLatin1StringView("name"));
-    auto payload = Json::requiredString(object, QLatin1StringView("payload"));
-    auto encodingText = Json::requiredString(object, QLatin1StringView("encoding"));
-    auto terminatorText = Json::requiredString(object, QLatin1StringView("terminator"));
-    auto delay = Json::requiredNumber(object, QLatin1StringView("delay"));
-    if (!id)
-        return std::unexpected(id.error());
-    if (!name)
-        return std::unexpected(name.error());
-    if (!payload)
-        return std::unexpected(payload.error());
-    if (!encodingText)
-        return std::unexpected(encodingText.error());
-    if (!terminatorText)
-        return std::unexpected(terminatorText.error());
-    if (!delay)
-        return std::unexpected(delay.error());
-    const std::optional<Encoding> encoding = encodingFromRaw(*encodingText);
+    Json::Fields fields;
+    const auto id = fields(Json::requiredUuid(object, QLatin1StringView("id")));
+    const auto name = fields(Json::requiredString(object, QLatin1StringView("name")));
+    const auto payload = fields(Json::requiredString(object, QLatin1StringView("payload")));
+    const auto encodingText = fields(Json::requiredString(object, QLatin1StringView("encoding")));
+    const auto terminatorText = fields(Json::requiredString(object, QLatin1StringView("terminator")));
+    const auto delay = fields(Json::requiredNumber(object, QLatin1StringView("delay")));
+    const std::optional<Encoding> encoding = encodingFromRaw(encodingText);
     if (!encoding)
-        return std::unexpected(QStringLiteral("The encoding \"%1\" is not known.").arg(*encodingText));
-    const std::optional<Terminator> terminator = terminatorFromRaw(*terminatorText);
+        fields.fail(QStringLiteral("The encoding \"%1\" is not known.").arg(encodingText));
+    const std::optional<Terminator> terminator = terminatorFromRaw(terminatorText);
     if (!terminator)
-        return std::unexpected(QStringLiteral("The terminator \"%1\" is not known.").arg(*terminatorText));
-    return CustomCommand{*id, *name, *payload, *encoding, *terminator, *delay};
+        fields.fail(QStringLiteral("The terminator \"%1\" is not known.").arg(terminatorText));
+    if (!fields)
+        return fields.failure();
+    return CustomCommand{id, name, payload, *encoding, *terminator, delay};
 }
 
 QJsonObject CustomCommand::toJson() const

@@ -1,23 +1,17 @@
 #include "groups/DelimitedTarget.h"
 
+#include "core/EnumNames.h"
+
+namespace {
+constexpr auto delimitedTargetNames = enumNames<DelimitedTarget>("sources", "destinations", "both");
+} // namespace
+
 QString DelimitedTargets::rawValue(DelimitedTarget target)
 {
-    switch (target) {
-    case DelimitedTarget::sources:
-        return QStringLiteral("sources");
-    case DelimitedTarget::destinations:
-        return QStringLiteral("destinations");
-    case DelimitedTarget::both:
-        return QStringLiteral("both");
-    }
-    return {};
+    return delimitedTargetNames.rawValue(target);
 }
 
 std::optional<DelimitedTarget> DelimitedTargets::fromRaw(QStringView text)
 {
-    for (DelimitedTarget target : allCases) {
-        if (text == rawValue(target))
-            return target;
-    }
-    return std::nullopt;
+    return delimitedTargetNames.fromRaw(text);
 }

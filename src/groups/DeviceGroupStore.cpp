@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString storeName = QStringLiteral("DeviceGroupStore");
+const QString deviceGroupStoreName = QStringLiteral("DeviceGroupStore");
 
 void printLine(const QString &line)
 {
@@ -94,7 +94,7 @@ DeviceGroupStore::DeviceGroupStore(QObject *parent)
 
 DeviceGroupStore::DeviceGroupStore(const QString &folder, QObject *parent)
     : QObject(parent)
-    , file_(storeName, QDir(folder).filePath(QStringLiteral("groups.json")))
+    , file_(deviceGroupStoreName, QDir(folder).filePath(QStringLiteral("groups.json")))
     , legacyPath_(QDir(folder).filePath(QStringLiteral("deckgroups.json")))
 {
     groups_ = load(file_).value_or(QList<DeviceGroup>{});
@@ -326,7 +326,7 @@ QList<QUuid> DeviceGroupStore::migrateLegacyIfNeeded(const QList<RouterConnectio
         if (decoded)
             legacy = std::move(*decoded);
         else
-            printLine(storeName + QStringLiteral(": ") + QFileInfo(legacyPath_).fileName() +
+            printLine(deviceGroupStoreName + QStringLiteral(": ") + QFileInfo(legacyPath_).fileName() +
                       QStringLiteral(" unreadable, left in place — ") + decoded.error());
     }
     QList<QUuid> legacyRows;
@@ -366,7 +366,8 @@ QList<QUuid> DeviceGroupStore::migrateLegacyIfNeeded(const QList<RouterConnectio
         return parseError.error == QJsonParseError::NoError && decoded && decoded->size() == converted.size();
     }();
     if (!verified) {
-        printLine(storeName + QStringLiteral(": migration write could not be verified — nothing stripped"));
+        printLine(deviceGroupStoreName +
+                  QStringLiteral(": migration write could not be verified — nothing stripped"));
         return {};
     }
     setGroups(converted);

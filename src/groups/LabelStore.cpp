@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString storeName = QStringLiteral("LabelStore");
+const QString labelStoreName = QStringLiteral("LabelStore");
 
 Json::Result<LabelStore::Map> decode(const QJsonDocument &document)
 {
@@ -45,14 +45,14 @@ LabelStore::LabelStore(QObject *parent)
 
 LabelStore::LabelStore(const QString &path, QObject *parent)
     : QObject(parent)
-    , file_(storeName, path)
+    , file_(labelStoreName, path)
 {
     byConnection_ = load(path).value_or(Map{});
 }
 
 std::optional<LabelStore::Map> LabelStore::load(const QString &path)
 {
-    JsonStoreFile::Loaded<Map> loaded = JsonStoreFile(storeName, path).load<Map>(decode);
+    JsonStoreFile::Loaded<Map> loaded = JsonStoreFile(labelStoreName, path).load<Map>(decode);
     if (loaded.status != JsonStoreFile::Status::loaded)
         return std::nullopt;
     return std::move(loaded.value);

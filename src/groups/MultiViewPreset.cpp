@@ -1,5 +1,6 @@
 #include "groups/MultiViewPreset.h"
 
+#include "core/JsonFields.h"
 #include "groups/LabelImport.h"
 #include "groups/ReferenceDate.h"
 
@@ -53,25 +54,16 @@ QString MultiViewPreset::summary() const
 
 Json::Result<MultiViewPreset> MultiViewPreset::fromJson(const QJsonObject &object)
 {
-    auto id = Json::requiredUuid(object, QLatin1StringView("id"));
-    if (!id)
-        return std::unexpected(id.error());
-    auto name = Json::requiredString(object, QLatin1StringView("name"));
-    if (!name)
-        return std::unexpected(name.error());
-    auto multiViewer = Json::requiredInteger(object, QLatin1StringView("multiViewer"));
-    if (!multiViewer)
-        return std::unexpected(multiViewer.error());
-    auto layout = Json::optionalInteger(object, QLatin1StringView("layout"));
-    if (!layout)
-        return std::unexpected(layout.error());
-    auto windows = readWindows(object);
-    if (!windows)
-        return std::unexpected(windows.error());
-    auto savedAt = readSavedAt(object);
-    if (!savedAt)
-        return std::unexpected(savedAt.error());
-    return MultiViewPreset{*id, *name, *multiViewer, *layout, std::move(*windows), *savedAt};
+    Json::Fields fields;
+    auto id = fields(Json::requiredUuid(object, QLatin1StringView("id")));
+    auto name = fields(Json::requiredString(object, QLatin1StringView("name")));
+    auto multiViewer = fields(Json::requiredInteger(object, QLatin1StringView("multiViewer")));
+    auto layout = fields(Json::optionalInteger(object, QLatin1StringView("layout")));
+    auto windows = fields(readWindows(object));
+    auto savedAt = fields(readSavedAt(object));
+    if (!fields)
+        return fields.failure();
+    return MultiViewPreset{id, name, multiViewer, layout, std::move(windows), savedAt};
 }
 
 QJsonObject MultiViewPreset::toJson() const

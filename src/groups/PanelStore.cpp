@@ -1,5 +1,6 @@
 #include "groups/PanelStore.h"
 
+#include "core/JsonFields.h"
 #include "core/StoreLocation.h"
 #include "groups/StoreMaps.h"
 
@@ -7,7 +8,7 @@
 
 namespace {
 
-const QString storeName = QStringLiteral("PanelStore");
+const QString panelStoreName = QStringLiteral("PanelStore");
 
 QList<int> cleaned(QList<int> indices)
 {
@@ -51,7 +52,7 @@ PanelStore::PanelStore(QObject *parent)
 
 PanelStore::PanelStore(const QString &path, QObject *parent)
     : QObject(parent)
-    , file_(storeName, path)
+    , file_(panelStoreName, path)
 {
     auto loaded = file_.load<std::pair<PanelMap, ActiveMap>>(decode);
     panels_ = std::move(loaded.value.first);
@@ -68,14 +69,13 @@ Json::Result<std::pair<PanelStore::PanelMap, PanelStore::ActiveMap>> PanelStore:
         return std::unexpected(Json::missingKey(QLatin1StringView("panels")));
     if (!object.contains(QLatin1StringView("active")))
         return std::unexpected(Json::missingKey(QLatin1StringView("active")));
-    auto panels =
-        StoreMaps::decodeObject<SubPanel>(object.value(QLatin1StringView("panels")), SubPanel::fromJson);
-    if (!panels)
-        return std::unexpected(panels.error());
-    auto active = decodeActive(object.value(QLatin1StringView("active")));
-    if (!active)
-        return std::unexpected(active.error());
-    return std::pair{std::move(*panels), std::move(*active)};
+    Json::Fields fields;
+    auto panels = fields(
+        StoreMaps::decodeObject<SubPanel>(object.value(QLatin1StringView("panels")), SubPanel::fromJson));
+    auto active = fields(decodeActive(object.value(QLatin1StringView("active"))));
+    if (!fields)
+        return fields.failure();
+    return std::pair{std::move(panels), std::move(active)};
 }
 
 QList<SubPanel> PanelStore::panels(const QUuid &connection) const

@@ -1,5 +1,7 @@
 #include "groups/PortLabels.h"
 
+#include "core/JsonFields.h"
+
 namespace {
 
 Json::Result<QMap<QString, QString>> readSide(const QJsonObject &object, QLatin1StringView key)
@@ -49,13 +51,12 @@ std::optional<QString> PortLabels::destination(qint64 index) const
 
 Json::Result<PortLabels> PortLabels::fromJson(const QJsonObject &object)
 {
-    auto sources = readSide(object, QLatin1StringView("sources"));
-    if (!sources)
-        return std::unexpected(sources.error());
-    auto destinations = readSide(object, QLatin1StringView("destinations"));
-    if (!destinations)
-        return std::unexpected(destinations.error());
-    return PortLabels{std::move(*sources), std::move(*destinations)};
+    Json::Fields fields;
+    auto sources = fields(readSide(object, QLatin1StringView("sources")));
+    auto destinations = fields(readSide(object, QLatin1StringView("destinations")));
+    if (!fields)
+        return fields.failure();
+    return PortLabels{std::move(sources), std::move(destinations)};
 }
 
 QJsonObject PortLabels::toJson() const

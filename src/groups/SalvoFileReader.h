@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/Json.h"
+#include "core/JsonCursor.h"
 #include "core/Salvo.h"
-#include "groups/JsonCursor.h"
 
 #include <QByteArrayView>
 #include <QList>

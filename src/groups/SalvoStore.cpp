@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString storeName = QStringLiteral("SalvoStore");
+const QString salvoStoreName = QStringLiteral("SalvoStore");
 
 }
 
@@ -18,14 +18,15 @@ SalvoStore::SalvoStore(QObject *parent)
 
 SalvoStore::SalvoStore(const QString &path, QObject *parent)
     : QObject(parent)
-    , file_(storeName, path)
+    , file_(salvoStoreName, path)
 {
     byConnection_ = load(path).value_or(Map{});
 }
 
 std::optional<SalvoStore::Map> SalvoStore::load(const QString &path)
 {
-    JsonStoreFile::Loaded<Map> loaded = JsonStoreFile(storeName, path).loadBytes<Map>(SalvoFileReader::read);
+    JsonStoreFile::Loaded<Map> loaded =
+        JsonStoreFile(salvoStoreName, path).loadBytes<Map>(SalvoFileReader::read);
     if (loaded.status == JsonStoreFile::Status::missing)
         return std::nullopt;
     return std::move(loaded.value);

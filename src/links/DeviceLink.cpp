@@ -1,5 +1,6 @@
 #include "links/DeviceLink.h"
 
+#include "core/JsonFields.h"
 #include "core/Overloaded.h"
 
 namespace {
@@ -105,16 +106,13 @@ Json::Result<DeviceLink::Action> readAction(const QJsonObject &object)
         return std::unexpected(found.error());
     const QJsonObject &payload = found->second;
     if (found->first == names.at(0)) {
-        auto device = Json::requiredUuid(payload, QLatin1StringView("device"));
-        auto destination = Json::requiredInteger(payload, QLatin1StringView("destination"));
-        auto level = Json::requiredInteger(payload, QLatin1StringView("level"));
-        if (!device)
-            return std::unexpected(device.error());
-        if (!destination)
-            return std::unexpected(destination.error());
-        if (!level)
-            return std::unexpected(level.error());
-        return DeviceLink::Route{*device, *destination, *level};
+        Json::Fields fields;
+        const auto device = fields(Json::requiredUuid(payload, QLatin1StringView("device")));
+        const auto destination = fields(Json::requiredInteger(payload, QLatin1StringView("destination")));
+        const auto level = fields(Json::requiredInteger(payload, QLatin1StringView("level")));
+        if (!fields)
+            return fields.failure();
+        return DeviceLink::Route{device, destination, level};
     }
     const bool isRig = found->first == names.at(1) || found->first == names.at(2);
     auto target = Json::requiredUuid(payload, isRig ? QLatin1StringView("rig") : QLatin1StringView("device"));
@@ -261,51 +259,37 @@ Json::Result<DeviceLink> DeviceLink::fromJson(const QJsonValue &value)
     if (!value.isObject())
         return std::unexpected(QStringLiteral("A link is not an object."));
     const QJsonObject object = value.toObject();
-    auto id = Json::requiredUuid(object, QLatin1StringView("id"));
-    auto name = Json::requiredString(object, QLatin1StringView("name"));
-    auto enabled = Json::requiredBool(object, QLatin1StringView("isEnabled"));
-    auto trigger = requiredObject(object, QLatin1StringView("trigger"));
-    auto action = requiredObject(object, QLatin1StringView("action"));
-    auto passes = Json::requiredBool(object, QLatin1StringView("passesThroughUnmapped"));
-    if (!id)
-        return std::unexpected(id.error());
-    if (!name)
-        return std::unexpected(name.error());
-    if (!enabled)
-        return std::unexpected(enabled.error());
-    if (!trigger)
-        return std::unexpected(trigger.error());
-    if (!action)
-        return std::unexpected(action.error());
+    Json::Fields fields;
+    const auto id = fields(Json::requiredUuid(object, QLatin1StringView("id")));
+    const auto name = fields(Json::requiredString(object, QLatin1StringView("name")));
+    const auto enabled = fields(Json::requiredBool(object, QLatin1StringView("isEnabled")));
+    const auto trigger = fields(requiredObject(object, QLatin1StringView("trigger")));
+    const auto action = fields(requiredObject(object, QLatin1StringView("action")));
     const QJsonValue mappingValue = object.value(QLatin1StringView("mapping"));
     if (mappingValue.isUndefined() || mappingValue.isNull())
-        return std::unexpected(Json::missingKey(QLatin1StringView("mapping")));
-    if (!passes)
-        return std::unexpected(passes.error());
-    auto readTriggerCase = readTrigger(*trigger);
-    if (!readTriggerCase)
-        return std::unexpected(readTriggerCase.error());
-    auto readActionCase = readAction(*action);
-    if (!readActionCase)
-        return std::unexpected(readActionCase.error());
-    auto mapping = readMap(mappingValue, QLatin1StringView("mapping"));
-    if (!mapping)
-        return std::unexpected(mapping.error());
+        fields.fail(Json::missingKey(QLatin1StringView("mapping")));
+    const auto passes = fields(Json::requiredBool(object, QLatin1StringView("passesThroughUnmapped")));
+    // A trigger or an action has no empty value to stand in after a failure: kept as results.
+    auto triggerCase = readTrigger(trigger);
+    if (!triggerCase)
+        fields.fail(triggerCase.error());
+    auto actionCase = readAction(action);
+    if (!actionCase)
+        fields.fail(actionCase.error());
+    auto mapping = fields(readMap(mappingValue, QLatin1StringView("mapping")));
     std::optional<QMap<qint64, qint64>> outputs;
     const QJsonValue outputsValue = object.value(QLatin1StringView("outputs"));
-    if (!outputsValue.isUndefined() && !outputsValue.isNull()) {
-        auto read = readMap(outputsValue, QLatin1StringView("outputs"));
-        if (!read)
-            return std::unexpected(read.error());
-        outputs = std::move(*read);
-    }
-    return DeviceLink{*id,
-                      *name,
-                      *enabled,
-                      *readTriggerCase,
-                      *readActionCase,
-                      std::move(*mapping),
-                      *passes,
+    if (!outputsValue.isUndefined() && !outputsValue.isNull())
+        outputs = fields(readMap(outputsValue, QLatin1StringView("outputs")));
+    if (!fields)
+        return fields.failure();
+    return DeviceLink{id,
+                      name,
+                      enabled,
+                      std::move(*triggerCase),
+                      std::move(*actionCase),
+                      std::move(mapping),
+                      passes,
                       std::move(outputs)};
 }
 

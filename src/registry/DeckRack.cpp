@@ -12,12 +12,12 @@
 
 namespace {
 
-const QString deckKind = QStringLiteral("deck");
+const QString deckGroupKind = QStringLiteral("deck");
 const QString transportKey = QStringLiteral("transport.status");
 
 bool isRack(const DeviceGroup &group)
 {
-    return group.kindRaw == deckKind;
+    return group.kindRaw == deckGroupKind;
 }
 
 // A deck's own number: the one its name starts with, else its stored deck ID when it is a deck.
@@ -36,7 +36,7 @@ bool namesItsOwnClips(const RouterConnection &entry)
         (entry.vendor == RouterVendor::simulator && entry.simulates == RouterVendor::ajaKiPro);
 }
 
-const RouterConnection *find(const QList<RouterConnection> &connections, const QUuid &id)
+const RouterConnection *findListed(const QList<RouterConnection> &connections, const QUuid &id)
 {
     for (const RouterConnection &entry : connections) {
         if (entry.id == id)
@@ -131,7 +131,7 @@ QHash<QString, int> DeckRack::rackOrder() const
 std::optional<qint64> DeckRack::deckNumber(const RouterConnection &record) const
 {
     const QList<RouterConnection> &connections = store_.connections();
-    const RouterConnection *listed = find(connections, record.id);
+    const RouterConnection *listed = findListed(connections, record.id);
     const RouterConnection &entry = listed ? *listed : record;
     if (const std::optional<qint64> leading = RecordPrefixFill::leadingNumber(entry.name))
         return leading;
@@ -142,7 +142,7 @@ std::optional<qint64> DeckRack::deckNumber(const RouterConnection &record) const
         ? *entry.deckID
         : rack->memberIDs.indexOf(entry.id) + 1;
     for (const QUuid &member : rack->memberIDs) {
-        const RouterConnection *other = find(connections, member);
+        const RouterConnection *other = findListed(connections, member);
         if (member == entry.id || !other)
             continue;
         if (claimedNumber(*other) == candidate)
@@ -170,7 +170,7 @@ RackNaming DeckRack::nameRack(const RouterConnection &record, const QDateTime &n
     RackNaming outcome;
     outcome.at = now;
     for (const QUuid &id : rack->memberIDs) {
-        const RouterConnection *listed = find(store_.connections(), id);
+        const RouterConnection *listed = findListed(store_.connections(), id);
         if (!listed) {
             ++outcome.missing;
             continue;

@@ -14,14 +14,14 @@ namespace {
 
 const QString prefixKey = QStringLiteral("config.record prefix");
 const QString timestampKey = QStringLiteral("config.append timestamp");
-const QString transportKey = QStringLiteral("transport.status");
+const QString transportStatusKey = QStringLiteral("transport.status");
 
 const QString timestampOffLine = QStringLiteral(
     "\nIts own “Add time to filename” was switched off, because this name already carries the date.");
 
 bool isRecording(const QMap<QString, QString> &settings)
 {
-    return settings.value(transportKey) == QStringLiteral("record");
+    return settings.value(transportStatusKey) == QStringLiteral("record");
 }
 
 // Switches the deck's own time stamp off when it is on; true when it did.
@@ -53,7 +53,7 @@ QString renameReason(const QString &current)
                              : QStringLiteral("Its filename prefix was ") + current + u'.';
 }
 
-const RouterConnection *find(const QList<RouterConnection> &connections, const QUuid &id)
+const RouterConnection *findConnection(const QList<RouterConnection> &connections, const QUuid &id)
 {
     for (const RouterConnection &entry : connections) {
         if (entry.id == id)
@@ -109,7 +109,7 @@ void RecordPrefixKeeper::prefixReported(const QUuid &id)
 
 bool RecordPrefixKeeper::owns(const QString &prefix, const QUuid &id) const
 {
-    const RouterConnection *entry = find(store_.connections(), id);
+    const RouterConnection *entry = findConnection(store_.connections(), id);
     if (!entry)
         return false;
     if (!entry->namedPrefix.isEmpty() && entry->namedPrefix == prefix)
@@ -130,7 +130,7 @@ QStringList RecordPrefixKeeper::rackPrefixes(const RouterConnection &record, boo
         return {};
     QStringList prefixes;
     for (const QUuid &id : rack->memberIDs) {
-        const RouterConnection *member = find(store_.connections(), id);
+        const RouterConnection *member = findConnection(store_.connections(), id);
         if ((excludingItself && id == record.id) || !member)
             continue;
         const RouterController *deck = store_.existingController(id);
@@ -144,7 +144,7 @@ QStringList RecordPrefixKeeper::rackPrefixes(const RouterConnection &record, boo
 
 void RecordPrefixKeeper::reconcile(const QUuid &id, const QDateTime &now)
 {
-    const RouterConnection *listed = find(store_.connections(), id);
+    const RouterConnection *listed = findConnection(store_.connections(), id);
     if (!listed || listed->vendor != RouterVendor::blackmagicHyperDeck)
         return;
     const RouterConnection entry = *listed;
@@ -263,7 +263,7 @@ void RecordPrefixKeeper::reconcileOwnName(const RouterConnection &entry, RouterC
 
 void RecordPrefixKeeper::adoptRecognised(const QUuid &id)
 {
-    const RouterConnection *entry = find(store_.connections(), id);
+    const RouterConnection *entry = findConnection(store_.connections(), id);
     RouterController *deck = store_.existingController(id);
     if (!entry || entry->vendor != RouterVendor::blackmagicHyperDeck || !deck || !deck->isConnected())
         return;

@@ -1,53 +1,19 @@
 #include "routelog/ActivityLogEntry.h"
 
+#include "core/EnumNames.h"
+
 #include <QJsonValue>
 #include <QStringList>
 
 #include <array>
 
 namespace {
-constexpr std::array kinds{
-    std::pair{ActivityLogEntry::Kind::clipFailed, "clipFailed"},
-    std::pair{ActivityLogEntry::Kind::clipMismatch, "clipMismatch"},
-    std::pair{ActivityLogEntry::Kind::deckHeld, "deckHeld"},
-    std::pair{ActivityLogEntry::Kind::deckRecording, "deckRecording"},
-    std::pair{ActivityLogEntry::Kind::deckProblem, "deckProblem"},
-    std::pair{ActivityLogEntry::Kind::erase, "erase"},
-    std::pair{ActivityLogEntry::Kind::eraseFailed, "eraseFailed"},
-    std::pair{ActivityLogEntry::Kind::eraseDidNotTake, "eraseDidNotTake"},
-    std::pair{ActivityLogEntry::Kind::serverProblem, "serverProblem"},
-    std::pair{ActivityLogEntry::Kind::deviceError, "deviceError"},
-    std::pair{ActivityLogEntry::Kind::deckRenamed, "deckRenamed"},
-};
+constexpr auto kindNames = enumNames<ActivityLogEntry::Kind>(
+    "clipFailed", "clipMismatch", "deckHeld", "deckRecording", "deckProblem", "erase", "eraseFailed",
+    "eraseDidNotTake", "serverProblem", "deviceError", "deckRenamed");
 
-constexpr std::array phases{
-    std::pair{ActivityLogEntry::Phase::probe, "probe"},
-    std::pair{ActivityLogEntry::Phase::resolve, "resolve"},
-    std::pair{ActivityLogEntry::Phase::connect, "connect"},
-    std::pair{ActivityLogEntry::Phase::streaming, "streaming"},
-    std::pair{ActivityLogEntry::Phase::confirm, "confirm"},
-    std::pair{ActivityLogEntry::Phase::verify, "verify"},
-};
-
-template <typename Table, typename Value>
-QString rawOf(const Table &table, Value value)
-{
-    for (const auto &[candidate, raw] : table) {
-        if (candidate == value)
-            return QString::fromLatin1(raw);
-    }
-    return {};
-}
-
-template <typename Value, typename Table>
-std::optional<Value> fromRaw(const Table &table, const QString &text)
-{
-    for (const auto &[candidate, raw] : table) {
-        if (text == QLatin1StringView(raw))
-            return candidate;
-    }
-    return std::nullopt;
-}
+constexpr auto phaseNames =
+    enumNames<ActivityLogEntry::Phase>("probe", "resolve", "connect", "streaming", "confirm", "verify");
 
 // Splits at every line-break character and drops empty lines.
 QStringList nonEmptyLines(const QString &text)
@@ -85,22 +51,22 @@ bool ActivityLogEntry::isFailure(Kind kind)
 
 QString ActivityLogEntry::rawValue(Kind kind)
 {
-    return rawOf(kinds, kind);
+    return kindNames.rawValue(kind);
 }
 
 QString ActivityLogEntry::rawValue(Phase phase)
 {
-    return rawOf(phases, phase);
+    return phaseNames.rawValue(phase);
 }
 
 std::optional<ActivityLogEntry::Kind> ActivityLogEntry::kindFromRaw(const QString &text)
 {
-    return fromRaw<Kind>(kinds, text);
+    return kindNames.fromRaw(text);
 }
 
 std::optional<ActivityLogEntry::Phase> ActivityLogEntry::phaseFromRaw(const QString &text)
 {
-    return fromRaw<Phase>(phases, text);
+    return phaseNames.fromRaw(text);
 }
 
 QJsonObject ActivityLogEntry::toJson() const

@@ -1,24 +1,21 @@
 #include "routelog/RouteLogEntry.h"
 
+#include "core/EnumNames.h"
 #include "core/Overloaded.h"
 #include "routelog/RouteLogBodies.h"
 #include "routelog/RouteLogTexts.h"
+
+namespace {
+constexpr auto originNames = enumNames<RouteLogOrigin>("here", "elsewhere", "whileAway", "osc");
+constexpr auto ownerNames = enumNames<RouteLogOwner>("thisMac", "another", "unattributed");
+constexpr auto actionKindNames = enumNames<RouteLogAction::Kind>("take", "preset", "undo");
+} // namespace
 
 namespace RouteLogOrigins {
 
 QString rawValue(RouteLogOrigin origin)
 {
-    switch (origin) {
-    case RouteLogOrigin::here:
-        return QStringLiteral("here");
-    case RouteLogOrigin::elsewhere:
-        return QStringLiteral("elsewhere");
-    case RouteLogOrigin::whileAway:
-        return QStringLiteral("whileAway");
-    case RouteLogOrigin::osc:
-        return QStringLiteral("osc");
-    }
-    return {};
+    return originNames.rawValue(origin);
 }
 
 QString exportWord(RouteLogOrigin origin)
@@ -45,15 +42,7 @@ QString exportWord(RouteLogOrigin origin)
 
 QString RouteLogOwners::rawValue(RouteLogOwner owner)
 {
-    switch (owner) {
-    case RouteLogOwner::thisMac:
-        return QStringLiteral("thisMac");
-    case RouteLogOwner::another:
-        return QStringLiteral("another");
-    case RouteLogOwner::unattributed:
-        return QStringLiteral("unattributed");
-    }
-    return {};
+    return ownerNames.rawValue(owner);
 }
 
 std::optional<qint64> RouteLogPrior::sourceIndex() const
@@ -65,15 +54,7 @@ std::optional<qint64> RouteLogPrior::sourceIndex() const
 
 QString RouteLogAction::rawValue(Kind kind)
 {
-    switch (kind) {
-    case Kind::take:
-        return QStringLiteral("take");
-    case Kind::preset:
-        return QStringLiteral("preset");
-    case Kind::undo:
-        return QStringLiteral("undo");
-    }
-    return {};
+    return actionKindNames.rawValue(kind);
 }
 
 QString RouteLogAction::whoWords() const

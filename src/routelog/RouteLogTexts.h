@@ -1,6 +1,6 @@
 #pragma once
 
-#include "drivers/router/proxy/PanelIdentity.h"
+#include "core/PanelIdentity.h"
 #include "routelog/RouteLogTextWriter.h"
 
 #include <QDateTime>

@@ -5,7 +5,7 @@
 #include "control/RouterController.h"
 #include "core/Clock.h"
 #include "core/DriverFactory.h"
-#include "core/FakeClock.h"
+#include "support/FakeClock.h"
 
 #include <QCoreApplication>
 

@@ -3,7 +3,7 @@
 
 #include "core/AppLog.h"
 #include "core/Clock.h"
-#include "core/FakeClock.h"
+#include "support/FakeClock.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "core/CancelToken.h"
 #include "core/ClockTimer.h"
-#include "core/FakeClock.h"
 #include "core/Sleep.h"
+#include "support/FakeClock.h"
 #include "support/TestSupport.h"
 
 #include <QTimer>
@@ -150,7 +150,7 @@ TEST(FakeClockLifetime, TimersOutliveTheirClockInactive)
         timer.start();
         EXPECT_TRUE(timer.isActive());
     }
-    EXPECT_EQ(Clock::fake(), nullptr);
+    EXPECT_EQ(Clock::timerScheduler(), nullptr);
     EXPECT_FALSE(timer.isActive());
 }
 

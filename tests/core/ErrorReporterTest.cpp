@@ -4,8 +4,8 @@
 #include "core/AppLog.h"
 #include "core/Clock.h"
 #include "core/ErrorReporter.h"
-#include "core/FakeClock.h"
 #include "core/StoreLocation.h"
+#include "support/FakeClock.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "core/RouterVendor.h"
 #include "core/DeviceKind.h"
-#include "drivers/camera/PTZModel.h"
+#include "core/PTZModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "core/TransferSecrets.h"
-#include "core/MemorySecretStore.h"
+#include "support/MemorySecretStore.h"
 
 #include <QProcess>
 #include <QUuid>

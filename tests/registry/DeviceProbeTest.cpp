@@ -1,5 +1,5 @@
 #include "registry/DeviceProbe.h"
-#include "core/FakeClock.h"
+#include "support/FakeClock.h"
 #include "support/TestSupport.h"
 
 #include <QPointer>
@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
-using Identity = DeviceProbe::Identity;
+using ProbeIdentity = DeviceProbe::Identity;
 
 namespace {
 
@@ -167,9 +167,9 @@ TEST(DeviceProbe, ClassifiesGreetings)
 {
     using V = RouterVendor;
     const auto identity = [](V vendor, std::optional<QString> model) {
-        return Identity{vendor, 6107, std::move(model), std::nullopt, std::nullopt};
+        return ProbeIdentity{vendor, 6107, std::move(model), std::nullopt, std::nullopt};
     };
-    const std::pair<QByteArray, Identity> cases[] = {
+    const std::pair<QByteArray, ProbeIdentity> cases[] = {
         {videohubGreeting,
          identity(V::blackmagicVideohub, QStringLiteral("Blackmagic Smart Videohub 12x12"))},
         {multiViewGreeting, identity(V::blackmagicMultiView, QStringLiteral("Blackmagic MultiView 16"))},
@@ -250,30 +250,30 @@ TEST(DeviceProbe, InvalidUtf8IsRepaired)
 TEST_F(FakeTime, DeckConversationEndsOnTheCompleteAnswer)
 {
     DeviceFixture deck(deckGreeting, deckInfo);
-    const std::optional<Identity> identity =
+    const std::optional<ProbeIdentity> identity =
         finish(DeviceProbe::hyperDeckIdentity(QStringLiteral(" \t127.0.0.1 "), deck.port(), 2s));
     EXPECT_EQ(deck.received, QByteArray("device info\r\n"));
     EXPECT_EQ(identity,
-              (Identity{RouterVendor::blackmagicHyperDeck, deck.port(),
-                        QStringLiteral("HyperDeck Studio HD Plus"), QStringLiteral("Deck A"),
-                        RouterVendors::namespacedID(RouterVendor::blackmagicHyperDeck,
-                                                    QStringLiteral("4A7F00C3D2E1"))}));
+              (ProbeIdentity{RouterVendor::blackmagicHyperDeck, deck.port(),
+                             QStringLiteral("HyperDeck Studio HD Plus"), QStringLiteral("Deck A"),
+                             RouterVendors::namespacedID(RouterVendor::blackmagicHyperDeck,
+                                                         QStringLiteral("4A7F00C3D2E1"))}));
 }
 
 TEST_F(FakeTime, DeckThatRefusesStillIdentifiesFromItsGreeting)
 {
     DeviceFixture deck(deckGreeting, "102 unsupported\r\n");
-    const std::optional<Identity> identity =
+    const std::optional<ProbeIdentity> identity =
         finish(DeviceProbe::hyperDeckIdentity(QStringLiteral("127.0.0.1"), deck.port(), 2s));
     EXPECT_EQ(identity,
-              (Identity{RouterVendor::blackmagicHyperDeck, deck.port(),
-                        QStringLiteral("HyperDeck Studio HD Mini"), std::nullopt, std::nullopt}));
+              (ProbeIdentity{RouterVendor::blackmagicHyperDeck, deck.port(),
+                             QStringLiteral("HyperDeck Studio HD Mini"), std::nullopt, std::nullopt}));
 }
 
 TEST_F(FakeTime, OtherDeviceOnTheDeckPortIsStillIdentified)
 {
     DeviceFixture teranex(teranexGreeting, {}, true);
-    const std::optional<Identity> identity =
+    const std::optional<ProbeIdentity> identity =
         finish(DeviceProbe::hyperDeckIdentity(QStringLiteral("127.0.0.1"), teranex.port(), 2s));
     ASSERT_TRUE(identity);
     EXPECT_EQ(identity->vendor, RouterVendor::blackmagicTeranex);

@@ -3,11 +3,11 @@
 #include "control/RouterController.h"
 #include "core/Clock.h"
 #include "core/DriverFactory.h"
-#include "core/FakeClock.h"
 #include "core/Preferences.h"
 #include "core/UndoManager.h"
 #include "registry/ConnectionStore.h"
 #include "routelog/ActivityLog.h"
+#include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/Clock.h"
-#include "core/FakeClock.h"
-#include "core/MemorySecretStore.h"
 #include "core/Preferences.h"
 #include "core/UndoManager.h"
 #include "registry/ConnectionStore.h"
+#include "support/FakeClock.h"
+#include "support/MemorySecretStore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "registry/RouterDiscovery.h"
 #include "registry/BonjourResolver.h"
-#include "registry/FakeBonjour.h"
+#include "support/FakeBonjour.h"
 #include "support/TestSupport.h"
 
 #include <QTest>

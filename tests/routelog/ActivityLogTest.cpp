@@ -1,5 +1,5 @@
 #include "routelog/ActivityLog.h"
-#include "core/FakeClock.h"
+#include "support/FakeClock.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/FakeClock.h"
 #include "routelog/RouteLog.h"
+#include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
 

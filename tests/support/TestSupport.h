@@ -5,6 +5,7 @@
 #include <QCoro/QCoroTask>
 #include <QSignalSpy>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,13 @@ T run(QCoro::Task<T> &&task)
 inline void run(QCoro::Task<> &&task)
 {
     QCoro::waitFor(std::move(task));
+}
+
+// Keeps the result of a task that the test does not wait for.
+template <typename T>
+QCoro::Task<> store(QCoro::Task<T> task, std::optional<T> *into)
+{
+    *into = co_await std::move(task);
 }
 
 // The events of one kind that a spy on a driver's `event` signal has seen, in order.

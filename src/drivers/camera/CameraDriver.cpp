@@ -1,12 +1,12 @@
 #include "drivers/camera/CameraDriver.h"
 
+#include "core/VISCAProfile.h"
 #include "drivers/camera/CameraKeys.h"
 #include "drivers/camera/MockCameraController.h"
 #include "drivers/camera/PanasonicAWController.h"
 #include "drivers/camera/TCPCameraTransport.h"
 #include "drivers/camera/UDPCameraTransport.h"
 #include "drivers/camera/VISCAController.h"
-#include "drivers/camera/VISCAProfile.h"
 
 #include <QCoro/QCoroSignal>
 #include <QStringList>

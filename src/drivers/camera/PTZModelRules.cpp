@@ -1,5 +1,5 @@
+#include "core/PTZModel.h"
 #include "core/RouterConnection.h"
-#include "drivers/camera/PTZModel.h"
 
 const QSet<int> &PTZModel::stockPorts()
 {

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/ClockTimer.h"
+#include "core/VISCAProfile.h"
 #include "drivers/camera/CameraController.h"
 #include "drivers/camera/CommandQueue.h"
 #include "drivers/camera/VISCAFramer.h"
-#include "drivers/camera/VISCAProfile.h"
 
 #include <deque>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "drivers/deck/DeckSettingsKeys.h"
 
 #include "core/RouterState.h"
+#include "core/SpaceTrim.h"
 #include "drivers/deck/HyperDeckConfig.h"
-#include "drivers/router/proxy/SpaceTrim.h"
 
 namespace DeckSettingsKeys {
 

@@ -2,8 +2,8 @@
 
 #include "core/Clock.h"
 #include "core/RouterState.h"
+#include "core/SpaceTrim.h"
 #include "drivers/deck/DeckSettingsKeys.h"
-#include "drivers/router/proxy/SpaceTrim.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #include "drivers/deck/HyperDeckDriver.h"
 
 #include "core/Clock.h"
+#include "core/SpaceTrim.h"
 #include "drivers/deck/DeckSettingsKeys.h"
-#include "drivers/router/proxy/SpaceTrim.h"
 
 SocketRouterDriver::SessionRules HyperDeckDriver::deckRules()
 {

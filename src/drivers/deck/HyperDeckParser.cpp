@@ -2,9 +2,9 @@
 
 #include "core/Clock.h"
 #include "core/RouterState.h"
+#include "core/SpaceTrim.h"
 #include "drivers/deck/DeckSettingsKeys.h"
 #include "drivers/deck/HyperDeckConfig.h"
-#include "drivers/router/proxy/SpaceTrim.h"
 
 #include <algorithm>
 #include <set>

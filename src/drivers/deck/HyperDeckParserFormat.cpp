@@ -3,9 +3,9 @@
 #include "drivers/deck/HyperDeckParser.h"
 
 #include "core/Clock.h"
+#include "core/SpaceTrim.h"
 #include "drivers/deck/DeckSettingsKeys.h"
 #include "drivers/deck/HyperDeckConfig.h"
-#include "drivers/router/proxy/SpaceTrim.h"
 #include "erase/HyperDeckFormatter.h"
 
 using namespace DeckSettingsKeys;

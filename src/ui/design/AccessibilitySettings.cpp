@@ -4,8 +4,8 @@
 
 namespace {
 
-const QString appearance = QStringLiteral("org.freedesktop.appearance");
-const QString gnomeInterface = QStringLiteral("org.gnome.desktop.interface");
+const QString appearanceGroup = QStringLiteral("org.freedesktop.appearance");
+const QString gnomeInterfaceGroup = QStringLiteral("org.gnome.desktop.interface");
 const QString gnomeA11y = QStringLiteral("org.gnome.desktop.a11y.interface");
 
 } // namespace
@@ -24,9 +24,9 @@ void AccessibilitySettings::watchDesktop()
     DesktopPortal &portal = DesktopPortal::shared();
     connect(&portal, &DesktopPortal::settingChanged, this, &AccessibilitySettings::apply);
     const std::pair<QString, QString> keys[] = {
-        {appearance, QStringLiteral("contrast")},
+        {appearanceGroup, QStringLiteral("contrast")},
         {gnomeA11y, QStringLiteral("high-contrast")},
-        {gnomeInterface, QStringLiteral("enable-animations")},
+        {gnomeInterfaceGroup, QStringLiteral("enable-animations")},
     };
     for (const auto &[group, key] : keys) {
         portal.read(group, key, this, [this, group, key](const std::optional<QVariant> &value) {
@@ -55,11 +55,11 @@ void AccessibilitySettings::setReduceMotion(bool on)
 void AccessibilitySettings::apply(const QString &group, const QString &key, const QVariant &value)
 {
     // A value of another type than the key's is no answer.
-    if (group == appearance && key == u"contrast" && value.canConvert<uint>() &&
+    if (group == appearanceGroup && key == u"contrast" && value.canConvert<uint>() &&
         value.typeId() != QMetaType::QString)
         setIncreasedContrast(value.toUInt() == 1);
     else if (group == gnomeA11y && key == u"high-contrast" && value.typeId() == QMetaType::Bool)
         setIncreasedContrast(value.toBool());
-    else if (group == gnomeInterface && key == u"enable-animations" && value.typeId() == QMetaType::Bool)
+    else if (group == gnomeInterfaceGroup && key == u"enable-animations" && value.typeId() == QMetaType::Bool)
         setReduceMotion(!value.toBool());
 }

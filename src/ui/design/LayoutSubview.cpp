@@ -9,11 +9,11 @@
 
 namespace {
 
-constexpr double infinity = std::numeric_limits<double>::infinity();
+constexpr double unboundedLength = std::numeric_limits<double>::infinity();
 
 double unbounded(int length)
 {
-    return length >= QWIDGETSIZE_MAX ? infinity : length;
+    return length >= QWIDGETSIZE_MAX ? unboundedLength : length;
 }
 
 int pixels(double length)

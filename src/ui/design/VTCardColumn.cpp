@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr double infinity = std::numeric_limits<double>::infinity();
+constexpr double unboundedHeight = std::numeric_limits<double>::infinity();
 
 } // namespace
 
@@ -61,7 +61,7 @@ void VTCardColumn::placeSubviews(const QRectF &bounds, Subviews subviews) const
     for (LayoutSubview *child : subviews) {
         minimums.push_back(child->sizeThatFits({width, 0.0}).height());
         naturals.push_back(child->sizeThatFits({width, std::nullopt}).height());
-        maximums.push_back(child->sizeThatFits({width, infinity}).height());
+        maximums.push_back(child->sizeThatFits({width, unboundedHeight}).height());
     }
     const std::vector<double> heights = divide(available, minimums, naturals, maximums);
     double y = bounds.top();

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr double infinity = std::numeric_limits<double>::infinity();
+constexpr double unboundedWidth = std::numeric_limits<double>::infinity();
 
 } // namespace
 
@@ -41,7 +41,7 @@ std::vector<VTWrapLayout::Row> VTWrapLayout::arrange(Subviews subviews, double w
 
 QSizeF VTWrapLayout::sizeThatFits(const ProposedSize &proposal, Subviews subviews) const
 {
-    const double available = proposal.width.value_or(infinity);
+    const double available = proposal.width.value_or(unboundedWidth);
     const std::vector<Row> rows = arrange(subviews, available);
     if (rows.empty())
         return {0, 0};

@@ -4,13 +4,13 @@
 #include "control/RouterController.h"
 #include "core/Clock.h"
 #include "core/DriverFactory.h"
-#include "core/FakeClock.h"
 #include "drivers/DriverRegistry.h"
 #include "drivers/camera/CameraDriver.h"
 #include "drivers/camera/CameraKeys.h"
 #include "drivers/camera/CameraShadingGate.h"
 #include "drivers/camera/MockCameraController.h"
 #include "drivers/camera/VISCAController.h"
+#include "support/FakeClock.h"
 #include "support/TestSupport.h"
 
 #include <QSignalSpy>

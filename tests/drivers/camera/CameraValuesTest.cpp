@@ -1,10 +1,10 @@
+#include "core/PTZModel.h"
 #include "core/RouterConnection.h"
 #include "drivers/camera/CameraDriver.h"
 #include "drivers/camera/CameraKeys.h"
 #include "drivers/camera/CameraShadingCapability.h"
 #include "drivers/camera/ColorDraft.h"
 #include "drivers/camera/ColorParameter.h"
-#include "drivers/camera/PTZModel.h"
 
 #include <gtest/gtest.h>
 

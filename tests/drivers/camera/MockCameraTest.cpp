@@ -1,6 +1,6 @@
 #include "core/Clock.h"
-#include "core/FakeClock.h"
 #include "drivers/camera/MockCameraController.h"
+#include "support/FakeClock.h"
 #include "support/TestSupport.h"
 
 #include <QSignalSpy>

@@ -1,8 +1,8 @@
 #include "AWCameraFixture.h"
 
 #include "core/Clock.h"
-#include "core/FakeClock.h"
 #include "drivers/camera/PanasonicAWController.h"
+#include "support/FakeClock.h"
 #include "support/TestSupport.h"
 
 #include <QSignalSpy>
@@ -40,13 +40,6 @@ struct PanasonicAW : ::testing::Test {
         return camera.targets;
     }
 };
-
-// Keeps the result of a task that the test does not wait for.
-template <typename T>
-QCoro::Task<> store(QCoro::Task<T> task, std::optional<T> *into)
-{
-    *into = co_await std::move(task);
-}
 
 QByteArray target(const char *command)
 {
@@ -146,7 +139,7 @@ TEST_F(PanasonicAW, SilenceEndsAfterThreeSecondsWithoutData)
 {
     camera.silent = true;
     std::optional<CameraController::ConnectResult> outcome;
-    store(controller->connect(), &outcome);
+    TestSupport::store(controller->connect(), &outcome);
     ASSERT_TRUE(QTest::qWaitFor([&] { return camera.targets.size() == 1; }, 5000));
     clock.advance(2999);
     QTest::qWait(20);

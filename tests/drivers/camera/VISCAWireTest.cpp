@@ -2,10 +2,10 @@
 #include "VISCAHeadFixture.h"
 
 #include "core/Clock.h"
-#include "core/FakeClock.h"
 #include "drivers/camera/TCPCameraTransport.h"
 #include "drivers/camera/UDPCameraTransport.h"
 #include "drivers/camera/VISCAController.h"
+#include "support/FakeClock.h"
 #include "support/TestSupport.h"
 
 #include <QSignalSpy>
@@ -17,16 +17,9 @@
 
 namespace {
 
-QByteArray hex(const char *text)
+QByteArray hexBytes(const char *text)
 {
     return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
-}
-
-// Keeps the result of a task that the test does not wait for.
-template <typename T>
-QCoro::Task<> store(QCoro::Task<T> task, std::optional<T> *into)
-{
-    *into = co_await std::move(task);
 }
 
 // Waits in real time (loopback traffic) until `done` holds.
@@ -90,8 +83,9 @@ TEST_F(VISCAWire, OneMessagePerIntervalWithInquiriesAfterConnect)
         EXPECT_EQ(head.received.last().atMs, sent * 40);
     }
     EXPECT_EQ(head.messages(),
-              (QList<QByteArray>{hex("81 01 04 07 23 FF"), hex("81 01 04 07 33 FF"), hex("81 09 06 12 FF"),
-                                 hex("81 09 04 47 FF"), hex("81 09 04 38 FF")}));
+              (QList<QByteArray>{hexBytes("81 01 04 07 23 FF"), hexBytes("81 01 04 07 33 FF"),
+                                 hexBytes("81 09 06 12 FF"), hexBytes("81 09 04 47 FF"),
+                                 hexBytes("81 09 04 38 FF")}));
     ASSERT_TRUE(waitUntil([&] { return camera->state().focusMode.has_value(); }));
     EXPECT_EQ(camera->state().pan, -1);
     EXPECT_EQ(camera->state().tilt, 16);
@@ -114,7 +108,7 @@ TEST_F(VISCAWire, AStopOvertakesAFullQueue)
     EXPECT_EQ(camera->queue().urgent().size(), 1u);
     const qsizetype before = head.received.size();
     ASSERT_TRUE(pumpUntil(before + 1));
-    EXPECT_EQ(head.received.at(before).message, hex("81 01 06 01 01 01 03 03 FF"));
+    EXPECT_EQ(head.received.at(before).message, hexBytes("81 01 06 01 01 01 03 03 FF"));
     clock.advance(200);
     QTest::qWait(20);
     EXPECT_EQ(head.received.size(), before + 1);
@@ -127,9 +121,9 @@ TEST_F(VISCAWire, AnAnswerSplitAcrossSegmentsIsRead)
     ASSERT_TRUE(TestSupport::run(camera->connect()));
     ASSERT_TRUE(pumpUntil(3));
     QSignalSpy chunks(camera->transport(), &CameraTransport::received);
-    head.write(hex("90 50 00 00 01"));
+    head.write(hexBytes("90 50 00 00 01"));
     ASSERT_TRUE(waitUntil([&] { return chunks.size() == 1; }));
-    head.write(hex("00 00 00 02 00 FF"));
+    head.write(hexBytes("00 00 00 02 00 FF"));
     ASSERT_TRUE(waitUntil([&] { return camera->state().pan.has_value(); }));
     EXPECT_EQ(camera->state().pan, 0x10);
     EXPECT_EQ(camera->state().tilt, 0x20);
@@ -142,7 +136,7 @@ TEST_F(VISCAWire, AClosingHeadDeliversItsLastBytesThenOneDisconnectedSnapshot)
     ASSERT_TRUE(TestSupport::run(camera->connect()));
     ASSERT_TRUE(pumpUntil(3));
     QSignalSpy updates(camera.get(), &CameraController::updated);
-    head.closeWith(hex("90 50 00 00 00 01 00 00 00 02 FF"));
+    head.closeWith(hexBytes("90 50 00 00 00 01 00 00 00 02 FF"));
     ASSERT_TRUE(waitUntil([&] { return !camera->state().isConnected; }));
     QTest::qWait(20);
     ASSERT_EQ(updates.size(), 2);
@@ -185,11 +179,11 @@ TEST_F(VISCAWire, UDPEnvelopeCountsFromOneAfterEveryOpen)
 TEST_F(VISCAWire, WrappedDatagramsCarryTypeLengthAndSequence)
 {
     UDPCameraTransport transport(QStringLiteral("127.0.0.1"), 52381, true);
-    EXPECT_EQ(transport.wrap(hex("81 01 06 04 FF")), hex("01 00 00 05 00 00 00 01 81 01 06 04 FF"));
-    EXPECT_EQ(transport.wrap(hex("81 09 04 47 FF")), hex("01 10 00 05 00 00 00 02 81 09 04 47 FF"));
+    EXPECT_EQ(transport.wrap(hexBytes("81 01 06 04 FF")), hexBytes("01 00 00 05 00 00 00 01 81 01 06 04 FF"));
+    EXPECT_EQ(transport.wrap(hexBytes("81 09 04 47 FF")), hexBytes("01 10 00 05 00 00 00 02 81 09 04 47 FF"));
     UDPCameraTransport plain(QStringLiteral("127.0.0.1"), 52381, false);
     ASSERT_TRUE(TestSupport::run(plain.open()));
-    plain.send(hex("81 01 06 04 FF"));
+    plain.send(hexBytes("81 01 06 04 FF"));
     EXPECT_EQ(plain.sequence(), 0u);
 }
 
@@ -198,9 +192,9 @@ TEST_F(VISCAWire, SilentTCPHeadFailsAfterTwelveSeconds)
     SilentListener silent;
     TCPCameraTransport transport(QStringLiteral("127.0.0.1"), silent.port());
     std::optional<CameraTransport::OpenResult> outcome;
-    store(transport.open(), &outcome);
+    TestSupport::store(transport.open(), &outcome);
     QTest::qWait(50);
-    EXPECT_FALSE(transport.send(hex("81 01 06 04 FF"))) << "a send while opening";
+    EXPECT_FALSE(transport.send(hexBytes("81 01 06 04 FF"))) << "a send while opening";
     clock.advance(11999);
     QTest::qWait(20);
     EXPECT_FALSE(outcome);
@@ -235,15 +229,15 @@ TEST_F(VISCAWire, UDPReadingGoesOnAfterAHeadWasOff)
     UDPCameraTransport transport(QStringLiteral("127.0.0.1"), port, false);
     ASSERT_TRUE(TestSupport::run(transport.open()));
     QSignalSpy received(&transport, &CameraTransport::received);
-    transport.send(hex("81 09 04 47 FF"));
+    transport.send(hexBytes("81 09 04 47 FF"));
     QTest::qWait(50); // the port-unreachable answer arrives meanwhile
 
     QUdpSocket back;
     ASSERT_TRUE(back.bind(QHostAddress::LocalHost, port));
-    transport.send(hex("81 09 04 47 FF"));
+    transport.send(hexBytes("81 09 04 47 FF"));
     ASSERT_TRUE(waitUntil([&] { return back.hasPendingDatagrams(); }));
     const QNetworkDatagram asked = back.receiveDatagram();
-    back.writeDatagram(hex("90 50 00 00 00 01 FF"), asked.senderAddress(), asked.senderPort());
+    back.writeDatagram(hexBytes("90 50 00 00 00 01 FF"), asked.senderAddress(), asked.senderPort());
     ASSERT_TRUE(waitUntil([&] { return received.size() == 1; }));
-    EXPECT_EQ(received.at(0).at(0).toByteArray(), hex("90 50 00 00 00 01 FF"));
+    EXPECT_EQ(received.at(0).at(0).toByteArray(), hexBytes("90 50 00 00 00 01 FF"));
 }

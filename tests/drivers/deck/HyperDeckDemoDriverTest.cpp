@@ -1,8 +1,8 @@
 // The simulated deck and the leftover deck-group row, on fake time.
 #include "drivers/deck/HyperDeckDemoDriver.h"
 #include "core/Clock.h"
-#include "core/FakeClock.h"
 #include "drivers/deck/DeckGroupDriver.h"
+#include "support/FakeClock.h"
 #include "support/TestSupport.h"
 
 #include <QSignalSpy>

@@ -2,7 +2,7 @@
 // the format follow-up, on fake time.
 #include "drivers/deck/HyperDeckParser.h"
 #include "core/Clock.h"
-#include "core/FakeClock.h"
+#include "support/FakeClock.h"
 
 #include <QRandomGenerator>
 

@@ -3,10 +3,10 @@
 #include "KiProFixture.h"
 
 #include "core/Clock.h"
-#include "core/FakeClock.h"
 #include "drivers/deck/AJAConfigClient.h"
 #include "drivers/deck/KiProDriver.h"
 #include "drivers/router/RouterTestSupport.h"
+#include "support/FakeClock.h"
 #include "support/TestSupport.h"
 
 #include <QSignalSpy>

@@ -3,9 +3,9 @@
 #include "control/RouterController.h"
 #include "core/Clock.h"
 #include "core/DriverFactory.h"
-#include "core/FakeClock.h"
 #include "core/RouterConnection.h"
 #include "core/RouterDriver.h"
+#include "support/FakeClock.h"
 
 #include <QPointer>
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 #include "drivers/runtime/SocketSession.h"
 #include "core/Clock.h"
-#include "core/FakeClock.h"
 #include "drivers/runtime/ServiceResolver.h"
+#include "support/FakeClock.h"
 #include "support/TestSupport.h"
 
 #include <QTcpServer>

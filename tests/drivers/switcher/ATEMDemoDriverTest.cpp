@@ -1,6 +1,6 @@
 #include "drivers/switcher/ATEMDemoDriver.h"
 #include "core/Clock.h"
-#include "core/FakeClock.h"
+#include "support/FakeClock.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>

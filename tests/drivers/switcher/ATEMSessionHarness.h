@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/Clock.h"
-#include "core/FakeClock.h"
 #include "drivers/switcher/ATEMPacket.h"
 #include "drivers/switcher/ATEMSession.h"
+#include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The components: inks, badges, lamps, the banner's timing, zoom, glyphs, the matrix chrome.
 #include "core/ClockTimer.h"
-#include "core/FakeClock.h"
 #include "core/RouterState.h"
+#include "support/FakeClock.h"
 #include "ui/design/AccessibilitySettings.h"
 #include "ui/design/DesignAccessibility.h"
 #include "ui/design/DesignModifiers.h"

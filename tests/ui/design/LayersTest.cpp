@@ -1,6 +1,6 @@
 // The Qt layers under every view: window values, preferences, sheets, screen reports, symbols.
 #include "core/ClockTimer.h"
-#include "core/FakeClock.h"
+#include "support/FakeClock.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/FirstThatFits.h"
 #include "ui/design/Prefs.h"

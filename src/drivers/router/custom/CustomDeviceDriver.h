@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/CancelToken.h"
+#include "core/CustomTransport.h"
 #include "core/NetworkError.h"
 #include "core/RouterConnection.h"
 #include "core/RouterDriver.h"
 #include "drivers/router/custom/CustomDeviceLog.h"
-#include "groups/CustomTransport.h"
 
 #include <QPointer>
 #include <QTcpSocket>

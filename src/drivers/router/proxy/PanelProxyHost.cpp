@@ -1,6 +1,6 @@
 #include "drivers/router/proxy/PanelProxyHost.h"
 
-#include "drivers/router/proxy/SpaceTrim.h"
+#include "core/SpaceTrim.h"
 
 #include "core/AppLog.h"
 #include "core/Clock.h"

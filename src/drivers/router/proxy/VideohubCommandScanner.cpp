@@ -1,6 +1,6 @@
 #include "drivers/router/proxy/VideohubCommandScanner.h"
 
-#include "drivers/router/proxy/SpaceTrim.h"
+#include "core/SpaceTrim.h"
 
 #include <optional>
 #include <utility>

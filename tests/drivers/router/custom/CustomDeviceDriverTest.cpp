@@ -1,6 +1,6 @@
 #include "drivers/router/custom/CustomDeviceDriver.h"
 
-#include "core/FakeClock.h"
+#include "support/FakeClock.h"
 #include "support/TestSupport.h"
 
 #include <QNetworkDatagram>

@@ -1,6 +1,6 @@
 #include "drivers/router/custom/CustomDeviceLog.h"
 
-#include "core/FakeClock.h"
+#include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "ExtronFixture.h"
 
 #include "core/Clock.h"
-#include "core/FakeClock.h"
 #include "drivers/router/RouterTestSupport.h"
 #include "drivers/router/extron/ExtronSISDriver.h"
+#include "support/FakeClock.h"
 #include "support/TestSupport.h"
 
 #include <QTest>

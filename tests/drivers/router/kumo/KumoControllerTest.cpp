@@ -1,9 +1,9 @@
 #include "KumoFixture.h"
 
 #include "control/RouterController.h"
-#include "core/FakeClock.h"
 #include "drivers/DriverRegistry.h"
 #include "drivers/router/kumo/KumoDriver.h"
+#include "support/FakeClock.h"
 
 #include <QSignalSpy>
 #include <QTest>

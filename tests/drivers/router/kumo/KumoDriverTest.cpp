@@ -1,7 +1,7 @@
 #include "KumoFixture.h"
 
-#include "core/FakeClock.h"
 #include "drivers/router/kumo/KumoDriver.h"
+#include "support/FakeClock.h"
 #include "support/TestSupport.h"
 
 #include <QSignalSpy>

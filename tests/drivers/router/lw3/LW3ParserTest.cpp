@@ -1,6 +1,6 @@
 #include "drivers/router/lw3/LW3Parser.h"
 #include "core/Clock.h"
-#include "core/FakeClock.h"
+#include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
 

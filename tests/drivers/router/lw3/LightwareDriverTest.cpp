@@ -1,9 +1,9 @@
 #include "LW3Fixture.h"
 
 #include "core/Clock.h"
-#include "core/FakeClock.h"
 #include "drivers/router/RouterTestSupport.h"
 #include "drivers/router/lw3/LightwareDriver.h"
+#include "support/FakeClock.h"
 #include "support/TestSupport.h"
 
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "drivers/router/proxy/PanelIdentity.h"
-#include "drivers/router/proxy/PanelProxySettings.h"
+#include "core/PanelIdentity.h"
+#include "core/PanelProxySettings.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -3,10 +3,10 @@
 #include "control/RouterController.h"
 #include "core/Clock.h"
 #include "core/DriverFactory.h"
-#include "core/FakeClock.h"
 #include "drivers/router/RouterTestSupport.h"
 #include "drivers/router/quartz/QuartzDriver.h"
 #include "drivers/router/quartz/QuartzParser.h"
+#include "support/FakeClock.h"
 #include "support/TestSupport.h"
 
 #include <QSignalSpy>

@@ -3,9 +3,9 @@
 #include "control/RouterController.h"
 #include "core/Clock.h"
 #include "core/DriverFactory.h"
-#include "core/FakeClock.h"
 #include "drivers/router/RouterTestSupport.h"
 #include "drivers/router/rcp3/UtahRCP3Driver.h"
+#include "support/FakeClock.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

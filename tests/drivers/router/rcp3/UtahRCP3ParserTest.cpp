@@ -1,8 +1,8 @@
 #include "UtahRCP3Fixture.h"
 
 #include "core/Clock.h"
-#include "core/FakeClock.h"
 #include "drivers/router/rcp3/UtahRCP3Parser.h"
+#include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
 

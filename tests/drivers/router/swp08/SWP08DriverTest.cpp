@@ -2,11 +2,11 @@
 
 #include "core/Clock.h"
 #include "core/DriverFactory.h"
-#include "core/FakeClock.h"
 #include "drivers/DriverRegistry.h"
 #include "drivers/router/RouterTestSupport.h"
 #include "drivers/router/swp08/SWP08Driver.h"
 #include "drivers/router/swp08/SWP08Message.h"
+#include "support/FakeClock.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "SWP08Fixture.h"
 
 #include "core/Clock.h"
-#include "core/FakeClock.h"
 #include "drivers/router/swp08/SWP08Message.h"
 #include "drivers/router/swp08/SWP08Parser.h"
+#include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
 

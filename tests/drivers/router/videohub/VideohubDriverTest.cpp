@@ -2,10 +2,10 @@
 
 #include "core/Clock.h"
 #include "core/DriverFactory.h"
-#include "core/FakeClock.h"
 #include "drivers/DriverRegistry.h"
 #include "drivers/router/RouterTestSupport.h"
 #include "drivers/router/videohub/VideohubDriver.h"
+#include "support/FakeClock.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "drivers/router/videohub/VideohubParser.h"
 #include "core/Clock.h"
-#include "core/FakeClock.h"
+#include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
 

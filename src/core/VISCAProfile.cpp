@@ -1,4 +1,4 @@
-#include "drivers/camera/VISCAProfile.h"
+#include "core/VISCAProfile.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "registry/FakeBonjour.h"
+#include "support/FakeBonjour.h"
 
 #include <QCoro/QCoroSignal>
 

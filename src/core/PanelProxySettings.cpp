@@ -1,7 +1,8 @@
-#include "drivers/router/proxy/PanelProxySettings.h"
+#include "core/PanelProxySettings.h"
 
-#include "drivers/router/proxy/PanelIdentity.h"
-#include "drivers/router/proxy/SpaceTrim.h"
+#include "core/JsonFields.h"
+#include "core/PanelIdentity.h"
+#include "core/SpaceTrim.h"
 
 #include "core/HashCombine.h"
 #include "core/JsonNumbers.h"
@@ -10,16 +11,13 @@
 
 Json::Result<PanelProxySettings::PanelName> PanelProxySettings::PanelName::fromJson(const QJsonObject &object)
 {
-    const auto id = Json::requiredUuid(object, QLatin1StringView("id"));
-    if (!id)
-        return std::unexpected(id.error());
-    const auto address = Json::requiredString(object, QLatin1StringView("address"));
-    if (!address)
-        return std::unexpected(address.error());
-    const auto name = Json::requiredString(object, QLatin1StringView("name"));
-    if (!name)
-        return std::unexpected(name.error());
-    return PanelName{*id, *address, *name};
+    Json::Fields fields;
+    const auto id = fields(Json::requiredUuid(object, QLatin1StringView("id")));
+    const auto address = fields(Json::requiredString(object, QLatin1StringView("address")));
+    const auto name = fields(Json::requiredString(object, QLatin1StringView("name")));
+    if (!fields)
+        return fields.failure();
+    return PanelName{id, address, name};
 }
 
 QJsonObject PanelProxySettings::PanelName::toJson() const

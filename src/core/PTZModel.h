@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/CustomTransport.h"
 #include "core/RouterVendor.h"
-#include "groups/CustomTransport.h"
 
 #include <QList>
 #include <QSet>

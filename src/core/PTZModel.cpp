@@ -1,4 +1,4 @@
-#include "drivers/camera/PTZModel.h"
+#include "core/PTZModel.h"
 
 #include "core/RouterConnection.h"
 

@@ -1,4 +1,4 @@
-#include "core/FakeClock.h"
+#include "support/FakeClock.h"
 
 #include "core/ClockTimer.h"
 
@@ -13,10 +13,10 @@ FakeClock::FakeClock(const QDateTime &start)
 
 FakeClock::~FakeClock()
 {
-    if (Clock::fake() == this)
+    if (Clock::timerScheduler() == this)
         Clock::install(nullptr);
     for (const Pending &entry : pending_)
-        entry.timer->fake_ = nullptr;
+        entry.timer->forgetScheduler();
 }
 
 QDateTime FakeClock::now() const
@@ -29,7 +29,7 @@ qint64 FakeClock::monotonicMs() const
     return monotonic_;
 }
 
-FakeClock *FakeClock::fake() const
+TimerScheduler *FakeClock::timerScheduler() const
 {
     return const_cast<FakeClock *>(this);
 }
@@ -39,7 +39,7 @@ void FakeClock::advance(qint64 ms)
     const qint64 target = monotonic_ + std::max<qint64>(ms, 0);
     while (const std::optional<Pending> due = takeDue(target)) {
         moveTo(due->deadline);
-        due->timer->fireFromFake(*this, due->deadline);
+        due->timer->fireScheduled(*this, due->deadline);
         QCoreApplication::sendPostedEvents();
     }
     moveTo(target);
@@ -55,13 +55,11 @@ void FakeClock::schedule(ClockTimer *timer, qint64 deadline)
 {
     cancel(timer);
     pending_.push_back({timer, deadline, nextOrder_++});
-    timer->fake_ = this;
 }
 
 void FakeClock::cancel(ClockTimer *timer)
 {
     std::erase_if(pending_, [timer](const Pending &entry) { return entry.timer == timer; });
-    timer->fake_ = nullptr;
 }
 
 std::optional<FakeClock::Pending> FakeClock::takeDue(qint64 until)
@@ -74,7 +72,6 @@ std::optional<FakeClock::Pending> FakeClock::takeDue(qint64 until)
         return std::nullopt;
     const Pending due = *earliest;
     pending_.erase(earliest);
-    due.timer->fake_ = nullptr;
     return due;
 }
 

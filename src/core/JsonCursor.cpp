@@ -1,4 +1,4 @@
-#include "groups/JsonCursor.h"
+#include "core/JsonCursor.h"
 
 #include <QByteArray>
 

@@ -1,9 +1,14 @@
-#include "drivers/router/proxy/PanelIdentity.h"
+#include "core/PanelIdentity.h"
 
+#include "core/EnumNames.h"
 #include "core/HashCombine.h"
 
 #include <QChar>
 #include <QList>
+
+namespace {
+constexpr auto nameSourceNames = enumNames<PanelIdentity::NameSource>("operatorLabel", "network");
+} // namespace
 
 namespace {
 
@@ -50,22 +55,12 @@ QString PanelIdentity::sanitized(QStringView text)
 
 QString PanelIdentity::rawValue(NameSource source)
 {
-    switch (source) {
-    case NameSource::operatorLabel:
-        return QStringLiteral("operatorLabel");
-    case NameSource::network:
-        return QStringLiteral("network");
-    }
-    return {};
+    return nameSourceNames.rawValue(source);
 }
 
 std::optional<PanelIdentity::NameSource> PanelIdentity::nameSourceFromRaw(QStringView text)
 {
-    for (const NameSource source : {NameSource::operatorLabel, NameSource::network}) {
-        if (text == rawValue(source))
-            return source;
-    }
-    return std::nullopt;
+    return nameSourceNames.fromRaw(text);
 }
 
 size_t qHash(const PanelIdentity &identity, size_t seed) noexcept

@@ -10,7 +10,7 @@ class ClockTimer;
 // A clock that stands still until a test moves it. Installed with Clock::install, it also
 // drives every ClockTimer started while it is installed, so a 35 s keep-alive or a 12 s
 // watchdog runs in an instant and always in the same order.
-class FakeClock final : public ClockSource {
+class FakeClock final : public ClockSource, public TimerScheduler {
 public:
     explicit FakeClock(const QDateTime &start = QDateTime(QDate(2025, 1, 6), QTime(9, 0), Qt::UTC));
     ~FakeClock() override;
@@ -19,7 +19,7 @@ public:
 
     QDateTime now() const override;
     qint64 monotonicMs() const override;
-    FakeClock *fake() const override;
+    TimerScheduler *timerScheduler() const override;
 
     // Moves both clocks forward. Every timer that falls due on the way fires at its own
     // deadline (the clock reads that deadline while its handlers run), earliest first and, on
@@ -32,17 +32,16 @@ public:
     // time and timers are untouched.
     void setNow(const QDateTime &wall);
 
-private:
-    friend class ClockTimer;
+    void schedule(ClockTimer *timer, qint64 deadline) override;
+    void cancel(ClockTimer *timer) override;
 
+private:
     struct Pending {
         ClockTimer *timer;
         qint64 deadline;
         quint64 order;
     };
 
-    void schedule(ClockTimer *timer, qint64 deadline);
-    void cancel(ClockTimer *timer);
     std::optional<Pending> takeDue(qint64 until);
     void moveTo(qint64 monotonic);
 

@@ -1,4 +1,4 @@
-#include "core/MemorySecretStore.h"
+#include "support/MemorySecretStore.h"
 
 namespace {
 
