@@ -6,7 +6,7 @@
 #include "registry/ConnectionStore.h"
 #include "registry/RecordPrefixFill.h"
 #include "registry/RecordPrefixKeeper.h"
-#include "registry/SpacesAndTabs.h"
+#include "core/TextRules.h"
 
 #include <QSet>
 

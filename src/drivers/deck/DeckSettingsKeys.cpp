@@ -2,7 +2,7 @@
 
 #include "core/RouterState.h"
 #include "drivers/deck/HyperDeckConfig.h"
-#include "drivers/router/proxy/SpaceTrim.h"
+#include "core/TextRules.h"
 
 namespace DeckSettingsKeys {
 

@@ -3,7 +3,7 @@
 #include "core/Clock.h"
 #include "core/RouterState.h"
 #include "drivers/deck/DeckSettingsKeys.h"
-#include "drivers/router/proxy/SpaceTrim.h"
+#include "core/TextRules.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include "core/Clock.h"
 #include "drivers/deck/DeckSettingsKeys.h"
-#include "drivers/router/proxy/SpaceTrim.h"
+#include "core/TextRules.h"
 
 SocketRouterDriver::SessionRules HyperDeckDriver::deckRules()
 {

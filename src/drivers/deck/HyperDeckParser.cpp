@@ -4,7 +4,7 @@
 #include "core/RouterState.h"
 #include "drivers/deck/DeckSettingsKeys.h"
 #include "drivers/deck/HyperDeckConfig.h"
-#include "drivers/router/proxy/SpaceTrim.h"
+#include "core/TextRules.h"
 
 #include <algorithm>
 #include <set>

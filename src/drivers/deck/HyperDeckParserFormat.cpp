@@ -5,7 +5,7 @@
 #include "core/Clock.h"
 #include "drivers/deck/DeckSettingsKeys.h"
 #include "drivers/deck/HyperDeckConfig.h"
-#include "drivers/router/proxy/SpaceTrim.h"
+#include "core/TextRules.h"
 #include "erase/HyperDeckFormatter.h"
 
 using namespace DeckSettingsKeys;

@@ -1,7 +1,7 @@
 #include "drivers/router/proxy/PanelProxySettings.h"
 
+#include "core/TextRules.h"
 #include "drivers/router/proxy/PanelIdentity.h"
-#include "drivers/router/proxy/SpaceTrim.h"
 
 #include "core/HashCombine.h"
 #include "core/JsonNumbers.h"

@@ -4,6 +4,8 @@
 
 #include <QRandomGenerator>
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -82,6 +84,18 @@ TEST(ExtronSIS, ErrorMeanings)
     EXPECT_FALSE(ExtronSIS::isErrorCode(QStringLiteral("E1a")));
 }
 
+// Each chunk is looked at for the prompt only where it is new: a device trickling a long
+// unended line one byte at a time costs what the line costs, not its square.
+TEST(ExtronSISLineReader, ByteByByteLineCostsLinearTime)
+{
+    ExtronSISLineReader reader;
+    const double start = TestSupport::threadCpuMs();
+    for (int i = 0; i < 20'000; ++i)
+        EXPECT_FALSE(reader.ingest(QByteArrayView("y", 1)).passwordPrompt);
+    EXPECT_LT(TestSupport::threadCpuMs() - start, 500.0); // 5.5 s when every chunk decoded the rest
+    EXPECT_LE(reader.pendingSize(), ExtronSISLineReader::maxPending);
+}
+
 TEST(ExtronSISLineReader, LinesAtCarriageReturnOrLineFeed)
 {
     ExtronSISLineReader reader;
@@ -96,6 +110,10 @@ TEST(ExtronSISLineReader, UnendedPasswordPromptIsReportedAndDropped)
 {
     ExtronSISLineReader reader;
     EXPECT_TRUE(reader.ingest("\r\nPassword:").passwordPrompt);
+    EXPECT_EQ(reader.pendingSize(), 0);
+    // A prompt that arrives in pieces is found once its last piece is in.
+    EXPECT_FALSE(reader.ingest("Enter pass").passwordPrompt);
+    EXPECT_TRUE(reader.ingest("WORD:").passwordPrompt);
     EXPECT_EQ(reader.pendingSize(), 0);
     const auto ended = reader.ingest("Password:\r");
     EXPECT_FALSE(ended.passwordPrompt);

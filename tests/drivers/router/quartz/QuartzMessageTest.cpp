@@ -32,11 +32,14 @@ TEST(QuartzMessage, ReadLines)
         {".AV5,3,1", Ignored{}},
         {".AV0,3", Ignored{}},
         {".AVx,3", Ignored{}},
-        {".AV5,99999999999", Crosspoint{4, 2147483646}},
+        {".AV4095,4095", Crosspoint{4094, 4094}},
+        {".AV4096,3", Ignored{}}, // past the protocol's 12-bit port numbers
+        {".AV5,99999999999", Ignored{}},
         {".AV5,99999999999999999999", Ignored{}},
         {".AV", Ignored{}},
         {"?", Refusal{}},
         {"?ERR", Refusal{}},
+        {".E", Refusal{}},
         {".SV5,3", Ignored{}},
         {"hello", Ignored{}},
     };
@@ -57,8 +60,8 @@ TEST(QuartzLineReader, SetLinesReadBackAsCrosspoints)
     QRandomGenerator random(9);
     QuartzLineReader reader;
     for (int i = 0; i < 300; ++i) {
-        const int source = random.bounded(100000);
-        const int destination = random.bounded(100000);
+        const int source = random.bounded(QuartzMessage::portLimit);
+        const int destination = random.bounded(QuartzMessage::portLimit);
         const QString answer = QStringLiteral(".A") + setLine(source, destination).mid(2);
         const QStringList lines = reader.ingest(wireLine(answer));
         ASSERT_EQ(lines.size(), 1);
