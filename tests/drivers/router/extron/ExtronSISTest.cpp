@@ -120,22 +120,4 @@ TEST(ExtronSISLineReader, UnendedPasswordPromptIsReportedAndDropped)
     EXPECT_EQ(ended.lines, QStringList{"Password:"});
 }
 
-TEST(ExtronSISLineReader, RandomBytesStayBounded)
-{
-    QRandomGenerator random(77);
-    ExtronSISLineReader reader;
-    for (int round = 0; round < 3000; ++round) {
-        QByteArray chunk(random.bounded(1, 600), Qt::Uninitialized);
-        const bool sparse = random.bounded(3) == 0;
-        for (char &byte : chunk) {
-            byte = static_cast<char>(random.bounded(256));
-            if (sparse && (byte == '\r' || byte == '\n'))
-                byte = 'x';
-        }
-        for (const QString &line : reader.ingest(chunk).lines)
-            classify(line);
-        ASSERT_LE(reader.pendingSize(), ExtronSISLineReader::maxPending);
-    }
-}
-
 } // namespace

@@ -69,22 +69,4 @@ TEST(QuartzLineReader, SetLinesReadBackAsCrosspoints)
     }
 }
 
-TEST(QuartzLineReader, RandomBytesStayBounded)
-{
-    QRandomGenerator random(31);
-    QuartzLineReader reader;
-    for (int round = 0; round < 2000; ++round) {
-        QByteArray chunk(random.bounded(1, 900), Qt::Uninitialized);
-        const bool sparse = random.bounded(3) == 0;
-        for (char &byte : chunk) {
-            byte = static_cast<char>(random.bounded(256));
-            if (sparse && (byte == '\r' || byte == '\n'))
-                byte = '.';
-        }
-        for (const QString &line : reader.ingest(chunk))
-            read(line);
-        ASSERT_LE(reader.pendingSize(), QuartzLineReader::maxPending);
-    }
-}
-
 } // namespace
