@@ -116,6 +116,10 @@ struct ScannerSubject {
 
 struct LW3Subject : Events {
     LW3Parser parser{QStringLiteral("Matrix"), emitter()};
+    LW3Subject()
+    {
+        parser.send = [this](const QString &command) { seen.sent += command.toUtf8() + '\n'; };
+    }
     static QByteArray sample()
     {
         return "pr /.ProductName=MX2-8x8\r\npm /MEDIA/NAMES/VIDEO.I1=1;Cam 1\r\npm "
@@ -234,11 +238,19 @@ QByteArray mutated(QByteArray stream, QRandomGenerator &random)
 template <typename Subject>
 class RandomInputTest : public ::testing::Test { };
 
+template <typename Subject>
+class SplitFeedTest : public ::testing::Test { };
+
 using Subjects = ::testing::Types<VideohubSubject, ScannerSubject, LW3Subject, QuartzSubject, ExtronSubject,
                                   SWP08Subject, UtahRCP3Subject>;
 TYPED_TEST_SUITE(RandomInputTest, Subjects);
+// The LW3 parser says nothing before its settle timers run, and the Utah RCP-3 one nothing to
+// requests; their readers' own split tests (lines and frames cut anywhere) live with them.
+using StreamSubjects =
+    ::testing::Types<VideohubSubject, ScannerSubject, QuartzSubject, ExtronSubject, SWP08Subject>;
+TYPED_TEST_SUITE(SplitFeedTest, StreamSubjects);
 
-TYPED_TEST(RandomInputTest, AStreamCutAnywhereReadsAsWhenWhole)
+TYPED_TEST(SplitFeedTest, AStreamCutAnywhereReadsAsWhenWhole)
 {
     QRandomGenerator random(7);
     TypeParam whole;
