@@ -7,8 +7,6 @@
 #include "core/RouterConnection.h"
 #include "core/RouterDriver.h"
 
-#include <QAbstractEventDispatcher>
-#include <QCoreApplication>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTcpSocket>
@@ -64,31 +62,18 @@ bool waitForSize(const Sender *sender, Signal signal, const std::function<qsizet
     return true;
 }
 
-// Runs every event that is ready until none is left: posted events, loopback bytes already
-// sent, the answers they provoke, and so on. No real time is waited for, so what a test sees
-// next does not depend on how busy the machine is.
-inline void settle()
-{
-    // Bounded, so that a timer re-armed at zero delay cannot keep a test here for ever.
-    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
-    for (int turn = 0; turn < 100'000 && dispatcher->processEvents(QEventLoop::AllEvents); ++turn)
-        QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents();
-}
-
-// Lets the loopback traffic settle and moves fake time on in small steps until `done` holds;
-// false once `maxFakeMs` of fake time have passed without it.
+// Lets the loopback traffic through and moves fake time on in small steps until `done`
+// holds; false once `maxFakeMs` of fake time have passed without it.
 inline bool runUntil(FakeClock &clock, const std::function<bool()> &done, qint64 maxFakeMs = 8000,
                      qint64 stepMs = 50)
 {
-    for (qint64 spent = 0;; spent += stepMs) {
-        settle();
-        if (done())
-            return true;
+    for (qint64 spent = 0; !done(); spent += stepMs) {
         if (spent > maxFakeMs)
             return false;
+        QTest::qWait(5);
         clock.advance(stepMs);
     }
+    return true;
 }
 
 // A device fixture's writes to its peer, either whole or, with `split`, each cut in half: the
