@@ -2,8 +2,8 @@
 
 #include "core/Clock.h"
 #include "core/RouterState.h"
-#include "drivers/deck/DeckSettingsKeys.h"
 #include "core/TextRules.h"
+#include "drivers/deck/DeckSettingsKeys.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #include "drivers/deck/HyperDeckDriver.h"
 
 #include "core/Clock.h"
-#include "drivers/deck/DeckSettingsKeys.h"
 #include "core/TextRules.h"
+#include "drivers/deck/DeckSettingsKeys.h"
 
 SocketRouterDriver::SessionRules HyperDeckDriver::deckRules()
 {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/ClockTimer.h"
-#include "core/RouterDriverEvent.h"
 #include "core/LineSplitter.h"
+#include "core/RouterDriverEvent.h"
 
 #include <QDateTime>
 #include <QMap>
