@@ -110,7 +110,8 @@ std::vector<double> relayLatencies(EchoRouter &router, quint16 port)
         panel->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         panels.push_back(std::move(panel));
     }
-    if (!runUntil([&] { return router.sessions == sessionsBefore + panelCount; }))
+    // At least: a probe of socat's readiness may still be reaching the router meanwhile.
+    if (!runUntil([&] { return router.sessions >= sessionsBefore + panelCount; }))
         return {};
 
     const auto send = [&](int p) {
