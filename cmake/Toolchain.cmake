@@ -29,6 +29,14 @@ if(MOLD_PROGRAM)
 endif()
 
 add_compile_options(-Wall -Wextra -Wno-missing-field-initializers)
+
+# The sanitizer build (scripts/test.sh --sanitize): memory errors, leaks and undefined behaviour
+# stop the test that caused them.
+option(VANTREL_SANITIZE "Build with the address and undefined-behaviour sanitizers" OFF)
+if(VANTREL_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -O1)
+  add_link_options(-fsanitize=address,undefined)
+endif()
 add_compile_definitions(QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER QT_NO_CAST_FROM_BYTEARRAY)
 
 # One set of precompiled Qt headers. It is compiled once for each kind of target (engine folders,

@@ -1,10 +1,36 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test through CTest.
+#   scripts/test.sh              the normal build in build/
+#   scripts/test.sh --sanitize   a build with the address and undefined-behaviour sanitizers and
+#                                the leak checker, in build-sanitize/; any finding fails its test
+# VANTREL_JOBS sets how many compilers and tests run at once (all processors by default).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build="${VANTREL_BUILD_DIR:-$root/build}"
+jobs="${VANTREL_JOBS:-$(nproc)}"
 "$root/scripts/setup.sh"
 "$root/scripts/check-format.sh"
-"$root/scripts/build.sh"
+case "${1:-}" in
+"")
+  build="${VANTREL_BUILD_DIR:-$root/build}"
+  VANTREL_JOBS="$jobs" "$root/scripts/build.sh"
+  timeout=300
+  ;;
+--sanitize)
+  build="${VANTREL_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
+  if [ ! -f "$build/build.ninja" ]; then
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=ON \
+      -DVANTREL_BUILD_BENCHMARKS=OFF >/dev/null
+  fi
+  cmake --build "$build" --parallel "$jobs"
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_init_order=1:detect_stack_use_after_return=1"
+  export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  timeout=900
+  ;;
+*)
+  echo "usage: scripts/test.sh [--sanitize]" >&2
+  exit 2
+  ;;
+esac
 cd "$build"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 300
+ctest --output-on-failure --parallel "$jobs" --timeout "$timeout"

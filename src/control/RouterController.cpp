@@ -52,6 +52,7 @@ RouterController::RouterController(const RouterConnection &connection, LabelStor
 RouterController::~RouterController()
 {
     QObject::disconnect(eventConnection_);
+    lifetime_.cancel();
 }
 
 void RouterController::notify()

@@ -6,6 +6,7 @@
 #include "control/InFlightMarks.h"
 #include "control/LiveReadout.h"
 #include "control/ReportedRouting.h"
+#include "core/CancelToken.h"
 #include "core/ConnectionStatus.h"
 #include "core/DeviceKind.h"
 #include "core/MultiViewConfig.h"
@@ -305,6 +306,8 @@ private:
     std::optional<ReportableError> lastReportable_;
     DriverPtr driver_;
     QMetaObject::Connection eventConnection_;
+    // Cancelled when the controller goes, so that no task of its stays suspended behind it.
+    CancelToken lifetime_;
     LabelStore *labelStore_;
     SalvoStore *salvoStore_;
     PanelStore *panelStore_;

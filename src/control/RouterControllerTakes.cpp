@@ -11,10 +11,12 @@ void detach(QCoro::Task<> &&task)
     Q_UNUSED(task);
 }
 
-QCoro::Task<> expireMark(QPointer<RouterController> controller, std::function<void()> expire)
+// The sleep ends early when the controller goes, so the task never outlives it suspended.
+QCoro::Task<> expireMark(QPointer<RouterController> controller, CancelToken lifetime,
+                         std::function<void()> expire)
 {
-    co_await sleepFor(RouterController::inFlightWindowMs);
-    if (controller)
+    const bool slept = co_await sleepFor(RouterController::inFlightWindowMs, lifetime);
+    if (slept && controller)
         expire();
 }
 
@@ -28,7 +30,8 @@ void RouterController::markInFlight(const QList<int> &destinations)
     const int serial = inFlight_.mark(destinations);
     notify();
     const QPointer<RouterController> self(this);
-    detach(expireMark(self, [self, destinations, serial] { self->clearInFlight(destinations, serial); }));
+    detach(expireMark(self, lifetime_,
+                      [self, destinations, serial] { self->clearInFlight(destinations, serial); }));
 }
 
 void RouterController::clearInFlight(const QList<int> &destinations, std::optional<int> serial)

@@ -4,6 +4,7 @@
 #include "core/Graphemes.h"
 #include "core/StoreLocation.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -72,8 +74,17 @@ AppLog::~AppLog()
 
 AppLog &AppLog::shared()
 {
-    // Never destroyed: any thread may still log while the process is ending.
-    static AppLog *const instance = new AppLog(StoreLocation::file(QStringLiteral("diagnostic-log.jsonl")));
+    // Never destroyed: any thread may still log while the process is ending. Its file work
+    // must end first, though, since it reaches statics (the store folder's path) and the
+    // folder itself: it stops when the application object goes and, without one, at exit.
+    // Registered after the statics the log's path needed were made, the exit hook runs before
+    // they die.
+    static AppLog *const instance = [] {
+        auto *log = new AppLog(StoreLocation::file(QStringLiteral("diagnostic-log.jsonl")));
+        qAddPostRoutine([] { shared().stopDiskWork(); });
+        std::atexit([] { shared().stopDiskWork(); });
+        return log;
+    }();
     return *instance;
 }
 
@@ -90,7 +101,7 @@ void AppLog::log(LogLevel level, LogSubsystem subsystem, const QString &message,
     if (entries_.size() > ringCapacity)
         entries_.pop_front();
     // Submitting while numbering keeps the file in sequence order across threads.
-    if (file_)
+    if (file_ && !diskStopped_)
         disk_.start([this, entry = std::move(entry), seq] { append(entry, seq); });
 }
 
@@ -151,6 +162,15 @@ QList<LogEntry> AppLog::recent(std::optional<QDateTime> since, LogLevel minLevel
 
 void AppLog::waitForDiskIdle()
 {
+    disk_.waitForDone();
+}
+
+void AppLog::stopDiskWork()
+{
+    {
+        const std::lock_guard guard(lock_);
+        diskStopped_ = true;
+    }
     disk_.waitForDone();
 }
 

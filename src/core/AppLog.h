@@ -67,6 +67,9 @@ public:
     // Blocks until every line logged before the call is in the file. Only for tests and
     // benchmarks, which must see the file without sleeping.
     void waitForDiskIdle();
+    // Writes every line logged so far and ends file work for good: later lines reach the ring
+    // and the system log only. Called as the process ends.
+    void stopDiskWork();
 
 private:
     struct Numbered {
@@ -82,6 +85,7 @@ private:
     mutable std::mutex lock_;
     std::deque<Numbered> entries_; // guarded by lock_; seq strictly increasing
     quint64 nextSeq_ = 0; // guarded by lock_
+    bool diskStopped_ = false; // guarded by lock_
     const std::optional<QString> file_;
     qint64 fileBytes_ = 0; // after construction, touched only by file work
     std::array<QByteArray, allLogSubsystems.size()> categoryNames_;

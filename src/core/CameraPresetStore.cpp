@@ -102,6 +102,7 @@ void CameraPresetStore::clear(const QUuid &connection)
 
 void CameraPresetStore::save()
 {
-    // A failed write is announced by the file layer; the names stay changed in memory.
-    (void)file_.save(encode(byConnection_));
+    // The names stay changed in memory; the file layer has logged and recorded the failure.
+    if (auto saved = file_.save(encode(byConnection_)); !saved)
+        Q_EMIT saveFailed(saved.error());
 }

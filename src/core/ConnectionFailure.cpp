@@ -55,9 +55,6 @@ QString posixSentence(int code, const QString &host, std::optional<int> port)
 
 QString dnsSentence(int code, const QString &host)
 {
-    if (code == NetworkError::localNetworkDenied)
-        return QStringLiteral("Vantrel is not allowed to use the local network. Turn it on in the "
-                              "system settings › Privacy & Security › Local Network.");
     return host + QStringLiteral(" could not be found — check the address (DNS error ") +
         QString::number(code) + QStringLiteral(").");
 }

@@ -191,6 +191,17 @@ void ErrorReporter::storeUnreadable(const QString &filePath, const QString &erro
                     ReportableError::Expectation::unexpected, QString(), LogSubsystem::store);
 }
 
+void ErrorReporter::storeSaveFailed(const QString &storeName, const QString &filePath, const QString &reason)
+{
+    // A full disk or a folder made read-only is the computer's state, not a fault of the program.
+    const QString operation = QStringLiteral("save.") + QFileInfo(filePath).completeBaseName();
+    const QString message = storeName + QStringLiteral(" could not save “") + QFileInfo(filePath).fileName() +
+        QStringLiteral("”: ") + reason;
+    shared().record(QStringLiteral("store"), QStringLiteral("save.failed"), operation,
+                    Graphemes::prefix(message, storeMessageCharacters),
+                    ReportableError::Expectation::expected, QString(), LogSubsystem::store);
+}
+
 size_t qHash(const ErrorReporter::LedgerRow &row, size_t seed)
 {
     return qHashMulti(seed, row.category, row.code, row.operation, qToUnderlying(row.expectation), row.count,

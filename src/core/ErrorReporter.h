@@ -77,6 +77,9 @@ public:
     // How every JSON store reports a file it cannot read: an unexpected "store" error
     // "decode.failed" during "load." + the file's name without its last extension.
     static void storeUnreadable(const QString &filePath, const QString &errorDescription);
+    // How every JSON store reports a file it could not write: a "store" error "save.failed"
+    // during "save." + the file's name without its last extension, naming the store.
+    static void storeSaveFailed(const QString &storeName, const QString &filePath, const QString &reason);
 
 private:
     static QString newCorrelationID();

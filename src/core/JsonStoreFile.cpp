@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/stat.h>
+
 namespace {
 
 void printLine(const QString &line)
@@ -18,6 +20,18 @@ void printLine(const QString &line)
     const QByteArray bytes = line.toUtf8() + '\n';
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
     std::fflush(stdout);
+}
+
+QString systemReason()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// A second attempt, made only to learn the system's reason for the first failure; it may also
+// succeed if the obstacle went away meanwhile.
+bool makeFolder(const QString &folder)
+{
+    return ::mkdir(QFile::encodeName(folder).constData(), 0700) == 0;
 }
 
 QString fileName(const QString &path)
@@ -66,7 +80,7 @@ bool JsonStoreFile::setAside(const QString &error) const
     const QString corrupt = path_ + QStringLiteral(".corrupt");
     ErrorReporter::storeUnreadable(path_, error);
     if (std::rename(QFile::encodeName(path_).constData(), QFile::encodeName(corrupt).constData()) != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        const QString reason = systemReason();
         printLine(typeName_ + QStringLiteral(": unreadable ") + fileName(path_) +
                   QStringLiteral(" could not be moved to ") + fileName(corrupt) + QStringLiteral(" (") +
                   reason + QStringLiteral(") — ") + error);
@@ -86,16 +100,19 @@ std::expected<void, QString> JsonStoreFile::save(const QJsonDocument &document) 
 std::expected<void, QString> JsonStoreFile::saveStream(const std::function<bool(QIODevice &)> &produce) const
 {
     std::expected<void, QString> written = write(produce);
-    if (!written)
+    if (!written) {
         printLine(typeName_ + QStringLiteral(": save failed — ") + written.error());
+        ErrorReporter::storeSaveFailed(typeName_, path_, written.error());
+    }
     return written;
 }
 
 std::expected<void, QString> JsonStoreFile::write(const std::function<bool(QIODevice &)> &produce) const
 {
     const QString folder = QFileInfo(path_).absolutePath();
-    if (!StoreLocation::ensureFolder(folder))
-        return std::unexpected(QStringLiteral("The folder “%1” could not be created.").arg(folder));
+    if (!StoreLocation::ensureFolder(folder) && !makeFolder(folder))
+        return std::unexpected(
+            QStringLiteral("The folder “%1” could not be created: %2.").arg(folder, systemReason()));
     QSaveFile file(path_);
     if (!file.open(QIODevice::WriteOnly))
         return std::unexpected(QStringLiteral("The file could not be created: %1.").arg(file.errorString()));

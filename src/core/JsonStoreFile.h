@@ -16,8 +16,10 @@
 // one line on standard output, and the store starts empty; its next save writes a fresh file.
 //
 // Writing: the store folder is made (0700) when missing and the file replaced atomically with
-// mode 0600, since the stores hold addresses and user names. A failed write is announced on
-// standard output and handed back to the store.
+// mode 0600, since the stores hold addresses and user names. The new content goes to a temporary
+// file that takes the old one's place in one rename, so a crash at any moment leaves either
+// file whole. A failed write is announced on standard output, logged and recorded in the error
+// ledger with the store and the system's reason, and handed back to the store.
 class JsonStoreFile {
 public:
     enum class Status { missing, loaded, unreadable };

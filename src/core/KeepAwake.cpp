@@ -3,14 +3,15 @@
 #include "core/KeepAwakeInhibitor.h"
 #include "core/LogindInhibitor.h"
 
+#include <QHash>
 #include <QMutex>
-#include <QSet>
 
 namespace {
 
 struct Holders {
     QMutex lock;
-    QSet<QUuid> holders;
+    QHash<QUuid, QString> reasons; // holder → its reason
+    QHash<QString, int> counts; // reason → holders giving it
     KeepAwakeInhibitor *installed = nullptr;
 
     KeepAwakeInhibitor &inhibitor()
@@ -28,34 +29,34 @@ Holders &state()
 
 } // namespace
 
-QString KeepAwake::reason()
-{
-    return QStringLiteral("Vantrel is copying, checking or erasing deck media.");
-}
-
-void KeepAwake::set(bool on, const QUuid &holder)
+void KeepAwake::set(bool on, const QUuid &holder, const QString &reason)
 {
     Holders &s = state();
     // Begin and end run inside the lock so that two racing callers can neither begin two
-    // holds nor end one twice.
+    // holds for one reason nor end one twice.
     QMutexLocker locker(&s.lock);
-    const bool wasEmpty = s.holders.isEmpty();
-    if (on)
-        s.holders.insert(holder);
-    else
-        s.holders.remove(holder);
-    if (wasEmpty && !s.holders.isEmpty())
-        s.inhibitor().begin(reason());
-    else if (!wasEmpty && s.holders.isEmpty())
-        s.inhibitor().end();
+    if (on == s.reasons.contains(holder))
+        return;
+    if (on) {
+        s.reasons.insert(holder, reason);
+        if (++s.counts[reason] == 1)
+            s.inhibitor().begin(reason);
+        return;
+    }
+    const QString given = s.reasons.take(holder);
+    if (--s.counts[given] == 0) {
+        s.counts.remove(given);
+        s.inhibitor().end(given);
+    }
 }
 
 void KeepAwake::install(KeepAwakeInhibitor *inhibitor)
 {
     Holders &s = state();
     QMutexLocker locker(&s.lock);
-    if (!s.holders.isEmpty())
-        s.inhibitor().end();
-    s.holders.clear();
+    for (auto held = s.counts.cbegin(); held != s.counts.cend(); ++held)
+        s.inhibitor().end(held.key());
+    s.reasons.clear();
+    s.counts.clear();
     s.installed = inhibitor;
 }

@@ -13,7 +13,7 @@ constexpr int callTimeoutMs = 5000;
 
 void LogindInhibitor::begin(const QString &reason)
 {
-    lock_ = QDBusUnixFileDescriptor();
+    locks_.remove(reason);
     QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected()) {
         noteUnavailable(bus.lastError().message());
@@ -28,13 +28,13 @@ void LogindInhibitor::begin(const QString &reason)
         noteUnavailable(reply.error().message());
         return;
     }
-    lock_ = reply.value();
+    locks_.insert(reason, reply.value());
 }
 
-void LogindInhibitor::end()
+void LogindInhibitor::end(const QString &reason)
 {
     // Dropping the last copy of the descriptor closes it, which releases the lock.
-    lock_ = QDBusUnixFileDescriptor();
+    locks_.remove(reason);
 }
 
 void LogindInhibitor::noteUnavailable(const QString &why)
@@ -42,6 +42,5 @@ void LogindInhibitor::noteUnavailable(const QString &why)
     if (notedUnavailable_)
         return;
     notedUnavailable_ = true;
-    AppLog::debug(LogSubsystem::app,
-                  QStringLiteral("The computer cannot be kept awake during deck media work: %1").arg(why));
+    AppLog::debug(LogSubsystem::app, QStringLiteral("The computer cannot be kept awake: %1").arg(why));
 }

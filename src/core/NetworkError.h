@@ -31,9 +31,6 @@ struct NetworkError {
         bool operator==(const Other &) const = default;
     };
 
-    // The resolver code for "the system refused this program access to the local network".
-    static constexpr int localNetworkDenied = -65570;
-
     std::variant<Posix, Dns, Tls, Other> value;
 
     static NetworkError posix(int code) { return {Posix{code}}; }

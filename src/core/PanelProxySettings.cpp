@@ -2,7 +2,7 @@
 
 #include "core/JsonFields.h"
 #include "core/PanelIdentity.h"
-#include "core/SpaceTrim.h"
+#include "core/TextRules.h"
 
 #include "core/HashCombine.h"
 #include "core/JsonNumbers.h"

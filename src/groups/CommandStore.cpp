@@ -77,7 +77,9 @@ int CommandStore::importAll(const Map &entries)
 
 void CommandStore::write()
 {
-    (void)file_.save(QJsonDocument(
-        StoreMaps::encodeObject(byConnection_, [](const CustomCommand &c) { return c.toJson(); })));
+    if (auto saved = file_.save(QJsonDocument(
+            StoreMaps::encodeObject(byConnection_, [](const CustomCommand &c) { return c.toJson(); })));
+        !saved)
+        Q_EMIT saveFailed(saved.error());
     Q_EMIT changed();
 }

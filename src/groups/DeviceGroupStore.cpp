@@ -376,10 +376,12 @@ QList<QUuid> DeviceGroupStore::migrateLegacyIfNeeded(const QList<RouterConnectio
 
 bool DeviceGroupStore::writeAtomically(const QList<DeviceGroup> &groups)
 {
-    const bool written = file_.save(encodeGroups(groups)).has_value();
+    const auto saved = file_.save(encodeGroups(groups));
     if (&groups == &groups_)
         Q_EMIT changed();
-    return written;
+    if (!saved)
+        Q_EMIT saveFailed(saved.error());
+    return saved.has_value();
 }
 
 void DeviceGroupStore::registerUndo(const QString &name, std::function<void()> action)

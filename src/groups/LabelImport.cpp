@@ -1,26 +1,11 @@
 #include "groups/LabelImport.h"
 
+#include "core/TextRules.h"
 #include "groups/LabelXMLDelegate.h"
 
 #include <QXmlStreamReader>
 
 namespace {
-
-bool isLineBreak(QChar c)
-{
-    switch (c.unicode()) {
-    case 0x0A:
-    case 0x0B:
-    case 0x0C:
-    case 0x0D:
-    case 0x85:
-    case 0x2028:
-    case 0x2029:
-        return true;
-    default:
-        return false;
-    }
-}
 
 QStringList lines(const QString &text)
 {
@@ -63,33 +48,45 @@ struct Filler {
         (kind == PortKind::source ? labels.sources : labels.destinations).insert(index, label);
     }
 
-    void oneSide(const QStringList &cells, PortKind kind)
+    // The cells after the first, joined by single spaces.
+    static QString rest(const QList<QStringView> &cells)
+    {
+        QString joined;
+        for (qsizetype i = 1; i < cells.size(); ++i) {
+            if (i > 1)
+                joined += QLatin1Char(' ');
+            joined += cells.at(i);
+        }
+        return joined.trimmed();
+    }
+
+    void oneSide(const QList<QStringView> &cells, PortKind kind)
     {
         const std::optional<qint64> written =
             cells.size() >= 2 ? LabelImport::number(cells.first()) : std::nullopt;
         if (written) {
-            store(*written, kind, cells.mid(1).join(QLatin1Char(' ')).trimmed());
+            store(*written, kind, rest(cells));
             return;
         }
         qint64 &running = kind == PortKind::source ? nextSource : nextDestination;
-        store(running, kind, cells.first());
+        store(running, kind, cells.first().toString());
         ++running;
     }
 
-    void bothSides(const QStringList &cells)
+    void bothSides(const QList<QStringView> &cells)
     {
         if (cells.size() == 1) {
-            store(nextSource++, PortKind::source, cells.first());
+            store(nextSource++, PortKind::source, cells.first().toString());
             return;
         }
         if (const std::optional<qint64> written = LabelImport::number(cells.first())) {
-            store(*written, PortKind::source, cells.at(1));
+            store(*written, PortKind::source, cells.at(1).toString());
             if (cells.size() >= 3)
-                store(*written, PortKind::destination, cells.at(2));
+                store(*written, PortKind::destination, cells.at(2).toString());
             return;
         }
-        store(nextSource++, PortKind::source, cells.first());
-        store(nextDestination++, PortKind::destination, cells.at(1));
+        store(nextSource++, PortKind::source, cells.first().toString());
+        store(nextDestination++, PortKind::destination, cells.at(1).toString());
     }
 };
 
@@ -111,15 +108,20 @@ std::optional<qint64> LabelImport::number(QStringView cell)
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
-QStringList LabelImport::splitCells(const QString &line)
+QList<QStringView> LabelImport::splitCells(QStringView line)
 {
     const QChar separator = line.contains(QLatin1Char('\t')) ? QLatin1Char('\t') : QLatin1Char(',');
     if (!line.contains(separator))
         return {line};
-    QStringList cells = line.split(separator);
-    for (QString &cell : cells)
-        cell = cell.trimmed();
-    return cells;
+    QList<QStringView> cells;
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype at = line.indexOf(separator, start);
+        cells.append(line.sliced(start, (at < 0 ? line.size() : at) - start).trimmed());
+        if (at < 0)
+            return cells;
+        start = at + 1;
+    }
 }
 
 ParsedLabels LabelImport::parseDelimited(const QString &text, DelimitedTarget target, const IndexOf &indexOf)
@@ -129,8 +131,8 @@ ParsedLabels LabelImport::parseDelimited(const QString &text, DelimitedTarget ta
         const QString line = trimmedOfSpaces(raw);
         if (line.isEmpty())
             continue;
-        const QStringList cells = splitCells(line);
-        if (std::all_of(cells.begin(), cells.end(), [](const QString &cell) { return cell.isEmpty(); }))
+        const QList<QStringView> cells = splitCells(line);
+        if (std::all_of(cells.begin(), cells.end(), [](QStringView cell) { return cell.isEmpty(); }))
             continue;
         switch (target) {
         case DelimitedTarget::sources:

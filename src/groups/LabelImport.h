@@ -26,7 +26,9 @@ ParsedLabels parseXml(const QByteArray &document, const IndexOf &indexOf);
 
 // A whole cell holding a decimal integer with an optional sign, within 64 bits.
 std::optional<qint64> number(QStringView cell);
-// One line into cells: at tabs when it has one, else at commas; cells trimmed when split.
-QStringList splitCells(const QString &line);
+// One line into cells: at tabs when it has one, else at commas; cells trimmed when split. The
+// cells are views into the line, made in one pass, so a line of a million cells costs no more
+// than its length.
+QList<QStringView> splitCells(QStringView line);
 
 } // namespace LabelImport

@@ -115,7 +115,8 @@ void LabelStore::clear(const QUuid &connection)
 
 void LabelStore::save()
 {
-    (void)file_.save(encode(byConnection_));
+    if (auto saved = file_.save(encode(byConnection_)); !saved)
+        Q_EMIT saveFailed(saved.error());
     Q_EMIT changed();
 }
 

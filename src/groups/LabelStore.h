@@ -45,6 +45,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // A write of the store's file failed; the sentence says why. The change stays in memory.
+    void saveFailed(const QString &sentence);
 
 private:
     void store(const QString &key, const PortLabels &labels);

@@ -103,7 +103,9 @@ void MultiViewPresetStore::clear(const QUuid &connection)
 
 void MultiViewPresetStore::persist()
 {
-    (void)file_.save(QJsonDocument(
-        StoreMaps::encodeObject(byConnection_, [](const MultiViewPreset &p) { return p.toJson(); })));
+    if (auto saved = file_.save(QJsonDocument(
+            StoreMaps::encodeObject(byConnection_, [](const MultiViewPreset &p) { return p.toJson(); })));
+        !saved)
+        Q_EMIT saveFailed(saved.error());
     Q_EMIT changed();
 }

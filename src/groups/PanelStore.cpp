@@ -189,6 +189,7 @@ void PanelStore::save()
              return active;
          }()},
     };
-    (void)file_.save(QJsonDocument(object));
+    if (auto saved = file_.save(QJsonDocument(object)); !saved)
+        Q_EMIT saveFailed(saved.error());
     Q_EMIT changed();
 }

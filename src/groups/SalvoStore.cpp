@@ -139,7 +139,9 @@ void SalvoStore::dropIfEmpty(const QString &key)
 
 void SalvoStore::save()
 {
-    (void)file_.saveStream(
-        [this](QIODevice &device) { return SalvoFileWriter::write(byConnection_, device); });
+    if (auto saved = file_.saveStream(
+            [this](QIODevice &device) { return SalvoFileWriter::write(byConnection_, device); });
+        !saved)
+        Q_EMIT saveFailed(saved.error());
     Q_EMIT changed();
 }

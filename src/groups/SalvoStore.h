@@ -44,6 +44,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // A write of the store's file failed; the sentence says why. The change stays in memory.
+    void saveFailed(const QString &sentence);
 
 private:
     Salvo *find(const QUuid &salvoID, const QUuid &connection);

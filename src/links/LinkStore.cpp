@@ -82,5 +82,6 @@ void LinkStore::removeReferences(const QUuid &deviceID)
 
 void LinkStore::persist()
 {
-    (void)file_.save(encode(links_));
+    if (auto saved = file_.save(encode(links_)); !saved)
+        Q_EMIT saveFailed(saved.error());
 }

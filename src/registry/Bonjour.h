@@ -24,9 +24,6 @@ struct BonjourResult {
 
 // Why a browser waits or failed, with the platform's code and its own wording.
 struct BonjourError {
-    // The code a system gives when it refuses this program access to the local network.
-    static constexpr int policyDenied = -65570;
-
     int code = 0;
     QString text;
 

@@ -4,8 +4,8 @@
 #include "core/ErrorReporter.h"
 #include "core/JsonStoreFile.h"
 #include "core/StoreLocation.h"
+#include "core/TextRules.h"
 #include "registry/RegistryServices.h"
-#include "registry/SpacesAndTabs.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -157,7 +157,9 @@ void ConnectionStore::save()
             return;
         keepUnreadableFile_ = false;
     }
-    (void)JsonStoreFile(QStringLiteral("ConnectionStore"), storeURL_).save(QJsonDocument(array));
+    if (auto saved = JsonStoreFile(QStringLiteral("ConnectionStore"), storeURL_).save(QJsonDocument(array));
+        !saved)
+        Q_EMIT saveFailed(saved.error());
 }
 
 void ConnectionStore::setConnections(const QList<RouterConnection> &connections)

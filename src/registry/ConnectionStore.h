@@ -183,6 +183,8 @@ public:
 
 Q_SIGNALS:
     void connectionsChanged();
+    // A write of the store's file failed; the sentence says why. The change stays in memory.
+    void saveFailed(const QString &sentence);
     void selectionChanged();
     void transferPromptChanged();
     void editorTargetChanged();

@@ -2,12 +2,12 @@
 
 #include "control/RouterController.h"
 #include "core/Json.h"
+#include "core/TextRules.h"
 #include "core/TransferSecrets.h"
 #include "drivers/router/proxy/PanelProxyHost.h"
 #include "groups/DeckIDAssignment.h"
 #include "registry/DeletionSnapshot.h"
 #include "registry/RegistryServices.h"
-#include "registry/SpacesAndTabs.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "registry/ConnectionStore.h"
 
 #include "control/RouterController.h"
-#include "registry/SpacesAndTabs.h"
+#include "core/TextRules.h"
 
 namespace {
 

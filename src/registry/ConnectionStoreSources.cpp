@@ -2,8 +2,8 @@
 
 #include "control/RouterController.h"
 #include "core/DeckRoster.h"
+#include "core/TextRules.h"
 #include "drivers/devices/MediaPlayerBinding.h"
-#include "registry/SpacesAndTabs.h"
 
 #include <QSet>
 

@@ -2,11 +2,11 @@
 
 #include "control/RouterController.h"
 #include "core/Preferences.h"
+#include "core/TextRules.h"
 #include "groups/DeckIDAssignment.h"
 #include "registry/ConnectionStore.h"
 #include "registry/RecordPrefixFill.h"
 #include "registry/RecordPrefixKeeper.h"
-#include "registry/SpacesAndTabs.h"
 
 #include <QSet>
 

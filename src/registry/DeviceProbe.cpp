@@ -1,5 +1,6 @@
 #include "registry/DeviceProbe.h"
 
+#include "core/TextRules.h"
 #include "registry/DeviceProbeExchange.h"
 
 #include <QCoro/QCoroSignal>
@@ -14,27 +15,6 @@ const QLatin1StringView connectionInfo("500 connection info");
 const QLatin1StringView connectionInfoBlock("500 connection info:");
 const QLatin1StringView deviceInfoBlock("204 device info:");
 
-bool isSpaceOrTab(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-}
-
-bool isLineBreak(QChar c)
-{
-    switch (c.unicode()) {
-    case 0x0A:
-    case 0x0B:
-    case 0x0C:
-    case 0x0D:
-    case 0x85:
-    case 0x2028:
-    case 0x2029:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QString trimmed(QStringView text, bool (*strip)(QChar))
 {
     qsizetype start = 0;
@@ -48,7 +28,7 @@ QString trimmed(QStringView text, bool (*strip)(QChar))
 
 QString trimSpaces(QStringView text)
 {
-    return trimmed(text, isSpaceOrTab);
+    return trimSpacesAndTabs(text).toString();
 }
 
 QString trimLine(QStringView text)

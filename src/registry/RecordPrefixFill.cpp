@@ -1,5 +1,7 @@
 #include "registry/RecordPrefixFill.h"
 
+#include "core/TextRules.h"
+
 #include <QDate>
 #include <QHash>
 #include <QTextBoundaryFinder>
@@ -38,18 +40,6 @@ bool isNumber(const QString &character)
 bool isAsciiDigit(const QString &character)
 {
     return character.size() == 1 && character.front() >= u'0' && character.front() <= u'9';
-}
-
-QString trimmed(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (begin < end && blank(text.at(begin)))
-        ++begin;
-    while (end > begin && blank(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
 }
 
 bool all(const QString &text, bool (*test)(const QString &))
@@ -223,7 +213,7 @@ QString RecordPrefixFill::fileSafe(const QString &text)
 
 std::optional<qint64> RecordPrefixFill::leadingNumber(const QString &name)
 {
-    const QStringList chars = characters(trimmed(name));
+    const QStringList chars = characters(trimSpacesAndTabs(name));
     qsizetype run = 0;
     while (run < chars.size() && isAsciiDigit(chars.at(run)))
         ++run;
@@ -290,7 +280,7 @@ std::optional<QString> RecordPrefixFill::automaticName(const QString &current,
                                                        const QDateTime &date, const QString &position,
                                                        const QTimeZone &zone)
 {
-    const QString text = trimmed(current);
+    const QString text = trimSpacesAndTabs(current);
     if (!isLettersOnly(text) || !deckNumber)
         return std::nullopt;
     QStringList fields;

@@ -158,12 +158,9 @@ void RouterDiscovery::applyState(const BonjourBrowserState &state, const QString
                    [](const Setup &) {},
                    [&](const Ready &) { settle(); },
                    [&](const Cancelled &) { settle(); },
-                   [&](const Waiting &waiting) {
+                   [&](const Waiting &) {
                        waitingTypes_.insert(type);
-                       if (waiting.error.code == BonjourError::policyDenied)
-                           setWaiting(Wait::permission);
-                       else if (!waiting_)
-                           setWaiting(Wait::network);
+                       setWaiting(Wait::network);
                    },
                    [&](const Failed &failed) {
                        waitingTypes_.remove(type);
@@ -176,7 +173,10 @@ void RouterDiscovery::applyState(const BonjourBrowserState &state, const QString
 
 void RouterDiscovery::resolveAddresses()
 {
-    for (const Device &entry : std::as_const(devices_)) {
+    // A lookup that has already finished answers inside QCoro::connect, and its answer
+    // replaces devices_; the loop walks a copy that stays alive.
+    const QList<Device> entries = devices_;
+    for (const Device &entry : entries) {
         if (entry.host || resolvingHosts_.contains(entry.serviceName))
             continue;
         resolvingHosts_.insert(entry.serviceName);

@@ -37,7 +37,8 @@ public:
         bool operator==(const Device &) const = default;
     };
 
-    enum class Wait { permission, network };
+    // A browser waits for a network to browse on.
+    enum class Wait { network };
 
     // The service types browsed, in this order.
     static const QStringList &serviceTypes();

@@ -1,6 +1,7 @@
 #include "routelog/RouteLogFilter.h"
 
 #include "core/Overloaded.h"
+#include "core/TextRules.h"
 
 #include <QStringList>
 
@@ -20,15 +21,6 @@ std::optional<qint64> decimalInteger(QStringView text)
     bool ok = false;
     const qint64 value = text.startsWith(u'+') ? digits.toLongLong(&ok) : text.toLongLong(&ok);
     return ok ? std::optional<qint64>(value) : std::nullopt;
-}
-
-QStringView trimSpacesAndTabs(QStringView text)
-{
-    while (!text.isEmpty() && (text.front() == u' ' || text.front() == u'\t'))
-        text = text.mid(1);
-    while (!text.isEmpty() && (text.back() == u' ' || text.back() == u'\t'))
-        text.chop(1);
-    return text;
 }
 
 // Letters in the Unicode sense, code point by code point.

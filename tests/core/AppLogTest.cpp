@@ -3,17 +3,22 @@
 
 #include "core/AppLog.h"
 #include "core/Clock.h"
+#include "core/StoreLocation.h"
 #include "support/FakeClock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -395,4 +400,46 @@ TEST_F(AppLogTest, ConcurrentWritersLeaveTheFileInSequenceOrder)
     EXPECT_EQ(inFile, ring.mid(ring.size() - inFile.size()));
     EXPECT_LE(QFileInfo(path()).size(), 1024 * 1024 + 1024);
     EXPECT_EQ(modeOf(path()), 0600u);
+}
+
+// Run as a process of its own by the test below: logs a burst, names its journal and leaves
+// through exit(), as the program does, while the disk work may still be under way.
+TEST(AppLogAtExit, ChildLogsThenExits)
+{
+    if (qEnvironmentVariableIsEmpty("VANTREL_APPLOG_EXIT_CHILD"))
+        GTEST_SKIP() << "run by AppLogAtExit.EveryLineReachesTheFileBeforeTheProcessEnds";
+    for (int i = 0; i < 5000; ++i)
+        AppLog::info(LogSubsystem::app, QStringLiteral("exit line %1").arg(i));
+    std::printf("%s\n", qPrintable(StoreLocation::file(QStringLiteral("diagnostic-log.jsonl"))));
+    std::fflush(stdout);
+    std::exit(0);
+}
+
+TEST(AppLogAtExit, EveryLineReachesTheFileBeforeTheProcessEnds)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VANTREL_APPLOG_EXIT_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=AppLogAtExit.ChildLogsThenExits")});
+    ASSERT_TRUE(child.waitForFinished(120'000));
+    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << child.readAllStandardError().toStdString();
+    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+
+    const QList<QByteArray> printed = child.readAllStandardOutput().split('\n');
+    const auto named = std::find_if(printed.cbegin(), printed.cend(), [](const QByteArray &line) {
+        return line.endsWith("diagnostic-log.jsonl");
+    });
+    ASSERT_NE(named, printed.cend());
+    const QString journal = QString::fromLocal8Bit(*named);
+    QFile file(journal);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray lines = file.readAll();
+    EXPECT_EQ(lines.count("exit line "), 5000);
+    EXPECT_TRUE(lines.contains("exit line 4999"));
+    // The child's private home ("<home>/data/<app>/…") is left behind by its exit; it goes here.
+    QDir home = QFileInfo(journal).absoluteDir();
+    if (home.cdUp() && home.cdUp() && home.absolutePath().startsWith(QDir::tempPath()))
+        home.removeRecursively();
 }

@@ -40,9 +40,6 @@ TEST(ConnectionFailure, SentenceForEveryKindAndCode)
         {NetworkError::posix(EACCES), 23,
          QStringLiteral("10.0.0.5:23 could not be reached — Permission denied (error %1).").arg(EACCES)},
         {NetworkError::posix(9999), 23, QStringLiteral("10.0.0.5:23 could not be reached — (error 9999).")},
-        {NetworkError::dns(NetworkError::localNetworkDenied), 9990,
-         QStringLiteral("Vantrel is not allowed to use the local network. Turn it on in the system "
-                        "settings › Privacy & Security › Local Network.")},
         {NetworkError::dns(EAI_NONAME), 9990,
          QStringLiteral("10.0.0.5 could not be found — check the address (DNS error %1).").arg(EAI_NONAME)},
         {NetworkError::tls(-9806), 443,
@@ -61,7 +58,7 @@ TEST(ConnectionFailure, OnlyRefusalAndUnreachabilityAreAnswers)
     const NetworkError silences[] = {
         NetworkError::posix(ETIMEDOUT), NetworkError::posix(ECONNRESET),
         NetworkError::posix(EPIPE),     NetworkError::posix(ENETDOWN),
-        NetworkError::dns(EAI_NONAME),  NetworkError::dns(NetworkError::localNetworkDenied),
+        NetworkError::dns(EAI_NONAME),  NetworkError::dns(EAI_AGAIN),
         NetworkError::tls(-9806),       NetworkError::other(QStringLiteral("refused")),
     };
     for (const NetworkError &error : silences)

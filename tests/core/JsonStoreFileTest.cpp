@@ -1,4 +1,5 @@
 #include "core/JsonStoreFile.h"
+#include "core/AppLog.h"
 #include "core/ErrorReporter.h"
 
 #include <QDir>
@@ -8,9 +9,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <optional>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -156,4 +161,52 @@ TEST_F(JsonStoreFileTest, FailedSaveIsPrintedAndHandedBack)
 
     ASSERT_FALSE(saved);
     EXPECT_EQ(printed, QStringLiteral("NameStore: save failed — ") + saved.error() + QLatin1Char('\n'));
+    EXPECT_TRUE(saved.error().endsWith(QStringLiteral(": File exists."))) << saved.error().toStdString();
+
+    const QList<ErrorReporter::LedgerRow> rows = ErrorReporter::shared().recent(200);
+    const auto row = std::find_if(rows.cbegin(), rows.cend(), [](const ErrorReporter::LedgerRow &r) {
+        return r.category == u"store" && r.code == u"save.failed" && r.operation == u"save.names";
+    });
+    ASSERT_NE(row, rows.cend());
+    EXPECT_EQ(row->lastMessage, QStringLiteral("NameStore could not save “names.json”: ") + saved.error());
+    const QList<LogEntry> logged = AppLog::shared().recent(std::nullopt, LogLevel::debug, 2000);
+    EXPECT_TRUE(std::any_of(logged.cbegin(), logged.cend(),
+                            [&](const LogEntry &e) { return e.message.contains(saved.error()); }));
+}
+
+// A save killed at any moment leaves the file it replaces or the new one, never a mix or nothing.
+TEST_F(JsonStoreFileTest, KilledSaveLeavesTheOldOrTheNewFileWhole)
+{
+    const auto names = [](char letter) { return Names(20'000, QString(40, QLatin1Char(letter))); };
+    ASSERT_TRUE(file.save(encodeNames(names('a'))));
+    for (int round = 0; round < 5; ++round) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Saves alternate between two contents, one byte on the pipe after each, until killed.
+            ::close(ready[0]);
+            for (int n = 0;; ++n) {
+                if (!file.save(encodeNames(names(n % 2 ? 'b' : 'a'))))
+                    ::_exit(1);
+                if (::write(ready[1], "s", 1) != 1)
+                    ::_exit(1);
+            }
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        // Some saves are done, and the child is straight into the next one when it is killed.
+        for (int done = 0; done < 2 + round; ++done)
+            ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ::close(ready[0]);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        const auto loaded = file.load<Names>(decodeNames);
+        ASSERT_EQ(loaded.status, JsonStoreFile::Status::loaded) << "round " << round;
+        EXPECT_TRUE(loaded.value == names('a') || loaded.value == names('b')) << "round " << round;
+    }
 }

@@ -3,37 +3,46 @@
 #include "core/KeepAwakeInhibitor.h"
 #include "core/LogindInhibitor.h"
 
+#include <QSet>
 #include <QUuid>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 namespace {
 
+const QString copying = QStringLiteral("Copying deck media.");
+const QString panels = QStringLiteral("Hardware panels reach the router through this computer.");
+
+// Records the holds by reason; a begin while that reason is held or an end while it is not is
+// an overlap.
 class CountingInhibitor : public KeepAwakeInhibitor {
 public:
     void begin(const QString &reason) override
     {
-        if (held.exchange(true))
+        std::lock_guard guard(lock);
+        if (held.contains(reason))
             ++overlaps;
+        held.insert(reason);
         ++begins;
-        lastReason = reason;
     }
-    void end() override
+    void end(const QString &reason) override
     {
-        if (!held.exchange(false))
+        std::lock_guard guard(lock);
+        if (!held.remove(reason))
             ++overlaps;
         ++ends;
     }
 
-    std::atomic<bool> held = false;
+    std::mutex lock;
+    QSet<QString> held;
     std::atomic<int> begins = 0;
     std::atomic<int> ends = 0;
-    std::atomic<int> overlaps = 0; // a begin while held or an end while idle
-    QString lastReason;
+    std::atomic<int> overlaps = 0;
 };
 
 class KeepAwakeTest : public ::testing::Test {
@@ -49,27 +58,31 @@ protected:
 
 } // namespace
 
-TEST_F(KeepAwakeTest, OneHoldRunsWhileAnyHolderRemains)
+TEST_F(KeepAwakeTest, OneHoldPerReasonRunsWhileAnyHolderGivingItRemains)
 {
     struct Step {
         bool on;
         QUuid holder;
-        int begins;
-        int ends;
+        QString reason;
+        QSet<QString> held;
     };
     const std::vector<Step> steps{
-        {false, c, 0, 0}, // removing a holder that never held does nothing
-        {true, a, 1, 0},  {true, b, 1, 0},  {false, a, 1, 0}, // B still holds
-        {false, b, 1, 1}, {true, a, 2, 1},  {true, a, 2, 1}, // holding twice is holding once
-        {false, a, 2, 2}, {false, a, 2, 2},
+        {false, c, copying, {}}, // removing a holder that never held does nothing
+        {true, a, copying, {copying}},
+        {true, b, copying, {copying}},
+        {true, c, panels, {copying, panels}}, // another reason is a hold of its own
+        {false, a, {}, {copying, panels}}, // B still holds for copying
+        {false, b, {}, {panels}},
+        {true, c, copying, {panels}}, // holding twice is holding once, for the first reason
+        {false, c, {}, {}},
+        {false, c, {}, {}},
     };
     for (size_t i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE(i);
-        KeepAwake::set(steps[i].on, steps[i].holder);
-        EXPECT_EQ(inhibitor.begins, steps[i].begins);
-        EXPECT_EQ(inhibitor.ends, steps[i].ends);
+        KeepAwake::set(steps[i].on, steps[i].holder, steps[i].reason);
+        EXPECT_EQ(inhibitor.held, steps[i].held);
     }
-    EXPECT_EQ(inhibitor.lastReason, QStringLiteral("Vantrel is copying, checking or erasing deck media."));
+    EXPECT_EQ(inhibitor.begins, 2);
     EXPECT_EQ(inhibitor.overlaps, 0);
 }
 
@@ -77,10 +90,10 @@ TEST_F(KeepAwakeTest, RacingHoldersNeverBeginTwoHoldsOrEndOneTwice)
 {
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {
-        threads.emplace_back([] {
+        threads.emplace_back([t] {
             const QUuid holder = QUuid::createUuid();
             for (int i = 0; i < 500; ++i) {
-                KeepAwake::set(true, holder);
+                KeepAwake::set(true, holder, t % 2 ? copying : panels);
                 KeepAwake::set(false, holder);
             }
         });
@@ -90,7 +103,7 @@ TEST_F(KeepAwakeTest, RacingHoldersNeverBeginTwoHoldsOrEndOneTwice)
     EXPECT_EQ(inhibitor.overlaps, 0);
     EXPECT_GE(inhibitor.begins, 1);
     EXPECT_EQ(inhibitor.begins, inhibitor.ends);
-    EXPECT_FALSE(inhibitor.held);
+    EXPECT_TRUE(inhibitor.held.isEmpty());
 }
 
 TEST(LogindInhibitor, WithoutTheLoginManagerNothingIsHeldAndThatIsLoggedOnce)
@@ -99,8 +112,8 @@ TEST(LogindInhibitor, WithoutTheLoginManagerNothingIsHeldAndThatIsLoggedOnce)
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/vantrel-test-bus");
     LogindInhibitor inhibitor;
     for (int round = 0; round < 2; ++round) {
-        inhibitor.begin(KeepAwake::reason());
-        inhibitor.end();
+        inhibitor.begin(copying);
+        inhibitor.end(copying);
     }
     const QList<LogEntry> lines = AppLog::shared().recent(std::nullopt, LogLevel::debug, 2000);
     const auto notes = std::count_if(lines.begin(), lines.end(), [](const LogEntry &entry) {

@@ -1,6 +1,8 @@
 #include "groups/LabelImport.h"
 #include "groups/LabelExport.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -85,6 +87,22 @@ TEST(LabelImportTest, DelimitedText)
         EXPECT_EQ(parsed.sources, c.sources) << c.what;
         EXPECT_EQ(parsed.destinations, c.destinations) << c.what;
     }
+}
+
+// One line of megabytes without a break, of a million cells or of one: read in time that grows
+// with its length (it took 3.7, 8.5 and 24.6 s for 1, 2 and 4 MB when every cell was a string).
+TEST(LabelImportTest, MegabyteLineIsReadInLinearTime)
+{
+    const QString cells = QStringLiteral("7,").repeated(2'000'000) + QStringLiteral("Last");
+    const QString single = QString(4'000'000, u'z');
+    const double start = TestSupport::threadCpuMs();
+    const ParsedLabels many = LabelImport::parseDelimited(cells, DelimitedTarget::sources, plainIndex);
+    const ParsedLabels one = LabelImport::parseDelimited(single, DelimitedTarget::both, plainIndex);
+    EXPECT_LT(TestSupport::threadCpuMs() - start, 2000.0);
+    ASSERT_EQ(many.sources.size(), 1);
+    // The rest of the line: 1,999,999 cells "7" and "Last", joined by single spaces.
+    EXPECT_EQ(many.sources.value(6).size(), 1'999'999 + 4 + 1'999'999);
+    EXPECT_EQ(one.sources.value(0).size(), single.size());
 }
 
 TEST(LabelImportTest, Xml)

@@ -146,22 +146,19 @@ TEST_F(Discovery, ReadsTheTxtRecord)
 TEST_F(Discovery, WaitingFollowsTheBrowsers)
 {
     using namespace BonjourBrowserStates;
-    const Waiting denied{{BonjourError::policyDenied, QStringLiteral("denied")}};
     const Waiting offline{{-65563, QStringLiteral("no network")}};
     discovery.start();
 
-    browser(blackmagic)->setState(denied);
+    browser(blackmagic)->setState(offline);
     browser(videohub)->setState(offline);
-    EXPECT_EQ(discovery.waiting(), RouterDiscovery::Wait::permission) << "network never replaces permission";
+    EXPECT_EQ(discovery.waiting(), RouterDiscovery::Wait::network);
     browser(blackmagic)->setState(Ready{});
-    EXPECT_EQ(discovery.waiting(), RouterDiscovery::Wait::permission) << "another browser still waits";
+    EXPECT_EQ(discovery.waiting(), RouterDiscovery::Wait::network) << "another browser still waits";
     browser(videohub)->setState(Cancelled{});
     EXPECT_EQ(discovery.waiting(), std::nullopt);
 
     browser(hyperdeck)->setState(offline);
     EXPECT_EQ(discovery.waiting(), RouterDiscovery::Wait::network);
-    browser(videohub)->setState(denied);
-    EXPECT_EQ(discovery.waiting(), RouterDiscovery::Wait::permission);
 
     discovery.stop();
     EXPECT_EQ(discovery.waiting(), std::nullopt);

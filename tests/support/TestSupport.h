@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 
 #include <optional>
+#include <time.h>
 #include <utility>
 #include <vector>
 
@@ -51,6 +52,15 @@ inline bool waitFor(QSignalSpy &spy, int count = 1, int timeoutMs = 5000)
             return spy.count() >= count;
     }
     return true;
+}
+
+// The processor time the calling thread has used, in milliseconds. Cost checks compare it with
+// a bound far from both the sound and the faulty cost, so that a busy machine does not decide.
+inline double threadCpuMs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
 }
 
 } // namespace TestSupport

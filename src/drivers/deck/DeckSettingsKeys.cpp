@@ -1,18 +1,12 @@
 #include "drivers/deck/DeckSettingsKeys.h"
 
 #include "core/RouterState.h"
-#include "core/SpaceTrim.h"
+#include "core/TextRules.h"
 #include "drivers/deck/HyperDeckConfig.h"
 
 namespace DeckSettingsKeys {
 
 namespace {
-
-bool isLineBreak(QChar c)
-{
-    return c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r' || c == QChar(0x85) || c == QChar(0x2028) ||
-        c == QChar(0x2029);
-}
 
 QString withoutLineBreaks(const QString &text)
 {

@@ -2,7 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/RouterState.h"
-#include "core/SpaceTrim.h"
+#include "core/TextRules.h"
 #include "drivers/deck/DeckSettingsKeys.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "drivers/deck/HyperDeckDriver.h"
 
 #include "core/Clock.h"
-#include "core/SpaceTrim.h"
+#include "core/TextRules.h"
 #include "drivers/deck/DeckSettingsKeys.h"
 
 SocketRouterDriver::SessionRules HyperDeckDriver::deckRules()

@@ -2,7 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/RouterState.h"
-#include "core/SpaceTrim.h"
+#include "core/TextRules.h"
 #include "drivers/deck/DeckSettingsKeys.h"
 #include "drivers/deck/HyperDeckConfig.h"
 
@@ -78,7 +78,7 @@ HyperDeckParser::~HyperDeckParser() = default;
 // "204 device info:" gives "device info".
 QString HyperDeckParser::replyName(const QString &statusLine)
 {
-    QString name = trimSpacesAndTabs(QStringView(statusLine).mid(3)).toLower();
+    QString name = trimSpacesAndTabs(QStringView(statusLine).mid(3)).toString().toLower();
     qsizetype first = 0;
     qsizetype last = name.size();
     while (first < last && name.at(first) == u':')
@@ -90,7 +90,7 @@ QString HyperDeckParser::replyName(const QString &statusLine)
 
 QString HyperDeckParser::failureText(const QString &statusLine)
 {
-    QString text = trimSpacesAndTabs(QStringView(statusLine).mid(3));
+    QString text = trimSpacesAndTabs(QStringView(statusLine).mid(3)).toString();
     if (text.isEmpty())
         return QStringLiteral("The deck refused the last command.");
     text[0] = text.at(0).toUpper();
@@ -273,11 +273,11 @@ bool HyperDeckParser::merge(const QStringList &body, const QString &prefix)
         const qsizetype colon = line.indexOf(u':');
         if (colon < 0)
             continue;
-        const QString field = trimSpacesAndTabs(QStringView(line).left(colon));
+        const QString field = trimSpacesAndTabs(QStringView(line).left(colon)).toString();
         if (field.isEmpty())
             continue;
         const QString key = prefix + field;
-        QString value = trimSpacesAndTabs(QStringView(line).mid(colon + 1));
+        QString value = trimSpacesAndTabs(QStringView(line).mid(colon + 1)).toString();
         const auto it = config_.find(key);
         if (it == config_.end()) {
             config_.insert(key, std::move(value));
@@ -342,9 +342,10 @@ void HyperDeckParser::mergeSlot(const QStringList &body)
     QMap<QString, QString> fields;
     for (const QString &line : body) {
         const qsizetype colon = line.indexOf(u':');
-        const QString field = colon < 0 ? QString() : trimSpacesAndTabs(QStringView(line).left(colon));
+        const QString field =
+            colon < 0 ? QString() : trimSpacesAndTabs(QStringView(line).left(colon)).toString();
         if (!field.isEmpty())
-            fields.insert(field, trimSpacesAndTabs(QStringView(line).mid(colon + 1)));
+            fields.insert(field, trimSpacesAndTabs(QStringView(line).mid(colon + 1)).toString());
     }
     const QString slotField = fields.value(QStringLiteral("slot id"));
     const std::optional<qint64> slot = HyperDeckConfig::wholeNumber(slotField);

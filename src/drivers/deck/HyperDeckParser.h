@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/ClockTimer.h"
+#include "core/LineSplitter.h"
 #include "core/RouterDriverEvent.h"
-#include "drivers/runtime/DelimitedBuffer.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -115,7 +115,7 @@ private:
 
     Report report_;
     QString deviceName_;
-    DelimitedBuffer buffer_;
+    LineSplitter buffer_;
     QStringList pending_;
     qsizetype pendingBytes_ = 0;
     bool inBlock_ = false;

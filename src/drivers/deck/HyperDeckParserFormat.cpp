@@ -3,7 +3,7 @@
 #include "drivers/deck/HyperDeckParser.h"
 
 #include "core/Clock.h"
-#include "core/SpaceTrim.h"
+#include "core/TextRules.h"
 #include "drivers/deck/DeckSettingsKeys.h"
 #include "drivers/deck/HyperDeckConfig.h"
 #include "erase/HyperDeckFormatter.h"
@@ -21,7 +21,8 @@ std::optional<QString> HyperDeckParser::formatToken(const QStringList &reply)
     for (qsizetype i = 1; i < reply.size(); ++i) {
         if (!reply.at(i).startsWith(QStringLiteral("token:"), Qt::CaseInsensitive))
             continue;
-        const QString token = trimSpacesAndTabs(QStringView(reply.at(i)).mid(reply.at(i).indexOf(u':') + 1));
+        const QString token =
+            trimSpacesAndTabs(QStringView(reply.at(i)).mid(reply.at(i).indexOf(u':') + 1)).toString();
         if (token.isEmpty())
             return std::nullopt;
         return token;

@@ -1,13 +1,15 @@
 #include "drivers/runtime/InterrogatedMatrix.h"
 
+#include "core/Clock.h"
+
 #include <algorithm>
 
 InterrogatedMatrix::InterrogatedMatrix(const RouterConnection &connection, Rules rules, Emit emit)
     : rules_(std::move(rules))
     , emit_(std::move(emit))
     , deviceName_(connection.name)
-    , sourceCount_(std::max(connection.simSourceCount, 2))
-    , destinationCount_(std::max(connection.simDestinationCount, 2))
+    , sourceCount_(std::clamp(connection.simSourceCount, 2, rules_.portLimit))
+    , destinationCount_(std::clamp(connection.simDestinationCount, 2, rules_.portLimit))
     , finalizeTimer_(rules_.settleMs, ClockTimer::Kind::singleShot)
     , silenceCheck_(rules_.silenceCheckMs, ClockTimer::Kind::singleShot)
 {
@@ -27,6 +29,11 @@ QString InterrogatedMatrix::beyondText(int sources, int destinations)
         QStringLiteral(" — increase the matrix size in this router's settings.");
 }
 
+void InterrogatedMatrix::expectAnswer(int destination)
+{
+    rechecks_.insert(destination, Clock::monotonicMs());
+}
+
 bool InterrogatedMatrix::crosspoint(int level, int destination, int source)
 {
     answered_ = true;
@@ -37,7 +44,11 @@ bool InterrogatedMatrix::crosspoint(int level, int destination, int source)
         }
         return false;
     }
-    const bool forced = rechecks_.remove(destination);
+    const auto recheck = rechecks_.constFind(destination);
+    const bool forced =
+        recheck != rechecks_.cend() && Clock::monotonicMs() - *recheck <= rules_.answerTimeoutMs;
+    if (recheck != rechecks_.cend())
+        rechecks_.erase(recheck);
     const auto known = routing_.constFind(destination);
     if (connectedEmitted_ && !forced && known != routing_.cend() && *known == source)
         return true;

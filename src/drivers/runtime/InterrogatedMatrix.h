@@ -5,15 +5,16 @@
 #include "core/RouterDriverEvent.h"
 #include "core/RouterState.h"
 
+#include <QHash>
 #include <QMap>
-#include <QSet>
 #include <QString>
 
 #include <functional>
 
 // The routing table of a router whose protocol tells neither its size nor its port names, so
 // the driver asks every destination at connect. The size is the one configured in the device
-// record (at least 2 × 2); ports are "In N" and "Out N" on one video level.
+// record (at least 2 × 2, at most what the protocol addresses); ports are "In N" and "Out N" on
+// one video level.
 //
 // The whole state is reported once the answers have been quiet for the settle time; a device
 // that answered nothing within the silence check is told to speak another protocol. After
@@ -30,6 +31,11 @@ public:
         QString noProtocolText; // the error of a device that never answered
         qint64 settleMs = 1000;
         qint64 silenceCheckMs = 5000;
+        // The most ports the protocol can address on either side; a larger configured size is
+        // held at it.
+        int portLimit = 4096;
+        // How long the answer to a re-read is awaited; the device may lack the port and say nothing.
+        qint64 answerTimeoutMs = 3000;
     };
 
     InterrogatedMatrix(const RouterConnection &connection, Rules rules, Emit emit);
@@ -48,7 +54,7 @@ public:
     // The initial interrogation has been sent.
     void beginSilenceCheck() { silenceCheck_.start(); }
     // The destination is being read again; its answer is reported whatever it says.
-    void expectAnswer(int destination) { rechecks_.insert(destination); }
+    void expectAnswer(int destination);
     // A crosspoint the device reported; false for a port beyond the configured size, which is
     // said once.
     bool crosspoint(int level, int destination, int source);
@@ -69,7 +75,7 @@ private:
     bool connectedEmitted_ = false;
     bool answered_ = false;
     bool rangeWarned_ = false;
-    QSet<int> rechecks_;
+    QHash<int, qint64> rechecks_; // destination → when its re-read was sent
     ClockTimer finalizeTimer_;
     ClockTimer silenceCheck_;
 };

@@ -6,6 +6,7 @@
 #include "core/RouterConnection.h"
 #include "core/RouterDriver.h"
 #include "support/FakeClock.h"
+#include "support/LoopbackWire.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -62,18 +63,19 @@ bool waitForSize(const Sender *sender, Signal signal, const std::function<qsizet
     return true;
 }
 
-// Lets the loopback traffic through and moves fake time on in small steps until `done`
-// holds; false once `maxFakeMs` of fake time have passed without it.
+// Lets the loopback traffic settle and moves fake time on in small steps until `done` holds;
+// false once `maxFakeMs` of fake time have passed without it.
 inline bool runUntil(FakeClock &clock, const std::function<bool()> &done, qint64 maxFakeMs = 8000,
                      qint64 stepMs = 50)
 {
-    for (qint64 spent = 0; !done(); spent += stepMs) {
+    for (qint64 spent = 0;; spent += stepMs) {
+        LoopbackWire::settle();
+        if (done())
+            return true;
         if (spent > maxFakeMs)
             return false;
-        QTest::qWait(5);
         clock.advance(stepMs);
     }
-    return true;
 }
 
 // A device fixture's writes to its peer, either whole or, with `split`, each cut in half: the

@@ -2,9 +2,12 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
+
+const QByteArrayView prompt("password");
 
 std::optional<QString> decodeUtf8(QByteArrayView bytes)
 {
@@ -15,33 +18,34 @@ std::optional<QString> decodeUtf8(QByteArrayView bytes)
     return text;
 }
 
+bool asksForPassword(QByteArrayView bytes)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return std::search(bytes.begin(), bytes.end(), prompt.begin(), prompt.end(),
+                       [&lower](char a, char b) { return lower(a) == b; }) != bytes.end();
+}
+
 } // namespace
 
 ExtronSISLineReader::Result ExtronSISLineReader::ingest(QByteArrayView bytes)
 {
     Result result;
-    const qsizetype scanned = buffer_.size();
-    buffer_.append(bytes);
-    qsizetype start = 0;
-    for (qsizetype i = scanned; i < buffer_.size(); ++i) {
-        if (buffer_[i] != '\r' && buffer_[i] != '\n')
-            continue;
-        if (const std::optional<QString> line =
-                decodeUtf8(QByteArrayView(buffer_).sliced(start, i - start))) {
+    lines_.append(bytes);
+    while (const std::optional<QByteArray> raw = lines_.next()) {
+        if (const std::optional<QString> line = decodeUtf8(*raw)) {
             const QString trimmed = line->trimmed();
             if (!trimmed.isEmpty())
                 result.lines.append(trimmed);
         }
-        start = i + 1;
     }
-    buffer_.remove(0, start);
-    const std::optional<QString> rest = decodeUtf8(buffer_);
-    if (rest && rest->contains(QStringLiteral("password"), Qt::CaseInsensitive)) {
+    // The rest ends with the new bytes; a prompt may have begun in the ones before them.
+    const QByteArrayView rest = lines_.pendingBytes();
+    const qsizetype from = std::max<qsizetype>(0, rest.size() - bytes.size() - (prompt.size() - 1));
+    if (asksForPassword(rest.sliced(from))) {
         result.passwordPrompt = true;
-        buffer_.clear();
-    } else if (buffer_.size() > maxPending) {
-        buffer_.clear();
-        buffer_.squeeze();
+        lines_.clear();
+    } else {
+        lines_.discardOverflow();
     }
     return result;
 }

@@ -70,7 +70,7 @@ QCoro::Task<> KumoDriver::connect()
         yield(DriverEvent::Error{QStringLiteral("KUMO reported a zero-sized matrix.")});
         co_return;
     }
-    if (*sources > matrixLimit || *destinations > matrixLimit) {
+    if (*sources > KumoProtocol::portLimit || *destinations > KumoProtocol::portLimit) {
         yield(DriverEvent::Error{QStringLiteral("The device at ") % host % QStringLiteral(" reported a ") %
                                  QString::number(*sources) % times % QString::number(*destinations) %
                                  QStringLiteral(" matrix, which no KUMO is. Check the address.")});

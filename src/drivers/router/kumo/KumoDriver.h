@@ -32,7 +32,6 @@ public:
 
     static constexpr int requestTimeoutMs = 8000;
     static constexpr int pollIntervalMs = 2000;
-    static constexpr int matrixLimit = 4096;
 
 private:
     // A struct rather than the bare bytes: GCC 12 cannot instantiate a task of an expected of

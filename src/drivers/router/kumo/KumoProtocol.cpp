@@ -2,6 +2,7 @@
 
 #include "core/ConnectionFailure.h"
 #include "core/NetworkError.h"
+#include "core/TextRules.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -134,7 +135,7 @@ std::optional<qint64> integer(const QJsonValue &value)
 std::optional<QString> label(const QJsonValue &value)
 {
     if (value.isString()) {
-        const QString text = value.toString();
+        const QString text = capDeviceText(value.toString());
         return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
     }
     if (value.isDouble()) {
@@ -152,7 +153,7 @@ QString defaultLabel(PortKind kind, int index)
 
 std::optional<int> sourceIndex(qint64 number)
 {
-    if (number < 1 || number > deviceIndexLimit)
+    if (number < 1 || number > portLimit)
         return std::nullopt;
     return static_cast<int>(number - 1);
 }

@@ -45,8 +45,10 @@ std::optional<qint64> integer(const QJsonValue &value);
 // A port name: a non-empty JSON string, or a JSON integer as its decimal text.
 std::optional<QString> label(const QJsonValue &value);
 QString defaultLabel(PortKind kind, int index);
+// No KUMO has more ports than this on either side.
+inline constexpr int portLimit = 4096;
 // The source index a reported source number stands for; none for numbers below 1 and for
-// numbers beyond any port index the program keeps.
+// numbers beyond any KUMO's ports.
 std::optional<int> sourceIndex(qint64 number);
 
 // The error of a finished request: "HTTP " and the status for any status but 200 (0 when the

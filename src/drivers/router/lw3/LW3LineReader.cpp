@@ -5,26 +5,11 @@
 LW3LineReader::Result LW3LineReader::ingest(QByteArrayView bytes)
 {
     Result result;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] != '\n')
-            continue;
-        for (const char byte : bytes.sliced(start, i - start)) {
-            if (byte != '\r')
-                buffer_.append(byte);
-        }
-        result.lines.append(QString::fromUtf8(buffer_));
-        buffer_.clear();
-        start = i + 1;
+    lines_.append(bytes);
+    while (std::optional<QByteArray> line = lines_.next()) {
+        line->removeIf([](char byte) { return byte == '\r'; });
+        result.lines.append(QString::fromUtf8(*line));
     }
-    for (const char byte : bytes.sliced(start)) {
-        if (byte != '\r')
-            buffer_.append(byte);
-    }
-    if (buffer_.size() > maxPending) {
-        buffer_.clear();
-        buffer_.squeeze();
-        result.overflowed = true;
-    }
+    result.overflowed = lines_.discardOverflow();
     return result;
 }

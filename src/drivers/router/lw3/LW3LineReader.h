@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QByteArray>
+#include "core/LineSplitter.h"
+
 #include <QByteArrayView>
 #include <QStringList>
 
@@ -19,8 +20,8 @@ public:
 
     Result ingest(QByteArrayView bytes);
 
-    qsizetype pendingSize() const { return buffer_.size(); }
+    qsizetype pendingSize() const { return lines_.pending(); }
 
 private:
-    QByteArray buffer_;
+    LineSplitter lines_ = LineSplitter::endingAtAnyOf("\n", maxPending);
 };

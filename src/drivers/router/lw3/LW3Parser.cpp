@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Overloaded.h"
+#include "core/TextRules.h"
 #include "drivers/router/lw3/LW3Line.h"
 
 #include <algorithm>
@@ -169,7 +170,7 @@ QString LW3Parser::describe(const LW3::Intent &intent) const
 void LW3Parser::handleProperty(const QString &key, const QString &value)
 {
     if (key == u"/.ProductName")
-        productName_ = value;
+        productName_ = capDeviceText(value);
     else if (key.startsWith(namesPrefix))
         handleName(key.mid(namesPrefix.size()), value);
     else if (key == routingKey)
@@ -190,7 +191,8 @@ void LW3Parser::handleName(const QString &key, const QString &value)
     const bool input = key.startsWith(u'I');
     if (input || key.startsWith(u'O')) {
         const PortKind kind = input ? PortKind::source : PortKind::destination;
-        const LW3::NameValue parsed = LW3::name(value);
+        LW3::NameValue parsed = LW3::name(value);
+        parsed.name = capDeviceText(std::move(parsed.name));
         // Only the keys a rename asks for are kept, so a router cannot fill the table with others.
         if (parsed.type && key == LW3::portKey(kind, index))
             connectorTypes_.insert(key, *parsed.type);

@@ -1,6 +1,6 @@
 #include "drivers/router/proxy/PanelProxyHost.h"
 
-#include "core/SpaceTrim.h"
+#include "core/TextRules.h"
 
 #include "core/AppLog.h"
 #include "core/Clock.h"
@@ -236,7 +236,7 @@ void PanelProxyHost::updateAwake()
     if (listening == awake_)
         return;
     // One hold of this host's own, however many proxies listen.
-    KeepAwake::set(listening, awakeHolder_);
+    KeepAwake::set(listening, awakeHolder_, awakeReason);
     awake_ = listening;
 }
 

@@ -23,6 +23,10 @@ struct RouterConnection;
 class PanelProxyHost : public QObject {
     Q_OBJECT
 public:
+    // What the system is told keeps the computer awake while a proxy listens.
+    inline static const QString awakeReason =
+        QStringLiteral("Hardware panels reach the router through this computer.");
+
     // The settings cannot be used; the sentence says why.
     struct Refused {
         QString text;

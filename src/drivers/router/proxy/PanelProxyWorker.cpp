@@ -9,6 +9,7 @@
 #include "core/Overloaded.h"
 
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -459,9 +460,14 @@ void PanelProxyWorker::report()
 void PanelProxyWorker::lookUpName(const Session &session)
 {
     const QUuid id = session.id;
-    QtConcurrent::run(reverseName, session.identity.address).then(this, [this, id](const QString &name) {
-        applyNetworkName(id, name);
+    // The watcher is the worker's child: a lookup that ends after the worker is gone finds no
+    // one to tell, instead of calling into a freed worker.
+    auto *watcher = new QFutureWatcher<QString>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, id] {
+        applyNetworkName(id, watcher->result());
+        watcher->deleteLater();
     });
+    watcher->setFuture(QtConcurrent::run(reverseName, session.identity.address));
 }
 
 void PanelProxyWorker::applyNetworkName(const QUuid &id, const QString &name)

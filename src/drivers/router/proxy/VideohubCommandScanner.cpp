@@ -1,6 +1,6 @@
 #include "drivers/router/proxy/VideohubCommandScanner.h"
 
-#include "core/SpaceTrim.h"
+#include "core/TextRules.h"
 
 #include <optional>
 #include <utility>
@@ -73,7 +73,7 @@ QList<VideohubCommandScanner::Request> VideohubCommandScanner::claims(const Bloc
         const std::optional<int> destination = words ? indexOf(words->first) : std::nullopt;
         if (!destination)
             continue;
-        const QString value = trimSpacesAndTabs(words->second);
+        const QString value = trimSpacesAndTabs(words->second).toString();
         if (routing) {
             if (const std::optional<int> source = indexOf(value))
                 requests.append({*destination, PanelClaim::Route{*source}});

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/LineSplitter.h"
 #include "drivers/router/proxy/PanelClaim.h"
 #include "drivers/router/videohub/VideohubProtocol.h"
-#include "drivers/runtime/DelimitedBuffer.h"
 
 #include <QByteArray>
 #include <QList>
@@ -32,6 +32,6 @@ public:
     static QList<Request> claims(const Block &block);
 
 private:
-    DelimitedBuffer buffer_; // carriage returns already removed
+    LineSplitter buffer_; // carriage returns already removed
     bool overflowed_ = false;
 };

@@ -7,7 +7,7 @@
 // The driver of Evertz routers that speak the Quartz ASCII protocol over TCP, shown as one
 // matrix with a single video level. The whole routing table is read at connect by
 // interrogating every destination, the router's updates are followed from then on, and a take
-// is one set command. Whether the router obeyed shows in its update; a refusal ("?") or a
+// is one set command. Whether the router obeyed shows in its update; a refusal (".E") or a
 // failed send is reported and the destination is interrogated again, so the display returns
 // to the router's truth. It cannot lock, rename or change device settings.
 class QuartzDriver : public SocketRouterDriver {

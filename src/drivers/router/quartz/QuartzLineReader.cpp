@@ -1,38 +1,18 @@
 #include "drivers/router/quartz/QuartzLineReader.h"
 
+#include "core/TextRules.h"
+
 #include <QString>
-
-namespace {
-
-QString trimmedOfBlanks(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
-        ++start;
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.sliced(start, end - start);
-}
-
-} // namespace
 
 QStringList QuartzLineReader::ingest(QByteArrayView bytes)
 {
     QStringList lines;
-    for (const char byte : bytes) {
-        if (byte != '\r' && byte != '\n') {
-            buffer_.append(byte);
-            continue;
-        }
-        const QString line = trimmedOfBlanks(QString::fromUtf8(buffer_));
+    lines_.append(bytes);
+    while (const std::optional<QByteArray> raw = lines_.next()) {
+        const QString line = trimSpacesAndTabs(QString::fromUtf8(*raw));
         if (!line.isEmpty())
             lines.append(line);
-        buffer_.clear();
     }
-    if (buffer_.size() > maxPending) {
-        buffer_.clear();
-        buffer_.squeeze();
-    }
+    lines_.discardOverflow();
     return lines;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QByteArray>
+#include "core/LineSplitter.h"
+
 #include <QByteArrayView>
 #include <QStringList>
 
@@ -15,8 +16,8 @@ public:
 
     QStringList ingest(QByteArrayView bytes);
 
-    qsizetype pendingSize() const { return buffer_.size(); }
+    qsizetype pendingSize() const { return lines_.pending(); }
 
 private:
-    QByteArray buffer_;
+    LineSplitter lines_ = LineSplitter::endingAtAnyOf("\r\n", maxPending);
 };

@@ -1,5 +1,7 @@
 #include "drivers/router/quartz/QuartzMessage.h"
 
+#include "core/TextRules.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -32,15 +34,6 @@ std::optional<int> decimal(QStringView text)
         std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-QStringView trimmedOfBlanks(QStringView text)
-{
-    while (!text.isEmpty() && (text.front() == u' ' || text.front() == u'\t'))
-        text = text.sliced(1);
-    while (!text.isEmpty() && (text.back() == u' ' || text.back() == u'\t'))
-        text.chop(1);
-    return text;
-}
-
 } // namespace
 
 QString setLine(int source, int destination)
@@ -60,7 +53,7 @@ QByteArray wireLine(const QString &line)
 
 Line read(const QString &line)
 {
-    if (line.startsWith(u'?'))
+    if (line.startsWith(u".E") || line.startsWith(u'?'))
         return Refusal{};
     if (line.size() < 3 || !(line.startsWith(u".A") || line.startsWith(u".U")))
         return Ignored{};
@@ -73,9 +66,10 @@ Line read(const QString &line)
     QStringList pieces = line.mid(at).split(u',', Qt::SkipEmptyParts);
     if (pieces.size() != 2)
         return Ignored{};
-    const std::optional<int> destination = decimal(trimmedOfBlanks(pieces[0]));
-    const std::optional<int> source = decimal(trimmedOfBlanks(pieces[1]));
-    if (!destination || !source || *destination < 1 || *source < 1)
+    const std::optional<int> destination = decimal(trimSpacesAndTabs(QStringView(pieces[0])));
+    const std::optional<int> source = decimal(trimSpacesAndTabs(QStringView(pieces[1])));
+    if (!destination || !source || *destination < 1 || *source < 1 || *destination > portLimit ||
+        *source > portLimit)
         return Ignored{};
     return Crosspoint{*destination - 1, *source - 1};
 }

@@ -9,13 +9,17 @@
 // the wire and from 0 here. Lines are sent with one CR after them.
 namespace QuartzMessage {
 
+// Port numbers travel in 12 bits: 1 to 4095.
+inline constexpr int portLimit = 4095;
+
 // ".SV{d},{s}": route a source to a destination on the video level.
 QString setLine(int source, int destination);
 // ".IV{d}": ask which source feeds a destination.
 QString interrogateLine(int destination);
 QByteArray wireLine(const QString &line);
 
-// "?": the router refused the oldest outstanding set command.
+// ".E" (or, from some routers, a line beginning "?"): the router refused the oldest outstanding
+// set command.
 struct Refusal {
     bool operator==(const Refusal &) const = default;
 };

@@ -7,10 +7,10 @@
 QuartzParser::QuartzParser(const RouterConnection &connection, Emit emit)
     : emit_(std::move(emit))
     , lastInboundMs_(Clock::monotonicMs())
-    , matrix_(
-          connection,
-          {QStringLiteral("Quartz"), RouterVendor::evertzQuartz, noProtocolText, settleMs, silenceCheckMs},
-          emit_)
+    , matrix_(connection,
+              {QStringLiteral("Quartz"), RouterVendor::evertzQuartz, noProtocolText, settleMs, silenceCheckMs,
+               QuartzMessage::portLimit, answerTimeoutMs},
+              emit_)
 { }
 
 void QuartzParser::beginInterrogation()
@@ -37,17 +37,21 @@ void QuartzParser::recheck(int destination)
 
 QString QuartzParser::lineForConnect(int source, int destination)
 {
+    dropExpired();
     if (pendingConnects_.size() >= pendingLimit)
         pendingConnects_.removeFirst();
-    pendingConnects_.append(destination);
+    pendingConnects_.append({destination, Clock::monotonicMs()});
     return QuartzMessage::setLine(source, destination);
 }
 
 void QuartzParser::abortPendingConnect(int destination)
 {
-    const qsizetype newest = pendingConnects_.lastIndexOf(destination);
-    if (newest >= 0)
-        pendingConnects_.removeAt(newest);
+    for (qsizetype at = pendingConnects_.size() - 1; at >= 0; --at) {
+        if (pendingConnects_.at(at).destination == destination) {
+            pendingConnects_.removeAt(at);
+            return;
+        }
+    }
 }
 
 void QuartzParser::ingest(QByteArrayView bytes)
@@ -57,8 +61,24 @@ void QuartzParser::ingest(QByteArrayView bytes)
         handle(line);
 }
 
+QList<int> QuartzParser::pendingConnects() const
+{
+    QList<int> destinations;
+    for (const PendingSet &set : pendingConnects_)
+        destinations.append(set.destination);
+    return destinations;
+}
+
+void QuartzParser::dropExpired()
+{
+    const qint64 now = Clock::monotonicMs();
+    while (!pendingConnects_.isEmpty() && now - pendingConnects_.first().sentMs > answerTimeoutMs)
+        pendingConnects_.removeFirst();
+}
+
 void QuartzParser::handle(const QString &line)
 {
+    dropExpired();
     std::visit(
         Overloaded{
             [this](const QuartzMessage::Refusal &) { refused(); },
@@ -72,13 +92,13 @@ void QuartzParser::refused()
 {
     emit_(DriverEvent::CommandRefused{refusedText});
     if (!pendingConnects_.isEmpty())
-        recheck(pendingConnects_.takeFirst());
+        recheck(pendingConnects_.takeFirst().destination);
 }
 
 void QuartzParser::crosspoint(int destination, int source)
 {
     // An answer within the matrix settles the oldest set command when it is for that destination.
     if (matrix_.crosspoint(0, destination, source) && !pendingConnects_.isEmpty() &&
-        pendingConnects_.first() == destination)
+        pendingConnects_.first().destination == destination)
         pendingConnects_.removeFirst();
 }

@@ -17,6 +17,10 @@
 // the answers have been quiet for a second; after that every crosspoint the router reports
 // differently becomes a route change.
 //
+// A router answers a set command only when the route changes, and an interrogation of a port
+// it lacks not at all, so neither waits for ever: a set command still unanswered after
+// `answerTimeoutMs` leaves the queue, and so does the expectation of an interrogation's answer.
+//
 // The matrix size is the one configured in the device record (at least 2 × 2): the protocol
 // does not tell it.
 class QuartzParser {
@@ -30,6 +34,7 @@ public:
     // Set commands whose answers never reach the head of the queue cannot pile up past this;
     // the oldest go first.
     static constexpr qsizetype pendingLimit = 1024;
+    static constexpr qint64 answerTimeoutMs = 3000;
 
     inline static const QString interrogatingStatus = QStringLiteral("Interrogating crosspoints…");
     inline static const QString noProtocolText =
@@ -57,11 +62,18 @@ public:
     void handle(const QString &line);
 
     qint64 lastInboundMs() const { return lastInboundMs_; }
-    const QList<int> &pendingConnects() const { return pendingConnects_; }
+    // The destinations of the set commands awaiting their answer, oldest first.
+    QList<int> pendingConnects() const;
     const QMap<int, int> &routing() const { return matrix_.routing(); }
     RouterState state() const { return matrix_.state(); }
 
 private:
+    struct PendingSet {
+        int destination = 0;
+        qint64 sentMs = 0;
+    };
+
+    void dropExpired();
     void refused();
     void crosspoint(int destination, int source);
 
@@ -69,5 +81,5 @@ private:
     QuartzLineReader reader_;
     qint64 lastInboundMs_;
     InterrogatedMatrix matrix_;
-    QList<int> pendingConnects_;
+    QList<PendingSet> pendingConnects_;
 };

@@ -1,6 +1,7 @@
 #include "drivers/router/videohub/VideohubParser.h"
 
 #include "core/Clock.h"
+#include "core/TextRules.h"
 
 using namespace VideohubProtocol;
 
@@ -82,7 +83,7 @@ void VideohubParser::readDevice(const QStringList &body)
         if (!pair)
             continue;
         const QString key = pair->first.toLower();
-        const QString &value = pair->second;
+        const QString value = capDeviceText(pair->second);
         if (key == QLatin1String("device present"))
             devicePresence_ = value.toLower();
         else if (key == QLatin1String("model name"))
@@ -119,9 +120,10 @@ void VideohubParser::readLabels(const QStringList &body, PortKind kind)
         const auto entry = indexedText(line);
         if (!entry)
             continue;
-        labels.insert(entry->index, entry->text);
+        const QString label = capDeviceText(entry->text);
+        labels.insert(entry->index, label);
         if (preludeDone_)
-            emit_(DriverEvent::LabelChanged{kind, entry->index, entry->text});
+            emit_(DriverEvent::LabelChanged{kind, entry->index, label});
     }
 }
 
@@ -182,11 +184,36 @@ void VideohubParser::scheduleFinalize()
 
 void VideohubParser::finalizePrelude()
 {
-    if (preludeDone_ || inputCount_ <= 0 || outputCount_ <= 0 || routing_.isEmpty())
+    if (preludeDone_)
         return;
+    if (inputCount_ <= 0 || outputCount_ <= 0 || routing_.isEmpty()) {
+        reportIncompletePrelude();
+        return;
+    }
     preludeDone_ = true;
     finalizeTimer_.stop();
     emit_(DriverEvent::Connected{state()});
+}
+
+void VideohubParser::reportIncompletePrelude()
+{
+    QStringList missing;
+    if (inputCount_ <= 0)
+        missing << QStringLiteral("how many video inputs it has");
+    if (outputCount_ <= 0)
+        missing << QStringLiteral("how many video outputs it has");
+    if (routing_.isEmpty())
+        missing << QStringLiteral("its routing");
+    const QString last = missing.takeLast();
+    const QString list =
+        missing.isEmpty() ? last : missing.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+    const QString text = QStringLiteral("The device finished its status dump without saying ") + list +
+        QStringLiteral(", so its routes can't be shown.");
+    // Said once per gap: a device that keeps talking without filling it is not told again.
+    if (text == incompleteReported_)
+        return;
+    incompleteReported_ = text;
+    emit_(DriverEvent::Error{text});
 }
 
 RouterState VideohubParser::state() const

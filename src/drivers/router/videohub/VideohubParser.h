@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/ClockTimer.h"
+#include "core/LineSplitter.h"
 #include "core/RouterDriverEvent.h"
 #include "drivers/router/videohub/VideohubProtocol.h"
-#include "drivers/runtime/DelimitedBuffer.h"
 
 #include <QByteArray>
 #include <QChar>
@@ -17,7 +17,9 @@
 // The reading half of the Videohub driver. It cuts the device's byte stream into blocks, keeps
 // the device's state as the blocks describe it, and reports it: one `connected` event with the
 // whole state once the initial dump is read (at "END PRELUDE:", or 1.2 s after the last block
-// for devices that never send it), then one event per label, routing and lock line.
+// for devices that never send it), then one event per label, routing and lock line. A dump that
+// ends without the counts of inputs and outputs or without routing is reported as an error, and
+// the state follows once a later block brings what was missing.
 class VideohubParser {
 public:
     using Emit = std::function<void(const RouterDriverEvent &event)>;
@@ -60,11 +62,12 @@ private:
     void reportPresenceIfBlocking();
     void scheduleFinalize();
     void finalizePrelude();
+    void reportIncompletePrelude();
     RouterState state() const;
 
     Emit emit_;
     QString deviceName_;
-    DelimitedBuffer buffer_;
+    LineSplitter buffer_;
     bool preludeDone_ = false;
     QString model_;
     QString uniqueID_;
@@ -81,4 +84,5 @@ private:
     qint64 lastInboundMs_;
     QString devicePresence_ = QStringLiteral("true");
     QSet<QString> unknownBlocksSeen_;
+    QString incompleteReported_;
 };

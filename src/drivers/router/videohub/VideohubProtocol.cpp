@@ -1,24 +1,15 @@
 #include "drivers/router/videohub/VideohubProtocol.h"
 
+#include "core/TextRules.h"
+
 #include <algorithm>
 #include <limits>
 
 namespace {
 
-bool isBlank(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-}
-
 QString trimBlanks(QStringView text)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlank(text[begin]))
-        ++begin;
-    while (end > begin && isBlank(text[end - 1]))
-        --end;
-    return text.sliced(begin, end - begin).toString();
+    return trimSpacesAndTabs(text).toString();
 }
 
 QByteArray block(const QString &header, const QStringList &lines)

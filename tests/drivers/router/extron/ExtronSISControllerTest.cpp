@@ -110,7 +110,7 @@ TEST_F(ExtronSISControllerTest, PasswordPromptHoldsTheConnectionOpen)
     ASSERT_TRUE(runUntil([&] { return controller->lastError().has_value(); }));
     const qsizetype polls = received(QStringLiteral("1%"));
     clock.advance(60000);
-    QTest::qWait(20);
+    LoopbackWire::settle();
     EXPECT_EQ(received(QStringLiteral("1%")), polls);
     EXPECT_NE(controller->statusMessage(), QStringLiteral("The device stopped responding."));
     EXPECT_TRUE(controller->lastError()->startsWith(QStringLiteral("Matrix A is asking for a password.")));

@@ -114,7 +114,7 @@ TEST_F(ExtronSISDriverTest, AfterTheSilenceLimitTheMatrixClosingAddsNothing)
     if (device.peer())
         device.peer()->disconnectFromHost();
     ASSERT_TRUE(runUntil([&] { return TestSupport::eventsOf<Disconnected>(*spy).size() == 2; }));
-    QTest::qWait(20);
+    LoopbackWire::settle();
     EXPECT_EQ(TestSupport::eventsOf<Disconnected>(*spy),
               (std::vector<Disconnected>{Disconnected{QStringLiteral("The device stopped responding.")},
                                          Disconnected{}}));

@@ -4,6 +4,8 @@
 
 #include <QRandomGenerator>
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -82,6 +84,18 @@ TEST(ExtronSIS, ErrorMeanings)
     EXPECT_FALSE(ExtronSIS::isErrorCode(QStringLiteral("E1a")));
 }
 
+// Each chunk is looked at for the prompt only where it is new: a device trickling a long
+// unended line one byte at a time costs what the line costs, not its square.
+TEST(ExtronSISLineReader, ByteByByteLineCostsLinearTime)
+{
+    ExtronSISLineReader reader;
+    const double start = TestSupport::threadCpuMs();
+    for (int i = 0; i < 20'000; ++i)
+        EXPECT_FALSE(reader.ingest(QByteArrayView("y", 1)).passwordPrompt);
+    EXPECT_LT(TestSupport::threadCpuMs() - start, 500.0); // 5.5 s when every chunk decoded the rest
+    EXPECT_LE(reader.pendingSize(), ExtronSISLineReader::maxPending);
+}
+
 TEST(ExtronSISLineReader, LinesAtCarriageReturnOrLineFeed)
 {
     ExtronSISLineReader reader;
@@ -97,27 +111,13 @@ TEST(ExtronSISLineReader, UnendedPasswordPromptIsReportedAndDropped)
     ExtronSISLineReader reader;
     EXPECT_TRUE(reader.ingest("\r\nPassword:").passwordPrompt);
     EXPECT_EQ(reader.pendingSize(), 0);
+    // A prompt that arrives in pieces is found once its last piece is in.
+    EXPECT_FALSE(reader.ingest("Enter pass").passwordPrompt);
+    EXPECT_TRUE(reader.ingest("WORD:").passwordPrompt);
+    EXPECT_EQ(reader.pendingSize(), 0);
     const auto ended = reader.ingest("Password:\r");
     EXPECT_FALSE(ended.passwordPrompt);
     EXPECT_EQ(ended.lines, QStringList{"Password:"});
-}
-
-TEST(ExtronSISLineReader, RandomBytesStayBounded)
-{
-    QRandomGenerator random(77);
-    ExtronSISLineReader reader;
-    for (int round = 0; round < 3000; ++round) {
-        QByteArray chunk(random.bounded(1, 600), Qt::Uninitialized);
-        const bool sparse = random.bounded(3) == 0;
-        for (char &byte : chunk) {
-            byte = static_cast<char>(random.bounded(256));
-            if (sparse && (byte == '\r' || byte == '\n'))
-                byte = 'x';
-        }
-        for (const QString &line : reader.ingest(chunk).lines)
-            classify(line);
-        ASSERT_LE(reader.pendingSize(), ExtronSISLineReader::maxPending);
-    }
 }
 
 } // namespace

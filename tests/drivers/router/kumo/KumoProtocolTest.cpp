@@ -99,7 +99,8 @@ TEST(KumoProtocol, AnswersGiveTheValueMemberOrNone)
 TEST(KumoProtocol, SourceNumbersBelowOneOrBeyondAnyPortMeanNoSource)
 {
     EXPECT_EQ(KumoProtocol::sourceIndex(1), 0);
-    EXPECT_EQ(KumoProtocol::sourceIndex(deviceIndexLimit), deviceIndexLimit - 1);
+    EXPECT_EQ(KumoProtocol::sourceIndex(KumoProtocol::portLimit), KumoProtocol::portLimit - 1);
+    EXPECT_FALSE(KumoProtocol::sourceIndex(KumoProtocol::portLimit + 1)); // no KUMO has that port
     EXPECT_FALSE(KumoProtocol::sourceIndex(0));
     EXPECT_FALSE(KumoProtocol::sourceIndex(-4));
     EXPECT_FALSE(KumoProtocol::sourceIndex(qint64{1} << 40));

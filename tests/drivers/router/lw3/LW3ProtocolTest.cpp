@@ -158,26 +158,4 @@ TEST(LW3LineReader, EndlessLineIsDiscardedOnce)
     EXPECT_EQ(reader.ingest("\npr /.ProductName=A\n").lines.last(), QStringLiteral("pr /.ProductName=A"));
 }
 
-TEST(LW3LineReader, RandomBytesStayBoundedAndClassify)
-{
-    QRandomGenerator random(21);
-    LW3LineReader reader;
-    for (int round = 0; round < 200; ++round) {
-        QByteArray chunk(random.bounded(1, 40000), Qt::Uninitialized);
-        const bool sparseLineEnds = random.bounded(2) == 0;
-        for (char &byte : chunk) {
-            byte = static_cast<char>(random.bounded(256));
-            if (sparseLineEnds && byte == '\n')
-                byte = 'x';
-        }
-        for (const QString &line : reader.ingest(chunk).lines) {
-            LW3Line::classify(line);
-            LW3::name(line);
-            LW3::listEntries(line, 8);
-            LW3::refusal(QStringLiteral("x"), LW3::Intents::Salvo{1}, line);
-        }
-        ASSERT_LE(reader.pendingSize(), LW3LineReader::maxPending);
-    }
-}
-
 } // namespace

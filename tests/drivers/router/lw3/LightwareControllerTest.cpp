@@ -102,7 +102,7 @@ TEST_F(LightwareControllerTest, SilentRouterIsProbedThenGivenUp)
     ASSERT_TRUE(runUntil([&] { return !controller->isConnected(); }, 30000, 1000));
     EXPECT_EQ(controller->statusMessage(), QStringLiteral("The device stopped responding."));
     EXPECT_GE(sent(QStringLiteral("GET /.ProductName")), before + 2);
-    QTest::qWait(20);
+    LoopbackWire::settle();
     EXPECT_EQ(controller->statusMessage(), QStringLiteral("The device stopped responding."));
 }
 

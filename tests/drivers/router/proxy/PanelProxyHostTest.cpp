@@ -13,9 +13,14 @@ namespace {
 
 class HeldInhibitor : public KeepAwakeInhibitor {
 public:
-    void begin(const QString &) override { held = true; }
-    void end() override { held = false; }
+    void begin(const QString &why) override
+    {
+        held = true;
+        reason = why;
+    }
+    void end(const QString &) override { held = false; }
     bool held = false;
+    QString reason;
 };
 
 quint16 freePort()
@@ -92,6 +97,7 @@ TEST_F(PanelProxyHostTest, KeepsTheComputerAwakeWhileListeningAndAnswersOnlyTheF
         },
         5000));
     EXPECT_TRUE(inhibitor.held);
+    EXPECT_EQ(inhibitor.reason, QStringLiteral("Hardware panels reach the router through this computer."));
     EXPECT_EQ(host.claimRoute(record.id, 1, 0, 0), std::nullopt);
     EXPECT_EQ(host.claimLock(QUuid::createUuid(), 0, true), std::nullopt);
 

@@ -12,13 +12,13 @@
 
 // The router side of the Quartz protocol on loopback, written from the protocol's rules: it
 // reads lines ended by CR, answers ".IV{d}" with ".AV{d},{s}" and obeys ".SV{d},{s}" with an
-// update ".UV{d},{s}" (or "?" when it refuses). Ports on the wire count from 1.
+// update ".UV{d},{s}" (or ".E" when it refuses). Ports on the wire count from 1.
 class QuartzFixture : public QObject {
     Q_OBJECT
 public:
     QMap<int, int> routing{{1, 4}, {2, 2}, {6, 3}}; // wire destination -> wire source
     bool answers = true; // false: the router goes silent (reads, never writes)
-    bool refuses = false; // "?" for every set command
+    bool refuses = false; // ".E" for every set command
     bool splitsWrites = false; // replies leave in small pieces that cut lines apart
     QByteArray lineEnd = "\r\n";
     QStringList lines; // every line the client sent, without its CR
@@ -104,7 +104,7 @@ private:
                 writeLine(".AV" + QByteArray::number(destination) + ',' +
                           QByteArray::number(routing.value(destination)));
         } else if (line.startsWith(u".SV") && refuses) {
-            writeLine("?");
+            writeLine(".E");
         } else if (line.startsWith(u".SV") && numbers.size() == 2) {
             routing[numbers[0].toInt()] = numbers[1].toInt();
             writeLine(".UV" + numbers[0].toUtf8() + ',' + numbers[1].toUtf8());

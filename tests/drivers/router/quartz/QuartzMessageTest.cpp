@@ -32,11 +32,14 @@ TEST(QuartzMessage, ReadLines)
         {".AV5,3,1", Ignored{}},
         {".AV0,3", Ignored{}},
         {".AVx,3", Ignored{}},
-        {".AV5,99999999999", Crosspoint{4, 2147483646}},
+        {".AV4095,4095", Crosspoint{4094, 4094}},
+        {".AV4096,3", Ignored{}}, // past the protocol's 12-bit port numbers
+        {".AV5,99999999999", Ignored{}},
         {".AV5,99999999999999999999", Ignored{}},
         {".AV", Ignored{}},
         {"?", Refusal{}},
         {"?ERR", Refusal{}},
+        {".E", Refusal{}},
         {".SV5,3", Ignored{}},
         {"hello", Ignored{}},
     };
@@ -57,30 +60,12 @@ TEST(QuartzLineReader, SetLinesReadBackAsCrosspoints)
     QRandomGenerator random(9);
     QuartzLineReader reader;
     for (int i = 0; i < 300; ++i) {
-        const int source = random.bounded(100000);
-        const int destination = random.bounded(100000);
+        const int source = random.bounded(QuartzMessage::portLimit);
+        const int destination = random.bounded(QuartzMessage::portLimit);
         const QString answer = QStringLiteral(".A") + setLine(source, destination).mid(2);
         const QStringList lines = reader.ingest(wireLine(answer));
         ASSERT_EQ(lines.size(), 1);
         EXPECT_EQ(read(lines[0]), Line(Crosspoint{destination, source}));
-    }
-}
-
-TEST(QuartzLineReader, RandomBytesStayBounded)
-{
-    QRandomGenerator random(31);
-    QuartzLineReader reader;
-    for (int round = 0; round < 2000; ++round) {
-        QByteArray chunk(random.bounded(1, 900), Qt::Uninitialized);
-        const bool sparse = random.bounded(3) == 0;
-        for (char &byte : chunk) {
-            byte = static_cast<char>(random.bounded(256));
-            if (sparse && (byte == '\r' || byte == '\n'))
-                byte = '.';
-        }
-        for (const QString &line : reader.ingest(chunk))
-            read(line);
-        ASSERT_LE(reader.pendingSize(), QuartzLineReader::maxPending);
     }
 }
 

@@ -128,7 +128,7 @@ TEST_F(QuartzParserTest, RefusalIsChargedToTheOldestSetCommand)
     connectWith(".AV5,3\r.AV8,8\r");
     EXPECT_EQ(parser->lineForConnect(2, 4), QStringLiteral(".SV5,3"));
     parser->lineForConnect(0, 7);
-    parser->ingest("?\r");
+    parser->ingest(".E\r"); // the refusal real routers send
     EXPECT_EQ(events, (Events{DriverEvent::CommandRefused{QuartzParser::refusedText}}));
     EXPECT_EQ(sent, QByteArray(".IV5\r"));
     EXPECT_EQ(parser->pendingConnects(), QList<int>{7});
@@ -152,6 +152,25 @@ TEST_F(QuartzParserTest, RefusedSetIsCorrectedEvenWhenTheAnswerIsUnchanged)
     EXPECT_EQ(
         events,
         (Events{DriverEvent::CommandRefused{QuartzParser::refusedText}, DriverEvent::RouteChanged{0, 4, 2}}));
+}
+
+// A set whose route was already made gets no answer, and a re-read of a port the router lacks
+// gets none either: neither waits for ever, so a later refusal is charged to the right command
+// and a later unchanged answer is not taken for the re-read's.
+TEST_F(QuartzParserTest, UnansweredSetsAndRereadsExpire)
+{
+    connectWith(".AV5,3\r.AV8,8\r");
+    parser->lineForConnect(2, 4); // already routed: the router stays silent
+    clock.advance(QuartzParser::answerTimeoutMs + 1);
+    parser->lineForConnect(0, 7);
+    parser->ingest(".E\r");
+    EXPECT_EQ(sent, QByteArray(".IV8\r")) << "the refusal belongs to the set still awaited";
+    EXPECT_TRUE(parser->pendingConnects().isEmpty());
+
+    events.clear();
+    clock.advance(QuartzParser::answerTimeoutMs + 1); // the re-read of 8 was never answered
+    parser->ingest(".AV8,8\r");
+    EXPECT_TRUE(events.isEmpty()) << "an unchanged report is no answer to an expired re-read";
 }
 
 TEST_F(QuartzParserTest, FailedSendLeavesTheQueueSoLaterAnswersMatch)

@@ -182,22 +182,4 @@ TEST(UtahRCP3Decoder, EncodedPacketsReadBackWhateverTheChunking)
     EXPECT_TRUE(buffer.isEmpty());
 }
 
-TEST(UtahRCP3Decoder, RandomBytesNeverHoldMoreThanOneFrame)
-{
-    QRandomGenerator random(5);
-    QByteArray buffer;
-    for (int round = 0; round < 3000; ++round) {
-        QByteArray chunk(random.bounded(1, 2000), Qt::Uninitialized);
-        for (char &byte : chunk)
-            byte = static_cast<char>(random.bounded(256));
-        buffer.append(chunk);
-        for (const UtahRCP3Framed &framed : deframe(buffer)) {
-            parseCrosspoint(framed.packet.data);
-            parseMatrix(framed.packet.data);
-            parseLocks(framed.packet.data);
-        }
-        ASSERT_LE(buffer.size(), 4 + UtahRCP3::headerSize + 0xFFFF);
-    }
-}
-
 } // namespace

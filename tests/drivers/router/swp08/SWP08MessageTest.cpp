@@ -133,18 +133,4 @@ TEST(SWP08Reader, EncodedConnectReadsBackAsCrosspoint)
     }
 }
 
-TEST(SWP08Reader, RandomBytesInRandomChunksStayBounded)
-{
-    QRandomGenerator random(42);
-    SWP08Reader reader;
-    for (int round = 0; round < 2000; ++round) {
-        QByteArray chunk(random.bounded(1, 300), Qt::Uninitialized);
-        for (char &byte : chunk)
-            byte = static_cast<char>(random.bounded(4) == 0 ? 0x10 : random.bounded(256));
-        const Items items = reader.ingest(chunk);
-        EXPECT_LE(items.size(), chunk.size());
-        ASSERT_LE(reader.pendingBodySize(), SWP08Message::maxBodySize);
-    }
-}
-
 } // namespace

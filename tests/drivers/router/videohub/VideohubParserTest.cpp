@@ -1,5 +1,6 @@
 #include "drivers/router/videohub/VideohubParser.h"
 #include "core/Clock.h"
+#include "core/TextRules.h"
 #include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,53 @@ TEST_F(VideohubParserTest, EndPreludeBeforeAnyRoutingWaitsForTheRouting)
     EXPECT_TRUE(only<DriverEvent::Connected>().isEmpty());
     clock.advance(1);
     EXPECT_EQ(only<DriverEvent::Connected>().size(), 1);
+}
+
+// The dump ends (END PRELUDE, or the quiet rule) without what the state needs: the operator is
+// told what is missing, once per gap, and the session carries on.
+TEST_F(VideohubParserTest, DumpMissingCountsOrRoutingSaysWhatTheDeviceLeftOut)
+{
+    const QString start = QStringLiteral("The device finished its status dump without saying ");
+    const QString end = QStringLiteral(", so its routes can't be shown.");
+    struct Case {
+        QByteArray dump;
+        bool endPrelude;
+        QString missing;
+    };
+    const Case cases[] = {
+        {"VIDEOHUB DEVICE:\nVideo inputs: 41Video processing units: 0\n\n", true,
+         QStringLiteral("how many video inputs it has, how many video outputs it has or its routing")},
+        {device, true, QStringLiteral("its routing")},
+        {"VIDEOHUB DEVICE:\nVideo outputs: 6\n\n" + routing, false,
+         QStringLiteral("how many video inputs it has")},
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        events.clear();
+        feed(c.dump + (c.endPrelude ? QByteArray("END PRELUDE:\n\n") : QByteArray()));
+        clock.advance(VideohubParser::finalizeDelayMs);
+        EXPECT_EQ(only<DriverEvent::Error>(), QList<DriverEvent::Error>{{start + c.missing + end}})
+            << c.dump.data();
+        feed("ACK\n\n");
+        clock.advance(VideohubParser::finalizeDelayMs);
+        EXPECT_EQ(only<DriverEvent::Error>().size(), 1) << "said once";
+        EXPECT_TRUE(only<DriverEvent::Connected>().isEmpty());
+    }
+    feed("VIDEOHUB DEVICE:\nVideo inputs: 2\n\nEND PRELUDE:\n\n");
+    EXPECT_EQ(only<DriverEvent::Connected>().size(), 1) << "the state follows once the gap is filled";
+}
+
+TEST_F(VideohubParserTest, LongLabelsAndNamesAreCutNotRefused)
+{
+    const QByteArray longText(100'000, 'x');
+    feed("VIDEOHUB DEVICE:\nFriendly name: " + longText +
+         "\nVideo inputs: 2\nVideo outputs: 2\n\nINPUT LABELS:\n0 " + longText + "\n\n" + routing +
+         "END PRELUDE:\n\n");
+    feed("OUTPUT LABELS:\n1 " + longText + "\n\n");
+    EXPECT_EQ(connectedState().deviceName, QString(deviceTextLimit, u'x'));
+    EXPECT_EQ(connectedState().sources.at(0).label, QString(deviceTextLimit, u'x'));
+    EXPECT_EQ(only<DriverEvent::LabelChanged>(),
+              (QList<DriverEvent::LabelChanged>{{PortKind::destination, 1, QString(deviceTextLimit, u'x')}}));
 }
 
 TEST_F(VideohubParserTest, CrLfAndByteByByteReadLikeOneChunk)

@@ -1,0 +1,212 @@
+// The panel proxy relaying route requests from 16 panels to a router on loopback, against socat
+// relaying the same traffic between the same kinds of sockets in the same run.
+//
+// Each panel sends a route block, the router echoes every block it reads back to its session
+// (as a Videohub reports the route it made), and the panel sends its next block once the echo
+// is back, so all 16 panels keep one request in flight each. The latency of a block is the time
+// from the panel's write to the router having read all of it; panels and router share this
+// thread and one clock, and the relay under test runs elsewhere (the proxy on its own thread,
+// socat in its own process). Targets: a median of at most 1 ms, and at most 1.5 times socat's.
+#include "drivers/router/proxy/VideohubPanelProxy.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int panelCount = VideohubPanelProxy::maxPanels;
+constexpr int requestsPerPanel = 300;
+constexpr double medianBudgetUs = 1000;
+constexpr double socatFactor = 1.5;
+const QHostAddress loopback(QStringLiteral("127.0.0.1"));
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(loopback, 0);
+    return probe.serverPort();
+}
+
+bool runUntil(const std::function<bool()> &done, int timeoutMs = 10000)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (Clock::now() > deadline)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
+
+QByteArray routeBlock(int panel, int request)
+{
+    return "VIDEO OUTPUT ROUTING:\n" + QByteArray::number(panel) + ' ' + QByteArray::number(request % 4096) +
+        "\n\n";
+}
+
+// The router: echoes each whole block back on the session that sent it, and notes when it
+// arrived. Blocks carry their panel's number, so an arrival is matched to its send.
+class EchoRouter {
+public:
+    EchoRouter()
+    {
+        server_.listen(loopback, 0);
+        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket *session = server_.nextPendingConnection()) {
+                session->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+                auto buffer = std::make_shared<QByteArray>();
+                QObject::connect(session, &QIODevice::readyRead,
+                                 [this, session, buffer] { read(session, *buffer); });
+                ++sessions;
+            }
+        });
+    }
+
+    quint16 port() const { return server_.serverPort(); }
+    std::function<void(int panel, Clock::time_point at)> arrived;
+    int sessions = 0;
+
+private:
+    void read(QTcpSocket *session, QByteArray &buffer)
+    {
+        buffer += session->readAll();
+        for (qsizetype end = buffer.indexOf("\n\n"); end >= 0; end = buffer.indexOf("\n\n")) {
+            const QByteArray block = buffer.left(end + 2);
+            buffer.remove(0, end + 2);
+            const qsizetype line = block.indexOf('\n');
+            arrived(block.mid(line + 1, block.indexOf(' ', line) - line - 1).toInt(), Clock::now());
+            session->write(block);
+        }
+    }
+
+    QTcpServer server_;
+};
+
+// 16 panels against whatever listens on `port`; gives every latency in microseconds.
+std::vector<double> relayLatencies(EchoRouter &router, quint16 port)
+{
+    std::vector<std::unique_ptr<QTcpSocket>> panels;
+    std::vector<Clock::time_point> sentAt(panelCount);
+    std::vector<int> done(panelCount, 0);
+    std::vector<double> latencies;
+    const int sessionsBefore = router.sessions;
+    for (int p = 0; p < panelCount; ++p) {
+        auto panel = std::make_unique<QTcpSocket>();
+        panel->connectToHost(loopback, port);
+        if (!panel->waitForConnected(5000))
+            return {};
+        panel->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        panels.push_back(std::move(panel));
+    }
+    // At least: a probe of socat's readiness may still be reaching the router meanwhile.
+    if (!runUntil([&] { return router.sessions >= sessionsBefore + panelCount; }))
+        return {};
+
+    const auto send = [&](int p) {
+        sentAt[p] = Clock::now();
+        panels[p]->write(routeBlock(p, done[p]));
+    };
+    router.arrived = [&](int p, Clock::time_point at) {
+        latencies.push_back(std::chrono::duration<double, std::micro>(at - sentAt[p]).count());
+    };
+    for (int p = 0; p < panelCount; ++p) {
+        auto echoed = std::make_shared<QByteArray>();
+        QObject::connect(panels[p].get(), &QIODevice::readyRead, panels[p].get(), [&, p, echoed] {
+            *echoed += panels[p]->readAll();
+            for (qsizetype end = echoed->indexOf("\n\n"); end >= 0; end = echoed->indexOf("\n\n")) {
+                echoed->remove(0, end + 2);
+                if (++done[p] < requestsPerPanel)
+                    send(p);
+            }
+        });
+        send(p);
+    }
+    const bool finished = runUntil(
+        [&] { return std::all_of(done.cbegin(), done.cend(), [](int n) { return n >= requestsPerPanel; }); });
+    router.arrived = nullptr;
+    for (auto &panel : panels)
+        panel->disconnectFromHost();
+    return finished ? latencies : std::vector<double>{};
+}
+
+double median(std::vector<double> values)
+{
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+void BM_PanelProxyRelay(benchmark::State &state)
+{
+    EchoRouter router;
+    const quint16 proxyPort = freePort();
+    VideohubPanelProxy proxy(VideohubPanelProxy::Endpoints{QStringLiteral("127.0.0.1"), proxyPort,
+                                                           QStringLiteral("127.0.0.1"), router.port(), true});
+    std::atomic<bool> listening = false;
+    VideohubPanelProxy::Callbacks callbacks;
+    callbacks.onPhase = [&listening](const VideohubPanelProxy::Phase &phase) {
+        listening = std::holds_alternative<VideohubPanelProxy::Listening>(phase);
+    };
+    proxy.setCallbacks(callbacks);
+    proxy.start();
+
+    const quint16 socatPort = freePort();
+    QProcess socat;
+    socat.start(QStringLiteral("socat"),
+                {QStringLiteral("TCP-LISTEN:%1,bind=127.0.0.1,reuseaddr,fork,nodelay").arg(socatPort),
+                 QStringLiteral("TCP:127.0.0.1:%1,nodelay").arg(router.port())});
+    if (!socat.waitForStarted(5000)) {
+        state.SkipWithError("socat is not installed (scripts/setup.sh installs it)");
+        return;
+    }
+    // socat listens a moment after it starts; a probe connection that gets through is relayed
+    // to the router like any other and then closed.
+    const bool socatReady = runUntil([&] {
+        QTcpSocket probe;
+        probe.connectToHost(loopback, socatPort);
+        return probe.waitForConnected(100);
+    });
+    if (!runUntil([&] { return listening.load(); }) || !socatReady) {
+        state.SkipWithError("the proxy or socat did not start listening");
+        return;
+    }
+
+    double proxyMedianUs = 0;
+    double socatMedianUs = 0;
+    for (auto _ : state) {
+        // Taken in turns, so both meet the machine in the same state.
+        const std::vector<double> viaProxy = relayLatencies(router, proxyPort);
+        const std::vector<double> viaSocat = relayLatencies(router, socatPort);
+        if (viaProxy.empty() || viaSocat.empty()) {
+            state.SkipWithError("a relay did not carry every request");
+            break;
+        }
+        proxyMedianUs = median(viaProxy);
+        socatMedianUs = median(viaSocat);
+        state.SetIterationTime(proxyMedianUs / 1e6);
+    }
+    socat.kill();
+    socat.waitForFinished(5000);
+
+    state.counters["proxy_median_us"] = proxyMedianUs;
+    state.counters["socat_median_us"] = socatMedianUs;
+    state.counters["ratio_to_socat"] = socatMedianUs > 0 ? proxyMedianUs / socatMedianUs : 0;
+    if (proxyMedianUs > medianBudgetUs)
+        state.SkipWithError("the median relay took longer than 1 ms");
+    else if (proxyMedianUs > socatFactor * socatMedianUs)
+        state.SkipWithError("the median relay took longer than 1.5 times socat's");
+}
+BENCHMARK(BM_PanelProxyRelay)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
+
+} // namespace

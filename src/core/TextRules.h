@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+#include <QStringView>
+
+// The character rules shared by every reader of typed or received text.
+
+inline bool isSpaceOrTab(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+// LF, VT, FF, CR, NEL and the Unicode line and paragraph separators.
+inline bool isLineBreak(QChar c)
+{
+    switch (c.unicode()) {
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+    case 0x85:
+    case 0x2028:
+    case 0x2029:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Only spaces and tabs go from both ends: names, addresses and headers keep line breaks and any
+// other character exactly as they were typed or sent.
+inline QStringView trimSpacesAndTabs(QStringView text)
+{
+    while (!text.isEmpty() && isSpaceOrTab(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && isSpaceOrTab(text.back()))
+        text.chop(1);
+    return text;
+}
+
+// No device names a port or itself with anything near this many characters. A longer label or
+// name is cut here, so that a peer cannot make us keep megabytes per port.
+inline constexpr qsizetype deviceTextLimit = 256;
+
+inline QString capDeviceText(QString text)
+{
+    if (text.size() <= deviceTextLimit)
+        return text;
+    // A pair of surrogates is one character: it stays whole or goes whole.
+    const qsizetype cut =
+        text.at(deviceTextLimit - 1).isHighSurrogate() ? deviceTextLimit - 1 : deviceTextLimit;
+    text.truncate(cut);
+    text.squeeze();
+    return text;
+}
+
+inline QString trimSpacesAndTabs(const QString &text)
+{
+    const QStringView trimmed = trimSpacesAndTabs(QStringView(text));
+    return trimmed.size() == text.size() ? text : trimmed.toString();
+}

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QTest>
+
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+
+// Lets a test wait for the loopback traffic between a driver and its device fixture, both in
+// this process, without waiting any fixed real time: bytes written on one end are on their
+// way until the other end's receive queue holds them, and the kernel may still hold them back
+// (Nagle's rule waiting for an acknowledgement, or a busy machine deferring delivery).
+namespace LoopbackWire {
+
+// The kernel's TCP_INFO record as far as the byte counts (a fixed layout that only ever grows at
+// its end; the C library's copy of it stops before them). Counts of sent bytes leave out the
+// handshake, unlike the count of acknowledged ones.
+struct KernelTcpInfo {
+    quint8 state;
+    quint8 unused[127];
+    quint64 bytesReceived;
+    quint32 unused2[2];
+    quint32 notSentBytes;
+    quint32 unused3[3];
+    quint64 unused4[4];
+    quint32 unused5[2];
+    quint64 bytesSent;
+    quint64 bytesRetransmitted;
+};
+static_assert(offsetof(KernelTcpInfo, bytesReceived) == 128 && offsetof(KernelTcpInfo, notSentBytes) == 144 &&
+              offsetof(KernelTcpInfo, bytesSent) == 200 && sizeof(KernelTcpInfo) == 216);
+
+struct Socket {
+    sockaddr_storage local{};
+    sockaddr_storage peer{};
+    quint64 written = 0; // bytes handed to the wire, whether or not acknowledged yet
+    quint64 received = 0;
+    bool connecting = false;
+    bool holdsUnsent = false;
+};
+
+inline bool sameAddress(const sockaddr_storage &a, const sockaddr_storage &b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+inline bool readSocket(int fd, Socket &socket)
+{
+    int type = 0;
+    socklen_t size = sizeof type;
+    if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &size) != 0 || type != SOCK_STREAM)
+        return false;
+    KernelTcpInfo info{};
+    size = sizeof info;
+    if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 || size < sizeof info)
+        return false;
+    socklen_t length = sizeof socket.local;
+    ::getsockname(fd, reinterpret_cast<sockaddr *>(&socket.local), &length);
+    length = sizeof socket.peer;
+    ::getpeername(fd, reinterpret_cast<sockaddr *>(&socket.peer), &length);
+    socket.written = info.bytesSent - info.bytesRetransmitted;
+    socket.received = info.bytesReceived;
+    // The kernel's numbers for a connection still shaking hands.
+    constexpr int synSent = 2;
+    constexpr int synReceived = 3;
+    socket.connecting = info.state == synSent || info.state == synReceived;
+    socket.holdsUnsent = info.notSentBytes > 0;
+    return true;
+}
+
+// Every TCP socket this process holds open.
+inline std::vector<Socket> sockets()
+{
+    std::vector<Socket> found;
+    const QStringList fds = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System);
+    for (const QString &name : fds) {
+        const int fd = name.toInt();
+        struct stat status { };
+        if (::fstat(fd, &status) != 0 || !S_ISSOCK(status.st_mode))
+            continue;
+        Socket socket;
+        if (readSocket(fd, socket))
+            found.push_back(socket);
+    }
+    return found;
+}
+
+// True while a connection is being set up, or bytes are held back or have left one end of a
+// connection inside this process without reaching the other end yet.
+inline bool busy()
+{
+    const std::vector<Socket> all = sockets();
+    for (const Socket &socket : all) {
+        if (socket.connecting || socket.holdsUnsent)
+            return true;
+        for (const Socket &other : all) {
+            if (sameAddress(socket.local, other.peer) && sameAddress(socket.peer, other.local) &&
+                socket.written != other.received)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Runs every event that is ready, and waits for the ones the wire still owes, until nothing is
+// left: posted events, loopback bytes, the answers they provoke, and so on. Fake time does not
+// move here, so what a test sees next does not depend on how busy the machine is.
+inline void settle()
+{
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    // Bounded, so that a timer re-armed at zero delay or a stuck peer cannot hold a test for ever.
+    const QDeadlineTimer limit(10'000);
+    while (!limit.hasExpired()) {
+        QCoreApplication::sendPostedEvents();
+        if (dispatcher->processEvents(QEventLoop::AllEvents))
+            continue;
+        if (!busy())
+            return;
+        QTest::qWait(1); // bytes in flight; they wake the loop when they land
+    }
+}
+
+} // namespace LoopbackWire
