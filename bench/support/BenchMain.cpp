@@ -1,4 +1,5 @@
-// The main of every benchmark program: the code under measure expects a Qt application.
+// The main of every benchmark program: the code under measure expects a Qt application (a GUI
+// one, on the offscreen platform, for the benchmarks of windows).
 #include <benchmark/benchmark.h>
 
 #ifdef VANTREL_BENCH_GUI

@@ -1,9 +1,9 @@
-#include "core/AppLog.h"
+#include "app/MainWindow.h"
+#include "app/VantrelApp.h"
 #include "core/StoreLocation.h"
 #include "drivers/DriverRegistry.h"
 #include "drivers/router/proxy/PanelProxyClaims.h"
 #include "registry/BonjourResolver.h"
-#include "registry/ConnectionStore.h"
 #include "reports/AppIdentity.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
@@ -12,8 +12,6 @@
 
 #include <QApplication>
 #include <QLoggingCategory>
-#include <QMainWindow>
-#include <QTimer>
 
 int main(int argc, char **argv)
 {
@@ -30,20 +28,11 @@ int main(int argc, char **argv)
     ThemeManager::shared().install();
 
     StoreLocation::ensureDirectory();
-    ConnectionStore registry;
-    AppLog::info(LogSubsystem::app, AppIdentity::launchLine());
     DriverRegistry::registerAll();
     BonjourResolver::installForDrivers();
     PanelProxyClaims::install();
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Vantrel"));
-    window.resize(1100, 720);
-    window.show();
-    // The window's launch work: capture cards and record prefixes are watched from the start;
-    // saved devices are connected a moment later, so the window is drawn first.
-    registry.startWatchingCaptureDevices();
-    registry.startRecordPrefixRollover();
-    QTimer::singleShot(200, &registry, [&registry] { registry.autoConnectOnLaunch(true); });
+    VantrelApp vantrel;
+    vantrel.newWindow()->show();
     return QApplication::exec();
 }

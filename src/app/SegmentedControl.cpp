@@ -1,0 +1,45 @@
+#include "app/SegmentedControl.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+SegmentedControl::SegmentedControl(const QList<Segment> &segments, QWidget *parent)
+    : QWidget(parent)
+    , segments_(segments)
+    , group_(new QButtonGroup(this))
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // Exclusive by hand: a group that is exclusive cannot show "none selected".
+    group_->setExclusive(false);
+    for (int index = 0; index < segments.size(); ++index) {
+        auto *button = new QPushButton(segments.at(index).title, this);
+        button->setCheckable(true);
+        button->setMinimumWidth(84);
+        group_->addButton(button, index);
+        layout->addWidget(button);
+    }
+    layout->addStretch();
+    connect(group_, &QButtonGroup::idClicked, this, [this](int index) {
+        setValue(segments_.at(index).value);
+        Q_EMIT chosen(value_);
+    });
+}
+
+void SegmentedControl::setValue(const QString &value)
+{
+    value_ = value;
+    for (int index = 0; index < segments_.size(); ++index)
+        group_->button(index)->setChecked(segments_.at(index).value == value);
+}
+
+int SegmentedControl::selectedIndex() const
+{
+    for (int index = 0; index < segments_.size(); ++index) {
+        if (segments_.at(index).value == value_)
+            return index;
+    }
+    return -1;
+}
