@@ -72,7 +72,7 @@ AboutWindow::AboutWindow(std::function<void()> checkForUpdates, LiveFeedChecker 
     layout->addWidget(icon, 0, Qt::AlignHCenter);
     auto *name = new QLabel(QStringLiteral("Vantrel"), this);
     QFont nameFont = Font::vtTitle();
-    nameFont.setPointSizeF(nameFont.pointSizeF() * 1.15);
+    nameFont.setPixelSize(qRound(QFontInfo(nameFont).pixelSize() * 1.15));
     name->setFont(nameFont);
     name->setAlignment(Qt::AlignCenter);
     auto *version =
@@ -135,33 +135,33 @@ void AboutWindow::rebuildCard()
     card_->setFont(Font::vtSupport());
     switch (feed_->phase()) {
     case LiveFeedChecker::Phase::checking: {
-        auto *spinner = new QProgressBar;
+        auto *spinner = new QProgressBar(card_);
         spinner->setRange(0, 0);
         spinner->setFixedSize(16, 16);
         spinner->setTextVisible(false);
         cardLayout_->addWidget(
-            row(card_, {spinner, secondary(QStringLiteral("Checking the update feed…"), nullptr)}, 7));
+            row(card_, {spinner, secondary(QStringLiteral("Checking the update feed…"), card_)}, 7));
         break;
     }
     case LiveFeedChecker::Phase::unavailable: {
-        auto *symbol = new QLabel;
+        auto *symbol = new QLabel(card_);
         symbol->setPixmap(SymbolIcon::pixmap(QStringLiteral("wifi.slash"), 14,
                                              palette().color(QPalette::PlaceholderText),
                                              devicePixelRatioF()));
         cardLayout_->addWidget(
             row(card_,
                 {symbol,
-                 secondary(QStringLiteral("Couldn't reach %1 — live build unknown.").arg(domain()), nullptr)},
+                 secondary(QStringLiteral("Couldn't reach %1 — live build unknown.").arg(domain()), card_)},
                 7));
         break;
     }
     case LiveFeedChecker::Phase::live: {
         const LiveFeedChecker::LiveBuild &build = *feed_->liveBuild();
-        auto *dot = new QLabel;
+        auto *dot = new QLabel(card_);
         const QColor online = VTColor::ink(VTColor::online, ThemeManager::shared().scheme());
         dot->setFixedSize(8, 8);
         dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(online.name()));
-        auto *live = new QLabel(QStringLiteral("Live on %1: %2").arg(domain(), build.version));
+        auto *live = new QLabel(QStringLiteral("Live on %1: %2").arg(domain(), build.version), card_);
         QFont bold = Font::vtSupport();
         bold.setWeight(QFont::DemiBold);
         live->setFont(bold);
@@ -183,12 +183,12 @@ QWidget *AboutWindow::relationLine(const QString &liveVersion)
 {
     switch (VersionOrder::compare(installedVersion(), liveVersion)) {
     case VersionOrder::Order::ascending: {
-        auto *newer = new QLabel(QStringLiteral("A newer build is live."));
+        auto *newer = new QLabel(QStringLiteral("A newer build is live."), card_);
         const QColor ink = VTColor::ink(VTColor::warning, ThemeManager::shared().scheme());
         newer->setStyleSheet(QStringLiteral("color: %1;").arg(ink.name()));
         if (!checkForUpdates_)
             return row(card_, {newer}, 10);
-        auto *button = new QPushButton(QStringLiteral("Check for Updates…"));
+        auto *button = new QPushButton(QStringLiteral("Check for Updates…"), card_);
         connect(button, &QPushButton::clicked, this, [this] { checkForUpdates_(); });
         return row(card_, {newer, button}, 10);
     }

@@ -18,7 +18,7 @@ EmptyDetail::EmptyDetail(QWidget *parent)
     symbol->setAlignment(Qt::AlignCenter);
     auto *title = new QLabel(QStringLiteral("Select a Device"), this);
     QFont heading = Font::vtTitle();
-    heading.setPointSizeF(heading.pointSizeF() * 1.3);
+    heading.setPixelSize(qRound(QFontInfo(heading).pixelSize() * 1.3));
     title->setFont(heading);
     title->setAlignment(Qt::AlignCenter);
     auto *description =

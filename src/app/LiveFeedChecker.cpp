@@ -31,10 +31,13 @@ LiveFeedChecker::LiveFeedChecker(QUrl feedUrl, QObject *parent)
     , network_(new QNetworkAccessManager(this))
 { }
 
+// A check cut short by the window closing says nothing more.
 LiveFeedChecker::~LiveFeedChecker()
 {
-    if (reply_)
+    if (reply_) {
+        reply_->disconnect(this);
         reply_->abort();
+    }
 }
 
 void LiveFeedChecker::check()

@@ -52,7 +52,7 @@ UsageConsentSheet::UsageConsentSheet(Analytics &analytics, QWidget *parent)
                                          palette().color(QPalette::Highlight), devicePixelRatioF()));
     auto *title = new QLabel(QStringLiteral("Share usage statistics?"), this);
     QFont titleFont = Font::vtTitle();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.15);
+    titleFont.setPixelSize(qRound(QFontInfo(titleFont).pixelSize() * 1.15));
     title->setFont(titleFont);
     heading->addWidget(symbol);
     heading->addWidget(title, 1);

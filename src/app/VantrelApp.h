@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Updater.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -13,7 +15,7 @@ class MainWindow;
 class QuitPath;
 class SettingsWindow;
 class TextEditTracker;
-class Updater;
+
 struct AppActions;
 
 // The application: starts the application-wide services in their fixed order, owns the device

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -53,8 +54,12 @@ protected:
 
     void TearDown() override
     {
+        // A sheet is a top-level widget too, and goes with its window.
+        QList<QPointer<QWidget>> windows;
         for (QWidget *window : QApplication::topLevelWidgets())
-            delete window;
+            windows.append(window);
+        for (const QPointer<QWidget> &window : std::as_const(windows))
+            delete window.data();
         ViewServices::shared() = ViewServices();
         SecretStore::install(nullptr);
         Clock::install(nullptr);
