@@ -100,6 +100,7 @@ protected:
 
 TEST_F(MainWindowTest, SelectionChoosesTheDetailAndANewIdentityBuildsAFreshPanel)
 {
+    app->store().setSelection(std::nullopt);
     EXPECT_EQ(window->detailIdentity(), QStringLiteral("empty"));
     EXPECT_EQ(window->detail()->objectName(), QStringLiteral("nothingSelected"));
     const QUuid a = addDevice(QStringLiteral("A"));
