@@ -70,7 +70,12 @@ MainWindow::MainWindow(ConnectionStore &store, TypingUndo &typing, const AppActi
     refreshDetail();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The history goes before the window announces its end: the stores hold it weakly, so by the
+    // time the application hears of the close they already see it gone and can be re-pointed.
+    delete undo_;
+}
 
 void MainWindow::buildLayout()
 {

@@ -118,8 +118,8 @@ void VantrelApp::firstShown()
 void VantrelApp::windowClosed(MainWindow *window)
 {
     windows_.removeIf([window](const QPointer<MainWindow> &each) { return !each || each.data() == window; });
-    // The stores must not keep recording into a closed window's history.
-    // A closed window's history is gone with it (the stores hold it weakly).
+    // A closed window's history is gone with it (the stores hold it weakly); the stores must
+    // not be left without one while another window is open.
     ConnectionStore &registry = store();
     if (registry.undoManager())
         return;

@@ -79,7 +79,7 @@ protected:
         RouterConnection entry;
         entry.name = name;
         entry.vendor = RouterVendor::simulator;
-        app->store().add(entry, true, false, std::nullopt);
+        app->store().add(entry);
         return app->store().connections().constLast().id;
     }
 

@@ -137,12 +137,15 @@ TEST(UndoRouting, TitlesStatesAndTargetsFollowTheTable)
         editor.history = c.editor == 1;
         editor.undoable = c.editorCanUndo;
         editor.name = QStringLiteral("Typing");
+        // An edit that registers its own inverse, as the stores' edits do: only such an edit
+        // leaves something to redo once undone.
         UndoManager manager;
-        manager.registerUndo([] {});
-        manager.setActionName(QStringLiteral("Add Device"));
-        manager.undo(); // "Add Device" is now on the redo side
-        manager.registerUndo([] {});
+        std::function<void()> flip = [&] { manager.registerUndo(flip); };
+        manager.registerUndo(flip);
         manager.setActionName(QStringLiteral("Rename Device"));
+        manager.registerUndo(flip);
+        manager.setActionName(QStringLiteral("Add Device"));
+        manager.undo(); // "Add Device" is now on the redo side, "Rename Device" on the undo side
 
         UndoInputs inputs;
         if (c.editor) {
@@ -178,7 +181,7 @@ TEST_F(UndoKeysTest, CtrlZUndoesTypingThenTheRouteAfterALaterTake)
     RouterConnection practice;
     practice.name = QStringLiteral("Practice");
     practice.vendor = RouterVendor::simulator;
-    app->store().add(practice, true, true, std::nullopt);
+    app->store().add(practice, {.select = true});
     RouterController *controller = app->store().controller(app->store().connections().constLast());
     controller->connect();
     ASSERT_TRUE(
