@@ -1,6 +1,8 @@
 #include "app/AboutWindow.h"
 
 #include "ShellConfig.h"
+#include "app/AppIcon.h"
+#include "app/BusySpinner.h"
 #include "app/LiveFeedChecker.h"
 #include "app/VersionOrder.h"
 #include "reports/AppIdentity.h"
@@ -13,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -38,11 +39,17 @@ QWidget *row(QWidget *parent, std::initializer_list<QWidget *> parts, int spacin
     auto *layout = new QHBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
+    bool filled = false;
     for (QWidget *part : parts) {
         part->setParent(holder);
-        layout->addWidget(part);
+        // A wrapping text takes the rest of the line rather than wrapping early.
+        const auto *label = qobject_cast<QLabel *>(part);
+        const int stretch = label && label->wordWrap() ? 1 : 0;
+        filled = filled || stretch;
+        layout->addWidget(part, stretch);
     }
-    layout->addStretch();
+    if (!filled)
+        layout->addStretch();
     return holder;
 }
 
@@ -67,7 +74,8 @@ AboutWindow::AboutWindow(std::function<void()> checkForUpdates, LiveFeedChecker 
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     auto *icon = new QLabel(this);
-    icon->setPixmap(QApplication::windowIcon().pixmap(76, 76));
+    const QIcon appIcon = QApplication::windowIcon().isNull() ? AppIcon::make() : QApplication::windowIcon();
+    icon->setPixmap(appIcon.pixmap(QSize(76, 76), devicePixelRatioF()));
     icon->setFixedSize(76, 76);
     layout->addWidget(icon, 0, Qt::AlignHCenter);
     auto *name = new QLabel(QStringLiteral("Vantrel"), this);
@@ -135,10 +143,7 @@ void AboutWindow::rebuildCard()
     card_->setFont(Font::vtSupport());
     switch (feed_->phase()) {
     case LiveFeedChecker::Phase::checking: {
-        auto *spinner = new QProgressBar(card_);
-        spinner->setRange(0, 0);
-        spinner->setFixedSize(16, 16);
-        spinner->setTextVisible(false);
+        auto *spinner = new BusySpinner(14, card_);
         cardLayout_->addWidget(
             row(card_, {spinner, secondary(QStringLiteral("Checking the update feed…"), card_)}, 7));
         break;
@@ -189,6 +194,8 @@ QWidget *AboutWindow::relationLine(const QString &liveVersion)
         if (!checkForUpdates_)
             return row(card_, {newer}, 10);
         auto *button = new QPushButton(QStringLiteral("Check for Updates…"), card_);
+        // A small button: beside the sentence it must fit the card's width.
+        button->setFont(Font::vtFootnote());
         connect(button, &QPushButton::clicked, this, [this] { checkForUpdates_(); });
         return row(card_, {newer, button}, 10);
     }

@@ -1,9 +1,9 @@
 #include "app/PaneForm.h"
 
 #include "ui/design/Font.h"
+#include "ui/design/SettingRow.h"
 
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -41,17 +41,10 @@ QLabel *PaneForm::addRow(QWidget *control, const QString &explanation)
 
 QWidget *PaneForm::labelled(const QString &label, QWidget *control)
 {
-    auto *holder = new QWidget(this);
-    auto *layout = new QHBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *text = new QLabel(label, holder);
-    text->setBuddy(control);
-    layout->addWidget(text);
-    layout->addStretch();
-    control->setParent(holder);
-    layout->addWidget(control);
+    auto *row = new SettingRow(label, std::nullopt, std::nullopt, control, this);
+    row->titleLabel()->setBuddy(control);
     control->setAccessibleName(label);
-    return holder;
+    return row;
 }
 
 void PaneForm::addSectionBreak()

@@ -17,11 +17,15 @@ SegmentedControl::SegmentedControl(const QList<Segment> &segments, QWidget *pare
     for (int index = 0; index < segments.size(); ++index) {
         auto *button = new QPushButton(segments.at(index).title, this);
         button->setCheckable(true);
-        button->setMinimumWidth(84);
         group_->addButton(button, index);
         layout->addWidget(button);
     }
-    layout->addStretch();
+    // Segments of one width, as a segmented control draws them.
+    int widest = 84;
+    for (QAbstractButton *button : group_->buttons())
+        widest = qMax(widest, button->sizeHint().width());
+    for (QAbstractButton *button : group_->buttons())
+        button->setFixedWidth(widest);
     connect(group_, &QButtonGroup::idClicked, this, [this](int index) {
         setValue(segments_.at(index).value);
         Q_EMIT chosen(value_);

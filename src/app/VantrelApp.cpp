@@ -2,6 +2,7 @@
 
 #include "app/AboutWindow.h"
 #include "app/AppActions.h"
+#include "app/AppIcon.h"
 #include "app/AppMenus.h"
 #include "app/AppcastUpdater.h"
 #include "app/ForegroundUpdateCheck.h"
@@ -28,6 +29,8 @@ VantrelApp::VantrelApp(const QString &storeFolder, std::unique_ptr<Updater> upda
     , storeFolder_(storeFolder)
     , updater_(std::move(updater))
 {
+    // Every window, the About window among them, and the window manager show this icon.
+    QApplication::setWindowIcon(AppIcon::make());
     // The registry is made on its first read, when the first window is built.
     StartupTrace::note(QStringLiteral("store"));
     // "appTheme" is followed by the theme manager, which every window's palette comes from.
