@@ -1,6 +1,6 @@
 // The shell's speed targets: start-up to the first painted window with 500 saved devices
-// (≤ 250 ms), an activity-sheet refresh over 1000 entries (≤ 5 ms), and the Undo and Redo
-// items recomputed (≤ 20 µs).
+// (≤ 250 ms), an activity-sheet refresh over 1000 entries (≤ 5 ms) and one refresh per burst of
+// notes, and the Undo and Redo items recomputed (≤ 20 µs).
 #include "app/ActivityLogSheet.h"
 #include "app/AppMenus.h"
 #include "app/MainWindow.h"
@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QListView>
 #include <QTemporaryDir>
 
 namespace {
@@ -90,6 +91,29 @@ static void ActivitySheetRefresh1000Entries(benchmark::State &state)
     }
 }
 BENCHMARK(ActivitySheetRefresh1000Entries)->Unit(benchmark::kMillisecond);
+
+// Fifty notes in one turn of the event loop, then the turn ends: the sheet refreshes once.
+static void ActivitySheetBurstOf50Notes(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    ActivityLog log(folder.filePath(QStringLiteral("activity.jsonl")), true);
+    ActivityLogSheet sheet(log);
+    sheet.resize(660, 600);
+    sheet.show();
+    const int before = sheet.refreshCount();
+    int bursts = 0;
+    for (auto _ : state) {
+        for (int index = 0; index < 50; ++index)
+            log.note(ActivityLogEntry::Kind::deckProblem, QStringLiteral("Deck A"),
+                     QStringLiteral("10.0.0.2"), {}, std::nullopt, QStringLiteral("Busy %1").arg(index), {});
+        // The notes' announcements, then the one refresh they asked for.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        ++bursts;
+    }
+    state.counters["refreshesPerBurst"] = double(sheet.refreshCount() - before) / qMax(1, bursts);
+}
+BENCHMARK(ActivitySheetBurstOf50Notes)->Unit(benchmark::kMillisecond);
 
 static void UndoRedoItemsRecomputed(benchmark::State &state)
 {

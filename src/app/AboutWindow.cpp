@@ -4,6 +4,7 @@
 #include "app/AppIcon.h"
 #include "app/BusySpinner.h"
 #include "app/LiveFeedChecker.h"
+#include "app/SecondaryText.h"
 #include "app/VersionOrder.h"
 #include "reports/AppIdentity.h"
 #include "ui/design/Font.h"
@@ -29,7 +30,7 @@ QLabel *secondary(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setWordWrap(true);
-    label->setForegroundRole(QPalette::PlaceholderText);
+    secondaryText(label);
     return label;
 }
 

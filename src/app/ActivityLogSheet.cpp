@@ -2,6 +2,7 @@
 
 #include "app/ActivityLogDelegate.h"
 #include "app/ActivityLogModel.h"
+#include "app/SecondaryText.h"
 #include "app/SegmentedControl.h"
 #include "routelog/ActivityLog.h"
 #include "routelog/ActivityLogBeacon.h"
@@ -71,7 +72,7 @@ ActivityLogSheet::ActivityLogSheet(ActivityLog &log, QWidget *parent)
     auto *footnote = new QLabel(
         QStringLiteral("Kept across launches. The newest %1 entries.").arg(ActivityLog::maxEntries), this);
     footnote->setFont(Font::vtFootnote());
-    footnote->setForegroundRole(QPalette::PlaceholderText);
+    secondaryText(footnote);
     footnote->setWordWrap(true);
     header->addWidget(footnote);
     layout->addLayout(header);
@@ -100,7 +101,7 @@ ActivityLogSheet::ActivityLogSheet(ActivityLog &log, QWidget *parent)
     emptyHeading_->setFont(Font::vtBodyEmphasis());
     emptyText_ = new QLabel(empty);
     emptyText_->setFont(Font::vtFootnote());
-    emptyText_->setForegroundRole(QPalette::PlaceholderText);
+    secondaryText(emptyText_);
     emptyText_->setWordWrap(true);
     emptyText_->setMaximumWidth(380);
     for (QLabel *part : {emptySymbol_, emptyHeading_, emptyText_}) {
@@ -140,9 +141,8 @@ void ActivityLogSheet::refresh()
 void ActivityLogSheet::updateHeader()
 {
     // Segment titles carry the counts of the whole log, whatever the filter.
-    const QList<QPushButton *> segments = filter_->findChildren<QPushButton *>();
-    segments.at(0)->setText(QStringLiteral("Failures (%1)").arg(model_->failureCount()));
-    segments.at(1)->setText(QStringLiteral("Everything (%1)").arg(model_->entryCount()));
+    filter_->setTitle(0, QStringLiteral("Failures (%1)").arg(model_->failureCount()));
+    filter_->setTitle(1, QStringLiteral("Everything (%1)").arg(model_->entryCount()));
     clear_->setEnabled(model_->entryCount() > 0);
     rebuildReportButton();
     const bool failures = model_->failuresOnly();

@@ -1,5 +1,6 @@
 #include "app/ConfigSectionForm.h"
 
+#include "app/SecondaryText.h"
 #include "ui/design/Font.h"
 
 #include <QCheckBox>
@@ -34,7 +35,7 @@ ConfigSectionForm::ConfigSectionForm(const Texts &texts, const ConfigTransferSer
     if (texts.subtitle) {
         auto *subtitle = new QLabel(*texts.subtitle, this);
         subtitle->setFont(Font::vtFootnote());
-        subtitle->setForegroundRole(QPalette::PlaceholderText);
+        secondaryText(subtitle);
         heading->addWidget(subtitle);
     }
     layout->addLayout(heading);

@@ -1,5 +1,6 @@
 #include "app/EmptyDetail.h"
 
+#include "app/SecondaryText.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 
@@ -25,7 +26,7 @@ EmptyDetail::EmptyDetail(QWidget *parent)
         new QLabel(QStringLiteral("Choose a device or a group from the sidebar, or add a new one."), this);
     description->setAlignment(Qt::AlignCenter);
     description->setWordWrap(true);
-    description->setForegroundRole(QPalette::PlaceholderText);
+    secondaryText(description);
     for (QWidget *part :
          {static_cast<QWidget *>(symbol), static_cast<QWidget *>(title), static_cast<QWidget *>(description)})
         layout->addWidget(part);

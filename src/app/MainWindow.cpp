@@ -101,10 +101,13 @@ void MainWindow::refreshDetail()
     if (identity == detailIdentity_ && detail_)
         return;
     detailIdentity_ = identity;
-    // A fresh panel per identity: nothing of the previous panel's view state carries over.
+    // A fresh panel per identity: nothing of the previous panel's view state carries over. It is
+    // made inside the split view (so it reads the window's values as it is built) and then moved
+    // to the old panel's place; the old one may be mid-signal, so it goes at the next turn.
     QWidget *fresh = makeDetail(identity);
     if (detail_) {
-        split_->replaceWidget(split_->indexOf(detail_), fresh);
+        split_->insertWidget(split_->indexOf(detail_), fresh);
+        detail_->hide();
         detail_->deleteLater();
     } else {
         split_->addWidget(fresh);

@@ -1,5 +1,6 @@
 #include "app/PaneForm.h"
 
+#include "app/SecondaryText.h"
 #include "ui/design/Font.h"
 #include "ui/design/SettingRow.h"
 
@@ -32,7 +33,7 @@ QLabel *PaneForm::addRow(QWidget *control, const QString &explanation)
         label = new QLabel(explanation, this);
         label->setWordWrap(true);
         label->setFont(Font::vtFootnote());
-        label->setForegroundRole(QPalette::PlaceholderText);
+        secondaryText(label);
         row->addWidget(label);
     }
     rows_->addLayout(row);

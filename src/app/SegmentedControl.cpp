@@ -1,6 +1,7 @@
 #include "app/SegmentedControl.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -20,16 +21,39 @@ SegmentedControl::SegmentedControl(const QList<Segment> &segments, QWidget *pare
         group_->addButton(button, index);
         layout->addWidget(button);
     }
-    // Segments of one width, as a segmented control draws them.
-    int widest = 84;
-    for (QAbstractButton *button : group_->buttons())
-        widest = qMax(widest, button->sizeHint().width());
-    for (QAbstractButton *button : group_->buttons())
-        button->setFixedWidth(widest);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    equalise();
     connect(group_, &QButtonGroup::idClicked, this, [this](int index) {
         setValue(segments_.at(index).value);
         Q_EMIT chosen(value_);
     });
+}
+
+// Segments of one width, as a segmented control draws them; measured again when the font or the
+// style changes the texts' widths.
+void SegmentedControl::equalise()
+{
+    int widest = 84;
+    for (QAbstractButton *button : group_->buttons())
+        widest = qMax(widest, button->fontMetrics().horizontalAdvance(button->text()) + 24);
+    for (QAbstractButton *button : group_->buttons())
+        button->setFixedWidth(widest);
+}
+
+void SegmentedControl::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange ||
+        event->type() == QEvent::PolishRequest)
+        equalise();
+}
+
+void SegmentedControl::setTitle(int index, const QString &title)
+{
+    if (group_->button(index)->text() == title)
+        return;
+    group_->button(index)->setText(title);
+    equalise();
 }
 
 void SegmentedControl::setValue(const QString &value)

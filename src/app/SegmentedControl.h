@@ -18,6 +18,8 @@ public:
     SegmentedControl(const QList<Segment> &segments, QWidget *parent = nullptr);
 
     QString value() const { return value_; }
+    // Retitles a segment (a count in its title, say); the segments stay of one width.
+    void setTitle(int index, const QString &title);
     void setValue(const QString &value);
     // -1 when the value names no segment.
     int selectedIndex() const;
@@ -25,7 +27,11 @@ public:
 Q_SIGNALS:
     void chosen(const QString &value);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void equalise();
     QList<Segment> segments_;
     QButtonGroup *group_;
     QString value_;

@@ -3,6 +3,7 @@
 #include "ShellConfig.h"
 #include "app/AboutWindow.h"
 #include "app/LiveFeedChecker.h"
+#include "app/SecondaryText.h"
 #include "app/Updater.h"
 #include "ui/design/Font.h"
 
@@ -23,7 +24,7 @@ UpdatesPane::UpdatesPane(Updater *updater, LiveFeedChecker *feed, QWidget *paren
     addRow(running);
     feedLine_ = new QLabel(this);
     feedLine_->setFont(Font::vtSupport());
-    feedLine_->setForegroundRole(QPalette::PlaceholderText);
+    secondaryText(feedLine_);
     feedLine_->setWordWrap(true);
     addRow(feedLine_);
     connect(feed_, &LiveFeedChecker::phaseChanged, this, &UpdatesPane::showPhase);

@@ -1,6 +1,7 @@
 #include "app/UsageConsentSheet.h"
 
 #include "ShellConfig.h"
+#include "app/SecondaryText.h"
 #include "reports/Analytics.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
@@ -75,7 +76,7 @@ UsageConsentSheet::UsageConsentSheet(Analytics &analytics, QWidget *parent)
     QLabel *footnote =
         wrapped(QStringLiteral("You can change this at any time in Settings › Privacy."), this);
     footnote->setFont(Font::vtFootnote());
-    footnote->setForegroundRole(QPalette::PlaceholderText);
+    secondaryText(footnote);
     layout->addWidget(footnote);
 
     auto *actions = new QHBoxLayout;

@@ -21,6 +21,7 @@
 #include "reports/AppIdentity.h"
 #include "sync/ConfigTransferService.h"
 #include "sync/TransferPrompt.h"
+#include "ui/design/ThemeManager.h"
 
 #include <QApplication>
 
@@ -34,6 +35,7 @@ VantrelApp::VantrelApp(const QString &storeFolder, std::unique_ptr<Updater> upda
     // The registry is made on its first read, when the first window is built.
     StartupTrace::note(QStringLiteral("store"));
     // "appTheme" is followed by the theme manager, which every window's palette comes from.
+    ThemeManager::shared().install();
     StartupTrace::note(QStringLiteral("theme"));
     quit_ = new QuitPath(this);
     quit_->setReopen([this] {

@@ -7,7 +7,6 @@
 #include "reports/AppIdentity.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
-#include "ui/design/ThemeManager.h"
 #include "ui/design/TypeScale.h"
 
 #include <QApplication>
@@ -21,11 +20,10 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(AppIdentity::version());
     // Debug lines still reach the application log's ring and file; only the console is spared.
     QLoggingCategory::setFilterRules(QStringLiteral("vantrel.*.debug=false"));
-    // The look comes first, so that the first window is drawn in the operator's scheme.
+    // Fonts and symbols come first; the application applies the operator's scheme before any window.
     DesignFonts::load();
     SymbolIcon::installTheme();
     TypeScale::shared().watchDesktop();
-    ThemeManager::shared().install();
 
     StoreLocation::ensureDirectory();
     DriverRegistry::registerAll();

@@ -12,6 +12,7 @@
 #include "routelog/ActivityLog.h"
 #include "ui/design/Font.h"
 #include "ui/design/SheetPresenter.h"
+#include "ui/design/ThemeManager.h"
 
 #include <QDialog>
 #include <QDir>
@@ -56,7 +57,9 @@ protected:
     void SetUp() override
     {
         AppFixture::SetUp();
+        // The look of the running application: its fonts, style and palette.
         DesignFonts::load();
+        ThemeManager::shared().install();
     }
 };
 } // namespace

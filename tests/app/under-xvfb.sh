@@ -17,7 +17,7 @@ xvfb-run -a -s "-screen 0 1400x900x24" bash -c '
   "$0" & pid=$!
   window=$(xdotool search --sync --onlyvisible --name "^Vantrel$" | head -n 1)
   sleep 1
-  import -window root "$1/app-xvfb.png"
+  import -window "$window" "$1/app-xvfb.png"
   xdotool windowfocus --sync "$window"
   xdotool key --clearmodifiers ctrl+q
   for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
