@@ -15,7 +15,7 @@ packages=(
   # services the tests start on their own (keyring, D-Bus, Avahi) and their clients
   dbus dbus-daemon gnome-keyring libsecret-tools avahi-daemon avahi-utils iproute2 python3
   # the application under a virtual display, its screenshots and the update-feed fixtures
-  xvfb xauth xdotool imagemagick libxml2-utils
+  xauth xdotool imagemagick libxml2-utils
 )
 
 missing=()

@@ -9,6 +9,7 @@
 #include "reports/AppIdentity.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
+#include "ui/design/SystemColor.h"
 #include "ui/design/ThemeManager.h"
 #include "ui/design/VTColor.h"
 
@@ -152,7 +153,7 @@ void AboutWindow::rebuildCard()
     case LiveFeedChecker::Phase::unavailable: {
         auto *symbol = new QLabel(card_);
         symbol->setPixmap(SymbolIcon::pixmap(QStringLiteral("wifi.slash"), 14,
-                                             palette().color(QPalette::PlaceholderText),
+                                             SystemColors::current(SystemColor::secondaryLabel),
                                              devicePixelRatioF()));
         cardLayout_->addWidget(
             row(card_,

@@ -3,6 +3,7 @@
 #include "drivers/router/proxy/PanelProxyQuitGuard.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSessionManager>
@@ -35,6 +36,22 @@ QuitPath::QuitPath(QObject *parent)
     qApp->setQuitOnLastWindowClosed(false);
     connect(qApp, &QGuiApplication::lastWindowClosed, this, &QuitPath::lastWindowClosed);
     connect(qApp, &QGuiApplication::commitDataRequest, this, &QuitPath::commitData);
+    qApp->installEventFilter(this);
+}
+
+bool QuitPath::eventFilter(QObject *, QEvent *event)
+{
+    if (event->type() != QEvent::ShortcutOverride)
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->keyCombination() != QKeyCombination(Qt::ControlModifier, Qt::Key_Q))
+        return false;
+    // Without a modal window the Quit item's own shortcut answers.
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || modal == question_)
+        return false;
+    requestQuit(modal->parentWidget() ? modal->parentWidget()->window() : nullptr);
+    return true;
 }
 
 void QuitPath::requestQuit(QWidget *window)

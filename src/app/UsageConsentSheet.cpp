@@ -3,6 +3,7 @@
 #include "ShellConfig.h"
 #include "app/SecondaryText.h"
 #include "reports/Analytics.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 
@@ -88,7 +89,9 @@ UsageConsentSheet::UsageConsentSheet(Analytics &analytics, QWidget *parent)
             [] { QDesktopServices::openUrl(QUrl(QString::fromUtf8(ShellConfig::privacyPage))); });
     auto *decline = new QPushButton(QStringLiteral("Don't Share"), this);
     auto *share = new QPushButton(QStringLiteral("Share"), this);
-    share->setDefault(true);
+    // The answer the sheet leads to: prominent, and Return presses it.
+    vtConfirmButton(share);
+    vtGlassButtonStyle(share, true);
     actions->addWidget(policy);
     actions->addStretch();
     actions->addWidget(decline);

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Starts the real application on a virtual display in private folders (the first run seeds the
-# simulated demo router), waits for its window, saves a screenshot and quits it with Ctrl+Q.
+# simulated demo router), waits for its window, saves a screenshot of it and quits it with Ctrl+Q.
 # Usage: under-xvfb.sh VANTREL SCREENSHOT_DIR
 set -euo pipefail
-vantrel=$1
-shots=$2
+vantrel=$(realpath "$1")
+mkdir -p "$2"
+shots=$(realpath "$2")
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
-mkdir -p "$shots" "$home/config" "$home/data" "$home/cache" "$home/runtime"
+mkdir -p "$home/config" "$home/data" "$home/cache" "$home/runtime"
 chmod 700 "$home/runtime"
 export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache
 export XDG_RUNTIME_DIR=$home/runtime QT_QPA_PLATFORM=xcb
@@ -15,10 +16,16 @@ export XDG_RUNTIME_DIR=$home/runtime QT_QPA_PLATFORM=xcb
 xvfb-run -a -s "-screen 0 1400x900x24" bash -c '
   set -euo pipefail
   "$0" & pid=$!
-  window=$(xdotool search --sync --onlyvisible --name "^Vantrel$" | head -n 1)
-  sleep 1
+  # A program that never shows its window fails here instead of hanging the run.
+  window=$(timeout 30 xdotool search --sync --onlyvisible --name "^Vantrel$" | head -n 1)
+  if [ -z "$window" ]; then echo "vantrel showed no window" >&2; kill "$pid" 2>/dev/null; exit 1; fi
+  # Past the 2 s after which the usage question covers the window: Ctrl+Q must still quit.
+  sleep 3
   import -window "$window" "$1/app-xvfb.png"
-  xdotool windowfocus --sync "$window"
+  # The key goes to the front window, the question when it is shown (no window manager moves
+  # the focus to it here).
+  front=$(xdotool search --onlyvisible --pid "$pid" | tail -n 1)
+  xdotool windowfocus --sync "${front:-$window}"
   xdotool key --clearmodifiers ctrl+q
   for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$pid" 2>/dev/null; then echo "vantrel did not quit on Ctrl+Q" >&2; kill "$pid"; exit 1; fi
