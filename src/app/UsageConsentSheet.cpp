@@ -89,9 +89,8 @@ UsageConsentSheet::UsageConsentSheet(Analytics &analytics, QWidget *parent)
             [] { QDesktopServices::openUrl(QUrl(QString::fromUtf8(ShellConfig::privacyPage))); });
     auto *decline = new QPushButton(QStringLiteral("Don't Share"), this);
     auto *share = new QPushButton(QStringLiteral("Share"), this);
-    // The answer the sheet leads to: prominent, and Return presses it.
+    // The answer the sheet leads to: Return presses it.
     vtConfirmButton(share);
-    vtGlassButtonStyle(share, true);
     actions->addWidget(policy);
     actions->addStretch();
     actions->addWidget(decline);

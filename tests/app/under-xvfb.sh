@@ -19,9 +19,10 @@ xvfb-run -a -s "-screen 0 1400x900x24" bash -c '
   # A program that never shows its window fails here instead of hanging the run.
   window=$(timeout 30 xdotool search --sync --onlyvisible --name "^Vantrel$" | head -n 1)
   if [ -z "$window" ]; then echo "vantrel showed no window" >&2; kill "$pid" 2>/dev/null; exit 1; fi
-  # Past the 2 s after which the usage question covers the window: Ctrl+Q must still quit.
-  sleep 3
+  sleep 1
   import -window "$window" "$1/app-xvfb.png"
+  # Past the 2 s after which the usage question covers the window: Ctrl+Q must still quit.
+  sleep 2.5
   # The key goes to the front window, the question when it is shown (no window manager moves
   # the focus to it here).
   front=$(xdotool search --onlyvisible --pid "$pid" | tail -n 1)
