@@ -11,7 +11,7 @@
 #
 # A new folder needs only a CMakeLists.txt with this one call: src/CMakeLists.txt finds it. A
 # folder without sources (yet) is an interface library, so others may already name it in DEPS.
-# Folders under src/ui join the umbrella vantrel_ui, all others vantrel_engine. NO_UNITY builds the
+# Folders under src/ui and src/app join the umbrella vantrel_ui, all others vantrel_engine. NO_UNITY builds the
 # folder file by file, for sources that keep private helpers of the same name.
 
 set(VANTREL_SOURCE_ROOT ${CMAKE_SOURCE_DIR}/src)
@@ -26,6 +26,8 @@ function(vantrel_module)
   file(RELATIVE_PATH folder ${VANTREL_SOURCE_ROOT} ${CMAKE_CURRENT_SOURCE_DIR})
   vantrel_module_target(${folder} target)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  # A folder's main.cpp is its executable's, never its library's.
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
 
   # The module's own include folder: build/include/<target>/<folder>/Name.h -> the real header.
@@ -52,7 +54,7 @@ function(vantrel_module)
     endif()
     if(target STREQUAL "vantrel_core" OR target STREQUAL "vantrel_ui_design")
       vantrel_pch(${target})
-    elseif(folder MATCHES "^ui(/|$)")
+    elseif(folder MATCHES "^(ui|app)(/|$)")
       vantrel_pch_from(${target} vantrel_ui_design)
     else()
       vantrel_pch_from(${target} vantrel_core)
@@ -65,7 +67,7 @@ function(vantrel_module)
 
   set_property(GLOBAL APPEND PROPERTY VANTREL_MODULES ${target})
   set_property(GLOBAL PROPERTY VANTREL_DEPS_${target} ${deps})
-  if(folder MATCHES "^ui(/|$)")
+  if(folder MATCHES "^(ui|app)(/|$)")
     set_property(GLOBAL APPEND PROPERTY VANTREL_UI_MODULES ${target})
   else()
     set_property(GLOBAL APPEND PROPERTY VANTREL_ENGINE_MODULES ${target})

@@ -16,6 +16,8 @@ packages=(
   dbus dbus-daemon gnome-keyring libsecret-tools avahi-daemon avahi-utils iproute2 python3
   # the reference relay the panel-proxy benchmark measures against
   socat
+  # the application under a virtual display, its screenshots and the update-feed fixtures
+  xauth xdotool imagemagick libxml2-utils
 )
 
 missing=()

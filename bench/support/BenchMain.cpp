@@ -1,8 +1,10 @@
-// The main of every benchmark program: the code under measure expects a Qt application.
+// The main of every benchmark program: the code under measure expects a Qt application (a GUI
+// one, on the offscreen platform, for the benchmarks of windows).
 #include <benchmark/benchmark.h>
 
 #ifdef VANTREL_BENCH_GUI
 #include <QApplication>
+#include <QTemporaryDir>
 #include <cstdlib>
 using BenchApplication = QApplication;
 #else
@@ -14,6 +16,15 @@ int main(int argc, char **argv)
 {
 #ifdef VANTREL_BENCH_GUI
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Windows read and write preferences and stores: a private home keeps the user's own apart.
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 2;
+    const QByteArray root = home.path().toUtf8();
+    ::setenv("HOME", root.constData(), 1);
+    ::setenv("XDG_DATA_HOME", QByteArray(root + "/data").constData(), 1);
+    ::setenv("XDG_CONFIG_HOME", QByteArray(root + "/config").constData(), 1);
+    ::setenv("XDG_CACHE_HOME", QByteArray(root + "/cache").constData(), 1);
 #endif
     BenchApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -1,19 +1,16 @@
-#include "core/AppLog.h"
+#include "app/MainWindow.h"
+#include "app/VantrelApp.h"
 #include "core/StoreLocation.h"
 #include "drivers/DriverRegistry.h"
 #include "drivers/router/proxy/PanelProxyClaims.h"
 #include "registry/BonjourResolver.h"
-#include "registry/ConnectionStore.h"
 #include "reports/AppIdentity.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
-#include "ui/design/ThemeManager.h"
 #include "ui/design/TypeScale.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
-#include <QMainWindow>
-#include <QTimer>
 
 int main(int argc, char **argv)
 {
@@ -23,27 +20,17 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(AppIdentity::version());
     // Debug lines still reach the application log's ring and file; only the console is spared.
     QLoggingCategory::setFilterRules(QStringLiteral("vantrel.*.debug=false"));
-    // The look comes first, so that the first window is drawn in the operator's scheme.
+    // Fonts and symbols come first; the application applies the operator's scheme before any window.
     DesignFonts::load();
     SymbolIcon::installTheme();
     TypeScale::shared().watchDesktop();
-    ThemeManager::shared().install();
 
     StoreLocation::ensureDirectory();
-    ConnectionStore registry;
-    AppLog::info(LogSubsystem::app, AppIdentity::launchLine());
     DriverRegistry::registerAll();
     BonjourResolver::installForDrivers();
     PanelProxyClaims::install();
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Vantrel"));
-    window.resize(1100, 720);
-    window.show();
-    // The window's launch work: capture cards and record prefixes are watched from the start;
-    // saved devices are connected a moment later, so the window is drawn first.
-    registry.startWatchingCaptureDevices();
-    registry.startRecordPrefixRollover();
-    QTimer::singleShot(200, &registry, [&registry] { registry.autoConnectOnLaunch(true); });
+    VantrelApp vantrel;
+    vantrel.newWindow()->show();
     return QApplication::exec();
 }

@@ -136,7 +136,7 @@ QList<RouterConnection> ConnectionStore::seed()
     return {demo};
 }
 
-void ConnectionStore::save()
+std::expected<void, QString> ConnectionStore::save()
 {
     // Most saves follow an edit of one entry: only changed entries are encoded again.
     QJsonArray array;
@@ -154,12 +154,13 @@ void ConnectionStore::save()
     encoded_ = std::move(encoded);
     if (keepUnreadableFile_) {
         if (array.isEmpty())
-            return;
+            return {};
         keepUnreadableFile_ = false;
     }
-    if (auto saved = JsonStoreFile(QStringLiteral("ConnectionStore"), storeURL_).save(QJsonDocument(array));
-        !saved)
+    auto saved = JsonStoreFile(QStringLiteral("ConnectionStore"), storeURL_).save(QJsonDocument(array));
+    if (!saved)
         Q_EMIT saveFailed(saved.error());
+    return saved;
 }
 
 void ConnectionStore::setConnections(const QList<RouterConnection> &connections)

@@ -37,6 +37,7 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <expected>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -86,7 +87,8 @@ public:
     // place because it could not be moved.
     static std::optional<QList<RouterConnection>> load(const QString &path, bool *setAsideFailed = nullptr);
     static QList<RouterConnection> seed();
-    void save();
+    // The operator's sentence when the list could not be written.
+    std::expected<void, QString> save();
 
     // --- State (ConnectionStore.cpp)
     const QList<RouterConnection> &connections() const { return connections_; }

@@ -64,7 +64,9 @@ ConfigArchive::Summary ConnectionStore::importConfiguration(const ConfigArchive 
         groups_->evict(entry.id, entry.kindForLinking());
     if (assignMissingDeckIDs())
         Q_EMIT connectionsChanged();
-    save();
+    // An import that could not be written is not announced as done.
+    if (const auto saved = save(); !saved)
+        summary.saveFailure = saved.error();
 
     if (sections.panels)
         summary.panelsAdded = panelStore_->importAll(archive.panels, archive.activePanels);

@@ -24,6 +24,8 @@ struct ConfigArchive {
         int salvosAdded = 0;
         int labelSetsImported = 0;
         int groupsAdded = 0;
+        // Set when the merged list could not be saved: the operator's sentence.
+        std::optional<QString> saveFailure;
 
         bool operator==(const Summary &) const = default;
         // The summary as one sentence for the operator.

@@ -1,0 +1,135 @@
+// The shell's speed targets: start-up to the first painted window with 500 saved devices
+// (≤ 250 ms), an activity-sheet refresh over 1000 entries (≤ 5 ms) and one refresh per burst of
+// notes, and the Undo and Redo items recomputed (≤ 20 µs).
+#include "app/ActivityLogSheet.h"
+#include "app/AppMenus.h"
+#include "app/MainWindow.h"
+#include "app/Updater.h"
+#include "app/VantrelApp.h"
+#include "core/MemorySecretStore.h"
+#include "core/Preferences.h"
+#include "core/UndoManager.h"
+#include "registry/ConnectionStore.h"
+#include "routelog/ActivityLog.h"
+#include "ui/design/SymbolIcon.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QListView>
+#include <QTemporaryDir>
+
+namespace {
+class IdleUpdater : public Updater {
+public:
+    bool automaticallyChecks() const override { return false; }
+    void setAutomaticallyChecks(bool) override { }
+    void setCheckInterval(qint64) override { }
+    bool canCheckForUpdates() const override { return true; }
+    bool updateInProgress() const override { return false; }
+    std::optional<QDateTime> lastCheckDate() const override { return std::nullopt; }
+    void checkForUpdates() override { }
+    void checkForUpdatesInBackground() override { }
+};
+
+// A store folder holding `count` saved routers that are never connected.
+void seedDevices(const QString &folder, int count)
+{
+    ConnectionStore store(folder);
+    QList<RouterConnection> records;
+    for (int index = 0; index < count; ++index) {
+        RouterConnection entry;
+        entry.name = QStringLiteral("Router %1").arg(index);
+        entry.vendor = RouterVendor::blackmagicVideohub;
+        entry.host = QStringLiteral("10.1.%1.%2").arg(index / 200).arg(index % 200 + 1);
+        entry.port = 9990;
+        records.append(entry);
+    }
+    store.setConnections(records);
+    (void)store.save();
+}
+} // namespace
+
+static void StartUpToFirstPaintedWindow500Devices(benchmark::State &state)
+{
+    MemorySecretStore secrets;
+    SecretStore::install(&secrets);
+    SymbolIcon::installTheme();
+    Preferences::settings()->setValue(QStringLiteral("autoConnectOnLaunch"), false);
+    QTemporaryDir folder;
+    seedDevices(folder.path(), 500);
+    for (auto _ : state) {
+        VantrelApp app(folder.path(), std::make_unique<IdleUpdater>());
+        MainWindow *window = app.newWindow();
+        window->show();
+        window->repaint();
+        benchmark::DoNotOptimize(window->grab());
+        state.PauseTiming();
+        delete window;
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    SecretStore::install(nullptr);
+}
+BENCHMARK(StartUpToFirstPaintedWindow500Devices)->Unit(benchmark::kMillisecond);
+
+static void ActivitySheetRefresh1000Entries(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    ActivityLog log(folder.filePath(QStringLiteral("activity.jsonl")), false);
+    for (int index = 0; index < 1000; ++index)
+        log.note(index % 3 ? ActivityLogEntry::Kind::clipFailed : ActivityLogEntry::Kind::erase,
+                 QStringLiteral("Deck A"), QStringLiteral("10.0.0.2"),
+                 QStringLiteral("Clip%1.mov").arg(index), ActivityLogEntry::Phase::streaming,
+                 QStringLiteral("The clip did not land."), QStringLiteral("550 aborted"));
+    ActivityLogSheet sheet(log);
+    sheet.resize(660, 600);
+    sheet.show();
+    for (auto _ : state) {
+        sheet.refresh();
+        sheet.list()->repaint();
+    }
+}
+BENCHMARK(ActivitySheetRefresh1000Entries)->Unit(benchmark::kMillisecond);
+
+// Fifty notes in one turn of the event loop, then the turn ends: the sheet refreshes once.
+static void ActivitySheetBurstOf50Notes(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    ActivityLog log(folder.filePath(QStringLiteral("activity.jsonl")), true);
+    ActivityLogSheet sheet(log);
+    sheet.resize(660, 600);
+    sheet.show();
+    const int before = sheet.refreshCount();
+    int bursts = 0;
+    for (auto _ : state) {
+        for (int index = 0; index < 50; ++index)
+            log.note(ActivityLogEntry::Kind::deckProblem, QStringLiteral("Deck A"),
+                     QStringLiteral("10.0.0.2"), {}, std::nullopt, QStringLiteral("Busy %1").arg(index), {});
+        // The notes' announcements, then the one refresh they asked for.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        ++bursts;
+    }
+    state.counters["refreshesPerBurst"] = double(sheet.refreshCount() - before) / qMax(1, bursts);
+}
+BENCHMARK(ActivitySheetBurstOf50Notes)->Unit(benchmark::kMillisecond);
+
+static void UndoRedoItemsRecomputed(benchmark::State &state)
+{
+    MemorySecretStore secrets;
+    SecretStore::install(&secrets);
+    QTemporaryDir folder;
+    seedDevices(folder.path(), 50);
+    VantrelApp app(folder.path(), std::make_unique<IdleUpdater>());
+    MainWindow *window = app.newWindow();
+    window->pointUndoHere();
+    window->undoManager().registerUndo([] {});
+    window->undoManager().setActionName(QStringLiteral("Rename Device"));
+    app.store().setSelection(SidebarSelection::device(app.store().connections().at(10).id));
+    for (auto _ : state)
+        window->menus().refreshNow();
+    delete window;
+    SecretStore::install(nullptr);
+}
+BENCHMARK(UndoRedoItemsRecomputed)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class LiveFeedChecker;
+class QLabel;
+class QVBoxLayout;
+
+// The About window: the application's name, version and build, which build is live on the
+// update feed and how this one relates to it, and a link to the maker's home page. It reads the
+// feed each time it is opened; it never installs anything.
+class AboutWindow : public QWidget {
+    Q_OBJECT
+public:
+    // `checkForUpdates` empty: the card offers no button.
+    explicit AboutWindow(std::function<void()> checkForUpdates, LiveFeedChecker *feed = nullptr,
+                         QWidget *parent = nullptr);
+
+    LiveFeedChecker &feed() const { return *feed_; }
+    // The card's texts, top to bottom (for the tests and accessibility).
+    QStringList cardTexts() const;
+    // "—" when the build carries no version.
+    static QString installedVersion();
+    static QString installedBuild();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void rebuildCard();
+    QWidget *relationLine(const QString &liveVersion);
+
+    std::function<void()> checkForUpdates_;
+    LiveFeedChecker *feed_;
+    QWidget *card_;
+    QVBoxLayout *cardLayout_;
+};

@@ -1,0 +1,219 @@
+#include "app/ActivityLogSheet.h"
+
+#include "app/ActivityLogDelegate.h"
+#include "app/ActivityLogModel.h"
+#include "app/SecondaryText.h"
+#include "app/SegmentedControl.h"
+#include "routelog/ActivityLog.h"
+#include "routelog/ActivityLogBeacon.h"
+#include "ui/design/EnvScope.h"
+#include "ui/design/Font.h"
+#include "ui/design/SymbolIcon.h"
+#include "ui/design/ViewServices.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+ActivityLogSheet::ActivityLogSheet(ActivityLog &log, QWidget *parent)
+    : QDialog(parent)
+    , log_(log)
+    , model_(new ActivityLogModel(log, this))
+{
+    setObjectName(QStringLiteral("activityLog"));
+    setWindowTitle(QStringLiteral("Log"));
+    setMinimumSize(480, 320);
+    setMaximumWidth(820);
+    setMaximumHeight(int(std::max(EnvScope::vtWindowHeight(parent) - 80, 360.0)));
+    resize(660, std::min(maximumHeight(), 560));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *header = new QVBoxLayout;
+    header->setContentsMargins(16, 16, 16, 16);
+    header->setSpacing(8);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(10);
+    auto *title = new QLabel(QStringLiteral("Log"), this);
+    title->setFont(Font::vtTitle());
+    titleRow->addWidget(title);
+    titleRow->addStretch();
+    auto *copy = new QPushButton(QStringLiteral("Copy All"), this);
+    copy->setToolTip(QStringLiteral("Put everything shown here on the clipboard, ready to send"));
+    connect(copy, &QPushButton::clicked, this, &ActivityLogSheet::copyAll);
+    titleRow->addWidget(copy);
+    clear_ = new QPushButton(QStringLiteral("Clear…"), this);
+    connect(clear_, &QPushButton::clicked, this, &ActivityLogSheet::askToClear);
+    titleRow->addWidget(clear_);
+    auto *done = new QPushButton(QStringLiteral("Done"), this);
+    done->setDefault(true);
+    connect(done, &QPushButton::clicked, this, &QDialog::accept);
+    titleRow->addWidget(done);
+    titleRow_ = titleRow;
+    header->addLayout(titleRow);
+    filter_ = new SegmentedControl(
+        {{QString(), QStringLiteral("failures")}, {QString(), QStringLiteral("everything")}}, this);
+    filter_->setValue(QStringLiteral("failures"));
+    connect(filter_, &SegmentedControl::chosen, this, [this](const QString &value) {
+        model_->setFailuresOnly(value == QLatin1String("failures"));
+        updateHeader();
+    });
+    header->addWidget(filter_);
+    auto *footnote = new QLabel(
+        QStringLiteral("Kept across launches. The newest %1 entries.").arg(ActivityLog::maxEntries), this);
+    footnote->setFont(Font::vtFootnote());
+    secondaryText(footnote);
+    footnote->setWordWrap(true);
+    header->addWidget(footnote);
+    layout->addLayout(header);
+    auto *divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(divider);
+
+    body_ = new QStackedWidget(this);
+    list_ = new QListView(body_);
+    list_->setModel(model_);
+    list_->setItemDelegate(new ActivityLogDelegate(list_));
+    list_->setFrameShape(QFrame::NoFrame);
+    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list_->setUniformItemSizes(false);
+    list_->setSelectionMode(QAbstractItemView::NoSelection);
+    list_->setAccessibleName(QStringLiteral("Log entries"));
+    body_->addWidget(list_);
+    auto *empty = new QWidget(body_);
+    auto *emptyLayout = new QVBoxLayout(empty);
+    emptyLayout->setContentsMargins(24, 24, 24, 24);
+    emptyLayout->setSpacing(8);
+    emptyLayout->addStretch();
+    emptySymbol_ = new QLabel(empty);
+    emptyHeading_ = new QLabel(empty);
+    emptyHeading_->setFont(Font::vtBodyEmphasis());
+    emptyText_ = new QLabel(empty);
+    emptyText_->setFont(Font::vtFootnote());
+    secondaryText(emptyText_);
+    emptyText_->setWordWrap(true);
+    emptyText_->setMaximumWidth(380);
+    for (QLabel *part : {emptySymbol_, emptyHeading_, emptyText_}) {
+        part->setAlignment(Qt::AlignCenter);
+        emptyLayout->addWidget(part, 0, Qt::AlignHCenter);
+    }
+    emptyLayout->addStretch();
+    body_->addWidget(empty);
+    layout->addWidget(body_, 1);
+
+    connect(&ActivityLogBeacon::shared(), &ActivityLogBeacon::generationChanged, this,
+            &ActivityLogSheet::scheduleRefresh);
+    updateHeader();
+}
+
+bool ActivityLogSheet::showsEmptyState() const
+{
+    return body_->currentIndex() == 1;
+}
+
+void ActivityLogSheet::scheduleRefresh()
+{
+    if (pending_)
+        return;
+    pending_ = true;
+    QTimer::singleShot(0, this, &ActivityLogSheet::refresh);
+}
+
+void ActivityLogSheet::refresh()
+{
+    pending_ = false;
+    ++refreshes_;
+    model_->reload();
+    updateHeader();
+}
+
+void ActivityLogSheet::updateHeader()
+{
+    // Segment titles carry the counts of the whole log, whatever the filter.
+    filter_->setTitle(0, QStringLiteral("Failures (%1)").arg(model_->failureCount()));
+    filter_->setTitle(1, QStringLiteral("Everything (%1)").arg(model_->entryCount()));
+    clear_->setEnabled(model_->entryCount() > 0);
+    rebuildReportButton();
+    const bool failures = model_->failuresOnly();
+    body_->setCurrentIndex(model_->rowCount() > 0 ? 0 : 1);
+    emptySymbol_->setPixmap(
+        SymbolIcon::pixmap(failures ? QStringLiteral("checkmark.seal") : QStringLiteral("text.append"), 34,
+                           palette().color(QPalette::PlaceholderText), devicePixelRatioF()));
+    emptyHeading_->setText(failures ? QStringLiteral("Nothing has failed")
+                                    : QStringLiteral("Nothing logged yet"));
+    emptyText_->setText(
+        failures
+            ? QStringLiteral("Clips that did not land, decks that could not be listed or erased, and the "
+                             "server when it stopped answering all appear here.")
+            : QStringLiteral("Failures and erases are recorded as they happen."));
+}
+
+// The report button comes from the feedback subsystem; without it the sheet offers none.
+void ActivityLogSheet::rebuildReportButton()
+{
+    const auto &make = ViewServices::shared().reportButton;
+    const bool wanted = make && model_->failureCount() > 0;
+    if (wanted == (report_ != nullptr))
+        return;
+    if (!wanted) {
+        delete report_;
+        report_ = nullptr;
+        return;
+    }
+    const QList<ActivityLogEntry> failures = log_.entries(true);
+    ReportButtonRequest request;
+    request.kind = QStringLiteral("bug");
+    request.title = QStringLiteral("Report…");
+    request.hostedInSheet = true;
+    if (!failures.isEmpty()) {
+        const ActivityLogEntry &newest = failures.constFirst();
+        const QStringList lines =
+            newest.reason.split(QRegularExpression(QStringLiteral("[\\r\\n]")), Qt::SkipEmptyParts);
+        QVariantMap &context = request.context;
+        context.insert(QStringLiteral("source"), QStringLiteral("log"));
+        context.insert(QStringLiteral("errorCategory"), QStringLiteral("activity"));
+        context.insert(QStringLiteral("errorCode"), ActivityLogEntry::rawValue(newest.kind));
+        context.insert(QStringLiteral("operation"),
+                       newest.phase ? ActivityLogEntry::rawValue(*newest.phase) : QString());
+        context.insert(
+            QStringLiteral("correlationID"),
+            QString(QStringLiteral("a-") + newest.id.toString(QUuid::WithoutBraces).left(8).toLower()));
+        context.insert(QStringLiteral("occurredAt"), newest.at);
+        context.insert(QStringLiteral("message"), lines.value(0));
+    }
+    report_ = make(request, this);
+    report_->setToolTip(QStringLiteral("Send these failures to the Vantrel developer as a bug report"));
+    static_cast<QHBoxLayout *>(titleRow_)->insertWidget(3, report_);
+}
+
+void ActivityLogSheet::copyAll() const
+{
+    QApplication::clipboard()->setText(log_.text(model_->failuresOnly()));
+}
+
+void ActivityLogSheet::askToClear()
+{
+    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Clear the log?"),
+                                QStringLiteral("Clear the log?"), QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("clearQuestion"));
+    box->setInformativeText(
+        QStringLiteral("Everything recorded so far is deleted, including the erase transcripts. Copy "
+                       "anything you still need first."));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton *cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    QPushButton *clear = box->addButton(QStringLiteral("Clear"), QMessageBox::DestructiveRole);
+    box->setDefaultButton(cancel);
+    connect(clear, &QPushButton::clicked, this, [this] { log_.clear(); });
+    box->open();
+}

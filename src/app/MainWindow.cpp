@@ -1,0 +1,231 @@
+#include "app/MainWindow.h"
+
+#include "app/AppActions.h"
+#include "app/AppMenus.h"
+#include "app/ConfigTransferSheets.h"
+#include "app/EmptyDetail.h"
+#include "app/StartupTrace.h"
+#include "app/UsageConsentPresenter.h"
+#include "core/UndoManager.h"
+#include "groups/DeviceGroupStore.h"
+#include "registry/ConnectionStore.h"
+#include "registry/EditorTarget.h"
+#include "ui/design/EnvScope.h"
+#include "ui/design/SheetPresenter.h"
+#include "ui/design/ViewServices.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QSplitter>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+QString identityOf(const ConnectionStore &store)
+{
+    if (!store.selection())
+        return QStringLiteral("empty");
+    if (const auto *device = std::get_if<SidebarSelection::Device>(&store.selection()->value))
+        return store.selectedConnection()
+            ? QStringLiteral("device:") + device->id.toString(QUuid::WithoutBraces)
+            : QStringLiteral("empty");
+    const auto &group = std::get<SidebarSelection::Group>(store.selection()->value);
+    return store.selectedGroup() ? QStringLiteral("group:") + group.id.toString(QUuid::WithoutBraces)
+                                 : QStringLiteral("empty");
+}
+
+QString editorIdentity(const EditorTarget &target)
+{
+    if (const auto *fresh = std::get_if<EditorTarget::New>(&target.value))
+        return QStringLiteral("new-") + RouterVendors::rawValue(fresh->vendor);
+    return std::get<EditorTarget::Existing>(target.value).connection.id.toString(QUuid::WithoutBraces);
+}
+} // namespace
+
+MainWindow::MainWindow(ConnectionStore &store, TypingUndo &typing, const AppActions &actions, QWidget *parent)
+    : QMainWindow(parent)
+    , store_(store)
+    , undo_(new UndoManager(this))
+    , editorSheet_(new SheetPresenter(this))
+    , transferSheet_(new SheetPresenter(this))
+    , consent_(new UsageConsentPresenter(this))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Vantrel"));
+    setMinimumSize(minimumWidth, minimumHeight);
+    resize(1180, 760);
+    menus_ = new AppMenus(*this, store, typing, actions);
+    buildLayout();
+
+    connect(&store, &ConnectionStore::selectionChanged, this, &MainWindow::refreshDetail);
+    connect(&store, &ConnectionStore::connectionsChanged, this, &MainWindow::refreshDetail);
+    connect(&store.groups(), &DeviceGroupStore::changed, this, &MainWindow::groupsChanged);
+    connect(&store, &ConnectionStore::editorTargetChanged, this, &MainWindow::presentEditor);
+    connect(&store, &ConnectionStore::transferPromptChanged, this, &MainWindow::presentTransfer);
+    // Closing a sheet in one window clears the value for every window.
+    connect(editorSheet_, &SheetPresenter::cleared, this, [this] { store_.setEditorTarget(std::nullopt); });
+    connect(transferSheet_, &SheetPresenter::cleared, this,
+            [this] { store_.setTransferPrompt(std::nullopt); });
+    refreshDetail();
+}
+
+MainWindow::~MainWindow()
+{
+    // The history goes before the window announces its end: the stores hold it weakly, so by the
+    // time the application hears of the close they already see it gone and can be re-pointed.
+    delete undo_;
+}
+
+void MainWindow::buildLayout()
+{
+    toolBar_ = addToolBar(QStringLiteral("Device"));
+    toolBar_->setObjectName(QStringLiteral("detailToolBar"));
+    toolBar_->setMovable(false);
+    toolBar_->hide(); // shown by a detail that puts items in it
+
+    split_ = new QSplitter(Qt::Horizontal, this);
+    split_->setChildrenCollapsible(false);
+    if (const auto &sidebar = ViewServices::shared().sidebar) {
+        QWidget *column = sidebar(store_, split_);
+        column->setMinimumWidth(240);
+        column->setMaximumWidth(360);
+        split_->addWidget(column);
+    }
+    setCentralWidget(split_);
+}
+
+void MainWindow::refreshDetail()
+{
+    const QString identity = identityOf(store_);
+    if (identity == detailIdentity_ && detail_)
+        return;
+    detailIdentity_ = identity;
+    // A fresh panel per identity: nothing of the previous panel's view state carries over. It is
+    // made inside the split view (so it reads the window's values as it is built) and then moved
+    // to the old panel's place; the old one may be mid-signal, so it goes at the next turn.
+    QWidget *fresh = makeDetail(identity);
+    if (detail_) {
+        split_->insertWidget(split_->indexOf(detail_), fresh);
+        detail_->hide();
+        detail_->deleteLater();
+    } else {
+        split_->addWidget(fresh);
+    }
+    split_->setStretchFactor(split_->indexOf(fresh), 1);
+    detail_ = fresh;
+    toolBar_->clear();
+    toolBar_->hide();
+    setWindowTitle(QStringLiteral("Vantrel"));
+}
+
+QWidget *MainWindow::makeDetail(const QString &identity)
+{
+    const ViewServices &views = ViewServices::shared();
+    if (identity.startsWith(QLatin1String("device:")) && views.devicePanel) {
+        if (RouterController *controller = store_.controller(*store_.selectedConnection()))
+            return views.devicePanel(*controller, split_);
+    }
+    if (identity.startsWith(QLatin1String("group:")) && views.groupPanel)
+        return views.groupPanel(store_, store_.selectedGroup()->id, split_);
+    return new EmptyDetail(split_);
+}
+
+void MainWindow::presentEditor()
+{
+    const std::optional<EditorTarget> &target = store_.editorTarget();
+    const auto &editor = ViewServices::shared().deviceEditor;
+    if (!target || !editor) {
+        editorSheet_->clear();
+        return;
+    }
+    editorSheet_->present(editorIdentity(*target), [this, target = *target, editor](QWidget *window) {
+        QDialog *sheet = editor(store_, target, window);
+        // A sheet is no child of the split view: the window size is handed to it.
+        EnvScope::publish(sheet, EnvKey::vtWindowWidth, double(split_->width()));
+        EnvScope::publish(sheet, EnvKey::vtWindowHeight, double(split_->height()));
+        return sheet;
+    });
+}
+
+void MainWindow::presentTransfer()
+{
+    if (!store_.transferPrompt()) {
+        transferSheet_->clear();
+        return;
+    }
+    ConfigTransferSheets::present(*transferSheet_, store_, *store_.transferPrompt());
+}
+
+void MainWindow::groupsChanged()
+{
+    if (store_.selection() && std::holds_alternative<SidebarSelection::Group>(store_.selection()->value) &&
+        !store_.selectedGroup())
+        store_.setSelection(std::nullopt);
+    store_.refreshGroupFollowers();
+    refreshDetail();
+}
+
+void MainWindow::publishSize()
+{
+    EnvScope::publish(this, EnvKey::vtWindowHeight, double(split_->height()));
+    EnvScope::publish(this, EnvKey::vtWindowWidth, double(split_->width()));
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    publishSize();
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    publishSize();
+    if (shown_)
+        return;
+    shown_ = true;
+    // After the first paint: the launch work never holds up the window's first frame.
+    QTimer::singleShot(0, this, [this] {
+        Q_EMIT firstShown();
+        runLaunch();
+    });
+}
+
+bool MainWindow::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate) {
+        if (shown_)
+            pointUndoHere();
+        // Capture cards plugged in while the application was behind show up at once.
+        QTimer::singleShot(0, &store_, &ConnectionStore::refreshCaptureDevices);
+    }
+    return QMainWindow::event(event);
+}
+
+// Device and group edits land in the history of the window the operator works in.
+void MainWindow::pointUndoHere()
+{
+    if (store_.undoManager() == undo_)
+        return;
+    store_.setUndoManager(undo_);
+    store_.groups().setUndoManager(undo_);
+    Q_EMIT undoPointed();
+}
+
+void MainWindow::runLaunch()
+{
+    // No view publishes the compact layout, so every report says wide; the first tells the store
+    // to forget the selection it made by itself at start-up.
+    store_.windowLayout(EnvScope::vtPhoneLayout(this), !reportedLayout_);
+    reportedLayout_ = true;
+    StartupTrace::note(QStringLiteral("window: layout report"));
+    pointUndoHere();
+    StartupTrace::note(QStringLiteral("window: undo history"));
+    store_.startWatchingCaptureDevices();
+    StartupTrace::note(QStringLiteral("window: capture watch"));
+    store_.startRecordPrefixRollover();
+    StartupTrace::note(QStringLiteral("window: record-prefix rollover"));
+    store_.autoConnectOnLaunch(true);
+    StartupTrace::note(QStringLiteral("window: launch connect"));
+}

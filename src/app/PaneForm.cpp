@@ -1,0 +1,57 @@
+#include "app/PaneForm.h"
+
+#include "app/SecondaryText.h"
+#include "ui/design/Font.h"
+#include "ui/design/SettingRow.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QVBoxLayout>
+
+PaneForm::PaneForm(QWidget *parent)
+    : QWidget(parent)
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(20, 0, 20, 16);
+    auto *group = new QFrame(this);
+    group->setObjectName(QStringLiteral("paneGroup"));
+    group->setFrameShape(QFrame::StyledPanel);
+    rows_ = new QVBoxLayout(group);
+    rows_->setContentsMargins(14, 12, 14, 12);
+    rows_->setSpacing(14);
+    outer->addWidget(group);
+    outer->addStretch();
+}
+
+QLabel *PaneForm::addRow(QWidget *control, const QString &explanation)
+{
+    auto *row = new QVBoxLayout;
+    row->setSpacing(4);
+    row->addWidget(control);
+    QLabel *label = nullptr;
+    if (!explanation.isEmpty()) {
+        label = new QLabel(explanation, this);
+        label->setWordWrap(true);
+        label->setFont(Font::vtFootnote());
+        secondaryText(label);
+        row->addWidget(label);
+    }
+    rows_->addLayout(row);
+    return label;
+}
+
+QWidget *PaneForm::labelled(const QString &label, QWidget *control)
+{
+    auto *row = new SettingRow(label, std::nullopt, std::nullopt, control, this);
+    row->titleLabel()->setBuddy(control);
+    control->setAccessibleName(label);
+    return row;
+}
+
+void PaneForm::addSectionBreak()
+{
+    auto *line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    rows_->addWidget(line);
+}

@@ -1,0 +1,174 @@
+#include "app/VantrelApp.h"
+
+#include "app/AboutWindow.h"
+#include "app/AppActions.h"
+#include "app/AppIcon.h"
+#include "app/AppMenus.h"
+#include "app/AppcastUpdater.h"
+#include "app/ForegroundUpdateCheck.h"
+#include "app/LiveFeedChecker.h"
+#include "app/MainWindow.h"
+#include "app/QuitPath.h"
+#include "app/SettingsWindow.h"
+#include "app/StartupTrace.h"
+#include "app/TextEditTracker.h"
+#include "core/AppLog.h"
+#include "core/TypingUndo.h"
+#include "core/UndoManager.h"
+#include "groups/DeviceGroupStore.h"
+#include "registry/ConnectionStore.h"
+#include "reports/Analytics.h"
+#include "reports/AppIdentity.h"
+#include "sync/ConfigTransferService.h"
+#include "sync/TransferPrompt.h"
+#include "ui/design/ThemeManager.h"
+
+#include <QApplication>
+
+VantrelApp::VantrelApp(const QString &storeFolder, std::unique_ptr<Updater> updater, QObject *parent)
+    : QObject(parent)
+    , storeFolder_(storeFolder)
+    , updater_(std::move(updater))
+{
+    // Every window, the About window among them, and the window manager show this icon.
+    QApplication::setWindowIcon(AppIcon::make());
+    // The registry is made on its first read, when the first window is built.
+    StartupTrace::note(QStringLiteral("store"));
+    // "appTheme" is followed by the theme manager, which every window's palette comes from.
+    ThemeManager::shared().install();
+    StartupTrace::note(QStringLiteral("theme"));
+    quit_ = new QuitPath(this);
+    quit_->setReopen([this] {
+        if (windows_.isEmpty())
+            newWindow()->show();
+    });
+    StartupTrace::note(QStringLiteral("quit guard"));
+    Analytics::shared();
+    StartupTrace::note(QStringLiteral("usage statistics"));
+    AppLog::info(LogSubsystem::app, AppIdentity::launchLine());
+    StartupTrace::note(QStringLiteral("launch line"));
+    TypingUndo::shared().start();
+    StartupTrace::note(QStringLiteral("typing undo"));
+    if (!updater_)
+        updater_ = std::make_unique<AppcastUpdater>(LiveFeedChecker::defaultFeedUrl());
+    StartupTrace::note(QStringLiteral("updater"));
+    updater_->setCheckInterval(AppcastUpdater::defaultIntervalSeconds);
+    StartupTrace::note(QStringLiteral("update interval"));
+    foreground_ = new ForegroundUpdateCheck(*updater_, this);
+    StartupTrace::note(QStringLiteral("foreground update check"));
+}
+
+VantrelApp::~VantrelApp()
+{
+    for (const QPointer<MainWindow> &window : std::as_const(windows_))
+        delete window.data();
+    delete about_.data();
+    delete settings_.data();
+}
+
+ConnectionStore &VantrelApp::store()
+{
+    if (!store_) {
+        store_ = storeFolder_.isEmpty() ? std::make_unique<ConnectionStore>()
+                                        : std::make_unique<ConnectionStore>(storeFolder_);
+        typing_ = new TextEditTracker(TypingUndo::shared(), *store_, this);
+    }
+    return *store_;
+}
+
+AppActions VantrelApp::actions()
+{
+    AppActions actions;
+    actions.newWindow = [this] { newWindow()->show(); };
+    actions.quit = [this](QWidget *window) { requestQuit(window); };
+    actions.showSettings = [this] { showSettings(); };
+    actions.showAbout = [this] { showAbout(); };
+    actions.checkForUpdates = [this] { updater_->checkForUpdates(); };
+    actions.canCheckForUpdates = [this] { return updater_->canCheckForUpdates(); };
+    // The transfer items wait for the configuration-transfer service.
+    if (ConfigTransferService::installed()) {
+        actions.exportConfiguration = [this] {
+            store().setTransferPrompt(TransferPrompt{TransferPrompt::ExportPicker{}});
+        };
+        actions.importConfiguration = [this](QWidget *window) { importConfiguration(window); };
+    }
+    return actions;
+}
+
+MainWindow *VantrelApp::newWindow()
+{
+    auto *window = new MainWindow(store(), TypingUndo::shared(), actions());
+    windows_.append(window);
+    connect(window, &MainWindow::firstShown, this, &VantrelApp::firstShown);
+    connect(window, &QObject::destroyed, this, [this, window] { windowClosed(window); });
+    connect(window, &MainWindow::undoPointed, this, [this] {
+        for (const QPointer<MainWindow> &each : std::as_const(windows_)) {
+            if (each)
+                each->menus().invalidate();
+        }
+    });
+    connect(updater_.get(), &Updater::canCheckChanged, &window->menus(), &AppMenus::invalidate);
+    return window;
+}
+
+// The diagnostics side is attached once per process, whichever window shows first.
+void VantrelApp::firstShown()
+{
+    if (attached_)
+        return;
+    attached_ = true;
+    StartupTrace::note(QStringLiteral("attach"));
+}
+
+void VantrelApp::windowClosed(MainWindow *window)
+{
+    windows_.removeIf([window](const QPointer<MainWindow> &each) { return !each || each.data() == window; });
+    // A closed window's history is gone with it (the stores hold it weakly); the stores must
+    // not be left without one while another window is open.
+    ConnectionStore &registry = store();
+    if (registry.undoManager())
+        return;
+    registry.groups().setUndoManager(nullptr);
+    for (const QPointer<MainWindow> &each : std::as_const(windows_)) {
+        if (each && each->isActiveWindow()) {
+            each->pointUndoHere();
+            return;
+        }
+    }
+    if (!windows_.isEmpty())
+        windows_.constLast()->pointUndoHere();
+}
+
+AboutWindow *VantrelApp::showAbout()
+{
+    if (!about_)
+        about_ = new AboutWindow([this] { updater_->checkForUpdates(); });
+    about_->show();
+    about_->raise();
+    about_->activateWindow();
+    return about_;
+}
+
+SettingsWindow *VantrelApp::showSettings()
+{
+    if (!settings_)
+        settings_ = new SettingsWindow(store(), updater_.get());
+    settings_->show();
+    settings_->raise();
+    settings_->activateWindow();
+    return settings_;
+}
+
+void VantrelApp::requestQuit(QWidget *window)
+{
+    quit_->requestQuit(window);
+}
+
+void VantrelApp::importConfiguration(QWidget *window)
+{
+    ConfigTransferService *service = ConfigTransferService::installed();
+    if (!service)
+        return;
+    if (std::optional<ConfigArchive> archive = service->pickAndDecode(window))
+        store().setTransferPrompt(TransferPrompt{TransferPrompt::ImportPreview{*archive}});
+}

@@ -1,0 +1,232 @@
+#include "AppFixture.h"
+
+#include "app/AppcastLatestItem.h"
+#include "app/ForegroundUpdateCheck.h"
+#include "app/LiveFeedChecker.h"
+#include "app/VersionOrder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+namespace {
+QByteArray feed(const QByteArray &items)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+           "<rss version=\"2.0\" xmlns:sparkle=\"https://vantrel.app/xml-namespaces/appcast\">\n"
+           "<channel><title>Vantrel</title><pubDate>Mon, 01 Jan 2024 00:00:00 +0000</pubDate>\n" +
+        items + "</channel></rss>\n";
+}
+
+const QByteArray firstItem = "<item><title>1.4</title><pubDate>Fri, 14 Nov 2025 10:12:00 +0100</pubDate>"
+                             "<sparkle:version>212</sparkle:version>"
+                             "<sparkle:shortVersionString>\n  1.4  \n</sparkle:shortVersionString></item>\n";
+} // namespace
+
+TEST(AppcastFeed, TheFirstItemDecides)
+{
+    using Item = AppcastLatestItem::Item;
+    const QDateTime date(QDate(2025, 11, 14), QTime(9, 12), Qt::UTC);
+    const QByteArray later = "<item><sparkle:shortVersionString>9.9</sparkle:shortVersionString></item>";
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        std::optional<Item> expected;
+    } cases[] = {
+        {"trimmed, with build and date", feed(firstItem + later), Item{"1.4", "212", date}},
+        {"first item without a short version",
+         feed("<item><sparkle:version>3</sparkle:version></item>" + later), std::nullopt},
+        {"empty short version",
+         feed("<item><sparkle:shortVersionString> </sparkle:shortVersionString></item>" + later),
+         std::nullopt},
+        {"bad date",
+         feed("<item><pubDate>14/11/2025</pubDate><sparkle:shortVersionString>2.0</"
+              "sparkle:shortVersionString></item>"),
+         Item{"2.0", "", std::nullopt}},
+        {"broken after the version",
+         "<rss><channel><item><sparkle:shortVersionString>3.1</sparkle:shortVersionString><oops",
+         Item{"3.1", "", std::nullopt}},
+        {"not a feed", "<html><body>Hello</body></html>", std::nullopt},
+        {"empty", "", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(AppcastLatestItem::parse(c.bytes), c.expected);
+    }
+}
+
+TEST(AppcastFeed, Rfc822Dates)
+{
+    EXPECT_EQ(AppcastLatestItem::rfc822(QStringLiteral("Sat, 29 Feb 2020 23:59:59 -0230")),
+              QDateTime(QDate(2020, 3, 1), QTime(2, 29, 59), Qt::UTC));
+    for (const char *bad :
+         {"Sat, 30 Feb 2020 10:00:00 +0000", "29 Feb 2020 10:00:00 +0000", "Sat, 29 Feb 2020 10:00:00 GMT",
+          "Xyz, 29 Feb 2020 10:00:00 +0000", "Sat, 29 Feb 2020 24:00:00 +0000", ""})
+        EXPECT_EQ(AppcastLatestItem::rfc822(QString::fromLatin1(bad)), std::nullopt) << bad;
+}
+
+TEST(AppcastFeed, VersionOrder)
+{
+    using enum VersionOrder::Order;
+    struct Case {
+        const char *a;
+        const char *b;
+        VersionOrder::Order order;
+    } cases[] = {
+        {"1.9", "1.10", ascending},
+        {"1.2", "1.2.0", same},
+        {"01", "1", same},
+        {"1..2", "1.2", same},
+        {"1.0-beta", "1.0", descending},
+        {"—", "2.1", descending},
+        {"", "", same},
+        {"+2", "2", same},
+        {"-1", "0", ascending},
+        {"1.0a", "1.0b", ascending},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(VersionOrder::compare(QString::fromUtf8(c.a), QString::fromUtf8(c.b)), c.order)
+            << c.a << " vs " << c.b;
+    }
+}
+
+TEST_F(AppFixture, ForegroundRuleOnFakeTime)
+{
+    FakeUpdater updater;
+    ForegroundUpdateCheck rule(updater);
+    rule.cameForward(); // never checked
+    EXPECT_EQ(updater.backgroundChecks, 1);
+
+    updater.last = clock.now();
+    clock.advance(899'000);
+    rule.cameForward();
+    EXPECT_EQ(updater.backgroundChecks, 1);
+    clock.advance(1000);
+    rule.cameForward();
+    EXPECT_EQ(updater.backgroundChecks, 2);
+
+    updater.last = clock.now().addSecs(60); // clock set back
+    rule.cameForward();
+    EXPECT_EQ(updater.backgroundChecks, 3);
+
+    updater.last = std::nullopt;
+    updater.inProgress = true;
+    rule.cameForward();
+    updater.inProgress = false;
+    updater.automatic = false;
+    rule.cameForward();
+    EXPECT_EQ(updater.backgroundChecks, 3);
+}
+
+namespace {
+// Answers every connection with one canned HTTP answer, or never answers.
+class CannedServer : public QTcpServer {
+public:
+    explicit CannedServer(QByteArray answer)
+        : answer_(std::move(answer))
+    {
+        listen(QHostAddress::LocalHost, 0);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket *socket = nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                socket->readAll();
+                if (!answer_.isEmpty()) {
+                    socket->write(answer_);
+                    socket->disconnectFromHost();
+                }
+            });
+        });
+    }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/appcast.xml").arg(serverPort())); }
+
+private:
+    QByteArray answer_;
+};
+
+QByteArray http(const QByteArray &status, const QByteArray &body)
+{
+    return "HTTP/1.1 " + status +
+        "\r\nContent-Type: application/xml\r\nContent-Length: " + QByteArray::number(body.size()) +
+        "\r\nConnection: close\r\n\r\n" + body;
+}
+
+LiveFeedChecker::Phase checked(const QUrl &url, int timeoutMs = LiveFeedChecker::timeoutMs)
+{
+    LiveFeedChecker checker(url);
+    checker.setTimeoutMs(timeoutMs);
+    QSignalSpy done(&checker, &LiveFeedChecker::finished);
+    checker.check();
+    EXPECT_TRUE(done.count() == 1 || done.wait(15000));
+    return checker.phase();
+}
+} // namespace
+
+TEST(LiveFeed, EveryFailureIsUnavailable)
+{
+    struct Case {
+        const char *what;
+        QByteArray answer;
+    } cases[] = {
+        {"404", http("404 Not Found", "missing")},
+        {"500", http("500 Internal Server Error", feed(firstItem))},
+        {"304", "HTTP/1.1 304 Not Modified\r\nConnection: close\r\n\r\n"},
+        {"redirect",
+         "HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:1/\r\nContent-Length: 0\r\nConnection: "
+         "close\r\n\r\n"},
+        {"a 200 that is no feed", http("200 OK", "<html>Hello</html>")},
+        {"oversized", http("200 OK", feed(firstItem + QByteArray(LiveFeedChecker::maxBodyBytes, ' ')))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CannedServer server(c.answer);
+        EXPECT_EQ(checked(server.url()), LiveFeedChecker::Phase::unavailable);
+    }
+    CannedServer silent{QByteArray()};
+    EXPECT_EQ(checked(silent.url(), 300), LiveFeedChecker::Phase::unavailable);
+    EXPECT_EQ(checked(QUrl(QStringLiteral("http://example.invalid/appcast.xml"))),
+              LiveFeedChecker::Phase::unavailable);
+}
+
+// A real web server on this computer serves a feed that xmllint accepts.
+TEST(LiveFeed, ReadsTheLiveBuildFromAWebServer)
+{
+    QTemporaryDir root;
+    QFile file(root.filePath(QStringLiteral("appcast.xml")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(feed(firstItem));
+    file.close();
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file.fileName()}), 0);
+
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    QProcess server;
+    server.setWorkingDirectory(root.path());
+    server.start(QStringLiteral("python3"),
+                 {QStringLiteral("-m"), QStringLiteral("http.server"), QString::number(port),
+                  QStringLiteral("--bind"), QStringLiteral("127.0.0.1")});
+    ASSERT_TRUE(server.waitForStarted());
+    const QUrl url(QStringLiteral("http://127.0.0.1:%1/appcast.xml").arg(port));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [port] {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, port);
+            return socket.waitForConnected(100);
+        },
+        10000));
+
+    LiveFeedChecker checker(url);
+    QSignalSpy done(&checker, &LiveFeedChecker::finished);
+    checker.check();
+    ASSERT_TRUE(done.wait(10000));
+    server.kill();
+    server.waitForFinished();
+    ASSERT_EQ(checker.phase(), LiveFeedChecker::Phase::live);
+    EXPECT_EQ(checker.liveBuild()->version, QStringLiteral("1.4"));
+    EXPECT_EQ(checker.liveBuild()->build, QStringLiteral("212"));
+}

@@ -1,0 +1,177 @@
+#include "AppFixture.h"
+
+#include "app/ConfigTransferSheets.h"
+#include "app/MainWindow.h"
+#include "app/VantrelApp.h"
+#include "control/RouterController.h"
+#include "registry/ConnectionStore.h"
+#include "registry/EditorTarget.h"
+#include "sync/ConfigTransferService.h"
+#include "sync/TransferPrompt.h"
+#include "ui/design/SheetPresenter.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+// Records the transfer calls; the archive holds one salvo list, one panel set and labels.
+class FakeTransfer : public ConfigTransferService {
+public:
+    std::optional<ConfigArchive> exported;
+    QStringList alerts;
+    ConfigArchive buildArchive(ConnectionStore &store) override
+    {
+        ConfigArchive archive;
+        archive.routers = store.connections();
+        archive.salvos.insert(QStringLiteral("a"), {Salvo()});
+        archive.panels.insert(QStringLiteral("a"), {SubPanel()});
+        archive.activePanels.insert(QStringLiteral("a"), QUuid::createUuid());
+        archive.labels.insert(QStringLiteral("a"), PortLabels());
+        archive.groups = QList<DeviceGroup>{DeviceGroup()};
+        return archive;
+    }
+    void exportViaPanel(const ConfigArchive &archive, QWidget *) override { exported = archive; }
+    std::optional<ConfigArchive> pickAndDecode(QWidget *) override { return std::nullopt; }
+    void alert(const QString &title, const QString &text, bool error, QWidget *) override
+    {
+        alerts.append(title + QStringLiteral(" | ") + text +
+                      (error ? QStringLiteral(" | error") : QString()));
+    }
+    Counts counts(const ConfigArchive &archive) const override
+    {
+        return {int(archive.routers.size()), archive.groups ? int(archive.groups->size()) : 0,
+                int(archive.panels.size()), int(archive.salvos.size()), int(archive.labels.size())};
+    }
+    Provenance provenance(const ConfigArchive &) const override { return {QStringLiteral("?"), QDateTime()}; }
+};
+
+class MainWindowTest : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        ConfigTransferService::install(&transfer);
+        ViewServices::shared().devicePanel = [](RouterController &controller, QWidget *parent) {
+            auto *panel = new QLabel(controller.objectName(), parent);
+            panel->setObjectName(QStringLiteral("devicePanel"));
+            return panel;
+        };
+        ViewServices::shared().deviceEditor = [](ConnectionStore &, const EditorTarget &, QWidget *parent) {
+            return new QDialog(parent);
+        };
+        app = std::make_unique<VantrelApp>(storeFolder(), std::make_unique<FakeUpdater>());
+        window = app->newWindow();
+        window->show();
+    }
+    void TearDown() override
+    {
+        app.reset();
+        ConfigTransferService::install(nullptr);
+        AppFixture::TearDown();
+    }
+
+    QUuid addDevice(const QString &name)
+    {
+        RouterConnection entry;
+        entry.name = name;
+        entry.vendor = RouterVendor::simulator;
+        app->store().add(entry);
+        return app->store().connections().constLast().id;
+    }
+
+    static QPushButton *button(QDialog *dialog, const QString &text)
+    {
+        for (QPushButton *each : dialog->findChildren<QPushButton *>()) {
+            if (each->text() == text)
+                return each;
+        }
+        return nullptr;
+    }
+
+    FakeTransfer transfer;
+    std::unique_ptr<VantrelApp> app;
+    MainWindow *window = nullptr;
+};
+} // namespace
+
+TEST_F(MainWindowTest, SelectionChoosesTheDetailAndANewIdentityBuildsAFreshPanel)
+{
+    app->store().setSelection(std::nullopt);
+    EXPECT_EQ(window->detailIdentity(), QStringLiteral("empty"));
+    EXPECT_EQ(window->detail()->objectName(), QStringLiteral("nothingSelected"));
+    const QUuid a = addDevice(QStringLiteral("A"));
+    const QUuid b = addDevice(QStringLiteral("B"));
+    app->store().setSelection(SidebarSelection::device(a));
+    QPointer<QWidget> first = window->detail();
+    EXPECT_EQ(first->objectName(), QStringLiteral("devicePanel"));
+    app->store().setSelection(SidebarSelection::device(b));
+    QTest::qWait(0);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(window->detailIdentity(), QStringLiteral("device:") + b.toString(QUuid::WithoutBraces));
+
+    // A selection naming something gone shows the empty state; a vanished group is deselected.
+    app->store().setSelection(SidebarSelection::device(QUuid::createUuid()));
+    EXPECT_EQ(window->detailIdentity(), QStringLiteral("empty"));
+}
+
+TEST_F(MainWindowTest, AnotherEditorTargetReplacesTheSheet)
+{
+    const QUuid a = addDevice(QStringLiteral("A"));
+    app->store().setEditorTarget(
+        EditorTarget{EditorTarget::Existing{app->store().connections().constLast()}});
+    EXPECT_EQ(window->editorSheet().identity(), a.toString(QUuid::WithoutBraces));
+    QPointer<QDialog> first = window->editorSheet().dialog();
+    app->store().setEditorTarget(EditorTarget{EditorTarget::New{RouterVendor::blackmagicVideohub}});
+    EXPECT_EQ(window->editorSheet().identity(), QStringLiteral("new-blackmagicVideohub"));
+    QTest::qWait(0);
+    EXPECT_TRUE(first.isNull() || !first->isVisible());
+    // Closing the sheet clears the target for every window.
+    window->editorSheet().dialog()->reject();
+    EXPECT_FALSE(app->store().editorTarget().has_value());
+}
+
+TEST_F(MainWindowTest, ExportingSalvosOnlyEmptiesEverythingElse)
+{
+    addDevice(QStringLiteral("A"));
+    app->store().setTransferPrompt(TransferPrompt{TransferPrompt::ExportPicker{}});
+    QDialog *sheet = window->transferSheet().dialog();
+    ASSERT_NE(sheet, nullptr);
+    for (QCheckBox *toggle : sheet->findChildren<QCheckBox *>()) {
+        if (!toggle->text().startsWith(QLatin1String("Salvos")))
+            toggle->setChecked(false);
+    }
+    button(sheet, QStringLiteral("Export"))->click();
+    EXPECT_FALSE(app->store().transferPrompt().has_value());
+    EXPECT_FALSE(transfer.exported.has_value()); // the save panel waits for the sheet to go
+    QTest::qWait(0);
+    ASSERT_TRUE(transfer.exported.has_value());
+    EXPECT_TRUE(transfer.exported->routers.isEmpty());
+    EXPECT_FALSE(transfer.exported->groups.has_value());
+    EXPECT_TRUE(transfer.exported->panels.isEmpty());
+    EXPECT_TRUE(transfer.exported->activePanels.isEmpty());
+    EXPECT_TRUE(transfer.exported->labels.isEmpty());
+    EXPECT_EQ(transfer.exported->salvos.size(), 1);
+}
+
+TEST_F(MainWindowTest, AnImportWhoseSaveFailedIsShownAsAnError)
+{
+    ConfigArchive archive;
+    RouterConnection incoming;
+    incoming.name = QStringLiteral("Incoming");
+    incoming.vendor = RouterVendor::simulator;
+    archive.routers = {incoming};
+    // The list file cannot be replaced: a folder stands where it belongs.
+    QFile::remove(QDir(storeFolder()).filePath(QStringLiteral("connections.json")));
+    ASSERT_TRUE(QDir(storeFolder()).mkpath(QStringLiteral("connections.json/blocked")));
+
+    app->store().setTransferPrompt(TransferPrompt{TransferPrompt::ImportPreview{archive}});
+    button(window->transferSheet().dialog(), QStringLiteral("Import"))->click();
+    QTest::qWait(0);
+    ASSERT_EQ(transfer.alerts.size(), 1);
+    EXPECT_TRUE(transfer.alerts.first().startsWith(ConfigTransferSheets::notSavedTitle()));
+    EXPECT_TRUE(transfer.alerts.first().endsWith(QStringLiteral("| error")));
+}
