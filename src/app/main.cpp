@@ -2,6 +2,7 @@
 #include "core/StoreLocation.h"
 #include "drivers/DriverRegistry.h"
 #include "drivers/router/proxy/PanelProxyClaims.h"
+#include "drivers/switcher/supersource/SuperSourceLayoutStore.h"
 #include "registry/BonjourResolver.h"
 #include "registry/ConnectionStore.h"
 #include "reports/AppIdentity.h"
@@ -35,6 +36,9 @@ int main(int argc, char **argv)
     DriverRegistry::registerAll();
     BonjourResolver::installForDrivers();
     PanelProxyClaims::install();
+    // The saved SuperSource layouts are read once, after the registry; the SuperSource views
+    // share this one store.
+    SuperSourceLayoutStore superSourceLayouts;
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Vantrel"));
