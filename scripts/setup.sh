@@ -14,6 +14,8 @@ packages=(
   fonts-dejavu-core adwaita-icon-theme xvfb
   # services the tests start on their own (keyring, D-Bus, Avahi) and their clients
   dbus dbus-daemon gnome-keyring libsecret-tools avahi-daemon avahi-utils iproute2 python3
+  # checks that exported switcher macros are well-formed XML
+  libxml2-utils
 )
 
 missing=()
