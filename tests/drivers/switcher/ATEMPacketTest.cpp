@@ -171,7 +171,7 @@ TEST(ATEMPacketTest, SuperSourceBodiesAndReports)
     EXPECT_EQ(decodeSuperSourceArt(artBody.left(13)),
               (SuperSourceArtReport{4, {3010, 3011, 255, true, 500, 700, true}}));
     EXPECT_EQ(decodeSuperSourceArt(artBody.left(12)), std::nullopt);
-    const QByteArray borderBody = bodyOf(superSourceBorder(border, 3, 8191)).mid(2);
+    const QByteArray borderBody = bodyOf(superSourceBorder(border, 3, 8191)).mid(2) + '\0';
     SuperSourceBorder clamped = border;
     clamped.outerSoftness = 255;
     EXPECT_EQ(decodeSuperSourceBorder(borderBody.left(23)), (SuperSourceBorderReport{3, clamped}));
