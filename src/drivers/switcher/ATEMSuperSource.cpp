@@ -118,6 +118,10 @@ void ATEMSuperSource::enqueueBox(const SuperSourceBoxWrite &write)
         }
         return;
     }
+    // What waits leaves now with this write; a flush still waiting would find nothing, and one
+    // more write before it fires would leave under 33 ms after this flush.
+    flushTimer_->stop();
+    boxFlushScheduled_ = false;
     flushBoxWrites(true);
 }
 

@@ -152,13 +152,18 @@ TEST_F(SuperSourceWireTest, AWriteAfterTheWindowLeavesAtOnceWithWhatWaits)
     connectLive();
     setBox(0, 0, box(1, 0), 4);
     advanceTo(5);
-    setBox(0, 1, box(2, 0), 4);
+    setBox(0, 1, box(2, 0), 4); // would wait until 39
     advanceTo(33);
-    setBox(0, 0, box(3, 0), 4);
+    setBox(0, 0, box(3, 0), 4); // leaves at once with box 1
+    advanceTo(38);
+    setBox(0, 1, box(4, 0), 4); // keeps the window: 1/30 s after it arrived, not at 39
     advanceTo(300);
     const QList<Fixture::Datagram> sent = packets().mid(firstSent);
-    ASSERT_EQ(sent.size(), 3) << "the waiting flush finds nothing left";
-    EXPECT_EQ(sent[1].at - start, 33);
-    ASSERT_EQ(sent[1].blocks.size(), 2);
-    EXPECT_EQ(sent[2].at - start, 183);
+    QList<qint64> times;
+    for (const Fixture::Datagram &d : sent)
+        times.append(d.at - start);
+    EXPECT_EQ(times, (QList<qint64>{0, 33, 72, 188}));
+    ASSERT_EQ(sent.size(), 4);
+    EXPECT_EQ(sent[1].blocks.size(), 2);
+    EXPECT_EQ(written(sent[2].blocks[0]), (Written{0, 1, 4, 4, 0}));
 }
