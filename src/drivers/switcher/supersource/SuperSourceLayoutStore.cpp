@@ -192,10 +192,19 @@ void SuperSourceLayoutStore::save()
     rebuildIndex();
     if (loadFailed_)
         return;
-    QJsonArray array;
-    for (const SuperSourceLayout &layout : layouts_)
-        array.append(layout.toJson());
-    const std::expected<void, QString> written = file_.save(QJsonDocument(array));
+    const std::expected<void, QString> written = file_.saveStream([this](QIODevice &device) {
+        QByteArray bytes = "[";
+        for (const SuperSourceLayout &layout : layouts_) {
+            if (bytes.size() > 1)
+                bytes += ',';
+            bytes += encoded(layout);
+        }
+        bytes += ']';
+        return device.write(bytes) == bytes.size();
+    });
+    // Texts of layouts that are gone are dropped.
+    if (encoded_.size() > index_.size())
+        encoded_.removeIf([this](const auto &entry) { return !index_.contains(entry.key()); });
     if (written)
         return;
     const QString message = unwritableText + written.error();
@@ -204,6 +213,17 @@ void SuperSourceLayoutStore::save()
                                    message, ReportableError::Expectation::unexpected, QString(),
                                    LogSubsystem::store);
     setLastError(message);
+}
+
+// Every change rewrites the whole file; a layout's text is kept until the layout changes, so a
+// save after one change encodes one layout.
+const QByteArray &SuperSourceLayoutStore::encoded(const SuperSourceLayout &layout)
+{
+    auto found = encoded_.find(layout.id);
+    if (found == encoded_.end() || found->first != layout)
+        found = encoded_.insert(layout.id,
+                                {layout, QJsonDocument(layout.toJson()).toJson(QJsonDocument::Compact)});
+    return found->second;
 }
 
 void SuperSourceLayoutStore::rebuildIndex()

@@ -54,10 +54,12 @@ private:
     void preserveUnreadable(const QString &message);
     void save();
     void rebuildIndex();
+    const QByteArray &encoded(const SuperSourceLayout &layout);
 
     JsonStoreFile file_;
     QList<SuperSourceLayout> layouts_;
     QHash<QUuid, qsizetype> index_;
+    QHash<QUuid, std::pair<SuperSourceLayout, QByteArray>> encoded_;
     std::optional<QString> lastError_;
     bool loadFailed_ = false;
 };
