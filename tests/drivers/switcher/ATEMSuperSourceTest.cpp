@@ -298,3 +298,38 @@ TEST_F(SuperSourceSessionTest, OlderSwitchersMoveBoxesWithoutTheLook)
     writer->bake({0, 1, QStringLiteral("m"), {}, {at(5)}, SuperSourceArt{}, std::nullopt, {}, 1});
     EXPECT_EQ(names(), (QStringList{QStringLiteral("MSRc"), QStringLiteral("CSBP"), QStringLiteral("MAct")}));
 }
+
+TEST_F(SuperSourceSessionTest, ConfigurationArtAndBorderReports)
+{
+    connectAt(2, 30);
+    const auto ssc = [](std::initializer_list<int> bytes) {
+        QByteArray body;
+        for (const int b : bytes)
+            body.append(char(b));
+        return ATEMPacket::command("_SSC", body);
+    };
+    feed(ssc({1, 0}) + ssc({1, 0, 0}));
+    EXPECT_FALSE(session->config().contains(QStringLiteral("ssrc.count"))) << "short, then no boxes";
+    feed(ssc({1, 0, 4, 0}));
+    EXPECT_EQ(session->config().value(QStringLiteral("ssrc.count")), QStringLiteral("1"));
+    EXPECT_EQ(session->config().value(QStringLiteral("ssrc.box.count")), QStringLiteral("4"));
+
+    const SuperSourceArt art{3010, 3011, 1, true, 500, 700, false};
+    QByteArray artBody = ATEMPacket::superSourceArt(art, 0, 127).mid(8);
+    artBody[0] = 1;
+    const QByteArray border =
+        ATEMPacket::superSourceBorder(SuperSourceBorder{true, 2, 450, 0, 15, 0, 20, 50, 0, 0, 1000, 360, 25},
+                                      1, 8191)
+            .mid(10) +
+        '\0';
+    feed(ATEMPacket::command("SSrc", artBody) + ATEMPacket::command("SSBd", border));
+    EXPECT_EQ(lastConfig().value(QStringLiteral("ssrc.1.art")), QStringLiteral("3010,3011,1,1,500,700,0"));
+    EXPECT_EQ(lastConfig().value(QStringLiteral("ssrc.1.border")),
+              QStringLiteral("1,2,450,0,15,0,20,50,0,0,1000,360,25"));
+
+    artBody[0] = 2;
+    feed(Fixture::version(2, 27) + ATEMPacket::command("SSrc", artBody) + ssc({3}));
+    EXPECT_FALSE(session->config().contains(QStringLiteral("ssrc.2.art"))) << "no art before 2.28";
+    EXPECT_EQ(session->config().value(QStringLiteral("ssrc.box.count")), QStringLiteral("3"))
+        << "older layout";
+}
