@@ -16,7 +16,8 @@ packages=(
   dbus dbus-daemon gnome-keyring libsecret-tools avahi-daemon avahi-utils iproute2 python3
   # the reference relay the panel-proxy benchmark measures against
   socat
-  # the application under a virtual display, its screenshots and the update-feed fixtures
+  # the application under a virtual display, its screenshots, the update-feed fixtures and
+  # the check that exported switcher macros are well-formed XML
   xauth xdotool imagemagick libxml2-utils
 )
 

@@ -3,6 +3,7 @@
 #include "core/StoreLocation.h"
 #include "drivers/DriverRegistry.h"
 #include "drivers/router/proxy/PanelProxyClaims.h"
+#include "drivers/switcher/supersource/SuperSourceLayoutStore.h"
 #include "registry/BonjourResolver.h"
 #include "reports/AppIdentity.h"
 #include "ui/design/Font.h"
@@ -29,6 +30,9 @@ int main(int argc, char **argv)
     DriverRegistry::registerAll();
     BonjourResolver::installForDrivers();
     PanelProxyClaims::install();
+    // The saved SuperSource layouts are read once, after the registry; the SuperSource views
+    // share this one store.
+    SuperSourceLayoutStore superSourceLayouts;
 
     VantrelApp vantrel;
     vantrel.newWindow()->show();

@@ -18,6 +18,8 @@
 #include "drivers/router/videohub/VideohubDriver.h"
 #include "drivers/switcher/ATEMDemoDriver.h"
 #include "drivers/switcher/ATEMDriver.h"
+#include "drivers/switcher/ATEMSuperSource.h"
+#include "drivers/switcher/SuperSourceDemoDriver.h"
 
 void DriverRegistry::registerAll()
 {
@@ -49,10 +51,15 @@ void DriverRegistry::registerAll()
     DriverFactory::registerDriver(DriverFactory::DriverType::quartz, [](const RouterConnection &c) {
         return std::make_unique<QuartzDriver>(c);
     });
+    // Every switcher session gets the SuperSource writer; then the SuperSource keys work.
+    ATEMSuperSource::install();
     DriverFactory::registerDriver(DriverFactory::DriverType::atem,
                                   [](const RouterConnection &c) { return std::make_unique<ATEMDriver>(c); });
     DriverFactory::registerDriver(DriverFactory::DriverType::atemDemo, [](const RouterConnection &c) {
         return std::make_unique<ATEMDemoDriver>(c);
+    });
+    DriverFactory::registerDriver(DriverFactory::DriverType::superSourceDemo, [](const RouterConnection &c) {
+        return std::make_unique<SuperSourceDemoDriver>(c);
     });
     DriverFactory::registerDriver(DriverFactory::DriverType::hyperDeck, [](const RouterConnection &c) {
         return std::make_unique<HyperDeckDriver>(c);

@@ -6,6 +6,10 @@
 
 #include <optional>
 
+struct SuperSourceArt;
+struct SuperSourceBorder;
+struct SuperSourceBox;
+
 // The datagram format of ATEM production switchers (UDP, port 9910 by default): a 12-byte
 // big-endian header (flags and an 11-bit length, session id, acknowledged id, two reserved
 // words, a 15-bit packet id) followed by command blocks, each a 16-bit length, two reserved
@@ -89,5 +93,22 @@ QByteArray multiViewLayout(quint8 mv, quint8 layout);
 QByteArray multiViewWindow(quint8 mv, quint8 window, quint16 source);
 // Cut, auto and fade to black: the M/E and three zero bytes.
 QByteArray trigger(const char *name, quint8 me);
+
+// SuperSource writes. Every field is clamped to its width; the box's source bit is cleared when
+// the box names no input, so the switcher keeps the one it shows. From protocol 2.28 on the box
+// body carries the SuperSource number ("modern" layout); before, it addresses SuperSource 0.
+QByteArray superSourceBox(const SuperSourceBox &box, qint64 superSource, qint64 index, quint16 mask,
+                          bool modernLayout);
+QByteArray superSourceArt(const SuperSourceArt &art, qint64 superSource, quint8 mask);
+QByteArray superSourceBorder(const SuperSourceBorder &border, qint64 superSource, quint16 mask);
+
+// SuperSource reports ("SSBP", "SSrc", "SSBd"); none for a body shorter than its layout. A read
+// box always has a source, 0 included.
+struct SuperSourceBoxReport;
+struct SuperSourceArtReport;
+struct SuperSourceBorderReport;
+std::optional<SuperSourceBoxReport> decodeSuperSourceBox(const QByteArray &body, bool modernLayout);
+std::optional<SuperSourceArtReport> decodeSuperSourceArt(const QByteArray &body);
+std::optional<SuperSourceBorderReport> decodeSuperSourceBorder(const QByteArray &body);
 
 } // namespace ATEMPacket

@@ -3,6 +3,7 @@
 #include "core/RouterDriverEvent.h"
 #include "core/RouterState.h"
 #include "drivers/switcher/ATEMReliableChannel.h"
+#include "drivers/switcher/supersource/SuperSourceBox.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -81,6 +82,16 @@ public:
     void selectME(quint8 me);
     void applyModelProfile();
 
+    // --- SuperSource
+    // The boxes the switcher is believed to show, by SuperSource and box: what it reported,
+    // with this side's own writes entered as they leave.
+    using SuperSourceBoxes = std::map<int, std::map<int, SuperSourceBox>>;
+    const SuperSourceBoxes &superSourceBoxes() const { return superSourceBoxes_; }
+    SuperSourceBoxes &superSourceBoxes() { return superSourceBoxes_; }
+    // Called after a box report has changed the settings, in place of publishing at once; the
+    // SuperSource writer installs its 50 ms throttle here.
+    std::function<void()> boxesReported = [this] { publishConfig(); };
+
 private:
     void answerHello(const QByteArray &datagram, quint16 session, quint16 packetId);
     void yield(const RouterDriverEvent &event) { sink_(event); }
@@ -98,6 +109,10 @@ private:
     void applyUpstream(int row, const QByteArray &body);
     void applyTransition(int row, const QByteArray &body);
     void applyMultiView(int row, const QByteArray &body);
+    void applySuperSourceConfig(const QByteArray &body);
+    void applySuperSourceBox(const QByteArray &body);
+    void applySuperSourceLook(int row, const QByteArray &body);
+    void noteSuperSourceCounts(std::optional<int> boxCount);
     std::vector<bool> superSourcesOnProgram() const;
 
     // Transport
@@ -129,6 +144,7 @@ private:
     std::vector<int> superSourceInputIDs_;
     std::vector<int> programSources_; // ascending
     bool modernSuperSourceLayout_ = true;
+    SuperSourceBoxes superSourceBoxes_;
     std::optional<std::pair<int, int>> protocol_;
     quint8 selectedME_ = 0;
 };

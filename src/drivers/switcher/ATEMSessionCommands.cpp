@@ -1,6 +1,7 @@
 #include "drivers/switcher/ATEMConfig.h"
 #include "drivers/switcher/ATEMPacket.h"
 #include "drivers/switcher/ATEMSession.h"
+#include "drivers/switcher/ATEMSuperSourceReports.h"
 
 #include "core/Clock.h"
 
@@ -15,7 +16,11 @@ enum Row {
     ver,
     top,
     tlSr,
-    inPr = 9,
+    ssc,
+    ssrc,
+    ssbd,
+    ssbp,
+    inPr,
     inCm,
     prgI,
     prvI,
@@ -57,6 +62,8 @@ const QHash<QString, Handling> &handlings()
         {QStringLiteral("KeBP"), {keBP, 12}}, {QStringLiteral("DskB"), {dskB, 6}},
         {QStringLiteral("TrPs"), {trPs, 6}},  {QStringLiteral("AuxS"), {auxS, 4}},
         {QStringLiteral("MvPr"), {mvPr, 2}},  {QStringLiteral("MvIn"), {mvIn, 4}},
+        {QStringLiteral("_SSC"), {ssc, 1}},   {QStringLiteral("SSrc"), {ssrc, 0}},
+        {QStringLiteral("SSBd"), {ssbd, 0}},  {QStringLiteral("SSBP"), {ssbp, 0}},
     };
     return table;
 }
@@ -150,6 +157,16 @@ void ATEMSession::apply(const QString &name, const QByteArray &body)
     case mvPr:
     case mvIn:
         applyMultiView(found->row, body);
+        return;
+    case ssc:
+        applySuperSourceConfig(body);
+        return;
+    case ssbp:
+        applySuperSourceBox(body);
+        return;
+    case ssrc:
+    case ssbd:
+        applySuperSourceLook(found->row, body);
         return;
     default:
         applyTransition(found->row, body);
@@ -335,4 +352,61 @@ void ATEMSession::applyMultiView(int row, const QByteArray &body)
                   number(ATEMPacket::readBigEndian(body, 2)));
     noteMultiViewer(mv);
     publishConfig();
+}
+
+void ATEMSession::applySuperSourceConfig(const QByteArray &body)
+{
+    if (modernSuperSourceLayout_ && body.size() < 3)
+        return;
+    const int superSource = modernSuperSourceLayout_ ? byteAt(body, 0) : 0;
+    const int boxCount = byteAt(body, modernSuperSourceLayout_ ? 2 : 0);
+    if (boxCount == 0)
+        return;
+    superSourceBoxes_[superSource];
+    noteSuperSourceCounts(boxCount);
+    publishConfig();
+}
+
+void ATEMSession::applySuperSourceBox(const QByteArray &body)
+{
+    const auto report = ATEMPacket::decodeSuperSourceBox(body, modernSuperSourceLayout_);
+    if (!report)
+        return;
+    superSourceBoxes_[report->superSource][report->index] = report->box;
+    setConfig(ATEMConfig::superSourceBoxKey(report->superSource, report->index),
+              report->box.wireDescription());
+    noteSuperSourceCounts(std::nullopt);
+    boxesReported();
+}
+
+void ATEMSession::applySuperSourceLook(int row, const QByteArray &body)
+{
+    if (row == ssrc) {
+        const auto report = modernSuperSourceLayout_ ? ATEMPacket::decodeSuperSourceArt(body) : std::nullopt;
+        if (!report)
+            return;
+        setConfig(QStringLiteral("ssrc.") + number(report->superSource) + QStringLiteral(".art"),
+                  report->art.wireDescription());
+    } else {
+        const auto report = ATEMPacket::decodeSuperSourceBorder(body);
+        if (!report)
+            return;
+        setConfig(QStringLiteral("ssrc.") + number(report->superSource) + QStringLiteral(".border"),
+                  report->border.wireDescription());
+    }
+    publishConfig();
+}
+
+// "ssrc.box.count" is what the switcher's configuration said, or after a box report the largest
+// number of boxes known for any one SuperSource.
+void ATEMSession::noteSuperSourceCounts(std::optional<int> boxCount)
+{
+    setConfig(QStringLiteral("ssrc.count"), number(int(superSourceBoxes_.size())));
+    if (!boxCount) {
+        size_t largest = 0;
+        for (const auto &[superSource, boxes] : superSourceBoxes_)
+            largest = std::max(largest, boxes.size());
+        boxCount = int(largest);
+    }
+    setConfig(QStringLiteral("ssrc.box.count"), number(*boxCount));
 }

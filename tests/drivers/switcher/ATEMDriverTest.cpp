@@ -15,7 +15,12 @@ struct ATEMDriverTest : DriverAgainstFixtureTest<ATEMDriver, ATEMSwitcherFixture
         : DriverAgainstFixtureTest(QStringLiteral("Studio"), RouterVendor::blackmagicATEM)
     { }
 
-    void SetUp() override { Clock::install(&clock); }
+    // Without the SuperSource writer, whatever an earlier test installed: its keys are refused.
+    void SetUp() override
+    {
+        Clock::install(&clock);
+        ATEMSuperSourceWriter::install({});
+    }
 
     template <typename T>
     std::vector<T> all() const

@@ -1,4 +1,5 @@
 #include "drivers/switcher/ATEMPacket.h"
+#include "drivers/switcher/ATEMSuperSourceReports.h"
 
 #include <gtest/gtest.h>
 
@@ -120,4 +121,59 @@ TEST(ATEMPacketTest, TextFieldsNamesAndNumbersGiveNeutralResultsForShortInput)
     ATEMPacket::writeBigEndian(two, 0x1234, 1);
     EXPECT_EQ(two, hex("FF38")) << "a write outside the buffer is skipped";
     EXPECT_EQ(ATEMPacket::sourceId(hex("000003")), 0);
+}
+
+TEST(ATEMPacketTest, SuperSourceBodiesAndReports)
+{
+    using namespace ATEMPacket;
+    SuperSourceBox box;
+    box.enabled = true;
+    box.source = 1;
+    box.x = -40000;
+    box.y = -200;
+    box.size = 500;
+    box.cropped = true;
+    box.cropTop = 70000;
+    box.cropBottom = -5;
+    box.cropLeft = 3;
+    box.cropRight = 4;
+    SuperSourceBox sourceless = box;
+    sourceless.source.reset();
+    const SuperSourceArt art{3010, 3011, 300, true, 500, 700, true};
+    const SuperSourceBorder border{true, 2, 450, 0, 300, 0, 20, 50, 3599, 1000, 1000, 360, 25};
+    const Golden cases[] = {
+        {"CSBP modern", superSourceBox(box, 1, 2, 0xFFFF, true),
+         hex("0020 0000 43534250 03FF 01 02 01 00 0001 8000 FF38 01F4 01 00 FFFF 0000 0003 0004")},
+        {"CSBP legacy without source", bodyOf(superSourceBox(sourceless, 1, 2, 1023, false)),
+         hex("03FD 02 01 0000 8000 FF38 01F4 01 00 FFFF 0000 0003 0004 0000")},
+        {"CSSc", superSourceArt(art, 300, 127),
+         hex("0018 0000 43535363 7F FF 0BC2 0BC3 FF 01 01F4 02BC 01 000000")},
+        {"CSBd", bodyOf(superSourceBorder(border, 0, 8191)),
+         hex("1FFF 00 01 02 00 01C2 0000 FF 00 14 32 0E0F 03E8 03E8 0168 19 00")},
+    };
+    for (const Golden &golden : cases)
+        EXPECT_EQ(golden.built.toHex(' '), golden.expected.toHex(' ')) << golden.what;
+
+    const QByteArray modern = bodyOf(superSourceBox(box, 1, 2, 1023, true)).mid(2);
+    SuperSourceBox read = box;
+    read.x = -32768;
+    read.cropTop = 65535;
+    read.cropBottom = 0;
+    EXPECT_EQ(decodeSuperSourceBox(modern, true), (SuperSourceBoxReport{1, 2, read}));
+    EXPECT_EQ(decodeSuperSourceBox(modern.left(21), true), std::nullopt);
+    const QByteArray legacy = bodyOf(superSourceBox(sourceless, 1, 2, 1023, false)).mid(2, 20);
+    read.source = 0;
+    EXPECT_EQ(decodeSuperSourceBox(legacy, false), (SuperSourceBoxReport{0, 2, read}));
+    EXPECT_EQ(decodeSuperSourceBox(legacy.left(19), false), std::nullopt);
+
+    QByteArray artBody = bodyOf(superSourceArt(art, 4, 127));
+    artBody[0] = 4; // the report has the SuperSource first
+    EXPECT_EQ(decodeSuperSourceArt(artBody.left(13)),
+              (SuperSourceArtReport{4, {3010, 3011, 255, true, 500, 700, true}}));
+    EXPECT_EQ(decodeSuperSourceArt(artBody.left(12)), std::nullopt);
+    const QByteArray borderBody = bodyOf(superSourceBorder(border, 3, 8191)).mid(2) + '\0';
+    SuperSourceBorder clamped = border;
+    clamped.outerSoftness = 255;
+    EXPECT_EQ(decodeSuperSourceBorder(borderBody.left(23)), (SuperSourceBorderReport{3, clamped}));
+    EXPECT_EQ(decodeSuperSourceBorder(borderBody.left(22)), std::nullopt);
 }
