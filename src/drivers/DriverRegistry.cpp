@@ -2,6 +2,10 @@
 
 #include "core/DriverFactory.h"
 #include "drivers/camera/CameraDriver.h"
+#include "drivers/camera/panel/CanonControllerDemoDriver.h"
+#include "drivers/camera/panel/PanasonicControllerDemoDriver.h"
+#include "drivers/camera/panel/PanasonicControllerDriver.h"
+#include "drivers/camera/panel/SonyControllerDemoDriver.h"
 #include "drivers/deck/DeckGroupDriver.h"
 #include "drivers/deck/HyperDeckDemoDriver.h"
 #include "drivers/deck/HyperDeckDriver.h"
@@ -68,4 +72,16 @@ void DriverRegistry::registerAll()
     DriverFactory::registerDriver(DriverFactory::DriverType::camera, [](const RouterConnection &c) {
         return std::make_unique<CameraDriver>(c);
     });
+    DriverFactory::registerDriver(
+        DriverFactory::DriverType::canonControllerDemo,
+        [](const RouterConnection &c) { return std::make_unique<CanonControllerDemoDriver>(c); });
+    DriverFactory::registerDriver(
+        DriverFactory::DriverType::panasonicControllerDemo,
+        [](const RouterConnection &c) { return std::make_unique<PanasonicControllerDemoDriver>(c); });
+    DriverFactory::registerDriver(
+        DriverFactory::DriverType::sonyControllerDemo,
+        [](const RouterConnection &c) { return std::make_unique<SonyControllerDemoDriver>(c); });
+    DriverFactory::registerDriver(
+        DriverFactory::DriverType::panasonicController,
+        [](const RouterConnection &c) { return std::make_unique<PanasonicControllerDriver>(c); });
 }
