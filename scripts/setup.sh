@@ -14,6 +14,8 @@ packages=(
   fonts-dejavu-core adwaita-icon-theme xvfb
   # services the tests start on their own (keyring, D-Bus, Avahi) and their clients
   dbus dbus-daemon gnome-keyring libsecret-tools avahi-daemon avahi-utils iproute2 python3
+  # the Canon panel's HTTP Digest peer in the panel driver tests
+  lighttpd
 )
 
 missing=()

@@ -3,6 +3,7 @@
 #include "core/DriverFactory.h"
 #include "drivers/camera/CameraDriver.h"
 #include "drivers/camera/panel/CanonControllerDemoDriver.h"
+#include "drivers/camera/panel/CanonControllerDriver.h"
 #include "drivers/camera/panel/PanasonicControllerDemoDriver.h"
 #include "drivers/camera/panel/PanasonicControllerDriver.h"
 #include "drivers/camera/panel/SonyControllerDemoDriver.h"
@@ -84,4 +85,7 @@ void DriverRegistry::registerAll()
     DriverFactory::registerDriver(
         DriverFactory::DriverType::panasonicController,
         [](const RouterConnection &c) { return std::make_unique<PanasonicControllerDriver>(c); });
+    DriverFactory::registerDriver(DriverFactory::DriverType::canonController, [](const RouterConnection &c) {
+        return std::make_unique<CanonControllerDriver>(c);
+    });
 }

@@ -198,8 +198,10 @@ DriverResult PanasonicControllerDriver::setConfiguration(QMap<QString, QString> 
 QCoro::Task<PanasonicControllerDriver::Answer> PanasonicControllerDriver::send(QString command)
 {
     const std::optional<QUrl> url = commandUrl(connectionInfo_.host, connectionInfo_.port, command);
-    if (!url)
-        co_return Answer{Answer::Kind::badAddress};
+    if (!url) {
+        const auto result = Answer{Answer::Kind::badAddress};
+        co_return result;
+    }
     const PanelHttp::Reply reply =
         co_await http_.get(*url, timeoutMs(periodMs(connectionInfo_.controllerPollMillisecondsRaw)));
     co_return answerOf(reply);
@@ -211,33 +213,39 @@ QCoro::Task<PanasonicControllerDriver::Polled> PanasonicControllerDriver::query(
     if (answersXQC03_ != false) {
         const Answer answer = co_await send(QStringLiteral("XQC:03"));
         if (!self || closed_)
-            co_return Polled{};
+            co_return Polled();
         const std::optional<XQC03> read =
             answer.kind == Answer::Kind::body ? parseXQC03(answer.text) : std::nullopt;
         if (read) {
             answersXQC03_ = true;
             lastAnswer_ = answer;
-            co_return Polled{Reading{read->camera, read->address, QStringLiteral("AW-RP200")}};
+            {
+                const auto result = Polled{Reading{read->camera, read->address, QStringLiteral("AW-RP200")}};
+                co_return result;
+            }
         }
         if (answersXQC03_ == true) {
             lastAnswer_ = answer;
-            co_return Polled{};
+            co_return Polled();
         }
     }
     const Answer answer = co_await send(QStringLiteral("XQC:01"));
     if (!self || closed_)
-        co_return Polled{};
+        co_return Polled();
     lastAnswer_ = answer;
     if (answer.kind != Answer::Kind::body)
-        co_return Polled{};
+        co_return Polled();
     const std::optional<std::optional<int>> read = parseXQC01(answer.text);
     if (!read) {
         lastAnswer_ = Answer{Answer::Kind::unparsed, answer.text};
-        co_return Polled{};
+        co_return Polled();
     }
     if (!answersXQC03_)
         answersXQC03_ = false;
-    co_return Polled{Reading{*read, std::nullopt, std::nullopt}};
+    {
+        const auto result = Polled{Reading{*read, std::nullopt, std::nullopt}};
+        co_return result;
+    }
 }
 
 void PanasonicControllerDriver::apply(const Reading &reading)

@@ -73,10 +73,15 @@ QCoro::Task<PanelHttp::Reply> PanelHttp::get(QUrl url, qint64 timeoutMs, std::op
         co_await qCoro(reply, &QNetworkReply::finished);
     const bool ours = self && live_.remove(reply);
     reply->deleteLater();
-    if (oversized)
-        co_return Reply{Reply::Kind::oversized, 200, QString::fromUtf8(head), {}, {}, {}};
-    if (!ours)
-        co_return Reply{Reply::Kind::silent, 0, {}, {}, {}, QStringLiteral("The request was cancelled.")};
+    if (oversized) {
+        const auto result = Reply{Reply::Kind::oversized, 200, QString::fromUtf8(head), {}, {}, {}};
+        co_return result;
+    }
+    if (!ours) {
+        const auto result =
+            Reply{Reply::Kind::silent, 0, {}, {}, {}, QStringLiteral("The request was cancelled.")};
+        co_return result;
+    }
     co_return classify(reply, url);
 }
 

@@ -1,9 +1,11 @@
 // The camera-panel vocabulary and the three simulated panels, made through the factory as the
 // application makes them.
+#include "TextPrinter.h"
 #include "core/DriverFactory.h"
 #include "drivers/DriverRegistry.h"
 #include "drivers/camera/panel/CameraPanelKeys.h"
 #include "drivers/camera/panel/CanonControllerDemoDriver.h"
+#include "drivers/camera/panel/CanonControllerDriver.h"
 #include "drivers/camera/panel/PanasonicControllerDemoDriver.h"
 #include "drivers/camera/panel/PanasonicControllerDriver.h"
 #include "drivers/camera/panel/SonyControllerDemoDriver.h"
@@ -93,6 +95,8 @@ TEST(CameraPanelFactory, EachPanelVendorGetsItsDriver)
 {
     DriverRegistry::registerAll();
     RouterConnection record;
+    record.vendor = RouterVendor::canonController;
+    EXPECT_TRUE(dynamic_cast<CanonControllerDriver *>(DriverFactory::makeDriver(record).get()));
     record.vendor = RouterVendor::panasonicController;
     EXPECT_TRUE(dynamic_cast<PanasonicControllerDriver *>(DriverFactory::makeDriver(record).get()));
     EXPECT_TRUE(dynamic_cast<CanonControllerDemoDriver *>(

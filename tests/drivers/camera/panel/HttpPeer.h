@@ -14,7 +14,8 @@
 
 // The device side of a small HTTP/1.1 server on loopback: each request head is handed to
 // `answer`, which gives the whole response, or nothing to close the connection without one.
-// With `holding` set, responses wait until release(). `open` counts requests not yet answered.
+// With `holding` set, responses wait until release(). A response that says "Connection: close"
+// closes the connection after it. `open` counts requests not yet answered.
 class HttpPeer : public QObject {
     Q_OBJECT
 public:
@@ -102,7 +103,7 @@ private:
             return;
         if (reply)
             socket->write(*reply);
-        else
+        if (!reply || reply->contains("\r\nConnection: close\r\n"))
             socket->disconnectFromHost();
     }
 

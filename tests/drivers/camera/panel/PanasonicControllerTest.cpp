@@ -1,6 +1,7 @@
 // The AW-RP panel driver against a panel's HTTP camera interface on loopback; polls run on fake
 // time.
 #include "HttpPeer.h"
+#include "TextPrinter.h"
 
 #include "core/FakeClock.h"
 #include "drivers/camera/panel/CameraPanelKeys.h"
