@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
+#include <QStringBuilder>
 
 namespace {
 
@@ -26,25 +27,20 @@ QString trimmedBlanks(QStringView text)
 QStringList commaParts(const QString &header)
 {
     QStringList parts;
-    QString part;
+    qsizetype start = 0;
     bool quoted = false;
     for (qsizetype i = 0; i < header.size(); ++i) {
         const QChar c = header[i];
-        if (quoted && c == u'\\' && i + 1 < header.size()) {
-            part += c;
-            part += header[++i];
-            continue;
-        }
-        if (c == u'"')
+        if (quoted && c == u'\\') {
+            ++i;
+        } else if (c == u'"') {
             quoted = !quoted;
-        if (c == u',' && !quoted) {
-            parts << part;
-            part.clear();
-            continue;
+        } else if (c == u',' && !quoted) {
+            parts << header.mid(start, i - start);
+            start = i + 1;
         }
-        part += c;
     }
-    parts << part;
+    parts << header.mid(start);
     return parts;
 }
 
@@ -202,8 +198,8 @@ QString DigestChallenge::authorization(const QString &user, const QString &passw
                                        const QString &uri, std::optional<QString> cnonce)
 {
     ++nonceCount;
-    const QString nc = QStringLiteral("%1").arg(uint(nonceCount), 8, 16, QChar(u'0'));
-    const QString clientNonce = cnonce.value_or(randomClientNonce());
+    const QString nc = QString::number(uint(nonceCount), 16).rightJustified(8, u'0');
+    const QString clientNonce = cnonce ? *cnonce : randomClientNonce();
     const auto H = [this](const QString &text) {
         return algorithm.startsWith(QStringLiteral("SHA-256")) ? sha256(text) : md5(text);
     };
@@ -214,19 +210,16 @@ QString DigestChallenge::authorization(const QString &user, const QString &passw
     const QString response = qop
         ? H(ha1 + u':' + nonce + u':' + nc + u':' + clientNonce + u':' + *qop + u':' + ha2)
         : H(ha1 + u':' + nonce + u':' + ha2);
-    QStringList fields{QStringLiteral("username=\"%1\"").arg(escaped(user)),
-                       QStringLiteral("realm=\"%1\"").arg(escaped(realm)),
-                       QStringLiteral("nonce=\"%1\"").arg(escaped(nonce)),
-                       QStringLiteral("uri=\"%1\"").arg(escaped(uri)),
-                       QStringLiteral("response=\"%1\"").arg(response),
-                       QStringLiteral("algorithm=") + algorithm};
-    if (qop) {
-        fields << QStringLiteral("qop=") + *qop << QStringLiteral("nc=") + nc
-               << QStringLiteral("cnonce=\"%1\"").arg(clientNonce);
-    }
+    QString value = QStringLiteral("Digest username=\"") % escaped(user) % QStringLiteral("\", realm=\"") %
+        escaped(realm) % QStringLiteral("\", nonce=\"") % escaped(nonce) % QStringLiteral("\", uri=\"") %
+        escaped(uri) % QStringLiteral("\", response=\"") % response % QStringLiteral("\", algorithm=") %
+        algorithm;
+    if (qop)
+        value += QStringLiteral(", qop=") % *qop % QStringLiteral(", nc=") % nc %
+            QStringLiteral(", cnonce=\"") % clientNonce % u'"';
     if (opaque)
-        fields << QStringLiteral("opaque=\"%1\"").arg(escaped(*opaque));
-    return QStringLiteral("Digest ") + fields.join(QStringLiteral(", "));
+        value += QStringLiteral(", opaque=\"") % escaped(*opaque) % u'"';
+    return value;
 }
 
 QString DigestChallenge::randomClientNonce()
