@@ -7,6 +7,7 @@
 #include "drivers/camera/panel/PanasonicControllerDemoDriver.h"
 #include "drivers/camera/panel/PanasonicControllerDriver.h"
 #include "drivers/camera/panel/SonyControllerDemoDriver.h"
+#include "drivers/camera/panel/SonyControllerDriver.h"
 #include "drivers/deck/DeckGroupDriver.h"
 #include "drivers/deck/HyperDeckDemoDriver.h"
 #include "drivers/deck/HyperDeckDriver.h"
@@ -87,5 +88,8 @@ void DriverRegistry::registerAll()
         [](const RouterConnection &c) { return std::make_unique<PanasonicControllerDriver>(c); });
     DriverFactory::registerDriver(DriverFactory::DriverType::canonController, [](const RouterConnection &c) {
         return std::make_unique<CanonControllerDriver>(c);
+    });
+    DriverFactory::registerDriver(DriverFactory::DriverType::sonyController, [](const RouterConnection &c) {
+        return std::make_unique<SonyControllerDriver>(c);
     });
 }
