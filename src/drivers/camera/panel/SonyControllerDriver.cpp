@@ -3,8 +3,11 @@
 #include "core/Sleep.h"
 #include "drivers/camera/panel/CameraPanelKeys.h"
 #include "drivers/camera/panel/SonyControllerDemoDriver.h"
+#include "drivers/camera/panel/SonyVISCAProxy.h"
 
+#include <QCoreApplication>
 #include <QPointer>
+#include <QThread>
 
 namespace {
 
@@ -17,19 +20,110 @@ void runDetached(QCoro::Task<> &&task)
     Q_UNUSED(task);
 }
 
+QThread *relayThreadInstance = nullptr;
+
 } // namespace
 
 SonyControllerDriver::SonyControllerDriver(const RouterConnection &connection, qint64 identifyTimeoutMs,
-                                           QObject *parent)
+                                           QThread *relayThread, QObject *parent)
     : CameraPanelDriver(parent)
     , connectionInfo_(connection)
     , identifyTimeoutMs_(identifyTimeoutMs)
+    , relayThread_(relayThread ? relayThread : sharedRelayThread())
 { }
 
 SonyControllerDriver::~SonyControllerDriver()
 {
     closed_ = true;
     beating_.cancel();
+    stopProxy();
+}
+
+QThread *SonyControllerDriver::sharedRelayThread()
+{
+    if (!relayThreadInstance) {
+        relayThreadInstance = new QThread;
+        relayThreadInstance->setObjectName(QStringLiteral("sony.proxy"));
+        relayThreadInstance->start();
+        qAddPostRoutine([] {
+            relayThreadInstance->quit();
+            relayThreadInstance->wait();
+            delete relayThreadInstance;
+            relayThreadInstance = nullptr;
+        });
+    }
+    return relayThreadInstance;
+}
+
+QList<SonyProxyRoute> SonyControllerDriver::servedRoutes() const
+{
+    QList<SonyProxyRoute> served;
+    for (const SonyProxyRoute &route : connectionInfo_.sonyProxyRoutes) {
+        if (route.camera >= 1)
+            served << route;
+    }
+    return served;
+}
+
+void SonyControllerDriver::startProxy()
+{
+    const QList<SonyProxyRoute> routes = servedRoutes();
+    if (routes.isEmpty())
+        return;
+    stopProxy();
+    auto *proxy = new SonyVISCAProxy;
+    proxy->moveToThread(relayThread_);
+    proxy_ = proxy;
+    const auto selection = [this](std::optional<qint64> camera) {
+        QMap<QString, QString> keys = CameraPanelKeys::selection(camera);
+        keys.insert(CameraPanelKeys::selectionSource,
+                    CameraPanelKeys::rawValue(CameraPanelKeys::SelectionSource::proxied));
+        if (!closed_)
+            Q_EMIT event(DriverEvent::ConfigurationChanged{keys});
+    };
+    QObject::connect(
+        proxy, &SonyVISCAProxy::selected, this, [selection](int camera) { selection(camera); },
+        Qt::QueuedConnection);
+    QObject::connect(
+        proxy, &SonyVISCAProxy::selectionCleared, this, [selection] { selection(std::nullopt); },
+        Qt::QueuedConnection);
+    QObject::connect(
+        proxy, &SonyVISCAProxy::routeStatus, this,
+        [this](const SonyProxyRouteStatus &status) {
+            if (!closed_)
+                Q_EMIT event(DriverEvent::ConfigurationChanged{status.settings()});
+        },
+        Qt::QueuedConnection);
+    QObject::connect(
+        proxy, &SonyVISCAProxy::routeFailure, this,
+        [this](const SonyProxyRoute &route, const QString &message) {
+            if (!closed_)
+                Q_EMIT event(DriverEvent::CommandRefused{QStringLiteral("Camera ") +
+                                                         QString::number(route.camera) +
+                                                         QStringLiteral(": ") + message});
+        },
+        Qt::QueuedConnection);
+    // The relay checks every datagram against the address the panel answered from.
+    const std::optional<quint32> panelAddress =
+        SonyControllerDiscovery::resolve(CameraPanelKeys::trimBlanks(connectionInfo_.host));
+    const QString panelHost = connectionInfo_.host;
+    QMetaObject::invokeMethod(
+        proxy, [proxy, routes, panelAddress, panelHost] { proxy->start(routes, panelAddress, panelHost); },
+        Qt::QueuedConnection);
+    const qsizetype count = routes.size();
+    Q_EMIT event(DriverEvent::Status{QStringLiteral("Standing in for ") + QString::number(count) +
+                                     QStringLiteral(" camera") +
+                                     (count == 1 ? QString() : QStringLiteral("s")) +
+                                     QStringLiteral(" so this panel's selection can be read.")});
+}
+
+void SonyControllerDriver::stopProxy()
+{
+    // Queued on the relay's thread, so it closes its sockets before any later relay binds them.
+    if (SonyVISCAProxy *proxy = proxy_.data())
+        QMetaObject::invokeMethod(
+            proxy, [proxy] { delete proxy; }, Qt::QueuedConnection);
+    proxy_.clear();
 }
 
 QCoro::Task<> SonyControllerDriver::connect()
@@ -64,6 +158,7 @@ QCoro::Task<> SonyControllerDriver::connect()
     }
     identity_ = answer.identity;
     publish(*identity_);
+    startProxy();
     Q_EMIT event(DriverEvent::Connected{stateOf(*identity_, *model)});
     beating_ = CancelToken();
     runDetached(heartbeat(beating_));
@@ -73,6 +168,7 @@ QCoro::Task<> SonyControllerDriver::disconnect()
 {
     closed_ = true;
     beating_.cancel();
+    stopProxy();
     co_return;
 }
 
@@ -84,12 +180,13 @@ DriverResult SonyControllerDriver::setConfiguration(QMap<QString, QString> setti
 QMap<QString, QString> SonyControllerDriver::identityKeys(const Identity &identity) const
 {
     // Without a relay standing in for the panel's cameras its selection cannot be read.
+    const auto source = servedRoutes().isEmpty() ? CameraPanelKeys::SelectionSource::unavailable
+                                                 : CameraPanelKeys::SelectionSource::proxied;
     return {{CameraPanelKeys::panelModel, identity.model.value_or(QString())},
             {CameraPanelKeys::panelFirmware, identity.firmware.value_or(QString())},
             {CameraPanelKeys::panelName, identity.name.value_or(QString())},
             {CameraPanelKeys::panelMAC, identity.mac.value_or(QString())},
-            {CameraPanelKeys::selectionSource,
-             CameraPanelKeys::rawValue(CameraPanelKeys::SelectionSource::unavailable)}};
+            {CameraPanelKeys::selectionSource, CameraPanelKeys::rawValue(source)}};
 }
 
 QCoro::Task<Identified> SonyControllerDriver::probe()

@@ -5,12 +5,19 @@
 #include "drivers/camera/panel/CameraPanelDriver.h"
 #include "drivers/camera/panel/SonyControllerDiscovery.h"
 
+#include <QPointer>
+
 #include <optional>
+
+class QThread;
+class SonyVISCAProxy;
 
 // A Sony RM-IP remote camera panel. The panel answers nothing but the discovery enquiry, so the
 // driver identifies it that way, publishes what it says about itself, and keeps asking every
 // 3 s as a heartbeat: five missed beats in a row report it offline, its next answer online again.
-// Selecting a camera on the panel from the network is not possible.
+// With proxied cameras in the record, a VISCA relay stands in for them on this computer's
+// addresses and reads the panel's selection from its traffic. Selecting a camera on the panel
+// from the network is not possible.
 class SonyControllerDriver final : public CameraPanelDriver {
     Q_OBJECT
 public:
@@ -18,9 +25,10 @@ public:
     static constexpr int missesBeforeOffline = 5;
     static constexpr qint64 defaultIdentifyTimeoutMs = 1500;
 
+    // The relay runs on `relayThread`; by default on the one thread that serves every relay.
     explicit SonyControllerDriver(const RouterConnection &connection,
                                   qint64 identifyTimeoutMs = defaultIdentifyTimeoutMs,
-                                  QObject *parent = nullptr);
+                                  QThread *relayThread = nullptr, QObject *parent = nullptr);
     ~SonyControllerDriver() override;
 
     QCoro::Task<> connect() override;
@@ -30,7 +38,12 @@ public:
     // The five identity keys of an answer.
     QMap<QString, QString> identityKeys(const SonyControllerDiscovery::Identity &identity) const;
 
+    static QThread *sharedRelayThread();
+
 private:
+    QList<SonyProxyRoute> servedRoutes() const;
+    void startProxy();
+    void stopProxy();
     // One enquiry, and a second when the first goes unanswered.
     QCoro::Task<SonyControllerDiscovery::Identified> probe();
     QCoro::Task<> heartbeat(CancelToken token);
@@ -40,6 +53,8 @@ private:
 
     RouterConnection connectionInfo_;
     qint64 identifyTimeoutMs_;
+    QThread *relayThread_;
+    QPointer<SonyVISCAProxy> proxy_;
     CancelToken beating_;
     std::optional<SonyControllerDiscovery::Identity> identity_;
     bool closed_ = false;
