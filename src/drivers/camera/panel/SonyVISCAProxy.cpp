@@ -207,29 +207,28 @@ void SonyVISCAProxy::report(const Channel &channel)
 
 void SonyVISCAProxy::relay(Channel &channel)
 {
-    // Everything waiting is read now; a longer datagram is cut to its first 2048 bytes.
-    for (;;) {
-        char buffer[datagramLimit];
-        sockaddr_in from{};
-        socklen_t fromSize = sizeof from;
-        const ssize_t got = ::recvfrom(channel.listener, buffer, sizeof buffer, MSG_DONTWAIT,
-                                       reinterpret_cast<sockaddr *>(&from), &fromSize);
-        if (got <= 0 || from.sin_family != AF_INET)
-            return;
-        const QByteArray bytes = QByteArray::fromRawData(buffer, got);
-        const Endpoint sender{ntohl(from.sin_addr.s_addr), ntohs(from.sin_port)};
-        const bool isPanel = channel.panel && *channel.panel == sender;
-        const bool isCamera = !isPanel && channel.camera && sender.address == channel.camera->address &&
-            (sender.port == channel.camera->port || channel.upstreamSpoken);
-        if (!isCamera) {
-            fromPanel(channel, bytes, sender.address, sender.port);
-            continue;
-        }
-        if (channel.panel) {
-            const sockaddr_in to = socketAddress(*channel.panel);
-            ::sendto(channel.listener, bytes.constData(), size_t(bytes.size()), 0,
-                     reinterpret_cast<const sockaddr *>(&to), sizeof to);
-        }
+    // One datagram per read event (the notifier comes again while more wait); a longer one is
+    // cut to its first 2048 bytes.
+    char buffer[datagramLimit];
+    sockaddr_in from{};
+    socklen_t fromSize = sizeof from;
+    const ssize_t got = ::recvfrom(channel.listener, buffer, sizeof buffer, MSG_DONTWAIT,
+                                   reinterpret_cast<sockaddr *>(&from), &fromSize);
+    if (got <= 0 || from.sin_family != AF_INET)
+        return;
+    const QByteArray bytes = QByteArray::fromRawData(buffer, got);
+    const Endpoint sender{ntohl(from.sin_addr.s_addr), ntohs(from.sin_port)};
+    const bool isPanel = channel.panel && *channel.panel == sender;
+    const bool isCamera = !isPanel && channel.camera && sender.address == channel.camera->address &&
+        (sender.port == channel.camera->port || channel.upstreamSpoken);
+    if (!isCamera) {
+        fromPanel(channel, bytes, sender.address, sender.port);
+        return;
+    }
+    if (channel.panel) {
+        const sockaddr_in to = socketAddress(*channel.panel);
+        ::sendto(channel.listener, bytes.constData(), size_t(bytes.size()), 0,
+                 reinterpret_cast<const sockaddr *>(&to), sizeof to);
     }
 }
 
@@ -241,8 +240,10 @@ void SonyVISCAProxy::fromPanel(Channel &channel, const QByteArray &bytes, quint3
     }
     channel.panel = Endpoint{address, port};
     const qint64 now = Clock::monotonicMs();
-    channel.lastTrafficAt = Clock::now();
+    // The wall time is only read when a report goes out, where it is shown; reports are the
+    // only readers, and the one from traffic always carries the datagram's own time.
     if (!channel.lastStatusReportAt || now - *channel.lastStatusReportAt >= statusEveryMs) {
+        channel.lastTrafficAt = Clock::now();
         channel.lastStatusReportAt = now;
         report(channel);
     }
