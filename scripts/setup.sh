@@ -32,3 +32,9 @@ echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+
+# The panel tests start lighttpd on their own; the web server the package enables for the whole
+# system is not wanted, so a fresh install leaves it stopped.
+if [[ " ${missing[*]} " == *" lighttpd "* ]] && command -v systemctl >/dev/null && [ -d /run/systemd/system ]; then
+  $sudo systemctl disable --now lighttpd >/dev/null 2>&1 || true
+fi
