@@ -5,12 +5,12 @@
 #include "../tests/drivers/switcher/ATEMSwitcherFixture.h"
 
 #include "core/Clock.h"
-#include "core/FakeClock.h"
 #include "drivers/switcher/ATEMDriver.h"
 #include "drivers/switcher/ATEMSession.h"
 #include "drivers/switcher/ATEMSuperSource.h"
 #include "drivers/switcher/supersource/SuperSourceBoxWrite.h"
 #include "drivers/switcher/supersource/SuperSourceNumbers.h"
+#include "support/FakeClock.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -6,11 +6,11 @@
 #include "app/MainWindow.h"
 #include "app/Updater.h"
 #include "app/VantrelApp.h"
-#include "core/MemorySecretStore.h"
 #include "core/Preferences.h"
 #include "core/UndoManager.h"
 #include "registry/ConnectionStore.h"
 #include "routelog/ActivityLog.h"
+#include "support/MemorySecretStore.h"
 #include "ui/design/SymbolIcon.h"
 
 #include <benchmark/benchmark.h>

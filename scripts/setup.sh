@@ -19,6 +19,8 @@ packages=(
   # the application under a virtual display, its screenshots, the update-feed fixtures and
   # the check that exported switcher macros are well-formed XML
   xauth xdotool imagemagick libxml2-utils
+  # the Canon panel's HTTP Digest peer in the panel driver tests
+  lighttpd
 )
 
 missing=()
@@ -35,3 +37,9 @@ echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+
+# The panel tests start lighttpd on their own; the web server the package enables for the whole
+# system is not wanted, so a fresh install leaves it stopped.
+if [[ " ${missing[*]} " == *" lighttpd "* ]] && command -v systemctl >/dev/null && [ -d /run/systemd/system ]; then
+  $sudo systemctl disable --now lighttpd >/dev/null 2>&1 || true
+fi

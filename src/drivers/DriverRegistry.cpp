@@ -2,6 +2,12 @@
 
 #include "core/DriverFactory.h"
 #include "drivers/camera/CameraDriver.h"
+#include "drivers/camera/panel/CanonControllerDemoDriver.h"
+#include "drivers/camera/panel/CanonControllerDriver.h"
+#include "drivers/camera/panel/PanasonicControllerDemoDriver.h"
+#include "drivers/camera/panel/PanasonicControllerDriver.h"
+#include "drivers/camera/panel/SonyControllerDemoDriver.h"
+#include "drivers/camera/panel/SonyControllerDriver.h"
 #include "drivers/deck/DeckGroupDriver.h"
 #include "drivers/deck/HyperDeckDemoDriver.h"
 #include "drivers/deck/HyperDeckDriver.h"
@@ -74,5 +80,23 @@ void DriverRegistry::registerAll()
     });
     DriverFactory::registerDriver(DriverFactory::DriverType::camera, [](const RouterConnection &c) {
         return std::make_unique<CameraDriver>(c);
+    });
+    DriverFactory::registerDriver(
+        DriverFactory::DriverType::canonControllerDemo,
+        [](const RouterConnection &c) { return std::make_unique<CanonControllerDemoDriver>(c); });
+    DriverFactory::registerDriver(
+        DriverFactory::DriverType::panasonicControllerDemo,
+        [](const RouterConnection &c) { return std::make_unique<PanasonicControllerDemoDriver>(c); });
+    DriverFactory::registerDriver(
+        DriverFactory::DriverType::sonyControllerDemo,
+        [](const RouterConnection &c) { return std::make_unique<SonyControllerDemoDriver>(c); });
+    DriverFactory::registerDriver(
+        DriverFactory::DriverType::panasonicController,
+        [](const RouterConnection &c) { return std::make_unique<PanasonicControllerDriver>(c); });
+    DriverFactory::registerDriver(DriverFactory::DriverType::canonController, [](const RouterConnection &c) {
+        return std::make_unique<CanonControllerDriver>(c);
+    });
+    DriverFactory::registerDriver(DriverFactory::DriverType::sonyController, [](const RouterConnection &c) {
+        return std::make_unique<SonyControllerDriver>(c);
     });
 }

@@ -2,10 +2,10 @@
 
 #include "app/Updater.h"
 #include "core/Clock.h"
-#include "core/FakeClock.h"
-#include "core/MemorySecretStore.h"
 #include "core/Preferences.h"
 #include "reports/Analytics.h"
+#include "support/FakeClock.h"
+#include "support/MemorySecretStore.h"
 #include "ui/design/Prefs.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/ViewServices.h"

@@ -1,10 +1,10 @@
 #include "drivers/switcher/SuperSourceDemoDriver.h"
 #include "core/Clock.h"
-#include "core/FakeClock.h"
 #include "drivers/switcher/supersource/SuperSourceBoxWrite.h"
 #include "drivers/switcher/supersource/SuperSourceLookWrite.h"
 #include "drivers/switcher/supersource/SuperSourceNumbers.h"
 #include "drivers/switcher/supersource/SuperSourceRecall.h"
+#include "support/FakeClock.h"
 #include "support/TestSupport.h"
 
 #include <QSignalSpy>

@@ -1,0 +1,108 @@
+// The camera-panel drivers' own costs: a Digest header of three challenges read and a
+// SHA-256-SESS Authorization computed, against 20 µs; and the main thread's CPU for one AW-RP poll
+// cycle at the 50 ms minimum period, against 0.5 ms, with the panel answering from its own
+// thread.
+#include "drivers/camera/panel/DigestChallenge.h"
+#include "drivers/camera/panel/PanasonicControllerDriver.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <ctime>
+
+namespace {
+
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+const QString threeChallenges =
+    "Basic realm=\"RC-IP1000\", Digest realm=\"RC-IP1000\", qop=\"auth-int\", nonce=\"5f8a2b9c:0e1d\", "
+    "algorithm=MD5, Digest realm=\"RC-IP1000\", charset=\"UTF-8\", algorithm=SHA-256-sess, "
+    "nonce=\"6b22a996:6518515a5cd82de0b3ac9ee2681596eb01fd70c3408f45a7d36fb17b29fcb34b\", qop=\"auth\", "
+    "opaque=\"FQhe/qaU925kfnzjCev0ciny7QMkPqMAFRtzCUYo5tdS\"";
+
+void BM_DigestParseAndAnswer(benchmark::State &state)
+{
+    for (auto _ : state) {
+        std::optional<DigestChallenge> challenge = DigestChallenge::firstSupported(threeChallenges);
+        benchmark::DoNotOptimize(
+            challenge->authorization("operator", "secret", "GET", "/-wvhttp-01-/control.cgi?camno=5"));
+    }
+    state.counters["target_us"] = 20;
+}
+BENCHMARK(BM_DigestParseAndAnswer)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// An AW-RP200 answering XQC:03 on its own thread, keep-alive, counting the polls it served.
+class PanelThread : public QThread {
+public:
+    std::atomic<int> served{0};
+    std::atomic<quint16> port{0};
+
+protected:
+    void run() override
+    {
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost);
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [&] {
+            while (QTcpSocket *socket = server.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    const QByteArray request = socket->readAll();
+                    if (!request.contains("\r\n\r\n"))
+                        return;
+                    const QByteArray body = "XQC:03:05:192:168:000:025";
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) +
+                                  "\r\n\r\n" + body);
+                    ++served;
+                });
+            }
+        });
+        port = server.serverPort();
+        exec();
+    }
+};
+
+void BM_PanasonicPollCycleMainThreadCpu(benchmark::State &state)
+{
+    PanelThread panel;
+    panel.start();
+    while (panel.port == 0)
+        QThread::msleep(1);
+    RouterConnection record;
+    record.name = "Bench AW-RP";
+    record.vendor = RouterVendor::panasonicController;
+    record.host = "127.0.0.1";
+    record.port = panel.port;
+    record.controllerPollMillisecondsRaw = 50;
+    for (auto _ : state) {
+        PanasonicControllerDriver driver(record);
+        driver.connect();
+        const auto pump = [&](int polls) {
+            const int until = panel.served + polls;
+            while (panel.served < until)
+                QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        };
+        pump(2); // the connect and the first poll
+        const double start = threadCpuMs();
+        constexpr int cycles = 40;
+        pump(cycles);
+        state.SetIterationTime((threadCpuMs() - start) / cycles / 1e3);
+        driver.disconnect();
+    }
+    panel.quit();
+    panel.wait();
+    state.counters["target_ms"] = 0.5;
+}
+// Timed on the main thread's CPU clock, per poll cycle.
+BENCHMARK(BM_PanasonicPollCycleMainThreadCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

@@ -1,0 +1,178 @@
+// The VISCA relay over 8 routes at 1,000 datagrams a second on loopback: the median latency it
+// adds between panel and camera against 100 µs, and the relay thread's CPU per datagram against
+// 10 µs; once with the main thread free and once with it blocked 50 ms at a time, which must
+// not change either figure.
+#include "core/NetworkInterface.h"
+#include "drivers/camera/panel/SonyVISCAProxy.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int routes = 8;
+constexpr int datagrams = 1000;
+
+double nowUs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
+}
+
+double threadCpuUs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
+}
+
+sockaddr_in endpoint(const char *address, quint16 port)
+{
+    sockaddr_in made{};
+    made.sin_family = AF_INET;
+    made.sin_port = htons(port);
+    ::inet_pton(AF_INET, address, &made.sin_addr);
+    return made;
+}
+
+int boundSocket(const char *address)
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    const sockaddr_in local = endpoint(address, 0);
+    ::bind(fd, reinterpret_cast<const sockaddr *>(&local), sizeof local);
+    return fd;
+}
+
+quint16 portOf(int fd)
+{
+    sockaddr_in local{};
+    socklen_t size = sizeof local;
+    ::getsockname(fd, reinterpret_cast<sockaddr *>(&local), &size);
+    return ntohs(local.sin_port);
+}
+
+double median(std::vector<double> values)
+{
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+// One paced round: datagram i goes from the panel to `targets[i % 8]` and is timed until camera
+// i % 8 has it. Gives the median one-way time in µs.
+double paced(int panel, const std::vector<sockaddr_in> &targets, const std::vector<int> &cameras)
+{
+    std::vector<double> times;
+    const QByteArray command = QByteArray::fromHex("0100000900000001"
+                                                   "8101040702FF");
+    char buffer[2048];
+    for (int i = 0; i < datagrams; ++i) {
+        const double due = nowUs() + 1000;
+        const int slot = i % routes;
+        const double sent = nowUs();
+        ::sendto(panel, command.constData(), size_t(command.size()), 0,
+                 reinterpret_cast<const sockaddr *>(&targets[slot]), sizeof(sockaddr_in));
+        pollfd waiting{cameras[slot], POLLIN, 0};
+        if (::poll(&waiting, 1, 100) == 1) {
+            ::recv(cameras[slot], buffer, sizeof buffer, 0);
+            times.push_back(nowUs() - sent);
+        }
+        while (nowUs() < due) { }
+    }
+    return times.empty() ? 1e9 : median(times);
+}
+
+void BM_RelayEightRoutes(benchmark::State &state)
+{
+    const bool mainBlocked = state.range(0) != 0;
+    const int panel = boundSocket("127.0.0.20");
+    std::vector<int> cameras;
+    std::vector<sockaddr_in> direct;
+    std::vector<sockaddr_in> standIns;
+    QList<SonyProxyRoute> served;
+    for (int i = 0; i < routes; ++i) {
+        cameras.push_back(boundSocket("127.0.0.61"));
+        direct.push_back(endpoint("127.0.0.61", portOf(cameras.back())));
+        const QByteArray standIn = "127.0.0." + QByteArray::number(50 + i);
+        const int probe = boundSocket(standIn.constData());
+        const quint16 port = portOf(probe);
+        ::close(probe);
+        SonyProxyRoute route;
+        route.camera = i + 1;
+        route.listenHost = QStringLiteral("127.0.0.") + QString::number(50 + i);
+        route.listenPort = port;
+        route.cameraHost = QStringLiteral("127.0.0.61");
+        route.cameraPort = portOf(cameras.back());
+        served << route;
+        standIns.push_back(endpoint(route.listenHost.toLatin1().constData(), port));
+    }
+    QThread relayThread;
+    relayThread.start();
+    auto *relay = new SonyVISCAProxy;
+    relay->moveToThread(&relayThread);
+    // The selection and status reports land on the main thread, as they do for the driver.
+    std::atomic<int> selections = 0;
+    QObject receiver;
+    QObject::connect(
+        relay, &SonyVISCAProxy::selected, &receiver, [&] { ++selections; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        relay,
+        [&] { relay->start(served, NetworkInterface::ipv4(QStringLiteral("127.0.0.20")), "127.0.0.20"); },
+        Qt::BlockingQueuedConnection);
+    const auto relayCpuUs = [&] {
+        double cpu = 0;
+        QMetaObject::invokeMethod(
+            relay, [&] { cpu = threadCpuUs(); }, Qt::BlockingQueuedConnection);
+        return cpu;
+    };
+    for (auto _ : state) {
+        const double baseline = paced(panel, direct, cameras);
+        const double cpuBefore = relayCpuUs();
+        std::atomic<bool> done = false;
+        double relayed = 0;
+        std::thread traffic([&] {
+            relayed = paced(panel, standIns, cameras);
+            done = true;
+        });
+        while (!done) {
+            if (mainBlocked)
+                QThread::msleep(50);
+            else
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        traffic.join();
+        const double cpu = relayCpuUs() - cpuBefore;
+        state.SetIterationTime((relayed - baseline) / 1e6);
+        state.counters["relay_cpu_us_per_datagram"] = cpu / datagrams;
+        state.counters["target_added_us"] = 100;
+        state.counters["target_cpu_us"] = 10;
+    }
+    QMetaObject::invokeMethod(
+        relay, [relay] { delete relay; }, Qt::BlockingQueuedConnection);
+    relayThread.quit();
+    relayThread.wait();
+    ::close(panel);
+    for (int fd : cameras)
+        ::close(fd);
+}
+// The time is the median added latency per datagram.
+BENCHMARK(BM_RelayEightRoutes)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("mainBlocked")
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(3);
+
+} // namespace

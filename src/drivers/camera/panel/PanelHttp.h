@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// One GET at a time to a camera panel's HTTP server, and what the panel drivers need of its
+// outcome. Nothing is cached and no cookie or credential is kept or offered: a 401 comes back
+// as a status with its challenge, so that the caller answers it with its own Authorization.
+class PanelHttp : public QObject {
+    Q_OBJECT
+public:
+    // Panels answer a few bytes; more is not a panel's answer and is never held.
+    static constexpr qint64 bodyLimit = 64 * 1024;
+
+    // Why a request did not reach the panel. Qt reports a failed name lookup and an unknown
+    // host alike, so both are `notFound`.
+    enum class Unreachable { refused, notFound, timedOut, noNetwork };
+
+    struct Reply {
+        enum class Kind { ok, status, oversized, unreachable, silent };
+        Kind kind = Kind::silent;
+        int status = 0; // status
+        QString body; // ok; oversized: the start of the body
+        std::optional<QString> challenge; // status: the WWW-Authenticate header, when sent
+        Unreachable cause = Unreachable::timedOut; // unreachable
+        QString description; // unreachable, silent: the network's own words
+        bool operator==(const Reply &) const = default;
+    };
+
+    explicit PanelHttp(QObject *parent = nullptr);
+    ~PanelHttp() override;
+
+    QCoro::Task<Reply> get(QUrl url, qint64 timeoutMs, std::optional<QString> authorization = std::nullopt);
+    // The next request opens a new connection (a panel that closes after a 401 needs it).
+    void dropConnections();
+    // Aborts the requests in flight; they come back silent.
+    void end();
+
+private:
+    static Reply classify(QNetworkReply *reply, const QUrl &url);
+
+    QNetworkAccessManager *network_;
+    QSet<QNetworkReply *> live_;
+};

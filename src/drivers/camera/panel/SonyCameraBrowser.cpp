@@ -1,0 +1,107 @@
+#include "drivers/camera/panel/SonyCameraBrowser.h"
+
+#include "core/NetworkInterface.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+
+// The run goes on by itself; its token ends it.
+void runDetached(QCoro::Task<> &&task)
+{
+    Q_UNUSED(task);
+}
+
+} // namespace
+
+SonyCameraBrowser::SonyCameraBrowser(QObject *parent)
+    : QObject(parent)
+{ }
+
+SonyCameraBrowser::~SonyCameraBrowser()
+{
+    running_.cancel();
+}
+
+void SonyCameraBrowser::start(const NetworkInterface &on)
+{
+    running_.cancel();
+    running_ = CancelToken();
+    const quint64 generation = ++generation_;
+    found_.clear();
+    asked_ = 0;
+    total_ = SonyControllerDiscovery::sweepSize(on, hostLimit);
+    hasRun_ = false;
+    isRunning_ = true;
+    Q_EMIT changed();
+    runDetached(run(on, generation));
+}
+
+void SonyCameraBrowser::stop()
+{
+    running_.cancel();
+    ++generation_;
+    isRunning_ = false;
+    hasRun_ = true;
+    Q_EMIT changed();
+}
+
+QCoro::Task<> SonyCameraBrowser::run(NetworkInterface on, quint64 generation)
+{
+    const QPointer<SonyCameraBrowser> self(this);
+    // The sweep calls back on its own thread; each report is posted to a main-thread mailbox that
+    // outlives the browser, and checked against the generation on arrival. Progress comes once
+    // per 8 hosts and for the last one.
+    const std::shared_ptr<QObject> mailbox(new QObject, [](QObject *box) { box->deleteLater(); });
+    const auto onProgress = [mailbox, self, generation](int asked, int total) {
+        if (asked % 8 != 0 && asked != total)
+            return;
+        QMetaObject::invokeMethod(
+            mailbox.get(),
+            [self, asked, generation] {
+                if (self)
+                    self->note(asked, generation);
+            },
+            Qt::QueuedConnection);
+    };
+    const auto onFound = [mailbox, self, generation](const SonyControllerDiscovery::Found &found) {
+        QMetaObject::invokeMethod(
+            mailbox.get(),
+            [self, found, generation] {
+                if (self)
+                    self->add(found, generation);
+            },
+            Qt::QueuedConnection);
+    };
+    co_await SonyControllerDiscovery::browse(on, hostLimit, settleMs, running_, onProgress, onFound);
+    if (!self || generation_ != generation)
+        co_return;
+    asked_ = total_;
+    isRunning_ = false;
+    hasRun_ = true;
+    Q_EMIT changed();
+}
+
+void SonyCameraBrowser::note(int asked, quint64 generation)
+{
+    if (generation != generation_ || asked <= asked_)
+        return;
+    asked_ = asked;
+    Q_EMIT changed();
+}
+
+void SonyCameraBrowser::add(const SonyControllerDiscovery::Found &found, quint64 generation)
+{
+    if (generation != generation_)
+        return;
+    if (std::any_of(found_.cbegin(), found_.cend(),
+                    [&](const auto &known) { return known.address == found.address; }))
+        return;
+    found_.append(found);
+    std::stable_sort(found_.begin(), found_.end(), [](const auto &a, const auto &b) {
+        return NetworkInterface::ipv4(a.address).value_or(0) < NetworkInterface::ipv4(b.address).value_or(0);
+    });
+    Q_EMIT changed();
+}

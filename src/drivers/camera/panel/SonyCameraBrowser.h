@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/CancelToken.h"
+#include "drivers/camera/panel/SonyControllerDiscovery.h"
+
+#include <QList>
+#include <QObject>
+
+struct NetworkInterface;
+
+// The Sony cameras and panels found on one network interface, for the device editor: one sweep
+// at a time, the answers sorted by address without duplicates, and the progress. Each run has
+// a generation, so nothing of an ended or replaced run reaches the list afterwards.
+class SonyCameraBrowser : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int hostLimit = 512;
+    static constexpr qint64 settleMs = 1800;
+
+    explicit SonyCameraBrowser(QObject *parent = nullptr);
+    ~SonyCameraBrowser() override;
+
+    const QList<SonyControllerDiscovery::Found> &found() const { return found_; }
+    bool isRunning() const { return isRunning_; }
+    int asked() const { return asked_; }
+    int total() const { return total_; }
+    bool hasRun() const { return hasRun_; }
+
+    // Begins a new run, ending any run in progress.
+    void start(const NetworkInterface &on);
+    // Ends the current run; the list and counters stay.
+    void stop();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QCoro::Task<> run(NetworkInterface on, quint64 generation);
+    void note(int asked, quint64 generation);
+    void add(const SonyControllerDiscovery::Found &found, quint64 generation);
+
+    QList<SonyControllerDiscovery::Found> found_;
+    bool isRunning_ = false;
+    int asked_ = 0;
+    int total_ = 0;
+    bool hasRun_ = false;
+    CancelToken running_;
+    quint64 generation_ = 0;
+};

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/CancelToken.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+struct NetworkInterface;
+
+// The discovery exchange that Sony remote panels and cameras answer on UDP port 52380: the
+// enquiry, the reading of its KEY:value answers, asking one host, and sweeping a subnet. Every
+// blocking socket operation runs on a thread pool of its own, never on the main thread; nothing
+// is kept between calls and every failure is simply "no answer".
+namespace SonyControllerDiscovery {
+
+inline constexpr quint16 port = 52380;
+// What is read of one datagram.
+inline constexpr qsizetype replyLimit = 2048;
+
+// What a device says about itself; each field is missing when its key is absent or empty.
+struct Identity {
+    std::optional<QString> model; // "MODEL"
+    std::optional<QString> firmware; // "SOFTVERSION"
+    std::optional<QString> name; // "NAME"
+    std::optional<QString> mac; // "MAC"
+    std::optional<QString> address; // "IPADR"
+    std::optional<QString> netmask; // "MASK"
+    std::optional<QString> gateway; // "GATEWAY"
+    bool operator==(const Identity &) const = default;
+};
+
+// One device a sweep found, under its own address or, without one, the address it answered from.
+struct Found {
+    QString address;
+    Identity identity;
+    bool operator==(const Found &) const = default;
+    // "name · model · address", with "unnamed" and "unknown model" for what is missing.
+    QString summary() const;
+};
+
+// Wrapped: a task of an optional value does not compile here.
+struct Identified {
+    std::optional<Identity> identity;
+};
+
+// 02 "ENQ:network" FF 03.
+const QByteArray &networkEnquiry();
+// None when the datagram holds no KEY:value field.
+std::optional<Identity> parseIdentity(const QByteArray &datagram);
+// Dotted IPv4 text, or a name looked up for IPv4; first octet most significant.
+std::optional<quint32> resolve(const QString &host);
+// Asks one host at `port` and waits up to `seconds` after sending for a parsable answer from
+// that address, also on port 52380 while no other program holds it. Blocking.
+std::optional<QByteArray> rawReply(const QString &host, double seconds, quint16 port);
+// The same off the main thread, read as an identity.
+QCoro::Task<Identified> identify(const QString &host, qint64 timeoutMs);
+// "CAM" and a number of at least 1 ("cam 12" is 12); none otherwise.
+std::optional<qint64> cameraNumber(const QString &name);
+
+// The hosts a sweep asks, nearest to this computer's own address first: +1, -1, +2, -2, ...
+QList<quint32> sweepOrder(const NetworkInterface &on, int limit);
+int sweepSize(const NetworkInterface &on, int limit);
+
+using Progress = std::function<void(int asked, int total)>;
+using FoundCallback = std::function<void(const Found &found)>;
+// Asks the broadcast address and then every host of the subnet in `sweepOrder`, at most one host
+// every 30 ms, and listens `settleMs` longer; each address is reported once. The callbacks run
+// on the sweeping thread. Cancelling `stop` ends the sweep before its next host.
+QCoro::Task<> browse(const NetworkInterface &on, int limit, qint64 settleMs, const CancelToken &stop,
+                     const Progress &onProgress, const FoundCallback &onFound);
+
+} // namespace SonyControllerDiscovery

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/CancelToken.h"
+#include "core/RouterConnection.h"
+#include "drivers/camera/panel/CameraPanelDriver.h"
+#include "drivers/camera/panel/SonyControllerDiscovery.h"
+
+#include <QPointer>
+
+#include <optional>
+
+class QThread;
+class SonyVISCAProxy;
+
+// A Sony RM-IP remote camera panel. The panel answers nothing but the discovery enquiry, so the
+// driver identifies it that way, publishes what it says about itself, and keeps asking every
+// 3 s as a heartbeat: five missed beats in a row report it offline, its next answer online again.
+// With proxied cameras in the record, a VISCA relay stands in for them on this computer's
+// addresses and reads the panel's selection from its traffic. Selecting a camera on the panel
+// from the network is not possible.
+class SonyControllerDriver final : public CameraPanelDriver {
+    Q_OBJECT
+public:
+    static constexpr qint64 heartbeatIntervalMs = 3000;
+    static constexpr int missesBeforeOffline = 5;
+    static constexpr qint64 defaultIdentifyTimeoutMs = 1500;
+
+    // The relay runs on `relayThread`; by default on the one thread that serves every relay.
+    explicit SonyControllerDriver(const RouterConnection &connection,
+                                  qint64 identifyTimeoutMs = defaultIdentifyTimeoutMs,
+                                  QThread *relayThread = nullptr, QObject *parent = nullptr);
+    ~SonyControllerDriver() override;
+
+    QCoro::Task<> connect() override;
+    QCoro::Task<> disconnect() override;
+    DriverResult setConfiguration(QMap<QString, QString> settings) override;
+
+    // The five identity keys of an answer.
+    QMap<QString, QString> identityKeys(const SonyControllerDiscovery::Identity &identity) const;
+
+    static QThread *sharedRelayThread();
+
+private:
+    QList<SonyProxyRoute> servedRoutes() const;
+    void startProxy();
+    void stopProxy();
+    // One enquiry, and a second when the first goes unanswered.
+    QCoro::Task<SonyControllerDiscovery::Identified> probe();
+    QCoro::Task<> heartbeat(CancelToken token);
+    void publish(const SonyControllerDiscovery::Identity &identity);
+    RouterState stateOf(const SonyControllerDiscovery::Identity &identity,
+                        const QString &fallbackModel) const;
+
+    RouterConnection connectionInfo_;
+    qint64 identifyTimeoutMs_;
+    QThread *relayThread_;
+    QPointer<SonyVISCAProxy> proxy_;
+    CancelToken beating_;
+    std::optional<SonyControllerDiscovery::Identity> identity_;
+    bool closed_ = false;
+};

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "drivers/camera/panel/SonyControllerDiscovery.h"
+
+#include <QHostAddress>
+#include <QNetworkDatagram>
+#include <QObject>
+#include <QTest>
+#include <QUdpSocket>
+
+// A Sony panel or camera on a loopback address (Linux routes all of 127/8 to loopback): it
+// answers the discovery enquiry with `reply`, or stays silent, and counts the enquiries. With
+// `answerFrom` set, the answer leaves from that other address instead.
+class SonyDeviceFixture : public QObject {
+    Q_OBJECT
+public:
+    QByteArray reply;
+    bool silent = false;
+    int ignoreNext = 0; // enquiries to leave unanswered before answering again
+    int answersPerEnquiry = 1;
+    int enquiries = 0;
+    QUdpSocket *answerFrom = nullptr;
+
+    SonyDeviceFixture(const QString &address, quint16 port = SonyControllerDiscovery::port,
+                      const QByteArray &answer = fields({"MODEL:RM-IP500", "SOFTVERSION:2.10", "NAME:DESK",
+                                                         "MAC:08-00-46-00-00-01"}))
+        : reply(answer)
+    {
+        // An enquiry of an earlier test may still hold the discovery port for a moment.
+        for (int attempt = 0; attempt < 100 && !socket_.bind(QHostAddress(address), port); ++attempt)
+            QTest::qWait(20);
+        QObject::connect(&socket_, &QUdpSocket::readyRead, this, &SonyDeviceFixture::read);
+    }
+
+    bool isBound() const { return socket_.state() == QAbstractSocket::BoundState; }
+    quint16 port() const { return socket_.localPort(); }
+
+    // KEY:value fields framed as the devices frame them.
+    static QByteArray fields(const QList<QByteArray> &entries)
+    {
+        QByteArray datagram("\x02");
+        for (const QByteArray &entry : entries)
+            datagram += entry + '\xFF';
+        return datagram + '\x03';
+    }
+
+Q_SIGNALS:
+    void asked();
+
+private:
+    void read()
+    {
+        while (socket_.hasPendingDatagrams()) {
+            const QNetworkDatagram datagram = socket_.receiveDatagram();
+            if (datagram.data() != SonyControllerDiscovery::networkEnquiry())
+                continue;
+            ++enquiries;
+            Q_EMIT asked();
+            if (silent || ignoreNext-- > 0)
+                continue;
+            QUdpSocket &from = answerFrom ? *answerFrom : socket_;
+            for (int i = 0; i < answersPerEnquiry; ++i)
+                from.writeDatagram(reply, datagram.senderAddress(), quint16(datagram.senderPort()));
+        }
+    }
+
+    QUdpSocket socket_;
+};

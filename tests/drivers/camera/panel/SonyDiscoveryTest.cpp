@@ -1,0 +1,322 @@
+// Sony discovery against fake panels and cameras on 127.0.0.x, the camera browser's runs, and
+// the RM-IP panel driver with its heartbeat on fake time.
+#include "SonyDeviceFixture.h"
+#include "TextPrinter.h"
+
+#include "core/NetworkInterface.h"
+#include "drivers/camera/panel/CameraPanelKeys.h"
+#include "drivers/camera/panel/SonyCameraBrowser.h"
+#include "drivers/camera/panel/SonyControllerDriver.h"
+#include "drivers/router/RouterTestSupport.h"
+#include "support/FakeClock.h"
+#include "support/TestSupport.h"
+
+#include <QSignalSpy>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+
+using namespace SonyControllerDiscovery;
+using TestSupport::eventsOf;
+using TestSupport::run;
+
+NetworkInterface madeUp(const QString &address, const QString &netmask)
+{
+    NetworkInterface made;
+    made.name = "lo-test";
+    made.address = address;
+    made.netmask = netmask;
+    const quint32 a = *NetworkInterface::ipv4(address);
+    const quint32 m = *NetworkInterface::ipv4(netmask);
+    made.broadcast = NetworkInterface::dotted(a | ~m);
+    return made;
+}
+
+QList<QString> dotted(const QList<quint32> &addresses)
+{
+    QList<QString> texts;
+    for (quint32 address : addresses)
+        texts << NetworkInterface::dotted(address);
+    return texts;
+}
+
+TEST(SonyDiscovery, EnquiryAndReplies)
+{
+    EXPECT_EQ(networkEnquiry().toHex(' '), "02 45 4e 51 3a 6e 65 74 77 6f 72 6b ff 03");
+    const Identity three{"X", std::nullopt, "CAM3", std::nullopt, "10.0.0.7", std::nullopt, std::nullopt};
+    const std::vector<std::pair<QByteArray, std::optional<Identity>>> cases{
+        {SonyDeviceFixture::fields({"MODEL:X", "NAME:CAM3", "IPADR:10.0.0.7"}), three},
+        {"MODEL:X\xFFNAME:CAM3\xFFIPADR:10.0.0.7\xFF", three},
+        {"model: x \xFF\xFFname:\tA b:c", Identity{"x", {}, "A b:c", {}, {}, {}, {}}},
+        {"NAME:one\xFFNAME:two", Identity{{}, {}, "two", {}, {}, {}, {}}},
+        {"NAME:\xFFMASK:", Identity{}},
+        {"NAME:x\n", Identity{{}, {}, "x\n", {}, {}, {}, {}}},
+        {"no colon\xFF", std::nullopt},
+        {"", std::nullopt},
+        {"\x02", std::nullopt},
+        {"\x03", std::nullopt},
+        {":value", std::nullopt}};
+    for (const auto &[datagram, expected] : cases)
+        EXPECT_EQ(parseIdentity(datagram), expected) << datagram.toHex().toStdString();
+
+    EXPECT_EQ((Found{"10.0.0.9", Identity{}}).summary(), "unnamed · unknown model · 10.0.0.9");
+    EXPECT_EQ((Found{"192.168.0.21", Identity{"X", {}, "CAM2", {}, {}, {}, {}}}).summary(),
+              "CAM2 · X · 192.168.0.21");
+}
+
+TEST(SonyDiscovery, CameraNumbersFromNames)
+{
+    const std::vector<std::pair<QString, std::optional<qint64>>> cases{
+        {"CAM1", 1},     {" cam 12\t", 12}, {"CAM007", 7},   {"CAM0", {}},  {"CAM", {}},
+        {"CAMERA2", {}}, {"CAM-3", {}},     {"CAM 1 2", {}}, {"CAM1A", {}}, {"CAM99999999999999999999", {}}};
+    for (const auto &[name, number] : cases)
+        EXPECT_EQ(cameraNumber(name), number) << name.toStdString();
+}
+
+TEST(SonyDiscovery, SweepsOutwardFromThisComputer)
+{
+    const NetworkInterface slash24 = madeUp("192.168.1.10", "255.255.255.0");
+    EXPECT_EQ(sweepSize(slash24, 512), 253);
+    const QList<QString> all = dotted(sweepOrder(slash24, 512));
+    ASSERT_EQ(all.size(), 253);
+    EXPECT_EQ(all.mid(0, 4), QList<QString>({"192.168.1.11", "192.168.1.9", "192.168.1.12", "192.168.1.8"}));
+    EXPECT_EQ(all.mid(16, 4),
+              QList<QString>({"192.168.1.19", "192.168.1.1", "192.168.1.20", "192.168.1.21"}));
+    EXPECT_EQ(all.last(), "192.168.1.254");
+    EXPECT_EQ(dotted(sweepOrder(slash24, 4)).size(), 4);
+    EXPECT_EQ(dotted(sweepOrder(madeUp("10.0.0.1", "255.255.255.252"), 512)), QList<QString>({"10.0.0.2"}));
+    EXPECT_TRUE(sweepOrder(madeUp("10.0.0.1", "255.255.255.254"), 512).isEmpty());
+    EXPECT_EQ(sweepSize(madeUp("10.0.0.1", "255.255.255.255"), 512), 0);
+    EXPECT_EQ(sweepSize(madeUp("10.0.0.1", "255.255.255.0"), -3), 0);
+}
+
+// Asks from another thread, so that the fake device on this one can answer.
+std::optional<QByteArray> askedElsewhere(const QString &host, double seconds, quint16 port)
+{
+    QFuture<std::optional<QByteArray>> asking =
+        QtConcurrent::run([=] { return rawReply(host, seconds, port); });
+    while (!asking.isFinished())
+        QTest::qWait(5);
+    return asking.result();
+}
+
+TEST(SonyDiscovery, IdentifiesOneHostAndIgnoresOtherSenders)
+{
+    SonyDeviceFixture camera("127.0.0.21", 0);
+    ASSERT_TRUE(camera.isBound());
+    const std::optional<QByteArray> reply = askedElsewhere(" 127.0.0.21\t", 2.0, camera.port());
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(parseIdentity(*reply)->model, "RM-IP500");
+
+    QUdpSocket elsewhere;
+    ASSERT_TRUE(elsewhere.bind(QHostAddress("127.0.0.22"), 0));
+    camera.answerFrom = &elsewhere;
+    EXPECT_FALSE(askedElsewhere("127.0.0.21", 0.3, camera.port()));
+    EXPECT_EQ(camera.enquiries, 2);
+
+    EXPECT_FALSE(run(identify("  ", 1000)).identity);
+    EXPECT_FALSE(resolve("127.0.0.300"));
+    EXPECT_EQ(resolve("127.0.0.21"), NetworkInterface::ipv4(QStringLiteral("127.0.0.21")));
+}
+
+TEST(SonyDiscovery, ASweepAsksNearestFirstAndReportsEachAddressOnce)
+{
+    SonyDeviceFixture eleven("127.0.0.11", port,
+                             SonyDeviceFixture::fields({"MODEL:BRC-X400", "IPADR:127.0.0.11"}));
+    SonyDeviceFixture nine("127.0.0.9");
+    nine.silent = true;
+    SonyDeviceFixture twelve("127.0.0.12", port,
+                             SonyDeviceFixture::fields({"MODEL:BRC-X400", "IPADR:10.9.9.9"}));
+    SonyDeviceFixture eight("127.0.0.8", port, SonyDeviceFixture::fields({"MODEL:RM-IP500"}));
+    SonyDeviceFixture thirteen("127.0.0.13");
+    eleven.answersPerEnquiry = 2;
+    std::vector<QString> order;
+    for (auto *device : {&eleven, &nine, &twelve, &eight, &thirteen})
+        QObject::connect(device, &SonyDeviceFixture::asked, device,
+                         [&order, device] { order.push_back(device->objectName()); });
+    eleven.setObjectName(".11"), nine.setObjectName(".9"), twelve.setObjectName(".12"),
+        eight.setObjectName(".8"), thirteen.setObjectName(".13");
+
+    std::mutex lock;
+    QList<Found> found;
+    QList<int> progress;
+    run(browse(
+        madeUp("127.0.0.10", "255.255.255.0"), 4, 100, CancelToken(),
+        [&](int asked, int total) {
+            std::lock_guard guard(lock);
+            progress << asked * 100 + total;
+        },
+        [&](const Found &one) {
+            std::lock_guard guard(lock);
+            found << one;
+        }));
+    QTest::qWait(20);
+    EXPECT_EQ(order, (std::vector<QString>{".11", ".9", ".12", ".8"}));
+    EXPECT_EQ(progress, QList<int>({104, 204, 304, 404}));
+    QStringList addresses;
+    for (const Found &one : found)
+        addresses << one.address;
+    EXPECT_EQ(addresses, QStringList({"127.0.0.11", "10.9.9.9", "127.0.0.8"}));
+}
+
+TEST(SonyDiscovery, CancellingASweepStopsBeforeTheNextHost)
+{
+    CancelToken stop;
+    std::atomic<int> asked = 0;
+    run(browse(madeUp("127.0.0.10", "255.255.255.0"), 50, 60000, stop,
+               [&](int count, int) {
+                   asked = count;
+                   if (count == 3)
+                       stop.cancel();
+               },
+               {}));
+    EXPECT_EQ(asked, 3) << "and the minute of settling is skipped";
+}
+
+TEST(SonyCameraBrowser, RunsAreSortedAndOnlyTheCurrentOneCounts)
+{
+    SonyDeviceFixture eleven("127.0.0.11", port, SonyDeviceFixture::fields({"MODEL:BRC-X400"}));
+    SonyDeviceFixture nine("127.0.0.9", port, SonyDeviceFixture::fields({"MODEL:BRC-X400"}));
+    const NetworkInterface small = madeUp("127.0.0.10", "255.255.255.248");
+    SonyCameraBrowser browser;
+    EXPECT_FALSE(browser.isRunning() || browser.hasRun());
+
+    browser.start(small);
+    EXPECT_EQ(browser.total(), 5);
+    EXPECT_TRUE(browser.isRunning());
+    browser.stop();
+    EXPECT_TRUE(browser.hasRun());
+    EXPECT_FALSE(browser.isRunning());
+    QTest::qWait(300);
+    EXPECT_TRUE(browser.found().isEmpty()) << "nothing of a stopped run is added";
+
+    browser.start(small);
+    browser.start(small);
+    QSignalSpy changed(&browser, &SonyCameraBrowser::changed);
+    while (!browser.hasRun())
+        ASSERT_TRUE(changed.wait(5000));
+    EXPECT_EQ(browser.asked(), 5);
+    ASSERT_EQ(browser.found().size(), 2);
+    EXPECT_EQ(browser.found()[0].address, "127.0.0.9");
+    EXPECT_EQ(browser.found()[1].address, "127.0.0.11");
+
+    browser.start(madeUp("127.0.0.10", "255.255.255.255"));
+    while (!browser.hasRun())
+        ASSERT_TRUE(changed.wait(5000));
+    EXPECT_EQ(browser.total(), 0);
+    EXPECT_TRUE(browser.found().isEmpty());
+}
+
+struct SonyControllerTest : ::testing::Test {
+    FakeClock clock;
+    SonyDeviceFixture panel{"127.0.0.20"};
+    std::unique_ptr<SonyControllerDriver> driver;
+    std::unique_ptr<QSignalSpy> spy;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(panel.isBound());
+        Clock::install(&clock);
+    }
+    void TearDown() override
+    {
+        driver.reset();
+        Clock::install(nullptr);
+    }
+    void connectPanel(const QString &host = "127.0.0.20")
+    {
+        RouterConnection record;
+        record.name = "Sony desk";
+        record.vendor = RouterVendor::sonyController;
+        record.host = host;
+        driver = std::make_unique<SonyControllerDriver>(record, 150);
+        spy = std::make_unique<QSignalSpy>(driver.get(), &RouterDriver::event);
+        run(driver->connect());
+    }
+    QString error() const
+    {
+        const auto errors = eventsOf<DriverEvent::Error>(*spy);
+        return errors.empty() ? QString() : errors.front().text;
+    }
+};
+
+TEST_F(SonyControllerTest, ConnectsOnTheSecondEnquiryAndPublishesTheIdentity)
+{
+    panel.ignoreNext = 1;
+    connectPanel();
+    ASSERT_EQ(error(), "");
+    EXPECT_EQ(panel.enquiries, 2);
+    ASSERT_EQ(spy->size(), 3);
+    EXPECT_EQ(eventsOf<DriverEvent::Status>(*spy).at(0).text, "Asking 127.0.0.20 which panel it is…");
+    EXPECT_EQ(eventsOf<DriverEvent::ConfigurationChanged>(*spy).at(0).changes,
+              (QMap<QString, QString>{{CameraPanelKeys::panelModel, "RM-IP500"},
+                                      {CameraPanelKeys::panelFirmware, "2.10"},
+                                      {CameraPanelKeys::panelName, "DESK"},
+                                      {CameraPanelKeys::panelMAC, "08-00-46-00-00-01"},
+                                      {CameraPanelKeys::selectionSource, "unavailable"}}));
+    EXPECT_EQ(eventsOf<DriverEvent::Connected>(*spy).at(0).state,
+              CameraPanelKeys::panelState("DESK", "RM-IP500", RouterVendor::sonyController));
+    const auto refused = run(driver->setConfiguration({{CameraPanelKeys::select, "3"}}));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().text(),
+              "Selecting a camera on an RM-IP500 from the network isn't supported by this device.");
+}
+
+TEST_F(SonyControllerTest, OtherEquipmentAndSilenceGetTheirSentences)
+{
+    panel.reply = SonyDeviceFixture::fields({"MODEL:BRC-X400"});
+    connectPanel();
+    EXPECT_EQ(error(),
+              "127.0.0.20 answered, but it says it is a BRC-X400, not an RM-IP panel. If that is what is at "
+              "this address, add it as its own device type instead.");
+    panel.reply = SonyDeviceFixture::fields({"NAME:X"});
+    connectPanel();
+    EXPECT_EQ(error(),
+              "127.0.0.20 answered, but it says it is a device of unknown model, not an RM-IP panel. If "
+              "that is what is at this address, add it as its own device type instead.");
+    panel.reply = SonyDeviceFixture::fields({"MODEL:rm-ip100"});
+    connectPanel();
+    EXPECT_EQ(error(), "");
+    panel.silent = true;
+    connectPanel();
+    EXPECT_EQ(error(),
+              "No answer from 127.0.0.20. Check the address, and that the panel's LAN port is on this "
+              "network. An RM-IP500 has no web page to test in a browser — this enquiry is the only thing it "
+              "answers.");
+    const int asked = panel.enquiries;
+    connectPanel(" \t");
+    EXPECT_EQ(spy->size(), 1);
+    EXPECT_EQ(error(), "No address for this panel. Edit it and set one.");
+    EXPECT_EQ(panel.enquiries, asked);
+}
+
+TEST_F(SonyControllerTest, OfflineAfterFiveMissedBeatsAndBackOnTheNextAnswer)
+{
+    connectPanel();
+    panel.silent = true;
+    const auto offline = [&] { return eventsOf<DriverEvent::Disconnected>(*spy).size(); };
+    ASSERT_TRUE(RouterTestSupport::runUntil(
+        clock, [&] { return offline() == 1; }, 120000, 100));
+    EXPECT_EQ(panel.enquiries, 1 + 5 * 2) << "five beats of two enquiries each";
+    EXPECT_EQ(eventsOf<DriverEvent::Disconnected>(*spy).at(0).reason, "The panel stopped answering.");
+    const int atOffline = panel.enquiries;
+    ASSERT_TRUE(RouterTestSupport::runUntil(
+        clock, [&] { return panel.enquiries >= atOffline + 4; }, 30000, 100));
+    EXPECT_EQ(offline(), 1u) << "later misses say nothing more";
+
+    panel.reply = SonyDeviceFixture::fields({"NAME:DESK", "SOFTVERSION:2.20"});
+    panel.silent = false;
+    ASSERT_TRUE(RouterTestSupport::runUntil(
+        clock, [&] { return eventsOf<DriverEvent::Connected>(*spy).size() == 2; }, 30000, 100));
+    EXPECT_EQ(eventsOf<DriverEvent::Connected>(*spy).back().state.model, "Sony RM-IP");
+    EXPECT_EQ(eventsOf<DriverEvent::ConfigurationChanged>(*spy).back().changes.value(
+                  CameraPanelKeys::panelFirmware),
+              "2.20");
+}
+
+} // namespace

@@ -1,0 +1,248 @@
+// The VISCA relay on stand-in addresses of loopback (127.0.0.50 on), between a fake panel and a
+// fake camera, on the test thread and fake time; and the Sony driver reading its selection
+// through it.
+#include "SonyDeviceFixture.h"
+#include "TextPrinter.h"
+
+#include "core/NetworkInterface.h"
+#include "drivers/camera/panel/CameraPanelKeys.h"
+#include "drivers/camera/panel/SonyControllerDriver.h"
+#include "drivers/camera/panel/SonyVISCAProxy.h"
+#include "support/FakeClock.h"
+#include "support/TestSupport.h"
+
+#include <QNetworkDatagram>
+#include <QSignalSpy>
+#include <QThread>
+#include <QUdpSocket>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+quint16 freePort(const QString &address)
+{
+    QUdpSocket probe;
+    probe.bind(QHostAddress(address), 0);
+    return probe.localPort();
+}
+
+SonyProxyRoute route(int camera, const QString &listenHost, int listenPort, const QString &cameraHost = {},
+                     int cameraPort = 0)
+{
+    SonyProxyRoute made;
+    made.camera = camera;
+    made.listenHost = listenHost;
+    made.listenPort = listenPort;
+    made.cameraHost = cameraHost;
+    made.cameraPort = cameraPort;
+    return made;
+}
+
+// A datagram endpoint of the test: sends, and keeps what it receives.
+struct Peer {
+    QUdpSocket socket;
+    explicit Peer(const QString &address) { socket.bind(QHostAddress(address), 0); }
+    quint16 port() const { return socket.localPort(); }
+    void send(const QByteArray &bytes, const QString &address, quint16 port)
+    {
+        socket.writeDatagram(bytes, QHostAddress(address), port);
+    }
+    std::optional<QNetworkDatagram> next(int waitMs = 2000)
+    {
+        for (int waited = 0; !socket.hasPendingDatagrams() && waited < waitMs; waited += 5)
+            QTest::qWait(5);
+        if (!socket.hasPendingDatagrams())
+            return std::nullopt;
+        return socket.receiveDatagram();
+    }
+};
+
+struct SonyRelayTest : ::testing::Test {
+    FakeClock clock;
+    Peer panel{"127.0.0.20"};
+    Peer camera{"127.0.0.61"};
+    SonyVISCAProxy relay;
+    QSignalSpy selected{&relay, &SonyVISCAProxy::selected};
+    QSignalSpy cleared{&relay, &SonyVISCAProxy::selectionCleared};
+    QSignalSpy failures{&relay, &SonyVISCAProxy::routeFailure};
+    QSignalSpy statuses{&relay, &SonyVISCAProxy::routeStatus};
+    quint16 one = freePort("127.0.0.50");
+    quint16 two = freePort("127.0.0.51");
+
+    void SetUp() override { Clock::install(&clock); }
+    void TearDown() override
+    {
+        relay.stop();
+        Clock::install(nullptr);
+    }
+    void startRelay(
+        std::optional<quint32> panelAddress = NetworkInterface::ipv4(QStringLiteral("127.0.0.20")))
+    {
+        relay.start({route(1, "127.0.0.50", one, "127.0.0.61", camera.port()),
+                     route(2, "127.0.0.51", two, "127.0.0.61", camera.port())},
+                    panelAddress, "127.0.0.20");
+    }
+    QStringList failureTexts() const
+    {
+        QStringList texts;
+        for (const QList<QVariant> &arguments : failures)
+            texts << arguments.at(1).toString();
+        return texts;
+    }
+    QList<int> selections() const
+    {
+        QList<int> cameras;
+        for (const QList<QVariant> &arguments : selected)
+            cameras << arguments.at(0).toInt();
+        return cameras;
+    }
+};
+
+TEST_F(SonyRelayTest, BadAndTakenStandInsAreRefused)
+{
+    QUdpSocket holder;
+    ASSERT_TRUE(holder.bind(QHostAddress("127.0.0.52"), 0));
+    relay.start({route(1, "127.0.0.50", one), route(2, "127.0.0.50", one), route(3, "127.0.0.50", 0),
+                 route(4, "cam1.local", 52381), route(5, "127.0.0.52", holder.localPort()),
+                 route(6, "192.0.2.77", 52381), route(7, "127.0.0.51", two, "127.0.0.61", 0),
+                 route(8, "127.0.0.53", 52381, " 127.0.0.61", 52381)},
+                NetworkInterface::ipv4(QStringLiteral("127.0.0.20")), "127.0.0.20");
+    EXPECT_EQ(
+        failureTexts(),
+        QStringList(
+            {"Camera 2 and another camera are both set to 127.0.0.50:" + QString::number(one) +
+                 ". Each camera needs its own address on this computer.",
+             "0 is not a port number.", "\"cam1.local\" is not an IPv4 address.",
+             "Something else on this computer is already using 127.0.0.52:" +
+                 QString::number(holder.localPort()) + ".",
+             "This computer has no address 192.0.2.77. Add it to the network interface first — the panel has "
+             "to reach a camera address that this machine actually answers to.",
+             "Camera 7 forwards to port 0, which is not a port number. Selection will be read, but the panel "
+             "will not reach this camera.",
+             "Camera 8 forwards to \" 127.0.0.61\", which is not an IPv4 address. Selection will be read, "
+             "but "
+             "the panel will not reach this camera."}));
+    QList<SonyProxyRouteStatus> reported;
+    for (const QList<QVariant> &arguments : statuses)
+        reported << arguments.at(0).value<SonyProxyRouteStatus>();
+    ASSERT_EQ(reported.size(), 8);
+    EXPECT_TRUE(reported[0].isBound);
+    EXPECT_FALSE(reported[1].isBound);
+    EXPECT_EQ(reported[1].failure, failureTexts()[0]);
+    EXPECT_EQ(reported[1].settings().value("controller.route.2.lastTraffic"), "");
+}
+
+TEST_F(SonyRelayTest, BytesPassUnchangedBothWaysAndPanelTrafficSelects)
+{
+    startRelay();
+    QByteArray command(3000, '\0');
+    for (int i = 0; i < command.size(); ++i)
+        command[i] = char(i * 7);
+    panel.send(command, "127.0.0.50", one);
+    const std::optional<QNetworkDatagram> forwarded = camera.next();
+    ASSERT_TRUE(forwarded);
+    EXPECT_EQ(forwarded->data(), command.left(2048));
+    EXPECT_EQ(forwarded->senderAddress(), QHostAddress("127.0.0.50"));
+    EXPECT_EQ(selections(), QList<int>({1}));
+
+    const QByteArray answer = QByteArray::fromHex("01110003000000019041FF");
+    camera.send(answer, "127.0.0.50", one);
+    const std::optional<QNetworkDatagram> back = panel.next();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->data(), answer);
+    EXPECT_EQ(back->senderAddress(), QHostAddress("127.0.0.50"));
+    EXPECT_EQ(back->senderPort(), one);
+}
+
+TEST_F(SonyRelayTest, SelectionFollowsTheTrafficAndClearsAfterSilence)
+{
+    startRelay();
+    for (const auto &[address, port] :
+         {std::pair{"127.0.0.50", one}, {"127.0.0.51", two}, {"127.0.0.51", two}, {"127.0.0.50", one}}) {
+        panel.send("x", address, port);
+        ASSERT_TRUE(camera.next());
+    }
+    EXPECT_EQ(selections(), QList<int>({1, 2, 1}));
+    clock.advance(SonyVISCAProxy::selectionIdleTimeoutMs - SonyVISCAProxy::idleCheckIntervalMs);
+    EXPECT_EQ(cleared.size(), 0);
+    clock.advance(2 * SonyVISCAProxy::idleCheckIntervalMs);
+    EXPECT_EQ(cleared.size(), 1);
+    clock.advance(60000);
+    EXPECT_EQ(cleared.size(), 1) << "cleared once";
+    panel.send("x", "127.0.0.50", one);
+    ASSERT_TRUE(camera.next());
+    EXPECT_EQ(selections(), QList<int>({1, 2, 1, 1})) << "the same camera selects again after clearing";
+}
+
+TEST_F(SonyRelayTest, OnlyThePanelIsRelayed)
+{
+    startRelay();
+    Peer stranger("127.0.0.21");
+    stranger.send("x", "127.0.0.50", one);
+    EXPECT_FALSE(camera.next(200));
+    EXPECT_TRUE(selected.isEmpty());
+
+    relay.start({route(1, "127.0.0.50", one, "127.0.0.61", camera.port())}, std::nullopt, "panel.invalid");
+    EXPECT_EQ(
+        failureTexts().last(),
+        "\"panel.invalid\" does not resolve to an address: traffic to the stand-in cameras cannot be checked "
+        "against this panel, so nothing is relayed until the panel's IP address is entered.");
+    panel.send("x", "127.0.0.50", one);
+    EXPECT_FALSE(camera.next(200));
+    EXPECT_TRUE(selected.isEmpty());
+}
+
+TEST(SonyControllerRelay, TheDriverReadsTheSelectionThroughItsRelay)
+{
+    FakeClock clock;
+    Clock::install(&clock);
+    SonyDeviceFixture panelAnswers("127.0.0.20");
+    Peer panel("127.0.0.20");
+    Peer camera("127.0.0.61");
+    const quint16 standIn = freePort("127.0.0.50");
+    RouterConnection record;
+    record.name = "Sony desk";
+    record.vendor = RouterVendor::sonyController;
+    record.host = "127.0.0.20";
+    record.sonyProxyRoutes = {route(3, "127.0.0.50", standIn, "127.0.0.61", camera.port()),
+                              route(0, "127.0.0.51", 1)};
+    {
+        SonyControllerDriver driver(record, 300, QThread::currentThread());
+        QSignalSpy spy(&driver, &RouterDriver::event);
+        TestSupport::run(driver.connect());
+        const auto statuses = TestSupport::eventsOf<DriverEvent::Status>(spy);
+        ASSERT_EQ(statuses.size(), 2u);
+        EXPECT_EQ(statuses[1].text, "Standing in for 1 camera so this panel's selection can be read.");
+        EXPECT_EQ(TestSupport::eventsOf<DriverEvent::ConfigurationChanged>(spy).at(0).changes.value(
+                      CameraPanelKeys::selectionSource),
+                  "proxied");
+        QTest::qWait(20);
+        panel.send("x", "127.0.0.50", standIn);
+        ASSERT_TRUE(camera.next());
+        QTest::qWait(20);
+        QMap<QString, QString> shown;
+        for (const auto &change : TestSupport::eventsOf<DriverEvent::ConfigurationChanged>(spy))
+            shown.insert(change.changes);
+        EXPECT_EQ(shown.value(CameraPanelKeys::selectedCamera), "3");
+        EXPECT_EQ(shown.value("controller.route.3.bound"), "yes");
+        EXPECT_EQ(shown.value("controller.route.3.address"), "127.0.0.50:" + QString::number(standIn));
+        EXPECT_FALSE(shown.value("controller.route.3.lastTraffic").isEmpty());
+        EXPECT_FALSE(shown.contains("controller.route.0.bound"));
+        TestSupport::run(driver.disconnect());
+    }
+    QTest::qWait(20);
+    QUdpSocket again;
+    EXPECT_TRUE(again.bind(QHostAddress("127.0.0.50"), standIn)) << "the relay let its stand-in go";
+    Clock::install(nullptr);
+}
+
+TEST(SonyProxyRouteStatus, LastTrafficAsShortestSeconds)
+{
+    EXPECT_EQ(SonyProxyRouteStatus::secondsText(QDateTime::fromMSecsSinceEpoch(1700000000000, Qt::UTC)),
+              "1700000000.0");
+    EXPECT_EQ(SonyProxyRouteStatus::secondsText(QDateTime::fromMSecsSinceEpoch(1700000000250, Qt::UTC)),
+              "1700000000.25");
+}
+
+} // namespace
