@@ -67,6 +67,20 @@ struct Rig {
     std::unique_ptr<CrosspointMatrixView> view;
 };
 
+// Counts the paints the viewport receives, to check that a measured turn did repaint.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
 double msSince(const QElapsedTimer &timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
@@ -111,6 +125,8 @@ void oneRouteChange(benchmark::State &state)
     const bool repaint = state.range(0) == 1;
     Rig rig(4096, 4096, QSize(2560, 1440), 30);
     RouterController &controller = *rig.controller;
+    PaintCounter counter(rig.view->viewport());
+    int timed = 0;
     int next = 5;
     for (auto _ : state) {
         controller.take(next, 3);
@@ -119,8 +135,10 @@ void oneRouteChange(benchmark::State &state)
         timer.start();
         if (repaint) {
             Q_EMIT controller.changed();
+            const int before = counter.paints;
             timer.restart();
             QApplication::processEvents();
+            timed += counter.paints - before;
         } else {
             Q_EMIT controller.changed();
         }
@@ -129,6 +147,8 @@ void oneRouteChange(benchmark::State &state)
             QApplication::processEvents();
         rig.settle(200);
     }
+    state.counters["paints_per_change"] = double(counter.paints) / double(state.iterations());
+    state.counters["timed_paints_per_change"] = double(timed) / double(state.iterations());
 }
 BENCHMARK(oneRouteChange)->ArgName("repaint")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -137,17 +157,25 @@ void burstOf500(benchmark::State &state)
 {
     Rig rig(1024, 1024, QSize(2560, 1440), 30);
     RouterController &controller = *rig.controller;
+    PaintCounter counter(rig.view->viewport());
+    int timed = 0;
     int shift = 1;
     for (auto _ : state) {
         for (int destination = 0; destination < 500; ++destination)
             controller.take((destination + shift) % 1024, destination);
         shift = shift == 1 ? 2 : 1;
+        const int before = counter.paints;
         QElapsedTimer timer;
         timer.start();
-        QApplication::processEvents();
+        // The diff runs in the first turn and queues the repaint for the next.
+        for (int turn = 0; turn < 4 && counter.paints == before; ++turn)
+            QApplication::processEvents();
         state.SetIterationTime(msSince(timer) / 1000);
+        timed += counter.paints - before;
         rig.settle(200);
     }
+    state.counters["timed_paints_per_burst"] = double(timed) / double(state.iterations());
+    state.counters["paints_per_burst"] = double(counter.paints) / double(state.iterations());
 }
 BENCHMARK(burstOf500)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -90,9 +90,9 @@ const QImage &CellImages::image(const CellStyle &style)
 QImage CellImages::render(const CellStyle &style, const Key &key)
 {
     const int side = std::max(1, int(std::ceil(key.cell * key.pixelRatio)));
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    QImage image(side, side, QImage::Format_RGB32);
     image.setDevicePixelRatio(key.pixelRatio);
-    image.fill(Qt::transparent);
+    image.fill(QColor::fromRgba(key.behind));
     DesignEnv env;
     env.scheme = key.scheme;
     QPainter painter(&image);

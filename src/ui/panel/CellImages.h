@@ -9,6 +9,8 @@
 #include <array>
 
 // One prepared image per cell style, so the grid draws each crosspoint as a single image copy.
+// Each image is opaque, the cell already laid over the grid's background, because copying opaque
+// pixels costs a fraction of blending translucent ones.
 // The images follow the cell size, the tint, the colour scheme, the pixel ratio and the form (the
 // live grid fills connected cells with a gradient and a shaded light, the drawn one flat).
 class CellImages {
@@ -16,6 +18,7 @@ public:
     struct Key {
         double cell = 0;
         QRgb tint = 0;
+        QRgb behind = 0; // the opaque colour the cell stands on, so images copy without blending
         ColorScheme scheme = ColorScheme::light;
         qreal pixelRatio = 1;
         bool live = false;

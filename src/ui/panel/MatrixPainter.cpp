@@ -18,7 +18,7 @@ namespace {
 
 constexpr double radius = 10;
 constexpr double headerPadding = 10;
-constexpr double numberWidth = 22;
+constexpr double numberMinimum = 22;
 
 QColor withAlpha(QColor color, double alpha)
 {
@@ -60,6 +60,17 @@ std::pair<int, int> within(int first, int last, double origin, double step, doub
     return {low, high};
 }
 
+// The header row's ground: the window background under a veil of the control background.
+QColor headerBehind(const DesignEnv &env)
+{
+    const QColor under = env.color(SystemColor::windowBackground);
+    const QColor over = env.color(SystemColor::controlBackground);
+    const double a = 0.5 * over.alphaF();
+    return QColor::fromRgbF(float(over.redF() * a + under.redF() * (1 - a)),
+                            float(over.greenF() * a + under.greenF() * (1 - a)),
+                            float(over.blueF() * a + under.blueF() * (1 - a)));
+}
+
 } // namespace
 
 QRectF MatrixPainter::cellRect(const MatrixModel &model, const QPointF &scroll, int column, int row)
@@ -93,8 +104,9 @@ void MatrixPainter::forgetTexts()
     destinationLabels_.clear();
     feedLabels_.clear();
     sourceLabels_.clear();
-    numbers_.clear();
     symbols_.clear();
+    panels_.clear();
+    digits_.clear();
 }
 
 const QStaticText &MatrixPainter::text(QHash<QString, QStaticText> &cache, const QString &text, double width,
@@ -106,11 +118,85 @@ const QStaticText &MatrixPainter::text(QHash<QString, QStaticText> &cache, const
         return *found;
     if (cache.size() > 20000)
         cache.clear(); // bounded: a router's worth of labels, not a history of them
-    const QString shown = QFontMetricsF(font).elidedText(text, Qt::ElideRight, width);
-    QStaticText prepared(shown);
+    QStaticText prepared(text);
     prepared.setTextFormat(Qt::PlainText);
     prepared.prepare(QTransform(), font);
+    // Most labels fit; only those that do not are shaped a second time, cut at their tail.
+    if (prepared.size().width() > width) {
+        prepared.setText(QFontMetricsF(font).elidedText(text, Qt::ElideRight, width));
+        prepared.prepare(QTransform(), font);
+    }
     return *cache.insert(key, prepared);
+}
+
+const QImage &MatrixPainter::panel(const Panel &look, qreal pixelRatio)
+{
+    const QString key = QStringLiteral("%1x%2/%3/%4/%5/%6/%7/%8")
+                            .arg(look.size.width())
+                            .arg(look.size.height())
+                            .arg(look.behind.rgba())
+                            .arg(look.material.rgba())
+                            .arg(look.fill.rgba())
+                            .arg(look.border.rgba())
+                            .arg(look.borderWidth)
+                            .arg(pixelRatio);
+    auto found = panels_.find(key);
+    if (found != panels_.end())
+        return *found;
+    const QSize pixels = (look.size * pixelRatio).toSize().expandedTo(QSize(1, 1));
+    QImage image(pixels, QImage::Format_RGB32);
+    image.setDevicePixelRatio(pixelRatio);
+    image.fill(look.behind);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF rect(QPointF(0, 0), look.size);
+    QPainterPath shape;
+    shape.addRoundedRect(rect, radius, radius);
+    if (look.material.alpha() > 0)
+        painter.fillPath(shape, look.material);
+    roundedPanel(painter, rect, look.fill, look.border, look.borderWidth);
+    painter.end();
+    return *panels_.insert(key, image);
+}
+
+MatrixPainter::Digits &MatrixPainter::digits(double size)
+{
+    const int key = int(size * 10);
+    auto found = digits_.find(key);
+    if (found != digits_.end())
+        return *found;
+    Digits made;
+    made.font = numberFont(size);
+    const QFontMetricsF metrics(made.font);
+    made.advance = metrics.horizontalAdvance(QLatin1Char('0'));
+    made.height = metrics.height();
+    for (int digit = 0; digit < 10; ++digit) {
+        made.glyphs[size_t(digit)] = QStaticText(QString(QChar(u'0' + digit)));
+        made.glyphs[size_t(digit)].prepare(QTransform(), made.font);
+    }
+    return *digits_.insert(key, made);
+}
+
+double MatrixPainter::numberWidth(const Digits &digits, qint64 number)
+{
+    int count = number < 0 ? 2 : 1;
+    for (qint64 rest = number < 0 ? -number : number; rest >= 10; rest /= 10)
+        ++count;
+    return count * digits.advance;
+}
+
+void MatrixPainter::drawNumber(QPainter &painter, const Digits &digits, const QPointF &topLeft, qint64 number)
+{
+    const QString text = QString::number(number);
+    painter.setFont(digits.font);
+    double x = topLeft.x();
+    for (const QChar c : text) {
+        if (c.isDigit())
+            painter.drawStaticText(QPointF(x, topLeft.y()), digits.glyphs[size_t(c.unicode() - u'0')]);
+        else
+            painter.drawText(QPointF(x, topLeft.y() + digits.height * 0.8), QString(c));
+        x += digits.advance;
+    }
 }
 
 const QPixmap &MatrixPainter::symbol(const QString &name, const QColor &color, int side, qreal pixelRatio)
@@ -156,8 +242,7 @@ MatrixMetrics::Block MatrixPainter::paint(QPainter &painter, const Frame &frame)
     // The header row over everything below it; the column headers slide under the corner.
     const QRectF headerRow(0, 0, frame.viewport.width(), g.headerHeight);
     if (headerRow.intersects(frame.dirty)) {
-        painter.fillRect(headerRow & frame.dirty, env.color(SystemColor::windowBackground));
-        painter.fillRect(headerRow & frame.dirty, env.color(SystemColor::controlBackground, 0.5));
+        painter.fillRect(headerRow & frame.dirty, headerBehind(env));
         painter.save();
         painter.setClipRect(QRectF(g.destWidth, 0, frame.viewport.width(), g.headerHeight) & frame.dirty);
         if (g.columns > 0) {
@@ -183,8 +268,9 @@ void MatrixPainter::paintCells(QPainter &painter, const Frame &frame, const Matr
         QRectF(g.destWidth, g.headerHeight, frame.viewport.width(), frame.viewport.height()) & frame.dirty;
     if (area.isEmpty())
         return;
-    images_.prepare(
-        CellImages::Key{g.cell, model.tint().rgba(), model.scheme(), frame.pixelRatio, model.isLive()});
+    images_.prepare(CellImages::Key{g.cell, model.tint().rgba(),
+                                    envOf(model).color(SystemColor::windowBackground).rgba(), model.scheme(),
+                                    frame.pixelRatio, model.isLive()});
     const QPointF origin = g.gridOrigin() - frame.scroll;
     const auto [firstRow, lastRow] =
         within(block.firstRow, block.lastRow, origin.y(), g.pitch(), area.top(), area.bottom());
@@ -228,38 +314,39 @@ void MatrixPainter::paintDestinationHeader(QPainter &painter, const Frame &frame
     const QRectF rect = destinationHeaderRect(model, frame.scroll, row);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(rect, radius, radius);
-    painter.fillPath(shape, env.color(SystemColor::controlBackground));
-    if (shown.pendingDestination)
-        roundedPanel(painter, rect, withAlpha(model.tint(), 0.22), model.tint(), 1.5);
-    else
-        roundedPanel(painter, rect, env.color(SystemColor::orange, 0.08),
-                     env.color(SystemColor::separator, 0.7), 1);
+    Panel look{rect.size(),
+               env.color(SystemColor::windowBackground),
+               env.color(SystemColor::controlBackground),
+               env.color(SystemColor::orange, 0.08),
+               env.color(SystemColor::separator, 0.7),
+               1};
+    if (shown.pendingDestination) {
+        look.fill = withAlpha(model.tint(), 0.22);
+        look.border = model.tint();
+        look.borderWidth = 1.5;
+    }
+    painter.drawImage(rect.topLeft(), panel(look, frame.pixelRatio));
 
     // The number, right-aligned in its frame.
-    const QFont digits = numberFont(10.5);
-    const QString number = QString::number(port.number());
-    const QStaticText &numberText = text(numbers_, number, 200, digits);
-    const QSizeF numberSize = numberText.size();
-    const double numberRight = rect.left() + headerPadding + std::max(numberWidth, numberSize.width());
-    painter.setFont(digits);
+    const Digits &numerals = digits(10.5);
+    const double width = numberWidth(numerals, port.number());
+    const double numberRight = rect.left() + headerPadding + std::max(numberMinimum, width);
     painter.setPen(VTColor::ink(SystemColor::orange, model.scheme()));
-    painter.drawStaticText(
-        QPointF(numberRight - numberSize.width(), rect.center().y() - numberSize.height() / 2), numberText);
+    drawNumber(painter, numerals, QPointF(numberRight - width, rect.center().y() - numerals.height / 2),
+               port.number());
 
     // The label block: the label over the feed line.
     const QRectF lock = lockButtonRect(model, frame.scroll, row);
     const double left = numberRight + 8;
-    const double width = std::max(0.0, lock.left() - 8 - left);
+    const double labelWidth = std::max(0.0, lock.left() - 8 - left);
     const QFont labelFont = Font::system(12.5, QFont::DemiBold);
     const QFont feedFont = Font::system(11);
-    const QStaticText &label = text(destinationLabels_, port.label, width, labelFont);
+    const QStaticText &label = text(destinationLabels_, port.label, labelWidth, labelFont);
     const std::optional<QString> routed = model.routedLabel(shown);
     const QString feed = routed ? *routed : QStringLiteral("not reported");
     const bool offPanel = model.offPanelFeed(shown);
     const double marks = (offPanel ? 12 : 0) + (shown.muted ? 12 : 0);
-    const QStaticText &feedText = text(feedLabels_, feed, std::max(0.0, width - marks), feedFont);
+    const QStaticText &feedText = text(feedLabels_, feed, std::max(0.0, labelWidth - marks), feedFont);
     const double blockHeight = label.size().height() + 1 + feedText.size().height();
     const double top = rect.center().y() - blockHeight / 2;
     painter.setFont(labelFont);
@@ -307,9 +394,13 @@ void MatrixPainter::paintSourceHeader(QPainter &painter, const Frame &frame, int
     const bool armed = model.armedSource() == port.index;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(rect, radius, radius);
-    painter.fillPath(shape, armed ? withAlpha(model.tint(), 0.16) : env.color(SystemColor::green, 0.06));
+    const Panel look{rect.size(),
+                     headerBehind(env),
+                     QColor(Qt::transparent),
+                     armed ? withAlpha(model.tint(), 0.16) : env.color(SystemColor::green, 0.06),
+                     QColor(Qt::transparent),
+                     1};
+    painter.drawImage(rect.topLeft(), panel(look, frame.pixelRatio));
 
     // The label reads from bottom to top in the upper part; the number row sits below it.
     const double top = rect.top() + 1.5;
@@ -325,18 +416,17 @@ void MatrixPainter::paintSourceHeader(QPainter &painter, const Frame &frame, int
     painter.drawStaticText(QPointF(-labelWidth / 2, -label.size().height() / 2), label);
     painter.restore();
 
-    const QFont digits = numberFont(11);
-    const QStaticText &number = text(numbers_, QString::number(port.number()), 200, digits);
+    const Digits &numerals = digits(11);
+    const double width = numberWidth(numerals, port.number());
     const auto status = model.state().inputStatus.constFind(port.index);
     const bool lamp = model.showSignalStatus() && status != model.state().inputStatus.cend();
-    const double rowWidth = number.size().width() + (lamp ? 3 + 6 : 0);
+    const double rowWidth = width + (lamp ? 3 + 6 : 0);
     const double rowTop = top + labelHeight + 5;
     double x = rect.center().x() - rowWidth / 2;
-    painter.setFont(digits);
     painter.setPen(armed ? model.tint() : VTColor::ink(SystemColor::green, model.scheme()));
-    painter.drawStaticText(QPointF(x, rowTop + (22 - number.size().height()) / 2), number);
+    drawNumber(painter, numerals, QPointF(x, rowTop + (22 - numerals.height) / 2), port.number());
     if (lamp) {
-        x += number.size().width() + 3;
+        x += width + 3;
         const QRectF dot(x, rowTop + 8, 6, 6);
         if (status->present) {
             painter.setPen(Qt::NoPen);
@@ -357,8 +447,7 @@ void MatrixPainter::paintCorner(QPainter &painter, const Frame &frame)
     const MatrixGeometry &g = model.geometry();
     const DesignEnv env = envOf(model);
     const QRectF corner(0, 0, g.destWidth, g.headerHeight);
-    painter.fillRect(corner, env.color(SystemColor::windowBackground));
-    painter.fillRect(corner, env.color(SystemColor::controlBackground, 0.5));
+    painter.fillRect(corner, headerBehind(env));
     MatrixCornerLegend::paint(painter, corner.adjusted(12, 12, -12, -12));
     painter.fillRect(QRectF(corner.right() - 1, 0, 1, corner.height()), env.color(SystemColor::separator));
     painter.fillRect(QRectF(0, corner.bottom() - 1, corner.width(), 1), env.color(SystemColor::separator));

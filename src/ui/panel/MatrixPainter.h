@@ -3,11 +3,15 @@
 #include "ui/panel/CellImages.h"
 #include "ui/panel/MatrixMetrics.h"
 
+#include <QFont>
 #include <QHash>
+#include <QImage>
 #include <QPixmap>
 #include <QPointF>
 #include <QRectF>
 #include <QStaticText>
+
+#include <array>
 
 class MatrixHoverModel;
 class MatrixModel;
@@ -50,11 +54,30 @@ private:
     const QStaticText &text(QHash<QString, QStaticText> &cache, const QString &text, double width,
                             const QFont &font);
     const QPixmap &symbol(const QString &name, const QColor &color, int side, qreal pixelRatio);
+    // A header's rounded background, prepared once per look and size and laid over `behind`.
+    struct Panel {
+        QSizeF size;
+        QColor behind, material, fill, border;
+        double borderWidth = 1;
+    };
+    const QImage &panel(const Panel &look, qreal pixelRatio);
+    // Port numbers are drawn digit by digit from ten prepared glyphs (the digits have equal
+    // widths), so scrolling through thousands of ports prepares no new text for them.
+    struct Digits {
+        QFont font;
+        double advance = 0;
+        double height = 0;
+        std::array<QStaticText, 10> glyphs;
+    };
+    Digits &digits(double size);
+    static double numberWidth(const Digits &digits, qint64 number);
+    void drawNumber(QPainter &painter, const Digits &digits, const QPointF &topLeft, qint64 number);
 
     CellImages images_;
     QHash<QString, QStaticText> destinationLabels_;
     QHash<QString, QStaticText> feedLabels_;
     QHash<QString, QStaticText> sourceLabels_;
-    QHash<QString, QStaticText> numbers_;
     QHash<QString, QPixmap> symbols_;
+    QHash<QString, QImage> panels_;
+    QHash<int, Digits> digits_;
 };
