@@ -17,6 +17,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include <cmath>
 
@@ -245,7 +246,42 @@ bool CrosspointMatrixView::viewportEvent(QEvent *event)
 {
     if (event->type() == QEvent::Leave)
         hover_->setHover(std::nullopt);
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QString text = helpText(hitAt(help->pos()));
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, viewport());
+        return true;
+    }
     return QAbstractScrollArea::viewportEvent(event);
+}
+
+QString CrosspointMatrixView::helpText(const Hit &hit) const
+{
+    switch (hit.kind) {
+    case Hit::Kind::sourceHeader:
+        return signalHelp(model_.sources()[hit.column]);
+    case Hit::Kind::destinationHeader: {
+        const MatrixRow row = model_.row(hit.row);
+        if (row.muted)
+            return tr("Double-click to rename") + QLatin1Char('\n') +
+                tr("Muted at the router — routed, but sending black");
+        return tr("Double-click to rename");
+    }
+    case Hit::Kind::lockButton: {
+        const MatrixRow row = model_.row(hit.row);
+        if (!row.locked)
+            return tr("Lock this destination");
+        return row.lockedByOther ? tr("Locked elsewhere — tap to force unlock")
+                                 : tr("Locked by you — tap to unlock");
+    }
+    case Hit::Kind::cell:
+    case Hit::Kind::none:
+        break;
+    }
+    return {};
 }
 
 QRegion CrosspointMatrixView::bandsRegion(const std::optional<MatrixHover> &hover) const

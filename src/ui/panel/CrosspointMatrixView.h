@@ -60,6 +60,8 @@ public:
 
     // The context menu of a header; none elsewhere. The caller owns it.
     QMenu *contextMenu(const Hit &hit);
+    // The help (tooltip) of what lies under the pointer; empty for none.
+    QString helpText(const Hit &hit) const;
     // The text a source's header gives as help.
     QString signalHelp(const Port &source) const;
     // Starts renaming a port: the draft is its current label, then the controller's target.

@@ -40,6 +40,12 @@ QColor withAlpha(QColor color, double alpha)
     return color;
 }
 
+// The text cut at its tail only when it does not fit; most labels fit and are shaped once.
+QString fitted(const QFontMetricsF &metrics, const QString &text, double width)
+{
+    return metrics.horizontalAdvance(text) <= width ? text : metrics.elidedText(text, Qt::ElideRight, width);
+}
+
 } // namespace
 
 QColor SelectableRow::rowFill(const SelectableRow &row, bool hovering, const DesignEnv &env)
@@ -76,9 +82,13 @@ void SelectableRow::paint(QPainter &painter, const QRectF &rect, bool hovering, 
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(rect, 11, 11);
-    painter.fillPath(shape, rowFill(*this, hovering, env));
+    // Most rows have a clear ground: nothing to rasterise.
+    const QColor fill = rowFill(*this, hovering, env);
+    if (fill.alpha() > 0) {
+        QPainterPath shape;
+        shape.addRoundedRect(rect, 11, 11);
+        painter.fillPath(shape, fill);
+    }
     if (isPending) {
         painter.setPen(QPen(tint, 2));
         painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), 10, 10);
@@ -105,8 +115,7 @@ void SelectableRow::paint(QPainter &painter, const QRectF &rect, bool hovering, 
             std::max(1, int(digits.pixelSize() * std::max(0.72, (chip.width() - 4) / natural))));
     painter.setFont(digits);
     painter.setPen(isCurrent ? QColor(Qt::white) : env.color(SystemColor::secondaryLabel));
-    painter.drawText(chip, Qt::AlignCenter,
-                     QFontMetricsF(digits).elidedText(numberText, Qt::ElideRight, chip.width() - 2));
+    painter.drawText(chip, Qt::AlignCenter, fitted(QFontMetricsF(digits), numberText, chip.width() - 2));
     if (hasBadge) {
         const QRectF badge = badgeRect(rect);
         painter.setPen(Qt::NoPen);
@@ -143,7 +152,7 @@ void SelectableRow::paint(QPainter &painter, const QRectF &rect, bool hovering, 
     painter.setFont(titleFont);
     painter.setPen(env.color(SystemColor::label));
     painter.drawText(QRectF(left, y, width, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     titleMetrics.elidedText(title, Qt::ElideRight, width));
+                     fitted(titleMetrics, title, width));
     y += titleMetrics.height() + 1;
     painter.setFont(detailFont);
     if (!detailIsReported) {
@@ -161,7 +170,7 @@ void SelectableRow::paint(QPainter &painter, const QRectF &rect, bool hovering, 
         painter.setPen(env.color(SystemColor::secondaryLabel));
         painter.drawText(QRectF(x, y, std::max(0.0, left + width - x), detailMetrics.height()),
                          Qt::AlignLeft | Qt::AlignVCenter,
-                         detailMetrics.elidedText(*detail, Qt::ElideRight, std::max(0.0, left + width - x)));
+                         fitted(detailMetrics, *detail, std::max(0.0, left + width - x)));
     }
     painter.restore();
 }

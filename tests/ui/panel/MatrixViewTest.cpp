@@ -220,6 +220,12 @@ TEST(CrosspointMatrix, LockButtonLocksAtOnceAndAsksBeforeUnlocking)
     EXPECT_TRUE(controller.state().isLocked(1));
     ASSERT_EQ(asked.count(), 1);
     EXPECT_EQ(asked.at(0).at(0).toInt(), 1);
+    using Kind = CrosspointMatrixView::Hit::Kind;
+    EXPECT_EQ(shown.view.helpText({Kind::lockButton, -1, 1}),
+              QStringLiteral("Locked by you — tap to unlock"));
+    EXPECT_EQ(shown.view.helpText({Kind::lockButton, -1, 0}), QStringLiteral("Lock this destination"));
+    EXPECT_EQ(shown.view.helpText({Kind::destinationHeader, -1, 0}),
+              QStringLiteral("Double-click to rename"));
 
     // The menu offers Unlock on an own lock and Lock elsewhere.
     const auto titles = [&](int row) {
