@@ -253,17 +253,22 @@ void ControlBar::arrange()
     const bool multiLevel = !levels_->isHidden();
     QHBoxLayout *first = makeRow();
     if (chosen == 2) {
-        first->addWidget(follow_);
+        first->addWidget(follow_, 0, Qt::AlignHCenter);
         QHBoxLayout *second = makeRow();
+        second->addStretch(1);
         second->addWidget(levels_);
         second->addWidget(zoom_);
         second->addWidget(direction_);
+        second->addStretch(1);
         sizeDivider_->hide();
         directionDivider_->hide();
         takeDivider_->hide();
         makeRow()->addWidget(takeCluster_);
         return;
     }
+    // Rows of several lines are centred; a single row starts at the leading edge.
+    if (chosen == 1)
+        first->addStretch(1);
     first->addWidget(levels_);
     first->addWidget(follow_);
     first->addWidget(sizeDivider_);
@@ -277,6 +282,7 @@ void ControlBar::arrange()
         first->addWidget(takeDivider_);
         first->addWidget(takeCluster_);
     } else {
+        first->addStretch(1);
         makeRow()->addWidget(takeCluster_);
     }
 }

@@ -49,6 +49,11 @@ RoutingModeCluster::RoutingModeCluster(RouterController &controller, bool standa
         controller_.setTakeMode(index == 0 ? TakeMode::immediate : TakeMode::confirm);
     };
     const int stretch = compressible ? 1 : 0;
+    if (compressible) {
+        for (QWidget *picker : {static_cast<QWidget *>(view_), static_cast<QWidget *>(take_),
+                                static_cast<QWidget *>(direction_)})
+            picker->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
     row->addWidget(view_, stretch);
     row->addWidget(divider(this));
     row->addWidget(take_, stretch);

@@ -12,6 +12,8 @@ SegmentedPicker::SegmentedPicker(const QString &accessibleName, QWidget *parent)
     , row_(new QHBoxLayout(this))
 {
     setAccessibleName(accessibleName);
+    // A picker keeps its natural width unless its owner lets it stretch.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     row_->setContentsMargins(0, 0, 0, 0);
     row_->setSpacing(0);
     group_->setExclusive(true);
