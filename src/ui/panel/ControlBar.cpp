@@ -1,0 +1,313 @@
+#include "ui/panel/ControlBar.h"
+
+#include "control/RouterController.h"
+#include "ui/design/DesignEnv.h"
+#include "ui/design/Font.h"
+#include "ui/design/LevelTint.h"
+#include "ui/design/MatrixZoomControl.h"
+#include "ui/design/SymbolIcon.h"
+#include "ui/panel/RoutingDirectionPicker.h"
+#include "ui/panel/SegmentedPicker.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QShortcut>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int padX = 16;
+constexpr int padY = 9;
+constexpr int maxWidth = 820;
+constexpr int groupSpacing = 14;
+
+QFrame *divider(QWidget *parent, int height)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setFixedHeight(height);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::WindowText, DesignEnv::current().color(SystemColor::separator));
+    line->setPalette(palette);
+    return line;
+}
+
+QToolButton *button(QWidget *parent, const QString &text, const QString &symbol)
+{
+    auto *made = new QToolButton(parent);
+    made->setText(text);
+    made->setIcon(SymbolIcon::icon(symbol));
+    made->setToolButtonStyle(text.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+    return made;
+}
+
+} // namespace
+
+ControlBar::ControlBar(RouterController &controller, QWidget *parent)
+    : QWidget(parent)
+    , controller_(controller)
+    , levels_(new SegmentedPicker(tr("Level"), this))
+    , follow_(button(this, tr("Follow"), QStringLiteral("link")))
+    , sizeDivider_(divider(this, 26))
+    , zoom_(new MatrixZoomControl(true, 30, 68, QStringLiteral("matrixCellSize"), this))
+    , directionDivider_(divider(this, 26))
+    , direction_(new RoutingDirectionPicker(controller, this))
+    , takeDivider_(divider(this, 28))
+    , takeCluster_(new QWidget(this))
+    , source_(new QLabel(takeCluster_))
+    , target_(new QLabel(takeCluster_))
+    , clear_(button(takeCluster_, QString(), QStringLiteral("xmark")))
+    , take_(button(takeCluster_, tr("Take"), QStringLiteral("checkmark")))
+    , returnKey_(new QShortcut(QKeySequence(Qt::Key_Return), this))
+    , enterKey_(new QShortcut(QKeySequence(Qt::Key_Enter), this))
+    , rows_(new QVBoxLayout(this))
+{
+    setObjectName(QStringLiteral("controlBar"));
+    rows_->setContentsMargins(padX, padY, padX, padY);
+    rows_->setSpacing(10);
+    // The host sets the bar's width; the bar fits itself to it by its arrangement.
+    rows_->setSizeConstraint(QLayout::SetNoConstraint);
+    source_->setFont(Font::vtSection());
+    target_->setFont(Font::vtFootnote());
+    source_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    target_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    target_->setForegroundRole(QPalette::PlaceholderText);
+    clear_->setAccessibleName(tr("Clear staged route"));
+    take_->setAccessibleName(tr("Take"));
+    QFont takeFont = Font::vtSupport();
+    takeFont.setWeight(QFont::DemiBold);
+    take_->setFont(takeFont);
+    auto *readout = new QVBoxLayout;
+    readout->setSpacing(1);
+    readout->addStretch(1);
+    readout->addWidget(source_);
+    readout->addWidget(target_);
+    readout->addStretch(1);
+    auto *cluster = new QHBoxLayout(takeCluster_);
+    cluster->setContentsMargins(0, 0, 0, 0);
+    cluster->setSpacing(10);
+    cluster->addLayout(readout, 1);
+    cluster->addWidget(clear_);
+    cluster->addWidget(take_);
+
+    levels_->onPick = [this](int segment) {
+        const QList<RouterLevel> &levels = controller_.state().levels;
+        if (segment < 0 || segment >= levels.size())
+            return;
+        const int level = levels[segment].index;
+        controller_.setPrimaryLevel(level);
+        // Breakaway keeps to the level being shown.
+        if (!controller_.breakawayLevels().isEmpty())
+            controller_.setBreakawayLevels({level});
+    };
+    connect(follow_, &QToolButton::clicked, this, [this] {
+        controller_.setBreakawayLevels(
+            controller_.breakawayLevels().isEmpty() ? QSet<int>{controller_.primaryLevel()} : QSet<int>{});
+    });
+    connect(clear_, &QToolButton::clicked, this, [this] { controller_.clearPending(); });
+    connect(take_, &QToolButton::clicked, this, [this] { controller_.confirmTake(); });
+    for (QShortcut *key : {returnKey_, enterKey_}) {
+        key->setContext(Qt::WindowShortcut);
+        connect(key, &QShortcut::activated, this, [this] {
+            if (returnTakes())
+                controller_.confirmTake();
+        });
+    }
+    connect(&controller_, &RouterController::changed, this, &ControlBar::refresh);
+    refresh();
+}
+
+void ControlBar::setSearchFocused(bool focused)
+{
+    searchFocused_ = focused;
+    refresh();
+}
+
+bool ControlBar::returnTakes() const
+{
+    return controller_.takeMode() == TakeMode::confirm && controller_.pendingTake() && !searchFocused_;
+}
+
+QString ControlBar::targetText(const RouterState &state, const QList<int> &destinations)
+{
+    if (destinations.size() == 1) {
+        const Port *port = RouterState::findPort(destinations.front(), state.destinations);
+        return QStringLiteral("→ ") + (port ? port->label : QStringLiteral("—"));
+    }
+    return QStringLiteral("→ %1 destinations").arg(destinations.size());
+}
+
+QString ControlBar::readoutSource() const
+{
+    return source_->text();
+}
+
+QString ControlBar::readoutTarget() const
+{
+    return target_->isVisible() || !target_->text().isEmpty() ? target_->text() : QString();
+}
+
+void ControlBar::refresh()
+{
+    const RouterState &state = controller_.state();
+    const bool multiLevel = state.levels.size() >= 2;
+    QList<SegmentedPicker::Segment> segments;
+    int selected = -1;
+    for (int i = 0; i < state.levels.size(); ++i) {
+        segments << SegmentedPicker::Segment{state.levels[i].name, {}};
+        if (state.levels[i].index == controller_.primaryLevel())
+            selected = i;
+    }
+    levels_->setSegments(segments);
+    levels_->setCurrent(selected);
+    const bool breakaway = !controller_.breakawayLevels().isEmpty();
+    follow_->setText(breakaway ? tr("Breakaway") : tr("Follow"));
+    const DesignEnv env = DesignEnv::current();
+    const QColor tint = breakaway ? env.color(levelTint(state, controller_.primaryLevel()))
+                                  : env.color(SystemColor::secondaryLabel);
+    follow_->setIcon(SymbolIcon::icon(breakaway ? QStringLiteral("scissors") : QStringLiteral("link"), tint));
+    // Breakaway reads in the level's tint; Follow keeps the ordinary text so it never looks disabled.
+    QPalette palette = follow_->palette();
+    palette.setColor(QPalette::ButtonText, breakaway ? tint : env.color(SystemColor::label));
+    follow_->setPalette(palette);
+
+    const auto take = controller_.pendingTake();
+    if (take) {
+        const Port *port = RouterState::findPort(take->source, state.sources);
+        source_->setText(port ? port->label : QStringLiteral("—"));
+        target_->setText(targetText(state, take->destinations));
+    } else {
+        source_->setText(controller_.routingDirection() == RoutingDirection::sourceLed
+                             ? tr("Tap destinations to stage")
+                             : tr("Stage a route"));
+        target_->clear();
+    }
+    target_->setVisible(take.has_value());
+    clear_->setEnabled(controller_.hasStaging());
+    take_->setEnabled(take.has_value());
+    returnKey_->setEnabled(returnTakes());
+    enterKey_->setEnabled(returnTakes());
+
+    levels_->setVisible(multiLevel);
+    follow_->setVisible(multiLevel);
+    const bool matrix = controller_.viewMode() == RouteViewMode::matrix;
+    sizeDivider_->setVisible(matrix);
+    zoom_->setVisible(matrix);
+    direction_->setVisible(!matrix);
+    takeCluster_->setVisible(controller_.takeMode() == TakeMode::confirm);
+    arrangement_ = -1;
+    arrange();
+}
+
+double ControlBar::naturalWidth(int arrangement) const
+{
+    const bool multiLevel = !levels_->isHidden();
+    const bool matrix = !zoom_->isHidden();
+    const bool confirm = !takeCluster_->isHidden();
+    const auto w = [](QWidget *widget) { return double(widget->sizeHint().width()); };
+    double levels = multiLevel ? w(levels_) + groupSpacing + w(follow_) : 0;
+    double tool = matrix ? 1 + groupSpacing + w(zoom_) : (multiLevel ? 1 + groupSpacing : 0) + w(direction_);
+    double takeWidth = confirm ? w(takeCluster_) : 0;
+    double row = levels + (levels > 0 ? groupSpacing : 0) + tool;
+    if (arrangement == 0)
+        return row + (confirm ? 2 * groupSpacing + 1 + takeWidth : 0);
+    if (arrangement == 1)
+        return std::max(row, takeWidth);
+    return std::max({multiLevel ? w(follow_) : 0.0,
+                     (multiLevel ? w(levels_) + groupSpacing : 0) + (matrix ? w(zoom_) : w(direction_)),
+                     takeWidth});
+}
+
+void ControlBar::arrange()
+{
+    const double available = std::min(width(), maxWidth) - 2 * padX;
+    int chosen = 2;
+    for (int candidate = 0; candidate < 2; ++candidate) {
+        if (naturalWidth(candidate) <= available) {
+            chosen = candidate;
+            break;
+        }
+    }
+    if (chosen == arrangement_)
+        return;
+    arrangement_ = chosen;
+    // Take the rows apart and lay the controls out again in the chosen arrangement.
+    while (QLayoutItem *item = rows_->takeAt(0)) {
+        if (QLayout *row = item->layout()) {
+            while (QLayoutItem *inner = row->takeAt(0))
+                delete inner;
+        }
+        delete item;
+    }
+    const auto makeRow = [this] {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(groupSpacing);
+        rows_->addLayout(row);
+        return row;
+    };
+    const bool multiLevel = !levels_->isHidden();
+    QHBoxLayout *first = makeRow();
+    if (chosen == 2) {
+        first->addWidget(follow_, 0, Qt::AlignHCenter);
+        QHBoxLayout *second = makeRow();
+        second->addStretch(1);
+        second->addWidget(levels_);
+        second->addWidget(zoom_);
+        second->addWidget(direction_);
+        second->addStretch(1);
+        sizeDivider_->hide();
+        directionDivider_->hide();
+        takeDivider_->hide();
+        makeRow()->addWidget(takeCluster_);
+        return;
+    }
+    // Rows of several lines are centred; a single row starts at the leading edge.
+    if (chosen == 1)
+        first->addStretch(1);
+    first->addWidget(levels_);
+    first->addWidget(follow_);
+    first->addWidget(sizeDivider_);
+    first->addWidget(zoom_);
+    first->addWidget(directionDivider_);
+    first->addWidget(direction_);
+    sizeDivider_->setVisible(!zoom_->isHidden());
+    directionDivider_->setVisible(!direction_->isHidden() && multiLevel);
+    takeDivider_->setVisible(chosen == 0 && !takeCluster_->isHidden());
+    if (chosen == 0) {
+        first->addWidget(takeDivider_);
+        first->addWidget(takeCluster_);
+    } else {
+        first->addStretch(1);
+        makeRow()->addWidget(takeCluster_);
+    }
+}
+
+QSize ControlBar::sizeHint() const
+{
+    return {int(std::min(naturalWidth(0) + 2 * padX, double(maxWidth))), QWidget::sizeHint().height()};
+}
+
+void ControlBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    arrange();
+}
+
+void ControlBar::paintEvent(QPaintEvent *)
+{
+    const DesignEnv env = DesignEnv::current();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF rect = QRectF(this->rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath shape;
+    shape.addRoundedRect(rect, 22, 22);
+    painter.fillPath(shape, env.color(SystemColor::windowBackground));
+    painter.fillPath(shape, env.color(SystemColor::controlBackground, 0.6));
+    painter.setPen(QPen(env.color(SystemColor::separator, 0.6), 1));
+    painter.drawPath(shape);
+}

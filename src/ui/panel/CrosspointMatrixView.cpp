@@ -1,0 +1,444 @@
+#include "ui/panel/CrosspointMatrixView.h"
+
+#include "control/RouterController.h"
+#include "core/ClockTimer.h"
+#include "ui/design/DesignEnv.h"
+#include "ui/design/EnvScope.h"
+#include "ui/design/MatrixChrome.h"
+#include "ui/design/Prefs.h"
+#include "ui/design/SymbolIcon.h"
+#include "ui/panel/MatrixAccessible.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QToolTip>
+
+#include <cmath>
+
+namespace {
+
+const QString cellSizeKey = QStringLiteral("matrixCellSize");
+const QString signalKey = QStringLiteral("showSignalStatus");
+
+// The row or column of a pitch band under a coordinate, when it lies on a cell, not a gap.
+std::optional<int> bandAt(double offset, double cell, double step, qsizetype count)
+{
+    if (!(offset >= 0) || !(step > 0))
+        return std::nullopt;
+    const double index = std::trunc(offset / step);
+    if (index >= double(count) || offset - index * step > cell)
+        return std::nullopt;
+    return int(index);
+}
+
+} // namespace
+
+CrosspointMatrixView::CrosspointMatrixView(RouterController &controller, QWidget *parent)
+    : QAbstractScrollArea(parent)
+    , controller_(controller)
+    , hover_(new MatrixHoverModel(this))
+    , viewportModel_(new MatrixViewportModel(this))
+    , singleClick_(new ClockTimer(this))
+{
+    setObjectName(QStringLiteral("crosspointMatrix"));
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    horizontalScrollBar()->setSingleStep(20);
+    verticalScrollBar()->setSingleStep(20);
+    singleClick_->setSingleShot(true);
+    static const bool accessible = (QAccessible::installFactory(MatrixAccessible::factory), true);
+    Q_UNUSED(accessible);
+
+    connect(singleClick_, &ClockTimer::timeout, this, [this] {
+        // The double-click interval passed without a second click: a single click stages.
+        if (const auto destination = std::exchange(singleClickDestination_, std::nullopt))
+            controller_.selectDestination(*destination);
+    });
+    connect(&controller_, &RouterController::changed, this, &CrosspointMatrixView::refresh);
+    connect(&Prefs::shared(), &Prefs::changed, this, [this](const QString &key) {
+        if (key == cellSizeKey || key == signalKey)
+            refresh();
+    });
+    connect(hover_, &MatrixHoverModel::hoverChanged, this, &CrosspointMatrixView::hoverMoved);
+    auto *clearance = new EnvWatcher(this, EnvKey::controlBarClearance);
+    connect(clearance, &EnvWatcher::changed, this, [this](const QVariant &value) {
+        bottomClearance_ = value.toDouble();
+        updateScrollBars();
+    });
+    bottomClearance_ = clearance->value().toDouble();
+    followAppearance(this, [this] {
+        painter_.forgetTexts();
+        refresh();
+    });
+}
+
+CrosspointMatrixView::~CrosspointMatrixView() = default;
+
+void CrosspointMatrixView::refresh()
+{
+    cellSize_ = std::clamp(Prefs::shared().number(cellSizeKey, 44), 30.0, 68.0);
+    showSignalStatus_ = Prefs::shared().flag(signalKey, true);
+    const bool wasLive = model_.isLive();
+    const auto change = model_.update(controller_, cellSize_, showSignalStatus_, DesignEnv::current().scheme);
+    if (change == MatrixModel::Change::rows) {
+        repaintChangedRows();
+        return;
+    }
+    hover_->setHover(std::nullopt);
+    updateScrollBars();
+    viewport()->update();
+    if (wasLive != model_.isLive() || change == MatrixModel::Change::all)
+        MatrixAccessible::gridChanged(this);
+}
+
+void CrosspointMatrixView::repaintChangedRows()
+{
+    const MatrixMetrics::Block &block = paintedBlock_;
+    if (paintedRows_.empty() || model_.geometry().rows == 0)
+        return;
+    QRegion dirty;
+    const double cellsRight = viewport()->width();
+    for (int row = block.firstRow; row <= block.lastRow && row < model_.geometry().rows; ++row) {
+        MatrixRow &painted = paintedRows_[size_t(row - block.firstRow)];
+        const MatrixRow now = model_.row(row);
+        if (now == painted)
+            continue;
+        const QRectF header = destinationHeaderRect(row);
+        dirty += header.toAlignedRect();
+        if (now.locked != painted.locked || now.pendingDestination != painted.pendingDestination) {
+            dirty += QRectF(model_.geometry().destWidth, header.top(), cellsRight, header.height())
+                         .toAlignedRect();
+        } else if (now.routed != painted.routed) {
+            for (const auto source : {painted.routed, now.routed}) {
+                if (const auto column = source ? model_.columnOf(*source) : std::nullopt)
+                    dirty += cellRect(*column, row).toAlignedRect();
+            }
+        }
+        painted = now;
+    }
+    if (!dirty.isEmpty())
+        viewport()->update(dirty);
+}
+
+QSizeF CrosspointMatrixView::contentSize() const
+{
+    return model_.contentSize(bottomClearance_);
+}
+
+QPointF CrosspointMatrixView::scrollOffset() const
+{
+    return QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+}
+
+void CrosspointMatrixView::updateScrollBars()
+{
+    const QSizeF content = contentSize();
+    const QSize view = viewport()->size();
+    horizontalScrollBar()->setRange(0, std::max(0, int(std::ceil(content.width())) - view.width()));
+    verticalScrollBar()->setRange(0, std::max(0, int(std::ceil(content.height())) - view.height()));
+    horizontalScrollBar()->setPageStep(view.width());
+    verticalScrollBar()->setPageStep(view.height());
+    publishViewport();
+}
+
+void CrosspointMatrixView::publishViewport()
+{
+    viewportModel_->setVisibleRect(QRectF(scrollOffset(), QSizeF(viewport()->size())));
+}
+
+void CrosspointMatrixView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+}
+
+void CrosspointMatrixView::scrollContentsBy(int, int)
+{
+    publishViewport();
+    viewport()->update();
+}
+
+void CrosspointMatrixView::paintEvent(QPaintEvent *event)
+{
+    lastPaintRegion_ = event->region();
+    QPainter painter(viewport());
+    MatrixPainter::Frame frame;
+    frame.model = &model_;
+    frame.hover = hover_;
+    frame.scroll = scrollOffset();
+    frame.viewport = viewport()->size();
+    frame.dirty = event->rect();
+    frame.bottomClearance = bottomClearance_;
+    frame.pixelRatio = viewport()->devicePixelRatioF();
+    paintedBlock_ = painter_.paint(painter, frame);
+    // What the rows in view now show, for the next change to compare with.
+    paintedRows_.clear();
+    if (model_.geometry().rows > 0) {
+        for (int row = paintedBlock_.firstRow; row <= paintedBlock_.lastRow; ++row)
+            paintedRows_.push_back(model_.row(row));
+    }
+}
+
+QRectF CrosspointMatrixView::cellRect(int column, int row) const
+{
+    return MatrixPainter::cellRect(model_, scrollOffset(), column, row);
+}
+
+QRectF CrosspointMatrixView::destinationHeaderRect(int row) const
+{
+    return MatrixPainter::destinationHeaderRect(model_, scrollOffset(), row);
+}
+
+QRectF CrosspointMatrixView::lockButtonRect(int row) const
+{
+    return MatrixPainter::lockButtonRect(model_, scrollOffset(), row);
+}
+
+QRectF CrosspointMatrixView::sourceHeaderRect(int column) const
+{
+    return MatrixPainter::sourceHeaderRect(model_, scrollOffset(), column);
+}
+
+CrosspointMatrixView::Hit CrosspointMatrixView::hitAt(const QPointF &point) const
+{
+    const MatrixGeometry &g = model_.geometry();
+    const QPointF content = point + scrollOffset() - g.gridOrigin();
+    if (point.y() < g.headerHeight) {
+        if (point.x() < g.destWidth)
+            return {};
+        if (const auto column = bandAt(content.x(), g.cell, g.pitch(), g.columns))
+            return {Hit::Kind::sourceHeader, *column, -1};
+        return {};
+    }
+    if (point.x() < g.destWidth) {
+        const auto row = bandAt(content.y(), g.cell, g.pitch(), g.rows);
+        if (!row)
+            return {};
+        const bool lock = lockButtonRect(*row).contains(point);
+        return {lock ? Hit::Kind::lockButton : Hit::Kind::destinationHeader, -1, *row};
+    }
+    if (const auto cell = MatrixMetrics::cellAt(content, g.cell, g.columns, g.rows))
+        return {Hit::Kind::cell, cell->column, cell->row};
+    return {};
+}
+
+void CrosspointMatrixView::mouseMoveEvent(QMouseEvent *event)
+{
+    const MatrixGeometry &g = model_.geometry();
+    const QPointF point = event->position();
+    // The pinned headers cover the content; a pointer over them hovers no crosspoint.
+    if (point.x() < g.destWidth || point.y() < g.headerHeight)
+        hover_->setHover(std::nullopt);
+    else
+        hover_->setHover(g.hover(point + scrollOffset()));
+    QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+bool CrosspointMatrixView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::Leave)
+        hover_->setHover(std::nullopt);
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QString text = helpText(hitAt(help->pos()));
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, viewport());
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+QString CrosspointMatrixView::helpText(const Hit &hit) const
+{
+    switch (hit.kind) {
+    case Hit::Kind::sourceHeader:
+        return signalHelp(model_.sources()[hit.column]);
+    case Hit::Kind::destinationHeader: {
+        const MatrixRow row = model_.row(hit.row);
+        if (row.muted)
+            return tr("Double-click to rename") + QLatin1Char('\n') +
+                tr("Muted at the router — routed, but sending black");
+        return tr("Double-click to rename");
+    }
+    case Hit::Kind::lockButton: {
+        const MatrixRow row = model_.row(hit.row);
+        if (!row.locked)
+            return tr("Lock this destination");
+        return row.lockedByOther ? tr("Locked elsewhere — tap to force unlock")
+                                 : tr("Locked by you — tap to unlock");
+    }
+    case Hit::Kind::cell:
+    case Hit::Kind::none:
+        break;
+    }
+    return {};
+}
+
+QRegion CrosspointMatrixView::bandsRegion(const std::optional<MatrixHover> &hover) const
+{
+    const auto bands = MatrixCrosshairLayer::bands(hover, model_.geometry(), model_.gridSize());
+    if (!bands)
+        return {};
+    const QRectF view(QPointF(0, 0), QSizeF(viewport()->size()));
+    const QPointF shift = -scrollOffset();
+    QRegion region;
+    region += (bands->first.translated(shift) & view).toAlignedRect();
+    region += (bands->second.translated(shift) & view).toAlignedRect();
+    return region;
+}
+
+void CrosspointMatrixView::hoverMoved()
+{
+    QRegion dirty = bandsRegion(shownHover_);
+    shownHover_ = hover_->hover();
+    dirty += bandsRegion(shownHover_);
+    if (!dirty.isEmpty())
+        viewport()->update(dirty);
+}
+
+void CrosspointMatrixView::mousePressEvent(QMouseEvent *event)
+{
+    pressed_ = event->button() == Qt::LeftButton ? hitAt(event->position()) : Hit{};
+    event->accept();
+}
+
+void CrosspointMatrixView::mouseReleaseEvent(QMouseEvent *event)
+{
+    const Hit pressed = std::exchange(pressed_, Hit{});
+    if (event->button() == Qt::LeftButton && pressed.kind != Hit::Kind::none &&
+        hitAt(event->position()) == pressed)
+        activate(pressed);
+    event->accept();
+}
+
+void CrosspointMatrixView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const Hit hit = hitAt(event->position());
+    pressed_ = {};
+    if (hit.kind == Hit::Kind::destinationHeader) {
+        // The pending single click is dropped: a double click renames without staging.
+        singleClick_->stop();
+        singleClickDestination_.reset();
+        startRename(PortKind::destination, model_.destinations()[hit.row].index);
+    } else if (hit.kind == Hit::Kind::sourceHeader) {
+        startRename(PortKind::source, model_.sources()[hit.column].index);
+    } else if (hit.kind != Hit::Kind::none) {
+        pressed_ = hit; // a cell or a lock acts on every click, the second one included
+    }
+}
+
+void CrosspointMatrixView::activate(const Hit &hit)
+{
+    switch (hit.kind) {
+    case Hit::Kind::cell:
+        controller_.selectCrosspoint(model_.sources()[hit.column].index,
+                                     model_.destinations()[hit.row].index);
+        break;
+    case Hit::Kind::destinationHeader:
+        stageDestinationLater(model_.destinations()[hit.row].index);
+        break;
+    case Hit::Kind::lockButton:
+        pressLock(model_.destinations()[hit.row].index);
+        break;
+    case Hit::Kind::sourceHeader:
+    case Hit::Kind::none:
+        break;
+    }
+}
+
+void CrosspointMatrixView::stageDestinationLater(int destination)
+{
+    singleClickDestination_ = destination;
+    singleClick_->start(QApplication::doubleClickInterval());
+}
+
+void CrosspointMatrixView::pressLock(int destination)
+{
+    if (!controller_.state().isLocked(destination))
+        controller_.toggleLock(destination);
+    else
+        Q_EMIT unlockRequested(destination);
+}
+
+void CrosspointMatrixView::startRename(PortKind kind, int index)
+{
+    const QList<Port> &ports =
+        kind == PortKind::source ? controller_.state().sources : controller_.state().destinations;
+    const Port *port = RouterState::findPort(index, ports);
+    controller_.setRenameDraft(port ? port->label : QString());
+    controller_.setRenameTarget(PortRef{kind, index});
+}
+
+void CrosspointMatrixView::routeToSelectedDestination(int source)
+{
+    controller_.restageSource(source);
+}
+
+QString CrosspointMatrixView::signalHelp(const Port &source) const
+{
+    const auto &status = controller_.state().inputStatus;
+    const auto found = status.constFind(source.index);
+    if (!showSignalStatus_ || found == status.cend())
+        return tr("Double-click to rename");
+    if (!found->present)
+        return tr("No signal");
+    if (!found->format)
+        return tr("Signal present");
+    return tr("Signal: ") + *found->format;
+}
+
+QMenu *CrosspointMatrixView::contextMenu(const Hit &hit)
+{
+    if (hit.kind == Hit::Kind::sourceHeader) {
+        const Port source = model_.sources()[hit.column];
+        auto *menu = new QMenu(this);
+        if (showSignalStatus_ && controller_.state().inputStatus.contains(source.index)) {
+            menu->addAction(signalHelp(source))->setEnabled(false);
+            menu->addSeparator();
+        }
+        menu->addAction(SymbolIcon::icon(QStringLiteral("arrow.triangle.branch")), tr("Show Destinations…"),
+                        this, [this, index = source.index] { Q_EMIT inspectSourceRequested(index); });
+        menu->addSeparator();
+        menu->addAction(SymbolIcon::icon(QStringLiteral("pencil")), tr("Rename Source…"), this,
+                        [this, index = source.index] { startRename(PortKind::source, index); });
+        return menu;
+    }
+    if (hit.kind != Hit::Kind::destinationHeader && hit.kind != Hit::Kind::lockButton)
+        return nullptr;
+    const int index = model_.destinations()[hit.row].index;
+    auto *menu = new QMenu(this);
+    menu->addAction(SymbolIcon::icon(QStringLiteral("pencil")), tr("Rename Destination…"), this,
+                    [this, index] { startRename(PortKind::destination, index); });
+    const RouterState &state = controller_.state();
+    if (state.isLockedByOther(index)) {
+        menu->addAction(SymbolIcon::icon(QStringLiteral("lock.trianglebadge.exclamationmark")),
+                        tr("Force Unlock — locked elsewhere"), this,
+                        [this, index] { Q_EMIT unlockRequested(index); });
+    } else if (state.isLocked(index)) {
+        menu->addAction(SymbolIcon::icon(QStringLiteral("lock.open")), tr("Unlock"), this,
+                        [this, index] { pressLock(index); });
+    } else {
+        menu->addAction(SymbolIcon::icon(QStringLiteral("lock")), tr("Lock"), this,
+                        [this, index] { pressLock(index); });
+    }
+    return menu;
+}
+
+void CrosspointMatrixView::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = contextMenu(hitAt(viewport()->mapFrom(this, event->pos())));
+    if (!menu)
+        return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "core/Port.h"
+#include "ui/panel/MatrixMetrics.h"
+#include "ui/panel/MatrixModel.h"
+#include "ui/panel/MatrixPainter.h"
+
+#include <QAbstractScrollArea>
+#include <QPointer>
+#include <QRegion>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class ClockTimer;
+class MatrixHoverModel;
+class MatrixViewportModel;
+class QMenu;
+class RouterController;
+
+// The routing of one matrix router on its primary level as a grid: sources are the columns,
+// destinations the rows. One scroll area paints everything: the source header row stays at the
+// top, the destination column at the left and the corner never moves. Only the cells in view
+// (and two more on each side) are painted, each from a prepared image of its look, so the cost
+// follows the viewport, not the router. On each change of the controller the view compares the
+// rows in view with what it painted and repaints only what differs.
+class CrosspointMatrixView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit CrosspointMatrixView(RouterController &controller, QWidget *parent = nullptr);
+    ~CrosspointMatrixView() override;
+
+    // What lies under a point of the viewport.
+    struct Hit {
+        enum class Kind { none, cell, destinationHeader, lockButton, sourceHeader };
+        Kind kind = Kind::none;
+        int column = -1;
+        int row = -1;
+        bool operator==(const Hit &) const = default;
+    };
+    Hit hitAt(const QPointF &point) const;
+
+    RouterController &controller() const { return controller_; }
+    const MatrixModel &model() const { return model_; }
+    MatrixHoverModel &hoverModel() const { return *hover_; }
+    MatrixViewportModel &viewportModel() const { return *viewportModel_; }
+    QSizeF contentSize() const;
+    QPointF scrollOffset() const;
+    // The block of rows and columns the last paint considered.
+    MatrixMetrics::Block paintedBlock() const { return paintedBlock_; }
+    // The region the last paint event covered (for checking that a change repaints little).
+    QRegion lastPaintRegion() const { return lastPaintRegion_; }
+
+    // Viewport rectangles of the pieces.
+    QRectF cellRect(int column, int row) const;
+    QRectF destinationHeaderRect(int row) const;
+    QRectF lockButtonRect(int row) const;
+    QRectF sourceHeaderRect(int column) const;
+
+    // The context menu of a header; none elsewhere. The caller owns it.
+    QMenu *contextMenu(const Hit &hit);
+    // The help (tooltip) of what lies under the pointer; empty for none.
+    QString helpText(const Hit &hit) const;
+    // The text a source's header gives as help.
+    QString signalHelp(const Port &source) const;
+    // Starts renaming a port: the draft is its current label, then the controller's target.
+    void startRename(PortKind kind, int index);
+    // The accessible way to route in Take mode: the staged destinations get this source.
+    void routeToSelectedDestination(int source);
+    // The lock button of a row: locks at once; a locked row asks first (`unlockRequested`).
+    void pressLock(int destination);
+
+Q_SIGNALS:
+    // "Show Destinations…" of a source header: the host opens the source's destinations sheet.
+    void inspectSourceRequested(int source);
+    // An unlock of a locked destination waits for the operator's confirmation, which the host shows.
+    void unlockRequested(int destination);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+
+private:
+    void refresh();
+    void repaintChangedRows();
+    void updateScrollBars();
+    void publishViewport();
+    void hoverMoved();
+    QRegion bandsRegion(const std::optional<MatrixHover> &hover) const;
+    void activate(const Hit &hit);
+    void stageDestinationLater(int row);
+
+    RouterController &controller_;
+    MatrixModel model_;
+    MatrixPainter painter_;
+    MatrixHoverModel *hover_;
+    MatrixViewportModel *viewportModel_;
+    std::optional<MatrixHover> shownHover_;
+    ClockTimer *singleClick_;
+    std::optional<int> singleClickDestination_;
+    Hit pressed_;
+    MatrixMetrics::Block paintedBlock_;
+    std::vector<MatrixRow> paintedRows_;
+    QRegion lastPaintRegion_;
+    double cellSize_ = 44;
+    bool showSignalStatus_ = true;
+    double bottomClearance_ = 96;
+};

@@ -1,0 +1,79 @@
+#include "ui/panel/MatrixMetrics.h"
+
+#include "core/Port.h"
+#include "ui/design/Font.h"
+
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+double widestLabel(const QList<Port> &ports, const QFont &font)
+{
+    const QFontMetricsF metrics(font);
+    double widest = 0;
+    for (const Port &port : ports)
+        widest = std::max(widest, std::ceil(metrics.horizontalAdvance(port.label)));
+    return widest;
+}
+
+int clampIndex(double value, qsizetype count)
+{
+    const double top = double(std::max<qsizetype>(count - 1, 0));
+    return int(std::clamp(value, 0.0, top));
+}
+
+} // namespace
+
+double MatrixMetrics::destWidth(const QList<Port> &destinations)
+{
+    if (destinations.isEmpty())
+        return 138;
+    return std::clamp(widestLabel(destinations, Font::system(12.5, QFont::DemiBold)) + 72, 138.0, 260.0);
+}
+
+double MatrixMetrics::headerHeight(const QList<Port> &sources)
+{
+    if (sources.isEmpty())
+        return 104;
+    return std::clamp(widestLabel(sources, Font::system(11, QFont::Medium)) + 44, 104.0, 230.0);
+}
+
+QSizeF MatrixMetrics::gridSize(double destWidth, double headerHeight, double cell, qsizetype columns,
+                               qsizetype rows)
+{
+    const double step = cell + gap;
+    return {destWidth + gap + std::max(0.0, step * double(columns) - gap),
+            headerHeight + gap + std::max(0.0, step * double(rows) - gap)};
+}
+
+MatrixMetrics::Block MatrixMetrics::block(const QRectF &visible, double originX, double originY, double cell,
+                                          qsizetype columns, qsizetype rows, int extra)
+{
+    const double step = cell + gap;
+    if (!(step > 0))
+        return {};
+    const double x0 = visible.left() - originX;
+    const double y0 = visible.top() - originY;
+    return Block{clampIndex(std::floor(x0 / step) - extra, columns),
+                 clampIndex(std::ceil((x0 + visible.width()) / step) + extra, columns),
+                 clampIndex(std::floor(y0 / step) - extra, rows),
+                 clampIndex(std::ceil((y0 + visible.height()) / step) + extra, rows)};
+}
+
+std::optional<MatrixMetrics::Cell> MatrixMetrics::cellAt(const QPointF &point, double cell, qsizetype columns,
+                                                         qsizetype rows)
+{
+    const double step = cell + gap;
+    if (!(point.x() >= 0) || !(point.y() >= 0) || !(step > 0))
+        return std::nullopt;
+    const double column = std::trunc(point.x() / step);
+    const double row = std::trunc(point.y() / step);
+    if (column >= double(columns) || row >= double(rows))
+        return std::nullopt;
+    if (point.x() - column * step > cell || point.y() - row * step > cell)
+        return std::nullopt;
+    return Cell{int(column), int(row)};
+}

@@ -1,0 +1,23 @@
+#include "ui/panel/RoutingDirectionPicker.h"
+
+#include "control/RouterController.h"
+
+RoutingDirectionPicker::RoutingDirectionPicker(RouterController &controller, QWidget *parent)
+    : SegmentedPicker(tr("Direction"), parent)
+    , controller_(controller)
+{
+    setSegments({{tr("X-Y"), {}}, {tr("1 → Many"), {}}});
+    onPick = [this](int index) {
+        controller_.setDirection(index == 0 ? RoutingDirection::destinationLed : RoutingDirection::sourceLed);
+    };
+    connect(&controller_, &RouterController::changed, this, &RoutingDirectionPicker::refresh);
+    refresh();
+}
+
+void RoutingDirectionPicker::refresh()
+{
+    const bool sourceLed = controller_.routingDirection() == RoutingDirection::sourceLed;
+    setCurrent(sourceLed ? 1 : 0);
+    setToolTip(sourceLed ? tr("Pick a source, then tap destinations to send it to each.")
+                         : tr("Pick a destination, then a source."));
+}

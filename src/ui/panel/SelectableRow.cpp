@@ -1,0 +1,176 @@
+#include "ui/panel/SelectableRow.h"
+
+#include "ui/design/DesignEnv.h"
+#include "ui/design/Font.h"
+#include "ui/design/StatusLamp.h"
+#include "ui/design/SymbolIcon.h"
+#include "ui/design/TypeScale.h"
+#include "ui/design/VTColor.h"
+
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace {
+
+constexpr double padX = 10;
+constexpr double padY = 8;
+
+// A metric that follows the text size in proportion to its style, capped at twice its base.
+double metric(double base, TextStyle style)
+{
+    return std::min(TypeScale::shared().scaled(base, style), base * 2);
+}
+
+double chipWidth()
+{
+    return metric(30, TextStyle::caption);
+}
+double chipHeight()
+{
+    return metric(26, TextStyle::caption);
+}
+
+QColor withAlpha(QColor color, double alpha)
+{
+    color.setAlphaF(color.alphaF() * alpha);
+    return color;
+}
+
+// The text cut at its tail only when it does not fit; most labels fit and are shaped once.
+QString fitted(const QFontMetricsF &metrics, const QString &text, double width)
+{
+    return metrics.horizontalAdvance(text) <= width ? text : metrics.elidedText(text, Qt::ElideRight, width);
+}
+
+} // namespace
+
+QColor SelectableRow::rowFill(const SelectableRow &row, bool hovering, const DesignEnv &env)
+{
+    if (row.isPending)
+        return withAlpha(row.tint, 0.18);
+    if (row.isCurrent)
+        return withAlpha(row.tint, 0.12);
+    if (hovering)
+        return env.color(SystemColor::quaternaryLabel, 0.6);
+    return Qt::transparent;
+}
+
+double SelectableRow::height()
+{
+    const double text =
+        QFontMetricsF(Font::vtBodyEmphasis()).height() + 1 + QFontMetricsF(Font::vtFootnote()).height();
+    return std::max(chipHeight(), text) + 2 * padY;
+}
+
+QRectF SelectableRow::chipRect(const QRectF &row)
+{
+    return {row.left() + padX, row.center().y() - chipHeight() / 2, chipWidth(), chipHeight()};
+}
+
+QRectF SelectableRow::badgeRect(const QRectF &row)
+{
+    const double g = metric(10, TextStyle::caption2);
+    const QRectF chip = chipRect(row);
+    return {chip.right() - g / 2, chip.top() - g / 2, g, g};
+}
+
+void SelectableRow::paint(QPainter &painter, const QRectF &rect, bool hovering, const DesignEnv &env) const
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Most rows have a clear ground: nothing to rasterise.
+    const QColor fill = rowFill(*this, hovering, env);
+    if (fill.alpha() > 0) {
+        QPainterPath shape;
+        shape.addRoundedRect(rect, 11, 11);
+        painter.fillPath(shape, fill);
+    }
+    if (isPending) {
+        painter.setPen(QPen(tint, 2));
+        painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), 10, 10);
+    }
+
+    // The number chip, darkened tint when current.
+    const QRectF chip = chipRect(rect);
+    QPainterPath chipShape;
+    chipShape.addRoundedRect(chip, 7, 7);
+    if (isCurrent) {
+        const QColor dark = VTColor::mixOklab(tint, Qt::black, 0.4);
+        QLinearGradient gradient(chip.topLeft(), chip.bottomLeft());
+        gradient.setColorAt(0, VTColor::mixOklab(dark, Qt::white, 0.12));
+        gradient.setColorAt(1, dark);
+        painter.fillPath(chipShape, gradient);
+    } else {
+        painter.fillPath(chipShape, env.color(SystemColor::quaternaryLabel, 0.5));
+    }
+    QFont digits = Font::system(metric(12, TextStyle::caption), QFont::Bold);
+    const QString numberText = QString::number(number);
+    const double natural = QFontMetricsF(digits).horizontalAdvance(numberText);
+    if (natural > chip.width() - 4)
+        digits.setPixelSize(
+            std::max(1, int(digits.pixelSize() * std::max(0.72, (chip.width() - 4) / natural))));
+    painter.setFont(digits);
+    painter.setPen(isCurrent ? QColor(Qt::white) : env.color(SystemColor::secondaryLabel));
+    painter.drawText(chip, Qt::AlignCenter, fitted(QFontMetricsF(digits), numberText, chip.width() - 2));
+    if (hasBadge) {
+        const QRectF badge = badgeRect(rect);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(env.color(SystemColor::windowBackground));
+        painter.drawEllipse(badge.adjusted(-1, -1, 1, 1));
+        SymbolIcon::paint(painter, badge,
+                          isCurrent ? QStringLiteral("checkmark.circle.fill")
+                                    : QStringLiteral("plus.circle.fill"),
+                          isCurrent ? tint : env.color(SystemColor::secondaryLabel));
+    }
+
+    // Trailing marks, then the title and detail between the chip and them.
+    double right = rect.right() - padX;
+    const double mark = QFontMetricsF(Font::vtFootnote()).height() * 0.8;
+    if (showsCheckmark()) {
+        SymbolIcon::paint(painter, QRectF(right - mark, rect.center().y() - mark / 2, mark, mark),
+                          QStringLiteral("checkmark"), tint);
+        right -= mark + 11;
+    }
+    if (locked) {
+        SymbolIcon::paint(painter, QRectF(right - mark, rect.center().y() - mark / 2, mark, mark),
+                          QStringLiteral("lock.fill"), VTColor::ink(VTColor::warning, env.scheme));
+        right -= mark + 11;
+    }
+    const double left = chip.right() + 11;
+    const double width = std::max(0.0, right - 4 - left);
+    const QFont titleFont = Font::vtBodyEmphasis();
+    const QFont detailFont = Font::vtFootnote();
+    const QFontMetricsF titleMetrics(titleFont);
+    const QFontMetricsF detailMetrics(detailFont);
+    const bool hasLine = !detailIsReported || detail.has_value();
+    const double block = titleMetrics.height() + (hasLine ? 1 + detailMetrics.height() : 0);
+    double y = rect.center().y() - block / 2;
+    painter.setFont(titleFont);
+    painter.setPen(env.color(SystemColor::label));
+    painter.drawText(QRectF(left, y, width, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     fitted(titleMetrics, title, width));
+    y += titleMetrics.height() + 1;
+    painter.setFont(detailFont);
+    if (!detailIsReported) {
+        painter.setPen(env.color(SystemColor::tertiaryLabel));
+        painter.drawText(QRectF(left, y, width, detailMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         QStringLiteral("not reported"));
+    } else if (detail) {
+        double x = left;
+        if (signal) {
+            const double dot = metric(7, TextStyle::caption);
+            SignalLamp::paint(painter, QRectF(x, y + (detailMetrics.height() - dot) / 2, dot, dot), *signal,
+                              env);
+            x += dot + 5;
+        }
+        painter.setPen(env.color(SystemColor::secondaryLabel));
+        painter.drawText(QRectF(x, y, std::max(0.0, left + width - x), detailMetrics.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter,
+                         fitted(detailMetrics, *detail, std::max(0.0, left + width - x)));
+    }
+    painter.restore();
+}

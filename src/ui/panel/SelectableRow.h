@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QColor>
+#include <QRectF>
+#include <QString>
+
+#include <optional>
+
+class QPainter;
+struct DesignEnv;
+
+// One port row of the list layout, as plain values: what the row shows, never what a click does.
+struct SelectableRow {
+    qint64 number = 0;
+    QString title;
+    std::optional<QString> detail;
+    bool detailIsReported = true;
+    std::optional<bool> signal;
+    bool isCurrent = false;
+    bool isPending = false;
+    bool locked = false;
+    QColor tint;
+    bool hasDoubleTap = false;
+    bool hasBadge = false;
+
+    // The row's ground: pending tint 18 %, current tint 12 %, hover the quaternary fill at 60 %,
+    // else clear.
+    static QColor rowFill(const SelectableRow &row, bool hovering, const DesignEnv &env);
+    // The checkmark at the trailing end: a current row without a detail line of its own.
+    bool showsCheckmark() const { return isCurrent && !detail && detailIsReported; }
+
+    // Geometry inside a row rectangle, at the current text size.
+    static QRectF chipRect(const QRectF &row);
+    static QRectF badgeRect(const QRectF &row);
+    static double height();
+
+    void paint(QPainter &painter, const QRectF &rect, bool hovering, const DesignEnv &env) const;
+
+    bool operator==(const SelectableRow &) const = default;
+};

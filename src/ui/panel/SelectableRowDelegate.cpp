@@ -1,0 +1,73 @@
+#include "ui/panel/SelectableRowDelegate.h"
+
+#include "ui/design/DesignEnv.h"
+#include "ui/panel/PortListModel.h"
+#include "ui/panel/SelectableRow.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+constexpr double spacing = 6;
+
+} // namespace
+
+SelectableRowDelegate::SelectableRowDelegate(PortListModel &model, QObject *parent)
+    : QStyledItemDelegate(parent)
+    , model_(model)
+{ }
+
+bool SelectableRowDelegate::doubleClick(const QRect &item, const QPointF &at, int row)
+{
+    if (!rowRect(item).contains(at))
+        return false;
+    // The release that ends a double click is not a third click.
+    swallowRelease_ = true;
+    model_.doubleClick(row);
+    return true;
+}
+
+QRectF SelectableRowDelegate::rowRect(const QRect &item)
+{
+    return {double(item.left()), double(item.top()), double(item.width()), SelectableRow::height()};
+}
+
+void SelectableRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                  const QModelIndex &index) const
+{
+    const bool hovering = option.state.testFlag(QStyle::State_MouseOver);
+    model_.row(index.row()).paint(*painter, rowRect(option.rect), hovering, DesignEnv::current());
+}
+
+QSize SelectableRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    double height = SelectableRow::height() + spacing;
+    if (index.row() == model_.rowCount() - 1)
+        height += clearance_;
+    return QSize(option.rect.width(), int(std::ceil(height)));
+}
+
+bool SelectableRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *,
+                                        const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (event->type() != QEvent::MouseButtonRelease)
+        return false;
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    if (mouse->button() != Qt::LeftButton)
+        return false;
+    const QRectF row = rowRect(option.rect);
+    if (!row.contains(mouse->position()))
+        return true; // the gap between rows and the clearance below the last do nothing
+    if (std::exchange(swallowRelease_, false))
+        return true;
+    const SelectableRow shown = model_.row(index.row());
+    if (shown.hasBadge &&
+        SelectableRow::chipRect(row).united(SelectableRow::badgeRect(row)).contains(mouse->position()))
+        model_.badgeClick(index.row());
+    else
+        model_.click(index.row());
+    return true;
+}

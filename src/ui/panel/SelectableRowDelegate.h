@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+class PortListModel;
+
+// Draws a PortListModel's rows as selectable rows and turns clicks into the model's actions: a
+// click on the chip's badge toggles the row in the gang, anywhere else it is the row's click; a
+// double click renames. Rows act on the first click.
+class SelectableRowDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit SelectableRowDelegate(PortListModel &model, QObject *parent = nullptr);
+
+    // Room kept free below the last row, for the floating control bar.
+    void setBottomClearance(double clearance) { clearance_ = clearance; }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override;
+
+    // A double click on a row (the list's viewport reports it): renames; false outside the row.
+    bool doubleClick(const QRect &item, const QPointF &at, int row);
+
+    // The row's own rectangle inside an item rectangle (rows are 6 apart).
+    static QRectF rowRect(const QRect &item);
+
+private:
+    PortListModel &model_;
+    double clearance_ = 0;
+    bool swallowRelease_ = false;
+};

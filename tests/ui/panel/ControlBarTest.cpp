@@ -1,0 +1,158 @@
+// The control bar and the mode pickers on a simulated router (three levels).
+#include "PanelFixture.h"
+
+#include "ui/panel/ControlBar.h"
+#include "ui/panel/RoutingDirectionPicker.h"
+#include "ui/panel/RoutingModeCluster.h"
+#include "ui/panel/SegmentedPicker.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#ifndef VANTREL_SCREENSHOT_DIR
+#define VANTREL_SCREENSHOT_DIR "screenshots"
+#endif
+
+TEST(ControlBar, ArrangementFollowsWidth)
+{
+    SimulatedRouter router(8, 8);
+    RouterController &controller = *router.controller;
+    controller.setTakeMode(TakeMode::confirm);
+    controller.setViewMode(RouteViewMode::matrix);
+    controller.selectCrosspoint(2, 4);
+    router.settle(0);
+    ControlBar bar(controller);
+    bar.resize(820, 64);
+    bar.show();
+    QApplication::processEvents();
+    EXPECT_EQ(bar.arrangement(), 0);
+    QDir().mkpath(QStringLiteral(VANTREL_SCREENSHOT_DIR));
+    bar.grab().save(QStringLiteral(VANTREL_SCREENSHOT_DIR "/panel-controlbar-one-row.png"));
+    int last = 0;
+    for (int width = 800; width >= 200; width -= 20) {
+        bar.resize(width, 200);
+        QApplication::processEvents();
+        EXPECT_GE(bar.arrangement(), last) << width; // narrower never goes back to fewer rows
+        if (bar.arrangement() == 1 && last == 0)
+            bar.grab().save(QStringLiteral(VANTREL_SCREENSHOT_DIR "/panel-controlbar-two-rows.png"));
+        last = bar.arrangement();
+    }
+    EXPECT_EQ(last, 2);
+    bar.grab().save(QStringLiteral(VANTREL_SCREENSHOT_DIR "/panel-controlbar-three-rows.png"));
+    bar.resize(820, 120);
+    QApplication::processEvents();
+    EXPECT_EQ(bar.arrangement(), 0);
+}
+
+TEST(ControlBar, ReadoutsAndButtons)
+{
+    SimulatedRouter router(8, 8);
+    RouterController &controller = *router.controller;
+    ControlBar bar(controller);
+    controller.setTakeMode(TakeMode::confirm);
+    router.settle(0);
+    EXPECT_EQ(bar.readoutSource(), QStringLiteral("Stage a route"));
+    EXPECT_FALSE(bar.clearButton().isEnabled());
+    EXPECT_FALSE(bar.takeButton().isEnabled());
+    controller.setDirection(RoutingDirection::sourceLed);
+    router.settle(0);
+    EXPECT_EQ(bar.readoutSource(), QStringLiteral("Tap destinations to stage"));
+    controller.focusSource(2);
+    controller.assignDestination(5);
+    router.settle(0);
+    EXPECT_EQ(bar.readoutSource(), controller.state().sources[2].label);
+    EXPECT_EQ(bar.readoutTarget(), QStringLiteral("→ ") + controller.state().destinations[5].label);
+    controller.assignDestination(6);
+    controller.assignDestination(7);
+    router.settle(0);
+    EXPECT_EQ(bar.readoutTarget(), QStringLiteral("→ 3 destinations"));
+    EXPECT_TRUE(bar.takeButton().isEnabled());
+    bar.takeButton().click();
+    router.settle();
+    EXPECT_EQ(controller.state().source(6, 0), 2);
+    EXPECT_FALSE(controller.hasStaging());
+    EXPECT_EQ(ControlBar::targetText(controller.state(), {99}), QStringLiteral("→ —"));
+}
+
+TEST(ControlBar, FollowAndLevel)
+{
+    SimulatedRouter router(8, 8);
+    RouterController &controller = *router.controller;
+    ControlBar bar(controller);
+    ASSERT_EQ(bar.levelPicker().count(), 3);
+    EXPECT_EQ(bar.followButton().text(), QStringLiteral("Follow"));
+    bar.levelPicker().onPick(1);
+    bar.followButton().click();
+    router.settle(0);
+    EXPECT_EQ(controller.breakawayLevels(), QSet<int>{1});
+    EXPECT_EQ(bar.followButton().text(), QStringLiteral("Breakaway"));
+    bar.levelPicker().onPick(2);
+    router.settle(0);
+    EXPECT_EQ(controller.breakawayLevels(), QSet<int>{2});
+    bar.followButton().click();
+    router.settle(0);
+    EXPECT_TRUE(controller.breakawayLevels().isEmpty());
+    EXPECT_EQ(bar.followButton().text(), QStringLiteral("Follow"));
+}
+
+TEST(ControlBar, ReturnTakesUnlessASearchHasFocus)
+{
+    SimulatedRouter router(8, 8);
+    RouterController &controller = *router.controller;
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *search = new QLineEdit(&window);
+    auto *bar = new ControlBar(controller, &window);
+    column->addWidget(search);
+    column->addWidget(bar);
+    window.resize(900, 200);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QApplication::processEvents();
+    // Immediate mode: Return does nothing.
+    QTest::keyClick(&window, Qt::Key_Return);
+    EXPECT_FALSE(bar->returnTakes());
+    controller.setTakeMode(TakeMode::confirm);
+    controller.selectCrosspoint(3, 1);
+    router.settle(0);
+    bar->setSearchFocused(true);
+    QTest::keyClick(&window, Qt::Key_Return);
+    router.settle();
+    EXPECT_EQ(controller.state().source(1, 0), 1) << "Return stays with the search field";
+    bar->setSearchFocused(false);
+    QTest::keyClick(&window, Qt::Key_Return);
+    router.settle();
+    EXPECT_EQ(controller.state().source(1, 0), 3);
+}
+
+TEST(RoutingModes, PickersWriteTheController)
+{
+    SimulatedRouter router(8, 8);
+    RouterController &controller = *router.controller;
+    RoutingModeCluster header(controller, true, false);
+    RoutingModeCluster embedded(controller, false, true);
+    controller.setTakeMode(TakeMode::confirm);
+    controller.selectCrosspoint(2, 2);
+    router.settle(0);
+    EXPECT_EQ(header.takePicker().toolTip(), QStringLiteral("Stage a route, then press Take to cut it."));
+    header.takePicker().onPick(0);
+    router.settle(0);
+    EXPECT_EQ(controller.takeMode(), TakeMode::immediate);
+    EXPECT_FALSE(controller.hasStaging());
+    EXPECT_EQ(header.takePicker().toolTip(), QStringLiteral("Routes the moment you choose a source."));
+    header.viewPicker().onPick(1);
+    router.settle(0);
+    EXPECT_EQ(controller.viewMode(), RouteViewMode::list);
+    EXPECT_TRUE(header.directionPicker().isHidden()) << "the header's cluster never holds the direction";
+    EXPECT_FALSE(embedded.directionPicker().isHidden());
+    embedded.directionPicker().onPick(1);
+    router.settle(0);
+    EXPECT_EQ(controller.routingDirection(), RoutingDirection::sourceLed);
+    EXPECT_EQ(embedded.directionPicker().toolTip(),
+              QStringLiteral("Pick a source, then tap destinations to send it to each."));
+}

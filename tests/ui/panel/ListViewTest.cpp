@@ -1,0 +1,228 @@
+// The list layout on a simulated router: what a click means, the pane subtitles, the badge and the
+// header's fallback arrangements.
+#include "PanelFixture.h"
+
+#include "ui/design/DesignEnv.h"
+#include "ui/panel/DestinationListView.h"
+#include "ui/panel/ListPane.h"
+#include "ui/panel/PaneHeader.h"
+#include "ui/panel/PortListModel.h"
+#include "ui/panel/SelectableRow.h"
+#include "ui/panel/SelectableRowDelegate.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QListView>
+#include <QMenu>
+#include <QTest>
+
+#ifndef VANTREL_SCREENSHOT_DIR
+#define VANTREL_SCREENSHOT_DIR "screenshots"
+#endif
+
+namespace {
+
+struct ShownList {
+    explicit ShownList(RouterController &controller, QSize size = QSize(900, 600))
+        : view(controller)
+    {
+        view.resize(size);
+        view.show();
+        QApplication::processEvents();
+    }
+    void clickRow(ListPane &pane, int row, std::optional<QPointF> at = std::nullopt)
+    {
+        const QRect item = pane.list().visualRect(pane.model().index(row));
+        const QRectF rect = SelectableRowDelegate::rowRect(item);
+        const QPoint point = at ? at->toPoint() : QPoint(int(rect.right() - 40), int(rect.center().y()));
+        QTest::mouseClick(pane.list().viewport(), Qt::LeftButton, {}, point);
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+    DestinationListView view;
+};
+
+} // namespace
+
+TEST(DestinationList, ClickMeaningByDirectionAndTakeMode)
+{
+    struct Case {
+        RoutingDirection direction;
+        TakeMode mode;
+    };
+    for (const Case c : {Case{RoutingDirection::sourceLed, TakeMode::immediate},
+                         Case{RoutingDirection::sourceLed, TakeMode::confirm},
+                         Case{RoutingDirection::destinationLed, TakeMode::immediate},
+                         Case{RoutingDirection::destinationLed, TakeMode::confirm}}) {
+        SimulatedRouter router(6, 6);
+        RouterController &controller = *router.controller;
+        controller.setTakeMode(c.mode);
+        controller.setDirection(c.direction);
+        ShownList shown(controller);
+        const bool sourceLed = c.direction == RoutingDirection::sourceLed;
+        const bool confirm = c.mode == TakeMode::confirm;
+        if (sourceLed) {
+            shown.clickRow(shown.view.sources(), 4);
+            EXPECT_EQ(controller.selectedSource(), 4);
+            shown.clickRow(shown.view.destinations(), 2);
+            router.settle();
+            if (confirm) {
+                EXPECT_TRUE(controller.pendingDestinations().contains(2));
+                EXPECT_NE(controller.state().source(2, 0), 4);
+            } else {
+                EXPECT_EQ(controller.state().source(2, 0), 4);
+            }
+        } else {
+            shown.clickRow(shown.view.destinations(), 2);
+            EXPECT_EQ(controller.selectedDestination(), 2);
+            EXPECT_EQ(controller.pendingDestination(), confirm ? std::optional(2) : std::nullopt);
+            shown.clickRow(shown.view.sources(), 4);
+            router.settle();
+            if (confirm) {
+                ASSERT_TRUE(controller.pendingTake());
+                EXPECT_EQ(controller.pendingTake()->source, 4);
+                EXPECT_NE(controller.state().source(2, 0), 4);
+            } else {
+                EXPECT_EQ(controller.state().source(2, 0), 4);
+            }
+        }
+    }
+}
+
+TEST(DestinationList, SubtitlesFollowTheSelection)
+{
+    SimulatedRouter router(6, 6);
+    RouterController &controller = *router.controller;
+    ShownList shown(controller);
+    PortListModel &sources = shown.view.sources().model();
+    PortListModel &destinations = shown.view.destinations().model();
+    EXPECT_EQ(sources.subtitle(), QStringLiteral("Select a destination"));
+    EXPECT_EQ(destinations.subtitle(), std::nullopt);
+    controller.focusDestination(1);
+    EXPECT_EQ(sources.subtitle(), QStringLiteral("→ ") + controller.state().destinations[1].label);
+    controller.setTakeMode(TakeMode::confirm);
+    controller.setMultiSelect(true);
+    for (int d : {2, 3})
+        controller.toggleDestinationInGang(d);
+    EXPECT_EQ(sources.subtitle(), QStringLiteral("→ 3 destinations"));
+    EXPECT_EQ(destinations.subtitle(), QStringLiteral("3 selected"));
+
+    controller.setDirection(RoutingDirection::sourceLed);
+    EXPECT_EQ(sources.subtitle(), QStringLiteral("Select a source"));
+    EXPECT_EQ(destinations.subtitle(), QStringLiteral("Pick a source first"));
+    // The simulator feeds destination d from source d on the first level.
+    controller.focusSource(5);
+    EXPECT_EQ(destinations.subtitle(), QStringLiteral("1 fed"));
+    controller.setDestinationSearch(QStringLiteral("MON"));
+    router.settle(0);
+    EXPECT_EQ(destinations.subtitle(), QStringLiteral("1 fed")) << "the search does not change the count";
+    EXPECT_EQ(shown.view.destinations().model().rowCount(), 1);
+}
+
+TEST(DestinationList, BadgeAndRowClicksAreToldApart)
+{
+    SimulatedRouter router(6, 6);
+    RouterController &controller = *router.controller;
+    ShownList shown(controller);
+    ListPane &pane = shown.view.destinations();
+    const auto chip = [&](int row) {
+        return SelectableRow::chipRect(
+                   SelectableRowDelegate::rowRect(pane.list().visualRect(pane.model().index(row))))
+            .center();
+    };
+    // Without multiple selection there is no badge: the chip is part of the row.
+    EXPECT_FALSE(pane.model().row(1).hasBadge);
+    shown.clickRow(pane, 1, chip(1));
+    EXPECT_EQ(controller.selectedDestination(), 1);
+
+    controller.setTakeMode(TakeMode::confirm);
+    controller.setMultiSelect(true);
+    router.settle(0);
+    ASSERT_TRUE(pane.model().row(3).hasBadge);
+    shown.clickRow(pane, 3, chip(3));
+    EXPECT_TRUE(controller.selectedDestinations().contains(3));
+    EXPECT_TRUE(controller.selectedDestinations().contains(1));
+    shown.clickRow(pane, 3, chip(3));
+    EXPECT_FALSE(controller.selectedDestinations().contains(3));
+
+    // A double click renames and is not also a second click.
+    const QRectF row = SelectableRowDelegate::rowRect(pane.list().visualRect(pane.model().index(4)));
+    QTest::mouseDClick(pane.list().viewport(), Qt::LeftButton, {},
+                       QPoint(int(row.right() - 40), int(row.center().y())));
+    QApplication::processEvents();
+    ASSERT_TRUE(controller.renameTarget());
+    EXPECT_EQ(controller.renameTarget()->index, 4);
+    // The release that ends the double click (here sent without a first one) clicks nothing.
+    EXPECT_FALSE(controller.selectedDestinations().contains(4));
+}
+
+TEST(DestinationList, RowLooksAndMenus)
+{
+    SimulatedRouter router(6, 6);
+    RouterController &controller = *router.controller;
+    ShownList shown(controller);
+    PortListModel &sources = shown.view.sources().model();
+    // Source 4 of the simulator reports no signal, the others a format.
+    EXPECT_EQ(sources.row(4).detail, QStringLiteral("No signal"));
+    EXPECT_EQ(sources.row(4).signal, false);
+    EXPECT_EQ(sources.row(0).detail, QStringLiteral("1920x1080p59.94"));
+    PortListModel &destinations = shown.view.destinations().model();
+    EXPECT_EQ(destinations.row(2).detail, QStringLiteral("← ") + controller.state().sources[2].label);
+    controller.toggleLock(2);
+    EXPECT_TRUE(destinations.row(2).locked);
+    std::unique_ptr<QMenu> menu(shown.view.destinations().contextMenu(2));
+    EXPECT_EQ(menu->actions().last()->text(), QStringLiteral("Unlock"));
+    menu.reset(shown.view.destinations().contextMenu(3));
+    EXPECT_EQ(menu->actions().last()->text(), QStringLiteral("Lock"));
+
+    // A current row without a detail line shows the checkmark; pending wins the fill.
+    SelectableRow row;
+    row.tint = Qt::red;
+    row.isCurrent = true;
+    row.detail = std::nullopt;
+    EXPECT_TRUE(row.showsCheckmark());
+    row.detailIsReported = false;
+    EXPECT_FALSE(row.showsCheckmark());
+    row.isPending = true;
+    EXPECT_NEAR(SelectableRow::rowFill(row, true, DesignEnv::current()).alphaF(), 0.18, 0.01);
+}
+
+TEST(DestinationList, HeaderArrangementsFallBackInOrder)
+{
+    // title 80, subtitle 120, badge 30, buttons 150 with text or 60 as icons.
+    struct Case {
+        double width;
+        int arrangement;
+    };
+    for (const Case c : {Case{800, 0}, Case{440, 1}, Case{300, 2}, Case{200, 3}})
+        EXPECT_EQ(PaneHeader::choose(c.width, 80, 120, 30, 150, 60), c.arrangement) << c.width;
+
+    SimulatedRouter router(6, 6);
+    RouterController &controller = *router.controller;
+    ShownList shown(controller, QSize(1200, 500));
+    EXPECT_EQ(shown.view.destinations().header().arrangement(), 0);
+    shown.view.resize(360, 500);
+    QApplication::processEvents();
+    EXPECT_GT(shown.view.destinations().header().arrangement(), 0);
+}
+
+TEST(PanelScreenshots, ListBothDirections)
+{
+    QDir().mkpath(QStringLiteral(VANTREL_SCREENSHOT_DIR));
+    SimulatedRouter router(24, 24);
+    RouterController &controller = *router.controller;
+    controller.setTakeMode(TakeMode::confirm);
+    controller.focusDestination(2);
+    controller.chooseSource(5);
+    controller.toggleLock(4);
+    router.settle(0);
+    ShownList shown(controller, QSize(1000, 640));
+    EXPECT_TRUE(shown.view.grab().save(QStringLiteral(VANTREL_SCREENSHOT_DIR "/panel-list-xy.png")));
+    controller.setDirection(RoutingDirection::sourceLed);
+    controller.focusSource(3);
+    controller.assignDestination(6);
+    controller.assignDestination(7);
+    router.settle(0);
+    EXPECT_TRUE(shown.view.grab().save(QStringLiteral(VANTREL_SCREENSHOT_DIR "/panel-list-one-to-many.png")));
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "control/RouterController.h"
+#include "core/Clock.h"
+#include "core/FakeClock.h"
+#include "drivers/DriverRegistry.h"
+#include "ui/design/Font.h"
+#include "ui/design/Prefs.h"
+#include "ui/design/SymbolIcon.h"
+
+#include <QApplication>
+
+#include <memory>
+
+// A simulated router of the given size through a real RouterController, on fake time, connected.
+class SimulatedRouter {
+public:
+    SimulatedRouter(int sources, int destinations)
+    {
+        static const bool ready = [] {
+            DesignFonts::load();
+            SymbolIcon::installTheme();
+            DriverRegistry::registerAll();
+            return true;
+        }();
+        Q_UNUSED(ready);
+        Clock::install(&clock);
+        record.vendor = RouterVendor::simulator;
+        record.name = QStringLiteral("Studio Router");
+        record.simSourceCount = sources;
+        record.simDestinationCount = destinations;
+        controller = std::make_unique<RouterController>(record, nullptr, nullptr, nullptr);
+        controller->connect();
+        settle();
+    }
+
+    ~SimulatedRouter()
+    {
+        controller.reset();
+        Clock::install(nullptr);
+    }
+
+    // Lets the simulator answer (its start-up and echo delays) and the views hear of it.
+    void settle(qint64 ms = 400)
+    {
+        QApplication::processEvents();
+        clock.advance(ms);
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+
+    FakeClock clock;
+    RouterConnection record;
+    std::unique_ptr<RouterController> controller;
+};
+
+// Restores the preferences a test changes.
+struct PrefsGuard {
+    ~PrefsGuard()
+    {
+        Prefs::shared().remove(QStringLiteral("matrixCellSize"));
+        Prefs::shared().remove(QStringLiteral("showSignalStatus"));
+    }
+};
