@@ -1,8 +1,8 @@
 // The list layout's scrolling cost on the main thread, offscreen raster.
 #include "control/RouterController.h"
 #include "core/Clock.h"
-#include "core/FakeClock.h"
 #include "drivers/DriverRegistry.h"
+#include "support/FakeClock.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/panel/DestinationListView.h"

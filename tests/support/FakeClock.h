@@ -28,6 +28,9 @@ public:
     // so queued follow-ups happen in a fixed order too. A timer started for 0 ms fires on the
     // next advance, even advance(0); a negative advance counts as 0.
     void advance(qint64 ms);
+    // How many timers wait on this clock: a test can tell that work running in real time (a
+    // worker thread, a socket) has come back to wait on fake time.
+    size_t pendingTimers() const { return pending_.size(); }
     // Sets the wall clock alone, as an adjustment of the computer's clock would; monotonic
     // time and timers are untouched.
     void setNow(const QDateTime &wall);

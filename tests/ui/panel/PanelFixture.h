@@ -2,8 +2,8 @@
 
 #include "control/RouterController.h"
 #include "core/Clock.h"
-#include "core/FakeClock.h"
 #include "drivers/DriverRegistry.h"
+#include "support/FakeClock.h"
 #include "ui/design/Font.h"
 #include "ui/design/Prefs.h"
 #include "ui/design/SymbolIcon.h"

@@ -212,6 +212,21 @@ TEST(SonyCameraBrowser, RunsAreSortedAndOnlyTheCurrentOneCounts)
     EXPECT_TRUE(browser.found().isEmpty());
 }
 
+// The driver's enquiries wait in real time on a worker thread, so fake time moves on only once the
+// driver is back asleep on it; `done` is checked between the steps.
+bool runBeats(FakeClock &clock, const std::function<bool()> &done, qint64 maxFakeMs, qint64 stepMs)
+{
+    for (qint64 spent = 0;; spent += stepMs) {
+        if (!QTest::qWaitFor([&] { return done() || clock.pendingTimers() > 0; }, 5000))
+            return false;
+        if (done())
+            return true;
+        if (spent > maxFakeMs)
+            return false;
+        clock.advance(stepMs);
+    }
+}
+
 struct SonyControllerTest : ::testing::Test {
     FakeClock clock;
     SonyDeviceFixture panel{"127.0.0.20"};
@@ -300,18 +315,18 @@ TEST_F(SonyControllerTest, OfflineAfterFiveMissedBeatsAndBackOnTheNextAnswer)
     connectPanel();
     panel.silent = true;
     const auto offline = [&] { return eventsOf<DriverEvent::Disconnected>(*spy).size(); };
-    ASSERT_TRUE(RouterTestSupport::runUntil(
+    ASSERT_TRUE(runBeats(
         clock, [&] { return offline() == 1; }, 120000, 100));
     EXPECT_EQ(panel.enquiries, 1 + 5 * 2) << "five beats of two enquiries each";
     EXPECT_EQ(eventsOf<DriverEvent::Disconnected>(*spy).at(0).reason, "The panel stopped answering.");
     const int atOffline = panel.enquiries;
-    ASSERT_TRUE(RouterTestSupport::runUntil(
+    ASSERT_TRUE(runBeats(
         clock, [&] { return panel.enquiries >= atOffline + 4; }, 30000, 100));
     EXPECT_EQ(offline(), 1u) << "later misses say nothing more";
 
     panel.reply = SonyDeviceFixture::fields({"NAME:DESK", "SOFTVERSION:2.20"});
     panel.silent = false;
-    ASSERT_TRUE(RouterTestSupport::runUntil(
+    ASSERT_TRUE(runBeats(
         clock, [&] { return eventsOf<DriverEvent::Connected>(*spy).size() == 2; }, 30000, 100));
     EXPECT_EQ(eventsOf<DriverEvent::Connected>(*spy).back().state.model, "Sony RM-IP");
     EXPECT_EQ(eventsOf<DriverEvent::ConfigurationChanged>(*spy).back().changes.value(
