@@ -1,5 +1,6 @@
 #include "app/QuitPath.h"
 
+#include "drivers/router/proxy/PanelProxyHost.h"
 #include "drivers/router/proxy/PanelProxyQuitGuard.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@ bool chosenQuits(const QMessageBox &box)
 
 QuitPath::QuitPath(QObject *parent)
     : QObject(parent)
+    , panelCount_([] { return PanelProxyHost::shared().connectedPanelCount(); })
 {
     qApp->setQuitOnLastWindowClosed(false);
     connect(qApp, &QGuiApplication::lastWindowClosed, this, &QuitPath::lastWindowClosed);
@@ -60,7 +62,7 @@ void QuitPath::requestQuit(QWidget *window)
         question_->raise();
         return;
     }
-    const std::optional<PanelProxyHost::QuitWarning> warning = PanelProxyQuitGuard().alertBeforeQuit();
+    const std::optional<PanelProxyHost::QuitWarning> warning = PanelProxyQuitGuard::alertFor(panelCount_());
     if (!warning) {
         QCoreApplication::quit();
         return;
@@ -85,7 +87,7 @@ void QuitPath::lastWindowClosed()
 // The session ends on its own schedule: the answer must be given before this returns.
 void QuitPath::commitData(QSessionManager &manager)
 {
-    const std::optional<PanelProxyHost::QuitWarning> warning = PanelProxyQuitGuard().alertBeforeQuit();
+    const std::optional<PanelProxyHost::QuitWarning> warning = PanelProxyQuitGuard::alertFor(panelCount_());
     if (!warning || !manager.allowsInteraction())
         return;
     QMessageBox *box = makeQuestion(*warning, nullptr);

@@ -20,6 +20,9 @@ public:
 
     // `reopen` runs when the operator keeps the application after its last window closed.
     void setReopen(std::function<void()> reopen) { reopen_ = std::move(reopen); }
+    // How many hardware panels depend on this computer; the panel proxies' own count unless
+    // replaced (tests give a count without running a proxy).
+    void setPanelCount(std::function<int()> count) { panelCount_ = std::move(count); }
     void requestQuit(QWidget *window = nullptr);
     // The question shown, if any (tests press its buttons).
     QMessageBox *question() const { return question_; }
@@ -32,5 +35,6 @@ private:
     void lastWindowClosed();
 
     std::function<void()> reopen_;
+    std::function<int()> panelCount_;
     QPointer<QMessageBox> question_;
 };

@@ -6,6 +6,7 @@
 #include "app/SegmentedControl.h"
 #include "app/SettingsWindow.h"
 #include "registry/ConnectionStore.h"
+#include "registry/RackFixture.h"
 #include "ui/design/ScreenReporter.h"
 
 #include <QCheckBox>
@@ -20,6 +21,39 @@ class RecordingReporter : public ScreenReporter {
 public:
     QStringList names;
     void reportScreen(const QString &name, const QVariantMap &) override { names.append(name); }
+};
+
+const QString prefixKey = QStringLiteral("config.record prefix");
+
+// A connected deck, number 2 at position CLEAN in a rack, named by this app yesterday.
+class DeckNamingPane : public RackFixture {
+protected:
+    void SetUp() override
+    {
+        RackFixture::SetUp();
+        clock.setNow(QDateTime(QDate(2026, 11, 14), QTime(9, 0), QTimeZone::systemTimeZone()));
+        deck = hyperDeck(QStringLiteral("2 Main"), QStringLiteral("10.0.0.2"));
+        deck.position = QStringLiteral("clean");
+        const RouterConnection partner = hyperDeck(QStringLiteral("1 Main"), QStringLiteral("10.0.0.1"));
+        setList({partner, deck});
+        rack({partner.id, deck.id});
+        connectDeck(deck.id,
+                    {{prefixKey, QStringLiteral("PGM_20261113_2_CLEAN")},
+                     {QStringLiteral("transport.status"), QStringLiteral("stopped")}});
+        registry->noteNamedPrefix(QStringLiteral("PGM_20261113_2_CLEAN"), deck.id);
+    }
+
+    // The deck takes the name written to it and reports it back.
+    QStringList written()
+    {
+        const QStringList sent = drivers.at(deck.id)->sent(prefixKey);
+        if (!sent.isEmpty())
+            drivers.at(deck.id)->say(DriverEvent::ConfigurationChanged{{{prefixKey, sent.last()}}});
+        clock.advance(200);
+        return sent;
+    }
+
+    RouterConnection deck;
 };
 } // namespace
 
@@ -92,4 +126,28 @@ TEST_F(AppFixture, SettingsWindowKeepsItsSectionAndNamesItsScreens)
     // Sections without their subsystem are left out.
     EXPECT_FALSE(again.sections().contains(SettingsSection::nearby));
     ScreenReporter::install(nullptr);
+}
+
+TEST_F(DeckNamingPane, TurningAutomaticNamingOnRollsTheDecksNamesToToday)
+{
+    GeneralPane general(*registry);
+    QCheckBox &naming = *general.autoNameDecks();
+    ASSERT_FALSE(naming.isChecked());
+
+    naming.click();
+    EXPECT_TRUE(Preferences::settings()->value(QStringLiteral("autoNameDecks")).toBool());
+    EXPECT_EQ(written(), QStringList{QStringLiteral("PGM_20261114_2_CLEAN")});
+    EXPECT_EQ(entry(deck.id).namedPrefix, QStringLiteral("PGM_20261114_2_CLEAN"));
+
+    // Turned off on the next day, the name stays; turned on again, it follows that day.
+    clock.setNow(clock.now().addDays(1));
+    naming.click();
+    EXPECT_FALSE(Preferences::settings()->value(QStringLiteral("autoNameDecks")).toBool());
+    EXPECT_EQ(written().size(), 1);
+    EXPECT_EQ(entry(deck.id).namedPrefix, QStringLiteral("PGM_20261114_2_CLEAN"));
+
+    naming.click();
+    EXPECT_EQ(written(),
+              (QStringList{QStringLiteral("PGM_20261114_2_CLEAN"), QStringLiteral("PGM_20261115_2_CLEAN")}));
+    EXPECT_EQ(entry(deck.id).namedPrefix, QStringLiteral("PGM_20261115_2_CLEAN"));
 }

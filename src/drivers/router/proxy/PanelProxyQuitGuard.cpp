@@ -4,9 +4,8 @@ PanelProxyQuitGuard::PanelProxyQuitGuard(const PanelProxyHost &host)
     : host_(host)
 { }
 
-std::optional<PanelProxyHost::QuitWarning> PanelProxyQuitGuard::alertBeforeQuit() const
+std::optional<PanelProxyHost::QuitWarning> PanelProxyQuitGuard::alertFor(int panels)
 {
-    const int panels = host_.connectedPanelCount();
     if (panels < 1)
         return std::nullopt;
     return PanelProxyHost::quitWarning(panels);

@@ -18,7 +18,12 @@ public:
     explicit PanelProxyQuitGuard(const PanelProxyHost &host = PanelProxyHost::shared());
 
     // None: quit at once, no panel depends on this computer.
-    std::optional<PanelProxyHost::QuitWarning> alertBeforeQuit() const;
+    std::optional<PanelProxyHost::QuitWarning> alertBeforeQuit() const
+    {
+        return alertFor(host_.connectedPanelCount());
+    }
+    // The same for a given number of connected panels.
+    static std::optional<PanelProxyHost::QuitWarning> alertFor(int panels);
     // Whether the button the operator chose lets the application quit.
     static bool quitsOn(const QString &button) { return button == quitButton; }
 
