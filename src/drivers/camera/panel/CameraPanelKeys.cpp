@@ -50,16 +50,12 @@ bool isCameraNumber(qint64 number)
     return number >= firstCamera && number <= lastCamera;
 }
 
-QString trimBlanks(const QString &text)
+std::expected<std::optional<qint64>, DriverError> requestedCamera(const QMap<QString, QString> &settings)
 {
-    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && blank(text[start]))
-        ++start;
-    while (end > start && blank(text[end - 1]))
-        --end;
-    return text.mid(start, end - start);
+    const std::optional<qint64> number = decimalInteger(settings.value(select));
+    if (number && !isCameraNumber(*number))
+        return std::unexpected(DriverError::protocolError(cameraRangeText));
+    return number;
 }
 
 QString excerpt(const QString &text)

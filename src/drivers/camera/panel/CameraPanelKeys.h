@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/DriverError.h"
 #include "core/RouterVendor.h"
 
 #include <QMap>
 #include <QString>
 
+#include <expected>
 #include <optional>
 
 struct RouterState;
@@ -36,9 +38,10 @@ SelectionSource selectionSourceOf(const QMap<QString, QString> &settings);
 // An optional "+" or "-" and ASCII digits, within 64 bits; anything else (blanks too) is none.
 std::optional<qint64> decimalInteger(const QString &text);
 bool isCameraNumber(qint64 number);
+// The camera a "controller.select" write asks for: none when the key is absent or not a number,
+// the range sentence when the number is no camera.
+std::expected<std::optional<qint64>, DriverError> requestedCamera(const QMap<QString, QString> &settings);
 
-// The text without the spaces and tabs at either end (line breaks stay).
-QString trimBlanks(const QString &text);
 // The text cut to its first 60 characters as the operator counts them, with "…" when cut.
 QString excerpt(const QString &text);
 

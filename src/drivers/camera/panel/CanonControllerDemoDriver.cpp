@@ -25,13 +25,13 @@ QCoro::Task<> CanonControllerDemoDriver::disconnect()
 
 DriverResult CanonControllerDemoDriver::setConfiguration(QMap<QString, QString> settings)
 {
-    const std::optional<qint64> number =
-        CameraPanelKeys::decimalInteger(settings.value(CameraPanelKeys::select));
-    if (!number)
+    const auto requested = CameraPanelKeys::requestedCamera(settings);
+    if (!requested)
+        co_return std::unexpected(requested.error());
+    if (!*requested)
         co_return {};
-    if (!CameraPanelKeys::isCameraNumber(*number))
-        co_return std::unexpected(DriverError::protocolError(CameraPanelKeys::cameraRangeText));
-    selected_ = *number;
+    const qint64 number = **requested;
+    selected_ = number;
     publish();
     co_return {};
 }

@@ -1,4 +1,5 @@
 #include "drivers/camera/panel/CanonControllerDriver.h"
+#include "core/TextRules.h"
 
 #include "core/Clock.h"
 #include "core/Sleep.h"
@@ -12,22 +13,6 @@
 namespace {
 
 using Answer = CanonControllerDriver::Answer;
-
-bool isLineBreak(QChar c)
-{
-    switch (c.unicode()) {
-    case u'\n':
-    case u'\v':
-    case u'\f':
-    case u'\r':
-    case 0x0085:
-    case 0x2028:
-    case 0x2029:
-        return true;
-    default:
-        return false;
-    }
-}
 
 QStringList lines(const QString &text)
 {
@@ -55,7 +40,7 @@ CanonControllerDriver::CanonControllerDriver(const RouterConnection &connection,
                                              std::optional<QString> password, QObject *parent)
     : CameraPanelDriver(parent)
     , connectionInfo_(connection)
-    , username_(CameraPanelKeys::trimBlanks(connection.controllerUsername))
+    , username_(trimSpacesAndTabs(connection.controllerUsername))
     , passwordOverride_(std::move(password))
 { }
 
@@ -74,9 +59,9 @@ std::optional<CanonControllerDriver::InfoReading> CanonControllerDriver::parseIn
         const qsizetype mark = line.indexOf(QStringLiteral(":="));
         if (mark < 0)
             continue;
-        const QString key = CameraPanelKeys::trimBlanks(line.left(mark));
+        const QString key = trimSpacesAndTabs(line.left(mark));
         if (!key.isEmpty())
-            reading.reportedFields.insert(key, CameraPanelKeys::trimBlanks(line.mid(mark + 2)));
+            reading.reportedFields.insert(key, trimSpacesAndTabs(line.mid(mark + 2)));
     }
     const auto camno = reading.reportedFields.constFind(QStringLiteral("camno"));
     if (camno == reading.reportedFields.cend())
@@ -109,7 +94,7 @@ qint64 CanonControllerDriver::periodMs(std::optional<int> raw)
 QCoro::Task<> CanonControllerDriver::connect()
 {
     const QPointer<CanonControllerDriver> self(this);
-    const QString host = CameraPanelKeys::trimBlanks(connectionInfo_.host);
+    const QString host = trimSpacesAndTabs(connectionInfo_.host);
     if (host.isEmpty()) {
         Q_EMIT event(
             DriverEvent::Error{QStringLiteral("No address for this controller. Edit it and set one.")});
@@ -145,20 +130,20 @@ QCoro::Task<> CanonControllerDriver::disconnect()
 
 DriverResult CanonControllerDriver::setConfiguration(QMap<QString, QString> settings)
 {
-    const std::optional<qint64> number =
-        CameraPanelKeys::decimalInteger(settings.value(CameraPanelKeys::select));
-    if (!number)
+    const auto requested = CameraPanelKeys::requestedCamera(settings);
+    if (!requested)
+        co_return std::unexpected(requested.error());
+    if (!*requested)
         co_return {};
-    if (!CameraPanelKeys::isCameraNumber(*number))
-        co_return std::unexpected(DriverError::protocolError(CameraPanelKeys::cameraRangeText));
+    const qint64 number = **requested;
     const QPointer<CanonControllerDriver> self(this);
     const Answer answer =
-        co_await request(QStringLiteral("control.cgi"), QStringLiteral("camno=") + QString::number(*number));
+        co_await request(QStringLiteral("control.cgi"), QStringLiteral("camno=") + QString::number(number));
     if (!self)
         co_return std::unexpected(DriverError::notConnected());
     if (answer.kind != Answer::Kind::body)
         co_return std::unexpected(DriverError::protocolError(
-            QStringLiteral("CAM") + QString::number(*number) + QStringLiteral(" was not selected. ") +
+            QStringLiteral("CAM") + QString::number(number) + QStringLiteral(" was not selected. ") +
             connectFailure(connectionInfo_.host, connectionInfo_.port, true, answer)));
     co_await readAndApply();
     co_return {};

@@ -1,5 +1,6 @@
 // The HTTP side of the Canon controller driver: the request line, the Digest answers to the
 // controller's challenges, and what each outcome means.
+#include "core/TextRules.h"
 #include "drivers/camera/panel/CanonControllerDriver.h"
 
 #include "drivers/camera/panel/CameraPanelKeys.h"
@@ -47,7 +48,7 @@ QCoro::Task<Answer> CanonControllerDriver::request(QString resource, std::option
 QCoro::Task<Answer> CanonControllerDriver::exchange(QString resource, std::optional<QString> query)
 {
     const QPointer<CanonControllerDriver> self(this);
-    QUrl url(QStringLiteral("http://") + CameraPanelKeys::trimBlanks(connectionInfo_.host), QUrl::StrictMode);
+    QUrl url(QStringLiteral("http://") + trimSpacesAndTabs(connectionInfo_.host), QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty()) {
         const auto result = Answer{Answer::Kind::badAddress};
         co_return result;

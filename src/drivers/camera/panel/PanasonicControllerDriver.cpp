@@ -1,4 +1,5 @@
 #include "drivers/camera/panel/PanasonicControllerDriver.h"
+#include "core/TextRules.h"
 
 #include "core/Sleep.h"
 #include "drivers/camera/panel/CameraPanelKeys.h"
@@ -105,8 +106,7 @@ std::optional<std::optional<int>> PanasonicControllerDriver::parseXQC01(const QS
 std::optional<QUrl> PanasonicControllerDriver::commandUrl(const QString &host, int port,
                                                           const QString &command)
 {
-    QUrl url(QStringLiteral("http://") + CameraPanelKeys::trimBlanks(host) +
-                 QStringLiteral("/cgi-bin/aw_cam"),
+    QUrl url(QStringLiteral("http://") + trimSpacesAndTabs(host) + QStringLiteral("/cgi-bin/aw_cam"),
              QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())
         return std::nullopt;
@@ -140,7 +140,7 @@ int PanasonicControllerDriver::lossLimit(qint64 periodMs)
 QCoro::Task<> PanasonicControllerDriver::connect()
 {
     const QPointer<PanasonicControllerDriver> self(this);
-    const QString host = CameraPanelKeys::trimBlanks(connectionInfo_.host);
+    const QString host = trimSpacesAndTabs(connectionInfo_.host);
     if (host.isEmpty()) {
         Q_EMIT event(
             DriverEvent::Error{QStringLiteral("No address for this controller. Edit it and set one.")});
@@ -174,17 +174,17 @@ QCoro::Task<> PanasonicControllerDriver::disconnect()
 
 DriverResult PanasonicControllerDriver::setConfiguration(QMap<QString, QString> settings)
 {
-    const std::optional<qint64> number =
-        CameraPanelKeys::decimalInteger(settings.value(CameraPanelKeys::select));
-    if (!number)
+    const auto requested = CameraPanelKeys::requestedCamera(settings);
+    if (!requested)
+        co_return std::unexpected(requested.error());
+    if (!*requested)
         co_return {};
-    if (!CameraPanelKeys::isCameraNumber(*number))
-        co_return std::unexpected(DriverError::protocolError(CameraPanelKeys::cameraRangeText));
+    const qint64 number = **requested;
     const QPointer<PanasonicControllerDriver> self(this);
-    const Answer written = co_await send(QStringLiteral("XCN:01:") + QString::number(*number));
+    const Answer written = co_await send(QStringLiteral("XCN:01:") + QString::number(number));
     if (!self || closed_)
         co_return std::unexpected(DriverError::notConnected());
-    if (const std::optional<QString> refusal = writeRefusal(written, *number, connectionInfo_.host))
+    if (const std::optional<QString> refusal = writeRefusal(written, number, connectionInfo_.host))
         co_return std::unexpected(DriverError::protocolError(*refusal));
     const qint64 ticket = ++issuedReading_;
     const Polled readBack = co_await query();

@@ -1,4 +1,5 @@
 #include "drivers/camera/panel/SonyControllerDriver.h"
+#include "core/TextRules.h"
 
 #include "core/Sleep.h"
 #include "drivers/camera/panel/CameraPanelKeys.h"
@@ -105,7 +106,7 @@ void SonyControllerDriver::startProxy()
         Qt::QueuedConnection);
     // The relay checks every datagram against the address the panel answered from.
     const std::optional<quint32> panelAddress =
-        SonyControllerDiscovery::resolve(CameraPanelKeys::trimBlanks(connectionInfo_.host));
+        SonyControllerDiscovery::resolve(trimSpacesAndTabs(connectionInfo_.host));
     const QString panelHost = connectionInfo_.host;
     QMetaObject::invokeMethod(
         proxy, [proxy, routes, panelAddress, panelHost] { proxy->start(routes, panelAddress, panelHost); },
@@ -129,7 +130,7 @@ void SonyControllerDriver::stopProxy()
 QCoro::Task<> SonyControllerDriver::connect()
 {
     const QPointer<SonyControllerDriver> self(this);
-    const QString host = CameraPanelKeys::trimBlanks(connectionInfo_.host);
+    const QString host = trimSpacesAndTabs(connectionInfo_.host);
     if (host.isEmpty()) {
         Q_EMIT event(DriverEvent::Error{QStringLiteral("No address for this panel. Edit it and set one.")});
         co_return;
@@ -192,7 +193,7 @@ QMap<QString, QString> SonyControllerDriver::identityKeys(const Identity &identi
 QCoro::Task<Identified> SonyControllerDriver::probe()
 {
     const QPointer<SonyControllerDriver> self(this);
-    const QString host = CameraPanelKeys::trimBlanks(connectionInfo_.host);
+    const QString host = trimSpacesAndTabs(connectionInfo_.host);
     const qint64 timeoutMs = identifyTimeoutMs_;
     Identified answer = co_await SonyControllerDiscovery::identify(host, timeoutMs);
     if (!answer.identity && self && !closed_)
