@@ -236,7 +236,7 @@ TEST_F(CanonControllerTest, RequestsGoOneAtATimeInTheOrderAsked)
     const qsizetype before = controller.requests.size();
     controller.holding = true;
     // A poll is under way when the selection is asked for.
-    ASSERT_TRUE(RouterTestSupport::runUntil(
+    ASSERT_TRUE(runUntilAnswered(
         clock, [&] { return controller.requests.size() > before; }, 3000, 100));
     const QMap<QString, QString> selection{{CameraPanelKeys::select, "7"}};
     auto selecting = canon.driver->setConfiguration(selection);

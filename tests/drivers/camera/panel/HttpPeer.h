@@ -1,5 +1,8 @@
 #pragma once
 
+#include "drivers/router/RouterTestSupport.h"
+#include "support/FakeClock.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QMap>
@@ -8,6 +11,7 @@
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 
 #include <functional>
 #include <utility>
@@ -111,3 +115,19 @@ private:
     QMap<QTcpSocket *, QByteArray> pending_;
     QList<std::pair<QPointer<QTcpSocket>, std::optional<QByteArray>>> held_;
 };
+
+// Like RouterTestSupport::runUntil, for drivers whose requests leave through the network access
+// manager's own thread: after the wire settles, each step gives that thread a moment (ending at
+// once when `done` holds) to write what the last fake step asked for.
+inline bool runUntilAnswered(FakeClock &clock, const std::function<bool()> &done, qint64 maxFakeMs,
+                             qint64 stepMs)
+{
+    for (qint64 spent = 0;; spent += stepMs) {
+        LoopbackWire::settle();
+        if (QTest::qWaitFor(done, 20))
+            return true;
+        if (spent > maxFakeMs)
+            return false;
+        clock.advance(stepMs);
+    }
+}

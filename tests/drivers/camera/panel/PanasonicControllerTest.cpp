@@ -91,7 +91,7 @@ struct PanasonicControllerTest : ::testing::Test {
     }
     bool waitForRequests(qsizetype count)
     {
-        return RouterTestSupport::runUntil(
+        return runUntilAnswered(
             clock, [&] { return panel.requests.size() >= count; }, 20000, 10);
     }
 };
@@ -229,7 +229,7 @@ TEST_F(PanasonicControllerTest, AnXQC03PanelIsNamedAndPublishesCameraWithAddress
     QTest::qWait(20);
     EXPECT_EQ(changeCount(), 1) << "an unchanged reading publishes nothing";
     panel.selected = 9;
-    ASSERT_TRUE(RouterTestSupport::runUntil(
+    ASSERT_TRUE(runUntilAnswered(
         clock, [&] { return changeCount() == 2; }, 2000, 10));
     EXPECT_EQ(lastChange(), camera("9", "192.168.0.29"));
     EXPECT_FALSE(panel.commands().contains("XQC:01"));
@@ -293,7 +293,7 @@ TEST_F(PanasonicControllerTest, LostAfterTheComputedNumberOfFailedPolls)
         connectPanel(periodMs);
         const qsizetype before = panel.requests.size();
         panel.status = 500;
-        ASSERT_TRUE(RouterTestSupport::runUntil(
+        ASSERT_TRUE(runUntilAnswered(
             clock, [&] { return !eventsOf<DriverEvent::Disconnected>(*spy).empty(); }, 20000, 10));
         EXPECT_EQ(panel.requests.size() - before, limit) << periodMs;
         EXPECT_EQ(eventsOf<DriverEvent::Disconnected>(*spy).at(0).reason,
