@@ -47,8 +47,8 @@ TEST_F(ActivitySheetTest, NoticesOnlyShowNothingHasFailedWithoutReport)
 
     // A failure noted while the sheet is open brings the list and the Report… button.
     note(log, ActivityLogEntry::Kind::clipFailed, QStringLiteral("The clip did not land."));
-    QTest::qWait(0);
-    EXPECT_FALSE(sheet.showsEmptyState());
+    // The log announces on the next turn and the sheet refreshes on the one after.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet.showsEmptyState(); }));
     ASSERT_NE(sheet.reportButton(), nullptr);
     EXPECT_EQ(sheet.model().rowCount(), 1);
     sheet.filter()->setValue(QStringLiteral("everything"));
@@ -65,8 +65,8 @@ TEST_F(ActivitySheetTest, ABurstOfNotesRefreshesOnceAndOpenRowsStayOpen)
     const int before = sheet.refreshCount();
     for (int index = 0; index < 50; ++index)
         note(log, ActivityLogEntry::Kind::deckProblem, QStringLiteral("Busy %1").arg(index));
-    QTest::qWait(0);
-    QTest::qWait(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.model().rowCount() == 51; }));
+    QCoreApplication::processEvents();
     EXPECT_EQ(sheet.refreshCount(), before + 1);
     EXPECT_EQ(sheet.model().rowCount(), 51);
     EXPECT_TRUE(sheet.model().index(50).data(ActivityLogModel::openRole).toBool());
