@@ -1,0 +1,174 @@
+#include "ui/sidebar/SidebarDelegate.h"
+
+#include "registry/ConnectionStore.h"
+#include "ui/design/DesignEnv.h"
+#include "ui/sidebar/SidebarPaint.h"
+
+#include <QAbstractItemView>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+using Kind = SidebarModel::Kind;
+
+bool hasDevicesMenu(const SidebarModel &model)
+{
+    return !ConnectionStore::everythingDeletable(model.store().connections()).isEmpty();
+}
+
+// Whether the pointer is over `area` of the view that draws the row.
+bool pointerIn(const QStyleOptionViewItem &option, const QRectF &area)
+{
+    const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
+    if (!view || !(option.state & QStyle::State_MouseOver))
+        return false;
+    return area.contains(view->viewport()->mapFromGlobal(QCursor::pos()));
+}
+
+} // namespace
+
+SidebarDelegate::SidebarDelegate(SidebarModel &model, QObject *parent)
+    : QStyledItemDelegate(parent)
+    , model_(model)
+{ }
+
+QSize SidebarDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    double height = 0;
+    switch (model_.row(index.row()).kind) {
+    case Kind::notice:
+        height = SidebarPaint::noticeHeight();
+        break;
+    case Kind::devicesHeader:
+    case Kind::groupsHeader:
+        height = SidebarPaint::headerHeight();
+        break;
+    case Kind::device:
+        height = SidebarPaint::deviceHeight();
+        break;
+    case Kind::cameraHead:
+        height = SidebarPaint::headHeight();
+        break;
+    case Kind::addRow:
+        height = SidebarPaint::addRowHeight();
+        break;
+    case Kind::group:
+        height = SidebarPaint::groupHeight();
+        break;
+    case Kind::member:
+        height = SidebarPaint::memberHeight(model_.memberView(index.row()).facts.addressMode);
+        break;
+    }
+    return {std::max(option.rect.width(), 200), int(std::ceil(height))};
+}
+
+void SidebarDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                            const QModelIndex &index) const
+{
+    const QRectF row = option.rect;
+    const DesignEnv env = DesignEnv::current();
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const int at = index.row();
+    const bool hovered = option.state & QStyle::State_MouseOver;
+    switch (model_.row(at).kind) {
+    case Kind::notice:
+        SidebarPaint::notice(*painter, row, model_.store().unconfirmedRack().size(), env);
+        break;
+    case Kind::devicesHeader:
+        SidebarPaint::devicesHeader(*painter, row, model_.counts(), hasDevicesMenu(model_), env);
+        break;
+    case Kind::groupsHeader:
+        SidebarPaint::groupsHeader(*painter, row, env);
+        break;
+    case Kind::addRow:
+        SidebarPaint::addRow(*painter, row, env);
+        break;
+    case Kind::device:
+        SidebarPaint::device(*painter, row, model_.deviceView(at), option.state & QStyle::State_Selected,
+                             pointerIn(option, SidebarPaint::caretRect(row, 4)), env);
+        break;
+    case Kind::group:
+        SidebarPaint::group(*painter, row, model_.groupView(at),
+                            pointerIn(option, SidebarPaint::caretRect(row, 6)), env);
+        break;
+    case Kind::member:
+    case Kind::cameraHead: {
+        const SidebarModel::Row &r = model_.row(at);
+        const bool last = at + 1 >= model_.rowCount() || model_.row(at + 1).parent != r.parent;
+        if (r.kind == Kind::member) {
+            SidebarPaint::guide(*painter, row, false, last, env);
+            SidebarPaint::member(*painter, row, model_.memberView(at), hovered, env);
+        } else {
+            const SidebarModel::HeadView view = model_.headView(at);
+            SidebarPaint::guide(*painter, row, view.onAccent, last, env);
+            SidebarPaint::head(*painter, row, view, env);
+        }
+        break;
+    }
+    }
+    painter->restore();
+}
+
+SidebarDelegate::Hit SidebarDelegate::hitTest(const QRect &rowRect, const QModelIndex &index,
+                                              const QPoint &at) const
+{
+    const QRectF row = rowRect;
+    switch (model_.row(index.row()).kind) {
+    case Kind::device:
+        if (model_.deviceView(index.row()).hasChildren && SidebarPaint::caretRect(row, 4).contains(at))
+            return Hit::caret;
+        return Hit::none;
+    case Kind::group:
+        if (model_.groupView(index.row()).hasChildren && SidebarPaint::caretRect(row, 6).contains(at))
+            return Hit::caret;
+        return Hit::select;
+    case Kind::member:
+        return Hit::select;
+    case Kind::addRow:
+        return Hit::addDevice;
+    case Kind::notice:
+        return Hit::notice;
+    case Kind::devicesHeader: {
+        const bool menu = hasDevicesMenu(model_);
+        if (menu && SidebarPaint::menuRect(row).adjusted(-3, -3, 3, 3).contains(at))
+            return Hit::devicesMenu;
+        const SidebarModel::Counts counts = model_.counts();
+        if (counts.total - counts.online >= 1 && SidebarPaint::offlineRect(row, counts, menu).contains(at))
+            return Hit::offline;
+        return Hit::none;
+    }
+    default:
+        return Hit::none;
+    }
+}
+
+bool SidebarDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &option,
+                                  const QModelIndex &index)
+{
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
+        return false;
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    if (mouse->button() != Qt::LeftButton)
+        return false;
+    const Hit hit = hitTest(option.rect, index, mouse->position().toPoint());
+    if (hit == Hit::none)
+        return false;
+    // Acts on the press, so that a click in an inactive window counts at once; the release is
+    // swallowed with it.
+    // What the click starts may rebuild the rows, so it runs once the view is done with the event.
+    if (event->type() == QEvent::MouseButtonPress) {
+        const QPersistentModelIndex target(index);
+        const QPoint global = mouse->globalPosition().toPoint();
+        QMetaObject::invokeMethod(
+            this,
+            [this, target, hit, global] {
+                if (target.isValid())
+                    Q_EMIT activated(target, hit, global);
+            },
+            Qt::QueuedConnection);
+    }
+    return true;
+}

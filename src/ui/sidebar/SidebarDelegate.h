@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+class SidebarModel;
+
+// Draws every kind of sidebar row with the design system's routines, and turns clicks on a
+// row's own controls (carets, the offline count, the Devices menu, the add row, the notice,
+// group and member rows) into signals. Device rows leave their clicks to the list's selection.
+class SidebarDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    enum class Hit { none, caret, select, offline, devicesMenu, addDevice, notice };
+
+    explicit SidebarDelegate(SidebarModel &model, QObject *parent = nullptr);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // What a point inside a row's rectangle lands on.
+    Hit hitTest(const QRect &rowRect, const QModelIndex &index, const QPoint &at) const;
+
+Q_SIGNALS:
+    void activated(const QModelIndex &index, SidebarDelegate::Hit hit, const QPoint &globalAt);
+
+protected:
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override;
+
+private:
+    SidebarModel &model_;
+};
