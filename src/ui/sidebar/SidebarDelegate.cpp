@@ -2,6 +2,7 @@
 
 #include "registry/ConnectionStore.h"
 #include "ui/design/DesignEnv.h"
+#include "ui/design/ViewServices.h"
 #include "ui/sidebar/SidebarPaint.h"
 
 #include <QAbstractItemView>
@@ -13,9 +14,12 @@ namespace {
 
 using Kind = SidebarModel::Kind;
 
+// Whether anything is left for "Delete All Devices…": every entry but the capture cards.
 bool hasDevicesMenu(const SidebarModel &model)
 {
-    return !ConnectionStore::everythingDeletable(model.store().connections()).isEmpty();
+    const QList<RouterConnection> &all = model.store().connections();
+    return std::any_of(all.cbegin(), all.cend(),
+                       [](const RouterConnection &r) { return r.vendor != RouterVendor::blackmagicCapture; });
 }
 
 // Whether the pointer is over `area` of the view that draws the row.
@@ -78,7 +82,8 @@ void SidebarDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         SidebarPaint::notice(*painter, row, model_.store().unconfirmedRack().size(), env);
         break;
     case Kind::devicesHeader:
-        SidebarPaint::devicesHeader(*painter, row, model_.counts(), hasDevicesMenu(model_), env);
+        SidebarPaint::devicesHeader(*painter, row, model_.counts(), hasDevicesMenu(model_),
+                                    bool(ViewServices::shared().offlineDevicesSheet), env);
         break;
     case Kind::groupsHeader:
         SidebarPaint::groupsHeader(*painter, row, env);
@@ -136,7 +141,8 @@ SidebarDelegate::Hit SidebarDelegate::hitTest(const QRect &rowRect, const QModel
         if (menu && SidebarPaint::menuRect(row).adjusted(-3, -3, 3, 3).contains(at))
             return Hit::devicesMenu;
         const SidebarModel::Counts counts = model_.counts();
-        if (counts.total - counts.online >= 1 && SidebarPaint::offlineRect(row, counts, menu).contains(at))
+        if (counts.total - counts.online >= 1 && ViewServices::shared().offlineDevicesSheet &&
+            SidebarPaint::offlineRect(row, counts, menu).contains(at))
             return Hit::offline;
         return Hit::none;
     }

@@ -8,6 +8,7 @@
 #include "drivers/deck/SharedTimecode.h"
 #include "groups/RackOrder.h"
 #include "registry/ConnectionStore.h"
+#include "ui/design/ViewServices.h"
 #include "ui/sidebar/SharedText.h"
 
 #include <QDataStream>
@@ -66,7 +67,9 @@ void SidebarModel::rebuild()
     }
     duplicates_.build(records);
 
-    if (!store_.unconfirmedRack().isEmpty())
+    // A sheet no subsystem provides leaves out the row that would open it.
+    const ViewServices &sheets = ViewServices::shared();
+    if (sheets.confirmRackSheet && !store_.unconfirmedRack().isEmpty())
         rows_.append({Kind::notice, {}, {}, 0});
     headerRow_ = int(rows_.size());
     rows_.append({Kind::devicesHeader, {}, {}, 0});
@@ -82,7 +85,7 @@ void SidebarModel::rebuild()
                 rows_.append({Kind::cameraHead, rig.at(h).id, record.id, h});
         }
     }
-    if (!compact_)
+    if (!compact_ && sheets.addDeviceSheet)
         rows_.append({Kind::addRow, {}, {}, 0});
     if (!store_.groups().groups().isEmpty())
         rows_.append({Kind::groupsHeader, {}, {}, 0});

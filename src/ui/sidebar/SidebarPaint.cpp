@@ -461,7 +461,7 @@ void head(QPainter &p, const QRectF &row, const SidebarModel::HeadView &view, co
 }
 
 void devicesHeader(QPainter &p, const QRectF &row, const SidebarModel::Counts &counts, bool hasMenu,
-                   const DesignEnv &env)
+                   bool offlineButton, const DesignEnv &env)
 {
     const double left = row.left() + rowInset + 14 + 2;
     const double y = row.center().y();
@@ -471,7 +471,7 @@ void devicesHeader(QPainter &p, const QRectF &row, const SidebarModel::Counts &c
         symbol(p, QStringLiteral("ellipsis.circle"), menuRect(row).center(), 14,
                env.color(SystemColor::secondaryLabel));
     const QRectF status = offlineRect(row, counts, hasMenu);
-    if (counts.total - counts.online < 1) {
+    if (counts.total - counts.online < 1 || !offlineButton) {
         const QFont font = mono(caption());
         const double w = width(font, counts.summary);
         text(p, font, env.color(SystemColor::secondaryLabel), status.right() - w, y, counts.summary, w + 1);

@@ -35,8 +35,9 @@ void group(QPainter &p, const QRectF &row, const SidebarModel::GroupView &view, 
 void member(QPainter &p, const QRectF &row, const SidebarModel::MemberView &view, bool hovered,
             const DesignEnv &env);
 void head(QPainter &p, const QRectF &row, const SidebarModel::HeadView &view, const DesignEnv &env);
+// Without an offline sheet to open, the offline count is plain text.
 void devicesHeader(QPainter &p, const QRectF &row, const SidebarModel::Counts &counts, bool hasMenu,
-                   const DesignEnv &env);
+                   bool offlineButton, const DesignEnv &env);
 void groupsHeader(QPainter &p, const QRectF &row, const DesignEnv &env);
 void addRow(QPainter &p, const QRectF &row, const DesignEnv &env);
 void notice(QPainter &p, const QRectF &row, qsizetype count, const DesignEnv &env);

@@ -68,6 +68,14 @@ protected:
             });
         }
         SidebarTree::save({});
+        // Stand-ins for the sheets of other subsystems, so that the controls that open them show.
+        ViewServices::shared().addDeviceSheet = [](ConnectionStore &, QWidget *parent) {
+            return new QDialog(parent);
+        };
+        ViewServices::shared().confirmRackSheet = ViewServices::shared().addDeviceSheet;
+        ViewServices::shared().offlineDevicesSheet = [](ConnectionStore &, auto, QWidget *parent) {
+            return new QDialog(parent);
+        };
         store = std::make_unique<ConnectionStore>(folder.path());
         store->setConnections({});
         store->setUndoManager(&undo);
@@ -78,6 +86,9 @@ protected:
     {
         sidebar.reset();
         store.reset();
+        ViewServices::shared().addDeviceSheet = nullptr;
+        ViewServices::shared().confirmRackSheet = nullptr;
+        ViewServices::shared().offlineDevicesSheet = nullptr;
         DriverRegistry::registerAll();
         Clock::install(nullptr);
     }

@@ -71,5 +71,4 @@ TEST_F(SidebarTreeTest, CaretsNewGroupsAndTheAddSheetShareTheOpenSet)
     view.sheet().dialog()->reject();
     settle();
     EXPECT_TRUE(view.model().expanded().contains(existing));
-    ViewServices::shared().addDeviceSheet = nullptr;
 }

@@ -318,6 +318,19 @@ TEST_F(SidebarViewTest, HeaderCountsAndRevealOpensEveryGroupHoldingTheDevice)
     EXPECT_TRUE(view.model().expanded().contains(g1));
     EXPECT_TRUE(view.model().expanded().contains(g2));
     EXPECT_FALSE(SidebarTree::load().contains(g1));
+
+    // The offline sheet's reveal opens the device's groups and selects it.
+    std::function<void(const RouterConnection &)> revealFromSheet;
+    ViewServices::shared().offlineDevicesSheet = [&](ConnectionStore &, auto reveal, QWidget *parent) {
+        revealFromSheet = reveal;
+        return new QDialog(parent);
+    };
+    view.toggleExpansion(g1);
+    view.presentOffline();
+    EXPECT_EQ(view.sheet().identity(), "OfflineDevices");
+    revealFromSheet(hubB);
+    EXPECT_TRUE(view.model().expanded().contains(g1));
+    EXPECT_EQ(store->selection(), SidebarSelection::device(hubB.id));
 }
 
 TEST_F(SidebarViewTest, CompactLayoutLeavesOutTheAddRow)
@@ -336,4 +349,8 @@ TEST_F(SidebarViewTest, CompactLayoutLeavesOutTheAddRow)
     EnvScope::publish(&window, EnvKey::vtPhoneLayout, false);
     settle();
     EXPECT_TRUE(hasAddRow());
+    // Without an add-device sheet the row is left out too.
+    ViewServices::shared().addDeviceSheet = nullptr;
+    view.model().rebuild();
+    EXPECT_FALSE(hasAddRow());
 }
