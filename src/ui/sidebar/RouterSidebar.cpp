@@ -429,6 +429,14 @@ void RouterSidebar::deleteSelected()
         return;
     }
     const QModelIndexList rows = list_->selectionModel()->selectedIndexes();
+    // A group selected through its own row is the group list's delete.
+    if (rows.isEmpty() && store_.selection()) {
+        if (const auto *group = std::get_if<SidebarSelection::Group>(&store_.selection()->value)) {
+            if (const auto found = store_.groups().group(group->id))
+                askDeleteGroup(*found);
+        }
+        return;
+    }
     if (rows.size() != 1)
         return;
     if (const RouterConnection *device = model_->record(model_->row(rows.first().row()).id))

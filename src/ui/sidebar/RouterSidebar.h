@@ -56,7 +56,8 @@ public:
     void presentAddDevice();
     void presentOffline();
     void presentConfirmRack();
-    // The Delete key: one selected device asks for it alone, two or more for all of them.
+    // The Delete key: one selected device asks for it alone, two or more for all of them, and a
+    // group selected through its row asks for the group.
     void deleteSelected();
     const QString &renameText() const { return renameText_; }
 

@@ -80,6 +80,9 @@ TEST_F(SidebarViewTest, ListSelectionMapsOntoTheRegistry)
     EXPECT_EQ(store->selection(), SidebarSelection::group(group));
     EXPECT_EQ(view.listSelection(), QSet<SidebarSelection>{SidebarSelection::group(group)});
     EXPECT_TRUE(view.list().selectionModel()->selectedIndexes().isEmpty());
+    QTest::keyClick(&view.list(), Qt::Key_Delete);
+    ASSERT_NE(view.sheet().identity(), QString());
+    EXPECT_EQ(view.sheet().identity(), "delete-group");
 }
 
 TEST_F(SidebarViewTest, DeleteKeyAsksForOneOrForAllInRegistryOrder)
@@ -353,4 +356,65 @@ TEST_F(SidebarViewTest, CompactLayoutLeavesOutTheAddRow)
     ViewServices::shared().addDeviceSheet = nullptr;
     view.model().rebuild();
     EXPECT_FALSE(hasAddRow());
+}
+
+TEST_F(SidebarViewTest, IdentityActionsWorkTheRackOutAgainWhenChosen)
+{
+    RouterConnection deckA = entry("Deck A", RouterVendor::blackmagicHyperDeck, "10.0.0.1");
+    RouterConnection deckB = entry("Deck B", RouterVendor::blackmagicHyperDeck, "10.0.0.2");
+    deckA.hardwareID = "hyperdeck-uid:U1";
+    deckB.hardwareID = "hyperdeck-uid:U2";
+    store->setConnections({deckA, deckB});
+    RouterSidebar &view = makeSidebar();
+    goOnline(deckA.id);
+    store->noteHardwareID("hyperdeck-uid:U2", std::nullopt, deckA.id);
+    store->noteHardwareID("hyperdeck-uid:U1", QStringLiteral("Deck One"), deckB.id);
+    settle();
+    const auto find = [&](const QString &title) {
+        const QList<SidebarMenuItem> items = view.menuItems(view.model().deviceRow(deckA.id));
+        const auto at =
+            std::find_if(items.cbegin(), items.cend(), [&](const auto &i) { return i.title == title; });
+        return at == items.cend() ? std::optional<SidebarMenuItem>() : std::optional(*at);
+    };
+    const auto follow = find("Move to 10.0.0.2, Where Its Unit Answers (moves 2 entries)");
+    ASSERT_TRUE(follow);
+    EXPECT_TRUE(find("Accept the Answering Unit"));
+
+    // The units move on before the click: the stale cycle writes nothing.
+    store->noteHardwareID("hyperdeck-uid:U9", std::nullopt, deckB.id);
+    follow->action();
+    EXPECT_EQ(store->connections().at(0).host, "10.0.0.1");
+
+    store->noteHardwareID("hyperdeck-uid:U1", QStringLiteral("Deck One"), deckB.id);
+    find("Move to 10.0.0.2, Where Its Unit Answers (moves 2 entries)")->action();
+    EXPECT_EQ(store->connections().at(0).host, "10.0.0.2");
+    EXPECT_EQ(store->connections().at(1).host, "10.0.0.1");
+    EXPECT_EQ(undo.undoActionName(), "Follow the Units");
+}
+
+TEST_F(SidebarViewTest, MergeKeepsTheGroupedTwinAndEditSetsTheEditorTarget)
+{
+    RouterConnection first = entry("First", RouterVendor::blackmagicVideohub, " 10.0.0.9 ");
+    RouterConnection second = entry("Second", RouterVendor::blackmagicVideohub, "10.0.0.9");
+    RouterConnection other = entry("Other", RouterVendor::blackmagicVideohub, "10.0.0.10");
+    store->setConnections({first, second, other});
+    addGroup("Pair", "router", {second.id, other.id});
+    RouterSidebar &view = makeSidebar();
+    const QStringList titles = menu(first.id);
+    EXPECT_TRUE(titles.contains("Merge Duplicates — Keep “Second”"));
+    int memberRow = -1;
+    view.toggleExpansion(store->groups().groups().first().id);
+    for (int i = 0; i < view.model().rowCount(); ++i) {
+        if (view.model().row(i).kind == SidebarModel::Kind::member && view.model().row(i).id == second.id)
+            memberRow = i;
+    }
+    ASSERT_GE(memberRow, 0);
+    EXPECT_TRUE(SidebarMenus::titles(view.menuItems(memberRow)).contains("Merge Duplicates — Keep This One"));
+
+    for (const SidebarMenuItem &item : view.menuItems(view.model().deviceRow(first.id))) {
+        if (item.title == "Edit…")
+            item.action();
+    }
+    ASSERT_TRUE(store->editorTarget());
+    EXPECT_EQ(std::get<EditorTarget::Existing>(store->editorTarget()->value).connection.id, first.id);
 }
