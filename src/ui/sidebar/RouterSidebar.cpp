@@ -12,12 +12,15 @@
 #include "ui/sidebar/SidebarText.h"
 #include "ui/sidebar/SidebarTree.h"
 
+#include <QApplication>
+#include <QDrag>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -57,6 +60,7 @@ RouterSidebar::RouterSidebar(ConnectionStore &store, QWidget *parent)
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     list_->setAccessibleName(QStringLiteral("Devices and groups"));
     list_->installEventFilter(this);
+    list_->viewport()->installEventFilter(this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -443,8 +447,44 @@ void RouterSidebar::deleteSelected()
         askDelete(*device);
 }
 
+// Group rows take their clicks themselves and are never in the list's selection, so the list
+// cannot start their drag: it starts here, and the list's drop hands it to the model.
+bool RouterSidebar::dragGroup(QEvent *event)
+{
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+        const QModelIndex index = list_->indexAt(mouse->position().toPoint());
+        const bool group = index.isValid() && model_->row(index.row()).kind == Kind::group;
+        groupDrag_ = group
+            ? std::optional(std::pair(QPersistentModelIndex(index), mouse->position().toPoint()))
+            : std::nullopt;
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonRelease) {
+        groupDrag_.reset();
+        return false;
+    }
+    if (event->type() != QEvent::MouseMove || !groupDrag_ || !(mouse->buttons() & Qt::LeftButton))
+        return false;
+    if ((mouse->position().toPoint() - groupDrag_->second).manhattanLength() <
+        QApplication::startDragDistance())
+        return false;
+    const QPersistentModelIndex index = groupDrag_->first;
+    groupDrag_.reset();
+    if (!index.isValid())
+        return false;
+    auto *drag = new QDrag(list_);
+    drag->setMimeData(model_->mimeData({index}));
+    drag->exec(Qt::MoveAction);
+    return true;
+}
+
 bool RouterSidebar::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == list_->viewport() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
+         event->type() == QEvent::MouseButtonRelease))
+        return dragGroup(event);
     if (watched == list_ && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace) {

@@ -6,6 +6,8 @@
 #include "ui/sidebar/SidebarDelegate.h"
 #include "ui/sidebar/SidebarMenus.h"
 
+#include <QPersistentModelIndex>
+#include <QPoint>
 #include <QSet>
 #include <QUuid>
 #include <QWidget>
@@ -70,6 +72,7 @@ private:
     void syncListSelection();
     void selectionChanged();
     void showContextMenu(const QPoint &at);
+    bool dragGroup(QEvent *event);
     void showDevicesMenu(const QPoint &globalAt);
     SidebarHooks hooks();
     void confirm(const QString &identity, const QString &title, const QString &message, const QString &button,
@@ -88,4 +91,5 @@ private:
     std::optional<DeviceGroup> renamingGroup_;
     QString renameText_;
     bool syncing_ = false;
+    std::optional<std::pair<QPersistentModelIndex, QPoint>> groupDrag_;
 };

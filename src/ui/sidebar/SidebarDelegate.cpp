@@ -7,8 +7,10 @@
 
 #include <QAbstractItemView>
 #include <QCursor>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace {
 
@@ -149,6 +151,57 @@ SidebarDelegate::Hit SidebarDelegate::hitTest(const QRect &rowRect, const QModel
     default:
         return Hit::none;
     }
+}
+
+QString SidebarDelegate::helpAt(const QRect &rowRect, const QModelIndex &index, const QPoint &at) const
+{
+    const int row = index.row();
+    switch (model_.row(row).kind) {
+    case Kind::devicesHeader:
+        switch (hitTest(rowRect, index, at)) {
+        case Hit::devicesMenu:
+            return QStringLiteral("Everything in this list, in one step — and one Undo");
+        case Hit::offline:
+            return QStringLiteral("Show which devices are offline");
+        default:
+            return {};
+        }
+    case Kind::device: {
+        // A warning or unconfirmed note under the name can be read in full from its own tip.
+        const SidebarModel::DeviceView view = model_.deviceView(row);
+        if (!view.lineThree.monospaced && at.y() > rowRect.center().y())
+            return view.lineThree.text;
+        return view.help;
+    }
+    case Kind::member: {
+        const SidebarModel::MemberView view = model_.memberView(row);
+        return at.x() > rowRect.center().x() || view.facts.addressMode ? view.facts.slotTooltip
+                                                                       : view.facts.help;
+    }
+    case Kind::group:
+        if (const std::optional<QString> clock = model_.clockText(model_.row(row).id)) {
+            if (at.y() < rowRect.center().y() && at.x() > rowRect.center().x())
+                return QStringLiteral(
+                    "Every connected deck in this group reads this timecode, within a second of "
+                    "each other");
+        }
+        return index.data(Qt::ToolTipRole).toString();
+    default:
+        return index.data(Qt::ToolTipRole).toString();
+    }
+}
+
+bool SidebarDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
+                                const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (event->type() != QEvent::ToolTip || !index.isValid())
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const QString tip = helpAt(option.rect, index, event->pos());
+    if (tip.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(event->globalPos(), tip, view->viewport(), option.rect);
+    return true;
 }
 
 bool SidebarDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &option,

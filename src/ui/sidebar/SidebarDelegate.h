@@ -21,6 +21,11 @@ public:
     // What a point inside a row's rectangle lands on.
     Hit hitTest(const QRect &rowRect, const QModelIndex &index, const QPoint &at) const;
 
+    // The tooltip of the control under the pointer, falling back to the row's.
+    QString helpAt(const QRect &rowRect, const QModelIndex &index, const QPoint &at) const;
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
+
 Q_SIGNALS:
     void activated(const QModelIndex &index, SidebarDelegate::Hit hit, const QPoint &globalAt);
 

@@ -2,6 +2,7 @@
 
 #include "ui/design/SheetPresenter.h"
 #include "ui/sidebar/SidebarMenus.h"
+#include "ui/sidebar/SidebarPaint.h"
 
 #include <QClipboard>
 #include <QItemSelectionModel>
@@ -315,6 +316,19 @@ TEST_F(SidebarViewTest, HeaderCountsAndRevealOpensEveryGroupHoldingTheDevice)
     controllerOf(deck.id).connect();
     settle();
     EXPECT_EQ(view.model().counts().summary, "Connecting…");
+
+    // The header's controls answer for themselves.
+    auto *delegate = qobject_cast<SidebarDelegate *>(view.list().itemDelegate());
+    int header = 0;
+    while (view.model().row(header).kind != SidebarModel::Kind::devicesHeader)
+        ++header;
+    const QRect row(0, 0, 300, 30);
+    const QPoint menuAt = SidebarPaint::menuRect(row).center().toPoint();
+    const QModelIndex index = view.model().index(header);
+    EXPECT_EQ(delegate->hitTest(row, index, menuAt), SidebarDelegate::Hit::devicesMenu);
+    EXPECT_EQ(delegate->helpAt(row, index, menuAt), "Everything in this list, in one step — and one Undo");
+    const QPoint offlineAt = SidebarPaint::offlineRect(row, view.model().counts(), true).center().toPoint();
+    EXPECT_EQ(delegate->helpAt(row, index, offlineAt), "Show which devices are offline");
 
     store->setSelection(SidebarSelection::device(hubA.id));
     settle();
