@@ -6,6 +6,7 @@
 #include "ui/design/EnvScope.h"
 #include "ui/design/ScreenTracker.h"
 #include "ui/design/SheetPresenter.h"
+#include "ui/design/SymbolIcon.h"
 #include "ui/design/TypeScale.h"
 #include "ui/design/ViewServices.h"
 #include "ui/sidebar/SidebarModel.h"
@@ -247,7 +248,8 @@ void RouterSidebar::showDevicesMenu(const QPoint &globalAt)
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setToolTip(QStringLiteral("Everything in this list, in one step — and one Undo"));
-    QAction *all = menu->addAction(QStringLiteral("Delete All Devices…"));
+    QAction *all =
+        menu->addAction(SymbolIcon::icon(QStringLiteral("trash")), QStringLiteral("Delete All Devices…"));
     all->setProperty("destructive", true);
     // The entries are collected at the click, not when the menu opened.
     connect(all, &QAction::triggered, this,

@@ -152,6 +152,13 @@ void SidebarModel::flushDirty()
     for (int row : std::as_const(dirty_)) {
         low = std::min(low, row);
         high = std::max(high, row);
+        // A member that connects or drops changes what the group's clock may show at once.
+        if (row < rows_.size() && rows_.at(row).kind == Kind::group) {
+            if (const std::optional<QString> text = clockFor(rows_.at(row).id))
+                clocks_.insert(rows_.at(row).id, *text);
+            else
+                clocks_.remove(rows_.at(row).id);
+        }
     }
     dirty_.clear();
     if (high >= low && high < rows_.size())

@@ -432,3 +432,27 @@ TEST_F(SidebarViewTest, MergeKeepsTheGroupedTwinAndEditSetsTheEditorTarget)
     ASSERT_TRUE(store->editorTarget());
     EXPECT_EQ(std::get<EditorTarget::Existing>(store->editorTarget()->value).connection.id, first.id);
 }
+
+TEST_F(SidebarViewTest, GroupMenusOfferOnlyTheMovesThatExist)
+{
+    const QUuid one = addGroup("One", "router", {});
+    const QUuid two = addGroup("Two", "router", {});
+    const QUuid three = addGroup("Three", "router", {});
+    RouterSidebar &view = makeSidebar();
+    const auto rowOf = [&](const QUuid &id) {
+        for (int i = 0; i < view.model().rowCount(); ++i) {
+            if (view.model().row(i).kind == SidebarModel::Kind::group && view.model().row(i).id == id)
+                return i;
+        }
+        return -1;
+    };
+    EXPECT_EQ(SidebarMenus::titles(view.menuItems(rowOf(one))),
+              (QStringList{"Rename…", "-", "Move Down", "-", "Delete…"}));
+    EXPECT_EQ(SidebarMenus::titles(view.menuItems(rowOf(three))),
+              (QStringList{"Rename…", "-", "Move Up", "-", "Delete…"}));
+    for (const SidebarMenuItem &item : view.menuItems(rowOf(two))) {
+        if (item.title == "Move Down")
+            item.action();
+    }
+    EXPECT_EQ(store->groups().groups().last().id, two);
+}
