@@ -481,6 +481,12 @@ bool RouterSidebar::dragGroup(QEvent *event)
     return true;
 }
 
+void RouterSidebar::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    reveal(store_.selection());
+}
+
 bool RouterSidebar::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == list_->viewport() &&

@@ -65,6 +65,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Each time the list comes into view it opens the groups of the selected device.
+    void showEvent(QShowEvent *event) override;
 
 private:
     void activate(const QModelIndex &index, SidebarDelegate::Hit hit, const QPoint &globalAt);

@@ -190,6 +190,17 @@ TEST_F(SidebarViewTest, DeviceMenusFollowVendorAndState)
     EXPECT_EQ(store->connections().at(3).name, "Practice 2");
     EXPECT_EQ(store->connections().at(5).name, "Practice 10");
 
+    // The report item carries the menu's own context until the device has failed.
+    const QVariantMap context = SidebarMenus::reportContext(*store, hubA);
+    EXPECT_EQ(context.value("source"), "menu");
+    EXPECT_EQ(context.value("deviceKind"), RouterVendors::displayName(RouterVendor::blackmagicVideohub));
+    EXPECT_FALSE(menu(hubA.id).contains("Report a Problem with This Device…"));
+    ViewServices::shared().reportButton = [](const ReportButtonRequest &, QWidget *parent) {
+        return new QWidget(parent);
+    };
+    EXPECT_TRUE(menu(hubA.id).contains("Report a Problem with This Device…"));
+    ViewServices::shared().reportButton = nullptr;
+
     // Copy puts the host on the clipboard.
     view.menuItems(view.model().deviceRow(hubA.id)).first().action();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "10.0.0.1");
