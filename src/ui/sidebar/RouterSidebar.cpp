@@ -42,13 +42,14 @@ RouterSidebar::RouterSidebar(ConnectionStore &store, QWidget *parent)
     : QWidget(parent)
     , store_(store)
     , model_(new SidebarModel(store, this))
-    , delegate_(new SidebarDelegate(*model_, this))
     , list_(new QListView(this))
     , sheet_(new SheetPresenter(this))
     , clock_(new ClockTimer(1000, ClockTimer::Kind::repeating, this))
 {
     setObjectName(QStringLiteral("RouterSidebar"));
     setAccessibleName(QStringLiteral("Vantrel"));
+    // The list owns its delegate, which repaints it while a caret turns.
+    delegate_ = new SidebarDelegate(*model_, list_);
     model_->setExpanded(SidebarTree::load());
     list_->setModel(model_);
     list_->setItemDelegate(delegate_);
@@ -161,8 +162,10 @@ void RouterSidebar::selectionChanged()
 void RouterSidebar::toggleExpansion(const QUuid &id)
 {
     QSet<QUuid> open = model_->expanded();
-    if (!open.remove(id))
+    const bool opening = !open.remove(id);
+    if (opening)
         open.insert(id);
+    delegate_->turnCaret(id, opening);
     model_->setExpanded(open);
     SidebarTree::save(open);
 }

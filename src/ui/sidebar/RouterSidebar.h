@@ -82,8 +82,8 @@ private:
 
     ConnectionStore &store_;
     SidebarModel *model_;
-    SidebarDelegate *delegate_;
     QListView *list_;
+    SidebarDelegate *delegate_ = nullptr;
     SheetPresenter *sheet_;
     ClockTimer *clock_;
     QSet<SidebarSelection> multiSelection_;

@@ -1,6 +1,7 @@
 #include "ui/sidebar/SidebarDelegate.h"
 
 #include "registry/ConnectionStore.h"
+#include "ui/design/AccessibilitySettings.h"
 #include "ui/design/DesignEnv.h"
 #include "ui/design/ViewServices.h"
 #include "ui/sidebar/SidebarPaint.h"
@@ -11,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -34,6 +36,38 @@ bool pointerIn(const QStyleOptionViewItem &option, const QRectF &area)
 }
 
 } // namespace
+
+template <typename View>
+View SidebarDelegate::withTurn(View view, const QUuid &id) const
+{
+    if (const QVariantAnimation *turn = turning_.value(id))
+        view.caretTurn = turn->currentValue().toDouble();
+    return view;
+}
+
+void SidebarDelegate::turnCaret(const QUuid &id, bool opening)
+{
+    delete turning_.take(id);
+    if (AccessibilitySettings::shared().reduceMotion())
+        return;
+    auto *turn = new QVariantAnimation(this);
+    turn->setStartValue(opening ? 0.0 : 1.0);
+    turn->setEndValue(opening ? 1.0 : 0.0);
+    turn->setDuration(150);
+    turn->setEasingCurve(QEasingCurve::InOutQuad);
+    auto *view = qobject_cast<QAbstractItemView *>(parent());
+    connect(turn, &QVariantAnimation::valueChanged, this, [view] {
+        if (view)
+            view->viewport()->update();
+    });
+    connect(turn, &QVariantAnimation::finished, this, [this, id, turn] {
+        if (turning_.value(id) == turn)
+            turning_.remove(id);
+        turn->deleteLater();
+    });
+    turning_.insert(id, turn);
+    turn->start();
+}
 
 SidebarDelegate::SidebarDelegate(SidebarModel &model, QObject *parent)
     : QStyledItemDelegate(parent)
@@ -94,11 +128,12 @@ void SidebarDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         SidebarPaint::addRow(*painter, row, env);
         break;
     case Kind::device:
-        SidebarPaint::device(*painter, row, model_.deviceView(at), option.state & QStyle::State_Selected,
+        SidebarPaint::device(*painter, row, withTurn(model_.deviceView(at), model_.row(at).id),
+                             option.state & QStyle::State_Selected,
                              pointerIn(option, SidebarPaint::caretRect(row, 4)), env);
         break;
     case Kind::group:
-        SidebarPaint::group(*painter, row, model_.groupView(at),
+        SidebarPaint::group(*painter, row, withTurn(model_.groupView(at), model_.row(at).id),
                             pointerIn(option, SidebarPaint::caretRect(row, 6)), env);
         break;
     case Kind::member:

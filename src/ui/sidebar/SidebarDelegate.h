@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QHash>
 #include <QStyledItemDelegate>
+#include <QUuid>
+
+class QVariantAnimation;
 
 class SidebarModel;
 
@@ -21,6 +25,9 @@ public:
     // What a point inside a row's rectangle lands on.
     Hit hitTest(const QRect &rowRect, const QModelIndex &index, const QPoint &at) const;
 
+    // Turns the caret of a parent row over 0.15 s, or at once while motion is reduced.
+    void turnCaret(const QUuid &id, bool opening);
+
     // The tooltip of the control under the pointer, falling back to the row's.
     QString helpAt(const QRect &rowRect, const QModelIndex &index, const QPoint &at) const;
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
@@ -34,5 +41,9 @@ protected:
                      const QModelIndex &index) override;
 
 private:
+    template <typename View>
+    View withTurn(View view, const QUuid &id) const;
+
     SidebarModel &model_;
+    QHash<QUuid, QVariantAnimation *> turning_;
 };

@@ -48,6 +48,7 @@ public:
         bool connected = false;
         bool selected = false;
         bool expanded = false;
+        std::optional<double> caretTurn; // while the caret turns: 0 closed to 1 open
         bool hasChildren = false;
         std::optional<CompositeSummary> summary;
         SidebarText::LineThree lineThree;
@@ -67,6 +68,7 @@ public:
         QString rosterPlain;
         bool selected = false;
         bool expanded = false;
+        std::optional<double> caretTurn;
         bool hasChildren = false;
         std::optional<QString> clock;
     };

@@ -89,7 +89,8 @@ void symbol(QPainter &p, const QString &name, const QPointF &centre, double size
     SymbolIcon::paint(p, QRectF(centre.x() - size / 2, centre.y() - size / 2, size, size), name, color);
 }
 
-void caret(QPainter &p, const QRectF &box, bool expanded, bool hovered, bool onFill, const DesignEnv &env)
+// `turn` runs from 0 (pointing right, closed) to 1 (pointing down, open).
+void caret(QPainter &p, const QRectF &box, double turn, bool hovered, bool onFill, const DesignEnv &env)
 {
     const QRectF face(box.left(), box.top() + 4, caretWidth, 20);
     if (hovered)
@@ -97,8 +98,7 @@ void caret(QPainter &p, const QRectF &box, bool expanded, bool hovered, bool onF
     p.save();
     const QPointF centre(face.center().x() - 0.75, face.center().y());
     p.translate(centre);
-    if (expanded)
-        p.rotate(90);
+    p.rotate(90 * turn);
     symbol(p, QStringLiteral("chevron.right"), {0, 0}, 11,
            onFill ? white(1) : env.color(SystemColor::secondaryLabel));
     p.restore();
@@ -224,8 +224,8 @@ void device(QPainter &p, const QRectF &row, const SidebarModel::DeviceView &view
     const double lineBlock = std::max(tile, nameHeight() + 2 + lineHeight(caption()));
     const double centreY = rowTop + lineBlock / 2;
     if (view.hasChildren)
-        caret(p, QRectF(row.left() + rowInset, rowTop, caretWidth, 28), view.expanded, hovered, prominent,
-              env);
+        caret(p, QRectF(row.left() + rowInset, rowTop, caretWidth, 28),
+              view.caretTurn.value_or(view.expanded ? 1 : 0), hovered, prominent, env);
 
     // The tile.
     const QRectF tileRect(row.left() + rowInset + caretWidth, centreY - tile / 2, tile, tile);
@@ -300,7 +300,8 @@ void group(QPainter &p, const QRectF &row, const SidebarModel::GroupView &view, 
     const double lineBlock = std::max(tile, nameHeight() + 2 + lineHeight(caption()));
     const double centreY = rowTop + lineBlock / 2;
     if (view.hasChildren)
-        caret(p, QRectF(row.left() + rowInset, rowTop, caretWidth, 28), view.expanded, hovered, on, env);
+        caret(p, QRectF(row.left() + rowInset, rowTop, caretWidth, 28),
+              view.caretTurn.value_or(view.expanded ? 1 : 0), hovered, on, env);
     const QRectF tileRect(row.left() + rowInset + caretWidth, centreY - tile / 2, tile, tile);
     const QColor tint =
         view.badge.tint ? SidebarInk::tint(*view.badge.tint, env.scheme) : env.color(SystemColor::accent);
