@@ -12,6 +12,7 @@ class QUuid;
 class QWidget;
 class RouterController;
 struct EditorTarget;
+struct RouterConnection;
 
 // What a report-problem button is asked to report; the feedback subsystem reads its own kind and
 // context out of these.
@@ -37,6 +38,15 @@ struct ViewServices {
     // The device editor sheet, for a new or an existing device.
     std::function<QDialog *(ConnectionStore &store, const EditorTarget &target, QWidget *parent)>
         deviceEditor;
+    // The add-device sheet and the sheet that confirms which unit answers at each address.
+    std::function<QDialog *(ConnectionStore &store, QWidget *parent)> addDeviceSheet;
+    std::function<QDialog *(ConnectionStore &store, QWidget *parent)> confirmRackSheet;
+    // The offline devices; `reveal` shows one of them in the sidebar.
+    std::function<QDialog *(ConnectionStore &store, std::function<void(const RouterConnection &)> reveal,
+                            QWidget *parent)>
+        offlineDevicesSheet;
+    // The prompt after an unexpected quit, placed below the sidebar's list.
+    std::function<QWidget *(QWidget *parent)> crashNotice;
     // The OSC settings pane and the peer-sync sheet.
     std::function<QWidget *(QWidget *parent)> oscSettingsPane;
     std::function<QDialog *(ConnectionStore &store, QWidget *parent)> peerSyncSheet;
