@@ -1,0 +1,416 @@
+#include "osc/OSCCodec.h"
+
+#include <QStringDecoder>
+#include <QtEndian>
+
+#include <cstring>
+
+namespace {
+
+using Kind = OSCDecodeError::Kind;
+using Error = OSCDecodeError;
+template <typename T>
+using Result = std::expected<T, Error>;
+
+constexpr int maxArrayLists = OSCCodec::maxDepth + 1;
+
+// A cursor over one slice of the datagram; it only moves forward.
+class Reader {
+public:
+    Reader(const char *begin, const char *end)
+        : at_(begin)
+        , end_(end)
+    { }
+
+    qsizetype left() const { return end_ - at_; }
+    bool atEnd() const { return at_ == end_; }
+    char peek() const { return *at_; }
+
+    Result<const char *> take(qsizetype count)
+    {
+        if (count < 0 || count > left())
+            return std::unexpected(Error::of(Kind::truncated));
+        const char *start = at_;
+        at_ += count;
+        return start;
+    }
+
+    Result<quint32> uint32()
+    {
+        auto bytes = take(4);
+        if (!bytes)
+            return std::unexpected(bytes.error());
+        return qFromBigEndian<quint32>(*bytes);
+    }
+
+    Result<quint64> uint64()
+    {
+        auto bytes = take(8);
+        if (!bytes)
+            return std::unexpected(bytes.error());
+        return qFromBigEndian<quint64>(*bytes);
+    }
+
+    Result<QString> string()
+    {
+        const auto *zero = static_cast<const char *>(std::memchr(at_, 0, size_t(left())));
+        if (!zero)
+            return std::unexpected(Error::of(Kind::unterminatedString));
+        const qsizetype length = zero - at_;
+        auto bytes = take((length + 4) & ~qsizetype(3));
+        if (!bytes)
+            return std::unexpected(bytes.error());
+        return utf8(*bytes, length);
+    }
+
+    Result<QByteArray> blob()
+    {
+        auto size = uint32();
+        if (!size)
+            return std::unexpected(size.error());
+        if (*size & 0x80000000u || qsizetype(*size) > left())
+            return std::unexpected(Error::of(Kind::badBlobSize));
+        const char *start = at_;
+        at_ += *size;
+        if (!take((4 - (*size & 3)) & 3))
+            return std::unexpected(Error::of(Kind::truncated));
+        return QByteArray(start, qsizetype(*size));
+    }
+
+private:
+    static Result<QString> utf8(const char *bytes, qsizetype length)
+    {
+        bool ascii = true;
+        for (qsizetype i = 0; i < length && ascii; ++i)
+            ascii = uchar(bytes[i]) < 0x80;
+        if (ascii)
+            return QString::fromLatin1(bytes, length);
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = decoder(QByteArrayView(bytes, length));
+        if (decoder.hasError())
+            return std::unexpected(Error::of(Kind::invalidUTF8));
+        return text;
+    }
+
+    const char *at_;
+    const char *end_;
+};
+
+Result<OSCPacket> decodePacket(Reader reader, int depth, QList<OSCCodec::Discarded> *discarded);
+
+Result<OSCArgument> readValue(Reader &reader, char tag)
+{
+    switch (tag) {
+    case 'i':
+    case 'r':
+    case 'm':
+    case 'c': {
+        auto value = reader.uint32();
+        if (!value)
+            return std::unexpected(value.error());
+        if (tag == 'i')
+            return OSCArgument::int32(qint32(*value));
+        if (tag == 'r')
+            return OSCArgument::rgba(*value);
+        if (tag == 'm')
+            return OSCArgument::midi(*value);
+        return OSCArgument::character(quint8(*value & 0xff));
+    }
+    case 'f': {
+        auto value = reader.uint32();
+        if (!value)
+            return std::unexpected(value.error());
+        return OSCArgument::float32(std::bit_cast<float>(*value));
+    }
+    case 'h':
+    case 't':
+    case 'd': {
+        auto value = reader.uint64();
+        if (!value)
+            return std::unexpected(value.error());
+        if (tag == 'h')
+            return OSCArgument::int64(qint64(*value));
+        if (tag == 't')
+            return OSCArgument::timeTag(OSCTimeTag{*value});
+        return OSCArgument::double64(std::bit_cast<double>(*value));
+    }
+    case 's':
+    case 'S': {
+        auto text = reader.string();
+        if (!text)
+            return std::unexpected(text.error());
+        return tag == 's' ? OSCArgument::string(*text) : OSCArgument::symbol(*text);
+    }
+    case 'b': {
+        auto bytes = reader.blob();
+        if (!bytes)
+            return std::unexpected(bytes.error());
+        return OSCArgument::blob(*bytes);
+    }
+    case 'T':
+        return OSCArgument::boolean(true);
+    case 'F':
+        return OSCArgument::boolean(false);
+    case 'N':
+        return OSCArgument::null();
+    case 'I':
+        return OSCArgument::impulse();
+    default:
+        return std::unexpected(OSCDecodeError{Kind::unknownTypeTag, 0, quint8(tag)});
+    }
+}
+
+// The arguments a type tag text announces, arrays nested through a stack of lists.
+Result<std::vector<OSCArgument>> readArguments(Reader &reader, const QString &tags)
+{
+    std::vector<std::vector<OSCArgument>> stack(1);
+    stack.front().reserve(size_t(tags.size()));
+    for (qsizetype i = 1; i < tags.size(); ++i) {
+        const char tag = char(tags.at(i).unicode() < 0x80 ? tags.at(i).unicode() : 0);
+        if (tag == '[') {
+            if (stack.size() >= size_t(maxArrayLists))
+                return std::unexpected(Error::of(Kind::tooDeep));
+            stack.emplace_back();
+        } else if (tag == ']') {
+            if (stack.size() == 1)
+                return std::unexpected(Error::of(Kind::unbalancedArray));
+            OSCArgument array = OSCArgument::array(std::move(stack.back()));
+            stack.pop_back();
+            stack.back().push_back(std::move(array));
+        } else {
+            auto value = readValue(reader, tag);
+            if (!value) {
+                if (value.error().kind == Kind::unknownTypeTag && tags.at(i).unicode() >= 0x80)
+                    value.error().tag = quint8(tags.at(i).unicode() > 0xff ? '?' : tags.at(i).unicode());
+                return std::unexpected(value.error());
+            }
+            stack.back().push_back(std::move(*value));
+        }
+    }
+    if (stack.size() > 1)
+        return std::unexpected(Error::of(Kind::unbalancedArray));
+    if (!reader.atEnd())
+        return std::unexpected(Error::of(Kind::trailingBytes));
+    return std::move(stack.front());
+}
+
+Result<OSCMessage> decodeMessage(Reader reader, QString *address)
+{
+    auto path = reader.string();
+    if (!path)
+        return std::unexpected(path.error());
+    if (!path->startsWith(u'/'))
+        return std::unexpected(Error::of(Kind::badAddress));
+    *address = *path;
+    OSCMessage message{*path, {}};
+    if (reader.atEnd())
+        return message;
+    auto tags = reader.string();
+    if (!tags)
+        return std::unexpected(tags.error());
+    if (!tags->startsWith(u','))
+        return std::unexpected(Error::of(Kind::badTypeTags));
+    auto arguments = readArguments(reader, *tags);
+    if (!arguments)
+        return std::unexpected(arguments.error());
+    message.arguments = std::move(*arguments);
+    return message;
+}
+
+Result<OSCPacket> decodeBundle(Reader reader, int depth, QList<OSCCodec::Discarded> *discarded)
+{
+    if (depth >= OSCCodec::maxDepth)
+        return std::unexpected(Error::of(Kind::tooDeep));
+    auto head = reader.string();
+    if (!head || *head != u"#bundle")
+        return std::unexpected(Error::of(Kind::badBundle));
+    auto tag = reader.uint64();
+    if (!tag)
+        return std::unexpected(tag.error());
+    OSCBundle bundle{OSCTimeTag{*tag}, {}};
+    while (!reader.atEnd()) {
+        auto size = reader.uint32();
+        if (!size)
+            return std::unexpected(size.error());
+        const qint32 length = qint32(*size);
+        if (length <= 0 || length % 4 != 0 || length > reader.left())
+            return std::unexpected(Error::of(Kind::badElementSize));
+        const char *start = *reader.take(length);
+        Reader element(start, start + length);
+        if (discarded && element.peek() == '/') {
+            QString address;
+            auto message = decodeMessage(element, &address);
+            if (!message && message.error().kind == Kind::unknownTypeTag) {
+                discarded->append({address, message.error()});
+                continue;
+            }
+            if (!message)
+                return std::unexpected(message.error());
+            bundle.elements.push_back(OSCPacket{std::move(*message)});
+            continue;
+        }
+        auto packet = decodePacket(element, depth + 1, discarded);
+        if (!packet)
+            return std::unexpected(packet.error());
+        bundle.elements.push_back(std::move(*packet));
+    }
+    return OSCPacket{std::move(bundle)};
+}
+
+Result<OSCPacket> decodePacket(Reader reader, int depth, QList<OSCCodec::Discarded> *discarded)
+{
+    if (reader.atEnd())
+        return std::unexpected(Error::of(Kind::empty));
+    if (reader.peek() == '#')
+        return decodeBundle(reader, depth, discarded);
+    if (reader.peek() != '/')
+        return std::unexpected(Error::of(Kind::notOSC));
+    QString address;
+    auto message = decodeMessage(reader, &address);
+    if (!message)
+        return std::unexpected(message.error());
+    return OSCPacket{std::move(*message)};
+}
+
+void writeUInt32(quint32 value, QByteArray &into)
+{
+    char bytes[4];
+    qToBigEndian(value, bytes);
+    into.append(bytes, 4);
+}
+
+void writeUInt64(quint64 value, QByteArray &into)
+{
+    writeUInt32(quint32(value >> 32), into);
+    writeUInt32(quint32(value), into);
+}
+
+void pad(QByteArray &into)
+{
+    into.append((4 - (into.size() & 3)) & 3, '\0');
+}
+
+void writeString(const QString &text, QByteArray &into)
+{
+    QByteArray bytes = text.toUtf8();
+    const qsizetype zero = bytes.indexOf('\0');
+    if (zero >= 0)
+        bytes.truncate(zero);
+    into.append(bytes);
+    into.append('\0');
+    pad(into);
+}
+
+void appendTags(const OSCArgument &argument, QByteArray &tags)
+{
+    using Type = OSCArgument::Type;
+    static constexpr char letters[] = "ifsbhtdScrmTF[NI";
+    switch (argument.type) {
+    case Type::bool_:
+        tags.append(argument.asBool() ? 'T' : 'F');
+        return;
+    case Type::array:
+        tags.append('[');
+        for (const OSCArgument &element : argument.elements)
+            appendTags(element, tags);
+        tags.append(']');
+        return;
+    case Type::null:
+        tags.append('N');
+        return;
+    case Type::impulse:
+        tags.append('I');
+        return;
+    default:
+        tags.append(letters[int(argument.type)]);
+    }
+}
+
+void writeValue(const OSCArgument &argument, QByteArray &into)
+{
+    using Type = OSCArgument::Type;
+    switch (argument.type) {
+    case Type::int32:
+    case Type::char_:
+    case Type::rgba:
+    case Type::midi:
+        writeUInt32(quint32(argument.bits), into);
+        return;
+    case Type::float32:
+        writeUInt32(std::bit_cast<quint32>(float(argument.real)), into);
+        return;
+    case Type::int64:
+    case Type::timeTag:
+        writeUInt64(argument.bits, into);
+        return;
+    case Type::double_:
+        writeUInt64(std::bit_cast<quint64>(argument.real), into);
+        return;
+    case Type::string:
+    case Type::symbol:
+        writeString(argument.text, into);
+        return;
+    case Type::blob:
+        writeUInt32(quint32(argument.bytes.size()), into);
+        into.append(argument.bytes);
+        pad(into);
+        return;
+    case Type::array:
+        for (const OSCArgument &element : argument.elements)
+            writeValue(element, into);
+        return;
+    default:
+        return;
+    }
+}
+
+} // namespace
+
+std::expected<OSCPacket, OSCDecodeError> OSCCodec::decode(const QByteArray &bytes,
+                                                          QList<Discarded> *discarded)
+{
+    if (bytes.isEmpty())
+        return std::unexpected(Error::of(Kind::empty));
+    if (bytes.size() % 4 != 0)
+        return std::unexpected(OSCDecodeError{Kind::notMultipleOfFour, bytes.size(), 0});
+    return decodePacket(Reader(bytes.constData(), bytes.constData() + bytes.size()), 0, discarded);
+}
+
+void OSCCodec::write(const OSCMessage &message, QByteArray &into)
+{
+    writeString(message.address, into);
+    QByteArray tags(1, ',');
+    for (const OSCArgument &argument : message.arguments)
+        appendTags(argument, tags);
+    into.append(tags);
+    into.append('\0');
+    pad(into);
+    for (const OSCArgument &argument : message.arguments)
+        writeValue(argument, into);
+}
+
+void OSCCodec::write(const OSCPacket &packet, QByteArray &into)
+{
+    if (const auto *message = std::get_if<OSCMessage>(&packet.value)) {
+        write(*message, into);
+        return;
+    }
+    const auto &bundle = std::get<OSCBundle>(packet.value);
+    into.append("#bundle\0", 8);
+    writeUInt64(bundle.timeTag.raw, into);
+    for (const OSCPacket &element : bundle.elements) {
+        // The element's size goes before it: written in place once the element is.
+        const qsizetype sizeAt = into.size();
+        writeUInt32(0, into);
+        write(element, into);
+        qToBigEndian(quint32(into.size() - sizeAt - 4), into.data() + sizeAt);
+    }
+}
+
+QByteArray OSCCodec::encode(const OSCMessage &message)
+{
+    QByteArray bytes;
+    bytes.reserve(64);
+    write(message, bytes);
+    return bytes;
+}
