@@ -53,6 +53,15 @@ public:
 
     Result<QString> string()
     {
+        auto bytes = rawString();
+        if (!bytes)
+            return std::unexpected(bytes.error());
+        return text(*bytes);
+    }
+
+    // A string's bytes, checked as UTF-8 but not copied.
+    Result<QByteArrayView> rawString()
+    {
         const auto *zero = static_cast<const char *>(std::memchr(at_, 0, size_t(left())));
         if (!zero)
             return std::unexpected(Error::of(Kind::unterminatedString));
@@ -60,7 +69,10 @@ public:
         auto bytes = take((length + 4) & ~qsizetype(3));
         if (!bytes)
             return std::unexpected(bytes.error());
-        return utf8(*bytes, length);
+        const QByteArrayView view(*bytes, length);
+        if (!isAscii(view) && !text(view))
+            return std::unexpected(Error::of(Kind::invalidUTF8));
+        return view;
     }
 
     Result<QByteArray> blob()
@@ -78,18 +90,20 @@ public:
     }
 
 private:
-    static Result<QString> utf8(const char *bytes, qsizetype length)
+    static bool isAscii(QByteArrayView bytes)
     {
-        bool ascii = true;
-        for (qsizetype i = 0; i < length && ascii; ++i)
-            ascii = uchar(bytes[i]) < 0x80;
-        if (ascii)
-            return QString::fromLatin1(bytes, length);
+        return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+    }
+
+    static Result<QString> text(QByteArrayView bytes)
+    {
+        if (isAscii(bytes))
+            return QString::fromLatin1(bytes);
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString text = decoder(QByteArrayView(bytes, length));
+        QString decoded = decoder(bytes);
         if (decoder.hasError())
             return std::unexpected(Error::of(Kind::invalidUTF8));
-        return text;
+        return decoded;
     }
 
     const char *at_;
@@ -161,12 +175,12 @@ Result<OSCArgument> readValue(Reader &reader, char tag)
 }
 
 // The arguments a type tag text announces, arrays nested through a stack of lists.
-Result<std::vector<OSCArgument>> readArguments(Reader &reader, const QString &tags)
+Result<std::vector<OSCArgument>> readArguments(Reader &reader, QByteArrayView tags)
 {
     std::vector<std::vector<OSCArgument>> stack(1);
     stack.front().reserve(size_t(tags.size()));
     for (qsizetype i = 1; i < tags.size(); ++i) {
-        const char tag = char(tags.at(i).unicode() < 0x80 ? tags.at(i).unicode() : 0);
+        const char tag = tags.at(i);
         if (tag == '[') {
             if (stack.size() >= size_t(maxArrayLists))
                 return std::unexpected(Error::of(Kind::tooDeep));
@@ -179,11 +193,8 @@ Result<std::vector<OSCArgument>> readArguments(Reader &reader, const QString &ta
             stack.back().push_back(std::move(array));
         } else {
             auto value = readValue(reader, tag);
-            if (!value) {
-                if (value.error().kind == Kind::unknownTypeTag && tags.at(i).unicode() >= 0x80)
-                    value.error().tag = quint8(tags.at(i).unicode() > 0xff ? '?' : tags.at(i).unicode());
+            if (!value)
                 return std::unexpected(value.error());
-            }
             stack.back().push_back(std::move(*value));
         }
     }
@@ -205,10 +216,10 @@ Result<OSCMessage> decodeMessage(Reader reader, QString *address)
     OSCMessage message{*path, {}};
     if (reader.atEnd())
         return message;
-    auto tags = reader.string();
+    auto tags = reader.rawString();
     if (!tags)
         return std::unexpected(tags.error());
-    if (!tags->startsWith(u','))
+    if (!tags->startsWith(','))
         return std::unexpected(Error::of(Kind::badTypeTags));
     auto arguments = readArguments(reader, *tags);
     if (!arguments)
