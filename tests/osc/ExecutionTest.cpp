@@ -184,9 +184,19 @@ TEST_F(ExecutionTest, DrivesDecksAndRefusesUnsafeClipNames)
               u"Ki Pro does not name takes from Vantrel. Send record without a name.");
     EXPECT_EQ(heard(msg("/vantrel/ki_pro/record")).outcome, u"record sent to Ki Pro");
     settle();
-    if (controller(kiPro).deviceConfig().raw.value("transport.status") == u"record") {
-        EXPECT_EQ(heard(msg("/vantrel/ki_pro/record")).outcome, u"Ki Pro was already recording");
-    }
+    ASSERT_EQ(controller(kiPro).deviceConfig().raw.value("transport.status"), u"record");
+    EXPECT_EQ(heard(msg("/vantrel/ki_pro/record", {A::string("X")})).outcome,
+              u"Ki Pro was already recording");
+}
+
+TEST_F(ExecutionTest, AddressesARenamedDeviceByItsNewNameAtOnce)
+{
+    store->rename(router.id, QStringLiteral("Big Router"));
+    EXPECT_EQ(heard(msg("/vantrel/big_router/clear")).outcome, u"cleared what was staged");
+    EXPECT_TRUE(heard(msg("/vantrel/main_router/clear")).outcome.startsWith(u"No device is called"));
+    const auto book = server.addressBook();
+    ASSERT_EQ(book.size(), 4);
+    EXPECT_EQ(book.front().token, QStringLiteral("big_router"));
 }
 
 TEST_F(ExecutionTest, SendsGroupCommandsThroughTheFanOut)

@@ -44,22 +44,22 @@ inline RouterConnection simulated(const QString &name, std::optional<RouterVendo
     return entry;
 }
 
-// A controller on this computer that talks OSC to the server over loopback, as a peer would.
+// A controller that talks OSC to the server as a peer would: from this computer over loopback
+// unless given other addresses.
 class Client {
 public:
-    explicit Client(quint16 serverPort)
-        : serverPort_(serverPort)
+    explicit Client(quint16 serverPort, const QHostAddress &local = QHostAddress(QHostAddress::LocalHost),
+                    const QHostAddress &server = QHostAddress(QHostAddress::LocalHost))
+        : server_(server)
+        , serverPort_(serverPort)
     {
-        socket_.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress);
+        socket_.bind(local, 0, QAbstractSocket::DontShareAddress);
     }
 
     quint16 port() const { return socket_.localPort(); }
-    QString key() const { return QStringLiteral("127.0.0.1:") + QString::number(port()); }
+    QString key() const { return socket_.localAddress().toString() + u':' + QString::number(port()); }
 
-    void sendBytes(const QByteArray &bytes)
-    {
-        socket_.writeDatagram(bytes, QHostAddress::LocalHost, serverPort_);
-    }
+    void sendBytes(const QByteArray &bytes) { socket_.writeDatagram(bytes, server_, serverPort_); }
     void send(const OSCMessage &message) { sendBytes(OSCCodec::encode(message)); }
     void send(const OSCPacket &packet)
     {
@@ -116,6 +116,7 @@ public:
 
 private:
     QUdpSocket socket_;
+    QHostAddress server_;
     quint16 serverPort_;
 };
 
