@@ -112,97 +112,106 @@ private:
 
 Result<OSCPacket> decodePacket(Reader reader, int depth, QList<OSCCodec::Discarded> *discarded);
 
-Result<OSCArgument> readValue(Reader &reader, char tag)
+// Reads one value into an argument made in place, so that nothing is moved per argument.
+std::optional<Error> readValue(Reader &reader, char tag, OSCArgument &into)
 {
+    using Type = OSCArgument::Type;
     switch (tag) {
     case 'i':
     case 'r':
     case 'm':
-    case 'c': {
-        auto value = reader.uint32();
-        if (!value)
-            return std::unexpected(value.error());
-        if (tag == 'i')
-            return OSCArgument::int32(qint32(*value));
-        if (tag == 'r')
-            return OSCArgument::rgba(*value);
-        if (tag == 'm')
-            return OSCArgument::midi(*value);
-        return OSCArgument::character(quint8(*value & 0xff));
-    }
+    case 'c':
     case 'f': {
         auto value = reader.uint32();
         if (!value)
-            return std::unexpected(value.error());
-        return OSCArgument::float32(std::bit_cast<float>(*value));
+            return value.error();
+        into.type = tag == 'i' ? Type::int32
+            : tag == 'r'       ? Type::rgba
+            : tag == 'm'       ? Type::midi
+            : tag == 'c'       ? Type::char_
+                               : Type::float32;
+        if (tag == 'f')
+            into.real = std::bit_cast<float>(*value);
+        else
+            into.bits = tag == 'i' ? quint64(qint64(qint32(*value))) : tag == 'c' ? (*value & 0xff) : *value;
+        return std::nullopt;
     }
     case 'h':
     case 't':
     case 'd': {
         auto value = reader.uint64();
         if (!value)
-            return std::unexpected(value.error());
-        if (tag == 'h')
-            return OSCArgument::int64(qint64(*value));
-        if (tag == 't')
-            return OSCArgument::timeTag(OSCTimeTag{*value});
-        return OSCArgument::double64(std::bit_cast<double>(*value));
+            return value.error();
+        into.type = tag == 'h' ? Type::int64 : tag == 't' ? Type::timeTag : Type::double_;
+        if (tag == 'd')
+            into.real = std::bit_cast<double>(*value);
+        else
+            into.bits = *value;
+        return std::nullopt;
     }
     case 's':
     case 'S': {
         auto text = reader.string();
         if (!text)
-            return std::unexpected(text.error());
-        return tag == 's' ? OSCArgument::string(*text) : OSCArgument::symbol(*text);
+            return text.error();
+        into.type = tag == 's' ? Type::string : Type::symbol;
+        into.text = std::move(*text);
+        return std::nullopt;
     }
     case 'b': {
         auto bytes = reader.blob();
         if (!bytes)
-            return std::unexpected(bytes.error());
-        return OSCArgument::blob(*bytes);
+            return bytes.error();
+        into.type = Type::blob;
+        into.bytes = std::move(*bytes);
+        return std::nullopt;
     }
     case 'T':
-        return OSCArgument::boolean(true);
     case 'F':
-        return OSCArgument::boolean(false);
+        into.type = Type::bool_;
+        into.bits = tag == 'T' ? 1 : 0;
+        return std::nullopt;
     case 'N':
-        return OSCArgument::null();
+        into.type = Type::null;
+        return std::nullopt;
     case 'I':
-        return OSCArgument::impulse();
+        into.type = Type::impulse;
+        return std::nullopt;
     default:
-        return std::unexpected(OSCDecodeError{Kind::unknownTypeTag, 0, quint8(tag)});
+        return OSCDecodeError{Kind::unknownTypeTag, 0, quint8(tag)};
     }
 }
 
 // The arguments a type tag text announces, arrays nested through a stack of lists.
 Result<std::vector<OSCArgument>> readArguments(Reader &reader, QByteArrayView tags)
 {
-    std::vector<std::vector<OSCArgument>> stack(1);
-    stack.front().reserve(size_t(tags.size()));
+    std::vector<OSCArgument> outer;
+    outer.reserve(size_t(tags.size()));
+    // The arrays still open, innermost last; most messages open none, and this stays empty.
+    std::vector<std::vector<OSCArgument>> open;
     for (qsizetype i = 1; i < tags.size(); ++i) {
         const char tag = tags.at(i);
+        std::vector<OSCArgument> &top = open.empty() ? outer : open.back();
         if (tag == '[') {
-            if (stack.size() >= size_t(maxArrayLists))
+            if (open.size() + 1 >= size_t(maxArrayLists))
                 return std::unexpected(Error::of(Kind::tooDeep));
-            stack.emplace_back();
+            open.emplace_back();
         } else if (tag == ']') {
-            if (stack.size() == 1)
+            if (open.empty())
                 return std::unexpected(Error::of(Kind::unbalancedArray));
-            OSCArgument array = OSCArgument::array(std::move(stack.back()));
-            stack.pop_back();
-            stack.back().push_back(std::move(array));
+            OSCArgument array = OSCArgument::array(std::move(open.back()));
+            open.pop_back();
+            (open.empty() ? outer : open.back()).push_back(std::move(array));
         } else {
-            auto value = readValue(reader, tag);
-            if (!value)
-                return std::unexpected(value.error());
-            stack.back().push_back(std::move(*value));
+            if (const auto error = readValue(reader, tag, top.emplace_back()))
+                return std::unexpected(*error);
         }
     }
-    if (stack.size() > 1)
+    if (!open.empty())
         return std::unexpected(Error::of(Kind::unbalancedArray));
     if (!reader.atEnd())
         return std::unexpected(Error::of(Kind::trailingBytes));
-    return std::move(stack.front());
+    return outer;
 }
 
 Result<OSCMessage> decodeMessage(Reader reader, QString *address)
