@@ -312,6 +312,21 @@ void pad(QByteArray &into)
 
 void writeString(const QString &text, QByteArray &into)
 {
+    // Addresses, labels and words are mostly ASCII: those go straight in, without a copy.
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii) {
+        const qsizetype start = into.size();
+        into.resize(start + text.size());
+        char *out = into.data() + start;
+        for (QChar c : text)
+            *out++ = char(c.unicode());
+        const qsizetype zero = into.indexOf('\0', start);
+        if (zero >= 0)
+            into.truncate(zero);
+        into.append('\0');
+        pad(into);
+        return;
+    }
     QByteArray bytes = text.toUtf8();
     const qsizetype zero = bytes.indexOf('\0');
     if (zero >= 0)
@@ -430,7 +445,7 @@ void OSCCodec::write(const OSCPacket &packet, QByteArray &into)
 QByteArray OSCCodec::encode(const OSCMessage &message)
 {
     QByteArray bytes;
-    bytes.reserve(64);
+    bytes.reserve(128);
     write(message, bytes);
     return bytes;
 }
