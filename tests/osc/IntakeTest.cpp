@@ -191,3 +191,36 @@ TEST(OSCSenderRulesTest, TellsLoopbackSendersAndAllowedRanges)
 }
 
 } // namespace
+
+namespace {
+
+using namespace OSCTest;
+
+class NotificationTest : public ServerFixture { };
+
+TEST_F(NotificationTest, TellsSubscribersAndTheFeedbackTargetOfEachChangeOnce)
+{
+    Client subscriber(port);
+    Client feedback(port);
+    server.start(port, false, OSCServer::Target{QStringLiteral("127.0.0.1"), feedback.port()});
+    const auto state = subscriber.exchange(msg("/vantrel/subscribe"));
+    EXPECT_EQ(state.first(), msg("/vantrel/main_router/connected", {OSCArgument::int32(1)}));
+    EXPECT_EQ(state.last(), msg("/vantrel/far_router/connected", {OSCArgument::int32(0)}));
+
+    controller(router).take(3, 0, TakeOptions{false, QList<int>{0}});
+    settle();
+    const OSCMessage routed =
+        msg("/vantrel/main_router/routed",
+            {OSCArgument::int32(1), OSCArgument::int32(4), OSCArgument::int32(1),
+             OSCArgument::string("MON 1"), OSCArgument::string("SRV 1"), OSCArgument::string("here")});
+    EXPECT_EQ(subscriber.drain().count(routed), 1);
+    EXPECT_EQ(feedback.drain().count(routed), 1);
+
+    server.stop();
+    controller(router).take(5, 0, TakeOptions{false, QList<int>{0}});
+    settle();
+    EXPECT_TRUE(subscriber.drain().isEmpty());
+    EXPECT_TRUE(feedback.drain().isEmpty());
+}
+
+} // namespace
