@@ -21,6 +21,8 @@ packages=(
   xauth xdotool imagemagick libxml2-utils
   # the Canon panel's HTTP Digest peer in the panel driver tests
   lighttpd
+  # the independent OSC client and receiver the OSC server tests drive it with
+  liblo-tools
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include "drivers/DriverRegistry.h"
 #include "drivers/router/proxy/PanelProxyClaims.h"
 #include "drivers/switcher/supersource/SuperSourceLayoutStore.h"
+#include "osc/OSCServer.h"
 #include "registry/BonjourResolver.h"
 #include "reports/AppIdentity.h"
 #include "ui/design/Font.h"
@@ -38,5 +39,8 @@ int main(int argc, char **argv)
 
     VantrelApp vantrel;
     vantrel.newWindow()->show();
+    // Once the window shows, the OSC server acts on the registry it uses and starts as set.
+    OSCServer::shared().setStore(&vantrel.store());
+    OSCServer::shared().applyPreferences();
     return QApplication::exec();
 }

@@ -81,6 +81,7 @@ public:
     int failedRedials() const { return failedRedials_; }
     const std::optional<QDateTime> &nextRedial() const { return nextRedial_; }
     RouteLog &routeLog() { return *routeLog_; }
+    const ReportedRouting &reportedRouting() const { return reportedRouting_; }
     DeviceKind deviceKind() const;
     QString deviceShortName() const;
     static QString plural(qint64 count, const QString &word);

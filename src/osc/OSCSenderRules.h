@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QHash>
+#include <QHostAddress>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+// Who may send to the OSC server, and how often a far sender may ask for the whole state.
+namespace OSCSenderRules {
+
+// "localhost", 127.0.0.0/8, ::1 and IPv4-mapped loopback.
+bool isLoopback(const QHostAddress &address);
+bool isLoopback(const QString &host);
+// Dotted IPv4 for IPv4 and IPv4-mapped addresses, the usual IPv6 text otherwise; no zone.
+QString text(const QHostAddress &address);
+
+// The operator's list of senders allowed in network mode: addresses or address/prefix ranges.
+// Empty allows any sender.
+class AllowList {
+public:
+    AllowList() = default;
+    // Entries that are no address or range are left out.
+    static AllowList parse(const QStringList &entries);
+    bool allows(const QHostAddress &address) const;
+    bool isEmpty() const { return ranges_.isEmpty(); }
+    bool operator==(const AllowList &other) const { return ranges_ == other.ranges_; }
+
+private:
+    QList<QPair<QHostAddress, int>> ranges_;
+};
+
+// A request answered with many datagrams (a dump, the device list, a subscription's dump) is
+// taken from a sender off this computer at most once a second, so that one forged datagram
+// cannot make the server flood an address.
+class StateRequestLimit {
+public:
+    static constexpr qint64 intervalMs = 1000;
+    static constexpr qsizetype maxTracked = 256;
+    // True when the request may be answered now; records it.
+    bool admit(const QString &host, qint64 nowMs);
+    void clear() { last_.clear(); }
+
+private:
+    QHash<QString, qint64> last_;
+};
+
+} // namespace OSCSenderRules

@@ -1,0 +1,186 @@
+#pragma once
+
+#include "osc/OSCCommand.h"
+#include "osc/OSCDirectory.h"
+#include "osc/OSCSenderRules.h"
+#include "osc/OSCValues.h"
+#include "registry/RegistryServices.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUuid>
+
+#include <expected>
+#include <memory>
+#include <optional>
+
+class ClockTimer;
+class ConnectionStore;
+class OSCGroupFanOut;
+class QUdpSocket;
+class RouterController;
+struct RouterConnection;
+
+// The application's one OSC control server. Other control software sends it OSC 1.0 over UDP to
+// route, stage and take, fire presets, lock, drive decks and groups, and subscribes to every
+// route, lock, connection and transport change. It listens on this computer only unless the
+// operator allows the network, acts only on devices already connected, and makes every write
+// through the controllers' own operations, credited to the sender. Main thread only.
+class OSCServer : public QObject, public ReportPublisher {
+    Q_OBJECT
+
+public:
+    static constexpr int maxMessagesPerPacket = 64;
+    static constexpr qint64 maxHoldSeconds = 60;
+    static constexpr int maxHeldGroups = 32;
+    static constexpr int maxPeers = 32;
+    static constexpr int maxSubscribers = 8;
+    static constexpr int outboundPruneAt = 16;
+    static constexpr int defaultPort = 9010;
+
+    // A receiver of notifications; `id()` ("host:port") also keys senders and outbound channels.
+    struct Target {
+        QString host;
+        quint16 port = 0;
+        QString id() const { return host + u':' + QString::number(port); }
+        bool operator==(const Target &) const = default;
+    };
+
+    struct Phase {
+        enum class Kind { starting, listening, failed, off };
+        Kind kind = Kind::off;
+        quint16 port = 0;
+        QString text;
+        static Phase off() { return {}; }
+        bool operator==(const Phase &) const = default;
+    };
+
+    // The last message heard, accepted or refused.
+    struct Heard {
+        QDateTime at;
+        QString from;
+        QString address;
+        QString outcome;
+        bool refused = false;
+        bool operator==(const Heard &) const = default;
+    };
+
+    // A device as the settings pane lists it; no token when it is addressed by its id only.
+    struct AddressBookEntry {
+        QString name;
+        QUuid id;
+        std::optional<QString> token;
+        bool operator==(const AddressBookEntry &) const = default;
+    };
+
+    explicit OSCServer(QObject *parent = nullptr);
+    ~OSCServer() override;
+    // The server of the running application, made on first use; installs itself as the
+    // registry's report publisher.
+    static OSCServer &shared();
+
+    // The device registry, held weakly; given once at start-up, before applyPreferences().
+    void setStore(ConnectionStore *store);
+    void setGroupFanOut(OSCGroupFanOut *fanOut) { groupFanOut_ = fanOut; }
+
+    // Reads "oscEnabled", "oscPort", "oscFeedbackHost", "oscFeedbackPort",
+    // "oscAcceptFromNetwork" and "oscAllowedSenders", and starts, restarts or stops the listener.
+    void applyPreferences();
+    void start(int port, bool acceptFromNetwork, const std::optional<Target> &feedback,
+               const OSCSenderRules::AllowList &allowed = {});
+    void stop();
+
+    const Phase &phase() const { return phase_; }
+    const std::optional<Heard> &lastHeard() const { return lastHeard_; }
+    qint64 acceptedCount() const { return acceptedCount_; }
+    qint64 refusedCount() const { return refusedCount_; }
+    const QList<Target> &subscribers() const { return subscribers_; }
+    const std::optional<Target> &feedbackTarget() const { return feedbackTarget_; }
+    QList<AddressBookEntry> addressBook();
+
+    void publish(const RouterControllerReport &report, const QUuid &device) override;
+    // The device's whole known state as notification messages.
+    QList<OSCMessage> dump(const RouterConnection &device, const OSCDirectory &directory) const;
+
+    static QString appVersion();
+
+Q_SIGNALS:
+    // The phase, the last message heard, a counter or the subscriber list changed.
+    void changed();
+
+private:
+    struct Peer;
+    struct Outbound;
+    struct Done {
+        QList<OSCMessage> replies;
+        QString outcome;
+    };
+    using Outcome = std::expected<Done, OSCRefusal>;
+    struct Found {
+        const RouterConnection *device;
+        RouterController *controller;
+    };
+
+    // Listener and intake (OSCServer.cpp)
+    bool bind(const QHostAddress &address, quint16 port);
+    void readPending(QUdpSocket *socket);
+    void receive(QUdpSocket *socket, const QByteArray &bytes, const QHostAddress &from, quint16 port);
+    Peer &peerFor(QUdpSocket *socket, const QHostAddress &address, quint16 port);
+    void handle(const QByteArray &bytes, const QString &key);
+    void hold(qint64 dueMs, QList<OSCMessage> messages, const QString &key);
+    QList<OSCMessage> run(const QList<OSCMessage> &messages, const QString &key);
+    void sendToPeer(const QList<OSCMessage> &messages, const QString &key);
+    void note(const QString &from, const QString &address, const QString &outcome, bool refused);
+    void setPhase(const Phase &phase);
+    static QString describe(int socketError, const QString &errorText, int port);
+
+    // Subscriptions and channels (OSCServerSubscriptions.cpp)
+    Outcome subscribe(std::optional<int> port, const Peer &sender);
+    Outcome unsubscribe(std::optional<int> port, const Peer &sender);
+    void send(const QList<OSCMessage> &messages, const Target &target);
+    Outbound &outbound(const Target &target);
+    const OSCDirectory &deviceDirectory();
+    bool admitStateRequest(const Peer &sender);
+
+    // Execution (OSCServerExecute.cpp)
+    QList<OSCMessage> execute(const OSCMessage &message, const Peer &sender);
+    Outcome perform(const OSCCommand &command, const Peer &sender);
+    std::expected<Found, OSCRefusal> connected(const QString &token);
+    std::expected<Found, OSCRefusal> routable(const QString &token);
+    Outcome route(const OSCCommands::Route &command, const Peer &sender);
+    Outcome take(const OSCCommands::Take &command, const Peer &sender);
+    Outcome clear(const OSCCommands::Clear &command);
+    Outcome preset(const OSCCommands::Preset &command, const Peer &sender);
+    Outcome lock(const OSCCommands::Lock &command, const Peer &sender);
+    Outcome dumpCommand(const OSCCommands::Dump &command, const Peer &sender);
+    Outcome devices(const Peer &sender);
+
+    // Decks and groups (OSCServerDecks.cpp)
+    Outcome deck(const OSCCommands::Deck &command);
+    Outcome group(const OSCCommands::Group &command);
+
+    Phase phase_;
+    std::optional<Heard> lastHeard_;
+    qint64 acceptedCount_ = 0;
+    qint64 refusedCount_ = 0;
+    QList<Target> subscribers_;
+    QHash<QUuid, ClockTimer *> held_;
+    QPointer<ConnectionStore> store_;
+    QList<QUdpSocket *> listeners_;
+    bool acceptFromNetwork_ = false;
+    bool requestedNetwork_ = false;
+    OSCSenderRules::AllowList allowed_;
+    std::optional<int> listeningPort_;
+    std::optional<Target> feedbackTarget_;
+    QHash<QString, std::shared_ptr<Peer>> peers_;
+    QHash<QString, std::shared_ptr<Outbound>> outbound_;
+    OSCSenderRules::StateRequestLimit stateRequests_;
+    OSCGroupFanOut *groupFanOut_ = nullptr;
+    // Rebuilt when the device list changes (a rename included), not per message.
+    std::optional<OSCDirectory> directory_;
+};

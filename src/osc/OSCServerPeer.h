@@ -1,0 +1,26 @@
+#pragma once
+
+#include "osc/OSCServer.h"
+
+#include <QHostAddress>
+#include <QPointer>
+#include <QUdpSocket>
+
+// One remote host and port that sent to the listener: the socket it reached, which also carries
+// the replies and notifications back, so they leave from the listening port.
+struct OSCServer::Peer {
+    QPointer<QUdpSocket> socket;
+    QHostAddress address;
+    QString host;
+    quint16 port = 0;
+    qint64 lastHeardMs = 0;
+    QString key() const { return host + u':' + QString::number(port); }
+};
+
+// A channel opened towards a receiver that is not a current sender; it sends from a port the
+// system chooses. A host name is looked up once; datagrams before the answer are dropped.
+struct OSCServer::Outbound {
+    std::unique_ptr<QUdpSocket> socket;
+    QHostAddress address;
+    quint16 port = 0;
+};

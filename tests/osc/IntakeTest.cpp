@@ -1,0 +1,226 @@
+#include "OSCFixture.h"
+
+#include "core/Preferences.h"
+
+#include <QProcess>
+#include <QTest>
+#include <QtEndian>
+
+namespace {
+
+using namespace OSCTest;
+
+OSCTimeTag secondsFromNow(double seconds)
+{
+    const double ntp = double(Clock::now().toMSecsSinceEpoch()) / 1000.0 + 2208988800.0 + seconds;
+    const double whole = std::floor(ntp);
+    return OSCTimeTag{(quint64(whole) << 32) | quint64((ntp - whole) * 4294967296.0)};
+}
+
+OSCPacket bundleOf(OSCTimeTag tag, const QList<OSCMessage> &messages)
+{
+    OSCBundle bundle{tag, {}};
+    for (const OSCMessage &message : messages)
+        bundle.elements.push_back(OSCPacket{message});
+    return OSCPacket{bundle};
+}
+
+class IntakeTest : public ServerFixture { };
+
+TEST_F(IntakeTest, RunsSixtyFourMessagesAndRefusesSixtyFiveWhole)
+{
+    Client client(port);
+    const OSCMessage clear = msg("/vantrel/main_router/clear");
+    const qint64 accepted = server.acceptedCount();
+    EXPECT_TRUE(client.exchange(bundleOf(OSCTimeTag{}, QList<OSCMessage>(64, clear))).isEmpty());
+    EXPECT_EQ(server.acceptedCount() - accepted, 64 + 1);
+
+    const qint64 refused = server.refusedCount();
+    const auto replies = client.exchange(bundleOf(OSCTimeTag{}, QList<OSCMessage>(65, clear)));
+    EXPECT_EQ(replies, QList<OSCMessage>{error("", "One packet may carry at most 64 messages.")});
+    EXPECT_EQ(server.refusedCount() - refused, 1);
+    EXPECT_EQ(server.acceptedCount() - accepted, 64 + 2);
+}
+
+TEST_F(IntakeTest, HoldsABundleUntilItsTimeAndRefusesOneTooFarAhead)
+{
+    Client client(port);
+    const OSCMessage route =
+        msg("/vantrel/main_router/route", {OSCArgument::int32(2), OSCArgument::int32(9)});
+    EXPECT_TRUE(client.exchange(bundleOf(secondsFromNow(30), {route})).isEmpty());
+    EXPECT_NE(controller(router).state().source(1, 0), 8);
+
+    const QString tooFar =
+        QStringLiteral("The bundle's time tag is more than 60 s ahead of this device's clock, so it "
+                       "was not held. Send it immediately or nearer its time.");
+    EXPECT_EQ(client.exchange(bundleOf(secondsFromNow(61), {route})),
+              QList<OSCMessage>{error("/vantrel/main_router/route", tooFar)});
+    EXPECT_EQ(server.lastHeard()->outcome, u"pong");
+
+    clock.advance(29'000);
+    QCoreApplication::processEvents();
+    EXPECT_NE(controller(router).state().source(1, 0), 8);
+    clock.advance(1'100);
+    settle();
+    EXPECT_EQ(controller(router).state().source(1, 0), 8);
+}
+
+TEST_F(IntakeTest, DropsTheThirtyThirdHeldGroupAndEveryHeldGroupWhenTurnedOff)
+{
+    Client client(port);
+    OSCBundle outer{OSCTimeTag{}, {}};
+    for (int i = 0; i < 33; ++i)
+        outer.elements.push_back(
+            bundleOf(secondsFromNow(10 + i * 0.01), {msg("/vantrel/main_router/clear")}));
+    client.exchange(OSCPacket{outer});
+    const qint64 accepted = server.acceptedCount();
+    clock.advance(11'000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(server.acceptedCount() - accepted, 32);
+
+    client.exchange(bundleOf(secondsFromNow(5), {msg("/vantrel/main_router/clear")}));
+    const qint64 before = server.acceptedCount();
+    server.stop();
+    clock.advance(6'000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(server.acceptedCount(), before);
+}
+
+TEST_F(IntakeTest, NotesUndecodableBytesAndDiscardsOnlyAMessageOfUnknownType)
+{
+    Client client(port);
+    const qint64 refused = server.refusedCount();
+    client.sendBytes(QByteArray("xyz\0", 4));
+    EXPECT_TRUE(client.untilPong().isEmpty());
+    EXPECT_EQ(server.refusedCount() - refused, 1);
+
+    // The unknown message is dropped and noted; the clear beside it still runs.
+    QByteArray odd = OSCCodec::encode(msg("/vantrel/odd", {OSCArgument::int32(1)}));
+    odd[odd.indexOf(",i") + 1] = 'x';
+    QByteArray clear = OSCCodec::encode(msg("/vantrel/main_router/clear"));
+    QByteArray packet("#bundle\0\0\0\0\0\0\0\0\1", 16);
+    for (const QByteArray &element : {odd, clear}) {
+        QByteArray size(4, '\0');
+        qToBigEndian(quint32(element.size()), size.data());
+        packet += size + element;
+    }
+    const qint64 accepted = server.acceptedCount();
+    client.sendBytes(packet);
+    EXPECT_TRUE(client.untilPong().isEmpty());
+    EXPECT_EQ(server.refusedCount() - refused, 2);
+    EXPECT_EQ(server.acceptedCount() - accepted, 2);
+}
+
+TEST_F(IntakeTest, KeepsSubscribersOnAFeedbackChangeAndDropsThemOnAPortChange)
+{
+    Client client(port);
+    client.exchange(msg("/vantrel/subscribe"));
+    ASSERT_EQ(server.subscribers().size(), 1);
+    auto settings = Preferences::settings();
+    settings->setValue("oscEnabled", true);
+    settings->setValue("oscPort", int(port));
+    settings->setValue("oscFeedbackHost", " 127.0.0.1\t");
+    settings->setValue("oscFeedbackPort", 70000);
+    settings->sync();
+    server.applyPreferences();
+    EXPECT_EQ(server.subscribers().size(), 1);
+    EXPECT_EQ(server.feedbackTarget(), std::nullopt);
+    settings->setValue("oscFeedbackPort", 9999);
+    settings->sync();
+    server.applyPreferences();
+    EXPECT_EQ(server.feedbackTarget(), (OSCServer::Target{"127.0.0.1", 9999}));
+    EXPECT_EQ(server.subscribers().size(), 1);
+
+    settings->setValue("oscPort", int(freePort()));
+    settings->sync();
+    server.applyPreferences();
+    EXPECT_TRUE(server.subscribers().isEmpty());
+    EXPECT_EQ(server.phase().kind, OSCServer::Phase::Kind::listening);
+
+    settings->setValue("oscEnabled", false);
+    settings->sync();
+    server.applyPreferences();
+    EXPECT_EQ(server.phase(), OSCServer::Phase::off());
+}
+
+TEST_F(IntakeTest, ReportsABadPortAndAPortAnotherProcessHolds)
+{
+    server.start(0, false, std::nullopt);
+    EXPECT_EQ(server.phase().text, u"The port must be a number from 1 to 65535.");
+    server.start(65536, false, std::nullopt);
+    EXPECT_EQ(server.phase().text, u"The port must be a number from 1 to 65535.");
+
+    const quint16 taken = freePort();
+    QProcess other;
+    other.start(QStringLiteral("oscdump"), {QString::number(taken)});
+    ASSERT_TRUE(other.waitForStarted());
+    // The other process holds the port once a socket of ours can no longer have it.
+    ASSERT_TRUE(QTest::qWaitFor([taken] {
+        QUdpSocket probe;
+        return !probe.bind(QHostAddress::LocalHost, taken, QAbstractSocket::DontShareAddress);
+    }));
+    server.start(taken, false, std::nullopt);
+    other.kill();
+    other.waitForFinished();
+    EXPECT_EQ(server.phase().kind, OSCServer::Phase::Kind::failed);
+    EXPECT_EQ(server.phase().text,
+              QStringLiteral("Port %1 is already in use by another app. Choose another port.").arg(taken));
+}
+
+TEST(OSCSenderRulesTest, TellsLoopbackSendersAndAllowedRanges)
+{
+    using namespace OSCSenderRules;
+    for (const char *host : {"localhost", "127.0.0.2", "::1", "::ffff:127.0.0.1"})
+        EXPECT_TRUE(isLoopback(QString::fromLatin1(host))) << host;
+    for (const char *host : {"10.0.0.1", "::ffff:10.0.0.1", "fe80::1", "local"})
+        EXPECT_FALSE(isLoopback(QString::fromLatin1(host))) << host;
+    EXPECT_EQ(text(QHostAddress("::ffff:127.0.0.1")), "127.0.0.1");
+    EXPECT_EQ(text(QHostAddress("fe80::1%lo")), "fe80::1");
+
+    const AllowList list = AllowList::parse({"10.1.0.0/16", " 192.168.1.7 ", "nonsense"});
+    EXPECT_TRUE(list.allows(QHostAddress("10.1.200.3")));
+    EXPECT_TRUE(list.allows(QHostAddress("::ffff:192.168.1.7")));
+    EXPECT_FALSE(list.allows(QHostAddress("10.2.0.1")));
+    EXPECT_TRUE(AllowList().allows(QHostAddress("10.2.0.1")));
+
+    StateRequestLimit limit;
+    EXPECT_TRUE(limit.admit("10.0.0.1", 0));
+    EXPECT_FALSE(limit.admit("10.0.0.1", 999));
+    EXPECT_TRUE(limit.admit("10.0.0.2", 999));
+    EXPECT_TRUE(limit.admit("10.0.0.1", 1000));
+}
+
+} // namespace
+
+namespace {
+
+using namespace OSCTest;
+
+class NotificationTest : public ServerFixture { };
+
+TEST_F(NotificationTest, TellsSubscribersAndTheFeedbackTargetOfEachChangeOnce)
+{
+    Client subscriber(port);
+    Client feedback(port);
+    server.start(port, false, OSCServer::Target{QStringLiteral("127.0.0.1"), feedback.port()});
+    const auto state = subscriber.exchange(msg("/vantrel/subscribe"));
+    EXPECT_EQ(state.first(), msg("/vantrel/main_router/connected", {OSCArgument::int32(1)}));
+    EXPECT_EQ(state.last(), msg("/vantrel/far_router/connected", {OSCArgument::int32(0)}));
+
+    controller(router).take(3, 0, TakeOptions{false, QList<int>{0}});
+    settle();
+    const OSCMessage routed =
+        msg("/vantrel/main_router/routed",
+            {OSCArgument::int32(1), OSCArgument::int32(4), OSCArgument::int32(1),
+             OSCArgument::string("MON 1"), OSCArgument::string("SRV 1"), OSCArgument::string("here")});
+    EXPECT_EQ(subscriber.drain().count(routed), 1);
+    EXPECT_EQ(feedback.drain().count(routed), 1);
+
+    server.stop();
+    controller(router).take(5, 0, TakeOptions{false, QList<int>{0}});
+    settle();
+    EXPECT_TRUE(subscriber.drain().isEmpty());
+    EXPECT_TRUE(feedback.drain().isEmpty());
+}
+
+} // namespace
