@@ -20,6 +20,7 @@ public:
     int answersPerEnquiry = 1;
     int enquiries = 0;
     QUdpSocket *answerFrom = nullptr;
+    quint16 broadcastTo = 0; // set: answers go to 255.255.255.255 at this port, as cameras send them
 
     SonyDeviceFixture(const QString &address, quint16 port = SonyControllerDiscovery::port,
                       const QByteArray &answer = fields({"MODEL:RM-IP500", "SOFTVERSION:2.10", "NAME:DESK",
@@ -59,8 +60,12 @@ private:
             if (silent || ignoreNext-- > 0)
                 continue;
             QUdpSocket &from = answerFrom ? *answerFrom : socket_;
-            for (int i = 0; i < answersPerEnquiry; ++i)
-                from.writeDatagram(reply, datagram.senderAddress(), quint16(datagram.senderPort()));
+            for (int i = 0; i < answersPerEnquiry; ++i) {
+                if (broadcastTo)
+                    from.writeDatagram(reply, QHostAddress::Broadcast, broadcastTo);
+                else
+                    from.writeDatagram(reply, datagram.senderAddress(), quint16(datagram.senderPort()));
+            }
         }
     }
 

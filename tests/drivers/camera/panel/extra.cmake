@@ -1,0 +1,4 @@
+# The discovery tests that need broadcasts and addresses of their own: the wrapper runs them in a
+# private network namespace (root only; skipped elsewhere).
+add_test(NAME ${name}_netns COMMAND bash ${folder}/with-netns.sh $<TARGET_FILE:${name}>)
+set_tests_properties(${name}_netns PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)
