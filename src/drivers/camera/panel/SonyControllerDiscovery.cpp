@@ -61,13 +61,17 @@ public:
 
     int fd() const { return fd_; }
     // Broadcast allowed, bound to any address at `port` (0: any port). No address reuse: a port
-    // another program holds stays its own.
+    // another program holds stays its own. A fixed port is shared only with sockets that offer
+    // it for sharing in the same way, such as the VISCA relay's discovery responder, which every
+    // broadcast then reaches as well.
     bool bindAny(quint16 port)
     {
         if (fd_ < 0)
             return false;
         const int on = 1;
         ::setsockopt(fd_, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+        if (port != 0)
+            ::setsockopt(fd_, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
         sockaddr_in local{};
         local.sin_family = AF_INET;
         local.sin_port = htons(port);

@@ -70,7 +70,15 @@ struct SonyRelayTest : ::testing::Test {
     quint16 one = freePort("127.0.0.50");
     quint16 two = freePort("127.0.0.51");
 
-    void SetUp() override { Clock::install(&clock); }
+    void SetUp() override
+    {
+        Clock::install(&clock);
+        // The stand-ins' discovery answers have tests of their own; here they stay off the
+        // cameras' fixed port, which other fixtures of this folder bind.
+        relay.discoveryPort = freePort("0.0.0.0");
+        relay.cameraDiscoveryPort = relay.discoveryPort;
+        relay.cameraEnquirySeconds = 0.05;
+    }
     void TearDown() override
     {
         relay.stop();

@@ -11,6 +11,7 @@
 #include <QNetworkDatagram>
 #include <QSignalSpy>
 #include <QUdpSocket>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <gtest/gtest.h>
 
@@ -337,6 +338,13 @@ TEST_F(SonyStandInNamespace, BroadcastEnquiriesAreAnsweredByEveryStandInFromItsO
     awaitDiscovery({1, 2});
     EXPECT_TRUE(discovery().value(1).isAnswering);
     EXPECT_EQ(discovery().value(2), (SonyProxyRouteStatus::Discovery{true, "VT CAM2 · Y", {}}));
+
+    // While the relay answers on the discovery port, asking a camera still hears its broadcast.
+    QFuture<std::optional<QByteArray>> asking = QtConcurrent::run(
+        [this] { return SonyControllerDiscovery::rawReply("127.0.0.62", 1.0, cameraPort); });
+    while (!asking.isFinished())
+        QTest::qWait(5);
+    EXPECT_EQ(asking.result(), camera2.reply);
 
     // Answers also go to the discovery port itself, where panels and cameras listen.
     QUdpSocket onDiscoveryPort;
