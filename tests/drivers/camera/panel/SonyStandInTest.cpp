@@ -9,6 +9,7 @@
 #include "support/FakeClock.h"
 
 #include <QNetworkDatagram>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QUdpSocket>
 #include <QtConcurrent/QtConcurrentRun>
@@ -57,6 +58,42 @@ TEST(SonyStandInAnswer, TheCamerasAnswerIsRewrittenToNameTheStandIn)
             << one.answer.toHex().constData();
     EXPECT_EQ(SonyVISCAProxy::relayedIdentity(cameraAnswer, "10.0.0", "VT CAM3"), std::nullopt)
         << "no hardware address without four octets";
+}
+
+TEST(SonyStandInAnswer, WhatAStandInPassesOnAlwaysNamesTheStandIn)
+{
+    // Answers of fields glued at random from pieces: whatever the camera sends, what the stand-in
+    // would pass on reads, as the panel reads it, as the stand-in's address, hardware address and
+    // name, never the camera's.
+    const QList<QByteArray> pieces{
+        "IPADR",    "ipadr ", "MAC", "NAME", "Name\t",       ":",    " ",    "\t",
+        "10.9.9.9", "MODEL",  "X",   "\xC3", "\xE2\x80\xA8", "\x00", "\xFF", "\x02"};
+    QRandomGenerator random(112);
+    int passedOn = 0;
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray answer("\x02");
+        for (int field = random.bounded(6); field >= 0; --field) {
+            for (int i = random.bounded(5); i >= 0; --i)
+                answer += pieces.at(random.bounded(pieces.size()));
+            answer += '\xFF';
+        }
+        if (random.bounded(2))
+            answer += "IPADR:10.9.9.9\xFF";
+        answer += '\x03';
+        const std::optional<QByteArray> passed =
+            SonyVISCAProxy::relayedIdentity(answer, "10.1.2.3", "VT CAM1");
+        if (!passed)
+            continue;
+        ++passedOn;
+        const std::optional<SonyControllerDiscovery::Identity> read =
+            SonyControllerDiscovery::parseIdentity(*passed);
+        ASSERT_TRUE(read) << answer.toHex().constData();
+        EXPECT_EQ(read->address, "10.1.2.3") << answer.toHex().constData();
+        EXPECT_EQ(read->name, "VT CAM1") << answer.toHex().constData();
+        if (read->mac)
+            EXPECT_EQ(read->mac, "02-00-0a-01-02-03") << answer.toHex().constData();
+    }
+    EXPECT_GT(passedOn, 300);
 }
 
 TEST(SonyStandInAnswer, HardwareAddressAndName)
