@@ -7,9 +7,13 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -104,5 +108,43 @@ void BM_PanasonicPollCycleMainThreadCpu(benchmark::State &state)
 }
 // Timed on the main thread's CPU clock, per poll cycle.
 BENCHMARK(BM_PanasonicPollCycleMainThreadCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same cycle without the driver: one plain GET through the network access manager, then
+// 50 ms of waiting. What Qt's HTTP client and the event loop cost the main thread on this
+// machine before any driver code runs.
+void BM_PlainHttpGetCycleMainThreadCpu(benchmark::State &state)
+{
+    PanelThread panel;
+    panel.start();
+    while (panel.port == 0)
+        QThread::msleep(1);
+    QNetworkAccessManager network;
+    QNetworkRequest request(
+        QUrl("http://127.0.0.1:" + QString::number(panel.port) + "/cgi-bin/aw_cam?cmd=XQC:03&res=1"));
+    request.setTransferTimeout(800);
+    const auto cycle = [&] {
+        QNetworkReply *reply = network.get(request);
+        while (!reply->isFinished())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        reply->readAll();
+        reply->deleteLater();
+        bool slept = false;
+        QTimer::singleShot(50, [&] { slept = true; });
+        while (!slept)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    };
+    for (auto _ : state) {
+        cycle();
+        const double start = threadCpuMs();
+        constexpr int cycles = 40;
+        for (int i = 0; i < cycles; ++i)
+            cycle();
+        state.SetIterationTime((threadCpuMs() - start) / cycles / 1e3);
+    }
+    panel.quit();
+    panel.wait();
+    state.counters["target_ms"] = 0.5;
+}
+BENCHMARK(BM_PlainHttpGetCycleMainThreadCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -1,7 +1,8 @@
 // The VISCA relay over 8 routes at 1,000 datagrams a second on loopback: the median latency it
 // adds between panel and camera against 100 µs, and the relay thread's CPU per datagram against
 // 10 µs; once with the main thread free and once with it blocked 50 ms at a time, which must
-// not change either figure.
+// not change either figure. Beside them, the CPU per datagram of a bare poll, receive and send
+// loop over the same traffic: what the machine's sockets cost before any relay code runs.
 #include "core/NetworkInterface.h"
 #include "drivers/camera/panel/SonyVISCAProxy.h"
 
@@ -69,9 +70,10 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// One paced round: datagram i goes from the panel to `targets[i % 8]` and is timed until camera
-// i % 8 has it. Gives the median one-way time in µs.
-double paced(int panel, const std::vector<sockaddr_in> &targets, const std::vector<int> &cameras)
+// One paced round: datagram i goes from the panel to `targets[(i / switchEvery) % 8]` and is timed until
+// camera i % 8 has it. Gives the median one-way time in µs.
+double paced(int panel, const std::vector<sockaddr_in> &targets, const std::vector<int> &cameras,
+             int switchEvery)
 {
     std::vector<double> times;
     const QByteArray command = QByteArray::fromHex("0100000900000001"
@@ -79,7 +81,7 @@ double paced(int panel, const std::vector<sockaddr_in> &targets, const std::vect
     char buffer[2048];
     for (int i = 0; i < datagrams; ++i) {
         const double due = nowUs() + 1000;
-        const int slot = i % routes;
+        const int slot = (i / switchEvery) % routes;
         const double sent = nowUs();
         ::sendto(panel, command.constData(), size_t(command.size()), 0,
                  reinterpret_cast<const sockaddr *>(&targets[slot]), sizeof(sockaddr_in));
@@ -93,9 +95,54 @@ double paced(int panel, const std::vector<sockaddr_in> &targets, const std::vect
     return times.empty() ? 1e9 : median(times);
 }
 
+// The same traffic through the least a relay can do: one thread polling eight sockets, each
+// datagram received and sent on once. Its CPU per datagram is the floor that the system's
+// sockets and wake-ups set on this machine, whatever the relay's own code costs.
+double floorCpuUsPerDatagram(int panel, const std::vector<int> &cameras, int switchEvery)
+{
+    std::vector<int> listeners;
+    std::vector<sockaddr_in> targets;
+    std::vector<sockaddr_in> onward;
+    for (int i = 0; i < routes; ++i) {
+        const QByteArray standIn = "127.0.0." + QByteArray::number(50 + i);
+        listeners.push_back(boundSocket(standIn.constData()));
+        targets.push_back(endpoint(standIn.constData(), portOf(listeners.back())));
+        onward.push_back(endpoint("127.0.0.61", portOf(cameras[size_t(i)])));
+    }
+    std::atomic<bool> done = false;
+    double cpu = 0;
+    std::thread relay([&] {
+        const double start = threadCpuUs();
+        std::vector<pollfd> polled;
+        for (int fd : listeners)
+            polled.push_back({fd, POLLIN, 0});
+        char buffer[2048];
+        while (!done) {
+            if (::poll(polled.data(), nfds_t(polled.size()), 20) <= 0)
+                continue;
+            for (size_t i = 0; i < polled.size(); ++i) {
+                if (!(polled[i].revents & POLLIN))
+                    continue;
+                const ssize_t got = ::recv(listeners[i], buffer, sizeof buffer, MSG_DONTWAIT);
+                if (got > 0)
+                    ::sendto(listeners[i], buffer, size_t(got), 0,
+                             reinterpret_cast<const sockaddr *>(&onward[i]), sizeof(sockaddr_in));
+            }
+        }
+        cpu = threadCpuUs() - start;
+    });
+    paced(panel, targets, cameras, switchEvery);
+    done = true;
+    relay.join();
+    for (int fd : listeners)
+        ::close(fd);
+    return cpu / datagrams;
+}
+
 void BM_RelayEightRoutes(benchmark::State &state)
 {
     const bool mainBlocked = state.range(0) != 0;
+    const int switchEvery = int(state.range(1));
     const int panel = boundSocket("127.0.0.20");
     std::vector<int> cameras;
     std::vector<sockaddr_in> direct;
@@ -137,12 +184,12 @@ void BM_RelayEightRoutes(benchmark::State &state)
         return cpu;
     };
     for (auto _ : state) {
-        const double baseline = paced(panel, direct, cameras);
+        const double baseline = paced(panel, direct, cameras, switchEvery);
         const double cpuBefore = relayCpuUs();
         std::atomic<bool> done = false;
         double relayed = 0;
         std::thread traffic([&] {
-            relayed = paced(panel, standIns, cameras);
+            relayed = paced(panel, standIns, cameras, switchEvery);
             done = true;
         });
         while (!done) {
@@ -155,6 +202,7 @@ void BM_RelayEightRoutes(benchmark::State &state)
         const double cpu = relayCpuUs() - cpuBefore;
         state.SetIterationTime((relayed - baseline) / 1e6);
         state.counters["relay_cpu_us_per_datagram"] = cpu / datagrams;
+        state.counters["floor_cpu_us_per_datagram"] = floorCpuUsPerDatagram(panel, cameras, switchEvery);
         state.counters["target_added_us"] = 100;
         state.counters["target_cpu_us"] = 10;
     }
@@ -166,11 +214,12 @@ void BM_RelayEightRoutes(benchmark::State &state)
     for (int fd : cameras)
         ::close(fd);
 }
-// The time is the median added latency per datagram.
+// The time is the median added latency per datagram. With switchEvery 1 every datagram goes to
+// another stand-in, so every one moves the selection and wakes the main thread with it; with 50
+// the panel stays on one camera for 50 datagrams, as it does while an operator drives it.
 BENCHMARK(BM_RelayEightRoutes)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("mainBlocked")
+    ->ArgsProduct({{0, 1}, {1, 50}})
+    ->ArgNames({"mainBlocked", "switchEvery"})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(3);

@@ -9,6 +9,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -61,13 +62,17 @@ public:
 
     int fd() const { return fd_; }
     // Broadcast allowed, bound to any address at `port` (0: any port). No address reuse: a port
-    // another program holds stays its own.
+    // another program holds stays its own. A fixed port is shared only with sockets that offer
+    // it for sharing in the same way, such as the VISCA relay's discovery responder, which every
+    // broadcast then reaches as well.
     bool bindAny(quint16 port)
     {
         if (fd_ < 0)
             return false;
         const int on = 1;
         ::setsockopt(fd_, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+        if (port != 0)
+            ::setsockopt(fd_, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
         sockaddr_in local{};
         local.sin_family = AF_INET;
         local.sin_port = htons(port);
@@ -92,6 +97,16 @@ struct Datagram {
     QByteArray bytes;
     quint32 from = 0;
 };
+
+// The identity in an answer. An enquiry reads as fields too, but is never an answer: listening
+// on the discovery port hears every controller's enquiry, this program's own broadcast ones
+// included.
+std::optional<Identity> answerIn(const QByteArray &datagram)
+{
+    if (datagram == networkEnquiry())
+        return std::nullopt;
+    return parseIdentity(datagram);
+}
 
 // The next datagram on any of the sockets within `waitMs`; none on silence or failure.
 std::optional<Datagram> receive(const std::vector<int> &sockets, int waitMs)
@@ -157,7 +172,7 @@ void sweep(const NetworkInterface &on, int limit, qint64 settleMs, const CancelT
     QSet<QString> seen;
     const auto drain = [&] {
         while (const std::optional<Datagram> datagram = receive(sockets, drainWaitMs)) {
-            const std::optional<Identity> identity = parseIdentity(datagram->bytes);
+            const std::optional<Identity> identity = answerIn(datagram->bytes);
             if (!identity)
                 continue;
             const QString key = identity->address.value_or(NetworkInterface::dotted(datagram->from));
@@ -186,15 +201,11 @@ void sweep(const NetworkInterface &on, int limit, qint64 settleMs, const CancelT
 
 // The awaiting is kept apart from the work's set-up: this compiler destroys a coroutine's
 // parameters twice when a lambda inside it copies them.
-QCoro::Task<Identified> identified(QFuture<std::optional<QByteArray>> asking)
+QCoro::Task<Identified> identified(QFuture<Identified> asking)
 {
-    Identified result;
-    if (asking.isValid()) {
-        const std::optional<QByteArray> reply = co_await asking;
-        if (reply)
-            result.identity = parseIdentity(*reply);
-    }
-    co_return result;
+    if (!asking.isValid())
+        co_return Identified();
+    co_return co_await asking;
 }
 
 QCoro::Task<> finished(QFuture<void> sweeping)
@@ -266,7 +277,8 @@ std::optional<quint32> resolve(const QString &host)
     return address;
 }
 
-std::optional<QByteArray> rawReply(const QString &host, double seconds, quint16 toPort)
+std::optional<QByteArray> rawReply(const QString &host, double seconds, quint16 toPort,
+                                   bool *discoveryPortBusy)
 {
     const QString trimmed = trimmedBlanks(host);
     if (trimmed.isEmpty())
@@ -280,7 +292,10 @@ std::optional<QByteArray> rawReply(const QString &host, double seconds, quint16 
     // A camera may answer by broadcast to the discovery port; listen there while no other
     // program holds it.
     Socket answers;
-    const std::vector<int> sockets = listening(asking, answers, answers.bindAny(port));
+    const bool listens = answers.bindAny(port);
+    if (discoveryPortBusy)
+        *discoveryPortBusy = !listens && errno == EADDRINUSE;
+    const std::vector<int> sockets = listening(asking, answers, listens);
     if (!asking.sendTo(*address, toPort, networkEnquiry()))
         return std::nullopt;
     const QDeadlineTimer deadline(qint64(seconds * 1000.0));
@@ -288,7 +303,7 @@ std::optional<QByteArray> rawReply(const QString &host, double seconds, quint16 
         const std::optional<Datagram> datagram = receive(sockets, int(deadline.remainingTime()));
         if (!datagram)
             return std::nullopt;
-        if (datagram->from == *address && parseIdentity(datagram->bytes))
+        if (datagram->from == *address && answerIn(datagram->bytes))
             return datagram->bytes;
     }
     return std::nullopt;
@@ -298,10 +313,15 @@ QCoro::Task<Identified> identify(const QString &host, qint64 timeoutMs)
 {
     const QString trimmed = trimmedBlanks(host);
     if (trimmed.isEmpty())
-        return identified(QFuture<std::optional<QByteArray>>());
+        return identified(QFuture<Identified>());
     const double seconds = double(timeoutMs) / 1000.0;
-    return identified(
-        QtConcurrent::run(&pool(), [trimmed, seconds] { return rawReply(trimmed, seconds, port); }));
+    return identified(QtConcurrent::run(&pool(), [trimmed, seconds] {
+        Identified result;
+        if (const std::optional<QByteArray> reply =
+                rawReply(trimmed, seconds, port, &result.discoveryPortBusy))
+            result.identity = parseIdentity(*reply);
+        return result;
+    }));
 }
 
 std::optional<qint64> cameraNumber(const QString &name)

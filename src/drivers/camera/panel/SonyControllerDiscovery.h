@@ -46,6 +46,9 @@ struct Found {
 // Wrapped: a task of an optional value does not compile here.
 struct Identified {
     std::optional<Identity> identity;
+    // Another program held the discovery port, where devices broadcast their answers, so only
+    // an answer sent straight back could be heard.
+    bool discoveryPortBusy = false;
 };
 
 // 02 "ENQ:network" FF 03.
@@ -55,8 +58,10 @@ std::optional<Identity> parseIdentity(const QByteArray &datagram);
 // Dotted IPv4 text, or a name looked up for IPv4; first octet most significant.
 std::optional<quint32> resolve(const QString &host);
 // Asks one host at `port` and waits up to `seconds` after sending for a parsable answer from
-// that address, also on port 52380 while no other program holds it. Blocking.
-std::optional<QByteArray> rawReply(const QString &host, double seconds, quint16 port);
+// that address, also on port 52380 while no other program holds it (`discoveryPortBusy` says
+// when one did). Blocking.
+std::optional<QByteArray> rawReply(const QString &host, double seconds, quint16 port,
+                                   bool *discoveryPortBusy = nullptr);
 // The same off the main thread, read as an identity.
 QCoro::Task<Identified> identify(const QString &host, qint64 timeoutMs);
 // "CAM" and a number of at least 1 ("cam 12" is 12); none otherwise.

@@ -141,11 +141,17 @@ QCoro::Task<> SonyControllerDriver::connect()
     if (!self || closed_)
         co_return;
     if (!answer.identity) {
-        Q_EMIT event(DriverEvent::Error{
+        QString text =
             QStringLiteral("No answer from ") + host +
             QStringLiteral(
                 ". Check the address, and that the panel's LAN port is on this network. An RM-IP500 has "
-                "no web page to test in a browser — this enquiry is the only thing it answers.")});
+                "no web page to test in a browser — this enquiry is the only thing it answers.");
+        // The panel broadcasts its answer to the discovery port; held elsewhere, it cannot be heard.
+        if (answer.discoveryPortBusy)
+            text += QStringLiteral(" Another program on this computer holds UDP port 52380, where the panel "
+                                   "sends its answer, so no answer could be heard: close that program and "
+                                   "connect again.");
+        Q_EMIT event(DriverEvent::Error{text});
         co_return;
     }
     const std::optional<QString> &model = answer.identity->model;

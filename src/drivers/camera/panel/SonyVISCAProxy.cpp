@@ -1,4 +1,5 @@
 #include "drivers/camera/panel/SonyVISCAProxy.h"
+#include "drivers/camera/panel/SonyVISCAProxyChannel.h"
 
 #include "core/Clock.h"
 #include "core/ClockTimer.h"
@@ -14,11 +15,7 @@
 
 namespace {
 
-struct Endpoint {
-    quint32 address = 0;
-    quint16 port = 0;
-    bool operator==(const Endpoint &) const = default;
-};
+using Endpoint = SonyRelayEndpoint;
 
 std::optional<quint32> dottedAddress(const QString &text)
 {
@@ -49,28 +46,6 @@ bool isPort(int port)
 
 } // namespace
 
-struct SonyVISCAProxy::Channel {
-    SonyProxyRoute route;
-    int listener = -1;
-    std::unique_ptr<QSocketNotifier> notifier;
-    std::optional<Endpoint> camera;
-    std::optional<Endpoint> panel;
-    bool upstreamSpoken = false;
-    int dropped = 0;
-    std::optional<qint64> burstStartedAt;
-    std::optional<qint64> lastPanelAt;
-    std::optional<qint64> lastStatusReportAt;
-    std::optional<QDateTime> lastTrafficAt;
-    SonyProxyRouteStatus::Discovery discovery;
-
-    ~Channel()
-    {
-        notifier.reset();
-        if (listener >= 0)
-            ::close(listener);
-    }
-};
-
 SonyVISCAProxy::SonyVISCAProxy(QObject *parent)
     : QObject(parent)
 {
@@ -78,7 +53,10 @@ SonyVISCAProxy::SonyVISCAProxy(QObject *parent)
     qRegisterMetaType<SonyProxyRoute>("SonyProxyRoute");
 }
 
-SonyVISCAProxy::~SonyVISCAProxy() = default;
+SonyVISCAProxy::~SonyVISCAProxy()
+{
+    stop();
+}
 
 void SonyVISCAProxy::start(const QList<SonyProxyRoute> &routes, std::optional<quint32> panelAddress,
                            const QString &panelHost)
@@ -111,13 +89,25 @@ void SonyVISCAProxy::start(const QList<SonyProxyRoute> &routes, std::optional<qu
     idle_ = new ClockTimer(idleCheckIntervalMs, ClockTimer::Kind::repeating, this);
     QObject::connect(idle_, &ClockTimer::timeout, this, &SonyVISCAProxy::expireSelectionIfIdle);
     idle_->start();
+    // Each camera was asked as its stand-in opened; from here on once a minute.
+    refresh_ = new ClockTimer(identityRefreshMs, ClockTimer::Kind::repeating, this);
+    QObject::connect(refresh_, &ClockTimer::timeout, this, &SonyVISCAProxy::refreshIdentities);
+    refresh_->start();
 }
 
 void SonyVISCAProxy::stop()
 {
     delete idle_;
     idle_ = nullptr;
+    delete refresh_;
+    refresh_ = nullptr;
     channels_.clear();
+    responderNotifier_.reset();
+    if (responder_ >= 0)
+        ::close(responder_);
+    responder_ = -1;
+    responderFailure_.clear();
+    broadcastAddresses_.clear();
 }
 
 std::unique_ptr<SonyVISCAProxy::Channel> SonyVISCAProxy::open(const SonyProxyRoute &route)
@@ -129,6 +119,7 @@ std::unique_ptr<SonyVISCAProxy::Channel> SonyVISCAProxy::open(const SonyProxyRou
         return nullptr;
     }
     auto channel = std::make_unique<Channel>();
+    channel->serial = ++nextSerial_;
     channel->route = route;
     channel->listener = fd;
     // No address reuse: on Linux it would let a second socket share the stand-in and split its
@@ -142,6 +133,7 @@ std::unique_ptr<SonyVISCAProxy::Channel> SonyVISCAProxy::open(const SonyProxyRou
         refuse(route, u'"' + route.listenHost + QStringLiteral("\" is not an IPv4 address."));
         return nullptr;
     }
+    channel->standIn = *standIn;
     const sockaddr_in local = socketAddress({*standIn, quint16(route.listenPort)});
     if (::bind(fd, reinterpret_cast<const sockaddr *>(&local), sizeof local) != 0) {
         const int error = errno;
@@ -180,6 +172,7 @@ std::unique_ptr<SonyVISCAProxy::Channel> SonyVISCAProxy::open(const SonyProxyRou
     channel->notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
     QObject::connect(channel->notifier.get(), &QSocketNotifier::activated, this,
                      [this, raw] { relay(*raw); });
+    prepareDiscovery(*channel);
     report(*channel);
     return channel;
 }

@@ -3,8 +3,10 @@
 #include "core/SonyProxyRoute.h"
 #include "drivers/camera/panel/SonyProxyRouteStatus.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -12,11 +14,20 @@
 #include <vector>
 
 class ClockTimer;
+class QSocketNotifier;
+struct NetworkInterface;
 
 // Stands in for a Sony panel's cameras: one UDP socket per route on a stand-in address of this
 // computer, through which the panel's VISCA over IP datagrams pass unchanged to the real camera
 // and the camera's answers back to the panel. Panel traffic to a stand-in selects its camera;
 // 35 s of silence clears the selection. Only the panel's own address counts as the panel.
+//
+// The panel only lets a slot point at a camera it has found with its discovery enquiry, so each
+// stand-in also answers that enquiry as its camera would: the camera is asked for its answer
+// once a minute, and that answer is kept with its address, hardware address and name replaced
+// by the stand-in's. Broadcast enquiries reach one shared responder on the discovery port, which
+// learns each enquiry's destination from its packet information; enquiries to a stand-in reach
+// that stand-in's own socket, from which every answer of the stand-in leaves.
 //
 // The relay lives on the thread it was made in (one thread serves every relay of the program;
 // tests use their own) and reports through queued-safe signals.
@@ -28,6 +39,14 @@ public:
     static constexpr qint64 burstGapMs = 5000;
     static constexpr qint64 statusEveryMs = 2000;
     static constexpr qsizetype datagramLimit = 2048;
+    static constexpr qsizetype enquiryLimit = 512;
+    static constexpr qint64 identityRefreshMs = 60000;
+
+    // Where stand-ins answer the enquiry and where the cameras are asked; tests move them off
+    // the fixed port.
+    quint16 discoveryPort = 52380;
+    quint16 cameraDiscoveryPort = 52380;
+    double cameraEnquirySeconds = 1.5;
 
     explicit SonyVISCAProxy(QObject *parent = nullptr);
     ~SonyVISCAProxy() override;
@@ -38,6 +57,21 @@ public:
                const QString &panelHost);
     // Closes every socket and timer; no callback follows.
     void stop();
+
+    // The camera's discovery answer as the stand-in gives it: IPADR, MAC and NAME replaced (a
+    // missing NAME added), every other field as the camera gave it. None when the answer is not
+    // framed by 02 and 03, has no IPADR field, or the stand-in address makes no hardware address.
+    static std::optional<QByteArray> relayedIdentity(const QByteArray &answer, const QString &standIn,
+                                                     const QString &name);
+    // The locally administered hardware address a stand-in announces: 02-00 and its four octets.
+    static std::optional<QString> standInMAC(const QString &address);
+    // The name a stand-in announces: at most 8 letters, digits and spaces, as the cameras' own.
+    static QString standInName(int camera);
+    // 255.255.255.255 and the directed broadcast address of each interface.
+    static QSet<quint32> broadcastAddresses(const QList<NetworkInterface> &interfaces);
+    // The destination address in a received datagram's control messages (IP_PKTINFO); nothing
+    // past `length` is read.
+    static std::optional<quint32> destinationAddress(const void *control, size_t length);
 
 Q_SIGNALS:
     void selected(int camera);
@@ -55,8 +89,26 @@ private:
     void fromPanel(Channel &channel, const QByteArray &bytes, quint32 address, quint16 port);
     void expireSelectionIfIdle();
 
+    void prepareDiscovery(Channel &channel);
+    std::optional<QString> openDiscoverySocket(Channel &channel);
+    bool openResponderIfNeeded();
+    void readStandInEnquiry(Channel &channel);
+    void readResponder();
+    void respond(const QByteArray &request, quint32 destination, quint16 port);
+    void answer(const Channel &channel, quint16 port) const;
+    void refreshIdentities();
+    void refreshIdentity(Channel &channel);
+    void absorb(const std::optional<QByteArray> &reply, Channel &channel);
+    Channel *channelNumbered(quint64 serial) const;
+
     std::vector<std::unique_ptr<Channel>> channels_;
+    quint64 nextSerial_ = 0;
     ClockTimer *idle_ = nullptr;
+    ClockTimer *refresh_ = nullptr;
+    int responder_ = -1;
+    std::unique_ptr<QSocketNotifier> responderNotifier_;
+    QString responderFailure_;
+    QSet<quint32> broadcastAddresses_;
     std::optional<quint32> panelAddress_;
     std::optional<int> lastCamera_;
 };

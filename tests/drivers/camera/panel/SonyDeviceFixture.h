@@ -8,6 +8,10 @@
 #include <QTest>
 #include <QUdpSocket>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 // A Sony panel or camera on a loopback address (Linux routes all of 127/8 to loopback): it
 // answers the discovery enquiry with `reply`, or stays silent, and counts the enquiries. With
 // `answerFrom` set, the answer leaves from that other address instead.
@@ -20,6 +24,7 @@ public:
     int answersPerEnquiry = 1;
     int enquiries = 0;
     QUdpSocket *answerFrom = nullptr;
+    quint16 broadcastTo = 0; // set: answers go to 255.255.255.255 at this port, as cameras send them
 
     SonyDeviceFixture(const QString &address, quint16 port = SonyControllerDiscovery::port,
                       const QByteArray &answer = fields({"MODEL:RM-IP500", "SOFTVERSION:2.10", "NAME:DESK",
@@ -27,7 +32,7 @@ public:
         : reply(answer)
     {
         // An enquiry of an earlier test may still hold the discovery port for a moment.
-        for (int attempt = 0; attempt < 100 && !socket_.bind(QHostAddress(address), port); ++attempt)
+        for (int attempt = 0; attempt < 100 && !bind(QHostAddress(address), port); ++attempt)
             QTest::qWait(20);
         QObject::connect(&socket_, &QUdpSocket::readyRead, this, &SonyDeviceFixture::read);
     }
@@ -48,6 +53,25 @@ Q_SIGNALS:
     void asked();
 
 private:
+    // A device on another host never stands in the way of this computer's discovery sockets; on
+    // loopback it shares its port as they do, so that they can still listen on every address.
+    bool bind(const QHostAddress &address, quint16 port)
+    {
+        const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        const int on = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_port = htons(port);
+        local.sin_addr.s_addr = htonl(address.toIPv4Address());
+        if (::bind(fd, reinterpret_cast<const sockaddr *>(&local), sizeof local) != 0) {
+            ::close(fd);
+            return false;
+        }
+        return socket_.setSocketDescriptor(fd, QAbstractSocket::BoundState);
+    }
+
     void read()
     {
         while (socket_.hasPendingDatagrams()) {
@@ -59,8 +83,12 @@ private:
             if (silent || ignoreNext-- > 0)
                 continue;
             QUdpSocket &from = answerFrom ? *answerFrom : socket_;
-            for (int i = 0; i < answersPerEnquiry; ++i)
-                from.writeDatagram(reply, datagram.senderAddress(), quint16(datagram.senderPort()));
+            for (int i = 0; i < answersPerEnquiry; ++i) {
+                if (broadcastTo)
+                    from.writeDatagram(reply, QHostAddress::Broadcast, broadcastTo);
+                else
+                    from.writeDatagram(reply, datagram.senderAddress(), quint16(datagram.senderPort()));
+            }
         }
     }
 

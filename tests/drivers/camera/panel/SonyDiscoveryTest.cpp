@@ -303,6 +303,21 @@ TEST_F(SonyControllerTest, OtherEquipmentAndSilenceGetTheirSentences)
               "No answer from 127.0.0.20. Check the address, and that the panel's LAN port is on this "
               "network. An RM-IP500 has no web page to test in a browser — this enquiry is the only thing it "
               "answers.");
+    // Another program holds the discovery port, sharing it only the way this one does not.
+    const int holder = ::socket(AF_INET, SOCK_DGRAM, 0);
+    const int on = 1;
+    ::setsockopt(holder, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in any{};
+    any.sin_family = AF_INET;
+    any.sin_port = htons(SonyControllerDiscovery::port);
+    ASSERT_EQ(::bind(holder, reinterpret_cast<const sockaddr *>(&any), sizeof any), 0);
+    connectPanel();
+    ::close(holder);
+    EXPECT_EQ(error(),
+              "No answer from 127.0.0.20. Check the address, and that the panel's LAN port is on this "
+              "network. An RM-IP500 has no web page to test in a browser — this enquiry is the only thing it "
+              "answers. Another program on this computer holds UDP port 52380, where the panel sends its "
+              "answer, so no answer could be heard: close that program and connect again.");
     const int asked = panel.enquiries;
     connectPanel(" \t");
     EXPECT_EQ(spy->size(), 1);

@@ -3,8 +3,11 @@
 // through it.
 #include "SonyDeviceFixture.h"
 #include "TextPrinter.h"
+#include "drivers/camera/VISCAHeadFixture.h"
 
 #include "core/NetworkInterface.h"
+#include "drivers/camera/UDPCameraTransport.h"
+#include "drivers/camera/VISCAController.h"
 #include "drivers/camera/panel/CameraPanelKeys.h"
 #include "drivers/camera/panel/SonyControllerDriver.h"
 #include "drivers/camera/panel/SonyVISCAProxy.h"
@@ -70,7 +73,15 @@ struct SonyRelayTest : ::testing::Test {
     quint16 one = freePort("127.0.0.50");
     quint16 two = freePort("127.0.0.51");
 
-    void SetUp() override { Clock::install(&clock); }
+    void SetUp() override
+    {
+        Clock::install(&clock);
+        // The stand-ins' discovery answers have tests of their own; here they stay off the
+        // cameras' fixed port, which other fixtures of this folder bind.
+        relay.discoveryPort = freePort("0.0.0.0");
+        relay.cameraDiscoveryPort = relay.discoveryPort;
+        relay.cameraEnquirySeconds = 0.05;
+    }
     void TearDown() override
     {
         relay.stop();
@@ -191,6 +202,30 @@ TEST_F(SonyRelayTest, OnlyThePanelIsRelayed)
     panel.send("x", "127.0.0.50", one);
     EXPECT_FALSE(camera.next(200));
     EXPECT_TRUE(selected.isEmpty());
+}
+
+// The program's own VISCA over IP camera control, in the panel's place, drives a VISCA head
+// through a stand-in: its envelopes, sequence numbers and the head's answers pass unchanged.
+TEST_F(SonyRelayTest, AVISCAOverIPControllerDrivesItsCameraThroughAStandIn)
+{
+    VISCAHeadFixture head;
+    relay.start({route(4, "127.0.0.50", one, "127.0.0.1", head.udpPort())},
+                NetworkInterface::ipv4(QStringLiteral("127.0.0.1")), "127.0.0.1");
+    VISCAController camera(std::make_unique<UDPCameraTransport>(QStringLiteral("127.0.0.50"), one, true),
+                           VISCAProfile::named(QStringLiteral("Sony")));
+    ASSERT_TRUE(TestSupport::run(camera.connect()));
+    for (int step = 0; step < 400 && !camera.state().shutter; ++step) {
+        const qsizetype had = head.received.size();
+        clock.advance(40);
+        QTest::qWaitFor([&] { return head.received.size() > had || camera.state().shutter.has_value(); },
+                        100);
+    }
+    ASSERT_TRUE(camera.state().shutter.has_value()) << "the head's answers came back through the stand-in";
+    EXPECT_EQ(camera.state().iris, 0x0A);
+    EXPECT_EQ(head.resets(), 1);
+    EXPECT_TRUE(head.envelopeFaults.isEmpty()) << head.envelopeFaults.join(u'\n').toStdString();
+    EXPECT_EQ(selections(), QList<int>({4}));
+    camera.disconnect();
 }
 
 TEST(SonyControllerRelay, TheDriverReadsTheSelectionThroughItsRelay)

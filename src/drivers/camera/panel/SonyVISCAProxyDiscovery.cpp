@@ -1,0 +1,434 @@
+// The relay's discovery side: each stand-in answers the panel's discovery enquiry with its
+// camera's own answer, rewritten to name the stand-in.
+#include "drivers/camera/panel/SonyVISCAProxy.h"
+#include "drivers/camera/panel/SonyVISCAProxyChannel.h"
+
+#include "core/ClockTimer.h"
+#include "core/NetworkInterface.h"
+#include "core/TextRules.h"
+#include "drivers/camera/panel/SonyControllerDiscovery.h"
+
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+namespace {
+
+constexpr quint32 everyone = 0xFFFFFFFFu; // 255.255.255.255
+
+// The blocking enquiries to the real cameras, shared by every relay.
+QThreadPool &identityPool()
+{
+    static QThreadPool *threads = [] {
+        auto *made = new QThreadPool;
+        made->setObjectName(QStringLiteral("sony.proxy.identity"));
+        made->setMaxThreadCount(4);
+        return made;
+    }();
+    return *threads;
+}
+
+sockaddr_in socketAddress(quint32 address, quint16 port)
+{
+    sockaddr_in made{};
+    made.sin_family = AF_INET;
+    made.sin_port = htons(port);
+    made.sin_addr.s_addr = htonl(address);
+    return made;
+}
+
+// A UDP socket that shares `port` with the relay's other discovery sockets.
+int sharedDiscoverySocket()
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return fd;
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
+    return fd;
+}
+
+// The interface that holds `address`, so that a stand-in's broadcast answers leave there.
+unsigned interfaceHolding(quint32 address)
+{
+    ifaddrs *list = nullptr;
+    if (::getifaddrs(&list) != 0)
+        return 0;
+    unsigned index = 0;
+    for (const ifaddrs *entry = list; entry && !index; entry = entry->ifa_next) {
+        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET)
+            continue;
+        const auto *in = reinterpret_cast<const sockaddr_in *>(entry->ifa_addr);
+        if (ntohl(in->sin_addr.s_addr) != address)
+            continue;
+        // An address label ("eth0:1") names its device before the colon.
+        const QByteArray device = QByteArray(entry->ifa_name).split(':').first();
+        index = ::if_nametoindex(device.constData());
+    }
+    ::freeifaddrs(list);
+    return index;
+}
+
+QString cameraText(const SonyProxyRoute &route)
+{
+    return QStringLiteral("Camera ") + QString::number(route.camera);
+}
+
+} // namespace
+
+std::optional<QString> SonyVISCAProxy::standInMAC(const QString &address)
+{
+    const std::optional<quint32> octets = NetworkInterface::ipv4(address);
+    if (!octets)
+        return std::nullopt;
+    return QString::asprintf("02-00-%02x-%02x-%02x-%02x", (*octets >> 24) & 0xFF, (*octets >> 16) & 0xFF,
+                             (*octets >> 8) & 0xFF, *octets & 0xFF);
+}
+
+QString SonyVISCAProxy::standInName(int camera)
+{
+    QString name = QStringLiteral("VT CAM") + QString::number(camera);
+    if (name.size() > 8)
+        name.remove(2, 1);
+    return name.left(8);
+}
+
+std::optional<QByteArray> SonyVISCAProxy::relayedIdentity(const QByteArray &answer, const QString &standIn,
+                                                          const QString &name)
+{
+    if (answer.size() < 2 || !answer.startsWith('\x02') || !answer.endsWith('\x03'))
+        return std::nullopt;
+    bool hasAddress = false;
+    bool hasName = false;
+    QList<QByteArray> fields;
+    for (const QByteArray &field : answer.mid(1, answer.size() - 2).split('\xFF')) {
+        if (field.isEmpty())
+            continue;
+        const QString text = QString::fromUtf8(field);
+        const qsizetype colon = text.indexOf(u':');
+        const QString key = colon < 0 ? QString() : trimSpacesAndTabs(text.left(colon)).toUpper();
+        if (key == QStringLiteral("IPADR")) {
+            hasAddress = true;
+            fields << "IPADR:" + standIn.toUtf8();
+        } else if (key == QStringLiteral("MAC")) {
+            const std::optional<QString> mac = standInMAC(standIn);
+            if (!mac)
+                return std::nullopt;
+            fields << "MAC:" + mac->toUtf8();
+        } else if (key == QStringLiteral("NAME")) {
+            hasName = true;
+            fields << "NAME:" + name.toUtf8();
+        } else {
+            fields << field;
+        }
+    }
+    if (!hasAddress)
+        return std::nullopt;
+    if (!hasName)
+        fields << "NAME:" + name.toUtf8();
+    QByteArray rewritten("\x02");
+    for (const QByteArray &field : fields)
+        rewritten += field + '\xFF';
+    return rewritten + '\x03';
+}
+
+QSet<quint32> SonyVISCAProxy::broadcastAddresses(const QList<NetworkInterface> &interfaces)
+{
+    QSet<quint32> addresses{everyone};
+    for (const NetworkInterface &interface : interfaces) {
+        in_addr parsed{};
+        if (interface.broadcast != interface.address &&
+            ::inet_pton(AF_INET, interface.broadcast.toUtf8().constData(), &parsed) == 1)
+            addresses.insert(ntohl(parsed.s_addr));
+    }
+    return addresses;
+}
+
+std::optional<quint32> SonyVISCAProxy::destinationAddress(const void *control, size_t length)
+{
+    msghdr message{};
+    message.msg_control = const_cast<void *>(control);
+    message.msg_controllen = length;
+    const auto *end = static_cast<const unsigned char *>(control) + length;
+    for (cmsghdr *entry = CMSG_FIRSTHDR(&message); entry; entry = CMSG_NXTHDR(&message, entry)) {
+        const auto *start = reinterpret_cast<const unsigned char *>(entry);
+        if (entry->cmsg_len < sizeof(cmsghdr) || entry->cmsg_len > size_t(end - start))
+            return std::nullopt;
+        if (entry->cmsg_level == IPPROTO_IP && entry->cmsg_type == IP_PKTINFO &&
+            entry->cmsg_len >= CMSG_LEN(sizeof(in_pktinfo))) {
+            in_pktinfo info{};
+            std::memcpy(&info, CMSG_DATA(entry), sizeof info);
+            return ntohl(info.ipi_addr.s_addr);
+        }
+    }
+    return std::nullopt;
+}
+
+void SonyVISCAProxy::prepareDiscovery(Channel &channel)
+{
+    const SonyProxyRoute &route = channel.route;
+    const QString camera = cameraText(route);
+    const auto note = [&](const QString &text) { channel.discovery = {false, {}, text}; };
+    if (trimSpacesAndTabs(route.cameraHost).isEmpty()) {
+        note(
+            camera +
+            QStringLiteral(" has no camera address, so there is no camera identity to relay and nothing can "
+                           "discover this stand-in. The panel only lets a slot be pointed at a camera it has "
+                           "found on the network, so set camera ") +
+            QString::number(route.camera) + QStringLiteral("'s address to make this assignable."));
+        return;
+    }
+    if (const std::optional<QString> failure = openDiscoverySocket(channel)) {
+        note(camera + QStringLiteral(" cannot answer the discovery enquiry: ") + *failure +
+             QStringLiteral(" Until that is sorted the panel cannot find this stand-in, so its camera slot "
+                            "cannot be pointed here."));
+        return;
+    }
+    if (!openResponderIfNeeded()) {
+        note(camera + QStringLiteral(" cannot be found by the panel: ") + responderFailure_ +
+             QStringLiteral(
+                 " Until that is sorted the panel's camera slot cannot be pointed at this stand-in."));
+        return;
+    }
+    refreshIdentity(channel);
+}
+
+std::optional<QString> SonyVISCAProxy::openDiscoverySocket(Channel &channel)
+{
+    const int fd = sharedDiscoverySocket();
+    if (fd < 0)
+        return QStringLiteral("this app could not open a socket to answer as it.");
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+    const sockaddr_in local = socketAddress(channel.standIn, discoveryPort);
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&local), sizeof local) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return QStringLiteral("this app could not listen on ") + channel.route.listenHost + u':' +
+            QString::number(discoveryPort) + QStringLiteral(" for the enquiry (error ") +
+            QString::number(error) + QStringLiteral(").");
+    }
+    channel.discoverySocket = fd;
+    channel.standInInterface = interfaceHolding(channel.standIn);
+    channel.discoveryNotifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    Channel *raw = &channel;
+    QObject::connect(channel.discoveryNotifier.get(), &QSocketNotifier::activated, this,
+                     [this, raw] { readStandInEnquiry(*raw); });
+    return std::nullopt;
+}
+
+bool SonyVISCAProxy::openResponderIfNeeded()
+{
+    if (responder_ >= 0)
+        return true;
+    if (!responderFailure_.isEmpty())
+        return false;
+    const int fd = sharedDiscoverySocket();
+    if (fd < 0) {
+        responderFailure_ = QStringLiteral("this app could not open a socket to answer discovery.");
+        return false;
+    }
+    // A socket bound to a unicast stand-in gets no broadcasts: this one, bound to every address,
+    // takes them and reads where each was sent.
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_IP, IP_PKTINFO, &on, sizeof on);
+    const sockaddr_in local = socketAddress(INADDR_ANY, discoveryPort);
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&local), sizeof local) != 0) {
+        const int error = errno;
+        ::close(fd);
+        responderFailure_ = QStringLiteral("this app could not listen on UDP ") +
+            QString::number(discoveryPort) + QStringLiteral(" to answer the discovery enquiry (error ") +
+            QString::number(error) +
+            QStringLiteral(") — something else on this computer may already hold that port.");
+        return false;
+    }
+    responder_ = fd;
+    broadcastAddresses_ = broadcastAddresses(NetworkInterface::all());
+    responderNotifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    QObject::connect(responderNotifier_.get(), &QSocketNotifier::activated, this,
+                     &SonyVISCAProxy::readResponder);
+    return true;
+}
+
+void SonyVISCAProxy::readStandInEnquiry(Channel &channel)
+{
+    char buffer[enquiryLimit];
+    sockaddr_in from{};
+    socklen_t fromSize = sizeof from;
+    const ssize_t got = ::recvfrom(channel.discoverySocket, buffer, sizeof buffer, MSG_DONTWAIT,
+                                   reinterpret_cast<sockaddr *>(&from), &fromSize);
+    if (got > 0 && from.sin_family == AF_INET)
+        respond(QByteArray(buffer, got), channel.standIn, ntohs(from.sin_port));
+}
+
+// Broadcast enquiries, enquiries to other addresses of this computer, and the cameras' own
+// answers, which they broadcast to the discovery port.
+void SonyVISCAProxy::readResponder()
+{
+    char buffer[datagramLimit];
+    alignas(cmsghdr) char control[128];
+    sockaddr_in from{};
+    iovec data{buffer, sizeof buffer};
+    msghdr message{};
+    message.msg_name = &from;
+    message.msg_namelen = sizeof from;
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const ssize_t got = ::recvmsg(responder_, &message, MSG_DONTWAIT);
+    if (got <= 0 || from.sin_family != AF_INET)
+        return;
+    const QByteArray bytes(buffer, got);
+    if (bytes == SonyControllerDiscovery::networkEnquiry()) {
+        if (const std::optional<quint32> destination = destinationAddress(control, message.msg_controllen))
+            respond(bytes, *destination, ntohs(from.sin_port));
+        return;
+    }
+    const quint32 sender = ntohl(from.sin_addr.s_addr);
+    std::vector<quint64> asked;
+    for (const auto &channel : channels_) {
+        if (channel->enquiriesOpen > 0 && channel->cameraAsked == sender)
+            asked.push_back(channel->serial);
+    }
+    if (asked.empty() || !SonyControllerDiscovery::parseIdentity(bytes))
+        return;
+    for (quint64 serial : asked) {
+        if (Channel *channel = channelNumbered(serial))
+            absorb(bytes, *channel);
+    }
+}
+
+void SonyVISCAProxy::respond(const QByteArray &request, quint32 destination, quint16 port)
+{
+    if (request != SonyControllerDiscovery::networkEnquiry())
+        return;
+    const bool toStandIn = std::any_of(channels_.cbegin(), channels_.cend(),
+                                       [&](const auto &channel) { return channel->standIn == destination; });
+    if (!toStandIn && !broadcastAddresses_.contains(destination) && destination != everyone)
+        return;
+    for (const auto &channel : channels_) {
+        if (channel->relayReply && (!toStandIn || channel->standIn == destination))
+            answer(*channel, port);
+    }
+}
+
+// A camera answers by broadcast to the discovery port; the stand-in does the same, and also to
+// the enquirer's own port when that differs, from its own address and port.
+void SonyVISCAProxy::answer(const Channel &channel, quint16 port) const
+{
+    if (channel.discoverySocket < 0 || !channel.relayReply)
+        return;
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
+    msghdr message{};
+    iovec data{const_cast<char *>(channel.relayReply->constData()), size_t(channel.relayReply->size())};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    if (channel.standInInterface) {
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        cmsghdr *entry = CMSG_FIRSTHDR(&message);
+        entry->cmsg_level = IPPROTO_IP;
+        entry->cmsg_type = IP_PKTINFO;
+        entry->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
+        in_pktinfo info{};
+        info.ipi_ifindex = int(channel.standInInterface);
+        info.ipi_spec_dst.s_addr = htonl(channel.standIn);
+        std::memcpy(CMSG_DATA(entry), &info, sizeof info);
+    }
+    const auto sendTo = [&](quint16 to) {
+        sockaddr_in target = socketAddress(everyone, to);
+        message.msg_name = &target;
+        message.msg_namelen = sizeof target;
+        ::sendmsg(channel.discoverySocket, &message, 0);
+    };
+    sendTo(discoveryPort);
+    if (port != discoveryPort && port != 0)
+        sendTo(port);
+}
+
+void SonyVISCAProxy::refreshIdentities()
+{
+    broadcastAddresses_ = broadcastAddresses(NetworkInterface::all());
+    for (const auto &channel : channels_)
+        refreshIdentity(*channel);
+}
+
+void SonyVISCAProxy::refreshIdentity(Channel &channel)
+{
+    const QString host = trimSpacesAndTabs(channel.route.cameraHost);
+    if (host.isEmpty() || channel.discoverySocket < 0 || responder_ < 0)
+        return;
+    channel.cameraAsked = NetworkInterface::ipv4(host);
+    ++channel.enquiriesOpen;
+    const quint16 port = cameraDiscoveryPort;
+    const double seconds = cameraEnquirySeconds;
+    const quint64 serial = channel.serial;
+    QtConcurrent::run(&identityPool(), [host, seconds, port] {
+        return SonyControllerDiscovery::rawReply(host, seconds, port);
+    }).then(this, [this, serial](const std::optional<QByteArray> &reply) {
+        // A reply for a channel that a stop or a new start has closed is dropped.
+        if (Channel *asked = channelNumbered(serial)) {
+            --asked->enquiriesOpen;
+            absorb(reply, *asked);
+        }
+    });
+}
+
+void SonyVISCAProxy::absorb(const std::optional<QByteArray> &reply, Channel &channel)
+{
+    const SonyProxyRouteStatus::Discovery before = channel.discovery;
+    const SonyProxyRoute &route = channel.route;
+    const QString name = standInName(route.camera);
+    const QString standIn = trimSpacesAndTabs(route.listenHost);
+    const std::optional<QByteArray> rewritten =
+        reply ? relayedIdentity(*reply, standIn, name) : std::optional<QByteArray>();
+    if (rewritten) {
+        channel.relayReply = rewritten;
+        const auto identity = SonyControllerDiscovery::parseIdentity(*reply);
+        const std::optional<QString> model = identity ? identity->model : std::nullopt;
+        channel.discovery = {true, model ? name + QStringLiteral(" · ") + *model : name, {}};
+    } else if (!channel.relayReply) {
+        const QString camera = cameraText(route);
+        QString note;
+        if (!reply)
+            note = camera + QStringLiteral(" at ") + route.cameraHost +
+                QStringLiteral(
+                       " did not answer the discovery enquiry, so there is no identity to relay and the "
+                       "panel cannot find this stand-in. Check that camera is powered on and on this "
+                       "network — a Sony camera answers this the way the panel does.");
+        else if (const auto identity = SonyControllerDiscovery::parseIdentity(*reply);
+                 identity && identity->address)
+            note = camera +
+                QStringLiteral(
+                       " answered the discovery enquiry in a shape this app could not pass on unchanged, "
+                       "so it will not pass on anything. Nothing can find this stand-in until that is "
+                       "sorted.");
+        else
+            note = camera +
+                QStringLiteral(
+                       " answered the discovery enquiry without an IPADR field, so there is no address to "
+                       "rewrite. Passing it on unchanged would put the camera's own address in front of "
+                       "the panel, which is the one thing this must never do.");
+        channel.discovery = {false, {}, note};
+    }
+    if (channel.discovery != before)
+        report(channel);
+}
+
+SonyVISCAProxy::Channel *SonyVISCAProxy::channelNumbered(quint64 serial) const
+{
+    for (const auto &channel : channels_) {
+        if (channel->serial == serial)
+            return channel.get();
+    }
+    return nullptr;
+}
