@@ -6,6 +6,7 @@
 #include "drivers/switcher/supersource/SuperSourceLayoutStore.h"
 #include "registry/BonjourResolver.h"
 #include "reports/AppIdentity.h"
+#include "ui/adddevice/AddDeviceViews.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/TypeScale.h"
@@ -30,6 +31,7 @@ int main(int argc, char **argv)
     DriverRegistry::registerAll();
     BonjourResolver::installForDrivers();
     PanelProxyClaims::install();
+    AddDeviceViews::install();
     // The saved SuperSource layouts are read once, after the registry; the SuperSource views
     // share this one store.
     SuperSourceLayoutStore superSourceLayouts;
