@@ -158,11 +158,7 @@ void AddDeviceReceipt::rebuildRows(const QList<RouterConnection> &landed)
     rowIDs_ = ids(landed);
     for (const RouterConnection &entry : landed) {
         if (!rows_.isEmpty()) {
-            auto *divider = new QFrame(card_);
-            divider->setFrameShape(QFrame::HLine);
-            divider->setFixedHeight(1);
-            divider->setContentsMargins(48, 0, 0, 0);
-            card_->layout()->addWidget(divider);
+            card_->layout()->addWidget(new SheetDivider(48, card_));
         }
         auto *row = new ReceiptRow(store_, entry, card_);
         connect(row, &ReceiptRow::nameEdited, this,

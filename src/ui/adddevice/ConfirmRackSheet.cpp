@@ -133,10 +133,7 @@ void ConfirmRackSheet::rebuild(const QList<RouterConnection> &listed)
     mono.setFamily(DesignFonts::monospacedFamily());
     for (const RouterConnection &entry : listed) {
         if (!lines_.isEmpty()) {
-            auto *divider = new QFrame(card_);
-            divider->setFrameShape(QFrame::HLine);
-            divider->setFixedHeight(1);
-            card_->layout()->addWidget(divider);
+            card_->layout()->addWidget(new SheetDivider(0, card_));
         }
         Line line;
         line.row = new QWidget(card_);

@@ -159,3 +159,18 @@ void TypeIconView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     SheetText::paintIcon(painter, QRectF(0, 0, 30, 30), symbol_, tint_);
 }
+
+SheetDivider::SheetDivider(int inset, QWidget *parent)
+    : QWidget(parent)
+    , inset_(inset)
+{
+    setFixedHeight(1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void SheetDivider::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(QRect(inset_, 0, width() - inset_, 1),
+                     DesignEnv::current().color(SystemColor::separator));
+}

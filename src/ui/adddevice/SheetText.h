@@ -43,3 +43,16 @@ private:
     QString symbol_;
     QColor tint_;
 };
+
+// A hairline in the separator colour, its leading end inset.
+class SheetDivider : public QWidget {
+    Q_OBJECT
+public:
+    explicit SheetDivider(int inset, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int inset_;
+};
