@@ -161,8 +161,9 @@ void ConfirmRackSheet::rebuild(const QList<RouterConnection> &listed)
             SheetText::label(QString(), Font::vtFootnote(), SystemColor::secondaryLabel, false, line.row);
         line.answer->setAlignment(Qt::AlignRight);
         line.note->setAlignment(Qt::AlignRight);
-        line.answer->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        line.note->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        // Fixed boxes: a new answer redraws its line without laying out the whole list again.
+        line.answer->setFixedSize(220, QFontMetrics(Font::vtBodyEmphasis()).height());
+        line.note->setFixedSize(220, QFontMetrics(Font::vtFootnote()).height());
         answers->addWidget(line.answer);
         answers->addWidget(line.note);
         row->addLayout(answers);
@@ -174,12 +175,21 @@ void ConfirmRackSheet::rebuild(const QList<RouterConnection> &listed)
 void ConfirmRackSheet::refreshLine(Line &line, const RouterConnection &entry)
 {
     const std::optional<ObservedHardware> observed = store_.observedIdentity(entry.id);
+    const bool ticked = chosen_.contains(entry.id);
+    if (line.drawn && line.observed == observed && line.ticked == ticked && line.shownName == entry.name &&
+        line.shownHost == entry.host)
+        return;
+    line.drawn = true;
+    line.observed = observed;
+    line.ticked = ticked;
+    line.shownName = entry.name;
+    line.shownHost = entry.host;
     line.name->setText(entry.name);
     line.host->setText(entry.host);
     line.box->setEnabled(observed.has_value());
     line.box->setChecked(chosen_.contains(entry.id));
-    line.answer->setVisible(observed.has_value());
     if (!observed) {
+        line.answer->clear();
         line.note->setText(QStringLiteral("not connected"));
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/RouterConnection.h"
+#include "registry/ObservedHardware.h"
 
 #include <QDialog>
 #include <QHash>
@@ -44,6 +45,12 @@ private:
         QLabel *host;
         QLabel *answer;
         QLabel *note;
+        // What the line shows now, so that an answer elsewhere leaves it alone.
+        std::optional<ObservedHardware> observed;
+        bool ticked = false;
+        QString shownName;
+        QString shownHost;
+        bool drawn = false;
     };
     void scheduleRefresh();
     void rebuild(const QList<RouterConnection> &listed);

@@ -53,7 +53,14 @@ QLabel *SheetText::label(const QString &text, const QFont &font, SystemColor col
 
 void SheetText::colour(QLabel *label, SystemColor color)
 {
+    const QVariant before = label->property("sheetTextColour");
+    if (before.isValid() && before.toInt() == int(color))
+        return;
     label->setProperty("sheetTextColour", int(color));
+    if (before.isValid()) {
+        setForeground(label, colourOf(color));
+        return;
+    }
     followAppearance(label, [label] {
         setForeground(label, colourOf(SystemColor(label->property("sheetTextColour").toInt())));
     });
