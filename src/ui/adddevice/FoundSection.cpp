@@ -106,6 +106,7 @@ FoundSection::FoundSection(QWidget *parent)
     savedColumn->setSpacing(0);
     column->addWidget(savedRows_);
     savedRows_->hide();
+    column->addStretch(1);
 }
 
 void FoundSection::present(const State &state)

@@ -42,6 +42,8 @@ TypeSection::TypeSection(QWidget *parent)
     column->addWidget(noMatch_);
     column->addWidget(SheetText::label(TypeTiles::captureNote(), Font::vtFootnote(),
                                        SystemColor::secondaryLabel, true, this));
+    // Spare height goes below the section, never into its texts.
+    column->addStretch(1);
     setSearch(QString());
 }
 
