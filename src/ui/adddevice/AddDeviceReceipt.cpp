@@ -166,8 +166,11 @@ void AddDeviceReceipt::rebuildRows(const QList<RouterConnection> &landed)
         connect(row, &ReceiptRow::nameCommitted, this, &AddDeviceReceipt::commitName);
         // A status change redraws its own row only.
         connect(store_.controller(entry), &RouterController::changed, row, [this, row] {
-            const int index = store_.connections().indexOf(row->entry());
-            row->refresh(index >= 0 ? store_.connections().at(index) : row->entry());
+            const QList<RouterConnection> &connections = store_.connections();
+            const QUuid id = row->entry().id;
+            const auto current = std::find_if(connections.cbegin(), connections.cend(),
+                                              [&id](const RouterConnection &e) { return e.id == id; });
+            row->refresh(current != connections.cend() ? *current : row->entry());
         });
         card_->layout()->addWidget(row);
         rows_.append(row);

@@ -43,9 +43,10 @@ QLabel *SheetText::label(const QString &text, const QFont &font, SystemColor col
     shown->setTextFormat(Qt::PlainText);
     shown->setFont(font);
     shown->setWordWrap(wraps);
-    if (wraps)
+    if (wraps) {
         shown->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-    else
+        shown->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    } else
         shown->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     colour(shown, color);
     return shown;
@@ -72,7 +73,7 @@ QWidget *SheetText::heading(const QString &title, const QString &note, QWidget *
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    QLabel *titleLabel = label(title, Font::vtSection(), SystemColor::label, true, column);
+    QLabel *titleLabel = label(title, Font::vtSection(), SystemColor::label, false, column);
     titleLabel->setObjectName(QStringLiteral("headingTitle"));
     QLabel *noteLabel = label(note, Font::vtFootnote(), SystemColor::secondaryLabel, true, column);
     noteLabel->setObjectName(QStringLiteral("headingNote"));

@@ -7,6 +7,8 @@
 #include "support/FakeBonjour.h"
 #include "support/FakeClock.h"
 #include "support/MemorySecretStore.h"
+#include "ui/design/Font.h"
+#include "ui/design/SymbolIcon.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,9 @@ class AddFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Before any view caches a symbol or measures a text.
+        DesignFonts::load();
+        SymbolIcon::installTheme();
         Clock::install(&clock);
         SecretStore::install(&secrets);
         Bonjour::install(&bonjour);

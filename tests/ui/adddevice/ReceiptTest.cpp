@@ -78,6 +78,22 @@ TEST_F(Receipt, NamesReachTheRegistryOnlyOnReturnAddAnotherOrDone)
     EXPECT_EQ(chosen.at(1).at(0).value<AddDeviceReceipt::Action>(), AddDeviceReceipt::Action::done);
 }
 
+TEST_F(Receipt, DoneIsTheDefaultAndCtrlShiftReturnAddsAnother)
+{
+    const RouterConnection hub =
+        device(QStringLiteral("Hub"), RouterVendor::blackmagicVideohub, QStringLiteral("10.0.0.1"));
+    AddDeviceReceipt &receipt = open({hub});
+    QSignalSpy chosen(&receipt, &AddDeviceReceipt::chosen);
+    EXPECT_TRUE(receipt.doneButton()->isDefault());
+    receipt.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&receipt));
+    receipt.rows().first()->nameField()->setFocus();
+    QTest::keyClick(receipt.rows().first()->nameField(), Qt::Key_Return,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.at(0).at(0).value<AddDeviceReceipt::Action>(), AddDeviceReceipt::Action::addAnother);
+}
+
 TEST_F(Receipt, RemoveAndUndoBringTheRowBack)
 {
     const RouterConnection hub =

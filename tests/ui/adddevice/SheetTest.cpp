@@ -96,6 +96,31 @@ TEST_F(Sheet, ASavedDeviceIsOpenedInsteadOfAddedAgain)
     EXPECT_TRUE(sheet->flow().added().isEmpty());
 }
 
+TEST_F(Sheet, OpenOnAnAlreadySavedDeviceSelectsItAndCloses)
+{
+    RouterConnection known =
+        device(QStringLiteral("Rack Hub"), RouterVendor::blackmagicVideohub, QStringLiteral("10.0.0.1"));
+    known.bonjourName = QStringLiteral("Studio Hub");
+    store->add(known);
+    announce({announcement(QStringLiteral("Studio Hub"))});
+    EXPECT_EQ(sheet->foundSection()->standLabel()->text(),
+              QStringLiteral("The one device announcing itself is already in your sidebar."));
+    auto *toggle = sheet->foundSection()->findChild<QToolButton *>();
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->text(), QStringLiteral("1 already in your sidebar"));
+    toggle->click();
+    QPushButton *open = nullptr;
+    for (QPushButton *button : sheet->foundSection()->findChildren<QPushButton *>()) {
+        if (button->text() == QStringLiteral("Open"))
+            open = button;
+    }
+    ASSERT_NE(open, nullptr);
+    open->click();
+    EXPECT_EQ(store->selection(), SidebarSelection::device(known.id));
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_FALSE(sheet->discovery().isBrowsing());
+}
+
 TEST_F(Sheet, ADeviceThatDoesNotAnswerOpensTheDetailsWithItsNoticeAndStandardPort)
 {
     announce({announcement(QStringLiteral("Deck A"), QStringLiteral("_hyperdeck_ctrl._tcp"),
