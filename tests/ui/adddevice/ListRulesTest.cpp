@@ -4,6 +4,7 @@
 #include "ui/adddevice/DiscoveredAdding.h"
 #include "ui/adddevice/DiscoveredList.h"
 #include "ui/adddevice/TypeTiles.h"
+#include "ui/design/SymbolIcon.h"
 
 using Device = RouterDiscovery::Device;
 
@@ -146,4 +147,18 @@ TEST(TypeTiles, GroupsInTheFixedOrderSortedByName)
     EXPECT_TRUE(TypeTiles::types(QStringLiteral("nothing like it")).isEmpty());
     EXPECT_EQ(TypeTiles::sectionTitle(QStringLiteral(" ")), QStringLiteral("Device types"));
     EXPECT_EQ(TypeTiles::types(QStringLiteral(" ")).size(), 22);
+}
+
+TEST(AddSheetSymbols, EveryDrawnSymbolIsKnown)
+{
+    QStringList symbols = {
+        QStringLiteral("plus.circle.fill"),     QStringLiteral("text.badge.plus"),
+        QStringLiteral("magnifyingglass"),      QStringLiteral("xmark.circle.fill"),
+        QStringLiteral("wifi.exclamationmark"), QStringLiteral("questionmark.circle.fill"),
+        QStringLiteral("checkmark.seal.fill"),  QStringLiteral("exclamationmark.triangle.fill"),
+        QStringLiteral("light.beacon.max")};
+    for (const RouterVendor vendor : RouterVendors::allCases())
+        symbols.append(RouterVendors::symbol(vendor));
+    for (const QString &symbol : symbols)
+        EXPECT_TRUE(SymbolIcon::covers(symbol)) << symbol.toStdString();
 }
