@@ -191,6 +191,37 @@ void receipt50OnAStatusChange(benchmark::State &state)
 }
 BENCHMARK(receipt50OnAStatusChange)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// A unit answering changes one row's identity line; the whole receipt is recomputed.
+void receipt50OnAnAnswer(benchmark::State &state)
+{
+    Rig rig(0, 0, 0);
+    AddDeviceFlow flow;
+    QList<RouterConnection> landed;
+    for (int i = 0; i < 50; ++i) {
+        RouterConnection entry;
+        entry.name = QStringLiteral("Hub %1").arg(i);
+        entry.host = QStringLiteral("10.2.0.%1").arg(i);
+        landed.append(entry);
+    }
+    rig.store->add(landed, ConnectionStore::SelectAdded::no);
+    flow.record(landed, AddDeviceFlow::Origin::door);
+    AddDeviceReceipt receipt(*rig.store, flow);
+    receipt.resize(600, 720);
+    receipt.show();
+    Rig::settle(receipt);
+    int next = 0;
+    for (auto _ : state) {
+        const RouterConnection &entry = landed.at(next % 50);
+        const double start = threadCpuSeconds();
+        rig.store->noteHardwareID(QStringLiteral("videohub-uid:%1").arg(next),
+                                  QStringLiteral("Unit %1").arg(next), entry.id);
+        Rig::follow();
+        state.SetIterationTime(threadCpuSeconds() - start);
+        ++next;
+    }
+}
+BENCHMARK(receipt50OnAnAnswer)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 void rack200OnAnAnswer(benchmark::State &state)
 {
     Rig rig(0, 0, 0);

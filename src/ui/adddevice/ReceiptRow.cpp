@@ -113,17 +113,26 @@ void ReceiptRow::refresh(const RouterConnection &entry)
         pending_ = false;
     entry_ = entry;
     const RouterVendor shown = ReceiptLines::shownVendor(entry);
-    icon_->set(RouterVendors::symbol(shown), SheetText::tint(entry.accentColor()));
+    RouterController *controller = store_.controller(entry);
+    const Shown now{RouterVendors::symbol(shown),
+                    SheetText::tint(entry.accentColor()),
+                    entry.name,
+                    ReceiptLines::hardwareLine(entry, controller->state().model),
+                    ReceiptLines::statusWord(entry, controller->status()),
+                    ReceiptLines::identity(store_.identityState(entry), store_.observedIdentity(entry.id)),
+                    shown == RouterVendor::blackmagicHyperDeck && controller->isConnected()};
+    // A row whose content is as drawn is left alone, so a change elsewhere costs it nothing.
+    if (shown_ == now && (pending_ || name_->text() == entry.name))
+        return;
+    shown_ = now;
+    icon_->set(now.symbol, now.tint);
     if (!pending_ && name_->text() != entry.name)
         name_->setText(entry.name);
     remove_->setAccessibleName(QStringLiteral("Remove %1").arg(entry.name));
+    hardware_->setText(now.hardware);
+    status_->setText(now.status);
 
-    RouterController *controller = store_.controller(entry);
-    hardware_->setText(ReceiptLines::hardwareLine(entry, controller->state().model));
-    status_->setText(ReceiptLines::statusWord(entry, controller->status()));
-
-    const ReceiptLines::Identity identity =
-        ReceiptLines::identity(store_.identityState(entry), store_.observedIdentity(entry.id));
+    const ReceiptLines::Identity &identity = now.identity;
     identitySymbol_->setVisible(identity.shown);
     identity_->setVisible(identity.shown);
     if (identity.shown) {
@@ -138,7 +147,7 @@ void ReceiptRow::refresh(const RouterConnection &entry)
                                  : QStringLiteral("Confirm identity"));
     identityButton_->setProperty("accepts", identity.button == ReceiptLines::Identity::Button::accept);
 
-    const bool identifies = shown == RouterVendor::blackmagicHyperDeck && controller->isConnected();
+    const bool identifies = now.identifies;
     if (identifies && !identify_) {
         identify_ = new IdentifyButton(*controller, true, QSize(30, 24), trailing_);
         static_cast<QVBoxLayout *>(trailing_->layout())->insertWidget(0, identify_, 0, Qt::AlignRight);

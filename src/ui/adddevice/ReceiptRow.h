@@ -1,6 +1,11 @@
 #pragma once
 
 #include "core/RouterConnection.h"
+#include "ui/adddevice/ReceiptLines.h"
+
+#include <QColor>
+
+#include <optional>
 
 #include <QPointer>
 #include <QWidget>
@@ -43,6 +48,18 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // What the row draws, to tell a real change from a redraw of the same.
+    struct Shown {
+        QString symbol;
+        QColor tint;
+        QString name;
+        QString hardware;
+        QString status;
+        ReceiptLines::Identity identity;
+        bool identifies = false;
+        bool operator==(const Shown &) const = default;
+    };
+
     ConnectionStore &store_;
     RouterConnection entry_;
     TypeIconView *icon_;
@@ -56,4 +73,5 @@ private:
     QPointer<IdentifyButton> identify_;
     QPushButton *remove_;
     bool pending_ = false;
+    std::optional<Shown> shown_;
 };
