@@ -1,10 +1,12 @@
 #include "ui/adddevice/FoundCard.h"
 
 #include "ui/adddevice/FoundRow.h"
+#include "ui/adddevice/SheetText.h"
 #include "ui/design/DesignEnv.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 
+#include <QLabel>
 #include <QPainter>
 
 namespace {
@@ -90,7 +92,18 @@ void FoundCard::place()
     for (qsizetype p = 0; p < groups_.size(); ++p) {
         const DiscoveredList::KindGroup &group = groups_.at(p);
         y += p == 0 ? 8 : 10;
-        headings_.append({y, DiscoveredList::groupHeading(group), p > 0});
+        headings_.append({y, p > 0});
+        if (headingLabels_.size() <= p) {
+            QLabel *label =
+                SheetText::label(QString(), Font::vtFootnote(), SystemColor::secondaryLabel, false, this);
+            label->setAccessibleDescription(QStringLiteral("heading"));
+            headingLabels_.append(label);
+        }
+        QLabel *heading = headingLabels_.at(p);
+        heading->setText(DiscoveredList::groupHeading(group));
+        heading->setAccessibleName(heading->text());
+        heading->setGeometry(headingPadding, y, width() - 2 * headingPadding, headingHeight);
+        heading->show();
         y += headingHeight + 2;
         for (qsizetype i = 0; i < group.devices.size(); ++i) {
             FoundRow *row = rows_.value(group.devices.at(i).serviceName);
@@ -106,6 +119,8 @@ void FoundCard::place()
             y += height;
         }
     }
+    for (qsizetype p = groups_.size(); p < headingLabels_.size(); ++p)
+        headingLabels_.at(p)->hide();
     if (contentHeight_ != y) {
         contentHeight_ = y;
         updateGeometry();
@@ -130,6 +145,8 @@ QSize FoundCard::minimumSizeHint() const
 
 void FoundCard::resizeEvent(QResizeEvent *)
 {
+    for (QLabel *heading : std::as_const(headingLabels_))
+        heading->resize(width() - 2 * headingPadding, heading->height());
     for (FoundRow *row : std::as_const(rows_)) {
         if (row->isVisible())
             row->resize(width(), row->height());
@@ -141,15 +158,10 @@ void FoundCard::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const DesignEnv env = DesignEnv::current();
     VTCard::paint(painter, QRectF(rect()), 14, env);
-    painter.setFont(Font::vtFootnote());
     const QColor separator = env.color(SystemColor::separator);
-    const int headingHeight = QFontMetrics(Font::vtFootnote()).height();
     for (const Heading &heading : std::as_const(headings_)) {
         if (heading.divider)
             painter.fillRect(QRect(0, heading.y - 10, width(), 1), separator);
-        painter.setPen(env.color(SystemColor::secondaryLabel));
-        painter.drawText(QRect(headingPadding, heading.y, width() - 2 * headingPadding, headingHeight),
-                         Qt::AlignLeft | Qt::AlignVCenter, heading.text);
     }
     for (const int y : std::as_const(rowDividers_))
         painter.fillRect(QRect(48, y, width() - 48, 1), separator);

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class FoundRow;
+class QLabel;
 
 // The card of announced devices, grouped by kind: a heading per group, a row per device, and
 // dividers between them. Rows are kept per service name and only moved as the list changes, so
@@ -35,7 +36,6 @@ protected:
 private:
     struct Heading {
         int y;
-        QString text;
         bool divider;
     };
     void place();
@@ -44,6 +44,8 @@ private:
     QList<DiscoveredList::KindGroup> groups_;
     QHash<QString, FoundRow *> rows_;
     QList<Heading> headings_;
+    // Group headings are labels, so that assistive technology reads them.
+    QList<QLabel *> headingLabels_;
     QList<int> rowDividers_;
     std::optional<QString> resolving_;
     bool rowsEnabled_ = true;
