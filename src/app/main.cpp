@@ -7,6 +7,7 @@
 #include "osc/OSCServer.h"
 #include "registry/BonjourResolver.h"
 #include "reports/AppIdentity.h"
+#include "ui/adddevice/AddDeviceViews.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/TypeScale.h"
@@ -33,6 +34,7 @@ int main(int argc, char **argv)
     BonjourResolver::installForDrivers();
     PanelProxyClaims::install();
     SidebarRegistration::install();
+    AddDeviceViews::install();
     // The saved SuperSource layouts are read once, after the registry; the SuperSource views
     // share this one store.
     SuperSourceLayoutStore superSourceLayouts;

@@ -1,7 +1,11 @@
 #include "registry/RouterDiscovery.h"
 
+#include "core/CancelToken.h"
+#include "core/Clock.h"
+#include "core/ClockTimer.h"
 #include "core/HashCombine.h"
 #include "core/Overloaded.h"
+#include "core/TcpConnect.h"
 #include "registry/BonjourResolver.h"
 
 #include <QCollator>
@@ -208,7 +212,36 @@ void RouterDiscovery::addressResolved(const QString &serviceName,
 QCoro::Task<std::optional<ConnectionEndpoint::HostPort>> RouterDiscovery::resolve(
     Device device, std::chrono::milliseconds timeout)
 {
-    return BonjourResolver::resolve({device.serviceName, device.type, device.domain}, timeout);
+    const ConnectionEndpoint::Service service{device.serviceName, device.type, device.domain};
+    const std::chrono::milliseconds limit = BonjourResolver::attemptTime(timeout);
+    if (std::optional<ConnectionEndpoint::HostPort> v4 = co_await resolveOnce(service, IpVersion::v4, limit))
+        co_return v4;
+    co_return co_await resolveOnce(service, IpVersion::v6, limit);
+}
+
+// An announcement alone proves nothing: the address counts only once a connection to it is
+// ready, so that a device that does not answer is never saved as reachable. The lookup and the
+// connection share the one limit.
+QCoro::Task<std::optional<ConnectionEndpoint::HostPort>> RouterDiscovery::resolveOnce(
+    ConnectionEndpoint::Service service, IpVersion version, std::chrono::milliseconds limit)
+{
+    const qint64 started = Clock::monotonicMs();
+    const std::optional<ConnectionEndpoint::HostPort> found =
+        co_await Bonjour::shared().resolve(service, version, limit);
+    if (!found || found->port <= 0 || found->port > 65535)
+        co_return std::nullopt;
+    const qint64 left = limit.count() - (Clock::monotonicMs() - started);
+    if (left <= 0)
+        co_return std::nullopt;
+    CancelToken cancel;
+    ClockTimer deadline(left, ClockTimer::Kind::singleShot);
+    QObject::connect(&deadline, &ClockTimer::timeout, [cancel] { cancel.cancel(); });
+    deadline.start();
+    const TcpConnect::Result connection =
+        co_await TcpConnect::open(found->host, quint16(found->port), cancel);
+    if (!connection)
+        co_return std::nullopt;
+    co_return found;
 }
 
 void RouterDiscovery::setDevices(QList<Device> devices)

@@ -54,7 +54,9 @@ public:
     const std::optional<QString> &browseError() const { return browseError_; }
     std::optional<Wait> waiting() const { return waiting_; }
 
-    // The address of one entry: IPv4 first, then IPv6; none when neither answers in time.
+    // The address a ready TCP connection to the entry's service reached: IPv4 first, then
+    // IPv6, each within the whole seconds of the timeout; none when neither answers in time. A
+    // device whose address is found but that takes no connection gives none too.
     static QCoro::Task<std::optional<ConnectionEndpoint::HostPort>> resolve(
         Device device, std::chrono::milliseconds timeout);
 
@@ -66,6 +68,8 @@ Q_SIGNALS:
 
 private:
     static Device device(const BonjourResult &result);
+    static QCoro::Task<std::optional<ConnectionEndpoint::HostPort>> resolveOnce(
+        ConnectionEndpoint::Service service, IpVersion version, std::chrono::milliseconds limit);
     void update(const QList<Device> &list, const QString &type);
     void applyState(const BonjourBrowserState &state, const QString &type);
     void resolveAddresses();

@@ -5,6 +5,7 @@
 #include "registry/RouterDiscovery.h"
 #include "support/TestSupport.h"
 
+#include <QTcpServer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -35,6 +36,12 @@ TEST(AvahiIntegration, ListsAnnouncedDevicesRecognisedAndResolved)
 {
     if (!insideTestNetwork())
         GTEST_SKIP() << "needs the private network of with-avahi.sh";
+    // Discovery counts an address only once a connection to it is ready: the announced devices
+    // take connections on their announced ports.
+    QTcpServer hubPort;
+    QTcpServer deckPort;
+    ASSERT_TRUE(hubPort.listen(QHostAddress(publisherAddress), 9990));
+    ASSERT_TRUE(deckPort.listen(QHostAddress(publisherAddress), 9993));
     RouterDiscovery discovery;
     discovery.start();
     const auto resolved = [&discovery](const QString &name) {

@@ -3,6 +3,7 @@
 #include "support/FakeBonjour.h"
 #include "support/TestSupport.h"
 
+#include <QTcpServer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -178,20 +179,32 @@ TEST_F(Discovery, BrowserFailureIsKeptAcrossStop)
     EXPECT_EQ(changed.count(), 1);
 }
 
+// A device that takes connections, on loopback.
+struct Listener {
+    explicit Listener(const QHostAddress &address) { EXPECT_TRUE(server.listen(address, 0)); }
+    ConnectionEndpoint::HostPort at() const
+    {
+        return {server.serverAddress().toString(), server.serverPort()};
+    }
+    QTcpServer server;
+};
+
 TEST_F(Discovery, EntriesAreResolvedInTheBackground)
 {
-    fake.setAddress(QStringLiteral("Hub"), IpVersion::v4, {QStringLiteral("192.168.1.20"), 9990});
-    fake.setAddress(QStringLiteral("Deck"), IpVersion::v6, {QStringLiteral("fe80::1%eth0"), 9993});
+    Listener hub(QHostAddress::LocalHost);
+    Listener deck(QHostAddress::LocalHostIPv6);
+    fake.setAddress(QStringLiteral("Hub"), IpVersion::v4, hub.at());
+    fake.setAddress(QStringLiteral("Deck"), IpVersion::v6, deck.at());
     discovery.start();
     publish(videohub, {result(QStringLiteral("Hub"), videohub)});
     publish(hyperdeck, {result(QStringLiteral("Deck"), hyperdeck)});
     ASSERT_TRUE(QTest::qWaitFor([this] {
         return discovery.devices().size() == 2 && discovery.devices()[0].host && discovery.devices()[1].host;
     }));
-    EXPECT_EQ(discovery.devices()[0].host, QStringLiteral("fe80::1%eth0"));
-    EXPECT_EQ(discovery.devices()[0].port, 9993);
-    EXPECT_EQ(discovery.devices()[1].host, QStringLiteral("192.168.1.20"));
-    EXPECT_EQ(discovery.devices()[1].port, 9990);
+    EXPECT_EQ(discovery.devices()[0].host, QStringLiteral("::1"));
+    EXPECT_EQ(discovery.devices()[0].port, deck.at().port);
+    EXPECT_EQ(discovery.devices()[1].host, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(discovery.devices()[1].port, hub.at().port);
 
     // A new browse result starts every entry again without an address, so both are asked again.
     const qsizetype asked = fake.requests().size();
@@ -200,9 +213,28 @@ TEST_F(Discovery, EntriesAreResolvedInTheBackground)
     EXPECT_EQ(fake.requests().size(), asked + 3) << "Deck over IPv4 and IPv6, Hub over IPv4";
 }
 
+TEST_F(Discovery, AnAddressThatTakesNoConnectionIsNoAnswer)
+{
+    // The port of a listener that has gone: found by the lookup, refused by the device.
+    ConnectionEndpoint::HostPort gone;
+    {
+        Listener closed(QHostAddress::LocalHost);
+        gone = closed.at();
+    }
+    Listener answering(QHostAddress::LocalHost);
+    fake.setAddress(QStringLiteral("Silent"), IpVersion::v4, gone);
+    fake.setAddress(QStringLiteral("Silent"), IpVersion::v6, answering.at());
+    const Device silent{QStringLiteral("Silent"), videohub, QStringLiteral("local.")};
+    EXPECT_EQ(TestSupport::run(RouterDiscovery::resolve(silent, 5s)), answering.at())
+        << "IPv6 is tried when IPv4 takes no connection";
+    fake.setAddress(QStringLiteral("Silent"), IpVersion::v6, gone);
+    EXPECT_EQ(TestSupport::run(RouterDiscovery::resolve(silent, 5s)), std::nullopt);
+}
+
 TEST_F(Discovery, OneResolutionPerNameAndNoneAppliedAfterStop)
 {
-    fake.setAddress(QStringLiteral("Hub"), IpVersion::v4, {QStringLiteral("10.0.0.5"), 9990});
+    Listener hub(QHostAddress::LocalHost);
+    fake.setAddress(QStringLiteral("Hub"), IpVersion::v4, hub.at());
     fake.hold();
     discovery.start();
     publish(videohub, {result(QStringLiteral("Hub"), videohub)});
@@ -218,7 +250,7 @@ TEST_F(Discovery, OneResolutionPerNameAndNoneAppliedAfterStop)
     discovery.start();
     publish(videohub, {result(QStringLiteral("Hub"), videohub)});
     ASSERT_TRUE(QTest::qWaitFor([this] { return discovery.devices().value(0).host.has_value(); }));
-    EXPECT_EQ(discovery.devices()[0].host, QStringLiteral("10.0.0.5"));
+    EXPECT_EQ(discovery.devices()[0].host, QStringLiteral("127.0.0.1"));
 }
 
 TEST(BonjourResolver, TriesIPv6WithTheWholeSecondsOfTheTimeout)

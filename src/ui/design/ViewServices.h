@@ -5,12 +5,14 @@
 
 #include <functional>
 
+class AddDeviceFlow;
 class ConnectionStore;
 class QDialog;
 class QMenu;
 class QUuid;
 class QWidget;
 class RouterController;
+struct AddDeviceSeed;
 struct EditorTarget;
 struct RouterConnection;
 
@@ -38,7 +40,8 @@ struct ViewServices {
     // The device editor sheet, for a new or an existing device.
     std::function<QDialog *(ConnectionStore &store, const EditorTarget &target, QWidget *parent)>
         deviceEditor;
-    // The add-device sheet and the sheet that confirms which unit answers at each address.
+    // The add-device sheet and the sheet that confirms which unit answers at each address, both
+    // presented by the sidebar.
     std::function<QDialog *(ConnectionStore &store, QWidget *parent)> addDeviceSheet;
     std::function<QDialog *(ConnectionStore &store, QWidget *parent)> confirmRackSheet;
     // The offline devices; `reveal` shows one of them in the sidebar.
@@ -47,6 +50,11 @@ struct ViewServices {
         offlineDevicesSheet;
     // The prompt after an unexpected quit, placed below the sidebar's list.
     std::function<QWidget *(QWidget *parent)> crashNotice;
+    // The device editor embedded as the add sheet's details screen, for a new device seeded by
+    // the sheet: `finish` closes the sheet, `showReceipt` moves it to its receipt.
+    std::function<QWidget *(ConnectionStore &store, AddDeviceFlow &flow, const AddDeviceSeed &seed,
+                            std::function<void()> finish, std::function<void()> showReceipt, QWidget *parent)>
+        addDeviceDetails;
     // The OSC settings pane and the peer-sync sheet.
     std::function<QWidget *(QWidget *parent)> oscSettingsPane;
     std::function<QDialog *(ConnectionStore &store, QWidget *parent)> peerSyncSheet;

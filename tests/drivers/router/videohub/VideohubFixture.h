@@ -28,9 +28,9 @@ public:
     bool answers = true; // false: the device goes silent (reads, never writes)
     QList<QByteArray> blocks; // every block the client sent, without its empty line
 
-    VideohubFixture()
+    explicit VideohubFixture(const QHostAddress &address = QHostAddress::LocalHost, quint16 port = 0)
     {
-        server_.listen(QHostAddress::LocalHost);
+        server_.listen(address, port);
         QObject::connect(&server_, &QTcpServer::newConnection, this, &VideohubFixture::accept);
     }
 

@@ -1,0 +1,225 @@
+#include "ui/adddevice/ConfirmRackSheet.h"
+
+#include "registry/ConnectionStore.h"
+#include "ui/adddevice/RackLines.h"
+#include "ui/adddevice/SheetText.h"
+#include "ui/design/DesignModifiers.h"
+#include "ui/design/EnvScope.h"
+#include "ui/design/Font.h"
+#include "ui/design/VTColor.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+ConfirmRackSheet::ConfirmRackSheet(ConnectionStore &store, QWidget *parent)
+    : QDialog(parent)
+    , store_(store)
+    , height_(new EnvWatcher(this, EnvKey::vtWindowHeight))
+{
+    setWindowTitle(QStringLiteral("Confirm the Rack"));
+    setWindowModality(Qt::WindowModal);
+    setObjectName(QStringLiteral("ConfirmRackSheet"));
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    QLabel *title = SheetText::label(QStringLiteral("Confirm the Rack"), Font::vtBodyEmphasis(),
+                                     SystemColor::label, false, this);
+    title->setAlignment(Qt::AlignCenter);
+    title->setContentsMargins(12, 10, 12, 10);
+    page->addWidget(title);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget(scroll);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(14);
+    column->addWidget(
+        SheetText::label(QStringLiteral("What each address is answering as, right now. If a line "
+                                        "surprises you, that entry is pointed at the wrong device."),
+                         Font::vtSupport(), SystemColor::secondaryLabel, true, content));
+    card_ = new QWidget(content);
+    auto *cardColumn = new QVBoxLayout(card_);
+    cardColumn->setContentsMargins(0, 0, 0, 0);
+    cardColumn->setSpacing(0);
+    card_->setMinimumHeight(8);
+    vtCard(card_, 14);
+    column->addWidget(card_);
+    column->addWidget(SheetText::label(
+        QStringLiteral("Nothing is written until you press Confirm. An entry with no answer is left alone."),
+        Font::vtFootnote(), SystemColor::secondaryLabel, true, content));
+    column->addStretch(1);
+    scroll->setWidget(content);
+    page->addWidget(scroll, 1);
+
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(16, 10, 16, 10);
+    notNow_ = new QPushButton(QStringLiteral("Not Now"), this);
+    notNow_->setAutoDefault(false);
+    confirm_ = new QPushButton(this);
+    vtConfirmButton(confirm_);
+    bar->addWidget(notNow_);
+    bar->addStretch(1);
+    bar->addWidget(confirm_);
+    page->addLayout(bar);
+
+    connect(notNow_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(confirm_, &QPushButton::clicked, this, [this] {
+        store_.confirmIdentities(QList<QUuid>(chosen_.cbegin(), chosen_.cend()), std::nullopt);
+        accept();
+    });
+    connect(&store_, &ConnectionStore::connectionsChanged, this, &ConfirmRackSheet::scheduleRefresh);
+    connect(&store_, &ConnectionStore::observedHardwareChanged, this, &ConfirmRackSheet::scheduleRefresh);
+    connect(height_, &EnvWatcher::changed, this,
+            [this] { resize(sheetSize(EnvScope::vtWindowHeight(this))); });
+    resize(sheetSize(EnvScope::vtWindowHeight(this)));
+    refresh();
+}
+
+QSize ConfirmRackSheet::sheetSize(double windowHeight)
+{
+    return {620, int(std::clamp(windowHeight - 80, 360.0, 600.0))};
+}
+
+void ConfirmRackSheet::scheduleRefresh()
+{
+    if (refreshQueued_)
+        return;
+    refreshQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        refreshQueued_ = false;
+        refresh();
+    });
+}
+
+void ConfirmRackSheet::refresh()
+{
+    const QList<RouterConnection> listed = store_.unconfirmedRack();
+    QList<QUuid> ids;
+    ids.reserve(listed.size());
+    for (const RouterConnection &entry : listed)
+        ids.append(entry.id);
+    if (ids != listedIDs_) {
+        listedIDs_ = ids;
+        rebuild(listed);
+    }
+    // An answering entry is chosen exactly when the operator has not unticked it.
+    QSet<QUuid> answered;
+    for (const RouterConnection &entry : listed) {
+        if (store_.observedHardware().contains(entry.id))
+            answered.insert(entry.id);
+    }
+    chosen_ = answered - dismissed_;
+    for (const RouterConnection &entry : listed)
+        refreshLine(lines_[entry.id], entry);
+    confirm_->setText(RackLines::confirmTitle(chosen_.size()));
+    confirm_->setEnabled(!chosen_.isEmpty());
+}
+
+void ConfirmRackSheet::rebuild(const QList<RouterConnection> &listed)
+{
+    qDeleteAll(card_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+    lines_.clear();
+    QFont mono = Font::vtFootnote();
+    mono.setFamily(DesignFonts::monospacedFamily());
+    for (const RouterConnection &entry : listed) {
+        if (!lines_.isEmpty()) {
+            card_->layout()->addWidget(new SheetDivider(0, card_));
+        }
+        Line line;
+        line.row = new QWidget(card_);
+        line.row->setMinimumHeight(48);
+        auto *row = new QHBoxLayout(line.row);
+        row->setContentsMargins(12, 6, 12, 6);
+        row->setSpacing(12);
+        line.box = new QCheckBox(line.row);
+        line.box->setAccessibleName(entry.name);
+        const QUuid id = entry.id;
+        connect(line.box, &QCheckBox::clicked, this, [this, id](bool on) { setTicked(id, on); });
+        row->addWidget(line.box);
+        auto *names = new QVBoxLayout;
+        names->setSpacing(2);
+        line.name = SheetText::label(entry.name, Font::vtBodyEmphasis(), SystemColor::label, false, line.row);
+        line.host = SheetText::label(entry.host, mono, SystemColor::secondaryLabel, false, line.row);
+        names->addWidget(line.name);
+        names->addWidget(line.host);
+        row->addLayout(names, 1);
+        auto *answers = new QVBoxLayout;
+        answers->setSpacing(2);
+        line.answer =
+            SheetText::label(QString(), Font::vtBodyEmphasis(), SystemColor::label, false, line.row);
+        line.note =
+            SheetText::label(QString(), Font::vtFootnote(), SystemColor::secondaryLabel, false, line.row);
+        line.answer->setAlignment(Qt::AlignRight);
+        line.note->setAlignment(Qt::AlignRight);
+        // Fixed boxes: a new answer redraws its line without laying out the whole list again.
+        line.answer->setFixedSize(220, QFontMetrics(Font::vtBodyEmphasis()).height());
+        line.note->setFixedSize(220, QFontMetrics(Font::vtFootnote()).height());
+        answers->addWidget(line.answer);
+        answers->addWidget(line.note);
+        row->addLayout(answers);
+        card_->layout()->addWidget(line.row);
+        lines_.insert(entry.id, line);
+    }
+}
+
+void ConfirmRackSheet::refreshLine(Line &line, const RouterConnection &entry)
+{
+    const std::optional<ObservedHardware> observed = store_.observedIdentity(entry.id);
+    const bool ticked = chosen_.contains(entry.id);
+    if (line.drawn && line.observed == observed && line.ticked == ticked && line.shownName == entry.name &&
+        line.shownHost == entry.host)
+        return;
+    line.drawn = true;
+    line.observed = observed;
+    line.ticked = ticked;
+    line.shownName = entry.name;
+    line.shownHost = entry.host;
+    line.name->setText(entry.name);
+    line.host->setText(entry.host);
+    line.box->setEnabled(observed.has_value());
+    line.box->setChecked(chosen_.contains(entry.id));
+    if (!observed) {
+        line.answer->clear();
+        line.note->setText(QStringLiteral("not connected"));
+        return;
+    }
+    const bool diverges = RackLines::namesDiverge(entry.name, observed->name);
+    line.answer->setText(observed->name.value_or(QStringLiteral("answered, unnamed")));
+    SheetText::colour(line.answer, diverges ? VTColor::warning : SystemColor::label);
+    line.note->setText(diverges ? QStringLiteral("different name") : QStringLiteral("answering now"));
+}
+
+void ConfirmRackSheet::setTicked(const QUuid &id, bool ticked)
+{
+    if (ticked) {
+        dismissed_.remove(id);
+    } else {
+        dismissed_.insert(id);
+    }
+    refresh();
+}
+
+QCheckBox *ConfirmRackSheet::checkbox(const QUuid &id) const
+{
+    return lines_.value(id).box;
+}
+
+QLabel *ConfirmRackSheet::answerLabel(const QUuid &id) const
+{
+    return lines_.value(id).answer;
+}
+
+QLabel *ConfirmRackSheet::answerNote(const QUuid &id) const
+{
+    return lines_.value(id).note;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/RouterConnection.h"
+#include "registry/ObservedHardware.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QSet>
+#include <QUuid>
+
+class ConnectionStore;
+class EnvWatcher;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+// Confirms in one step which unit answers at each saved address whose unit is not yet
+// confirmed. Every answering entry is ticked unless the operator unticked it; nothing is written
+// until Confirm, which records every ticked entry's reported unit as one undo step.
+class ConfirmRackSheet : public QDialog {
+    Q_OBJECT
+public:
+    ConfirmRackSheet(ConnectionStore &store, QWidget *parent = nullptr);
+
+    const QSet<QUuid> &chosen() const { return chosen_; }
+    const QSet<QUuid> &dismissed() const { return dismissed_; }
+    QPushButton *confirmButton() const { return confirm_; }
+    QPushButton *notNowButton() const { return notNow_; }
+    QCheckBox *checkbox(const QUuid &id) const;
+    QLabel *answerLabel(const QUuid &id) const;
+    QLabel *answerNote(const QUuid &id) const;
+
+    // Redraws at once (normally coalesced to one redraw per event-loop turn).
+    void refresh();
+    void setTicked(const QUuid &id, bool ticked);
+
+    static QSize sheetSize(double windowHeight);
+
+private:
+    struct Line {
+        QWidget *row;
+        QCheckBox *box;
+        QLabel *name;
+        QLabel *host;
+        QLabel *answer;
+        QLabel *note;
+        // What the line shows now, so that an answer elsewhere leaves it alone.
+        std::optional<ObservedHardware> observed;
+        bool ticked = false;
+        QString shownName;
+        QString shownHost;
+        bool drawn = false;
+    };
+    void scheduleRefresh();
+    void rebuild(const QList<RouterConnection> &listed);
+    void refreshLine(Line &line, const RouterConnection &entry);
+
+    ConnectionStore &store_;
+    EnvWatcher *height_;
+    QSet<QUuid> chosen_;
+    QSet<QUuid> dismissed_;
+    QWidget *card_;
+    QList<QUuid> listedIDs_;
+    QHash<QUuid, Line> lines_;
+    QPushButton *notNow_;
+    QPushButton *confirm_;
+    bool refreshQueued_ = false;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "registry/RouterDiscovery.h"
+
+#include <QAbstractButton>
+
+// One announced device in the card: its type icon, its name, what and where it is, and a plus
+// to add it (a spinner while it is being resolved). The whole row is the button.
+class FoundRow : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit FoundRow(QWidget *parent = nullptr);
+
+    void setDevice(const RouterDiscovery::Device &device);
+    const RouterDiscovery::Device &device() const { return device_; }
+    void setResolving(bool resolving);
+    bool isResolving() const { return resolving_; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    RouterDiscovery::Device device_;
+    QString detail_;
+    bool resolving_ = false;
+    bool hovered_ = false;
+};

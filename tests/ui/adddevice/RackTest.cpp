@@ -1,0 +1,77 @@
+// The rack confirmation: answering entries are ticked unless unticked, names that look unlike
+// the entry's are flagged, and Confirm records the chosen units as one undo step.
+#include "AddFixture.h"
+#include "ui/adddevice/ConfirmRackSheet.h"
+#include "ui/adddevice/RackLines.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+class Rack : public AddFixture { };
+
+TEST_F(Rack, TicksWhatAnswersKeepsWhatWasUntickedAndConfirmsInOneStep)
+{
+    const RouterConnection one =
+        saved(QStringLiteral("Videohub 01"), RouterVendor::blackmagicVideohub, QStringLiteral("10.0.0.1"));
+    const RouterConnection two =
+        saved(QStringLiteral("Rack A"), RouterVendor::blackmagicHyperDeck, QStringLiteral("10.0.0.2"), 9993);
+    const RouterConnection three =
+        saved(QStringLiteral("Deck C"), RouterVendor::blackmagicHyperDeck, QStringLiteral("10.0.0.3"), 9993);
+    const RouterConnection four =
+        saved(QStringLiteral("Deck D"), RouterVendor::blackmagicHyperDeck, QStringLiteral("10.0.0.4"), 9993);
+    store->noteHardwareID(QStringLiteral("videohub-uid:1"), QStringLiteral("Videohub 12G 1"), one.id);
+    store->noteHardwareID(QStringLiteral("hyperdeck-uid:2"), QStringLiteral("rack-a"), two.id);
+    store->noteHardwareID(QStringLiteral("hyperdeck-uid:4"), std::nullopt, four.id);
+
+    ConfirmRackSheet sheet(*store);
+    sheet.show();
+    EXPECT_EQ(sheet.chosen(), (QSet<QUuid>{one.id, two.id, four.id}));
+    EXPECT_EQ(sheet.answerNote(one.id)->text(), QStringLiteral("different name"));
+    EXPECT_EQ(sheet.answerNote(two.id)->text(), QStringLiteral("answering now"));
+    EXPECT_EQ(sheet.answerLabel(four.id)->text(), QStringLiteral("answered, unnamed"));
+    EXPECT_EQ(sheet.answerNote(three.id)->text(), QStringLiteral("not connected"));
+    EXPECT_FALSE(sheet.checkbox(three.id)->isEnabled());
+
+    sheet.checkbox(four.id)->click();
+    EXPECT_EQ(sheet.confirmButton()->text(), QStringLiteral("Confirm 2 Entries"));
+    store->noteHardwareID(QStringLiteral("hyperdeck-uid:3"), QStringLiteral("Deck C"), three.id);
+    sheet.refresh();
+    EXPECT_EQ(sheet.chosen(), (QSet<QUuid>{one.id, two.id, three.id}))
+        << "the new one ticked, the unticked one kept off";
+    EXPECT_FALSE(sheet.checkbox(four.id)->isChecked());
+
+    sheet.checkbox(three.id)->click();
+    sheet.confirmButton()->click();
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Confirm 2 Devices"));
+    EXPECT_EQ(store->unconfirmedRack().size(), 2);
+    undo.undo();
+    EXPECT_EQ(store->unconfirmedRack().size(), 4);
+}
+
+TEST_F(Rack, NothingToConfirmLeavesTheButtonOff)
+{
+    ConfirmRackSheet sheet(*store);
+    EXPECT_EQ(sheet.confirmButton()->text(), QStringLiteral("Confirm 0 Entries"));
+    EXPECT_FALSE(sheet.confirmButton()->isEnabled());
+}
+
+TEST(RackLines, NamesDivergeByLettersThenDigits)
+{
+    struct Case {
+        const char16_t *entry;
+        std::optional<QString> answered;
+        bool diverges;
+    };
+    const Case cases[] = {
+        {u"Videohub 01", QStringLiteral("Videohub 12G 1"), true},
+        {u"Rack A", QStringLiteral("rack-a"), false},
+        {u"Rack A-1", QStringLiteral("rack a 1"), false},
+        {u"--", QStringLiteral("Deck"), false},
+        {u"Deck", std::nullopt, false},
+        {u"Deck A", QStringLiteral("Studio Deck A 2"), false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(RackLines::namesDiverge(QString::fromUtf16(c.entry), c.answered), c.diverges)
+            << QString::fromUtf16(c.entry).toStdString();
+}
