@@ -9,6 +9,7 @@
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/TypeScale.h"
+#include "ui/panel/PanelViews.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -35,6 +36,8 @@ int main(int argc, char **argv)
     SuperSourceLayoutStore superSourceLayouts;
 
     VantrelApp vantrel;
+    // The views fill their slots before the first window places them.
+    registerPanelViews([&vantrel]() -> ConnectionStore & { return vantrel.store(); });
     vantrel.newWindow()->show();
     return QApplication::exec();
 }
