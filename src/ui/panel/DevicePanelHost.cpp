@@ -88,8 +88,8 @@ DevicePanelHost::~DevicePanelHost()
     // The toolbar belongs to the window, which outlives this panel.
     delete searchAction_.data();
     delete compactAction_.data();
-    if (QToolBar *bar = windowToolBar(); bar && bar->actions().isEmpty())
-        bar->hide();
+    if (toolBar_ && toolBar_->actions().isEmpty())
+        toolBar_->hide();
 }
 
 DevicePanelHost::Shape DevicePanelHost::shape() const
@@ -292,10 +292,13 @@ void DevicePanelHost::updateBanner()
     placeOverlays();
 }
 
-QToolBar *DevicePanelHost::windowToolBar() const
+QToolBar *DevicePanelHost::windowToolBar()
 {
-    QWidget *top = window();
-    return top == this ? nullptr : top->findChild<QToolBar *>(QStringLiteral("detailToolBar"));
+    if (!toolBar_) {
+        QWidget *top = window();
+        toolBar_ = top == this ? nullptr : top->findChild<QToolBar *>(QStringLiteral("detailToolBar"));
+    }
+    return toolBar_;
 }
 
 void DevicePanelHost::updateToolbar()

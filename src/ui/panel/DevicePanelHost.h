@@ -105,7 +105,8 @@ private:
     void followRename();
     void addPanelShortcuts();
     QRect columnRect() const;
-    QToolBar *windowToolBar() const;
+    // The window's device toolbar, found once; none outside a main window.
+    QToolBar *windowToolBar();
 
     RouterController &controller_;
     ConnectionStore *store_;
@@ -121,6 +122,7 @@ private:
     ErrorBanner *banner_ = nullptr;
     RoutingSearchFields *searchFields_ = nullptr;
     CompactMenu *compactMenu_ = nullptr;
+    QPointer<QToolBar> toolBar_;
     QPointer<QAction> searchAction_;
     QPointer<QAction> compactAction_;
     double controlBarHeight_ = initialControlBarHeight;

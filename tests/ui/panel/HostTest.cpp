@@ -5,6 +5,7 @@
 
 #include "ui/design/EnvScope.h"
 #include "ui/design/ErrorBanner.h"
+#include "ui/design/MatrixChrome.h"
 #include "ui/design/ScreenTracker.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/panel/ConnectPrompt.h"
@@ -51,6 +52,8 @@ struct HostWindow {
     void show()
     {
         window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
         QApplication::processEvents();
     }
     void shoot(const QString &name)
@@ -62,6 +65,15 @@ struct HostWindow {
     QMainWindow window;
     DevicePanelHost *host;
 };
+
+QAbstractButton *destructive(QMessageBox &box)
+{
+    for (QAbstractButton *button : box.buttons()) {
+        if (box.buttonRole(button) == QMessageBox::DestructiveRole)
+            return button;
+    }
+    return nullptr;
+}
 
 bool visible(QWidget *widget)
 {
@@ -185,28 +197,54 @@ TEST(DevicePanelHost, ScreenNamesAndProperties)
 TEST(DevicePanelHost, ConnectsOnShowOnlyWhenDisconnected)
 {
     preparePanelTests();
-    QTcpServer closed;
-    closed.listen(QHostAddress::LocalHost);
-    const quint16 port = closed.serverPort();
-    closed.close(); // nothing listens there: the attempt fails
+    // A device that takes the connection and says nothing: the attempt stays connecting.
+    QTcpServer silent;
+    silent.listen(QHostAddress::LocalHost);
+    int accepted = 0;
+    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+        silent.nextPendingConnection();
+        ++accepted;
+    });
     RouterConnection record;
     record.name = QStringLiteral("Hub");
     record.vendor = RouterVendor::blackmagicVideohub;
     record.host = QStringLiteral("127.0.0.1");
-    record.port = port;
+    record.port = silent.serverPort();
     RouterController controller(record, nullptr, nullptr, nullptr);
     controller.connect();
-    ASSERT_TRUE(waitUntil([&] { return controller.status().is<ConnectionStatus::Failed>(); }));
+    ASSERT_TRUE(waitUntil([&] { return accepted == 1; }));
     HostWindow shell(controller);
     shell.show();
-    EXPECT_TRUE(controller.status().is<ConnectionStatus::Failed>()); // not redialled by the host
+    QTest::qWait(50);
+    LoopbackWire::settle();
+    EXPECT_EQ(accepted, 1); // not connected again
+    auto *prompt = qobject_cast<ConnectPrompt *>(shell.host->connectPrompt());
+    ASSERT_TRUE(prompt);
+    EXPECT_EQ(prompt->connectButton().text(), QStringLiteral("Cancel"));
+    prompt->connectButton().click();
+    EXPECT_TRUE(controller.status().is<ConnectionStatus::Disconnected>());
+}
+
+TEST(DevicePanelHost, FailedPromptNamesTheReason)
+{
+    preparePanelTests();
+    RouterConnection record;
+    record.name = QStringLiteral("Lobby Projector");
+    record.vendor = RouterVendor::pjlinkProjector; // no driver yet: the attempt fails at once
+    record.host = QStringLiteral("192.0.2.7");
+    RouterController controller(record, nullptr, nullptr, nullptr);
+    controller.connect();
+    ASSERT_TRUE(controller.status().is<ConnectionStatus::Failed>());
+    HostWindow shell(controller);
+    shell.show();
+    EXPECT_EQ(shell.host->screenName(), QStringLiteral("Device/projector/Connect"));
     auto *prompt = qobject_cast<ConnectPrompt *>(shell.host->connectPrompt());
     ASSERT_TRUE(prompt);
     EXPECT_EQ(prompt->connectButton().text(), QStringLiteral("Connect"));
     EXPECT_TRUE(prompt->detailLabel().isVisible());
-    EXPECT_EQ(prompt->detailLabel().text(), *ConnectPrompt::promptDetail(controller));
-    EXPECT_EQ(ConnectPrompt::reportContext(controller).value(QStringLiteral("message")),
-              prompt->detailLabel().text());
+    EXPECT_EQ(prompt->detailLabel().text(), QStringLiteral("This device type isn't supported yet."));
+    const QVariantMap context = ConnectPrompt::reportContext(controller);
+    EXPECT_EQ(context.value(QStringLiteral("message")), prompt->detailLabel().text());
     EXPECT_EQ(ConnectPrompt::settingsTitle(controller), QStringLiteral("Change Address…"));
     shell.shoot(QStringLiteral("connect-failed"));
 }
@@ -329,6 +367,7 @@ TEST_F(VideohubHost, MatrixClickReachesTheDeviceAndItsEchoPaintsTheCell)
     ASSERT_TRUE(waitUntil(
         [&] { return device.routing.value(3) == 1 && controller->inFlightDestinations().isEmpty(); }));
     EXPECT_TRUE(blocks.contains(QVariantList{QByteArray("VIDEO OUTPUT ROUTING:\n3 1")}));
+    matrix().hoverModel().setHover(std::nullopt); // the crosshair would tint the cells compared
     QApplication::processEvents();
     EXPECT_EQ(cellColour(1, 3), routed);
     EXPECT_EQ(cellColour(3, 3), open); // the old crosspoint of output 4 is open again
@@ -362,9 +401,9 @@ TEST_F(VideohubHost, LocksMenuAndUnlockConfirmations)
     shell->host->confirmUnlock(1);
     box = qobject_cast<QMessageBox *>(presenter.dialog());
     ASSERT_TRUE(box);
-    EXPECT_EQ(box->buttons().front()->text(), QStringLiteral("Force Unlock"));
+    EXPECT_EQ(destructive(*box)->text(), QStringLiteral("Force Unlock"));
     EXPECT_EQ(box->informativeText(), PanelDialogs::unlockMessage(*controller, 1));
-    box->buttons().front()->click();
+    destructive(*box)->click();
     ASSERT_TRUE(waitUntil([&] { return device.locks.value(1) == 'U'; }));
     EXPECT_FALSE(controller->state().isLocked(1));
 
@@ -372,7 +411,7 @@ TEST_F(VideohubHost, LocksMenuAndUnlockConfirmations)
     locks->menu()->actions().front()->trigger(); // Lock All
     ASSERT_TRUE(waitUntil([&] { return device.locks.values() == QList<char>(4, 'O'); }));
     QMessageBox *own = PanelDialogs::unlockConfirmation(*controller, 2, &shell->window);
-    EXPECT_EQ(own->buttons().front()->text(), QStringLiteral("Unlock"));
+    EXPECT_EQ(destructive(*own)->text(), QStringLiteral("Unlock"));
     delete own;
     locks->rebuildMenu();
     EXPECT_EQ(locks->menu()->actions()[1]->text(), QStringLiteral("Unlock All 4"));
