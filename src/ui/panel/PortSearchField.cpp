@@ -15,6 +15,7 @@ constexpr int fieldMaximum = 200;
 PortSearchField::PortSearchField(PortKind kind, QWidget *parent)
     : QLineEdit(parent)
     , kind_(kind)
+    , symbol_(new QAction(this))
     , clear_(new QAction(this))
 {
     const bool source = kind == PortKind::source;
@@ -28,6 +29,8 @@ PortSearchField::PortSearchField(PortKind kind, QWidget *parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     clear_->setText(source ? tr("Clear the inputs filter") : tr("Clear the outputs filter"));
     clear_->setToolTip(tr("Clear"));
+    addAction(symbol_, QLineEdit::LeadingPosition);
+    addAction(clear_, QLineEdit::TrailingPosition);
     clear_->setVisible(false);
     connect(clear_, &QAction::triggered, this, [this] {
         clear();
@@ -42,16 +45,10 @@ void PortSearchField::styleField()
 {
     const DesignEnv env = DesignEnv::current();
     const bool source = kind_ == PortKind::source;
-    for (QAction *action : actions())
-        removeAction(action);
-    auto *symbol =
-        new QAction(SymbolIcon::icon(source ? QStringLiteral("arrow.right") : QStringLiteral("arrow.down"),
-                                     env.color(source ? SystemColor::green : SystemColor::orange)),
-                    QString(), this);
-    addAction(symbol, QLineEdit::LeadingPosition);
+    symbol_->setIcon(SymbolIcon::icon(source ? QStringLiteral("arrow.right") : QStringLiteral("arrow.down"),
+                                      env.color(source ? SystemColor::green : SystemColor::orange)));
     clear_->setIcon(
         SymbolIcon::icon(QStringLiteral("xmark.circle.fill"), env.color(SystemColor::tertiaryLabel)));
-    addAction(clear_, QLineEdit::TrailingPosition);
     const QColor ground = env.color(SystemColor::separator, 0.35);
     setStyleSheet(QStringLiteral("QLineEdit { border: none; border-radius: 6px; padding: 4px 8px 4px 2px;"
                                  " background: rgba(%1, %2, %3, %4); }")

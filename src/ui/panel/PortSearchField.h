@@ -28,5 +28,6 @@ private:
     void styleField();
 
     PortKind kind_;
+    QAction *symbol_;
     QAction *clear_;
 };
