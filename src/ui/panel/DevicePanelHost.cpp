@@ -85,6 +85,9 @@ DevicePanelHost::DevicePanelHost(RouterController &controller, ConnectionStore *
 
 DevicePanelHost::~DevicePanelHost()
 {
+    // The children go before the connections would: nothing may reach them while they do.
+    QObject::disconnect(qApp, nullptr, this, nullptr);
+    QObject::disconnect(&controller_, nullptr, this, nullptr);
     // The toolbar belongs to the window, which outlives this panel.
     delete searchAction_.data();
     delete compactAction_.data();

@@ -8,6 +8,7 @@
 #include "ui/design/MatrixChrome.h"
 #include "ui/design/ScreenTracker.h"
 #include "ui/design/SheetPresenter.h"
+#include "ui/panel/CompactMenu.h"
 #include "ui/panel/ConnectPrompt.h"
 #include "ui/panel/ControlBar.h"
 #include "ui/panel/CrosspointMatrixView.h"
@@ -416,4 +417,82 @@ TEST_F(VideohubHost, LocksMenuAndUnlockConfirmations)
     locks->rebuildMenu();
     EXPECT_EQ(locks->menu()->actions()[1]->text(), QStringLiteral("Unlock All 4"));
     EXPECT_FALSE(locks->menu()->actions()[0]->isEnabled());
+}
+
+TEST(DevicePanelHost, CompactLayoutPutsTheMoreMenuInTheToolbarWhileConnected)
+{
+    SimulatedRouter router(4, 4);
+    RouterController &controller = *router.controller;
+    HostWindow shell(controller);
+    shell.show();
+    EXPECT_TRUE(visible(shell.host->searchFields()));
+    EXPECT_FALSE(visible(shell.host->compactMenu()));
+    EnvScope::publish(&shell.window, EnvKey::vtPhoneLayout, true);
+    router.settle(0);
+    EXPECT_FALSE(visible(shell.host->searchFields()));
+    EXPECT_TRUE(visible(shell.host->compactMenu()));
+    controller.disconnect();
+    router.settle(0);
+    EXPECT_FALSE(visible(shell.host->compactMenu()));
+    EnvScope::withdraw(&shell.window, EnvKey::vtPhoneLayout);
+}
+
+TEST(DevicePanelHost, DeletingAPanelAsksAndReturnCancels)
+{
+    QTemporaryDir folder;
+    PanelStore panels(folder.filePath(QStringLiteral("panels.json")));
+    SimulatedRouter router(4, 4, true, &panels);
+    RouterController &controller = *router.controller;
+    const SubPanel stage{QUuid::createUuid(), QStringLiteral("Stage"), {0}, {0}};
+    controller.savePanel(stage);
+    controller.setActivePanelID(stage.id);
+    DevicePanelHost host(controller, nullptr);
+    host.confirmDeletePanel(stage);
+    auto *box = qobject_cast<QMessageBox *>(host.presenter().dialog());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text(), QStringLiteral("Delete “Stage”?"));
+    EXPECT_EQ(box->informativeText(),
+              QStringLiteral("Routing is not affected — only this saved panel layout is removed."));
+    QTest::keyClick(box, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(controller.panels().size(), 1);
+    host.confirmDeletePanel(stage);
+    destructive(*qobject_cast<QMessageBox *>(host.presenter().dialog()))->click();
+    router.settle(0);
+    EXPECT_TRUE(controller.panels().isEmpty());
+    EXPECT_FALSE(controller.activePanelID()); // the full router again
+}
+
+TEST(DevicePanelHost, HeaderWrapsAndCountsRouteChangesFromElsewhere)
+{
+    const struct {
+        qint64 count;
+        PanelHeaderRow::RouteLogTexts texts;
+    } cases[] = {
+        {0,
+         {"Route Log", "Every route this device makes, and who asked for it", "no changes from elsewhere"}},
+        {1,
+         {"Route Log (1)", "1 route changed from somewhere other than this computer",
+          "1 change from elsewhere"}},
+        {12,
+         {"Route Log (12)", "12 routes changed from somewhere other than this computer",
+          "12 changes from elsewhere"}},
+    };
+    for (const auto &c : cases) {
+        const PanelHeaderRow::RouteLogTexts texts = PanelHeaderRow::routeLogTexts(c.count);
+        EXPECT_EQ(texts.title, c.texts.title) << c.count;
+        EXPECT_EQ(texts.help, c.texts.help) << c.count;
+        EXPECT_EQ(texts.value, c.texts.value) << c.count;
+    }
+    SimulatedRouter router(4, 4);
+    PanelHeaderRow header(*router.controller, nullptr);
+    header.show();
+    header.resize(1000, header.heightForWidth(1000));
+    QApplication::processEvents();
+    EXPECT_FALSE(header.isWrapped());
+    const int oneRow = header.heightForWidth(1000);
+    header.resize(120, header.heightForWidth(120));
+    QApplication::processEvents();
+    EXPECT_TRUE(header.isWrapped());
+    EXPECT_GE(header.heightForWidth(120), oneRow);
 }
