@@ -8,9 +8,12 @@ SimpleTextLayout::SimpleTextLayout(const QFont &font)
 
 bool SimpleTextLayout::isSimple(const QString &text)
 {
-    // Latin, Latin-1 and Latin Extended need no shaping; combining marks and other scripts do.
+    // Latin, Latin-1 and Latin Extended, dashes, quotes and other punctuation and the arrows need no
+    // shaping; combining marks, format controls and other scripts do.
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) {
-        return c.unicode() >= 0x20 && c.unicode() < 0x0300 && c.unicode() != 0x7f;
+        const char16_t u = c.unicode();
+        return (u >= 0x20 && u < 0x0300 && u != 0x7f) || (u >= 0x2010 && u <= 0x2027) ||
+            (u >= 0x2030 && u <= 0x205e) || (u >= 0x2190 && u <= 0x21ff);
     });
 }
 
