@@ -258,6 +258,8 @@ void SourceDestinationsSheet::refresh()
         item->setData(indexRole, destination);
         item->setData(numberRole, QString::number(shownNumber(port, destination)));
         item->setData(lockedRole, state.isLocked(destination));
+        if (state.isLocked(destination))
+            item->setData(Qt::AccessibleDescriptionRole, tr("Locked"));
         item->setToolTip(tr("Shows this destination in the routing panel. Doesn't change any routing."));
         list_->addItem(item);
     }
