@@ -121,7 +121,8 @@ ConnectPrompt::ConnectPrompt(RouterController &controller, ConnectionStore *stor
             controller_.connect();
     });
     const QString settings = settingsTitle(controller);
-    if (store && !settings.isEmpty()) {
+    // The device editor opens through its view; without it the action is left out.
+    if (store && ViewServices::shared().deviceEditor && !settings.isEmpty()) {
         const bool local = settings != tr("Change Address…");
         settings_ =
             new QPushButton(SymbolIcon::icon(local ? QStringLiteral("gearshape") : QStringLiteral("network")),

@@ -21,7 +21,7 @@ class SymbolView;
 class ConnectPrompt : public QWidget {
     Q_OBJECT
 public:
-    // `store` none: the address/settings action is left out.
+    // `store` none, or no device editor registered: the address/settings action is left out.
     ConnectPrompt(RouterController &controller, ConnectionStore *store, QWidget *parent = nullptr);
 
     // The failure message of a failed status, else the controller's last error.

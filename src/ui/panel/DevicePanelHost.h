@@ -40,7 +40,7 @@ public:
     static constexpr double routingClearanceExtra = 16;
     static constexpr double panelClearance = 12;
 
-    // `store` none: the controls that open the device editor are left out.
+    // `store` none (or no device editor registered): the controls that open the editor are left out.
     DevicePanelHost(RouterController &controller, ConnectionStore *store, QWidget *parent = nullptr);
     ~DevicePanelHost() override;
 

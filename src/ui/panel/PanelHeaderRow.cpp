@@ -50,8 +50,9 @@ PanelHeaderRow::PanelHeaderRow(RouterController &controller, ConnectionStore *st
                 [this] { Q_EMIT sheetRequested(QStringLiteral("RouteLog")); });
         connect(&controller_.routeLog(), &RouteLog::entriesChanged, this, &PanelHeaderRow::refresh);
     }
-    // A capture card's record has nothing the editor could change.
-    if (store && controller.connection().vendor != RouterVendor::blackmagicCapture) {
+    // A capture card's record has nothing the editor could change; without the editor's view there
+    // is nothing to open.
+    if (store && views.deviceEditor && controller.connection().vendor != RouterVendor::blackmagicCapture) {
         settings_ = new CapsuleButton(QString(), QStringLiteral("gearshape"), 10, this);
         connect(settings_, &QToolButton::clicked, this, [this, store] {
             store->setEditorTarget(EditorTarget{EditorTarget::Existing{controller_.connection()}});

@@ -18,7 +18,7 @@ class RoutingModeCluster;
 class PanelHeaderRow : public QWidget {
     Q_OBJECT
 public:
-    // `store` none: the settings button is left out.
+    // `store` none, or no device editor registered: the settings button is left out.
     PanelHeaderRow(RouterController &controller, ConnectionStore *store, QWidget *parent = nullptr);
 
     static bool labelsAvailable(const RouterController &controller);

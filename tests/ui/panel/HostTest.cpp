@@ -3,11 +3,13 @@
 #include "drivers/router/videohub/VideohubFixture.h"
 #include "support/LoopbackWire.h"
 
+#include "registry/ConnectionStore.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/ErrorBanner.h"
 #include "ui/design/MatrixChrome.h"
 #include "ui/design/ScreenTracker.h"
 #include "ui/design/SheetPresenter.h"
+#include "ui/design/ViewServices.h"
 #include "ui/panel/CompactMenu.h"
 #include "ui/panel/ConnectPrompt.h"
 #include "ui/panel/ControlBar.h"
@@ -495,4 +497,28 @@ TEST(DevicePanelHost, HeaderWrapsAndCountsRouteChangesFromElsewhere)
     QApplication::processEvents();
     EXPECT_TRUE(header.isWrapped());
     EXPECT_GE(header.heightForWidth(120), oneRow);
+}
+
+TEST(DevicePanelHost, SettingsControlsOpenTheEditorOnlyWhenItIsRegistered)
+{
+    preparePanelTests();
+    QTemporaryDir folder;
+    ConnectionStore store(folder.path());
+    RouterConnection record;
+    record.name = QStringLiteral("Hub");
+    record.vendor = RouterVendor::blackmagicVideohub;
+    record.host = QStringLiteral("192.0.2.9");
+    RouterController controller(record, nullptr, nullptr, nullptr);
+    EXPECT_FALSE(ConnectPrompt(controller, &store).settingsButton()); // no editor view yet
+    ViewServices::shared().deviceEditor = [](ConnectionStore &, const EditorTarget &, QWidget *) {
+        return static_cast<QDialog *>(nullptr);
+    };
+    ConnectPrompt prompt(controller, &store);
+    ASSERT_TRUE(prompt.settingsButton());
+    EXPECT_EQ(prompt.settingsButton()->text(), QStringLiteral("Change Address…"));
+    prompt.settingsButton()->click();
+    ASSERT_TRUE(store.editorTarget());
+    EXPECT_EQ(std::get<EditorTarget::Existing>(store.editorTarget()->value).connection.name,
+              QStringLiteral("Hub"));
+    ViewServices::shared().deviceEditor = nullptr;
 }
