@@ -1,5 +1,6 @@
-// Crosspoint matrix costs on the main thread, offscreen raster: full repaints, scrolling a very
-// large router, one route change and a burst of them, hover, header measurement and a search.
+// Crosspoint matrix costs on the main thread (its processor time), offscreen raster: full
+// repaints, scrolling a very large router, one route change and a burst of them, hover, header
+// measurement and a search.
 #include "control/RouterController.h"
 #include "core/Clock.h"
 #include "drivers/DriverRegistry.h"
@@ -13,11 +14,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -81,9 +82,27 @@ protected:
     }
 };
 
-double msSince(const QElapsedTimer &timer)
+// The main thread's processor time. The targets are the main thread's cost; wall time on a
+// shared machine would also count whatever else the machine ran meanwhile.
+class CpuTimer {
+public:
+    void start() { start_ = now(); }
+    void restart() { start_ = now(); }
+    double ms() const { return now() - start_; }
+
+private:
+    static double now()
+    {
+        timespec at{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &at);
+        return double(at.tv_sec) * 1e3 + double(at.tv_nsec) / 1e6;
+    }
+    double start_ = 0;
+};
+
+double msSince(const CpuTimer &timer)
 {
-    return double(timer.nsecsElapsed()) / 1e6;
+    return timer.ms();
 }
 
 void fullRepaint1024At30(benchmark::State &state)
@@ -103,7 +122,7 @@ void scrollByViewport(benchmark::State &state)
     QScrollBar *across = rig.view->horizontalScrollBar();
     double worst = 0;
     for (auto _ : state) {
-        QElapsedTimer timer;
+        CpuTimer timer;
         timer.start();
         down->setValue(
             down->value() + down->pageStep() >= down->maximum() ? 0 : down->value() + down->pageStep());
@@ -131,7 +150,7 @@ void oneRouteChange(benchmark::State &state)
     for (auto _ : state) {
         controller.take(next, 3);
         next = next == 5 ? 6 : 5;
-        QElapsedTimer timer;
+        CpuTimer timer;
         timer.start();
         if (repaint) {
             Q_EMIT controller.changed();
@@ -165,7 +184,7 @@ void burstOf500(benchmark::State &state)
             controller.take((destination + shift) % 1024, destination);
         shift = shift == 1 ? 2 : 1;
         const int before = counter.paints;
-        QElapsedTimer timer;
+        CpuTimer timer;
         timer.start();
         // The diff runs in the first turn and queues the repaint for the next.
         for (int turn = 0; turn < 4 && counter.paints == before; ++turn)

@@ -101,6 +101,10 @@ void MainWindow::refreshDetail()
     if (identity == detailIdentity_ && detail_)
         return;
     detailIdentity_ = identity;
+    // The previous panel's toolbar items and title go before the fresh panel sets its own.
+    toolBar_->clear();
+    toolBar_->hide();
+    setWindowTitle(QStringLiteral("Vantrel"));
     // A fresh panel per identity: nothing of the previous panel's view state carries over. It is
     // made inside the split view (so it reads the window's values as it is built) and then moved
     // to the old panel's place; the old one may be mid-signal, so it goes at the next turn.
@@ -114,9 +118,6 @@ void MainWindow::refreshDetail()
     }
     split_->setStretchFactor(split_->indexOf(fresh), 1);
     detail_ = fresh;
-    toolBar_->clear();
-    toolBar_->hide();
-    setWindowTitle(QStringLiteral("Vantrel"));
 }
 
 QWidget *MainWindow::makeDetail(const QString &identity)

@@ -11,6 +11,7 @@
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/TypeScale.h"
+#include "ui/panel/PanelViews.h"
 #include "ui/sidebar/SidebarRegistration.h"
 
 #include <QApplication>
@@ -40,6 +41,8 @@ int main(int argc, char **argv)
     SuperSourceLayoutStore superSourceLayouts;
 
     VantrelApp vantrel;
+    // The views fill their slots before the first window places them.
+    registerPanelViews([&vantrel]() -> ConnectionStore & { return vantrel.store(); });
     vantrel.newWindow()->show();
     // Once the window shows, the OSC server acts on the registry it uses and starts as set.
     OSCServer::shared().setStore(&vantrel.store());

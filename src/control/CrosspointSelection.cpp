@@ -45,6 +45,12 @@ void CrosspointSelection::setPrimaryLevel(int level)
         changed_();
 }
 
+void CrosspointSelection::setSelectedDestination(std::optional<int> destination)
+{
+    if (assign(selectedDestination_, destination))
+        changed_();
+}
+
 void CrosspointSelection::setBreakawayLevels(const QSet<int> &levels)
 {
     if (assign(breakawayLevels_, levels))

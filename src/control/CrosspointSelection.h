@@ -44,6 +44,8 @@ public:
     bool multiSelectMode() const { return multiSelectMode_; }
     void setMultiSelect(bool on);
     std::optional<int> selectedDestination() const { return selectedDestination_; }
+    // Points the panel at a destination; nothing is staged or taken.
+    void setSelectedDestination(std::optional<int> destination);
     std::optional<int> selectedSource() const { return selectedSource_; }
     const QSet<int> &selectedDestinations() const { return selectedDestinations_; }
     std::optional<int> pendingDestination() const { return pendingDestination_; }

@@ -71,6 +71,8 @@ public:
     bool isConnected() const { return status_.is<ConnectionStatus::Connected>(); }
     const QString &statusMessage() const { return statusMessage_; }
     const std::optional<QString> &lastError() const { return lastError_; }
+    // The operator dismissed the shown error.
+    void clearLastError() { setLastError(std::nullopt); }
     // The device's current driver, or none; a camera panel casts it to reach the selected head.
     RouterDriver *driver() const { return driver_.get(); }
     const std::optional<ReportableError> &lastReportable() const { return lastReportable_; }
@@ -139,6 +141,10 @@ public:
     bool multiSelectMode() const { return selection_.multiSelectMode(); }
     void setMultiSelect(bool on) { selection_.setMultiSelect(on); }
     std::optional<int> selectedDestination() const { return selection_.selectedDestination(); }
+    void setSelectedDestination(std::optional<int> destination)
+    {
+        selection_.setSelectedDestination(destination);
+    }
     std::optional<int> selectedSource() const { return selection_.selectedSource(); }
     const QSet<int> &selectedDestinations() const { return selection_.selectedDestinations(); }
     std::optional<int> pendingDestination() const { return selection_.pendingDestination(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QVariantMap>
 
@@ -13,8 +14,10 @@ class QUuid;
 class QWidget;
 class RouterController;
 struct AddDeviceSeed;
+struct ConnectionStatus;
 struct EditorTarget;
 struct RouterConnection;
+struct SubPanel;
 
 // What a report-problem button is asked to report; the feedback subsystem reads its own kind and
 // context out of these.
@@ -30,9 +33,36 @@ struct ReportButtonRequest {
 // The widgets one view subsystem makes for others to place: each subsystem fills its slots when
 // it starts. A slot left empty means the control is left out where it would be placed, never
 // shown without function.
+// What the scope bar of virtual panels and presets asks its device panel to open.
+struct ScopeBarActions {
+    std::function<void()> newPanel;
+    std::function<void(const SubPanel &panel)> editPanel;
+    std::function<void(const SubPanel &panel)> deletePanel;
+    std::function<void()> managePanels;
+    std::function<void()> managePresets;
+};
+
 struct ViewServices {
-    // The panel of one device, chosen by its kind.
+    // The detail of one device in the main window: its connect prompt, header and panel.
     std::function<QWidget *(RouterController &controller, QWidget *parent)> devicePanel;
+    // The own panel of a device of a kind other than router and deck group; null when the view of
+    // that kind has not registered (the device panel then shows an empty page under its header).
+    std::function<QWidget *(RouterController &controller, QWidget *parent)> kindPanel;
+    // The identity capsule of a connected device and the connection-status pill.
+    std::function<QWidget *(RouterController &controller, QWidget *parent)> deviceHeader;
+    std::function<QWidget *(const ConnectionStatus &status, QWidget *parent)> statusPill;
+    // The scope bar of virtual panels and presets above a router's routing area.
+    std::function<QWidget *(RouterController &controller, const ScopeBarActions &actions, QWidget *parent)>
+        scopeBar;
+    // The routing layout of the compact window.
+    std::function<QWidget *(RouterController &controller, QWidget *parent)> compactRouting;
+    // The sheets of a device panel by their screen names ("Labels", "RouteLog", "Presets",
+    // "VirtualPanels", "Phone/DeviceInfo", "Switcher/MultiView"); the opener of a sheet whose view
+    // has not registered is left out.
+    QHash<QString, std::function<QDialog *(RouterController &controller, QWidget *window)>> deviceSheets;
+    // The editor of one virtual panel; `isNew` for a draft not yet among the device's panels.
+    std::function<QDialog *(RouterController &controller, const SubPanel &panel, bool isNew, QWidget *window)>
+        panelEditor;
     // The sidebar of devices and groups.
     std::function<QWidget *(ConnectionStore &store, QWidget *parent)> sidebar;
     // The panel of one device group.

@@ -30,7 +30,7 @@ QFrame *divider(QWidget *parent, int height)
     auto *line = new QFrame(parent);
     line->setFrameShape(QFrame::VLine);
     line->setFrameShadow(QFrame::Plain);
-    line->setFixedHeight(height);
+    line->setFixedSize(1, height);
     QPalette palette = line->palette();
     palette.setColor(QPalette::WindowText, DesignEnv::current().color(SystemColor::separator));
     line->setPalette(palette);
@@ -211,7 +211,8 @@ double ControlBar::naturalWidth(int arrangement) const
     const bool confirm = !takeCluster_->isHidden();
     const auto w = [](QWidget *widget) { return double(widget->sizeHint().width()); };
     double levels = multiLevel ? w(levels_) + groupSpacing + w(follow_) : 0;
-    double tool = matrix ? 1 + groupSpacing + w(zoom_) : (multiLevel ? 1 + groupSpacing : 0) + w(direction_);
+    // A divider stands before the size or direction control only when the level controls precede it.
+    double tool = (multiLevel ? 1 + groupSpacing : 0) + (matrix ? w(zoom_) : w(direction_));
     double takeWidth = confirm ? w(takeCluster_) : 0;
     double row = levels + (levels > 0 ? groupSpacing : 0) + tool;
     if (arrangement == 0)
@@ -275,7 +276,7 @@ void ControlBar::arrange()
     first->addWidget(zoom_);
     first->addWidget(directionDivider_);
     first->addWidget(direction_);
-    sizeDivider_->setVisible(!zoom_->isHidden());
+    sizeDivider_->setVisible(!zoom_->isHidden() && multiLevel);
     directionDivider_->setVisible(!direction_->isHidden() && multiLevel);
     takeDivider_->setVisible(chosen == 0 && !takeCluster_->isHidden());
     if (chosen == 0) {

@@ -2,6 +2,7 @@
 
 #include "core/Port.h"
 #include "ui/design/Font.h"
+#include "ui/panel/SimpleTextLayout.h"
 
 #include <QFontMetricsF>
 
@@ -12,10 +13,15 @@ namespace {
 
 double widestLabel(const QList<Port> &ports, const QFont &font)
 {
+    // Thousands of labels: simple text is measured from the font's advances, the rest shaped.
+    const SimpleTextLayout simple(font);
     const QFontMetricsF metrics(font);
     double widest = 0;
-    for (const Port &port : ports)
-        widest = std::max(widest, std::ceil(metrics.horizontalAdvance(port.label)));
+    for (const Port &port : ports) {
+        const std::optional<double> fast = simple.advance(port.label);
+        const double width = fast ? *fast : metrics.horizontalAdvance(port.label);
+        widest = std::max(widest, std::ceil(width));
+    }
     return widest;
 }
 

@@ -109,8 +109,17 @@ void MatrixPainter::forgetTexts()
     digits_.clear();
 }
 
-const QStaticText &MatrixPainter::text(QHash<QString, QStaticText> &cache, const QString &text, double width,
-                                       const QFont &font)
+const SimpleTextLayout &MatrixPainter::layout(const QFont &font)
+{
+    const QString key = font.key();
+    auto found = layouts_.find(key);
+    if (found == layouts_.end())
+        found = layouts_.insert(key, SimpleTextLayout(font));
+    return *found;
+}
+
+const MatrixPainter::Label &MatrixPainter::text(QHash<QString, Label> &cache, const QString &text,
+                                                double width, const QFont &font)
 {
     const QString key = text + QChar(0x1f) + QString::number(int(width));
     auto found = cache.find(key);
@@ -118,15 +127,37 @@ const QStaticText &MatrixPainter::text(QHash<QString, QStaticText> &cache, const
         return *found;
     if (cache.size() > 20000)
         cache.clear(); // bounded: a router's worth of labels, not a history of them
+    Label label;
+    // Most labels are simple text that fits; only those that do not are measured a second time.
+    const SimpleTextLayout &simple = layout(font);
+    if (const auto advance = simple.advance(text)) {
+        const QString shown =
+            *advance > width ? QFontMetricsF(font).elidedText(text, Qt::ElideRight, width) : text;
+        if (auto run = simple.run(shown)) {
+            label.size = QSizeF(run->boundingRect().width(), simple.height());
+            label.ascent = simple.ascent();
+            label.run = std::move(run);
+            return *cache.insert(key, label);
+        }
+    }
     QStaticText prepared(text);
     prepared.setTextFormat(Qt::PlainText);
     prepared.prepare(QTransform(), font);
-    // Most labels fit; only those that do not are shaped a second time, cut at their tail.
     if (prepared.size().width() > width) {
         prepared.setText(QFontMetricsF(font).elidedText(text, Qt::ElideRight, width));
         prepared.prepare(QTransform(), font);
     }
-    return *cache.insert(key, prepared);
+    label.shaped = prepared;
+    label.size = prepared.size();
+    return *cache.insert(key, label);
+}
+
+void MatrixPainter::drawLabel(QPainter &painter, const QPointF &topLeft, const Label &label)
+{
+    if (label.run)
+        painter.drawGlyphRun(topLeft + QPointF(0, label.ascent), *label.run);
+    else
+        painter.drawStaticText(topLeft, label.shaped);
 }
 
 const QImage &MatrixPainter::panel(const Panel &look, qreal pixelRatio)
@@ -341,23 +372,23 @@ void MatrixPainter::paintDestinationHeader(QPainter &painter, const Frame &frame
     const double labelWidth = std::max(0.0, lock.left() - 8 - left);
     const QFont labelFont = Font::system(12.5, QFont::DemiBold);
     const QFont feedFont = Font::system(11);
-    const QStaticText &label = text(destinationLabels_, port.label, labelWidth, labelFont);
+    const Label &label = text(destinationLabels_, port.label, labelWidth, labelFont);
     const std::optional<QString> routed = model.routedLabel(shown);
     const QString feed = routed ? *routed : QStringLiteral("not reported");
     const bool offPanel = model.offPanelFeed(shown);
     const double marks = (offPanel ? 12 : 0) + (shown.muted ? 12 : 0);
-    const QStaticText &feedText = text(feedLabels_, feed, std::max(0.0, labelWidth - marks), feedFont);
-    const double blockHeight = label.size().height() + 1 + feedText.size().height();
+    const Label &feedText = text(feedLabels_, feed, std::max(0.0, labelWidth - marks), feedFont);
+    const double blockHeight = label.size.height() + 1 + feedText.size.height();
     const double top = rect.center().y() - blockHeight / 2;
     painter.setFont(labelFont);
     painter.setPen(env.color(SystemColor::label));
-    painter.drawStaticText(QPointF(left, top), label);
-    const double feedTop = top + label.size().height() + 1;
+    drawLabel(painter, QPointF(left, top), label);
+    const double feedTop = top + label.size.height() + 1;
     painter.setFont(feedFont);
     painter.setPen(env.color(routed ? SystemColor::secondaryLabel : SystemColor::tertiaryLabel));
-    painter.drawStaticText(QPointF(left, feedTop), feedText);
-    double x = left + feedText.size().width() + 3;
-    const double markY = feedTop + (feedText.size().height() - 9) / 2;
+    drawLabel(painter, QPointF(left, feedTop), feedText);
+    double x = left + feedText.size.width() + 3;
+    const double markY = feedTop + (feedText.size.height() - 9) / 2;
     if (offPanel) {
         painter.drawPixmap(QPointF(x, markY),
                            symbol(QStringLiteral("arrow.up.forward"), env.color(SystemColor::secondaryLabel),
@@ -407,13 +438,13 @@ void MatrixPainter::paintSourceHeader(QPainter &painter, const Frame &frame, int
     const double labelHeight = g.headerHeight - 30;
     const double labelWidth = std::max(g.headerHeight - 36, 40.0);
     const QFont labelFont = Font::system(11, QFont::Medium);
-    const QStaticText &label = text(sourceLabels_, port.label, labelWidth, labelFont);
+    const Label &label = text(sourceLabels_, port.label, labelWidth, labelFont);
     painter.save();
     painter.translate(rect.center().x(), top + labelHeight / 2);
     painter.rotate(-90);
     painter.setFont(labelFont);
     painter.setPen(env.color(SystemColor::label));
-    painter.drawStaticText(QPointF(-labelWidth / 2, -label.size().height() / 2), label);
+    drawLabel(painter, QPointF(-labelWidth / 2, -label.size.height() / 2), label);
     painter.restore();
 
     const Digits &numerals = digits(11);

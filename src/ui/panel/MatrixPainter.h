@@ -2,6 +2,7 @@
 
 #include "ui/panel/CellImages.h"
 #include "ui/panel/MatrixMetrics.h"
+#include "ui/panel/SimpleTextLayout.h"
 
 #include <QFont>
 #include <QHash>
@@ -12,6 +13,7 @@
 #include <QStaticText>
 
 #include <array>
+#include <optional>
 
 class MatrixHoverModel;
 class MatrixModel;
@@ -51,8 +53,16 @@ private:
     void paintDestinationHeader(QPainter &painter, const Frame &frame, int row);
     void paintSourceHeader(QPainter &painter, const Frame &frame, int column);
     void paintCorner(QPainter &painter, const Frame &frame);
-    const QStaticText &text(QHash<QString, QStaticText> &cache, const QString &text, double width,
-                            const QFont &font);
+    // A label laid out once: simple text as glyphs straight from the font, other text shaped.
+    struct Label {
+        std::optional<QGlyphRun> run;
+        QStaticText shaped;
+        QSizeF size;
+        double ascent = 0;
+    };
+    const Label &text(QHash<QString, Label> &cache, const QString &text, double width, const QFont &font);
+    static void drawLabel(QPainter &painter, const QPointF &topLeft, const Label &label);
+    const SimpleTextLayout &layout(const QFont &font);
     const QPixmap &symbol(const QString &name, const QColor &color, int side, qreal pixelRatio);
     // A header's rounded background, prepared once per look and size and laid over `behind`.
     struct Panel {
@@ -74,9 +84,10 @@ private:
     void drawNumber(QPainter &painter, const Digits &digits, const QPointF &topLeft, qint64 number);
 
     CellImages images_;
-    QHash<QString, QStaticText> destinationLabels_;
-    QHash<QString, QStaticText> feedLabels_;
-    QHash<QString, QStaticText> sourceLabels_;
+    QHash<QString, Label> destinationLabels_;
+    QHash<QString, Label> feedLabels_;
+    QHash<QString, Label> sourceLabels_;
+    QHash<QString, SimpleTextLayout> layouts_;
     QHash<QString, QPixmap> symbols_;
     QHash<QString, QImage> panels_;
     QHash<int, Digits> digits_;

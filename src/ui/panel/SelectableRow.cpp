@@ -6,8 +6,10 @@
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/TypeScale.h"
 #include "ui/design/VTColor.h"
+#include "ui/panel/SimpleTextLayout.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -44,6 +46,33 @@ QColor withAlpha(QColor color, double alpha)
 QString fitted(const QFontMetricsF &metrics, const QString &text, double width)
 {
     return metrics.horizontalAdvance(text) <= width ? text : metrics.elidedText(text, Qt::ElideRight, width);
+}
+
+// The fonts' simple layouts, kept across rows: a scrolling list lays out the same few fonts.
+const SimpleTextLayout &simpleLayout(const QFont &font)
+{
+    static QHash<QString, SimpleTextLayout> layouts;
+    const QString key = font.key();
+    auto found = layouts.find(key);
+    if (found == layouts.end())
+        found = layouts.insert(key, SimpleTextLayout(font));
+    return *found;
+}
+
+// One line of text centred vertically in `box`, at its left or centred. Simple text that fits is
+// drawn straight from the font; anything else is cut to fit and shaped.
+void drawLine(QPainter &painter, const QRectF &box, const QString &text, const QFont &font,
+              Qt::Alignment horizontal)
+{
+    const SimpleTextLayout &simple = simpleLayout(font);
+    if (const auto run = simple.run(text); run && run->boundingRect().width() <= box.width()) {
+        const double width = run->boundingRect().width();
+        const double x = horizontal & Qt::AlignHCenter ? box.center().x() - width / 2 : box.left();
+        painter.drawGlyphRun(QPointF(x, box.center().y() - simple.height() / 2 + simple.ascent()), *run);
+        return;
+    }
+    painter.setFont(font);
+    painter.drawText(box, horizontal | Qt::AlignVCenter, fitted(QFontMetricsF(font), text, box.width()));
 }
 
 } // namespace
@@ -109,13 +138,13 @@ void SelectableRow::paint(QPainter &painter, const QRectF &rect, bool hovering, 
     }
     QFont digits = Font::system(metric(12, TextStyle::caption), QFont::Bold);
     const QString numberText = QString::number(number);
-    const double natural = QFontMetricsF(digits).horizontalAdvance(numberText);
+    const std::optional<double> simpleWidth = simpleLayout(digits).advance(numberText);
+    const double natural = simpleWidth ? *simpleWidth : QFontMetricsF(digits).horizontalAdvance(numberText);
     if (natural > chip.width() - 4)
         digits.setPixelSize(
             std::max(1, int(digits.pixelSize() * std::max(0.72, (chip.width() - 4) / natural))));
-    painter.setFont(digits);
     painter.setPen(isCurrent ? QColor(Qt::white) : env.color(SystemColor::secondaryLabel));
-    painter.drawText(chip, Qt::AlignCenter, fitted(QFontMetricsF(digits), numberText, chip.width() - 2));
+    drawLine(painter, chip.adjusted(1, 0, -1, 0), numberText, digits, Qt::AlignHCenter);
     if (hasBadge) {
         const QRectF badge = badgeRect(rect);
         painter.setPen(Qt::NoPen);
@@ -149,16 +178,13 @@ void SelectableRow::paint(QPainter &painter, const QRectF &rect, bool hovering, 
     const bool hasLine = !detailIsReported || detail.has_value();
     const double block = titleMetrics.height() + (hasLine ? 1 + detailMetrics.height() : 0);
     double y = rect.center().y() - block / 2;
-    painter.setFont(titleFont);
     painter.setPen(env.color(SystemColor::label));
-    painter.drawText(QRectF(left, y, width, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     fitted(titleMetrics, title, width));
+    drawLine(painter, QRectF(left, y, width, titleMetrics.height()), title, titleFont, Qt::AlignLeft);
     y += titleMetrics.height() + 1;
-    painter.setFont(detailFont);
     if (!detailIsReported) {
         painter.setPen(env.color(SystemColor::tertiaryLabel));
-        painter.drawText(QRectF(left, y, width, detailMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         QStringLiteral("not reported"));
+        drawLine(painter, QRectF(left, y, width, detailMetrics.height()), QStringLiteral("not reported"),
+                 detailFont, Qt::AlignLeft);
     } else if (detail) {
         double x = left;
         if (signal) {
@@ -168,9 +194,8 @@ void SelectableRow::paint(QPainter &painter, const QRectF &rect, bool hovering, 
             x += dot + 5;
         }
         painter.setPen(env.color(SystemColor::secondaryLabel));
-        painter.drawText(QRectF(x, y, std::max(0.0, left + width - x), detailMetrics.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter,
-                         fitted(detailMetrics, *detail, std::max(0.0, left + width - x)));
+        drawLine(painter, QRectF(x, y, std::max(0.0, left + width - x), detailMetrics.height()), *detail,
+                 detailFont, Qt::AlignLeft);
     }
     painter.restore();
 }

@@ -1,7 +1,9 @@
 // The matrix's arithmetic and cell looks, apart from any widget.
 #include "ui/panel/MatrixMetrics.h"
 #include "core/Port.h"
+#include "ui/design/Font.h"
 #include "ui/panel/CellStyle.h"
+#include "ui/panel/SimpleTextLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -108,4 +110,24 @@ TEST(CellStyle, FirstRuleThatApplies)
     // Each look has its own image slot.
     EXPECT_NE(cellStyle(cases[0].in).key(), cellStyle(cases[1].in).key());
     EXPECT_LT(cellStyle(cases[5].in).key(), CellStyle::count);
+}
+
+TEST(SimpleTextLayout, LaysOutOnlyTextThatNeedsNoShaping)
+{
+    const QFont font = Font::system(12.5, QFont::DemiBold);
+    const SimpleTextLayout simple(font);
+    const QFontMetricsF metrics(font);
+    for (const QString &text :
+         {QStringLiteral("CAM 12"), QStringLiteral("Studio 3 — camera 7"), QStringLiteral("← Señal")}) {
+        const auto width = simple.advance(text);
+        ASSERT_TRUE(width) << text.toStdString();
+        EXPECT_NEAR(*width, metrics.horizontalAdvance(text), 2.5) << text.toStdString();
+        EXPECT_NEAR(simple.run(text)->boundingRect().width(), *width, 0.01);
+    }
+    // Scripts and marks that need shaping, and control characters, are left to the shaper.
+    for (const QString &text :
+         {QStringLiteral("كاميرا"), QStringLiteral("e\u0301"), QStringLiteral("a\tb")}) {
+        EXPECT_FALSE(simple.advance(text)) << text.toStdString();
+        EXPECT_FALSE(simple.run(text));
+    }
 }

@@ -3,6 +3,7 @@
 #include "control/RouterController.h"
 #include "core/Clock.h"
 #include "drivers/DriverRegistry.h"
+#include "groups/PanelStore.h"
 #include "support/FakeClock.h"
 #include "ui/design/Font.h"
 #include "ui/design/Prefs.h"
@@ -12,24 +13,33 @@
 
 #include <memory>
 
+// Fonts, symbols and drivers, once per test program.
+inline void preparePanelTests()
+{
+    static const bool ready = [] {
+        DesignFonts::load();
+        SymbolIcon::installTheme();
+        DriverRegistry::registerAll();
+        return true;
+    }();
+    Q_UNUSED(ready);
+}
+
 // A simulated router of the given size through a real RouterController, on fake time, connected.
 class SimulatedRouter {
 public:
-    SimulatedRouter(int sources, int destinations)
+    // `connect` false: the controller is left disconnected. `panels`: the store of virtual panels.
+    SimulatedRouter(int sources, int destinations, bool connect = true, PanelStore *panels = nullptr)
     {
-        static const bool ready = [] {
-            DesignFonts::load();
-            SymbolIcon::installTheme();
-            DriverRegistry::registerAll();
-            return true;
-        }();
-        Q_UNUSED(ready);
+        preparePanelTests();
         Clock::install(&clock);
         record.vendor = RouterVendor::simulator;
         record.name = QStringLiteral("Studio Router");
         record.simSourceCount = sources;
         record.simDestinationCount = destinations;
-        controller = std::make_unique<RouterController>(record, nullptr, nullptr, nullptr);
+        controller = std::make_unique<RouterController>(record, nullptr, nullptr, panels);
+        if (!connect)
+            return;
         controller->connect();
         settle();
     }

@@ -1,0 +1,105 @@
+#include "ui/panel/CompactMenu.h"
+
+#include "control/RouterController.h"
+#include "ui/design/SymbolIcon.h"
+#include "ui/design/ViewServices.h"
+#include "ui/panel/PanelHeaderRow.h"
+
+#include <QActionGroup>
+#include <QMenu>
+
+namespace {
+bool hasSheet(const QString &name)
+{
+    return ViewServices::shared().deviceSheets.contains(name);
+}
+} // namespace
+
+CompactMenu::CompactMenu(RouterController &controller, std::function<void(const QString &)> openSheet,
+                         QWidget *parent)
+    : QToolButton(parent)
+    , controller_(controller)
+    , openSheet_(std::move(openSheet))
+{
+    setObjectName(QStringLiteral("compactMenu"));
+    setIcon(SymbolIcon::icon(QStringLiteral("ellipsis.circle")));
+    setToolTip(tr("More"));
+    setAccessibleName(tr("More"));
+    setAutoRaise(true);
+    setPopupMode(QToolButton::InstantPopup);
+    auto *items = new QMenu(this);
+    setMenu(items);
+    connect(items, &QMenu::aboutToShow, this, &CompactMenu::rebuild);
+}
+
+void CompactMenu::rebuild()
+{
+    QMenu &items = *menu();
+    items.clear();
+    const bool router = controller_.deviceKind() == DeviceKind::router;
+    items.addSeparator();
+    if (router)
+        addRouting(items);
+    if (router && hasSheet(QStringLiteral("Presets"))) {
+        items.addSection(tr("Presets"));
+        const bool any = !controller_.visibleSalvos().isEmpty();
+        items.addAction(SymbolIcon::icon(QStringLiteral("rectangle.stack.badge.play")),
+                        any ? tr("Manage Presets…") : tr("Presets…"), this,
+                        [this] { openSheet_(QStringLiteral("Presets")); });
+    }
+    if (PanelHeaderRow::labelsAvailable(controller_) && hasSheet(QStringLiteral("Labels"))) {
+        items.addSeparator();
+        items.addAction(SymbolIcon::icon(QStringLiteral("tag")), tr("Labels…"), this,
+                        [this] { openSheet_(QStringLiteral("Labels")); });
+    }
+    if (PanelHeaderRow::routeLogAvailable(controller_) && hasSheet(QStringLiteral("RouteLog"))) {
+        const qint64 foreign = controller_.routeLog().foreignRouteCount();
+        items.addAction(SymbolIcon::icon(QStringLiteral("list.bullet.rectangle")),
+                        foreign == 0 ? tr("Route Log…") : tr("Route Log (%1)…").arg(foreign), this,
+                        [this] { openSheet_(QStringLiteral("RouteLog")); });
+    }
+    items.addSeparator();
+    if (hasSheet(QStringLiteral("Phone/DeviceInfo")))
+        items.addAction(SymbolIcon::icon(QStringLiteral("info.circle")), tr("Device…"), this,
+                        [this] { openSheet_(QStringLiteral("Phone/DeviceInfo")); });
+}
+
+void CompactMenu::addRouting(QMenu &items)
+{
+    const auto choice = [this, &items](const QString &title,
+                                       const QList<std::tuple<QString, QString, bool>> &options,
+                                       const std::function<void(int)> &pick) {
+        items.addSection(title);
+        auto *group = new QActionGroup(&items);
+        for (int i = 0; i < options.size(); ++i) {
+            const auto &[text, symbol, current] = options[i];
+            QAction *option = items.addAction(SymbolIcon::icon(symbol), text, this, [pick, i] { pick(i); });
+            option->setCheckable(true);
+            option->setChecked(current);
+            group->addAction(option);
+        }
+    };
+    const bool confirm = controller_.takeMode() == TakeMode::confirm;
+    choice(tr("Take Mode"),
+           {{tr("Direct"), QStringLiteral("bolt.fill"), !confirm},
+            {tr("Take"), QStringLiteral("checkmark.circle"), confirm}},
+           [this](int i) { controller_.setTakeMode(i == 0 ? TakeMode::immediate : TakeMode::confirm); });
+    const bool sourceLed = controller_.routingDirection() == RoutingDirection::sourceLed;
+    choice(tr("Routing"),
+           {{tr("Route One Destination"), QStringLiteral("arrow.left"), !sourceLed},
+            {tr("Send One Source to Many…"), QStringLiteral("arrow.triangle.branch"), sourceLed}},
+           [this](int i) {
+               controller_.setDirection(i == 0 ? RoutingDirection::destinationLed
+                                               : RoutingDirection::sourceLed);
+           });
+    if (sourceLed && controller_.selectedSource()) {
+        if (controller_.allDestinationsStaged())
+            items.addAction(SymbolIcon::icon(QStringLiteral("square.dashed")),
+                            tr("Deselect All Destinations"), this, [this] { controller_.clearPending(); });
+        else
+            items.addAction(SymbolIcon::icon(QStringLiteral("checkmark.square.fill")),
+                            tr("Select All Destinations"), this,
+                            [this] { controller_.selectAllDestinations(); });
+    }
+    items.addSeparator();
+}

@@ -1,0 +1,492 @@
+#include "ui/panel/DevicePanelHost.h"
+
+#include "control/RouterController.h"
+#include "ui/design/DesignModifiers.h"
+#include "ui/design/EnvScope.h"
+#include "ui/design/ErrorBanner.h"
+#include "ui/design/PanelPage.h"
+#include "ui/design/ScreenTracker.h"
+#include "ui/design/SheetPresenter.h"
+#include "ui/design/StatusBadge.h"
+#include "ui/design/ViewServices.h"
+#include "ui/panel/CompactMenu.h"
+#include "ui/panel/ConnectPrompt.h"
+#include "ui/panel/ControlBar.h"
+#include "ui/panel/PanelDialogs.h"
+#include "ui/panel/PanelHeaderRow.h"
+#include "ui/panel/RoutingArea.h"
+#include "ui/panel/RoutingSearchFields.h"
+#include "ui/panel/SourceDestinationsSheet.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QShortcut>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int columnLimit = VTPanelColumn::maximumColumnWidth;
+constexpr int columnPadding = VTPanelColumn::sidePadding;
+constexpr int controlBarBottom = 10;
+constexpr int bannerTop = 8;
+
+const QString renameIdentity = QStringLiteral("rename");
+
+// The effective vendor: what a simulator imitates, else the record's own.
+RouterVendor effectiveVendor(const RouterConnection &record)
+{
+    if (record.vendor == RouterVendor::simulator)
+        return record.simulates.value_or(RouterVendor::simulator);
+    return record.vendor;
+}
+
+// A dialog that reports its screen while shown.
+QDialog *tracked(QDialog *dialog, const QString &screen)
+{
+    if (dialog)
+        new ScreenTracker(dialog, screen);
+    return dialog;
+}
+
+} // namespace
+
+DevicePanelHost::DevicePanelHost(RouterController &controller, ConnectionStore *store, QWidget *parent)
+    : QWidget(parent)
+    , controller_(controller)
+    , store_(store)
+    , compact_(new EnvWatcher(this, EnvKey::vtPhoneLayout))
+    , presenter_(new SheetPresenter(this))
+{
+    setObjectName(QStringLiteral("devicePanelHost"));
+    routerBackdrop(this);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    tracker_ = new ScreenTracker(this, screenName(), screenProperties());
+    connect(presenter_, &SheetPresenter::cleared, this, [this](const QString &identity) {
+        // Closing the rename alert by any means ends the rename.
+        if (identity == renameIdentity && controller_.renameTarget())
+            controller_.setRenameTarget(std::nullopt);
+    });
+    connect(&controller_, &RouterController::changed, this, &DevicePanelHost::refresh);
+    connect(compact_, &EnvWatcher::changed, this, &DevicePanelHost::refresh);
+    connect(qApp, &QApplication::focusChanged, this, [this] {
+        if (controlBar_)
+            controlBar_->setSearchFocused(searchFields_ && searchFields_->hasSearchFocus());
+    });
+    addPanelShortcuts();
+    refresh();
+}
+
+DevicePanelHost::~DevicePanelHost()
+{
+    // The children go before the connections would: nothing may reach them while they do.
+    QObject::disconnect(qApp, nullptr, this, nullptr);
+    QObject::disconnect(&controller_, nullptr, this, nullptr);
+    // The toolbar belongs to the window, which outlives this panel.
+    delete searchAction_.data();
+    delete compactAction_.data();
+    if (toolBar_ && toolBar_->actions().isEmpty())
+        toolBar_->hide();
+}
+
+DevicePanelHost::Shape DevicePanelHost::shape() const
+{
+    return {controller_.isConnected(), controller_.deviceKind(), compact_->value().toBool()};
+}
+
+bool DevicePanelHost::isRoutingPanel() const
+{
+    const DeviceKind kind = controller_.deviceKind();
+    return kind == DeviceKind::router || kind == DeviceKind::deckGroup;
+}
+
+bool DevicePanelHost::showsHeaderRow() const
+{
+    const DeviceKind kind = controller_.deviceKind();
+    return !compact_->value().toBool() || kind == DeviceKind::switcher || kind == DeviceKind::camera;
+}
+
+bool DevicePanelHost::showsScopeBar() const
+{
+    return controller_.deviceKind() == DeviceKind::router && !compact_->value().toBool();
+}
+
+QString DevicePanelHost::screenName() const
+{
+    const QString kind = DeviceKinds::rawValue(controller_.deviceKind());
+    if (!controller_.isConnected())
+        return QStringLiteral("Device/") + kind + QStringLiteral("/Connect");
+    if (controller_.deviceKind() != DeviceKind::router)
+        return QStringLiteral("Device/") + kind;
+    if (compact_->value().toBool())
+        return QStringLiteral("Device/router/phone");
+    return controller_.viewMode() == RouteViewMode::list ? QStringLiteral("Device/router/list")
+                                                         : QStringLiteral("Device/router/matrix");
+}
+
+QVariantMap DevicePanelHost::screenProperties() const
+{
+    const RouterConnection &record = controller_.connection();
+    return {{QStringLiteral("vendor"), RouterVendors::rawValue(effectiveVendor(record))},
+            {QStringLiteral("demo"),
+             record.vendor == RouterVendor::simulator ? QStringLiteral("yes") : QStringLiteral("no")}};
+}
+
+QString DevicePanelHost::subtitle() const
+{
+    QStringList parts;
+    for (const QString &part : {controller_.state().model, controller_.statusMessage()}) {
+        if (!part.isEmpty())
+            parts << part;
+    }
+    return parts.join(QStringLiteral(" · "));
+}
+
+double DevicePanelHost::contentClearance() const
+{
+    if (!isRoutingPanel())
+        return panelClearance;
+    return compact_->value().toBool() ? 0 : controlBarHeight_ + routingClearanceExtra;
+}
+
+void DevicePanelHost::noteControlBarHeight(double height)
+{
+    // Jitter of half a point or less moves nothing, so the content is not laid out again for it.
+    if (std::abs(height - controlBarHeight_) <= 0.5)
+        return;
+    controlBarHeight_ = height;
+    publishClearance();
+}
+
+void DevicePanelHost::publishClearance()
+{
+    EnvScope::publish(this, EnvKey::controlBarClearance, contentClearance());
+}
+
+RoutingArea *DevicePanelHost::routingArea() const
+{
+    return qobject_cast<RoutingArea *>(panel_);
+}
+
+void DevicePanelHost::refresh()
+{
+    if (shape() != shape_)
+        rebuild();
+    updateControlBar();
+    updateBanner();
+    updateToolbar();
+    updateTitle();
+    publishClearance();
+    tracker_->setName(screenName(), screenProperties());
+    followRename();
+}
+
+void DevicePanelHost::rebuild()
+{
+    shape_ = shape();
+    if (content_) {
+        // The old content may be the sender of the change being handled; it goes at the next turn.
+        content_->hide();
+        content_->deleteLater();
+    }
+    header_ = nullptr;
+    panel_ = nullptr;
+    prompt_ = nullptr;
+    if (shape_->connected) {
+        content_ = buildConnected();
+    } else {
+        content_ = prompt_ = new ConnectPrompt(controller_, store_, this);
+    }
+    layout()->addWidget(content_);
+}
+
+QWidget *DevicePanelHost::buildConnected()
+{
+    auto *page = new QWidget(this);
+    auto *rows = new QVBoxLayout(page);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    if (showsHeaderRow()) {
+        header_ = new PanelHeaderRow(controller_, store_);
+        connect(header_, &PanelHeaderRow::sheetRequested, this, &DevicePanelHost::presentSheet);
+        connect(header_, &PanelHeaderRow::unlockAllRequested, this, &DevicePanelHost::confirmUnlockAll);
+        rows->addWidget(new VTPanelColumn(header_, 12, 6, page));
+    }
+    const ViewServices &views = ViewServices::shared();
+    if (showsScopeBar() && views.scopeBar) {
+        ScopeBarActions actions;
+        actions.newPanel = [this] { editPanel(controller_.newPanelDraft()); };
+        actions.editPanel = [this](const SubPanel &panel) { editPanel(panel); };
+        actions.deletePanel = [this](const SubPanel &panel) { confirmDeletePanel(panel); };
+        actions.managePanels = [this] { presentSheet(QStringLiteral("VirtualPanels")); };
+        actions.managePresets = [this] { presentSheet(QStringLiteral("Presets")); };
+        rows->addSpacing(2);
+        rows->addWidget(views.scopeBar(controller_, actions, page));
+        rows->addSpacing(2);
+    }
+    panel_ = makePanel(page);
+    rows->addWidget(panel_, 1);
+    return page;
+}
+
+QWidget *DevicePanelHost::makePanel(QWidget *parent)
+{
+    if (isRoutingPanel()) {
+        auto *area = new RoutingArea(controller_, parent);
+        connect(area, &RoutingArea::inspectSourceRequested, this, &DevicePanelHost::inspectSource);
+        connect(area, &RoutingArea::unlockRequested, this, &DevicePanelHost::confirmUnlock);
+        connect(area, &RoutingArea::editPanelRequested, this, &DevicePanelHost::editPanel);
+        return area;
+    }
+    // Other kinds' panels come from their own views; until one registers, an empty page.
+    if (const auto &kindPanel = ViewServices::shared().kindPanel) {
+        if (QWidget *made = kindPanel(controller_, parent))
+            return made;
+    }
+    auto *empty = new QWidget(parent);
+    empty->setObjectName(QStringLiteral("emptyKindPanel"));
+    return empty;
+}
+
+void DevicePanelHost::updateControlBar()
+{
+    const bool wanted = controller_.isConnected() && controller_.deviceKind() == DeviceKind::router &&
+        !compact_->value().toBool();
+    if (wanted == (controlBar_ != nullptr))
+        return;
+    if (!wanted) {
+        controlBar_->hide();
+        controlBar_->deleteLater();
+        controlBar_ = nullptr;
+        return;
+    }
+    controlBar_ = new ControlBar(controller_, this);
+    controlBar_->setSearchFocused(searchFields_ && searchFields_->hasSearchFocus());
+    controlBar_->installEventFilter(this);
+    controlBar_->show();
+    placeOverlays();
+}
+
+void DevicePanelHost::updateBanner()
+{
+    const std::optional<QString> &error = controller_.lastError();
+    const bool wanted = error && controller_.isConnected();
+    if (!wanted) {
+        if (banner_) {
+            banner_->hide();
+            banner_->deleteLater();
+            banner_ = nullptr;
+        }
+        return;
+    }
+    if (banner_) {
+        banner_->setMessage(*error);
+    } else {
+        banner_ = new ErrorBanner(
+            *error, [this] { controller_.clearLastError(); }, this);
+        banner_->show();
+    }
+    placeOverlays();
+}
+
+QToolBar *DevicePanelHost::windowToolBar()
+{
+    if (!toolBar_) {
+        QWidget *top = window();
+        toolBar_ = top == this ? nullptr : top->findChild<QToolBar *>(QStringLiteral("detailToolBar"));
+    }
+    return toolBar_;
+}
+
+void DevicePanelHost::updateToolbar()
+{
+    const bool compact = compact_->value().toBool();
+    const bool fields = controller_.deviceKind() == DeviceKind::router && !compact;
+    const bool group = controller_.isConnected() && compact;
+    QToolBar *bar = windowToolBar();
+    if (!searchFields_) {
+        searchFields_ = new RoutingSearchFields(controller_, bar ? static_cast<QWidget *>(bar) : this);
+        searchFields_->hide();
+        if (bar)
+            searchAction_ = bar->addWidget(searchFields_);
+    }
+    if (!compactMenu_) {
+        auto *items = new QWidget(bar ? static_cast<QWidget *>(bar) : this);
+        auto *row = new QHBoxLayout(items);
+        row->setContentsMargins(0, 0, 0, 0);
+        // The status mark opens the compact device sheet; without that sheet it is left out.
+        if (ViewServices::shared().deviceSheets.contains(QStringLiteral("Phone/DeviceInfo"))) {
+            auto *mark = new QToolButton(items);
+            mark->setObjectName(QStringLiteral("phoneStatusMark"));
+            mark->setAutoRaise(true);
+            mark->setMinimumSize(44, 44);
+            mark->setAccessibleName(tr("Device"));
+            mark->setAccessibleDescription(tr("Shows model, address and connection"));
+            auto *badge = new StatusBadge(controller_.status(), false, StatusBadge::Layout::dot, mark);
+            (new QHBoxLayout(mark))->addWidget(badge, 0, Qt::AlignCenter);
+            connect(&controller_, &RouterController::changed, badge,
+                    [this, badge] { badge->setStatus(controller_.status()); });
+            connect(mark, &QToolButton::clicked, this,
+                    [this] { presentSheet(QStringLiteral("Phone/DeviceInfo")); });
+            row->addWidget(mark);
+        }
+        compactMenu_ = new CompactMenu(
+            controller_, [this](const QString &sheet) { presentSheet(sheet); }, items);
+        row->addWidget(compactMenu_);
+        items->hide();
+        if (bar)
+            compactAction_ = bar->addWidget(items);
+    }
+    if (searchAction_)
+        searchAction_->setVisible(fields);
+    else
+        searchFields_->setVisible(false);
+    if (compactAction_)
+        compactAction_->setVisible(group);
+    if (bar && (fields || group))
+        bar->show();
+}
+
+void DevicePanelHost::updateTitle()
+{
+    const QString sub = subtitle();
+    window()->setWindowTitle(controller_.connection().name +
+                             (sub.isEmpty() ? QString() : QStringLiteral(" — ") + sub));
+}
+
+QRect DevicePanelHost::columnRect() const
+{
+    const int box = std::min(width(), columnLimit + 2 * columnPadding);
+    return QRect((width() - box) / 2 + columnPadding, 0, std::max(0, box - 2 * columnPadding), height());
+}
+
+void DevicePanelHost::placeOverlays()
+{
+    const QRect column = columnRect();
+    if (controlBar_) {
+        const int barWidth = std::min(column.width(), controlBar_->sizeHint().width());
+        controlBar_->resize(barWidth, controlBar_->height());
+        const int barHeight = controlBar_->sizeHint().height();
+        controlBar_->setGeometry(column.left() + (column.width() - barWidth) / 2,
+                                 height() - controlBarBottom - barHeight, barWidth, barHeight);
+        controlBar_->raise();
+        noteControlBarHeight(barHeight);
+    }
+    if (banner_) {
+        const int bannerWidth = std::min(column.width(), banner_->sizeHint().width());
+        banner_->setGeometry(column.left() + (column.width() - bannerWidth) / 2, bannerTop, bannerWidth,
+                             banner_->heightForWidth(bannerWidth));
+        banner_->raise();
+    }
+}
+
+void DevicePanelHost::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeOverlays();
+}
+
+bool DevicePanelHost::eventFilter(QObject *watched, QEvent *event)
+{
+    // The bar's content changed its size (take mode, levels, a new arrangement): place it again.
+    if (watched == controlBar_ && event->type() == QEvent::LayoutRequest)
+        placeOverlays();
+    return QWidget::eventFilter(watched, event);
+}
+
+void DevicePanelHost::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A failed device is not redialled here: only one the operator left disconnected connects.
+    if (controller_.status().is<ConnectionStatus::Disconnected>())
+        controller_.connect();
+}
+
+void DevicePanelHost::addPanelShortcuts()
+{
+    for (int digit = 0; digit <= 9; ++digit) {
+        auto *key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + digit)), this);
+        key->setContext(Qt::WindowShortcut);
+        connect(key, &QShortcut::activated, this, [this, digit] {
+            if (digit == 0) {
+                controller_.setActivePanelID(std::nullopt);
+                return;
+            }
+            // The panel at that place now: the shortcuts follow the operator's order.
+            const QList<SubPanel> &panels = controller_.panels();
+            if (digit <= panels.size())
+                controller_.setActivePanelID(panels[digit - 1].id);
+        });
+    }
+}
+
+void DevicePanelHost::followRename()
+{
+    const bool renaming = controller_.renameTarget().has_value();
+    const bool shown = presenter_->identity() == renameIdentity;
+    if (renaming && !shown)
+        presenter_->present(renameIdentity,
+                            [this](QWidget *) { return PanelDialogs::rename(controller_, this); });
+    else if (!renaming && shown)
+        presenter_->clear();
+}
+
+void DevicePanelHost::presentSheet(const QString &name)
+{
+    const auto found = ViewServices::shared().deviceSheets.constFind(name);
+    if (found == ViewServices::shared().deviceSheets.cend())
+        return;
+    presenter_->present(QStringLiteral("sheet:") + name, [this, make = *found, name](QWidget *) {
+        return tracked(make(controller_, this), name);
+    });
+}
+
+void DevicePanelHost::confirmUnlockAll(const QList<int> &destinations)
+{
+    presenter_->present(QStringLiteral("unlockAll"), [this, destinations](QWidget *) {
+        return PanelDialogs::forceUnlockAll(controller_, destinations, this);
+    });
+}
+
+void DevicePanelHost::confirmUnlock(int destination)
+{
+    presenter_->present(QStringLiteral("unlock:%1").arg(destination), [this, destination](QWidget *) {
+        return PanelDialogs::unlockConfirmation(controller_, destination, this);
+    });
+}
+
+void DevicePanelHost::inspectSource(int source)
+{
+    presenter_->present(QStringLiteral("source:%1").arg(source), [this, source](QWidget *) {
+        return tracked(new SourceDestinationsSheet(controller_, source, this),
+                       QStringLiteral("SourceDestinations"));
+    });
+}
+
+void DevicePanelHost::editPanel(const SubPanel &panel)
+{
+    const auto &editor = ViewServices::shared().panelEditor;
+    if (!editor)
+        return;
+    const QList<SubPanel> &panels = controller_.panels();
+    const bool isNew = std::none_of(panels.cbegin(), panels.cend(),
+                                    [&](const SubPanel &saved) { return saved.id == panel.id; });
+    presenter_->present(
+        QStringLiteral("panelEditor:") + panel.id.toString(), [this, editor, panel, isNew](QWidget *) {
+            return tracked(editor(controller_, panel, isNew, this),
+                           isNew ? QStringLiteral("PanelEditor/New") : QStringLiteral("PanelEditor/Edit"));
+        });
+}
+
+void DevicePanelHost::confirmDeletePanel(const SubPanel &panel)
+{
+    presenter_->present(QStringLiteral("deletePanel:") + panel.id.toString(), [this, panel](QWidget *) {
+        return PanelDialogs::deletePanel(controller_, panel, this);
+    });
+}

@@ -1,0 +1,210 @@
+#include "ui/panel/PanelHeaderRow.h"
+
+#include "control/RouterController.h"
+#include "registry/ConnectionStore.h"
+#include "registry/EditorTarget.h"
+#include "ui/design/EnvScope.h"
+#include "ui/design/ViewServices.h"
+#include "ui/panel/CapsuleButton.h"
+#include "ui/panel/LocksMenu.h"
+#include "ui/panel/RoutingModeCluster.h"
+
+#include <QResizeEvent>
+
+namespace {
+constexpr int rowSpacing = 12;
+constexpr int wrapRowSpacing = 8;
+constexpr int linesApart = 8;
+
+bool hasSheet(const QString &name)
+{
+    return ViewServices::shared().deviceSheets.contains(name);
+}
+} // namespace
+
+PanelHeaderRow::PanelHeaderRow(RouterController &controller, ConnectionStore *store, QWidget *parent)
+    : QWidget(parent)
+    , controller_(controller)
+    , compact_(new EnvWatcher(this, EnvKey::vtPhoneLayout))
+    , locks_(new LocksMenu(
+          controller, [this](const QList<int> &all) { Q_EMIT unlockAllRequested(all); }, this))
+{
+    setObjectName(QStringLiteral("panelHeader"));
+    const ViewServices &views = ViewServices::shared();
+    if (views.deviceHeader)
+        identity_ = views.deviceHeader(controller, this);
+    if (controller.deviceKind() == DeviceKind::router)
+        cluster_ = new RoutingModeCluster(controller, true, false, this);
+    // Labels and Route Log open sheets of other views; without them the buttons are left out.
+    if (labelsAvailable(controller) && hasSheet(QStringLiteral("Labels"))) {
+        labels_ = new CapsuleButton(tr("Labels"), QStringLiteral("tag"), 14, this);
+        labels_->setToolTip(tr("Rename sources and destinations"));
+        labels_->setAccessibleName(tr("Labels"));
+        connect(labels_, &QToolButton::clicked, this,
+                [this] { Q_EMIT sheetRequested(QStringLiteral("Labels")); });
+    }
+    if (routeLogAvailable(controller) && hasSheet(QStringLiteral("RouteLog"))) {
+        routeLog_ = new CapsuleButton(QString(), QStringLiteral("list.bullet.rectangle"), 14, this);
+        routeLog_->setAccessibleName(tr("Route log"));
+        connect(routeLog_, &QToolButton::clicked, this,
+                [this] { Q_EMIT sheetRequested(QStringLiteral("RouteLog")); });
+        connect(&controller_.routeLog(), &RouteLog::entriesChanged, this, &PanelHeaderRow::refresh);
+    }
+    // A capture card's record has nothing the editor could change; without the editor's view there
+    // is nothing to open.
+    if (store && views.deviceEditor && controller.connection().vendor != RouterVendor::blackmagicCapture) {
+        settings_ = new CapsuleButton(QString(), QStringLiteral("gearshape"), 10, this);
+        connect(settings_, &QToolButton::clicked, this, [this, store] {
+            store->setEditorTarget(EditorTarget{EditorTarget::Existing{controller_.connection()}});
+        });
+    }
+    connect(&controller_, &RouterController::changed, this, &PanelHeaderRow::refresh);
+    connect(compact_, &EnvWatcher::changed, this, &PanelHeaderRow::refresh);
+    refresh();
+}
+
+bool PanelHeaderRow::labelsAvailable(const RouterController &controller)
+{
+    const DeviceKind kind = controller.deviceKind();
+    return kind == DeviceKind::router || kind == DeviceKind::multiView || kind == DeviceKind::switcher;
+}
+
+bool PanelHeaderRow::routeLogAvailable(const RouterController &controller)
+{
+    const DeviceKind kind = controller.deviceKind();
+    return kind == DeviceKind::router || kind == DeviceKind::multiView;
+}
+
+PanelHeaderRow::RouteLogTexts PanelHeaderRow::routeLogTexts(qint64 foreign)
+{
+    if (foreign == 0)
+        return {tr("Route Log"), tr("Every route this device makes, and who asked for it"),
+                tr("no changes from elsewhere")};
+    const QString plural = foreign == 1 ? QString() : QStringLiteral("s");
+    const QString count = QString::number(foreign);
+    return {tr("Route Log (%1)").arg(count),
+            count + tr(" route") + plural + tr(" changed from somewhere other than ") + tr("this computer"),
+            count + tr(" change") + plural + tr(" from elsewhere")};
+}
+
+QList<QWidget *> PanelHeaderRow::controls() const
+{
+    QList<QWidget *> shown;
+    for (QWidget *control : {static_cast<QWidget *>(cluster_), static_cast<QWidget *>(labels_),
+                             static_cast<QWidget *>(routeLog_), static_cast<QWidget *>(locks_),
+                             static_cast<QWidget *>(settings_)}) {
+        if (control && !control->isHidden())
+            shown << control;
+    }
+    return shown;
+}
+
+void PanelHeaderRow::refresh()
+{
+    const bool compact = compact_->value().toBool();
+    if (identity_)
+        identity_->setHidden(compact);
+    if (cluster_)
+        cluster_->setHidden(compact);
+    if (labels_)
+        labels_->setHidden(compact);
+    if (routeLog_) {
+        routeLog_->setHidden(compact);
+        const RouteLogTexts texts = routeLogTexts(controller_.routeLog().foreignRouteCount());
+        routeLog_->setText(texts.title);
+        routeLog_->setToolTip(texts.help);
+        routeLog_->setAccessibleDescription(texts.value);
+    }
+    locks_->setHidden(!LocksMenu::applies(controller_));
+    if (settings_) {
+        const QString help = tr("Settings for ") + controller_.connection().name;
+        settings_->setToolTip(help);
+        settings_->setAccessibleName(help);
+    }
+    updateGeometry();
+    arrange(width(), true);
+}
+
+int PanelHeaderRow::arrange(int width, bool place)
+{
+    const QList<QWidget *> shown = controls();
+    const bool hasIdentity = identity_ && !identity_->isHidden();
+    const QSize identity = hasIdentity ? identity_->sizeHint() : QSize();
+    int controlsWidth = 0;
+    int controlsHeight = 0;
+    for (QWidget *control : shown) {
+        controlsWidth += control->sizeHint().width() + (controlsWidth > 0 ? rowSpacing : 0);
+        controlsHeight = std::max(controlsHeight, control->sizeHint().height());
+    }
+    const int oneRow = (hasIdentity ? identity.width() + rowSpacing : 0) + controlsWidth;
+    const bool wrap = oneRow > width;
+    if (place)
+        wrapped_ = wrap;
+    if (!wrap) {
+        const int height = std::max(identity.height(), controlsHeight);
+        if (place) {
+            if (hasIdentity)
+                identity_->setGeometry(0, (height - identity.height()) / 2, identity.width(),
+                                       identity.height());
+            int x = width;
+            for (qsizetype i = shown.size() - 1; i >= 0; --i) {
+                const QSize size = shown[i]->sizeHint();
+                x -= size.width();
+                shown[i]->setGeometry(x, (height - size.height()) / 2, size.width(), size.height());
+                x -= rowSpacing;
+            }
+        }
+        return height;
+    }
+    // Wrapped: the identity alone, then the controls flowing in centred rows.
+    int y = hasIdentity ? identity.height() + linesApart : 0;
+    if (place && hasIdentity)
+        identity_->setGeometry(0, 0, std::min(identity.width(), width), identity.height());
+    qsizetype first = 0;
+    while (first < shown.size()) {
+        int rowWidth = 0;
+        int rowHeight = 0;
+        qsizetype last = first;
+        for (; last < shown.size(); ++last) {
+            const int w = shown[last]->sizeHint().width();
+            const int next = rowWidth + (rowWidth > 0 ? rowSpacing : 0) + w;
+            if (next > width && last > first)
+                break;
+            rowWidth = next;
+            rowHeight = std::max(rowHeight, shown[last]->sizeHint().height());
+        }
+        if (place) {
+            int x = (width - rowWidth) / 2;
+            for (qsizetype i = first; i < last; ++i) {
+                const QSize size = shown[i]->sizeHint();
+                shown[i]->setGeometry(x, y + (rowHeight - size.height()) / 2, std::min(size.width(), width),
+                                      size.height());
+                x += size.width() + rowSpacing;
+            }
+        }
+        y += rowHeight + wrapRowSpacing;
+        first = last;
+    }
+    return y - wrapRowSpacing;
+}
+
+QSize PanelHeaderRow::sizeHint() const
+{
+    return {600, heightForWidth(600)};
+}
+
+QSize PanelHeaderRow::minimumSizeHint() const
+{
+    return {0, 0};
+}
+
+int PanelHeaderRow::heightForWidth(int width) const
+{
+    return const_cast<PanelHeaderRow *>(this)->arrange(width, false);
+}
+
+void PanelHeaderRow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    arrange(event->size().width(), true);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+class CapsuleButton;
+class ConnectionStore;
+class EnvWatcher;
+class LocksMenu;
+class RouterController;
+class RoutingModeCluster;
+
+// The strip at the top of a connected device panel: the device's identity on the leading side
+// and its controls on the trailing side (routing-mode cluster, Labels, Route Log, Locks,
+// settings). One row when it fits, else the identity on its own line with the controls wrapped
+// beneath it in centred rows.
+class PanelHeaderRow : public QWidget {
+    Q_OBJECT
+public:
+    // `store` none, or no device editor registered: the settings button is left out.
+    PanelHeaderRow(RouterController &controller, ConnectionStore *store, QWidget *parent = nullptr);
+
+    static bool labelsAvailable(const RouterController &controller);
+    static bool routeLogAvailable(const RouterController &controller);
+    // The Route Log button's title, help and accessibility value for a count of changes made
+    // elsewhere.
+    struct RouteLogTexts {
+        QString title;
+        QString help;
+        QString value;
+    };
+    static RouteLogTexts routeLogTexts(qint64 foreign);
+
+    // The controls shown, in order (for tests and the wrapped arrangement).
+    QList<QWidget *> controls() const;
+    bool isWrapped() const { return wrapped_; }
+    LocksMenu *locksMenu() const { return locks_; }
+    CapsuleButton *routeLogButton() const { return routeLog_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+Q_SIGNALS:
+    // A header button asks for one of the panel's sheets by its screen name.
+    void sheetRequested(const QString &sheet);
+    void unlockAllRequested(const QList<int> &destinations);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void refresh();
+    // Places the pieces in `width`; gives the height used. Only measures when `place` is false.
+    int arrange(int width, bool place);
+
+    RouterController &controller_;
+    EnvWatcher *compact_;
+    QWidget *identity_ = nullptr;
+    RoutingModeCluster *cluster_ = nullptr;
+    CapsuleButton *labels_ = nullptr;
+    CapsuleButton *routeLog_ = nullptr;
+    LocksMenu *locks_;
+    CapsuleButton *settings_ = nullptr;
+    bool wrapped_ = false;
+};

@@ -1,0 +1,524 @@
+// The device panel host on a simulated router and, end to end, on a Videohub on loopback.
+#include "PanelFixture.h"
+#include "drivers/router/videohub/VideohubFixture.h"
+#include "support/LoopbackWire.h"
+
+#include "registry/ConnectionStore.h"
+#include "ui/design/EnvScope.h"
+#include "ui/design/ErrorBanner.h"
+#include "ui/design/MatrixChrome.h"
+#include "ui/design/ScreenTracker.h"
+#include "ui/design/SheetPresenter.h"
+#include "ui/design/ViewServices.h"
+#include "ui/panel/CompactMenu.h"
+#include "ui/panel/ConnectPrompt.h"
+#include "ui/panel/ControlBar.h"
+#include "ui/panel/CrosspointMatrixView.h"
+#include "ui/panel/DevicePanelHost.h"
+#include "ui/panel/LocksMenu.h"
+#include "ui/panel/PanelDialogs.h"
+#include "ui/panel/PanelHeaderRow.h"
+#include "ui/panel/PortSearchField.h"
+#include "ui/panel/RoutingArea.h"
+#include "ui/panel/RoutingSearchFields.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+
+#ifndef VANTREL_SCREENSHOT_DIR
+#define VANTREL_SCREENSHOT_DIR "screenshots"
+#endif
+
+namespace {
+
+// A main window like the shell's: the device toolbar over the host.
+struct HostWindow {
+    explicit HostWindow(RouterController &controller, QSize size = {1180, 760})
+    {
+        QToolBar *bar = window.addToolBar(QStringLiteral("Device"));
+        bar->setObjectName(QStringLiteral("detailToolBar"));
+        bar->hide();
+        host = new DevicePanelHost(controller, nullptr, &window);
+        window.setCentralWidget(host);
+        window.resize(size);
+    }
+    void show()
+    {
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        QApplication::processEvents();
+    }
+    void shoot(const QString &name)
+    {
+        QApplication::processEvents();
+        QDir().mkpath(QStringLiteral(VANTREL_SCREENSHOT_DIR));
+        window.grab().save(QStringLiteral(VANTREL_SCREENSHOT_DIR "/panel-") + name + QStringLiteral(".png"));
+    }
+    QMainWindow window;
+    DevicePanelHost *host;
+};
+
+QAbstractButton *destructive(QMessageBox &box)
+{
+    for (QAbstractButton *button : box.buttons()) {
+        if (box.buttonRole(button) == QMessageBox::DestructiveRole)
+            return button;
+    }
+    return nullptr;
+}
+
+bool visible(QWidget *widget)
+{
+    return widget && widget->isVisible();
+}
+
+bool waitUntil(const std::function<bool()> &done)
+{
+    for (int i = 0; i < 500 && !done(); ++i) {
+        LoopbackWire::settle();
+        QTest::qWait(5);
+    }
+    return done();
+}
+
+} // namespace
+
+TEST(DevicePanelHost, FollowsTheStatusWithItsChildren)
+{
+    SimulatedRouter router(8, 8, false);
+    RouterController &controller = *router.controller;
+    HostWindow shell(controller);
+    DevicePanelHost &host = *shell.host;
+    EXPECT_TRUE(host.connectPrompt());
+    EXPECT_EQ(host.screenName(), QStringLiteral("Device/router/Connect"));
+    EXPECT_DOUBLE_EQ(host.contentClearance(), 96); // before the bar is first measured
+    EXPECT_DOUBLE_EQ(EnvScope::controlBarClearance(host.connectPrompt()), 96);
+
+    shell.show(); // shown disconnected: it connects
+    EXPECT_TRUE(controller.status().is<ConnectionStatus::Connecting>());
+    auto *prompt = qobject_cast<ConnectPrompt *>(host.connectPrompt());
+    ASSERT_TRUE(prompt);
+    EXPECT_EQ(prompt->connectButton().text(), QStringLiteral("Cancel"));
+    EXPECT_FALSE(host.controlBar());
+    shell.shoot(QStringLiteral("connect-prompt"));
+
+    router.settle();
+    ASSERT_TRUE(controller.isConnected());
+    EXPECT_FALSE(host.connectPrompt());
+    EXPECT_TRUE(visible(host.header()));
+    ASSERT_TRUE(host.routingArea());
+    EXPECT_EQ(host.routingArea()->layoutShown(),
+              controller.viewMode() == RouteViewMode::list ? RoutingArea::Layout::list
+                                                           : RoutingArea::Layout::matrix);
+    ASSERT_TRUE(visible(host.controlBar()));
+    EXPECT_TRUE(visible(host.searchFields()));
+    EXPECT_EQ(shell.window.windowTitle().section(QStringLiteral(" — "), 0, 0),
+              QStringLiteral("Studio Router"));
+    // The bar sits 10 above the bottom, and the content keeps its height plus 16 free.
+    const QRect bar = host.controlBar()->geometry();
+    EXPECT_EQ(bar.bottom() + 1, host.height() - 10);
+    EXPECT_DOUBLE_EQ(EnvScope::controlBarClearance(host.panel()), bar.height() + 16.0);
+
+    // The banner only while connected, dismissed into the controller.
+    controller.toggleLock(0);
+    controller.take(1, 0); // refused at once: the destination is locked
+    router.settle(0);
+    ASSERT_TRUE(visible(host.errorBanner()));
+    EXPECT_EQ(host.errorBanner()->geometry().top(), 8);
+    QTest::mouseClick(host.errorBanner(), Qt::LeftButton);
+    router.settle(0);
+    EXPECT_FALSE(controller.lastError());
+    EXPECT_FALSE(host.errorBanner());
+
+    controller.disconnect();
+    router.settle(0);
+    EXPECT_TRUE(host.connectPrompt());
+    EXPECT_FALSE(host.controlBar());
+    EXPECT_FALSE(host.header());
+}
+
+TEST(DevicePanelHost, ControlBarHeightMovesOnlyPastHalfAPoint)
+{
+    SimulatedRouter router(4, 4, false);
+    DevicePanelHost host(*router.controller, nullptr);
+    const struct {
+        double measured;
+        double kept;
+    } steps[] = {{80.5, 80}, {79.5, 80}, {80.6, 80.6}, {101, 101}, {101.4, 101}};
+    for (const auto &step : steps) {
+        host.noteControlBarHeight(step.measured);
+        EXPECT_DOUBLE_EQ(host.controlBarHeight(), step.kept) << step.measured;
+        EXPECT_DOUBLE_EQ(EnvScope::controlBarClearance(&host), step.kept + 16) << step.measured;
+    }
+}
+
+TEST(DevicePanelHost, ScreenNamesAndProperties)
+{
+    SimulatedRouter router(4, 4);
+    RouterController &controller = *router.controller;
+    DevicePanelHost host(controller, nullptr);
+    controller.setViewMode(RouteViewMode::matrix);
+    router.settle(0);
+    EXPECT_EQ(host.screenName(), QStringLiteral("Device/router/matrix"));
+    EXPECT_EQ(host.screenTracker().name(), QStringLiteral("Device/router/matrix"));
+    controller.setViewMode(RouteViewMode::list);
+    router.settle(0);
+    EXPECT_EQ(host.screenName(), QStringLiteral("Device/router/list"));
+    EnvScope::publish(&host, EnvKey::vtPhoneLayout, true);
+    router.settle(0);
+    EXPECT_EQ(host.screenName(), QStringLiteral("Device/router/phone"));
+    EXPECT_FALSE(host.controlBar());
+    EXPECT_FALSE(host.header());
+    EXPECT_DOUBLE_EQ(host.contentClearance(), 0);
+    EXPECT_EQ(host.routingArea()->layoutShown(), RoutingArea::Layout::compact);
+    EXPECT_EQ(host.screenProperties().value(QStringLiteral("vendor")), QStringLiteral("simulator"));
+    EXPECT_EQ(host.screenProperties().value(QStringLiteral("demo")), QStringLiteral("yes"));
+
+    // Other kinds, not connected: the kind and "/Connect"; a simulated converter names what it imitates.
+    RouterConnection converter;
+    converter.name = QStringLiteral("Scaler");
+    converter.vendor = RouterVendor::simulator;
+    converter.simulates = RouterVendor::barcoImagePro;
+    RouterController simulated(converter, nullptr, nullptr, nullptr);
+    DevicePanelHost other(simulated, nullptr);
+    EXPECT_EQ(other.screenName(), QStringLiteral("Device/converter/Connect"));
+    EXPECT_EQ(other.screenProperties().value(QStringLiteral("vendor")), QStringLiteral("barcoImagePro"));
+    EXPECT_DOUBLE_EQ(other.contentClearance(), 12);
+}
+
+TEST(DevicePanelHost, ConnectsOnShowOnlyWhenDisconnected)
+{
+    preparePanelTests();
+    // A device that takes the connection and says nothing: the attempt stays connecting.
+    QTcpServer silent;
+    silent.listen(QHostAddress::LocalHost);
+    int accepted = 0;
+    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+        silent.nextPendingConnection();
+        ++accepted;
+    });
+    RouterConnection record;
+    record.name = QStringLiteral("Hub");
+    record.vendor = RouterVendor::blackmagicVideohub;
+    record.host = QStringLiteral("127.0.0.1");
+    record.port = silent.serverPort();
+    RouterController controller(record, nullptr, nullptr, nullptr);
+    controller.connect();
+    ASSERT_TRUE(waitUntil([&] { return accepted == 1; }));
+    HostWindow shell(controller);
+    shell.show();
+    QTest::qWait(50);
+    LoopbackWire::settle();
+    EXPECT_EQ(accepted, 1); // not connected again
+    auto *prompt = qobject_cast<ConnectPrompt *>(shell.host->connectPrompt());
+    ASSERT_TRUE(prompt);
+    EXPECT_EQ(prompt->connectButton().text(), QStringLiteral("Cancel"));
+    prompt->connectButton().click();
+    EXPECT_TRUE(controller.status().is<ConnectionStatus::Disconnected>());
+}
+
+TEST(DevicePanelHost, FailedPromptNamesTheReason)
+{
+    preparePanelTests();
+    RouterConnection record;
+    record.name = QStringLiteral("Lobby Projector");
+    record.vendor = RouterVendor::pjlinkProjector; // no driver yet: the attempt fails at once
+    record.host = QStringLiteral("192.0.2.7");
+    RouterController controller(record, nullptr, nullptr, nullptr);
+    controller.connect();
+    ASSERT_TRUE(controller.status().is<ConnectionStatus::Failed>());
+    HostWindow shell(controller);
+    shell.show();
+    EXPECT_EQ(shell.host->screenName(), QStringLiteral("Device/projector/Connect"));
+    auto *prompt = qobject_cast<ConnectPrompt *>(shell.host->connectPrompt());
+    ASSERT_TRUE(prompt);
+    EXPECT_EQ(prompt->connectButton().text(), QStringLiteral("Connect"));
+    EXPECT_TRUE(prompt->detailLabel().isVisible());
+    EXPECT_EQ(prompt->detailLabel().text(), QStringLiteral("This device type isn't supported yet."));
+    const QVariantMap context = ConnectPrompt::reportContext(controller);
+    EXPECT_EQ(context.value(QStringLiteral("message")), prompt->detailLabel().text());
+    EXPECT_EQ(ConnectPrompt::settingsTitle(controller), QStringLiteral("Change Address…"));
+    shell.shoot(QStringLiteral("connect-failed"));
+}
+
+TEST(DevicePanelHost, CtrlDigitsPickTheFirstNinePanels)
+{
+    QTemporaryDir folder;
+    PanelStore panels(folder.filePath(QStringLiteral("panels.json")));
+    SimulatedRouter router(8, 8, true, &panels);
+    RouterController &controller = *router.controller;
+    for (int i = 0; i < 12; ++i)
+        controller.savePanel(
+            SubPanel{QUuid::createUuid(), QStringLiteral("P%1").arg(i + 1), {i % 8}, {i % 8}});
+    router.settle(0);
+    ASSERT_EQ(controller.panels().size(), 12);
+    HostWindow shell(controller);
+    shell.show();
+    for (int digit = 1; digit <= 9; ++digit) {
+        QTest::keyClick(&shell.window, Qt::Key(Qt::Key_0 + digit), Qt::ControlModifier);
+        EXPECT_EQ(controller.activePanelID(), controller.panels()[digit - 1].id) << digit;
+    }
+    QTest::keyClick(&shell.window, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_FALSE(controller.activePanelID());
+}
+
+TEST(DevicePanelHost, EmptyVirtualPanelOffersTheFullRouter)
+{
+    QTemporaryDir folder;
+    PanelStore panels(folder.filePath(QStringLiteral("panels.json")));
+    SimulatedRouter router(4, 4, true, &panels);
+    RouterController &controller = *router.controller;
+    const SubPanel missing{QUuid::createUuid(), QStringLiteral("Elsewhere"), {0}, {40}};
+    controller.savePanel(missing);
+    controller.setActivePanelID(missing.id);
+    router.settle(0);
+    DevicePanelHost host(controller, nullptr);
+    ASSERT_EQ(host.routingArea()->layoutShown(), RoutingArea::Layout::emptyPanel);
+    EXPECT_FALSE(host.routingArea()->findChild<QPushButton *>(QStringLiteral("editVirtualPanel")));
+    EXPECT_FALSE(host.header()->locksMenu()->isVisibleTo(host.header())); // no destination shown
+    host.routingArea()->findChild<QPushButton *>(QStringLiteral("showFullRouter"))->click();
+    router.settle(0);
+    EXPECT_FALSE(controller.activePanelID());
+    EXPECT_NE(host.routingArea()->layoutShown(), RoutingArea::Layout::emptyPanel);
+}
+
+TEST(DevicePanelHost, ReturnInASearchFieldTakesNothing)
+{
+    SimulatedRouter router(8, 8);
+    RouterController &controller = *router.controller;
+    controller.setTakeMode(TakeMode::confirm);
+    HostWindow shell(controller);
+    shell.show();
+    controller.selectCrosspoint(3, 5);
+    router.settle(0);
+    PortSearchField &inputs = shell.host->searchFields()->sources();
+    inputs.setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(shell.host->controlBar()->returnTakes());
+    QTest::keyClicks(&inputs, QStringLiteral("2"));
+    QTest::keyClick(&inputs, Qt::Key_Return);
+    router.settle();
+    EXPECT_EQ(controller.sourceSearch(), QStringLiteral("2"));
+    EXPECT_TRUE(controller.pendingTake()); // still staged, nothing taken
+    QTest::keyClick(&inputs, Qt::Key_Escape);
+    EXPECT_TRUE(controller.sourceSearch().isEmpty());
+    shell.host->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(shell.host->controlBar()->returnTakes());
+    QTest::keyClick(&shell.window, Qt::Key_Return);
+    router.settle();
+    EXPECT_EQ(controller.state().source(5, 0), 3);
+}
+
+// The whole road: host, matrix, controller, the Videohub driver and the device on loopback.
+struct VideohubHost : ::testing::Test {
+    void SetUp() override
+    {
+        preparePanelTests();
+        record.name = QStringLiteral("Hub");
+        record.vendor = RouterVendor::blackmagicVideohub;
+        record.host = QStringLiteral("127.0.0.1");
+        record.port = device.port();
+        controller = std::make_unique<RouterController>(record, nullptr, nullptr, nullptr);
+        controller->setViewMode(RouteViewMode::matrix);
+        shell = std::make_unique<HostWindow>(*controller);
+        shell->show(); // connects
+        ASSERT_TRUE(
+            waitUntil([&] { return controller->isConnected() && !controller->state().routing.isEmpty(); }));
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        shell.reset();
+        controller.reset();
+    }
+    CrosspointMatrixView &matrix() const
+    {
+        return *qobject_cast<CrosspointMatrixView *>(shell->host->routingArea()->content());
+    }
+    QColor cellColour(int column, int row) const
+    {
+        const QImage image = matrix().viewport()->grab().toImage();
+        return image.pixelColor(matrix().cellRect(column, row).center().toPoint());
+    }
+
+    PrefsGuard prefs;
+    VideohubFixture device;
+    RouterConnection record;
+    std::unique_ptr<RouterController> controller;
+    std::unique_ptr<HostWindow> shell;
+};
+
+TEST_F(VideohubHost, MatrixClickReachesTheDeviceAndItsEchoPaintsTheCell)
+{
+    const QColor routed = cellColour(0, 0); // output 1 takes input 1
+    const QColor open = cellColour(1, 3);
+    ASSERT_NE(routed, open);
+    QSignalSpy blocks(&device, &VideohubFixture::blockReceived);
+    QTest::mouseClick(matrix().viewport(), Qt::LeftButton, {}, matrix().cellRect(1, 3).center().toPoint());
+    ASSERT_TRUE(waitUntil(
+        [&] { return device.routing.value(3) == 1 && controller->inFlightDestinations().isEmpty(); }));
+    EXPECT_TRUE(blocks.contains(QVariantList{QByteArray("VIDEO OUTPUT ROUTING:\n3 1")}));
+    matrix().hoverModel().setHover(std::nullopt); // the crosshair would tint the cells compared
+    QApplication::processEvents();
+    EXPECT_EQ(cellColour(1, 3), routed);
+    EXPECT_EQ(cellColour(3, 3), open); // the old crosspoint of output 4 is open again
+    shell->shoot(QStringLiteral("host-videohub"));
+}
+
+TEST_F(VideohubHost, LocksMenuAndUnlockConfirmations)
+{
+    LocksMenu *locks = shell->host->header()->locksMenu();
+    ASSERT_TRUE(locks && locks->isVisible()); // a Videohub locks
+    locks->rebuildMenu();
+    QList<QAction *> items = locks->menu()->actions();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0]->text(), QStringLiteral("Lock All 4"));
+    EXPECT_EQ(items[1]->text(), QStringLiteral("Unlock All — 1 held elsewhere"));
+    EXPECT_EQ(locks->symbol(), QStringLiteral("lock.fill"));
+
+    // Output 2 is held elsewhere: unlocking all asks first.
+    items[1]->trigger();
+    SheetPresenter &presenter = shell->host->presenter();
+    ASSERT_EQ(presenter.identity(), QStringLiteral("unlockAll"));
+    auto *box = qobject_cast<QMessageBox *>(presenter.dialog());
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->informativeText().startsWith(QStringLiteral("1 of these outputs")));
+    QTest::keyClick(box, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(presenter.isPresented());
+    EXPECT_TRUE(controller->state().isLocked(1));
+
+    // One destination: the button names whose lock it is.
+    shell->host->confirmUnlock(1);
+    box = qobject_cast<QMessageBox *>(presenter.dialog());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(destructive(*box)->text(), QStringLiteral("Force Unlock"));
+    EXPECT_EQ(box->informativeText(), PanelDialogs::unlockMessage(*controller, 1));
+    destructive(*box)->click();
+    ASSERT_TRUE(waitUntil([&] { return device.locks.value(1) == 'U'; }));
+    EXPECT_FALSE(controller->state().isLocked(1));
+
+    locks->rebuildMenu();
+    locks->menu()->actions().front()->trigger(); // Lock All
+    ASSERT_TRUE(waitUntil([&] { return device.locks.values() == QList<char>(4, 'O'); }));
+    QMessageBox *own = PanelDialogs::unlockConfirmation(*controller, 2, &shell->window);
+    EXPECT_EQ(destructive(*own)->text(), QStringLiteral("Unlock"));
+    delete own;
+    locks->rebuildMenu();
+    EXPECT_EQ(locks->menu()->actions()[1]->text(), QStringLiteral("Unlock All 4"));
+    EXPECT_FALSE(locks->menu()->actions()[0]->isEnabled());
+}
+
+TEST(DevicePanelHost, CompactLayoutPutsTheMoreMenuInTheToolbarWhileConnected)
+{
+    SimulatedRouter router(4, 4);
+    RouterController &controller = *router.controller;
+    HostWindow shell(controller);
+    shell.show();
+    EXPECT_TRUE(visible(shell.host->searchFields()));
+    EXPECT_FALSE(visible(shell.host->compactMenu()));
+    EnvScope::publish(&shell.window, EnvKey::vtPhoneLayout, true);
+    router.settle(0);
+    EXPECT_FALSE(visible(shell.host->searchFields()));
+    EXPECT_TRUE(visible(shell.host->compactMenu()));
+    controller.disconnect();
+    router.settle(0);
+    EXPECT_FALSE(visible(shell.host->compactMenu()));
+    EnvScope::withdraw(&shell.window, EnvKey::vtPhoneLayout);
+}
+
+TEST(DevicePanelHost, DeletingAPanelAsksAndReturnCancels)
+{
+    QTemporaryDir folder;
+    PanelStore panels(folder.filePath(QStringLiteral("panels.json")));
+    SimulatedRouter router(4, 4, true, &panels);
+    RouterController &controller = *router.controller;
+    const SubPanel stage{QUuid::createUuid(), QStringLiteral("Stage"), {0}, {0}};
+    controller.savePanel(stage);
+    controller.setActivePanelID(stage.id);
+    DevicePanelHost host(controller, nullptr);
+    host.confirmDeletePanel(stage);
+    auto *box = qobject_cast<QMessageBox *>(host.presenter().dialog());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text(), QStringLiteral("Delete “Stage”?"));
+    EXPECT_EQ(box->informativeText(),
+              QStringLiteral("Routing is not affected — only this saved panel layout is removed."));
+    QTest::keyClick(box, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(controller.panels().size(), 1);
+    host.confirmDeletePanel(stage);
+    destructive(*qobject_cast<QMessageBox *>(host.presenter().dialog()))->click();
+    router.settle(0);
+    EXPECT_TRUE(controller.panels().isEmpty());
+    EXPECT_FALSE(controller.activePanelID()); // the full router again
+}
+
+TEST(DevicePanelHost, HeaderWrapsAndCountsRouteChangesFromElsewhere)
+{
+    const struct {
+        qint64 count;
+        PanelHeaderRow::RouteLogTexts texts;
+    } cases[] = {
+        {0,
+         {"Route Log", "Every route this device makes, and who asked for it", "no changes from elsewhere"}},
+        {1,
+         {"Route Log (1)", "1 route changed from somewhere other than this computer",
+          "1 change from elsewhere"}},
+        {12,
+         {"Route Log (12)", "12 routes changed from somewhere other than this computer",
+          "12 changes from elsewhere"}},
+    };
+    for (const auto &c : cases) {
+        const PanelHeaderRow::RouteLogTexts texts = PanelHeaderRow::routeLogTexts(c.count);
+        EXPECT_EQ(texts.title, c.texts.title) << c.count;
+        EXPECT_EQ(texts.help, c.texts.help) << c.count;
+        EXPECT_EQ(texts.value, c.texts.value) << c.count;
+    }
+    SimulatedRouter router(4, 4);
+    PanelHeaderRow header(*router.controller, nullptr);
+    header.show();
+    header.resize(1000, header.heightForWidth(1000));
+    QApplication::processEvents();
+    EXPECT_FALSE(header.isWrapped());
+    const int oneRow = header.heightForWidth(1000);
+    header.resize(120, header.heightForWidth(120));
+    QApplication::processEvents();
+    EXPECT_TRUE(header.isWrapped());
+    EXPECT_GE(header.heightForWidth(120), oneRow);
+}
+
+TEST(DevicePanelHost, SettingsControlsOpenTheEditorOnlyWhenItIsRegistered)
+{
+    preparePanelTests();
+    QTemporaryDir folder;
+    ConnectionStore store(folder.path());
+    RouterConnection record;
+    record.name = QStringLiteral("Hub");
+    record.vendor = RouterVendor::blackmagicVideohub;
+    record.host = QStringLiteral("192.0.2.9");
+    RouterController controller(record, nullptr, nullptr, nullptr);
+    EXPECT_FALSE(ConnectPrompt(controller, &store).settingsButton()); // no editor view yet
+    ViewServices::shared().deviceEditor = [](ConnectionStore &, const EditorTarget &, QWidget *) {
+        return static_cast<QDialog *>(nullptr);
+    };
+    ConnectPrompt prompt(controller, &store);
+    ASSERT_TRUE(prompt.settingsButton());
+    EXPECT_EQ(prompt.settingsButton()->text(), QStringLiteral("Change Address…"));
+    prompt.settingsButton()->click();
+    ASSERT_TRUE(store.editorTarget());
+    EXPECT_EQ(std::get<EditorTarget::Existing>(store.editorTarget()->value).connection.name,
+              QStringLiteral("Hub"));
+    ViewServices::shared().deviceEditor = nullptr;
+}

@@ -1,0 +1,156 @@
+// The panel's sheets and dialogs: the source-destinations sheet against a Videohub on loopback,
+// the rename alert, and the compact "More" menu.
+#include "PanelFixture.h"
+#include "drivers/router/videohub/VideohubFixture.h"
+#include "support/LoopbackWire.h"
+
+#include "ui/design/EnvScope.h"
+#include "ui/design/SheetPresenter.h"
+#include "ui/panel/CompactMenu.h"
+#include "ui/panel/DevicePanelHost.h"
+#include "ui/panel/PanelDialogs.h"
+#include "ui/panel/SourceDestinationsSheet.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+// A Videohub of 4 outputs that reported only output 1 (input 3) and output 2 (input 3).
+struct PartlyReported : ::testing::Test {
+    void SetUp() override
+    {
+        preparePanelTests();
+        device.routing = {{0, 2}, {1, 2}};
+        record.name = QStringLiteral("Hub");
+        record.vendor = RouterVendor::blackmagicVideohub;
+        record.host = QStringLiteral("127.0.0.1");
+        record.port = device.port();
+        controller = std::make_unique<RouterController>(record, nullptr, nullptr, nullptr);
+        controller->connect();
+        for (int i = 0; i < 500 && !(controller->isConnected() && !controller->state().routing.isEmpty());
+             ++i) {
+            LoopbackWire::settle();
+            QTest::qWait(5);
+        }
+        ASSERT_TRUE(controller->isConnected());
+    }
+    VideohubFixture device;
+    RouterConnection record;
+    std::unique_ptr<RouterController> controller;
+};
+
+} // namespace
+
+TEST_F(PartlyReported, SourceSheetKeepsUnknownApartFromNowhere)
+{
+    SourceDestinationsSheet feeding(*controller, 2);
+    EXPECT_EQ(feeding.title(), QStringLiteral("3 · ") + controller->state().sources[2].label);
+    EXPECT_TRUE(feeding.emptyTitle().isEmpty());
+    EXPECT_EQ(feeding.sectionHeader(), QStringLiteral("2 destinations"));
+    EXPECT_EQ(feeding.footer(),
+              QStringLiteral("2 destinations have not been reported by this router, and are not included."));
+    ASSERT_EQ(feeding.list().count(), 2);
+    EXPECT_TRUE(feeding.list().item(1)->data(Qt::UserRole + 2).toBool()); // output 2 is locked
+
+    SourceDestinationsSheet unknown(*controller, 0);
+    EXPECT_EQ(unknown.emptyTitle(), QStringLiteral("None Reported"));
+    EXPECT_EQ(
+        unknown.emptyDescription(),
+        QStringLiteral("None of the 2 destinations this router has described is taking Cam 1. It has said "
+                       "nothing about the other 2, so this input may still be feeding one of them."));
+
+    SourceDestinationsSheet missing(*controller, 9);
+    EXPECT_TRUE(missing.title().startsWith(QStringLiteral("10 · —")));
+
+    // Choosing a row points the panel at it and changes no routing.
+    feeding.show();
+    feeding.choose(1);
+    EXPECT_EQ(controller->selectedDestination(), 1);
+    EXPECT_FALSE(controller->hasStaging());
+    EXPECT_FALSE(feeding.isVisible());
+}
+
+TEST(PanelSheets, SourceSheetCountsInTheSingularAndSaysNowhere)
+{
+    SimulatedRouter router(4, 4);
+    RouterController &controller = *router.controller;
+    for (int destination = 0; destination < 4; ++destination)
+        controller.take(destination == 0 ? 1 : 0, destination);
+    router.settle();
+    SourceDestinationsSheet one(controller, 1);
+    EXPECT_TRUE(one.summary().startsWith(controller.state().sources[1].label +
+                                         QStringLiteral(" feeds 1 destination")));
+    EXPECT_TRUE(one.footer().isEmpty());
+    SourceDestinationsSheet none(controller, 3);
+    EXPECT_EQ(none.emptyTitle(), QStringLiteral("Not Routed Anywhere"));
+    controller.take(3, 2); // the open sheet follows the routing
+    router.settle();
+    EXPECT_EQ(none.sectionHeader(), QStringLiteral("1 destination"));
+}
+
+TEST(PanelSheets, RenameAlertFollowsTheControllerAndKeepsNamesOnOneLine)
+{
+    SimulatedRouter router(4, 4);
+    RouterController &controller = *router.controller;
+    DevicePanelHost host(controller, nullptr);
+    controller.setRenameDraft(QStringLiteral("Cam"));
+    controller.setRenameTarget(PortRef{PortKind::destination, 2});
+    router.settle(0);
+    QDialog *dialog = host.presenter().dialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Rename Destination"));
+    EXPECT_EQ(dialog->findChild<QLineEdit *>()->text(), QStringLiteral("Cam"));
+    controller.setRenameDraft(QStringLiteral(" Stage\tLeft\n")); // as pasted
+    for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+        if (button->text() == QStringLiteral("Save"))
+            button->click();
+    }
+    router.settle();
+    EXPECT_EQ(controller.state().destinations[2].label, QStringLiteral("Stage Left"));
+    EXPECT_FALSE(controller.renameTarget());
+
+    controller.setRenameTarget(PortRef{PortKind::source, 1});
+    router.settle(0);
+    dialog = host.presenter().dialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Rename Source"));
+    dialog->reject(); // Cancel or Escape: the rename ends, the name stays
+    router.settle(0);
+    EXPECT_FALSE(controller.renameTarget());
+}
+
+TEST(PanelSheets, CompactMenuOffersTheRoutingChoices)
+{
+    SimulatedRouter router(4, 4);
+    RouterController &controller = *router.controller;
+    CompactMenu more(controller, [](const QString &) {});
+    const auto texts = [&] {
+        more.rebuild();
+        QStringList shown;
+        for (QAction *action : more.menu()->actions()) {
+            if (!action->text().isEmpty()) // the section titles too
+                shown << action->text();
+        }
+        return shown;
+    };
+    EXPECT_EQ(texts(),
+              (QStringList{QStringLiteral("Take Mode"), QStringLiteral("Direct"), QStringLiteral("Take"),
+                           QStringLiteral("Routing"), QStringLiteral("Route One Destination"),
+                           QStringLiteral("Send One Source to Many…")}));
+    controller.setDirection(RoutingDirection::sourceLed);
+    controller.focusSource(1);
+    EXPECT_TRUE(texts().contains(QStringLiteral("Select All Destinations")));
+    for (QAction *action : more.menu()->actions()) {
+        if (action->text() == QStringLiteral("Select All Destinations"))
+            action->trigger();
+    }
+    EXPECT_EQ(controller.takeMode(), TakeMode::confirm);
+    EXPECT_TRUE(texts().contains(QStringLiteral("Deselect All Destinations")));
+}
