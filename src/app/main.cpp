@@ -9,6 +9,7 @@
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/TypeScale.h"
+#include "ui/editor/RouterEditorDialog.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -30,6 +31,7 @@ int main(int argc, char **argv)
     DriverRegistry::registerAll();
     BonjourResolver::installForDrivers();
     PanelProxyClaims::install();
+    RouterEditorDialog::registerWithViews();
     // The saved SuperSource layouts are read once, after the registry; the SuperSource views
     // share this one store.
     SuperSourceLayoutStore superSourceLayouts;
