@@ -30,6 +30,9 @@ AccentSwatches::AccentSwatches(QWidget *parent)
     , caption_(new QLabel(sliderBlock_))
 {
     setFocusPolicy(Qt::StrongFocus);
+    // The row may be cut at the form's edge rather than widen the form.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setMinimumHeight(cellSide);
     setAccessibleName(QStringLiteral("Colour"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, cellSide + 4, 0, 0);

@@ -1,5 +1,6 @@
 #include "ui/editor/EditorSections.h"
 
+#include "registry/ConnectionStore.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/editor/EditorWidgets.h"
 #include "ui/editor/FormSection.h"
@@ -94,6 +95,8 @@ Built cameraConnection(RouterEditorModel &model, QWidget *parent)
 {
     auto *section = new FormSection(QStringLiteral("Connection"), parent);
     auto *picker = new QComboBox(section);
+    picker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    picker->setMinimumContentsLength(12);
     picker->setAccessibleName(QStringLiteral("Connection"));
     picker->addItem(QStringLiteral("VISCA over TCP"));
     picker->addItem(QStringLiteral("VISCA over UDP (Sony)"));
@@ -312,6 +315,49 @@ Built sonyController(QWidget *parent)
     return {section, [] {}};
 }
 
+Built mediaPlayer(RouterEditorModel &model, QWidget *parent)
+{
+    auto *section = new FormSection(QStringLiteral("Thunderbolt"), parent);
+    QLabel *note = nullptr;
+    QWidget *noteRow = EditorWidgets::symbolCaption(QStringLiteral("bolt.slash"), SystemColor::secondaryLabel,
+                                                    section, &note);
+    auto *picker = new QComboBox(section);
+    picker->setAccessibleName(QStringLiteral("Which unit"));
+    picker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    picker->setMinimumContentsLength(12);
+    section->addRow(noteRow);
+    section->addRow(picker);
+    section->setFooter(
+        QStringLiteral("Nothing to dial: the box is on this computer's Thunderbolt or it is nowhere. The "
+                       "row binds itself to the first Media Player 10G that appears; choose a unit "
+                       "here only when more than one is cabled."));
+    QObject::connect(picker, &QComboBox::activated, &model, [&model, picker](int index) {
+        model.setTextField(&RouterConnection::host, picker->itemData(index).toString());
+    });
+    // The units are read each time the section is built for the record, not polled.
+    model.readAttachedPlayers();
+    return {section, [=, &model] {
+                const RouterConnection &draft = model.draft();
+                const EditorViewState &view = model.view();
+                const QList<VTCaptureDevice> free =
+                    EditorRules::freePlayers(view.attachedPlayers, draft, model.store().connections());
+                const bool missing = !view.desktopVideoInstalled;
+                const bool none = free.isEmpty() && draft.host.isEmpty();
+                noteRow->setVisible(missing || none);
+                picker->setVisible(!missing && !none);
+                setText(note,
+                        missing
+                            ? QStringLiteral("Blackmagic Desktop Video isn't installed on this computer, so "
+                                             "no Media Player 10G can be seen.")
+                            : QStringLiteral("No Media Player 10G is cabled to this computer right now."));
+                const QSignalBlocker blocker(picker);
+                picker->clear();
+                for (const auto &[title, value] : EditorRules::playerChoices(free, draft.host))
+                    picker->addItem(title, value);
+                picker->setCurrentIndex(std::max(0, picker->findData(draft.host)));
+            }};
+}
+
 } // namespace
 
 QList<Built> EditorSections::buildProtocol(RouterEditorModel &model, QWidget *parent)
@@ -335,6 +381,8 @@ QList<Built> EditorSections::buildProtocol(RouterEditorModel &model, QWidget *pa
         return {projector(model, parent)};
     case V::canonController:
         return {canonController(model, parent)};
+    case V::blackmagicMediaPlayer:
+        return {mediaPlayer(model, parent)};
     default:
         return {};
     }

@@ -477,6 +477,45 @@ int cameraCountShown(const RouterConnection &draft)
     return draft.controllerCameraCountRaw.value_or(12);
 }
 
+QList<VTCaptureDevice> mediaPlayers(const QList<VTCaptureDevice> &attached)
+{
+    QList<VTCaptureDevice> players;
+    for (const VTCaptureDevice &device : attached) {
+        if (device.modelName.trimmed().compare(QStringLiteral("Media Player 10G"), Qt::CaseInsensitive) == 0)
+            players.append(device);
+    }
+    return players;
+}
+
+QList<VTCaptureDevice> freePlayers(const QList<VTCaptureDevice> &players, const RouterConnection &draft,
+                                   const QList<RouterConnection> &saved)
+{
+    QList<VTCaptureDevice> free;
+    for (const VTCaptureDevice &player : players) {
+        const bool claimed = std::any_of(saved.cbegin(), saved.cend(), [&](const RouterConnection &entry) {
+            return entry.vendor == V::blackmagicMediaPlayer && entry.id != draft.id &&
+                entry.host == player.persistentID;
+        });
+        if (!claimed)
+            free.append(player);
+    }
+    return free;
+}
+
+QList<std::pair<QString, QString>> playerChoices(const QList<VTCaptureDevice> &free, const QString &host)
+{
+    QList<std::pair<QString, QString>> choices{{QStringLiteral("The first one free"), QString()}};
+    bool hostListed = false;
+    for (const VTCaptureDevice &player : free) {
+        choices.append(
+            {player.displayName + QStringLiteral(" · ") + player.persistentID, player.persistentID});
+        hostListed = hostListed || player.persistentID == host;
+    }
+    if (!host.isEmpty() && !hostListed)
+        choices.append({QStringLiteral("Its own unit %1 · not cabled").arg(host), host});
+    return choices;
+}
+
 std::optional<QString> aliasCommand(const QString &address, const QList<NetworkInterface> &interfaces)
 {
     // The command goes to a root shell and the address may come from an imported file: only a

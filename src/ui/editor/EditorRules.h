@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/RouterConnection.h"
+#include "drivers/devices/VTCaptureDevice.h"
 #include "registry/DeviceProbe.h"
 
 #include <QList>
@@ -121,6 +122,13 @@ int hueDegrees(double hue);
 int nextCameraNumber(const RouterConnection &draft);
 int pollShown(const RouterConnection &draft);
 int cameraCountShown(const RouterConnection &draft);
+
+// Media player units: the attached Media Player 10G units, those no other saved record claims, and
+// the choices of the unit picker (title, stored host).
+QList<VTCaptureDevice> mediaPlayers(const QList<VTCaptureDevice> &attached);
+QList<VTCaptureDevice> freePlayers(const QList<VTCaptureDevice> &players, const RouterConnection &draft,
+                                   const QList<RouterConnection> &saved);
+QList<std::pair<QString, QString>> playerChoices(const QList<VTCaptureDevice> &free, const QString &host);
 
 // The root command that puts a stand-in address on this computer; none unless the address is a
 // plain dotted IPv4 address inside one interface's subnet.

@@ -121,6 +121,8 @@ Built deviceType(RouterEditorModel &model, QWidget *parent)
 {
     auto *section = new FormSection(QStringLiteral("Device type"), parent);
     auto *picker = new QComboBox(section);
+    picker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    picker->setMinimumContentsLength(12);
     picker->setAccessibleName(QStringLiteral("Type"));
     QLabel *subtitle = EditorWidgets::caption({}, section);
     section->addRow(picker);
@@ -176,6 +178,8 @@ Built cameraModel(RouterEditorModel &model, QWidget *parent)
 {
     auto *section = new FormSection(QStringLiteral("Camera model"), parent);
     auto *picker = new QComboBox(section);
+    picker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    picker->setMinimumContentsLength(12);
     picker->setAccessibleName(QStringLiteral("Model"));
     QLabel *note = EditorWidgets::caption({}, section);
     section->addRow(picker);

@@ -23,14 +23,12 @@ QLabel *caption(const QString &text, QWidget *parent, std::optional<SystemColor>
 
 void setHue(QLabel *label, std::optional<SystemColor> hue)
 {
-    QPalette palette = label->palette();
-    const QColor colour = hue   ? VTColor::ink(*hue, ThemeManager::shared().scheme())
-        : label->parentWidget() ? label->parentWidget()->palette().color(QPalette::PlaceholderText)
-                                : palette.color(QPalette::PlaceholderText);
-    if (palette.color(QPalette::WindowText) == colour)
-        return;
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
+    // A style sheet colour survives reparenting and palette changes of the application.
+    const QColor colour = hue ? VTColor::ink(*hue, ThemeManager::shared().scheme())
+                              : SystemColors::current(SystemColor::secondaryLabel);
+    const QString sheet = QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb));
+    if (label->styleSheet() != sheet)
+        label->setStyleSheet(sheet);
 }
 
 QWidget *symbolCaption(const QString &symbol, SystemColor symbolHue, QWidget *parent, QLabel **label,

@@ -1,6 +1,7 @@
 #include "ui/editor/FormSection.h"
 
 #include "ui/design/Font.h"
+#include "ui/editor/EditorWidgets.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,12 +41,12 @@ FormSection::FormSection(const QString &header, QWidget *parent)
     card_->setObjectName(QStringLiteral("formCard"));
     card_->setAutoFillBackground(true);
     card_->setBackgroundRole(QPalette::Base);
-    rows_->setContentsMargins(12, 8, 12, 8);
+    rows_->setContentsMargins(10, 8, 10, 8);
     rows_->setSpacing(6);
     outer->addWidget(card_);
 
     footer_->setFont(Font::vtFootnote());
-    footer_->setForegroundRole(QPalette::PlaceholderText);
+    EditorWidgets::setHue(footer_, std::nullopt);
     footer_->setContentsMargins(8, 0, 8, 0);
     footer_->hide();
     outer->addWidget(footer_);
@@ -73,6 +74,6 @@ QLabel *FormSection::caption(const QString &text, QWidget *parent)
 {
     QLabel *label = plainLabel(text, parent);
     label->setFont(Font::vtFootnote());
-    label->setForegroundRole(QPalette::PlaceholderText);
+    EditorWidgets::setHue(label, std::nullopt);
     return label;
 }

@@ -35,6 +35,7 @@ RouterEditor::RouterEditor(RouterEditorModel *model, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(scroll_, 1);
 
     auto *stripLayout = new QHBoxLayout(strip_);
@@ -161,7 +162,7 @@ void RouterEditor::rebuild()
     placed_.clear();
     content_ = new QWidget;
     contentLayout_ = new QVBoxLayout(content_);
-    contentLayout_->setContentsMargins(16, 12, 16, 12);
+    contentLayout_->setContentsMargins(12, 12, 12, 12);
     contentLayout_->setSpacing(14);
     for (Section section : model_->sections()) {
         for (const EditorSections::Built &built : EditorSections::build(section, *model_, content_)) {

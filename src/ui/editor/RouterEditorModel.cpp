@@ -2,6 +2,7 @@
 
 #include "control/RouterController.h"
 #include "core/TextRules.h"
+#include "drivers/devices/DeckLinkBridge.h"
 #include "registry/ConnectionStore.h"
 #include "registry/EditorTarget.h"
 #include "ui/adddevice/AddDeviceFlow.h"
@@ -334,6 +335,15 @@ void RouterEditorModel::removeFromGroup()
             return;
         }
     }
+}
+
+void RouterEditorModel::readAttachedPlayers()
+{
+    edit([this] {
+        view_.desktopVideoInstalled = DeckLinkBridge::driverAvailable();
+        if (view_.desktopVideoInstalled)
+            view_.attachedPlayers = EditorRules::mediaPlayers(DeckLinkBridge::devices());
+    });
 }
 
 void RouterEditorModel::identifyDevice()

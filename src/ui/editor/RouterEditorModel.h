@@ -37,6 +37,8 @@ struct EditorViewState {
     std::optional<QString> autoName;
     bool addressFocused = false;
     QList<NetworkInterface> localInterfaces;
+    QList<VTCaptureDevice> attachedPlayers;
+    bool desktopVideoInstalled = true;
     // Why the last save wrote nothing (a keyring that refused the password).
     std::optional<QString> saveError;
     bool operator==(const EditorViewState &) const = default;
@@ -109,6 +111,8 @@ public:
     // Focus leaving the address field tidies what was typed into a bare host and a port.
     void setAddressFocused(bool focused);
     void removeFromGroup();
+    // Reads the attached Media Player 10G units, each time their section is shown.
+    void readAttachedPlayers();
 
     // The address check.
     void identifyDevice();

@@ -321,3 +321,33 @@ TEST(EditorRules, AliasCommandOnlyForAPlainAddressOnALocalSubnet)
     for (const auto &c : cases)
         EXPECT_EQ(aliasCommand(c.address, on(c.interface)), c.command) << c.address.toStdString();
 }
+
+TEST(EditorRules, MediaPlayerChoicesLeaveOutUnitsOthersClaim)
+{
+    const VTCaptureDevice a{.persistentID = QStringLiteral("A1"),
+                            .displayName = QStringLiteral("Player"),
+                            .modelName = QStringLiteral(" media player 10g\n")};
+    const VTCaptureDevice b{.persistentID = QStringLiteral("B2"),
+                            .displayName = QStringLiteral("Player"),
+                            .modelName = QStringLiteral("Media Player 10G")};
+    const VTCaptureDevice card{.persistentID = QStringLiteral("C3"),
+                               .displayName = QStringLiteral("Card"),
+                               .modelName = QStringLiteral("DeckLink Duo 2")};
+    EXPECT_EQ(mediaPlayers({a, card, b}), (QList<VTCaptureDevice>{a, b}));
+
+    RouterConnection draft = record(V::blackmagicMediaPlayer);
+    RouterConnection other = record(V::blackmagicMediaPlayer);
+    other.host = QStringLiteral("B2");
+    draft.host = QStringLiteral("B2"); // the draft's own claim never hides its unit
+    EXPECT_EQ(freePlayers({a, b}, draft, {draft}), (QList<VTCaptureDevice>{a, b}));
+    EXPECT_EQ(freePlayers({a, b}, draft, {draft, other}), QList<VTCaptureDevice>{a});
+
+    using Choices = QList<std::pair<QString, QString>>;
+    EXPECT_EQ(playerChoices({a, b}, {}),
+              (Choices{{QStringLiteral("The first one free"), {}},
+                       {QStringLiteral("Player · A1"), QStringLiteral("A1")},
+                       {QStringLiteral("Player · B2"), QStringLiteral("B2")}}));
+    EXPECT_EQ(playerChoices({}, QStringLiteral("Z9")),
+              (Choices{{QStringLiteral("The first one free"), {}},
+                       {QStringLiteral("Its own unit Z9 · not cabled"), QStringLiteral("Z9")}}));
+}
