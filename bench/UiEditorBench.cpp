@@ -132,6 +132,26 @@ void keystrokeInName(benchmark::State &state)
 }
 BENCHMARK(keystrokeInName)->Unit(benchmark::kMillisecond);
 
+// The panel's controller reports a change: the 32 stand-in rows and their checklists are brought up
+// to date in place and the section repainted.
+void standInChecklistUpdate(benchmark::State &state)
+{
+    Registry registry;
+    const RouterConnection panel = sonyPanel();
+    registry.store->add(panel);
+    RouterEditor editor(
+        RouterEditorModel::forTarget(*registry.store, EditorTarget{EditorTarget::Existing{panel}}, nullptr));
+    editor.resize(460, 700);
+    editor.show();
+    QApplication::processEvents();
+    QWidget *standIns = editor.sections().last();
+    for (auto _ : state) {
+        editor.refreshNow();
+        standIns->repaint();
+    }
+}
+BENCHMARK(standInChecklistUpdate)->Unit(benchmark::kMillisecond);
+
 // A free stand-in address on a /16 that already holds 2,000 addresses.
 void suggestionOnASixteen(benchmark::State &state)
 {

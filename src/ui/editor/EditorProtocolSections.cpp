@@ -2,9 +2,12 @@
 
 #include "registry/ConnectionStore.h"
 #include "ui/design/SymbolIcon.h"
+#include "ui/design/VTColor.h"
 #include "ui/editor/EditorWidgets.h"
 #include "ui/editor/FormSection.h"
 #include "ui/editor/RouterEditorModel.h"
+#include "ui/editor/StandInRow.h"
+#include "ui/editor/StandInRules.h"
 #include "ui/editor/StepperRow.h"
 
 #include <QComboBox>
@@ -16,6 +19,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
 
 using EditorSections::Built;
 using EditorWidgets::setText;
@@ -358,6 +364,81 @@ Built mediaPlayer(RouterEditorModel &model, QWidget *parent)
             }};
 }
 
+Built standIns(RouterEditorModel &model, QWidget *parent)
+{
+    auto *section = new FormSection(QStringLiteral("Read selection by standing in for cameras"), parent);
+    auto *recheck = new QToolButton(section->headerRow());
+    recheck->setText(QStringLiteral("Recheck"));
+    recheck->setIcon(SymbolIcon::icon(QStringLiteral("arrow.clockwise")));
+    auto *add = new QToolButton(section->headerRow());
+    add->setText(QStringLiteral("Add camera"));
+    add->setIcon(SymbolIcon::icon(QStringLiteral("plus")));
+    for (QToolButton *button : {recheck, add}) {
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setAutoRaise(true);
+        section->headerRow()->layout()->addWidget(button);
+    }
+    section->addRow(EditorWidgets::caption(
+        QStringLiteral(
+            "The panel can't be asked which camera is selected — it only ever calls the camera it has "
+            "selected. So each of its camera slots is pointed at an address this computer holds instead: "
+            "the app sees the call, learns the selection, and passes everything through to the real "
+            "camera. A forwarding address — the envelope is read, the letter goes through unopened. While "
+            "this runs the app is in the control path: if it stops, the panel stops driving the cameras."),
+        section));
+    section->addRow(EditorWidgets::caption(
+        QStringLiteral(
+            "The panel has no way to type an address: its camera list only offers what it has found on the "
+            "network. So each stand-in answers the same enquiry a Sony camera answers, passing on that "
+            "camera's own reply, and shows up in the panel's list to be picked."),
+        section));
+    auto *rows = new QWidget(section);
+    auto *rowLayout = new QVBoxLayout(rows);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    section->addRow(rows);
+    QLabel *repeated = nullptr;
+    QWidget *repeatedRow = EditorWidgets::symbolCaption(QStringLiteral("exclamationmark.triangle"),
+                                                        VTColor::warning, section, &repeated);
+    EditorWidgets::setHue(repeated, VTColor::warning);
+    section->layout()->addWidget(repeatedRow);
+    QObject::connect(recheck, &QToolButton::clicked, &model, &RouterEditorModel::recheckInterfaces);
+    QObject::connect(add, &QToolButton::clicked, &model, &RouterEditorModel::addStandIn);
+    auto shown = std::make_shared<QList<QUuid>>();
+    auto shownRows = std::make_shared<QList<StandInRow *>>();
+    return {section, [=, &model] {
+                const RouterConnection &draft = model.draft();
+                QList<QUuid> ids;
+                for (const SonyProxyRoute &route : draft.sonyProxyRoutes)
+                    ids.append(route.id);
+                if (ids != *shown) {
+                    *shown = ids;
+                    qDeleteAll(*shownRows);
+                    shownRows->clear();
+                    for (const QUuid &id : ids) {
+                        auto *row = new StandInRow(model, id, rows);
+                        rowLayout->addWidget(row);
+                        shownRows->append(row);
+                    }
+                } else {
+                    for (StandInRow *row : *shownRows)
+                        row->refresh();
+                }
+                section->setFooter(
+                    QStringLiteral(
+                        "With no cameras listed the panel just reports what it is, and nothing stands in "
+                        "its path. Each camera needs its own stand-in address — the panel's camera table "
+                        "has no port field, so one address is one camera.\n\n") +
+                    StandInRules::interfaceFooter(draft, model.view().localInterfaces));
+                const std::optional<int> twice = StandInRules::repeatedCamera(draft.sonyProxyRoutes);
+                repeatedRow->setVisible(twice.has_value());
+                if (twice)
+                    setText(repeated,
+                            QStringLiteral("Camera %1 is listed twice. Each row needs its own number — it is "
+                                           "what the panel's buttons and your links both refer to.")
+                                .arg(*twice));
+            }};
+}
+
 } // namespace
 
 QList<Built> EditorSections::buildProtocol(RouterEditorModel &model, QWidget *parent)
@@ -374,7 +455,7 @@ QList<Built> EditorSections::buildProtocol(RouterEditorModel &model, QWidget *pa
     case V::panasonicController:
         return {panasonicController(model, parent)};
     case V::sonyController:
-        return {sonyController(parent)};
+        return {sonyController(parent), standIns(model, parent)};
     case V::utahScientific:
         return {levels(model, parent)};
     case V::pjlinkProjector:

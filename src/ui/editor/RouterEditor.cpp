@@ -1,5 +1,6 @@
 #include "ui/editor/RouterEditor.h"
 
+#include "control/RouterController.h"
 #include "registry/ConnectionStore.h"
 #include "ui/adddevice/AddDeviceFlow.h"
 #include "ui/design/SymbolView.h"
@@ -75,6 +76,11 @@ RouterEditor::RouterEditor(RouterEditorModel *model, QWidget *parent)
     connect(&model_->store().groups(), &DeviceGroupStore::changed, this, &RouterEditor::schedule);
     if (model_->flow())
         connect(model_->flow(), &AddDeviceFlow::addedChanged, this, &RouterEditor::schedule);
+    // A saved Sony panel's checklist follows what its running controller publishes.
+    if (!model_->opening().isNew && model_->draft().vendor == RouterVendor::sonyController) {
+        if (RouterController *controller = model_->store().controller(model_->draft()))
+            connect(controller, &RouterController::changed, this, &RouterEditor::schedule);
+    }
     model_->startUp();
     refresh();
 }

@@ -346,6 +346,36 @@ void RouterEditorModel::readAttachedPlayers()
     });
 }
 
+void RouterEditorModel::addStandIn()
+{
+    edit([this] { draft_.sonyProxyRoutes.append(StandInRules::nextRoute(draft_, view_.localInterfaces)); });
+}
+
+void RouterEditorModel::recheckInterfaces()
+{
+    edit([this] { view_.localInterfaces = NetworkInterface::all(); });
+}
+
+void RouterEditorModel::setEditingStandIn(const QUuid &route, bool editing)
+{
+    edit([&] {
+        if (editing)
+            view_.editingStandIn.insert(route);
+        else
+            view_.editingStandIn.remove(route);
+    });
+}
+
+StandInRules::RouteFacts RouterEditorModel::liveFacts(const SonyProxyRoute &route) const
+{
+    if (inputs_.opening.isNew)
+        return {};
+    const RouterController *controller = store_.existingController(draft_.id);
+    const bool connected = controller && controller->status().is<ConnectionStatus::Connected>();
+    return StandInRules::facts(connected ? controller->deviceConfig().raw : QMap<QString, QString>(),
+                               connected, false, route);
+}
+
 void RouterEditorModel::identifyDevice()
 {
     const QString host = draft_.host.trimmed();

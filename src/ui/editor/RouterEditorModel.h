@@ -6,10 +6,12 @@
 #include "core/TransferSecrets.h"
 #include "registry/DeviceProbe.h"
 #include "ui/editor/EditorRules.h"
+#include "ui/editor/StandInRules.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 
 #include <expected>
 #include <functional>
@@ -37,6 +39,7 @@ struct EditorViewState {
     std::optional<QString> autoName;
     bool addressFocused = false;
     QList<NetworkInterface> localInterfaces;
+    QSet<QUuid> editingStandIn;
     QList<VTCaptureDevice> attachedPlayers;
     bool desktopVideoInstalled = true;
     // Why the last save wrote nothing (a keyring that refused the password).
@@ -113,6 +116,11 @@ public:
     void removeFromGroup();
     // Reads the attached Media Player 10G units, each time their section is shown.
     void readAttachedPlayers();
+    // A Sony panel's stand-in cameras.
+    void addStandIn();
+    void recheckInterfaces();
+    void setEditingStandIn(const QUuid &route, bool editing);
+    StandInRules::RouteFacts liveFacts(const SonyProxyRoute &route) const;
 
     // The address check.
     void identifyDevice();

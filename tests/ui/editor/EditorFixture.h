@@ -8,6 +8,7 @@
 #include "support/FakeBonjour.h"
 #include "support/FakeClock.h"
 #include "support/MemorySecretStore.h"
+#include "ui/design/SymbolIcon.h"
 #include "ui/editor/RouterEditorModel.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@ class EditorFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        SymbolIcon::installTheme();
         Clock::install(&clock);
         SecretStore::install(&secrets);
         Bonjour::install(&bonjour);

@@ -157,7 +157,23 @@ TEST_F(EditorForm, Screenshots)
         [this]() -> std::unique_ptr<QWidget> {
             RouterConnection panel =
                 device(QStringLiteral("RM-IP 01"), V::sonyController, QStringLiteral("10.0.0.40"), 52380);
-            return editorFor(EditorTarget{EditorTarget::Existing{panel}});
+            panel.sonyProxyRoutes = {SonyProxyRoute{.camera = 1,
+                                                    .listenHost = QStringLiteral("10.0.0.201"),
+                                                    .listenPort = 52381,
+                                                    .cameraHost = QStringLiteral("10.0.0.11"),
+                                                    .cameraPort = 52381},
+                                     SonyProxyRoute{.camera = 2,
+                                                    .listenHost = QStringLiteral("10.0.0.202"),
+                                                    .listenPort = 52381,
+                                                    .cameraPort = 52381}};
+            store->add(panel);
+            auto editor = editorFor(EditorTarget{EditorTarget::Existing{panel}});
+            // The stand-in checklist sits at the form's end, below the fold: it gets a picture of its own.
+            const bool dark = ThemeManager::shared().scheme() == ColorScheme::dark;
+            EXPECT_TRUE(editor->sections().last()->grab().save(
+                QStringLiteral(VANTREL_SCREENSHOT_DIR "/editor-sony-standins-") +
+                (dark ? QStringLiteral("dark.png") : QStringLiteral("light.png"))));
+            return editor;
         },
         QStringLiteral("sony-panel"));
     grabBoth(
