@@ -8,6 +8,7 @@
 #include "support/MemorySecretStore.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
+#include "ui/editor/FormSection.h"
 #include "ui/editor/RouterEditor.h"
 #include "ui/editor/RouterEditorModel.h"
 

@@ -444,6 +444,8 @@ Built standIns(RouterEditorModel &model, QWidget *parent)
 QList<Built> EditorSections::buildProtocol(RouterEditorModel &model, QWidget *parent)
 {
     switch (model.draft().vendor) {
+    case V::blackmagicVideohub:
+        return {buildPanelProxy(model, parent)};
     case V::custom:
         return {customTransport(model, parent)};
     case V::viscaCamera:

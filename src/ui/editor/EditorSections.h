@@ -1,5 +1,6 @@
 #pragma once
 
+#include "drivers/router/proxy/PanelProxyHost.h"
 #include "ui/editor/EditorRules.h"
 
 #include <QList>
@@ -27,6 +28,13 @@ QList<Built> build(EditorRules::Section section, RouterEditorModel &model, QWidg
 QList<Built> buildProtocol(RouterEditorModel &model, QWidget *parent);
 Built buildAddress(RouterEditorModel &model, QWidget *parent);
 Built buildNetwork(RouterEditorModel &model, QWidget *parent);
+Built buildPanelProxy(RouterEditorModel &model, QWidget *parent);
+
+// The panel proxy's texts: its phase, one connected panel, and the address "Name a Panel" fills in.
+QString proxyPhaseLine(const PanelProxyHost::Status &status);
+QString proxyPanelLine(const VideohubPanelProxy::SessionStatus &session);
+QString nextPanelAddress(const PanelProxySettings &settings,
+                         const std::optional<PanelProxyHost::Status> &status);
 
 // Object names the tests and the keyboard handling find fields by.
 inline constexpr auto nameField = "deviceName";

@@ -1,6 +1,7 @@
 #include "ui/editor/RouterEditor.h"
 
 #include "control/RouterController.h"
+#include "drivers/router/proxy/PanelProxyHost.h"
 #include "registry/ConnectionStore.h"
 #include "ui/adddevice/AddDeviceFlow.h"
 #include "ui/design/SymbolView.h"
@@ -81,6 +82,11 @@ RouterEditor::RouterEditor(RouterEditorModel *model, QWidget *parent)
         if (RouterController *controller = model_->store().controller(model_->draft()))
             connect(controller, &RouterController::changed, this, &RouterEditor::schedule);
     }
+    // A Videohub's panel proxy section shows the live proxy status.
+    connect(&PanelProxyHost::shared(), &PanelProxyHost::statusesChanged, this, [this] {
+        if (model_->draft().vendor == RouterVendor::blackmagicVideohub)
+            schedule();
+    });
     model_->startUp();
     refresh();
 }
