@@ -145,7 +145,7 @@ void standInChecklistUpdate(benchmark::State &state)
     editor.resize(460, 700);
     editor.show();
     QApplication::processEvents();
-    QWidget *standIns = editor.sections().last();
+    QWidget *standIns = editor.sections().at(editor.sections().size() - 2);
     for (auto _ : state) {
         editor.refreshNow();
         standIns->repaint();

@@ -457,7 +457,7 @@ QList<Built> EditorSections::buildProtocol(RouterEditorModel &model, QWidget *pa
     case V::panasonicController:
         return {panasonicController(model, parent)};
     case V::sonyController:
-        return {sonyController(parent), standIns(model, parent)};
+        return {sonyController(parent), standIns(model, parent), buildCameraBrowser(model, parent)};
     case V::utahScientific:
         return {levels(model, parent)};
     case V::pjlinkProjector:

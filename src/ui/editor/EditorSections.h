@@ -29,6 +29,7 @@ QList<Built> buildProtocol(RouterEditorModel &model, QWidget *parent);
 Built buildAddress(RouterEditorModel &model, QWidget *parent);
 Built buildNetwork(RouterEditorModel &model, QWidget *parent);
 Built buildPanelProxy(RouterEditorModel &model, QWidget *parent);
+Built buildCameraBrowser(RouterEditorModel &model, QWidget *parent);
 
 // The panel proxy's texts: its phase, one connected panel, and the address "Name a Panel" fills in.
 QString proxyPhaseLine(const PanelProxyHost::Status &status);

@@ -2,6 +2,7 @@
 
 #include "control/RouterController.h"
 #include "core/TextRules.h"
+#include "drivers/camera/panel/SonyCameraBrowser.h"
 #include "drivers/devices/DeckLinkBridge.h"
 #include "registry/ConnectionStore.h"
 #include "registry/EditorTarget.h"
@@ -376,6 +377,18 @@ StandInRules::RouteFacts RouterEditorModel::liveFacts(const SonyProxyRoute &rout
                                connected, false, route);
 }
 
+SonyCameraBrowser &RouterEditorModel::browser()
+{
+    if (!browser_)
+        browser_ = new SonyCameraBrowser(this);
+    return *browser_;
+}
+
+void RouterEditorModel::useFound(const SonyControllerDiscovery::Found &found)
+{
+    edit([&] { StandInRules::use(draft_, found, view_.localInterfaces); });
+}
+
 void RouterEditorModel::identifyDevice()
 {
     const QString host = draft_.host.trimmed();
@@ -602,6 +615,8 @@ void RouterEditorModel::finish()
 
 void RouterEditorModel::close()
 {
+    if (browser_)
+        browser_->stop();
     if (probeToken_) {
         probeToken_->cancel();
         probeToken_.reset();

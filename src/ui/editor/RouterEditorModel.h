@@ -19,6 +19,7 @@
 
 #include "ui/adddevice/AddDeviceFlow.h"
 class ConnectionStore;
+class SonyCameraBrowser;
 struct AddDeviceSeed;
 struct EditorTarget;
 
@@ -121,6 +122,9 @@ public:
     void recheckInterfaces();
     void setEditingStandIn(const QUuid &route, bool editing);
     StandInRules::RouteFacts liveFacts(const SonyProxyRoute &route) const;
+    // The sweep for Sony cameras on the panel's network; made with its first use.
+    SonyCameraBrowser &browser();
+    void useFound(const SonyControllerDiscovery::Found &found);
 
     // The address check.
     void identifyDevice();
@@ -161,4 +165,5 @@ private:
     EditorViewState view_;
     std::optional<CancelToken> probeToken_;
     bool started_ = false;
+    QPointer<SonyCameraBrowser> browser_;
 };

@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <climits>
 
 namespace StandInRules {
 
@@ -274,6 +275,55 @@ QString interfaceFooter(const RouterConnection &draft, const QList<NetworkInterf
                "network, so a suggestion is not a promise the address is free — check before you add it. "
                "An address added with ip addr add lasts until this computer restarts.")
         .arg(on->name, on->address, on->netmask);
+}
+
+void use(RouterConnection &draft, const SonyControllerDiscovery::Found &found,
+         const QList<NetworkInterface> &interfaces)
+{
+    std::optional<int> number;
+    if (found.identity.name) {
+        const std::optional<qint64> read = SonyControllerDiscovery::cameraNumber(*found.identity.name);
+        if (read && *read > 0 && *read <= INT_MAX)
+            number = int(*read);
+    }
+    const std::optional<QString> suggestion = suggestedListenHost(draft, interfaces);
+    if (number) {
+        for (SonyProxyRoute &route : draft.sonyProxyRoutes) {
+            if (route.camera == *number && trimSpacesAndTabs(route.cameraHost).isEmpty()) {
+                route.cameraHost = found.address;
+                if (trimSpacesAndTabs(route.listenHost).isEmpty() && suggestion)
+                    route.listenHost = *suggestion;
+                return;
+            }
+        }
+    }
+    const bool numberFree = number &&
+        std::none_of(draft.sonyProxyRoutes.cbegin(), draft.sonyProxyRoutes.cend(),
+                     [&](const SonyProxyRoute &r) { return r.camera == *number; });
+    SonyProxyRoute route = nextRoute(draft, {});
+    if (numberFree)
+        route.camera = *number;
+    route.listenHost = suggestion.value_or(QString());
+    route.cameraHost = found.address;
+    draft.sonyProxyRoutes.append(route);
+}
+
+FoundNote foundNote(const RouterConnection &draft, const SonyControllerDiscovery::Found &found)
+{
+    for (const SonyProxyRoute &route : draft.sonyProxyRoutes) {
+        if (trimSpacesAndTabs(route.listenHost) == found.address)
+            return {QStringLiteral("this app, standing in for camera %1 — the panel can find it too")
+                        .arg(route.camera),
+                    false};
+    }
+    if (found.identity.model && found.identity.model->toUpper().startsWith(QStringLiteral("RM-IP")))
+        return {QStringLiteral("a control panel, not a camera"), false};
+    const bool listed = std::any_of(
+        draft.sonyProxyRoutes.cbegin(), draft.sonyProxyRoutes.cend(),
+        [&](const SonyProxyRoute &r) { return trimSpacesAndTabs(r.cameraHost) == found.address; });
+    if (listed)
+        return {QStringLiteral("already listed above"), false};
+    return {{}, true};
 }
 
 } // namespace StandInRules

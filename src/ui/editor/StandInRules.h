@@ -3,6 +3,7 @@
 #include "core/NetworkInterface.h"
 #include "core/RouterConnection.h"
 #include "core/SonyProxyRoute.h"
+#include "drivers/camera/panel/SonyControllerDiscovery.h"
 
 #include <QList>
 #include <QMap>
@@ -69,5 +70,17 @@ QString setupToolText(const SonyProxyRoute &route, const RouteFacts &live, const
 QString noCameraNote(const SonyProxyRoute &route);
 QString standInText(const SonyProxyRoute &route);
 QString interfaceFooter(const RouterConnection &draft, const QList<NetworkInterface> &interfaces);
+
+// A camera the browser found taken into the routes: an open row of its number gets its address,
+// else a new row is added.
+void use(RouterConnection &draft, const SonyControllerDiscovery::Found &found,
+         const QList<NetworkInterface> &interfaces);
+// What a found device's row says under its summary, and whether it offers "Use".
+struct FoundNote {
+    QString note;
+    bool offersUse = false;
+    bool operator==(const FoundNote &) const = default;
+};
+FoundNote foundNote(const RouterConnection &draft, const SonyControllerDiscovery::Found &found);
 
 } // namespace StandInRules

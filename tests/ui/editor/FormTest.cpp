@@ -170,9 +170,11 @@ TEST_F(EditorForm, Screenshots)
             auto editor = editorFor(EditorTarget{EditorTarget::Existing{panel}});
             // The stand-in checklist sits at the form's end, below the fold: it gets a picture of its own.
             const bool dark = ThemeManager::shared().scheme() == ColorScheme::dark;
-            EXPECT_TRUE(editor->sections().last()->grab().save(
-                QStringLiteral(VANTREL_SCREENSHOT_DIR "/editor-sony-standins-") +
-                (dark ? QStringLiteral("dark.png") : QStringLiteral("light.png"))));
+            EXPECT_TRUE(editor->sections()
+                            .at(editor->sections().size() - 2)
+                            ->grab()
+                            .save(QStringLiteral(VANTREL_SCREENSHOT_DIR "/editor-sony-standins-") +
+                                  (dark ? QStringLiteral("dark.png") : QStringLiteral("light.png"))));
             return editor;
         },
         QStringLiteral("sony-panel"));

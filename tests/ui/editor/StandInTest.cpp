@@ -141,3 +141,33 @@ TEST(StandIns, TheChecklistShowsTheFirstOpenStep)
     EXPECT_TRUE(
         setupToolText(r, {}, std::nullopt).contains(QStringLiteral("slot 1 — name VANTREL 1, MAC —")));
 }
+
+TEST(StandIns, AFoundCameraFillsItsNumberedRowOrAddsOne)
+{
+    const QList<NetworkInterface> lan{
+        interface(QStringLiteral("eth0"), QStringLiteral("10.0.0.5"), QStringLiteral("255.255.255.0"))};
+    RouterConnection panel = panelAt(QStringLiteral("10.0.0.2"));
+    panel.sonyProxyRoutes = {route(3, {}, {})};
+    SonyControllerDiscovery::Found cam3{.address = QStringLiteral("10.0.0.33"), .identity = {}};
+    cam3.identity.name = QStringLiteral("CAM3");
+    EXPECT_TRUE(foundNote(panel, cam3).offersUse);
+    use(panel, cam3, lan);
+    ASSERT_EQ(panel.sonyProxyRoutes.size(), 1);
+    EXPECT_EQ(panel.sonyProxyRoutes[0].cameraHost, QStringLiteral("10.0.0.33"));
+    EXPECT_EQ(panel.sonyProxyRoutes[0].listenHost, QStringLiteral("10.0.0.201"));
+    EXPECT_EQ(foundNote(panel, cam3), (FoundNote{QStringLiteral("already listed above"), false}));
+
+    SonyControllerDiscovery::Found unnamed{.address = QStringLiteral("10.0.0.40"), .identity = {}};
+    use(panel, unnamed, lan);
+    ASSERT_EQ(panel.sonyProxyRoutes.size(), 2);
+    EXPECT_EQ(panel.sonyProxyRoutes[1].camera, 4);
+    EXPECT_EQ(panel.sonyProxyRoutes[1].listenHost, QStringLiteral("10.0.0.202"));
+
+    SonyControllerDiscovery::Found self{.address = QStringLiteral("10.0.0.201"), .identity = {}};
+    EXPECT_EQ(foundNote(panel, self).note,
+              QStringLiteral("this app, standing in for camera 3 — the panel can find it too"));
+    SonyControllerDiscovery::Found otherPanel{.address = QStringLiteral("10.0.0.9"), .identity = {}};
+    otherPanel.identity.model = QStringLiteral("rm-ip500");
+    EXPECT_EQ(foundNote(panel, otherPanel),
+              (FoundNote{QStringLiteral("a control panel, not a camera"), false}));
+}
