@@ -22,6 +22,8 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
+#include <memory>
+
 using EditorRules::Section;
 using EditorSections::Built;
 using EditorWidgets::setText;
@@ -73,15 +75,20 @@ Built identity(RouterEditorModel &model, QWidget *parent)
     layout->addLayout(column, 1);
     section->addRow(row);
     QObject::connect(name, &QLineEdit::textEdited, &model, &RouterEditorModel::setName);
-    auto refresh = [&model, tile, name, hardware, origin] {
+    auto shownTile = std::make_shared<std::pair<QString, QRgb>>();
+    auto refresh = [&model, tile, name, hardware, origin, shownTile] {
         const RouterConnection &draft = model.draft();
         const QColor colour = recordColour(draft);
-        QColor wash = colour;
-        wash.setAlphaF(0.15f);
-        tile->setStyleSheet(
-            QStringLiteral("background: %1; border-radius: 10px;").arg(wash.name(QColor::HexArgb)));
-        tile->setPixmap(SymbolIcon::pixmap(RouterVendors::symbol(EditorRules::effectiveType(draft)), 19,
-                                           colour, tile->devicePixelRatioF()));
+        const QString symbol = RouterVendors::symbol(EditorRules::effectiveType(draft));
+        // The tile is drawn again only when its symbol or colour moved, not on every keystroke.
+        if (*shownTile != std::make_pair(symbol, colour.rgba())) {
+            *shownTile = {symbol, colour.rgba()};
+            QColor wash = colour;
+            wash.setAlphaF(0.15f);
+            tile->setStyleSheet(
+                QStringLiteral("background: %1; border-radius: 10px;").arg(wash.name(QColor::HexArgb)));
+            tile->setPixmap(SymbolIcon::pixmap(symbol, 19, colour, tile->devicePixelRatioF()));
+        }
         setText(name, draft.name);
         const QString model_ = modelLine(model);
         const QString address = trimSpacesAndTabs(draft.host);
@@ -192,18 +199,23 @@ Built cameraModel(RouterEditorModel &model, QWidget *parent)
     auto refresh = [&model, picker, note] {
         const bool needs = model.needsModel();
         const QSignalBlocker blocker(picker);
-        picker->clear();
-        if (needs)
-            picker->addItem(QStringLiteral("Choose the model…"));
-        auto *items = qobject_cast<QStandardItemModel *>(picker->model());
-        for (PTZModel::Maker maker :
-             {PTZModel::Maker::panasonic, PTZModel::Maker::sony, PTZModel::Maker::ptzOptics,
-              PTZModel::Maker::huddleCam, PTZModel::Maker::other}) {
-            picker->addItem(PTZModel::title(maker));
-            if (items)
-                items->item(picker->count() - 1)->setEnabled(false);
-            for (const PTZModel &entry : PTZModel::rows(maker))
-                picker->addItem(QStringLiteral("   ") + entry.name, entry.id);
+        // The catalogue is listed again only when the "Choose the model…" row comes or goes.
+        const QString choose = QStringLiteral("Choose the model…");
+        const bool hasChooseRow = picker->count() > 0 && picker->itemText(0) == choose;
+        if (picker->count() == 0 || hasChooseRow != needs) {
+            picker->clear();
+            if (needs)
+                picker->addItem(choose);
+            auto *items = qobject_cast<QStandardItemModel *>(picker->model());
+            for (PTZModel::Maker maker :
+                 {PTZModel::Maker::panasonic, PTZModel::Maker::sony, PTZModel::Maker::ptzOptics,
+                  PTZModel::Maker::huddleCam, PTZModel::Maker::other}) {
+                picker->addItem(PTZModel::title(maker));
+                if (items)
+                    items->item(picker->count() - 1)->setEnabled(false);
+                for (const PTZModel &entry : PTZModel::rows(maker))
+                    picker->addItem(QStringLiteral("   ") + entry.name, entry.id);
+            }
         }
         const std::optional<PTZModel> described = model.draft().describedModel();
         picker->setCurrentIndex(needs || !described ? 0 : picker->findData(described->id));

@@ -23,12 +23,16 @@ QLabel *caption(const QString &text, QWidget *parent, std::optional<SystemColor>
 
 void setHue(QLabel *label, std::optional<SystemColor> hue)
 {
-    // A style sheet colour survives reparenting and palette changes of the application.
+    // A palette of its own, not a style sheet: forms hold hundreds of these labels.
     const QColor colour = hue ? VTColor::ink(*hue, ThemeManager::shared().scheme())
                               : SystemColors::current(SystemColor::secondaryLabel);
-    const QString sheet = QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb));
-    if (label->styleSheet() != sheet)
-        label->setStyleSheet(sheet);
+    if (label->testAttribute(Qt::WA_SetPalette) && label->palette().color(QPalette::WindowText) == colour)
+        return;
+    // Rows sit on cards drawn in the Base role, whose children write in the Text role.
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::Text, colour);
+    label->setPalette(palette);
 }
 
 QWidget *symbolCaption(const QString &symbol, SystemColor symbolHue, QWidget *parent, QLabel **label,

@@ -176,6 +176,9 @@ void RouterEditor::rebuild()
     contentLayout_ = new QVBoxLayout(content_);
     contentLayout_->setContentsMargins(12, 12, 12, 12);
     contentLayout_->setSpacing(14);
+    // The form takes the sheet's width; a row that wants more is cut rather than scrolled sideways.
+    contentLayout_->setSizeConstraint(QLayout::SetNoConstraint);
+    content_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     for (Section section : model_->sections()) {
         for (const EditorSections::Built &built : EditorSections::build(section, *model_, content_)) {
             contentLayout_->addWidget(built.section);

@@ -24,10 +24,14 @@ using StandInRules::StepState;
 
 namespace {
 
-QFont monospaced()
+// Made once: the system's fixed font at the caption size.
+const QFont &monospaced()
 {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSizeF(Font::vtFootnote().pointSizeF());
+    static const QFont font = [] {
+        QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        fixed.setPixelSize(Font::vtFootnote().pixelSize());
+        return fixed;
+    }();
     return font;
 }
 
@@ -86,7 +90,7 @@ void StandInRow::build()
     EditorWidgets::setHue(at, std::nullopt);
     cameraHost_ = new QLineEdit(this);
     cameraHost_->setPlaceholderText(QStringLiteral("the camera's address"));
-    cameraHost_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    cameraHost_->setFont(monospaced());
     auto *remove = new QToolButton(this);
     remove->setText(QStringLiteral("−"));
     line->addWidget(camera_);
