@@ -123,6 +123,15 @@ QList<FormSection *> RouterEditor::sections() const
     return all;
 }
 
+int RouterEditor::preferredHeight() const
+{
+    const int form = content_ ? content_->sizeHint().height() : 0;
+    const int below = (strip_->isVisibleTo(this) ? strip_->sizeHint().height() : 0) +
+        buttonRow_->sizeHint().height() +
+        (saveError_->isVisibleTo(this) ? saveError_->sizeHint().height() : 0);
+    return form + below;
+}
+
 void RouterEditor::schedule()
 {
     if (pending_)

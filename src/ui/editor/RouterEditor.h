@@ -38,6 +38,8 @@ public:
     QList<FormSection *> sections() const;
     QLabel *ledger() const { return ledger_; }
     int rebuilds() const { return rebuilds_; }
+    // The height that shows the whole form without scrolling.
+    int preferredHeight() const;
     // Brings the form up to date now instead of at the end of the event-loop turn.
     void refreshNow();
 

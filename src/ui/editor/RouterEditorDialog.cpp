@@ -36,7 +36,7 @@ void RouterEditorDialog::fitHeight()
     const double windowHeight = EnvScope::vtWindowHeight(this);
     const int cap = int(std::max(windowHeight - 130.0, 360.0));
     setMaximumHeight(cap);
-    resize(sheetWidth, std::min(cap, std::max(sizeHint().height(), 360)));
+    resize(sheetWidth, std::min(cap, std::max(editor_->preferredHeight(), 360)));
 }
 
 void RouterEditorDialog::showEvent(QShowEvent *event)
