@@ -11,6 +11,7 @@
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/TypeScale.h"
+#include "ui/editor/RouterEditorDialog.h"
 #include "ui/panel/PanelViews.h"
 #include "ui/sidebar/SidebarRegistration.h"
 
@@ -36,6 +37,7 @@ int main(int argc, char **argv)
     PanelProxyClaims::install();
     SidebarRegistration::install();
     AddDeviceViews::install();
+    RouterEditorDialog::registerWithViews();
     // The saved SuperSource layouts are read once, after the registry; the SuperSource views
     // share this one store.
     SuperSourceLayoutStore superSourceLayouts;

@@ -1,0 +1,132 @@
+#include "ui/editor/EditorSections.h"
+
+#include "drivers/camera/panel/SonyCameraBrowser.h"
+#include "ui/design/SymbolIcon.h"
+#include "ui/editor/EditorWidgets.h"
+#include "ui/editor/FormSection.h"
+#include "ui/editor/RouterEditorModel.h"
+#include "ui/editor/StandInRules.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using EditorSections::Built;
+using EditorWidgets::setText;
+
+namespace {
+
+QWidget *foundRow(RouterEditorModel &model, const SonyControllerDiscovery::Found &found, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    auto *column = new QVBoxLayout;
+    column->setSpacing(2);
+    QLabel *summary = EditorWidgets::caption(found.summary(), row);
+    summary->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    column->addWidget(summary);
+    const StandInRules::FoundNote note = StandInRules::foundNote(model.draft(), found);
+    if (!note.note.isEmpty())
+        column->addWidget(EditorWidgets::caption(note.note, row));
+    layout->addLayout(column, 1);
+    if (note.offersUse) {
+        auto *use = new QPushButton(QStringLiteral("Use"), row);
+        use->setFlat(true);
+        use->setAutoDefault(false);
+        use->setAccessibleName(QStringLiteral("Use %1 as a camera").arg(found.summary()));
+        layout->addWidget(use);
+        QObject::connect(use, &QPushButton::clicked, &model, [&model, found] { model.useFound(found); });
+    }
+    return row;
+}
+
+} // namespace
+
+Built EditorSections::buildCameraBrowser(RouterEditorModel &model, QWidget *parent)
+{
+    auto *section = new FormSection(QStringLiteral("Cameras on the network"), parent);
+    section->setFooter(QStringLiteral("Sony cameras answer the same enquiry the panel does, so this asks and "
+                                      "lists what answers. It asks each "
+                                      "address on the subnet in turn rather than relying on a broadcast: "
+                                      "asked by broadcast, only one of two "
+                                      "cameras on the bench replied — asked directly, both did, every time. "
+                                      "Picking a camera fills in its address, "
+                                      "and its number when the camera's own name says one."));
+    QLabel *reason = EditorWidgets::caption({}, section);
+    section->addRow(reason);
+    auto *controls = new QWidget(section);
+    auto *line = new QHBoxLayout(controls);
+    line->setContentsMargins(0, 0, 0, 0);
+    auto *find = new QToolButton(controls);
+    find->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    find->setAutoRaise(true);
+    QLabel *progress = EditorWidgets::caption({}, controls);
+    line->addWidget(find);
+    line->addSpacing(8);
+    line->addWidget(progress, 1);
+    section->addRow(controls);
+    auto *list = new QWidget(section);
+    auto *listLayout = new QVBoxLayout(list);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    section->addRow(list);
+    QLabel *none = EditorWidgets::caption({}, section);
+    section->addRow(none);
+
+    SonyCameraBrowser &browser = model.browser();
+    QObject::connect(find, &QToolButton::clicked, &model, [&model] {
+        SonyCameraBrowser &sweep = model.browser();
+        const std::optional<NetworkInterface> on =
+            StandInRules::proxyInterface(model.draft().host, model.view().localInterfaces);
+        if (sweep.isRunning())
+            sweep.stop();
+        else if (on)
+            sweep.start(*on);
+    });
+    auto shown = std::make_shared<std::pair<QList<SonyControllerDiscovery::Found>, QList<SonyProxyRoute>>>();
+    auto refresh = [=, &model, &browser] {
+        const std::optional<NetworkInterface> on =
+            StandInRules::proxyInterface(model.draft().host, model.view().localInterfaces);
+        reason->setVisible(!on);
+        controls->setVisible(on.has_value());
+        list->setVisible(on.has_value());
+        none->setVisible(false);
+        if (!on) {
+            setText(reason,
+                    StandInRules::noProxyInterfaceReason(model.draft().host, model.view().localInterfaces));
+            return;
+        }
+        find->setText(browser.isRunning() ? QStringLiteral("Stop") : QStringLiteral("Find cameras"));
+        find->setIcon(SymbolIcon::icon(browser.isRunning() ? QStringLiteral("stop.circle")
+                                                           : QStringLiteral("magnifyingglass")));
+        progress->setVisible(browser.isRunning());
+        setText(
+            progress,
+            QStringLiteral("asked %1 of %2 on %3").arg(browser.asked()).arg(browser.total()).arg(on->name));
+        const auto key = std::make_pair(browser.found(), model.draft().sonyProxyRoutes);
+        if (key != *shown) {
+            *shown = key;
+            while (QLayoutItem *item = listLayout->takeAt(0)) {
+                item->widget()->deleteLater();
+                delete item;
+            }
+            for (const SonyControllerDiscovery::Found &found : browser.found())
+                listLayout->addWidget(foundRow(model, found, list));
+        }
+        const bool silent =
+            browser.hasRun() && !browser.isRunning() && browser.found().isEmpty() && browser.asked() >= 1;
+        none->setVisible(silent);
+        setText(none,
+                QStringLiteral(
+                    "None of the %1 addresses asked on %2 answered. A Sony camera answers this enquiry "
+                    "the way the panel does, so check the cameras are powered on and on this network.")
+                    .arg(browser.asked())
+                    .arg(on->name));
+    };
+    QObject::connect(&browser, &SonyCameraBrowser::changed, section, refresh);
+    return {section, refresh};
+}

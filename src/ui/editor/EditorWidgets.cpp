@@ -1,0 +1,66 @@
+#include "ui/editor/EditorWidgets.h"
+
+#include "ui/design/Font.h"
+#include "ui/design/SymbolView.h"
+#include "ui/design/ThemeManager.h"
+#include "ui/design/VTColor.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace EditorWidgets {
+
+QLabel *caption(const QString &text, QWidget *parent, std::optional<SystemColor> hue)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(Font::vtFootnote());
+    setHue(label, hue);
+    return label;
+}
+
+void setHue(QLabel *label, std::optional<SystemColor> hue)
+{
+    // A palette of its own, not a style sheet: forms hold hundreds of these labels.
+    const QColor colour = hue ? VTColor::ink(*hue, ThemeManager::shared().scheme())
+                              : SystemColors::current(SystemColor::secondaryLabel);
+    if (label->testAttribute(Qt::WA_SetPalette) && label->palette().color(QPalette::WindowText) == colour)
+        return;
+    // Rows sit on cards drawn in the Base role, whose children write in the Text role.
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::Text, colour);
+    label->setPalette(palette);
+}
+
+QWidget *symbolCaption(const QString &symbol, SystemColor symbolHue, QWidget *parent, QLabel **label,
+                       SymbolView **symbolView)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    auto *view = new SymbolView(symbol, 12, symbolHue, row);
+    layout->addWidget(view, 0, Qt::AlignTop);
+    *label = caption({}, row);
+    layout->addWidget(*label, 1);
+    if (symbolView)
+        *symbolView = view;
+    return row;
+}
+
+void setText(QLineEdit *field, const QString &text)
+{
+    if (field->text() != text)
+        field->setText(text);
+}
+
+void setText(QLabel *label, const QString &text)
+{
+    if (label->text() != text)
+        label->setText(text);
+}
+
+} // namespace EditorWidgets

@@ -1,0 +1,293 @@
+#include "ui/editor/RouterEditor.h"
+
+#include "control/RouterController.h"
+#include "drivers/router/proxy/PanelProxyHost.h"
+#include "registry/ConnectionStore.h"
+#include "ui/adddevice/AddDeviceFlow.h"
+#include "ui/design/SymbolView.h"
+#include "ui/design/VTColor.h"
+#include "ui/editor/EditorSections.h"
+#include "ui/editor/EditorWidgets.h"
+#include "ui/editor/FormSection.h"
+#include "ui/editor/RouterEditorModel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+using AddCommit::Control;
+using EditorRules::Section;
+
+RouterEditor::RouterEditor(RouterEditorModel *model, QWidget *parent)
+    : QWidget(parent)
+    , model_(model)
+    , scroll_(new QScrollArea(this))
+    , strip_(new QWidget(this))
+    , ledger_(nullptr)
+    , saveError_(EditorWidgets::caption({}, this, VTColor::fault))
+    , buttonRow_(new QWidget(this))
+{
+    model_->setParent(this);
+    setAccessibleName(QStringLiteral("Device settings"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    layout->addWidget(scroll_, 1);
+
+    auto *stripLayout = new QHBoxLayout(strip_);
+    stripLayout->setContentsMargins(16, 8, 16, 8);
+    stripLayout->setSpacing(6);
+    stripLayout->addWidget(
+        new SymbolView(QStringLiteral("checkmark.circle.fill"), 12, VTColor::online, strip_));
+    ledger_ = EditorWidgets::caption({}, strip_);
+    ledger_->setMaximumHeight(ledger_->fontMetrics().lineSpacing() * 2 + 2);
+    stripLayout->addWidget(ledger_, 1);
+    auto *show = new QPushButton(QStringLiteral("Show"), strip_);
+    show->setAutoDefault(false);
+    stripLayout->addWidget(show);
+    strip_->setAccessibleName(QStringLiteral("Added devices"));
+    connect(show, &QPushButton::clicked, this, [this] { model_->showReceipt(); });
+    layout->addWidget(strip_);
+
+    saveError_->setContentsMargins(16, 0, 16, 0);
+    layout->addWidget(saveError_);
+    auto *buttons = new QHBoxLayout(buttonRow_);
+    buttons->setContentsMargins(16, 8, 16, 12);
+    layout->addWidget(buttonRow_);
+
+    auto *another = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Return), this);
+    another->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(another, &QShortcut::activated, this, [this] {
+        if (controls_.contains(Control::addAnother) && model_->canSave())
+            commit(Control::addAnother);
+    });
+    if (model_->opening().isEmbedded) {
+        auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+        escape->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(escape, &QShortcut::activated, model_, &RouterEditorModel::cancel);
+    }
+    connect(model_, &RouterEditorModel::changed, this, &RouterEditor::schedule);
+    connect(&model_->store(), &ConnectionStore::connectionsChanged, this, &RouterEditor::schedule);
+    connect(&model_->store().groups(), &DeviceGroupStore::changed, this, &RouterEditor::schedule);
+    if (model_->flow())
+        connect(model_->flow(), &AddDeviceFlow::addedChanged, this, &RouterEditor::schedule);
+    // A saved Sony panel's checklist follows what its running controller publishes.
+    if (!model_->opening().isNew && model_->draft().vendor == RouterVendor::sonyController) {
+        if (RouterController *controller = model_->store().controller(model_->draft()))
+            connect(controller, &RouterController::changed, this, &RouterEditor::schedule);
+    }
+    // A Videohub's panel proxy section shows the live proxy status.
+    connect(&PanelProxyHost::shared(), &PanelProxyHost::statusesChanged, this, [this] {
+        if (model_->draft().vendor == RouterVendor::blackmagicVideohub)
+            schedule();
+    });
+    model_->startUp();
+    refresh();
+}
+
+RouterEditor::~RouterEditor()
+{
+    model_->close();
+}
+
+QString RouterEditor::title() const
+{
+    return EditorRules::title(model_->draft(), model_->opening(), model_->openedAs());
+}
+
+QPushButton *RouterEditor::button(Control control) const
+{
+    return buttons_.value(int(control));
+}
+
+FormSection *RouterEditor::section(Section section) const
+{
+    for (const Placed &placed : placed_) {
+        if (placed.section == section)
+            return placed.widget;
+    }
+    return nullptr;
+}
+
+QList<FormSection *> RouterEditor::sections() const
+{
+    QList<FormSection *> all;
+    for (const Placed &placed : placed_)
+        all.append(placed.widget);
+    return all;
+}
+
+int RouterEditor::preferredHeight() const
+{
+    const int form = content_ ? content_->sizeHint().height() : 0;
+    const int below = (strip_->isVisibleTo(this) ? strip_->sizeHint().height() : 0) +
+        buttonRow_->sizeHint().height() +
+        (saveError_->isVisibleTo(this) ? saveError_->sizeHint().height() : 0);
+    return form + below;
+}
+
+void RouterEditor::schedule()
+{
+    if (pending_)
+        return;
+    pending_ = true;
+    QMetaObject::invokeMethod(this, &RouterEditor::refresh, Qt::QueuedConnection);
+}
+
+void RouterEditor::refreshNow()
+{
+    refresh();
+}
+
+// What decides the set of sections: the section list, and the protocol blocks the record's own
+// type and its missing model choose.
+QList<int> RouterEditor::layoutKey() const
+{
+    QList<int> key;
+    for (Section section : model_->sections())
+        key.append(int(section));
+    key.append(int(model_->draft().vendor));
+    key.append(model_->needsModel() ? 1 : 0);
+    return key;
+}
+
+void RouterEditor::refresh()
+{
+    pending_ = false;
+    if (layoutKey() != shownKey_)
+        rebuild();
+    for (const Placed &placed : placed_)
+        placed.refresh();
+    refreshButtons();
+    refreshLedger();
+    const std::optional<QString> &error = model_->view().saveError;
+    saveError_->setVisible(error.has_value());
+    EditorWidgets::setText(saveError_, error.value_or(QString()));
+    const QString title = this->title();
+    if (title != title_) {
+        title_ = title;
+        Q_EMIT titleChanged(title_);
+    }
+}
+
+void RouterEditor::rebuild()
+{
+    ++rebuilds_;
+    shownKey_ = layoutKey();
+    placed_.clear();
+    content_ = new QWidget;
+    contentLayout_ = new QVBoxLayout(content_);
+    contentLayout_->setContentsMargins(12, 12, 12, 12);
+    contentLayout_->setSpacing(14);
+    // The form takes the sheet's width; a row that wants more is cut rather than scrolled sideways.
+    contentLayout_->setSizeConstraint(QLayout::SetNoConstraint);
+    content_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    for (Section section : model_->sections()) {
+        for (const EditorSections::Built &built : EditorSections::build(section, *model_, content_)) {
+            contentLayout_->addWidget(built.section);
+            placed_.push_back({section, built.section, built.refresh});
+        }
+    }
+    contentLayout_->addStretch(1);
+    scroll_->setWidget(content_); // deletes the previous content
+    rebuildButtons();
+}
+
+void RouterEditor::rebuildButtons()
+{
+    const bool somethingLanded = model_->somethingLanded();
+    const QList<Control> controls =
+        AddCommit::controls(!model_->opening().isNew, model_->opening().isEmbedded, somethingLanded,
+                            AddCommit::allowsAnother(model_->draft()));
+    if (controls == controls_)
+        return;
+    controls_ = controls;
+    qDeleteAll(buttons_);
+    buttons_.clear();
+    auto *layout = static_cast<QHBoxLayout *>(buttonRow_->layout());
+    while (QLayoutItem *item = layout->takeAt(0))
+        delete item;
+    layout->addStretch(1);
+    for (Control control : controls_) {
+        auto *button = new QPushButton(AddCommit::title(control), buttonRow_);
+        button->setAutoDefault(false);
+        layout->addWidget(button);
+        buttons_.insert(int(control), button);
+        connect(button, &QPushButton::clicked, this, [this, control] { commit(control); });
+    }
+}
+
+void RouterEditor::refreshButtons()
+{
+    rebuildButtons();
+    const bool canSave = model_->canSave();
+    for (Control control : {Control::addAnother, Control::add, Control::save}) {
+        if (QPushButton *button = this->button(control))
+            button->setEnabled(canSave);
+    }
+    if (QPushButton *another = button(Control::addAnother))
+        another->setToolTip(EditorRules::addAnotherHelp(canSave));
+    // While the address field holds focus and the check understands the type, Return asks the box.
+    const bool returnChecks = model_->view().addressFocused && model_->probeSpeaksThisType();
+    if (QPushButton *add = button(Control::add))
+        add->setDefault(!returnChecks);
+    if (QPushButton *save = button(Control::save))
+        save->setDefault(true);
+}
+
+void RouterEditor::refreshLedger()
+{
+    const QList<RouterConnection> landed =
+        model_->flow() ? model_->flow()->landed(model_->store()) : QList<RouterConnection>();
+    strip_->setVisible(!landed.isEmpty());
+    if (landed.isEmpty())
+        return;
+    const int unconfirmed =
+        int(std::count_if(landed.cbegin(), landed.cend(), [this](const RouterConnection &record) {
+            return model_->store().identityState(record).kind == IdentityState::Case::unconfirmed;
+        }));
+    EditorWidgets::setText(ledger_, EditorRules::ledgerText(landed, unconfirmed));
+}
+
+void RouterEditor::commit(Control control)
+{
+    // A port being typed is committed (and repaired) before the record is written.
+    if (QWidget *focused = focusWidget();
+        focused && focused->objectName() == QLatin1String(EditorSections::portField))
+        focused->clearFocus();
+    switch (control) {
+    case Control::cancel:
+    case Control::done:
+        model_->cancel();
+        break;
+    case Control::addAnother:
+        (void)model_->addAnother();
+        break;
+    case Control::add:
+        (void)model_->add();
+        break;
+    case Control::save:
+        (void)model_->save(false);
+        break;
+    }
+}
+
+void RouterEditor::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    schedule();
+}
+
+void RouterEditor::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // The form left the screen: a running check stops; its late answer changes nothing.
+    if (!isVisible())
+        model_->close();
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "ui/adddevice/AddDeviceSeed.h"
+#include "ui/editor/EditorRules.h"
+
+#include <QHash>
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class FormSection;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+class RouterEditorModel;
+
+// The device editor form: its sections in a scroll area, the add-device flow's strip and the
+// commit buttons. It is rebuilt only when the set of sections changes; otherwise every section is
+// brought up to date in place, once per event-loop turn however many edits came in it.
+//
+// Embedding: make the model (RouterEditorModel::forSeed for the add sheet), then
+// `new RouterEditor(model, page)`; the model's onFinish and onShowReceipt steer the sheet.
+class RouterEditor : public QWidget {
+    Q_OBJECT
+public:
+    // Takes the model over (it becomes the editor's child).
+    explicit RouterEditor(RouterEditorModel *model, QWidget *parent = nullptr);
+    ~RouterEditor() override;
+
+    RouterEditorModel *model() const { return model_; }
+    QString title() const;
+    const QList<AddCommit::Control> &controls() const { return controls_; }
+    QPushButton *button(AddCommit::Control control) const;
+    FormSection *section(EditorRules::Section section) const;
+    QList<FormSection *> sections() const;
+    QLabel *ledger() const { return ledger_; }
+    int rebuilds() const { return rebuilds_; }
+    // The height that shows the whole form without scrolling.
+    int preferredHeight() const;
+    // Brings the form up to date now instead of at the end of the event-loop turn.
+    void refreshNow();
+
+Q_SIGNALS:
+    void titleChanged(const QString &title);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    struct Placed {
+        EditorRules::Section section;
+        FormSection *widget;
+        std::function<void()> refresh;
+    };
+
+    void schedule();
+    void refresh();
+    void rebuild();
+    void rebuildButtons();
+    void refreshButtons();
+    void refreshLedger();
+    void commit(AddCommit::Control control);
+    QList<int> layoutKey() const;
+
+    RouterEditorModel *model_;
+    QScrollArea *scroll_;
+    QWidget *content_ = nullptr;
+    QVBoxLayout *contentLayout_ = nullptr;
+    QWidget *strip_;
+    QLabel *ledger_;
+    QLabel *saveError_;
+    QWidget *buttonRow_;
+    std::vector<Placed> placed_;
+    QList<int> shownKey_;
+    QList<AddCommit::Control> controls_;
+    QHash<int, QPushButton *> buttons_;
+    QString title_;
+    bool pending_ = false;
+    int rebuilds_ = 0;
+};

@@ -1,0 +1,55 @@
+#include "ui/editor/RouterEditorDialog.h"
+
+#include "registry/EditorTarget.h"
+#include "ui/design/EnvScope.h"
+#include "ui/design/ViewServices.h"
+#include "ui/editor/RouterEditor.h"
+#include "ui/editor/RouterEditorModel.h"
+
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+constexpr int sheetWidth = 460;
+}
+
+RouterEditorDialog::RouterEditorDialog(ConnectionStore &store, const EditorTarget &target, QWidget *parent)
+    : QDialog(parent)
+    , editor_(new RouterEditor(RouterEditorModel::forTarget(store, target, nullptr), this))
+{
+    setWindowModality(Qt::WindowModal);
+    setFixedWidth(sheetWidth);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(editor_);
+    setWindowTitle(editor_->title());
+    connect(editor_, &RouterEditor::titleChanged, this, &QDialog::setWindowTitle);
+    connect(editor_->model(), &RouterEditorModel::dismissRequested, this, &QDialog::accept);
+    // Escape and the window's close drop the draft like Cancel.
+    connect(this, &QDialog::rejected, editor_->model(), &RouterEditorModel::close);
+    fitHeight();
+}
+
+void RouterEditorDialog::fitHeight()
+{
+    const double windowHeight = EnvScope::vtWindowHeight(this);
+    const int cap = int(std::max(windowHeight - 130.0, 360.0));
+    setMaximumHeight(cap);
+    resize(sheetWidth, std::min(cap, std::max(editor_->preferredHeight(), 360)));
+}
+
+void RouterEditorDialog::showEvent(QShowEvent *event)
+{
+    // The shell publishes the window height after making the sheet.
+    fitHeight();
+    QDialog::showEvent(event);
+}
+
+void RouterEditorDialog::registerWithViews()
+{
+    ViewServices::shared().deviceEditor = [](ConnectionStore &store, const EditorTarget &target,
+                                             QWidget *parent) {
+        return static_cast<QDialog *>(new RouterEditorDialog(store, target, parent));
+    };
+}

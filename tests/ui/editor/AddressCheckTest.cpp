@@ -1,0 +1,179 @@
+#include "EditorFixture.h"
+#include "ProbePeer.h"
+
+#include "ui/editor/EditorSections.h"
+#include "ui/editor/RouterEditor.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// Each test its own loopback address, so the real ports can be bound side by side.
+QString peerAddress()
+{
+    static int next = 10;
+    return QStringLiteral("127.0.77.%1").arg(++next);
+}
+
+class AddressCheck : public EditorFixture {
+protected:
+    // Lets real network work run until the check waits on fake time again, or ends.
+    void settle(RouterEditorModel &model)
+    {
+        QElapsedTimer real;
+        real.start();
+        while (model.view().probing && clock.pendingTimers() == 0 && real.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents();
+    }
+
+    // Waits for a peer's answer, which ends the check without any deadline passing.
+    void answered(RouterEditorModel &model)
+    {
+        QElapsedTimer real;
+        real.start();
+        while (model.view().probing && real.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+
+    // Runs a check nobody answers to its end, moving fake time on by each two-second deadline.
+    int finish(RouterEditorModel &model)
+    {
+        int deadlines = 0;
+        for (settle(model); model.view().probing && deadlines < 8; settle(model)) {
+            clock.advance(2000);
+            ++deadlines;
+        }
+        return deadlines;
+    }
+
+    std::unique_ptr<RouterEditorModel> checking(RouterVendor vendor, const QString &host)
+    {
+        auto model = newEditor(vendor);
+        model->setHost(host);
+        model->identifyDevice();
+        return model;
+    }
+
+    const QString host = peerAddress();
+};
+
+} // namespace
+
+TEST_F(AddressCheck, AVideohubAnswerIsAppliedAtOnce)
+{
+    ProbePeer hub(host, 9990, ProbeAnswers::videohub);
+    ASSERT_TRUE(hub.listening);
+    auto model = checking(RouterVendor::blackmagicVideohub, host);
+    EXPECT_TRUE(model->view().probing);
+    answered(*model);
+    EXPECT_FALSE(model->view().probing);
+    EXPECT_EQ(model->view().probeResult, QStringLiteral("Blackmagic Smart Videohub 12x12 · port 9990"));
+    EXPECT_EQ(model->draft().name, QStringLiteral("Blackmagic Smart Videohub 12x12"));
+    EXPECT_EQ(model->draft().port, 9990);
+}
+
+TEST_F(AddressCheck, AMultiViewBecomesASuggestionUntilUsed)
+{
+    ProbePeer hub(host, 9990, ProbeAnswers::multiView);
+    ASSERT_TRUE(hub.listening);
+    auto model = checking(RouterVendor::blackmagicVideohub, host);
+    answered(*model);
+    ASSERT_TRUE(model->view().probeSuggestion);
+    EXPECT_EQ(model->draft().vendor, RouterVendor::blackmagicVideohub);
+    model->applySuggestion();
+    EXPECT_EQ(model->draft().vendor, RouterVendor::blackmagicMultiView);
+    EXPECT_EQ(model->draft().port, 9990);
+    EXPECT_FALSE(model->view().probeSuggestion);
+    EXPECT_TRUE(model->view().probeResult);
+}
+
+TEST_F(AddressCheck, ANamedDeckRenamesTheRecordAndGivesItsIdentity)
+{
+    ProbePeer deck(host, 9993, ProbeAnswers::deckGreeting, ProbeAnswers::deckInfo);
+    ASSERT_TRUE(deck.listening);
+    auto model = checking(RouterVendor::blackmagicHyperDeck, host);
+    answered(*model);
+    EXPECT_EQ(model->view().probeResult, QStringLiteral("Deck A · HyperDeck Studio HD Plus · port 9993"));
+    EXPECT_TRUE(model->view().probeNamedUnit);
+    EXPECT_EQ(model->draft().name, QStringLiteral("Deck A"));
+    EXPECT_EQ(model->view().probedName, QStringLiteral("Deck A"));
+    EXPECT_EQ(model->draft().hardwareID, QStringLiteral("hyperdeck-uid:4A7F00C3D2E1"));
+
+    // A new address drops the answer and the identity it carried; the old text is kept as typed.
+    model->setHost(host + QStringLiteral(" "));
+    EXPECT_FALSE(model->view().probeResult);
+    EXPECT_EQ(model->view().staleProbeHost, host);
+    EXPECT_FALSE(model->draft().hardwareID);
+}
+
+TEST_F(AddressCheck, SilenceOnEveryPortEndsAfterFourDeadlines)
+{
+    ProbePeer a(host, 9990), b(host, 9993), c(host, 9800), d(host, 6107);
+    ASSERT_TRUE(a.listening && b.listening && c.listening && d.listening);
+    auto model = checking(RouterVendor::blackmagicVideohub, host);
+    EXPECT_EQ(finish(*model), 4);
+    EXPECT_TRUE(model->view().probeFailed);
+    EXPECT_FALSE(model->view().probeResult);
+}
+
+TEST_F(AddressCheck, AnEditMidCheckLeavesNothingBehind)
+{
+    ProbePeer a(host, 9990), b(host, 9993), c(host, 9800), d(host, 6107);
+    auto model = checking(RouterVendor::blackmagicVideohub, host);
+    settle(*model);
+    model->setHost(QStringLiteral("10.0.0.1"));
+    EXPECT_FALSE(model->view().probing);
+    for (int i = 0; i < 5; ++i) {
+        clock.advance(2000);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(model->view().probeFailed);
+    EXPECT_FALSE(model->view().probeResult);
+    EXPECT_FALSE(model->view().staleProbeHost);
+}
+
+TEST_F(AddressCheck, ATypeChangeMidCheckMeasuresTheAnswerAgainstTheNewType)
+{
+    ProbePeer hub(host, 9990, ProbeAnswers::videohub);
+    auto model = checking(RouterVendor::blackmagicVideohub, host);
+    model->chooseType(RouterVendor::blackmagicHyperDeck);
+    answered(*model);
+    ASSERT_TRUE(model->view().probeSuggestion);
+    EXPECT_EQ(model->view().probeSuggestion->vendor, RouterVendor::blackmagicVideohub);
+    EXPECT_EQ(model->draft().vendor, RouterVendor::blackmagicHyperDeck);
+}
+
+TEST_F(AddressCheck, ClosingTheEditorMidCheckIsHarmless)
+{
+    ProbePeer hub(host, 9990, ProbeAnswers::videohub);
+    auto model = checking(RouterVendor::blackmagicVideohub, host);
+    model.reset();
+    for (int i = 0; i < 5; ++i) {
+        clock.advance(2000);
+        QCoreApplication::processEvents();
+    }
+    SUCCEED();
+}
+
+TEST_F(AddressCheck, ReturnInTheAddressFieldStartsTheCheckNotTheAdd)
+{
+    auto *editor = new RouterEditor(RouterEditorModel::forTarget(
+        *store, EditorTarget{EditorTarget::New{RouterVendor::blackmagicVideohub}}, nullptr));
+    std::unique_ptr<RouterEditor> owner(editor);
+    editor->show();
+    auto *field = editor->findChild<QLineEdit *>(QLatin1String(EditorSections::addressField));
+    ASSERT_TRUE(field);
+    field->setFocus();
+    QTest::keyClicks(field, host);
+    editor->refreshNow();
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(editor->model()->view().probing);
+    EXPECT_TRUE(store->connections().isEmpty());
+    editor->model()->close();
+}

@@ -1,0 +1,196 @@
+// The form: sections rebuilt only when their set changes, the buttons of each editor, the keys,
+// the sheet's size, and screenshots of a few device types in light and dark appearance.
+#include "EditorFixture.h"
+
+#include "core/AppTheme.h"
+#include "ui/design/EnvScope.h"
+#include "ui/design/Font.h"
+#include "ui/design/SymbolIcon.h"
+#include "ui/design/SystemColor.h"
+#include "ui/design/ThemeManager.h"
+#include "ui/design/ViewServices.h"
+#include "ui/editor/EditorSections.h"
+#include "ui/editor/FormSection.h"
+#include "ui/editor/RouterEditor.h"
+#include "ui/editor/RouterEditorDialog.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#ifndef VANTREL_SCREENSHOT_DIR
+#define VANTREL_SCREENSHOT_DIR "screenshots"
+#endif
+
+using AddCommit::Control;
+using V = RouterVendor;
+
+namespace {
+
+class EditorForm : public EditorFixture {
+protected:
+    std::unique_ptr<RouterEditor> editorFor(const EditorTarget &target)
+    {
+        auto editor = std::make_unique<RouterEditor>(RouterEditorModel::forTarget(*store, target, nullptr));
+        editor->resize(460, 700);
+        editor->show();
+        QApplication::processEvents();
+        return editor;
+    }
+
+    std::unique_ptr<RouterEditor> newForm(V vendor)
+    {
+        return editorFor(EditorTarget{EditorTarget::New{vendor}});
+    }
+};
+
+void grabBoth(const std::function<std::unique_ptr<QWidget>()> &make, const QString &name)
+{
+    DesignFonts::load();
+    SymbolIcon::installTheme();
+    QDir().mkpath(QStringLiteral(VANTREL_SCREENSHOT_DIR));
+    for (const AppTheme scheme : {AppTheme::light, AppTheme::dark}) {
+        ThemeManager::shared().setTheme(scheme);
+        QApplication::setPalette(SystemColors::palette(ThemeManager::shared().scheme()));
+        std::unique_ptr<QWidget> widget = make();
+        QApplication::processEvents();
+        const QString file = QStringLiteral(VANTREL_SCREENSHOT_DIR "/editor-") + name +
+            (scheme == AppTheme::light ? QStringLiteral("-light.png") : QStringLiteral("-dark.png"));
+        EXPECT_TRUE(widget->grab().save(file)) << file.toStdString();
+    }
+    ThemeManager::shared().setTheme(AppTheme::light);
+    QApplication::setPalette(SystemColors::palette(ThemeManager::shared().scheme()));
+}
+
+} // namespace
+
+TEST_F(EditorForm, TypingUpdatesInPlaceWhileATypeChangeRebuilds)
+{
+    auto editor = newForm(V::blackmagicVideohub);
+    const int built = editor->rebuilds();
+    FormSection *address = editor->section(EditorRules::Section::address);
+    ASSERT_TRUE(address);
+    editor->model()->setName(QStringLiteral("Studio"));
+    editor->model()->setHost(QStringLiteral("10.0.0.4"));
+    QApplication::processEvents();
+    EXPECT_EQ(editor->rebuilds(), built);
+    EXPECT_EQ(editor->section(EditorRules::Section::address), address);
+    editor->model()->setSimulator(true);
+    QApplication::processEvents();
+    EXPECT_EQ(editor->rebuilds(), built + 1);
+    EXPECT_FALSE(editor->section(EditorRules::Section::address));
+    EXPECT_TRUE(editor->section(EditorRules::Section::size));
+}
+
+TEST_F(EditorForm, ButtonsFollowTheEditorKind)
+{
+    const RouterConnection hub =
+        saved(QStringLiteral("Hub"), V::blackmagicVideohub, QStringLiteral("10.0.0.1"));
+    EXPECT_EQ(editorFor(EditorTarget{EditorTarget::Existing{hub}})->controls(),
+              (QList<Control>{Control::cancel, Control::save}));
+    auto fresh = newForm(V::blackmagicVideohub);
+    EXPECT_EQ(fresh->controls(), (QList<Control>{Control::cancel, Control::add}));
+    EXPECT_FALSE(fresh->button(Control::add)->isEnabled());
+    fresh->model()->setHost(QStringLiteral("10.0.0.9"));
+    QApplication::processEvents();
+    EXPECT_TRUE(fresh->button(Control::add)->isEnabled());
+}
+
+TEST_F(EditorForm, TheSheetAddsAndCloses)
+{
+    RouterEditorDialog::registerWithViews();
+    QWidget window;
+    window.resize(900, 400);
+    EnvScope::publish(&window, EnvKey::vtWindowHeight, 400.0);
+    window.show();
+    QDialog *sheet = ViewServices::shared().deviceEditor(
+        *store, EditorTarget{EditorTarget::New{V::blackmagicVideohub}}, &window);
+    sheet->open();
+    QApplication::processEvents();
+    EXPECT_EQ(sheet->width(), 460);
+    EXPECT_LE(sheet->height(), 360);
+    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Add Device"));
+    auto *editor = sheet->findChild<RouterEditor *>();
+    editor->model()->setHost(QStringLiteral("10.0.0.3"));
+    QApplication::processEvents();
+    QSignalSpy closed(sheet, &QDialog::finished);
+    editor->button(Control::add)->click();
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(store->connections().size(), 1);
+    delete sheet;
+}
+
+TEST_F(EditorForm, ReturnInThePJLinkPasswordDoesNotPressSave)
+{
+    const RouterConnection projector =
+        saved(QStringLiteral("Projector"), V::pjlinkProjector, QStringLiteral("10.0.0.5"), 4352);
+    QWidget window;
+    window.show();
+    RouterEditorDialog sheet(*store, EditorTarget{EditorTarget::Existing{projector}}, &window);
+    sheet.open();
+    QApplication::processEvents();
+    auto *password = sheet.findChild<QLineEdit *>(QLatin1String(EditorSections::pjlinkField));
+    ASSERT_TRUE(password);
+    password->setFocus();
+    QTest::keyClicks(password, QStringLiteral("pw"));
+    QTest::keyClick(password, Qt::Key_Return);
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_EQ(sheet.editor()->model()->view().pjlinkPassword, QStringLiteral("pw"));
+}
+
+TEST_F(EditorForm, Screenshots)
+{
+    grabBoth(
+        [this]() -> std::unique_ptr<QWidget> {
+            auto editor = newForm(V::blackmagicVideohub);
+            editor->model()->setHost(QStringLiteral("192.168.10.20"));
+            editor->model()->apply(DeviceProbe::Identity{
+                V::blackmagicVideohub, 9990, QStringLiteral("Blackmagic Smart Videohub 12x12"), {}, {}});
+            editor->refreshNow();
+            return editor;
+        },
+        QStringLiteral("videohub"));
+    grabBoth(
+        [this]() -> std::unique_ptr<QWidget> {
+            RouterConnection panel =
+                device(QStringLiteral("RM-IP 01"), V::sonyController, QStringLiteral("10.0.0.40"), 52380);
+            panel.sonyProxyRoutes = {SonyProxyRoute{.camera = 1,
+                                                    .listenHost = QStringLiteral("10.0.0.201"),
+                                                    .listenPort = 52381,
+                                                    .cameraHost = QStringLiteral("10.0.0.11"),
+                                                    .cameraPort = 52381},
+                                     SonyProxyRoute{.camera = 2,
+                                                    .listenHost = QStringLiteral("10.0.0.202"),
+                                                    .listenPort = 52381,
+                                                    .cameraPort = 52381}};
+            store->add(panel);
+            auto editor = editorFor(EditorTarget{EditorTarget::Existing{panel}});
+            // The stand-in checklist sits at the form's end, below the fold: it gets a picture of its own.
+            const bool dark = ThemeManager::shared().scheme() == ColorScheme::dark;
+            EXPECT_TRUE(editor->sections()
+                            .at(editor->sections().size() - 2)
+                            ->grab()
+                            .save(QStringLiteral(VANTREL_SCREENSHOT_DIR "/editor-sony-standins-") +
+                                  (dark ? QStringLiteral("dark.png") : QStringLiteral("light.png"))));
+            return editor;
+        },
+        QStringLiteral("sony-panel"));
+    grabBoth(
+        [this]() -> std::unique_ptr<QWidget> {
+            auto editor = newForm(V::viscaCamera);
+            editor->model()->setAccentHue(0.45);
+            editor->refreshNow();
+            return editor;
+        },
+        QStringLiteral("camera"));
+    grabBoth(
+        [this]() -> std::unique_ptr<QWidget> {
+            RouterConnection canon =
+                device(QStringLiteral("Canon 01"), V::canonController, QStringLiteral("10.0.0.41"), 50080);
+            return editorFor(EditorTarget{EditorTarget::Existing{canon}});
+        },
+        QStringLiteral("canon"));
+}

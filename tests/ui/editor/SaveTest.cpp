@@ -1,0 +1,181 @@
+#include "EditorFixture.h"
+
+#include "core/TransferSecrets.h"
+#include "ui/adddevice/AddDeviceFlow.h"
+#include "ui/adddevice/AddDeviceSeed.h"
+
+#include "control/RouterController.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+
+using V = RouterVendor;
+using Vault = TransferSecrets::Vault;
+
+namespace {
+
+class EditorSave : public EditorFixture {
+protected:
+    QByteArray listFile() const
+    {
+        QFile file(folder.filePath(QStringLiteral("connections.json")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+} // namespace
+
+TEST_F(EditorSave, ANewDeviceTakesTheDefaultNameAndIsAppendedSelectedNotConnected)
+{
+    saved(QStringLiteral("Before"), V::blackmagicVideohub, QStringLiteral("10.0.0.1"));
+    auto model = newEditor(V::blackmagicVideohub);
+    EXPECT_EQ(model->draft().name, store->defaultName(V::blackmagicVideohub));
+    EXPECT_TRUE(model->view().addressFocused);
+    model->setHost(QStringLiteral("tcp://10.0.0.7:9991/path"));
+    QSignalSpy dismissed(model.get(), &RouterEditorModel::dismissRequested);
+    ASSERT_TRUE(model->add());
+    ASSERT_EQ(store->connections().size(), 2);
+    const RouterConnection added = store->connections().last();
+    EXPECT_EQ(added.host, QStringLiteral("10.0.0.7"));
+    EXPECT_EQ(added.port, 9991);
+    EXPECT_EQ(store->selectedConnectionID(), added.id);
+    EXPECT_EQ(dismissed.count(), 1);
+    const RouterController *controller = store->existingController(added.id);
+    EXPECT_TRUE(!controller || controller->status().is<ConnectionStatus::Disconnected>());
+}
+
+TEST_F(EditorSave, ASavedRecordUnchangedWritesNothing)
+{
+    const RouterConnection hub =
+        saved(QStringLiteral("Hub"), V::blackmagicVideohub, QStringLiteral("10.0.0.1"));
+    auto model = editorOf(hub);
+    QSignalSpy changes(store.get(), &ConnectionStore::connectionsChanged);
+    ASSERT_TRUE(model->save(false));
+    EXPECT_EQ(changes.count(), 0);
+}
+
+TEST_F(EditorSave, APasswordOnlyChangeUpdatesAndStaysOutOfTheList)
+{
+    const RouterConnection projector =
+        saved(QStringLiteral("Projector"), V::pjlinkProjector, QStringLiteral("10.0.0.5"), 4352);
+    auto model = editorOf(projector);
+    model->setPassword(Vault::pjlink, QStringLiteral("s3cret-pj"));
+    QSignalSpy changes(store.get(), &ConnectionStore::connectionsChanged);
+    ASSERT_TRUE(model->save(false));
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(TransferSecrets::password(projector.id, Vault::pjlink), QStringLiteral("s3cret-pj"));
+    EXPECT_FALSE(listFile().contains("s3cret-pj"));
+
+    // Opened again, the editor reads the stored password; saving it unchanged writes nothing.
+    auto again = editorOf(store->connections().first());
+    EXPECT_EQ(again->view().pjlinkPassword, QStringLiteral("s3cret-pj"));
+    changes.clear();
+    ASSERT_TRUE(again->save(false));
+    EXPECT_EQ(changes.count(), 0);
+}
+
+TEST_F(EditorSave, ARefusingKeyringKeepsTheEditorOpenAndWritesNothing)
+{
+    auto model = newEditor(V::pjlinkProjector);
+    model->setHost(QStringLiteral("10.0.0.5"));
+    model->setPassword(Vault::pjlink, QStringLiteral("pw"));
+    secrets.setAvailable(false);
+    QSignalSpy dismissed(model.get(), &RouterEditorModel::dismissRequested);
+    const auto result = model->add();
+    ASSERT_FALSE(result);
+    EXPECT_FALSE(result.error().isEmpty());
+    EXPECT_EQ(model->view().saveError, result.error());
+    EXPECT_TRUE(store->connections().isEmpty());
+    EXPECT_EQ(dismissed.count(), 0);
+}
+
+TEST_F(EditorSave, ASimulatorIsInsertedInOrderAndConnected)
+{
+    RouterConnection zulu = device(QStringLiteral("Zulu"), V::simulator);
+    store->add(zulu);
+    auto model = newEditor(V::simulator);
+    model->setName(QStringLiteral("Alpha"));
+    ASSERT_TRUE(model->add());
+    ASSERT_EQ(store->connections().size(), 2);
+    EXPECT_EQ(store->connections().first().name, QStringLiteral("Alpha"));
+    RouterController *controller = store->existingController(store->connections().first().id);
+    ASSERT_TRUE(controller);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(controller->status().is<ConnectionStatus::Disconnected>());
+}
+
+TEST_F(EditorSave, AddAnotherReseedsTheFormAndRecordsTheFlow)
+{
+    AddDeviceFlow flow;
+    AddDeviceSeed seed;
+    seed.draft = RouterEditorModel::freshRecord(V::blackmagicHyperDeck);
+    std::unique_ptr<RouterEditorModel> model(RouterEditorModel::forSeed(
+        *store, seed, &flow, [] {}, [] {}, nullptr));
+    model->startUp();
+    model->setHost(QStringLiteral("192.168.10.21"));
+    model->setPort(9994);
+    const QUuid first = model->draft().id;
+    ASSERT_TRUE(model->addAnother());
+    EXPECT_EQ(flow.added(), QList<QUuid>{first});
+    EXPECT_NE(model->draft().id, first);
+    EXPECT_EQ(model->draft().host, QStringLiteral("192.168.10."));
+    EXPECT_EQ(model->draft().port, 9994);
+    EXPECT_EQ(model->draft().name, store->defaultName(V::blackmagicHyperDeck));
+    EXPECT_EQ(model->view().autoName, model->draft().name);
+    EXPECT_TRUE(model->view().addressFocused);
+    ASSERT_TRUE(model->somethingLanded());
+    // The next Add adds a second device rather than updating the first.
+    model->setHost(QStringLiteral("192.168.10.22"));
+    ASSERT_TRUE(model->add());
+    EXPECT_EQ(store->connections().size(), 2);
+}
+
+TEST_F(EditorSave, RemovingFromAGroupOfTwoIsUndoneInOneStep)
+{
+    const RouterConnection a =
+        saved(QStringLiteral("Deck 1"), V::blackmagicHyperDeck, QStringLiteral("10.0.0.1"), 9993);
+    const RouterConnection b =
+        saved(QStringLiteral("Deck 2"), V::blackmagicHyperDeck, QStringLiteral("10.0.0.2"), 9993);
+    const DeviceGroup rack{
+        .name = QStringLiteral("Rack"), .kindRaw = QStringLiteral("deck"), .memberIDs = {a.id, b.id}};
+    store->groups().setGroups({rack});
+    auto model = editorOf(a);
+    QSignalSpy changed(model.get(), &RouterEditorModel::changed);
+    model->removeFromGroup();
+    EXPECT_TRUE(store->groups().groups().isEmpty());
+    EXPECT_EQ(changed.count(), 1);
+    undo.undo();
+    EXPECT_EQ(store->groups().groups(), QList<DeviceGroup>{rack});
+}
+
+TEST_F(EditorSave, ChangedComesOnlyOnARealChange)
+{
+    auto model = newEditor(V::blackmagicVideohub);
+    QSignalSpy changed(model.get(), &RouterEditorModel::changed);
+    model->setName(model->draft().name);
+    model->setHost(QString());
+    model->setPort(model->draft().port);
+    model->chooseType(V::blackmagicVideohub);
+    EXPECT_EQ(changed.count(), 0);
+    model->setHost(QStringLiteral("1"));
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(EditorSave, TypeChangesMoveThePortAndTheMadeUpName)
+{
+    auto model = newEditor(V::blackmagicVideohub);
+    model->chooseType(V::blackmagicHyperDeck);
+    EXPECT_EQ(model->draft().port, 9993);
+    EXPECT_EQ(model->draft().name, store->defaultName(V::blackmagicHyperDeck));
+    model->setName(QStringLiteral("Mine"));
+    model->setPort(1234);
+    model->chooseType(V::blackmagicTeranex);
+    EXPECT_EQ(model->draft().name, QStringLiteral("Mine"));
+    EXPECT_EQ(model->draft().port, 1234);
+    // A simulator keeps being one and imitates the chosen type.
+    model->setSimulator(true);
+    EXPECT_EQ(model->draft().vendor, V::simulator);
+    EXPECT_EQ(model->draft().simulates, V::blackmagicTeranex);
+    model->chooseType(V::viscaCamera);
+    EXPECT_EQ(model->draft().simulates, V::viscaCamera);
+}
