@@ -52,4 +52,13 @@ void RouterEditorDialog::registerWithViews()
                                              QWidget *parent) {
         return static_cast<QDialog *>(new RouterEditorDialog(store, target, parent));
     };
+    // The add sheet's details screen is this editor, seeded by the sheet and committing through its
+    // flow; the editor owns its model.
+    ViewServices::shared().addDeviceDetails = [](ConnectionStore &store, AddDeviceFlow &flow,
+                                                 const AddDeviceSeed &seed, std::function<void()> finish,
+                                                 std::function<void()> showReceipt, QWidget *parent) {
+        auto *model = RouterEditorModel::forSeed(store, seed, &flow, std::move(finish),
+                                                 std::move(showReceipt), nullptr);
+        return static_cast<QWidget *>(new RouterEditor(model, parent));
+    };
 }

@@ -1,5 +1,6 @@
 #include "ui/editor/StandInRow.h"
 
+#include "drivers/camera/panel/SonyVISCAProxy.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SymbolView.h"
@@ -273,6 +274,6 @@ void StandInRow::refresh()
     EditorWidgets::setHue(details_[2],
                           three == StepState::failed ? std::optional(VTColor::fault) : std::nullopt);
     details_[3]->setVisible(list->current == 4);
-    // The stand-in's hardware address comes with the relay's helper once that lands here.
-    setText(details_[3], StandInRules::setupToolText(r, live, std::nullopt));
+    setText(details_[3],
+            StandInRules::setupToolText(r, live, SonyVISCAProxy::standInMAC(r.listenHost.trimmed())));
 }

@@ -1,6 +1,7 @@
 #include "ui/editor/StandInRules.h"
 
 #include "core/TextRules.h"
+#include "drivers/camera/panel/SonyVISCAProxy.h"
 #include "ui/adddevice/AddressText.h"
 #include "ui/editor/EditorRules.h"
 
@@ -236,8 +237,8 @@ QString stepThreeDetail(const SonyProxyRoute &route, const RouteFacts &live, boo
 
 QString setupToolText(const SonyProxyRoute &route, const RouteFacts &live, const std::optional<QString> &mac)
 {
-    const QString name = live.discoveryIdentity.isEmpty() ? QStringLiteral("VANTREL %1").arg(route.camera)
-                                                          : live.discoveryIdentity;
+    const QString name =
+        live.discoveryIdentity.isEmpty() ? SonyVISCAProxy::standInName(route.camera) : live.discoveryIdentity;
     return QStringLiteral(
                "In Sony's RM-IP Setup Tool, type this into the panel's Camera Table as slot %1 — name %2, "
                "MAC %3, address %4. Do NOT use AUTO IP SETUP → ASSIGN CAM: that scan assigns addresses of "

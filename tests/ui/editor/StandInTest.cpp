@@ -138,8 +138,9 @@ TEST(StandIns, TheChecklistShowsTheFirstOpenStep)
     EXPECT_EQ(list->steps[2].state, StepState::failed);
     EXPECT_EQ(stepTwoDetail(StepState::failed, failing, false),
               QStringLiteral("The app could not listen on this address, and did not say why."));
-    EXPECT_TRUE(
-        setupToolText(r, {}, std::nullopt).contains(QStringLiteral("slot 1 — name VANTREL 1, MAC —")));
+    EXPECT_TRUE(setupToolText(r, {}, std::nullopt).contains(QStringLiteral("slot 1 — name VT CAM1, MAC —")));
+    EXPECT_TRUE(setupToolText(r, {}, QStringLiteral("02-00-0A-00-00-C9"))
+                    .contains(QStringLiteral("MAC 02-00-0A-00-00-C9,")));
 }
 
 TEST(StandIns, AFoundCameraFillsItsNumberedRowOrAddsOne)
