@@ -4,6 +4,7 @@
 #include "drivers/DriverRegistry.h"
 #include "drivers/router/proxy/PanelProxyClaims.h"
 #include "drivers/switcher/supersource/SuperSourceLayoutStore.h"
+#include "links/engine/LinkEngine.h"
 #include "registry/BonjourResolver.h"
 #include "reports/AppIdentity.h"
 #include "ui/design/Font.h"
@@ -36,5 +37,9 @@ int main(int argc, char **argv)
 
     VantrelApp vantrel;
     vantrel.newWindow()->show();
+    // Links start ticking once the window shows; the engine puts out lamps of deleted devices.
+    LinkEngine links;
+    links.setRegistry(&vantrel.store());
+    links.start();
     return QApplication::exec();
 }
