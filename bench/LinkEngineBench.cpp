@@ -126,6 +126,8 @@ void BM_Tick50RoutesFiring(benchmark::State &state)
     int source = 1;
     for (auto _ : state) {
         state.PauseTiming();
+        // The routes of the pass before have been answered and their marks have expired.
+        room.clock.advance(3000);
         source = source % 7 + 1;
         room.cutAll(source);
         state.ResumeTiming();

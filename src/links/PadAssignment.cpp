@@ -8,6 +8,13 @@ namespace {
 
 using Renumbering = QMap<qint64, qint64>;
 
+// Text below the combining marks has no other canonical spelling.
+QString composed(const QString &text)
+{
+    const bool plain = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x300; });
+    return plain ? text : text.normalized(QString::NormalizationForm_C);
+}
+
 bool isCameraVendor(RouterVendor vendor)
 {
     return vendor == RouterVendor::viscaCamera || vendor == RouterVendor::panasonicCamera;
@@ -52,9 +59,14 @@ std::optional<RouterConnection> edited(const PlanEntry &entry, const QHash<QUuid
     return std::nullopt;
 }
 
-bool anyIn(const QList<qint64> &numbers, const QSet<qint64> &set)
+bool anyValueIn(const Renumbering &map, const QSet<qint64> &set)
 {
-    return std::any_of(numbers.begin(), numbers.end(), [&](qint64 n) { return set.contains(n); });
+    return std::any_of(map.cbegin(), map.cend(), [&](qint64 n) { return set.contains(n); });
+}
+
+bool anyKeyIn(const Renumbering &map, const QSet<qint64> &set)
+{
+    return std::any_of(map.keyBegin(), map.keyEnd(), [&](qint64 n) { return set.contains(n); });
 }
 
 // The link's mapping as it stands, with the numbers pass-through covered by the renumbering
@@ -73,6 +85,10 @@ Renumbering withPassThrough(const DeviceLink &link, const Renumbering &renumberi
 
 Renumbering rekeyed(const Renumbering &map, const Renumbering &renumbering)
 {
+    const bool touched = std::any_of(renumbering.keyBegin(), renumbering.keyEnd(),
+                                     [&](qint64 from) { return map.contains(from); });
+    if (!touched)
+        return map;
     Renumbering result;
     for (auto it = map.begin(); it != map.end(); ++it) {
         if (!renumbering.contains(it.key()))
@@ -91,6 +107,10 @@ Renumbering followingValues(const DeviceLink &link, const Renumbering &renumberi
     if (renumbering.isEmpty())
         return link.mapping;
     Renumbering mapping = withPassThrough(link, renumbering);
+    const bool touched = std::any_of(mapping.cbegin(), mapping.cend(),
+                                     [&](qint64 value) { return renumbering.contains(value); });
+    if (!touched)
+        return mapping;
     for (auto it = mapping.begin(); it != mapping.end(); ++it)
         it.value() = renumbering.value(it.value(), it.value());
     return mapping;
@@ -137,7 +157,7 @@ bool followActionSide(const DeviceLink &link, DeviceLink &copy, const Renumberin
                       const QUuid &controller)
 {
     const auto sure = [&](const QSet<qint64> &stuck) {
-        return stuck.isEmpty() || !(link.passesThroughUnmapped || anyIn(link.mapping.values(), stuck));
+        return stuck.isEmpty() || !(link.passesThroughUnmapped || anyValueIn(link.mapping, stuck));
     };
     if (const std::optional<DeviceLink::TallyLamp> lamp = link.tallyLamp()) {
         if (const auto map = r.rigs.constFind(lamp->rig); map != r.rigs.cend())
@@ -155,16 +175,15 @@ bool followActionSide(const DeviceLink &link, DeviceLink &copy, const Renumberin
 // Rewrites the keys of a link triggered by the panel; true when that cannot be done safely.
 bool followTriggerSide(const DeviceLink &link, DeviceLink &copy, const Renumberings &r)
 {
-    QSet<qint64> keys(copy.mapping.keyBegin(), copy.mapping.keyEnd());
-    if (link.passesThroughUnmapped) {
-        for (auto it = r.panel.begin(); it != r.panel.end(); ++it)
-            keys.insert(it.key());
-    }
+    // The keys as the action side left them, with pass-through adding every renumbered one.
+    const auto isKey = [&](qint64 n) {
+        return copy.mapping.contains(n) || (link.passesThroughUnmapped && r.panel.contains(n));
+    };
     for (auto it = r.panel.begin(); it != r.panel.end(); ++it) {
-        if (keys.contains(it.key()) && keys.contains(it.value()) && !r.panel.contains(it.value()))
+        if (isKey(it.key()) && isKey(it.value()) && !r.panel.contains(it.value()))
             return true;
     }
-    if (!r.stuck.isEmpty() && (link.passesThroughUnmapped || anyIn(link.mapping.keys(), r.stuck)))
+    if (!r.stuck.isEmpty() && (link.passesThroughUnmapped || anyKeyIn(link.mapping, r.stuck)))
         return true;
     copy.mapping = followingKeys(link, r.panel);
     if (link.outputs)
@@ -190,16 +209,13 @@ QList<PadAssignment::Seat> PadAssignment::seats(const QList<RouterConnection> &c
     struct Keyed {
         Seat seat;
         QString name; // composed once, so that equivalent spellings compare equal
-        QString id;
     };
     QList<Keyed> keyed;
     for (const RouterConnection &record : connections) {
         if (!isRig(record))
             continue;
         const bool lightable = canLightTally(record);
-        const auto add = [&](Seat seat) {
-            keyed.append(Keyed{seat, seat.name.normalized(QString::NormalizationForm_C), seat.id()});
-        };
+        const auto add = [&](Seat seat) { keyed.append(Keyed{seat, composed(seat.name)}); };
         add(Seat{record.id, std::nullopt, record.hostCameraNumber.value_or(1), record.name, record.name,
                  record.host, lightable});
         for (const CameraEndpoint &head : record.cameras)
@@ -210,7 +226,7 @@ QList<PadAssignment::Seat> PadAssignment::seats(const QList<RouterConnection> &c
             return a.seat.button < b.seat.button;
         if (a.name != b.name)
             return a.name < b.name;
-        return a.id < b.id;
+        return a.seat.id() < b.seat.id();
     });
     QList<Seat> result;
     result.reserve(keyed.size());
@@ -233,9 +249,9 @@ PadAssignment::Move PadAssignment::moving(const Seat &seat, qint64 wanted,
     }
     Move move;
     QHash<QUuid, RouterConnection> edits;
-    QSet<QString> planned;
+    QSet<std::pair<QUuid, QUuid>> planned;
     for (const PlanEntry &entry : std::as_const(plan)) {
-        planned.insert(entry.seat.id());
+        planned.insert({entry.seat.deviceID, entry.seat.endpointID.value_or(QUuid())});
         if (std::optional<RouterConnection> record = edited(entry, edits, connections)) {
             edits.insert(record->id, *record);
             move.renumbers.append(Renumber{entry.seat.deviceID, entry.seat.button, entry.to});
@@ -253,7 +269,7 @@ PadAssignment::Move PadAssignment::moving(const Seat &seat, qint64 wanted,
     for (const Renumber &renumber : std::as_const(move.renumbers))
         move.freedByDevice.insert(renumber.deviceID, vacated);
     for (const Seat &unmoved : seats(rewritten)) {
-        if (planned.contains(unmoved.id()))
+        if (planned.contains({unmoved.deviceID, unmoved.endpointID.value_or(QUuid())}))
             continue;
         move.freed.remove(unmoved.button);
         if (const auto it = move.freedByDevice.find(unmoved.deviceID); it != move.freedByDevice.end())
