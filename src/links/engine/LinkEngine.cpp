@@ -65,6 +65,11 @@ LinkEngine::~LinkEngine()
         RegistryServices::shared().lamps = nullptr;
 }
 
+LinkEngine *LinkEngine::installed()
+{
+    return dynamic_cast<LinkEngine *>(RegistryServices::shared().lamps);
+}
+
 void LinkEngine::setRegistry(ConnectionStore *registry)
 {
     registry_ = registry;

@@ -41,6 +41,10 @@ public:
     explicit LinkEngine(QObject *parent = nullptr);
     ~LinkEngine() override;
 
+    // The engine installed as the registry's lamp service, for the views that edit links and
+    // light, clear or test lamps; none before start-up.
+    static LinkEngine *installed();
+
     // The registry whose links and devices the engine reads; passes do nothing without it.
     void setRegistry(ConnectionStore *registry);
     // Starts the 50 ms tick once.
