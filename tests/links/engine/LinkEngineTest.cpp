@@ -264,3 +264,12 @@ TEST_F(SwitcherLinks, ALampTestLightsEachCameraInTurnThenClears)
     for (Tally shown : heads->heads)
         EXPECT_EQ(shown, Tally::off);
 }
+
+TEST_F(SwitcherLinks, DeletingTheSwitcherPutsOutTheLampsItsLinksLit)
+{
+    ASSERT_EQ(heads->heads.value(1), Tally::program);
+    registry->remove(switcher);
+    EXPECT_TRUE(details().contains(QStringLiteral("Device deleted — clearing “Tally”'s lamps.")));
+    EXPECT_EQ(heads->heads.value(1), Tally::off);
+    EXPECT_TRUE(registry->links().links().isEmpty());
+}
