@@ -4,6 +4,8 @@
 #include "drivers/DriverRegistry.h"
 #include "drivers/router/proxy/PanelProxyClaims.h"
 #include "drivers/switcher/supersource/SuperSourceLayoutStore.h"
+#include "links/engine/LinkEngine.h"
+#include "osc/OSCGroupRunner.h"
 #include "osc/OSCServer.h"
 #include "registry/BonjourResolver.h"
 #include "reports/AppIdentity.h"
@@ -46,7 +48,14 @@ int main(int argc, char **argv)
     // The views fill their slots before the first window places them.
     registerPanelViews([&vantrel]() -> ConnectionStore & { return vantrel.store(); });
     vantrel.newWindow()->show();
+    // Links start ticking once the window shows; the engine puts out lamps of deleted devices.
+    LinkEngine links;
+    links.setRegistry(&vantrel.store());
+    links.start();
     // Once the window shows, the OSC server acts on the registry it uses and starts as set.
+    // Group commands go through the group panel's own fan-out, so they show in its report.
+    OSCGroupRunner groupCommands;
+    OSCServer::shared().setGroupFanOut(&groupCommands);
     OSCServer::shared().setStore(&vantrel.store());
     OSCServer::shared().applyPreferences();
     return QApplication::exec();

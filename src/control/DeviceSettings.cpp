@@ -70,8 +70,15 @@ bool DeviceSettings::refuseWithoutDriver()
     return true;
 }
 
+std::optional<QString> DeviceSettings::reported(const QString &key) const
+{
+    const auto it = reported_.constFind(key);
+    return it == reported_.cend() ? std::nullopt : std::optional<QString>(*it);
+}
+
 void DeviceSettings::clear()
 {
+    reported_.clear();
     if (deviceConfig_.raw.isEmpty())
         return;
     deviceConfig_.raw.clear();
@@ -94,6 +101,7 @@ void DeviceSettings::discardBuffered()
 
 void DeviceSettings::apply(const QMap<QString, QString> &changes)
 {
+    reported_.insert(changes);
     const auto uniqueID = changes.constFind(QStringLiteral("device.unique id"));
     if (uniqueID != changes.cend()) {
         if (const std::optional<QString> key =

@@ -46,6 +46,7 @@ public:
     const MultiViewConfig &deviceConfig() const { return deviceConfig_; }
     const QMap<QString, QString> &teranexValues() const { return teranexValues_; }
     LiveReadout *readout() const { return readout_; }
+    std::optional<QString> reported(const QString &key) const;
 
     // Values the device reported.
     void apply(const QMap<QString, QString> &changes);
@@ -82,6 +83,9 @@ private:
     RouterController &controller_;
     Session session_;
     MultiViewConfig deviceConfig_;
+    // What the device itself said last, per key, this session: a write shows at once in
+    // `deviceConfig_` but proves nothing until the device reports it back.
+    QMap<QString, QString> reported_;
     QMap<QString, QString> pending_;
     ClockTimer flush_;
     QMap<QString, QString> teranexValues_;

@@ -71,7 +71,7 @@ public:
     bool isConnected() const { return status_.is<ConnectionStatus::Connected>(); }
     const QString &statusMessage() const { return statusMessage_; }
     const std::optional<QString> &lastError() const { return lastError_; }
-    // The operator dismissed the shown error.
+    // The operator dismissed the shown error; observers hear of it only when one was shown.
     void clearLastError() { setLastError(std::nullopt); }
     // The device's current driver, or none; a camera panel casts it to reach the selected head.
     RouterDriver *driver() const { return driver_.get(); }
@@ -114,7 +114,9 @@ public:
 
     // --- Takes, in-flight marks and undo (RouterControllerTakes.cpp, RouterControllerUndo.cpp)
     const IndexSet &inFlightDestinations() const { return inFlight_.destinations(); }
-    void take(int source, int destination, const TakeOptions &options = {});
+    // The refusal sentence when the take is refused at once (a locked destination, no session);
+    // none when it goes to the device. `lastError` shows the refusal too.
+    std::optional<QString> take(int source, int destination, const TakeOptions &options = {});
     void confirmTake();
     const QList<RouteUndo> &undoStack() const { return undoStack_; }
     void setUndoStack(const QList<RouteUndo> &stack);
@@ -226,6 +228,8 @@ public:
     // --- Device settings, live readout and identify (DeviceSettings)
     const MultiViewConfig &deviceConfig() const { return settings_.deviceConfig(); }
     const QMap<QString, QString> &teranexValues() const { return settings_.teranexValues(); }
+    // The value the device itself last reported under the key, never one written from here.
+    std::optional<QString> reportedSetting(const QString &key) const { return settings_.reported(key); }
     LiveReadout *readout() const { return settings_.readout(); }
     void setDeviceSetting(const QString &key, const QString &value)
     {

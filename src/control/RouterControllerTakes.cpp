@@ -82,15 +82,17 @@ void RouterController::writeRouting(int level, int destination, std::optional<in
     notify();
 }
 
-void RouterController::take(int source, int destination, const TakeOptions &options)
+std::optional<QString> RouterController::take(int source, int destination, const TakeOptions &options)
 {
     if (state_.isLocked(destination)) {
         const std::optional<Port> port = RouterState::port(destination, state_.destinations);
-        setLastError((port ? port->label : QStringLiteral("Destination")) + QStringLiteral(" is locked."));
-        return;
+        const QString refusal =
+            (port ? port->label : QStringLiteral("Destination")) + QStringLiteral(" is locked.");
+        setLastError(refusal);
+        return refusal;
     }
     if (refuseWithoutDriver())
-        return;
+        return lastError_;
     const QList<int> takeLevels = options.levels ? *options.levels : activeLevels();
     if (UsageCounts *usage = ControllerServices::shared().usage)
         usage->countTake();
@@ -119,6 +121,7 @@ void RouterController::take(int source, int destination, const TakeOptions &opti
     for (const Route &route : routes)
         writeRouting(route.level, route.destination, route.source);
     detach(sendRoutes(driver_, routes, priors, changes));
+    return std::nullopt;
 }
 
 QCoro::Task<> RouterController::sendRoutes(DriverPtr driver, QList<Route> routes, QList<PriorRoute> priors,

@@ -1,6 +1,9 @@
 #include "OSCFixture.h"
 
+#include "groups/fanout/GroupAction.h"
+#include "groups/fanout/GroupFanOutRunner.h"
 #include "osc/OSCGroupFanOut.h"
+#include "osc/OSCGroupRunner.h"
 
 namespace {
 
@@ -215,6 +218,21 @@ TEST_F(ExecutionTest, SendsGroupCommandsThroughTheFanOut)
     EXPECT_EQ(fanOut.calls.front().verb, OSCDeckVerb::stop);
     EXPECT_EQ(fanOut.calls.front().members, 2);
     EXPECT_EQ(heard(msg("/vantrel/group/cams/play")).outcome, u"“Cams” is not a group of decks.");
+    server.setGroupFanOut(nullptr);
+}
+
+TEST_F(ExecutionTest, GroupCommandsReachTheGroupPanelsFanOut)
+{
+    OSCGroupRunner runner;
+    server.setGroupFanOut(&runner);
+    DeviceGroup decks{QUuid::createUuid(), QStringLiteral("Decks"), QStringLiteral("deck"), {deck.id}};
+    store->groups().setGroups({decks});
+    EXPECT_EQ(heard(msg("/vantrel/group/decks/stop")).outcome, u"Stop sent to 1 of 1 decks in Decks");
+    EXPECT_EQ(controller(deck).deviceConfig().raw.value(QStringLiteral("command")), u"stop");
+    const GroupFanOutRunner::Report report = GroupFanOutRunner::shared().report(decks.id);
+    ASSERT_TRUE(report.action.has_value());
+    EXPECT_EQ(report.action->id, GroupAction::stopAll().id);
+    EXPECT_EQ(report.outcomes.size(), 1);
     server.setGroupFanOut(nullptr);
 }
 
