@@ -1,5 +1,6 @@
 #include "osc/OSCGroupRunner.h"
 
+#include "control/RouterController.h"
 #include "groups/fanout/GroupAction.h"
 #include "groups/fanout/GroupFanOutRunner.h"
 

@@ -227,7 +227,7 @@ TEST_F(ExecutionTest, GroupCommandsReachTheGroupPanelsFanOut)
     server.setGroupFanOut(&runner);
     DeviceGroup decks{QUuid::createUuid(), QStringLiteral("Decks"), QStringLiteral("deck"), {deck.id}};
     store->groups().setGroups({decks});
-    EXPECT_EQ(heard(msg("/vantrel/group/decks/stop")).outcome, u"Stop sent to 1 of 1 decks in Decks");
+    EXPECT_EQ(heard(msg("/vantrel/group/decks/stop")).outcome, u"Stop sent to 1 of 1 deck in Decks");
     EXPECT_EQ(controller(deck).deviceConfig().raw.value(QStringLiteral("command")), u"stop");
     const GroupFanOutRunner::Report report = GroupFanOutRunner::shared().report(decks.id);
     ASSERT_TRUE(report.action.has_value());
