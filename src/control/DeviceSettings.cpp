@@ -4,15 +4,11 @@
 #include "control/RouterController.h"
 #include "core/Clock.h"
 #include "core/RouterDriver.h"
+#include "core/RunDetached.h"
 
 #include <QSet>
 
 namespace {
-
-void detach(QCoro::Task<> &&task)
-{
-    Q_UNUSED(task);
-}
 
 // Applied the moment they arrive: a switcher's selected mix-effect block steers which controls
 // every view shows.
@@ -214,7 +210,7 @@ void DeviceSettings::setDeviceSetting(const QString &key, const QString &value)
     if (pending_.remove(key) > 0)
         session_.changed();
     write(key, value);
-    detach(sendSetting(session_.driver(), key, value, prior, false));
+    runDetached(sendSetting(session_.driver(), key, value, prior, false));
 }
 
 void DeviceSettings::setTeranexValue(const QString &block, const QString &key, const QString &value)
@@ -229,7 +225,7 @@ void DeviceSettings::setTeranexValue(const QString &block, const QString &key, c
     if (pending_.remove(fullKey) > 0)
         session_.changed();
     write(fullKey, value);
-    detach(sendSetting(session_.driver(), fullKey, value, prior, true));
+    runDetached(sendSetting(session_.driver(), fullKey, value, prior, true));
 }
 
 QCoro::Task<> DeviceSettings::sendSetting(DriverPtr driver, QString key, QString value,
@@ -253,7 +249,7 @@ void DeviceSettings::sendDeviceCommand(const QString &key, const QString &value)
 {
     if (refuseWithoutDriver())
         return;
-    detach(sendCommand(session_.driver(), key, value));
+    runDetached(sendCommand(session_.driver(), key, value));
 }
 
 QCoro::Task<> DeviceSettings::sendCommand(DriverPtr driver, QString key, QString value)
@@ -306,7 +302,7 @@ void DeviceSettings::sendIdentifyStop()
     const DriverPtr driver = session_.driver();
     if (!driver)
         return;
-    detach([](DriverPtr held, QMap<QString, QString> stop) -> QCoro::Task<> {
+    runDetached([](DriverPtr held, QMap<QString, QString> stop) -> QCoro::Task<> {
         co_await held->setConfiguration(stop);
     }(driver, oneSetting(commandKey, QStringLiteral("identify:false"))));
 }
