@@ -23,6 +23,41 @@ if(CMAKE_UNITY_BUILD)
   add_compile_options(-Wno-subobject-linkage)
 endif()
 
+# AUTOMOC gives each target a scan step and a compile of its mocs_compilation.cpp, which loads the
+# precompiled headers even when it includes nothing. Called once after every target exists, this
+# turns AUTOMOC off for the targets none of whose files declare Q_OBJECT, Q_GADGET or Q_NAMESPACE.
+# Adding a file re-runs the configure step and so the check; a file of a folder that had none and
+# gains its first Q_OBJECT needs `cmake <build folder>` once (else the link misses its vtable).
+function(vantrel_moc_only_where_declared directory)
+  get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(automoc ${target} AUTOMOC)
+    get_target_property(type ${target} TYPE)
+    if(NOT automoc OR type STREQUAL "INTERFACE_LIBRARY")
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    set(declared "")
+    foreach(source ${sources})
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir})
+      if(EXISTS ${source})
+        file(STRINGS ${source} declared REGEX "Q_(OBJECT|GADGET|NAMESPACE)" LIMIT_COUNT 1)
+      endif()
+      if(declared)
+        break()
+      endif()
+    endforeach()
+    if(NOT declared)
+      set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+    endif()
+  endforeach()
+  get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+  foreach(subdirectory ${subdirectories})
+    vantrel_moc_only_where_declared(${subdirectory})
+  endforeach()
+endfunction()
+
 find_program(MOLD_PROGRAM mold)
 if(MOLD_PROGRAM)
   add_link_options(-fuse-ld=mold)
@@ -37,6 +72,14 @@ if(VANTREL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -O1)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# Programs keep their debug information compressed with zstd: a test program shrinks to about a
+# third for a fraction of a second of linking, and gdb and addr2line read it. Not in the sanitizer
+# build, whose reports are symbolized by a tool that reads only uncompressed or zlib sections.
+if(MOLD_PROGRAM AND NOT VANTREL_SANITIZE)
+  add_link_options(-Wl,--compress-debug-sections=zstd)
+endif()
+
 add_compile_definitions(QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER QT_NO_CAST_FROM_BYTEARRAY)
 
 # One set of precompiled Qt headers. It is compiled once for each kind of target (engine folders,

@@ -75,6 +75,7 @@ MainWindow::~MainWindow()
     // The history goes before the window announces its end: the stores hold it weakly, so by the
     // time the application hears of the close they already see it gone and can be re-pointed.
     delete undo_;
+    Q_EMIT closing();
 }
 
 void MainWindow::buildLayout()

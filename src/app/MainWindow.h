@@ -42,6 +42,9 @@ Q_SIGNALS:
     void firstShown();
     // The stores now record into this window's history.
     void undoPointed();
+    // The window is being deleted; it is still whole, unlike when `destroyed` reaches its
+    // listeners from the base class's destructor.
+    void closing();
 
 protected:
     void showEvent(QShowEvent *event) override;

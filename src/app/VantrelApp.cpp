@@ -60,7 +60,9 @@ VantrelApp::VantrelApp(const QString &storeFolder, std::unique_ptr<Updater> upda
 
 VantrelApp::~VantrelApp()
 {
-    for (const QPointer<MainWindow> &window : std::as_const(windows_))
+    // Each deletion removes its window from `windows_`: walk a copy.
+    const QList<QPointer<MainWindow>> windows = windows_;
+    for (const QPointer<MainWindow> &window : windows)
         delete window.data();
     delete about_.data();
     delete settings_.data();
@@ -100,7 +102,7 @@ MainWindow *VantrelApp::newWindow()
     auto *window = new MainWindow(store(), TypingUndo::shared(), actions());
     windows_.append(window);
     connect(window, &MainWindow::firstShown, this, &VantrelApp::firstShown);
-    connect(window, &QObject::destroyed, this, [this, window] { windowClosed(window); });
+    connect(window, &MainWindow::closing, this, [this, window] { windowClosed(window); });
     connect(window, &MainWindow::undoPointed, this, [this] {
         for (const QPointer<MainWindow> &each : std::as_const(windows_)) {
             if (each)

@@ -4,15 +4,11 @@
 #include "control/RouterController.h"
 #include "core/Clock.h"
 #include "core/RouterDriver.h"
+#include "core/RunDetached.h"
 
 #include <QSet>
 
 namespace {
-
-void detach(QCoro::Task<> &&task)
-{
-    Q_UNUSED(task);
-}
 
 // Applied the moment they arrive: a switcher's selected mix-effect block steers which controls
 // every view shows.
@@ -222,7 +218,7 @@ void DeviceSettings::setDeviceSetting(const QString &key, const QString &value)
     if (pending_.remove(key) > 0)
         session_.changed();
     write(key, value);
-    detach(sendSetting(session_.driver(), key, value, prior, false));
+    runDetached(sendSetting(session_.driver(), key, value, prior, false));
 }
 
 void DeviceSettings::setTeranexValue(const QString &block, const QString &key, const QString &value)
@@ -237,7 +233,7 @@ void DeviceSettings::setTeranexValue(const QString &block, const QString &key, c
     if (pending_.remove(fullKey) > 0)
         session_.changed();
     write(fullKey, value);
-    detach(sendSetting(session_.driver(), fullKey, value, prior, true));
+    runDetached(sendSetting(session_.driver(), fullKey, value, prior, true));
 }
 
 QCoro::Task<> DeviceSettings::sendSetting(DriverPtr driver, QString key, QString value,
@@ -261,7 +257,7 @@ void DeviceSettings::sendDeviceCommand(const QString &key, const QString &value)
 {
     if (refuseWithoutDriver())
         return;
-    detach(sendCommand(session_.driver(), key, value));
+    runDetached(sendCommand(session_.driver(), key, value));
 }
 
 QCoro::Task<> DeviceSettings::sendCommand(DriverPtr driver, QString key, QString value)
@@ -314,7 +310,7 @@ void DeviceSettings::sendIdentifyStop()
     const DriverPtr driver = session_.driver();
     if (!driver)
         return;
-    detach([](DriverPtr held, QMap<QString, QString> stop) -> QCoro::Task<> {
+    runDetached([](DriverPtr held, QMap<QString, QString> stop) -> QCoro::Task<> {
         co_await held->setConfiguration(stop);
     }(driver, oneSetting(commandKey, QStringLiteral("identify:false"))));
 }

@@ -6,6 +6,7 @@
 #include "core/DriverFactory.h"
 #include "core/ErrorReporter.h"
 #include "core/Preferences.h"
+#include "core/RunDetached.h"
 #include "groups/PanelStore.h"
 #include "groups/SalvoStore.h"
 
@@ -14,12 +15,6 @@
 namespace {
 
 constexpr std::array<qint64, 5> redialBackoffSeconds{2, 4, 8, 16, 30};
-
-// Drops a finished or unwanted task; the coroutine runs on by itself to its end.
-void detach(QCoro::Task<> &&task)
-{
-    Q_UNUSED(task);
-}
 
 } // namespace
 
@@ -155,7 +150,7 @@ void RouterController::connect()
     setStatus(ConnectionStatus::connecting());
     setLastError(std::nullopt);
     eventConnection_ = QObject::connect(driver_.get(), &RouterDriver::event, this, &RouterController::apply);
-    detach(driver_->connect());
+    runDetached(driver_->connect());
 }
 
 void RouterController::teardown()
@@ -165,7 +160,7 @@ void RouterController::teardown()
     clearAllInFlight();
     QObject::disconnect(eventConnection_);
     if (DriverPtr driver = std::exchange(driver_, nullptr))
-        detach([](DriverPtr held) -> QCoro::Task<> { co_await held->disconnect(); }(driver));
+        runDetached([](DriverPtr held) -> QCoro::Task<> { co_await held->disconnect(); }(driver));
     clearPending();
 }
 

@@ -1,13 +1,9 @@
 #include "control/RouterController.h"
 
+#include "core/RunDetached.h"
 #include "groups/LabelStore.h"
 
 namespace {
-
-void detach(QCoro::Task<> &&task)
-{
-    Q_UNUSED(task);
-}
 
 bool relabel(QList<Port> &ports, const QMap<QString, QString> &overrides, const QHash<int, QString> &base)
 {
@@ -72,7 +68,7 @@ void RouterController::rename(PortKind kind, int index, const QString &name)
     if (!isConnected() || trimmed.isEmpty() || !driver_)
         return;
     // The override is shown whatever the device answers; a device without port names refuses.
-    detach([](DriverPtr driver, QString label, int at, PortKind side) -> QCoro::Task<> {
+    runDetached([](DriverPtr driver, QString label, int at, PortKind side) -> QCoro::Task<> {
         co_await driver->setLabel(label, at, side);
     }(driver_, trimmed, index, kind));
 }

@@ -1,13 +1,6 @@
 #include "control/RouterController.h"
 
-namespace {
-
-void detach(QCoro::Task<> &&task)
-{
-    Q_UNUSED(task);
-}
-
-} // namespace
+#include "core/RunDetached.h"
 
 void RouterController::toggleLock(int destination)
 {
@@ -25,7 +18,7 @@ void RouterController::toggleLock(int destination)
         state_.lockedDestinations.insert(destination);
     }
     notify();
-    detach(sendLock(driver_, destination, locked, priorLocked, priorForeign));
+    runDetached(sendLock(driver_, destination, locked, priorLocked, priorForeign));
 }
 
 QCoro::Task<> RouterController::sendLock(DriverPtr driver, int destination, bool locked, bool priorLocked,

@@ -2,14 +2,10 @@
 
 #include "control/ControllerServices.h"
 #include "core/Clock.h"
+#include "core/RunDetached.h"
 #include "groups/SalvoStore.h"
 
 namespace {
-
-void detach(QCoro::Task<> &&task)
-{
-    Q_UNUSED(task);
-}
 
 QString trimmedName(const QString &name)
 {
@@ -182,7 +178,7 @@ void RouterController::fireSalvo(const Salvo &salvo)
         openUndoGroup_->append(priors);
     else
         pushUndo(RouteUndo{priors, label});
-    detach(sendRoutes(driver_, routes, priors, false));
+    runDetached(sendRoutes(driver_, routes, priors, false));
 }
 
 QList<Salvo> RouterController::visibleSalvos() const

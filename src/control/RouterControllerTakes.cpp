@@ -2,14 +2,10 @@
 
 #include "control/ControllerServices.h"
 #include "core/Clock.h"
+#include "core/RunDetached.h"
 #include "core/Sleep.h"
 
 namespace {
-
-void detach(QCoro::Task<> &&task)
-{
-    Q_UNUSED(task);
-}
 
 // The sleep ends early when the controller goes, so the task never outlives it suspended.
 QCoro::Task<> expireMark(QPointer<RouterController> controller, CancelToken lifetime,
@@ -30,8 +26,8 @@ void RouterController::markInFlight(const QList<int> &destinations)
     const int serial = inFlight_.mark(destinations);
     notify();
     const QPointer<RouterController> self(this);
-    detach(expireMark(self, lifetime_,
-                      [self, destinations, serial] { self->clearInFlight(destinations, serial); }));
+    runDetached(expireMark(self, lifetime_,
+                           [self, destinations, serial] { self->clearInFlight(destinations, serial); }));
 }
 
 void RouterController::clearInFlight(const QList<int> &destinations, std::optional<int> serial)
@@ -120,7 +116,7 @@ std::optional<QString> RouterController::take(int source, int destination, const
     }
     for (const Route &route : routes)
         writeRouting(route.level, route.destination, route.source);
-    detach(sendRoutes(driver_, routes, priors, changes));
+    runDetached(sendRoutes(driver_, routes, priors, changes));
     return std::nullopt;
 }
 

@@ -1,17 +1,9 @@
 #include "control/RouterController.h"
 
+#include "core/RunDetached.h"
 #include "core/TypingUndo.h"
 
 #include <QStringList>
-
-namespace {
-
-void detach(QCoro::Task<> &&task)
-{
-    Q_UNUSED(task);
-}
-
-} // namespace
 
 void RouterController::setUndoStack(const QList<RouteUndo> &stack)
 {
@@ -140,5 +132,5 @@ void RouterController::undoLastRoute()
     if (!parts.isEmpty())
         setLastError(QStringLiteral("Undid what it could — skipped ") + parts.join(QStringLiteral(", ")) +
                      QLatin1Char('.'));
-    detach(sendRoutes(driver_, routes, restorable, false));
+    runDetached(sendRoutes(driver_, routes, restorable, false));
 }

@@ -5,6 +5,7 @@
 #include "core/Clock.h"
 #include "core/StoreLocation.h"
 #include "support/FakeClock.h"
+#include "support/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,27 +27,11 @@
 
 namespace {
 
+using TestSupport::contents;
+using TestSupport::modeOf;
+using TestSupport::put;
+
 const QDateTime start(QDate(2026, 11, 14), QTime(9, 30), Qt::UTC);
-
-mode_t modeOf(const QString &path)
-{
-    struct stat info { };
-    ::stat(QFile::encodeName(path).constData(), &info);
-    return info.st_mode & 0777;
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void put(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // The file's entries in file order; a line that does not decode fails the test.
 QList<LogEntry> fileEntries(const QString &path)

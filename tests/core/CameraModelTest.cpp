@@ -10,7 +10,7 @@
 
 namespace {
 
-QJsonObject parse(const char *json)
+QJsonObject objectOf(const char *json)
 {
     return QJsonDocument::fromJson(QByteArray(json)).object();
 }
@@ -84,25 +84,25 @@ TEST(CameraModelTest, ValuesRoundTripThroughJson)
 TEST(CameraModelTest, ReadsOnlyWhatHasTheRequiredKeys)
 {
     const auto endpoint = CameraEndpoint::fromJson(
-        parse(R"({"id": "9F1C2A3B-4D5E-4F60-8A7B-1C2D3E4F5A6B", "number": 1, "name": "", "host": "h"})"));
+        objectOf(R"({"id": "9F1C2A3B-4D5E-4F60-8A7B-1C2D3E4F5A6B", "number": 1, "name": "", "host": "h"})"));
     ASSERT_FALSE(endpoint.has_value());
     EXPECT_TRUE(endpoint.error().contains(QStringLiteral("port")));
-    EXPECT_FALSE(CameraEndpoint::fromJson(parse(
+    EXPECT_FALSE(CameraEndpoint::fromJson(objectOf(
         R"({"id": "9F1C2A3B-4D5E-4F60-8A7B-1C2D3E4F5A6B", "number": 1.5, "name": "", "host": "h", "port": 1})")));
 
-    const auto minimal = CameraState::fromJson(parse(R"({"isConnected": true, "color": {}})"));
+    const auto minimal = CameraState::fromJson(objectOf(R"({"isConnected": true, "color": {}})"));
     ASSERT_TRUE(minimal.has_value());
     CameraState expected;
     expected.isConnected = true;
     EXPECT_EQ(*minimal, expected);
-    EXPECT_FALSE(CameraState::fromJson(parse(R"({"isConnected": true})")));
-    EXPECT_FALSE(CameraState::fromJson(parse(R"({"isConnected": true, "color": {"gain": "high"}})")));
-    EXPECT_FALSE(CameraState::fromJson(parse(R"({"isConnected": true, "color": {}, "pan": "left"})")));
+    EXPECT_FALSE(CameraState::fromJson(objectOf(R"({"isConnected": true})")));
+    EXPECT_FALSE(CameraState::fromJson(objectOf(R"({"isConnected": true, "color": {"gain": "high"}})")));
+    EXPECT_FALSE(CameraState::fromJson(objectOf(R"({"isConnected": true, "color": {}, "pan": "left"})")));
 
     QJsonObject capabilities = CameraCapabilities().toJson();
     capabilities.remove(QStringLiteral("maxTiltSpeed"));
     EXPECT_FALSE(CameraCapabilities::fromJson(capabilities));
-    EXPECT_FALSE(CameraPreset::fromJson(parse(R"({"id": 1})")));
+    EXPECT_FALSE(CameraPreset::fromJson(objectOf(R"({"id": 1})")));
 }
 
 TEST(CameraModelTest, EnumerationTextsAreCaseNamesAndLetterCaseCounts)
@@ -121,7 +121,7 @@ TEST(CameraModelTest, EnumerationTextsAreCaseNamesAndLetterCaseCounts)
 
     // In a saved state an unknown text reads as not reported.
     const auto state =
-        CameraState::fromJson(parse(R"({"isConnected": false, "color": {}, "whiteBalance": "Auto"})"));
+        CameraState::fromJson(objectOf(R"({"isConnected": false, "color": {}, "whiteBalance": "Auto"})"));
     ASSERT_TRUE(state.has_value());
     EXPECT_EQ(state->whiteBalance, std::nullopt);
 }

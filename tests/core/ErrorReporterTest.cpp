@@ -6,6 +6,7 @@
 #include "core/ErrorReporter.h"
 #include "core/StoreLocation.h"
 #include "support/FakeClock.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -18,16 +19,11 @@
 
 namespace {
 
+using TestSupport::modeOf;
+
 using Expectation = ReportableError::Expectation;
 
-const QDateTime start(QDate(2026, 11, 14), QTime(9, 30), Qt::UTC);
-
-mode_t modeOf(const QString &path)
-{
-    struct stat info { };
-    ::stat(QFile::encodeName(path).constData(), &info);
-    return info.st_mode & 0777;
-}
+const QDateTime startTime(QDate(2026, 11, 14), QTime(9, 30), Qt::UTC);
 
 class ErrorReporterTest : public ::testing::Test {
 protected:
@@ -52,7 +48,7 @@ protected:
 
     void later(qint64 seconds = 1) { clock.setNow(clock.now().addSecs(seconds)); }
 
-    FakeClock clock{start};
+    FakeClock clock{startTime};
     SystemLogCapture systemLog;
     AppLog log{std::nullopt};
     ErrorReporter reporter{log};
@@ -66,7 +62,7 @@ TEST_F(ErrorReporterTest, RecordsOfOneKindShareARowAndEachWritesALogLine)
         record(QStringLiteral("connect"), Expectation::expected, QStringLiteral("first"));
     EXPECT_EQ(first,
               (ReportableError{QStringLiteral("device"), QStringLiteral("timeout"), QStringLiteral("connect"),
-                               QStringLiteral("first"), first.correlationID, start, Expectation::expected,
+                               QStringLiteral("first"), first.correlationID, startTime, Expectation::expected,
                                QStringLiteral("Videohub")}));
     ASSERT_TRUE(row(QStringLiteral("connect")));
     EXPECT_EQ(row(QStringLiteral("connect"))->count, 1);
@@ -75,16 +71,17 @@ TEST_F(ErrorReporterTest, RecordsOfOneKindShareARowAndEachWritesALogLine)
     later(5);
     const ReportableError second =
         record(QStringLiteral("connect"), Expectation::expected, QStringLiteral("second"));
-    EXPECT_EQ(row(QStringLiteral("connect")),
-              (ErrorReporter::LedgerRow{QStringLiteral("device"), QStringLiteral("timeout"),
-                                        QStringLiteral("connect"), Expectation::expected, 2, start,
-                                        start.addSecs(5), second.correlationID, QStringLiteral("second")}));
+    EXPECT_EQ(
+        row(QStringLiteral("connect")),
+        (ErrorReporter::LedgerRow{QStringLiteral("device"), QStringLiteral("timeout"),
+                                  QStringLiteral("connect"), Expectation::expected, 2, startTime,
+                                  startTime.addSecs(5), second.correlationID, QStringLiteral("second")}));
     EXPECT_EQ(reporter.pendingCount(), 0);
 
     const QList<LogEntry> lines = log.recent(std::nullopt, LogLevel::debug, 10);
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[1],
-              (LogEntry{start.addSecs(5), LogLevel::warning, LogSubsystem::connection,
+              (LogEntry{startTime.addSecs(5), LogLevel::warning, LogSubsystem::connection,
                         QStringLiteral("device timeout during connect: second"), second.correlationID}));
 }
 

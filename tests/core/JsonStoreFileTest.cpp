@@ -1,6 +1,7 @@
 #include "core/JsonStoreFile.h"
 #include "core/AppLog.h"
 #include "core/ErrorReporter.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,10 @@
 
 namespace {
 
+using TestSupport::contents;
+using TestSupport::modeOf;
+using TestSupport::put;
+
 using Names = QStringList;
 
 // A store of names kept as {"names": [...]}.
@@ -35,19 +40,6 @@ QJsonDocument encodeNames(const Names &names)
     return QJsonDocument(QJsonObject{{QStringLiteral("names"), QJsonArray::fromStringList(names)}});
 }
 
-mode_t modeOf(const QString &path)
-{
-    struct stat info { };
-    ::stat(QFile::encodeName(path).constData(), &info);
-    return info.st_mode & 0777;
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The ledger row of unreadable "names.json" files, if any was recorded.
 std::optional<ErrorReporter::LedgerRow> reportedUnreadable()
 {
@@ -56,13 +48,6 @@ std::optional<ErrorReporter::LedgerRow> reportedUnreadable()
             return row;
     }
     return std::nullopt;
-}
-
-void put(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 class JsonStoreFileTest : public ::testing::Test {

@@ -14,7 +14,8 @@
 
 namespace {
 
-mode_t modeOf(const QString &path)
+// The permission bits of the entry itself, not of what a link points to.
+mode_t entryModeOf(const QString &path)
 {
     struct stat info { };
     ::lstat(QFile::encodeName(path).constData(), &info);
@@ -65,7 +66,7 @@ TEST_F(StoreLocationTest, WithoutADataFolderTheStoreFolderIsInAPrivateTemporaryF
     for (const QString &data : unusable) {
         SCOPED_TRACE(data.toStdString());
         EXPECT_EQ(StoreLocation::folderFor(data, temp.path()), fixedFallback() + QStringLiteral("/Vantrel"));
-        EXPECT_EQ(modeOf(fixedFallback()), 0700u);
+        EXPECT_EQ(entryModeOf(fixedFallback()), 0700u);
     }
 }
 
@@ -74,7 +75,7 @@ TEST_F(StoreLocationTest, OwnFallbackFolderIsReusedAndNarrowedToTheOwner)
     ASSERT_TRUE(QDir().mkdir(fixedFallback()));
     ::chmod(QFile::encodeName(fixedFallback()).constData(), 0755);
     EXPECT_EQ(StoreLocation::folderFor(QString(), temp.path()), fixedFallback() + QStringLiteral("/Vantrel"));
-    EXPECT_EQ(modeOf(fixedFallback()), 0700u);
+    EXPECT_EQ(entryModeOf(fixedFallback()), 0700u);
 }
 
 TEST_F(StoreLocationTest, FallbackNameTakenByAnotherIsPassedOverForAFreshPrivateFolder)
@@ -112,7 +113,7 @@ TEST_F(StoreLocationTest, FallbackNameTakenByAnotherIsPassedOverForAFreshPrivate
         EXPECT_TRUE(QFileInfo(base).isDir());
         EXPECT_FALSE(QFileInfo(base).isSymLink());
         EXPECT_EQ(ownerOf(base), ::getuid());
-        EXPECT_EQ(modeOf(base), 0700u);
+        EXPECT_EQ(entryModeOf(base), 0700u);
         EXPECT_TRUE(QDir(elsewhere).isEmpty());
     }
 }
@@ -124,7 +125,7 @@ TEST_F(StoreLocationTest, EnsureFolderMakesTheFolderPrivateWithItsParents)
     const bool made = StoreLocation::ensureFolder(folder);
     ::umask(previous);
     ASSERT_TRUE(made);
-    EXPECT_EQ(modeOf(folder), 0700u);
+    EXPECT_EQ(entryModeOf(folder), 0700u);
     EXPECT_TRUE(StoreLocation::ensureFolder(folder));
 
     QFile blocker(temp.path() + QStringLiteral("/file"));

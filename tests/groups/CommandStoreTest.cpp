@@ -11,9 +11,6 @@ namespace {
 using Encoding = CustomCommand::Encoding;
 using Terminator = CustomCommand::Terminator;
 
-const QUuid device = uuid("0A1B2C3D-0000-4000-8000-000000000001");
-const QString deviceKey = QStringLiteral("0A1B2C3D-0000-4000-8000-000000000001");
-
 CustomCommand command(Encoding encoding, const QString &payload, Terminator terminator)
 {
     CustomCommand c;
@@ -74,7 +71,7 @@ TEST_F(CommandStoreTest, LoadsTheFileFormAndSetsBadFilesAside)
         QStringLiteral("commands.json"),
         R"({"0A1B2C3D-0000-4000-8000-000000000001":[{"id":"33333333-0000-4000-8000-000000000001","name":"Power",
                    "payload":"PWR ON","encoding":"ascii","terminator":"cr","delay":0.5}]})");
-    const QList<CustomCommand> commands = CommandStore(path()).commands(device);
+    const QList<CustomCommand> commands = CommandStore(path()).commands(router);
     ASSERT_EQ(commands.size(), 1);
     EXPECT_EQ(commands[0].terminator, Terminator::cr);
     EXPECT_EQ(commands[0].delay, 0.5);
@@ -96,20 +93,20 @@ TEST_F(CommandStoreTest, EditsRoundTripThroughTheFile)
     CommandStore store(path());
     CustomCommand invalid = command(Encoding::hex, QStringLiteral("0G"), Terminator::none);
     const CustomCommand second;
-    store.save(invalid, device);
-    store.save(second, device);
+    store.save(invalid, router);
+    store.save(second, router);
     invalid.name = QStringLiteral("Renamed");
-    store.save(invalid, device);
-    EXPECT_EQ(CommandStore(path()).commands(device), (QList<CustomCommand>{invalid, second}));
+    store.save(invalid, router);
+    EXPECT_EQ(CommandStore(path()).commands(router), (QList<CustomCommand>{invalid, second}));
 
-    store.remove(invalid, device);
-    store.remove(second, device);
-    EXPECT_EQ(folder.json(QStringLiteral("commands.json")).object().value(deviceKey).toArray().size(), 0);
-    EXPECT_TRUE(folder.json(QStringLiteral("commands.json")).object().contains(deviceKey));
-    EXPECT_EQ(store.importAll({{deviceKey, {invalid, second, invalid}}}), 3);
-    EXPECT_EQ(store.commands(device).size(), 2);
-    store.clear(device);
-    EXPECT_FALSE(folder.json(QStringLiteral("commands.json")).object().contains(deviceKey));
+    store.remove(invalid, router);
+    store.remove(second, router);
+    EXPECT_EQ(folder.json(QStringLiteral("commands.json")).object().value(routerKey).toArray().size(), 0);
+    EXPECT_TRUE(folder.json(QStringLiteral("commands.json")).object().contains(routerKey));
+    EXPECT_EQ(store.importAll({{routerKey, {invalid, second, invalid}}}), 3);
+    EXPECT_EQ(store.commands(router).size(), 2);
+    store.clear(router);
+    EXPECT_FALSE(folder.json(QStringLiteral("commands.json")).object().contains(routerKey));
     EXPECT_TRUE(folder.isPrivate(QStringLiteral("commands.json")));
 }
 

@@ -8,9 +8,6 @@
 
 namespace {
 
-const QUuid router = uuid("0A1B2C3D-0000-4000-8000-000000000001");
-const QString routerKey = QStringLiteral("0A1B2C3D-0000-4000-8000-000000000001");
-
 class LabelStoreTest : public ::testing::Test {
 protected:
     QString path() const { return folder.file(QStringLiteral("labels.json")); }

@@ -8,9 +8,7 @@
 
 namespace {
 
-const QUuid router = uuid("0A1B2C3D-0000-4000-8000-000000000001");
-const QString routerKey = QStringLiteral("0A1B2C3D-0000-4000-8000-000000000001");
-const QUuid panel = uuid("0A1B2C3D-0000-4000-8000-0000000000AA");
+const QUuid panelA = uuid("0A1B2C3D-0000-4000-8000-0000000000AA");
 
 class SalvoStoreTest : public ::testing::Test {
 protected:
@@ -43,7 +41,7 @@ TEST_F(SalvoStoreTest, LoadsReferenceDateNumbersAndOptionalKeys)
     ASSERT_EQ(salvos.size(), 2);
     EXPECT_EQ(salvos[0].routes, (QList<Route>{Route{0, 3, 7}}));
     EXPECT_EQ(salvos[0].savedAt, QDateTime::fromMSecsSinceEpoch(978307200000LL + 700000000500LL, Qt::UTC));
-    EXPECT_EQ(salvos[0].panelID, panel);
+    EXPECT_EQ(salvos[0].panelID, panelA);
     EXPECT_EQ(salvos[1].savedAt, std::nullopt);
     EXPECT_EQ(salvos[1].panelID, std::nullopt);
 }
@@ -72,7 +70,7 @@ TEST_F(SalvoStoreTest, AddReplacesSameNameOnSamePanelAndRoundTrips)
     store.add(first, router);
     store.add(salvo("Show", std::nullopt, 9), router);
     store.add(salvo("show"), router);
-    store.add(salvo("Show", panel), router);
+    store.add(salvo("Show", panelA), router);
     Salvo undated = salvo("Undated");
     undated.savedAt.reset();
     store.add(undated, router);
@@ -92,7 +90,7 @@ TEST_F(SalvoStoreTest, AddReplacesSameNameOnSamePanelAndRoundTrips)
 TEST_F(SalvoStoreTest, UnknownIdsWriteNothingAndEmptiedDevicesLoseTheirKey)
 {
     SalvoStore store(path());
-    const Salvo onPanel = salvo("P", panel);
+    const Salvo onPanel = salvo("P", panelA);
     store.add(onPanel, router);
     store.add(salvo("Free"), router);
     const QByteArray before = folder.contents(QStringLiteral("salvos.json"));
@@ -100,7 +98,7 @@ TEST_F(SalvoStoreTest, UnknownIdsWriteNothingAndEmptiedDevicesLoseTheirKey)
     store.update(QUuid::createUuid(), {}, std::nullopt, router);
     EXPECT_EQ(folder.contents(QStringLiteral("salvos.json")), before);
 
-    store.removeAll(panel, router);
+    store.removeAll(panelA, router);
     ASSERT_EQ(store.salvos(router).size(), 1);
     store.remove(store.salvos(router).first().id, router);
     EXPECT_FALSE(folder.json(QStringLiteral("salvos.json")).object().contains(routerKey));

@@ -44,3 +44,7 @@ inline QUuid uuid(const char *text)
 {
     return QUuid::fromString(QLatin1StringView(text));
 }
+
+// The device the store tests file their entries under, and its key in the files.
+inline const QUuid router = uuid("0A1B2C3D-0000-4000-8000-000000000001");
+inline const QString routerKey = QStringLiteral("0A1B2C3D-0000-4000-8000-000000000001");

@@ -12,7 +12,7 @@
 
 namespace {
 
-const QUuid device = uuid("{11111111-1111-1111-1111-111111111111}");
+const QUuid storedDevice = uuid("{11111111-1111-1111-1111-111111111111}");
 
 template <typename Store>
 struct Change {
@@ -42,7 +42,7 @@ TEST(StoreSaveFailure, EveryStoreTellsItsCaller)
         {"labels",
          [](const QString &path) {
              return Change<LabelStore>{
-                 [](LabelStore &s) { s.set(QStringLiteral("Cam 1"), PortKind::source, 0, device); }}
+                 [](LabelStore &s) { s.set(QStringLiteral("Cam 1"), PortKind::source, 0, storedDevice); }}
                  .failures(path);
          }},
         {"panels",
@@ -51,8 +51,8 @@ TEST(StoreSaveFailure, EveryStoreTellsItsCaller)
          }},
         {"commands",
          [](const QString &path) {
-             return Change<CommandStore>{[](CommandStore &s) { s.save(CustomCommand{}, device); }}.failures(
-                 path);
+             return Change<CommandStore>{[](CommandStore &s) { s.save(CustomCommand{}, storedDevice); }}
+                 .failures(path);
          }},
     };
     for (const auto &[store, failures] : cases) {

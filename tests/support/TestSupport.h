@@ -3,7 +3,9 @@
 #include "core/RouterDriverEvent.h"
 
 #include <QCoro/QCoroTask>
+#include <QHostAddress>
 #include <QSignalSpy>
+#include <QTcpServer>
 
 #include <optional>
 #include <time.h>
@@ -22,6 +24,20 @@ T run(QCoro::Task<T> &&task)
 inline void run(QCoro::Task<> &&task)
 {
     QCoro::waitFor(std::move(task));
+}
+
+// Bytes written as hexadecimal digits, spaces allowed between them: hex("10 02").
+inline QByteArray hex(const char *text)
+{
+    return QByteArray::fromHex(QByteArray(text));
+}
+
+// A loopback TCP port that was free a moment ago, for code that must be given a port number.
+inline quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress(QHostAddress::LocalHost), 0);
+    return probe.serverPort();
 }
 
 // Keeps the result of a task that the test does not wait for.

@@ -1,6 +1,7 @@
 #include "drivers/deck/KiProDriver.h"
 
 #include "core/RouterState.h"
+#include "core/RunDetached.h"
 #include "core/Sleep.h"
 #include "drivers/deck/DeckSettingsKeys.h"
 
@@ -25,11 +26,6 @@ const std::array<std::pair<QString, QString>, 5> &readings()
          {QStringLiteral("eParamID_StoragePath"), QStringLiteral("kipro.storage")},
          {mediaStateID, QStringLiteral("kipro.media mode")}}};
     return table;
-}
-
-void detach(QCoro::Task<> &&task)
-{
-    Q_UNUSED(task);
 }
 
 } // namespace
@@ -130,7 +126,7 @@ QCoro::Task<> KiProDriver::connect()
         DeckSettingsKeys::deckState(deviceName, QStringLiteral("AJA ") + unit, RouterVendor::ajaKiPro)});
     stopPolling();
     polling_ = CancelToken();
-    detach(pollLoop(polling_));
+    runDetached(pollLoop(polling_));
 }
 
 QCoro::Task<> KiProDriver::disconnect()

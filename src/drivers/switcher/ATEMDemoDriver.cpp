@@ -1,5 +1,6 @@
 #include "drivers/switcher/ATEMDemoDriver.h"
 
+#include "core/RunDetached.h"
 #include "core/Sleep.h"
 #include "drivers/switcher/ATEMConfig.h"
 
@@ -18,12 +19,6 @@ constexpr Source sources[] = {
     {5, "LAPTOP"},     {6, "VTR"},        {7, "GFX"},          {8, "REMOTE"},       {1000, "Color Bars"},
     {2001, "Color 1"}, {3010, "Media 1"}, {10010, "ME 1 PGM"}, {10011, "ME 1 PVW"},
 };
-
-// Timed behaviour runs on its own; it checks on return that the driver is still there.
-void detach(QCoro::Task<> &&task)
-{
-    Q_UNUSED(task);
-}
 
 const QString trueText = QStringLiteral("true");
 const QString falseText = QStringLiteral("false");
@@ -240,7 +235,7 @@ void ATEMDemoDriver::startAuto()
     config_.insert(QStringLiteral("transition.active"), trueText);
     publishConfig();
     transition_ = CancelToken();
-    detach(runAuto(*transition_));
+    runDetached(runAuto(*transition_));
 }
 
 QCoro::Task<> ATEMDemoDriver::runAuto(CancelToken token)
@@ -263,7 +258,7 @@ void ATEMDemoDriver::startFade()
     const bool target = config_.value(QStringLiteral("ftb.active")) != trueText;
     config_.insert(QStringLiteral("ftb.transitioning"), trueText);
     publishConfig();
-    detach(runFade(target));
+    runDetached(runFade(target));
 }
 
 QCoro::Task<> ATEMDemoDriver::runFade(bool target)

@@ -1,5 +1,6 @@
 #include "drivers/switcher/SuperSourceDemoDriver.h"
 
+#include "core/RunDetached.h"
 #include "core/Sleep.h"
 #include "drivers/switcher/ATEMConfig.h"
 #include "drivers/switcher/supersource/SuperSourceBoxWrite.h"
@@ -43,12 +44,6 @@ constexpr Source sources[] = {
     {1, "Camera 1"}, {2, "Camera 2"}, {3, "Camera 3"}, {4, "Camera 4"}, {5, "Camera 5"},
     {6, "Camera 6"}, {7, "Camera 7"}, {8, "Camera 8"}, {0, "Black"},    {1000, "Colour Bars"},
 };
-
-// The recall runs on its own and checks on every step that the driver is still there.
-void detach(QCoro::Task<> &&task)
-{
-    Q_UNUSED(task);
-}
 
 std::unexpected<DriverError> unsupported(const char *what)
 {
@@ -213,7 +208,7 @@ std::expected<void, DriverError> SuperSourceDemoDriver::recall(const QString &va
     if (steps.isEmpty())
         return {};
     recallTask_ = CancelToken();
-    detach(
+    runDetached(
         runRecall(s, std::move(steps), std::max<qint64>(0, document->animation.intervalMs()), *recallTask_));
     return {};
 }

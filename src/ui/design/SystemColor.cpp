@@ -22,7 +22,7 @@ constexpr QRgb rgba(int r, int g, int b, double alpha)
 }
 
 // One row per SystemColor, in declaration order.
-constexpr std::array<Entry, 14> table = {{
+constexpr std::array<Entry, 14> systemColors = {{
     {qRgb(52, 199, 89), qRgb(48, 209, 88), qRgb(36, 138, 61), qRgb(48, 219, 91)}, // green
     {qRgb(255, 149, 0), qRgb(255, 159, 10), qRgb(201, 52, 0), qRgb(255, 179, 64)}, // orange
     {qRgb(255, 59, 48), qRgb(255, 69, 58), qRgb(215, 0, 21), qRgb(255, 105, 97)}, // red
@@ -51,7 +51,7 @@ QColor over(const QColor &top, const QColor &base)
 
 QColor SystemColors::value(SystemColor name, ColorScheme scheme, bool increasedContrast)
 {
-    const Entry &entry = table[static_cast<size_t>(name)];
+    const Entry &entry = systemColors[static_cast<size_t>(name)];
     const bool dark = scheme == ColorScheme::dark;
     if (increasedContrast)
         return QColor::fromRgba(dark ? entry.darkContrast : entry.lightContrast);

@@ -20,4 +20,10 @@ QColor ink(const QColor &color, ColorScheme scheme);
 QColor ink(SystemColor hue, ColorScheme scheme);
 // Mixes `from` toward `to` by `fraction` (0 gives `from`) in Oklab; alpha mixes linearly.
 QColor mixOklab(const QColor &from, const QColor &to, double fraction);
+// The colour with its opacity scaled by `alpha` (0 … 1).
+inline QColor withAlpha(QColor color, double alpha)
+{
+    color.setAlphaF(color.alphaF() * alpha);
+    return color;
+}
 } // namespace VTColor

@@ -4,6 +4,7 @@
 #include "ui/design/MatrixChrome.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/VTColor.h"
+#include "ui/panel/MatrixMetrics.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -11,14 +12,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr double radius = 10;
-
-QColor withAlpha(QColor color, double alpha)
-{
-    color.setAlphaF(color.alphaF() * alpha);
-    return color;
-}
 
 QBrush fillBrush(const CellStyle &style, const CellImages::Key &key, const DesignEnv &env)
 {
@@ -34,7 +27,7 @@ QBrush fillBrush(const CellStyle &style, const CellImages::Key &key, const Desig
         }
         return tint;
     case CellStyle::Fill::tintWash:
-        return withAlpha(tint, 0.16);
+        return VTColor::withAlpha(tint, 0.16);
     case CellStyle::Fill::quiet:
         break;
     }
@@ -46,7 +39,8 @@ void stroke(QPainter &painter, const QRectF &square, const QColor &color, double
     const double inset = width / 2;
     painter.setPen(QPen(color, width));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(square.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
+    painter.drawRoundedRect(square.adjusted(inset, inset, -inset, -inset),
+                            MatrixMetrics::cornerRadius - inset, MatrixMetrics::cornerRadius - inset);
 }
 
 void glyph(QPainter &painter, const CellStyle &style, const CellImages::Key &key, const DesignEnv &env)
@@ -58,14 +52,14 @@ void glyph(QPainter &painter, const CellStyle &style, const CellImages::Key &key
             return;
         }
         painter.setPen(Qt::NoPen);
-        painter.setBrush(withAlpha(Qt::white, 0.22));
+        painter.setBrush(VTColor::withAlpha(Qt::white, 0.22));
         painter.drawEllipse(centre, 0.23 * key.cell, 0.23 * key.cell);
         painter.setBrush(Qt::white);
         painter.drawEllipse(centre, 0.13 * key.cell, 0.13 * key.cell);
     } else if (style.glyph == CellStyle::Glyph::lock) {
         const QRectF box(centre.x() - 5, centre.y() - 5, 10, 10);
         SymbolIcon::paint(painter, box, QStringLiteral("lock.fill"),
-                          withAlpha(env.color(SystemColor::orange), 0.6));
+                          VTColor::withAlpha(env.color(SystemColor::orange), 0.6));
     }
 }
 
@@ -99,11 +93,11 @@ QImage CellImages::render(const CellStyle &style, const Key &key)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF square(0, 0, key.cell, key.cell);
     QPainterPath shape;
-    shape.addRoundedRect(square, radius, radius);
+    shape.addRoundedRect(square, MatrixMetrics::cornerRadius, MatrixMetrics::cornerRadius);
     painter.fillPath(shape, fillBrush(style, key, env));
     const QColor tint = QColor::fromRgba(key.tint);
     const QColor quietBorder = env.color(SystemColor::separator, 0.42);
-    const QColor whiteBorder = withAlpha(Qt::white, 0.4);
+    const QColor whiteBorder = VTColor::withAlpha(Qt::white, 0.4);
     const bool connected = style.fill == CellStyle::Fill::tint;
     if (style.border == CellStyle::Border::tint && !key.live)
         stroke(painter, square, connected ? whiteBorder : quietBorder, 1); // the drawn form outlines on top

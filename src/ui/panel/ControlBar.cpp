@@ -2,6 +2,7 @@
 
 #include "control/RouterController.h"
 #include "ui/design/DesignEnv.h"
+#include "ui/design/Divider.h"
 #include "ui/design/Font.h"
 #include "ui/design/LevelTint.h"
 #include "ui/design/MatrixZoomControl.h"
@@ -20,22 +21,10 @@
 
 namespace {
 
-constexpr int padX = 16;
-constexpr int padY = 9;
+constexpr int barPadX = 16;
+constexpr int barPadY = 9;
 constexpr int maxWidth = 820;
 constexpr int groupSpacing = 14;
-
-QFrame *divider(QWidget *parent, int height)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::VLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setFixedSize(1, height);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::WindowText, DesignEnv::current().color(SystemColor::separator));
-    line->setPalette(palette);
-    return line;
-}
 
 QToolButton *button(QWidget *parent, const QString &text, const QString &symbol)
 {
@@ -53,11 +42,11 @@ ControlBar::ControlBar(RouterController &controller, QWidget *parent)
     , controller_(controller)
     , levels_(new SegmentedPicker(tr("Level"), this))
     , follow_(button(this, tr("Follow"), QStringLiteral("link")))
-    , sizeDivider_(divider(this, 26))
+    , sizeDivider_(verticalDivider(this, 26))
     , zoom_(new MatrixZoomControl(true, 30, 68, QStringLiteral("matrixCellSize"), this))
-    , directionDivider_(divider(this, 26))
+    , directionDivider_(verticalDivider(this, 26))
     , direction_(new RoutingDirectionPicker(controller, this))
-    , takeDivider_(divider(this, 28))
+    , takeDivider_(verticalDivider(this, 28))
     , takeCluster_(new QWidget(this))
     , source_(new QLabel(takeCluster_))
     , target_(new QLabel(takeCluster_))
@@ -68,7 +57,7 @@ ControlBar::ControlBar(RouterController &controller, QWidget *parent)
     , rows_(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("controlBar"));
-    rows_->setContentsMargins(padX, padY, padX, padY);
+    rows_->setContentsMargins(barPadX, barPadY, barPadX, barPadY);
     rows_->setSpacing(10);
     // The host sets the bar's width; the bar fits itself to it by its arrangement.
     rows_->setSizeConstraint(QLayout::SetNoConstraint);
@@ -226,7 +215,7 @@ double ControlBar::naturalWidth(int arrangement) const
 
 void ControlBar::arrange()
 {
-    const double available = std::min(width(), maxWidth) - 2 * padX;
+    const double available = std::min(width(), maxWidth) - 2 * barPadX;
     int chosen = 2;
     for (int candidate = 0; candidate < 2; ++candidate) {
         if (naturalWidth(candidate) <= available) {
@@ -290,7 +279,7 @@ void ControlBar::arrange()
 
 QSize ControlBar::sizeHint() const
 {
-    return {int(std::min(naturalWidth(0) + 2 * padX, double(maxWidth))), QWidget::sizeHint().height()};
+    return {int(std::min(naturalWidth(0) + 2 * barPadX, double(maxWidth))), QWidget::sizeHint().height()};
 }
 
 void ControlBar::resizeEvent(QResizeEvent *event)

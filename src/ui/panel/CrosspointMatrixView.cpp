@@ -8,6 +8,7 @@
 #include "ui/design/Prefs.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/panel/MatrixAccessible.h"
+#include "ui/panel/PanelPrefs.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -24,7 +25,6 @@
 namespace {
 
 const QString cellSizeKey = QStringLiteral("matrixCellSize");
-const QString signalKey = QStringLiteral("showSignalStatus");
 
 // The row or column of a pitch band under a coordinate, when it lies on a cell, not a gap.
 std::optional<int> bandAt(double offset, double cell, double step, qsizetype count)
@@ -64,7 +64,7 @@ CrosspointMatrixView::CrosspointMatrixView(RouterController &controller, QWidget
     });
     connect(&controller_, &RouterController::changed, this, &CrosspointMatrixView::refresh);
     connect(&Prefs::shared(), &Prefs::changed, this, [this](const QString &key) {
-        if (key == cellSizeKey || key == signalKey)
+        if (key == cellSizeKey || key == PanelPrefs::signalStatusKey)
             refresh();
     });
     connect(hover_, &MatrixHoverModel::hoverChanged, this, &CrosspointMatrixView::hoverMoved);
@@ -85,7 +85,7 @@ CrosspointMatrixView::~CrosspointMatrixView() = default;
 void CrosspointMatrixView::refresh()
 {
     cellSize_ = std::clamp(Prefs::shared().number(cellSizeKey, 44), 30.0, 68.0);
-    showSignalStatus_ = Prefs::shared().flag(signalKey, true);
+    showSignalStatus_ = Prefs::shared().flag(PanelPrefs::signalStatusKey, true);
     const bool wasLive = model_.isLive();
     const auto change = model_.update(controller_, cellSize_, showSignalStatus_, DesignEnv::current().scheme);
     if (change == MatrixModel::Change::rows) {

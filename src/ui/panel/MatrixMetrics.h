@@ -13,6 +13,8 @@ struct Port;
 namespace MatrixMetrics {
 
 inline constexpr double gap = 5.0;
+// The corner radius of the matrix's rounded shapes: cells, panels and headers.
+inline constexpr double cornerRadius = 10.0;
 inline constexpr int liveCellLimit = 1600;
 inline constexpr int overscan = 2;
 inline constexpr double trailingPadding = 24.0;

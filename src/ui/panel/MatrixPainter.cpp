@@ -6,6 +6,7 @@
 #include "ui/design/MatrixChrome.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/VTColor.h"
+#include "ui/panel/MatrixMetrics.h"
 #include "ui/panel/MatrixModel.h"
 
 #include <QPainter>
@@ -16,15 +17,8 @@
 
 namespace {
 
-constexpr double radius = 10;
 constexpr double headerPadding = 10;
 constexpr double numberMinimum = 22;
-
-QColor withAlpha(QColor color, double alpha)
-{
-    color.setAlphaF(color.alphaF() * alpha);
-    return color;
-}
 
 DesignEnv envOf(const MatrixModel &model)
 {
@@ -44,12 +38,13 @@ void roundedPanel(QPainter &painter, const QRectF &rect, const QColor &fill, con
                   double width)
 {
     QPainterPath shape;
-    shape.addRoundedRect(rect, radius, radius);
+    shape.addRoundedRect(rect, MatrixMetrics::cornerRadius, MatrixMetrics::cornerRadius);
     painter.fillPath(shape, fill);
     const double inset = width / 2;
     painter.setPen(QPen(border, width));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(rect.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
+    painter.drawRoundedRect(rect.adjusted(inset, inset, -inset, -inset), MatrixMetrics::cornerRadius - inset,
+                            MatrixMetrics::cornerRadius - inset);
 }
 
 // Rows or columns of the block whose pitch band meets the span [from, to) of the viewport.
@@ -182,7 +177,7 @@ const QImage &MatrixPainter::panel(const Panel &look, qreal pixelRatio)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF rect(QPointF(0, 0), look.size);
     QPainterPath shape;
-    shape.addRoundedRect(rect, radius, radius);
+    shape.addRoundedRect(rect, MatrixMetrics::cornerRadius, MatrixMetrics::cornerRadius);
     if (look.material.alpha() > 0)
         painter.fillPath(shape, look.material);
     roundedPanel(painter, rect, look.fill, look.border, look.borderWidth);
@@ -352,7 +347,7 @@ void MatrixPainter::paintDestinationHeader(QPainter &painter, const Frame &frame
                env.color(SystemColor::separator, 0.7),
                1};
     if (shown.pendingDestination) {
-        look.fill = withAlpha(model.tint(), 0.22);
+        look.fill = VTColor::withAlpha(model.tint(), 0.22);
         look.border = model.tint();
         look.borderWidth = 1.5;
     }
@@ -428,7 +423,7 @@ void MatrixPainter::paintSourceHeader(QPainter &painter, const Frame &frame, int
     const Panel look{rect.size(),
                      headerBehind(env),
                      QColor(Qt::transparent),
-                     armed ? withAlpha(model.tint(), 0.16) : env.color(SystemColor::green, 0.06),
+                     armed ? VTColor::withAlpha(model.tint(), 0.16) : env.color(SystemColor::green, 0.06),
                      QColor(Qt::transparent),
                      1};
     painter.drawImage(rect.topLeft(), panel(look, frame.pixelRatio));

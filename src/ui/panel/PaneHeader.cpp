@@ -14,10 +14,10 @@
 
 namespace {
 
-constexpr double padX = 16;
-constexpr double padY = 12;
+constexpr double headerPadX = 16;
+constexpr double headerPadY = 12;
 constexpr double dot = 9;
-constexpr double spacing = 8;
+constexpr double headerSpacing = 8;
 
 double buttonsWidth(const QList<QToolButton *> &buttons, Qt::ToolButtonStyle style)
 {
@@ -25,7 +25,7 @@ double buttonsWidth(const QList<QToolButton *> &buttons, Qt::ToolButtonStyle sty
     for (QToolButton *button : buttons) {
         const Qt::ToolButtonStyle was = button->toolButtonStyle();
         button->setToolButtonStyle(style);
-        width += button->sizeHint().width() + spacing;
+        width += button->sizeHint().width() + headerSpacing;
         button->setToolButtonStyle(was);
     }
     return width;
@@ -43,8 +43,9 @@ PaneHeader::PaneHeader(const QString &title, const QColor &tint, bool subtitleIs
     , buttons_(new QHBoxLayout)
 {
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(int(padX + dot + spacing), int(padY), int(padX), int(padY));
-    row->setSpacing(int(spacing));
+    row->setContentsMargins(int(headerPadX + dot + headerSpacing), int(headerPadY), int(headerPadX),
+                            int(headerPadY));
+    row->setSpacing(int(headerSpacing));
     QFont headline = Font::vtSection();
     title_->setFont(headline);
     subtitleLabel_->setFont(Font::vtSupport());
@@ -53,7 +54,7 @@ PaneHeader::PaneHeader(const QString &title, const QColor &tint, bool subtitleIs
     badge_->setContentsMargins(8, 3, 8, 3);
     badge_->setForegroundRole(QPalette::PlaceholderText);
     badge_->setAccessibleName(tr("Count"));
-    buttons_->setSpacing(int(spacing));
+    buttons_->setSpacing(int(headerSpacing));
     badge_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     badge_->setAlignment(Qt::AlignCenter);
     row->addWidget(title_);
@@ -67,11 +68,11 @@ PaneHeader::PaneHeader(const QString &title, const QColor &tint, bool subtitleIs
 int PaneHeader::choose(double width, double title, double subtitle, double badge, double buttonsWithText,
                        double buttonsAsIcons)
 {
-    const double base = 2 * padX + dot + 4 + spacing;
-    const double sub = subtitle > 0 ? subtitle + spacing : 0;
-    if (base + title + spacing + sub + buttonsWithText + badge + spacing <= width)
+    const double base = 2 * headerPadX + dot + 4 + headerSpacing;
+    const double sub = subtitle > 0 ? subtitle + headerSpacing : 0;
+    if (base + title + headerSpacing + sub + buttonsWithText + badge + headerSpacing <= width)
         return 0;
-    if (base + title + spacing + sub + buttonsWithText <= width)
+    if (base + title + headerSpacing + sub + buttonsWithText <= width)
         return 1;
     if (base + sub + buttonsAsIcons <= width)
         return 2;
@@ -146,11 +147,11 @@ void PaneHeader::arrange()
     const bool keepWhole = arrangement_ != 3 && (subtitleIsPriority_ || !showTitle);
     subtitleLabel_->setMinimumWidth(keepWhole ? int(subtitle) : 0);
     // What the other pieces leave of the row.
-    double room = width() - 2 * padX - dot - spacing - 12;
+    double room = width() - 2 * headerPadX - dot - headerSpacing - 12;
     if (showTitle)
-        room -= title_->sizeHint().width() + spacing;
+        room -= title_->sizeHint().width() + headerSpacing;
     if (arrangement_ == 0)
-        room -= badge_->sizeHint().width() + spacing;
+        room -= badge_->sizeHint().width() + headerSpacing;
     room -= buttonsWidth(buttonList_, showTitle ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
     subtitleLabel_->setText(
         subtitle_ ? (keepWhole ? *subtitle_
@@ -162,13 +163,13 @@ void PaneHeader::arrange()
 
 QSize PaneHeader::sizeHint() const
 {
-    return {int(2 * padX + dot + spacing + title_->sizeHint().width() + 200),
-            int(2 * padY + std::max(title_->sizeHint().height(), 24))};
+    return {int(2 * headerPadX + dot + headerSpacing + title_->sizeHint().width() + 200),
+            int(2 * headerPadY + std::max(title_->sizeHint().height(), 24))};
 }
 
 QSize PaneHeader::minimumSizeHint() const
 {
-    return {int(2 * padX + dot + 40), sizeHint().height()};
+    return {int(2 * headerPadX + dot + 40), sizeHint().height()};
 }
 
 void PaneHeader::resizeEvent(QResizeEvent *event)
@@ -181,7 +182,7 @@ void PaneHeader::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF circle(padX, height() / 2.0 - dot / 2, dot, dot);
+    const QRectF circle(headerPadX, height() / 2.0 - dot / 2, dot, dot);
     QLinearGradient gradient(circle.topLeft(), circle.bottomLeft());
     gradient.setColorAt(0, VTColor::mixOklab(tint_, Qt::white, 0.2));
     gradient.setColorAt(1, tint_);

@@ -3,12 +3,7 @@
 #include "control/RouterController.h"
 #include "ui/design/DesignEnv.h"
 #include "ui/design/Prefs.h"
-
-namespace {
-
-const QString signalKey = QStringLiteral("showSignalStatus");
-
-} // namespace
+#include "ui/panel/PanelPrefs.h"
 
 PortListModel::PortListModel(RouterController &controller, PortKind side, QObject *parent)
     : QAbstractListModel(parent)
@@ -17,7 +12,7 @@ PortListModel::PortListModel(RouterController &controller, PortKind side, QObjec
 {
     connect(&controller_, &RouterController::changed, this, &PortListModel::refresh);
     connect(&Prefs::shared(), &Prefs::changed, this, [this](const QString &key) {
-        if (key == signalKey)
+        if (key == PanelPrefs::signalStatusKey)
             refresh();
     });
     followAppearance(this, [this] { refresh(); });
@@ -25,7 +20,7 @@ PortListModel::PortListModel(RouterController &controller, PortKind side, QObjec
 
 void PortListModel::refresh()
 {
-    showSignalStatus_ = Prefs::shared().flag(signalKey, true);
+    showSignalStatus_ = Prefs::shared().flag(PanelPrefs::signalStatusKey, true);
     QList<Port> visible =
         side_ == PortKind::source ? controller_.visibleSources() : controller_.visibleDestinations();
     const QString &search =

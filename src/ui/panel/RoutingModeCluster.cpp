@@ -2,6 +2,7 @@
 
 #include "control/RouterController.h"
 #include "ui/design/DesignEnv.h"
+#include "ui/design/Divider.h"
 #include "ui/panel/RoutingDirectionPicker.h"
 #include "ui/panel/SegmentedPicker.h"
 
@@ -9,21 +10,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
-namespace {
-
-QFrame *divider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::VLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setFixedHeight(22);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::WindowText, DesignEnv::current().color(SystemColor::separator));
-    line->setPalette(palette);
-    return line;
-}
-
-} // namespace
+namespace { } // namespace
 
 RoutingModeCluster::RoutingModeCluster(RouterController &controller, bool standalone, bool compressible,
                                        QWidget *parent)
@@ -32,7 +19,7 @@ RoutingModeCluster::RoutingModeCluster(RouterController &controller, bool standa
     , standalone_(standalone)
     , view_(new SegmentedPicker(tr("View"), this))
     , take_(new SegmentedPicker(tr("Take"), this))
-    , directionDivider_(divider(this))
+    , directionDivider_(verticalDivider(this, 22))
     , direction_(new RoutingDirectionPicker(controller, this))
 {
     auto *row = new QHBoxLayout(this);
@@ -55,7 +42,7 @@ RoutingModeCluster::RoutingModeCluster(RouterController &controller, bool standa
             picker->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
     row->addWidget(view_, stretch);
-    row->addWidget(divider(this));
+    row->addWidget(verticalDivider(this, 22));
     row->addWidget(take_, stretch);
     row->addWidget(directionDivider_);
     row->addWidget(direction_, stretch);

@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr double padX = 10;
-constexpr double padY = 8;
+constexpr double rowPadX = 10;
+constexpr double rowPadY = 8;
 
 // A metric that follows the text size in proportion to its style, capped at twice its base.
 double metric(double base, TextStyle style)
@@ -34,12 +34,6 @@ double chipWidth()
 double chipHeight()
 {
     return metric(26, TextStyle::caption);
-}
-
-QColor withAlpha(QColor color, double alpha)
-{
-    color.setAlphaF(color.alphaF() * alpha);
-    return color;
 }
 
 // The text cut at its tail only when it does not fit; most labels fit and are shaped once.
@@ -80,9 +74,9 @@ void drawLine(QPainter &painter, const QRectF &box, const QString &text, const Q
 QColor SelectableRow::rowFill(const SelectableRow &row, bool hovering, const DesignEnv &env)
 {
     if (row.isPending)
-        return withAlpha(row.tint, 0.18);
+        return VTColor::withAlpha(row.tint, 0.18);
     if (row.isCurrent)
-        return withAlpha(row.tint, 0.12);
+        return VTColor::withAlpha(row.tint, 0.12);
     if (hovering)
         return env.color(SystemColor::quaternaryLabel, 0.6);
     return Qt::transparent;
@@ -92,12 +86,12 @@ double SelectableRow::height()
 {
     const double text =
         QFontMetricsF(Font::vtBodyEmphasis()).height() + 1 + QFontMetricsF(Font::vtFootnote()).height();
-    return std::max(chipHeight(), text) + 2 * padY;
+    return std::max(chipHeight(), text) + 2 * rowPadY;
 }
 
 QRectF SelectableRow::chipRect(const QRectF &row)
 {
-    return {row.left() + padX, row.center().y() - chipHeight() / 2, chipWidth(), chipHeight()};
+    return {row.left() + rowPadX, row.center().y() - chipHeight() / 2, chipWidth(), chipHeight()};
 }
 
 QRectF SelectableRow::badgeRect(const QRectF &row)
@@ -157,7 +151,7 @@ void SelectableRow::paint(QPainter &painter, const QRectF &rect, bool hovering, 
     }
 
     // Trailing marks, then the title and detail between the chip and them.
-    double right = rect.right() - padX;
+    double right = rect.right() - rowPadX;
     const double mark = QFontMetricsF(Font::vtFootnote()).height() * 0.8;
     if (showsCheckmark()) {
         SymbolIcon::paint(painter, QRectF(right - mark, rect.center().y() - mark / 2, mark, mark),

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr double spacing = 6;
+constexpr double rowSpacing = 6;
 
 } // namespace
 
@@ -44,7 +44,7 @@ void SelectableRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
 
 QSize SelectableRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    double height = SelectableRow::height() + spacing;
+    double height = SelectableRow::height() + rowSpacing;
     if (index.row() == model_.rowCount() - 1)
         height += clearance_;
     return QSize(option.rect.width(), int(std::ceil(height)));

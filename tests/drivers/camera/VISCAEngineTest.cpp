@@ -12,10 +12,7 @@
 
 namespace {
 
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
-}
+using TestSupport::hex;
 
 // A controller on a recording transport, connected, with the initial inquiries sent and
 // forgotten unless `inquiries` is set.

@@ -1,14 +1,12 @@
 #include "drivers/switcher/ATEMPacket.h"
 #include "drivers/switcher/ATEMSuperSourceReports.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(text);
-}
+using TestSupport::hex;
 
 // The body of a complete block.
 QByteArray bodyOf(const QByteArray &block)

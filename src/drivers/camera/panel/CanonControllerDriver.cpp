@@ -1,4 +1,5 @@
 #include "drivers/camera/panel/CanonControllerDriver.h"
+#include "core/RunDetached.h"
 #include "core/TextRules.h"
 
 #include "core/Clock.h"
@@ -26,12 +27,6 @@ QStringList lines(const QString &text)
         start = i + 1;
     }
     return found;
-}
-
-// The loop runs on its own; its token and `closed_` end it.
-void runDetached(QCoro::Task<> &&task)
-{
-    Q_UNUSED(task);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "drivers/camera/panel/PanasonicControllerDriver.h"
+#include "core/RunDetached.h"
 #include "core/TextRules.h"
 
 #include "core/Sleep.h"
@@ -37,12 +38,6 @@ Answer answerOf(const PanelHttp::Reply &reply)
         break;
     }
     return {Answer::Kind::silent, reply.description};
-}
-
-// The loop runs on its own; its token and `closed_` end it.
-void runDetached(QCoro::Task<> &&task)
-{
-    Q_UNUSED(task);
 }
 
 QString camera(qint64 number)

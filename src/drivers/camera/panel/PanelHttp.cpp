@@ -1,5 +1,6 @@
 #include "drivers/camera/panel/PanelHttp.h"
 
+#include "core/AbortReply.h"
 #include "core/NetworkInterface.h"
 
 #include <QCoro/QCoroSignal>
@@ -43,7 +44,7 @@ void PanelHttp::end()
 {
     const QSet<QNetworkReply *> live = std::exchange(live_, {});
     for (QNetworkReply *reply : live)
-        reply->abort();
+        abortAndWake(reply);
 }
 
 QCoro::Task<PanelHttp::Reply> PanelHttp::get(QUrl url, qint64 timeoutMs, std::optional<QString> authorization)

@@ -1,20 +1,11 @@
 #include "drivers/camera/panel/SonyCameraBrowser.h"
 
 #include "core/NetworkInterface.h"
+#include "core/RunDetached.h"
 
 #include <QPointer>
 
 #include <algorithm>
-
-namespace {
-
-// The run goes on by itself; its token ends it.
-void runDetached(QCoro::Task<> &&task)
-{
-    Q_UNUSED(task);
-}
-
-} // namespace
 
 SonyCameraBrowser::SonyCameraBrowser(QObject *parent)
     : QObject(parent)

@@ -1,4 +1,5 @@
 #include "drivers/camera/panel/SonyControllerDriver.h"
+#include "core/RunDetached.h"
 #include "core/TextRules.h"
 
 #include "core/Sleep.h"
@@ -14,12 +15,6 @@ namespace {
 
 using SonyControllerDiscovery::Identified;
 using SonyControllerDiscovery::Identity;
-
-// The beat goes on by itself; its token and `closed_` end it.
-void runDetached(QCoro::Task<> &&task)
-{
-    Q_UNUSED(task);
-}
 
 QThread *relayThreadInstance = nullptr;
 

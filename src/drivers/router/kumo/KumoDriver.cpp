@@ -1,5 +1,6 @@
 #include "drivers/router/kumo/KumoDriver.h"
 
+#include "core/AbortReply.h"
 #include "core/Sleep.h"
 #include "drivers/router/kumo/KumoProtocol.h"
 
@@ -39,7 +40,7 @@ KumoDriver::~KumoDriver()
     // sees the driver torn down and stops.
     const QList<QNetworkReply *> running = http_->findChildren<QNetworkReply *>();
     for (QNetworkReply *reply : running)
-        reply->abort();
+        abortAndWake(reply);
 }
 
 QCoro::Task<> KumoDriver::connect()

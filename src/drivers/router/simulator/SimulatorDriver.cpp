@@ -40,6 +40,11 @@ SimulatorDriver::SimulatorDriver(const RouterConnection &connection, QObject *pa
     , state_(makeState(connection))
 { }
 
+SimulatorDriver::~SimulatorDriver()
+{
+    life_.cancel();
+}
+
 RouterState SimulatorDriver::makeState(const RouterConnection &connection)
 {
     const int sources = std::max(connection.simSourceCount, 1);
@@ -78,8 +83,8 @@ QCoro::Task<> SimulatorDriver::connect()
     const QPointer<SimulatorDriver> self(this);
     finished_ = false;
     report(DriverEvent::Status{QStringLiteral("Starting simulator…")});
-    co_await sleepFor(startupMs);
-    if (!self)
+    const bool started = co_await sleepFor(startupMs, life_);
+    if (!started || !self)
         co_return;
     connected_ = true;
     report(DriverEvent::Connected{state_});
@@ -105,8 +110,8 @@ DriverResult SimulatorDriver::takeAll(QList<Route> routes)
     if (!connected_)
         co_return std::unexpected(DriverError::notConnected());
     const QPointer<SimulatorDriver> self(this);
-    co_await sleepFor(echoDelayMs);
-    if (!self)
+    const bool echoed = co_await sleepFor(echoDelayMs, life_);
+    if (!echoed || !self)
         co_return {};
     for (const Route &route : routes) {
         // The controller refuses takes onto locked outputs before they get here; one that slips

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CancelToken.h"
 #include "core/RouterConnection.h"
 #include "core/RouterDriver.h"
 #include "core/RouterState.h"
@@ -12,6 +13,7 @@ class SimulatorDriver final : public RouterDriver {
 
 public:
     explicit SimulatorDriver(const RouterConnection &connection, QObject *parent = nullptr);
+    ~SimulatorDriver() override;
 
     // The router a record describes: its size from the record, at least 1×1.
     static RouterState makeState(const RouterConnection &connection);
@@ -34,4 +36,6 @@ private:
     bool connected_ = false;
     // Set by disconnect(): the session's event stream has ended and reports nothing more.
     bool finished_ = false;
+    // Cancelled when the driver goes: its simulated delays end at once instead of sleeping on.
+    CancelToken life_;
 };

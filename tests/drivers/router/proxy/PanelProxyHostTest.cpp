@@ -1,5 +1,6 @@
 #include "drivers/router/proxy/PanelProxyHost.h"
 #include "drivers/router/proxy/PanelProxyQuitGuard.h"
+#include "support/TestSupport.h"
 
 #include "core/KeepAwake.h"
 #include "core/KeepAwakeInhibitor.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using TestSupport::freePort;
 
 class HeldInhibitor : public KeepAwakeInhibitor {
 public:
@@ -22,13 +25,6 @@ public:
     bool held = false;
     QString reason;
 };
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
-    return probe.serverPort();
-}
 
 RouterConnection videohub(const QString &host, int port, const QString &listenHost, int listenPort)
 {

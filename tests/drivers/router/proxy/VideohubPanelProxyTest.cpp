@@ -1,6 +1,7 @@
 #include "drivers/router/proxy/VideohubPanelProxy.h"
 
 #include "core/Clock.h"
+#include "support/TestSupport.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -12,6 +13,8 @@
 
 namespace {
 
+using TestSupport::freePort;
+
 const QHostAddress loopback(QStringLiteral("127.0.0.1"));
 // Bytes a Videohub sends on connect, with a carriage return and a byte that is not UTF-8, which
 // must reach the panel exactly as sent.
@@ -20,13 +23,6 @@ const QByteArray greeting("PROTOCOL PREAMBLE:\r\nVersion: 2.8\n\nINPUT LABELS:\n
 bool waitUntil(const std::function<bool()> &condition)
 {
     return QTest::qWaitFor(condition, 5000);
-}
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(loopback, 0);
-    return probe.serverPort();
 }
 
 QByteArray readExactly(QTcpSocket &socket, qsizetype size)

@@ -1,6 +1,7 @@
 #include "drivers/router/rcp3/UtahRCP3Decoder.h"
 #include "drivers/router/rcp3/UtahRCP3Encoder.h"
 #include "drivers/router/rcp3/UtahRCP3Errors.h"
+#include "support/TestSupport.h"
 
 #include <QRandomGenerator>
 
@@ -11,10 +12,7 @@ using namespace UtahRCP3Decoder;
 
 namespace {
 
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(QByteArray(text));
-}
+using TestSupport::hex;
 
 TEST(UtahRCP3Encoder, GoldenVectors)
 {

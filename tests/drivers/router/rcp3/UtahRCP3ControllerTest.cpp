@@ -17,11 +17,6 @@
 
 namespace {
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 // The whole road on fake time: a controller drives the RCP-3 driver, which talks to the
 // controller fixture on loopback.
 struct UtahRCP3ControllerTest

@@ -29,6 +29,12 @@ inline QByteArray controllerFrame(quint8 interface, quint8 type, const QByteArra
     return frame + data;
 }
 
+// A test's UTF-8 literal as text.
+inline QString text(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
 inline QByteArray word16(int value)
 {
     return QByteArray() + char((value >> 8) & 0xFF) + char(value & 0xFF);

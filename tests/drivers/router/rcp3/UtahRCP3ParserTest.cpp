@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "drivers/router/rcp3/UtahRCP3Parser.h"
 #include "support/FakeClock.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +11,7 @@
 
 namespace {
 
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(QByteArray(text));
-}
-
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+using TestSupport::hex;
 
 // A matrix reply of consecutive outputs; each row gives the sources of levels 0 and 1 (-1: none).
 QByteArray matrixRows(int start, const QList<std::pair<int, int>> &rows)

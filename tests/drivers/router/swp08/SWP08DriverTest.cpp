@@ -13,10 +13,7 @@
 
 namespace {
 
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(text);
-}
+using TestSupport::hex;
 
 // The driver against the router fixture on loopback; time is fake.
 struct SWP08DriverTest : DriverAgainstFixtureTest<SWP08Driver, SWP08Fixture> {

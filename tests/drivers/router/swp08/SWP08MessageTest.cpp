@@ -1,5 +1,6 @@
 #include "drivers/router/swp08/SWP08Message.h"
 #include "drivers/router/swp08/SWP08Reader.h"
+#include "support/TestSupport.h"
 
 #include <QRandomGenerator>
 
@@ -7,10 +8,7 @@
 
 namespace {
 
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(QByteArray(text));
-}
+using TestSupport::hex;
 
 struct Vector {
     const char *name;
@@ -23,7 +21,7 @@ QByteArray connect(int source, int destination, int level)
     return SWP08Message::frame(*SWP08Message::connectPayload(source, destination, level));
 }
 
-QByteArray interrogate(int destination)
+QByteArray interrogateFrame(int destination)
 {
     return SWP08Message::frame(*SWP08Message::interrogatePayload(destination));
 }
@@ -34,8 +32,8 @@ TEST(SWP08Message, GoldenVectors)
         {"connect 5 -> 3 level 0", connect(5, 3, 0), "10 02 02 00 00 03 05 05 F1 10 03"},
         {"connect 130 -> 300 level 1", connect(130, 300, 1), "10 02 02 01 21 2C 02 05 A9 10 03"},
         {"connect 16 -> 16 doubles DLE", connect(16, 16, 0), "10 02 02 00 00 10 10 10 10 05 D9 10 03"},
-        {"interrogate 0", interrogate(0), "10 02 01 00 00 00 04 FB 10 03"},
-        {"interrogate 200 doubles multiplier", interrogate(200), "10 02 01 00 10 10 48 04 A3 10 03"},
+        {"interrogate 0", interrogateFrame(0), "10 02 01 00 00 00 04 FB 10 03"},
+        {"interrogate 200 doubles multiplier", interrogateFrame(200), "10 02 01 00 10 10 48 04 A3 10 03"},
         {"highest port", connect(1023, 1023, 0), "10 02 02 00 77 7F 7F 05 84 10 03"},
     };
     for (const Vector &vector : vectors)

@@ -1,4 +1,5 @@
 #include "drivers/switcher/supersource/H2RMacroImport.h"
+#include "SuperSourceBoxes.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,17 +50,6 @@ QString xmllintComplaint(const QString &xml)
         return QString::fromUtf8(lint.readAllStandardError()) + QStringLiteral("exit ") +
             QString::number(lint.exitCode());
     return {};
-}
-
-SuperSourceBox box(bool enabled, std::optional<qint64> source, qint64 x, qint64 y, qint64 size)
-{
-    SuperSourceBox b;
-    b.enabled = enabled;
-    b.source = source;
-    b.x = x;
-    b.y = y;
-    b.size = size;
-    return b;
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 
 namespace {
 
-SuperSourceBox at(bool enabled, qint64 x, std::optional<qint64> source = 1)
+SuperSourceBox tweenBox(bool enabled, qint64 x, std::optional<qint64> source = 1)
 {
     SuperSourceBox b;
     b.enabled = enabled;
@@ -56,14 +56,14 @@ TEST(SuperSourceAnimationTiming, EasingsAndStoredChoices)
 
 TEST(SuperSourceTweenSteps, EmptyAndInstantRecalls)
 {
-    const QList<SuperSourceBox> four(4, at(true, 0));
+    const QList<SuperSourceBox> four(4, tweenBox(true, 0));
     EXPECT_TRUE(SuperSourceTween::steps({}, four, animated(600)).isEmpty());
     EXPECT_TRUE(SuperSourceTween::steps(four, {}, {false, 0, SuperSourceEasing::linear}).isEmpty());
 
-    SuperSourceBox cropped = at(false, 5, std::nullopt);
+    SuperSourceBox cropped = tweenBox(false, 5, std::nullopt);
     cropped.cropped = true;
     cropped.cropTop = 7;
-    const QList<SuperSourceBox> three{cropped, at(true, 1, 9), at(true, -2)};
+    const QList<SuperSourceBox> three{cropped, tweenBox(true, 1, 9), tweenBox(true, -2)};
     const auto steps = SuperSourceTween::steps(four, three, {false, 9000, SuperSourceEasing::linear});
     ASSERT_EQ(steps.size(), 1);
     EXPECT_EQ(steps[0], three);
@@ -71,8 +71,10 @@ TEST(SuperSourceTweenSteps, EmptyAndInstantRecalls)
 
 TEST(SuperSourceTweenSteps, LeavingAndArrivingBoxesSlideOffTheEdge)
 {
-    const QList<SuperSourceBox> from{at(true, -800), at(false, 0), at(false, 0), at(true, 300, 2)};
-    QList<SuperSourceBox> to{at(false, -800, 4), at(true, 0, 5), at(true, -1, 6), at(true, 500, 3)};
+    const QList<SuperSourceBox> from{tweenBox(true, -800), tweenBox(false, 0), tweenBox(false, 0),
+                                     tweenBox(true, 300, 2)};
+    QList<SuperSourceBox> to{tweenBox(false, -800, 4), tweenBox(true, 0, 5), tweenBox(true, -1, 6),
+                             tweenBox(true, 500, 3)};
     to[3].cropped = false;
     const auto steps = SuperSourceTween::steps(from, to, animated(100));
     ASSERT_EQ(steps.size(), 12);
@@ -97,7 +99,8 @@ TEST(SuperSourceTweenSteps, LeavingAndArrivingBoxesSlideOffTheEdge)
 TEST(SuperSourceTweenSteps, BlendsRoundHalvesAwayFromZero)
 {
     // Linear easing over 13 steps puts step 6 at exactly e = 0.5.
-    const auto steps = SuperSourceTween::steps({at(true, 0), at(true, 0)}, {at(true, 5), at(true, -5)},
+    const auto steps = SuperSourceTween::steps({tweenBox(true, 0), tweenBox(true, 0)},
+                                               {tweenBox(true, 5), tweenBox(true, -5)},
                                                animated(208)); // 13 steps: t = 6/12 = 0.5
     ASSERT_EQ(steps.size(), 13);
     EXPECT_EQ(steps[6][0].x, 3);

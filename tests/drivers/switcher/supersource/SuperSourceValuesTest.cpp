@@ -1,3 +1,4 @@
+#include "SuperSourceBoxes.h"
 #include "drivers/switcher/supersource/SuperSourceArt.h"
 #include "drivers/switcher/supersource/SuperSourceBorder.h"
 #include "drivers/switcher/supersource/SuperSourceBox.h"
@@ -14,17 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-SuperSourceBox box(bool enabled, std::optional<qint64> source, qint64 x, qint64 y, qint64 size)
-{
-    SuperSourceBox b;
-    b.enabled = enabled;
-    b.source = source;
-    b.x = x;
-    b.y = y;
-    b.size = size;
-    return b;
-}
 
 QString text(const QJsonObject &object)
 {

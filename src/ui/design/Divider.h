@@ -1,0 +1,7 @@
+#pragma once
+
+class QFrame;
+class QWidget;
+
+// A thin vertical line in the separator colour between groups of controls in a bar.
+QFrame *verticalDivider(QWidget *parent, int height);
