@@ -7,7 +7,8 @@ QString OSCDecodeError::description() const
         return QStringLiteral("packet is %1 bytes — OSC packets are always a multiple of 4").arg(length);
     case Kind::unknownTypeTag:
         return QStringLiteral("unknown type tag '") + QChar(tag) +
-            QStringLiteral("' — the message is discarded, as the spec requires");
+            QStringLiteral(
+                   "' — its size is unknown, so the rest of the message cannot be read and it is discarded");
     case Kind::empty:
         return QStringLiteral("empty packet");
     case Kind::notOSC:

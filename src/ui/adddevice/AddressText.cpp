@@ -1,6 +1,7 @@
 #include "ui/adddevice/AddressText.h"
 
 #include "core/DeviceKind.h"
+#include "core/TextRules.h"
 
 #include <QStringList>
 
@@ -12,22 +13,6 @@ namespace {
 bool isBlank(QChar c)
 {
     return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-}
-
-bool isLineBreak(QChar c)
-{
-    switch (c.unicode()) {
-    case 0x0A:
-    case 0x0B:
-    case 0x0C:
-    case 0x0D:
-    case 0x85:
-    case 0x2028:
-    case 0x2029:
-        return true;
-    default:
-        return false;
-    }
 }
 
 template <typename Pred>
