@@ -23,6 +23,9 @@ packages=(
   lighttpd
   # the independent OSC client and receiver the OSC server tests drive it with
   liblo-tools
+  # the clip offload's peers: FTP servers (one well-behaved, one scripted with faults), the
+  # independent digest and download references, and an SMB share mounted through gio
+  vsftpd python3-pyftpdlib xxhash curl samba gvfs-backends gvfs-fuse libglib2.0-bin fuse3
 )
 
 missing=()
@@ -40,8 +43,13 @@ export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 
-# The panel tests start lighttpd on their own; the web server the package enables for the whole
-# system is not wanted, so a fresh install leaves it stopped.
-if [[ " ${missing[*]} " == *" lighttpd "* ]] && command -v systemctl >/dev/null && [ -d /run/systemd/system ]; then
-  $sudo systemctl disable --now lighttpd >/dev/null 2>&1 || true
+# The tests start lighttpd, vsftpd and smbd on their own; the system-wide servers these packages
+# enable are not wanted, so a fresh install of one leaves its services stopped.
+declare -A services=([lighttpd]="lighttpd" [vsftpd]="vsftpd" [samba]="smbd nmbd")
+if command -v systemctl >/dev/null && [ -d /run/systemd/system ]; then
+  for p in "${missing[@]}"; do
+    for service in ${services[$p]:-}; do
+      $sudo systemctl disable --now "$service" >/dev/null 2>&1 || true
+    done
+  done
 fi

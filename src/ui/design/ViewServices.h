@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/DeviceKind.h"
+
 #include <QHash>
+#include <QMap>
 #include <QString>
 #include <QVariantMap>
 
@@ -45,9 +48,10 @@ struct ScopeBarActions {
 struct ViewServices {
     // The detail of one device in the main window: its connect prompt, header and panel.
     std::function<QWidget *(RouterController &controller, QWidget *parent)> devicePanel;
-    // The own panel of a device of a kind other than router and deck group; null when the view of
-    // that kind has not registered (the device panel then shows an empty page under its header).
-    std::function<QWidget *(RouterController &controller, QWidget *parent)> kindPanel;
+    // The own panel of a device of a kind other than router and deck group, one maker per kind,
+    // each filled by that kind's view; a maker may return null for a model it does not show (the
+    // device panel then shows an empty page under its header, as for a kind none registered).
+    QMap<DeviceKind, std::function<QWidget *(RouterController &controller, QWidget *parent)>> kindPanels;
     // The identity capsule of a connected device and the connection-status pill.
     std::function<QWidget *(RouterController &controller, QWidget *parent)> deviceHeader;
     std::function<QWidget *(const ConnectionStatus &status, QWidget *parent)> statusPill;

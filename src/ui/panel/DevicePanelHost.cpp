@@ -245,8 +245,9 @@ QWidget *DevicePanelHost::makePanel(QWidget *parent)
         return area;
     }
     // Other kinds' panels come from their own views; until one registers, an empty page.
-    if (const auto &kindPanel = ViewServices::shared().kindPanel) {
-        if (QWidget *made = kindPanel(controller_, parent))
+    const auto &makers = ViewServices::shared().kindPanels;
+    if (const auto maker = makers.find(controller_.deviceKind()); maker != makers.end() && *maker) {
+        if (QWidget *made = (*maker)(controller_, parent))
             return made;
     }
     auto *empty = new QWidget(parent);
