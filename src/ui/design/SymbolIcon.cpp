@@ -305,8 +305,14 @@ void SymbolIcon::paint(QPainter &painter, const QRectF &rect, const QString &sym
 QIcon SymbolIcon::icon(const QString &symbolName, const QColor &tint)
 {
     const QColor color = tint.isValid() ? tint : SystemColors::current(SystemColor::label);
+    // Forms ask for the same few icons per row; one icon per symbol and tint, main thread only.
+    static QHash<QPair<QString, QRgb>, QIcon> made;
+    const QPair<QString, QRgb> key(symbolName, color.rgba());
+    if (const auto found = made.constFind(key); found != made.cend())
+        return *found;
     QIcon result;
     for (const int side : {16, 24, 32, 48})
         result.addPixmap(pixmap(symbolName, side, color));
+    made.insert(key, result);
     return result;
 }

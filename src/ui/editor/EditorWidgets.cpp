@@ -4,6 +4,7 @@
 #include "ui/design/SymbolView.h"
 #include "ui/design/ThemeManager.h"
 #include "ui/design/VTColor.h"
+#include "ui/design/WrapLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,9 +14,7 @@ namespace EditorWidgets {
 
 QLabel *caption(const QString &text, QWidget *parent, std::optional<SystemColor> hue)
 {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
+    auto *label = new WrapLabel(text, parent);
     label->setFont(Font::vtFootnote());
     setHue(label, hue);
     return label;

@@ -1,6 +1,7 @@
 #include "ui/editor/FormSection.h"
 
 #include "ui/design/Font.h"
+#include "ui/design/WrapLabel.h"
 #include "ui/editor/EditorWidgets.h"
 
 #include <QHBoxLayout>
@@ -12,10 +13,7 @@ namespace {
 
 QLabel *plainLabel(const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
+    return new WrapLabel(text, parent);
 }
 
 } // namespace

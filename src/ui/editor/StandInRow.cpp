@@ -36,15 +36,6 @@ const QFont &monospaced()
     return font;
 }
 
-QWidget *indented(QWidget *child, QWidget *parent)
-{
-    auto *holder = new QWidget(parent);
-    auto *layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(20, 0, 0, 0);
-    layout->addWidget(child);
-    return holder;
-}
-
 } // namespace
 
 StandInRow::StandInRow(RouterEditorModel &model, const QUuid &route, QWidget *parent)
@@ -125,9 +116,9 @@ void StandInRow::build()
     column->addWidget(noCamera_);
 
     checklist_ = new QWidget(this);
-    auto *steps = new QVBoxLayout(checklist_);
-    steps->setContentsMargins(0, 0, 0, 0);
-    steps->setSpacing(5);
+    steps_ = new QVBoxLayout(checklist_);
+    steps_->setContentsMargins(0, 0, 0, 0);
+    steps_->setSpacing(5);
     for (int step = 0; step < 4; ++step) {
         auto *stepLine = new QHBoxLayout;
         stepLine->setSpacing(6);
@@ -135,41 +126,8 @@ void StandInRow::build()
         titles_[step] = EditorWidgets::caption({}, checklist_);
         stepLine->addWidget(icons_[step], 0, Qt::AlignTop);
         stepLine->addWidget(titles_[step], 1);
-        steps->addLayout(stepLine);
-        details_[step] = EditorWidgets::caption({}, checklist_);
-        details_[step]->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        steps->addWidget(indented(details_[step], checklist_));
-        if (step == 0) {
-            commandRow_ = new QWidget(checklist_);
-            auto *commandColumn = new QVBoxLayout(commandRow_);
-            commandColumn->setContentsMargins(20, 0, 0, 0);
-            commandColumn->addWidget(EditorWidgets::caption(
-                QStringLiteral("Run this in a terminal, then press Recheck above:"), commandRow_));
-            auto *commandLine = new QHBoxLayout;
-            command_ = new QLabel(commandRow_);
-            command_->setTextFormat(Qt::PlainText);
-            command_->setFont(monospaced());
-            command_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            auto *copy = new QToolButton(commandRow_);
-            copy->setIcon(SymbolIcon::icon(QStringLiteral("doc.on.doc")));
-            copy->setAutoRaise(true);
-            copy->setToolTip(QStringLiteral("Copy this command"));
-            commandLine->addWidget(command_, 1);
-            commandLine->addWidget(copy);
-            commandColumn->addLayout(commandLine);
-            commandNote_ = EditorWidgets::caption(
-                QStringLiteral(
-                    "This address is added for now, not for good. It does not survive a restart, a logout, "
-                    "or this network interface being turned off and on — and when it goes, the panel's "
-                    "camera slot points at nothing and this app will still show the panel connected. Run "
-                    "it again after a restart, or add it to a login script."),
-                commandRow_);
-            commandColumn->addWidget(commandNote_);
-            steps->addWidget(commandRow_);
-            connect(copy, &QToolButton::clicked, this,
-                    [this] { QApplication::clipboard()->setText(command_->text()); });
-            copy->setAccessibleName(QStringLiteral("Copy the command"));
-        }
+        steps_->addLayout(stepLine);
+        stepLines_[step] = stepLine;
     }
     column->addWidget(checklist_);
 
@@ -198,6 +156,62 @@ void StandInRow::build()
             draft.sonyProxyRoutes.removeIf([id](const SonyProxyRoute &r) { return r.id == id; });
         });
     });
+}
+
+// Made the first time step 1 needs it: most rows never show the command, and a form holds up to
+// 32 rows.
+void StandInRow::buildCommandRow()
+{
+    commandRow_ = new QWidget(checklist_);
+    auto *commandColumn = new QVBoxLayout(commandRow_);
+    commandColumn->setContentsMargins(20, 0, 0, 0);
+    commandColumn->addWidget(EditorWidgets::caption(
+        QStringLiteral("Run this in a terminal, then press Recheck above:"), commandRow_));
+    auto *commandLine = new QHBoxLayout;
+    command_ = new QLabel(commandRow_);
+    command_->setTextFormat(Qt::PlainText);
+    command_->setFont(monospaced());
+    command_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    copy_ = new QToolButton(commandRow_);
+    copy_->setIcon(SymbolIcon::icon(QStringLiteral("doc.on.doc")));
+    copy_->setAutoRaise(true);
+    copy_->setToolTip(QStringLiteral("Copy this command"));
+    commandLine->addWidget(command_, 1);
+    commandLine->addWidget(copy_);
+    commandColumn->addLayout(commandLine);
+    commandColumn->addWidget(EditorWidgets::caption(
+        QStringLiteral(
+            "This address is added for now, not for good. It does not survive a restart, a logout, "
+            "or this network interface being turned off and on — and when it goes, the panel's "
+            "camera slot points at nothing and this app will still show the panel connected. Run "
+            "it again after a restart, or add it to a login script."),
+        commandRow_));
+    // Under step 1's line and its detail, above step 2.
+    steps_->insertWidget(steps_->indexOf(stepLines_[1]), commandRow_);
+    connect(copy_, &QToolButton::clicked, this,
+            [this] { QApplication::clipboard()->setText(command_->text()); });
+}
+
+// A step's detail is made the first time it shows: a row shows one or two of the four.
+void StandInRow::showDetail(int step, bool shown, const std::function<QString()> &text,
+                            std::optional<SystemColor> hue)
+{
+    QLabel *&detail = details_[step];
+    if (!shown && !detail)
+        return;
+    if (!detail) {
+        detail = EditorWidgets::caption({}, checklist_);
+        // The values to type into the setup tool can be selected and copied.
+        if (step == 3)
+            detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        detail->setContentsMargins(20, 0, 0, 0);
+        steps_->insertWidget(steps_->indexOf(stepLines_[step]) + 1, detail);
+    }
+    detail->setVisible(shown);
+    if (shown) {
+        setText(detail, text());
+        EditorWidgets::setHue(detail, hue);
+    }
 }
 
 void StandInRow::refresh()
@@ -258,22 +272,27 @@ void StandInRow::refresh()
         setText(titles_[step], s.title);
     }
     const std::optional<QString> command = EditorRules::aliasCommand(listen, interfaces);
-    commandRow_->setVisible(list->current == 1 && command.has_value());
-    setText(command_, command.value_or(QString()));
-    details_[0]->setVisible(list->current == 1 && !command);
-    if (list->current == 1 && !command)
-        setText(details_[0], StandInRules::stepOneDetail(listen, model_.draft(), interfaces));
+    const bool showsCommand = list->current == 1 && command.has_value();
+    if (showsCommand && !commandRow_)
+        buildCommandRow();
+    if (commandRow_) {
+        commandRow_->setVisible(showsCommand);
+        setText(command_, command.value_or(QString()));
+        copy_->setAccessibleName(QStringLiteral("Copy the command for camera %1").arg(r.camera));
+    }
+    const bool stepOne = list->current == 1 && !command;
+    showDetail(0, stepOne, [&] { return StandInRules::stepOneDetail(listen, model_.draft(), interfaces); });
     const StepState two = list->steps[1].state;
-    details_[1]->setVisible(two == StepState::failed || list->current == 2);
-    setText(details_[1], StandInRules::stepTwoDetail(two, live, isNew));
-    EditorWidgets::setHue(details_[1],
-                          two == StepState::failed ? std::optional(VTColor::fault) : std::nullopt);
+    showDetail(
+        1, two == StepState::failed || list->current == 2,
+        [&] { return StandInRules::stepTwoDetail(two, live, isNew); },
+        two == StepState::failed ? std::optional(VTColor::fault) : std::nullopt);
     const StepState three = list->steps[2].state;
-    details_[2]->setVisible(three == StepState::failed || list->current == 3);
-    setText(details_[2], StandInRules::stepThreeDetail(r, live, isNew));
-    EditorWidgets::setHue(details_[2],
-                          three == StepState::failed ? std::optional(VTColor::fault) : std::nullopt);
-    details_[3]->setVisible(list->current == 4);
-    setText(details_[3],
-            StandInRules::setupToolText(r, live, SonyVISCAProxy::standInMAC(r.listenHost.trimmed())));
+    showDetail(
+        2, three == StepState::failed || list->current == 3,
+        [&] { return StandInRules::stepThreeDetail(r, live, isNew); },
+        three == StepState::failed ? std::optional(VTColor::fault) : std::nullopt);
+    showDetail(3, list->current == 4, [&] {
+        return StandInRules::setupToolText(r, live, SonyVISCAProxy::standInMAC(r.listenHost.trimmed()));
+    });
 }

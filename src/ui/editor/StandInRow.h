@@ -1,16 +1,19 @@
 #pragma once
 
 #include "core/SonyProxyRoute.h"
+#include "ui/design/SystemColor.h"
 
 #include <QUuid>
 #include <QWidget>
 
 #include <array>
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+class QVBoxLayout;
 class RouterEditorModel;
 class SymbolView;
 
@@ -26,6 +29,9 @@ public:
 
 private:
     void build();
+    void buildCommandRow();
+    void showDetail(int step, bool shown, const std::function<QString()> &text,
+                    std::optional<SystemColor> hue = std::nullopt);
     std::optional<SonyProxyRoute> route() const;
     void edit(const std::function<void(SonyProxyRoute &)> &change);
 
@@ -43,7 +49,9 @@ private:
     std::array<SymbolView *, 4> icons_{};
     std::array<QLabel *, 4> titles_{};
     std::array<QLabel *, 4> details_{};
-    QWidget *commandRow_;
-    QLabel *command_;
-    QLabel *commandNote_;
+    std::array<QHBoxLayout *, 4> stepLines_{};
+    QVBoxLayout *steps_;
+    QWidget *commandRow_ = nullptr;
+    QLabel *command_ = nullptr;
+    QToolButton *copy_ = nullptr;
 };

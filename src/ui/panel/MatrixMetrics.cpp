@@ -2,7 +2,7 @@
 
 #include "core/Port.h"
 #include "ui/design/Font.h"
-#include "ui/panel/SimpleTextLayout.h"
+#include "ui/design/SimpleTextLayout.h"
 
 #include <QFontMetricsF>
 

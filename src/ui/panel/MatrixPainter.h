@@ -1,8 +1,8 @@
 #pragma once
 
+#include "ui/design/SimpleTextLayout.h"
 #include "ui/panel/CellImages.h"
 #include "ui/panel/MatrixMetrics.h"
-#include "ui/panel/SimpleTextLayout.h"
 
 #include <QFont>
 #include <QHash>

@@ -2,11 +2,11 @@
 
 #include "ui/design/DesignEnv.h"
 #include "ui/design/Font.h"
+#include "ui/design/SimpleTextLayout.h"
 #include "ui/design/StatusLamp.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/TypeScale.h"
 #include "ui/design/VTColor.h"
-#include "ui/panel/SimpleTextLayout.h"
 
 #include <QFontMetricsF>
 #include <QHash>

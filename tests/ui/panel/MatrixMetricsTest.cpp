@@ -2,8 +2,8 @@
 #include "ui/panel/MatrixMetrics.h"
 #include "core/Port.h"
 #include "ui/design/Font.h"
+#include "ui/design/SimpleTextLayout.h"
 #include "ui/panel/CellStyle.h"
-#include "ui/panel/SimpleTextLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/panel/SimpleTextLayout.h"
+#include "ui/design/SimpleTextLayout.h"
 
 #include <QFont>
 
