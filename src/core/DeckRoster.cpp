@@ -1,40 +1,21 @@
 #include "core/DeckRoster.h"
 
+#include "core/TextRules.h"
+
 #include <QSet>
-
-namespace {
-
-// Tabs and space separators only: a line break is part of what was entered.
-bool isBlank(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-QString trimmedOfBlanks(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isBlank(text.at(start)))
-        ++start;
-    while (end > start && isBlank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
-
-} // namespace
 
 QList<DeckRoster::Gap> DeckRoster::gaps(const QList<Member> &members, const QStringList &sources)
 {
     QSet<QString> listed;
     for (const QString &source : sources) {
-        const QString address = trimmedOfBlanks(source);
+        const QString address = trimBlanks(source);
         if (!address.isEmpty())
             listed.insert(address);
     }
     QSet<QString> seen;
     QList<Gap> result;
     for (const Member &member : members) {
-        const QString address = trimmedOfBlanks(member.host);
+        const QString address = trimBlanks(member.host);
         if (address.isEmpty()) {
             result.append({member.id, Absence::hasNoAddress});
         } else if (seen.contains(address)) {

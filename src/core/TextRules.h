@@ -39,6 +39,24 @@ inline QStringView trimSpacesAndTabs(QStringView text)
     return text;
 }
 
+// Tabs and the Unicode space separators; a line break is not blank, it is part of what was entered.
+inline bool isBlank(QChar c)
+{
+    return c == u'\t' || c.category() == QChar::Separator_Space;
+}
+
+// Blanks go from both ends; line breaks stay.
+inline QString trimBlanks(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text.at(begin)))
+        ++begin;
+    while (end > begin && isBlank(text.at(end - 1)))
+        --end;
+    return begin == 0 && end == text.size() ? text : text.mid(begin, end - begin);
+}
+
 // No device names a port or itself with anything near this many characters. A longer label or
 // name is cut here, so that a peer cannot make us keep megabytes per port.
 inline constexpr qsizetype deviceTextLimit = 256;

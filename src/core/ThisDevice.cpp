@@ -1,5 +1,7 @@
 #include "core/ThisDevice.h"
 
+#include "core/TextRules.h"
+
 #include <QFile>
 #include <QList>
 #include <QSysInfo>
@@ -8,23 +10,6 @@ namespace {
 
 // The file is a few short lines; anything longer is not worth reading.
 constexpr qint64 machineInfoLimit = 64 * 1024;
-
-bool isBlank(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-// Tabs and space separators go; line breaks stay.
-QString trimmedOfSpaces(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlank(text.at(begin)))
-        ++begin;
-    while (end > begin && isBlank(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 // The value of an assignment in the file's shell-like syntax: quotes group, a backslash
 // escapes outside single quotes.
@@ -78,7 +63,7 @@ std::optional<QString> prettyHostName(const QByteArray &machineInfo)
 
 std::optional<QString> nonBlank(const QString &text)
 {
-    QString trimmed = trimmedOfSpaces(text);
+    QString trimmed = trimBlanks(text);
     if (trimmed.isEmpty())
         return std::nullopt;
     return trimmed;

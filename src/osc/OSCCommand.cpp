@@ -84,9 +84,8 @@ OSCParse lock(const QString &device, std::span<const OSCArgument> arguments)
 
 OSCParse preset(const QString &device, const QString &word, std::span<const OSCArgument> arguments)
 {
-    const QString name = !arguments.empty() && arguments.front().isText()
-        ? OSCText::trimmedBlanks(arguments.front().text)
-        : QString();
+    const QString name =
+        !arguments.empty() && arguments.front().isText() ? trimBlanks(arguments.front().text) : QString();
     if (name.isEmpty())
         return Refused{word + QStringLiteral(" takes the preset's name.")};
     return OSCCommandParser::withButtonValue(arguments.subspan(1), C::Preset{device, name}, word);
@@ -166,22 +165,6 @@ std::optional<OSCDeckVerb> OSCDeckVerbs::fromRaw(QStringView text)
     return std::nullopt;
 }
 
-bool OSCText::isBlank(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-QString OSCText::trimmedBlanks(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isBlank(text.at(start)))
-        ++start;
-    while (end > start && isBlank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
-
 QString OSCText::trimmedBlanksAndBreaks(const QString &text)
 {
     const auto strip = [](QChar c) { return isBlank(c) || isLineBreak(c); };
@@ -213,7 +196,7 @@ std::optional<OSCPortRef> OSCCommandParser::portRef(const OSCArgument &argument)
         return OSCPortRef::number(*number);
     if (!argument.isText())
         return std::nullopt;
-    const QString text = OSCText::trimmedBlanks(argument.text);
+    const QString text = trimBlanks(argument.text);
     if (text.isEmpty())
         return std::nullopt;
     const qsizetype digitsFrom = (text.front() == u'+' || text.front() == u'-') ? 1 : 0;

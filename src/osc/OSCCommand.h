@@ -122,9 +122,7 @@ OSCParse withButtonValue(std::span<const OSCArgument> rest, const OSCCommand &co
                          const std::optional<QString> &verb);
 } // namespace OSCCommandParser
 
-// Blanks are the Unicode space separators and the tab.
+// Blanks (core/TextRules.h) and line breaks go from both ends.
 namespace OSCText {
-bool isBlank(QChar c);
-QString trimmedBlanks(const QString &text);
 QString trimmedBlanksAndBreaks(const QString &text);
 } // namespace OSCText

@@ -113,7 +113,7 @@ std::expected<int, OSCRefusal> OSCDirectory::resolvePort(const OSCPortRef &ref, 
     const QString &label = std::get<QString>(ref.value);
     QList<const Port *> matches;
     for (const Port &port : ports) {
-        if (sameIgnoringCase(OSCText::trimmedBlanks(port.label), label))
+        if (sameIgnoringCase(trimBlanks(port.label), label))
             matches.append(&port);
     }
     if (matches.size() == 1)

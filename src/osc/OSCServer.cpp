@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/ClockTimer.h"
 #include "core/Preferences.h"
+#include "core/TextRules.h"
 #include "osc/OSCCodec.h"
 #include "osc/OSCOut.h"
 #include "osc/OSCServerPeer.h"
@@ -104,7 +105,7 @@ void OSCServer::applyPreferences()
     const int port = int(integerSetting(settings->value(QStringLiteral("oscPort"))).value_or(defaultPort));
     const QVariant hostValue = settings->value(QStringLiteral("oscFeedbackHost"));
     const QString host =
-        hostValue.typeId() == QMetaType::QString ? OSCText::trimmedBlanks(hostValue.toString()) : QString();
+        hostValue.typeId() == QMetaType::QString ? trimBlanks(hostValue.toString()) : QString();
     const qint64 feedbackPort =
         integerSetting(settings->value(QStringLiteral("oscFeedbackPort"))).value_or(0);
     std::optional<Target> feedback;

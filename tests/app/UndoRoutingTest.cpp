@@ -212,6 +212,8 @@ TEST_F(UndoKeysTest, CtrlZUndoesTypingThenTheRouteAfterALaterTake)
     QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return controller->undoStack().size() == 1; }, 5000));
     EXPECT_EQ(field->text(), QStringLiteral("x")); // the typing before the take is left alone
+    // The undo's route is still on its way to the simulator; it lands before the app goes.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return controller->inFlightDestinations().isEmpty(); }, 5000));
 }
 
 TEST_F(UndoKeysTest, ClosingTheActiveWindowRepointsTheStoresToAnotherWindow)

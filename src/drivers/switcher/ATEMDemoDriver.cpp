@@ -9,12 +9,12 @@
 
 namespace {
 
-struct Source {
+struct DemoInput {
     int id;
     const char *name;
 };
 
-constexpr Source sources[] = {
+constexpr DemoInput demoInputs[] = {
     {0, "Black"},      {1, "CAM 1"},      {2, "CAM 2"},        {3, "CAM 3"},        {4, "CAM 4"},
     {5, "LAPTOP"},     {6, "VTR"},        {7, "GFX"},          {8, "REMOTE"},       {1000, "Color Bars"},
     {2001, "Color 1"}, {3010, "Media 1"}, {10010, "ME 1 PGM"}, {10011, "ME 1 PVW"},
@@ -130,7 +130,7 @@ RouterState ATEMDemoDriver::routingState() const
     state.deviceName = connectionInfo_.name;
     state.model = modelName;
     state.vendor = RouterVendor::blackmagicATEM;
-    for (const Source &source : sources)
+    for (const DemoInput &source : demoInputs)
         state.sources.append(Port{source.id, PortKind::source, QString::fromLatin1(source.name), source.id});
     const char *destinations[] = {"PROGRAM", "PREVIEW", "AUX 1", "AUX 2"};
     for (int index = 0; index < 4; ++index)

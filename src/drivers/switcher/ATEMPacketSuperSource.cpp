@@ -27,12 +27,12 @@ qint16 readSigned(const QByteArray &body, qsizetype offset)
     return qint16(readBigEndian(body, offset));
 }
 
-bool flagAt(const QByteArray &body, qsizetype offset)
+bool isOne(const QByteArray &body, qsizetype offset)
 {
     return quint8(body[offset]) == 1;
 }
 
-int byteAt(const QByteArray &body, qsizetype offset)
+int unsignedByte(const QByteArray &body, qsizetype offset)
 {
     return quint8(body[offset]);
 }
@@ -108,15 +108,15 @@ std::optional<SuperSourceBoxReport> decodeSuperSourceBox(const QByteArray &body,
         return std::nullopt;
     const qsizetype at = modernLayout ? 2 : 0; // offset of the fields after SuperSource and box
     SuperSourceBoxReport report;
-    report.superSource = modernLayout ? byteAt(body, 0) : 0;
-    report.index = byteAt(body, modernLayout ? 1 : 0);
+    report.superSource = modernLayout ? unsignedByte(body, 0) : 0;
+    report.index = unsignedByte(body, modernLayout ? 1 : 0);
     SuperSourceBox &box = report.box;
-    box.enabled = flagAt(body, modernLayout ? 2 : 1);
+    box.enabled = isOne(body, modernLayout ? 2 : 1);
     box.source = readBigEndian(body, at + 2);
     box.x = readSigned(body, at + 4);
     box.y = readSigned(body, at + 6);
     box.size = readBigEndian(body, at + 8);
-    box.cropped = flagAt(body, at + 10);
+    box.cropped = isOne(body, at + 10);
     box.cropTop = readBigEndian(body, at + 12);
     box.cropBottom = readBigEndian(body, at + 14);
     box.cropLeft = readBigEndian(body, at + 16);
@@ -129,9 +129,9 @@ std::optional<SuperSourceArtReport> decodeSuperSourceArt(const QByteArray &body)
     if (body.size() < 13)
         return std::nullopt;
     return SuperSourceArtReport{
-        byteAt(body, 0),
-        SuperSourceArt{readBigEndian(body, 2), readBigEndian(body, 4), byteAt(body, 6), flagAt(body, 7),
-                       readBigEndian(body, 8), readBigEndian(body, 10), flagAt(body, 12)},
+        unsignedByte(body, 0),
+        SuperSourceArt{readBigEndian(body, 2), readBigEndian(body, 4), unsignedByte(body, 6), isOne(body, 7),
+                       readBigEndian(body, 8), readBigEndian(body, 10), isOne(body, 12)},
     };
 }
 
@@ -140,20 +140,20 @@ std::optional<SuperSourceBorderReport> decodeSuperSourceBorder(const QByteArray 
     if (body.size() < 23)
         return std::nullopt;
     SuperSourceBorder border;
-    border.enabled = flagAt(body, 1);
-    border.bevel = byteAt(body, 2);
+    border.enabled = isOne(body, 1);
+    border.bevel = unsignedByte(body, 2);
     border.outerWidth = readBigEndian(body, 4);
     border.innerWidth = readBigEndian(body, 6);
-    border.outerSoftness = byteAt(body, 8);
-    border.innerSoftness = byteAt(body, 9);
-    border.bevelSoftness = byteAt(body, 10);
-    border.bevelPosition = byteAt(body, 11);
+    border.outerSoftness = unsignedByte(body, 8);
+    border.innerSoftness = unsignedByte(body, 9);
+    border.bevelSoftness = unsignedByte(body, 10);
+    border.bevelPosition = unsignedByte(body, 11);
     border.hue = readBigEndian(body, 12);
     border.saturation = readBigEndian(body, 14);
     border.luma = readBigEndian(body, 16);
     border.lightDirection = readBigEndian(body, 18);
-    border.lightAltitude = byteAt(body, 20);
-    return SuperSourceBorderReport{byteAt(body, 0), border};
+    border.lightAltitude = unsignedByte(body, 20);
+    return SuperSourceBorderReport{unsignedByte(body, 0), border};
 }
 
 } // namespace ATEMPacket

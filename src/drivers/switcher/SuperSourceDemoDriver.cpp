@@ -35,12 +35,12 @@ QList<QList<SuperSourceBox>> initialBoxes()
     };
 }
 
-struct Source {
+struct FillSource {
     int id;
     const char *label;
 };
 
-constexpr Source sources[] = {
+constexpr FillSource fillSources[] = {
     {1, "Camera 1"}, {2, "Camera 2"}, {3, "Camera 3"}, {4, "Camera 4"}, {5, "Camera 5"},
     {6, "Camera 6"}, {7, "Camera 7"}, {8, "Camera 8"}, {0, "Black"},    {1000, "Colour Bars"},
 };
@@ -97,7 +97,7 @@ RouterState SuperSourceDemoDriver::routingState() const
     state.deviceName = connectionInfo_.name;
     state.model = modelName;
     state.vendor = RouterVendor::atemSuperSource;
-    for (const Source &source : sources)
+    for (const FillSource &source : fillSources)
         state.sources.append(Port{source.id, PortKind::source, QString::fromLatin1(source.label), source.id});
     state.levels = {RouterLevel{0, QStringLiteral("Video"), LevelKind::video}};
     return state;

@@ -1,5 +1,6 @@
 #include "ui/adddevice/AddressSeed.h"
 
+#include "core/TextRules.h"
 #include "ui/adddevice/AddressText.h"
 
 #include <QStringList>
@@ -8,7 +9,7 @@
 
 QString AddressSeed::reseeded(const QString &host)
 {
-    const QStringList pieces = AddressText::trimmedBlanks(host).split(QLatin1Char('.'));
+    const QStringList pieces = trimBlanks(host).split(QLatin1Char('.'));
     if (pieces.size() != 4)
         return {};
     const bool numbers = std::all_of(pieces.cbegin(), pieces.cend(), [](const QString &piece) {

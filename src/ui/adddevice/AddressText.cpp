@@ -10,11 +10,6 @@
 
 namespace {
 
-bool isBlank(QChar c)
-{
-    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-}
-
 template <typename Pred>
 QString trimmed(const QString &text, Pred trims)
 {
@@ -33,11 +28,6 @@ bool onlyNumbers(const QString &text)
 }
 
 } // namespace
-
-QString AddressText::trimmedBlanks(const QString &text)
-{
-    return trimmed(text, isBlank);
-}
 
 std::optional<qint64> AddressText::readDecimal(const QString &text)
 {
@@ -67,14 +57,14 @@ AddressText::Parsed AddressText::parse(const QString &text)
     if (pieces.size() == 2 && !pieces.at(1).isEmpty()) {
         const std::optional<qint64> port = readDecimal(pieces.at(1));
         if (port && *port >= 1 && *port <= 65535)
-            return {trimmedBlanks(pieces.at(0)), int(*port)};
+            return {trimBlanks(pieces.at(0)), int(*port)};
     }
     return {rest, std::nullopt};
 }
 
 bool AddressText::isCompleteIPv4(const QString &text)
 {
-    const QStringList pieces = trimmedBlanks(text).split(QLatin1Char('.'));
+    const QStringList pieces = trimBlanks(text).split(QLatin1Char('.'));
     if (pieces.size() != 4)
         return false;
     return std::all_of(pieces.cbegin(), pieces.cend(), [](const QString &piece) {
@@ -87,7 +77,7 @@ bool AddressText::isCompleteIPv4(const QString &text)
 
 bool AddressText::isUsableHost(const QString &text)
 {
-    const QString host = trimmedBlanks(text);
+    const QString host = trimBlanks(text);
     if (host.isEmpty())
         return false;
     const bool hostName = std::any_of(host.cbegin(), host.cend(),
@@ -102,7 +92,7 @@ bool AddDeviceSearch::contains(const QString &text, const QString &query)
 
 bool AddDeviceSearch::matches(RouterVendor vendor, const QString &query)
 {
-    const QString needle = AddressText::trimmedBlanks(query);
+    const QString needle = trimBlanks(query);
     if (needle.isEmpty())
         return true;
     const std::array names = {RouterVendors::displayName(vendor), RouterVendors::subtitle(vendor),

@@ -23,8 +23,6 @@ bool isUsableHost(const QString &text);
 // Four groups of at most three number characters, each a decimal integer below 256.
 bool isCompleteIPv4(const QString &text);
 
-// Trims the Unicode space separators and the tab (not line breaks) from both ends.
-QString trimmedBlanks(const QString &text);
 // An optional sign and ASCII digits only, within the 64-bit range.
 std::optional<qint64> readDecimal(const QString &text);
 

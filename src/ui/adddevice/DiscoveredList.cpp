@@ -1,5 +1,6 @@
 #include "ui/adddevice/DiscoveredList.h"
 
+#include "core/TextRules.h"
 #include "ui/adddevice/AddressText.h"
 
 #include <QStringList>
@@ -60,7 +61,7 @@ QList<DiscoveredList::SavedPair> DiscoveredList::alreadySaved(const QList<Device
 
 QList<Device> DiscoveredList::visible(const QList<Device> &found, const QString &search)
 {
-    const QString needle = AddressText::trimmedBlanks(search);
+    const QString needle = trimBlanks(search);
     if (needle.isEmpty())
         return found;
     QList<Device> kept;

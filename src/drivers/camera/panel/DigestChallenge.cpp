@@ -1,26 +1,12 @@
 #include "drivers/camera/panel/DigestChallenge.h"
 
+#include "core/TextRules.h"
+
 #include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <QStringBuilder>
 
 namespace {
-
-bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
-
-QString trimmedBlanks(QStringView text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isBlank(text[start]))
-        ++start;
-    while (end > start && isBlank(text[end - 1]))
-        --end;
-    return text.mid(start, end - start).toString();
-}
 
 // The header cut at every comma outside double quotes; inside quotes a backslash keeps the
 // character after it from ending the quote.
@@ -84,7 +70,7 @@ QStringList DigestChallenge::challenges(const QString &header)
 {
     QStringList found;
     for (const QString &raw : commaParts(header)) {
-        const QString part = trimmedBlanks(raw);
+        const QString part = trimSpacesAndTabs(raw);
         if (part.isEmpty())
             continue;
         if (startsChallenge(part))
@@ -97,19 +83,19 @@ QStringList DigestChallenge::challenges(const QString &header)
 
 std::optional<QMap<QString, QString>> DigestChallenge::parameters(const QString &challenge)
 {
-    const QString text = trimmedBlanks(challenge);
+    const QString text = trimSpacesAndTabs(challenge);
     if (!text.toLower().startsWith(QStringLiteral("digest ")))
         return std::nullopt;
     QMap<QString, QString> found;
     qsizetype at = 7;
     const qsizetype size = text.size();
     for (;;) {
-        while (at < size && (isBlank(text[at]) || text[at] == u','))
+        while (at < size && (isSpaceOrTab(text[at]) || text[at] == u','))
             ++at;
         const qsizetype equals = text.indexOf(u'=', at);
         if (equals < 0)
             break;
-        const QString name = trimmedBlanks(QStringView(text).mid(at, equals - at)).toLower();
+        const QString name = trimSpacesAndTabs(QStringView(text).mid(at, equals - at)).toString().toLower();
         at = equals + 1;
         while (at < size && text[at] == u' ')
             ++at;
@@ -125,7 +111,7 @@ std::optional<QMap<QString, QString>> DigestChallenge::parameters(const QString 
             qsizetype comma = text.indexOf(u',', at);
             if (comma < 0)
                 comma = size;
-            value = trimmedBlanks(QStringView(text).mid(at, comma - at));
+            value = trimSpacesAndTabs(QStringView(text).mid(at, comma - at)).toString();
             at = comma;
         }
         found.insert(name, value);
@@ -142,7 +128,7 @@ std::optional<DigestChallenge> DigestChallenge::parse(const QString &challenge)
     parsed.realm = parameters->value(QStringLiteral("realm"));
     parsed.nonce = parameters->value(QStringLiteral("nonce"));
     for (const QString &token : parameters->value(QStringLiteral("qop")).split(u',')) {
-        const QString offered = trimmedBlanks(token).toLower();
+        const QString offered = trimSpacesAndTabs(token).toLower();
         if (!offered.isEmpty())
             parsed.qopOffered << offered;
     }

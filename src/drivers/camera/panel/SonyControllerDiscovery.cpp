@@ -1,6 +1,7 @@
 #include "drivers/camera/panel/SonyControllerDiscovery.h"
 
 #include "core/NetworkInterface.h"
+#include "core/TextRules.h"
 
 #include <QCoro/QCoroFuture>
 #include <QDeadlineTimer>
@@ -33,17 +34,6 @@ QThreadPool &pool()
         return made;
     }();
     return *threads;
-}
-
-QString trimmedBlanks(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
-        ++start;
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.mid(start, end - start);
 }
 
 // One UDP socket, closed on every path.
@@ -242,9 +232,9 @@ std::optional<Identity> parseIdentity(const QByteArray &datagram)
         const qsizetype colon = text.indexOf(u':');
         if (colon < 0)
             continue;
-        const QString key = trimmedBlanks(text.left(colon)).toUpper();
+        const QString key = trimSpacesAndTabs(text.left(colon)).toUpper();
         if (!key.isEmpty())
-            fields.insert(key, trimmedBlanks(text.mid(colon + 1)));
+            fields.insert(key, trimSpacesAndTabs(text.mid(colon + 1)));
     }
     if (fields.isEmpty())
         return std::nullopt;
@@ -280,7 +270,7 @@ std::optional<quint32> resolve(const QString &host)
 std::optional<QByteArray> rawReply(const QString &host, double seconds, quint16 toPort,
                                    bool *discoveryPortBusy)
 {
-    const QString trimmed = trimmedBlanks(host);
+    const QString trimmed = trimSpacesAndTabs(host);
     if (trimmed.isEmpty())
         return std::nullopt;
     const std::optional<quint32> address = resolve(trimmed);
@@ -311,7 +301,7 @@ std::optional<QByteArray> rawReply(const QString &host, double seconds, quint16 
 
 QCoro::Task<Identified> identify(const QString &host, qint64 timeoutMs)
 {
-    const QString trimmed = trimmedBlanks(host);
+    const QString trimmed = trimSpacesAndTabs(host);
     if (trimmed.isEmpty())
         return identified(QFuture<Identified>());
     const double seconds = double(timeoutMs) / 1000.0;
@@ -326,10 +316,10 @@ QCoro::Task<Identified> identify(const QString &host, qint64 timeoutMs)
 
 std::optional<qint64> cameraNumber(const QString &name)
 {
-    const QString trimmed = trimmedBlanks(name);
+    const QString trimmed = trimSpacesAndTabs(name);
     if (trimmed.size() < 4 || trimmed.left(3).toUpper() != QStringLiteral("CAM"))
         return std::nullopt;
-    const QString digits = trimmedBlanks(trimmed.mid(3));
+    const QString digits = trimSpacesAndTabs(trimmed.mid(3));
     if (digits.isEmpty() ||
         !std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return std::nullopt;
