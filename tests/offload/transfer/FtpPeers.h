@@ -44,16 +44,17 @@ public:
         if (::chown(dest.constData(), ftpUid(), ftpGid()) != 0)
             return fail(QStringLiteral("cannot hand /dest to the ftp user"));
         port_ = freePort();
-        const QString config = QStringLiteral("listen=YES\nlisten_address=127.0.0.1\nlisten_port=%1\n"
-                                              "background=NO\nanonymous_enable=YES\nno_anon_password=YES\n"
-                                              "anon_root=%2\nlocal_enable=NO\nwrite_enable=YES\n"
-                                              "anon_upload_enable=YES\nanon_mkdir_write_enable=YES\n"
-                                              "anon_other_write_enable=YES\nanon_umask=022\n"
-                                              "seccomp_sandbox=NO\nsecure_chroot_dir=%3/empty\n"
-                                              "xferlog_enable=NO\nvsftpd_log_file=%3/log\npasv_enable=YES\n"
-                                              "pasv_address=127.0.0.1\nmax_per_ip=0\nmax_clients=0\n")
-                                   .arg(port_)
-                                   .arg(root(), base);
+        const QString config =
+            QStringLiteral("listen=YES\nlisten_address=127.0.0.1\nlisten_port=%1\n"
+                           "background=NO\nanonymous_enable=YES\nno_anon_password=YES\n"
+                           "anon_root=%2\nlocal_enable=NO\nwrite_enable=YES\n"
+                           "anon_upload_enable=YES\nanon_mkdir_write_enable=YES\n"
+                           "anon_other_write_enable=YES\nanon_umask=022\n"
+                           "seccomp_sandbox=NO\nsecure_chroot_dir=%3/empty\n"
+                           "xferlog_enable=NO\nvsftpd_log_file=%3/log\npasv_enable=YES\n"
+                           "pasv_address=127.0.0.1\nmax_per_ip=0\nmax_clients=0\nforce_dot_files=YES\n")
+                .arg(port_)
+                .arg(root(), base);
         write(base + QStringLiteral("/vsftpd.conf"), config.toUtf8());
         process_.start(QStringLiteral("/usr/sbin/vsftpd"), {base + QStringLiteral("/vsftpd.conf")});
         if (!process_.waitForStarted(5000))
