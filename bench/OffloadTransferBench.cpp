@@ -1,10 +1,12 @@
 // The offload's destination side under its largest loads.
 //
-// A 10,000-line deck listing parsed: at most 10 ms. A 1,000-clip deck read on vsftpd (LIST,
+// A 10,000-line deck listing parsed: at most 10 ms. 10,000 clips sorted, their recorded times
+// taken once beforehand: at most 20 ms. A 1,000-clip deck read on vsftpd (LIST,
 // the destination folder's inventory and 1,000 MDTM): at most 60 ms of this thread's CPU. The
 // inventory of 10,000 files in 100 folders: at most 80 ms on a folder (warm cache) and 150 ms of
 // this thread's CPU over FTP. The digest of a 1 GiB file over FTP: at least 0.9 of the rate of
 // curl piped into xxhsum on the same server.
+#include "offload/transfer/DeckListing.h"
 #include "offload/transfer/FTPClient.h"
 #include "offload/transfer/FTPDestination.h"
 #include "offload/transfer/VolumeDestination.h"
@@ -69,6 +71,25 @@ void ParseListing(benchmark::State &state)
     verdict(state, median(times), 10);
 }
 BENCHMARK(ParseListing)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void SortClips(benchmark::State &state)
+{
+    QList<DeckListing::OrderKey> keys;
+    for (int clip = 0; clip < 10000; ++clip) {
+        const bool recorded = clip % 3 != 0;
+        keys.append({recorded ? std::optional<qint64>((clip * 7919) % 5000) : std::nullopt,
+                     QStringLiteral("/%1/A%2 take.mov").arg(clip % 7).arg((clip * 104729) % 10000)});
+    }
+    std::vector<double> times;
+    for (auto _ : state) {
+        QList<DeckListing::OrderKey> copy = keys;
+        const double start = threadMs();
+        std::sort(copy.begin(), copy.end(), DeckListing::clipOrder);
+        times.push_back(threadMs() - start);
+    }
+    verdict(state, median(times), 20);
+}
+BENCHMARK(SortClips)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void FolderInventory(benchmark::State &state)
 {
