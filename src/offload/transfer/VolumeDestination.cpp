@@ -75,7 +75,8 @@ public:
         if (shut_)
             return {};
         shut_ = true;
-        const bool synced = ::fdatasync(fd_) == 0;
+        // A file system that cannot flush on request (some FUSE mounts) is not a failed write.
+        const bool synced = ::fdatasync(fd_) == 0 || errno == EINVAL || errno == ENOSYS || errno == ENOTSUP;
         const int syncError = errno;
         ::posix_fadvise(fd_, 0, 0, POSIX_FADV_DONTNEED);
         const bool closed = ::close(fd_) == 0;
