@@ -1,0 +1,49 @@
+#pragma once
+
+#include "offload/transfer/FTPClient.h"
+
+#include <QList>
+
+// Reading a deck's media over FTP: the walk that finds its clips and the order clips are
+// shown and copied in.
+namespace DeckListing {
+
+struct Clip {
+    QString path;
+    QString name;
+    qint64 size = 0;
+    bool operator==(const Clip &) const = default;
+};
+
+struct Walk {
+    QList<Clip> clips; // level by level, each level in the server's order
+    // What the walk could not see: folders below its depth, links and listing lines it could
+    // not read. An erase must not trust a walk that missed something.
+    int unseen = 0;
+};
+
+// Levels listed: the root and the folders found at depths 1 to 3.
+inline constexpr int depth = 4;
+
+// Walks a logged-in deck from "/"; fails with the first listing's failure.
+FTPClient::Result<Walk> walkClips(FTPClient &client);
+// The system folders and files of a volume, never clips; their folders are not entered.
+bool isSkipped(const QString &name);
+
+// What orders two clips, the recorded time taken from the deck's text once per clip.
+struct OrderKey {
+    std::optional<qint64> recorded; // seconds; none when the deck gave no time
+    QString path;
+};
+// True when a sorts before b: recorded clips first, earlier first; then by folder; then by
+// name as a person reads numbered names; then by path.
+bool clipOrder(const OrderKey &a, const OrderKey &b);
+// Digit runs compared as numbers, everything else by code unit; no locale.
+int numericCompare(QStringView a, QStringView b);
+
+// The recorded time text of an MDTM reply ("213 20261216211300"); empty for any other reply.
+QString modifiedFromReply(const QString &reply);
+// "no clips", "1 clip", "5 clips".
+QString listingText(qsizetype count);
+
+} // namespace DeckListing
