@@ -39,6 +39,12 @@ inline QStringView trimSpacesAndTabs(QStringView text)
     return text;
 }
 
+// 0 to 9 only: protocol numbers are never written in other scripts' digits.
+inline bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
 // Tabs and the Unicode space separators; a line break is not blank, it is part of what was entered.
 inline bool isBlank(QChar c)
 {

@@ -1,33 +1,12 @@
 #include "offload/transfer/DeckFolders.h"
 
 #include "core/RouterVendor.h"
+#include "core/TextRules.h"
 #include "core/TransferSource.h"
 
 #include <QSet>
 
 namespace {
-
-bool isBlank(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-QString trimBlanks(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isBlank(text[start]))
-        ++start;
-    while (end > start && isBlank(text[end - 1]))
-        --end;
-    return text.mid(start, end - start);
-}
-
-bool isLineBreak(QChar c)
-{
-    return c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r' || c == QChar(0x85) || c == QChar(0x2028) ||
-        c == QChar(0x2029);
-}
 
 // Text taken from outside (a host, an identity) never adds a path separator to a folder name.
 QString withoutSeparators(QString text)

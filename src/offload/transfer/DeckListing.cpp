@@ -1,13 +1,9 @@
 #include "offload/transfer/DeckListing.h"
 
+#include "core/TextRules.h"
 #include <QStringList>
 
 namespace {
-
-bool isDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
 
 QStringView folderOf(QStringView path)
 {
@@ -96,12 +92,12 @@ int DeckListing::numericCompare(QStringView a, QStringView b)
     qsizetype i = 0;
     qsizetype j = 0;
     while (i < a.size() && j < b.size()) {
-        if (isDigit(a[i]) && isDigit(b[j])) {
+        if (isAsciiDigit(a[i]) && isAsciiDigit(b[j])) {
             qsizetype endA = i;
             qsizetype endB = j;
-            while (endA < a.size() && isDigit(a[endA]))
+            while (endA < a.size() && isAsciiDigit(a[endA]))
                 ++endA;
-            while (endB < b.size() && isDigit(b[endB]))
+            while (endB < b.size() && isAsciiDigit(b[endB]))
                 ++endB;
             QStringView runA = a.sliced(i, endA - i);
             QStringView runB = b.sliced(j, endB - j);

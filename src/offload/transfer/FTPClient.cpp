@@ -1,5 +1,6 @@
 #include "offload/transfer/FTPClient.h"
 
+#include "core/TextRules.h"
 #include <QStringList>
 
 #include <arpa/inet.h>
@@ -14,15 +15,10 @@ namespace {
 
 using Failure = FTPClient::Failure;
 
-bool isDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
 // A reply is complete at a line of a code and a space, or of a code alone.
 bool endsReply(const QString &line)
 {
-    if (line.size() < 3 || !isDigit(line[0]) || !isDigit(line[1]) || !isDigit(line[2]))
+    if (line.size() < 3 || !isAsciiDigit(line[0]) || !isAsciiDigit(line[1]) || !isAsciiDigit(line[2]))
         return false;
     return line.size() == 3 || line[3] == u' ';
 }

@@ -1,6 +1,7 @@
 #include "offload/transfer/FTPControlProbe.h"
 
 #include "core/RouterVendor.h"
+#include "core/TextRules.h"
 #include "drivers/camera/panel/SonyControllerDiscovery.h"
 #include "registry/DeviceProbe.h"
 
@@ -41,20 +42,6 @@ QString readReply(int fd)
     return QString::fromUtf8(text);
 }
 
-bool isBlank(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-QString trimBlanks(QStringView text)
-{
-    while (!text.isEmpty() && isBlank(text.front()))
-        text = text.sliced(1);
-    while (!text.isEmpty() && isBlank(text.back()))
-        text.chop(1);
-    return text.toString();
-}
-
 class Socket {
 public:
     explicit Socket(int fd)
@@ -80,7 +67,7 @@ FTPControlProbe FTPControlProbe::fromTranscript(const QString &transcript)
     for (const QString &raw : transcript.split(breaks, Qt::SkipEmptyParts)) {
         const QString line = trimBlanks(raw);
         if (line.startsWith(QLatin1String("status:"))) {
-            probe.status = trimBlanks(QStringView(line).sliced(7));
+            probe.status = trimBlanks(line.sliced(7));
             break;
         }
     }
