@@ -7,7 +7,8 @@
 #include <QTcpSocket>
 
 // The report service's side of HTTP/1.1 on loopback: it reads each request whole (headers, then
-// Content-Length bytes) and answers with the next scripted reply, keeping what it received.
+// Content-Length bytes) and answers with the next scripted reply (an acceptance when none is
+// left), keeping what it received.
 class HttpPeer : public QObject {
 public:
     struct Reply {
@@ -65,7 +66,8 @@ private:
         received.append(request);
         if (silent)
             return;
-        const Reply reply = replies.isEmpty() ? Reply{} : replies.takeFirst();
+        const Reply reply =
+            replies.isEmpty() ? Reply{200, R"({"ok":true,"id":"r1"})", {}} : replies.takeFirst();
         QByteArray out =
             "HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\nContent-Type: application/json\r\n";
         if (!reply.retryAfter.isEmpty())
