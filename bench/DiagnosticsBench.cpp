@@ -33,7 +33,7 @@ QString logText(int lines)
     QStringList out;
     for (int i = 0; i < lines; ++i)
         out.append(QStringLiteral("2026-12-16T10:00:%1Z info ").arg(i % 60, 2, 10, QLatin1Char('0')) +
-                   shapes[i % 4].arg(i % 50));
+                   shapes[i % 4].arg(i % 50) + QStringLiteral(" (attempt 2 of 3; next try in 4 s)"));
     return out.join(u'\n');
 }
 

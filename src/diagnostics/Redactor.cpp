@@ -40,6 +40,14 @@ qsizetype characterCount(const QString &text)
     return count;
 }
 
+char32_t codePointBefore(const QString &text, qsizetype position)
+{
+    const QChar last = text.at(position - 1);
+    if (last.isLowSurrogate() && position > 1 && text.at(position - 2).isHighSurrogate())
+        return QChar::surrogateToUcs4(text.at(position - 2), last);
+    return last.unicode();
+}
+
 bool usable(const QString &value, qsizetype minimumLength)
 {
     if (characterCount(value) < minimumLength)
@@ -154,13 +162,14 @@ Redactor::Redactor(const Secrets &secrets)
     std::ranges::stable_sort(entries, std::greater<>(),
                              [](const auto &entry) { return characterCount(entry.first); });
     for (const auto &[value, replacement] : std::as_const(entries)) {
-        QRegularExpression pattern(QStringLiteral("(?<![\\p{L}\\p{N}])") + QRegularExpression::escape(value) +
-                                       QStringLiteral("(?![\\p{L}\\p{N}])"),
+        // The letter-or-number test before the value is made by hand: a pattern that starts with
+        // a look-behind cannot be searched for by its first character, and is many times slower.
+        QRegularExpression pattern(QRegularExpression::escape(value) + QStringLiteral("(?![\\p{L}\\p{N}])"),
                                    caseless);
         if (!pattern.isValid())
             continue;
         pattern.optimize();
-        rules_.append({pattern, replacement, true});
+        rules_.append({pattern, value.toCaseFolded(), replacement});
     }
 }
 
@@ -222,6 +231,56 @@ QString Redactor::apply(const Rule &rule, const QString &text)
     return out;
 }
 
+QString Redactor::applyOwn(const OwnRule &rule, const QString &text, QString &folded)
+{
+    // Folding keeps the length of ordinary text; where it did not, the folded text is made afresh.
+    const bool inStep = folded.size() == text.size();
+    QString out;
+    QString outFolded;
+    qsizetype copied = 0;
+    qsizetype from = 0;
+    while (from < text.size()) {
+        // The text was checked once in redact(); checking it again on every search would make
+        // a long text cost the square of its length.
+        QRegularExpressionMatchIterator matches =
+            rule.pattern.globalMatch(text, from, QRegularExpression::NormalMatch,
+                                     QRegularExpression::DontCheckSubjectStringMatchOption);
+        from = text.size();
+        while (matches.hasNext()) {
+            const QRegularExpressionMatch match = matches.next();
+            const qsizetype start = match.capturedStart();
+            if (start > 0 && QChar::isLetterOrNumber(codePointBefore(text, start))) {
+                // A value that begins inside this refused one may still stand on its own.
+                from = start + (text.at(start).isHighSurrogate() ? 2 : 1);
+                break;
+            }
+            if (out.isEmpty()) {
+                out.reserve(text.size() + 64);
+                outFolded.reserve(text.size() + 64);
+            }
+            out.append(QStringView(text).sliced(copied, start - copied));
+            out.append(rule.replacement);
+            // Folding goes character by character, so the folded text is kept up to date
+            // from its own pieces instead of being folded again as a whole.
+            if (inStep) {
+                outFolded.append(QStringView(folded).sliced(copied, start - copied));
+                outFolded.append(rule.replacement.toCaseFolded());
+            }
+            copied = match.capturedEnd();
+        }
+    }
+    if (copied == 0)
+        return text;
+    out.append(QStringView(text).sliced(copied));
+    if (inStep) {
+        outFolded.append(QStringView(folded).sliced(copied));
+        folded = std::move(outFolded);
+    } else {
+        folded = out.toCaseFolded();
+    }
+    return out;
+}
+
 QString Redactor::applySecretRules(const QString &text)
 {
     QString out = text;
@@ -235,8 +294,23 @@ QString Redactor::redact(const QString &text) const
     if (text.isEmpty())
         return text;
     QString out = text;
-    for (const Rule &rule : rules_)
-        out = apply(rule, out);
+    if (!out.isValidUtf16()) {
+        // A lone surrogate cannot be matched safely; it stands for no character anyway.
+        for (qsizetype i = 0; i < out.size(); ++i) {
+            const bool pairStart =
+                out.at(i).isHighSurrogate() && i + 1 < out.size() && out.at(i + 1).isLowSurrogate();
+            if (pairStart)
+                ++i;
+            else if (out.at(i).isSurrogate())
+                out[i] = QChar::ReplacementCharacter;
+        }
+    }
+    QString folded = out.toCaseFolded();
+    for (const OwnRule &rule : rules_) {
+        if (!folded.contains(rule.folded))
+            continue;
+        out = applyOwn(rule, out, folded);
+    }
     out = applySecretRules(out);
     for (const Rule &rule : personalRules())
         out = apply(rule, out);
@@ -246,20 +320,23 @@ QString Redactor::redact(const QString &text) const
 
 QString Redactor::numberAddresses(QString text, const QRegularExpression &candidates, int family) const
 {
-    QList<std::pair<qsizetype, qsizetype>> spans;
-    QStringList labels;
+    // Labels are given in text order, and the text is rebuilt in one pass.
+    QString out;
+    qsizetype copied = 0;
     QRegularExpressionMatchIterator matches = candidates.globalMatch(text);
     while (matches.hasNext()) {
         const QRegularExpressionMatch match = matches.next();
         const QString address = match.captured();
         if (!isAddress(address, family))
             continue;
-        spans.append({match.capturedStart(), match.capturedLength()});
-        labels.append(labelFor(address));
+        out.append(QStringView(text).sliced(copied, match.capturedStart() - copied));
+        out.append(labelFor(address));
+        copied = match.capturedEnd();
     }
-    for (qsizetype i = spans.size() - 1; i >= 0; --i)
-        text.replace(spans[i].first, spans[i].second, labels[i]);
-    return text;
+    if (copied == 0)
+        return text;
+    out.append(QStringView(text).sliced(copied));
+    return out;
 }
 
 QString Redactor::labelFor(const QString &address) const

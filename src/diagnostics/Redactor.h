@@ -46,10 +46,20 @@ public:
     static QString addressKind(const QString &text);
 
 private:
+    // One of this installation's values: replaced where no letter or number stands directly
+    // before or after it, in any letter case.
+    struct OwnRule {
+        QRegularExpression pattern; // the value, not followed by a letter or number
+        QString folded; // the value case-folded, to skip texts that cannot hold it
+        QString replacement;
+    };
+
+    // Keeps `folded`, the case-folded text, in step with the result.
+    static QString applyOwn(const OwnRule &rule, const QString &text, QString &folded);
     QString numberAddresses(QString text, const QRegularExpression &candidates, int family) const;
     QString labelFor(const QString &address) const;
 
-    QList<Rule> rules_;
+    QList<OwnRule> rules_;
     mutable std::mutex lock_;
     mutable QHash<QString, QString> addresses_; // guarded by lock_; only grows
 };
