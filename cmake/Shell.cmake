@@ -5,6 +5,8 @@ set(VANTREL_HOME_PAGE "https://vantrel.app/" CACHE STRING "The maker's home page
 set(VANTREL_FEED_URL "https://vantrel.app/updates/appcast.xml" CACHE STRING "The update feed")
 set(VANTREL_DOWNLOAD_PAGE "https://vantrel.app/download/" CACHE STRING "Where a newer build is offered")
 set(VANTREL_PRIVACY_PAGE "https://vantrel.app/privacy/" CACHE STRING "The privacy policy")
+set(VANTREL_REPORT_ENDPOINT "" CACHE STRING "Scheme and host of the report service (https); empty: no report leaves the computer")
+set(VANTREL_CHANNEL "other" CACHE STRING "\"release\" in the build the maker releases; \"other\" in every other build")
 set(VANTREL_ANALYTICS_KEY "" CACHE STRING "The product-analytics project key; empty in ordinary builds")
 configure_file(${CMAKE_SOURCE_DIR}/src/app/ShellConfig.h.in
                ${CMAKE_BINARY_DIR}/generated/ShellConfig.h @ONLY)

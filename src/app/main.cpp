@@ -1,6 +1,9 @@
 #include "app/MainWindow.h"
 #include "app/VantrelApp.h"
 #include "core/StoreLocation.h"
+#include "diagnostics/BuiltInDiagnostics.h"
+#include "diagnostics/CrashReporter.h"
+#include "diagnostics/FeedbackSecrets.h"
 #include "drivers/DriverRegistry.h"
 #include "drivers/router/proxy/PanelProxyClaims.h"
 #include "drivers/switcher/supersource/SuperSourceLayoutStore.h"
@@ -23,6 +26,8 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // "App open for" and "CPU since launch" in problem reports count from here.
+    BuiltInDiagnostics::markStarted();
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
     QApplication::setOrganizationName(QStringLiteral("Vantrel"));
     QApplication::setApplicationVersion(AppIdentity::version());
@@ -45,9 +50,13 @@ int main(int argc, char **argv)
     SuperSourceLayoutStore superSourceLayouts;
 
     VantrelApp vantrel;
+    // After the launch line: unexpected errors from here on are counted for error reports.
+    CrashReporter::shared().start();
     // The views fill their slots before the first window places them.
     registerPanelViews([&vantrel]() -> ConnectionStore & { return vantrel.store(); });
     vantrel.newWindow()->show();
+    // Reports may leave once the device names and addresses they must hide are known.
+    CrashReporter::shared().attachSecrets([&vantrel] { return FeedbackSecrets::gather(&vantrel.store()); });
     // Links start ticking once the window shows; the engine puts out lamps of deleted devices.
     LinkEngine links;
     links.setRegistry(&vantrel.store());

@@ -3,8 +3,10 @@
 #include "BuildInfo.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSysInfo>
+#include <QTimeZone>
 
 namespace {
 
@@ -64,4 +66,18 @@ QString AppIdentity::launchLine()
     return QStringLiteral("launch: Vantrel ") + version() + QStringLiteral(" (") + build() +
         QStringLiteral(") on Linux ") + osVersion() + QStringLiteral(", ") + model() + QLatin1Char(' ') +
         architecture();
+}
+
+QMap<QString, QString> AppIdentity::info()
+{
+    return {
+        {QStringLiteral("version"), version()},
+        {QStringLiteral("build"), build()},
+        {QStringLiteral("platform"), QStringLiteral("Linux")},
+        {QStringLiteral("os_version"), osVersion()},
+        {QStringLiteral("model"), model()},
+        {QStringLiteral("arch"), architecture()},
+        {QStringLiteral("locale"), QLocale().name()},
+        {QStringLiteral("timezone"), QString::fromUtf8(QTimeZone::systemTimeZoneId())},
+    };
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 
 // Who this build is and what it runs on, as the launch line and the reports name it.
@@ -11,4 +12,6 @@ QString model(); // the computer's hardware model name, computed once
 QString architecture();
 // "launch: Vantrel 0.1.0 (12) on Linux 6.1.0, Standard PC x86_64"
 QString launchLine();
+// The eight-entry identity every report carries as "app_info"; locale and time zone as they are now.
+QMap<QString, QString> info();
 } // namespace AppIdentity

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "diagnostics/DiagnosticsProvider.h"
+
+#include <QDateTime>
+#include <QList>
+
+// The sections every problem report can carry without the device registry: the report's
+// context, the app and the computer, two settings, the error ledger, activity failures, the
+// last day of the log and a responsiveness probe.
+namespace BuiltInDiagnostics {
+QList<DiagnosticsProvider> providers();
+
+DiagnosticsProvider context();
+DiagnosticsProvider app();
+DiagnosticsProvider settings();
+DiagnosticsProvider errors();
+DiagnosticsProvider activity();
+DiagnosticsProvider log();
+DiagnosticsProvider performance();
+
+// Called once as the program starts; "App open for" and "CPU since launch" count from it.
+void markStarted();
+QDateTime started();
+
+// "2d 3h 5m" from an hour on, "12m 40s" below.
+QString openFor(qint64 seconds);
+QString memorySize(quint64 bytes);
+// "Ask each time", "Send automatically" or "Don’t send".
+QString crashModeText();
+// The typical (median) and worst of five main-thread answer times.
+QString answerTimes(QList<double> samplesMs);
+} // namespace BuiltInDiagnostics

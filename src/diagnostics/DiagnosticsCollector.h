@@ -1,0 +1,32 @@
+#pragma once
+
+#include "diagnostics/DiagnosticsBundle.h"
+#include "diagnostics/DiagnosticsProvider.h"
+
+#include <QHash>
+#include <QList>
+
+#include <QCoro/QCoroTask>
+
+#include <mutex>
+
+// Runs every registered provider at once, each on a worker under its own time limit, and puts
+// their sections together in provider order. A provider that is late is shown as not collected
+// in time; its result, when it comes, is dropped.
+class DiagnosticsCollector {
+public:
+    explicit DiagnosticsCollector(const QList<DiagnosticsProvider> &providers = {});
+
+    // Made on first use with the built-in providers; never destroyed.
+    static DiagnosticsCollector &shared();
+
+    // A provider with the id of an earlier one replaces it.
+    void registerProvider(const DiagnosticsProvider &provider);
+
+    // Main thread. Never fails; the limits run on the program's clock.
+    QCoro::Task<DiagnosticsBundle> collect(DiagnosticsRequest request) const;
+
+private:
+    mutable std::mutex lock_;
+    QHash<QString, DiagnosticsProvider> providers_; // guarded by lock_
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QRegularExpression>
+#include <QString>
+
+#include <mutex>
+#include <utility>
+
+// Hides what must not leave the computer in every outgoing text: this installation's own
+// values (device names and addresses become stable pseudonyms, the rest "[redacted]"), secrets
+// of fixed forms, personal data, and network addresses, which are numbered so that a report
+// stays readable. One redactor per report, shared by its providers; any thread may use it.
+class Redactor {
+public:
+    struct Secrets {
+        QStringList exact; // each becomes "[redacted]"
+        QList<std::pair<QString, QString>> named; // value, pseudonym
+
+        friend bool operator==(const Secrets &, const Secrets &) = default;
+    };
+
+    // A compiled pattern and its replacement, where "$1" and "$2" insert capture groups.
+    struct Rule {
+        QRegularExpression pattern;
+        QString replacement;
+        bool literal = false; // the replacement holds no group references
+    };
+
+    explicit Redactor(const Secrets &secrets = {});
+    Redactor(const Redactor &) = delete;
+    Redactor &operator=(const Redactor &) = delete;
+
+    QString redact(const QString &text) const;
+
+    // Service keys, tokens, passwords and URL credentials, in the order they are applied.
+    static const QList<Rule> &secretRules();
+    // The secret rules alone, as the report form applies them to what the operator typed.
+    static QString applySecretRules(const QString &text);
+    static QString apply(const Rule &rule, const QString &text);
+
+    // Whether inet_pton accepts the text for AF_INET or AF_INET6.
+    static bool isAddress(const QString &text, int family);
+    // "loopback", "link-local", "private", "carrier", "public" or "unknown".
+    static QString addressKind(const QString &text);
+
+private:
+    // One of this installation's values: replaced where no letter or number stands directly
+    // before or after it, in any letter case.
+    struct OwnRule {
+        QRegularExpression pattern; // the value, not followed by a letter or number
+        QString folded; // the value case-folded, to skip texts that cannot hold it
+        QString replacement;
+    };
+
+    // Keeps `folded`, the case-folded text, in step with the result.
+    static QString applyOwn(const OwnRule &rule, const QString &text, QString &folded);
+    QString numberAddresses(QString text, const QRegularExpression &candidates, int family) const;
+    QString labelFor(const QString &address) const;
+
+    QList<OwnRule> rules_;
+    mutable std::mutex lock_;
+    mutable QHash<QString, QString> addresses_; // guarded by lock_; only grows
+};
