@@ -1,5 +1,7 @@
 #include "app/ConfigTransferDialogs.h"
 
+#include "app/ConfigTransferInstall.h"
+#include "core/ReportableError.h"
 #include "sync/ConfigDocument.h"
 #include "sync/service/ConfigTransfer.h"
 
@@ -42,7 +44,7 @@ ConfigTransferDialogs::ConfigTransferDialogs(Asking asking)
     : asking_(std::move(asking))
 { }
 
-void ConfigTransferDialogs::install()
+void installConfigTransferDialogs()
 {
     static ConfigTransferDialogs dialogs;
     ConfigTransferService::install(&dialogs);

@@ -22,9 +22,6 @@ public:
     ConfigTransferDialogs();
     explicit ConfigTransferDialogs(Asking asking);
 
-    // Installs the one instance for the application shell.
-    static void install();
-
     ConfigArchive buildArchive(ConnectionStore &store) override;
     void exportViaPanel(const ConfigArchive &archive, QWidget *parent) override;
     std::optional<ConfigArchive> pickAndDecode(QWidget *parent) override;

@@ -35,6 +35,9 @@ struct PeerSync::ServedConnection : QObject {
 
 void PeerSync::serve(QTcpSocket *socket, const ArchiveProvider &provider)
 {
+    // Served connections outlive their listener: turning the setting off lets them end by
+    // their own time-outs.
+    socket->setParent(this);
     if (serving_.size() >= servedLimit) {
         socket->abort();
         socket->deleteLater();

@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace {
 
 std::optional<QJsonObject> objectOf(const QByteArray &bytes)
@@ -67,16 +69,13 @@ QJsonObject itemJson(const PeerWire::WhoItem &item)
             {QStringLiteral("source"), item.source}};
 }
 
-bool taken(const PeerWire::WhoItem &item, const QList<PeerWire::JournalEntry> &journal, const QDateTime &now)
+bool taken(const PeerWire::WhoItem &item, const QList<const PeerWire::JournalEntry *> &fresh)
 {
-    const qint64 nowMs = now.toMSecsSinceEpoch();
-    for (const PeerWire::JournalEntry &entry : journal) {
-        if (nowMs - entry.at.toMSecsSinceEpoch() <= PeerWire::journalWindowMs &&
-            entry.item.level == item.level && entry.item.destination == item.destination &&
-            entry.item.source == item.source && entry.item.router.sameRouter(item.router))
-            return true;
-    }
-    return false;
+    // The numbers first: they rule out nearly every entry before the router is compared.
+    return std::any_of(fresh.begin(), fresh.end(), [&](const PeerWire::JournalEntry *entry) {
+        return entry->item.destination == item.destination && entry->item.source == item.source &&
+            entry->item.level == item.level && entry->item.router.sameRouter(item.router);
+    });
 }
 
 bool isPrefixOfWho(const QByteArray &buffer)
@@ -214,7 +213,16 @@ QList<bool> PeerWire::answer(const WhoQuestion &question, const QList<JournalEnt
     QList<bool> mine;
     const qsizetype count = std::min<qsizetype>(question.items.size(), whoItemLimit);
     mine.reserve(count);
+    if (count == 0)
+        return mine;
+    const qint64 nowMs = now.toMSecsSinceEpoch();
+    QList<const JournalEntry *> fresh;
+    fresh.reserve(journal.size());
+    for (const JournalEntry &entry : journal) {
+        if (nowMs - entry.at.toMSecsSinceEpoch() <= journalWindowMs)
+            fresh.append(&entry);
+    }
     for (qsizetype i = 0; i < count; ++i)
-        mine.append(taken(question.items[i], journal, now));
+        mine.append(taken(question.items[i], fresh));
     return mine;
 }
