@@ -1,3 +1,4 @@
+#include "app/ConfigTransferInstall.h"
 #include "app/MainWindow.h"
 #include "app/VantrelApp.h"
 #include "core/StoreLocation.h"
@@ -12,6 +13,7 @@
 #include "osc/OSCServer.h"
 #include "registry/BonjourResolver.h"
 #include "reports/AppIdentity.h"
+#include "sync/service/PeerSync.h"
 #include "ui/adddevice/AddDeviceViews.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
@@ -43,6 +45,7 @@ int main(int argc, char **argv)
     BonjourResolver::installForDrivers();
     PanelProxyClaims::install();
     SidebarRegistration::install();
+    installConfigTransferDialogs();
     AddDeviceViews::install();
     RouterEditorDialog::registerWithViews();
     // The saved SuperSource layouts are read once, after the registry; the SuperSource views
@@ -67,5 +70,7 @@ int main(int argc, char **argv)
     OSCServer::shared().setGroupFanOut(&groupCommands);
     OSCServer::shared().setStore(&vantrel.store());
     OSCServer::shared().applyPreferences();
+    // Once the window shows, this copy publishes and asks other copies as set.
+    PeerSync::shared().restore(vantrel.store());
     return QApplication::exec();
 }

@@ -55,3 +55,13 @@ bool Preferences::autoNameDecks()
 {
     return flag(QStringLiteral("autoNameDecks")).value_or(false);
 }
+
+bool Preferences::peerFindable()
+{
+    return flag(QStringLiteral("peerFindable")).value_or(false);
+}
+
+bool Preferences::peerAsk()
+{
+    return flag(QStringLiteral("peerAsk")).value_or(true);
+}

@@ -19,4 +19,6 @@ RouteViewMode defaultViewMode(); // "defaultViewMode": list unless exactly "matr
 TakeMode defaultTakeMode(); // "defaultTakeMode": immediate unless exactly "confirm"
 bool autoConnectOnLaunch(); // "autoConnectOnLaunch": true unless a stored flag says otherwise
 bool autoNameDecks(); // "autoNameDecks": false unless a stored flag says otherwise
+bool peerFindable(); // "peerFindable": false unless a stored flag says otherwise
+bool peerAsk(); // "peerAsk": true unless a stored flag says otherwise
 } // namespace Preferences

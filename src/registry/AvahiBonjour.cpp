@@ -1,6 +1,7 @@
 #include "registry/AvahiBonjour.h"
 
 #include "registry/AvahiBonjourBrowser.h"
+#include "registry/AvahiBonjourPublication.h"
 #include "registry/AvahiResolveAttempt.h"
 
 #include <QCoro/QCoroSignal>
@@ -105,4 +106,10 @@ QCoro::Task<std::optional<ConnectionEndpoint::HostPort>> AvahiBonjour::resolve(
     if (!attempt.isDone())
         co_await qCoro(&attempt, &AvahiResolveAttempt::finished);
     co_return attempt.result();
+}
+
+std::unique_ptr<BonjourPublication> AvahiBonjour::publish(const QString &name, const QString &serviceType,
+                                                          quint16 port)
+{
+    return std::make_unique<AvahiBonjourPublication>(*this, name, serviceType, port);
 }

@@ -22,6 +22,8 @@ public:
     std::unique_ptr<BonjourBrowser> browse(const QString &serviceType) override;
     QCoro::Task<std::optional<ConnectionEndpoint::HostPort>> resolve(
         ConnectionEndpoint::Service service, IpVersion version, std::chrono::milliseconds timeout) override;
+    std::unique_ptr<BonjourPublication> publish(const QString &name, const QString &serviceType,
+                                                quint16 port) override;
 
     Daemon daemon() const { return daemon_; }
     // The client while the daemon runs, else none.

@@ -67,6 +67,17 @@ Q_SIGNALS:
     void stateChanged(const BonjourBrowserState &state);
 };
 
+// One service this program publishes, with no TXT record; destroying it withdraws it.
+class BonjourPublication : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+Q_SIGNALS:
+    // Another host already uses the name: the service is not published under it.
+    void collided();
+};
+
 enum class IpVersion { v4, v6 };
 
 // The program's access to DNS service discovery: browsing with TXT records and resolving a
@@ -84,6 +95,10 @@ public:
     // suffix ("fe80::1%eth0").
     virtual QCoro::Task<std::optional<ConnectionEndpoint::HostPort>> resolve(
         ConnectionEndpoint::Service service, IpVersion version, std::chrono::milliseconds timeout) = 0;
+
+    // Publishes a service in the default domain under the given instance name.
+    virtual std::unique_ptr<BonjourPublication> publish(const QString &name, const QString &serviceType,
+                                                        quint16 port) = 0;
 
     static Bonjour &shared();
     // Tests only: replaces the shared instance; nullptr goes back to the system's.

@@ -45,7 +45,7 @@ ConfigArchive::Summary ConnectionStore::importConfiguration(const ConfigArchive 
             if (group.memberIDs.size() < 2)
                 continue;
             if (!groups_->group(group.id))
-                ++summary.groupsAdded;
+                ++summary.groups;
             groups_->save(group);
         }
     }
@@ -69,11 +69,11 @@ ConfigArchive::Summary ConnectionStore::importConfiguration(const ConfigArchive 
         summary.saveFailure = saved.error();
 
     if (sections.panels)
-        summary.panelsAdded = panelStore_->importAll(archive.panels, archive.activePanels);
+        summary.panels = panelStore_->importAll(archive.panels, archive.activePanels);
     if (sections.salvos)
-        summary.salvosAdded = salvoStore_->importAll(archive.salvos);
+        summary.presets = salvoStore_->importAll(archive.salvos);
     if (sections.labels)
-        summary.labelSetsImported = labels_->importAll(archive.labels);
+        summary.labelRouters = labels_->importAll(archive.labels);
     if (!selection_ && !connections_.isEmpty())
         setSelection(SidebarSelection::device(connections_.first().id));
     groups_->suppressUndoRegistration = false;
@@ -91,7 +91,7 @@ void ConnectionStore::mergeImportedDevice(const RouterConnection &incoming, Conf
         added.sonyProxyRoutes = withLocalListenSide(added.sonyProxyRoutes, {});
         connections_.append(added);
         Q_EMIT connectionsChanged();
-        ++summary.devicesAdded;
+        ++summary.newRouters;
         return;
     }
     const RouterConnection entry = connections_.at(index);
@@ -121,5 +121,5 @@ void ConnectionStore::mergeImportedDevice(const RouterConnection &incoming, Conf
         if (fresh->status().is<ConnectionStatus::Disconnected>())
             fresh->connect();
     }
-    ++summary.devicesUpdated;
+    ++summary.updatedRouters;
 }

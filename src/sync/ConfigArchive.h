@@ -6,24 +6,27 @@
 #include "groups/DeviceGroup.h"
 #include "groups/PortLabels.h"
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <QUuid>
 
+#include <expected>
 #include <optional>
 
-// A configuration document of another copy of the application: its device records and the
+// The whole configuration of one installation as one document: the device records and the
 // per-device data kept beside them, keyed by device identifier text.
 struct ConfigArchive {
     // What an import added or updated.
     struct Summary {
-        int devicesAdded = 0;
-        int devicesUpdated = 0;
-        int panelsAdded = 0;
-        int salvosAdded = 0;
-        int labelSetsImported = 0;
-        int groupsAdded = 0;
+        int newRouters = 0;
+        int updatedRouters = 0;
+        int panels = 0;
+        int presets = 0;
+        int labelRouters = 0;
+        int groups = 0;
         // Set when the merged list could not be saved: the operator's sentence.
         std::optional<QString> saveFailure;
 
@@ -32,6 +35,12 @@ struct ConfigArchive {
         QString sentence() const;
     };
 
+    // How dates are written: ISO 8601 text in files, seconds since 2001-01-01 UTC between peers.
+    enum class Dates { text, referenceSeconds };
+
+    qint64 formatVersion = 1;
+    QDateTime exportedAt;
+    QString exportedBy = QStringLiteral("?");
     QList<RouterConnection> routers;
     QMap<QString, QList<SubPanel>> panels;
     QMap<QString, QUuid> activePanels;
@@ -40,4 +49,12 @@ struct ConfigArchive {
     std::optional<QList<DeviceGroup>> groups;
 
     bool operator==(const ConfigArchive &) const = default;
+
+    // Every key present and of its type, or the whole document fails.
+    static std::expected<ConfigArchive, QString> fromJson(const QJsonObject &object, Dates dates);
+    QJsonObject toJson(Dates dates) const;
+
+    // The form sent to a peer: compact, dates as seconds since 2001.
+    QByteArray peerBytes() const;
+    static std::expected<ConfigArchive, QString> fromPeerBytes(const QByteArray &bytes);
 };

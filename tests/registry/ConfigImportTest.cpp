@@ -98,15 +98,15 @@ TEST_F(ConfigImportTest, SecondImportAddsNothingAndGroupsOfOneAreIgnored)
     archive.panels.insert(Json::uuidText(three[0].id), {panel});
 
     const ConfigArchive::Summary first = store.importConfiguration(archive, ConfigSelection{});
-    EXPECT_EQ(first.devicesAdded, 1);
-    EXPECT_EQ(first.groupsAdded, 1);
-    EXPECT_EQ(first.panelsAdded, 1);
+    EXPECT_EQ(first.newRouters, 1);
+    EXPECT_EQ(first.groups, 1);
+    EXPECT_EQ(first.panels, 1);
     EXPECT_FALSE(store.groups().group(single.id));
 
     const ConfigArchive::Summary second = store.importConfiguration(archive, ConfigSelection{});
-    EXPECT_EQ(second.devicesAdded, 0);
-    EXPECT_EQ(second.devicesUpdated, 1);
-    EXPECT_EQ(second.groupsAdded, 0);
+    EXPECT_EQ(second.newRouters, 0);
+    EXPECT_EQ(second.updatedRouters, 1);
+    EXPECT_EQ(second.groups, 0);
     EXPECT_EQ(store.connections().size(), 4);
     EXPECT_EQ(store.panelStore().panels(three[0].id).size(), 1);
     EXPECT_FALSE(undo.canUndo());

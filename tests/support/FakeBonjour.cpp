@@ -44,3 +44,21 @@ QCoro::Task<std::optional<ConnectionEndpoint::HostPort>> FakeBonjour::resolve(
         co_await qCoro(this, &FakeBonjour::released);
     co_return answers_.value(key(service.name, version));
 }
+
+std::unique_ptr<BonjourPublication> FakeBonjour::publish(const QString &name, const QString &serviceType,
+                                                         quint16 port)
+{
+    auto publication = std::make_unique<FakeBonjourPublication>(name, serviceType, port);
+    publications_.append(publication.get());
+    return publication;
+}
+
+QList<FakeBonjourPublication *> FakeBonjour::publications() const
+{
+    QList<FakeBonjourPublication *> live;
+    for (const QPointer<FakeBonjourPublication> &publication : publications_) {
+        if (publication)
+            live.append(publication.data());
+    }
+    return live;
+}

@@ -21,6 +21,22 @@ private:
     QString type_;
 };
 
+// A service the program published; the test reads it or reports a name collision on it.
+class FakeBonjourPublication : public BonjourPublication {
+    Q_OBJECT
+public:
+    FakeBonjourPublication(QString name, QString serviceType, quint16 port)
+        : name(std::move(name))
+        , serviceType(std::move(serviceType))
+        , port(port)
+    { }
+    void collide() { Q_EMIT collided(); }
+
+    const QString name;
+    const QString serviceType;
+    const quint16 port;
+};
+
 // In-process service discovery for tests: browsers report what the test publishes, and a
 // resolution answers from a table; a name without an answer is not found. Every request is
 // recorded with the time it was given.
@@ -36,6 +52,11 @@ public:
     std::unique_ptr<BonjourBrowser> browse(const QString &serviceType) override;
     QCoro::Task<std::optional<ConnectionEndpoint::HostPort>> resolve(
         ConnectionEndpoint::Service service, IpVersion version, std::chrono::milliseconds timeout) override;
+
+    std::unique_ptr<BonjourPublication> publish(const QString &name, const QString &serviceType,
+                                                quint16 port) override;
+    // The services published and not yet withdrawn, oldest first.
+    QList<FakeBonjourPublication *> publications() const;
 
     // The live browsers of a type, oldest first, and how many were ever made.
     QList<FakeBonjourBrowser *> browsers(const QString &serviceType) const;
@@ -55,6 +76,7 @@ private:
     static QString key(const QString &name, IpVersion version);
 
     QList<QPointer<FakeBonjourBrowser>> browsers_;
+    QList<QPointer<FakeBonjourPublication>> publications_;
     QHash<QString, Answer> answers_;
     QList<Request> requests_;
     int made_ = 0;

@@ -1,0 +1,91 @@
+#include "sync/service/ConfigTransfer.h"
+
+#include "core/Clock.h"
+#include "core/ErrorReporter.h"
+#include "registry/ConnectionStore.h"
+#include "sync/ConfigDocument.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSaveFile>
+#include <QUrl>
+
+namespace {
+
+bool leftOut(const RouterConnection &device)
+{
+    return device.vendor == RouterVendor::simulator || device.vendor == RouterVendor::blackmagicCapture;
+}
+
+RouterConnection exported(RouterConnection device)
+{
+    device.panelProxy.reset();
+    device.transferServerURL = ConfigTransfer::withoutPassword(device.transferServerURL);
+    return device;
+}
+
+} // namespace
+
+QString ConfigTransfer::withoutPassword(const QString &url)
+{
+    QUrl parsed(url, QUrl::StrictMode);
+    if (!parsed.isValid() || parsed.password().isEmpty())
+        return url;
+    parsed.setPassword(QString());
+    return parsed.toString();
+}
+
+ConfigArchive ConfigTransfer::buildArchive(ConnectionStore &store)
+{
+    ConfigArchive archive;
+    archive.exportedAt = Clock::now();
+    const QString version = QCoreApplication::applicationVersion();
+    archive.exportedBy = version.isEmpty() ? QStringLiteral("?") : version;
+    for (const RouterConnection &device : store.connections()) {
+        if (!leftOut(device))
+            archive.routers.append(exported(device));
+    }
+    archive.panels = store.panelStore().panels();
+    archive.activePanels = store.panelStore().active();
+    archive.salvos = store.salvoStore().byConnection();
+    archive.labels = store.labels().byConnection();
+    if (!store.groups().groups().isEmpty())
+        archive.groups = store.groups().groups();
+    return archive;
+}
+
+std::expected<ConfigArchive, ConfigTransfer::TransferError> ConfigTransfer::readFile(const QString &path)
+{
+    QFile file(path);
+    std::expected<ConfigDocument, QString> document = std::unexpected(QString());
+    if (file.open(QIODevice::ReadOnly))
+        document = ConfigDocument::read(file.readAll());
+    if (!document)
+        return std::unexpected(TransferError{
+            QStringLiteral("Couldn't read that file — it doesn't look like a Vantrel configuration.")});
+    if (document->archive.formatVersion > 1)
+        return std::unexpected(TransferError{
+            QStringLiteral("That file was written by a newer version of Vantrel. Update, then import it.")});
+    return document->archive;
+}
+
+std::expected<void, ConfigTransfer::TransferError> ConfigTransfer::writeFile(const ConfigArchive &archive,
+                                                                             const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return std::unexpected(TransferError{file.errorString()});
+    const QByteArray bytes = ConfigDocument{archive}.bytes();
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return std::unexpected(TransferError{file.errorString()});
+    return {};
+}
+
+ReportableError ConfigTransfer::recordFailure(const QString &title, const QString &message)
+{
+    const bool import = title == QStringLiteral("Import failed");
+    return ErrorReporter::shared().record(
+        QStringLiteral("config"), import ? QStringLiteral("import.failed") : QStringLiteral("export.failed"),
+        import ? QStringLiteral("import") : QStringLiteral("export"), message,
+        ReportableError::Expectation::expected, QString(), LogSubsystem::config);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "sync/ConfigArchive.h"
+
+#include <QString>
+
+#include <expected>
+
+class ConnectionStore;
+struct ReportableError;
+
+// Builds the configuration archive from the running configuration and reads and writes it as
+// a file. Keeps no state; the panels and alerts around it belong to the application shell.
+namespace ConfigTransfer {
+
+struct TransferError {
+    QString message; // a complete sentence for the operator
+    bool operator==(const TransferError &) const = default;
+};
+
+// The whole configuration now: simulator and capture-card entries left out, no panel-proxy
+// setting and no password inside a server address (passwords live only in the keyring).
+ConfigArchive buildArchive(ConnectionStore &store);
+
+// The archive of a configuration file, or one of the two refusals the operator is shown.
+std::expected<ConfigArchive, TransferError> readFile(const QString &path);
+// Written whole or not at all: a failed write leaves the target as it was.
+std::expected<void, TransferError> writeFile(const ConfigArchive &archive, const QString &path);
+
+// The ledger row of a failure the operator asked to report: "import.failed" for the title
+// "Import failed", "export.failed" for any other.
+ReportableError recordFailure(const QString &title, const QString &message);
+
+// The server address with the password of its user information removed.
+QString withoutPassword(const QString &url);
+
+} // namespace ConfigTransfer

@@ -1,0 +1,134 @@
+#include "sync/service/PeerExchange.h"
+
+#include "core/ClockTimer.h"
+#include "core/RunDetached.h"
+#include "core/TcpConnect.h"
+#include "registry/Bonjour.h"
+
+#include <QHostAddress>
+#include <QPointer>
+#include <QTcpSocket>
+
+#include <chrono>
+
+void PeerExchange::send(QByteArray payload, ConnectionEndpoint to, qint64 timeoutMs, bool ipv4,
+                        AnsweredFrom answeredFrom, Completion completion)
+{
+    auto *exchange = new PeerExchange(std::move(payload), std::move(to), ipv4, std::move(answeredFrom),
+                                      std::move(completion));
+    exchange->timeout_->start(timeoutMs);
+    runDetached(exchange->run(timeoutMs));
+}
+
+std::optional<QString> PeerExchange::addressText(const QHostAddress &address)
+{
+    if (address.isNull())
+        return std::nullopt;
+    bool isV4 = false;
+    const quint32 v4 = address.toIPv4Address(&isV4);
+    if (isV4)
+        return QHostAddress(v4).toString();
+    QString text = address.toString();
+    text.truncate(text.indexOf(QLatin1Char('%')) >= 0 ? text.indexOf(QLatin1Char('%')) : text.size());
+    return text.isEmpty() ? std::nullopt : std::optional(text);
+}
+
+PeerExchange::PeerExchange(QByteArray payload, ConnectionEndpoint to, bool ipv4, AnsweredFrom answeredFrom,
+                           Completion completion)
+    : payload_(std::move(payload))
+    , to_(std::move(to))
+    , ipv4_(ipv4)
+    , answeredFrom_(std::move(answeredFrom))
+    , completion_(std::move(completion))
+    , timeout_(new ClockTimer(0, ClockTimer::Kind::singleShot, this))
+{
+    connect(timeout_, &ClockTimer::timeout, this, [this] { finish(std::nullopt); });
+}
+
+PeerExchange::~PeerExchange() = default;
+
+QCoro::Task<std::optional<ConnectionEndpoint::HostPort>> PeerExchange::target(qint64 timeoutMs)
+{
+    if (const auto *address = std::get_if<ConnectionEndpoint::HostPort>(&to_.value))
+        co_return *address;
+    const auto *service = std::get_if<ConnectionEndpoint::Service>(&to_.value);
+    if (!service)
+        co_return std::nullopt;
+    const ConnectionEndpoint::Service named = *service;
+    const bool v4Only = ipv4_;
+    QPointer<PeerExchange> self(this);
+    const std::chrono::milliseconds limit(timeoutMs);
+    std::optional<ConnectionEndpoint::HostPort> found =
+        co_await Bonjour::shared().resolve(named, IpVersion::v4, limit);
+    if (!found && !v4Only && self && !self->finished_)
+        found = co_await Bonjour::shared().resolve(named, IpVersion::v6, limit);
+    co_return found;
+}
+
+QCoro::Task<> PeerExchange::run(qint64 timeoutMs)
+{
+    QPointer<PeerExchange> self(this);
+    const CancelToken cancel = cancel_;
+    const std::optional<ConnectionEndpoint::HostPort> address = co_await target(timeoutMs);
+    if (!self || finished_)
+        co_return;
+    if (!address) {
+        finish(std::nullopt);
+        co_return;
+    }
+    TcpConnect::Result opened = co_await TcpConnect::open(address->host, quint16(address->port), cancel);
+    if (!self || finished_)
+        co_return;
+    if (!opened) {
+        finish(std::nullopt);
+        co_return;
+    }
+    ready(std::move(opened->socket));
+}
+
+void PeerExchange::ready(std::unique_ptr<QTcpSocket> socket)
+{
+    socket_ = std::move(socket);
+    connect(socket_.get(), &QTcpSocket::readyRead, this, &PeerExchange::readMore);
+    connect(socket_.get(), &QTcpSocket::disconnected, this, &PeerExchange::ended);
+    connect(socket_.get(), &QTcpSocket::errorOccurred, this, &PeerExchange::ended);
+    if (answeredFrom_)
+        answeredFrom_(addressText(socket_->peerAddress()));
+    if (finished_)
+        return;
+    socket_->write(payload_);
+    readMore();
+}
+
+void PeerExchange::readMore()
+{
+    if (finished_ || !socket_)
+        return;
+    buffer_ += socket_->read(replyLimit + 1 - buffer_.size());
+    // A reply past the limit is handed on cut short; it then fails to decode.
+    if (buffer_.size() > replyLimit)
+        finish(buffer_);
+}
+
+void PeerExchange::ended()
+{
+    readMore();
+    if (!finished_)
+        finish(buffer_.isEmpty() ? std::nullopt : std::optional(buffer_));
+}
+
+void PeerExchange::finish(std::optional<QByteArray> reply)
+{
+    if (finished_)
+        return;
+    finished_ = true;
+    timeout_->stop();
+    cancel_.cancel();
+    if (socket_) {
+        socket_->disconnect(this);
+        socket_->abort();
+    }
+    const Completion completion = std::move(completion_);
+    deleteLater();
+    completion(std::move(reply));
+}

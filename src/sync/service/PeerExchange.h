@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/CancelToken.h"
+#include "core/ConnectionEndpoint.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ClockTimer;
+class QHostAddress;
+class QTcpSocket;
+
+// One request to another copy: one connection, the request, and the reply read to the end of
+// the stream, under a time-out. The completion runs exactly once, with no bytes for every kind
+// of failure; nothing is reported to the operator from here.
+class PeerExchange : public QObject {
+    Q_OBJECT
+public:
+    using Completion = std::function<void(std::optional<QByteArray>)>;
+    using AnsweredFrom = std::function<void(std::optional<QString>)>;
+
+    static constexpr qsizetype replyLimit = 4'000'000;
+
+    // A service is resolved by name, over IPv4 only when `ipv4` is set (else IPv4, then IPv6).
+    static void send(QByteArray payload, ConnectionEndpoint to, qint64 timeoutMs, bool ipv4,
+                     AnsweredFrom answeredFrom, Completion completion);
+
+    // An address as a peer is named in the route log: IPv4 dotted, IPv6 without its zone.
+    static std::optional<QString> addressText(const QHostAddress &address);
+
+private:
+    PeerExchange(QByteArray payload, ConnectionEndpoint to, bool ipv4, AnsweredFrom answeredFrom,
+                 Completion completion);
+    ~PeerExchange() override;
+
+    QCoro::Task<> run(qint64 timeoutMs);
+    QCoro::Task<std::optional<ConnectionEndpoint::HostPort>> target(qint64 timeoutMs);
+    void ready(std::unique_ptr<QTcpSocket> socket);
+    void readMore();
+    void ended();
+    void finish(std::optional<QByteArray> reply);
+
+    QByteArray payload_;
+    ConnectionEndpoint to_;
+    bool ipv4_ = false;
+    AnsweredFrom answeredFrom_;
+    Completion completion_;
+    ClockTimer *timeout_ = nullptr;
+    CancelToken cancel_;
+    std::unique_ptr<QTcpSocket> socket_;
+    QByteArray buffer_;
+    bool finished_ = false;
+};

@@ -1,0 +1,141 @@
+#include "sync/service/PeerSync.h"
+
+#include "core/Preferences.h"
+#include "core/ThisDevice.h"
+#include "registry/Bonjour.h"
+#include "sync/ConfigArchive.h"
+#include "sync/service/ConfigTransfer.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace {
+
+QString newPublishedName()
+{
+    const QString tag = QUuid::createUuid().toString(QUuid::WithoutBraces).left(4).toUpper();
+    return PeerSync::machineName() + QStringLiteral(" [") + tag + QLatin1Char(']');
+}
+
+} // namespace
+
+PeerSync &PeerSync::shared()
+{
+    static PeerSync *instance = new PeerSync;
+    return *instance;
+}
+
+PeerSync::PeerSync()
+    : publishedName_(newPublishedName())
+{ }
+
+PeerSync::~PeerSync()
+{
+    if (ControllerServices::shared().peers == this)
+        ControllerServices::shared().peers = nullptr;
+}
+
+QString PeerSync::machineName()
+{
+    return ThisDevice::name().value_or(QStringLiteral("computer"));
+}
+
+QString PeerSync::machineNameOf(const QString &serviceName)
+{
+    const qsizetype bracket = serviceName.lastIndexOf(QLatin1Char('['));
+    if (bracket < 0)
+        return serviceName;
+    QString name = serviceName.left(bracket);
+    while (!name.isEmpty() && (name.back() == u' ' || name.back() == u'\t'))
+        name.chop(1);
+    while (!name.isEmpty() && (name.front() == u' ' || name.front() == u'\t'))
+        name.remove(0, 1);
+    return name;
+}
+
+void PeerSync::restore(ConnectionStore &store)
+{
+    ControllerServices::shared().peers = this;
+    if (Preferences::peerFindable())
+        startAdvertising([&store] { return ConfigTransfer::buildArchive(store); });
+    setAsking(Preferences::peerAsk());
+}
+
+void PeerSync::startAdvertising(ArchiveProvider provider)
+{
+    if (listener_)
+        return;
+    auto listener = std::make_unique<QTcpServer>();
+    if (!listener->listen(QHostAddress::Any, 0)) {
+        isAdvertising_ = false;
+        Q_EMIT advertisingChanged();
+        return;
+    }
+    provider_ = std::move(provider);
+    connect(listener.get(), &QTcpServer::newConnection, this, [this, server = listener.get()] {
+        while (QTcpSocket *socket = server->nextPendingConnection())
+            serve(socket, provider_);
+    });
+    connect(listener.get(), &QTcpServer::acceptError, this, [this] { stopAdvertising(); });
+    listener_ = std::move(listener);
+    publishSync();
+    isAdvertising_ = true;
+    Q_EMIT advertisingChanged();
+}
+
+void PeerSync::stopAdvertising()
+{
+    // Connections being served and a pending request end by their own time-outs.
+    syncPublication_.reset();
+    if (listener_) {
+        listener_->disconnect(this);
+        listener_->close();
+        listener_.reset();
+    }
+    if (isAdvertising_) {
+        isAdvertising_ = false;
+        Q_EMIT advertisingChanged();
+    }
+}
+
+void PeerSync::publishSync()
+{
+    syncPublication_ =
+        Bonjour::shared().publish(publishedName_, QLatin1StringView(syncType), listener_->serverPort());
+    if (syncPublication_)
+        connect(syncPublication_.get(), &BonjourPublication::collided, this, &PeerSync::renameAfterCollision,
+                Qt::QueuedConnection);
+}
+
+void PeerSync::publishWho()
+{
+    whoPublication_ =
+        Bonjour::shared().publish(publishedName_, QLatin1StringView(whoType), whoListener_->serverPort());
+    if (whoPublication_)
+        connect(whoPublication_.get(), &BonjourPublication::collided, this, &PeerSync::renameAfterCollision,
+                Qt::QueuedConnection);
+}
+
+void PeerSync::renameAfterCollision()
+{
+    // Renamed by the daemon, this copy would find itself as a peer: both services take a new
+    // name instead, and this copy keeps recognising itself by it.
+    syncPublication_.reset();
+    whoPublication_.reset();
+    publishedName_ = newPublishedName();
+    if (listener_)
+        publishSync();
+    if (whoListener_)
+        publishWho();
+}
+
+quint16 PeerSync::syncPort() const
+{
+    return listener_ ? listener_->serverPort() : 0;
+}
+
+quint16 PeerSync::whoPort() const
+{
+    return whoListener_ ? whoListener_->serverPort() : 0;
+}

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "control/ControllerServices.h"
+#include "core/ConnectionEndpoint.h"
+#include "sync/service/PeerWire.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class BonjourBrowser;
+class BonjourPublication;
+class ConnectionStore;
+class QTcpServer;
+class QTcpSocket;
+struct BonjourResult;
+struct ConfigArchive;
+
+// The one peer-sync object of a running copy: it publishes this copy's configuration to
+// other copies with the operator's consent, finds the other copies and asks them for theirs,
+// and tells them which route changes it made itself. Main thread only.
+class PeerSync : public QObject, public PeerJournal {
+    Q_OBJECT
+public:
+    using ArchiveProvider = std::function<ConfigArchive()>;
+
+    static constexpr const char *syncType = "_vantrelsync._tcp";
+    static constexpr const char *whoType = "_vantrelwho._tcp";
+
+    // Another copy found by browsing.
+    struct Peer {
+        QString id; // the service name: that copy's published name
+        QString machineName;
+        QString appVersion;
+        QString serviceType;
+        std::optional<ConnectionEndpoint::HostPort> address; // when set, asked there directly
+        std::optional<PeerWire::Counts> counts;
+        bool operator==(const Peer &) const = default;
+    };
+
+    // A FETCH that waits for the operator.
+    struct PendingRequest {
+        QUuid id;
+        QString requester; // the asking copy's address and port
+        QPointer<QTcpSocket> connection;
+        std::function<void(bool share)> respond;
+    };
+
+    static PeerSync &shared();
+    PeerSync();
+    ~PeerSync() override;
+
+    // At launch: publishes as "peerFindable" says and asks as "peerAsk" says.
+    void restore(ConnectionStore &store);
+    void startAdvertising(ArchiveProvider provider);
+    void stopAdvertising();
+    bool isAdvertising() const { return isAdvertising_; }
+    QString publishedName() const { return publishedName_; }
+
+    const std::optional<PendingRequest> &pendingRequest() const { return pendingRequest_; }
+    void clearPendingRequest();
+
+    // Browsing for the peer copy sheet.
+    void startBrowsing();
+    void setBrowsingForSheet(bool on) { browsingForSheet_ = on; }
+    void stopBrowsingIfIdle();
+    const QList<Peer> &peers() const { return peers_; }
+    void requestArchive(const Peer &peer, std::function<void(std::optional<ConfigArchive>)> completion);
+
+    // Take attribution.
+    void journalTake(const RouterConnection &router, int level, int destination, int source) override;
+    void ask(const RouterConnection &router, int level, int destination, int source, Named named) override;
+    void setAsking(bool on);
+    bool asking() const { return asking_; }
+    const QList<Peer> &whoPeers() const { return whoPeers_; }
+    const QList<PeerWire::JournalEntry> &journal() const { return journal_; }
+    qsizetype pendingQuestionCount() const { return pendingQuestions_.size(); }
+    qsizetype servingCount() const { return serving_.size(); }
+    // The listeners' ports, 0 while there is none (tests connect to them).
+    quint16 syncPort() const;
+    quint16 whoPort() const;
+
+    static QString machineNameOf(const QString &serviceName);
+    // This computer's name as peers are told it.
+    static QString machineName();
+
+Q_SIGNALS:
+    void peersChanged();
+    void whoPeersChanged();
+    void advertisingChanged();
+    void pendingRequestChanged();
+    void askingChanged();
+
+private:
+    struct ServedConnection;
+    struct Question {
+        PeerWire::WhoItem item;
+        Named named;
+    };
+
+    void publishSync();
+    void publishWho();
+    void renameAfterCollision();
+    void serve(QTcpSocket *socket, const ArchiveProvider &provider);
+    void handle(QTcpSocket *socket, const PeerWire::Request &request, const ArchiveProvider &provider);
+    void fetchConsent(QTcpSocket *socket, const ArchiveProvider &provider);
+    void reply(QTcpSocket *socket, const QByteArray &bytes);
+    void connectionGone(QTcpSocket *socket);
+    void ensureBrowsing();
+    void browsed(const QList<BonjourResult> &results);
+    void requestOffer(const Peer &peer);
+    void startWho();
+    void stopWho();
+    void whoBrowsed(const QList<BonjourResult> &results);
+    void flushQuestions();
+    void setWhoPeers(QList<Peer> peers);
+
+    QString publishedName_;
+    QList<Peer> peers_;
+    bool isAdvertising_ = false;
+    std::optional<PendingRequest> pendingRequest_;
+    QHash<QTcpSocket *, ServedConnection *> serving_;
+    ArchiveProvider provider_;
+    std::unique_ptr<QTcpServer> listener_;
+    std::unique_ptr<BonjourPublication> syncPublication_;
+    std::unique_ptr<BonjourBrowser> browser_;
+    std::unique_ptr<QTcpServer> whoListener_;
+    std::unique_ptr<BonjourPublication> whoPublication_;
+    std::unique_ptr<BonjourBrowser> whoBrowser_;
+    QList<Peer> whoPeers_;
+    QList<PeerWire::JournalEntry> journal_;
+    bool asking_ = false;
+    QList<Question> pendingQuestions_;
+    bool flushScheduled_ = false;
+    bool browsingForSheet_ = false;
+};

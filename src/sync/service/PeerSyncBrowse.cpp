@@ -1,0 +1,134 @@
+#include "sync/service/PeerSync.h"
+
+#include "groups/RackOrder.h"
+#include "registry/Bonjour.h"
+#include "sync/ConfigArchive.h"
+#include "sync/service/PeerExchange.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace {
+
+constexpr qint64 offerTimeoutMs = 8'000;
+// Longer than the serving copy keeps its prompt, so that a late Share still finds us waiting.
+constexpr qint64 fetchTimeoutMs = 125'000;
+constexpr qint64 countLimit = 100'000;
+
+ConnectionEndpoint endpointOf(const PeerSync::Peer &peer)
+{
+    if (peer.address)
+        return {*peer.address};
+    return {ConnectionEndpoint::Service{peer.id, peer.serviceType, QStringLiteral("local.")}};
+}
+
+void sendVerb(const char *verb, const PeerSync::Peer &peer, qint64 timeoutMs,
+              PeerExchange::Completion completion)
+{
+    PeerExchange::send(QByteArray(verb), endpointOf(peer), timeoutMs, false, {}, std::move(completion));
+}
+
+PeerWire::Counts clamped(PeerWire::Counts counts)
+{
+    for (qint64 *value : {&counts.devices, &counts.groups, &counts.panels, &counts.salvos, &counts.labels})
+        *value = std::clamp<qint64>(*value, 0, countLimit);
+    return counts;
+}
+
+} // namespace
+
+void PeerSync::startBrowsing()
+{
+    browsingForSheet_ = true;
+    ensureBrowsing();
+    for (const Peer &peer : QList<Peer>(peers_)) {
+        if (!peer.counts)
+            requestOffer(peer);
+    }
+}
+
+void PeerSync::ensureBrowsing()
+{
+    if (browser_)
+        return;
+    browser_ = Bonjour::shared().browse(QLatin1StringView(syncType));
+    connect(browser_.get(), &BonjourBrowser::resultsChanged, this, &PeerSync::browsed);
+}
+
+void PeerSync::stopBrowsingIfIdle()
+{
+    if (browsingForSheet_)
+        return;
+    browser_.reset();
+    if (!peers_.isEmpty()) {
+        peers_.clear();
+        Q_EMIT peersChanged();
+    }
+}
+
+void PeerSync::browsed(const QList<BonjourResult> &results)
+{
+    QHash<QString, Peer> known;
+    for (const Peer &peer : peers_)
+        known.insert(peer.id, peer);
+    QList<Peer> found;
+    QSet<QString> seen;
+    for (const BonjourResult &result : results) {
+        const QString &name = result.service.name;
+        if (name == publishedName_ || seen.contains(name))
+            continue;
+        seen.insert(name);
+        found.append(known.value(name,
+                                 Peer{name, machineNameOf(name), QString(), QLatin1StringView(syncType),
+                                      std::nullopt, std::nullopt}));
+    }
+    std::stable_sort(found.begin(), found.end(), [](const Peer &a, const Peer &b) {
+        return RackOrder::nameLess(a.machineName, b.machineName);
+    });
+    if (found != peers_) {
+        peers_ = found;
+        Q_EMIT peersChanged();
+    }
+    if (!browsingForSheet_)
+        return;
+    for (const Peer &peer : found) {
+        if (!peer.counts)
+            requestOffer(peer);
+    }
+}
+
+void PeerSync::requestOffer(const Peer &peer)
+{
+    const QPointer<PeerSync> self(this);
+    sendVerb("OFFER", peer, offerTimeoutMs, [self, id = peer.id](std::optional<QByteArray> bytes) {
+        if (!bytes || !self)
+            return;
+        const std::optional<PeerWire::Offer> offer = PeerWire::Offer::fromJson(*bytes);
+        if (!offer || offer->wireVersion > 1)
+            return;
+        const auto entry = std::find_if(self->peers_.begin(), self->peers_.end(),
+                                        [&](const Peer &candidate) { return candidate.id == id; });
+        if (entry == self->peers_.end())
+            return;
+        entry->counts = clamped(offer->counts);
+        entry->appVersion = offer->appVersion;
+        Q_EMIT self->peersChanged();
+    });
+}
+
+void PeerSync::requestArchive(const Peer &peer, std::function<void(std::optional<ConfigArchive>)> completion)
+{
+    sendVerb("FETCH", peer, fetchTimeoutMs,
+             [completion = std::move(completion)](std::optional<QByteArray> bytes) {
+                 if (!bytes) {
+                     completion(std::nullopt);
+                     return;
+                 }
+                 std::expected<ConfigArchive, QString> archive = ConfigArchive::fromPeerBytes(*bytes);
+                 if (!archive || archive->formatVersion > 1)
+                     completion(std::nullopt);
+                 else
+                     completion(std::move(*archive));
+             });
+}

@@ -1,0 +1,150 @@
+#include "sync/service/PeerSync.h"
+
+#include "core/Clock.h"
+#include "core/ClockTimer.h"
+#include "sync/ConfigArchive.h"
+#include "sync/ConfigSelection.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
+
+namespace {
+
+constexpr int servedLimit = 8;
+constexpr qsizetype requestLimit = 16'384;
+constexpr qint64 servedSilenceMs = 10'000;
+constexpr qint64 servedPromptMs = 120'000;
+constexpr qint64 servedReplyMs = 60'000;
+
+ClockTimer *singleShot(QObject *parent, qint64 ms, std::function<void()> fire)
+{
+    auto *timer = new ClockTimer(ms, ClockTimer::Kind::singleShot, parent);
+    QObject::connect(timer, &ClockTimer::timeout, parent, std::move(fire));
+    timer->start();
+    return timer;
+}
+
+} // namespace
+
+// What one served connection has read, and whether its reply is under way.
+struct PeerSync::ServedConnection : QObject {
+    using QObject::QObject;
+    QByteArray buffer;
+    bool replying = false;
+};
+
+void PeerSync::serve(QTcpSocket *socket, const ArchiveProvider &provider)
+{
+    // Served connections outlive their listener: turning the setting off lets them end by
+    // their own time-outs.
+    socket->setParent(this);
+    if (serving_.size() >= servedLimit) {
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    auto *state = new ServedConnection(socket);
+    serving_.insert(socket, state);
+    const auto ownsPrompt = [this, socket] {
+        return pendingRequest_ && pendingRequest_->connection == socket;
+    };
+    connect(socket, &QTcpSocket::disconnected, this, [this, socket] { connectionGone(socket); });
+    connect(socket, &QTcpSocket::errorOccurred, this, [this, socket] { connectionGone(socket); });
+    // Once a reply has begun it has its own time, so that an answer given near either mark
+    // still reaches the requester whole.
+    singleShot(state, servedSilenceMs, [this, socket, state, ownsPrompt] {
+        if (!ownsPrompt() && !state->replying)
+            connectionGone(socket);
+    });
+    singleShot(state, servedPromptMs, [this, socket, state, ownsPrompt] {
+        if (ownsPrompt())
+            clearPendingRequest();
+        if (!state->replying)
+            connectionGone(socket);
+    });
+    connect(socket, &QTcpSocket::readyRead, state, [this, socket, state, provider] {
+        state->buffer += socket->read(requestLimit + 1 - state->buffer.size());
+        if (state->buffer.size() > requestLimit) {
+            connectionGone(socket);
+            return;
+        }
+        if (const std::optional<PeerWire::Request> request = PeerWire::parseRequest(state->buffer)) {
+            socket->disconnect(state);
+            handle(socket, *request, provider);
+        }
+    });
+    if (socket->bytesAvailable() > 0)
+        QMetaObject::invokeMethod(socket, &QTcpSocket::readyRead, Qt::QueuedConnection);
+}
+
+void PeerSync::handle(QTcpSocket *socket, const PeerWire::Request &request, const ArchiveProvider &provider)
+{
+    if (request.verb == QStringLiteral("WHO") && request.question && request.question->wireVersion <= 1) {
+        reply(socket,
+              PeerWire::WhoAnswer{1, PeerWire::answer(*request.question, journal_, Clock::now())}.toJson());
+    } else if (request.verb == QStringLiteral("OFFER") && provider) {
+        const ConfigArchive archive = provider();
+        const ConfigSelection::Counts counts = ConfigSelection::counts(archive);
+        const PeerWire::Offer offer{
+            1,
+            machineName(),
+            archive.exportedBy,
+            {counts.devices, counts.groups, counts.panels, counts.salvos, counts.labels}};
+        reply(socket, offer.toJson());
+    } else if (request.verb == QStringLiteral("FETCH") && provider) {
+        fetchConsent(socket, provider);
+    } else {
+        connectionGone(socket);
+    }
+}
+
+void PeerSync::fetchConsent(QTcpSocket *socket, const ArchiveProvider &provider)
+{
+    if (pendingRequest_) {
+        connectionGone(socket);
+        return;
+    }
+    const QPointer<QTcpSocket> connection(socket);
+    const auto respond = [this, connection, provider](bool share) {
+        if (!connection || !serving_.contains(connection.data()))
+            return;
+        if (share)
+            reply(connection.data(), provider().peerBytes());
+        else
+            connectionGone(connection.data());
+    };
+    pendingRequest_ = PendingRequest{QUuid::createUuid(),
+                                     socket->peerAddress().toString() + QLatin1Char(':') +
+                                         QString::number(socket->peerPort()),
+                                     connection, respond};
+    Q_EMIT pendingRequestChanged();
+}
+
+void PeerSync::clearPendingRequest()
+{
+    pendingRequest_.reset();
+    Q_EMIT pendingRequestChanged();
+}
+
+void PeerSync::reply(QTcpSocket *socket, const QByteArray &bytes)
+{
+    ServedConnection *state = serving_.value(socket);
+    if (state) {
+        state->replying = true;
+        singleShot(state, servedReplyMs, [this, socket] { connectionGone(socket); });
+    }
+    socket->write(bytes);
+    // The connection closes once the bytes have gone; the requester reads to the end of it.
+    socket->disconnectFromHost();
+}
+
+void PeerSync::connectionGone(QTcpSocket *socket)
+{
+    if (!serving_.remove(socket))
+        return;
+    socket->disconnect(this);
+    if (pendingRequest_ && pendingRequest_->connection == socket)
+        clearPendingRequest();
+    socket->abort();
+    socket->deleteLater();
+}

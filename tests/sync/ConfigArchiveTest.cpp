@@ -1,0 +1,149 @@
+#include "sync/ConfigArchive.h"
+#include "core/Json.h"
+#include "sync/ConfigDocument.h"
+#include "sync/ConfigSelection.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+ConfigArchive sample()
+{
+    ConfigArchive archive;
+    archive.exportedAt = QDateTime(QDate(2026, 3, 1), QTime(14, 5, 9), Qt::UTC);
+    archive.exportedBy = QStringLiteral("1.2");
+    RouterConnection router;
+    router.name = QStringLiteral("Studio/Router");
+    archive.routers = {router};
+    const QString key = Json::uuidText(router.id);
+    SubPanel panel;
+    panel.id = QUuid::createUuid();
+    panel.name = QStringLiteral("Cams");
+    archive.panels.insert(key, {panel, panel, panel});
+    archive.panels.insert(QStringLiteral("B"), {});
+    archive.activePanels.insert(key, panel.id);
+    Salvo salvo;
+    salvo.id = QUuid::createUuid();
+    salvo.name = QStringLiteral("Show");
+    salvo.savedAt = QDateTime(QDate(2026, 2, 1), QTime(8, 0), Qt::UTC);
+    archive.salvos.insert(key, {salvo});
+    archive.labels.insert(key, PortLabels{});
+    return archive;
+}
+
+QJsonObject fileObject(const ConfigArchive &archive)
+{
+    return QJsonDocument::fromJson(ConfigDocument{archive}.bytes()).object();
+}
+
+} // namespace
+
+TEST(ConfigArchiveTest, DecodingIsStrictOverEveryKey)
+{
+    const QJsonObject good = sample().toJson(ConfigArchive::Dates::text);
+    struct Case {
+        const char *name;
+        std::function<void(QJsonObject &)> change;
+        bool decodes;
+    };
+    const std::vector<Case> cases{
+        {"untouched", [](QJsonObject &) {}, true},
+        {"groups absent", [](QJsonObject &o) { o.remove(QStringLiteral("groups")); }, true},
+        {"no formatVersion", [](QJsonObject &o) { o.remove(QStringLiteral("formatVersion")); }, false},
+        {"no exportedAt", [](QJsonObject &o) { o.remove(QStringLiteral("exportedAt")); }, false},
+        {"no exportedBy", [](QJsonObject &o) { o.remove(QStringLiteral("exportedBy")); }, false},
+        {"no routers", [](QJsonObject &o) { o.remove(QStringLiteral("routers")); }, false},
+        {"no panels", [](QJsonObject &o) { o.remove(QStringLiteral("panels")); }, false},
+        {"no activePanels", [](QJsonObject &o) { o.remove(QStringLiteral("activePanels")); }, false},
+        {"no salvos", [](QJsonObject &o) { o.remove(QStringLiteral("salvos")); }, false},
+        {"no labels", [](QJsonObject &o) { o.remove(QStringLiteral("labels")); }, false},
+        {"version as text",
+         [](QJsonObject &o) { o.insert(QStringLiteral("formatVersion"), QStringLiteral("1")); }, false},
+        {"date as number", [](QJsonObject &o) { o.insert(QStringLiteral("exportedAt"), 100.0); }, false},
+        {"routers as object", [](QJsonObject &o) { o.insert(QStringLiteral("routers"), QJsonObject()); },
+         false},
+        {"panels as array", [](QJsonObject &o) { o.insert(QStringLiteral("panels"), QJsonArray()); }, false},
+        {"active panel not an id",
+         [](QJsonObject &o) {
+             o.insert(QStringLiteral("activePanels"), QJsonObject{{QStringLiteral("A"), 3}});
+         },
+         false},
+        {"groups as text", [](QJsonObject &o) { o.insert(QStringLiteral("groups"), QStringLiteral("x")); },
+         false},
+    };
+    for (const Case &c : cases) {
+        QJsonObject object = good;
+        c.change(object);
+        EXPECT_EQ(ConfigArchive::fromJson(object, ConfigArchive::Dates::text).has_value(), c.decodes)
+            << c.name;
+    }
+}
+
+TEST(ConfigArchiveTest, FileFormSortsKeysAndWritesIsoWholeSecondsWhilePeerFormCountsFrom2001)
+{
+    ConfigArchive archive = sample();
+    archive.groups = QList<DeviceGroup>{DeviceGroup{}};
+    const QByteArray file = ConfigDocument{archive}.bytes();
+    EXPECT_TRUE(file.contains("\n    \"activePanels\""));
+    EXPECT_TRUE(file.contains("Studio/Router")); // slashes left alone
+    const QStringList keys = QJsonDocument::fromJson(file).object().keys();
+    EXPECT_EQ(keys,
+              (QStringList{"activePanels", "exportedAt", "exportedBy", "formatVersion", "groups", "labels",
+                           "panels", "routers", "salvos"}));
+    QList<qsizetype> at;
+    for (const QString &key : keys)
+        at.append(file.indexOf(QByteArray("\"" + key.toUtf8() + "\": ")));
+    EXPECT_TRUE(std::is_sorted(at.begin(), at.end()));
+    EXPECT_EQ(fileObject(archive).value("exportedAt").toString(), "2026-03-01T14:05:09Z");
+
+    const QByteArray peer = archive.peerBytes();
+    EXPECT_FALSE(peer.contains('\n'));
+    const QJsonObject peerObject = QJsonDocument::fromJson(peer).object();
+    // 2026-03-01T14:05:09Z in Unix time, less 978,307,200.
+    EXPECT_EQ(peerObject.value("exportedAt").toDouble(), 1772373909.0 - 978307200.0);
+    const QString key = peerObject.value("salvos").toObject().keys().constFirst();
+    EXPECT_TRUE(peerObject.value("salvos")
+                    .toObject()
+                    .value(key)
+                    .toArray()
+                    .at(0)
+                    .toObject()
+                    .value("savedAt")
+                    .isDouble());
+
+    EXPECT_EQ(ConfigArchive::fromPeerBytes(peer), archive);
+    EXPECT_EQ(ConfigDocument::read(file)->archive, archive);
+    EXPECT_FALSE(ConfigArchive::fromPeerBytes(QJsonDocument(fileObject(archive)).toJson()));
+    EXPECT_FALSE(ConfigDocument::read(peer));
+}
+
+TEST(ConfigArchiveTest, AbsentGroupsStayAbsentAndCountAsNone)
+{
+    const ConfigArchive archive = sample();
+    EXPECT_FALSE(fileObject(archive).contains("groups"));
+    const auto back = ConfigDocument::read(ConfigDocument{archive}.bytes());
+    ASSERT_TRUE(back);
+    EXPECT_FALSE(back->archive.groups);
+    const ConfigSelection::Counts counts = ConfigSelection::counts(archive);
+    EXPECT_EQ(counts,
+              (ConfigSelection::Counts{.devices = 1, .groups = 0, .panels = 3, .salvos = 1, .labels = 1}));
+}
+
+TEST(ConfigArchiveTest, SummarySentences)
+{
+    using S = ConfigArchive::Summary;
+    const std::vector<std::pair<S, QString>> cases{
+        {S{}, "This file has nothing new for this computer."},
+        {S{.newRouters = 2, .updatedRouters = 1, .presets = 3, .labelRouters = 1},
+         "Adds 2 new routers, 1 existing router updated, 3 presets, labels for 1 router."},
+        {S{.groups = 1}, "Adds 1 device group."},
+        {S{.updatedRouters = 1}, "Adds 1 existing router updated."},
+        {S{.panels = 2, .labelRouters = 3, .groups = 2},
+         "Adds 2 virtual panels, labels for 3 routers, 2 device groups."},
+    };
+    for (const auto &[summary, sentence] : cases)
+        EXPECT_EQ(summary.sentence(), sentence);
+}

@@ -1,0 +1,180 @@
+#include "PeerFixture.h"
+
+#include "sync/service/PeerWire.h"
+
+namespace {
+
+QByteArray question(int items)
+{
+    PeerWire::WhoQuestion asked;
+    for (int i = 0; i < items; ++i)
+        asked.items.append({{std::nullopt, QStringLiteral("10.0.0.1:9990")}, 0, i, 1});
+    return "WHO\n" + asked.toJson();
+}
+
+} // namespace
+
+TEST(PeerRequestTest, ParsesRequestsAsTheyArrive)
+{
+    enum Outcome { waits, offer, fetch, who, unrecognised };
+    const std::vector<std::pair<QByteArray, Outcome>> cases{
+        {"OFFER", offer},
+        {"OFFER\n", offer},
+        {"  \r\nFETCH \r\n", fetch},
+        {"offer", unrecognised},
+        {"OF", unrecognised},
+        {"HELLO", unrecognised},
+        {"", waits},
+        {"WH", waits},
+        {"WHO", waits},
+        {"WHOM", waits},
+        {"WHO\n{\"wireVersion\":1,", waits},
+        {"\xff\xfe", waits},
+        {question(0), who},
+        {question(64), who},
+        {question(65), waits},
+        {"WHO\n{\"wireVersion\":1,\"items\":[{\"level\":0}]}", waits},
+    };
+    for (const auto &[bytes, expected] : cases) {
+        const std::optional<PeerWire::Request> request = PeerWire::parseRequest(bytes);
+        const Outcome got = !request                   ? waits
+            : request->verb == QStringLiteral("OFFER") ? offer
+            : request->verb == QStringLiteral("FETCH") ? fetch
+            : request->verb == QStringLiteral("WHO")   ? who
+                                                       : unrecognised;
+        EXPECT_EQ(got, expected) << bytes.left(40).constData();
+    }
+}
+
+class PeerServeTest : public PeerFixture { };
+
+TEST_F(PeerServeTest, AnswersOfferAndWhoAndClosesEverythingElseWithoutAWord)
+{
+    advertise(3);
+    EXPECT_TRUE(peer->isAdvertising());
+    ASSERT_EQ(bonjour.publications().size(), 1);
+    EXPECT_EQ(bonjour.publications()[0]->serviceType, "_vantrelsync._tcp");
+    EXPECT_EQ(bonjour.publications()[0]->name, peer->publishedName());
+
+    RawClient offer(peer->syncPort());
+    offer.send("OF");
+    // Split verbs are not waited for.
+    EXPECT_EQ(offer.closed(), QByteArray());
+
+    RawClient whole(peer->syncPort());
+    whole.send("OFFER\n");
+    const std::optional<QByteArray> reply = whole.closed();
+    ASSERT_TRUE(reply);
+    const auto decoded = PeerWire::Offer::fromJson(*reply);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->appVersion, "1.2");
+    EXPECT_EQ(decoded->counts.devices, 3);
+    EXPECT_EQ(decoded->machineName, PeerSync::machineName());
+
+    RawClient lower(peer->syncPort());
+    lower.send("offer");
+    EXPECT_EQ(lower.closed(), QByteArray());
+
+    RawClient asked(peer->syncPort());
+    asked.send(question(2));
+    const auto answer = PeerWire::WhoAnswer::fromJson(asked.closed().value_or(QByteArray()));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->mine, (QList<bool>{false, false}));
+
+    peer->setAsking(true);
+    RawClient onWho(peer->whoPort());
+    onWho.send("OFFER");
+    EXPECT_EQ(onWho.closed(), QByteArray());
+}
+
+TEST_F(PeerServeTest, BoundsConnectionsRequestSizeAndSilence)
+{
+    advertise();
+    std::vector<std::unique_ptr<RawClient>> eight;
+    for (int i = 0; i < 8; ++i)
+        eight.push_back(std::make_unique<RawClient>(peer->syncPort()));
+    settle(8);
+    RawClient ninth(peer->syncPort());
+    EXPECT_EQ(ninth.closed(), QByteArray());
+    EXPECT_TRUE(eight.back()->open());
+
+    // Ten seconds of silence close them all.
+    clock.advance(9'999);
+    QTest::qWait(20);
+    EXPECT_TRUE(eight.front()->open());
+    clock.advance(1);
+    for (auto &client : eight)
+        EXPECT_EQ(client->closed(), QByteArray());
+
+    RawClient flood(peer->syncPort());
+    flood.send("WHO\n" + QByteArray(16'380, ' '));
+    settle(1);
+    QTest::qWait(20);
+    EXPECT_TRUE(flood.open());
+    flood.send("  ");
+    EXPECT_EQ(flood.closed(), QByteArray());
+}
+
+TEST_F(PeerServeTest, FetchWaitsForTheOperator)
+{
+    peer->startAdvertising([] { return archive(2000); });
+    QSignalSpy prompts(peer.get(), &PeerSync::pendingRequestChanged);
+
+    RawClient refused(peer->syncPort());
+    refused.send("FETCH");
+    ASSERT_TRUE(prompts.wait(5000));
+    ASSERT_TRUE(peer->pendingRequest());
+    EXPECT_TRUE(peer->pendingRequest()->requester.contains(':'));
+    RawClient second(peer->syncPort());
+    second.send("FETCH");
+    EXPECT_EQ(second.closed(), QByteArray());
+    EXPECT_TRUE(peer->pendingRequest());
+    peer->pendingRequest()->respond(false);
+    peer->clearPendingRequest();
+    EXPECT_EQ(refused.closed(), QByteArray());
+
+    // Share just before the silence mark: the reply is under way and arrives whole.
+    RawClient shared(peer->syncPort());
+    shared.send("FETCH");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer->pendingRequest().has_value(); }, 5000));
+    clock.advance(9'900);
+    peer->pendingRequest()->respond(true);
+    peer->clearPendingRequest();
+    clock.advance(100);
+    const std::optional<QByteArray> reply = shared.closed();
+    ASSERT_TRUE(reply);
+    const auto archived = ConfigArchive::fromPeerBytes(*reply);
+    ASSERT_TRUE(archived) << reply->size();
+    EXPECT_EQ(archived->routers.size(), 2000);
+
+    // The requester goes away: the prompt is withdrawn.
+    auto leaving = std::make_unique<RawClient>(peer->syncPort());
+    leaving->send("FETCH");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer->pendingRequest().has_value(); }, 5000));
+    leaving.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !peer->pendingRequest().has_value(); }, 5000));
+
+    // Unanswered, the prompt lives 120 s.
+    RawClient ignored(peer->syncPort());
+    ignored.send("FETCH");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer->pendingRequest().has_value(); }, 5000));
+    clock.advance(119'000);
+    EXPECT_TRUE(peer->pendingRequest());
+    clock.advance(1'000);
+    EXPECT_FALSE(peer->pendingRequest());
+    EXPECT_EQ(ignored.closed(), QByteArray());
+}
+
+TEST_F(PeerServeTest, ACollisionRepublishesBothServicesUnderANewName)
+{
+    advertise();
+    peer->setAsking(true);
+    const QString first = peer->publishedName();
+    ASSERT_EQ(bonjour.publications().size(), 2);
+    bonjour.publications()[0]->collide();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer->publishedName() != first; }, 5000));
+    ASSERT_EQ(bonjour.publications().size(), 2);
+    for (FakeBonjourPublication *publication : bonjour.publications())
+        EXPECT_EQ(publication->name, peer->publishedName());
+    EXPECT_TRUE(peer->publishedName().startsWith(PeerSync::machineName() + " ["));
+}
