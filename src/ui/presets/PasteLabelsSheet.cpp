@@ -59,8 +59,8 @@ PasteLabelsSheet::PasteLabelsSheet(LabelImport::IndexOf indexOf,
     text_ = new QPlainTextEdit(this);
     text_->setObjectName(QStringLiteral("pasteText"));
     text_->setAccessibleName(tr("Labels"));
-    QFont mono(DesignFonts::monospacedFamily());
-    mono.setPointSizeF(Font::vtBody().pointSizeF());
+    QFont mono = Font::vtBody();
+    mono.setFamily(DesignFonts::monospacedFamily());
     text_->setFont(mono);
     text_->setMinimumHeight(220);
     text_->setTabChangesFocus(false);

@@ -1,6 +1,7 @@
 #include "ui/presets/PresetViews.h"
 
 #include "ui/design/ViewServices.h"
+#include "ui/presets/LabelsEditor.h"
 #include "ui/presets/PanelEditor.h"
 #include "ui/presets/PanelManagerSheet.h"
 #include "ui/presets/SalvoSheet.h"
@@ -20,6 +21,10 @@ void install()
     views.deviceSheets.insert(QStringLiteral("VirtualPanels"),
                               [](RouterController &controller, QWidget *window) -> QDialog * {
                                   return new PanelManagerSheet(controller, window);
+                              });
+    views.deviceSheets.insert(QStringLiteral("Labels"),
+                              [](RouterController &controller, QWidget *window) -> QDialog * {
+                                  return new LabelsEditor(controller, window);
                               });
     views.panelEditor = [](RouterController &controller, const SubPanel &panel, bool isNew,
                            QWidget *window) -> QDialog * {
