@@ -36,6 +36,10 @@
 #include <QVBoxLayout>
 #include <QXmlStreamReader>
 
+#include <array>
+#include <climits>
+#include <memory>
+
 #include <QCoro/QCoroTask>
 
 namespace {
@@ -74,6 +78,31 @@ std::optional<QString> xmlFault(const QByteArray &document)
     if (!reader.hasError())
         return std::nullopt;
     return QStringLiteral("Line %1: %2").arg(reader.lineNumber()).arg(reader.errorString());
+}
+
+// The router's own number-to-index rule, with the listed numbers looked up in a table made once,
+// so a file of many thousands of lines costs no search per line.
+LabelImport::IndexOf indexLookup(const RouterState &state)
+{
+    struct Side {
+        QHash<qint64, int> listed;
+        bool deviceNumbered = false;
+    };
+    auto sides = std::make_shared<std::array<Side, 2>>();
+    for (const auto &[ports, side] : {std::pair{&state.sources, 0}, std::pair{&state.destinations, 1}}) {
+        for (const Port &port : *ports) {
+            (*sides)[side].listed.insert(port.number(), port.index);
+            (*sides)[side].deviceNumbered = (*sides)[side].deviceNumbered || port.deviceNumber.has_value();
+        }
+    }
+    return [sides](qint64 number, PortKind kind) -> qint64 {
+        if (number < INT_MIN || number > INT_MAX)
+            return -1;
+        const Side &side = (*sides)[kind == PortKind::destination ? 1 : 0];
+        if (const auto found = side.listed.constFind(number); found != side.listed.cend())
+            return *found;
+        return side.deviceNumbered || number == INT_MIN ? number : number - 1;
+    };
 }
 
 QString importedSentence(qsizetype count, const QString &origin)
@@ -281,9 +310,7 @@ void LabelsEditor::importFile(const QString &path)
         setBanner(QStringLiteral("Couldn't read %1.").arg(name), true);
         return;
     }
-    const auto indexOf = [state = controller_.state()](qint64 number, PortKind kind) -> qint64 {
-        return number < INT_MIN || number > INT_MAX ? -1 : state.indexOfNumber(int(number), kind);
-    };
+    const LabelImport::IndexOf indexOf = indexLookup(controller_.state());
     if (QFileInfo(path).suffix().toLower() == QLatin1String("xml")) {
         const ParsedLabels parsed = LabelImport::parseXml(data, indexOf);
         applyParsed(parsed, name);
@@ -335,9 +362,7 @@ void LabelsEditor::resetDeviceNames()
 
 void LabelsEditor::openPaste()
 {
-    const auto indexOf = [state = controller_.state()](qint64 number, PortKind kind) -> qint64 {
-        return number < INT_MIN || number > INT_MAX ? -1 : state.indexOfNumber(int(number), kind);
-    };
+    const LabelImport::IndexOf indexOf = indexLookup(controller_.state());
     prompts_->present(QStringLiteral("Labels/Paste"), [this, indexOf](QWidget *window) {
         auto *sheet = new PasteLabelsSheet(
             indexOf,

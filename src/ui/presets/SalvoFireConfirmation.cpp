@@ -72,10 +72,18 @@ void SalvoFireConfirmation::rebuild()
     if (!box_ || !firing_)
         return;
     const SalvoDiff diff = controller_.diff(*firing_);
-    box_->setWindowTitle(PresetText::fireTitle(firing_));
-    box_->setText(PresetText::fireTitle(firing_));
-    box_->setInformativeText(PresetText::fireMessage(controller_, *firing_, diff));
-    fireButton_->setText(PresetText::fireButtonTitle(diff));
+    // Texts are set only when they change: each set lays the box out again.
+    const QString title = PresetText::fireTitle(firing_);
+    if (box_->text() != title) {
+        box_->setWindowTitle(title);
+        box_->setText(title);
+    }
+    const QString message = PresetText::fireMessage(controller_, *firing_, diff);
+    if (box_->informativeText() != message)
+        box_->setInformativeText(message);
+    const QString button = PresetText::fireButtonTitle(diff);
+    if (fireButton_->text() != button)
+        fireButton_->setText(button);
     fireButton_->setVisible(PresetText::hasSomethingToFire(diff));
 }
 

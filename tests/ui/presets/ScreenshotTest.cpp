@@ -3,6 +3,8 @@
 
 #include "ui/design/SystemColor.h"
 #include "ui/design/ThemeManager.h"
+#include "ui/presets/LabelBufferModel.h"
+#include "ui/presets/LabelsEditor.h"
 #include "ui/presets/PanelEditor.h"
 #include "ui/presets/PanelManagerSheet.h"
 #include "ui/presets/SalvoFireConfirmation.h"
@@ -91,6 +93,14 @@ TEST(PresetScreenshots, EveryView)
         QApplication::processEvents();
         save(*editor, QStringLiteral("panel-editor"), scheme);
         editor->reject();
+
+        auto *labels = new LabelsEditor(*router, &window);
+        labels->open();
+        labels->copyXml();
+        labels->sources().setData(labels->sources().index(1), QStringLiteral("Camera Left"), Qt::EditRole);
+        QApplication::processEvents();
+        save(*labels, QStringLiteral("labels"), scheme);
+        labels->reject();
     }
     ThemeManager::shared().setTheme(AppTheme::light);
     QApplication::setPalette(SystemColors::palette(ThemeManager::shared().scheme()));
