@@ -102,15 +102,17 @@ ScopeBar::ScopeBar(RouterController &controller, ScopeBarActions actions, QWidge
     QPalette secondary = hint_->palette();
     secondary.setColor(QPalette::WindowText, SystemColors::current(SystemColor::secondaryLabel));
     hint_->setPalette(secondary);
-    hint_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // Cut at the end of the line when space runs short, never pushing the menu away.
+    hint_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    hint_->setMinimumWidth(0);
     presetMenu_ = railMenu(
         tr("Presets"), tr("Preset actions"), [this](QMenu &menu) { fillPresetMenu(menu); }, this);
     presetMenu_->setObjectName(QStringLiteral("presetMenu"));
     row_->addWidget(tick);
     row_->addWidget(landmark);
-    row_->addWidget(hint_, 1);
+    row_->addWidget(hint_);
     row_->addWidget(presetMenu_);
-    row_->addStretch(0);
+    row_->addStretch(1);
     connect(&controller_, &RouterController::changed, this, &ScopeBar::refresh);
     connect(prompts_, &SheetPresenter::cleared, this, [this] {
         deleting_.reset();
