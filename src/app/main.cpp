@@ -20,6 +20,7 @@
 #include "ui/design/TypeScale.h"
 #include "ui/editor/RouterEditorDialog.h"
 #include "ui/panel/PanelViews.h"
+#include "ui/presets/PresetViews.h"
 #include "ui/sidebar/SidebarRegistration.h"
 
 #include <QApplication>
@@ -47,6 +48,7 @@ int main(int argc, char **argv)
     SidebarRegistration::install();
     installConfigTransferDialogs();
     AddDeviceViews::install();
+    PresetViews::install();
     RouterEditorDialog::registerWithViews();
     // The saved SuperSource layouts are read once, after the registry; the SuperSource views
     // share this one store.

@@ -224,6 +224,8 @@ public:
     void clearLabelOverrides();
     QCoro::Task<std::expected<void, DriverError>> resetDeviceNamesToDefaults();
     void applyLabelOverrides();
+    // The store of this device's own port names; null in tests that need none.
+    LabelStore *labelStore() const { return labelStore_; }
 
     // --- Device settings, live readout and identify (DeviceSettings)
     const MultiViewConfig &deviceConfig() const { return settings_.deviceConfig(); }

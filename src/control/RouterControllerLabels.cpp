@@ -1,5 +1,6 @@
 #include "control/RouterController.h"
 
+#include "core/AppLog.h"
 #include "core/RunDetached.h"
 #include "groups/LabelStore.h"
 
@@ -67,10 +68,19 @@ void RouterController::rename(PortKind kind, int index, const QString &name)
     const QString trimmed = name.trimmed();
     if (!isConnected() || trimmed.isEmpty() || !driver_)
         return;
-    // The override is shown whatever the device answers; a device without port names refuses.
-    runDetached([](DriverPtr driver, QString label, int at, PortKind side) -> QCoro::Task<> {
-        co_await driver->setLabel(label, at, side);
-    }(driver_, trimmed, index, kind));
+    // The override is shown whatever the device answers. A refusal is the operator's to read,
+    // except from a device that keeps no port names: the application's own name is then the point.
+    runDetached([](QPointer<RouterController> self, DriverPtr driver, QString label, int at,
+                   PortKind side) -> QCoro::Task<> {
+        const std::expected<void, DriverError> result = co_await driver->setLabel(label, at, side);
+        if (result || !self)
+            co_return;
+        if (std::holds_alternative<DriverError::Unsupported>(result.error().reason))
+            AppLog::info(LogSubsystem::routing,
+                         QStringLiteral("The device keeps no port names: ") + result.error().text());
+        else
+            self->setLastError(result.error().text());
+    }(QPointer<RouterController>(this), driver_, trimmed, index, kind));
 }
 
 void RouterController::commitRename()

@@ -69,3 +69,20 @@ TEST_F(LabelTest, OverridesHoldAcrossANewSession)
 }
 
 } // namespace
+
+TEST_F(LabelTest, ARefusedRenameIsShownUnlessTheDeviceKeepsNoNames)
+{
+    connectWith();
+    driver->answer = ScriptedDriver::Answer::refuse;
+    controller->rename(PortKind::source, 1, QStringLiteral("Camera 2"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sourceLabel(1), QStringLiteral("Camera 2")) << "the override stays";
+    EXPECT_EQ(controller->lastError(), QStringLiteral("The router refused the command."));
+
+    controller->clearLastError();
+    driver->refusal = DriverError::unsupported(QStringLiteral("Port names"));
+    controller->rename(PortKind::source, 2, QStringLiteral("Camera 3"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sourceLabel(2), QStringLiteral("Camera 3"));
+    EXPECT_EQ(controller->lastError(), std::nullopt);
+}

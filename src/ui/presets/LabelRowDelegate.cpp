@@ -1,0 +1,105 @@
+#include "ui/presets/LabelRowDelegate.h"
+
+#include "ui/design/Font.h"
+#include "ui/design/SymbolIcon.h"
+#include "ui/design/SystemColor.h"
+#include "ui/design/VTColor.h"
+#include "ui/presets/LabelBufferModel.h"
+
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+constexpr int numberColumn = 32;
+constexpr int gap = 12;
+constexpr int rowHeight = 28;
+} // namespace
+
+QRect LabelRowDelegate::revertRect(const QRect &row)
+{
+    return {row.right() - 26, row.top() + (row.height() - 18) / 2, 18, 18};
+}
+
+QRect LabelRowDelegate::fieldRect(const QRect &row)
+{
+    return {row.left() + 8 + numberColumn + gap, row.top() + 2, row.width() - numberColumn - gap - 44,
+            row.height() - 4};
+}
+
+QSize LabelRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+{
+    return {option.rect.width(), rowHeight};
+}
+
+void LabelRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                             const QModelIndex &index) const
+{
+    painter->save();
+    const QRect r = option.rect;
+    if (option.state & QStyle::State_HasFocus)
+        painter->fillRect(r, VTColor::withAlpha(SystemColors::current(SystemColor::accent), 0.10));
+    QFont number = Font::vtNumeric();
+    number.setBold(true);
+    painter->setFont(number);
+    painter->setPen(SystemColors::current(SystemColor::secondaryLabel));
+    painter->drawText(QRect(r.left() + 8, r.top(), numberColumn, r.height()),
+                      Qt::AlignRight | Qt::AlignVCenter,
+                      QString::number(index.data(LabelBufferModel::numberRole).toLongLong()));
+    painter->setFont(Font::vtBody());
+    const QString name = index.data().toString();
+    const QRect field = fieldRect(r);
+    painter->setPen(SystemColors::current(name.isEmpty() ? SystemColor::tertiaryLabel : SystemColor::label));
+    painter->drawText(field, Qt::AlignLeft | Qt::AlignVCenter,
+                      name.isEmpty()
+                          ? QStringLiteral("Name")
+                          : painter->fontMetrics().elidedText(name, Qt::ElideRight, field.width()));
+    if (index.data(LabelBufferModel::changedRole).toBool())
+        SymbolIcon::paint(*painter, revertRect(r), QStringLiteral("arrow.uturn.backward"),
+                          SystemColors::current(SystemColor::secondaryLabel));
+    painter->restore();
+}
+
+QWidget *LabelRowDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                                        const QModelIndex &index) const
+{
+    auto *field = new QLineEdit(parent);
+    field->setPlaceholderText(QStringLiteral("Name"));
+    field->setAccessibleName(index.data(Qt::AccessibleTextRole).toString());
+    field->setFrame(false);
+    // Each keystroke reaches the buffer, so the revert glyph follows the typing.
+    auto *self = const_cast<LabelRowDelegate *>(this);
+    connect(field, &QLineEdit::textEdited, self, [self, field] { Q_EMIT self->commitData(field); });
+    return field;
+}
+
+void LabelRowDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    auto *field = static_cast<QLineEdit *>(editor);
+    if (field->text() != index.data().toString())
+        field->setText(index.data().toString());
+}
+
+void LabelRowDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
+                                    const QModelIndex &index) const
+{
+    model->setData(index, static_cast<QLineEdit *>(editor)->text(), Qt::EditRole);
+}
+
+void LabelRowDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                                            const QModelIndex &) const
+{
+    editor->setGeometry(fieldRect(option.rect));
+}
+
+bool LabelRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
+                                   const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (event->type() != QEvent::MouseButtonRelease || !index.data(LabelBufferModel::changedRole).toBool())
+        return false;
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    if (!revertRect(option.rect).contains(mouse->position().toPoint()))
+        return false;
+    model->setData(index, index.data(LabelBufferModel::originalRole), Qt::EditRole);
+    return true;
+}

@@ -1,0 +1,413 @@
+#include "ui/presets/LabelsEditor.h"
+
+#include "control/RouterController.h"
+#include "core/RunDetached.h"
+#include "groups/LabelExport.h"
+#include "groups/LabelImport.h"
+#include "groups/LabelStore.h"
+#include "ui/design/EnvScope.h"
+#include "ui/design/Font.h"
+#include "ui/design/ScreenTracker.h"
+#include "ui/design/SheetPresenter.h"
+#include "ui/design/SymbolIcon.h"
+#include "ui/design/SystemColor.h"
+#include "ui/design/ThemeManager.h"
+#include "ui/design/VTColor.h"
+#include "ui/presets/LabelBufferModel.h"
+#include "ui/presets/LabelRowDelegate.h"
+#include "ui/presets/PasteLabelsSheet.h"
+#include "ui/presets/PresetPrompts.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QXmlStreamReader>
+
+#include <array>
+#include <climits>
+#include <memory>
+
+#include <QCoro/QCoroTask>
+
+namespace {
+
+struct Entry {
+    QString caption;
+    QString symbol;
+    void (LabelsEditor::*action)();
+    bool destructive = false;
+};
+
+const QList<Entry> &entries()
+{
+    static const QList<Entry> list{
+        {QStringLiteral("Paste from Spreadsheet…"), QStringLiteral("doc.on.clipboard"),
+         &LabelsEditor::openPaste},
+        {QStringLiteral("Import File…"), QStringLiteral("square.and.arrow.down"),
+         &LabelsEditor::openImporter},
+        {QStringLiteral("Copy as XML"), QStringLiteral("doc.text"), &LabelsEditor::copyXml},
+        {QStringLiteral("Copy as Spreadsheet"), QStringLiteral("tablecells"), &LabelsEditor::copyTsv},
+        {QStringLiteral("Reset to Device Names"), QStringLiteral("arrow.uturn.backward"),
+         &LabelsEditor::askReset, true},
+        {QStringLiteral("Reset Router Names to Defaults…"), QStringLiteral("arrow.counterclockwise"),
+         &LabelsEditor::askDeviceReset, true},
+    };
+    return list;
+}
+
+// Where a document stops being well-formed, as "line n: reason"; none for a sound one. The
+// reader resolves no external entity and reads no DTD.
+std::optional<QString> xmlFault(const QByteArray &document)
+{
+    QXmlStreamReader reader(document);
+    while (!reader.atEnd())
+        reader.readNext();
+    if (!reader.hasError())
+        return std::nullopt;
+    return QStringLiteral("Line %1: %2").arg(reader.lineNumber()).arg(reader.errorString());
+}
+
+// The router's own number-to-index rule, with the listed numbers looked up in a table made once,
+// so a file of many thousands of lines costs no search per line.
+LabelImport::IndexOf indexLookup(const RouterState &state)
+{
+    struct Side {
+        QHash<qint64, int> listed;
+        bool deviceNumbered = false;
+    };
+    auto sides = std::make_shared<std::array<Side, 2>>();
+    for (const auto &[ports, side] : {std::pair{&state.sources, 0}, std::pair{&state.destinations, 1}}) {
+        for (const Port &port : *ports) {
+            (*sides)[side].listed.insert(port.number(), port.index);
+            (*sides)[side].deviceNumbered = (*sides)[side].deviceNumbered || port.deviceNumber.has_value();
+        }
+    }
+    return [sides](qint64 number, PortKind kind) -> qint64 {
+        if (number < INT_MIN || number > INT_MAX)
+            return -1;
+        const Side &side = (*sides)[kind == PortKind::destination ? 1 : 0];
+        if (const auto found = side.listed.constFind(number); found != side.listed.cend())
+            return *found;
+        return side.deviceNumbered || number == INT_MIN ? number : number - 1;
+    };
+}
+
+QString importedSentence(qsizetype count, const QString &origin)
+{
+    return QStringLiteral("Imported %1 %2 from %3.")
+        .arg(count)
+        .arg(count == 1 ? QStringLiteral("name") : QStringLiteral("names"), origin);
+}
+
+} // namespace
+
+LabelsEditor::LabelsEditor(RouterController &controller, QWidget *window)
+    : QDialog(window)
+    , controller_(controller)
+    , sources_(new LabelBufferModel(PortKind::source, this))
+    , destinations_(new LabelBufferModel(PortKind::destination, this))
+    , prompts_(new SheetPresenter(this))
+{
+    setObjectName(QStringLiteral("labelsEditor"));
+    setWindowTitle(tr("Edit Labels"));
+    setFixedWidth(560);
+    resize(560, formHeight(EnvScope::vtWindowHeight(window)) + 60);
+    setMaximumHeight(formHeight(EnvScope::vtWindowHeight(window)) + 60);
+    auto *rows = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    auto *title = new QLabel(tr("Edit Labels"), this);
+    title->setFont(Font::vtTitle());
+    auto *menuButton = new QToolButton(this);
+    menuButton->setObjectName(QStringLiteral("importExportMenu"));
+    menuButton->setIcon(SymbolIcon::icon(QStringLiteral("square.and.arrow.up.on.square")));
+    menuButton->setToolTip(tr("Import / Export"));
+    menuButton->setAccessibleName(tr("Import / Export"));
+    menuButton->setAutoRaise(true);
+    menuButton->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(menuButton);
+    menuButton->setMenu(menu);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        menu->clear();
+        fillMenu(*menu);
+    });
+    top->addWidget(title);
+    top->addStretch(1);
+    top->addWidget(menuButton);
+    rows->addLayout(top);
+    rows->addWidget(importExportSection());
+
+    bannerLine_ = new QLabel(this);
+    bannerLine_->setObjectName(QStringLiteral("banner"));
+    bannerLine_->setTextFormat(Qt::PlainText);
+    bannerLine_->setWordWrap(true);
+    bannerLine_->setVisible(false);
+    rows->addWidget(bannerLine_);
+
+    rows->addWidget(section(tr("Sources"), QStringLiteral("arrow.right.circle.fill"), sources_, &sourceList_),
+                    1);
+    rows->addWidget(section(tr("Destinations"), QStringLiteral("arrow.down.right.circle.fill"), destinations_,
+                            &destinationList_),
+                    1);
+    sourceCount_ = findChildren<QLabel *>(QStringLiteral("sectionCount")).value(0);
+    destinationCount_ = findChildren<QLabel *>(QStringLiteral("sectionCount")).value(1);
+
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *done = buttons->addButton(tr("Done"), QDialogButtonBox::AcceptRole);
+    done->setObjectName(QStringLiteral("doneButton"));
+    done->setDefault(true);
+    buttons->addButton(QDialogButtonBox::Cancel);
+    connect(buttons, &QDialogButtonBox::accepted, this, &LabelsEditor::applyAll);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    rows->addWidget(buttons);
+
+    sources_->rebuild(controller_.state().sources);
+    destinations_->rebuild(controller_.state().destinations);
+    connect(&controller_, &RouterController::changed, this, &LabelsEditor::refreshChrome);
+    refreshChrome();
+}
+
+int LabelsEditor::formHeight(double windowHeight)
+{
+    return int(std::max(windowHeight - 80, 360.0));
+}
+
+QWidget *LabelsEditor::importExportSection()
+{
+    auto *box = new QWidget(this);
+    auto *grid = new QGridLayout(box);
+    grid->setContentsMargins(0, 0, 0, 0);
+    auto *header = new QLabel(tr("Import / Export"), box);
+    header->setFont(Font::vtSection());
+    grid->addWidget(header, 0, 0, 1, 2);
+    for (int i = 0; i < entries().size(); ++i) {
+        const Entry &entry = entries()[i];
+        auto *button = new QPushButton(SymbolIcon::icon(entry.symbol), entry.caption, box);
+        button->setAutoDefault(false);
+        button->setFlat(true);
+        button->setStyleSheet(QStringLiteral("text-align: left"));
+        connect(button, &QPushButton::clicked, this, entry.action);
+        if (i == entries().size() - 1)
+            deviceResetButton_ = button;
+        grid->addWidget(button, 1 + i / 2, i % 2);
+    }
+    return box;
+}
+
+QWidget *LabelsEditor::section(const QString &title, const QString &symbol, LabelBufferModel *model,
+                               QListView **list)
+{
+    auto *box = new QWidget(this);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *header = new QHBoxLayout;
+    auto *icon = new QLabel(box);
+    icon->setPixmap(
+        SymbolIcon::pixmap(symbol, 16, SystemColors::current(SystemColor::accent), devicePixelRatioF()));
+    auto *name = new QLabel(title, box);
+    name->setFont(Font::vtSection());
+    auto *count = new QLabel(box);
+    count->setObjectName(QStringLiteral("sectionCount"));
+    count->setFont(Font::vtNumeric());
+    header->addWidget(icon);
+    header->addWidget(name);
+    header->addStretch(1);
+    header->addWidget(count);
+    column->addLayout(header);
+    auto *view = new QListView(box);
+    view->setAccessibleName(title);
+    view->setModel(model);
+    view->setUniformItemSizes(true);
+    view->setItemDelegate(new LabelRowDelegate(view));
+    view->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    column->addWidget(view, 1);
+    *list = view;
+    return box;
+}
+
+void LabelsEditor::refreshChrome()
+{
+    if (sourceCount_)
+        sourceCount_->setText(QString::number(sources_->rowCount()));
+    if (destinationCount_)
+        destinationCount_->setText(QString::number(destinations_->rowCount()));
+    if (deviceResetButton_)
+        deviceResetButton_->setVisible(controller_.isConnected());
+}
+
+void LabelsEditor::fillMenu(QMenu &menu)
+{
+    for (int i = 0; i < entries().size(); ++i) {
+        const Entry &entry = entries()[i];
+        if (i == entries().size() - 1 && !controller_.isConnected())
+            continue;
+        if (i == 2 || i == 4)
+            menu.addSeparator();
+        menu.addAction(SymbolIcon::icon(entry.symbol), entry.caption, this, entry.action);
+    }
+}
+
+void LabelsEditor::setBanner(const QString &text, bool isError)
+{
+    banner_ = Banner{text, isError};
+    const QColor ink =
+        VTColor::ink(isError ? VTColor::warning : VTColor::online, ThemeManager::shared().scheme());
+    QPalette palette = bannerLine_->palette();
+    palette.setColor(QPalette::WindowText, ink);
+    bannerLine_->setPalette(palette);
+    bannerLine_->setText((isError ? QStringLiteral("⚠ ") : QStringLiteral("✓ ")) + text);
+    bannerLine_->setVisible(true);
+}
+
+void LabelsEditor::applyAll()
+{
+    for (LabelBufferModel *side : {sources_, destinations_}) {
+        for (const LabelBufferModel::Editable &row : side->changedRows())
+            controller_.rename(row.kind, row.index, row.name);
+    }
+    accept();
+}
+
+void LabelsEditor::reloadBuffers(const ParsedLabels *imported)
+{
+    sources_->rebuild(controller_.state().sources, imported ? &imported->sources : nullptr);
+    destinations_->rebuild(controller_.state().destinations, imported ? &imported->destinations : nullptr);
+    refreshChrome();
+}
+
+void LabelsEditor::applyParsed(const ParsedLabels &parsed, const QString &origin)
+{
+    if (LabelStore *store = controller_.labelStore())
+        store->merge(parsed, controller_.connection().id);
+    controller_.applyLabelOverrides();
+    reloadBuffers(&parsed);
+    setBanner(importedSentence(parsed.sources.size() + parsed.destinations.size(), origin), false);
+}
+
+void LabelsEditor::importFile(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    QFile file(path);
+    // A file too large to be a label list is refused before it is read.
+    if (!file.open(QIODevice::ReadOnly) || file.size() > LabelImport::xmlSizeLimit) {
+        setBanner(QStringLiteral("Couldn't read %1.").arg(name), true);
+        return;
+    }
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        setBanner(QStringLiteral("Couldn't read %1.").arg(name), true);
+        return;
+    }
+    const LabelImport::IndexOf indexOf = indexLookup(controller_.state());
+    if (QFileInfo(path).suffix().toLower() == QLatin1String("xml")) {
+        const ParsedLabels parsed = LabelImport::parseXml(data, indexOf);
+        applyParsed(parsed, name);
+        if (const std::optional<QString> fault = xmlFault(data))
+            setBanner(banner_->text + QLatin1Char(' ') + *fault, true);
+        return;
+    }
+    applyParsed(LabelImport::parseDelimited(QString::fromUtf8(data), DelimitedTarget::both, indexOf), name);
+}
+
+void LabelsEditor::copyXml()
+{
+    QApplication::clipboard()->clear();
+    QApplication::clipboard()->setText(LabelExport::xml(controller_.state()));
+    setBanner(tr("Copied XML to clipboard."), false);
+}
+
+void LabelsEditor::copyTsv()
+{
+    QApplication::clipboard()->clear();
+    QApplication::clipboard()->setText(LabelExport::tsv(controller_.state()));
+    setBanner(tr("Copied TSV to clipboard."), false);
+}
+
+void LabelsEditor::resetToDeviceNames()
+{
+    controller_.clearLabelOverrides();
+    reloadBuffers(nullptr);
+    setBanner(tr("Reset to device names."), false);
+}
+
+void LabelsEditor::resetDeviceNames()
+{
+    runDetached([](QPointer<LabelsEditor> self, RouterController *controller) -> QCoro::Task<> {
+        const std::expected<void, DriverError> result = co_await controller->resetDeviceNamesToDefaults();
+        // The sheet may have closed meanwhile; then there is nothing to show.
+        if (!self)
+            co_return;
+        if (result) {
+            self->reloadBuffers(nullptr);
+            self->setBanner(QStringLiteral("Router names reset to Input 1… and Output 1…."), false);
+        } else {
+            self->setBanner(QStringLiteral("The router did not take the reset: ") + result.error().text(),
+                            true);
+        }
+        Q_EMIT self->deviceResetFinished();
+    }(QPointer<LabelsEditor>(this), &controller_));
+}
+
+void LabelsEditor::openPaste()
+{
+    const LabelImport::IndexOf indexOf = indexLookup(controller_.state());
+    prompts_->present(QStringLiteral("Labels/Paste"), [this, indexOf](QWidget *window) {
+        auto *sheet = new PasteLabelsSheet(
+            indexOf,
+            [this](const ParsedLabels &parsed) { applyParsed(parsed, QStringLiteral("spreadsheet")); },
+            window);
+        new ScreenTracker(sheet, QStringLiteral("Labels/Paste"));
+        return sheet;
+    });
+}
+
+void LabelsEditor::openImporter()
+{
+    prompts_->present(QStringLiteral("import"), [this](QWidget *window) {
+        auto *dialog = new QFileDialog(window, tr("Import File…"));
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        dialog->setNameFilters({tr("Label files (*.xml *.txt *.csv *.tsv)"), tr("All files (*)")});
+        connect(dialog, &QFileDialog::fileSelected, this, &LabelsEditor::importFile);
+        return dialog;
+    });
+}
+
+void LabelsEditor::askReset()
+{
+    prompts_->present(QStringLiteral("reset"), [this](QWidget *window) {
+        return PresetPrompts::destructive(
+            tr("Reset every name to the device's own?"),
+            tr("Discards every renamed source and destination and shows the names the router reports. This "
+               "takes "
+               "effect immediately and cannot be undone by cancelling this editor."),
+            tr("Reset"), [this] { resetToDeviceNames(); }, window);
+    });
+}
+
+void LabelsEditor::askDeviceReset()
+{
+    const QString message =
+        QStringLiteral(
+            "This writes “Input 1 … Input %1” and “Output 1 … Output %2” to the router itself, so every "
+            "panel and app on the network sees them. The router keeps no copy of today's names: Copy as "
+            "Spreadsheet first if you might want them back. The app's own overrides are cleared too.")
+            .arg(controller_.state().sources.size())
+            .arg(controller_.state().destinations.size());
+    prompts_->present(QStringLiteral("deviceReset"), [this, message](QWidget *window) {
+        return PresetPrompts::destructive(
+            tr("Reset the router's own names to Input 1, Output 1…?"), message, tr("Reset Router Names"),
+            [this] { resetDeviceNames(); }, window);
+    });
+}

@@ -1,0 +1,146 @@
+#include "ui/presets/PasteLabelsSheet.h"
+
+#include "ui/design/Font.h"
+#include "ui/design/SymbolIcon.h"
+#include "ui/design/SystemColor.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+PasteLabelsSheet::PasteLabelsSheet(LabelImport::IndexOf indexOf,
+                                   std::function<void(const ParsedLabels &)> onApply, QWidget *window)
+    : QDialog(window)
+    , indexOf_(std::move(indexOf))
+    , onApply_(std::move(onApply))
+    , targets_(new QButtonGroup(this))
+{
+    setObjectName(QStringLiteral("pasteLabelsSheet"));
+    setWindowTitle(tr("Paste Labels"));
+    setFixedSize(540, 480);
+    auto *column = new QVBoxLayout(this);
+    column->setSpacing(12);
+    auto *title = new QLabel(tr("Paste Labels"), this);
+    title->setFont(Font::vtTitle());
+    column->addWidget(title);
+
+    auto *pickerLine = new QHBoxLayout;
+    pickerLine->addWidget(new QLabel(tr("Apply to"), this));
+    const QList<std::pair<QString, DelimitedTarget>> segments{
+        {tr("Sources"), DelimitedTarget::sources},
+        {tr("Destinations"), DelimitedTarget::destinations},
+        {tr("Both columns"), DelimitedTarget::both}};
+    for (const auto &[text, target] : segments) {
+        auto *segment = new QPushButton(text, this);
+        segment->setCheckable(true);
+        segment->setAutoDefault(false);
+        segment->setChecked(target == target_);
+        targets_->addButton(segment, int(target));
+        pickerLine->addWidget(segment);
+    }
+    pickerLine->addStretch(1);
+    connect(targets_, &QButtonGroup::idClicked, this, [this](int id) { setTarget(DelimitedTarget(id)); });
+    column->addLayout(pickerLine);
+
+    hint_ = new QLabel(this);
+    hint_->setWordWrap(true);
+    hint_->setFont(Font::vtFootnote());
+    QPalette secondary = hint_->palette();
+    secondary.setColor(QPalette::WindowText, SystemColors::current(SystemColor::secondaryLabel));
+    hint_->setPalette(secondary);
+    column->addWidget(hint_);
+
+    text_ = new QPlainTextEdit(this);
+    text_->setObjectName(QStringLiteral("pasteText"));
+    text_->setAccessibleName(tr("Labels"));
+    QFont mono = Font::vtBody();
+    mono.setFamily(DesignFonts::monospacedFamily());
+    text_->setFont(mono);
+    text_->setMinimumHeight(220);
+    text_->setTabChangesFocus(false);
+    connect(text_, &QPlainTextEdit::textChanged, this, &PasteLabelsSheet::refresh);
+    column->addWidget(text_, 1);
+
+    auto *bottom = new QHBoxLayout;
+    auto *paste =
+        new QPushButton(SymbolIcon::icon(QStringLiteral("clipboard")), tr("Paste from Clipboard"), this);
+    paste->setAutoDefault(false);
+    connect(paste, &QPushButton::clicked, this, &PasteLabelsSheet::pasteFromClipboard);
+    count_ = new QLabel(this);
+    count_->setFont(Font::vtFootnote());
+    count_->setPalette(secondary);
+    bottom->addWidget(paste);
+    bottom->addStretch(1);
+    bottom->addWidget(count_);
+    column->addLayout(bottom);
+
+    auto *buttons = new QDialogButtonBox(this);
+    buttons->addButton(QDialogButtonBox::Cancel);
+    apply_ = buttons->addButton(tr("Apply"), QDialogButtonBox::AcceptRole);
+    apply_->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &PasteLabelsSheet::apply);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    column->addWidget(buttons);
+    refresh();
+}
+
+int PasteLabelsSheet::rowCount(const QString &text)
+{
+    int rows = 0;
+    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        for (const QChar c : line) {
+            if (c != u' ' && c != u'\t' && c != u'\r') {
+                ++rows;
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+QString PasteLabelsSheet::hint(DelimitedTarget target)
+{
+    if (target == DelimitedTarget::both)
+        return QStringLiteral(
+            "Two columns per line: source⇥destination. Or three: number⇥source⇥destination. Tab- "
+            "or comma-separated — paste straight from Excel/Numbers/Sheets.");
+    return QStringLiteral("One name per line, or number⇥name per line. Tab- or comma-separated.");
+}
+
+void PasteLabelsSheet::setTarget(DelimitedTarget target)
+{
+    target_ = target;
+    targets_->button(int(target))->setChecked(true);
+    refresh();
+}
+
+void PasteLabelsSheet::pasteFromClipboard()
+{
+    const QString text = QApplication::clipboard()->text();
+    if (!text.isNull() && !text.isEmpty())
+        text_->setPlainText(text);
+}
+
+void PasteLabelsSheet::apply()
+{
+    if (text_->toPlainText().trimmed().isEmpty())
+        return;
+    const ParsedLabels parsed = LabelImport::parseDelimited(text_->toPlainText(), target_, indexOf_);
+    accept();
+    if (onApply_)
+        onApply_(parsed);
+}
+
+void PasteLabelsSheet::refresh()
+{
+    hint_->setText(hint(target_));
+    const QString text = text_->toPlainText();
+    count_->setText(QStringLiteral("%1 rows").arg(rowCount(text)));
+    apply_->setEnabled(!text.trimmed().isEmpty());
+}

@@ -1,0 +1,38 @@
+#include "ui/presets/PortRowsModel.h"
+
+void PortRowsModel::setRows(const QList<int> &indices, const QHash<int, const Port *> &ports)
+{
+    beginResetModel();
+    rows_ = indices;
+    ports_ = ports;
+    endResetModel();
+}
+
+int PortRowsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+QVariant PortRowsModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rows_.size())
+        return {};
+    const int portIndex = rows_[index.row()];
+    const Port *port = ports_.value(portIndex);
+    switch (role) {
+    case Qt::DisplayRole:
+        return port ? port->label : QStringLiteral("Port %1 — not on this router").arg(qint64{portIndex} + 1);
+    case Qt::AccessibleTextRole:
+        return QString(
+            QString::number(port ? port->number() : qint64{portIndex} + 1) + QLatin1Char(' ') +
+            (port ? port->label : QStringLiteral("Port %1 — not on this router").arg(qint64{portIndex} + 1)));
+    case indexRole:
+        return portIndex;
+    case numberRole:
+        return port ? port->number() : qint64{portIndex} + 1;
+    case missingRole:
+        return port == nullptr;
+    default:
+        return {};
+    }
+}

@@ -1,0 +1,84 @@
+#include "ui/presets/PresetPrompts.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace PresetPrompts {
+
+QMessageBox *destructive(const QString &title, const QString &message, const QString &action,
+                         const std::function<void()> &act, QWidget *window)
+{
+    auto *box = new QMessageBox(window);
+    box->setTextFormat(Qt::PlainText);
+    box->setIcon(QMessageBox::Warning);
+    box->setWindowTitle(title);
+    box->setText(title);
+    box->setInformativeText(message);
+    QPushButton *acting = box->addButton(action, QMessageBox::DestructiveRole);
+    acting->setObjectName(QStringLiteral("actionButton"));
+    QPushButton *cancel = box->addButton(QMessageBox::Cancel);
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
+    QObject::connect(box, &QMessageBox::buttonClicked, box, [acting, act](QAbstractButton *clicked) {
+        if (clicked == acting)
+            act();
+    });
+    return box;
+}
+
+QDialog *name(const QString &title, const QString &message, const QString &draft,
+              const std::function<void(const QString &)> &save, QWidget *window)
+{
+    auto *dialog = new QDialog(window);
+    dialog->setObjectName(QStringLiteral("namePrompt"));
+    dialog->setWindowTitle(title);
+    auto *rows = new QVBoxLayout(dialog);
+    auto *heading = new QLabel(title, dialog);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    rows->addWidget(heading);
+    if (!message.isEmpty()) {
+        auto *text = new QLabel(message, dialog);
+        text->setTextFormat(Qt::PlainText);
+        text->setWordWrap(true);
+        rows->addWidget(text);
+    }
+    auto *field = new QLineEdit(draft, dialog);
+    field->setObjectName(QStringLiteral("nameField"));
+    field->setPlaceholderText(QObject::tr("Name"));
+    field->setAccessibleName(QObject::tr("Name"));
+    field->selectAll();
+    rows->addWidget(field);
+    auto *buttons = new QDialogButtonBox(dialog);
+    QPushButton *saveButton = buttons->addButton(QObject::tr("Save"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QDialogButtonBox::Cancel);
+    saveButton->setDefault(true);
+    rows->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, [dialog, field, save] {
+        const QString typed = field->text();
+        dialog->accept();
+        save(typed);
+    });
+    dialog->setMinimumWidth(340);
+    return dialog;
+}
+
+QMessageBox *notice(const QString &title, const QString &message, QWidget *window)
+{
+    auto *box = new QMessageBox(window);
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowTitle(title);
+    box->setText(title);
+    box->setInformativeText(message);
+    box->addButton(QMessageBox::Ok);
+    return box;
+}
+
+} // namespace PresetPrompts

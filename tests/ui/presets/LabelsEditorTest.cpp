@@ -1,0 +1,153 @@
+// The port label editor and its paste sheet on a simulated router with a real label store.
+#include "PresetFixture.h"
+
+#include "ui/design/SheetPresenter.h"
+#include "ui/presets/LabelBufferModel.h"
+#include "ui/presets/LabelsEditor.h"
+#include "ui/presets/PasteLabelsSheet.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QFile>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+struct Editor {
+    explicit Editor(PresetRouter &router)
+    {
+        window.resize(1000, 800);
+        window.show();
+        editor = new LabelsEditor(*router, &window);
+        editor->open();
+        QApplication::processEvents();
+    }
+    QWidget window;
+    LabelsEditor *editor;
+};
+
+void type(LabelBufferModel &model, int row, const QString &name)
+{
+    model.setData(model.index(row), name, Qt::EditRole);
+}
+
+QString write(PresetRouter &router, const QString &name, const QByteArray &data)
+{
+    const QString path = router.folder.filePath(name);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(data);
+    return path;
+}
+
+} // namespace
+
+TEST(LabelsEditor, PasteRowCountsAndHints)
+{
+    EXPECT_EQ(PasteLabelsSheet::rowCount(QString()), 0);
+    EXPECT_EQ(PasteLabelsSheet::rowCount(QStringLiteral(" \n\t\n")), 0);
+    EXPECT_EQ(PasteLabelsSheet::rowCount(QStringLiteral("a\n\n  \nb\r\n")), 2);
+    EXPECT_TRUE(PasteLabelsSheet::hint(DelimitedTarget::both).startsWith(QStringLiteral("Two columns")));
+    EXPECT_TRUE(PasteLabelsSheet::hint(DelimitedTarget::destinations).startsWith(QStringLiteral("One name")));
+    EXPECT_EQ(LabelsEditor::formHeight(300), 360);
+}
+
+TEST(LabelsEditor, DoneRenamesOnlyChangedRows)
+{
+    PresetRouter router;
+    const QString before = router->state().sources[3].label;
+    Editor view(router);
+    LabelsEditor &editor = *view.editor;
+    ASSERT_EQ(editor.sources().rowCount(), 8);
+    type(editor.sources(), 2, QStringLiteral(" Camera Left "));
+    type(editor.sources(), 3, QStringLiteral("Scratch"));
+    editor.sources().revert(3);
+    type(editor.destinations(), 0, QString());
+    EXPECT_EQ(editor.sources().changedRows().size(), 1);
+
+    // A copy before Done copies the names as they were.
+    editor.copyTsv();
+    EXPECT_FALSE(QApplication::clipboard()->text().contains(QStringLiteral("Camera Left")));
+    EXPECT_EQ(editor.banner()->text, QStringLiteral("Copied TSV to clipboard."));
+
+    QTest::keyClick(&editor, Qt::Key_Return);
+    router.settle();
+    EXPECT_EQ(router->state().sources[2].label, QStringLiteral("Camera Left"));
+    EXPECT_EQ(router->state().sources[3].label, before);
+    const auto overrides = router.labels->labels(router->id());
+    EXPECT_EQ(overrides.sources.size(), 1);
+}
+
+TEST(LabelsEditor, PasteAndImportsKeepTypedEdits)
+{
+    PresetRouter router;
+    Editor view(router);
+    LabelsEditor &editor = *view.editor;
+    type(editor.sources(), 5, QStringLiteral("Typed"));
+
+    editor.openPaste();
+    auto *paste = static_cast<PasteLabelsSheet *>(editor.prompts().dialog());
+    ASSERT_NE(paste, nullptr);
+    EXPECT_FALSE(paste->applyButton()->isEnabled());
+    paste->setTarget(DelimitedTarget::both);
+    paste->editor()->setPlainText(QStringLiteral("Cam A\tMon A\nCam B\tMon B\n"));
+    QTest::mouseClick(paste->applyButton(), Qt::LeftButton);
+    router.settle(0);
+    EXPECT_EQ(editor.banner()->text, QStringLiteral("Imported 4 names from spreadsheet."));
+    EXPECT_EQ(router->state().sources[0].label, QStringLiteral("Cam A"));
+    EXPECT_EQ(router->state().destinations[1].label, QStringLiteral("Mon B"));
+    EXPECT_FALSE(editor.sources().rows()[0].changed());
+    EXPECT_EQ(editor.sources().rows()[5].name, QStringLiteral("Typed"));
+
+    const QByteArray good =
+        "<?xml version=\"1.0\"?><routerLabels><sources><port number=\"2\" name=\"XML Two\"/>"
+        "</sources></routerLabels>";
+    editor.importFile(write(router, QStringLiteral("names.XmL"), good));
+    EXPECT_EQ(editor.banner()->text, QStringLiteral("Imported 1 name from names.XmL."));
+    EXPECT_FALSE(editor.banner()->isError);
+    EXPECT_EQ(router->state().sources[1].label, QStringLiteral("XML Two"));
+
+    const QByteArray broken = "<routerLabels><sources><port number=\"3\" name=\"Kept\"/><port number=\"4\"";
+    editor.importFile(write(router, QStringLiteral("broken.xml"), broken));
+    EXPECT_TRUE(editor.banner()->isError);
+    EXPECT_TRUE(editor.banner()->text.startsWith(QStringLiteral("Imported 1 name from broken.xml. Line 1: ")))
+        << editor.banner()->text.toStdString();
+    EXPECT_EQ(router->state().sources[2].label, QStringLiteral("Kept"));
+
+    editor.importFile(write(router, QStringLiteral("names.csv"), "7,CSV Seven,CSV Out Seven\n"));
+    EXPECT_EQ(editor.banner()->text, QStringLiteral("Imported 2 names from names.csv."));
+    EXPECT_EQ(router->state().sources[6].label, QStringLiteral("CSV Seven"));
+    EXPECT_EQ(editor.sources().rows()[5].name, QStringLiteral("Typed"));
+
+    editor.importFile(router.folder.filePath(QStringLiteral("missing.csv")));
+    EXPECT_EQ(editor.banner()->text, QStringLiteral("Couldn't read missing.csv."));
+    EXPECT_TRUE(editor.banner()->isError);
+
+    // Reset to the device's names keeps the typed row, now against the device's own name.
+    editor.resetToDeviceNames();
+    EXPECT_NE(router->state().sources[0].label, QStringLiteral("Cam A"));
+    EXPECT_EQ(editor.sources().rows()[5].name, QStringLiteral("Typed"));
+}
+
+TEST(LabelsEditor, RouterResetRefusedWhenDisconnected)
+{
+    PresetRouter router;
+    Editor view(router);
+    LabelsEditor &editor = *view.editor;
+    router->disconnect();
+    router.settle(0);
+    QMenu menu;
+    editor.fillMenu(menu);
+    for (QAction *action : menu.actions())
+        EXPECT_NE(action->text(), QStringLiteral("Reset Router Names to Defaults…"));
+    QSignalSpy finished(&editor, &LabelsEditor::deviceResetFinished);
+    editor.resetDeviceNames();
+    ASSERT_TRUE(finished.count() == 1 || finished.wait(1000));
+    EXPECT_TRUE(editor.banner()->isError);
+    EXPECT_TRUE(editor.banner()->text.startsWith(QStringLiteral("The router did not take the reset: ")));
+}

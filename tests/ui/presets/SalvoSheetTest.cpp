@@ -1,0 +1,217 @@
+// The preset sheet and its rows on a simulated router.
+#include "PresetFixture.h"
+
+#include "ui/design/SheetPresenter.h"
+#include "ui/presets/SalvoFireConfirmation.h"
+#include "ui/presets/SalvoRowDelegate.h"
+#include "ui/presets/SalvoRowText.h"
+#include "ui/presets/SalvoSheet.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using Kind = SalvoListModel::Kind;
+
+struct Sheet {
+    explicit Sheet(PresetRouter &router)
+    {
+        window.resize(900, 700);
+        window.show();
+        sheet = new SalvoSheet(*router, &window);
+        sheet->open();
+        QApplication::processEvents();
+    }
+    QWidget window;
+    SalvoSheet *sheet;
+};
+
+QStringList shape(const SalvoListModel &model)
+{
+    QStringList lines;
+    for (const SalvoListModel::Entry &entry : model.entries()) {
+        switch (entry.kind) {
+        case Kind::header:
+            lines << QStringLiteral("# ") + entry.text;
+            break;
+        case Kind::row:
+            lines << entry.salvo->name;
+            break;
+        case Kind::empty:
+            lines << entry.text;
+            break;
+        case Kind::saveButton:
+            lines << QStringLiteral("[Save Current Routing]");
+            break;
+        case Kind::newButton:
+            lines << QStringLiteral("[New Preset…]");
+            break;
+        case Kind::footer:
+            break;
+        }
+    }
+    return lines;
+}
+
+QPoint rowPoint(SalvoSheet &sheet, int row, const std::function<QPoint(const QRect &)> &where)
+{
+    return where(sheet.list()->visualRect(sheet.model().index(row)));
+}
+
+} // namespace
+
+TEST(SalvoSheet, HeightsAndRowText)
+{
+    EXPECT_EQ(SalvoSheet::sheetHeight(380), 360);
+    EXPECT_EQ(SalvoSheet::sheetHeight(500), 420);
+    EXPECT_EQ(SalvoSheet::sheetHeight(800), 560);
+
+    PresetRouter router(16, 16);
+    RouterController &c = *router;
+    QList<Route> routes;
+    for (int d = 0; d < 13; ++d)
+        routes.append(Route{0, d, (*c.state().source(d, 0) + 1) % 16});
+    c.toggleLock(15);
+    router.settle();
+    routes.append(Route{0, 15, 0});
+    routes.append(Route{1, 15, 3});
+    routes.append(Route{0, 99, 0});
+    const Salvo salvo{QUuid::createUuid(), QStringLiteral("Big"), routes, Clock::now().addSecs(-300),
+                      std::nullopt};
+    const SalvoDiff diff = c.diff(salvo);
+    const QList<SalvoRowText::Line> status = SalvoRowText::statusLine(c, salvo, diff, Clock::now());
+    ASSERT_EQ(status.size(), 3);
+    EXPECT_EQ(status[0].text, QStringLiteral("13 changes"));
+    EXPECT_EQ(status[1].text, QStringLiteral("1"));
+    EXPECT_EQ(status[2].text, QStringLiteral("· 5 minutes ago"));
+    const QList<SalvoRowText::Line> lines = SalvoRowText::expansion(c, salvo, diff);
+    ASSERT_EQ(lines.size(), 15);
+    EXPECT_EQ(lines[12].text, QStringLiteral("+1 more"));
+    EXPECT_TRUE(
+        lines[0].text.startsWith(c.levelName(0) + QLatin1Char(' ') + c.state().destinations[0].label));
+    EXPECT_TRUE(lines[0].text.contains(QStringLiteral(" was ")));
+    EXPECT_EQ(lines[13].text, c.state().destinations[15].label + QStringLiteral(" — locked, will skip"));
+    EXPECT_EQ(lines[14].text, QStringLiteral("1 route won't fit this router and will be ignored."));
+
+    c.disconnect();
+    router.settle(0);
+    EXPECT_EQ(SalvoRowText::statusLine(c, salvo, diff, Clock::now())[0].text, QStringLiteral("16 routes"));
+}
+
+TEST(SalvoSheet, GroupsFollowBrowseAndTheController)
+{
+    PresetRouter router;
+    Sheet view(router);
+    SalvoSheet &sheet = *view.sheet;
+    EXPECT_FALSE(sheet.showPicker()->isVisibleTo(&sheet));
+    EXPECT_EQ(
+        shape(sheet.model()),
+        (QStringList{QStringLiteral("# Full Router"), QStringLiteral("No presets for “Full Router” yet"),
+                     QStringLiteral("[Save Current Routing]")}));
+
+    router->saveSalvo(QStringLiteral("Wide"), std::nullopt);
+    router->saveSalvo(QStringLiteral("Tight"), std::nullopt);
+    const SubPanel stage = router.addPanel(QStringLiteral("Stage"), {0, 1});
+    router.addPanel(QStringLiteral("Booth"), {2});
+    router->setActivePanelID(stage.id);
+    router.settle(0);
+    EXPECT_TRUE(sheet.showPicker()->isVisibleTo(&sheet));
+    EXPECT_EQ(sheet.showPicker()->itemText(0), QStringLiteral("Stage (active)"));
+    EXPECT_EQ(
+        shape(sheet.model()),
+        (QStringList{QStringLiteral("# Stage"), QStringLiteral("No presets for “Stage” yet"),
+                     QStringLiteral("[Save Current Routing]"), QStringLiteral("# Full Router"),
+                     QStringLiteral("Wide"), QStringLiteral("Tight"), QStringLiteral("[New Preset…]")}));
+
+    sheet.setBrowse({SalvoSheet::Browse::Kind::everything, {}});
+    EXPECT_EQ(
+        shape(sheet.model()).filter(QStringLiteral("# ")),
+        (QStringList{QStringLiteral("# Full Router"), QStringLiteral("# Stage"), QStringLiteral("# Booth")}));
+    EXPECT_EQ(shape(sheet.model()).count(QStringLiteral("[Save Current Routing]")), 1);
+
+    const SubPanel booth = router->panels()[1];
+    sheet.setBrowse({SalvoSheet::Browse::Kind::panel, booth.id});
+    sheet.beginNew();
+    EXPECT_EQ(sheet.draftScope(), booth.id);
+    sheet.prompts().clear();
+    router->deletePanel(booth);
+    router.settle(0);
+    EXPECT_EQ(shape(sheet.model()).first(), QStringLiteral("# Full Router"));
+}
+
+TEST(SalvoSheet, ExpandFireUpdateRenameAndDelete)
+{
+    PresetRouter router;
+    router->saveSalvo(QStringLiteral("Wide"), std::nullopt);
+    router->take((*router->state().source(0, 0) + 1) % 8, 0);
+    router.settle();
+    router->saveSalvo(QStringLiteral("Tight"), std::nullopt);
+    router.settle(0);
+    Sheet view(router);
+    SalvoSheet &sheet = *view.sheet;
+    const int wide = sheet.model().rowOf(router->salvos()[0].id);
+    const int tight = sheet.model().rowOf(router->salvos()[1].id);
+
+    // A click on the row body toggles; expanding another collapses the first.
+    const auto body = [](const QRect &r) { return QPoint(r.left() + 60, r.top() + 20); };
+    QTest::mouseClick(sheet.list()->viewport(), Qt::LeftButton, {}, rowPoint(sheet, wide, body));
+    EXPECT_EQ(sheet.expandedID(), router->salvos()[0].id);
+    QTest::mouseClick(sheet.list()->viewport(), Qt::LeftButton, {}, rowPoint(sheet, tight, body));
+    EXPECT_EQ(sheet.expandedID(), router->salvos()[1].id);
+    QTest::mouseClick(sheet.list()->viewport(), Qt::LeftButton, {}, rowPoint(sheet, tight, body));
+    EXPECT_EQ(sheet.expandedID(), std::nullopt);
+
+    // Update: Return cancels.
+    const auto update = [](const QRect &r) { return SalvoRowDelegate::updateRect(r).center(); };
+    QTest::mouseClick(sheet.list()->viewport(), Qt::LeftButton, {}, rowPoint(sheet, wide, update));
+    ASSERT_NE(sheet.prompts().dialog(), nullptr);
+    QTest::keyClick(sheet.prompts().dialog(), Qt::Key_Return);
+    EXPECT_EQ(sheet.prompts().dialog(), nullptr);
+    EXPECT_EQ(router->salvos()[0].name, QStringLiteral("Wide"));
+
+    // Rename into a conflict, then a case change.
+    sheet.startRename(router->salvos()[0]);
+    sheet.commitRename(QStringLiteral(" tight "));
+    ASSERT_NE(sheet.prompts().dialog(), nullptr);
+    EXPECT_EQ(static_cast<QMessageBox *>(sheet.prompts().dialog())->informativeText(),
+              QStringLiteral("A preset named “tight” already exists."));
+    sheet.prompts().clear();
+    sheet.startRename(router->salvos()[0]);
+    sheet.commitRename(QStringLiteral("WIDE"));
+    router.settle(0);
+    EXPECT_EQ(router->salvos()[0].name, QStringLiteral("WIDE"));
+
+    // The list's delete request asks about its first row only; Return cancels.
+    sheet.deleteRequested({tight, wide});
+    EXPECT_EQ(static_cast<QMessageBox *>(sheet.prompts().dialog())->text(), QStringLiteral("Delete “WIDE”?"));
+    QTest::keyClick(sheet.prompts().dialog(), Qt::Key_Return);
+    EXPECT_EQ(router->salvos().size(), 2);
+    sheet.list()->setCurrentIndex(sheet.model().index(tight));
+    QTest::keyClick(sheet.list(), Qt::Key_Delete);
+    QTest::mouseClick(sheet.prompts().dialog()->findChild<QPushButton *>(QStringLiteral("actionButton")),
+                      Qt::LeftButton);
+    router.settle(0);
+    ASSERT_EQ(router->salvos().size(), 1);
+
+    // Firing from the sheet closes it; cancelling leaves it open.
+    const int left = sheet.model().rowOf(router->salvos()[0].id);
+    const auto fire = [](const QRect &r) { return SalvoRowDelegate::fireRect(r).center(); };
+    QTest::mouseClick(sheet.list()->viewport(), Qt::LeftButton, {}, rowPoint(sheet, left, fire));
+    ASSERT_NE(sheet.fireConfirmation().dialog(), nullptr);
+    QTest::keyClick(sheet.fireConfirmation().dialog(), Qt::Key_Escape);
+    EXPECT_TRUE(sheet.isVisible());
+    QTest::mouseClick(sheet.list()->viewport(), Qt::LeftButton, {}, rowPoint(sheet, left, fire));
+    QTest::mouseClick(
+        sheet.fireConfirmation().dialog()->findChild<QPushButton *>(QStringLiteral("fireButton")),
+        Qt::LeftButton);
+    router.settle();
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_EQ(*router->state().source(0, 0), router->salvos()[0].routes[0].source);
+}
