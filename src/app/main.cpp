@@ -16,6 +16,7 @@
 #include "ui/editor/RouterEditorDialog.h"
 #include "ui/panel/PanelViews.h"
 #include "ui/sidebar/SidebarRegistration.h"
+#include "ui/switcher/SwitcherViews.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -47,6 +48,7 @@ int main(int argc, char **argv)
     VantrelApp vantrel;
     // The views fill their slots before the first window places them.
     registerPanelViews([&vantrel]() -> ConnectionStore & { return vantrel.store(); });
+    SwitcherViews::install([&vantrel]() -> ConnectionStore & { return vantrel.store(); });
     vantrel.newWindow()->show();
     // Links start ticking once the window shows; the engine puts out lamps of deleted devices.
     LinkEngine links;
