@@ -89,12 +89,12 @@ struct Rig {
             DesignFonts::load();
             SymbolIcon::installTheme();
             DriverRegistry::registerAll();
-            DriverFactory::registerDriver(DriverFactory::DriverType::atemDemo, [](const RouterConnection &c) {
-                return std::make_unique<BenchSwitcher>(c);
-            });
             return true;
         }();
         Q_UNUSED(ready);
+        DriverFactory::registerDriver(DriverFactory::DriverType::atemDemo, [](const RouterConnection &c) {
+            return std::make_unique<BenchSwitcher>(c);
+        });
         Clock::install(&clock);
         RouterConnection record;
         record.vendor = RouterVendor::simulator;

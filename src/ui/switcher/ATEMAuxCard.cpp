@@ -21,13 +21,18 @@ ATEMAuxCard::ATEMAuxCard(RouterController &controller, QWidget *parent)
 void ATEMAuxCard::refresh()
 {
     const RouterState &state = controller_.state();
-    Built built;
-    for (const Port &port : SwitcherReadings::auxes(state))
-        built.first.append({port.index, port.label});
-    for (const Port &port : state.sources)
-        built.second.append({port.index, port.label});
-    if (!hasBuilt_ || built != built_)
-        rebuild(built);
+    if (!hasBuilt_ || !state.sources.isSharedWith(shownSources_) ||
+        !state.destinations.isSharedWith(shownDestinations_)) {
+        shownSources_ = state.sources;
+        shownDestinations_ = state.destinations;
+        Built built;
+        for (const Port &port : SwitcherReadings::auxes(state))
+            built.first.append({port.index, port.label});
+        for (const Port &port : state.sources)
+            built.second.append({port.index, port.label});
+        if (!hasBuilt_ || built != built_)
+            rebuild(built);
+    }
     const bool connected = controller_.isConnected();
     for (qsizetype i = 0; i < pickers_.size(); ++i) {
         const std::optional<int> routed = state.source(destinations_[i], 0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Port.h"
+
 #include <QList>
 #include <QWidget>
 
@@ -26,4 +28,6 @@ private:
     QList<int> destinations_;
     Built built_;
     bool hasBuilt_ = false;
+    QList<Port> shownSources_;
+    QList<Port> shownDestinations_;
 };

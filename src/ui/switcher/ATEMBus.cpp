@@ -13,6 +13,18 @@
 #include <QPainterPath>
 #include <QToolTip>
 
+struct ATEMBus::Fonts {
+    QFont label = Font::system(11, QFont::DemiBold);
+    QFontMetrics labelMetrics{label};
+    QFont shrunk = [this] {
+        QFont font = label;
+        font.setPixelSize(std::max(1, int(label.pixelSize() * 0.8)));
+        return font;
+    }();
+    QFontMetrics shrunkMetrics{shrunk};
+    QFont number = Font::system(8, QFont::Medium);
+};
+
 namespace {
 constexpr int minimumColumn = 92;
 constexpr int gap = 6;
@@ -32,6 +44,10 @@ ATEMBus::ATEMBus(const QString &title, SystemColor tint, int destination, QWidge
     Q_UNUSED(installed);
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(title);
+    buttonHeight_ = 6 + QFontMetrics(Font::system(11, QFont::DemiBold)).height() + 1 +
+        QFontMetrics(Font::system(8, QFont::Medium)).height() + 6;
+    headerHeight_ = std::max(QFontMetrics(Font::system(10, QFont::Bold)).height(),
+                             QFontMetrics(Font::vtFootnote()).height());
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -78,14 +94,12 @@ int ATEMBus::columns(int width) const
 
 int ATEMBus::buttonHeight() const
 {
-    return 6 + QFontMetrics(Font::system(11, QFont::DemiBold)).height() + 1 +
-        QFontMetrics(Font::system(8, QFont::Medium)).height() + 6;
+    return buttonHeight_;
 }
 
 int ATEMBus::headerHeight() const
 {
-    return std::max(QFontMetrics(Font::system(10, QFont::Bold)).height(),
-                    QFontMetrics(Font::vtFootnote()).height());
+    return headerHeight_;
 }
 
 QRect ATEMBus::headerRect() const
@@ -152,7 +166,9 @@ void ATEMBus::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (event->rect().intersects(headerRect())) {
+    // The region, not its bounding box: two buttons far apart repaint only themselves.
+    const QRegion dirty = event->region();
+    if (dirty.intersects(headerRect())) {
         painter.setFont(Font::system(10, QFont::Bold));
         painter.setPen(SystemColors::current(tint_));
         const QFontMetrics metrics(painter.font());
@@ -173,13 +189,14 @@ void ATEMBus::paintEvent(QPaintEvent *event)
     }
     if (!isEnabled())
         painter.setOpacity(0.45);
+    const Fonts fonts;
     for (qsizetype i = 0; i < sources_.size(); ++i) {
-        if (event->rect().intersects(buttonRect(i)))
-            paintButton(painter, i);
+        if (dirty.intersects(buttonRect(i)))
+            paintButton(painter, i, fonts);
     }
 }
 
-void ATEMBus::paintButton(QPainter &painter, qsizetype position) const
+void ATEMBus::paintButton(QPainter &painter, qsizetype position, const Fonts &fonts) const
 {
     const Source &source = sources_[position];
     const bool selected = selected_ && *selected_ == source.index;
@@ -198,23 +215,19 @@ void ATEMBus::paintButton(QPainter &painter, qsizetype position) const
                            QPen(VTColor::withAlpha(SystemColors::current(SystemColor::separator), 0.7), 1));
     }
     const QColor text = selected ? QColor(Qt::white) : SystemColors::current(SystemColor::label);
-    const QFont labelFont = Font::system(11, QFont::DemiBold);
-    const QFontMetrics labelMetrics(labelFont);
-    const QFont numberFont = Font::system(8, QFont::Medium);
     const QRect inner = box.toRect().adjusted(4, 6, -4, -6);
-    QFont shrunk = labelFont;
     // Shrinks to 0.8 of its size before the label is cut short.
-    if (labelMetrics.horizontalAdvance(source.label) > inner.width())
-        shrunk.setPixelSize(std::max(1, int(labelFont.pixelSize() * 0.8)));
-    painter.setFont(shrunk);
+    const bool shrink = fonts.labelMetrics.horizontalAdvance(source.label) > inner.width();
+    painter.setFont(shrink ? fonts.shrunk : fonts.label);
     painter.setPen(text);
-    const QRect labelRect(inner.left(), inner.top(), inner.width(), labelMetrics.height());
+    const QRect labelRect(inner.left(), inner.top(), inner.width(), fonts.labelMetrics.height());
+    const QFontMetrics &metrics = shrink ? fonts.shrunkMetrics : fonts.labelMetrics;
     painter.drawText(labelRect, Qt::AlignCenter,
-                     QFontMetrics(shrunk).elidedText(source.label, Qt::ElideRight, inner.width()));
+                     metrics.elidedText(source.label, Qt::ElideRight, inner.width()));
     if (source.index <= 99) {
-        painter.setFont(numberFont);
+        painter.setFont(fonts.number);
         QColor faded = text;
-        faded.setAlphaF(0.65);
+        faded.setAlphaF(0.65f);
         painter.setPen(faded);
         painter.drawText(
             QRect(inner.left(), labelRect.bottom() + 2, inner.width(), inner.bottom() - labelRect.bottom()),

@@ -58,7 +58,8 @@ private:
     int buttonHeight() const;
     int headerHeight() const;
     QRect headerRect() const;
-    void paintButton(QPainter &painter, qsizetype position) const;
+    struct Fonts;
+    void paintButton(QPainter &painter, qsizetype position, const Fonts &fonts) const;
 
     QString title_;
     SystemColor tint_;
@@ -67,4 +68,7 @@ private:
     std::optional<int> selected_;
     qsizetype pressed_ = -1;
     qsizetype cursor_ = 0;
+    // Measured once: the fonts are fixed sizes.
+    int buttonHeight_ = 0;
+    int headerHeight_ = 0;
 };

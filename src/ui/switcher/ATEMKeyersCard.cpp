@@ -168,15 +168,28 @@ ATEMKeyersCard::Group ATEMKeyersCard::makeGroup(bool upstream, int count, const 
     group.disclosure->setChecked(open);
     group.disclosure->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
     column->addWidget(group.disclosure);
-    group.detail = makeDetail(group, shown, sources);
+    // The setup rows (two source lists a keyer) are made when the section first opens.
+    group.detail = new QWidget(block);
+    auto *holder = new QVBoxLayout(group.detail);
+    holder->setContentsMargins(0, 0, 0, 0);
+    if (open)
+        holder->addWidget(makeDetail(group, shown, sources));
     group.detail->setVisible(open);
     column->addWidget(group.detail);
     QToolButton *disclosure = group.disclosure;
-    QWidget *detail = group.detail;
-    connect(disclosure, &QToolButton::toggled, this, [this, upstream, disclosure, detail](bool on) {
+    connect(disclosure, &QToolButton::toggled, this, [this, upstream, disclosure](bool on) {
         (upstream ? showingUSK_ : showingDSK_) = on;
         disclosure->setArrowType(on ? Qt::DownArrow : Qt::RightArrow);
-        detail->setVisible(on);
+        for (Group &group : groups_) {
+            if (group.upstream != upstream)
+                continue;
+            if (on && group.detail->layout()->isEmpty()) {
+                group.detail->layout()->addWidget(
+                    makeDetail(group, int(group.keyers.size()), std::get<2>(built_)));
+                refresh();
+            }
+            group.detail->setVisible(on);
+        }
     });
     stack_->addWidget(block);
     return group;
@@ -265,6 +278,8 @@ void ATEMKeyersCard::showKeyer(const Group &group, int n, const Keyer &keyer,
     keyer.onAir->setEnabled(connected);
     if (keyer.autoButton)
         keyer.autoButton->setEnabled(connected);
+    if (!keyer.fill)
+        return;
     select(keyer.fill, integer(settings, keyerKey(upstream, n, "fill"), -1));
     select(keyer.key, integer(settings, keyerKey(upstream, n, "cut"), -1));
     keyer.fill->setEnabled(connected);

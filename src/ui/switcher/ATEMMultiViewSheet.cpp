@@ -299,8 +299,11 @@ void ATEMMultiViewSheet::showWall()
     for (qsizetype i = 0; i < tiles_.size(); ++i)
         tiles_[i]->show(sourceName(state, shown[i].second), selectedWindow_ == shown[i].first, accent,
                         compact);
-    for (MultiViewChip *chip : chips_)
-        chip->showSelection(selectedWindow_);
+    if (chipsSelection_ != std::optional(selectedWindow_)) {
+        chipsSelection_ = selectedWindow_;
+        for (MultiViewChip *chip : chips_)
+            chip->showSelection(selectedWindow_);
+    }
     noWindows_->setVisible(shown.isEmpty());
     for (QWidget *part : {wallArea_, palette_, static_cast<QWidget *>(hint_)})
         part->setVisible(!shown.isEmpty());
@@ -387,6 +390,7 @@ void ATEMMultiViewSheet::rebuildPalette()
     if (sources == builtSources_ && !chips_.isEmpty() == !sources.isEmpty())
         return;
     builtSources_ = sources;
+    chipsSelection_.reset();
     qDeleteAll(chips_);
     chips_.clear();
     for (const auto &[index, label] : sources) {

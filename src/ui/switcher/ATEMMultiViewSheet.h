@@ -95,6 +95,7 @@ private:
     QWidget *palette_ = nullptr;
     VTWrapLayout *paletteLayout_ = nullptr;
     QList<MultiViewChip *> chips_;
+    std::optional<std::optional<int>> chipsSelection_; // the selection the chips last showed
     QList<std::pair<int, QString>> builtSources_;
     QLabel *hint_ = nullptr;
     QToolButton *layoutDisclosure_ = nullptr;

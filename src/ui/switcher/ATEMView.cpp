@@ -125,14 +125,23 @@ void ATEMView::refresh()
         sources.append({port.index, port.label});
     program_->show(sources, program(state), connected);
     preview_->show(sources, preview(state), connected);
+    aux_->refresh();
+    auxCard_->setHidden(aux_->pickers().isEmpty());
+    const std::tuple flags{connected, hotKeys_->hotSwitching(), compact_->value().toBool()};
+    if (shownFlags_ == flags && settings.isSharedWith(shownSettings_) &&
+        state.sources.isSharedWith(shownSources_)) {
+        cards_->place();
+        return;
+    }
+    shownFlags_ = flags;
+    shownSettings_ = settings;
+    shownSources_ = state.sources;
     block_->show(settings, hotKeys_->hotSwitching(), connected);
-    cards_->setCompact(compact_->value().toBool());
+    cards_->setCompact(std::get<2>(flags));
     const bool keyersShown = ATEMKeyersCard::applies(settings);
     if (keyersShown)
         keyers_->refresh();
     keyersCard_->setHidden(!keyersShown);
-    aux_->refresh();
-    auxCard_->setHidden(auxes(state).isEmpty());
     transition_->refresh();
     cards_->place();
 }

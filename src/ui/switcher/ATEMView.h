@@ -1,6 +1,14 @@
 #pragma once
 
+#include "core/Port.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
 #include <QWidget>
+
+#include <optional>
+#include <tuple>
 
 class ATEMAuxCard;
 class ATEMBus;
@@ -59,4 +67,8 @@ private:
     RouterCard *keyersCard_;
     RouterCard *auxCard_;
     ATEMCardsRow *cards_;
+    // What the cards last showed: a report that changed only the routing leaves them alone.
+    QMap<QString, QString> shownSettings_;
+    QList<Port> shownSources_;
+    std::optional<std::tuple<bool, bool, bool>> shownFlags_; // connected, hot switching, compact
 };

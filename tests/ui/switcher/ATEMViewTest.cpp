@@ -169,7 +169,9 @@ TEST_F(PanelTest, KeyersCardSendsItsCommandsAndReadsTheReports)
     up.keyers[1].onAir->click();
     down.keyers[0].autoButton->click();
 
+    EXPECT_FALSE(up.keyers[0].type) << "setup rows are made when the section first opens";
     up.disclosure->click();
+    down.disclosure->click();
     EXPECT_TRUE(up.detail->isVisibleTo(view.get()));
     up.keyers[0].type->activated(1);
     const int source5 = down.keyers[0].fill->findData(5);
