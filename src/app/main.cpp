@@ -22,6 +22,7 @@
 #include "ui/panel/PanelViews.h"
 #include "ui/presets/PresetViews.h"
 #include "ui/sidebar/SidebarRegistration.h"
+#include "ui/switcher/SwitcherViews.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -59,6 +60,7 @@ int main(int argc, char **argv)
     CrashReporter::shared().start();
     // The views fill their slots before the first window places them.
     registerPanelViews([&vantrel]() -> ConnectionStore & { return vantrel.store(); });
+    SwitcherViews::install([&vantrel]() -> ConnectionStore & { return vantrel.store(); });
     vantrel.newWindow()->show();
     // Reports may leave once the device names and addresses they must hide are known.
     CrashReporter::shared().attachSecrets([&vantrel] { return FeedbackSecrets::gather(&vantrel.store()); });

@@ -194,6 +194,9 @@ void ATEMSession::selectME(quint8 me)
 {
     selectedME_ = me;
     setConfig(QStringLiteral("me.selected"), QString::number(me));
+    const QMap<QString, QString> &block = blockConfig_[me];
+    for (auto it = block.cbegin(); it != block.cend(); ++it)
+        setConfig(it.key(), it.value());
     if (!announced_)
         return;
     publishConfig();

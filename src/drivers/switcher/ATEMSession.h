@@ -98,6 +98,9 @@ private:
     void setConfig(const QString &key, const QString &value) { config_.insert(key, value); }
     void setFlag(const QString &key, bool on);
     void raiseCount(const QString &key, int atLeast);
+    // A key of one mix-effect block's state: kept per block, published while that block is driven.
+    void setBlockConfig(int me, const QString &key, const QString &value);
+    void setBlockFlag(int me, const QString &key, bool on);
 
     // Commands read, one handler per family.
     void applyVersion(const QByteArray &body);
@@ -147,4 +150,5 @@ private:
     SuperSourceBoxes superSourceBoxes_;
     std::optional<std::pair<int, int>> protocol_;
     quint8 selectedME_ = 0;
+    std::map<int, QMap<QString, QString>> blockConfig_;
 };

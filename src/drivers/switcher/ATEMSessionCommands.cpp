@@ -141,8 +141,8 @@ void ATEMSession::apply(const QString &name, const QByteArray &body)
         applyAux(body);
         return;
     case ftbS:
-        setFlag(QStringLiteral("ftb.active"), flagAt(body, 1));
-        setFlag(QStringLiteral("ftb.transitioning"), flagAt(body, 2));
+        setBlockFlag(byteAt(body, 0), QStringLiteral("ftb.active"), flagAt(body, 1));
+        setBlockFlag(byteAt(body, 0), QStringLiteral("ftb.transitioning"), flagAt(body, 2));
         publishConfig();
         return;
     case dskS:
@@ -305,41 +305,56 @@ void ATEMSession::applyUpstream(int row, const QByteArray &body)
         noteME(me);
         const bool on = flagAt(body, 2);
         setFlag(ATEMConfig::uskOnAir(me, keyer), on);
-        if (me == selectedME_) {
-            setFlag(keyerKey("usk", keyer, "onair"), on);
+        setBlockFlag(me, keyerKey("usk", keyer, "onair"), on);
+        if (me == selectedME_)
             raiseCount(QStringLiteral("usk.count"), keyer);
-        }
     } else {
-        setConfig(keyerKey("usk", keyer, "type"), number(byteAt(body, 2)));
-        setConfig(keyerKey("usk", keyer, "fill"), number(ATEMPacket::readBigEndian(body, 6)));
-        setConfig(keyerKey("usk", keyer, "cut"), number(ATEMPacket::readBigEndian(body, 8)));
+        const int me = byteAt(body, 0);
+        setBlockConfig(me, keyerKey("usk", keyer, "type"), number(byteAt(body, 2)));
+        setBlockConfig(me, keyerKey("usk", keyer, "fill"), number(ATEMPacket::readBigEndian(body, 6)));
+        setBlockConfig(me, keyerKey("usk", keyer, "cut"), number(ATEMPacket::readBigEndian(body, 8)));
     }
     publishConfig();
 }
 
 void ATEMSession::applyTransition(int row, const QByteArray &body)
 {
+    const int me = byteAt(body, 0);
     switch (row) {
     case trSS:
-        setConfig(QStringLiteral("transition.style"), number(byteAt(body, 1)));
-        setConfig(QStringLiteral("transition.next"), number(byteAt(body, 2)));
+        setBlockConfig(me, QStringLiteral("transition.style"), number(byteAt(body, 1)));
+        setBlockConfig(me, QStringLiteral("transition.next"), number(byteAt(body, 2)));
         break;
     case trPr:
-        setFlag(QStringLiteral("transition.preview"), flagAt(body, 1));
+        setBlockFlag(me, QStringLiteral("transition.preview"), flagAt(body, 1));
         break;
     case trPs:
-        setFlag(QStringLiteral("transition.active"), flagAt(body, 1));
-        setConfig(QStringLiteral("transition.position"), number(ATEMPacket::readBigEndian(body, 4)));
+        setBlockFlag(me, QStringLiteral("transition.active"), flagAt(body, 1));
+        setBlockConfig(me, QStringLiteral("transition.position"), number(ATEMPacket::readBigEndian(body, 4)));
         break;
     case tMxP:
-        setConfig(ATEMConfig::rate(ATEMConfig::Style::mix), number(byteAt(body, 1)));
-        setConfig(QStringLiteral("transition.rate"), number(byteAt(body, 1)));
+        setBlockConfig(me, ATEMConfig::rate(ATEMConfig::Style::mix), number(byteAt(body, 1)));
+        setBlockConfig(me, QStringLiteral("transition.rate"), number(byteAt(body, 1)));
         break;
     default: // dip, wipe and DVE carry their rate in byte 2
-        setConfig(ATEMConfig::rate(row - tMxP), number(byteAt(body, 2)));
+        setBlockConfig(me, ATEMConfig::rate(row - tMxP), number(byteAt(body, 2)));
         break;
     }
     publishConfig();
+}
+
+void ATEMSession::setBlockConfig(int me, const QString &key, const QString &value)
+{
+    // Each block keeps its own transition and fade state; the shared keys show the driven one's,
+    // so the panel never computes a command from another block's state.
+    blockConfig_[me].insert(key, value);
+    if (me == selectedME_)
+        setConfig(key, value);
+}
+
+void ATEMSession::setBlockFlag(int me, const QString &key, bool on)
+{
+    setBlockConfig(me, key, on ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
 void ATEMSession::applyMultiView(int row, const QByteArray &body)

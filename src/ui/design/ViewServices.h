@@ -52,6 +52,12 @@ struct ViewServices {
     // each filled by that kind's view; a maker may return null for a model it does not show (the
     // device panel then shows an empty page under its header, as for a kind none registered).
     QMap<DeviceKind, std::function<QWidget *(RouterController &controller, QWidget *parent)>> kindPanels;
+    // The controls a device kind puts in its panel header's first row, one maker per kind;
+    // `openSheet` presents one of the panel's sheets by its screen name.
+    QMap<DeviceKind,
+         std::function<QWidget *(RouterController &controller,
+                                 std::function<void(const QString &sheet)> openSheet, QWidget *parent)>>
+        headerControls;
     // The identity capsule of a connected device and the connection-status pill.
     std::function<QWidget *(RouterController &controller, QWidget *parent)> deviceHeader;
     std::function<QWidget *(const ConnectionStatus &status, QWidget *parent)> statusPill;

@@ -178,6 +178,7 @@ void DevicePanelHost::refresh()
 {
     if (shape() != shape_)
         rebuild();
+    updatePanelShortcuts();
     updateControlBar();
     updateBanner();
     updateToolbar();
@@ -414,6 +415,7 @@ void DevicePanelHost::addPanelShortcuts()
     for (int digit = 0; digit <= 9; ++digit) {
         auto *key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + digit)), this);
         key->setContext(Qt::WindowShortcut);
+        panelShortcuts_ << key;
         connect(key, &QShortcut::activated, this, [this, digit] {
             if (digit == 0) {
                 controller_.setActivePanelID(std::nullopt);
@@ -425,6 +427,13 @@ void DevicePanelHost::addPanelShortcuts()
                 controller_.setActivePanelID(panels[digit - 1].id);
         });
     }
+}
+
+void DevicePanelHost::updatePanelShortcuts()
+{
+    const bool router = controller_.deviceKind() == DeviceKind::router;
+    for (QShortcut *key : panelShortcuts_)
+        key->setEnabled(router);
 }
 
 void DevicePanelHost::followRename()

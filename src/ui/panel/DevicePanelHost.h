@@ -104,6 +104,8 @@ private:
     void placeOverlays();
     void followRename();
     void addPanelShortcuts();
+    // Ctrl+digit picks a router's panel; other kinds (a switcher's hot keys) keep those keys.
+    void updatePanelShortcuts();
     QRect columnRect() const;
     // The window's device toolbar, found once; none outside a main window.
     QToolBar *windowToolBar();
@@ -126,4 +128,5 @@ private:
     QPointer<QAction> searchAction_;
     QPointer<QAction> compactAction_;
     double controlBarHeight_ = initialControlBarHeight;
+    QList<QShortcut *> panelShortcuts_;
 };

@@ -35,6 +35,10 @@ PanelHeaderRow::PanelHeaderRow(RouterController &controller, ConnectionStore *st
         identity_ = views.deviceHeader(controller, this);
     if (controller.deviceKind() == DeviceKind::router)
         cluster_ = new RoutingModeCluster(controller, true, false, this);
+    if (const auto maker = views.headerControls.constFind(controller.deviceKind());
+        maker != views.headerControls.cend() && *maker)
+        kindControls_ = (*maker)(
+            controller, [this](const QString &sheet) { Q_EMIT sheetRequested(sheet); }, this);
     // Labels and Route Log open sheets of other views; without them the buttons are left out.
     if (labelsAvailable(controller) && hasSheet(QStringLiteral("Labels"))) {
         labels_ = new CapsuleButton(tr("Labels"), QStringLiteral("tag"), 14, this);
@@ -90,7 +94,7 @@ PanelHeaderRow::RouteLogTexts PanelHeaderRow::routeLogTexts(qint64 foreign)
 QList<QWidget *> PanelHeaderRow::controls() const
 {
     QList<QWidget *> shown;
-    for (QWidget *control : {static_cast<QWidget *>(cluster_), static_cast<QWidget *>(labels_),
+    for (QWidget *control : {kindControls_, static_cast<QWidget *>(cluster_), static_cast<QWidget *>(labels_),
                              static_cast<QWidget *>(routeLog_), static_cast<QWidget *>(locks_),
                              static_cast<QWidget *>(settings_)}) {
         if (control && !control->isHidden())

@@ -48,7 +48,7 @@ TEST_F(SessionTest, EachCommandWritesItsKeysAndShortBodiesWriteNothing)
         {block("KeOn", "010201"), {{"me.1.usk.3.onair", "true"}, {"me.count", "2"}}},
         {block("KeOn", "000001"),
          {{"me.0.usk.1.onair", "true"}, {"usk.1.onair", "true"}, {"usk.count", "1"}}},
-        {block("KeBP", "01010200 0000 0005 0006 0000"),
+        {block("KeBP", "00010200 0000 0005 0006 0000"),
          {{"usk.2.type", "2"}, {"usk.2.fill", "5"}, {"usk.2.cut", "6"}}},
         {block("TrSS", "000203"), {{"transition.style", "2"}, {"transition.next", "3"}}},
         {block("TrPr", "0001"), {{"transition.preview", "true"}}},
@@ -97,6 +97,35 @@ TEST_F(SessionTest, VersionDecidesTheSuperSourceLayoutAndTheDownstreamAutoLayout
     EXPECT_TRUE(session->protocolAtLeast(2, 29));
     feed(Fixture::version(2, 28));
     EXPECT_FALSE(session->protocolAtLeast(2, 29));
+}
+
+TEST_F(SessionTest, TransitionFadeAndKeyerStateFollowTheDrivenBlock)
+{
+    announce();
+    feed(block("TrSS", "000101") + block("FtbS", "000000") + block("TrPs", "0000 0000 0000"));
+    feed(block("TrSS", "010203") + block("FtbS", "010100") + block("TrPs", "0101 0000 1388") +
+         block("KeOn", "010001") + block("KeBP", "01000100 0000 0007 0008 0000"));
+    const auto &config = session->config();
+    EXPECT_EQ(config.value("transition.style"), "1") << "another block's report leaves the shown one";
+    EXPECT_EQ(config.value("transition.next"), "1");
+    EXPECT_EQ(config.value("ftb.active"), "false");
+    EXPECT_EQ(config.value("transition.position"), "0");
+    EXPECT_FALSE(config.contains("usk.1.onair"));
+
+    events.clear();
+    session->selectME(1);
+    const auto published = std::get<DriverEvent::ConfigurationChanged>(events[0]).changes;
+    const std::pair<const char *, const char *> expected[] = {
+        {"me.selected", "1"},    {"transition.style", "2"},     {"transition.next", "3"},
+        {"ftb.active", "true"},  {"transition.active", "true"}, {"transition.position", "5000"},
+        {"usk.1.onair", "true"}, {"usk.1.type", "1"},           {"usk.1.fill", "7"},
+    };
+    for (const auto &[key, value] : expected)
+        EXPECT_EQ(published.value(key), value) << key;
+
+    session->selectME(0);
+    EXPECT_EQ(session->config().value("transition.style"), "1");
+    EXPECT_EQ(session->config().value("ftb.active"), "false");
 }
 
 TEST_F(SessionTest, NothingIsReportedUntilTheInitialStateIsComplete)

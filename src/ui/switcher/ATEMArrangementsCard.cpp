@@ -1,0 +1,146 @@
+#include "ui/switcher/ATEMArrangementsCard.h"
+
+#include "ui/design/Font.h"
+#include "ui/design/RouterCard.h"
+#include "ui/design/SymbolIcon.h"
+#include "ui/design/SystemColor.h"
+#include "ui/design/VTColor.h"
+#include "ui/switcher/PresetThumbnail.h"
+#include "ui/switcher/SwitcherButton.h"
+
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+// A saved arrangement: its sketch, name and summary on the chip look; the whole chip presses.
+class PresetChip : public SwitcherButton {
+public:
+    PresetChip(const MultiViewPreset &preset, std::function<void()> remove)
+        : SwitcherButton(QString(), Font::vtBodyEmphasis(), QSize(0, 0))
+        , remove_(std::move(remove))
+    {
+        setLook(SwitcherButton::Look{
+            Qt::transparent, VTColor::withAlpha(SystemColors::current(SystemColor::quaternaryLabel), 0.35),
+            VTColor::withAlpha(SystemColors::current(SystemColor::separator), 0.7), 1, 10, 1});
+        setToolTip(tr("Recall this arrangement — it will ask first"));
+        setAccessibleName(preset.name + QStringLiteral(", ") + preset.summary());
+        setAccessibleDescription(tr("Recalls this arrangement after confirming"));
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(10, 6, 10, 6);
+        row->setSpacing(8);
+        row->addWidget(new PresetThumbnail(int(preset.windows.size()), this));
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(1);
+        auto *name = new QLabel(preset.name, this);
+        name->setFont(Font::vtBodyEmphasis());
+        auto *summary = new QLabel(preset.summary(), this);
+        summary->setFont(Font::system(10));
+        QPalette palette = summary->palette();
+        palette.setColor(QPalette::WindowText, SystemColors::current(SystemColor::secondaryLabel));
+        summary->setPalette(palette);
+        for (QLabel *label : {name, summary}) {
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+            texts->addWidget(label);
+        }
+        row->addLayout(texts);
+        deleteTitle_ = tr("Delete ") + preset.name;
+    }
+
+    QSize sizeHint() const override { return layout()->sizeHint(); }
+    QSize minimumSizeHint() const override { return layout()->sizeHint(); }
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override
+    {
+        QMenu menu(this);
+        menu.addAction(SymbolIcon::icon(QStringLiteral("trash")), deleteTitle_, remove_);
+        menu.exec(event->globalPos());
+    }
+
+private:
+    std::function<void()> remove_;
+    QString deleteTitle_;
+};
+} // namespace
+
+ATEMArrangementsCard::ATEMArrangementsCard(QWidget *parent)
+    : QWidget(parent)
+    , save_(new QPushButton(SymbolIcon::icon(QStringLiteral("plus.circle.fill")), tr("Save Current")))
+    , empty_(new QLabel(
+          tr("Set the wall up the way a show needs it, then save it here — putting it back is one tap.")))
+    , strip_(new QScrollArea)
+    , row_(new QHBoxLayout)
+{
+    save_->setToolTip(tr("Save what the wall is showing now"));
+    save_->setFocusPolicy(Qt::TabFocus);
+    connect(save_, &QPushButton::clicked, this, &ATEMArrangementsCard::saveRequested);
+    auto *header = new QWidget;
+    auto *headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    auto *title = new QLabel(tr("Arrangements"));
+    title->setFont(Font::vtSection());
+    headerRow->addWidget(title);
+    headerRow->addStretch(1);
+    headerRow->addWidget(save_);
+
+    empty_->setWordWrap(true);
+    empty_->setFont(Font::vtFootnote());
+    QPalette palette = empty_->palette();
+    palette.setColor(QPalette::WindowText, SystemColors::current(SystemColor::secondaryLabel));
+    empty_->setPalette(palette);
+    auto *strip = new QWidget;
+    strip->setLayout(row_);
+    row_->setContentsMargins(0, 0, 0, 0);
+    row_->setSpacing(8);
+    row_->addStretch(1);
+    strip_->setWidget(strip);
+    strip_->setWidgetResizable(true);
+    strip_->setFrameShape(QFrame::NoFrame);
+    strip_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    strip_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip_->setFocusPolicy(Qt::NoFocus);
+    auto *content = new QWidget;
+    auto *stack = new QVBoxLayout(content);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->addWidget(empty_);
+    stack->addWidget(strip_);
+    auto *card = new RouterCard(header, content, 12, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(card);
+    show({}, false);
+}
+
+void ATEMArrangementsCard::show(const QList<MultiViewPreset> &presets, bool canSave)
+{
+    save_->setEnabled(canSave);
+    empty_->setVisible(presets.isEmpty());
+    strip_->setVisible(!presets.isEmpty());
+    if (presets == shown_ && chips_.size() == presets.size())
+        return;
+    shown_ = presets;
+    qDeleteAll(chips_);
+    chips_.clear();
+    for (const MultiViewPreset &preset : presets) {
+        QWidget *made = chip(preset);
+        row_->insertWidget(int(chips_.size()), made);
+        chips_ << made;
+    }
+    int height = 0;
+    for (QWidget *made : chips_)
+        height = std::max(height, made->sizeHint().height());
+    strip_->setFixedHeight(height + strip_->horizontalScrollBar()->sizeHint().height());
+}
+
+QWidget *ATEMArrangementsCard::chip(const MultiViewPreset &preset)
+{
+    auto *made = new PresetChip(preset, [this, preset] { Q_EMIT deleteRequested(preset); });
+    connect(made, &QAbstractButton::clicked, this, [this, preset] { Q_EMIT recallRequested(preset); });
+    return made;
+}

@@ -1,0 +1,301 @@
+#include "ui/switcher/ATEMKeyersCard.h"
+
+#include "control/RouterController.h"
+#include "ui/design/Font.h"
+#include "ui/design/SettingRow.h"
+#include "ui/design/SystemColor.h"
+#include "ui/switcher/ATEMTenthsSlider.h"
+#include "ui/switcher/SwitcherButton.h"
+#include "ui/switcher/SwitcherLooks.h"
+#include "ui/switcher/SwitcherReadings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+using Sources = QList<std::pair<int, QString>>;
+constexpr int maximumKeyers = 255;
+
+QString keyerKey(bool upstream, int n, const char *field)
+{
+    return (upstream ? QStringLiteral("usk.") : QStringLiteral("dsk.")) + QString::number(n) +
+        QLatin1Char('.') + QLatin1String(field);
+}
+
+QString prefix(bool upstream)
+{
+    return upstream ? QStringLiteral("usk") : QStringLiteral("dsk");
+}
+
+QComboBox *sourceBox(const QString &title, const Sources &sources)
+{
+    auto *box = new QComboBox;
+    box->setAccessibleName(title);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    for (const auto &[index, label] : sources)
+        box->addItem(label, index);
+    SwitcherLooks::tabFocusOnly(box);
+    return box;
+}
+
+void select(QComboBox *box, int value)
+{
+    const int at = box->findData(value);
+    if (box->currentIndex() != at)
+        box->setCurrentIndex(at);
+}
+} // namespace
+
+ATEMKeyersCard::ATEMKeyersCard(RouterController &controller, QWidget *parent)
+    : QWidget(parent)
+    , controller_(controller)
+    , stack_(new QVBoxLayout(this))
+{
+    stack_->setContentsMargins(0, 0, 0, 0);
+    stack_->setSpacing(12);
+    refresh();
+}
+
+bool ATEMKeyersCard::applies(const QMap<QString, QString> &settings)
+{
+    return SwitcherReadings::uskCount(settings) >= 1 || SwitcherReadings::dskCount(settings) >= 1;
+}
+
+void ATEMKeyersCard::send(const QString &value)
+{
+    controller_.setDeviceSetting(QStringLiteral("command"), value);
+}
+
+void ATEMKeyersCard::refresh()
+{
+    const auto &settings = controller_.deviceConfig().raw;
+    const int usk = std::min(SwitcherReadings::uskCount(settings), maximumKeyers);
+    const int dsk = std::min(SwitcherReadings::dskCount(settings), maximumKeyers);
+    Sources sources;
+    for (const Port &port : controller_.state().sources)
+        sources.append({port.index, port.label});
+    if (built_ != std::tuple{usk, dsk, sources})
+        rebuild(usk, dsk, sources);
+    const bool connected = controller_.isConnected();
+    for (const Group &group : groups_) {
+        for (qsizetype i = 0; i < group.keyers.size(); ++i)
+            showKeyer(group, int(i) + 1, group.keyers[i], settings, connected);
+    }
+}
+
+void ATEMKeyersCard::rebuild(int usk, int dsk, const Sources &sources)
+{
+    built_ = {usk, dsk, sources};
+    groups_.clear();
+    while (QLayoutItem *item = stack_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (usk >= 1)
+        groups_ << makeGroup(true, usk, sources);
+    if (dsk >= 1) {
+        if (usk >= 1)
+            stack_->addWidget(SwitcherLooks::horizontalDivider(this));
+        groups_ << makeGroup(false, dsk, sources);
+    }
+    stack_->addStretch(1);
+}
+
+ATEMKeyersCard::Group ATEMKeyersCard::makeGroup(bool upstream, int count, const Sources &sources)
+{
+    Group group;
+    group.upstream = upstream;
+    const QString title = upstream ? tr("UPSTREAM") : tr("DOWNSTREAM");
+    const QString spoken = upstream ? tr("Upstream") : tr("Downstream");
+    auto *block = new QWidget(this);
+    auto *column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(7);
+    column->addWidget(SwitcherLooks::eyebrow(title, 10, block));
+    auto *row = new QHBoxLayout;
+    row->setSpacing(6);
+    const int shown = std::max(count, 1);
+    group.keyers.resize(shown);
+    for (int n = 1; n <= shown; ++n) {
+        auto *onAir =
+            new SwitcherButton(QString::number(n), Font::system(12, QFont::Bold), QSize(40, 30), block);
+        connect(onAir, &QAbstractButton::clicked, this, [this, upstream, n] {
+            const bool on =
+                SwitcherReadings::flag(controller_.deviceConfig().raw, keyerKey(upstream, n, "onair"));
+            send(prefix(upstream) + QStringLiteral(":%1:").arg(n) +
+                 (on ? QStringLiteral("off") : QStringLiteral("on")));
+        });
+        onAir->setAccessibleName(spoken + tr(" key ") + QString::number(n));
+        row->addWidget(onAir);
+        group.keyers[n - 1].onAir = onAir;
+    }
+    if (!upstream) {
+        auto *line = new QFrame(block);
+        line->setFrameShape(QFrame::VLine);
+        line->setFixedSize(1, 22);
+        row->addSpacing(2);
+        row->addWidget(line);
+        row->addSpacing(2);
+        for (int n = 1; n <= shown; ++n) {
+            auto *run = new SwitcherButton(tr("AUTO ") + QString::number(n), Font::system(9, QFont::DemiBold),
+                                           QSize(0, 30), block);
+            run->setPadding(8);
+            const QColor blue = SystemColors::current(SystemColor::blue);
+            run->setLook({blue, QColor::fromRgbF(blue.redF(), blue.greenF(), blue.blueF(), 0.14),
+                          Qt::transparent, 0, 10, 1});
+            run->setToolTip(tr("Run downstream keyer ") + QString::number(n) + tr("'s own transition"));
+            connect(run, &QAbstractButton::clicked, this,
+                    [this, n] { send(QStringLiteral("dskauto:%1").arg(n)); });
+            row->addWidget(run);
+            group.keyers[n - 1].autoButton = run;
+        }
+    }
+    row->addStretch(1);
+    column->addLayout(row);
+
+    group.disclosure = new QToolButton(block);
+    group.disclosure->setText(tr("Setup"));
+    group.disclosure->setCheckable(true);
+    group.disclosure->setAutoRaise(true);
+    group.disclosure->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    group.disclosure->setFont(Font::vtFootnote());
+    SwitcherLooks::tabFocusOnly(group.disclosure);
+    const bool open = upstream ? showingUSK_ : showingDSK_;
+    group.disclosure->setChecked(open);
+    group.disclosure->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+    column->addWidget(group.disclosure);
+    // The setup rows (two source lists a keyer) are made when the section first opens.
+    group.detail = new QWidget(block);
+    auto *holder = new QVBoxLayout(group.detail);
+    holder->setContentsMargins(0, 0, 0, 0);
+    if (open)
+        holder->addWidget(makeDetail(group, shown, sources));
+    group.detail->setVisible(open);
+    column->addWidget(group.detail);
+    QToolButton *disclosure = group.disclosure;
+    connect(disclosure, &QToolButton::toggled, this, [this, upstream, disclosure](bool on) {
+        (upstream ? showingUSK_ : showingDSK_) = on;
+        disclosure->setArrowType(on ? Qt::DownArrow : Qt::RightArrow);
+        for (Group &group : groups_) {
+            if (group.upstream != upstream)
+                continue;
+            if (on && group.detail->layout()->isEmpty()) {
+                group.detail->layout()->addWidget(
+                    makeDetail(group, int(group.keyers.size()), std::get<2>(built_)));
+                refresh();
+            }
+            group.detail->setVisible(on);
+        }
+    });
+    stack_->addWidget(block);
+    return group;
+}
+
+QWidget *ATEMKeyersCard::makeDetail(Group &group, int count, const Sources &sources)
+{
+    const bool upstream = group.upstream;
+    auto *detail = new QWidget(this);
+    auto *column = new QVBoxLayout(detail);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    for (int n = 1; n <= count; ++n) {
+        Keyer &keyer = group.keyers[n - 1];
+        if (n > 1)
+            column->addWidget(SwitcherLooks::horizontalDivider(detail));
+        column->addWidget(SwitcherLooks::eyebrow(tr("KEY ") + QString::number(n), 9, detail));
+        auto *rows = new QWidget(detail);
+        auto *stack = new QVBoxLayout(rows);
+        stack->setContentsMargins(0, 6, 0, 0);
+        stack->setSpacing(2);
+        keyer.fill = sourceBox(tr("Fill"), sources);
+        keyer.key = sourceBox(tr("Key"), sources);
+        for (auto [box, verb] : {std::pair{keyer.fill, "fill:"}, std::pair{keyer.key, "cut:"}}) {
+            connect(box, &QComboBox::activated, this, [this, box, upstream, n, verb](int index) {
+                send(prefix(upstream) + QLatin1String(verb) + QString::number(n) + QLatin1Char(':') +
+                     QString::number(box->itemData(index).toInt()));
+            });
+        }
+        stack->addWidget(new SettingRow(tr("Fill"), QStringLiteral("paintbrush"), std::nullopt, keyer.fill));
+        stack->addWidget(SwitcherLooks::horizontalDivider(rows));
+        stack->addWidget(new SettingRow(tr("Key"), QStringLiteral("scissors"), std::nullopt, keyer.key));
+        stack->addWidget(SwitcherLooks::horizontalDivider(rows));
+        if (upstream) {
+            keyer.type = new QComboBox;
+            keyer.type->setAccessibleName(tr("Type"));
+            for (const ATEMConfig::KeyType type : ATEMConfig::allKeyTypes)
+                keyer.type->addItem(ATEMConfig::label(type));
+            SwitcherLooks::tabFocusOnly(keyer.type);
+            connect(keyer.type, &QComboBox::activated, this, [this, n](int index) {
+                send(QStringLiteral("usktype:%1:").arg(n) +
+                     ATEMConfig::label(ATEMConfig::allKeyTypes[size_t(index)]).toLower());
+            });
+            stack->addWidget(
+                new SettingRow(tr("Type"), QStringLiteral("square.3.layers.3d"), std::nullopt, keyer.type));
+        } else {
+            keyer.premultiplied = new QCheckBox(tr("Pre-multiplied"));
+            SwitcherLooks::tabFocusOnly(keyer.premultiplied);
+            connect(keyer.premultiplied, &QCheckBox::clicked, this, [this, n](bool on) {
+                send(QStringLiteral("dskpremul:%1:").arg(n) +
+                     (on ? QStringLiteral("on") : QStringLiteral("off")));
+            });
+            stack->addWidget(keyer.premultiplied);
+            keyer.clipAndGain = new QWidget(rows);
+            auto *sliders = new QVBoxLayout(keyer.clipAndGain);
+            sliders->setContentsMargins(0, 0, 0, 0);
+            sliders->setSpacing(2);
+            keyer.clip = new ATEMTenthsSlider(
+                [this, n](int v) { send(QStringLiteral("dskclip:%1:%2").arg(n).arg(v)); });
+            keyer.gain = new ATEMTenthsSlider(
+                [this, n](int v) { send(QStringLiteral("dskgain:%1:%2").arg(n).arg(v)); });
+            sliders->addWidget(SwitcherLooks::horizontalDivider(keyer.clipAndGain));
+            sliders->addWidget(
+                new SettingRow(tr("Clip"), QStringLiteral("dial.medium"), std::nullopt, keyer.clip));
+            sliders->addWidget(SwitcherLooks::horizontalDivider(keyer.clipAndGain));
+            sliders->addWidget(
+                new SettingRow(tr("Gain"), QStringLiteral("dial.medium"), std::nullopt, keyer.gain));
+            stack->addWidget(keyer.clipAndGain);
+        }
+        column->addWidget(rows);
+    }
+    return detail;
+}
+
+void ATEMKeyersCard::showKeyer(const Group &group, int n, const Keyer &keyer,
+                               const QMap<QString, QString> &settings, bool connected)
+{
+    using namespace SwitcherReadings;
+    const bool upstream = group.upstream;
+    const bool on = flag(settings, keyerKey(upstream, n, "onair"));
+    keyer.onAir->setLook(on ? SwitcherLooks::lit(SystemColor::red, 1) : SwitcherLooks::plain());
+    const QString spoken = upstream ? tr("Upstream") : tr("Downstream");
+    const QString name = spoken + tr(" key ") + QString::number(n);
+    keyer.onAir->setToolTip(on ? QString(name + tr(" is on air"))
+                               : QString(tr("Put ") + name + tr(" on air")));
+    keyer.onAir->setEnabled(connected);
+    if (keyer.autoButton)
+        keyer.autoButton->setEnabled(connected);
+    if (!keyer.fill)
+        return;
+    select(keyer.fill, integer(settings, keyerKey(upstream, n, "fill"), -1));
+    select(keyer.key, integer(settings, keyerKey(upstream, n, "cut"), -1));
+    keyer.fill->setEnabled(connected);
+    keyer.key->setEnabled(connected);
+    if (keyer.type) {
+        const int type = int(keyType(settings, n));
+        if (keyer.type->currentIndex() != type)
+            keyer.type->setCurrentIndex(type);
+        keyer.type->setEnabled(connected);
+    }
+    if (keyer.premultiplied) {
+        const bool premultiplied = flag(settings, keyerKey(false, n, "premultiplied"));
+        keyer.premultiplied->setChecked(premultiplied);
+        keyer.premultiplied->setEnabled(connected);
+        keyer.clipAndGain->setVisible(!premultiplied);
+        keyer.clip->show(decimal(settings, keyerKey(false, n, "clip")), connected);
+        keyer.gain->show(decimal(settings, keyerKey(false, n, "gain")), connected);
+    }
+}

@@ -1,0 +1,65 @@
+#include "ui/switcher/ATEMNextRow.h"
+
+#include "ui/design/Font.h"
+#include "ui/switcher/SwitcherButton.h"
+#include "ui/switcher/SwitcherLooks.h"
+#include "ui/switcher/SwitcherReadings.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+ATEMNextRow::ATEMNextRow(QWidget *parent)
+    : QWidget(parent)
+    , row_(new QHBoxLayout)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(SwitcherLooks::eyebrow(tr("NEXT TRANSITION"), 10, this));
+    row_->setSpacing(6);
+    row_->addStretch(1);
+    column->addLayout(row_);
+}
+
+void ATEMNextRow::rebuild(int keyers)
+{
+    keyers_ = keyers;
+    qDeleteAll(buttons_);
+    buttons_.clear();
+    flags_.clear();
+    const QFont font = Font::system(10, QFont::Bold);
+    auto add = [&](const QString &title, ATEMConfig::NextTransition flag) {
+        auto *button = new SwitcherButton(title, font, QSize(0, 26), this);
+        button->setPadding(10);
+        const qsizetype at = buttons_.size();
+        connect(button, &QAbstractButton::clicked, this, [this, flag] {
+            Q_EMIT command(SwitcherReadings::layerCommand(SwitcherReadings::nextSelection(settings_), flag));
+        });
+        row_->insertWidget(int(at), button);
+        buttons_ << button;
+        flags_ << flag.raw;
+    };
+    add(tr("BKGD"), ATEMConfig::NextTransition::background());
+    for (int n = 1; n <= keyers; ++n)
+        add(tr("KEY ") + QString::number(n), ATEMConfig::NextTransition::key(n));
+}
+
+void ATEMNextRow::show(const QMap<QString, QString> &settings, bool connected)
+{
+    settings_ = settings;
+    // Keyers are numbered 1 to 255; a larger count makes no more buttons than could be addressed.
+    const int keyers = std::clamp(SwitcherReadings::uskCount(settings), 0, 255);
+    if (keyers != keyers_)
+        rebuild(keyers);
+    const ATEMConfig::NextTransition selection = SwitcherReadings::nextSelection(settings);
+    for (qsizetype i = 0; i < buttons_.size(); ++i) {
+        const bool lit = selection.contains({flags_[i]});
+        SwitcherButton::Look look = lit ? SwitcherLooks::lit(SystemColor::orange) : SwitcherLooks::plain();
+        if (!lit)
+            look.border = Qt::transparent;
+        look.borderWidth = 2;
+        buttons_[i]->setLook(look);
+        buttons_[i]->setEnabled(connected);
+    }
+}

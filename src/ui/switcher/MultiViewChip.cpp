@@ -1,0 +1,85 @@
+#include "ui/switcher/MultiViewChip.h"
+
+#include "ui/design/Font.h"
+#include "ui/design/SystemColor.h"
+#include "ui/design/VTColor.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+MultiViewChip::MultiViewChip(int source, const QString &label, QWidget *parent)
+    : QAbstractButton(parent)
+    , source_(source)
+{
+    setText(label);
+    setFont(Font::system(11, QFont::Medium));
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(label);
+    setMinimumWidth(sizeHint().width());
+    showSelection(std::nullopt);
+}
+
+void MultiViewChip::showSelection(std::optional<int> window)
+{
+    painting_ = window.has_value();
+    setToolTip(window ? tr("Show ") + text() + tr(" in window ") + QString::number(*window + 1)
+                      : tr("Select a window first, or drag this onto one"));
+    setAccessibleDescription(window ? tr("Assigns to the selected window") : tr("Select a window first"));
+    update();
+}
+
+QSize MultiViewChip::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return {metrics.horizontalAdvance(text()) + 20, std::max(28, metrics.height())};
+}
+
+QSize MultiViewChip::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void MultiViewChip::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath shape;
+    shape.addRoundedRect(box, box.height() / 2, box.height() / 2);
+    painter.fillPath(shape, VTColor::withAlpha(SystemColors::current(SystemColor::quaternaryLabel), 0.35));
+    painter.strokePath(shape,
+                       QPen(hasFocus()
+                                ? SystemColors::current(SystemColor::accent)
+                                : VTColor::withAlpha(SystemColors::current(SystemColor::separator), 0.7),
+                            hasFocus() ? 2 : 1));
+    painter.setFont(font());
+    painter.setPen(SystemColors::current(painting_ ? SystemColor::label : SystemColor::secondaryLabel));
+    painter.drawText(rect().adjusted(10, 0, -10, 0), Qt::AlignCenter,
+                     QFontMetrics(font()).elidedText(text(), Qt::ElideRight, width() - 20));
+}
+
+void MultiViewChip::mousePressEvent(QMouseEvent *event)
+{
+    pressedAt_ = event->position().toPoint();
+    QAbstractButton::mousePressEvent(event);
+}
+
+void MultiViewChip::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!(event->buttons() & Qt::LeftButton) ||
+        (event->position().toPoint() - pressedAt_).manhattanLength() < QApplication::startDragDistance()) {
+        QAbstractButton::mouseMoveEvent(event);
+        return;
+    }
+    setDown(false);
+    auto *drag = new QDrag(this);
+    auto *data = new QMimeData;
+    data->setText(QString::number(source_));
+    drag->setMimeData(data);
+    drag->setPixmap(grab());
+    drag->exec(Qt::CopyAction);
+}

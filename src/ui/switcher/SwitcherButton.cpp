@@ -1,0 +1,85 @@
+#include "ui/switcher/SwitcherButton.h"
+
+#include "ui/design/SystemColor.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+SwitcherButton::SwitcherButton(const QString &title, const QFont &font, QSize minimum, QWidget *parent)
+    : QAbstractButton(parent)
+    , minimum_(minimum)
+{
+    setText(title);
+    setFont(font);
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(title);
+}
+
+void SwitcherButton::setLook(const Look &look)
+{
+    if (look_ == look)
+        return;
+    look_ = look;
+    update();
+}
+
+void SwitcherButton::setPadding(int padding)
+{
+    padding_ = padding;
+    updateGeometry();
+}
+
+QSize SwitcherButton::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    const int glyph = icon().isNull() ? 0 : metrics.height() + 4;
+    return {std::max(minimum_.width(), glyph + metrics.horizontalAdvance(text()) + 2 * padding_),
+            std::max(minimum_.height(), metrics.height())};
+}
+
+QSize SwitcherButton::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void SwitcherButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(look_.opacity * (isEnabled() ? 1.0 : 0.45));
+    const double inset = look_.borderWidth / 2;
+    const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+    const double radius = look_.radius < 0 ? box.height() / 2 : look_.radius;
+    QPainterPath shape;
+    shape.addRoundedRect(box, radius, radius);
+    painter.fillPath(shape, look_.fill);
+    if (look_.borderWidth > 0 && look_.border.alpha() > 0)
+        painter.strokePath(shape, QPen(look_.border, look_.borderWidth));
+    if (hasFocus()) {
+        painter.setOpacity(1);
+        painter.strokePath(shape, QPen(SystemColors::current(SystemColor::accent), 2));
+    }
+    painter.setPen(look_.text);
+    painter.setFont(font());
+    const QFontMetrics metrics(font());
+    if (icon().isNull()) {
+        painter.drawText(rect(), Qt::AlignCenter, metrics.elidedText(text(), Qt::ElideRight, width() - 4));
+        return;
+    }
+    const int glyph = metrics.height();
+    const int textWidth = std::min(metrics.horizontalAdvance(text()), width() - glyph - 8);
+    const int x = (width() - glyph - 4 - textWidth) / 2;
+    icon().paint(&painter, QRect(x, (height() - glyph) / 2, glyph, glyph));
+    painter.drawText(QRect(x + glyph + 4, 0, textWidth, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     metrics.elidedText(text(), Qt::ElideRight, textWidth));
+}
+
+void SwitcherButton::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        animateClick();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
