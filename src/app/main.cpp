@@ -10,6 +10,7 @@
 #include "registry/BonjourResolver.h"
 #include "reports/AppIdentity.h"
 #include "ui/adddevice/AddDeviceViews.h"
+#include "ui/camera/CameraViews.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/TypeScale.h"
@@ -47,6 +48,7 @@ int main(int argc, char **argv)
     VantrelApp vantrel;
     // The views fill their slots before the first window places them.
     registerPanelViews([&vantrel]() -> ConnectionStore & { return vantrel.store(); });
+    CameraViews::install([&vantrel]() -> ConnectionStore & { return vantrel.store(); });
     vantrel.newWindow()->show();
     // Links start ticking once the window shows; the engine puts out lamps of deleted devices.
     LinkEngine links;

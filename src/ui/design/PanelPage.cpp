@@ -89,6 +89,8 @@ PanelPage::PanelPage(double bottomClearance, QWidget *content, QWidget *parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The wide arrangement is the starting one; the compact one moves the column into a scroll area.
+    layout->addWidget(column_);
     arrange(phone_->value().toBool());
     connect(phone_, &EnvWatcher::changed, this, [this](const QVariant &value) { arrange(value.toBool()); });
 }

@@ -52,6 +52,8 @@ struct ViewServices {
     // each filled by that kind's view; a maker may return null for a model it does not show (the
     // device panel then shows an empty page under its header, as for a kind none registered).
     QMap<DeviceKind, std::function<QWidget *(RouterController &controller, QWidget *parent)>> kindPanels;
+    // Controls a device kind's view places in the panel header, one maker per kind.
+    QMap<DeviceKind, std::function<QWidget *(RouterController &controller, QWidget *parent)>> headerControls;
     // The identity capsule of a connected device and the connection-status pill.
     std::function<QWidget *(RouterController &controller, QWidget *parent)> deviceHeader;
     std::function<QWidget *(const ConnectionStatus &status, QWidget *parent)> statusPill;

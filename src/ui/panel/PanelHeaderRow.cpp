@@ -33,6 +33,9 @@ PanelHeaderRow::PanelHeaderRow(RouterController &controller, ConnectionStore *st
     const ViewServices &views = ViewServices::shared();
     if (views.deviceHeader)
         identity_ = views.deviceHeader(controller, this);
+    if (const auto maker = views.headerControls.find(controller.deviceKind());
+        maker != views.headerControls.end() && *maker)
+        kindControls_ = (*maker)(controller, this);
     if (controller.deviceKind() == DeviceKind::router)
         cluster_ = new RoutingModeCluster(controller, true, false, this);
     // Labels and Route Log open sheets of other views; without them the buttons are left out.
@@ -90,7 +93,7 @@ PanelHeaderRow::RouteLogTexts PanelHeaderRow::routeLogTexts(qint64 foreign)
 QList<QWidget *> PanelHeaderRow::controls() const
 {
     QList<QWidget *> shown;
-    for (QWidget *control : {static_cast<QWidget *>(cluster_), static_cast<QWidget *>(labels_),
+    for (QWidget *control : {kindControls_, static_cast<QWidget *>(cluster_), static_cast<QWidget *>(labels_),
                              static_cast<QWidget *>(routeLog_), static_cast<QWidget *>(locks_),
                              static_cast<QWidget *>(settings_)}) {
         if (control && !control->isHidden())

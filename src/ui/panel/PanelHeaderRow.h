@@ -59,6 +59,7 @@ private:
     RouterController &controller_;
     EnvWatcher *compact_;
     QWidget *identity_ = nullptr;
+    QWidget *kindControls_ = nullptr;
     RoutingModeCluster *cluster_ = nullptr;
     CapsuleButton *labels_ = nullptr;
     CapsuleButton *routeLog_ = nullptr;
