@@ -23,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
@@ -30,6 +31,9 @@
 #include <memory>
 
 namespace {
+
+// A head reporting its position 30 times a second.
+constexpr qint64 CameraMotionReportMs = 33;
 
 // A connected rig and its panel on fake time.
 struct Rig {
@@ -86,11 +90,16 @@ void joystickDrag(benchmark::State &state)
         x = (x + 7) % 500;
         QTest::mouseMove(up, QPoint(x, -x));
     }
-    QTest::mouseRelease(up, Qt::LeftButton, {}, QPoint(x, -x));
+    // The head's command pump runs on fake time: let it send the drive before the release.
     const QByteArray drive = VISCACommands::frame(1, VISCACommands::move(PTZDirection::up, 8, 8, {}));
-    QTest::qWaitFor([&] { return rig.head->messages().contains(drive); }, 2000);
-    QTest::qWait(20);
-    state.counters["drives"] = double(rig.head->messages().count(drive));
+    const bool sent = QTest::qWaitFor(
+        [&] {
+            rig.clock.advance(10);
+            return rig.head->messages().contains(drive);
+        },
+        2000);
+    QTest::mouseRelease(up, Qt::LeftButton, {}, QPoint(x, -x));
+    state.counters["drives"] = sent ? double(rig.head->messages().count(drive)) : 0;
 }
 BENCHMARK(joystickDrag)->Iterations(1000)->Unit(benchmark::kMillisecond);
 
@@ -100,12 +109,23 @@ void positionReport(benchmark::State &state)
     auto *head = static_cast<MockCameraController *>(
         static_cast<CameraDriver *>(rig.controller->driver())->controller());
     head->move(PTZDirection::upRight, 8, 8);
+    QLabel *pan = rig.view->padCard()->readout(QStringLiteral("camera.pan"));
+    int shown = 0;
+    QString last;
+    int turn = 0;
     for (auto _ : state) {
-        head->step();
-        QCoreApplication::sendPostedEvents();
+        // The head sweeps back and forth, so that it never rests at an end stop.
+        if (++turn % 20 == 0)
+            head->move(turn % 40 == 0 ? PTZDirection::upRight : PTZDirection::downLeft, 8, 8);
+        // One report of the moving head, through the driver, the controller's settings and the panel.
+        rig.clock.advance(CameraMotionReportMs);
         QCoreApplication::processEvents();
+        if (pan->text() != std::exchange(last, pan->text()))
+            ++shown;
     }
+    head->stop();
     state.counters["layouts"] = rig.view->layoutBuilds();
+    state.counters["readoutsShown"] = shown;
 }
 BENCHMARK(positionReport)->Unit(benchmark::kMillisecond);
 

@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -87,7 +88,11 @@ CameraColorCard::CameraColorCard(CameraMotion &motion, Drafts &drafts, const Cam
     , motion_(motion)
     , drafts_(drafts)
 {
-    auto *stack = new QVBoxLayout(this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    // The sliders scroll when the column is too short for all of them.
+    auto *rows = new QWidget;
+    auto *stack = new QVBoxLayout(rows);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(2);
     const QList<ColorParameter> parameters = declared(facts);
@@ -95,7 +100,7 @@ CameraColorCard::CameraColorCard(CameraMotion &motion, Drafts &drafts, const Cam
         auto *note =
             new QLabel(tr("Colour correction — ") +
                            tr("Not in this camera's verified command set").toLower() + QStringLiteral("."),
-                       this);
+                       rows);
         note->setTextFormat(Qt::PlainText);
         vtFootnoteStyle(note);
         note->setContentsMargins(0, 4, 0, 4);
@@ -103,14 +108,14 @@ CameraColorCard::CameraColorCard(CameraMotion &motion, Drafts &drafts, const Cam
     }
     for (ColorParameter parameter : parameters) {
         if (!rows_.isEmpty()) {
-            auto *divider = new QFrame(this);
+            auto *divider = new QFrame(rows);
             divider->setFrameShape(QFrame::HLine);
             divider->setFrameShadow(QFrame::Plain);
             divider->setForegroundRole(QPalette::Mid);
             stack->addWidget(divider);
         }
         Row row{parameter};
-        auto *control = new QWidget(this);
+        auto *control = new QWidget(rows);
         auto *line = new QHBoxLayout(control);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(8);
@@ -124,7 +129,7 @@ CameraColorCard::CameraColorCard(CameraMotion &motion, Drafts &drafts, const Cam
         row.readout->setMinimumWidth(44);
         row.readout->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         line->addWidget(row.readout);
-        row.line = new SettingRow(rowTitle(parameter), std::nullopt, std::nullopt, control, this);
+        row.line = new SettingRow(rowTitle(parameter), std::nullopt, std::nullopt, control, rows);
         stack->addWidget(row.line);
         connect(row.slider, &QSlider::valueChanged, this, [this, row](int value) {
             if (!showing_)
@@ -134,6 +139,19 @@ CameraColorCard::CameraColorCard(CameraMotion &motion, Drafts &drafts, const Cam
         rows_.append(row);
     }
     stack->addStretch(1);
+    if (parameters.isEmpty()) {
+        outer->addWidget(rows);
+    } else {
+        auto *scroll = new QScrollArea(this);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setFocusPolicy(Qt::NoFocus);
+        scroll->viewport()->setAutoFillBackground(false);
+        rows->setAutoFillBackground(false);
+        scroll->setWidget(rows);
+        outer->addWidget(scroll);
+    }
     show(facts);
 }
 

@@ -53,7 +53,8 @@ void CameraPresetsCard::layoutColumns()
 {
     const int width = viewport()->width();
     const int columns = std::max(1, (width + spacing) / (minimumColumn + spacing));
-    const int cell = std::max(minimumColumn + spacing, (width + spacing) / columns);
+    // The last column's gap may run past the edge; the wrap needs the cells to fit.
+    const int cell = std::max(minimumColumn + spacing, width / columns);
     const QSize size(cell, CameraPresetDelegate::rowHeight + spacing);
     if (gridSize() == size)
         return;

@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
@@ -35,12 +36,14 @@ void shoot(QWidget *view, const QString &name)
     QCoreApplication::processEvents();
     for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
         ThemeManager::shared().setTheme(scheme == ColorScheme::light ? AppTheme::light : AppTheme::dark);
+        QApplication::setPalette(SystemColors::palette(scheme));
         QCoreApplication::processEvents();
         view->grab().save(
             shots() +
             QStringLiteral("/camera-%1-%2.png").arg(name, scheme == ColorScheme::light ? "light" : "dark"));
     }
     ThemeManager::shared().setTheme(AppTheme::light);
+    QApplication::setPalette(SystemColors::palette(ColorScheme::light));
 }
 
 } // namespace
