@@ -148,8 +148,9 @@ CameraColorCard::CameraColorCard(CameraMotion &motion, Drafts &drafts, const Cam
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setFocusPolicy(Qt::NoFocus);
         scroll->viewport()->setAutoFillBackground(false);
-        rows->setAutoFillBackground(false);
         scroll->setWidget(rows);
+        // The scroll area fills its widget by default; the card's own fill shows through instead.
+        rows->setAutoFillBackground(false);
         outer->addWidget(scroll);
     }
     show(facts);

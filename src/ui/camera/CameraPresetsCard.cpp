@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 CameraPresetsCard::CameraPresetsCard(CameraMotion &motion, CameraPresetStore *store, QWidget *parent)
     : QListView(parent)
@@ -51,7 +52,8 @@ void CameraPresetsCard::show(const CameraFacts &facts)
 
 void CameraPresetsCard::layoutColumns()
 {
-    const int width = viewport()->width();
+    // The list keeps room for its scroll bar when it decides where to wrap.
+    const int width = contentsRect().width() - verticalScrollBar()->sizeHint().width() - 2;
     const int columns = std::max(1, (width + spacing) / (minimumColumn + spacing));
     // The last column's gap may run past the edge; the wrap needs the cells to fit.
     const int cell = std::max(minimumColumn + spacing, width / columns);
@@ -64,8 +66,8 @@ void CameraPresetsCard::layoutColumns()
 
 void CameraPresetsCard::resizeEvent(QResizeEvent *event)
 {
-    layoutColumns();
     QListView::resizeEvent(event);
+    layoutColumns();
 }
 
 void CameraPresetsCard::recall(int preset)
