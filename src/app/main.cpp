@@ -15,6 +15,7 @@
 #include "reports/AppIdentity.h"
 #include "sync/service/PeerSync.h"
 #include "ui/adddevice/AddDeviceViews.h"
+#include "ui/camera/CameraViews.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/TypeScale.h"
@@ -61,6 +62,8 @@ int main(int argc, char **argv)
     // The views fill their slots before the first window places them.
     registerPanelViews([&vantrel]() -> ConnectionStore & { return vantrel.store(); });
     SwitcherViews::install([&vantrel]() -> ConnectionStore & { return vantrel.store(); });
+
+    CameraViews::install([&vantrel]() -> ConnectionStore & { return vantrel.store(); });
     vantrel.newWindow()->show();
     // Reports may leave once the device names and addresses they must hide are known.
     CrashReporter::shared().attachSecrets([&vantrel] { return FeedbackSecrets::gather(&vantrel.store()); });

@@ -1,0 +1,215 @@
+#include "ui/camera/CameraColorCard.h"
+
+#include "drivers/camera/CameraController.h"
+#include "ui/camera/CameraFacts.h"
+#include "ui/camera/CameraMotion.h"
+#include "ui/camera/CameraStyle.h"
+#include "ui/design/DesignModifiers.h"
+#include "ui/design/Font.h"
+#include "ui/design/SettingRow.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QSlider>
+#include <QVBoxLayout>
+
+namespace {
+bool smallScale(ColorParameter parameter)
+{
+    return parameter == ColorParameter::colorGain || parameter == ColorParameter::hue;
+}
+
+QString rowTitle(ColorParameter parameter)
+{
+    switch (parameter) {
+    case ColorParameter::redGain:
+        return CameraColorCard::tr("Red gain");
+    case ColorParameter::blueGain:
+        return CameraColorCard::tr("Blue gain");
+    case ColorParameter::colorGain:
+        return CameraColorCard::tr("Saturation");
+    case ColorParameter::hue:
+        return CameraColorCard::tr("Hue");
+    case ColorParameter::brightness:
+        return CameraColorCard::tr("Brightness");
+    case ColorParameter::contrast:
+        return CameraColorCard::tr("Contrast");
+    case ColorParameter::sharpness:
+        return CameraColorCard::tr("Sharpness");
+    }
+    return {};
+}
+
+std::optional<QString> reportedText(const CameraFacts &facts, ColorParameter parameter)
+{
+    return facts.value(QStringLiteral("camera.color.") + ColorParameters::rawValue(parameter));
+}
+} // namespace
+
+QList<ColorParameter> CameraColorCard::declared(const CameraFacts &facts)
+{
+    QList<ColorParameter> list;
+    for (ColorParameter parameter : ColorParameters::allCases()) {
+        if (facts.shading.colorParameters.contains(parameter))
+            list.append(parameter);
+    }
+    return list;
+}
+
+std::optional<int> CameraColorCard::reportedValue(const CameraFacts &facts, ColorParameter parameter)
+{
+    const std::optional<QString> text = reportedText(facts, parameter);
+    const std::optional<qint64> number = text ? CameraFacts::decimal(*text) : std::nullopt;
+    if (!number || *number < std::numeric_limits<int>::min() || *number > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return int(*number);
+}
+
+int CameraColorCard::neutral(ColorParameter parameter)
+{
+    return smallScale(parameter) ? 7 : 127;
+}
+
+void CameraColorCard::retireAnsweredDrafts(Drafts &drafts, const CameraFacts &facts)
+{
+    for (ColorParameter parameter : declared(facts)) {
+        const ColorDraft::Key key{int(facts.selectedCamera), parameter};
+        const auto found = drafts.find(key);
+        if (found != drafts.end() && found->reportedThen != reportedValue(facts, parameter))
+            drafts.erase(found);
+    }
+}
+
+CameraColorCard::CameraColorCard(CameraMotion &motion, Drafts &drafts, const CameraFacts &facts,
+                                 QWidget *parent)
+    : QWidget(parent)
+    , motion_(motion)
+    , drafts_(drafts)
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    // The sliders scroll when the column is too short for all of them.
+    auto *rows = new QWidget;
+    auto *stack = new QVBoxLayout(rows);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(2);
+    const QList<ColorParameter> parameters = declared(facts);
+    if (parameters.isEmpty()) {
+        auto *note =
+            new QLabel(tr("Colour correction — ") +
+                           tr("Not in this camera's verified command set").toLower() + QStringLiteral("."),
+                       rows);
+        note->setTextFormat(Qt::PlainText);
+        vtFootnoteStyle(note);
+        note->setContentsMargins(0, 4, 0, 4);
+        stack->addWidget(note);
+    }
+    for (ColorParameter parameter : parameters) {
+        if (!rows_.isEmpty()) {
+            auto *divider = new QFrame(rows);
+            divider->setFrameShape(QFrame::HLine);
+            divider->setFrameShadow(QFrame::Plain);
+            divider->setForegroundRole(QPalette::Mid);
+            stack->addWidget(divider);
+        }
+        Row row{parameter};
+        auto *control = new QWidget(rows);
+        auto *line = new QHBoxLayout(control);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(8);
+        row.slider = new QSlider(Qt::Horizontal, control);
+        row.slider->setFixedWidth(130);
+        row.slider->setRange(0, smallScale(parameter) ? 14 : 255);
+        row.slider->setAccessibleName(rowTitle(parameter));
+        row.slider->setFocusPolicy(Qt::StrongFocus);
+        line->addWidget(row.slider);
+        row.readout = CameraStyle::label(QString(), Font::vtNumeric(), SystemColor::secondaryLabel, control);
+        row.readout->setMinimumWidth(44);
+        row.readout->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        line->addWidget(row.readout);
+        row.line = new SettingRow(rowTitle(parameter), std::nullopt, std::nullopt, control, rows);
+        stack->addWidget(row.line);
+        connect(row.slider, &QSlider::valueChanged, this, [this, row](int value) {
+            if (!showing_)
+                moved(row, value);
+        });
+        connect(row.slider, &QSlider::sliderReleased, this, [this, row] { released(row); });
+        rows_.append(row);
+    }
+    stack->addStretch(1);
+    if (parameters.isEmpty()) {
+        outer->addWidget(rows);
+    } else {
+        auto *scroll = new QScrollArea(this);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setFocusPolicy(Qt::NoFocus);
+        scroll->viewport()->setAutoFillBackground(false);
+        scroll->setWidget(rows);
+        // The scroll area fills its widget by default; the card's own fill shows through instead.
+        rows->setAutoFillBackground(false);
+        outer->addWidget(scroll);
+    }
+    show(facts);
+}
+
+void CameraColorCard::show(const CameraFacts &facts)
+{
+    QList<std::optional<QString>> colors;
+    for (const Row &row : std::as_const(rows_))
+        colors.append(reportedText(facts, row.parameter));
+    // A change of the reports answers drafts; the first showing answers none.
+    const bool answered = !reported_.isEmpty() && colors != reportedColors_;
+    reportedColors_ = colors;
+    head_ = facts.selectedCamera;
+    for (const Row &row : std::as_const(rows_))
+        reported_.insert(row.parameter, reportedValue(facts, row.parameter));
+    if (answered)
+        retireAnsweredDrafts(drafts_, facts);
+    const bool open = !facts.gate;
+    for (const Row &row : std::as_const(rows_)) {
+        if (row.line->isEnabled() != open)
+            row.line->setEnabled(open);
+        showRow(row);
+    }
+}
+
+void CameraColorCard::showRow(const Row &row)
+{
+    const std::optional<int> reported = reported_.value(row.parameter);
+    const auto draft = drafts_.constFind({int(head_), row.parameter});
+    int value = neutral(row.parameter);
+    if (draft != drafts_.constEnd() && draft->reportedThen == reported)
+        value = int(draft->value);
+    else if (reported)
+        value = *reported;
+    showing_ = true;
+    if (row.slider->value() != value)
+        row.slider->setValue(value);
+    showing_ = false;
+    CameraStyle::setText(row.readout,
+                         reported ? ColorParameters::readout(row.parameter, *reported) : QStringLiteral("—"));
+}
+
+void CameraColorCard::moved(const Row &row, int value)
+{
+    drafts_.insert({int(head_), row.parameter}, ColorDraft{double(value), reported_.value(row.parameter)});
+    // A keyboard step is an edit that begins and ends at once.
+    if (!row.slider->isSliderDown())
+        released(row);
+}
+
+void CameraColorCard::released(const Row &row)
+{
+    const auto draft = drafts_.constFind({int(head_), row.parameter});
+    const std::optional<ColorDraft> current =
+        draft == drafts_.constEnd() ? std::nullopt : std::optional<ColorDraft>(*draft);
+    if (const std::optional<int> value = ColorDraft::toSend(current, reported_.value(row.parameter))) {
+        motion_.send([parameter = row.parameter, value = *value](CameraController &head) {
+            head.setColor(parameter, value);
+        });
+    }
+}

@@ -1,0 +1,103 @@
+#include "ui/camera/CameraFocusCard.h"
+
+#include "drivers/camera/CameraController.h"
+#include "ui/camera/CameraFacts.h"
+#include "ui/camera/CameraMotion.h"
+#include "ui/camera/CameraSegments.h"
+#include "ui/camera/CameraStyle.h"
+#include "ui/camera/HoldButton.h"
+#include "ui/design/DesignEnv.h"
+#include "ui/design/Font.h"
+#include "ui/design/ThemeManager.h"
+#include "ui/design/VTColor.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+CameraFocusCard::CameraFocusCard(CameraMotion &motion, const CameraFacts &facts, QWidget *parent)
+    : QWidget(parent)
+    , motion_(motion)
+    , rockers_(new QWidget(this))
+    , near_(new HoldButton(HoldButton::Look::focusRocker,
+                           QStringLiteral("arrow.down.left.and.arrow.up.right"), QStringLiteral("NEAR"),
+                           rockers_))
+    , far_(new HoldButton(HoldButton::Look::focusRocker, QStringLiteral("arrow.up.right.and.arrow.down.left"),
+                          QStringLiteral("FAR"), rockers_))
+{
+    auto *stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(10);
+    QStringList titles;
+    if (facts.capabilities.supportsAutoFocus) {
+        modes_.append(CameraState::FocusMode::automatic);
+        titles << tr("Auto");
+    }
+    if (facts.capabilities.supportsManualFocus) {
+        modes_.append(CameraState::FocusMode::manual);
+        titles << tr("Manual");
+    }
+    picker_ = new CameraSegments(tr("Focus mode"), titles, this);
+    picker_->onPick = [this](int index) {
+        const CameraState::FocusMode mode = modes_.value(index);
+        motion_.send([mode](CameraController &head) { head.setFocusMode(mode); });
+    };
+    stack->addWidget(picker_);
+
+    auto *row = new QHBoxLayout(rockers_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    for (const auto &[rocker, direction] :
+         {std::pair{near_, FocusDirection::near}, std::pair{far_, FocusDirection::far}}) {
+        row->addWidget(rocker, 1);
+        connect(rocker, &HoldButton::began, this, [this, direction] { motion_.startFocusing(direction); });
+        connect(rocker, &HoldButton::ended, this, [this] {
+            if (motion_.focusing())
+                motion_.stopFocusing();
+        });
+        connect(rocker, &HoldButton::accessibilityPressed, this,
+                [this, direction] { motion_.nudgeFocus(direction); });
+    }
+    stack->addWidget(rockers_);
+
+    auto *line = new QHBoxLayout;
+    line->setSpacing(8);
+    line->addWidget(
+        CameraStyle::label(tr("POSITION"), Font::system(9, QFont::Bold), SystemColor::tertiaryLabel, this));
+    position_ = CameraStyle::label(QString(), Font::vtNumeric(), SystemColor::secondaryLabel, this);
+    position_->setAccessibleName(tr("Focus position"));
+    line->addWidget(position_);
+    line->addStretch(1);
+    note_ = new QLabel(this);
+    note_->setTextFormat(Qt::PlainText);
+    note_->setFont(Font::vtFootnote());
+    followAppearance(note_, [this] { paintNote(); });
+    line->addWidget(note_);
+    stack->addLayout(line);
+    show(facts);
+}
+
+void CameraFocusCard::show(const CameraFacts &facts)
+{
+    CameraStyle::setText(position_, CameraStyle::orDash(facts.value(QStringLiteral("camera.focus"))));
+    picker_->setEnabled(facts.connected);
+    const bool automatic = facts.focusMode == CameraState::FocusMode::automatic;
+    rockers_->setEnabled(!automatic && facts.connected);
+    near_->setDimmed(automatic);
+    far_->setDimmed(automatic);
+    if (shownMode_ == facts.focusMode)
+        return;
+    shownMode_ = facts.focusMode;
+    const qsizetype index = facts.focusMode ? modes_.indexOf(*facts.focusMode) : -1;
+    picker_->setCurrent(index >= 0 ? std::optional<int>(int(index)) : std::nullopt);
+    note_->setText(automatic ? tr("Automatic") : facts.focusMode ? QString() : tr("Mode not reported"));
+    paintNote();
+}
+
+void CameraFocusCard::paintNote()
+{
+    const bool automatic = shownMode_ && *shownMode_ == CameraState::FocusMode::automatic;
+    CameraStyle::setForeground(note_,
+                               automatic ? VTColor::ink(VTColor::online, ThemeManager::shared().scheme())
+                                         : SystemColors::current(SystemColor::tertiaryLabel));
+}

@@ -1,0 +1,62 @@
+#include "ui/camera/CameraPresetModel.h"
+
+CameraPresetModel::CameraPresetModel(QObject *parent)
+    : QAbstractListModel(parent)
+{ }
+
+void CameraPresetModel::setPresets(const QList<CameraPreset> &presets, std::optional<qint64> active,
+                                   bool enabled)
+{
+    if (presets.size() != presets_.size()) {
+        beginResetModel();
+        presets_ = presets;
+        active_ = active;
+        enabled_ = enabled;
+        endResetModel();
+        return;
+    }
+    const bool allChange = enabled != enabled_;
+    const std::optional<qint64> wasActive = active_;
+    const QList<CameraPreset> old = std::exchange(presets_, presets);
+    active_ = active;
+    enabled_ = enabled;
+    for (qsizetype row = 0; row < presets_.size(); ++row) {
+        const bool activeChanged = (wasActive == presets_[row].id) != (active_ == presets_[row].id);
+        if (allChange || activeChanged || old[row] != presets_[row])
+            Q_EMIT dataChanged(index(int(row)), index(int(row)));
+    }
+}
+
+int CameraPresetModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(presets_.size());
+}
+
+QVariant CameraPresetModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= presets_.size())
+        return {};
+    const CameraPreset &preset = presets_[index.row()];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return preset.name;
+    case Qt::AccessibleTextRole:
+        return tr("Preset %1: %2").arg(preset.id).arg(preset.name);
+    case Qt::ToolTipRole:
+        return tr("Recall %1").arg(preset.name);
+    case idRole:
+        return preset.id;
+    case activeRole:
+        return active_ == preset.id;
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags CameraPresetModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid() || !enabled_)
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}

@@ -1,0 +1,128 @@
+#include "ui/camera/CameraPresetsCard.h"
+
+#include "core/CameraPresetStore.h"
+#include "drivers/camera/CameraController.h"
+#include "ui/camera/CameraFacts.h"
+#include "ui/camera/CameraMotion.h"
+#include "ui/camera/CameraPresetDelegate.h"
+#include "ui/camera/CameraPresetModel.h"
+
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+CameraPresetsCard::CameraPresetsCard(CameraMotion &motion, CameraPresetStore *store, QWidget *parent)
+    : QListView(parent)
+    , motion_(motion)
+    , store_(store)
+    , model_(new CameraPresetModel(this))
+    , delegate_(new CameraPresetDelegate(this))
+{
+    setModel(model_);
+    setItemDelegate(delegate_);
+    setAccessibleName(tr("Presets"));
+    setViewMode(QListView::ListMode);
+    setFlow(QListView::LeftToRight);
+    setWrapping(true);
+    setResizeMode(QListView::Adjust);
+    setUniformItemSizes(true);
+    setSpacing(0);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    viewport()->setAutoFillBackground(false);
+    setMouseTracking(true);
+}
+
+std::optional<qint64> CameraPresetsCard::activeSlot(const CameraFacts &facts)
+{
+    const std::optional<QString> text = facts.value(QStringLiteral("camera.preset"));
+    return text ? CameraFacts::decimal(*text) : std::nullopt;
+}
+
+void CameraPresetsCard::show(const CameraFacts &facts)
+{
+    const QList<CameraPreset> presets = store_
+        ? store_->presets(facts.presetScope, facts.capabilities.presetCount)
+        : CameraPreset::defaults(facts.capabilities.presetCount);
+    model_->setPresets(presets, activeSlot(facts), facts.connected);
+}
+
+void CameraPresetsCard::layoutColumns()
+{
+    // The list keeps room for its scroll bar when it decides where to wrap.
+    const int width = contentsRect().width() - verticalScrollBar()->sizeHint().width() - 2;
+    const int columns = std::max(1, (width + spacing) / (minimumColumn + spacing));
+    // The last column's gap may run past the edge; the wrap needs the cells to fit.
+    const int cell = std::max(minimumColumn + spacing, width / columns);
+    const QSize size(cell, CameraPresetDelegate::rowHeight + spacing);
+    if (gridSize() == size)
+        return;
+    delegate_->setCellSize(size);
+    setGridSize(size);
+}
+
+void CameraPresetsCard::resizeEvent(QResizeEvent *event)
+{
+    QListView::resizeEvent(event);
+    layoutColumns();
+}
+
+void CameraPresetsCard::recall(int preset)
+{
+    motion_.send([preset](CameraController &head) { head.recallPreset(preset); });
+}
+
+QMenu *CameraPresetsCard::menuFor(const CameraPreset &preset)
+{
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setAccessibleName(tr("More actions for preset ") + preset.name);
+    menu->addAction(tr("Recall"), this, [this, id = preset.id] { recall(id); });
+    menu->addAction(tr("Store current position"), this, [this, id = preset.id] {
+        motion_.send([id](CameraController &head) { head.storePreset(id); });
+    });
+    menu->addAction(tr("Rename…"), this, [this, preset] {
+        if (onRename)
+            onRename(preset);
+    });
+    return menu;
+}
+
+void CameraPresetsCard::openMenu(const QModelIndex &index, const QPoint &at)
+{
+    if (!index.isValid() || !(model_->flags(index) & Qt::ItemIsEnabled))
+        return;
+    menuFor(model_->presets().at(index.row()))->popup(viewport()->mapToGlobal(at));
+}
+
+void CameraPresetsCard::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    QListView::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || !index.isValid() || !(model_->flags(index) & Qt::ItemIsEnabled))
+        return;
+    // The cell is wider than the drawn row by the gap between columns.
+    const QRect row =
+        visualRect(index).adjusted(0, 0, -CameraPresetDelegate::gap, -CameraPresetDelegate::gap);
+    if (CameraPresetDelegate::menuRect(row).contains(event->position().toPoint()))
+        openMenu(index, CameraPresetDelegate::menuRect(row).bottomLeft());
+    else if (row.contains(event->position().toPoint()))
+        recall(model_->presets().at(index.row()).id);
+}
+
+void CameraPresetsCard::keyPressEvent(QKeyEvent *event)
+{
+    const QModelIndex index = currentIndex();
+    if (index.isValid() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        recall(model_->presets().at(index.row()).id);
+        return;
+    }
+    if (index.isValid() && event->key() == Qt::Key_Menu) {
+        openMenu(index, visualRect(index).center());
+        return;
+    }
+    QListView::keyPressEvent(event);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/CameraPreset.h"
+
+#include <QListView>
+
+#include <functional>
+
+class CameraMotion;
+class CameraPresetDelegate;
+class CameraPresetModel;
+class CameraPresetStore;
+class QMenu;
+struct CameraFacts;
+
+// The content of the "Presets" card: the selected head's slots in a grid of columns at least
+// 210 wide. A click on a name recalls the slot; the "…" opens Recall, Store current position and
+// Rename…; Return recalls the current slot and the menu key opens its menu.
+class CameraPresetsCard : public QListView {
+    Q_OBJECT
+public:
+    static constexpr int minimumColumn = 210;
+    static constexpr int spacing = 8;
+
+    CameraPresetsCard(CameraMotion &motion, CameraPresetStore *store, QWidget *parent = nullptr);
+    void show(const CameraFacts &facts);
+
+    CameraPresetModel *presetModel() const { return model_; }
+    // The actions menu of a slot, as it opens (for the view and for tests).
+    QMenu *menuFor(const CameraPreset &preset);
+    // Asks the panel to open its rename alert.
+    std::function<void(const CameraPreset &)> onRename;
+
+    static std::optional<qint64> activeSlot(const CameraFacts &facts);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void layoutColumns();
+    void recall(int preset);
+    void openMenu(const QModelIndex &index, const QPoint &at);
+
+    CameraMotion &motion_;
+    CameraPresetStore *store_;
+    CameraPresetModel *model_;
+    CameraPresetDelegate *delegate_;
+};

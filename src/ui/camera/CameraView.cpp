@@ -1,0 +1,321 @@
+#include "ui/camera/CameraView.h"
+
+#include "control/RouterController.h"
+#include "core/CameraPresetStore.h"
+#include "ui/camera/CameraColorCard.h"
+#include "ui/camera/CameraExposureCard.h"
+#include "ui/camera/CameraFocusCard.h"
+#include "ui/camera/CameraMotion.h"
+#include "ui/camera/CameraPadCard.h"
+#include "ui/camera/CameraPresetsCard.h"
+#include "ui/camera/CameraSegments.h"
+#include "ui/camera/CameraStyle.h"
+#include "ui/camera/CameraWhiteBalanceCard.h"
+#include "ui/camera/CameraZoomCard.h"
+#include "ui/camera/HeadChips.h"
+#include "ui/design/DesignModifiers.h"
+#include "ui/design/EnvScope.h"
+#include "ui/design/Font.h"
+#include "ui/design/PanelPage.h"
+#include "ui/design/RouterCard.h"
+#include "ui/design/SheetPresenter.h"
+#include "ui/design/SymbolIcon.h"
+#include "ui/design/VTColor.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+// What decides the panel's layout; any other change updates widgets in place.
+bool sameShape(const CameraFacts &a, const CameraFacts &b)
+{
+    return a.roster == b.roster && a.capabilities == b.capabilities && a.shading == b.shading;
+}
+} // namespace
+
+CameraView::CameraView(RouterController &controller, CameraPresetStore *presets, QWidget *parent)
+    : QWidget(parent)
+    , controller_(controller)
+    , presets_(presets)
+    , motion_(new CameraMotion(controller, this))
+    , presenter_(new SheetPresenter(this))
+{
+    setObjectName(QStringLiteral("cameraView"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    facts_ = CameraFacts::derive(controller_);
+    rebuild();
+    connect(&controller_, &RouterController::changed, this, &CameraView::refresh);
+    if (presets_) {
+        connect(presets_, &CameraPresetStore::changed, this, [this] {
+            if (presetsCard_)
+                presetsCard_->show(facts_);
+        });
+    }
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive)
+            releaseHeldControls();
+    });
+    connect(presenter_, &SheetPresenter::cleared, this, [this] { renaming_.reset(); });
+}
+
+CameraView::~CameraView()
+{
+    releaseHeldControls();
+    // The cards go while the motion state they report to still exists.
+    delete page_;
+    page_ = nullptr;
+}
+
+void CameraView::releaseHeldControls()
+{
+    motion_->releaseHeldControls();
+}
+
+void CameraView::refresh()
+{
+    CameraFacts next = CameraFacts::derive(controller_);
+    const bool rebuildNeeded = !sameShape(next, facts_);
+    facts_ = std::move(next);
+    if (rebuildNeeded)
+        rebuild();
+    else
+        showFacts();
+}
+
+void CameraView::showFacts()
+{
+    if (chips_)
+        chips_->show(facts_);
+    pad_->show(facts_);
+    if (zoom_)
+        zoom_->show(facts_);
+    if (focus_)
+        focus_->show(facts_);
+    if (presetsCard_)
+        presetsCard_->show(facts_);
+    whiteBalance_->show(facts_);
+    exposure_->show(facts_);
+    color_->show(facts_);
+    gate_->setVisible(facts_.gate.has_value());
+    CameraStyle::setText(gateText_, facts_.gate.value_or(QString()));
+}
+
+QWidget *CameraView::heading(const QString &title)
+{
+    QFont font = Font::system(11, QFont::Bold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
+    QLabel *label = CameraStyle::label(title.toUpper(), font, SystemColor::tertiaryLabel, content_);
+    label->setAccessibleDescription(tr("Heading"));
+    return label;
+}
+
+QWidget *CameraView::card(const QString &title, const QString &symbol, QWidget *content)
+{
+    auto *made = new RouterCard(new CardLabel(title, symbol), content, 12, content_);
+    made->setAccessibleName(title);
+    return made;
+}
+
+QWidget *CameraView::buildMovement(bool withHeading)
+{
+    auto *column = new QWidget(content_);
+    auto *stack = new QVBoxLayout(column);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(12);
+    if (withHeading)
+        stack->addWidget(heading(tr("Movement")));
+    auto *grid = new QHBoxLayout;
+    grid->setSpacing(14);
+    pad_ = new CameraPadCard(*motion_, facts_);
+    grid->addWidget(card(tr("Pan / Tilt"), QStringLiteral("dpad"), pad_), 0, Qt::AlignTop);
+    auto *side = new QVBoxLayout;
+    side->setSpacing(14);
+    if (facts_.capabilities.supportsZoom) {
+        zoom_ = new CameraZoomCard(*motion_, facts_);
+        side->addWidget(card(tr("Zoom"), QStringLiteral("magnifyingglass"), zoom_));
+    }
+    if (facts_.capabilities.supportsFocus) {
+        focus_ = new CameraFocusCard(*motion_, facts_);
+        side->addWidget(card(tr("Focus"), QStringLiteral("camera.metering.spot"), focus_));
+    }
+    side->addStretch(1);
+    grid->addLayout(side, 1);
+    stack->addLayout(grid);
+    if (facts_.capabilities.supportsPresets) {
+        presetsCard_ = new CameraPresetsCard(*motion_, presets_);
+        presetsCard_->onRename = [this](const CameraPreset &preset) { openRename(preset); };
+        stack->addWidget(card(tr("Presets"), QStringLiteral("square.grid.2x2"), presetsCard_), 1);
+    } else {
+        stack->addStretch(1);
+    }
+    return column;
+}
+
+QWidget *CameraView::buildShading()
+{
+    auto *column = new QWidget(content_);
+    auto *stack = new QVBoxLayout(column);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(12);
+    stack->addWidget(heading(tr("Shading")));
+    gate_ = new QWidget(column);
+    auto *gateRow = new QHBoxLayout(gate_);
+    gateRow->setContentsMargins(0, 0, 0, 0);
+    gateRow->setSpacing(6);
+    auto *symbol = new QLabel(gate_);
+    followAppearance(symbol, [symbol] {
+        symbol->setPixmap(SymbolIcon::pixmap(QStringLiteral("exclamationmark.triangle.fill"), 11,
+                                             SystemColors::current(VTColor::warning),
+                                             symbol->devicePixelRatioF()));
+    });
+    gateRow->addWidget(symbol, 0, Qt::AlignTop);
+    gateText_ = new QLabel(gate_);
+    gateText_->setTextFormat(Qt::PlainText);
+    vtFootnoteStyle(gateText_);
+    gateRow->addWidget(gateText_, 1);
+    gate_->setAccessibleName(tr("Shading unavailable"));
+    stack->addWidget(gate_);
+    whiteBalance_ = new CameraWhiteBalanceCard(controller_, *motion_, facts_);
+    stack->addWidget(card(tr("White Balance"), QStringLiteral("thermometer.sun"), whiteBalance_));
+    exposure_ = new CameraExposureCard(*motion_, facts_);
+    stack->addWidget(card(tr("Exposure"), QStringLiteral("camera.aperture"), exposure_));
+    color_ = new CameraColorCard(*motion_, colorDrafts_, facts_);
+    const bool sliders = !facts_.shading.colorParameters.isEmpty();
+    stack->addWidget(card(tr("Colour"), QStringLiteral("paintpalette"), color_), sliders ? 1 : 0);
+    if (!sliders)
+        stack->addStretch(1);
+    footnote_ = nullptr;
+    if (!(facts_.shading.canSetExposureMode && facts_.shading.canSetWhiteBalanceTemperature)) {
+        footnote_ =
+            new QLabel(tr("Exposure auto/manual and colour-temperature values aren't in the verified command "
+                          "set, so they have no controls here."),
+                       column);
+        footnote_->setTextFormat(Qt::PlainText);
+        vtFootnoteStyle(footnote_);
+        stack->addWidget(footnote_);
+    }
+    return column;
+}
+
+void CameraView::rebuild()
+{
+    ++builds_;
+    releaseHeldControls();
+    delete page_;
+    chips_ = nullptr;
+    zoom_ = nullptr;
+    focus_ = nullptr;
+    presetsCard_ = nullptr;
+    content_ = new QWidget;
+    content_->installEventFilter(this);
+    auto *stack = new QVBoxLayout(content_);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(12);
+    if (facts_.roster.size() >= 2) {
+        chips_ = new HeadChips(controller_, content_);
+        stack->addWidget(chips_);
+    }
+    oneColumn_ = CameraFacts::oneColumn(paneWidth_);
+    if (oneColumn_) {
+        panePicker_ = new CameraSegments(tr("Section"), {tr("Movement"), tr("Shading")}, content_);
+        panePicker_->onPick = [this](int index) { setPane(index == 0 ? Pane::movement : Pane::shading); };
+        stack->addWidget(panePicker_);
+        movement_ = buildMovement(false);
+        shading_ = buildShading();
+        stack->addWidget(movement_, 1);
+        stack->addWidget(shading_, 1);
+    } else {
+        panePicker_ = nullptr;
+        auto *columns = new QHBoxLayout;
+        columns->setSpacing(14);
+        movement_ = buildMovement(true);
+        shading_ = buildShading();
+        shading_->setMaximumWidth(380);
+        // The shading column takes its share of the width up to 380; the movement column the rest.
+        shading_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        columns->addWidget(movement_, 2);
+        columns->addWidget(shading_, 1);
+        stack->addLayout(columns, 1);
+    }
+    page_ = new PanelPage(EnvScope::controlBarClearance(this), content_, this);
+    layout()->addWidget(page_);
+    showPane();
+    showFacts();
+}
+
+void CameraView::setPane(Pane pane)
+{
+    pane_ = pane;
+    showPane();
+}
+
+void CameraView::showPane()
+{
+    if (panePicker_)
+        panePicker_->setCurrent(pane_ == Pane::movement ? 0 : 1);
+    movement_->setVisible(!oneColumn_ || pane_ == Pane::movement);
+    shading_->setVisible(!oneColumn_ || pane_ == Pane::shading);
+}
+
+bool CameraView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == content_ && event->type() == QEvent::Resize) {
+        paneWidth_ = content_->width();
+        // The layout changes after this event; rebuilding inside it would delete its sender.
+        if (CameraFacts::oneColumn(paneWidth_) != oneColumn_)
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (CameraFacts::oneColumn(paneWidth_) != oneColumn_)
+                        rebuild();
+                },
+                Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CameraView::openRename(const CameraPreset &preset)
+{
+    renameDraft_ = preset.name;
+    renaming_ = preset;
+    presenter_->present(QStringLiteral("rename-preset-%1").arg(preset.id), [this](QWidget *window) {
+        auto *dialog = new QDialog(window);
+        dialog->setWindowTitle(tr("Rename preset"));
+        auto *form = new QVBoxLayout(dialog);
+        auto *title = new QLabel(tr("Rename preset"), dialog);
+        title->setFont(Font::vtSection());
+        form->addWidget(title);
+        auto *field = new QLineEdit(renameDraft_, dialog);
+        field->setPlaceholderText(tr("Name"));
+        field->setAccessibleName(tr("Name"));
+        connect(field, &QLineEdit::textEdited, this, [this](const QString &text) { renameDraft_ = text; });
+        form->addWidget(field);
+        auto *buttons = new QDialogButtonBox(dialog);
+        QPushButton *save = buttons->addButton(tr("Save"), QDialogButtonBox::AcceptRole);
+        buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
+        vtConfirmButton(save);
+        connect(buttons, &QDialogButtonBox::accepted, dialog, [this, dialog] {
+            saveRename(renameDraft_);
+            dialog->accept();
+        });
+        connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+        form->addWidget(buttons);
+        return dialog;
+    });
+}
+
+void CameraView::saveRename(const QString &name)
+{
+    if (renaming_ && presets_)
+        presets_->rename(*renaming_, name, facts_.presetScope, facts_.capabilities.presetCount);
+    renaming_.reset();
+}

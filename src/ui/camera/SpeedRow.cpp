@@ -1,0 +1,50 @@
+#include "ui/camera/SpeedRow.h"
+
+#include "ui/design/Font.h"
+#include "ui/design/SystemColor.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSlider>
+
+SpeedRow::SpeedRow(const QString &title, double value, int maximum, std::function<void(double)> changed,
+                   QWidget *parent)
+    : QWidget(parent)
+    , slider_(new QSlider(Qt::Horizontal, this))
+    , number_(new QLabel(this))
+    , value_(value)
+    , changed_(std::move(changed))
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    auto *label = new QLabel(title, this);
+    label->setFont(Font::system(10, QFont::Bold));
+    label->setTextFormat(Qt::PlainText);
+    label->setFixedWidth(70);
+    label->setForegroundRole(QPalette::PlaceholderText);
+    row->addWidget(label);
+    // A head reporting a maximum below 1 still gets a usable one-step slider.
+    slider_->setRange(1, std::max(1, maximum));
+    slider_->setSingleStep(1);
+    slider_->setPageStep(1);
+    slider_->setValue(static_cast<int>(value));
+    slider_->setAccessibleName(title);
+    row->addWidget(slider_, 1);
+    number_->setFont(Font::vtNumeric());
+    number_->setForegroundRole(QPalette::WindowText);
+    number_->setFixedWidth(22);
+    number_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row->addWidget(number_);
+    showValue();
+    connect(slider_, &QSlider::valueChanged, this, [this](int moved) {
+        value_ = moved;
+        showValue();
+        changed_(value_);
+    });
+}
+
+void SpeedRow::showValue()
+{
+    number_->setText(QString::number(static_cast<qint64>(value_)));
+}
