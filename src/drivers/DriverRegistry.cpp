@@ -12,6 +12,8 @@
 #include "drivers/deck/HyperDeckDemoDriver.h"
 #include "drivers/deck/HyperDeckDriver.h"
 #include "drivers/deck/KiProDriver.h"
+#include "drivers/devices/PJLinkDemoDriver.h"
+#include "drivers/devices/PJLinkDriver.h"
 #include "drivers/router/custom/CustomDeviceDriver.h"
 #include "drivers/router/extron/ExtronSISDriver.h"
 #include "drivers/router/kumo/KumoDriver.h"
@@ -98,5 +100,11 @@ void DriverRegistry::registerAll()
     });
     DriverFactory::registerDriver(DriverFactory::DriverType::sonyController, [](const RouterConnection &c) {
         return std::make_unique<SonyControllerDriver>(c);
+    });
+    DriverFactory::registerDriver(DriverFactory::DriverType::pjLink, [](const RouterConnection &c) {
+        return std::make_unique<PJLinkDriver>(c);
+    });
+    DriverFactory::registerDriver(DriverFactory::DriverType::pjLinkDemo, [](const RouterConnection &c) {
+        return std::make_unique<PJLinkDemoDriver>(c);
     });
 }
