@@ -14,6 +14,7 @@
 #include "drivers/deck/KiProDriver.h"
 #include "drivers/devices/PJLinkDemoDriver.h"
 #include "drivers/devices/PJLinkDriver.h"
+#include "drivers/devices/TeranexDriver.h"
 #include "drivers/router/custom/CustomDeviceDriver.h"
 #include "drivers/router/extron/ExtronSISDriver.h"
 #include "drivers/router/kumo/KumoDriver.h"
@@ -106,5 +107,8 @@ void DriverRegistry::registerAll()
     });
     DriverFactory::registerDriver(DriverFactory::DriverType::pjLinkDemo, [](const RouterConnection &c) {
         return std::make_unique<PJLinkDemoDriver>(c);
+    });
+    DriverFactory::registerDriver(DriverFactory::DriverType::teranex, [](const RouterConnection &c) {
+        return std::make_unique<TeranexDriver>(c);
     });
 }
