@@ -14,6 +14,7 @@
 #include "drivers/deck/KiProDriver.h"
 #include "drivers/devices/PJLinkDemoDriver.h"
 #include "drivers/devices/PJLinkDriver.h"
+#include "drivers/devices/TeranexDemoDriver.h"
 #include "drivers/devices/TeranexDriver.h"
 #include "drivers/router/custom/CustomDeviceDriver.h"
 #include "drivers/router/extron/ExtronSISDriver.h"
@@ -110,5 +111,8 @@ void DriverRegistry::registerAll()
     });
     DriverFactory::registerDriver(DriverFactory::DriverType::teranex, [](const RouterConnection &c) {
         return std::make_unique<TeranexDriver>(c);
+    });
+    DriverFactory::registerDriver(DriverFactory::DriverType::teranexDemo, [](const RouterConnection &c) {
+        return std::make_unique<TeranexDemoDriver>(c);
     });
 }
