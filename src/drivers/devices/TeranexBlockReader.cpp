@@ -2,14 +2,6 @@
 
 namespace {
 
-QStringList linesOf(QByteArrayView block)
-{
-    QStringList lines;
-    for (QByteArrayView line : QLatin1StringView(block).tokenize(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        lines.append(QString::fromUtf8(line.data(), line.size()));
-    return lines;
-}
-
 bool isReply(QByteArrayView line)
 {
     return line == "ACK" || line == "NAK" || line == "NACK";
@@ -17,10 +9,10 @@ bool isReply(QByteArrayView line)
 
 } // namespace
 
-QList<QStringList> TeranexBlockReader::take(const QByteArray &bytes)
+QStringList TeranexBlockReader::take(const QByteArray &bytes)
 {
     buffer_.append(bytes);
-    QList<QStringList> blocks;
+    QStringList blocks;
     takeReplyLines(&blocks);
     qsizetype start = 0;
     while (true) {
@@ -28,9 +20,10 @@ QList<QStringList> TeranexBlockReader::take(const QByteArray &bytes)
         const qsizetype end = buffer_.indexOf("\n\n", std::max(start, scanned_ - 1));
         if (end < 0)
             break;
-        QStringList lines = linesOf(QByteArrayView(buffer_).sliced(start, end - start));
-        if (!lines.isEmpty())
-            blocks.append(std::move(lines));
+        const QByteArrayView block = QByteArrayView(buffer_).sliced(start, end - start);
+        // Runs of blank lines between blocks hold nothing.
+        if (block.size() > 0 && block != "\n")
+            blocks.append(QString::fromUtf8(block));
         start = end + 2;
         scanned_ = start;
     }
@@ -44,7 +37,7 @@ QList<QStringList> TeranexBlockReader::take(const QByteArray &bytes)
     return blocks;
 }
 
-void TeranexBlockReader::takeReplyLines(QList<QStringList> *blocks)
+void TeranexBlockReader::takeReplyLines(QStringList *blocks)
 {
     while (true) {
         // The replies are short: look no further than their length.
@@ -52,8 +45,38 @@ void TeranexBlockReader::takeReplyLines(QList<QStringList> *blocks)
             QByteArrayView(buffer_).first(std::min<qsizetype>(buffer_.size(), 5)).indexOf('\n');
         if (end < 0 || !isReply(QByteArrayView(buffer_).first(end)))
             return;
-        blocks->append(QStringList{QString::fromLatin1(buffer_.first(end))});
+        blocks->append(QString::fromLatin1(buffer_.first(end)));
         buffer_.remove(0, end + 1);
         scanned_ = 0;
     }
+}
+
+QStringView TeranexBlockReader::firstLine(QStringView block)
+{
+    for (QStringView line : block.tokenize(u'\n', Qt::SkipEmptyParts))
+        return line;
+    return {};
+}
+
+std::optional<TeranexBlockReader::Settings> TeranexBlockReader::settingsOf(QStringView block)
+{
+    Settings settings;
+    bool first = true;
+    for (QStringView line : block.tokenize(u'\n', Qt::SkipEmptyParts)) {
+        if (std::exchange(first, false)) {
+            if (!line.endsWith(u':'))
+                return std::nullopt;
+            settings.header = line.chopped(1).toString();
+            continue;
+        }
+        const qsizetype colon = line.indexOf(u':');
+        if (colon < 0)
+            continue;
+        const QStringView key = line.first(colon).trimmed();
+        if (!key.isEmpty())
+            settings.pairs.insert(key.toString(), line.sliced(colon + 1).trimmed().toString());
+    }
+    if (settings.pairs.isEmpty())
+        return std::nullopt;
+    return settings;
 }

@@ -47,8 +47,9 @@ double distance(double rate, double preferred)
 
 void TeranexConfig::merge(const QString &block, const QMap<QString, QString> &pairs)
 {
+    const QString prefix = block + QLatin1Char('/');
     for (auto it = pairs.cbegin(); it != pairs.cend(); ++it)
-        values.insert(block + QLatin1Char('/') + it.key(), it.value());
+        values.insert(prefix + it.key(), it.value());
 }
 
 QString TeranexConfig::string(const QString &block, const QString &key) const

@@ -168,33 +168,24 @@ QCoro::Task<> TeranexDriver::reconcile(QStringList keys)
 
 void TeranexDriver::received(const QByteArray &bytes)
 {
-    for (const QStringList &block : reader_.take(bytes))
+    for (const QString &block : reader_.take(bytes))
         handle(block);
 }
 
-void TeranexDriver::handle(const QStringList &lines)
+void TeranexDriver::handle(const QString &block)
 {
-    const QString &first = lines.front();
+    const QStringView first = TeranexBlockReader::firstLine(block);
     if (first == QLatin1String("ACK"))
         return;
     if (first == QLatin1String("NAK") || first == QLatin1String("NACK")) {
         report(DriverEvent::CommandRefused{QStringLiteral("The converter rejected that setting.")});
         return;
     }
-    if (!first.endsWith(QLatin1Char(':')))
+    const std::optional<TeranexBlockReader::Settings> settings = TeranexBlockReader::settingsOf(block);
+    if (!settings)
         return;
-    const QString header = first.chopped(1);
-    QMap<QString, QString> pairs;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const qsizetype colon = lines.at(i).indexOf(QLatin1Char(':'));
-        if (colon < 0)
-            continue;
-        const QString key = lines.at(i).left(colon).trimmed();
-        if (!key.isEmpty())
-            pairs.insert(key, lines.at(i).mid(colon + 1).trimmed());
-    }
-    if (pairs.isEmpty())
-        return;
+    const QString &header = settings->header;
+    const QMap<QString, QString> &pairs = settings->pairs;
     config_.merge(header, pairs);
     if (announced_) {
         QMap<QString, QString> changes;

@@ -34,7 +34,7 @@ public:
 
 private:
     void received(const QByteArray &bytes);
-    void handle(const QStringList &lines);
+    void handle(const QString &block);
     void yieldAudioRoutes(const QMap<QString, QString> &pairs);
     std::expected<void, DriverError> send(const QByteArray &block);
     QCoro::Task<> reconcile(QStringList keys);
