@@ -199,12 +199,13 @@ void DeviceSettings::write(const QString &key, const std::optional<QString> &val
 // Keys of the form block "/" field are also kept per block for the converter panel.
 void DeviceSettings::mergeTeranex(const QString &key, const std::optional<QString> &value)
 {
-    if (!key.contains(QLatin1Char('/')))
+    const qsizetype slash = key.indexOf(QLatin1Char('/'));
+    if (slash < 0)
         return;
     if (value)
-        teranexValues_.insert(key, *value);
+        teranexConfig_.merge(key.left(slash), {{key.mid(slash + 1), *value}});
     else
-        teranexValues_.remove(key);
+        teranexConfig_.values.remove(key);
     session_.changed();
 }
 
@@ -226,9 +227,9 @@ void DeviceSettings::setTeranexValue(const QString &block, const QString &key, c
     if (refuseWithoutDriver())
         return;
     const QString fullKey = block + QLatin1Char('/') + key;
-    const auto it = teranexValues_.constFind(fullKey);
+    const auto it = teranexConfig_.values.constFind(fullKey);
     const std::optional<QString> prior =
-        it == teranexValues_.cend() ? std::nullopt : std::optional<QString>(*it);
+        it == teranexConfig_.values.cend() ? std::nullopt : std::optional<QString>(*it);
     mergeTeranex(fullKey, value);
     if (pending_.remove(fullKey) > 0)
         session_.changed();

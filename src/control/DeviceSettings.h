@@ -3,6 +3,7 @@
 #include "control/ControllerTypes.h"
 #include "core/ClockTimer.h"
 #include "core/MultiViewConfig.h"
+#include "drivers/devices/TeranexConfig.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -44,7 +45,7 @@ public:
     ~DeviceSettings() override;
 
     const MultiViewConfig &deviceConfig() const { return deviceConfig_; }
-    const QMap<QString, QString> &teranexValues() const { return teranexValues_; }
+    const TeranexConfig &teranexConfig() const { return teranexConfig_; }
     LiveReadout *readout() const { return readout_; }
     std::optional<QString> reported(const QString &key) const;
 
@@ -88,7 +89,7 @@ private:
     QMap<QString, QString> reported_;
     QMap<QString, QString> pending_;
     ClockTimer flush_;
-    QMap<QString, QString> teranexValues_;
+    TeranexConfig teranexConfig_;
     LiveReadout *readout_;
     std::optional<QDateTime> identifyAskedAt_;
     ClockTimer identifyStopper_;

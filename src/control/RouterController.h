@@ -229,7 +229,7 @@ public:
 
     // --- Device settings, live readout and identify (DeviceSettings)
     const MultiViewConfig &deviceConfig() const { return settings_.deviceConfig(); }
-    const QMap<QString, QString> &teranexValues() const { return settings_.teranexValues(); }
+    const TeranexConfig &teranexConfig() const { return settings_.teranexConfig(); }
     // The value the device itself last reported under the key, never one written from here.
     std::optional<QString> reportedSetting(const QString &key) const { return settings_.reported(key); }
     LiveReadout *readout() const { return settings_.readout(); }

@@ -12,6 +12,10 @@
 #include "drivers/deck/HyperDeckDemoDriver.h"
 #include "drivers/deck/HyperDeckDriver.h"
 #include "drivers/deck/KiProDriver.h"
+#include "drivers/devices/PJLinkDemoDriver.h"
+#include "drivers/devices/PJLinkDriver.h"
+#include "drivers/devices/TeranexDemoDriver.h"
+#include "drivers/devices/TeranexDriver.h"
 #include "drivers/router/custom/CustomDeviceDriver.h"
 #include "drivers/router/extron/ExtronSISDriver.h"
 #include "drivers/router/kumo/KumoDriver.h"
@@ -98,5 +102,17 @@ void DriverRegistry::registerAll()
     });
     DriverFactory::registerDriver(DriverFactory::DriverType::sonyController, [](const RouterConnection &c) {
         return std::make_unique<SonyControllerDriver>(c);
+    });
+    DriverFactory::registerDriver(DriverFactory::DriverType::pjLink, [](const RouterConnection &c) {
+        return std::make_unique<PJLinkDriver>(c);
+    });
+    DriverFactory::registerDriver(DriverFactory::DriverType::pjLinkDemo, [](const RouterConnection &c) {
+        return std::make_unique<PJLinkDemoDriver>(c);
+    });
+    DriverFactory::registerDriver(DriverFactory::DriverType::teranex, [](const RouterConnection &c) {
+        return std::make_unique<TeranexDriver>(c);
+    });
+    DriverFactory::registerDriver(DriverFactory::DriverType::teranexDemo, [](const RouterConnection &c) {
+        return std::make_unique<TeranexDemoDriver>(c);
     });
 }

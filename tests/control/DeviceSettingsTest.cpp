@@ -38,7 +38,7 @@ TEST_F(DeviceSettingsTest, WithoutADriverEveryWriteIsRefusedAndNothingChanges)
     settings->sendDeviceCommand(QStringLiteral("command"), QStringLiteral("play"));
     EXPECT_EQ(failures, QStringList(3, QStringLiteral("Not connected to the device.")));
     EXPECT_TRUE(settings->deviceConfig().raw.isEmpty());
-    EXPECT_TRUE(settings->teranexValues().isEmpty());
+    EXPECT_TRUE(settings->teranexConfig().values.isEmpty());
     EXPECT_EQ(changes, 0);
 }
 
@@ -55,7 +55,8 @@ TEST_F(DeviceSettingsTest, ReportedValuesMergeInOneFlushAndTheTransportIsTold)
 
     clock.advance(DeviceSettings::configFlushMs);
     EXPECT_EQ(settings->deviceConfig().raw.value(QStringLiteral("transport.status")), QStringLiteral("stop"));
-    EXPECT_EQ(settings->teranexValues().value(QStringLiteral("Video/Gain")), QStringLiteral("3"));
+    EXPECT_EQ(settings->teranexConfig().string(QStringLiteral("Video"), QStringLiteral("Gain")),
+              QStringLiteral("3"));
     EXPECT_EQ(told, (QList<RouterControllerReport>{ControllerReport::Transport{QStringLiteral("stop")}}));
 
     settings->clear();

@@ -1,16 +1,120 @@
 #include "drivers/devices/TeranexConfig.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace {
 
-TeranexConfig::OutputFamily family(const QString &name, const QStringList &rates)
+using Control = TeranexConfig::Control;
+using OutputFamily = TeranexConfig::OutputFamily;
+using OutputMode = TeranexConfig::OutputMode;
+
+OutputFamily hd(const QString &name, const QStringList &rates)
 {
-    TeranexConfig::OutputFamily made{name, {}};
-    for (const QString &rate : rates)
-        made.modes.append(TeranexConfig::OutputMode{rate, name + rate});
+    OutputFamily made{name, {}};
+    for (const QString &rate : rates) {
+        const QString wire = name + rate;
+        made.modes.append(OutputMode{rate, wire, QString(wire).remove(QLatin1Char('.'))});
+    }
     return made;
 }
 
+Control control(const char *block, const char *key, const QString &title, double lower, double upper,
+                const QString &unit = {})
+{
+    return Control{QLatin1String(block), QLatin1String(key), title, lower, upper, 0, unit};
+}
+
+std::optional<double> number(const QString &text)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok && std::isfinite(value) ? std::optional(value) : std::nullopt;
+}
+
+double distance(double rate, double preferred)
+{
+    double best = std::numeric_limits<double>::max();
+    for (double factor : {0.5, 1.0, 2.0, 2.5}) {
+        const double target = factor * preferred;
+        best = std::min(best, std::abs(rate - target) / target);
+    }
+    return best;
+}
+
 } // namespace
+
+void TeranexConfig::merge(const QString &block, const QMap<QString, QString> &pairs)
+{
+    const QString prefix = block + QLatin1Char('/');
+    for (auto it = pairs.cbegin(); it != pairs.cend(); ++it)
+        values.insert(prefix + it.key(), it.value());
+}
+
+QString TeranexConfig::string(const QString &block, const QString &key) const
+{
+    return string(values, block, key);
+}
+
+std::optional<qint64> TeranexConfig::integer(const QString &block, const QString &key) const
+{
+    return integer(string(block, key));
+}
+
+std::optional<qint64> TeranexConfig::integer(QStringView text)
+{
+    QStringView digits = text;
+    if (digits.startsWith(QLatin1Char('+')) || digits.startsWith(QLatin1Char('-')))
+        digits = digits.mid(1);
+    const auto notDigit = [](QChar c) { return c < QLatin1Char('0') || c > QLatin1Char('9'); };
+    if (digits.isEmpty() || std::any_of(digits.begin(), digits.end(), notDigit))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    return ok ? std::optional(value) : std::nullopt;
+}
+
+QStringList TeranexConfig::presetNames() const
+{
+    QStringList names;
+    for (int slot = 0; slot < 6; ++slot) {
+        const QString name =
+            string(QStringLiteral("PRESET"), QStringLiteral("PresetName") + QString::number(slot));
+        names.append(name.isEmpty() ? QStringLiteral("Preset ") + QString::number(slot + 1) : name);
+    }
+    return names;
+}
+
+const QList<Control> &TeranexConfig::procAmpControls()
+{
+    static const QList<Control> controls{
+        control("VIDEO PROC AMP", "Gain", QStringLiteral("Luma gain"), -60, 60),
+        control("VIDEO PROC AMP", "Black", QStringLiteral("Black level"), -30, 30),
+        control("VIDEO PROC AMP", "Saturation", QStringLiteral("Saturation"), -60, 60),
+        control("VIDEO PROC AMP", "Hue", QStringLiteral("Hue"), -179, 180, QStringLiteral("°")),
+        control("VIDEO PROC AMP", "RY", QStringLiteral("R−Y gain"), -200, 200),
+        control("VIDEO PROC AMP", "BY", QStringLiteral("B−Y gain"), -200, 200),
+        control("VIDEO PROC AMP", "Sharp", QStringLiteral("Sharpness"), -50, 50),
+    };
+    return controls;
+}
+
+const QList<Control> &TeranexConfig::colorControls()
+{
+    static const QList<Control> controls{
+        control("VIDEO ADJUST", "Red", QStringLiteral("Red"), -200, 200),
+        control("VIDEO ADJUST", "Green", QStringLiteral("Green"), -200, 200),
+        control("VIDEO ADJUST", "Blue", QStringLiteral("Blue"), -200, 200),
+    };
+    return controls;
+}
+
+const QList<Control> &TeranexConfig::noiseControls()
+{
+    static const QList<Control> controls{control("NOISE REDUCTION", "Bias", QStringLiteral("Bias"), -6, 6)};
+    return controls;
+}
 
 const QStringList &TeranexConfig::testPatterns()
 {
@@ -28,7 +132,7 @@ const QStringList &TeranexConfig::videoSources()
     return sources;
 }
 
-const QList<TeranexConfig::OutputFamily> &TeranexConfig::outputFamilies()
+const QList<OutputFamily> &TeranexConfig::outputFamilies()
 {
     static const QList<OutputFamily> families = [] {
         const QStringList all{QStringLiteral("23.98"), QStringLiteral("24"), QStringLiteral("25"),
@@ -37,17 +141,74 @@ const QList<TeranexConfig::OutputFamily> &TeranexConfig::outputFamilies()
         const QStringList fast{QStringLiteral("50"), QStringLiteral("59.94"), QStringLiteral("60")};
         return QList<OutputFamily>{
             OutputFamily{QStringLiteral("525i NTSC"),
-                         {OutputMode{QStringLiteral("59.94"), QStringLiteral("525i59.94 NTSC")}}},
-            OutputFamily{QStringLiteral("625i PAL"),
-                         {OutputMode{QStringLiteral("50"), QStringLiteral("625i50 PAL")}}},
-            family(QStringLiteral("720p"), fast),
-            family(QStringLiteral("1080i"), fast),
-            family(QStringLiteral("1080p"), all),
-            family(QStringLiteral("1080PsF"), all.mid(0, 5)),
-            family(QStringLiteral("2160p"), all),
+                         {OutputMode{QStringLiteral("59.94"), QStringLiteral("525i59.94 NTSC"),
+                                     QStringLiteral("525i5994")}}},
+            OutputFamily{
+                QStringLiteral("625i PAL"),
+                {OutputMode{QStringLiteral("50"), QStringLiteral("625i50 PAL"), QStringLiteral("625i50")}}},
+            hd(QStringLiteral("720p"), fast),
+            hd(QStringLiteral("1080i"), fast),
+            hd(QStringLiteral("1080p"), all),
+            hd(QStringLiteral("1080PsF"), all.mid(0, 5)),
+            hd(QStringLiteral("2160p"), all),
         };
     }();
     return families;
+}
+
+std::optional<std::pair<OutputFamily, QString>> TeranexConfig::locate(const QString &wire)
+{
+    for (const OutputFamily &family : outputFamilies()) {
+        for (const OutputMode &mode : family.modes) {
+            if (mode.wire == wire)
+                return std::pair(family, mode.rate);
+        }
+    }
+    for (const OutputFamily &family : outputFamilies()) {
+        for (const OutputMode &mode : family.modes) {
+            if (mode.dotless == wire)
+                return std::pair(family, mode.rate);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<OutputMode> TeranexConfig::mode(const OutputFamily &family,
+                                              const std::optional<QString> &preferring)
+{
+    if (!preferring)
+        return std::nullopt;
+    for (const OutputMode &mode : family.modes) {
+        if (mode.rate == *preferring)
+            return mode;
+    }
+    const std::optional<double> preferred = number(*preferring);
+    if (!preferred || family.modes.isEmpty())
+        return std::nullopt;
+    if (family.modes.size() == 1)
+        return family.modes.front();
+    const OutputMode *best = nullptr;
+    double bestDistance = 0;
+    for (const OutputMode &mode : family.modes) {
+        const std::optional<double> rate = number(mode.rate);
+        const double d = rate ? distance(*rate, *preferred) : std::numeric_limits<double>::max();
+        if (!best || d < bestDistance) {
+            best = &mode;
+            bestDistance = d;
+        }
+    }
+    return *best;
+}
+
+QString TeranexConfig::wireLike(const OutputMode &mode, const QString &reported)
+{
+    // Texts such as "1080p50" read the same in both spellings and say nothing of the unit's.
+    bool dotless = false;
+    for (const OutputFamily &family : outputFamilies()) {
+        for (const OutputMode &known : family.modes)
+            dotless = dotless || (known.dotless == reported && known.wire != reported);
+    }
+    return dotless ? mode.dotless : mode.wire;
 }
 
 QString TeranexConfig::string(const QMap<QString, QString> &values, const QString &block, const QString &key)

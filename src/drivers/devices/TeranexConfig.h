@@ -5,24 +5,69 @@
 #include <QString>
 #include <QStringList>
 
-// The converter's vocabulary that group actions write to every unit: its test patterns, input
-// ports and output standards, and the reading of one block's value.
-namespace TeranexConfig {
+#include <optional>
+#include <utility>
 
-struct OutputMode {
-    QString rate;
-    QString wire; // the standard's text on the wire, for instance "1080p59.94"
+// What a converter reports, kept flat: "<block>/<key>" to the value it sent, verbatim. Also the
+// fixed tables the converter panel and the group actions are built from: the adjustable
+// controls, the test patterns and input ports, and the output standards in families.
+struct TeranexConfig {
+    struct Control {
+        QString block;
+        QString key;
+        QString title;
+        double lower = 0;
+        double upper = 0;
+        double neutral = 0;
+        QString unit;
+
+        QString id() const { return block + QLatin1Char('/') + key; }
+        bool operator==(const Control &) const = default;
+    };
+
+    struct OutputMode {
+        QString rate;
+        QString wire; // the standard's text on the wire, for instance "1080p59.94"
+        // How older units spell it: without the dot, and without the system name for standard
+        // definition ("1080p5994", "525i5994").
+        QString dotless;
+        bool operator==(const OutputMode &) const = default;
+    };
+    struct OutputFamily {
+        QString name;
+        QList<OutputMode> modes;
+        bool operator==(const OutputFamily &) const = default;
+    };
+
+    QMap<QString, QString> values;
+
+    void merge(const QString &block, const QMap<QString, QString> &pairs);
+    QString string(const QString &block, const QString &key) const;
+    std::optional<qint64> integer(const QString &block, const QString &key) const;
+    // The six stored presets' names, "Preset 1" … "Preset 6" where a slot has none.
+    QStringList presetNames() const;
+
+    bool operator==(const TeranexConfig &) const = default;
+
+    static const QList<Control> &procAmpControls();
+    static const QList<Control> &colorControls();
+    static const QList<Control> &noiseControls();
+    static const QStringList &testPatterns();
+    static const QStringList &videoSources();
+    static const QList<OutputFamily> &outputFamilies();
+
+    // The family and rate of a wire text in either spelling; none for an unknown text.
+    static std::optional<std::pair<OutputFamily, QString>> locate(const QString &wire);
+    // The mode of the family that best keeps the preferred rate (a field rate matches its frame
+    // rate, 24 matches 60); none without a preferred rate or when nothing fits.
+    static std::optional<OutputMode> mode(const OutputFamily &family,
+                                          const std::optional<QString> &preferring);
+    // The mode's text spelled as the unit spelled what it reported: the dotless form for a unit
+    // that reported a dotless text, the current form otherwise.
+    static QString wireLike(const OutputMode &mode, const QString &reported);
+
+    // An optional sign and decimal digits, nothing else, within 64 bits.
+    static std::optional<qint64> integer(QStringView text);
+    // The value stored under the block and key ("block/key") of a flat map, or the empty text.
+    static QString string(const QMap<QString, QString> &values, const QString &block, const QString &key);
 };
-struct OutputFamily {
-    QString name;
-    QList<OutputMode> modes;
-};
-
-const QStringList &testPatterns();
-const QStringList &videoSources();
-const QList<OutputFamily> &outputFamilies();
-
-// The value stored under the block and key ("block/key"), or the empty text.
-QString string(const QMap<QString, QString> &values, const QString &block, const QString &key);
-
-} // namespace TeranexConfig

@@ -1,0 +1,81 @@
+// Reading what a converter sends, in the 64 KiB pieces a socket hands over: 1,000,000 bytes of
+// settings blocks cut, decoded and merged into the converter's settings (budget 25 ms of the
+// reading thread's CPU), and 1,000,000 bytes without a blank line dropped (budget 3 ms).
+#include "drivers/devices/TeranexBlockReader.h"
+#include "drivers/devices/TeranexConfig.h"
+#include "support/ConnectBench.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr qsizetype total = 1'000'000;
+constexpr qsizetype pieceSize = 64 * 1024;
+
+QByteArray blocks()
+{
+    QByteArray bytes;
+    for (int n = 0; bytes.size() < total; ++n) {
+        bytes += "VIDEO PROC AMP:\nGain: " + QByteArray::number(n % 60) +
+            "\nBlack: -3\nSaturation: 12\nHue: 4\n"
+            "RY: 0\nBY: 0\nSharp: 1\n\nAUDIO:\nAudioOut" +
+            QByteArray::number(n % 16) + ": AudioIn2\n\n";
+    }
+    return bytes.left(total);
+}
+
+int intake(const QByteArray &bytes, TeranexConfig *config)
+{
+    TeranexBlockReader reader;
+    int count = 0;
+    for (qsizetype at = 0; at < bytes.size(); at += pieceSize) {
+        for (const QString &block : reader.take(bytes.mid(at, pieceSize))) {
+            if (const auto settings = TeranexBlockReader::settingsOf(block)) {
+                config->merge(settings->header, settings->pairs);
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+void measure(benchmark::State &state, const QByteArray &bytes, double budgetMs, bool expectBlocks)
+{
+    std::vector<double> cpuMsEach;
+    for (auto _ : state) {
+        TeranexConfig config;
+        const double start = ConnectBench::threadCpuMs();
+        const int count = intake(bytes, &config);
+        const double cpuMs = ConnectBench::threadCpuMs() - start;
+        state.SetIterationTime(cpuMs / 1e3);
+        cpuMsEach.push_back(cpuMs);
+        if ((count > 0) != expectBlocks) {
+            state.SkipWithError("the blocks read were not the blocks sent");
+            return;
+        }
+    }
+    std::sort(cpuMsEach.begin(), cpuMsEach.end());
+    const double median = cpuMsEach[cpuMsEach.size() / 2];
+    state.counters["median_cpu_ms"] = median;
+    state.counters["worst_cpu_ms"] = cpuMsEach.back();
+    if (median > budgetMs)
+        state.SkipWithError(("took " + std::to_string(median) + " ms of CPU, over budget").c_str());
+}
+
+void BM_TeranexIntakeBlocks(benchmark::State &state)
+{
+    measure(state, blocks(), 25, true);
+}
+BENCHMARK(BM_TeranexIntakeBlocks)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_TeranexIntakeRunawayText(benchmark::State &state)
+{
+    measure(state, QByteArray(total, 'x'), 3, false);
+}
+BENCHMARK(BM_TeranexIntakeRunawayText)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QStringList>
+
+#include <optional>
+
+// Cuts what a converter sends into blocks: lines ended by a line feed, a block ended by an
+// empty line. A bare "ACK", "NAK" or "NACK" line is a whole reply on its own even when a
+// status block follows it at once. Text that grows past `limit` without a blank line is
+// dropped, so a peer cannot make us hold more.
+class TeranexBlockReader {
+public:
+    static constexpr qsizetype limit = 1'000'000;
+
+    // A settings block: its header without the colon, and its "key: value" lines with white
+    // space around key and value dropped. Lines without a colon or key are skipped.
+    struct Settings {
+        QString header;
+        QMap<QString, QString> pairs;
+    };
+
+    // None for a block that is no settings block or holds no pair.
+    static std::optional<Settings> settingsOf(QStringView block);
+    // The block's first line that is not empty.
+    static QStringView firstLine(QStringView block);
+
+    // The complete blocks in the bytes so far, each as its text without the blank line, in order.
+    QStringList take(const QByteArray &bytes);
+
+private:
+    void takeReplyLines(QStringList *blocks);
+
+    QByteArray buffer_;
+    qsizetype scanned_ = 0; // where the search for the next blank line goes on
+};
