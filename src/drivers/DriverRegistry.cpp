@@ -26,6 +26,7 @@
 #include "drivers/switcher/ATEMDriver.h"
 #include "drivers/switcher/ATEMSuperSource.h"
 #include "drivers/switcher/SuperSourceDemoDriver.h"
+#include "offload/HyperDeckTransportDriver.h"
 
 void DriverRegistry::registerAll()
 {
@@ -78,6 +79,9 @@ void DriverRegistry::registerAll()
     DriverFactory::registerDriver(DriverFactory::DriverType::deckGroup, [](const RouterConnection &) {
         return std::make_unique<DeckGroupDriver>();
     });
+    DriverFactory::registerDriver(
+        DriverFactory::DriverType::hyperDeckTransport,
+        [](const RouterConnection &c) { return std::make_unique<HyperDeckTransportDriver>(c); });
     DriverFactory::registerDriver(DriverFactory::DriverType::camera, [](const RouterConnection &c) {
         return std::make_unique<CameraDriver>(c);
     });
