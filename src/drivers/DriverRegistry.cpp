@@ -26,6 +26,7 @@
 #include "drivers/switcher/ATEMDriver.h"
 #include "drivers/switcher/ATEMSuperSource.h"
 #include "drivers/switcher/SuperSourceDemoDriver.h"
+#include "offload/HyperDeckTransportDemoDriver.h"
 #include "offload/HyperDeckTransportDriver.h"
 
 void DriverRegistry::registerAll()
@@ -82,6 +83,9 @@ void DriverRegistry::registerAll()
     DriverFactory::registerDriver(
         DriverFactory::DriverType::hyperDeckTransport,
         [](const RouterConnection &c) { return std::make_unique<HyperDeckTransportDriver>(c); });
+    DriverFactory::registerDriver(
+        DriverFactory::DriverType::hyperDeckTransportDemo,
+        [](const RouterConnection &c) { return std::make_unique<HyperDeckTransportDemoDriver>(c); });
     DriverFactory::registerDriver(DriverFactory::DriverType::camera, [](const RouterConnection &c) {
         return std::make_unique<CameraDriver>(c);
     });

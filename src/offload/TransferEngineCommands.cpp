@@ -1,42 +1,11 @@
 #include "offload/TransferEngine.h"
 
+#include "offload/TransferCommand.h"
 #include "routelog/ActivityLog.h"
 
 namespace {
 
 constexpr double holdLogRepeatSeconds = 900;
-
-// A verb and up to two arguments: runs of spaces before the first two parts are skipped, the
-// third part is the rest of the line after the one space that ends the second, unchanged.
-struct CommandLine {
-    QString verb;
-    std::optional<QString> deckID;
-    std::optional<QString> rest;
-};
-
-std::optional<CommandLine> split(const QString &text)
-{
-    qsizetype at = 0;
-    const auto nextWord = [&]() -> std::optional<QString> {
-        while (at < text.size() && text[at] == u' ')
-            ++at;
-        if (at == text.size())
-            return std::nullopt;
-        const qsizetype end = text.indexOf(u' ', at);
-        const QString word = text.mid(at, end < 0 ? -1 : end - at);
-        at = end < 0 ? text.size() : end;
-        return word;
-    };
-    CommandLine line;
-    const auto verb = nextWord();
-    if (!verb)
-        return std::nullopt;
-    line.verb = *verb;
-    line.deckID = nextWord();
-    if (line.deckID && at < text.size())
-        line.rest = text.mid(at + 1);
-    return line;
-}
 
 bool isBlank(QChar c)
 {
@@ -60,7 +29,7 @@ using Kind = TransferEngine::ClipFile::Kind;
 
 void TransferEngine::handle(const QString &text)
 {
-    const auto line = split(text);
+    const auto line = TransferCommand::parse(text);
     if (!line)
         return;
     const QString &verb = line->verb;
