@@ -1,0 +1,504 @@
+#include "offload/transfer/FTPClient.h"
+
+#include <QStringList>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+using Failure = FTPClient::Failure;
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// A reply is complete at a line of a code and a space, or of a code alone.
+bool endsReply(const QString &line)
+{
+    if (line.size() < 3 || !isDigit(line[0]) || !isDigit(line[1]) || !isDigit(line[2]))
+        return false;
+    return line.size() == 3 || line[3] == u' ';
+}
+
+std::optional<qint64> readInteger(QStringView text)
+{
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok, 10);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+QString trimmedBlanks(QStringView text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
+        ++start;
+    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
+        --end;
+    return text.sliced(start, end - start).toString();
+}
+
+void setTimeouts(int fd, double timeout)
+{
+    timeval limit{};
+    limit.tv_sec = static_cast<time_t>(timeout);
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+}
+
+std::optional<in_addr> resolveIPv4(const QString &host)
+{
+    const QByteArray name = host.toUtf8();
+    in_addr address{};
+    if (::inet_pton(AF_INET, name.constData(), &address) == 1)
+        return address;
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo *found = nullptr;
+    if (::getaddrinfo(name.constData(), nullptr, &hints, &found) != 0 || !found)
+        return std::nullopt;
+    address = reinterpret_cast<sockaddr_in *>(found->ai_addr)->sin_addr;
+    ::freeaddrinfo(found);
+    return address;
+}
+
+bool startsWithAny(const QString &reply, std::initializer_list<const char *> codes)
+{
+    for (const char *code : codes) {
+        if (reply.startsWith(QLatin1String(code)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+FTPClient::DataConnection::DataConnection(int socket, FTPClient *owner)
+    : socket_(socket)
+    , owner_(owner)
+{ }
+
+FTPClient::DataConnection::~DataConnection()
+{
+    close();
+}
+
+void FTPClient::DataConnection::close()
+{
+    if (!closed_) {
+        ::close(socket_);
+        closed_ = true;
+    }
+}
+
+FTPClient::Result<void> FTPClient::DataConnection::finish()
+{
+    close();
+    auto reply = owner_->readReply();
+    if (!reply)
+        return std::unexpected(reply.error());
+    if (!startsWithAny(*reply, {"226", "250"}))
+        return std::unexpected(Failure::refused(*reply));
+    return {};
+}
+
+FTPClient::~FTPClient()
+{
+    if (control_ >= 0)
+        ::close(control_);
+}
+
+QString FTPClient::tooMuch()
+{
+    return QStringLiteral("The server sent more than this app will read in one reply.");
+}
+
+FTPClient::Result<int> FTPClient::open(const QString &host, int port, double timeout)
+{
+    const std::optional<in_addr> address = resolveIPv4(host);
+    if (!address)
+        return std::unexpected(
+            Failure::transport(u'"' + host + QStringLiteral("\" did not resolve to an address.")));
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return std::unexpected(Failure::transport(QStringLiteral("Could not create a socket.")));
+    // Linux has no per-socket broken-pipe switch: every send passes MSG_NOSIGNAL instead.
+    setTimeouts(fd, timeout);
+    if (port < 1 || port > 65535) {
+        ::close(fd);
+        return std::unexpected(
+            Failure::transport(QString::number(port) + QStringLiteral(" is not a port number.")));
+    }
+    sockaddr_in peer{};
+    peer.sin_family = AF_INET;
+    peer.sin_port = htons(static_cast<uint16_t>(port));
+    peer.sin_addr = *address;
+    int result;
+    do {
+        result = ::connect(fd, reinterpret_cast<sockaddr *>(&peer), sizeof peer);
+    } while (result < 0 && errno == EINTR);
+    if (result < 0) {
+        ::close(fd);
+        return std::unexpected(Failure::transport(host + u':' + QString::number(port) +
+                                                  QStringLiteral(" refused or timed out.")));
+    }
+    return fd;
+}
+
+FTPClient::Result<std::unique_ptr<FTPClient>> FTPClient::connect(const QString &host, int port,
+                                                                 double timeout)
+{
+    auto client = std::make_unique<FTPClient>();
+    client->timeout_ = timeout;
+    auto fd = open(host, port, timeout);
+    if (!fd)
+        return std::unexpected(fd.error());
+    client->control_ = *fd;
+    auto greeting = client->readReply();
+    if (!greeting)
+        return std::unexpected(greeting.error());
+    if (!greeting->startsWith(QLatin1String("220")))
+        return std::unexpected(Failure::refused(*greeting));
+    return client;
+}
+
+FTPClient::Result<QString> FTPClient::readLine()
+{
+    if (control_ < 0)
+        return std::unexpected(Failure::transport(QStringLiteral("Not connected.")));
+    qsizetype end = pending_.indexOf('\n');
+    while (end < 0) {
+        if (pending_.size() > maxLine)
+            return std::unexpected(Failure::transport(tooMuch()));
+        char buffer[4096];
+        const ssize_t got = ::recv(control_, buffer, sizeof buffer, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::unexpected(Failure::transport(
+                reason(errno, QStringLiteral("control connection"), QStringLiteral("read"))));
+        if (got == 0)
+            return std::unexpected(
+                Failure::transport(QStringLiteral("The control connection was closed by the other end.")));
+        const qsizetype searched = pending_.size();
+        pending_.append(buffer, got);
+        end = pending_.indexOf('\n', searched);
+    }
+    if (end > maxLine)
+        return std::unexpected(Failure::transport(tooMuch()));
+    QString line = QString::fromUtf8(pending_.constData(), end);
+    pending_.remove(0, end + 1);
+    if (line.endsWith(u'\r'))
+        line.chop(1);
+    return line;
+}
+
+FTPClient::Result<QString> FTPClient::readReply()
+{
+    QStringList lines;
+    qsizetype size = 0;
+    for (;;) {
+        auto line = readLine();
+        if (!line)
+            return std::unexpected(line.error());
+        size += line->size() + 1;
+        if (size > maxReply)
+            return std::unexpected(Failure::transport(tooMuch()));
+        lines.append(*line);
+        if (endsReply(*line))
+            return lines.join(u'\n');
+    }
+}
+
+FTPClient::Result<void> FTPClient::sendAll(const QByteArray &bytes)
+{
+    qsizetype sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t wrote =
+            ::send(control_, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0) {
+            const int error = wrote == 0 ? EPIPE : errno;
+            return std::unexpected(Failure::transport(
+                reason(error, QStringLiteral("control connection"), QStringLiteral("write"))));
+        }
+        sent += wrote;
+    }
+    return {};
+}
+
+FTPClient::Result<QString> FTPClient::command(const QString &line)
+{
+    if (control_ < 0)
+        return std::unexpected(Failure::transport(QStringLiteral("Not connected.")));
+    if (line.contains(u'\r') || line.contains(u'\n') || line.contains(QChar(0)))
+        return std::unexpected(Failure::transport(
+            QStringLiteral("A file name with a line break in it cannot be sent over FTP.")));
+    if (auto sent = sendAll(line.toUtf8() + "\r\n"); !sent)
+        return std::unexpected(sent.error());
+    return readReply();
+}
+
+FTPClient::Result<void> FTPClient::login(const QString &user, const QString &password)
+{
+    auto reply = command(QStringLiteral("USER ") + (user.isEmpty() ? QStringLiteral("anonymous") : user));
+    if (reply && reply->startsWith(QLatin1String("331")))
+        reply = command(QStringLiteral("PASS ") + password);
+    if (!reply)
+        return std::unexpected(reply.error());
+    if (!reply->startsWith(QLatin1String("230")))
+        return std::unexpected(Failure::refused(*reply));
+    if (auto type = command(QStringLiteral("TYPE I")); !type)
+        return std::unexpected(type.error());
+    return {};
+}
+
+FTPClient::Result<std::pair<QString, int>> FTPClient::parsePassive(const QString &reply)
+{
+    const qsizetype open = reply.indexOf(u'(');
+    const qsizetype close = open < 0 ? -1 : reply.indexOf(u')', open + 1);
+    if (!reply.startsWith(QLatin1String("227")) || close < 0)
+        return std::unexpected(Failure::refused(reply));
+    std::vector<qint64> numbers;
+    for (QStringView piece :
+         QStringView(reply).sliced(open + 1, close - open - 1).split(u',', Qt::SkipEmptyParts)) {
+        if (auto number = readInteger(trimmedBlanks(piece)))
+            numbers.push_back(*number);
+    }
+    const bool bytes = std::ranges::all_of(numbers, [](qint64 n) { return n >= 0 && n <= 255; });
+    if (numbers.size() != 6 || !bytes)
+        return std::unexpected(Failure::transport(QStringLiteral("Unparseable PASV reply: ") + reply));
+    const QString address =
+        QStringLiteral("%1.%2.%3.%4").arg(numbers[0]).arg(numbers[1]).arg(numbers[2]).arg(numbers[3]);
+    return std::pair{address, int(numbers[4] * 256 + numbers[5])};
+}
+
+FTPClient::Result<int> FTPClient::openPassive()
+{
+    auto reply = command(QStringLiteral("PASV"));
+    if (!reply)
+        return std::unexpected(reply.error());
+    auto target = parsePassive(*reply);
+    if (!target)
+        return std::unexpected(target.error());
+    // The reply's address is only checked, never used: a server could otherwise aim the data
+    // connection, and the clips sent on it, at any host. Data goes to the control peer.
+    sockaddr_in peer{};
+    socklen_t length = sizeof peer;
+    if (::getpeername(control_, reinterpret_cast<sockaddr *>(&peer), &length) != 0)
+        return std::unexpected(Failure::transport(QStringLiteral("Not connected.")));
+    char text[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
+    return open(QString::fromLatin1(text), target->second, 12);
+}
+
+// Opens a passive data connection and sends `line` on the control connection; the reply must
+// announce the transfer. The data socket is closed on every failure.
+FTPClient::Result<int> FTPClient::openDataWith(const QString &line)
+{
+    auto data = openPassive();
+    if (!data)
+        return data;
+    auto reply = command(line);
+    if (!reply || !startsWithAny(*reply, {"150", "125"})) {
+        ::close(*data);
+        return std::unexpected(reply ? Failure::refused(*reply) : reply.error());
+    }
+    return data;
+}
+
+FTPClient::Result<QByteArray> FTPClient::collect(const QString &line)
+{
+    auto data = openDataWith(line);
+    if (!data)
+        return std::unexpected(data.error());
+    QByteArray bytes;
+    QByteArray buffer(65536, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t got = ::recv(*data, buffer.data(), size_t(buffer.size()), 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 || bytes.size() + got > maxListing) {
+            const int error = errno;
+            ::close(*data);
+            return std::unexpected(Failure::transport(
+                got < 0 ? reason(error, QStringLiteral("listing connection"), QStringLiteral("read"))
+                        : tooMuch()));
+        }
+        if (got == 0)
+            break;
+        bytes.append(buffer.constData(), got);
+    }
+    ::close(*data);
+    auto reply = readReply();
+    if (!reply)
+        return std::unexpected(reply.error());
+    if (!startsWithAny(*reply, {"226", "250"}))
+        return std::unexpected(Failure::refused(*reply));
+    return bytes;
+}
+
+std::vector<FTPClient::Entry> FTPClient::parseListing(const QByteArray &bytes)
+{
+    std::vector<Entry> entries;
+    const QString text = QString::fromUtf8(bytes);
+    qsizetype start = 0;
+    const auto isBreak = [](QChar c) {
+        return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == QChar(0x85) ||
+            c == QChar(0x2028) || c == QChar(0x2029);
+    };
+    for (qsizetype at = 0; at <= text.size(); ++at) {
+        if (at < text.size() && !isBreak(text[at]))
+            continue;
+        if (at > start) {
+            if (auto entry = parseListLine(QStringView(text).sliced(start, at - start)))
+                entries.push_back(std::move(*entry));
+        }
+        start = at + 1;
+    }
+    return entries;
+}
+
+FTPClient::Result<std::vector<FTPClient::Entry>> FTPClient::list(const QString &path)
+{
+    auto bytes = collect(QStringLiteral("LIST ") + path);
+    if (!bytes)
+        return std::unexpected(bytes.error());
+    return parseListing(*bytes);
+}
+
+std::optional<FTPClient::Entry> FTPClient::parseListLine(QStringView line)
+{
+    QStringView fields[9];
+    int count = 0;
+    qsizetype at = 0;
+    while (count < 8) {
+        while (at < line.size() && line[at] == u' ')
+            ++at;
+        if (at >= line.size())
+            return std::nullopt;
+        const qsizetype end = line.indexOf(u' ', at);
+        if (end < 0) {
+            fields[count++] = line.sliced(at);
+            at = line.size();
+            break;
+        }
+        fields[count++] = line.sliced(at, end - at);
+        at = end;
+    }
+    // The name is everything after the single space that ends the eighth field.
+    if (count != 8 || at >= line.size())
+        return std::nullopt;
+    fields[8] = line.sliced(at + 1);
+    const auto size = fields[4].isEmpty() ? std::nullopt : readInteger(fields[4]);
+    if (!size || fields[0].isEmpty() || (fields[0][0] != u'-' && fields[0][0] != u'd'))
+        return std::nullopt;
+    const QStringView name = fields[8];
+    if (name.isEmpty() || name.startsWith(u"._") || name == u"." || name == u".." || name.contains(u'/') ||
+        name.contains(QChar(0)))
+        return std::nullopt;
+    return Entry{name.toString(), *size, fields[0][0] == u'd'};
+}
+
+FTPClient::Result<std::optional<qint64>> FTPClient::size(const QString &path)
+{
+    auto reply = command(QStringLiteral("SIZE ") + path);
+    if (!reply)
+        return std::unexpected(reply.error());
+    if (reply->startsWith(QLatin1String("550")))
+        return std::optional<qint64>();
+    if (!reply->startsWith(QLatin1String("213")))
+        return std::unexpected(Failure::refused(*reply));
+    const QString rest = trimmedBlanks(QStringView(*reply).sliced(3));
+    const auto value = rest.isEmpty() ? std::nullopt : readInteger(rest);
+    if (!value)
+        return std::unexpected(Failure::refused(QStringLiteral("SIZE answered ") + *reply +
+                                                QStringLiteral(", which is not a byte count")));
+    return std::optional<qint64>(*value);
+}
+
+FTPClient::Result<void> FTPClient::rename(const QString &from, const QString &to)
+{
+    auto first = command(QStringLiteral("RNFR ") + from);
+    if (!first)
+        return std::unexpected(first.error());
+    if (!first->startsWith(QLatin1String("350")))
+        return std::unexpected(Failure::refused(*first));
+    auto second = command(QStringLiteral("RNTO ") + to);
+    if (!second)
+        return std::unexpected(second.error());
+    if (!second->startsWith(QLatin1String("250")))
+        return std::unexpected(Failure::refused(*second));
+    return {};
+}
+
+FTPClient::Result<std::unique_ptr<FTPClient::DataConnection>> FTPClient::openRetrieve(const QString &path,
+                                                                                      qint64 offset)
+{
+    auto data = openPassive();
+    if (!data)
+        return std::unexpected(data.error());
+    auto connection = std::make_unique<DataConnection>(*data, this);
+    if (offset > 0) {
+        auto reply = command(QStringLiteral("REST ") + QString::number(offset));
+        if (!reply)
+            return std::unexpected(reply.error());
+        if (!reply->startsWith(QLatin1String("350")))
+            return std::unexpected(Failure::refused(*reply));
+    }
+    auto reply = command(QStringLiteral("RETR ") + path);
+    if (!reply)
+        return std::unexpected(reply.error());
+    if (!startsWithAny(*reply, {"150", "125"}))
+        return std::unexpected(Failure::refused(*reply));
+    return connection;
+}
+
+FTPClient::Result<std::unique_ptr<FTPClient::DataConnection>> FTPClient::openStore(const QString &path,
+                                                                                   bool append)
+{
+    auto data = openDataWith((append ? QStringLiteral("APPE ") : QStringLiteral("STOR ")) + path);
+    if (!data)
+        return std::unexpected(data.error());
+    return std::make_unique<DataConnection>(*data, this);
+}
+
+void FTPClient::quit()
+{
+    if (control_ < 0)
+        return;
+    (void)command(QStringLiteral("QUIT"));
+    ::close(control_);
+    control_ = -1;
+}
+
+QString FTPClient::reason(int error, const QString &what, const QString &verb)
+{
+    switch (error) {
+    case EPIPE:
+        return QStringLiteral("The ") + what + QStringLiteral(" was already closed when this app tried to ") +
+            verb + u'.';
+    case EAGAIN:
+    case ETIMEDOUT:
+        return QStringLiteral("The ") + what + QStringLiteral(" timed out mid-") + verb + u'.';
+    case ENETDOWN:
+    case ENETUNREACH:
+    case EHOSTUNREACH:
+        return QStringLiteral("The network went away mid-") + verb + u'.';
+    case ECONNRESET:
+        return QStringLiteral("The ") + what + QStringLiteral(" was closed by the other end mid-") + verb +
+            u'.';
+    default:
+        return QStringLiteral("The ") + what + QStringLiteral(" failed mid-") + verb + QStringLiteral(": ") +
+            QString::fromLocal8Bit(std::strerror(error)) + u'.';
+    }
+}

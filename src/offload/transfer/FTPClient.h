@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// A small blocking FTP client for worker threads: passive mode, image type, IPv4, one short
+// conversation per client. Every socket operation is bounded by the client's time-out, and a
+// peer cannot make it buffer more than a bounded reply or listing.
+class FTPClient {
+public:
+    // Why an operation stopped. `refused`: the server answered, and the text is its reply (or a
+    // sentence quoting it). `transport`: the connection failed or the request was never sent;
+    // the text is a sentence for the operator.
+    struct Failure {
+        enum class Kind { refused, transport };
+        Kind kind = Kind::transport;
+        QString payload;
+
+        static Failure refused(QString reply) { return {Kind::refused, std::move(reply)}; }
+        static Failure transport(QString sentence) { return {Kind::transport, std::move(sentence)}; }
+        const QString &text() const { return payload; }
+        bool operator==(const Failure &) const = default;
+    };
+    template <typename T>
+    using Result = std::expected<T, Failure>;
+
+    // One line of a directory listing.
+    struct Entry {
+        QString name;
+        qint64 size = 0;
+        bool isDirectory = false;
+        bool operator==(const Entry &) const = default;
+    };
+
+    // One passive transfer. Its user reads or writes `socket()` directly; `finish()` closes it
+    // and reads the transfer's last reply. Dropping it closes the socket and leaves that reply
+    // unread, for the QUIT that follows to eat. The client must outlive it.
+    class DataConnection {
+    public:
+        DataConnection(int socket, FTPClient *owner);
+        ~DataConnection();
+        DataConnection(const DataConnection &) = delete;
+        DataConnection &operator=(const DataConnection &) = delete;
+
+        int socket() const { return socket_; }
+        bool closed() const { return closed_; }
+        void close();
+        Result<void> finish();
+
+    private:
+        int socket_;
+        FTPClient *owner_;
+        bool closed_ = false;
+    };
+
+    FTPClient() = default;
+    ~FTPClient();
+    FTPClient(const FTPClient &) = delete;
+    FTPClient &operator=(const FTPClient &) = delete;
+
+    // A connected TCP socket to the host (a dotted IPv4 address or a name resolved to IPv4).
+    static Result<int> open(const QString &host, int port, double timeout);
+    // Opens the control connection and reads the greeting, which must be 220.
+    static Result<std::unique_ptr<FTPClient>> connect(const QString &host, int port, double timeout = 12);
+
+    Result<QString> readLine();
+    Result<QString> readReply();
+    Result<void> login(const QString &user, const QString &password);
+    Result<QString> command(const QString &line);
+    Result<std::vector<Entry>> list(const QString &path);
+    Result<QByteArray> collect(const QString &line);
+    static std::optional<Entry> parseListLine(QStringView line);
+    // Every entry of a listing's bytes, in the server's order.
+    static std::vector<Entry> parseListing(const QByteArray &bytes);
+    Result<std::optional<qint64>> size(const QString &path);
+    Result<void> rename(const QString &from, const QString &to);
+    Result<std::unique_ptr<DataConnection>> openRetrieve(const QString &path, qint64 offset);
+    Result<int> openPassive();
+    Result<std::unique_ptr<DataConnection>> openStore(const QString &path, bool append);
+    // Sends QUIT when connected, ignoring its reply and any failure, and closes the connection.
+    void quit();
+
+    // The operator's sentence for a failed read or write on a named connection.
+    static QString reason(int error, const QString &what, const QString &verb);
+    // Where a received PASV reply tells the client to connect, parsed strictly.
+    static Result<std::pair<QString, int>> parsePassive(const QString &reply);
+
+    bool connected() const { return control_ >= 0; }
+    double timeout() const { return timeout_; }
+
+    static constexpr qsizetype maxLine = 64 * 1024;
+    static constexpr qsizetype maxReply = 1024 * 1024;
+    static constexpr qsizetype maxListing = 64 * 1024 * 1024;
+    static QString tooMuch();
+
+private:
+    Result<void> sendAll(const QByteArray &bytes);
+    Result<int> openDataWith(const QString &line);
+
+    int control_ = -1;
+    QByteArray pending_;
+    double timeout_ = 12;
+};

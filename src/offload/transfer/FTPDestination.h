@@ -1,0 +1,45 @@
+#pragma once
+
+#include "offload/transfer/TransferDestination.h"
+
+// A destination folder on an FTP server. Every operation is one conversation of its own
+// (connect, log in, work, quit); only an open file keeps its connection until it is done.
+class FTPDestination final : public TransferDestination {
+public:
+    FTPDestination(QString host, int port, QString user, QString password, QString root);
+
+    // Logs in and lists the root; any failure, a refused listing included, is passed on.
+    TransferResult<void> probe() const;
+
+    QString root() const override { return root_; }
+    QString displayPath() const override { return QStringLiteral("ftp://") + host_ + root_; }
+    std::optional<qint64> freeBytes() const override { return std::nullopt; }
+    std::optional<qint64> totalBytes() const override { return std::nullopt; }
+    TransferResult<QHash<QString, qint64>> inventory(const QString &folder) const override;
+    TransferResult<std::optional<qint64>> size(const QString &path) const override;
+    TransferResult<void> prepare(const QString &filePath) const override;
+    TransferResult<std::unique_ptr<DestinationWrite>> open(const QString &path,
+                                                           WriteIntent intent) const override;
+    TransferResult<std::uint64_t> digest(const QString &path, const Progress &progress) const override;
+    TransferResult<QStringList> subfolders(const QString &folder) const override;
+    TransferResult<QByteArray> read(const QString &path, qint64 offset, qint64 count) const override;
+    TransferResult<std::optional<QByteArray>> readSmall(const QString &path) const override;
+    TransferResult<void> move(const QString &from, const QString &to) const override;
+
+    // Every folder leading to a file path, outermost first, each beginning with "/".
+    static QStringList foldersLeadingTo(const QString &path);
+    // Deepest level of folders an inventory lists, the starting folder being the first.
+    static constexpr int inventoryDepth = 5;
+
+private:
+    TransferResult<std::unique_ptr<FTPClient>> session() const;
+    // Runs one conversation: connect, log in, `work`, quit on success and failure alike.
+    template <typename T, typename Work>
+    TransferResult<T> conversation(Work &&work) const;
+
+    QString host_;
+    int port_;
+    QString user_;
+    QString password_;
+    QString root_;
+};

@@ -1,0 +1,286 @@
+#include "offload/transfer/TransferTarget.h"
+
+#include "offload/transfer/FTPDestination.h"
+#include "offload/transfer/MountTable.h"
+#include "offload/transfer/ShareMounter.h"
+#include "offload/transfer/VolumeDestination.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <pwd.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace {
+
+using Resolution = TransferTarget::Resolution;
+
+Resolution unavailable(QString sentence)
+{
+    return {nullptr, std::move(sentence)};
+}
+
+QString trimmedHorizontal(const QString &text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
+        ++start;
+    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
+        --end;
+    return text.mid(start, end - start);
+}
+
+QString homeOf(const QString &user)
+{
+    if (user.isEmpty())
+        return QDir::homePath();
+    const passwd *entry = ::getpwnam(user.toLocal8Bit().constData());
+    return entry ? QString::fromLocal8Bit(entry->pw_dir) : QString();
+}
+
+// "~", "~/x", "~user" and "~user/x" as the shell expands them; an unknown user stays as typed.
+QString expandTilde(const QString &path)
+{
+    if (!path.startsWith(u'~'))
+        return path;
+    const qsizetype slash = path.indexOf(u'/');
+    const QString user = path.mid(1, slash < 0 ? -1 : slash - 1);
+    const QString home = homeOf(user);
+    return home.isEmpty() ? path : home + (slash < 0 ? QString() : path.mid(slash));
+}
+
+// "user:password@server" keeps the user and drops the password: the address is shown, logged
+// and copied into diagnostics.
+QString withoutPassword(const QString &host)
+{
+    const qsizetype at = host.lastIndexOf(u'@');
+    const qsizetype colon = at < 0 ? -1 : host.left(at).indexOf(u':');
+    return colon < 0 ? host : host.left(colon) + host.mid(at);
+}
+
+QString mountFailure(ShareMounter::Failure failure, const QString &detail,
+                     const TransferTarget::Address &address)
+{
+    switch (failure) {
+    case ShareMounter::Failure::notFound:
+        return address.host + QStringLiteral(" has no share called ") + address.share + u'.';
+    case ShareMounter::Failure::permission:
+        return QStringLiteral("The server refused that name and password for ") + address.share + u'.';
+    case ShareMounter::Failure::unreachable:
+        return address.host + QStringLiteral(" did not answer.");
+    case ShareMounter::Failure::unavailable:
+        return QStringLiteral("This app cannot mount ") + address.url() + QStringLiteral(" here: ") + detail +
+            QStringLiteral(". Mount the share in the file manager and give its folder as the destination.");
+    case ShareMounter::Failure::other:
+        break;
+    }
+    QString said = detail;
+    while (said.endsWith(u'.'))
+        said.chop(1);
+    return QStringLiteral("Could not mount smb://") + address.host + u'/' + address.share +
+        QStringLiteral(" — ") + (said.isEmpty() ? QStringLiteral("the system gave no reason") : said) +
+        QStringLiteral(". Mounting it once in the file manager and pressing Recheck also works.");
+}
+
+// Folders where removable and network volumes appear; a path into one of them that is not
+// mounted would otherwise make its folders on the system disk.
+QStringList volumeFolders()
+{
+    const QString user =
+        qEnvironmentVariable("USER", QString::fromLocal8Bit(::getpwuid(::getuid())->pw_name));
+    return {QStringLiteral("/Volumes/"), QStringLiteral("/media/") + user + u'/',
+            QStringLiteral("/run/media/") + user + u'/', MountTable::gvfsRoot() + u'/'};
+}
+
+} // namespace
+
+std::optional<TransferTarget::Address> TransferTarget::parse(const QString &typed)
+{
+    const QString text = trimmedHorizontal(typed);
+    if (text.isEmpty())
+        return std::nullopt;
+    const QString lower = text.toLower();
+    if (text.startsWith(u'/') || text.startsWith(u'~') || lower.startsWith(u"file://")) {
+        const QString path = expandTilde(lower.startsWith(u"file://") ? text.mid(7) : text);
+        return Address{QStringLiteral("file"), QString(), std::nullopt, path, QString()};
+    }
+    static const std::pair<const char *, const char *> prefixes[] = {
+        {"smb://", "smb"}, {"cifs://", "smb"},    {"afp://", "afp"},   {"nfs://", "nfs"},
+        {"ftp://", "ftp"}, {"https://", "https"}, {"http://", "http"},
+    };
+    QString scheme = QStringLiteral("smb");
+    QString rest = text;
+    for (const auto &[prefix, name] : prefixes) {
+        if (lower.startsWith(QLatin1String(prefix))) {
+            scheme = QLatin1String(name);
+            rest = text.mid(qsizetype(std::strlen(prefix)));
+            break;
+        }
+    }
+    const QStringList pieces = rest.split(u'/', Qt::SkipEmptyParts);
+    if (pieces.isEmpty())
+        return std::nullopt;
+    QString host = pieces.first();
+    std::optional<int> port;
+    if (const qsizetype colon = host.lastIndexOf(u':'); colon >= 0) {
+        bool ok = false;
+        const int number = host.mid(colon + 1).toInt(&ok, 10);
+        if (ok && colon + 1 < host.size()) {
+            port = number;
+            host = host.left(colon);
+        }
+    }
+    host = withoutPassword(host);
+    if (host.isEmpty())
+        return std::nullopt;
+    return Address{scheme, host, port, pieces.value(1), pieces.mid(2).join(u'/')};
+}
+
+QString TransferTarget::Address::url() const
+{
+    if (scheme == u"file")
+        return share;
+    QString text = scheme + QStringLiteral("://") + host;
+    if (port)
+        text += u':' + QString::number(*port);
+    if (!share.isEmpty())
+        text += u'/' + share;
+    if (!folder.isEmpty())
+        text += u'/' + folder;
+    return text;
+}
+
+QString TransferTarget::Address::kindName() const
+{
+    if (scheme == u"file")
+        return QStringLiteral("This computer");
+    if (scheme == u"smb")
+        return QStringLiteral("Network share (SMB)");
+    if (scheme == u"afp")
+        return QStringLiteral("Network share (AFP)");
+    if (scheme == u"nfs")
+        return QStringLiteral("Network share (NFS)");
+    if (scheme == u"ftp")
+        return QStringLiteral("FTP server");
+    return QStringLiteral("WebDAV server");
+}
+
+QString TransferTarget::Address::kindBadge() const
+{
+    if (scheme == u"file")
+        return QStringLiteral("Local");
+    if (scheme == u"smb" || scheme == u"afp" || scheme == u"nfs" || scheme == u"ftp")
+        return scheme.toUpper();
+    return QStringLiteral("WebDAV");
+}
+
+bool TransferTarget::Address::needsMount() const
+{
+    return scheme == u"smb" || scheme == u"afp" || scheme == u"nfs" || scheme == u"http" ||
+        scheme == u"https";
+}
+
+TransferTarget::Resolution TransferTarget::resolve(const Address &address, const QString &user,
+                                                   const QString &password)
+{
+    return resolve(address, user, password, ShareMounter::system());
+}
+
+TransferTarget::Resolution TransferTarget::resolve(const Address &address, const QString &user,
+                                                   const QString &password, ShareMounter &mounter)
+{
+    if (address.scheme == u"file")
+        return volume(address.share, QString(), MountTable::current());
+    if (address.needsMount()) {
+        if (address.share.isEmpty())
+            return unavailable(
+                QStringLiteral("Add the share name after the address, the way the file manager asks "
+                               "for it — ") +
+                address.scheme + QStringLiteral("://") + address.host + QStringLiteral("/ShareName"));
+        const MountTable before = mounter.mounts();
+        if (auto mounted = before.shareMountPoint(address.share, address.host))
+            return volume(*mounted, address.folder, before);
+        // gvfs names WebDAV "dav" and "davs"; a port is never part of a share's address.
+        const QString scheme = address.scheme == u"http" ? QStringLiteral("dav")
+            : address.scheme == u"https"                 ? QStringLiteral("davs")
+                                                         : address.scheme;
+        const QString url = scheme + QStringLiteral("://") + address.host + u'/' + address.share;
+        if (!QUrl(url, QUrl::StrictMode).isValid())
+            return unavailable(QStringLiteral("That address could not be read as a server URL."));
+        const ShareMounter::Outcome outcome = mounter.mount(url, user, password);
+        if (outcome.failure)
+            return unavailable(mountFailure(*outcome.failure, outcome.detail, address));
+        const MountTable after = mounter.mounts();
+        const auto mounted = after.shareMountPoint(address.share, address.host);
+        if (!mounted)
+            return unavailable(QStringLiteral("The share mounted but the system did not say where."));
+        return volume(*mounted, address.folder, after);
+    }
+    QString root;
+    if (!address.share.isEmpty())
+        root = u'/' + address.share + (address.folder.isEmpty() ? QString() : u'/' + address.folder);
+    auto ftp =
+        std::make_shared<FTPDestination>(address.host, address.port.value_or(21), user, password, root);
+    if (auto probed = ftp->probe(); !probed)
+        return unavailable(probed.error().text());
+    return {ftp, QString()};
+}
+
+std::optional<QString> TransferTarget::unmountedShare(const QString &path, const MountTable &mounts)
+{
+    for (const QString &prefix : volumeFolders()) {
+        if (!path.startsWith(prefix))
+            continue;
+        const QString name = path.mid(prefix.size()).section(u'/', 0, 0, QString::SectionSkipEmpty);
+        if (name.isEmpty())
+            return std::nullopt;
+        const QString volume = prefix + name;
+        const bool present = prefix == u"/Volumes/"   ? QFileInfo(volume).isDir()
+            : prefix == MountTable::gvfsRoot() + u'/' ? mounts.hasGvfsEntry(name)
+                                                      : mounts.isMountPoint(volume);
+        return present ? std::nullopt : std::optional<QString>(name);
+    }
+    return std::nullopt;
+}
+
+TransferTarget::Resolution TransferTarget::volume(const QString &path, const QString &folder,
+                                                  const MountTable &mounts)
+{
+    const QString full = folder.isEmpty() ? path : path + u'/' + folder;
+    if (auto share = unmountedShare(full, mounts))
+        return unavailable(*share +
+                           QStringLiteral(" is not mounted on this computer, so there is nowhere to copy to. "
+                                          "Mount it in the file manager, or — better — put the server's own "
+                                          "address in this device's settings (smb://server/") +
+                           *share + QStringLiteral("/…) and the app will mount it itself, every time."));
+    auto destination = std::make_shared<VolumeDestination>(full);
+    if (auto probed = destination->probe(); !probed)
+        return unavailable(probed.error().text());
+    return {destination, QString()};
+}
+
+std::optional<QString> TransferTarget::mountPoint(const QString &share, const QString &host)
+{
+    return ShareMounter::system().mounts().shareMountPoint(share, host);
+}
+
+std::optional<TransferTarget::VolumeFacts> TransferTarget::volumeFacts(const QString &path)
+{
+    return volumeFacts(path, MountTable::current());
+}
+
+std::optional<TransferTarget::VolumeFacts> TransferTarget::volumeFacts(const QString &path,
+                                                                       const MountTable &mounts)
+{
+    struct statvfs facts { };
+    if (path.isEmpty() || ::statvfs(QFile::encodeName(path).constData(), &facts) != 0)
+        return std::nullopt;
+    const auto mount = mounts.mountFor(path);
+    if (!mount)
+        return std::nullopt;
+    return VolumeFacts{mount->mountPoint, mount->fileSystem,
+                       !MountTable::isNetworkFileSystem(mount->fileSystem)};
+}

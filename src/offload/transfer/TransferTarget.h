@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class MountTable;
+class ShareMounter;
+class TransferDestination;
+
+// Turns the destination an operator typed (a local folder or a server address) into a working
+// destination, mounting a share itself when it is not mounted yet.
+namespace TransferTarget {
+
+struct Address {
+    QString scheme; // "file", "smb", "afp", "nfs", "ftp", "http" or "https"
+    QString host; // as typed; a user and "@" before the server stay, a password never does
+    std::optional<int> port;
+    QString share; // for "file": the whole local path
+    QString folder;
+
+    QString url() const;
+    QString kindName() const;
+    QString kindBadge() const;
+    bool needsMount() const;
+    bool operator==(const Address &) const = default;
+};
+
+struct VolumeFacts {
+    QString mountPoint;
+    QString fileSystem;
+    bool isLocal = false;
+    bool operator==(const VolumeFacts &) const = default;
+};
+
+// Either a destination ready for use, or the sentence that says why there is none.
+struct Resolution {
+    std::shared_ptr<TransferDestination> destination;
+    QString unavailable;
+    bool ready() const { return destination != nullptr; }
+};
+
+std::optional<Address> parse(const QString &text);
+// Blocks while it mounts a share or talks to an FTP server.
+Resolution resolve(const Address &address, const QString &user, const QString &password);
+Resolution resolve(const Address &address, const QString &user, const QString &password,
+                   ShareMounter &mounter);
+std::optional<QString> mountPoint(const QString &share, const QString &host);
+std::optional<VolumeFacts> volumeFacts(const QString &path);
+std::optional<VolumeFacts> volumeFacts(const QString &path, const MountTable &mounts);
+
+// The share a path names under a folder where volumes appear ("/Volumes", "/media/<user>",
+// "/run/media/<user>", the gvfs folder) when that volume is not mounted; none otherwise.
+std::optional<QString> unmountedShare(const QString &path, const MountTable &mounts);
+Resolution volume(const QString &path, const QString &folder, const MountTable &mounts);
+} // namespace TransferTarget

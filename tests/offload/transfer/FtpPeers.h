@@ -1,0 +1,134 @@
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <pwd.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Real FTP servers for the offload's tests, each on a free loopback port with a private
+// configuration in a temporary folder, stopped when the peer goes away.
+class FtpPeer {
+public:
+    ~FtpPeer()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.terminate();
+            if (!process_.waitForFinished(3000))
+                process_.kill();
+            process_.waitForFinished(3000);
+        }
+    }
+
+    int port() const { return port_; }
+    // The folder served as "/".
+    QString root() const { return dir_.path() + QStringLiteral("/root"); }
+    QString failure() const { return failure_; }
+
+    // vsftpd, serving `root()` anonymously; "/dest" (and below) takes uploads, folders, appends
+    // and renames, as a destination server does.
+    bool startVsftpd()
+    {
+        const QString base = dir_.path();
+        ::chmod(QFile::encodeName(base).constData(), 0755);
+        QDir().mkpath(root() + QStringLiteral("/dest"));
+        QDir().mkpath(base + QStringLiteral("/empty"));
+        // The anonymous user writes as "ftp"; the served root itself must stay read-only.
+        const QByteArray dest = QFile::encodeName(root() + QStringLiteral("/dest"));
+        if (::chown(dest.constData(), ftpUid(), ftpGid()) != 0)
+            return fail(QStringLiteral("cannot hand /dest to the ftp user"));
+        port_ = freePort();
+        const QString config =
+            QStringLiteral("listen=YES\nlisten_address=127.0.0.1\nlisten_port=%1\n"
+                           "background=NO\nanonymous_enable=YES\nno_anon_password=YES\n"
+                           "anon_root=%2\nlocal_enable=NO\nwrite_enable=YES\n"
+                           "anon_upload_enable=YES\nanon_mkdir_write_enable=YES\n"
+                           "anon_other_write_enable=YES\nanon_umask=022\n"
+                           "seccomp_sandbox=NO\nsecure_chroot_dir=%3/empty\n"
+                           "xferlog_enable=NO\nvsftpd_log_file=%3/log\npasv_enable=YES\n"
+                           "pasv_address=127.0.0.1\nmax_per_ip=0\nmax_clients=0\nforce_dot_files=YES\n")
+                .arg(port_)
+                .arg(root(), base);
+        write(base + QStringLiteral("/vsftpd.conf"), config.toUtf8());
+        process_.start(QStringLiteral("/usr/sbin/vsftpd"), {base + QStringLiteral("/vsftpd.conf")});
+        if (!process_.waitForStarted(5000))
+            return fail(QStringLiteral("vsftpd did not start"));
+        return awaitListening();
+    }
+
+    // pyftpdlib with the fault handlers of fault_ftp.py, anonymous and as `user` / `password`.
+    bool startFaults(const QString &user = QStringLiteral("op"),
+                     const QString &password = QStringLiteral("secret"))
+    {
+        QDir().mkpath(root());
+        process_.start(QStringLiteral("/usr/bin/python3"),
+                       {QStringLiteral(VANTREL_FAULT_FTP), root(), user, password});
+        if (!process_.waitForReadyRead(10000))
+            return fail(QStringLiteral("the fault server did not start: ") + process_.readAllStandardError());
+        port_ = process_.readLine().trimmed().toInt();
+        return port_ > 0 || fail(QStringLiteral("the fault server gave no port"));
+    }
+
+    void put(const QString &path, const QByteArray &bytes) const
+    {
+        QDir().mkpath(QFileInfo(root() + path).path());
+        write(root() + path, bytes);
+    }
+
+private:
+    static void write(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+    }
+
+    static int freePort()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost);
+        return probe.serverPort();
+    }
+
+    static uid_t ftpUid()
+    {
+        const passwd *user = ::getpwnam("ftp");
+        return user ? user->pw_uid : 0;
+    }
+    static gid_t ftpGid()
+    {
+        const passwd *user = ::getpwnam("ftp");
+        return user ? user->pw_gid : 0;
+    }
+
+    bool awaitListening()
+    {
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, quint16(port_));
+            if (socket.waitForConnected(100))
+                return true;
+            if (process_.state() == QProcess::NotRunning)
+                return fail(QStringLiteral("vsftpd stopped: ") + process_.readAllStandardError());
+            process_.waitForFinished(25);
+        }
+        return fail(QStringLiteral("vsftpd did not listen"));
+    }
+
+    bool fail(const QString &why)
+    {
+        failure_ = why;
+        return false;
+    }
+
+    QTemporaryDir dir_;
+    QProcess process_;
+    int port_ = 0;
+    QString failure_;
+};

@@ -1,0 +1,242 @@
+#include "offload/transfer/TransferTarget.h"
+#include "offload/transfer/GioShareMounter.h"
+#include "offload/transfer/TransferDestination.h"
+
+#include "FtpPeers.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Address = TransferTarget::Address;
+
+// A mounter that records what it was asked and answers as told.
+class FakeMounter final : public ShareMounter {
+public:
+    Outcome mount(const QString &url, const QString &user, const QString &password) override
+    {
+        asked.append(url + u' ' + user + u' ' + password);
+        if (!outcome.failure)
+            table = afterMount;
+        return outcome;
+    }
+    MountTable mounts() const override { return table; }
+
+    Outcome outcome;
+    MountTable table;
+    MountTable afterMount;
+    QStringList asked;
+};
+
+QByteArray cifsLine(const QString &mountPoint, const QString &source)
+{
+    return ("36 25 0:50 / " + mountPoint.toUtf8() + " rw,relatime shared:1 - cifs " + source.toUtf8() +
+            " rw,vers=3.1.1\n");
+}
+
+} // namespace
+
+TEST(TransferTargetAddresses, ParseTable)
+{
+    struct Case {
+        QString text;
+        std::optional<Address> address;
+    };
+    const QString home = QDir::homePath();
+    const Case cases[] = {
+        {QStringLiteral(" ~/Offload\t"), Address{"file", "", std::nullopt, home + "/Offload", ""}},
+        {QStringLiteral("FILE:///Volumes/Media/Clips"),
+         Address{"file", "", std::nullopt, "/Volumes/Media/Clips", ""}},
+        {QStringLiteral("server/Media/Day 1/Cam A"),
+         Address{"smb", "server", std::nullopt, "Media", "Day 1/Cam A"}},
+        {QStringLiteral("cifs://nas/x"), Address{"smb", "nas", std::nullopt, "x", ""}},
+        {QStringLiteral("HTTPS://dav.example/Share"),
+         Address{"https", "dav.example", std::nullopt, "Share", ""}},
+        {QStringLiteral("ftp://nas:2121/incoming//clips/"), Address{"ftp", "nas", 2121, "incoming", "clips"}},
+        {QStringLiteral("smb://server:abc/Media"), Address{"smb", "server:abc", std::nullopt, "Media", ""}},
+        {QStringLiteral("smb://op:secret@server/Media"),
+         Address{"smb", "op@server", std::nullopt, "Media", ""}},
+        {QStringLiteral("smb://op:secret@server:445/Media"), Address{"smb", "op@server", 445, "Media", ""}},
+        {QStringLiteral("smb://:445/Media"), std::nullopt},
+        {QStringLiteral("smb:///"), std::nullopt},
+        {QStringLiteral("  "), std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TransferTarget::parse(c.text), c.address) << qPrintable(c.text);
+}
+
+TEST(TransferTargetAddresses, UrlAndKindTable)
+{
+    struct Case {
+        const char *text, *url, *kind, *badge;
+        bool mounts;
+    };
+    const Case cases[] = {
+        {"/srv/clips", "/srv/clips", "This computer", "Local", false},
+        {"smb://nas/Media/Day 1", "smb://nas/Media/Day 1", "Network share (SMB)", "SMB", true},
+        {"afp://nas/Media", "afp://nas/Media", "Network share (AFP)", "AFP", true},
+        {"nfs://nas/export", "nfs://nas/export", "Network share (NFS)", "NFS", true},
+        {"ftp://nas:2121/in", "ftp://nas:2121/in", "FTP server", "FTP", false},
+        {"http://dav/x", "http://dav/x", "WebDAV server", "WebDAV", true},
+        {"https://dav", "https://dav", "WebDAV server", "WebDAV", true},
+    };
+    for (const Case &c : cases) {
+        const auto address = TransferTarget::parse(QString::fromUtf8(c.text));
+        ASSERT_TRUE(address) << c.text;
+        EXPECT_EQ(address->url(), QString::fromUtf8(c.url));
+        EXPECT_EQ(address->kindName(), QString::fromUtf8(c.kind));
+        EXPECT_EQ(address->kindBadge(), QString::fromUtf8(c.badge));
+        EXPECT_EQ(address->needsMount(), c.mounts) << c.text;
+    }
+}
+
+TEST(TransferTargetMounts, MountInfoFixtures)
+{
+    const QString gvfs = MountTable::gvfsRoot();
+    const QByteArray mountinfo = "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/vda1 rw\n" +
+        cifsLine("/mnt/Media\\0401", "//NAS/media") + "40 22 0:60 / " + gvfs.toUtf8() +
+        " rw,nosuid shared:9 - fuse.gvfsd-fuse gvfsd-fuse rw,user_id=0\n"
+        "41 22 0:61 / /mnt/nfs rw shared:10 - nfs4 nas:/export/media rw\n"
+        "garbage line\n";
+    const MountTable table =
+        MountTable::fromText(mountinfo, gvfs,
+                             {QStringLiteral("smb-share:server=files,share=clips,user=op"),
+                              QStringLiteral("dav:host=dav.example,ssl=false,prefix=%2Fshare")});
+    EXPECT_EQ(table.mounts().size(), 4u);
+    EXPECT_EQ(table.shareMountPoint(QStringLiteral("Media"), QStringLiteral("nas")),
+              QStringLiteral("/mnt/Media 1"));
+    EXPECT_EQ(table.shareMountPoint(QStringLiteral("media"), QString()), QStringLiteral("/mnt/Media 1"));
+    EXPECT_EQ(table.shareMountPoint(QStringLiteral("media"), QStringLiteral("other")), std::nullopt);
+    EXPECT_EQ(table.shareMountPoint(QStringLiteral("export"), QStringLiteral("nas")), std::nullopt);
+    EXPECT_EQ(table.shareMountPoint(QStringLiteral("Clips"), QStringLiteral("op@files")),
+              gvfs + QStringLiteral("/smb-share:server=files,share=clips,user=op"));
+    EXPECT_EQ(table.shareMountPoint(QStringLiteral("share"), QStringLiteral("dav.example")),
+              gvfs + QStringLiteral("/dav:host=dav.example,ssl=false,prefix=%2Fshare"));
+    EXPECT_EQ(table.mountFor(QStringLiteral("/mnt/nfs/a/b"))->fileSystem, QStringLiteral("nfs4"));
+    EXPECT_EQ(table.mountFor(QStringLiteral("/mnt/Media 1"))->source, QStringLiteral("//NAS/media"));
+    EXPECT_EQ(table.mountFor(QStringLiteral("/home/x"))->mountPoint, QStringLiteral("/"));
+    for (const char *type : {"cifs", "smb3", "nfs", "nfs4", "fuse.gvfsd-fuse", "davfs"})
+        EXPECT_TRUE(MountTable::isNetworkFileSystem(QString::fromLatin1(type))) << type;
+    EXPECT_FALSE(MountTable::isNetworkFileSystem(QStringLiteral("ext4")));
+
+    QTemporaryDir dir;
+    const QByteArray here = "22 1 8:1 / / rw - ext4 /dev/vda1 rw\n" + cifsLine(dir.path(), "//nas/media");
+    const auto facts = TransferTarget::volumeFacts(dir.path(), MountTable::fromText(here, gvfs, {}));
+    EXPECT_EQ(facts, (TransferTarget::VolumeFacts{dir.path(), QStringLiteral("cifs"), false}));
+    EXPECT_EQ(TransferTarget::volumeFacts(QString()), std::nullopt);
+    EXPECT_EQ(TransferTarget::volumeFacts(QStringLiteral("/no/such/folder")), std::nullopt);
+    EXPECT_TRUE(TransferTarget::volumeFacts(QStringLiteral("/proc/self"))->mountPoint ==
+                QStringLiteral("/proc"));
+}
+
+TEST(TransferTargetResolve, LocalFoldersAndUnmountedVolumes)
+{
+    QTemporaryDir dir;
+    const auto made = TransferTarget::resolve(
+        *TransferTarget::parse(dir.path() + QStringLiteral("/Offload/Day 1")), {}, {});
+    ASSERT_TRUE(made.ready()) << qPrintable(made.unavailable);
+    EXPECT_TRUE(QFileInfo(dir.path() + QStringLiteral("/Offload/Day 1")).isDir());
+
+    const QString user = qEnvironmentVariable("USER", QStringLiteral("root"));
+    for (const QString &path : QStringList{QStringLiteral("/Volumes/Media/Offload"),
+                                           QStringLiteral("/media/") + user + "/Media/Offload",
+                                           MountTable::gvfsRoot() + QStringLiteral("/Media/Offload")}) {
+        const auto refused = TransferTarget::resolve(*TransferTarget::parse(path), {}, {});
+        EXPECT_FALSE(refused.ready());
+        EXPECT_TRUE(refused.unavailable.startsWith(
+            QStringLiteral("Media is not mounted on this computer, so there is "
+                           "nowhere to copy to.")))
+            << qPrintable(refused.unavailable);
+        EXPECT_FALSE(QFileInfo::exists(path));
+    }
+}
+
+TEST(TransferTargetResolve, SharesThroughTheMounter)
+{
+    QTemporaryDir dir;
+    const QString gvfs = MountTable::gvfsRoot();
+    const QByteArray root = "22 1 8:1 / / rw - ext4 /dev/vda1 rw\n";
+    FakeMounter mounter;
+    mounter.table = MountTable::fromText(root, gvfs, {});
+
+    const auto noShare =
+        TransferTarget::resolve(*TransferTarget::parse(QStringLiteral("smb://server")), {}, {}, mounter);
+    EXPECT_EQ(noShare.unavailable,
+              QStringLiteral("Add the share name after the address, the way the file manager asks "
+                             "for it — smb://server/ShareName"));
+
+    // Mounted already, under another folder name: used without mounting again.
+    mounter.table = MountTable::fromText(root + cifsLine(dir.path(), "//server/Media"), gvfs, {});
+    const auto found = TransferTarget::resolve(
+        *TransferTarget::parse(QStringLiteral("smb://server/media/Day 1")), {}, {}, mounter);
+    ASSERT_TRUE(found.ready()) << qPrintable(found.unavailable);
+    EXPECT_EQ(found.destination->root(), dir.path() + QStringLiteral("/Day 1"));
+    EXPECT_TRUE(mounter.asked.isEmpty());
+
+    // Not mounted: mounted with the user and password, a WebDAV address as gvfs names it.
+    mounter.table = MountTable::fromText(root, gvfs, {});
+    mounter.afterMount = MountTable::fromText(root + cifsLine(dir.path(), "//dav.example/clips"), gvfs, {});
+    const auto mounted = TransferTarget::resolve(
+        *TransferTarget::parse(QStringLiteral("https://op:pw@dav.example:8443/clips")), QStringLiteral("op"),
+        QStringLiteral("pw"), mounter);
+    ASSERT_TRUE(mounted.ready()) << qPrintable(mounted.unavailable);
+    EXPECT_EQ(mounter.asked, QStringList{QStringLiteral("davs://op@dav.example/clips op pw")});
+
+    struct Case {
+        ShareMounter::Failure failure;
+        const char *detail, *sentence;
+    };
+    const Case cases[] = {
+        {ShareMounter::Failure::notFound, "", "server has no share called Media."},
+        {ShareMounter::Failure::permission, "", "The server refused that name and password for Media."},
+        {ShareMounter::Failure::unreachable, "", "server did not answer."},
+        {ShareMounter::Failure::other, "Weird thing.",
+         "Could not mount smb://server/Media — Weird thing. Mounting it once in the file manager and "
+         "pressing Recheck "
+         "also works."},
+        {ShareMounter::Failure::unavailable, "no desktop session bus is running",
+         "This app cannot mount afp://server/Media here: no desktop session bus is running. Mount the share "
+         "in the "
+         "file manager and give its folder as the destination."},
+    };
+    for (const Case &c : cases) {
+        mounter.outcome = {c.failure, QString::fromUtf8(c.detail)};
+        const bool afp = c.failure == ShareMounter::Failure::unavailable;
+        const auto failed =
+            TransferTarget::resolve(*TransferTarget::parse(afp ? QStringLiteral("afp://server/Media")
+                                                               : QStringLiteral("smb://server/Media")),
+                                    {}, {}, mounter);
+        EXPECT_EQ(failed.unavailable, QString::fromUtf8(c.sentence));
+    }
+    mounter.outcome = {};
+    mounter.afterMount = MountTable::fromText(root, gvfs, {});
+    EXPECT_EQ(
+        TransferTarget::resolve(*TransferTarget::parse(QStringLiteral("smb://server/Other")), {}, {}, mounter)
+            .unavailable,
+        QStringLiteral("The share mounted but the system did not say where."));
+}
+
+TEST(TransferTargetResolve, GioMessagesAndFtpServers)
+{
+    EXPECT_EQ(
+        GioShareMounter::classify(QStringLiteral("Failed to mount Windows share: No such file or directory")),
+        ShareMounter::Failure::notFound);
+    EXPECT_EQ(GioShareMounter::classify(QStringLiteral("Failed to mount Windows share: Permission denied")),
+              ShareMounter::Failure::permission);
+    EXPECT_EQ(
+        GioShareMounter::classify(QStringLiteral("Failed to mount Windows share: Connection timed out")),
+        ShareMounter::Failure::unreachable);
+    EXPECT_EQ(GioShareMounter::classify(QStringLiteral("Something else")), ShareMounter::Failure::other);
+
+    FtpPeer peer;
+    ASSERT_TRUE(peer.startVsftpd()) << qPrintable(peer.failure());
+    const auto ftp = TransferTarget::resolve(
+        *TransferTarget::parse(QStringLiteral("ftp://127.0.0.1:%1/dest//").arg(peer.port())), {}, {});
+    ASSERT_TRUE(ftp.ready()) << qPrintable(ftp.unavailable);
+    EXPECT_EQ(ftp.destination->root(), QStringLiteral("/dest"));
+    const auto refused =
+        TransferTarget::resolve(*TransferTarget::parse(QStringLiteral("ftp://127.0.0.1:1/x")), {}, {});
+    EXPECT_EQ(refused.unavailable, QStringLiteral("127.0.0.1:1 refused or timed out."));
+}
