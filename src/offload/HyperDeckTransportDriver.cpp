@@ -2,6 +2,7 @@
 
 #include "core/TransferSecrets.h"
 #include "offload/TransferEngine.h"
+#include "offload/transfer/TransferTarget.h"
 
 #include <QThread>
 
@@ -50,6 +51,11 @@ QCoro::Task<> HyperDeckTransportDriver::connect()
 {
     Q_EMIT event(DriverEvent::Connected{freshState(connectionInfo_)});
     TransferEngine::Destination destination;
+    // An address that does not parse still gives an engine; its destination check says why
+    // nothing can land.
+    destination.address = std::make_shared<const TransferTarget::Address>(
+        TransferTarget::parse(connectionInfo_.transferServerURL)
+            .value_or(TransferTarget::Address{QStringLiteral("smb"), {}, std::nullopt, {}, {}}));
     destination.user = connectionInfo_.transferUsername;
     destination.password =
         TransferSecrets::password(connectionInfo_.id, TransferSecrets::Vault::hyperDeckTransport);

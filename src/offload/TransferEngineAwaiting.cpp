@@ -33,9 +33,6 @@ QString TransferEngine::folderPath(const QString &folder) const
     return landingPath_ + QLatin1Char('/') + folder;
 }
 
-void TransferEngine::publishServerKeys(Report &) const
-{ }
-
 void TransferEngine::transfer(const DeckPtr &, int)
 { }
 void TransferEngine::checkLanding(const DeckPtr &)

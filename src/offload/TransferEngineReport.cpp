@@ -1,6 +1,7 @@
 #include "offload/TransferEngine.h"
 
 #include "offload/HyperDeckTransferConfig.h"
+#include "offload/transfer/TransferTarget.h"
 
 #include <QTimeZone>
 
@@ -253,4 +254,43 @@ void TransferEngine::publishDeckKeys(Report &map, Deck &deck, const std::optiona
     for (const ClipFile &clip : deck.files)
         rows << rowOf(clip);
     map.insert(key(u".clips"), HyperDeckTransferConfig::encodeRows(rows));
+}
+
+void TransferEngine::publishServerKeys(Report &map) const
+{
+    static const TransferTarget::Address none;
+    const TransferTarget::Address &address = destination_.address ? *destination_.address : none;
+    // A local folder names no server; its address keeps the folder's path in `share`.
+    const bool server = address.scheme != u"file" && (!address.host.isEmpty() || !address.share.isEmpty());
+    const auto *facts = surroundings_.facts.get();
+    const bool mountable = address.needsMount() || (facts && !facts->isLocal);
+    QString mount;
+    if (facts && mountable)
+        mount = facts->mountPoint;
+    else if (address.needsMount())
+        mount = surroundings_.mount;
+    const auto summary = [](const std::optional<NetworkLink::Link> &link) {
+        return link ? link->summary() : QString();
+    };
+    const auto bits = [](const std::optional<NetworkLink::Link> &link) {
+        return link && link->bitsPerSecond ? QString::number(*link->bitsPerSecond) : QString();
+    };
+    const auto wireless = [](const std::optional<NetworkLink::Link> &link) {
+        return link && link->kind == u"Wi-Fi";
+    };
+    map.insert(QStringLiteral("xfer.server url"), server ? address.url() : QString());
+    map.insert(QStringLiteral("xfer.server host"), address.scheme == u"file" ? QString() : address.host);
+    map.insert(QStringLiteral("xfer.server kind"), server ? address.kindName() : QString());
+    map.insert(QStringLiteral("xfer.server kind badge"), server ? address.kindBadge() : QString());
+    map.insert(QStringLiteral("xfer.server mountable"),
+               mountable ? QStringLiteral("true") : QStringLiteral("false"));
+    map.insert(QStringLiteral("xfer.server mount"), mount);
+    map.insert(QStringLiteral("xfer.server link"), summary(surroundings_.serverLink));
+    map.insert(QStringLiteral("xfer.server link bits"), bits(surroundings_.serverLink));
+    map.insert(QStringLiteral("xfer.deck link"), summary(surroundings_.deckLink));
+    map.insert(QStringLiteral("xfer.deck link bits"), bits(surroundings_.deckLink));
+    map.insert(QStringLiteral("xfer.link warning"),
+               wireless(surroundings_.serverLink) || wireless(surroundings_.deckLink)
+                   ? QStringLiteral("wireless")
+                   : QString());
 }

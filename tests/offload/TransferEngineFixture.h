@@ -3,6 +3,8 @@
 #include "core/KeepAwake.h"
 #include "core/KeepAwakeInhibitor.h"
 #include "offload/TransferEngine.h"
+#include "offload/transfer/TransferTarget.h"
+#include "offload/transfer/VolumeDestination.h"
 #include "routelog/ActivityLog.h"
 #include "support/FakeClock.h"
 
@@ -49,15 +51,19 @@ protected:
         engine->onReport = [this](const TransferEngine::Report &map) { reports << map; };
     }
 
-    // A destination the queue accepts; the operations that would use it are not reached here.
+    // A folder destination in the test's own folder, as the destination check leaves it.
     void connectDestination()
     {
-        landingOwner = std::make_shared<int>(0);
-        engine->landing_ = std::shared_ptr<TransferDestination>(
-            landingOwner, reinterpret_cast<TransferDestination *>(landingOwner.get()));
+        engine->landing_ = std::make_shared<VolumeDestination>(dir.filePath(QStringLiteral("media")));
         engine->landingPath_ = QStringLiteral("/srv/media");
         engine->destinationStatus_ = QStringLiteral("reachable");
     }
+    void setAddress(const QString &text)
+    {
+        engine->destination_.address =
+            std::make_shared<TransferTarget::Address>(*TransferTarget::parse(text));
+    }
+    TransferEngine::Surroundings &surroundings() { return engine->surroundings_; }
 
     static TransferEngine::ClipFile clip(const QString &path, qint64 size, Kind state, qint64 done = 0)
     {
@@ -99,6 +105,5 @@ protected:
     HoldCounter holds;
     std::unique_ptr<ActivityLog> log;
     std::unique_ptr<TransferEngine> engine;
-    std::shared_ptr<int> landingOwner;
     QList<TransferEngine::Report> reports;
 };

@@ -129,3 +129,45 @@ TEST_F(TransferEngineTest, TheWaitingSentenceOnlyReplacesAStandingStatusInARunni
     deck(1)->status = QStringLiteral("could not find x on this deck — press Refresh");
     EXPECT_EQ(last().value(key(1, ".status")), deck(1)->status);
 }
+
+TEST_F(TransferEngineTest, ServerKeysDescribeTheDestinationKindAndItsLinks)
+{
+    make({"Deck A"});
+    setAddress(QStringLiteral("/srv/media"));
+    auto map = last();
+    for (const char *name :
+         {"xfer.server url", "xfer.server host", "xfer.server kind", "xfer.server kind badge",
+          "xfer.server mount", "xfer.link warning", "xfer.server link"})
+        EXPECT_EQ(map.value(name), QString()) << name;
+    EXPECT_EQ(map.value("xfer.server mountable"), QStringLiteral("false"));
+
+    surroundings().facts = std::make_shared<TransferTarget::VolumeFacts>(
+        TransferTarget::VolumeFacts{QStringLiteral("/mnt/nas"), QStringLiteral("cifs"), false});
+    map = last();
+    EXPECT_EQ(map.value("xfer.server url"), QString());
+    EXPECT_EQ(map.value("xfer.server mountable"), QStringLiteral("true"));
+    EXPECT_EQ(map.value("xfer.server mount"), QStringLiteral("/mnt/nas"));
+
+    setAddress(QStringLiteral("smb://nas.local/Media/Clips"));
+    surroundings().facts.reset();
+    surroundings().mount = QStringLiteral("/run/user/1000/gvfs/smb-share:server=nas.local,share=media");
+    surroundings().serverLink = NetworkLink::Link{QStringLiteral("wlan0"), QStringLiteral("Wi-Fi"), 0};
+    surroundings().deckLink =
+        NetworkLink::Link{QStringLiteral("eth0"), QStringLiteral("Ethernet"), 1'000'000'000};
+    map = last();
+    EXPECT_FALSE(map.value("xfer.server url").isEmpty());
+    EXPECT_EQ(map.value("xfer.server host"), QStringLiteral("nas.local"));
+    EXPECT_FALSE(map.value("xfer.server kind").isEmpty());
+    EXPECT_EQ(map.value("xfer.server mountable"), QStringLiteral("true"));
+    EXPECT_EQ(map.value("xfer.server mount"), surroundings().mount);
+    EXPECT_EQ(map.value("xfer.link warning"), QStringLiteral("wireless"));
+    EXPECT_EQ(map.value("xfer.server link bits"), QStringLiteral("0"));
+    EXPECT_EQ(map.value("xfer.server link"), QStringLiteral("Wi-Fi · wlan0"));
+    EXPECT_EQ(map.value("xfer.deck link bits"), QStringLiteral("1000000000"));
+
+    setAddress(QStringLiteral("ftp://media.example.net/clips"));
+    map = last();
+    EXPECT_EQ(map.value("xfer.server host"), QStringLiteral("media.example.net"));
+    EXPECT_EQ(map.value("xfer.server mountable"), QStringLiteral("false"));
+    EXPECT_EQ(map.value("xfer.server mount"), QString());
+}
