@@ -9,6 +9,30 @@
 namespace HyperDeckTransferConfig {
 namespace {
 
+// Appends the field with its line breaks and tabs made spaces; most fields hold none, and go
+// in as they are.
+void appendCleaned(QString &out, const QString &field)
+{
+    const QChar *begin = field.constData();
+    const QChar *end = begin + field.size();
+    const bool plain =
+        std::none_of(begin, end, [](QChar c) { return c == u'\n' || c == u'\r' || c == u'\t'; });
+    if (plain) {
+        out.append(field);
+        return;
+    }
+    for (const QChar *c = begin; c != end; ++c) {
+        if (*c == u'\r' && c + 1 != end && c[1] == u'\n') {
+            out.append(u' ');
+            ++c;
+        } else if (*c == u'\n' || *c == u'\t') {
+            out.append(u' ');
+        } else {
+            out.append(*c);
+        }
+    }
+}
+
 QString cleaned(QString text)
 {
     text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
@@ -105,15 +129,27 @@ QString encodeDecks(const QList<DeckRow> &rows)
 QString encodeRows(const QList<ClipRow> &rows)
 {
     QString text;
-    text.reserve(rows.size() * 96);
+    qsizetype estimate = 0;
+    for (const ClipRow &row : rows)
+        estimate += row.name.size() + row.state.size() + row.modified.size() + row.path.size() +
+            row.landedAs.size() + row.proof.size() + 48;
+    text.reserve(estimate);
     bool first = true;
     for (const ClipRow &row : rows) {
         if (!first)
-            text += u'\n';
+            text.append(u'\n');
         first = false;
-        text += cleaned(row.name) + u'\t' + QString::number(row.size) + u'\t' + cleaned(row.state) + u'\t' +
-            QString::number(row.done) + u'\t' + cleaned(row.modified) + u'\t' + cleaned(row.path) + u'\t' +
-            cleaned(row.landedAs) + u'\t' + cleaned(row.proof);
+        appendCleaned(text, row.name);
+        text.append(u'\t').append(QString::number(row.size)).append(u'\t');
+        appendCleaned(text, row.state);
+        text.append(u'\t').append(QString::number(row.done)).append(u'\t');
+        appendCleaned(text, row.modified);
+        text.append(u'\t');
+        appendCleaned(text, row.path);
+        text.append(u'\t');
+        appendCleaned(text, row.landedAs);
+        text.append(u'\t');
+        appendCleaned(text, row.proof);
     }
     return text;
 }

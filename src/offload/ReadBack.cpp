@@ -1,5 +1,7 @@
 #include "offload/ReadBack.h"
 
+#include <algorithm>
+
 QString ClipProofText::text(ClipProof proof)
 {
     switch (proof) {
@@ -41,8 +43,6 @@ bool ReadBack::isWhole(qint64 size)
 
 qint64 ReadBack::checkShare(qint64 size)
 {
-    qint64 sum = 0;
-    for (const Window &window : windows(size))
-        sum += window.length();
-    return sum;
+    // The windows' total length, without building them: the report asks for it per clip.
+    return std::clamp<qint64>(size, 0, wholeLimit);
 }

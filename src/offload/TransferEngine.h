@@ -2,6 +2,7 @@
 
 #include "core/NetworkLink.h"
 #include "core/TransferSource.h"
+#include "offload/HyperDeckTransferConfig.h"
 #include "offload/ReadBack.h"
 
 #include <QHash>
@@ -150,6 +151,10 @@ public:
         std::optional<double> erasedAt;
         std::optional<double> formatStartedAt;
         QString summary = QStringLiteral("…");
+        // The clip rows last published and their text: a deck whose rows did not change since
+        // the last map reuses the text instead of coding thousands of rows again.
+        QList<HyperDeckTransferConfig::ClipRow> publishedRows;
+        QString publishedClips;
 
         QString idText() const; // upper-case UUID text, as commands and keys name the deck
         int indexOf(const QString &path) const; // -1 when the clip is gone

@@ -253,7 +253,11 @@ void TransferEngine::publishDeckKeys(Report &map, Deck &deck, const std::optiona
     rows.reserve(deck.files.size());
     for (const ClipFile &clip : deck.files)
         rows << rowOf(clip);
-    map.insert(key(u".clips"), HyperDeckTransferConfig::encodeRows(rows));
+    if (rows != deck.publishedRows) {
+        deck.publishedClips = HyperDeckTransferConfig::encodeRows(rows);
+        deck.publishedRows = std::move(rows);
+    }
+    map.insert(key(u".clips"), deck.publishedClips);
 }
 
 void TransferEngine::publishServerKeys(Report &map) const
