@@ -353,8 +353,10 @@ std::vector<FTPClient::Entry> FTPClient::parseListing(const QByteArray &bytes)
     const QString text = QString::fromUtf8(bytes);
     qsizetype start = 0;
     const auto isBreak = [](QChar c) {
-        return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == QChar(0x85) ||
-            c == QChar(0x2028) || c == QChar(0x2029);
+        const char16_t code = c.unicode();
+        if (code > 0x0d && code != 0x85 && code != 0x2028 && code != 0x2029)
+            return false;
+        return code == u'\n' || code == u'\r' || code == u'\v' || code == u'\f' || code >= 0x85;
     };
     for (qsizetype at = 0; at <= text.size(); ++at) {
         if (at < text.size() && !isBreak(text[at]))

@@ -1,5 +1,6 @@
 #include "offload/transfer/FTPDestination.h"
 
+#include "offload/transfer/DeckFolders.h"
 #include "offload/transfer/XXHash64.h"
 
 #include <cerrno>
@@ -174,25 +175,11 @@ TransferResult<std::optional<qint64>> FTPDestination::size(const QString &path) 
     return conversation<std::optional<qint64>>([&](FTPClient &client) { return client.size(path); });
 }
 
-QStringList FTPDestination::foldersLeadingTo(const QString &path)
-{
-    QStringList pieces = path.split(u'/', Qt::SkipEmptyParts);
-    if (!pieces.isEmpty())
-        pieces.removeLast();
-    QStringList folders;
-    QString prefix;
-    for (const QString &piece : std::as_const(pieces)) {
-        prefix += u'/' + piece;
-        folders.append(prefix);
-    }
-    return folders;
-}
-
 TransferResult<void> FTPDestination::prepare(const QString &filePath) const
 {
     return conversation<void>([&](FTPClient &client) -> TransferResult<void> {
         // A folder that exists already is refused; only reaching the server matters here.
-        for (const QString &folder : foldersLeadingTo(filePath))
+        for (const QString &folder : DeckFolders::foldersLeadingTo(filePath))
             (void)client.command(QStringLiteral("MKD ") + folder);
         return {};
     });

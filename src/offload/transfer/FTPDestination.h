@@ -26,8 +26,6 @@ public:
     TransferResult<std::optional<QByteArray>> readSmall(const QString &path) const override;
     TransferResult<void> move(const QString &from, const QString &to) const override;
 
-    // Every folder leading to a file path, outermost first, each beginning with "/".
-    static QStringList foldersLeadingTo(const QString &path);
     // Deepest level of folders an inventory lists, the starting folder being the first.
     static constexpr int inventoryDepth = 5;
 

@@ -130,6 +130,33 @@ bool skippedInInventory(const std::string &name)
     return name == ".vantrel-deck" || name.starts_with("._");
 }
 
+// Records every regular file below the open folder `fd` (which it closes) under `prefix`, one
+// stat per item and no link followed. Items whose details cannot be read are left out.
+void walkInto(int fd, const QString &prefix, QHash<QString, qint64> *files)
+{
+    DIR *listing = ::fdopendir(fd);
+    if (!listing) {
+        ::close(fd);
+        return;
+    }
+    while (const dirent *entry = ::readdir(listing)) {
+        const char *name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0 || skippedInInventory(name))
+            continue;
+        struct stat info { };
+        if (::fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISDIR(info.st_mode)) {
+            const int below = ::openat(fd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+            if (below >= 0)
+                walkInto(below, prefix + QFile::decodeName(name) + u'/', files);
+        } else if (S_ISREG(info.st_mode)) {
+            files->insert(prefix + QFile::decodeName(name), qint64(info.st_size));
+        }
+    }
+    ::closedir(listing);
+}
+
 } // namespace
 
 VolumeDestination::VolumeDestination(QString root)
@@ -167,34 +194,16 @@ std::optional<qint64> VolumeDestination::totalBytes() const
 
 TransferResult<QHash<QString, qint64>> VolumeDestination::inventory(const QString &folder) const
 {
-    namespace fs = std::filesystem;
     QHash<QString, qint64> files;
     struct stat info { };
     if (::stat(encoded(folder).constData(), &info) != 0)
         return files;
     if (!S_ISDIR(info.st_mode))
         return fail(folder + QStringLiteral(" is a file, not a folder."));
-    std::error_code error;
-    fs::recursive_directory_iterator walk(encoded(folder).toStdString(),
-                                          fs::directory_options::skip_permission_denied, error);
-    if (error)
+    const int top = ::open(encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (top < 0)
         return fail(folder + QStringLiteral(" could not be read."));
-    const std::string base = encoded(folder).toStdString();
-    for (; walk != fs::recursive_directory_iterator(); walk.increment(error)) {
-        if (error)
-            break;
-        const fs::directory_entry &entry = *walk;
-        if (skippedInInventory(entry.path().filename().native()))
-            continue;
-        std::error_code detail;
-        if (!entry.is_regular_file(detail) || entry.is_symlink(detail))
-            continue;
-        const std::uintmax_t bytes = entry.file_size(detail);
-        if (detail)
-            continue;
-        const std::string below = entry.path().native().substr(base.size() + 1);
-        files.insert(folder + u'/' + QFile::decodeName(QByteArray::fromStdString(below)), qint64(bytes));
-    }
+    walkInto(top, folder + u'/', &files);
     return files;
 }
 

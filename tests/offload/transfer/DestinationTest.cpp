@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include "TransferTestFiles.h"
+
 namespace {
+
+using namespace TransferTestFiles;
 
 using Failure = FTPClient::Failure;
 
@@ -19,20 +23,6 @@ std::uint64_t referenceDigest(const QString &file)
     tool.waitForFinished(10000);
     const QByteArray out = tool.readAllStandardOutput();
     return out.left(out.indexOf(' ')).toULongLong(nullptr, 16);
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 QString textOf(const auto &result)
@@ -224,8 +214,6 @@ TEST(FTPDestinationAlone, ServerQuirks)
     ASSERT_TRUE(inventory) << qPrintable(inventory.error().text());
     EXPECT_EQ(inventory->size(), 5);
     EXPECT_FALSE(inventory->contains(QStringLiteral("/l1/l2/l3/l4/l5/l6/f.mov")));
-    EXPECT_EQ(FTPDestination::foldersLeadingTo(QStringLiteral("a/b/c.mov")),
-              QStringList({QStringLiteral("/a"), QStringLiteral("/a/b")}));
     const FTPDestination wrongLogin(QStringLiteral("127.0.0.1"), peer.port(), QStringLiteral("op"),
                                     QStringLiteral("nope"), QString());
     EXPECT_TRUE(wrongLogin.probe().error().text().startsWith("530"));

@@ -1,0 +1,179 @@
+// The offload's destination side under its largest loads.
+//
+// A 10,000-line deck listing parsed: at most 10 ms. A 1,000-clip deck read on vsftpd (LIST,
+// the destination folder's inventory and 1,000 MDTM): at most 60 ms of this thread's CPU. The
+// inventory of 10,000 files in 100 folders: at most 80 ms on a folder (warm cache) and 150 ms of
+// this thread's CPU over FTP. The digest of a 1 GiB file over FTP: at least 0.9 of the rate of
+// curl piped into xxhsum on the same server.
+#include "offload/transfer/FTPClient.h"
+#include "offload/transfer/FTPDestination.h"
+#include "offload/transfer/VolumeDestination.h"
+
+#include "../tests/offload/transfer/FtpPeers.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+
+namespace {
+
+double threadMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+double median(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times.empty() ? 0 : times[times.size() / 2];
+}
+
+void verdict(benchmark::State &state, double measured, double target, bool atMost = true)
+{
+    state.counters["measured"] = measured;
+    state.counters["target"] = target;
+    state.counters["within_target"] = (atMost ? measured <= target : measured >= target) ? 1 : 0;
+}
+
+// 100 folders of 100 files under `root`.
+void fillFolders(const QString &root)
+{
+    for (int folder = 0; folder < 100; ++folder) {
+        const QString path = root + QStringLiteral("/F%1").arg(folder);
+        QDir().mkpath(path);
+        for (int file = 0; file < 100; ++file) {
+            QFile out(path + QStringLiteral("/A%1.mov").arg(file, 4, 10, QLatin1Char('0')));
+            out.open(QIODevice::WriteOnly);
+            out.write("x", file % 3);
+        }
+    }
+}
+
+void ParseListing(benchmark::State &state)
+{
+    QByteArray listing;
+    for (int line = 0; line < 10000; ++line)
+        listing += "-rw-r--r--    1 0        0        1073741824 Dec 16 21:13 A" + QByteArray::number(line) +
+            " take 2.mov\r\n";
+    std::vector<double> times;
+    for (auto _ : state) {
+        const double start = threadMs();
+        benchmark::DoNotOptimize(FTPClient::parseListing(listing));
+        times.push_back(threadMs() - start);
+    }
+    verdict(state, median(times), 10);
+}
+BENCHMARK(ParseListing)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void FolderInventory(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    fillFolders(dir.path());
+    const VolumeDestination dest(dir.path());
+    (void)dest.inventory(dir.path()); // warm the cache
+    std::vector<double> times;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        benchmark::DoNotOptimize(dest.inventory(dir.path()));
+        times.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    verdict(state, median(times), 80);
+}
+BENCHMARK(FolderInventory)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void FTPInventory(benchmark::State &state)
+{
+    FtpPeer peer;
+    if (!peer.startVsftpd()) {
+        state.SkipWithError(qPrintable(peer.failure()));
+        return;
+    }
+    fillFolders(peer.root() + QStringLiteral("/dest"));
+    const FTPDestination dest(QStringLiteral("127.0.0.1"), peer.port(), {}, {}, QStringLiteral("/dest"));
+    std::vector<double> times;
+    for (auto _ : state) {
+        const double start = threadMs();
+        const auto files = dest.inventory(QStringLiteral("/dest"));
+        times.push_back(threadMs() - start);
+        if (!files || files->size() != 10000)
+            state.SkipWithError("the inventory did not list 10,000 files");
+    }
+    verdict(state, median(times), 150);
+}
+BENCHMARK(FTPInventory)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void DeckListing(benchmark::State &state)
+{
+    FtpPeer deck;
+    if (!deck.startVsftpd()) {
+        state.SkipWithError(qPrintable(deck.failure()));
+        return;
+    }
+    for (int clip = 0; clip < 1000; ++clip) {
+        QFile out(deck.root() + QStringLiteral("/A%1.mov").arg(clip, 4, 10, QLatin1Char('0')));
+        out.open(QIODevice::WriteOnly);
+        out.write("clip");
+    }
+    QTemporaryDir landing;
+    QDir().mkpath(landing.path() + QStringLiteral("/Deck"));
+    const VolumeDestination dest(landing.path());
+    std::vector<double> times;
+    for (auto _ : state) {
+        const double start = threadMs();
+        auto client = FTPClient::connect(QStringLiteral("127.0.0.1"), deck.port());
+        (void)(*client)->login({}, {});
+        const auto clips = (*client)->list(QStringLiteral("/"));
+        benchmark::DoNotOptimize(dest.inventory(landing.path() + QStringLiteral("/Deck")));
+        for (const FTPClient::Entry &clip : *clips)
+            benchmark::DoNotOptimize((*client)->command(QStringLiteral("MDTM /") + clip.name));
+        (*client)->quit();
+        times.push_back(threadMs() - start);
+    }
+    verdict(state, median(times), 60);
+}
+BENCHMARK(DeckListing)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void DigestOverFTP(benchmark::State &state)
+{
+    FtpPeer peer;
+    if (!peer.startVsftpd()) {
+        state.SkipWithError(qPrintable(peer.failure()));
+        return;
+    }
+    {
+        QFile out(peer.root() + QStringLiteral("/dest/big.mov"));
+        out.open(QIODevice::WriteOnly);
+        QByteArray block(1 << 20, Qt::Uninitialized);
+        for (qsizetype i = 0; i < block.size(); ++i)
+            block[i] = char(i * 7);
+        for (int i = 0; i < 1024; ++i)
+            out.write(block);
+    }
+    const FTPDestination dest(QStringLiteral("127.0.0.1"), peer.port(), {}, {}, QStringLiteral("/dest"));
+    const QString url = QStringLiteral("ftp://127.0.0.1:%1/dest/big.mov").arg(peer.port());
+    double ours = 0;
+    double reference = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        benchmark::DoNotOptimize(dest.digest(QStringLiteral("/dest/big.mov"), {}));
+        ours += clock.nsecsElapsed() / 1e9;
+        clock.restart();
+        QProcess pipe;
+        pipe.start(QStringLiteral("/bin/sh"),
+                   {QStringLiteral("-c"), QStringLiteral("curl -s \"$0\" | xxhsum -H1 -"), url});
+        pipe.waitForFinished(120000);
+        reference += clock.nsecsElapsed() / 1e9;
+    }
+    // Rates relative to each other: the reference's time over ours.
+    verdict(state, reference / ours, 0.9, false);
+}
+BENCHMARK(DigestOverFTP)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
