@@ -260,6 +260,10 @@ private:
     void checkLanding(const DeckPtr &deck);
     void verifyLanded(const DeckPtr &deck);
     void format(const QString &deckID, bool force, const QString &filesystem);
+    void refuseFormat(Deck &deck, const QString &sentence);
+    void beatWhileErasing(const DeckPtr &deck);
+    // Erases the deck's media in the background once every clip is proved; ends `formatting`.
+    void runErase(const DeckPtr &deck, const QList<ClipFile> &files, bool hfs);
     ActivityLog &activityLog() const;
 
     Destination destination_;

@@ -39,10 +39,18 @@ void TransferEngine::checkLanding(const DeckPtr &)
 { }
 void TransferEngine::verifyLanded(const DeckPtr &)
 { }
-void TransferEngine::format(const QString &, bool, const QString &)
-{ }
 
-TransferEngine::DeckReadiness TransferEngine::readiness(const QString &, int, const std::optional<QString> &)
+// Until the erase session lands, an erase that passed every check ends at once with a sentence
+// that says nothing was erased, so no deck is left "working" and the erase runner sees a failure.
+void TransferEngine::runErase(const DeckPtr &deck, const QList<ClipFile> &, bool)
 {
-    return DeckHeld{HoldKind::unreachable, {}};
+    QMetaObject::invokeMethod(
+        this,
+        [this, deck] {
+            deck->formatting = false;
+            refuseFormat(*deck,
+                         QStringLiteral("this build cannot erase a deck after offload yet, so nothing was "
+                                        "erased."));
+        },
+        Qt::QueuedConnection);
 }

@@ -133,3 +133,72 @@ TEST_F(TransferEngineTest, ExpectSetsTheIdentityAndListsAgainOnlyWhenItMatters)
     EXPECT_EQ(deck(0)->source.hardwareID, std::nullopt);
     EXPECT_EQ(deck(0)->listingSeq, listings);
 }
+
+TEST_F(TransferEngineTest, EraseRequestsAreRefusedUntilTheDeckCanBeVouchedFor)
+{
+    const auto clips = [](int count, Kind state) {
+        QList<TransferEngine::ClipFile> list;
+        for (int i = 0; i < count; ++i)
+            list << clip(QStringLiteral("/1/C%1.mov").arg(i), 10, state);
+        return list;
+    };
+    struct Case {
+        const char *what;
+        QList<TransferEngine::ClipFile> files;
+        bool working;
+        QString verb;
+        QString sentence;
+    };
+    const QString unverified = QStringLiteral(" not verified on the server yet ");
+    const QList<Case> cases{
+        {"no clips",
+         {},
+         false,
+         "format-force",
+         "there are no clips listed for this deck, so there is nothing this app "
+         "can vouch for. Press Refresh first."},
+        {"one listed", clips(1, Kind::listed), false, "format",
+         "1 clip on this deck is" + unverified + "(C0.mov). Transfer them first."},
+        {"three landed", clips(3, Kind::done), false, "format",
+         "3 clips on this deck are" + unverified +
+             "(C0.mov, C1.mov, C2.mov). They are on the server, but this app has not read them back to prove "
+             "they are "
+             "the deck's own bytes — press Verify on Server."},
+        {"five mixed", clips(2, Kind::already) + clips(3, Kind::failed), false, "format",
+         "5 clips on this deck are" + unverified +
+             "(C0.mov, C1.mov, C0.mov, …). Transfer the ones that have not landed, then press Verify on "
+             "Server for "
+             "the rest."},
+        {"transferring", clips(2, Kind::verified), true, "format-force",
+         "this deck is transferring. Let it finish first."},
+    };
+    for (const Case &c : cases) {
+        make({"Deck A"});
+        deck(0)->files = c.files;
+        deck(0)->working = c.working;
+        command(c.verb + u' ' + deck(0)->idText());
+        EXPECT_EQ(deck(0)->formatState, c.sentence) << c.what;
+        EXPECT_FALSE(deck(0)->formatting) << c.what;
+        EXPECT_FALSE(reports.isEmpty()) << c.what;
+    }
+    log->waitForDiskIdle();
+    EXPECT_EQ(log->entries(false).size(), cases.size());
+    EXPECT_EQ(log->entries(false).front().kind, ActivityLogEntry::Kind::eraseFailed);
+}
+
+TEST_F(TransferEngineTest, ASecondEraseWhileOneRunsDoesNothingButLeaveANote)
+{
+    make({"Deck A"});
+    deck(0)->files = {clip("/1/a.mov", 10, Kind::verified)};
+    command("format " + deck(0)->idText() + " HFS+");
+    EXPECT_TRUE(deck(0)->formatting);
+    EXPECT_EQ(deck(0)->formatState, QStringLiteral("working: Checking this deck is not recording…"));
+    EXPECT_FALSE(last().value(key(0, ".formatStarted")).isEmpty());
+    reports.clear();
+    command("format " + deck(0)->idText());
+    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_EQ(deck(0)->formatState, QStringLiteral("working: Checking this deck is not recording…"));
+    EXPECT_EQ(log->entries(false).size(), 1);
+    command("format 00000000-0000-0000-0000-000000000000");
+    EXPECT_EQ(log->entries(false).front().device, QStringLiteral("Offload"));
+}

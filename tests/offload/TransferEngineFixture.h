@@ -89,6 +89,11 @@ protected:
         engine->noteHold(*deck(deckIndex), kind, sentence);
     }
     void releaseHolds() { engine->releaseHoldsForFreshPress(); }
+    static TransferEngine::DeckReadiness readiness(const QString &host, int port,
+                                                   const std::optional<QString> &expected)
+    {
+        return TransferEngine::readiness(host, port, expected);
+    }
     void addSample(double at, qint64 bytes) { engine->samples_ << TransferEngine::Sample{at, bytes}; }
     QString key(int deckIndex, const QString &suffix) const
     {
