@@ -30,6 +30,8 @@
 #include "drivers/switcher/ATEMDriver.h"
 #include "drivers/switcher/ATEMSuperSource.h"
 #include "drivers/switcher/SuperSourceDemoDriver.h"
+#include "offload/HyperDeckTransportDemoDriver.h"
+#include "offload/HyperDeckTransportDriver.h"
 
 void DriverRegistry::registerAll()
 {
@@ -82,6 +84,12 @@ void DriverRegistry::registerAll()
     DriverFactory::registerDriver(DriverFactory::DriverType::deckGroup, [](const RouterConnection &) {
         return std::make_unique<DeckGroupDriver>();
     });
+    DriverFactory::registerDriver(
+        DriverFactory::DriverType::hyperDeckTransport,
+        [](const RouterConnection &c) { return std::make_unique<HyperDeckTransportDriver>(c); });
+    DriverFactory::registerDriver(
+        DriverFactory::DriverType::hyperDeckTransportDemo,
+        [](const RouterConnection &c) { return std::make_unique<HyperDeckTransportDemoDriver>(c); });
     DriverFactory::registerDriver(DriverFactory::DriverType::camera, [](const RouterConnection &c) {
         return std::make_unique<CameraDriver>(c);
     });

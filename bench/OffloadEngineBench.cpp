@@ -1,0 +1,72 @@
+// The offload engine's publishing and naming on a full room: one complete map of 10 decks with
+// 2,000 clips each is expected to cost at most 8 ms of CPU, and the landing names of 10,000 deck
+// paths, half of them sharing their file name with another, at most 50 ms.
+#include "offload/TransferEngine.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+TransferEngine::ClipFile clipNumber(int deck, int i)
+{
+    using Kind = TransferEngine::ClipFile::Kind;
+    static const Kind states[] = {Kind::listed, Kind::queued, Kind::done, Kind::verified, Kind::already};
+    TransferEngine::ClipFile clip;
+    clip.name = QStringLiteral("A%1_C%2_240315.mov")
+                    .arg(deck, 3, 10, QLatin1Char('0'))
+                    .arg(i, 4, 10, QLatin1Char('0'));
+    clip.path = QStringLiteral("/%1/").arg(1 + i % 2) + clip.name;
+    clip.landing = clip.name;
+    clip.size = 400'000'000 + i;
+    clip.modified = QStringLiteral("20240315143005");
+    clip.state = states[i % 5];
+    clip.run = 1;
+    clip.done = clip.state == Kind::listed ? 0 : clip.size;
+    clip.proof = clip.state == Kind::verified ? ClipProof::sampled : ClipProof::unstated;
+    return clip;
+}
+
+void report10Decks2000Clips(benchmark::State &state)
+{
+    QList<TransferSource> sources;
+    for (int d = 0; d < 10; ++d)
+        sources << TransferSource{
+            QUuid::createUuid(), QStringLiteral("Deck %1").arg(d), QStringLiteral("10.0.0.%1").arg(d), {}};
+    TransferEngine engine(TransferEngine::Destination{}, sources, 21, 9993);
+    for (int d = 0; d < 10; ++d) {
+        for (int i = 0; i < 2000; ++i)
+            engine.decks()[d]->files << clipNumber(d, i);
+    }
+    qsizetype bytes = 0;
+    engine.onReport = [&](const TransferEngine::Report &map) {
+        bytes = 0;
+        for (const QString &value : map)
+            bytes += value.size();
+    };
+    qint64 moved = 0;
+    for (auto _ : state) {
+        // As during a copy: one clip of one deck moved on since the last map. "pause" publishes.
+        engine.decks()[int(moved % 10)]->files[1].done = ++moved;
+        engine.perform(QStringLiteral("pause"));
+        QCoreApplication::sendPostedEvents(&engine);
+    }
+    state.counters["chars"] = double(bytes);
+}
+BENCHMARK(report10Decks2000Clips)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+void landingNames10000(benchmark::State &state)
+{
+    QStringList paths;
+    for (int i = 0; i < 10000; ++i) {
+        // Every name of card 1 is also on card 2.
+        const int card = 1 + i % 2;
+        const int clip = i < 5000 ? i / 2 : i;
+        paths << QStringLiteral("/%1/A001_C%2.mov").arg(card).arg(clip, 5, 10, QLatin1Char('0'));
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TransferEngine::landingNames(paths));
+}
+BENCHMARK(landingNames10000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+} // namespace

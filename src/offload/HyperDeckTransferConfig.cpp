@@ -1,0 +1,275 @@
+#include "offload/HyperDeckTransferConfig.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTimeZone>
+
+#include <cmath>
+
+namespace HyperDeckTransferConfig {
+namespace {
+
+// Appends the field with its line breaks and tabs made spaces; most fields hold none, and go
+// in as they are.
+void appendCleaned(QString &out, const QString &field)
+{
+    const QChar *begin = field.constData();
+    const QChar *end = begin + field.size();
+    const bool plain =
+        std::none_of(begin, end, [](QChar c) { return c == u'\n' || c == u'\r' || c == u'\t'; });
+    if (plain) {
+        out.append(field);
+        return;
+    }
+    for (const QChar *c = begin; c != end; ++c) {
+        if (*c == u'\r' && c + 1 != end && c[1] == u'\n') {
+            out.append(u' ');
+            ++c;
+        } else if (*c == u'\n' || *c == u'\t') {
+            out.append(u' ');
+        } else {
+            out.append(*c);
+        }
+    }
+}
+
+QString cleaned(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    return text;
+}
+
+// Signed decimal with an optional sign and ASCII digits only, within 64 bits.
+std::optional<qint64> strictNumber(const QString &text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    qsizetype start = (text.front() == u'+' || text.front() == u'-') ? 1 : 0;
+    if (start == text.size())
+        return std::nullopt;
+    for (qsizetype i = start; i < text.size(); ++i) {
+        if (text[i] < u'0' || text[i] > u'9')
+            return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 value = QStringView(text).mid(text.front() == u'+' ? 1 : 0).toLongLong(&ok);
+    return ok ? std::optional(value) : std::nullopt;
+}
+
+bool isBlank(QChar c)
+{
+    return c == u'\t' || c.category() == QChar::Separator_Space;
+}
+
+QString trimmedBlanks(const QString &text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isBlank(text[start]))
+        ++start;
+    while (end > start && isBlank(text[end - 1]))
+        --end;
+    return text.mid(start, end - start);
+}
+
+ClipRow unreadable(const QString &line)
+{
+    ClipRow row;
+    row.name = line;
+    row.path = line;
+    row.state = QStringLiteral("failed this app could not read the deck's reply");
+    return row;
+}
+
+// The locale's short date with the month as a word and the full year: the medium style.
+QString mediumDateFormat(const QLocale &locale)
+{
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    static const QRegularExpression month(QStringLiteral("M+"));
+    static const QRegularExpression year(QStringLiteral("y+"));
+    format.replace(month, QStringLiteral("MMM"));
+    format.replace(year, QStringLiteral("yyyy"));
+    return format;
+}
+
+QString formatLocal(const QString &stamp, bool medium)
+{
+    const auto time = recordedAt(stamp);
+    if (!time)
+        return stamp;
+    const QDateTime local = time->toLocalTime();
+    const QLocale locale;
+    const QDate today = QDate::currentDate();
+    QString day;
+    if (local.date() == today)
+        day = QObject::tr("Today");
+    else if (local.date() == today.addDays(-1))
+        day = QObject::tr("Yesterday");
+    else if (local.date() == today.addDays(1))
+        day = QObject::tr("Tomorrow");
+    else
+        day = medium ? locale.toString(local.date(), mediumDateFormat(locale))
+                     : locale.toString(local.date(), QLocale::ShortFormat);
+    return day + QStringLiteral(" ") + locale.toString(local.time(), QLocale::ShortFormat);
+}
+
+} // namespace
+
+QString encodeDecks(const QList<DeckRow> &rows)
+{
+    QStringList lines;
+    lines.reserve(rows.size());
+    for (const DeckRow &row : rows)
+        lines << cleaned(row.id) + u'\t' + cleaned(row.name) + u'\t' + cleaned(row.host);
+    return lines.join(u'\n');
+}
+
+QString encodeRows(const QList<ClipRow> &rows)
+{
+    QString text;
+    qsizetype estimate = 0;
+    for (const ClipRow &row : rows)
+        estimate += row.name.size() + row.state.size() + row.modified.size() + row.path.size() +
+            row.landedAs.size() + row.proof.size() + 48;
+    text.reserve(estimate);
+    bool first = true;
+    for (const ClipRow &row : rows) {
+        if (!first)
+            text.append(u'\n');
+        first = false;
+        appendCleaned(text, row.name);
+        text.append(u'\t').append(QString::number(row.size)).append(u'\t');
+        appendCleaned(text, row.state);
+        text.append(u'\t').append(QString::number(row.done)).append(u'\t');
+        appendCleaned(text, row.modified);
+        text.append(u'\t');
+        appendCleaned(text, row.path);
+        text.append(u'\t');
+        appendCleaned(text, row.landedAs);
+        text.append(u'\t');
+        appendCleaned(text, row.proof);
+    }
+    return text;
+}
+
+QList<DeckRow> decodeDecks(const std::optional<QString> &text)
+{
+    QList<DeckRow> rows;
+    for (const QString &line : text.value_or(QString()).split(u'\n', Qt::SkipEmptyParts)) {
+        const qsizetype first = line.indexOf(u'\t');
+        if (first < 0)
+            continue;
+        const qsizetype second = line.indexOf(u'\t', first + 1);
+        DeckRow row;
+        row.id = line.left(first);
+        row.name = second < 0 ? line.mid(first + 1) : line.mid(first + 1, second - first - 1);
+        row.host = second < 0 ? QString() : line.mid(second + 1);
+        rows << row;
+    }
+    return rows;
+}
+
+QList<ClipRow> decodeRows(const std::optional<QString> &text)
+{
+    QList<ClipRow> rows;
+    for (const QString &line : text.value_or(QString()).split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList pieces = line.split(u'\t');
+        const auto size = pieces.size() >= 4 ? strictNumber(pieces[1]) : std::nullopt;
+        const auto done = pieces.size() >= 4 ? strictNumber(pieces[3]) : std::nullopt;
+        if (!size || !done) {
+            const QString trimmed = trimmedBlanks(line);
+            if (!trimmed.isEmpty())
+                rows << unreadable(trimmed);
+            continue;
+        }
+        ClipRow row;
+        row.name = pieces[0];
+        row.size = *size;
+        row.state = pieces[2];
+        row.done = *done;
+        row.modified = pieces.value(4);
+        row.path = pieces.size() > 5 ? pieces[5] : row.name;
+        row.landedAs = pieces.value(6);
+        row.proof = pieces.value(7);
+        rows << row;
+    }
+    return rows;
+}
+
+std::optional<QDateTime> recordedAt(const QString &stamp)
+{
+    if (stamp.size() < 14)
+        return std::nullopt;
+    for (QChar c : stamp) {
+        if (!c.isDigit())
+            return std::nullopt;
+    }
+    const auto part = [&](int from, int length) { return QStringView(stamp).mid(from, length).toInt(); };
+    const QDate date(part(0, 4), part(4, 2), part(6, 2));
+    const QTime time(part(8, 2), part(10, 2), part(12, 2));
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(date, time, QTimeZone::utc());
+}
+
+QString formatStamp(const QString &stamp)
+{
+    return formatLocal(stamp, true);
+}
+
+QString formatStampShort(const QString &stamp)
+{
+    return formatLocal(stamp, false);
+}
+
+QString formatSpeed(double bytesPerSecond)
+{
+    if (!(bytesPerSecond > 0))
+        return QStringLiteral("—");
+    const auto bytes = static_cast<qint64>(std::trunc(bytesPerSecond));
+    return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat) + QStringLiteral("/s");
+}
+
+QString deckFolderName(const QString &deckID, const QMap<QString, QString> &settings)
+{
+    QString path = settings.value(deckKey(deckID, u".folder"));
+    if (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    if (path == u"/")
+        return path;
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}
+
+QString deckKey(const QString &deckID, QStringView suffix)
+{
+    return QStringLiteral("xfer.deck.") + deckID + suffix;
+}
+
+QString deckFormatStarted(const QString &deckID)
+{
+    return deckKey(deckID, u".formatStarted");
+}
+QString deckFormatLog(const QString &deckID)
+{
+    return deckKey(deckID, u".formatLog");
+}
+QString deckSpeedLong(const QString &deckID)
+{
+    return deckKey(deckID, u".speed.long");
+}
+QString deckChecking(const QString &deckID)
+{
+    return deckKey(deckID, u".checking");
+}
+QString deckLandingSkip(const QString &deckID)
+{
+    return deckKey(deckID, u".landingSkip");
+}
+QString deckLandingDetail(const QString &deckID)
+{
+    return deckKey(deckID, u".landingDetail");
+}
+
+} // namespace HyperDeckTransferConfig

@@ -1,0 +1,120 @@
+#include "offload/HyperDeckTransportDriver.h"
+
+#include "core/TransferSecrets.h"
+#include "offload/TransferEngine.h"
+#include "offload/transfer/TransferTarget.h"
+
+#include <QThread>
+
+namespace {
+
+RouterState freshState(const RouterConnection &record)
+{
+    RouterState state;
+    state.deviceName = record.name;
+    state.model = QStringLiteral("HyperDeck Transport");
+    state.vendor = record.vendor;
+    state.levels = {RouterLevel{0, QStringLiteral("Transfer"), LevelKind::video}};
+    return state;
+}
+
+} // namespace
+
+HyperDeckTransportDriver::HyperDeckTransportDriver(const RouterConnection &connection, QThread *engineThread,
+                                                   QObject *parent)
+    : RouterDriver(parent)
+    , connectionInfo_(connection)
+    , thread_(engineThread)
+{
+    if (!thread_) {
+        thread_ = new QThread;
+        thread_->setObjectName(QStringLiteral("transfer.state"));
+        thread_->start();
+        ownsThread_ = true;
+    }
+}
+
+HyperDeckTransportDriver::~HyperDeckTransportDriver()
+{
+    // Releasing the driver releases the engine too; deleting it on its own thread lets any
+    // work already queued there finish first.
+    if (engine_)
+        engine_->deleteLater();
+    if (ownsThread_) {
+        thread_->quit();
+        thread_->wait();
+        delete thread_;
+    }
+}
+
+QCoro::Task<> HyperDeckTransportDriver::connect()
+{
+    Q_EMIT event(DriverEvent::Connected{freshState(connectionInfo_)});
+    TransferEngine::Destination destination;
+    // An address that does not parse still gives an engine; its destination check says why
+    // nothing can land.
+    destination.address = std::make_shared<const TransferTarget::Address>(
+        TransferTarget::parse(connectionInfo_.transferServerURL)
+            .value_or(TransferTarget::Address{QStringLiteral("smb"), {}, std::nullopt, {}, {}}));
+    destination.user = connectionInfo_.transferUsername;
+    destination.password =
+        TransferSecrets::password(connectionInfo_.id, TransferSecrets::Vault::hyperDeckTransport);
+    dropEngine();
+    auto *engine =
+        new TransferEngine(std::move(destination), connectionInfo_.transferSources, deckPort, controlPort);
+    engine->moveToThread(thread_);
+    const QPointer<HyperDeckTransportDriver> self(this);
+    engine->onReport = [self](const TransferEngine::Report &map) {
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, map] {
+                if (self)
+                    Q_EMIT self->event(DriverEvent::ConfigurationChanged{map});
+            },
+            Qt::QueuedConnection);
+    };
+    engine_ = engine;
+    engine->start();
+    co_return;
+}
+
+QCoro::Task<> HyperDeckTransportDriver::disconnect()
+{
+    dropEngine();
+    Q_EMIT event(DriverEvent::Disconnected{});
+    co_return;
+}
+
+void HyperDeckTransportDriver::dropEngine()
+{
+    if (!engine_)
+        return;
+    engine_->shutdown();
+    engine_->deleteLater();
+    engine_ = nullptr;
+}
+
+DriverResult HyperDeckTransportDriver::take(int, int, int)
+{
+    co_return std::unexpected(DriverError::unsupported(QStringLiteral("Routing")));
+}
+
+DriverResult HyperDeckTransportDriver::setLock(int, int, bool)
+{
+    co_return std::unexpected(DriverError::unsupported(QStringLiteral("Locking")));
+}
+
+DriverResult HyperDeckTransportDriver::setLabel(QString, int, PortKind)
+{
+    co_return std::unexpected(DriverError::unsupported(QStringLiteral("Renaming")));
+}
+
+DriverResult HyperDeckTransportDriver::setConfiguration(QMap<QString, QString> settings)
+{
+    const auto command = settings.constFind(QStringLiteral("xfer.command"));
+    if (command == settings.cend())
+        co_return std::unexpected(DriverError::unsupported(QStringLiteral("Only transfer commands")));
+    if (engine_)
+        engine_->perform(*command);
+    co_return {};
+}

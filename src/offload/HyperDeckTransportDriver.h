@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/RouterConnection.h"
+#include "core/RouterDriver.h"
+
+class QThread;
+class TransferEngine;
+
+// The driver of a real offload row. It owns nothing but the engine of the current connection:
+// it builds the engine from the saved record, forwards every map the engine publishes as a
+// configuration change, and hands the one accepted setting, "xfer.command", to the engine. The
+// engine's state lives on a thread of the driver's own, so a slow deck or server never holds up
+// the main thread.
+class HyperDeckTransportDriver final : public RouterDriver {
+    Q_OBJECT
+
+public:
+    // `engineThread`: where engines keep their state; none gives the driver a thread of its own.
+    explicit HyperDeckTransportDriver(const RouterConnection &connection, QThread *engineThread = nullptr,
+                                      QObject *parent = nullptr);
+    ~HyperDeckTransportDriver() override;
+
+    static constexpr int deckPort = 21;
+    static constexpr int controlPort = 9993;
+
+    QCoro::Task<> connect() override;
+    QCoro::Task<> disconnect() override;
+    DriverResult take(int source, int destination, int level) override;
+    DriverResult setLock(int destination, int level, bool locked) override;
+    DriverResult setLabel(QString label, int index, PortKind kind) override;
+    DriverResult setConfiguration(QMap<QString, QString> settings) override;
+
+    TransferEngine *engine() const { return engine_; }
+
+private:
+    void dropEngine();
+
+    const RouterConnection connectionInfo_;
+    QThread *thread_ = nullptr;
+    bool ownsThread_ = false;
+    TransferEngine *engine_ = nullptr; // lives on thread_, deleted there
+};

@@ -1,0 +1,220 @@
+#include "offload/TransferEngine.h"
+
+#include "core/Clock.h"
+#include "core/ClockTimer.h"
+#include "core/KeepAwake.h"
+#include "routelog/ActivityLog.h"
+
+#include <QThreadPool>
+#include <QTimeZone>
+
+namespace {
+
+const QString awakeReason = QStringLiteral("Vantrel is copying, checking or erasing deck media.");
+constexpr qint64 reportingMs = 250;
+
+const QDateTime &referenceDate()
+{
+    static const QDateTime date(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
+    return date;
+}
+
+} // namespace
+
+QString TransferEngine::holdKindText(HoldKind kind)
+{
+    switch (kind) {
+    case HoldKind::recording:
+        return QStringLiteral("recording");
+    case HoldKind::unreachable:
+        return QStringLiteral("unreachable");
+    case HoldKind::mismatch:
+        return QStringLiteral("mismatch");
+    case HoldKind::unidentified:
+        return QStringLiteral("unidentified");
+    }
+    return {};
+}
+
+std::optional<TransferEngine::HoldKind> TransferEngine::holdKindFromText(const QString &text)
+{
+    for (HoldKind kind :
+         {HoldKind::recording, HoldKind::unreachable, HoldKind::mismatch, HoldKind::unidentified}) {
+        if (holdKindText(kind) == text)
+            return kind;
+    }
+    return std::nullopt;
+}
+
+QString TransferEngine::ClipFile::stateText() const
+{
+    switch (state) {
+    case Kind::failed:
+        return QStringLiteral("failed ") + failure;
+    case Kind::listed:
+        return QStringLiteral("listed");
+    case Kind::queued:
+        return QStringLiteral("queued");
+    case Kind::active:
+        return QStringLiteral("active");
+    case Kind::done:
+        return QStringLiteral("done");
+    case Kind::already:
+        return QStringLiteral("already");
+    case Kind::verifying:
+        return QStringLiteral("verifying");
+    case Kind::verified:
+        return QStringLiteral("verified");
+    case Kind::partial:
+        return QStringLiteral("partial");
+    }
+    return {};
+}
+
+TransferEngine::Deck::Deck(const TransferSource &from)
+    : source(from)
+    , folder(legacyFolderName(from.name, from.host))
+{ }
+
+QString TransferEngine::Deck::idText() const
+{
+    return source.id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+int TransferEngine::Deck::indexOf(const QString &path) const
+{
+    for (int i = 0; i < files.size(); ++i) {
+        if (files[i].path == path)
+            return i;
+    }
+    return -1;
+}
+
+TransferEngine::TransferEngine(Destination destination, const QList<TransferSource> &sources, int deckPort,
+                               int controlPort)
+    : destination_(std::move(destination))
+    , deckPort_(deckPort)
+    , controlPort_(controlPort)
+{
+    for (const TransferSource &source : sources)
+        decks_ << std::make_shared<Deck>(source);
+}
+
+TransferEngine::~TransferEngine()
+{
+    // A released engine lets go of its hold on the computer's sleep, whatever was running.
+    KeepAwake::set(false, awakeID_);
+}
+
+void TransferEngine::start()
+{
+    QMetaObject::invokeMethod(this, &TransferEngine::startOnThread, Qt::QueuedConnection);
+}
+
+void TransferEngine::shutdown()
+{
+    QMetaObject::invokeMethod(this, &TransferEngine::shutdownOnThread, Qt::QueuedConnection);
+}
+
+void TransferEngine::perform(const QString &command)
+{
+    QMetaObject::invokeMethod(
+        this, [this, command] { handle(command); }, Qt::QueuedConnection);
+}
+
+void TransferEngine::startOnThread()
+{
+    beginReporting();
+    refreshEverything();
+}
+
+void TransferEngine::shutdownOnThread()
+{
+    generation_->fetch_add(1);
+    runState_ = QStringLiteral("idle");
+    delete reporter_;
+    reporter_ = nullptr;
+    KeepAwake::set(false, awakeID_);
+}
+
+void TransferEngine::beginReporting()
+{
+    delete reporter_;
+    reporter_ = new ClockTimer(reportingMs, ClockTimer::Kind::repeating, this);
+    QObject::connect(reporter_, &ClockTimer::timeout, this, &TransferEngine::tick);
+    reporter_->start();
+}
+
+bool TransferEngine::wantsAwake() const
+{
+    if (runState_ == u"running")
+        return true;
+    for (const DeckPtr &deck : decks_) {
+        if (deck->working || deck->formatting || deck->checkingInFull)
+            return true;
+    }
+    return false;
+}
+
+void TransferEngine::tick()
+{
+    KeepAwake::set(wantsAwake(), awakeID_, awakeReason);
+    const bool working =
+        std::any_of(decks_.begin(), decks_.end(), [](const DeckPtr &d) { return d->working; });
+    if (working) {
+        report(false);
+    } else if (runState_ != u"idle") {
+        if (++heartbeats_ % 4 == 0)
+            report(false);
+    }
+}
+
+double TransferEngine::rate(const QList<Sample> &samples, double now)
+{
+    if (samples.isEmpty() || now - samples.front().at < 0.5)
+        return 0;
+    qint64 bytes = 0;
+    for (qsizetype i = 1; i < samples.size(); ++i)
+        bytes += samples[i].bytes;
+    return double(bytes) / (now - samples.front().at);
+}
+
+double TransferEngine::now()
+{
+    return double(referenceDate().msecsTo(Clock::now())) / 1000.0;
+}
+
+QThreadPool &TransferEngine::utilityPool()
+{
+    static QThreadPool *pool = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(4);
+        made->setThreadPriority(QThread::LowPriority);
+        return made;
+    }();
+    return *pool;
+}
+
+QThreadPool &TransferEngine::userPool()
+{
+    static QThreadPool *pool = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(4);
+        return made;
+    }();
+    return *pool;
+}
+
+ActivityLog &TransferEngine::activityLog() const
+{
+    return activityLog_ ? *activityLog_ : ActivityLog::shared();
+}
+
+TransferEngine::DeckPtr TransferEngine::deckNamed(const QString &id) const
+{
+    for (const DeckPtr &deck : decks_) {
+        if (deck->idText() == id)
+            return deck;
+    }
+    return nullptr;
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "core/KeepAwake.h"
+#include "core/KeepAwakeInhibitor.h"
+#include "offload/TransferEngine.h"
+#include "offload/transfer/TransferTarget.h"
+#include "offload/transfer/VolumeDestination.h"
+#include "routelog/ActivityLog.h"
+#include "support/FakeClock.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// Counts how often the computer is asked to stay awake.
+class HoldCounter : public KeepAwakeInhibitor {
+public:
+    void begin(const QString &) override { held = true; }
+    void end(const QString &) override { held = false; }
+    bool held = false;
+};
+
+// An engine on the test's own thread, on fake time, with a journal of its own. Reaches inside
+// the engine so a test can set up decks, clips and a destination without a deck or a server.
+class TransferEngineTest : public ::testing::Test {
+protected:
+    using Kind = TransferEngine::ClipFile::Kind;
+    using DeckPtr = TransferEngine::DeckPtr;
+
+    void SetUp() override
+    {
+        Clock::install(&clock);
+        KeepAwake::install(&holds);
+        log = std::make_unique<ActivityLog>(dir.filePath(QStringLiteral("activity.jsonl")), false);
+    }
+    void TearDown() override
+    {
+        engine.reset();
+        log->waitForDiskIdle();
+        KeepAwake::install(nullptr);
+        Clock::install(nullptr);
+    }
+
+    void make(const QStringList &deckNames)
+    {
+        QList<TransferSource> sources;
+        for (const QString &name : deckNames)
+            sources << TransferSource{
+                QUuid::createUuid(), name, name.toLower() + QStringLiteral(".local"), {}};
+        engine = std::make_unique<TransferEngine>(TransferEngine::Destination{}, sources, 21, 9993);
+        engine->setActivityLog(log.get());
+        engine->onReport = [this](const TransferEngine::Report &map) { reports << map; };
+    }
+
+    // A folder destination in the test's own folder, as the destination check leaves it.
+    void connectDestination()
+    {
+        engine->landing_ = std::make_shared<VolumeDestination>(dir.filePath(QStringLiteral("media")));
+        engine->landingPath_ = QStringLiteral("/srv/media");
+        engine->destinationStatus_ = QStringLiteral("reachable");
+    }
+    void setAddress(const QString &text)
+    {
+        engine->destination_.address =
+            std::make_shared<TransferTarget::Address>(*TransferTarget::parse(text));
+    }
+    TransferEngine::Surroundings &surroundings() { return engine->surroundings_; }
+
+    static TransferEngine::ClipFile clip(const QString &path, qint64 size, Kind state, qint64 done = 0)
+    {
+        TransferEngine::ClipFile file;
+        file.path = path;
+        file.name = path.section(u'/', -1);
+        file.landing = file.name;
+        file.size = size;
+        file.state = state;
+        file.done = done;
+        return file;
+    }
+
+    DeckPtr deck(int index) const { return engine->decks_.at(index); }
+    TransferEngine::ClipFile &file(int deckIndex, int index) { return deck(deckIndex)->files[index]; }
+    void command(const QString &text) { engine->handle(text); }
+    void pump() { engine->pump(); }
+    void report() { engine->report(true); }
+    void setRunState(const QString &state) { engine->runState_ = state; }
+    void setRunSeq(int seq) { engine->runSeq_ = seq; }
+    void noteHold(int deckIndex, TransferEngine::HoldKind kind, const QString &sentence)
+    {
+        engine->noteHold(*deck(deckIndex), kind, sentence);
+    }
+    void releaseHolds() { engine->releaseHoldsForFreshPress(); }
+    static TransferEngine::DeckReadiness readiness(const QString &host, int port,
+                                                   const std::optional<QString> &expected)
+    {
+        return TransferEngine::readiness(host, port, expected);
+    }
+    void addSample(double at, qint64 bytes) { engine->samples_ << TransferEngine::Sample{at, bytes}; }
+    QString key(int deckIndex, const QString &suffix) const
+    {
+        return QStringLiteral("xfer.deck.") + deck(deckIndex)->idText() + suffix;
+    }
+    TransferEngine::Report last()
+    {
+        report();
+        return reports.back();
+    }
+
+    QTemporaryDir dir;
+    FakeClock clock;
+    HoldCounter holds;
+    std::unique_ptr<ActivityLog> log;
+    std::unique_ptr<TransferEngine> engine;
+    QList<TransferEngine::Report> reports;
+};
