@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -149,6 +150,10 @@ CameraColorCard::CameraColorCard(CameraMotion &motion, Drafts &drafts, const Cam
         scroll->setFocusPolicy(Qt::NoFocus);
         scroll->viewport()->setAutoFillBackground(false);
         scroll->setWidget(rows);
+        // The scroll bar takes room beside the rows rather than over them: titles and readouts
+        // stay whole.
+        scroll->setMinimumWidth(rows->minimumSizeHint().width() +
+                                scroll->verticalScrollBar()->sizeHint().width());
         // The scroll area fills its widget by default; the card's own fill shows through instead.
         rows->setAutoFillBackground(false);
         outer->addWidget(scroll);
