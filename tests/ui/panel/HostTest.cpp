@@ -232,15 +232,15 @@ TEST(DevicePanelHost, FailedPromptNamesTheReason)
 {
     preparePanelTests();
     RouterConnection record;
-    record.name = QStringLiteral("Lobby Projector");
-    record.vendor = RouterVendor::pjlinkProjector; // no driver yet: the attempt fails at once
+    record.name = QStringLiteral("Lobby Scaler");
+    record.vendor = RouterVendor::barcoImagePro; // no driver yet: the attempt fails at once
     record.host = QStringLiteral("192.0.2.7");
     RouterController controller(record, nullptr, nullptr, nullptr);
     controller.connect();
     ASSERT_TRUE(controller.status().is<ConnectionStatus::Failed>());
     HostWindow shell(controller);
     shell.show();
-    EXPECT_EQ(shell.host->screenName(), QStringLiteral("Device/projector/Connect"));
+    EXPECT_EQ(shell.host->screenName(), QStringLiteral("Device/converter/Connect"));
     auto *prompt = qobject_cast<ConnectPrompt *>(shell.host->connectPrompt());
     ASSERT_TRUE(prompt);
     EXPECT_EQ(prompt->connectButton().text(), QStringLiteral("Connect"));
