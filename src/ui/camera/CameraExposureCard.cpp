@@ -17,7 +17,7 @@
 namespace {
 using Step = void (CameraController::*)(Adjustment);
 
-struct StepSpec {
+struct ExposureStep {
     const char *title;
     const char *symbol;
     const char *key;
@@ -25,7 +25,7 @@ struct StepSpec {
     Step step;
 };
 
-const StepSpec steps[] = {
+const ExposureStep steps[] = {
     {QT_TRANSLATE_NOOP("CameraExposureCard", "Iris"), "camera.aperture", "camera.iris",
      &CameraShadingCapability::canStepIris, &CameraController::adjustIris},
     {QT_TRANSLATE_NOOP("CameraExposureCard", "Gain"), "dial.high", "camera.gain",
@@ -52,11 +52,11 @@ CameraExposureCard::CameraExposureCard(CameraMotion &motion, const CameraFacts &
     auto *stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(2);
-    for (const StepSpec &spec : steps) {
-        const QString title = tr(spec.title);
+    for (const ExposureStep &each : steps) {
+        const QString title = tr(each.title);
         Row row;
-        row.key = QString::fromLatin1(spec.key);
-        row.declared = facts.shading.*spec.declared;
+        row.key = QString::fromLatin1(each.key);
+        row.declared = facts.shading.*each.declared;
         auto *control = new QWidget(this);
         auto *line = new QHBoxLayout(control);
         line->setContentsMargins(0, 0, 0, 0);
@@ -72,7 +72,7 @@ CameraExposureCard::CameraExposureCard(CameraMotion &motion, const CameraFacts &
         line->addWidget(row.up);
         for (const auto &[button, adjustment] :
              {std::pair{row.up, Adjustment::up}, std::pair{row.down, Adjustment::down}}) {
-            connect(button, &QToolButton::clicked, this, [&motion, step = spec.step, adjustment] {
+            connect(button, &QToolButton::clicked, this, [&motion, step = each.step, adjustment] {
                 motion.send([step, adjustment](CameraController &head) { (head.*step)(adjustment); });
             });
         }
@@ -85,7 +85,7 @@ CameraExposureCard::CameraExposureCard(CameraMotion &motion, const CameraFacts &
         }
         const std::optional<QString> footnote =
             row.declared ? std::nullopt : std::optional(tr("Not in this camera's verified command set"));
-        stack->addWidget(new SettingRow(title, QString::fromLatin1(spec.symbol), footnote, control, this));
+        stack->addWidget(new SettingRow(title, QString::fromLatin1(each.symbol), footnote, control, this));
         rows_.append(row);
     }
     show(facts);
