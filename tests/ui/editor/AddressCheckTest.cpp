@@ -7,17 +7,19 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <memory>
 
 namespace {
 
-// Each test its own loopback address, so the real ports can be bound side by side.
+// Each test its own loopback address, so the real ports can be bound side by side, also by the
+// other test processes running at the same time (each test runs in a process of its own).
 QString peerAddress()
 {
-    static int next = 10;
-    return QStringLiteral("127.0.77.%1").arg(++next);
+    QRandomGenerator &random = *QRandomGenerator::global();
+    return QStringLiteral("127.77.%1.%2").arg(random.bounded(1, 255)).arg(random.bounded(1, 255));
 }
 
 class AddressCheck : public EditorFixture {
