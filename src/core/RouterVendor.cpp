@@ -1,6 +1,7 @@
 #include "core/RouterVendor.h"
 
 #include "core/PTZModel.h"
+#include "core/TextRules.h"
 
 #include <array>
 
@@ -231,14 +232,8 @@ std::optional<QString> namespacedID(RouterVendor vendor, const QString &uniqueID
 {
     // Only horizontal blanks are trimmed: a line break inside a reported identifier is kept, so
     // that a damaged reply never matches a clean one.
-    qsizetype start = 0;
-    qsizetype end = uniqueID.size();
-    const auto isBlank = [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; };
-    while (start < end && isBlank(uniqueID.at(start)))
-        ++start;
-    while (end > start && isBlank(uniqueID.at(end - 1)))
-        --end;
-    if (start == end)
+    const QString trimmed = trimBlanks(uniqueID);
+    if (trimmed.isEmpty())
         return std::nullopt;
     QString prefix;
     switch (vendor) {
@@ -252,7 +247,6 @@ std::optional<QString> namespacedID(RouterVendor vendor, const QString &uniqueID
     default:
         return std::nullopt;
     }
-    const QString trimmed = uniqueID.mid(start, end - start);
     if (trimmed.startsWith(prefix))
         return trimmed;
     return QString(prefix + trimmed);

@@ -1,5 +1,6 @@
 #include "offload/HyperDeckTransferConfig.h"
 
+#include "core/TextRules.h"
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTimeZone>
@@ -56,22 +57,6 @@ std::optional<qint64> strictNumber(const QString &text)
     bool ok = false;
     const qint64 value = QStringView(text).mid(text.front() == u'+' ? 1 : 0).toLongLong(&ok);
     return ok ? std::optional(value) : std::nullopt;
-}
-
-bool isBlank(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-QString trimmedBlanks(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isBlank(text[start]))
-        ++start;
-    while (end > start && isBlank(text[end - 1]))
-        --end;
-    return text.mid(start, end - start);
 }
 
 ClipRow unreadable(const QString &line)
@@ -179,7 +164,7 @@ QList<ClipRow> decodeRows(const std::optional<QString> &text)
         const auto size = pieces.size() >= 4 ? strictNumber(pieces[1]) : std::nullopt;
         const auto done = pieces.size() >= 4 ? strictNumber(pieces[3]) : std::nullopt;
         if (!size || !done) {
-            const QString trimmed = trimmedBlanks(line);
+            const QString trimmed = trimBlanks(line);
             if (!trimmed.isEmpty())
                 rows << unreadable(trimmed);
             continue;

@@ -1,27 +1,12 @@
 #include "offload/TransferEngine.h"
 
+#include "core/TextRules.h"
 #include "offload/TransferCommand.h"
 #include "routelog/ActivityLog.h"
 
 namespace {
 
 constexpr double holdLogRepeatSeconds = 900;
-
-bool isBlank(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-QString trimmedBlanks(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isBlank(text[start]))
-        ++start;
-    while (end > start && isBlank(text[end - 1]))
-        --end;
-    return text.mid(start, end - start);
-}
 
 using Kind = TransferEngine::ClipFile::Kind;
 
@@ -133,7 +118,7 @@ void TransferEngine::expect(const QString &deckID, const std::optional<QString> 
     const DeckPtr deck = deckNamed(deckID);
     if (!deck)
         return;
-    const QString trimmed = trimmedBlanks(identity.value_or(QString()));
+    const QString trimmed = trimBlanks(identity.value_or(QString()));
     deck->source.hardwareID = trimmed.isEmpty() ? std::nullopt : std::optional(trimmed);
     const auto &expected = deck->source.hardwareID;
     const bool settled = deck->uniqueID && !deck->held && !deck->files.isEmpty() &&

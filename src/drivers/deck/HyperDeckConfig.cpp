@@ -1,5 +1,6 @@
 #include "drivers/deck/HyperDeckConfig.h"
 
+#include "core/TextRules.h"
 #include <QHash>
 #include <QLocale>
 
@@ -16,11 +17,6 @@ namespace {
 constexpr std::array<const char16_t *, 8> transportWords{u"preview", u"stopped", u"play",    u"forward",
                                                          u"rewind",  u"jog",     u"shuttle", u"record"};
 constexpr std::array<const char16_t *, 4> slotWords{u"empty", u"mounting", u"error", u"mounted"};
-
-bool isHorizontalSpace(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
 
 } // namespace
 
@@ -77,9 +73,9 @@ QString trimHorizontal(QStringView text)
 {
     qsizetype first = 0;
     qsizetype last = text.size();
-    while (first < last && isHorizontalSpace(text[first]))
+    while (first < last && isBlank(text[first]))
         ++first;
-    while (last > first && isHorizontalSpace(text[last - 1]))
+    while (last > first && isBlank(text[last - 1]))
         --last;
     return text.sliced(first, last - first).toString();
 }
