@@ -16,6 +16,7 @@
 
 #include <QDialog>
 #include <QEvent>
+#include <QScreen>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
@@ -54,7 +55,9 @@ MainWindow::MainWindow(ConnectionStore &store, TypingUndo &typing, const AppActi
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Vantrel"));
     setMinimumSize(minimumWidth, minimumHeight);
-    resize(1180, 760);
+    // A first window larger than the screen would hide its edges; it never goes below its minimum.
+    const QSize room = screen() ? screen()->availableSize() : QSize(1180, 760);
+    resize(QSize(1180, 760).boundedTo(room).expandedTo(minimumSize()));
     menus_ = new AppMenus(*this, store, typing, actions);
     buildLayout();
 

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -116,6 +117,14 @@ TEST_F(MainWindowTest, SelectionChoosesTheDetailAndANewIdentityBuildsAFreshPanel
     // A selection naming something gone shows the empty state; a vanished group is deselected.
     app->store().setSelection(SidebarSelection::device(QUuid::createUuid()));
     EXPECT_EQ(window->detailIdentity(), QStringLiteral("empty"));
+}
+
+TEST_F(MainWindowTest, TheFirstWindowFitsItsScreenButNotBelowItsMinimum)
+{
+    const QSize room = window->screen()->availableSize();
+    EXPECT_LE(window->width(), std::max(room.width(), window->minimumSize().width()));
+    EXPECT_LE(window->height(), std::max(room.height(), window->minimumSize().height()));
+    EXPECT_GE(window->width(), window->minimumSize().width());
 }
 
 TEST_F(MainWindowTest, AnotherEditorTargetReplacesTheSheet)

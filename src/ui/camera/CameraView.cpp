@@ -239,11 +239,11 @@ void CameraView::rebuild()
         columns->setSpacing(14);
         movement_ = buildMovement(true);
         shading_ = buildShading();
-        shading_->setMaximumWidth(380);
-        // The shading column takes its share of the width up to 380; the movement column the rest.
-        shading_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        columns->addWidget(movement_, 2);
-        columns->addWidget(shading_, 1);
+        // Two columns start at 820, where an even split already gives the shading column more than
+        // its 380: it is always 380 wide here, and the movement column takes the rest.
+        shading_->setFixedWidth(380);
+        columns->addWidget(movement_, 1);
+        columns->addWidget(shading_);
         stack->addLayout(columns, 1);
     }
     page_ = new PanelPage(EnvScope::controlBarClearance(this), content_, this);

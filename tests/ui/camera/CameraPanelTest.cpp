@@ -180,6 +180,10 @@ TEST_F(CameraPanelRig, Screenshots)
     startSimulated(1);
     shoot(view.get(), QStringLiteral("single-head"));
     EXPECT_FALSE(view->isOneColumn()) << view->paneWidth();
+    // Two columns give shading its full 380 and never hold the panel wider than where one column
+    // takes over, so a narrow window reaches the one-column layout instead of cutting cards.
+    EXPECT_EQ(view->shadingColumn()->width(), 380);
+    EXPECT_LT(view->minimumSizeHint().width(), 820);
     view->resize(700, 900);
     ASSERT_TRUE(until([&] { return view->isOneColumn(); }));
     ASSERT_NE(view->panePicker(), nullptr);
