@@ -16,7 +16,8 @@ Json::Result<QMap<QString, QString>> readSide(const QJsonObject &object, QLatin1
     for (auto member = side.begin(); member != side.end(); ++member) {
         if (!member.value().isString())
             return std::unexpected(Json::wrongType(key, QLatin1StringView("an object of labels")));
-        labels.insert(member.key(), member.value().toString());
+        // The object's keys come sorted, so each label goes in at the end.
+        labels.insert(labels.cend(), member.key(), member.value().toString());
     }
     return labels;
 }

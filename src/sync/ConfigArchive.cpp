@@ -2,6 +2,8 @@
 
 #include "core/Json.h"
 #include "groups/ReferenceDate.h"
+#include "sync/PeerFormReader.h"
+#include "sync/PeerFormWriter.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -41,14 +43,20 @@ QJsonObject salvoJson(const Salvo &salvo, ConfigArchive::Dates dates)
 
 std::expected<Salvo, QString> salvoFrom(QJsonObject object, ConfigArchive::Dates dates)
 {
-    const QJsonValue saved = object.value(QLatin1StringView("savedAt"));
-    if (dates == ConfigArchive::Dates::referenceSeconds && !saved.isUndefined() && !saved.isNull()) {
-        const std::optional<QDateTime> at = readDate(saved, dates);
-        if (!at)
-            return Failure(Json::wrongType(QLatin1StringView("savedAt"), QLatin1StringView("a date")));
-        object.insert(QLatin1StringView("savedAt"), Json::dateText(*at));
-    }
-    return Salvo::fromJson(object);
+    const QLatin1StringView savedKey("savedAt");
+    const QJsonValue saved = object.value(savedKey);
+    if (dates == ConfigArchive::Dates::text || saved.isUndefined() || saved.isNull())
+        return Salvo::fromJson(object);
+    const std::optional<QDateTime> at = readDate(saved, dates);
+    if (!at)
+        return Failure(Json::wrongType(savedKey, QLatin1StringView("a date")));
+    // The number is the date already: writing it out as text for the record to read again cost
+    // more than the rest of the salvo.
+    object.remove(savedKey);
+    auto salvo = Salvo::fromJson(object);
+    if (salvo)
+        salvo->savedAt = *at;
+    return salvo;
 }
 
 template <typename T, typename Decode>
@@ -101,6 +109,8 @@ QJsonObject mapJson(const QMap<QString, T> &map, Encode encode)
 struct Decoder {
     const QJsonObject &object;
     ConfigArchive::Dates dates;
+    // Labels read before, straight from the peer form's text; `object` then has none.
+    const QMap<QString, PortLabels> *knownLabels = nullptr;
 
     std::expected<ConfigArchive, QString> run() const;
     std::expected<void, QString> header(ConfigArchive &archive) const;
@@ -152,12 +162,14 @@ std::expected<void, QString> Decoder::sections(ConfigArchive &archive) const
                                [&](const QJsonObject &one) { return salvoFrom(one, dates); });
     });
     const QLatin1StringView labelsKey("labels");
-    auto labels = mapFrom<PortLabels>(
-        object, labelsKey, [&](const QJsonValue &value) -> std::expected<PortLabels, QString> {
-            if (!value.isObject())
-                return Failure(Json::wrongType(labelsKey, QLatin1StringView("objects")));
-            return PortLabels::fromJson(value.toObject());
-        });
+    auto labels = knownLabels
+        ? std::expected<QMap<QString, PortLabels>, QString>(*knownLabels)
+        : mapFrom<PortLabels>(
+              object, labelsKey, [&](const QJsonValue &value) -> std::expected<PortLabels, QString> {
+                  if (!value.isObject())
+                      return Failure(Json::wrongType(labelsKey, QLatin1StringView("objects")));
+                  return PortLabels::fromJson(value.toObject());
+              });
     for (const QString *error : {routers ? nullptr : &routers.error(), panels ? nullptr : &panels.error(),
                                  active ? nullptr : &active.error(), salvos ? nullptr : &salvos.error(),
                                  labels ? nullptr : &labels.error()}) {
@@ -256,14 +268,13 @@ QJsonObject ConfigArchive::toJson(Dates dates) const
 
 QByteArray ConfigArchive::peerBytes() const
 {
-    return QJsonDocument(toJson(Dates::referenceSeconds)).toJson(QJsonDocument::Compact);
+    return PeerFormWriter().write(*this);
 }
 
 std::expected<ConfigArchive, QString> ConfigArchive::fromPeerBytes(const QByteArray &bytes)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    const std::optional<PeerFormReader::Parts> parts = PeerFormReader::read(bytes);
+    if (!parts)
         return Failure(QStringLiteral("The reply is not a JSON object."));
-    return fromJson(document.object(), Dates::referenceSeconds);
+    return Decoder{parts->rest, Dates::referenceSeconds, parts->labels ? &*parts->labels : nullptr}.run();
 }

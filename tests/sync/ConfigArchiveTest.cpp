@@ -147,3 +147,73 @@ TEST(ConfigArchiveTest, SummarySentences)
     for (const auto &[summary, sentence] : cases)
         EXPECT_EQ(summary.sentence(), sentence);
 }
+
+TEST(ConfigArchiveTest, PeerBytesReadAsTheArchivesJsonWhateverTheTextHolds)
+{
+    ConfigArchive archive = sample();
+    archive.exportedAt = QDateTime(QDate(2026, 3, 1), QTime(14, 5, 9, 250), Qt::UTC);
+    archive.exportedBy = QStringLiteral("say \"hi\"\\ \t\n\x01 café 🎬");
+    archive.groups = QList<DeviceGroup>{DeviceGroup{}};
+    const QString key = archive.labels.firstKey();
+    PortLabels labels;
+    labels.sources.insert(QStringLiteral("1"), QStringLiteral("Cam \"A\"\\B\r\x1f"));
+    labels.sources.insert(QStringLiteral("é\n"), QStringLiteral("日本 / 🎥"));
+    labels.destinations.insert(QStringLiteral("2"), QString());
+    archive.labels.insert(key, labels);
+    Salvo salvo = archive.salvos.first().constFirst();
+    salvo.routes = {Route{0, 3, 7}, Route{2, 0, 65535}};
+    salvo.panelID = QUuid::createUuid();
+    salvo.name = QStringLiteral("Show \"B\"");
+    archive.salvos.first().append(salvo);
+
+    const QByteArray peer = archive.peerBytes();
+    QJsonParseError error;
+    const QJsonDocument read = QJsonDocument::fromJson(peer, &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    EXPECT_EQ(read.object(), archive.toJson(ConfigArchive::Dates::referenceSeconds));
+    EXPECT_EQ(ConfigArchive::fromPeerBytes(peer), archive);
+}
+
+// The peer form's labels are read straight from the text; whatever the text holds, the outcome
+// must be the one the JSON parser and the records' own decoding give.
+TEST(ConfigArchiveTest, PeerBytesOfAnyShapeDecodeAsTheJsonParserReadsThem)
+{
+    ConfigArchive archive = sample();
+    PortLabels labels;
+    labels.sources.insert(QStringLiteral("1"), QStringLiteral("Cam 1"));
+    labels.destinations.insert(QStringLiteral("2"), QStringLiteral("Mon 2"));
+    archive.labels.insert(archive.labels.firstKey(), labels);
+    const QByteArray good = archive.peerBytes();
+    const QByteArray labelsAt = "\"labels\":";
+    ASSERT_TRUE(good.contains(labelsAt));
+    const auto with = [&](const QByteArray &from, const QByteArray &to) {
+        QByteArray changed = good;
+        return changed.replace(from, to);
+    };
+    const QList<QByteArray> texts = {
+        good,
+        QJsonDocument::fromJson(good).toJson(QJsonDocument::Indented),
+        with(labelsAt, "\"labels\":{},\"labels\":"),
+        with(labelsAt, "\"l\\u0061bels\":"),
+        with("\"sources\":", "\"extra\":1,\"sources\":"),
+        with("\"Cam 1\"", "1"),
+        with("\"Cam 1\"", "\"Cam\\u00e9 \\ud83c\\udfac\\n\""),
+        with("\"Cam 1\"", "\"Cam \xff\""),
+        with("\"Cam 1\"", "\"Cam \\x\""),
+        with("\"Cam 1\"", "\"Cam \x01\""),
+        with("\"destinations\":", "\"destinations\" "),
+        good + " x",
+        good.left(good.size() - 5),
+        with(labelsAt, "\"labels\":[],\"x\":"),
+        "[]",
+        "",
+    };
+    for (const QByteArray &text : texts) {
+        QJsonParseError error;
+        const QJsonDocument parsed = QJsonDocument::fromJson(text, &error);
+        const auto expected = error.error == QJsonParseError::NoError && parsed.isObject()
+            ? ConfigArchive::fromJson(parsed.object(), ConfigArchive::Dates::referenceSeconds)
+            : std::unexpected(QStringLiteral("The reply is not a JSON object."));
+        EXPECT_EQ(ConfigArchive::fromPeerBytes(text), expected) << text.toStdString();
+    }
+}
