@@ -172,6 +172,8 @@ public:
     using DeckReadiness = std::variant<DeckReady, DeckHeld>;
 
     using Report = QMap<QString, QString>;
+    // What a clip copy posts when it ends.
+    struct CopyOutcome;
 
     // Only builds state: no network, file or keychain access, no timer, nothing published.
     TransferEngine(Destination destination, const QList<TransferSource> &sources, int deckPort,
@@ -261,7 +263,6 @@ private:
     // Clip work.
     class ClipCopy;
     class FullReadBack;
-    struct CopyOutcome;
     void transfer(const DeckPtr &deck, int index);
     void settle(const CopyOutcome &outcome);
     void holdDeck(const DeckPtr &deck, HoldKind kind, const QString &sentence);

@@ -18,65 +18,6 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-// A folder destination whose first read-back finds someone changed the landed file on disk.
-class ChangedUnderReadBack final : public TransferDestination {
-public:
-    explicit ChangedUnderReadBack(QString root)
-        : inner_(std::move(root))
-    { }
-    QString root() const override { return inner_.root(); }
-    QString displayPath() const override { return inner_.displayPath(); }
-    std::optional<qint64> freeBytes() const override { return inner_.freeBytes(); }
-    std::optional<qint64> totalBytes() const override { return inner_.totalBytes(); }
-    TransferResult<QHash<QString, qint64>> inventory(const QString &folder) const override
-    {
-        return inner_.inventory(folder);
-    }
-    TransferResult<std::optional<qint64>> size(const QString &path) const override
-    {
-        return inner_.size(path);
-    }
-    TransferResult<void> prepare(const QString &path) const override { return inner_.prepare(path); }
-    TransferResult<std::unique_ptr<DestinationWrite>> open(const QString &path,
-                                                           WriteIntent intent) const override
-    {
-        return inner_.open(path, intent);
-    }
-    TransferResult<std::uint64_t> digest(const QString &path, const Progress &progress) const override
-    {
-        return inner_.digest(path, progress);
-    }
-    TransferResult<QStringList> subfolders(const QString &folder) const override
-    {
-        return inner_.subfolders(folder);
-    }
-    TransferResult<QByteArray> read(const QString &path, qint64 offset, qint64 count) const override
-    {
-        if (!changed_.exchange(true)) {
-            QFile file(path);
-            file.open(QIODevice::ReadWrite);
-            file.seek(4096);
-            char byte = 0;
-            file.getChar(&byte);
-            file.seek(4096);
-            file.putChar(char(byte ^ 0x5a));
-        }
-        return inner_.read(path, offset, count);
-    }
-    TransferResult<std::optional<QByteArray>> readSmall(const QString &path) const override
-    {
-        return inner_.readSmall(path);
-    }
-    TransferResult<void> move(const QString &from, const QString &to) const override
-    {
-        return inner_.move(from, to);
-    }
-
-private:
-    VolumeDestination inner_;
-    mutable std::atomic<bool> changed_ = false;
-};
-
 } // namespace
 
 class ClipCopyTest : public DeckCopyTest {
@@ -232,7 +173,12 @@ TEST_F(ClipCopyTest, ACopyChangedUnderTheReadBackFailsWithBothDigests)
 {
     ASSERT_TRUE(startDeck()) << peer.failure().toStdString();
     putClip(QStringLiteral("/1/A001.mov"), 10 * 1024 * 1024);
-    landOn(std::make_shared<ChangedUnderReadBack>(media));
+    auto changed = std::make_shared<WrappedDestination>(media);
+    changed->beforeRead = [](const QString &path) {
+        flipByte(path, 4096);
+        return false;
+    };
+    landOn(changed);
     transferDeck();
     ASSERT_TRUE(settled(0));
     const QString deckDigest = xxhsum(peer.root() + QStringLiteral("/1/A001.mov"));

@@ -8,6 +8,69 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+// A folder destination with hooks before its read-backs, for changes made behind the copy's back.
+class WrappedDestination final : public TransferDestination {
+public:
+    explicit WrappedDestination(QString root)
+        : inner_(std::move(root))
+    { }
+    // Each returns true once it has done its work and wants no more calls.
+    std::function<bool(const QString &path)> beforeRead;
+    std::function<bool(const QString &path)> beforeDigest;
+
+    QString root() const override { return inner_.root(); }
+    QString displayPath() const override { return inner_.displayPath(); }
+    std::optional<qint64> freeBytes() const override { return inner_.freeBytes(); }
+    std::optional<qint64> totalBytes() const override { return inner_.totalBytes(); }
+    TransferResult<QHash<QString, qint64>> inventory(const QString &folder) const override
+    {
+        return inner_.inventory(folder);
+    }
+    TransferResult<std::optional<qint64>> size(const QString &path) const override
+    {
+        return inner_.size(path);
+    }
+    TransferResult<void> prepare(const QString &path) const override { return inner_.prepare(path); }
+    TransferResult<std::unique_ptr<DestinationWrite>> open(const QString &path,
+                                                           WriteIntent intent) const override
+    {
+        return inner_.open(path, intent);
+    }
+    TransferResult<std::uint64_t> digest(const QString &path, const Progress &progress) const override
+    {
+        call(beforeDigest, digestDone_, path);
+        return inner_.digest(path, progress);
+    }
+    TransferResult<QStringList> subfolders(const QString &folder) const override
+    {
+        return inner_.subfolders(folder);
+    }
+    TransferResult<QByteArray> read(const QString &path, qint64 offset, qint64 count) const override
+    {
+        call(beforeRead, readDone_, path);
+        return inner_.read(path, offset, count);
+    }
+    TransferResult<std::optional<QByteArray>> readSmall(const QString &path) const override
+    {
+        return inner_.readSmall(path);
+    }
+    TransferResult<void> move(const QString &from, const QString &to) const override
+    {
+        return inner_.move(from, to);
+    }
+
+private:
+    static void call(const std::function<bool(const QString &)> &hook, std::atomic<bool> &done,
+                     const QString &path)
+    {
+        if (hook && !done.load())
+            done = hook(path);
+    }
+    VolumeDestination inner_;
+    mutable std::atomic<bool> readDone_ = false;
+    mutable std::atomic<bool> digestDone_ = false;
+};
+
 // An engine on the test's thread copying from a real FTP deck on loopback (vsftpd, or the
 // pyftpdlib deck with faults) into a folder destination in the test's own folder.
 class DeckCopyTest : public TransferEngineTest {
@@ -32,6 +95,19 @@ protected:
         setPorts(peer.port(), closedPort());
         landOn(std::make_shared<VolumeDestination>(media));
         return true;
+    }
+
+    // The clip landed whole in the deck's folder, as a copy leaves it.
+    QByteArray landedClip(const QString &path, qint64 size, Kind state = Kind::done)
+    {
+        const QByteArray bytes = putClip(path, size, state);
+        const QString target = landed(path.section(u'/', -1));
+        QDir().mkpath(QFileInfo(target).path());
+        QFile out(target);
+        out.open(QIODevice::WriteOnly);
+        out.write(bytes);
+        file(0, int(deck(0)->files.size()) - 1).done = size;
+        return bytes;
     }
 
     // Puts random bytes on the deck and lists the clip; returns the bytes.
@@ -72,6 +148,18 @@ protected:
         process.start(QStringLiteral("xxhsum"), {QStringLiteral("-H1"), path});
         process.waitForFinished(60000);
         return QString::fromLatin1(process.readAllStandardOutput()).section(u' ', 0, 0);
+    }
+
+    // Changes one byte of a file on disk, as someone behind the app's back would.
+    static void flipByte(const QString &path, qint64 at)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(at);
+        char byte = 0;
+        file.getChar(&byte);
+        file.seek(at);
+        file.putChar(char(byte ^ 0x5a));
     }
 
     static int closedPort()
