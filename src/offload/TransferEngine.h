@@ -219,6 +219,7 @@ public:
 
 private:
     friend class TransferEngineTest;
+    friend struct OffloadCopyBenchAccess;
 
     // Lifecycle and publishing.
     void startOnThread();
