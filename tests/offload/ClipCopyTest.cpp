@@ -1,6 +1,8 @@
 #include "DeckCopyFixture.h"
 
+#include "core/RouterVendor.h"
 #include "offload/transfer/TransferDestination.h"
+#include "support/HyperDeckFixture.h"
 
 namespace {
 
@@ -30,7 +32,7 @@ TEST_F(ClipCopyTest, FreshCopiesAreProvedWholeOrSampled)
 {
     ASSERT_TRUE(startDeck()) << peer.failure().toStdString();
     const QByteArray small = putClip(QStringLiteral("/1/A001.mov"), 10 * 1024 * 1024);
-    const QByteArray big = putClip(QStringLiteral("/2/A002.mov"), 100 * 1024 * 1024);
+    const QByteArray big = putClip(QStringLiteral("/2/A002.mov"), 30 * 1024 * 1024);
     transferDeck();
     ASSERT_TRUE(QTest::qWaitFor([&] { return engine->runState() == u"idle" && !deck(0)->working; }, 120000));
     EXPECT_EQ(file(0, 0).stateText(), u"verified");
@@ -42,6 +44,65 @@ TEST_F(ClipCopyTest, FreshCopiesAreProvedWholeOrSampled)
     EXPECT_TRUE(fileBytesOf(landed(QStringLiteral("A002.mov"))) == big);
     EXPECT_FALSE(deck(0)->checking.has_value());
     EXPECT_TRUE(logged().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return deck(0)->landingCheck.has_value(); }, 10000))
+        << "a finished run checks what landed";
+    EXPECT_EQ(deck(0)->landingCheck->here, 2);
+}
+
+// A deck whose folder is not known for this destination asks which unit it is, takes its own
+// folder and claims it with a marker before the first clip lands.
+TEST_F(ClipCopyTest, AFolderIsResolvedAndClaimedBeforeTheFirstClipLands)
+{
+    HyperDeckFixture control;
+    ASSERT_TRUE(startDeck()) << peer.failure().toStdString();
+    setPorts(peer.port(), control.port());
+    const QString unit =
+        *RouterVendors::namespacedID(RouterVendor::blackmagicHyperDeck, QStringLiteral("7C2E0D0A1B2C"));
+    deck(0)->source.hardwareID = unit;
+    deck(0)->folderResolvedFor.clear();
+    const QByteArray bytes = putClip(QStringLiteral("/1/A001.mov"), 4096);
+    transferDeck();
+    ASSERT_TRUE(settled(0));
+    const QString folder = media + QStringLiteral("/Deck A (127.0.0.1)");
+    EXPECT_EQ(file(0, 0).stateText(), u"verified");
+    EXPECT_EQ(deck(0)->folder, u"Deck A (127.0.0.1)");
+    EXPECT_EQ(deck(0)->folderResolvedFor, media);
+    EXPECT_TRUE(deck(0)->markerWritten);
+    EXPECT_EQ(memory()->index.value(unit), u"Deck A (127.0.0.1)");
+    EXPECT_TRUE(fileBytesOf(folder + QStringLiteral("/A001.mov")) == bytes);
+    EXPECT_EQ(fileBytesOf(folder + QStringLiteral("/.vantrel-deck")), unit.toUtf8() + '\n');
+}
+
+// A deck that cannot say which unit it is places nothing where it cannot be sure of its folder.
+TEST_F(ClipCopyTest, NoClipLandsWithoutASafeFolder)
+{
+    ASSERT_TRUE(startDeck()) << peer.failure().toStdString();
+    putClip(QStringLiteral("/1/A001.mov"), 4096);
+    struct Case {
+        std::optional<TransferEngine::ServerMemory> memory;
+        QString failure;
+    };
+    const QList<Case> cases{
+        {std::nullopt,
+         QStringLiteral("failed the server's folders could not be read, so this clip has nowhere "
+                        "safe to land yet")},
+        {TransferEngine::ServerMemory{
+             {QStringLiteral("Deck A (127.0.0.1)")},
+             {{QStringLiteral("hyperdeck-uid:OTHER"), QStringLiteral("Deck A (127.0.0.1)")}}},
+         QStringLiteral(
+             "failed The folder under this deck's name on the server belongs to a different unit, and "
+             "this deck did not say which unit it is — so nothing is placed. Check its control port "
+             "(9993), or confirm the entry against its deck, then press Refresh.")},
+    };
+    for (const Case &each : cases) {
+        memory() = each.memory;
+        deck(0)->folderResolvedFor.clear();
+        file(0, 0).state = Kind::listed;
+        transferDeck();
+        ASSERT_TRUE(settled(0));
+        EXPECT_TRUE(file(0, 0).stateText().startsWith(each.failure)) << file(0, 0).stateText().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(media + QStringLiteral("/Deck A (127.0.0.1)/A001.mov")));
 }
 
 // Bytes already on the server (a paused copy) are carried on after their last 8 MiB matched the

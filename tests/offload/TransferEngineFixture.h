@@ -81,6 +81,7 @@ protected:
         engine->deckPort_ = deckPort;
         engine->controlPort_ = controlPort;
     }
+    std::optional<TransferEngine::ServerMemory> &memory() { return engine->memory_; }
     void settle(const TransferEngine::CopyOutcome &outcome) { engine->settle(outcome); }
     void holdDeck(int deckIndex, TransferEngine::HoldKind kind, const QString &sentence)
     {
