@@ -5,10 +5,12 @@
 // file into the same folder, `sync --data` and `xxhsum` of it (the read-back proves storage, so
 // the reference flushes before it digests). The full verification of that clip against the same
 // reference: at least 0.9. The same copy into a second vsftpd as the destination: at least 0.9 of
-// curl downloading piped into curl uploading.
+// curl downloading piped into curl uploading. `XXHash64` fed 4 MiB chunks: at least 0.95 of the
+// rate of the library's one-shot XXH64 over the same bytes.
 #include "offload/TransferEngine.h"
 #include "offload/transfer/FTPDestination.h"
 #include "offload/transfer/VolumeDestination.h"
+#include "offload/transfer/XXHash64.h"
 
 #include "../tests/offload/transfer/FtpPeers.h"
 
@@ -18,6 +20,10 @@
 #include <QRandomGenerator>
 
 #include <benchmark/benchmark.h>
+
+#include <ctime>
+
+#include <xxhash.h>
 
 // Sets up the engine as its destination check and deck listing would.
 struct OffloadCopyBenchAccess {
@@ -201,5 +207,44 @@ void CopyIntoFTPServer(benchmark::State &state)
     verdict(state, reference / ours, 0.9);
 }
 BENCHMARK(CopyIntoFTPServer)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+void XXHash64InChunks(benchmark::State &state)
+{
+    constexpr qsizetype chunk = 4 * 1024 * 1024;
+    QByteArray bytes(256 * 1024 * 1024, Qt::Uninitialized);
+    QRandomGenerator(3).fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+    double ours = 0;
+    double library = 0;
+    // Each measured in turn, which one goes first alternating, in this thread's CPU time: the
+    // machine is shared, and time spent waiting for a core is no work of either.
+    const auto chunked = [&] {
+        XXHash64 hasher;
+        for (qsizetype at = 0; at < bytes.size(); at += chunk)
+            hasher.update(QByteArrayView(bytes).sliced(at, chunk));
+        benchmark::DoNotOptimize(hasher.digest());
+    };
+    const auto oneShot = [&] { benchmark::DoNotOptimize(XXH64(bytes.constData(), size_t(bytes.size()), 0)); };
+    bool oursFirst = true;
+    for (auto _ : state) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const double start = threadSeconds();
+            const bool mine = (turn == 0) == oursFirst;
+            mine ? chunked() : oneShot();
+            (mine ? ours : library) += threadSeconds() - start;
+        }
+        oursFirst = !oursFirst;
+    }
+    state.counters["measured"] = library / ours;
+    state.counters["target"] = 0.95;
+    state.counters["within_target"] = library / ours >= 0.95 ? 1 : 0;
+}
+BENCHMARK(XXHash64InChunks)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 } // namespace
