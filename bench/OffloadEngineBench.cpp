@@ -1,10 +1,17 @@
 // The offload engine's publishing and naming on a full room: one complete map of 10 decks with
 // 2,000 clips each is expected to cost at most 8 ms of CPU, and the landing names of 10,000 deck
-// paths, half of them sharing their file name with another, at most 50 ms.
+// paths, half of them sharing their file name with another, at most 50 ms. The controller's merge
+// of such a map into the row's settings, at most 4 ms of CPU.
+#include "control/DeviceSettings.h"
+#include "control/RouterController.h"
+#include "core/Clock.h"
 #include "offload/TransferEngine.h"
+#include "support/FakeClock.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
+
+#include <ctime>
 
 namespace {
 
@@ -54,6 +61,60 @@ void report10Decks2000Clips(benchmark::State &state)
     state.counters["chars"] = double(bytes);
 }
 BENCHMARK(report10Decks2000Clips)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+std::unique_ptr<TransferEngine> roomEngine()
+{
+    QList<TransferSource> sources;
+    for (int d = 0; d < 10; ++d)
+        sources << TransferSource{
+            QUuid::createUuid(), QStringLiteral("Deck %1").arg(d), QStringLiteral("10.0.0.%1").arg(d), {}};
+    auto engine = std::make_unique<TransferEngine>(TransferEngine::Destination{}, sources, 21, 9993);
+    for (int d = 0; d < 10; ++d) {
+        for (int i = 0; i < 2000; ++i)
+            engine->decks()[d]->files << clipNumber(d, i);
+    }
+    return engine;
+}
+
+double threadMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The controller takes each map key by key and lays the changed ones into the row's settings
+// after its short delay, as it does for every map an offload row publishes during a copy.
+void controllerMerge10Decks2000Clips(benchmark::State &state)
+{
+    FakeClock clock;
+    Clock::install(&clock);
+    RouterConnection record;
+    record.vendor = RouterVendor::hyperDeckTransport;
+    RouterController controller(record, nullptr, nullptr, nullptr);
+    DeviceSettings settings(controller, DeviceSettings::Session{{}, [] {}, [](const QString &) {}, {}});
+    auto engine = roomEngine();
+    TransferEngine::Report map;
+    engine->onReport = [&](const TransferEngine::Report &published) { map = published; };
+    qint64 moved = 0;
+    double spent = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine->decks()[int(moved % 10)]->files[1].done = ++moved;
+        engine->perform(QStringLiteral("pause"));
+        QCoreApplication::sendPostedEvents(engine.get());
+        state.ResumeTiming();
+        const double start = threadMs();
+        settings.apply(map);
+        clock.advance(DeviceSettings::configFlushMs);
+        spent += threadMs() - start;
+    }
+    state.counters["measured_ms"] = spent / double(state.iterations());
+    state.counters["target_ms"] = 4;
+    state.counters["within_target"] = spent / double(state.iterations()) <= 4 ? 1 : 0;
+    Clock::install(nullptr);
+}
+BENCHMARK(controllerMerge10Decks2000Clips)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void landingNames10000(benchmark::State &state)
 {

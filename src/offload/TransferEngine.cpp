@@ -102,6 +102,7 @@ TransferEngine::TransferEngine(Destination destination, const QList<TransferSour
 
 TransferEngine::~TransferEngine()
 {
+    hop_->sever();
     // A released engine lets go of its hold on the computer's sleep, whatever was running.
     KeepAwake::set(false, awakeID_);
 }

@@ -2,6 +2,7 @@
 
 #include "core/NetworkLink.h"
 #include "core/TransferSource.h"
+#include "offload/EngineHop.h"
 #include "offload/HyperDeckTransferConfig.h"
 #include "offload/ReadBack.h"
 
@@ -171,6 +172,8 @@ public:
     using DeckReadiness = std::variant<DeckReady, DeckHeld>;
 
     using Report = QMap<QString, QString>;
+    // What a clip copy posts when it ends.
+    struct CopyOutcome;
 
     // Only builds state: no network, file or keychain access, no timer, nothing published.
     TransferEngine(Destination destination, const QList<TransferSource> &sources, int deckPort,
@@ -187,6 +190,8 @@ public:
     void shutdown();
     void perform(const QString &command);
 
+    // Appends a sample and drops those more than 60 seconds older than it.
+    static void appendSample(QList<Sample> &samples, double at, qint64 bytes);
     // Bytes per second over the samples, from the first sample's time to now.
     static double rate(const QList<Sample> &samples, double now);
     // Seconds since 2001-01-01 00:00 UTC on the program's clock.
@@ -214,6 +219,7 @@ public:
 
 private:
     friend class TransferEngineTest;
+    friend struct OffloadCopyBenchAccess;
 
     // Lifecycle and publishing.
     void startOnThread();
@@ -256,7 +262,14 @@ private:
     QString folderPath(const QString &folder) const;
 
     // Clip work.
+    class ClipCopy;
+    class FullReadBack;
     void transfer(const DeckPtr &deck, int index);
+    void settle(const CopyOutcome &outcome);
+    void holdDeck(const DeckPtr &deck, HoldKind kind, const QString &sentence);
+    void markReady(Deck &deck);
+    void recordSample(qint64 bytes);
+    void finishOne(const DeckPtr &deck);
     void checkLanding(const DeckPtr &deck);
     void verifyLanded(const DeckPtr &deck);
     void format(const QString &deckID, bool force, const QString &filesystem);
@@ -285,4 +298,6 @@ private:
     bool surroundingsInFlight_ = false;
     int runSeq_ = 0;
     ActivityLog *activityLog_ = nullptr;
+    // Workers post their results through it; it goes quiet when the engine goes.
+    std::shared_ptr<EngineHop> hop_ = std::make_shared<EngineHop>(this);
 };

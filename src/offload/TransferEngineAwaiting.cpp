@@ -33,13 +33,6 @@ QString TransferEngine::folderPath(const QString &folder) const
     return landingPath_ + QLatin1Char('/') + folder;
 }
 
-void TransferEngine::transfer(const DeckPtr &, int)
-{ }
-void TransferEngine::checkLanding(const DeckPtr &)
-{ }
-void TransferEngine::verifyLanded(const DeckPtr &)
-{ }
-
 // Until the erase session lands, an erase that passed every check ends at once with a sentence
 // that says nothing was erased, so no deck is left "working" and the erase runner sees a failure.
 void TransferEngine::runErase(const DeckPtr &deck, const QList<ClipFile> &, bool)

@@ -2,6 +2,7 @@
 
 #include "core/KeepAwake.h"
 #include "core/KeepAwakeInhibitor.h"
+#include "offload/ClipCopy.h"
 #include "offload/TransferEngine.h"
 #include "offload/transfer/TransferTarget.h"
 #include "offload/transfer/VolumeDestination.h"
@@ -64,6 +65,29 @@ protected:
             std::make_shared<TransferTarget::Address>(*TransferTarget::parse(text));
     }
     TransferEngine::Surroundings &surroundings() { return engine->surroundings_; }
+    // A destination as the destination check leaves it, its folders read and every deck's folder
+    // known for it.
+    void landOn(std::shared_ptr<TransferDestination> destination)
+    {
+        engine->landingPath_ = destination->displayPath();
+        engine->landing_ = std::move(destination);
+        engine->memory_ = TransferEngine::ServerMemory{};
+        engine->destinationStatus_ = QStringLiteral("reachable");
+        for (const DeckPtr &each : engine->decks_)
+            each->folderResolvedFor = engine->landingPath_;
+    }
+    void setPorts(int deckPort, int controlPort)
+    {
+        engine->deckPort_ = deckPort;
+        engine->controlPort_ = controlPort;
+    }
+    std::optional<TransferEngine::ServerMemory> &memory() { return engine->memory_; }
+    void settle(const TransferEngine::CopyOutcome &outcome) { engine->settle(outcome); }
+    void holdDeck(int deckIndex, TransferEngine::HoldKind kind, const QString &sentence)
+    {
+        engine->holdDeck(deck(deckIndex), kind, sentence);
+    }
+    void checkLanding(int deckIndex) { engine->checkLanding(deck(deckIndex)); }
 
     static TransferEngine::ClipFile clip(const QString &path, qint64 size, Kind state, qint64 done = 0)
     {

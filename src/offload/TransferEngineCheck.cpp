@@ -1,0 +1,147 @@
+#include "offload/TransferEngine.h"
+
+#include "offload/transfer/DeckFolders.h"
+#include "routelog/ActivityLog.h"
+
+#include <QLocale>
+#include <QThreadPool>
+
+namespace {
+
+using ClipFile = TransferEngine::ClipFile;
+
+const QString unknownFolderSentence = QStringLiteral("not checked — this deck has not said which unit it is, "
+                                                     "so the app cannot be sure which folder is its own");
+
+struct Listed {
+    QString path;
+    QString name;
+    QString landing;
+    qint64 size = 0;
+    bool knownWrong = false;
+};
+
+QString flat(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(u'\n', u' ');
+    text.replace(u'\t', u' ');
+    return text;
+}
+
+QString bytesText(qint64 bytes)
+{
+    return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
+}
+
+QString exceptionRow(const QString &kind, const Listed &clip, const QString &detail)
+{
+    return kind + u'\t' + flat(clip.path) + u'\t' + flat(clip.name) + u'\t' + flat(detail);
+}
+
+// Names and lengths only: no clip's content is read.
+TransferEngine::LandingCheck compareLanding(const QList<Listed> &clips, const QHash<QString, qint64> &found,
+                                            const QString &folder, double at)
+{
+    TransferEngine::LandingCheck check;
+    check.at = at;
+    for (const Listed &clip : clips) {
+        const auto it = found.constFind(folder + u'/' + TransferEngine::safeLandingName(clip.landing));
+        if (it == found.constEnd()) {
+            check.missing += 1;
+            check.exceptions << exceptionRow(QStringLiteral("missing"), clip,
+                                             QStringLiteral("not on the server"));
+        } else if (*it != clip.size) {
+            check.shortCount += 1;
+            check.exceptions << exceptionRow(QStringLiteral("short"), clip,
+                                             bytesText(*it) + QStringLiteral(" there, ") +
+                                                 bytesText(clip.size) + QStringLiteral(" on the deck"));
+        } else if (clip.knownWrong) {
+            check.knownWrong += 1;
+            check.exceptions << exceptionRow(
+                QStringLiteral("wrong"), clip,
+                QStringLiteral("right length, but this app read it back and it did not match"));
+        } else {
+            check.here += 1;
+        }
+    }
+    return check;
+}
+
+QString sentenceOf(const TransferEngine::LandingCheck &check)
+{
+    const int all = check.here + check.missing + check.shortCount + check.knownWrong;
+    return QStringLiteral("Landing check: %1 of %2 clips are on the server at the right length. %3 missing, "
+                          "%4 a different length, %5 already known not to match.")
+        .arg(check.here)
+        .arg(all)
+        .arg(check.missing)
+        .arg(check.shortCount)
+        .arg(check.knownWrong);
+}
+
+} // namespace
+
+void TransferEngine::checkLanding(const DeckPtr &deck)
+{
+    if (deck->working || deck->formatting || !landing_)
+        return;
+    const auto skip = [&](const QString &sentence) {
+        deck->landingSkip = sentence;
+        deck->landingCheck.reset();
+        report(true);
+    };
+    if (deck->folderResolvedFor != landingPath_)
+        return skip(unknownFolderSentence);
+    if (deck->files.isEmpty())
+        return skip(QStringLiteral("not checked — no clips are listed for this deck yet"));
+    const int seq = ++deck->checkSeq;
+    QList<Listed> clips;
+    clips.reserve(deck->files.size());
+    for (const ClipFile &clip : deck->files)
+        clips << Listed{clip.path, clip.name, clip.landing, clip.size, clip.contentMismatched};
+    const double at = now();
+    utilityPool().start(
+        [this, hop = hop_, deck, seq, clips, at, destination = landing_, folder = deck->folder] {
+            const auto path = DeckFolders::folderPath(*destination, folder);
+            TransferResult<QHash<QString, qint64>> found = path
+                ? destination->inventory(*path)
+                : std::unexpected(FTPClient::Failure::transport(
+                      QStringLiteral("this deck's folder name cannot be used on the server.")));
+            if (!found) {
+                hop->post([this, deck, seq, why = found.error().text()] {
+                    if (deck->checkSeq != seq)
+                        return;
+                    deck->landingSkip = QStringLiteral("could not be read — ") + why;
+                    deck->landingCheck.reset();
+                    const QString sentence =
+                        QStringLiteral("Its folder could not be read for a landing check — ") + why;
+                    if (deck->loggedLanding != sentence) {
+                        deck->loggedLanding = sentence;
+                        activityLog().note(ActivityLogEntry::Kind::serverProblem, deck->source.name,
+                                           deck->source.host, QString(), std::nullopt, sentence, QString());
+                    }
+                    report(true);
+                });
+                return;
+            }
+            hop->post([this, deck, seq, check = compareLanding(clips, *found, *path, at)] {
+                if (deck->checkSeq != seq)
+                    return;
+                deck->landingSkip.reset();
+                deck->landingCheck = check;
+                report(true);
+                if (check.missing + check.shortCount + check.knownWrong == 0) {
+                    deck->loggedLanding.reset();
+                    return;
+                }
+                const QString sentence = sentenceOf(check);
+                const QString outcome = sentence + QChar(0x0001) + check.exceptions.join(QChar(0x0002));
+                if (deck->loggedLanding == outcome)
+                    return;
+                deck->loggedLanding = outcome;
+                activityLog().note(ActivityLogEntry::Kind::deckProblem, deck->source.name, deck->source.host,
+                                   QString(), std::nullopt, sentence, check.exceptions.join(u'\n'));
+            });
+        });
+}

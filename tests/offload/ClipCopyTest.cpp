@@ -1,0 +1,294 @@
+#include "DeckCopyFixture.h"
+
+#include "core/RouterVendor.h"
+#include "offload/transfer/TransferDestination.h"
+#include "support/HyperDeckFixture.h"
+
+namespace {
+
+QByteArray fileBytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class ClipCopyTest : public DeckCopyTest {
+protected:
+    void transferDeck() { command(QStringLiteral("transfer-deck ") + deck(0)->idText()); }
+};
+
+// A fresh copy is read back: a clip up to 24 MiB in full, a bigger one in three windows.
+TEST_F(ClipCopyTest, FreshCopiesAreProvedWholeOrSampled)
+{
+    ASSERT_TRUE(startDeck()) << peer.failure().toStdString();
+    const QByteArray small = putClip(QStringLiteral("/1/A001.mov"), 10 * 1024 * 1024);
+    const QByteArray big = putClip(QStringLiteral("/2/A002.mov"), 30 * 1024 * 1024);
+    transferDeck();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine->runState() == u"idle" && !deck(0)->working; }, 120000));
+    EXPECT_EQ(file(0, 0).stateText(), u"verified");
+    EXPECT_EQ(file(0, 0).proof, ClipProof::whole);
+    EXPECT_EQ(file(0, 1).stateText(), u"verified");
+    EXPECT_EQ(file(0, 1).proof, ClipProof::sampled);
+    EXPECT_EQ(file(0, 1).done, big.size());
+    EXPECT_TRUE(fileBytesOf(landed(QStringLiteral("A001.mov"))) == small);
+    EXPECT_TRUE(fileBytesOf(landed(QStringLiteral("A002.mov"))) == big);
+    EXPECT_FALSE(deck(0)->checking.has_value());
+    EXPECT_TRUE(logged().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return deck(0)->landingCheck.has_value(); }, 10000))
+        << "a finished run checks what landed";
+    EXPECT_EQ(deck(0)->landingCheck->here, 2);
+}
+
+// A deck whose folder is not known for this destination asks which unit it is, takes its own
+// folder and claims it with a marker before the first clip lands.
+TEST_F(ClipCopyTest, AFolderIsResolvedAndClaimedBeforeTheFirstClipLands)
+{
+    HyperDeckFixture control;
+    ASSERT_TRUE(startDeck()) << peer.failure().toStdString();
+    setPorts(peer.port(), control.port());
+    const QString unit =
+        *RouterVendors::namespacedID(RouterVendor::blackmagicHyperDeck, QStringLiteral("7C2E0D0A1B2C"));
+    deck(0)->source.hardwareID = unit;
+    deck(0)->folderResolvedFor.clear();
+    const QByteArray bytes = putClip(QStringLiteral("/1/A001.mov"), 4096);
+    transferDeck();
+    ASSERT_TRUE(settled(0));
+    const QString folder = media + QStringLiteral("/Deck A (127.0.0.1)");
+    EXPECT_EQ(file(0, 0).stateText(), u"verified");
+    EXPECT_EQ(deck(0)->folder, u"Deck A (127.0.0.1)");
+    EXPECT_EQ(deck(0)->folderResolvedFor, media);
+    EXPECT_TRUE(deck(0)->markerWritten);
+    EXPECT_EQ(memory()->index.value(unit), u"Deck A (127.0.0.1)");
+    EXPECT_TRUE(fileBytesOf(folder + QStringLiteral("/A001.mov")) == bytes);
+    EXPECT_EQ(fileBytesOf(folder + QStringLiteral("/.vantrel-deck")), unit.toUtf8() + '\n');
+}
+
+// A deck that cannot say which unit it is places nothing where it cannot be sure of its folder.
+TEST_F(ClipCopyTest, NoClipLandsWithoutASafeFolder)
+{
+    ASSERT_TRUE(startDeck()) << peer.failure().toStdString();
+    putClip(QStringLiteral("/1/A001.mov"), 4096);
+    struct Case {
+        std::optional<TransferEngine::ServerMemory> memory;
+        QString failure;
+    };
+    const QList<Case> cases{
+        {std::nullopt,
+         QStringLiteral("failed the server's folders could not be read, so this clip has nowhere "
+                        "safe to land yet")},
+        {TransferEngine::ServerMemory{
+             {QStringLiteral("Deck A (127.0.0.1)")},
+             {{QStringLiteral("hyperdeck-uid:OTHER"), QStringLiteral("Deck A (127.0.0.1)")}}},
+         QStringLiteral(
+             "failed The folder under this deck's name on the server belongs to a different unit, and "
+             "this deck did not say which unit it is — so nothing is placed. Check its control port "
+             "(9993), or confirm the entry against its deck, then press Refresh.")},
+    };
+    for (const Case &each : cases) {
+        memory() = each.memory;
+        deck(0)->folderResolvedFor.clear();
+        file(0, 0).state = Kind::listed;
+        transferDeck();
+        ASSERT_TRUE(settled(0));
+        EXPECT_TRUE(file(0, 0).stateText().startsWith(each.failure)) << file(0, 0).stateText().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(media + QStringLiteral("/Deck A (127.0.0.1)/A001.mov")));
+}
+
+// Bytes already on the server (a paused copy) are carried on after their last 8 MiB matched the
+// deck; the deck is asked to restart 8 MiB before them, and the carried copy is not yet proved.
+TEST_F(ClipCopyTest, CarriesOnAfterTheBytesAlreadyThere)
+{
+    ASSERT_TRUE(startDeck(true)) << peer.failure().toStdString();
+    const QByteArray bytes = putClip(QStringLiteral("/1/A001.mov"), 20 * 1024 * 1024, Kind::partial);
+    writeBytes(landed(QStringLiteral("A001.mov")), bytes.left(12 * 1024 * 1024));
+    file(0, 0).done = 12 * 1024 * 1024;
+    transferDeck();
+    ASSERT_TRUE(settled(0));
+    EXPECT_EQ(file(0, 0).stateText(), u"done");
+    EXPECT_TRUE(fileBytesOf(landed(QStringLiteral("A001.mov"))) == bytes);
+    EXPECT_EQ(fileBytesOf(peer.root() + QStringLiteral("/../rest.log")), QByteArray("4194304\n"));
+}
+
+// A data connection reset mid-copy is tried again silently, carrying on from what landed.
+TEST_F(ClipCopyTest, AResetIsRetriedSilentlyAndCarriesOn)
+{
+    ASSERT_TRUE(startDeck(true)) << peer.failure().toStdString();
+    const QByteArray bytes = putClip(QStringLiteral("/1/resetonce.mov"), 12 * 1024 * 1024);
+    transferDeck();
+    ASSERT_TRUE(settled(0));
+    EXPECT_EQ(file(0, 0).stateText(), u"done");
+    EXPECT_EQ(file(0, 0).attempts, 1);
+    EXPECT_TRUE(fileBytesOf(landed(QStringLiteral("resetonce.mov"))) == bytes);
+    EXPECT_TRUE(logged().isEmpty());
+}
+
+TEST_F(ClipCopyTest, ResetsEveryTimeFailAfterThreeTries)
+{
+    ASSERT_TRUE(startDeck(true)) << peer.failure().toStdString();
+    putClip(QStringLiteral("/1/reset.mov"), 8 * 1024 * 1024);
+    transferDeck();
+    ASSERT_TRUE(settled(0));
+    EXPECT_TRUE(file(0, 0).stateText().startsWith(u"failed ")) << file(0, 0).stateText().toStdString();
+    EXPECT_TRUE(file(0, 0).stateText().endsWith(u" Tried 3 times.")) << file(0, 0).stateText().toStdString();
+    const auto entries = logged();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0].kind, ActivityLogEntry::Kind::clipFailed);
+    EXPECT_TRUE(entries[0].detail.endsWith(u"\nTried 3 times."));
+}
+
+// A deck that ends the data early fails at the confirmation; the file is never taken as the clip.
+TEST_F(ClipCopyTest, AnEarlyCloseFailsAtTheConfirmation)
+{
+    ASSERT_TRUE(startDeck(true)) << peer.failure().toStdString();
+    putClip(QStringLiteral("/1/early.mov"), 8 * 1024 * 1024);
+    transferDeck();
+    ASSERT_TRUE(settled(0));
+    EXPECT_TRUE(file(0, 0).stateText().startsWith(u"failed 426")) << file(0, 0).stateText().toStdString();
+    EXPECT_TRUE(file(0, 0).contentMismatched);
+    const auto entries = logged();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0].phase, ActivityLogEntry::Phase::confirm);
+}
+
+// The deck listed more than it delivers.
+TEST_F(ClipCopyTest, ALongerListingThanDeliveredArrivesShort)
+{
+    ASSERT_TRUE(startDeck()) << peer.failure().toStdString();
+    putClip(QStringLiteral("/1/A001.mov"), 5 * 1024 * 1024);
+    file(0, 0).size = 6 * 1024 * 1024;
+    transferDeck();
+    ASSERT_TRUE(settled(0));
+    EXPECT_EQ(file(0, 0).stateText(), u"failed arrived 5242880 of 6291456 bytes");
+    EXPECT_EQ(file(0, 0).done, 5242880);
+    EXPECT_TRUE(file(0, 0).contentMismatched);
+}
+
+// Whatever already lies at a clip's landing place that is not the clip stays as it was.
+TEST_F(ClipCopyTest, NameConflictsNeverOverwrite)
+{
+    ASSERT_TRUE(startDeck()) << peer.failure().toStdString();
+    struct Case {
+        QByteArray onServer;
+        bool knownWrong;
+        QString failure;
+    };
+    const qint64 size = 3 * 1024 * 1024;
+    const QList<Case> cases{
+        {QByteArray(size + 10, 'x'), false,
+         QStringLiteral(
+             "failed the server already holds 3145738 bytes here, but this clip is 3145728 — move or "
+             "remove it and try again")},
+        {QByteArray(1024 * 1024, 'y'), false,
+         QStringLiteral(
+             "failed the 1048576 bytes where this clip would carry on do not match the deck, so the "
+             "1048576 bytes already on the server are not the start of this clip. Nothing was "
+             "written to it — move or remove that file and try again")},
+        {QByteArray(size, 'z'), true,
+         QStringLiteral(
+             "failed the 3145728 bytes already on the server are the right length but are not this "
+             "clip's bytes. Nothing was written to them — use Copy This Clip Again to land a fresh "
+             "copy beside them")},
+    };
+    for (const Case &each : cases) {
+        deck(0)->files.clear();
+        putClip(QStringLiteral("/1/A001.mov"), size);
+        file(0, 0).contentMismatched = each.knownWrong;
+        writeBytes(landed(QStringLiteral("A001.mov")), each.onServer);
+        transferDeck();
+        ASSERT_TRUE(settled(0));
+        EXPECT_EQ(file(0, 0).stateText(), each.failure);
+        EXPECT_TRUE(fileBytesOf(landed(QStringLiteral("A001.mov"))) == each.onServer);
+    }
+}
+
+// A second copy lands beside the first under the clip's recorded time, the first untouched.
+TEST_F(ClipCopyTest, ASecondCopyLandsBesideTheFirst)
+{
+    ASSERT_TRUE(startDeck()) << peer.failure().toStdString();
+    const QByteArray bytes = putClip(QStringLiteral("/1/A001.mov"), 1024 * 1024, Kind::verified);
+    file(0, 0).modified = QStringLiteral("20261216211300");
+    const QByteArray first(1024 * 1024, 'f');
+    writeBytes(landed(QStringLiteral("A001.mov")), first);
+    command(QStringLiteral("transfer-again-deck ") + deck(0)->idText());
+    ASSERT_TRUE(settled(0));
+    const QString beside = landed(QStringLiteral("A001 (recorded 20261216-211300).mov"));
+    EXPECT_EQ(file(0, 0).stateText(), u"verified");
+    EXPECT_EQ(file(0, 0).landedAs, beside);
+    EXPECT_TRUE(fileBytesOf(beside) == bytes);
+    EXPECT_TRUE(fileBytesOf(landed(QStringLiteral("A001.mov"))) == first);
+}
+
+// A landed copy changed before it is read back is a mismatch, with both digests for the operator.
+TEST_F(ClipCopyTest, ACopyChangedUnderTheReadBackFailsWithBothDigests)
+{
+    ASSERT_TRUE(startDeck()) << peer.failure().toStdString();
+    putClip(QStringLiteral("/1/A001.mov"), 10 * 1024 * 1024);
+    auto changed = std::make_shared<WrappedDestination>(media);
+    changed->beforeRead = [](const QString &path) {
+        flipByte(path, 4096);
+        return false;
+    };
+    landOn(changed);
+    transferDeck();
+    ASSERT_TRUE(settled(0));
+    const QString deckDigest = xxhsum(peer.root() + QStringLiteral("/1/A001.mov"));
+    const QString serverDigest = xxhsum(landed(QStringLiteral("A001.mov")));
+    ASSERT_EQ(deckDigest.size(), 16);
+    EXPECT_EQ(
+        file(0, 0).stateText(),
+        QStringLiteral("failed the copy on the server does not match the deck at bytes 0–10485760 — deck ") +
+            deckDigest + QStringLiteral(", server ") + serverDigest);
+    EXPECT_TRUE(file(0, 0).contentMismatched);
+    EXPECT_EQ(file(0, 0).done, 0);
+    const auto entries = logged();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0].kind, ActivityLogEntry::Kind::clipMismatch);
+    EXPECT_EQ(entries[0].phase, ActivityLogEntry::Phase::verify);
+}
+
+// A clip that left the deck fails with the deck's own refusal and is not tried again.
+TEST_F(ClipCopyTest, AVanishedSourceFailsWithTheDecksReply)
+{
+    ASSERT_TRUE(startDeck()) << peer.failure().toStdString();
+    putClip(QStringLiteral("/1/A001.mov"), 1024 * 1024);
+    QFile::remove(peer.root() + QStringLiteral("/1/A001.mov"));
+    transferDeck();
+    ASSERT_TRUE(settled(0));
+    EXPECT_TRUE(file(0, 0).stateText().startsWith(u"failed 550")) << file(0, 0).stateText().toStdString();
+    EXPECT_EQ(file(0, 0).attempts, 0);
+    EXPECT_FALSE(QFileInfo::exists(landed(QStringLiteral("A001.mov"))) &&
+                 QFileInfo(landed(QStringLiteral("A001.mov"))).size() > 0);
+    const auto entries = logged();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0].phase, ActivityLogEntry::Phase::connect);
+}
+
+// Pausing mid-stream keeps the bytes written and queues the clip; resuming carries on from them.
+TEST_F(ClipCopyTest, PauseThenResumeCarriesOn)
+{
+    ASSERT_TRUE(startDeck(true)) << peer.failure().toStdString();
+    const QByteArray bytes = putClip(QStringLiteral("/1/slow.mov"), 16 * 1024 * 1024);
+    transferDeck();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file(0, 0).done >= 4 * 1024 * 1024; }, 30000));
+    command(QStringLiteral("pause"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !deck(0)->working; }, 30000));
+    EXPECT_EQ(file(0, 0).stateText(), u"queued");
+    EXPECT_GT(file(0, 0).done, 0);
+    EXPECT_LT(file(0, 0).done, bytes.size());
+    EXPECT_EQ(QFileInfo(landed(QStringLiteral("slow.mov"))).size(), file(0, 0).done);
+    command(QStringLiteral("resume"));
+    ASSERT_TRUE(settled(0));
+    EXPECT_EQ(file(0, 0).stateText(), u"done");
+    EXPECT_TRUE(fileBytesOf(landed(QStringLiteral("slow.mov"))) == bytes);
+}

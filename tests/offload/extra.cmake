@@ -1,0 +1,2 @@
+# The clip copy tests start pyftpdlib with the deck faults of this folder.
+target_compile_definitions(${name} PRIVATE VANTREL_FAULT_FTP="${CMAKE_CURRENT_SOURCE_DIR}/offload/deck_faults.py")
