@@ -1,6 +1,6 @@
 #include "offload/TransferEngine.h"
 
-#include "offload/TransferEngineWork.h"
+#include "core/BackgroundWork.h"
 #include "offload/transfer/DeckFolders.h"
 #include "routelog/ActivityLog.h"
 

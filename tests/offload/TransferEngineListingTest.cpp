@@ -29,8 +29,20 @@ protected:
         ftp.put(QStringLiteral("/2/B10.mov"), "clip-ten");
         ftp.put(QStringLiteral("/2/B2.mov"), "clip-two");
         ftp.put(QStringLiteral("/._A001.mov"), "resource fork");
+        // Recorded times, as MDTM gives them, decide the order before folders and names do.
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        stamp(QStringLiteral("/2/B10.mov"), now.addSecs(-3600));
+        stamp(QStringLiteral("/2/B2.mov"), now.addSecs(-1800));
+        stamp(QStringLiteral("/A001.mov"), now);
         landingRoot = dir.filePath(QStringLiteral("landing"));
         QDir().mkpath(landingRoot);
+    }
+
+    void stamp(const QString &path, const QDateTime &at)
+    {
+        QFile file(ftp.root() + path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(at, QFileDevice::FileModificationTime));
     }
 
     void start(std::optional<QString> hardwareID = std::nullopt, int controlPort = -1)
@@ -78,12 +90,13 @@ TEST_F(DeckListingTest, FindsClipsMarksLandedOnesAndClaimsTheConfirmedDecksFolde
     start(deckUnit);
     resolveLanding();
     listed();
-    EXPECT_EQ(clips(), (QStringList{"/A001.mov already", "/2/B2.mov listed", "/2/B10.mov listed"}));
+    EXPECT_EQ(clips(), (QStringList{"/2/B10.mov listed", "/2/B2.mov listed", "/A001.mov already"}));
     EXPECT_EQ(deck(0)->status, QStringLiteral("3 clips"));
     EXPECT_EQ(deck(0)->summary, QStringLiteral("3 clips"));
     EXPECT_EQ(deck(0)->uniqueID, deckUnit);
     EXPECT_EQ(deck(0)->folderResolvedFor, landingPath());
     EXPECT_EQ(deck(0)->files[0].modified.size(), 14) << "the recorded time comes from MDTM";
+    EXPECT_EQ(deck(0)->files[0].landing, QStringLiteral("B10.mov"));
     EXPECT_TRUE(deck(0)->markerWritten);
     EXPECT_EQ(fileBytes(folder + QStringLiteral("/.vantrel-deck")), deckUnit.toUtf8() + '\n');
     EXPECT_EQ(memory()->index.value(deckUnit), QStringLiteral("Deck A (127.0.0.1)"));
@@ -93,9 +106,12 @@ TEST_F(DeckListingTest, FindsClipsMarksLandedOnesAndClaimsTheConfirmedDecksFolde
     deck(0)->files[1].state = Kind::verified;
     deck(0)->files[1].proof = ClipProof::whole;
     writeFile(folder + QStringLiteral("/B10.mov"), "clip-ten");
+    ftp.put(QStringLiteral("/2/new.mov"), "x");
     const int checkSeq = deck(0)->checkSeq;
     listed();
-    EXPECT_EQ(clips(), (QStringList{"/A001.mov already", "/2/B2.mov verified", "/2/B10.mov already"}));
+    EXPECT_EQ(
+        clips(),
+        (QStringList{"/2/B10.mov already", "/2/B2.mov verified", "/A001.mov already", "/2/new.mov listed"}));
     EXPECT_EQ(deck(0)->files[1].proof, ClipProof::whole);
     EXPECT_EQ(deck(0)->checkSeq, checkSeq + 1);
 }
@@ -300,7 +316,7 @@ TEST_F(RenameTest, MovesTheFolderAndListsTheDeckAgain)
     EXPECT_EQ(memory()->index.value(deckUnit), QStringLiteral("Stage- Left-1"));
     EXPECT_TRUE(memory()->folders.contains(QStringLiteral("Stage- Left-1")));
     EXPECT_EQ(deck(0)->status, QStringLiteral("3 clips"));
-    EXPECT_EQ(deck(0)->files[0].stateText(), QStringLiteral("already")) << "listed in the new folder";
+    EXPECT_TRUE(clips().contains(QStringLiteral("/A001.mov already"))) << "listed in the new folder";
 
     // Blanks only, or the name it has: nothing happens.
     const int seq = deck(0)->listingSeq;

@@ -194,3 +194,25 @@ TEST_F(EditorForm, Screenshots)
         },
         QStringLiteral("canon"));
 }
+
+TEST_F(EditorForm, OffloadScreenshot)
+{
+    const RouterConnection a =
+        saved(QStringLiteral("Deck A"), V::blackmagicHyperDeck, QStringLiteral("10.0.0.21"));
+    saved(QStringLiteral("Deck B"), V::blackmagicHyperDeck, QStringLiteral("10.0.0.22"));
+    store->groups().setGroups(
+        {DeviceGroup{QUuid::createUuid(), QStringLiteral("Stage"), QStringLiteral("deck"), {a.id}}});
+    grabBoth(
+        [this]() -> std::unique_ptr<QWidget> {
+            RouterConnection offload = device(QStringLiteral("Offload"), V::hyperDeckTransport);
+            offload.transferServerURL = folder.path();
+            offload.transferSources = {TransferSource{
+                QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("10.0.0.21"), {}}};
+            auto editor = editorFor(EditorTarget{EditorTarget::Existing{offload}});
+            editor->model()->testTransferConnection();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !editor->model()->view().transferTesting; }, 10000));
+            editor->refreshNow();
+            return editor;
+        },
+        QStringLiteral("offload"));
+}
