@@ -1,7 +1,7 @@
 #include "offload/TransferEngine.h"
 
-#include "offload/DeckListingRun.h"
 #include "core/BackgroundWork.h"
+#include "offload/DeckListingRun.h"
 #include "offload/transfer/TransferDestination.h"
 #include "routelog/ActivityLog.h"
 
