@@ -109,6 +109,7 @@ void SortListedClips(benchmark::State &state)
     std::vector<double> times;
     for (auto _ : state) {
         QList<TransferEngine::ClipFile> copy = clips;
+        copy.detach(); // a listing sorts clips it owns alone
         const double start = threadMs();
         DeckListingRun::sortClips(copy);
         times.push_back(threadMs() - start);

@@ -89,18 +89,26 @@ void DeckListingRun::sortClips(QList<TransferEngine::ClipFile> &clips)
     QList<DeckListing::OrderKey> keys;
     keys.reserve(clips.size());
     for (const TransferEngine::ClipFile &clip : std::as_const(clips)) {
-        const auto recorded = HyperDeckTransferConfig::recordedAt(clip.modified);
-        keys.append({recorded ? std::optional(recorded->toSecsSinceEpoch()) : std::nullopt, clip.path});
+        keys.append({HyperDeckTransferConfig::recordedSeconds(clip.modified), clip.path});
     }
     QList<qsizetype> order(clips.size());
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(),
               [&](qsizetype a, qsizetype b) { return DeckListing::clipOrder(keys[a], keys[b]); });
-    QList<TransferEngine::ClipFile> sorted;
-    sorted.reserve(clips.size());
-    for (qsizetype index : std::as_const(order))
-        sorted.append(std::move(clips[index]));
-    clips = std::move(sorted);
+    // The order is applied in place, one cycle of the permutation at a time: no second list.
+    std::vector<bool> placed(size_t(clips.size()), false);
+    for (qsizetype start = 0; start < clips.size(); ++start) {
+        if (placed[size_t(start)])
+            continue;
+        TransferEngine::ClipFile held = std::move(clips[start]);
+        qsizetype at = start;
+        for (qsizetype from = order[at]; from != start; at = from, from = order[at]) {
+            clips[at] = std::move(clips[from]);
+            placed[size_t(at)] = true;
+        }
+        clips[at] = std::move(held);
+        placed[size_t(at)] = true;
+    }
 }
 
 DeckListingRun::Outcome DeckListingRun::run(const Request &request)

@@ -1,6 +1,8 @@
 #include "TransferEngineFixture.h"
 
+#include "offload/HyperDeckTransferConfig.h"
 #include "offload/transfer/DeckFolders.h"
+#include "offload/transfer/DeckListing.h"
 #include "support/HyperDeckFixture.h"
 #include "transfer/FtpPeers.h"
 #include "transfer/TransferTestFiles.h"
@@ -378,4 +380,23 @@ TEST_F(RenameTest, FailuresAreReportedAndAMovedFolderIsStillAdopted)
     EXPECT_EQ(log->entries(false).front().reason,
               QStringLiteral(
                   "Could not rename its folder — the renamed folder could not be marked as this deck's."));
+}
+
+TEST(DeckListingRun, SortsClipsInPlaceInTheClipOrder)
+{
+    QList<TransferEngine::ClipFile> clips;
+    QList<DeckListing::OrderKey> keys;
+    for (int i = 0; i < 300; ++i) {
+        TransferEngine::ClipFile clip;
+        clip.path = QStringLiteral("/%1/C%2.mov").arg(i % 3).arg((i * 7919) % 301);
+        if (i % 4 != 0)
+            clip.modified = QStringLiteral("202612%1100000").arg(1 + (i * 13) % 28, 2, 10, QLatin1Char('0'));
+        keys.append({HyperDeckTransferConfig::recordedSeconds(clip.modified), clip.path});
+        clips.append(clip);
+    }
+    std::sort(keys.begin(), keys.end(), DeckListing::clipOrder);
+    DeckListingRun::sortClips(clips);
+    ASSERT_EQ(clips.size(), keys.size());
+    for (qsizetype i = 0; i < clips.size(); ++i)
+        EXPECT_EQ(clips[i].path, keys[i].path) << i;
 }

@@ -47,10 +47,10 @@ public:
         setToolTip(text);
         update();
     }
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {0, fontMetrics().height()}; }
     QSize sizeHint() const override
     {
-        return {fontMetrics().horizontalAdvance(full_), QLabel::sizeHint().height()};
+        return {fontMetrics().horizontalAdvance(full_), fontMetrics().height()};
     }
 
 protected:
@@ -145,6 +145,10 @@ ConnectParts connectParts(RouterEditorModel &model, FormSection *section)
     parts.outcome = EditorWidgets::symbolCaption(QStringLiteral("checkmark.circle.fill"), VTColor::online,
                                                  section, &parts.outcomeText, &parts.outcomeSymbol);
     parts.outcome->setObjectName(QStringLiteral("connectOutcome"));
+    // A long failure wraps onto further lines instead of being cut.
+    QSizePolicy wraps = parts.outcome->sizePolicy();
+    wraps.setHeightForWidth(true);
+    parts.outcome->setSizePolicy(wraps);
     QObject::connect(parts.button, &QPushButton::clicked, &model, &RouterEditorModel::testTransferConnection);
     return parts;
 }
