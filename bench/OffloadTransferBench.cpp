@@ -2,10 +2,11 @@
 //
 // A 10,000-line deck listing parsed: at most 10 ms. 10,000 clips sorted, their recorded times
 // taken once beforehand: at most 20 ms. A 1,000-clip deck read on vsftpd (LIST,
-// the destination folder's inventory and 1,000 MDTM): at most 60 ms of this thread's CPU. The
-// inventory of 10,000 files in 100 folders: at most 80 ms on a folder (warm cache) and 150 ms of
+// the destination folder's inventory and 1,000 MDTM, as the engine lists it): at most 60 ms of this thread's
+// CPU. The inventory of 10,000 files in 100 folders: at most 80 ms on a folder (warm cache) and 150 ms of
 // this thread's CPU over FTP. The digest of a 1 GiB file over FTP: at least 0.9 of the rate of
 // curl piped into xxhsum on the same server.
+#include "offload/DeckListingRun.h"
 #include "offload/transfer/DeckListing.h"
 #include "offload/transfer/FTPClient.h"
 #include "offload/transfer/FTPDestination.h"
@@ -15,6 +16,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTcpServer>
 
 #include <benchmark/benchmark.h>
 
@@ -91,6 +93,31 @@ void SortClips(benchmark::State &state)
 }
 BENCHMARK(SortClips)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// The listing's own sort: each clip's recorded time read from its text once, then the order.
+void SortListedClips(benchmark::State &state)
+{
+    QList<TransferEngine::ClipFile> clips;
+    for (int clip = 0; clip < 10000; ++clip) {
+        TransferEngine::ClipFile file;
+        file.path = QStringLiteral("/%1/A%2 take.mov").arg(clip % 7).arg((clip * 104729) % 10000);
+        if (clip % 3 != 0)
+            file.modified = QStringLiteral("2026%1%2120000")
+                                .arg(1 + clip % 12, 2, 10, QLatin1Char('0'))
+                                .arg(1 + (clip * 7919) % 28, 2, 10, QLatin1Char('0'));
+        clips.append(file);
+    }
+    std::vector<double> times;
+    for (auto _ : state) {
+        QList<TransferEngine::ClipFile> copy = clips;
+        copy.detach(); // a listing sorts clips it owns alone
+        const double start = threadMs();
+        DeckListingRun::sortClips(copy);
+        times.push_back(threadMs() - start);
+    }
+    verdict(state, median(times), 20);
+}
+BENCHMARK(SortListedClips)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 void FolderInventory(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -142,19 +169,24 @@ void DeckListing(benchmark::State &state)
         out.write("clip");
     }
     QTemporaryDir landing;
-    QDir().mkpath(landing.path() + QStringLiteral("/Deck"));
-    const VolumeDestination dest(landing.path());
+    QDir().mkpath(landing.path() + QStringLiteral("/Deck (127.0.0.1)"));
+    // The engine's own listing: the control-port probe (refused here), the folder rule, the
+    // destination folder's inventory, the walk, 1,000 MDTM and the clip order.
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost);
+    const int controlPort = closed.serverPort();
+    closed.close();
+    DeckListingRun::Request request{
+        TransferSource{QUuid::createUuid(), QStringLiteral("Deck"), QStringLiteral("127.0.0.1"), {}},
+        deck.port(), controlPort, std::make_shared<VolumeDestination>(landing.path()),
+        TransferEngine::ServerMemory{{QStringLiteral("Deck (127.0.0.1)")}, {}}};
     std::vector<double> times;
     for (auto _ : state) {
         const double start = threadMs();
-        auto client = FTPClient::connect(QStringLiteral("127.0.0.1"), deck.port());
-        (void)(*client)->login({}, {});
-        const auto clips = (*client)->list(QStringLiteral("/"));
-        benchmark::DoNotOptimize(dest.inventory(landing.path() + QStringLiteral("/Deck")));
-        for (const FTPClient::Entry &clip : *clips)
-            benchmark::DoNotOptimize((*client)->command(QStringLiteral("MDTM /") + clip.name));
-        (*client)->quit();
+        const DeckListingRun::Outcome outcome = DeckListingRun::run(request);
         times.push_back(threadMs() - start);
+        if (!outcome.success || outcome.clips.size() != 1000)
+            state.SkipWithError(qPrintable(outcome.text));
     }
     verdict(state, median(times), 60);
 }

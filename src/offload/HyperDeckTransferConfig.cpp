@@ -185,18 +185,33 @@ QList<ClipRow> decodeRows(const std::optional<QString> &text)
 
 std::optional<QDateTime> recordedAt(const QString &stamp)
 {
+    const std::optional<qint64> seconds = recordedSeconds(stamp);
+    if (!seconds)
+        return std::nullopt;
+    return QDateTime::fromSecsSinceEpoch(*seconds, QTimeZone::utc());
+}
+
+std::optional<qint64> recordedSeconds(const QString &stamp)
+{
     if (stamp.size() < 14)
         return std::nullopt;
     for (QChar c : stamp) {
         if (!c.isDigit())
             return std::nullopt;
     }
-    const auto part = [&](int from, int length) { return QStringView(stamp).mid(from, length).toInt(); };
+    // Read digit by digit: thousands of stamps are read for every listing's order.
+    const auto part = [&](int from, int length) {
+        int value = 0;
+        for (int at = from; at < from + length; ++at)
+            value = value * 10 + stamp[at].digitValue();
+        return value;
+    };
     const QDate date(part(0, 4), part(4, 2), part(6, 2));
     const QTime time(part(8, 2), part(10, 2), part(12, 2));
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    return QDateTime(date, time, QTimeZone::utc());
+    constexpr qint64 julianDayOf1970 = 2440588;
+    return (date.toJulianDay() - julianDayOf1970) * 86400 + time.msecsSinceStartOfDay() / 1000;
 }
 
 QString formatStamp(const QString &stamp)

@@ -40,6 +40,8 @@ QList<ClipRow> decodeRows(const std::optional<QString> &text);
 
 // The recording time of a 14-digit UTC stamp; none for any other text.
 std::optional<QDateTime> recordedAt(const QString &stamp);
+// The same time in seconds since 1970-01-01 UTC, without building a date-time.
+std::optional<qint64> recordedSeconds(const QString &stamp);
 // The stamp in the operator's locale with relative dates; the stamp itself when it is no time.
 QString formatStamp(const QString &stamp);
 QString formatStampShort(const QString &stamp);

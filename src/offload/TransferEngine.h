@@ -24,6 +24,9 @@ class ActivityLog;
 class ClockTimer;
 class QThreadPool;
 class TransferDestination;
+namespace DeckListingRun {
+struct Outcome;
+} // namespace DeckListingRun
 namespace TransferTarget {
 struct Address;
 struct VolumeFacts;
@@ -257,7 +260,12 @@ private:
     void refreshSurroundings();
     void setSources(const QString &lines);
     void listDeck(const DeckPtr &deck);
+    void applyListing(Deck &deck, const DeckListingRun::Outcome &outcome, const QString &landingPath);
+    void reconcileErase(Deck &deck, qsizetype count);
     void renameFolder(const QString &deckID, const QString &name);
+    std::optional<QString> renameRefusal(const Deck &deck) const;
+    void adoptFolder(const DeckPtr &deck, const QString &from, const QString &to, const QString &identity,
+                     const QString &resolvedFor, bool claimed);
     static QString legacyFolderName(const QString &name, const QString &host);
     QString folderPath(const QString &folder) const;
 

@@ -89,7 +89,8 @@ protected:
     // control port, so no readiness question is asked (the deck port is not 21).
     bool startDeck(bool faults = false)
     {
-        const bool started = faults ? peer.startFaults() : peer.startVsftpd();
+        const bool started =
+            faults ? peer.startScript(QStringLiteral(VANTREL_DECK_FAULTS_FTP)) : peer.startVsftpd();
         if (!started)
             return false;
         setPorts(peer.port(), closedPort());

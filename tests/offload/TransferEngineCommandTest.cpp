@@ -114,10 +114,12 @@ TEST_F(TransferEngineTest, QueueingWithoutADestinationExplainsAndQueuesNothing)
     command("transfer-all");
     EXPECT_EQ(file(0, 0).state, Kind::listed);
     EXPECT_EQ(engine->runState(), QStringLiteral("idle"));
-    EXPECT_EQ(engine->destinationStatus(),
+    ASSERT_FALSE(reports.isEmpty());
+    EXPECT_EQ(reports.front().value(QStringLiteral("xfer.destination status")),
               QStringLiteral("not connected to the server yet — press Refresh, or check "
                              "the address and login in this device's settings"));
-    ASSERT_FALSE(reports.isEmpty());
+    EXPECT_EQ(engine->destinationStatus(), QStringLiteral("checking…"))
+        << "and the destination is checked again";
 }
 
 TEST_F(TransferEngineTest, ExpectSetsTheIdentityAndListsAgainOnlyWhenItMatters)

@@ -3,12 +3,14 @@
 #include "core/KeepAwake.h"
 #include "core/KeepAwakeInhibitor.h"
 #include "offload/ClipCopy.h"
+#include "offload/DeckListingRun.h"
 #include "offload/TransferEngine.h"
 #include "offload/transfer/TransferTarget.h"
 #include "offload/transfer/VolumeDestination.h"
 #include "routelog/ActivityLog.h"
 #include "support/FakeClock.h"
 
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -88,6 +90,36 @@ protected:
         engine->holdDeck(deck(deckIndex), kind, sentence);
     }
     void checkLanding(int deckIndex) { engine->checkLanding(deck(deckIndex)); }
+    // An engine on given decks, destination and ports, as the driver builds one.
+    void makeWith(const QList<TransferSource> &sources, TransferEngine::Destination destination, int deckPort,
+                  int controlPort)
+    {
+        engine = std::make_unique<TransferEngine>(std::move(destination), sources, deckPort, controlPort);
+        engine->setActivityLog(log.get());
+        engine->onReport = [this](const TransferEngine::Report &map) { reports << map; };
+    }
+    // A loopback port nothing listens on: a connection there is refused at once.
+    static int closedPort()
+    {
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost);
+        return server.serverPort();
+    }
+    // A resolved destination, as a successful check leaves it.
+    void useLanding(std::shared_ptr<TransferDestination> destination)
+    {
+        engine->landingPath_ = destination->displayPath();
+        engine->landing_ = std::move(destination);
+        engine->destinationStatus_ = QStringLiteral("reachable");
+    }
+    const std::shared_ptr<TransferDestination> &landing() const { return engine->landing_; }
+    const QString &landingPath() const { return engine->landingPath_; }
+    bool surroundingsInFlight() const { return engine->surroundingsInFlight_; }
+    void listDeck(int deckIndex) { engine->listDeck(deck(deckIndex)); }
+    void applyListing(int deckIndex, const DeckListingRun::Outcome &outcome)
+    {
+        engine->applyListing(*deck(deckIndex), outcome, engine->landingPath_);
+    }
 
     static TransferEngine::ClipFile clip(const QString &path, qint64 size, Kind state, qint64 done = 0)
     {

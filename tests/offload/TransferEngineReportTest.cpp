@@ -87,7 +87,7 @@ TEST_F(TransferEngineTest, DeckKeysCarryHoldsIdleTimesErasesAndClips)
     EXPECT_EQ(map.value(key(0, ".held")), QStringLiteral("mismatch"));
     EXPECT_EQ(map.value(key(0, ".idle")), QStringLiteral("30"));
     EXPECT_EQ(map.value(key(0, ".formatStarted")), QStringLiteral("978307200.0"));
-    EXPECT_EQ(map.value(key(0, ".folder")), QStringLiteral("/srv/media/Deck A"));
+    EXPECT_EQ(map.value(key(0, ".folder")), dir.filePath(QStringLiteral("media/Deck A")));
     EXPECT_EQ(map.value(key(0, ".clips")), QStringLiteral("a b.mov\t5\tqueued\t0\t\t/1/a b.mov\t\t"));
     EXPECT_EQ(map.value(key(0, ".landing")), QString());
     d.movedAt = now - 4;

@@ -1,5 +1,7 @@
 #include "TransferEngineFixture.h"
 
+#include <QTest>
+
 #include <QCoreApplication>
 
 using HoldKind = TransferEngine::HoldKind;
@@ -29,6 +31,14 @@ TEST_F(TransferEngineTest, TheReporterPublishesByRunStateAndKeepsTheComputerAwak
     engine->start();
     QCoreApplication::sendPostedEvents();
     ASSERT_TRUE(engine->isReporting());
+    // Start-up checks the destination and lists the deck; each publishes its change.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return engine->destinationStatus() != QStringLiteral("checking…") &&
+                deck(0)->status != QStringLiteral("listing…");
+        },
+        15000));
+    reports.clear();
 
     clock.advance(1000);
     EXPECT_TRUE(reports.isEmpty()) << "an idle engine publishes only changes";

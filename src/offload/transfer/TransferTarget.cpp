@@ -222,8 +222,15 @@ TransferTarget::Resolution TransferTarget::resolve(const Address &address, const
     QString root;
     if (!address.share.isEmpty())
         root = u'/' + address.share + (address.folder.isEmpty() ? QString() : u'/' + address.folder);
-    auto ftp =
-        std::make_shared<FTPDestination>(address.host, address.port.value_or(21), user, password, root);
+    // A user typed before the server ("ftp://op@server/…") logs in; the server alone is dialled.
+    QString host = address.host;
+    QString login = user;
+    if (const qsizetype at = host.lastIndexOf(u'@'); at >= 0) {
+        if (login.isEmpty())
+            login = host.left(at);
+        host = host.mid(at + 1);
+    }
+    auto ftp = std::make_shared<FTPDestination>(host, address.port.value_or(21), login, password, root);
     if (auto probed = ftp->probe(); !probed)
         return unavailable(probed.error().text());
     return {ftp, QString()};

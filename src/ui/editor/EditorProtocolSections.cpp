@@ -466,6 +466,8 @@ QList<Built> EditorSections::buildProtocol(RouterEditorModel &model, QWidget *pa
         return {canonController(model, parent)};
     case V::blackmagicMediaPlayer:
         return {mediaPlayer(model, parent)};
+    case V::hyperDeckTransport:
+        return buildOffload(model, parent);
     default:
         return {};
     }

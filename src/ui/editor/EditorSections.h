@@ -30,6 +30,8 @@ Built buildAddress(RouterEditorModel &model, QWidget *parent);
 Built buildNetwork(RouterEditorModel &model, QWidget *parent);
 Built buildPanelProxy(RouterEditorModel &model, QWidget *parent);
 Built buildCameraBrowser(RouterEditorModel &model, QWidget *parent);
+// An offload engine's destination with its connection test, and the decks it pulls from.
+QList<Built> buildOffload(RouterEditorModel &model, QWidget *parent);
 
 // The panel proxy's texts: its phase, one connected panel, and the address "Name a Panel" fills in.
 QString proxyPhaseLine(const PanelProxyHost::Status &status);
@@ -43,5 +45,6 @@ inline constexpr auto addressField = "address";
 inline constexpr auto portField = "port";
 inline constexpr auto hostField = "host";
 inline constexpr auto pjlinkField = "pjlinkPassword";
+inline constexpr auto destinationField = "destination";
 
 } // namespace EditorSections

@@ -521,6 +521,7 @@ std::expected<bool, QString> RouterEditorModel::writePasswords()
 
 std::expected<void, QString> RouterEditorModel::save(bool keepOpen)
 {
+    liftDestinationPassword();
     edit([this] {
         const AddressText::Parsed parsed = AddressText::parse(draft_.host);
         if (parsed.host != draft_.host)
@@ -559,6 +560,7 @@ std::expected<void, QString> RouterEditorModel::save(bool keepOpen)
 
 std::expected<void, QString> RouterEditorModel::add()
 {
+    liftDestinationPassword();
     const RouterConnection copy = draft_;
     const auto saved = save(true);
     if (!saved)
@@ -574,6 +576,7 @@ std::expected<void, QString> RouterEditorModel::add()
 
 std::expected<void, QString> RouterEditorModel::addAnother()
 {
+    liftDestinationPassword();
     const RouterConnection copy = draft_;
     const auto saved = save(true);
     if (!saved)

@@ -43,6 +43,10 @@ struct EditorViewState {
     QSet<QUuid> editingStandIn;
     QList<VTCaptureDevice> attachedPlayers;
     bool desktopVideoInstalled = true;
+    // The destination's connection test: running, and the outcome line of the last one.
+    bool transferTesting = false;
+    std::optional<QString> transferTestResult;
+    bool transferTestOK = false;
     // Why the last save wrote nothing (a keyring that refused the password).
     std::optional<QString> saveError;
     bool operator==(const EditorViewState &) const = default;
@@ -125,6 +129,15 @@ public:
     // The sweep for Sony cameras on the panel's network; made with its first use.
     SonyCameraBrowser &browser();
     void useFound(const SonyControllerDiscovery::Found &found);
+
+    // An offload engine's destination and decks.
+    void setDestination(const QString &text);
+    void chooseDestinationFolder(const QString &path);
+    // A password typed into the destination leaves the text and fills an empty password field.
+    void liftDestinationPassword();
+    void testTransferConnection();
+    void followGroup(const std::optional<QUuid> &group);
+    void editSources(const std::function<void(QList<TransferSource> &)> &change);
 
     // The address check.
     void identifyDevice();

@@ -66,9 +66,15 @@ public:
     bool startFaults(const QString &user = QStringLiteral("op"),
                      const QString &password = QStringLiteral("secret"))
     {
+        return startScript(QStringLiteral(VANTREL_FAULT_FTP), user, password);
+    }
+
+    // Another pyftpdlib script that takes the same arguments and prints its port the same way.
+    bool startScript(const QString &script, const QString &user = QStringLiteral("op"),
+                     const QString &password = QStringLiteral("secret"))
+    {
         QDir().mkpath(root());
-        process_.start(QStringLiteral("/usr/bin/python3"),
-                       {QStringLiteral(VANTREL_FAULT_FTP), root(), user, password});
+        process_.start(QStringLiteral("/usr/bin/python3"), {script, root(), user, password});
         if (!process_.waitForReadyRead(10000))
             return fail(QStringLiteral("the fault server did not start: ") + process_.readAllStandardError());
         port_ = process_.readLine().trimmed().toInt();

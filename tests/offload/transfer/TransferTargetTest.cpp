@@ -236,6 +236,12 @@ TEST(TransferTargetResolve, GioMessagesAndFtpServers)
         *TransferTarget::parse(QStringLiteral("ftp://127.0.0.1:%1/dest//").arg(peer.port())), {}, {});
     ASSERT_TRUE(ftp.ready()) << qPrintable(ftp.unavailable);
     EXPECT_EQ(ftp.destination->root(), QStringLiteral("/dest"));
+    // A user typed before the server logs in; the server alone is dialled.
+    const auto named = TransferTarget::resolve(
+        *TransferTarget::parse(QStringLiteral("ftp://anonymous:pw@127.0.0.1:%1/dest").arg(peer.port())), {},
+        {});
+    ASSERT_TRUE(named.ready()) << qPrintable(named.unavailable);
+    EXPECT_FALSE(named.destination->displayPath().contains(u'@'));
     const auto refused =
         TransferTarget::resolve(*TransferTarget::parse(QStringLiteral("ftp://127.0.0.1:1/x")), {}, {});
     EXPECT_EQ(refused.unavailable, QStringLiteral("127.0.0.1:1 refused or timed out."));

@@ -194,3 +194,48 @@ TEST_F(EditorForm, Screenshots)
         },
         QStringLiteral("canon"));
 }
+
+TEST_F(EditorForm, OffloadScreenshot)
+{
+    const RouterConnection a =
+        saved(QStringLiteral("Deck A"), V::blackmagicHyperDeck, QStringLiteral("10.0.0.21"));
+    saved(QStringLiteral("Deck B"), V::blackmagicHyperDeck, QStringLiteral("10.0.0.22"));
+    store->groups().setGroups(
+        {DeviceGroup{QUuid::createUuid(), QStringLiteral("Stage"), QStringLiteral("deck"), {a.id}}});
+    grabBoth(
+        [this]() -> std::unique_ptr<QWidget> {
+            RouterConnection offload = device(QStringLiteral("Offload"), V::hyperDeckTransport);
+            offload.transferServerURL = folder.path();
+            offload.transferSources = {TransferSource{
+                QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("10.0.0.21"), {}}};
+            auto editor = editorFor(EditorTarget{EditorTarget::Existing{offload}});
+            editor->model()->testTransferConnection();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !editor->model()->view().transferTesting; }, 10000));
+            editor->refreshNow();
+            // The deck list sits below the fold: it gets a picture of its own.
+            const bool dark = ThemeManager::shared().scheme() == ColorScheme::dark;
+            EXPECT_TRUE(editor->sections().last()->grab().save(
+                QStringLiteral(VANTREL_SCREENSHOT_DIR "/editor-offload-decks-") +
+                (dark ? QStringLiteral("dark.png") : QStringLiteral("light.png"))));
+            return editor;
+        },
+        QStringLiteral("offload"));
+    grabBoth(
+        [this]() -> std::unique_ptr<QWidget> {
+            RouterConnection offload = device(QStringLiteral("Offload"), V::hyperDeckTransport);
+            offload.transferServerURL = QStringLiteral("smb://nas.local");
+            offload.transferUsername = QStringLiteral("op");
+            auto editor = editorFor(EditorTarget{EditorTarget::Existing{offload}});
+            editor->model()->testTransferConnection();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !editor->model()->view().transferTesting; }, 10000));
+            editor->refreshNow();
+            const bool dark = ThemeManager::shared().scheme() == ColorScheme::dark;
+            EXPECT_TRUE(editor->sections()
+                            .at(editor->sections().size() - 2)
+                            ->grab()
+                            .save(QStringLiteral(VANTREL_SCREENSHOT_DIR "/editor-offload-share-section-") +
+                                  (dark ? QStringLiteral("dark.png") : QStringLiteral("light.png"))));
+            return editor;
+        },
+        QStringLiteral("offload-share"));
+}

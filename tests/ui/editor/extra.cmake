@@ -3,3 +3,5 @@ target_compile_definitions(${name} PRIVATE VANTREL_SCREENSHOT_DIR="${CMAKE_BINAR
 # The keyring tests run against a private Secret Service, then with none reachable.
 add_test(NAME ${name}_keyring COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/core/with-keyring.sh $<TARGET_FILE:${name}>)
 set_tests_properties(${name}_keyring PROPERTIES TIMEOUT 120 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+# The offload destination test connects to the transfer tests' FTP peers.
+target_compile_definitions(${name} PRIVATE VANTREL_FAULT_FTP="${CMAKE_CURRENT_SOURCE_DIR}/offload/transfer/fault_ftp.py")

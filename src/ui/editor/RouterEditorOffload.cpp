@@ -1,0 +1,82 @@
+#include "ui/editor/RouterEditorModel.h"
+
+#include "core/BackgroundWork.h"
+
+#include "offload/transfer/TransferDestination.h"
+#include "offload/transfer/TransferTarget.h"
+#include "ui/editor/OffloadRules.h"
+
+#include <QThreadPool>
+
+namespace {
+
+struct TestOutcome {
+    bool ok = false;
+    QString message;
+};
+
+} // namespace
+
+void RouterEditorModel::setDestination(const QString &text)
+{
+    change([&](RouterConnection &draft) { draft.transferServerURL = text; });
+}
+
+void RouterEditorModel::chooseDestinationFolder(const QString &path)
+{
+    edit([&] {
+        draft_.transferServerURL = path;
+        view_.transferTestResult.reset();
+    });
+}
+
+void RouterEditorModel::liftDestinationPassword()
+{
+    const OffloadRules::Lifted lifted = OffloadRules::liftPassword(draft_.transferServerURL);
+    if (!lifted.password)
+        return;
+    edit([&] {
+        draft_.transferServerURL = lifted.text;
+        if (view_.transferPassword.isEmpty())
+            view_.transferPassword = *lifted.password;
+    });
+}
+
+void RouterEditorModel::testTransferConnection()
+{
+    liftDestinationPassword();
+    const auto address = TransferTarget::parse(draft_.transferServerURL);
+    if (!address || view_.transferTesting)
+        return;
+    edit([this] {
+        view_.transferTesting = true;
+        view_.transferTestResult.reset();
+    });
+    const QString user = draft_.transferUsername;
+    const QString password = view_.transferPassword;
+    // Mounting or logging in blocks for seconds; the form stays live, and a form closed
+    // meanwhile drops the outcome.
+    const auto work = [address = *address, user, password] {
+        const TransferTarget::Resolution resolution = TransferTarget::resolve(address, user, password);
+        if (!resolution.ready())
+            return TestOutcome{false, resolution.unavailable};
+        return TestOutcome{true, OffloadRules::connectedLine(resolution.destination->displayPath())};
+    };
+    runThenApply(*QThreadPool::globalInstance(), this, work, [this](const TestOutcome &outcome) {
+        edit([&] {
+            view_.transferTestOK = outcome.ok;
+            view_.transferTestResult = outcome.message;
+            view_.transferTesting = false;
+        });
+    });
+}
+
+void RouterEditorModel::followGroup(const std::optional<QUuid> &group)
+{
+    change([&](RouterConnection &draft) { draft.transferGroupID = group; });
+}
+
+void RouterEditorModel::editSources(const std::function<void(QList<TransferSource> &)> &change)
+{
+    edit([&] { change(draft_.transferSources); });
+}

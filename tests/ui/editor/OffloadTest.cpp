@@ -1,0 +1,303 @@
+// An offload engine's blocks: where clips go with its connection test, and the decks it pulls from.
+#include "EditorFixture.h"
+
+#include "offload/transfer/TransferTarget.h"
+#include "ui/editor/EditorSections.h"
+#include "ui/editor/FormSection.h"
+#include "ui/editor/OffloadRules.h"
+#include "ui/editor/RouterEditor.h"
+
+#include "../../offload/transfer/FtpPeers.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using V = RouterVendor;
+
+TEST(OffloadRules, UnderstoodTable)
+{
+    struct Case {
+        QString text;
+        std::optional<QString> kind;
+        QString detail;
+        bool login;
+    };
+    const QList<Case> cases{
+        {"~/Clips", "This computer", QDir::homePath() + "/Clips", false},
+        {"nas.local/Media/Day 1", "Network share (SMB)", "Media/Day 1", true},
+        {"smb://nas.local", "Network share (SMB)", "— add the share name", true},
+        {"ftp://10.0.0.5:2121/clips", "FTP server", "clips", true},
+        {"afp://mac.local/Share", "Network share (AFP)", "Share", true},
+        {"https://dav.example/media/in", "WebDAV server", "media/in", true},
+        {"   ", std::nullopt, {}, true},
+        {"smb://", std::nullopt, {}, true},
+    };
+    for (const Case &c : cases) {
+        const auto read = OffloadRules::understood(c.text);
+        EXPECT_EQ(read ? std::optional(read->kind) : std::nullopt, c.kind) << qPrintable(c.text);
+        if (read)
+            EXPECT_EQ(read->detail, c.detail) << qPrintable(c.text);
+        EXPECT_EQ(OffloadRules::asksForLogin(c.text), c.login) << qPrintable(c.text);
+    }
+    EXPECT_TRUE(OffloadRules::destinationFooter(QStringLiteral("/media/x"))
+                    .startsWith("A folder on this computer —"));
+    EXPECT_TRUE(OffloadRules::destinationFooter(QString()).contains("file manager's Connect to Server"));
+}
+
+TEST(OffloadRules, APasswordInTheAddressLeavesIt)
+{
+    struct Case {
+        QString text;
+        QString left;
+        std::optional<QString> password;
+    };
+    const QList<Case> cases{
+        {"ftp://op:s3cret@10.0.0.5/clips", "ftp://op@10.0.0.5/clips", "s3cret"},
+        {"smb://op:a:b@nas/share", "smb://op@nas/share", "a:b"},
+        {"smb://op:p@ss@nas/share", "smb://op@nas/share", "p@ss"},
+        {"ftp://op:@host", "ftp://op@host", ""},
+        {"ftp://op@host:21/x", "ftp://op@host:21/x", std::nullopt},
+        {"ftp://host:21/a@b:c", "ftp://host:21/a@b:c", std::nullopt},
+        {"/media/op:pw@x", "/media/op:pw@x", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        const OffloadRules::Lifted lifted = OffloadRules::liftPassword(c.text);
+        EXPECT_EQ(lifted.text, c.left) << qPrintable(c.text);
+        EXPECT_EQ(lifted.password, c.password) << qPrintable(c.text);
+    }
+    EXPECT_EQ(OffloadRules::pasted(QStringLiteral("  op\n")), QStringLiteral("op"));
+}
+
+TEST(OffloadRules, TickingFollowsExactHosts)
+{
+    RouterConnection a;
+    a.name = QStringLiteral("A");
+    a.host = QStringLiteral("10.0.0.1");
+    RouterConnection twin = a;
+    twin.id = QUuid::createUuid();
+    twin.name = QStringLiteral("A twin");
+    RouterConnection b;
+    b.name = QStringLiteral("B");
+    b.host = QStringLiteral("10.0.0.2");
+    QList<TransferSource> sources;
+    OffloadRules::tick(sources, a, true);
+    OffloadRules::tick(sources, twin, true);
+    ASSERT_EQ(sources.size(), 1) << "a twin at the same host is ticked already";
+    EXPECT_TRUE(OffloadRules::isTicked(sources, twin.host));
+    EXPECT_FALSE(OffloadRules::isTicked(sources, QStringLiteral("10.0.0.1 ")));
+    EXPECT_EQ(sources[0].name, QStringLiteral("A"));
+    EXPECT_FALSE(sources[0].hardwareID.has_value());
+    sources << TransferSource{QUuid::createUuid(), QStringLiteral("A again"), a.host, {}};
+    OffloadRules::addAll(sources, {a, b});
+    EXPECT_EQ(sources.size(), 3);
+    EXPECT_EQ(sources.last().host, b.host) << "only the unticked deck is appended, at the end";
+    OffloadRules::tick(sources, twin, false);
+    ASSERT_EQ(sources.size(), 1) << "unticking removes every source with the host";
+    EXPECT_EQ(sources[0].host, b.host);
+}
+
+class OffloadEditor : public EditorFixture {
+protected:
+    std::unique_ptr<RouterEditor> form(const RouterConnection &record, bool isNew = false)
+    {
+        const EditorTarget target = isNew ? EditorTarget{EditorTarget::New{V::hyperDeckTransport}}
+                                          : EditorTarget{EditorTarget::Existing{record}};
+        auto editor = std::make_unique<RouterEditor>(RouterEditorModel::forTarget(*store, target, nullptr));
+        editor->resize(460, 900);
+        editor->show();
+        editor->refreshNow();
+        return editor;
+    }
+    RouterConnection offload(const QString &destination = {})
+    {
+        RouterConnection record = device(QStringLiteral("Offload"), V::hyperDeckTransport);
+        record.transferServerURL = destination;
+        return record;
+    }
+    static QPushButton *connectButton(RouterEditor &editor)
+    {
+        return editor.findChild<QPushButton *>(QStringLiteral("connectDestination"));
+    }
+    // Presses Connect and waits for the outcome.
+    static void connected(RouterEditor &editor)
+    {
+        QPushButton *button = connectButton(editor);
+        ASSERT_TRUE(button->isEnabled());
+        button->click();
+        ASSERT_TRUE(editor.model()->view().transferTesting)
+            << button->isVisible() << " " << qPrintable(editor.model()->draft().transferServerURL);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.model()->view().transferTesting; }, 20000));
+        editor.refreshNow();
+    }
+    static QComboBox *picker(RouterEditor &editor)
+    {
+        for (QComboBox *box : editor.findChildren<QComboBox *>()) {
+            if (box->accessibleName() == QStringLiteral("Decks to pull from"))
+                return box;
+        }
+        return nullptr;
+    }
+    static QString outcome(RouterEditor &editor)
+    {
+        QWidget *row = editor.findChild<QWidget *>(QStringLiteral("connectOutcome"));
+        if (!row->isVisibleTo(&editor))
+            return QStringLiteral("<hidden>");
+        return row->findChild<QLabel *>()->text();
+    }
+};
+
+TEST_F(OffloadEditor, TwoSectionsDestinationFirstAndLoginRowsOnlyForServers)
+{
+    auto editor = form(offload(), true);
+    QStringList headers;
+    for (FormSection *section : editor->sections()) {
+        if (section->findChild<QLineEdit *>(QLatin1String(EditorSections::destinationField)) ||
+            section->footerLabel()->text().startsWith(QStringLiteral("Clips move")))
+            headers << section->footerLabel()->text().left(12);
+    }
+    EXPECT_EQ(headers, (QStringList{"A folder on ", "Clips move f"}));
+    auto *field = editor->findChild<QLineEdit *>(QLatin1String(EditorSections::destinationField));
+    auto *user = editor->findChild<QLineEdit *>(QStringLiteral("destinationUser"));
+    EXPECT_FALSE(connectButton(*editor)->isEnabled()) << "nothing to connect to yet";
+    EXPECT_TRUE(user->isVisibleTo(editor.get()));
+
+    field->setFocus();
+    QTest::keyClicks(field, folder.path());
+    editor->refreshNow();
+    EXPECT_EQ(editor->model()->draft().transferServerURL, folder.path());
+    EXPECT_FALSE(user->isVisibleTo(editor.get())) << "a folder needs no login";
+    EXPECT_TRUE(connectButton(*editor)->isEnabled());
+}
+
+TEST_F(OffloadEditor, ConnectReportsWhereClipsLandAndAFolderChoiceClearsIt)
+{
+    auto editor = form(offload(folder.path()));
+    connected(*editor);
+    EXPECT_TRUE(editor->model()->view().transferTestOK);
+    EXPECT_EQ(outcome(*editor), QStringLiteral("Connected — ") + folder.path());
+
+    // Typing leaves the line; a chosen folder removes it.
+    editor->model()->setDestination(folder.path() + QStringLiteral("/none"));
+    editor->refreshNow();
+    EXPECT_NE(outcome(*editor), QStringLiteral("<hidden>"));
+    editor->model()->chooseDestinationFolder(folder.path());
+    editor->refreshNow();
+    EXPECT_EQ(outcome(*editor), QStringLiteral("<hidden>"));
+}
+
+TEST_F(OffloadEditor, AnFTPServerWithTheRightAndWrongPassword)
+{
+    FtpPeer server;
+    ASSERT_TRUE(server.startFaults()) << qPrintable(server.failure());
+    QDir().mkpath(server.root() + QStringLiteral("/clips"));
+    RouterConnection record = offload(QStringLiteral("ftp://op:wrong@127.0.0.1:%1/clips").arg(server.port()));
+    record.transferUsername = QStringLiteral("op");
+    auto editor = form(record);
+    connected(*editor);
+    EXPECT_FALSE(editor->model()->view().transferTestOK);
+    EXPECT_FALSE(outcome(*editor).isEmpty());
+    EXPECT_EQ(editor->model()->view().transferPassword, QStringLiteral("wrong")) << "lifted from the address";
+    EXPECT_EQ(editor->model()->draft().transferServerURL,
+              QStringLiteral("ftp://op@127.0.0.1:%1/clips").arg(server.port()));
+
+    auto *password = editor->findChild<QLineEdit *>(QStringLiteral("destinationPassword"));
+    password->selectAll();
+    QTest::keyClicks(password, QStringLiteral("secret"));
+    connected(*editor);
+    EXPECT_TRUE(editor->model()->view().transferTestOK) << qPrintable(outcome(*editor));
+    EXPECT_TRUE(outcome(*editor).startsWith(QStringLiteral("Connected — ftp://")))
+        << qPrintable(outcome(*editor));
+
+    // Closed in the middle of a test: the late outcome goes nowhere.
+    connectButton(*editor)->click();
+    editor.reset();
+    QTest::qWait(0);
+}
+
+TEST_F(OffloadEditor, APasswordTypedInTheAddressIsSavedInTheKeyringOnly)
+{
+    const RouterConnection record = offload();
+    store->add(record);
+    auto editor = form(record);
+    editor->model()->setDestination(QStringLiteral("smb://op:hunter2@nas.local/Media"));
+    ASSERT_TRUE(editor->model()->save(false));
+    QFile list(folder.filePath(QStringLiteral("connections.json")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            list.open(QIODevice::ReadOnly);
+            const QByteArray text = list.readAll();
+            list.close();
+            return text.contains("smb://op@nas.local/Media");
+        },
+        5000));
+    list.open(QIODevice::ReadOnly);
+    EXPECT_FALSE(list.readAll().contains("hunter2"));
+    EXPECT_EQ(TransferSecrets::password(record.id, TransferSecrets::Vault::hyperDeckTransport),
+              QStringLiteral("hunter2"));
+}
+
+TEST_F(OffloadEditor, DecksAreTickedAddedByGroupAndFollowed)
+{
+    auto editor = form(offload(), true);
+    EXPECT_FALSE(picker(*editor)) << "no deck group, no picker";
+    const auto noDecks = [&] {
+        for (QLabel *label : editor->findChildren<QLabel *>()) {
+            if (label->text().startsWith(QStringLiteral("No HyperDecks are configured yet.")))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(noDecks());
+
+    const RouterConnection a =
+        saved(QStringLiteral("Deck A"), V::blackmagicHyperDeck, QStringLiteral("10.0.0.1"));
+    const RouterConnection twin =
+        saved(QStringLiteral("Deck A2"), V::blackmagicHyperDeck, QStringLiteral("10.0.0.1"));
+    const RouterConnection b =
+        saved(QStringLiteral("Deck B"), V::blackmagicHyperDeck, QStringLiteral("10.0.0.2"));
+    const RouterConnection bare = saved(QStringLiteral("No address"), V::blackmagicHyperDeck);
+    DeviceGroup stage{QUuid::createUuid(), QStringLiteral("Stage"), QStringLiteral("deck"), {b.id, bare.id}};
+    DeviceGroup loose{QUuid::createUuid(), QStringLiteral("Loose"), QStringLiteral("deck"), {bare.id}};
+    store->groups().setGroups({stage, loose});
+    editor->refreshNow();
+    EXPECT_FALSE(noDecks());
+
+    const QList<QCheckBox *> boxes = editor->findChildren<QCheckBox *>();
+    ASSERT_EQ(boxes.size(), 3);
+    QTest::mouseClick(boxes[1], Qt::LeftButton);
+    editor->refreshNow();
+    EXPECT_TRUE(boxes[0]->isChecked()) << "the twin at the same host is ticked too";
+    EXPECT_EQ(editor->model()->draft().transferSources.size(), 1);
+
+    QStringList buttons;
+    for (QToolButton *button : editor->findChildren<QToolButton *>())
+        buttons << button->text();
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Add all of Stage (1)")));
+    EXPECT_FALSE(buttons.join(u'|').contains(QStringLiteral("Loose"))) << "no addressed member, no button";
+
+    QComboBox *follow = picker(*editor);
+    ASSERT_TRUE(follow);
+    EXPECT_EQ(follow->count(), 3);
+    EXPECT_EQ(follow->itemText(1), QStringLiteral("Everything in Stage (2)"));
+    EXPECT_EQ(follow->itemText(2), QStringLiteral("Everything in Loose (1)"));
+    follow->setCurrentIndex(1);
+    Q_EMIT follow->activated(1);
+    editor->refreshNow();
+    EXPECT_EQ(editor->model()->draft().transferGroupID, stage.id);
+    EXPECT_EQ(editor->model()->draft().transferSources.size(), 1) << "following a group keeps the list";
+
+    for (QToolButton *button : editor->findChildren<QToolButton *>()) {
+        if (button->text() == QStringLiteral("Select none"))
+            QTest::mouseClick(button, Qt::LeftButton);
+    }
+    EXPECT_TRUE(editor->model()->draft().transferSources.isEmpty());
+    EXPECT_EQ(editor->model()->draft().transferGroupID, stage.id);
+    (void)twin;
+}
