@@ -6,6 +6,7 @@
 #include "core/ErrorReporter.h"
 #include "core/Preferences.h"
 #include "diagnostics/CrashReportingMode.h"
+#include "diagnostics/CrashStore.h"
 #include "diagnostics/ProcessStats.h"
 #include "diagnostics/Redactor.h"
 #include "reports/Analytics.h"
@@ -265,6 +266,24 @@ std::optional<DiagnosticSection> performanceSection(const DiagnosticsRequest &re
                        QStringLiteral("How responsive the app is, and its CPU and memory use."), items);
 }
 
+std::optional<DiagnosticSection> crashesSection(const DiagnosticsRequest &)
+{
+    const QList<CrashRecord> records = CrashStore::shared().all().mid(0, 10);
+    if (records.isEmpty())
+        return std::nullopt;
+    QList<Item> items;
+    for (const CrashRecord &record : records) {
+        QString value = crashKindCaseNames.rawValue(record.kind) + QStringLiteral(" in ") +
+            record.appVersion + QStringLiteral(" (") + crashSourceNames.rawValue(record.source) + u')';
+        if (const QString title = record.title(); !title.isEmpty())
+            value += QStringLiteral(": ") + title;
+        items.append({Json::dateText(record.occurredAt), value});
+    }
+    return itemSection(QStringLiteral("crashes"), QStringLiteral("Crashes"),
+                       QStringLiteral("Times the app quit unexpectedly recently, and where in its code."),
+                       items);
+}
+
 DiagnosticsProvider provider(const char *id, const char *title, int order, double timeout,
                              std::optional<DiagnosticSection> (*collect)(const DiagnosticsRequest &))
 {
@@ -299,6 +318,10 @@ DiagnosticsProvider log()
 {
     return provider("log", "Recent log", 9, 2, logSection);
 }
+DiagnosticsProvider crashes()
+{
+    return provider("crashes", "Crashes", 11, 2, crashesSection);
+}
 DiagnosticsProvider performance()
 {
     return provider("performance", "Performance now", 10, 3, performanceSection);
@@ -306,7 +329,7 @@ DiagnosticsProvider performance()
 
 QList<DiagnosticsProvider> providers()
 {
-    return {context(), app(), settings(), errors(), activity(), log(), performance()};
+    return {context(), app(), settings(), errors(), activity(), log(), crashes(), performance()};
 }
 
 void markStarted()
