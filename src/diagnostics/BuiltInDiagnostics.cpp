@@ -44,17 +44,6 @@ const Redactor &redactorOf(const DiagnosticsRequest &request)
     return request.redactor ? *request.redactor : none;
 }
 
-// Runs `work` on the main thread and waits for it; the providers themselves run on workers.
-template <typename Work>
-void onMainThread(Work work)
-{
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread())
-        work();
-    else
-        QMetaObject::invokeMethod(app, work, Qt::BlockingQueuedConnection);
-}
-
 // power-profiles-daemon's saver profile is the nearest Linux has to a low-power mode.
 QString lowPowerMode()
 {
@@ -147,7 +136,7 @@ std::optional<DiagnosticSection> settingsSection(const DiagnosticsRequest &)
 {
     const QString crashes = BuiltInDiagnostics::crashModeText();
     bool statistics = false;
-    onMainThread([&statistics] { statistics = Analytics::shared().enabled(); });
+    BuiltInDiagnostics::runOnMainThread([&statistics] { statistics = Analytics::shared().enabled(); });
     return itemSection(
         QStringLiteral("settings"), QStringLiteral("Settings that matter here"),
         QStringLiteral("Whether usage statistics and crash reports are on."),
@@ -238,7 +227,7 @@ std::optional<DiagnosticSection> performanceSection(const DiagnosticsRequest &re
     for (int i = 0; i < 5; ++i) {
         QElapsedTimer timer;
         timer.start();
-        onMainThread([] {});
+        BuiltInDiagnostics::runOnMainThread([] {});
         samples.append(double(timer.nsecsElapsed()) / 1e6);
         QThread::msleep(20);
     }
@@ -330,6 +319,15 @@ DiagnosticsProvider performance()
 QList<DiagnosticsProvider> providers()
 {
     return {context(), app(), settings(), errors(), activity(), log(), crashes(), performance()};
+}
+
+void runOnMainThread(const std::function<void()> &work)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        work();
+    else
+        QMetaObject::invokeMethod(app, work, Qt::BlockingQueuedConnection);
 }
 
 void markStarted()
