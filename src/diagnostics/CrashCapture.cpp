@@ -11,6 +11,7 @@
 #include "diagnostics/SessionMarker.h"
 #include "reports/AppIdentity.h"
 
+#include <QFile>
 #include <QLockFile>
 
 namespace {
@@ -91,6 +92,8 @@ bool CrashCapture::recoverPreviousSession(const std::function<void(const CrashRe
         // Another copy's files are its own business: it is still running.
         if (!lock->tryLock(0))
             return false;
+        QFile::setPermissions(folder_ + QStringLiteral("/instance.lock"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         instanceLock_ = std::move(lock);
     }
     const std::optional<SessionMarker> previous = SessionMarker::read(sessionFile());

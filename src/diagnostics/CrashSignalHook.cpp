@@ -168,7 +168,8 @@ void onFatalSignal(int signal, siginfo_t *info, void *context)
             line.put("\ncode ");
             line.decimal(info ? info->si_code : 0);
             line.put("\naddress ");
-            line.hex(info ? reinterpret_cast<quintptr>(info->si_addr) : 0);
+            // Only a fault the kernel raised has an address; a sent signal holds the sender there.
+            line.hex(info && info->si_code > 0 ? reinterpret_cast<quintptr>(info->si_addr) : 0);
             line.put("\ntime ");
             line.decimal(now.tv_sec);
             line.put(" ");
