@@ -136,7 +136,12 @@ void CrashReporter::scanReports()
 void CrashReporter::observeLifecycle()
 {
     if (QCoreApplication *app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, [this] { capture_->markSession(true); });
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+            capture_->markSession(true);
+            // Tearing the windows down is no hang to report.
+            delete watchdog_;
+            watchdog_ = nullptr;
+        });
     QuitSignals::install();
     heartbeat_->start();
     writeMetrics();
