@@ -23,7 +23,7 @@ public:
     QString pendingSignalFile() const;
     QString reportsFolder() const;
 
-    // Installs both hooks (once per process).
+    // Installs both hooks (once per process); later calls take in the libraries loaded since.
     void installHooks();
 
     // Unless another copy holds "instance.lock": writes this run's fresh marker, and hands to

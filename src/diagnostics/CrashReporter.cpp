@@ -60,8 +60,11 @@ CrashReporter::CrashReporter(ErrorReporter &ledger, CrashStore &store, CrashCapt
     connect(errorFlush_, &ClockTimer::timeout, this, [this] { flushErrors(); });
     connect(delayedSend_, &ClockTimer::timeout, this, &CrashReporter::sendPending);
     connect(heartbeat_, &ClockTimer::timeout, this, [this] {
-        if (capture_)
-            capture_->markSession(false);
+        if (!capture_)
+            return;
+        capture_->markSession(false);
+        // Plugins load as they are first needed; a crash in one should still name it.
+        capture_->installHooks();
     });
     connect(metrics_, &ClockTimer::timeout, this, &CrashReporter::writeMetrics);
 }

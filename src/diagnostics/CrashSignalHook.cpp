@@ -45,10 +45,11 @@ struct HandlerState {
     quintptr ends[maxImages] = {};
     quintptr bases[maxImages] = {};
     int imageCount = 0;
-    std::atomic<bool> tableReady{false};
 };
 
-HandlerState state;
+// Two tables: a refresh fills the one the handler is not reading, then makes it the current one.
+HandlerState tables[2];
+std::atomic<int> currentTable{-1};
 std::atomic<int> entered{0};
 alignas(16) char alternateStack[64 * 1024];
 
@@ -118,7 +119,7 @@ quintptr faultingPC(void *context)
 #endif
 }
 
-void writeFrames(int fd, void *context)
+void writeFrames(int fd, void *context, const HandlerState &state)
 {
     void *frames[maxFrames + 8];
     const int count = ::backtrace(frames, maxFrames + 8);
@@ -157,7 +158,9 @@ void writeFrames(int fd, void *context)
 
 void onFatalSignal(int signal, siginfo_t *info, void *context)
 {
-    if (entered.fetch_add(1) == 0 && state.tableReady.load()) {
+    const int table = currentTable.load();
+    if (entered.fetch_add(1) == 0 && table >= 0) {
+        const HandlerState &state = tables[table];
         const int fd = ::open(state.path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (fd >= 0) {
             timespec now{};
@@ -187,7 +190,7 @@ void onFatalSignal(int signal, siginfo_t *info, void *context)
             writeLine(fd, thread);
             writeAll(fd, state.header, state.headerLength);
             writeAll(fd, state.images, state.imagesLength);
-            writeFrames(fd, context);
+            writeFrames(fd, context, state);
             writeAll(fd, "end\n", 4);
             ::close(fd);
         }
@@ -200,7 +203,8 @@ void onFatalSignal(int signal, siginfo_t *info, void *context)
 
 void buildTable(const QString &pendingFile)
 {
-    state.tableReady.store(false);
+    const int next = currentTable.load() == 0 ? 1 : 0;
+    HandlerState &state = tables[next];
     const QByteArray path = QFile::encodeName(pendingFile);
     std::memset(state.path, 0, sizeof state.path);
     std::memcpy(state.path, path.constData(), std::min<std::size_t>(path.size(), sizeof state.path - 1));
@@ -226,7 +230,7 @@ void buildTable(const QString &pendingFile)
     std::memcpy(state.images, lines.constData(), std::size_t(lines.size()));
     state.imagesLength = std::size_t(lines.size());
     state.imageCount = count;
-    state.tableReady.store(true);
+    currentTable.store(next);
 }
 
 struct PendingImage {

@@ -11,7 +11,7 @@
 // take its default action, so the system's core dump still happens. The next start turns that
 // file into a crash-report file.
 namespace CrashSignalHook {
-// Once per process; later calls only refresh the image table (after libraries were loaded).
+// Once per process; later calls only refresh the image table (libraries loaded since).
 void install(const QString &pendingFile);
 
 // Reads and removes the pending file and writes the crash-report file it describes into
