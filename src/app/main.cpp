@@ -4,7 +4,9 @@
 #include "core/StoreLocation.h"
 #include "diagnostics/BuiltInDiagnostics.h"
 #include "diagnostics/CrashReporter.h"
+#include "diagnostics/DiagnosticsCollector.h"
 #include "diagnostics/FeedbackSecrets.h"
+#include "diagnostics/StoreDiagnostics.h"
 #include "drivers/DriverRegistry.h"
 #include "drivers/router/proxy/PanelProxyClaims.h"
 #include "drivers/switcher/supersource/SuperSourceLayoutStore.h"
@@ -65,6 +67,8 @@ int main(int argc, char **argv)
 
     CameraViews::install([&vantrel]() -> ConnectionStore & { return vantrel.store(); });
     vantrel.newWindow()->show();
+    // Problem reports describe the equipment once the registry is up.
+    StoreDiagnostics::registerProviders(&vantrel.store(), DiagnosticsCollector::shared());
     // Reports may leave once the device names and addresses they must hide are known.
     CrashReporter::shared().attachSecrets([&vantrel] { return FeedbackSecrets::gather(&vantrel.store()); });
     // Links start ticking once the window shows; the engine puts out lamps of deleted devices.

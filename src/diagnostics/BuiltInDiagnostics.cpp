@@ -6,6 +6,7 @@
 #include "core/ErrorReporter.h"
 #include "core/Preferences.h"
 #include "diagnostics/CrashReportingMode.h"
+#include "diagnostics/CrashStore.h"
 #include "diagnostics/ProcessStats.h"
 #include "diagnostics/Redactor.h"
 #include "reports/Analytics.h"
@@ -41,17 +42,6 @@ const Redactor &redactorOf(const DiagnosticsRequest &request)
 {
     static const Redactor none;
     return request.redactor ? *request.redactor : none;
-}
-
-// Runs `work` on the main thread and waits for it; the providers themselves run on workers.
-template <typename Work>
-void onMainThread(Work work)
-{
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread())
-        work();
-    else
-        QMetaObject::invokeMethod(app, work, Qt::BlockingQueuedConnection);
 }
 
 // power-profiles-daemon's saver profile is the nearest Linux has to a low-power mode.
@@ -146,7 +136,7 @@ std::optional<DiagnosticSection> settingsSection(const DiagnosticsRequest &)
 {
     const QString crashes = BuiltInDiagnostics::crashModeText();
     bool statistics = false;
-    onMainThread([&statistics] { statistics = Analytics::shared().enabled(); });
+    BuiltInDiagnostics::runOnMainThread([&statistics] { statistics = Analytics::shared().enabled(); });
     return itemSection(
         QStringLiteral("settings"), QStringLiteral("Settings that matter here"),
         QStringLiteral("Whether usage statistics and crash reports are on."),
@@ -237,7 +227,7 @@ std::optional<DiagnosticSection> performanceSection(const DiagnosticsRequest &re
     for (int i = 0; i < 5; ++i) {
         QElapsedTimer timer;
         timer.start();
-        onMainThread([] {});
+        BuiltInDiagnostics::runOnMainThread([] {});
         samples.append(double(timer.nsecsElapsed()) / 1e6);
         QThread::msleep(20);
     }
@@ -263,6 +253,24 @@ std::optional<DiagnosticSection> performanceSection(const DiagnosticsRequest &re
         {QStringLiteral("Threads"), threads ? QString::number(*threads) : QStringLiteral("unknown")});
     return itemSection(QStringLiteral("performance"), QStringLiteral("Performance now"),
                        QStringLiteral("How responsive the app is, and its CPU and memory use."), items);
+}
+
+std::optional<DiagnosticSection> crashesSection(const DiagnosticsRequest &)
+{
+    const QList<CrashRecord> records = CrashStore::shared().all().mid(0, 10);
+    if (records.isEmpty())
+        return std::nullopt;
+    QList<Item> items;
+    for (const CrashRecord &record : records) {
+        QString value = crashKindCaseNames.rawValue(record.kind) + QStringLiteral(" in ") +
+            record.appVersion + QStringLiteral(" (") + crashSourceNames.rawValue(record.source) + u')';
+        if (const QString title = record.title(); !title.isEmpty())
+            value += QStringLiteral(": ") + title;
+        items.append({Json::dateText(record.occurredAt), value});
+    }
+    return itemSection(QStringLiteral("crashes"), QStringLiteral("Crashes"),
+                       QStringLiteral("Times the app quit unexpectedly recently, and where in its code."),
+                       items);
 }
 
 DiagnosticsProvider provider(const char *id, const char *title, int order, double timeout,
@@ -299,6 +307,10 @@ DiagnosticsProvider log()
 {
     return provider("log", "Recent log", 9, 2, logSection);
 }
+DiagnosticsProvider crashes()
+{
+    return provider("crashes", "Crashes", 11, 2, crashesSection);
+}
 DiagnosticsProvider performance()
 {
     return provider("performance", "Performance now", 10, 3, performanceSection);
@@ -306,7 +318,16 @@ DiagnosticsProvider performance()
 
 QList<DiagnosticsProvider> providers()
 {
-    return {context(), app(), settings(), errors(), activity(), log(), performance()};
+    return {context(), app(), settings(), errors(), activity(), log(), crashes(), performance()};
+}
+
+void runOnMainThread(const std::function<void()> &work)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        work();
+    else
+        QMetaObject::invokeMethod(app, work, Qt::BlockingQueuedConnection);
 }
 
 void markStarted()

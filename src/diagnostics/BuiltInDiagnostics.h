@@ -5,9 +5,11 @@
 #include <QDateTime>
 #include <QList>
 
+#include <functional>
+
 // The sections every problem report can carry without the device registry: the report's
 // context, the app and the computer, two settings, the error ledger, activity failures, the
-// last day of the log and a responsiveness probe.
+// last day of the log, the recent crashes and a responsiveness probe.
 namespace BuiltInDiagnostics {
 QList<DiagnosticsProvider> providers();
 
@@ -17,7 +19,11 @@ DiagnosticsProvider settings();
 DiagnosticsProvider errors();
 DiagnosticsProvider activity();
 DiagnosticsProvider log();
+DiagnosticsProvider crashes();
 DiagnosticsProvider performance();
+
+// Runs `work` on the main thread and waits for it; the providers themselves run on workers.
+void runOnMainThread(const std::function<void()> &work);
 
 // Called once as the program starts; "App open for" and "CPU since launch" count from it.
 void markStarted();

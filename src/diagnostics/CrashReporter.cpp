@@ -1,27 +1,72 @@
 #include "diagnostics/CrashReporter.h"
 
+#include "core/AppLog.h"
+#include "core/Clock.h"
 #include "core/ClockTimer.h"
 #include "core/ErrorReporter.h"
+#include "core/StoreLocation.h"
+#include "diagnostics/CrashCapture.h"
+#include "diagnostics/CrashFolderScan.h"
+#include "diagnostics/CrashMetrics.h"
+#include "diagnostics/CrashStore.h"
 #include "diagnostics/ErrorReportDocument.h"
+#include "diagnostics/HangWatchdog.h"
+#include "diagnostics/QuitSignals.h"
 #include "reports/DiagnosticsIdentity.h"
 #include "reports/ReportUploader.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QJsonDocument>
 #include <QPointer>
+#include <QThreadPool>
+
+#include <cmath>
 
 namespace {
 // A burst of errors is gathered into one count per kind before anything is sent.
 constexpr qint64 errorFlushDelayMs = 600'000;
+// The secrets are known once the window is up; the first automatic send waits this long after start.
+constexpr qint64 firstSendAfterMs = 45'000;
+constexpr qint64 heartbeatMs = 300'000;
+constexpr qint64 metricsEveryMs = 86'400'000;
+
+QString retryLine(const ReportUploader::Retry &retry)
+{
+    QString line = QStringLiteral("crash report not sent (") + retry.reason +
+        QStringLiteral("); will try again at the next launch");
+    if (retry.after && std::isfinite(*retry.after) && std::abs(*retry.after) < 9.2e18)
+        line += QStringLiteral(" or in ") + QString::number(qint64(*retry.after)) + QStringLiteral(" s");
+    return line;
+}
+
 } // namespace
 
-CrashReporter::CrashReporter(ErrorReporter &ledger, QObject *parent)
+CrashReporter::CrashReporter(ErrorReporter &ledger, CrashStore &store, CrashCapture *capture, QObject *parent)
     : QObject(parent)
     , ledger_(ledger)
+    , store_(store)
+    , capture_(capture)
     , mode_(CrashReportingModes::current())
+    , startedAtMs_(Clock::monotonicMs())
+    , startedAt_(Clock::now())
     , secrets_([] { return Redactor::Secrets{}; })
     , endpoint_(ReportUploader::production())
     , errorFlush_(new ClockTimer(errorFlushDelayMs, ClockTimer::Kind::singleShot, this))
+    , delayedSend_(new ClockTimer(0, ClockTimer::Kind::singleShot, this))
+    , heartbeat_(new ClockTimer(heartbeatMs, ClockTimer::Kind::repeating, this))
+    , metrics_(new ClockTimer(metricsEveryMs, ClockTimer::Kind::repeating, this))
 {
     connect(errorFlush_, &ClockTimer::timeout, this, [this] { flushErrors(); });
+    connect(delayedSend_, &ClockTimer::timeout, this, &CrashReporter::sendPending);
+    connect(heartbeat_, &ClockTimer::timeout, this, [this] {
+        if (!capture_)
+            return;
+        capture_->markSession(false);
+        // Plugins load as they are first needed; a crash in one should still name it.
+        capture_->installHooks();
+    });
+    connect(metrics_, &ClockTimer::timeout, this, &CrashReporter::writeMetrics);
 }
 
 CrashReporter::~CrashReporter()
@@ -32,7 +77,8 @@ CrashReporter::~CrashReporter()
 
 CrashReporter &CrashReporter::shared()
 {
-    static CrashReporter *const reporter = new CrashReporter(ErrorReporter::shared());
+    static CrashReporter *const reporter = new CrashReporter(ErrorReporter::shared(), CrashStore::shared(),
+                                                             new CrashCapture(StoreLocation::directory()));
     return *reporter;
 }
 
@@ -41,6 +87,18 @@ void CrashReporter::start()
     if (started_)
         return;
     started_ = true;
+    startedAtMs_ = Clock::monotonicMs();
+    startedAt_ = Clock::now();
+    if (capture_) {
+        capture_->installHooks();
+        capture_->recoverPreviousSession([this](const CrashRecord &record) { add(record); },
+                                         [this] { return store_.all(); });
+        watchdog_ = new HangWatchdog(this);
+        connect(watchdog_, &HangWatchdog::hang, this, &CrashReporter::add);
+        watchdog_->start();
+        scanReports();
+        observeLifecycle();
+    }
     // The ledger calls this on whichever thread recorded the error; the flush is the main thread's.
     QPointer<CrashReporter> self(this);
     ledger_.setOnUnexpected([self] {
@@ -54,6 +112,50 @@ void CrashReporter::start()
     });
     if (ledger_.pendingCount() > 0)
         scheduleErrorFlush();
+    refreshAnswers();
+    if (mode_ == CrashReportingMode::always)
+        sendPending();
+}
+
+void CrashReporter::scanReports()
+{
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    QPointer<CrashReporter> self(this);
+    QThreadPool::globalInstance()->start([self, program] {
+        const QList<CrashRecord> records = CrashFolderScan::scan(std::nullopt, std::nullopt, program);
+        QMetaObject::invokeMethod(
+            self.get(),
+            [self, records] {
+                if (!self)
+                    return;
+                for (const CrashRecord &record : records)
+                    self->add(record);
+                Q_EMIT self->scanFinished();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void CrashReporter::observeLifecycle()
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+            capture_->markSession(true);
+            // Tearing the windows down is no hang to report.
+            delete watchdog_;
+            watchdog_ = nullptr;
+        });
+    QuitSignals::install();
+    heartbeat_->start();
+    writeMetrics();
+    metrics_->start();
+}
+
+void CrashReporter::writeMetrics()
+{
+    const QDateTime now = Clock::now();
+    const QDateTime begin = std::max(startedAt_, now.addSecs(-86'400));
+    store_.setLatestMetrics(CrashMetrics::summary(CrashMetrics::measure(begin, now), store_.all()));
 }
 
 void CrashReporter::attachSecrets(SecretsSource secrets)
@@ -61,14 +163,102 @@ void CrashReporter::attachSecrets(SecretsSource secrets)
     secrets_ = std::move(secrets);
     secretsAttached_ = true;
     Q_EMIT changed();
+    if (!started_)
+        return;
+    if (sendWhenReady_ || mode_ == CrashReportingMode::always) {
+        sendWhenReady_ = false;
+        delayedSend_->start(std::max<qint64>(0, firstSendAfterMs - (Clock::monotonicMs() - startedAtMs_)));
+    }
+}
+
+void CrashReporter::add(const CrashRecord &record)
+{
+    if (!store_.add(record)) {
+        refreshAnswers();
+        return;
+    }
+    AppLog::error(LogSubsystem::crash,
+                  QStringLiteral("crash recorded: ") + crashKindNames.rawValue(record.kind) +
+                      QStringLiteral(" from ") + crashSourceNames.rawValue(record.source) +
+                      QStringLiteral(", ") + record.appVersion);
+    if (mode_ == CrashReportingMode::never)
+        store_.mark(record.id, CrashRecord::State::declined);
+    refreshAnswers();
+    if (mode_ == CrashReportingMode::always)
+        sendPending();
+}
+
+void CrashReporter::sendPending()
+{
+    if (!secretsAttached_) {
+        sendWhenReady_ = true;
+        return;
+    }
+    if (sending_)
+        return;
+    QList<CrashRecord> batch = store_.pending();
+    if (batch.isEmpty()) {
+        refreshAnswers();
+        return;
+    }
+    sending_ = true;
+    sendBatch(std::move(batch));
+}
+
+QCoro::Task<> CrashReporter::sendBatch(QList<CrashRecord> batch)
+{
+    const auto redactor = std::make_shared<const Redactor>(secrets_());
+    const QString installID = DiagnosticsIdentity::installID();
+    const std::optional<QUrl> endpoint = endpoint_;
+    QPointer<CrashReporter> self(this);
+    for (const CrashRecord &record : batch) {
+        const QByteArray document =
+            QJsonDocument(record.payload(*redactor, installID)).toJson(QJsonDocument::Compact);
+        if (document.isEmpty())
+            continue;
+        const ReportUploader::Outcome outcome = co_await ReportUploader::sendCrash(document, endpoint);
+        if (!self)
+            co_return;
+        if (const auto *accepted = std::get_if<ReportUploader::Accepted>(&outcome)) {
+            store_.mark(record.id, CrashRecord::State::sent, accepted->id);
+            AppLog::info(LogSubsystem::crash, QStringLiteral("crash report sent as ") + accepted->id);
+        } else if (const auto *rejected = std::get_if<ReportUploader::Rejected>(&outcome)) {
+            store_.mark(record.id, CrashRecord::State::declined);
+            AppLog::warning(LogSubsystem::crash, QStringLiteral("crash report refused: ") + rejected->code);
+        } else {
+            AppLog::info(LogSubsystem::crash, retryLine(std::get<ReportUploader::Retry>(outcome)));
+        }
+    }
+    sending_ = false;
+    refreshAnswers();
+    Q_EMIT batchSent();
+}
+
+void CrashReporter::declinePending()
+{
+    for (const CrashRecord &record : store_.pending())
+        store_.mark(record.id, CrashRecord::State::declined);
+    refreshAnswers();
 }
 
 void CrashReporter::setMode(CrashReportingMode mode)
 {
-    CrashReportingModes::setCurrent(mode);
-    if (mode == mode_)
-        return;
+    const bool same = mode == mode_;
     mode_ = mode;
+    CrashReportingModes::setCurrent(mode);
+    if (mode == CrashReportingMode::always)
+        sendPending();
+    refreshAnswers();
+    if (!same)
+        Q_EMIT changed();
+}
+
+void CrashReporter::refreshAnswers()
+{
+    QList<CrashRecord> answers = mode_ == CrashReportingMode::ask ? store_.pending() : QList<CrashRecord>();
+    if (answers == awaitingAnswer_)
+        return;
+    awaitingAnswer_ = std::move(answers);
     Q_EMIT changed();
 }
 

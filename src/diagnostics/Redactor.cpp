@@ -170,6 +170,8 @@ Redactor::Redactor(const Secrets &secrets)
             continue;
         pattern.optimize();
         rules_.append({pattern, value.toCaseFolded(), replacement});
+        if (value.contains(u'\n') || value.contains(u'\r'))
+            ownValuesSingleLine_ = false;
     }
 }
 
@@ -281,6 +283,44 @@ QString Redactor::applyOwn(const OwnRule &rule, const QString &text, QString &fo
     return out;
 }
 
+QString Redactor::applyOwnRules(const QString &text) const
+{
+    // No own value holds a line break, so a value never spans two lines: a long text is worked
+    // through in blocks of whole lines, and each replacement copies a block, not the whole text.
+    constexpr qsizetype blockSize = 4096;
+    if (rules_.isEmpty())
+        return text;
+    if (!ownValuesSingleLine_ || text.size() <= 2 * blockSize)
+        return applyOwnRulesWhole(text);
+    QString out;
+    out.reserve(text.size() + 256);
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start + blockSize;
+        if (end >= text.size()) {
+            end = text.size();
+        } else {
+            const qsizetype lineEnd = text.indexOf(u'\n', end);
+            end = lineEnd < 0 ? text.size() : lineEnd + 1;
+        }
+        out += applyOwnRulesWhole(text.sliced(start, end - start));
+        start = end;
+    }
+    return out;
+}
+
+QString Redactor::applyOwnRulesWhole(const QString &text) const
+{
+    QString out = text;
+    QString folded = out.toCaseFolded();
+    for (const OwnRule &rule : rules_) {
+        if (!folded.contains(rule.folded))
+            continue;
+        out = applyOwn(rule, out, folded);
+    }
+    return out;
+}
+
 QString Redactor::applySecretRules(const QString &text)
 {
     QString out = text;
@@ -305,12 +345,7 @@ QString Redactor::redact(const QString &text) const
                 out[i] = QChar::ReplacementCharacter;
         }
     }
-    QString folded = out.toCaseFolded();
-    for (const OwnRule &rule : rules_) {
-        if (!folded.contains(rule.folded))
-            continue;
-        out = applyOwn(rule, out, folded);
-    }
+    out = applyOwnRules(out);
     out = applySecretRules(out);
     for (const Rule &rule : personalRules())
         out = apply(rule, out);

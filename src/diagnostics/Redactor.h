@@ -56,10 +56,13 @@ private:
 
     // Keeps `folded`, the case-folded text, in step with the result.
     static QString applyOwn(const OwnRule &rule, const QString &text, QString &folded);
+    QString applyOwnRules(const QString &text) const;
+    QString applyOwnRulesWhole(const QString &text) const;
     QString numberAddresses(QString text, const QRegularExpression &candidates, int family) const;
     QString labelFor(const QString &address) const;
 
     QList<OwnRule> rules_;
+    bool ownValuesSingleLine_ = true;
     mutable std::mutex lock_;
     mutable QHash<QString, QString> addresses_; // guarded by lock_; only grows
 };

@@ -1,6 +1,7 @@
 #include "core/AppLog.h"
 #include "core/ErrorReporter.h"
 #include "diagnostics/CrashReporter.h"
+#include "diagnostics/CrashStore.h"
 #include "reports/HttpPeer.h"
 #include "support/FakeClock.h"
 #include "support/TestSupport.h"
@@ -17,7 +18,7 @@ protected:
     {
         Clock::install(&clock);
         CrashReportingModes::setCurrent(CrashReportingMode::always);
-        reporter.emplace(ledger);
+        reporter.emplace(ledger, store);
         reporter->setEndpoint(peer.endpoint());
         reporter->start();
     }
@@ -60,6 +61,7 @@ protected:
     FakeClock clock;
     AppLog log{std::nullopt};
     ErrorReporter ledger{log};
+    CrashStore store{std::nullopt};
     HttpPeer peer;
     std::optional<CrashReporter> reporter;
     qsizetype received = 0;

@@ -121,3 +121,22 @@ TEST(Redactor, NumberingIsSharedSafelyAcrossThreads)
     EXPECT_EQ(labels.size(), 16);
     EXPECT_TRUE(labels.contains(QStringLiteral("address 16 (private)")));
 }
+
+TEST(Redactor, ALongTextGivesWhatItGivesWhole)
+{
+    // A value with a line break makes the redactor read the text whole; one without it reads a
+    // long text in blocks of lines. Both must give the same text.
+    const Redactor::Secrets blocks{{QStringLiteral("edit-bay-3")},
+                                   {{QStringLiteral("Studio A"), QStringLiteral("Device 1 (ATEM)")},
+                                    {QStringLiteral("Deck"), QStringLiteral("Device 2 (HyperDeck)")}}};
+    Redactor::Secrets whole = blocks;
+    whole.exact.append(QStringLiteral("never\nwritten"));
+    QString text;
+    for (int i = 0; text.size() < 40'000; ++i)
+        text += QStringLiteral("line %1: studio a%2 took Deck on STUDIO A from edit-bay-3; Decks stay\n")
+                    .arg(i)
+                    .arg(i % 3 == 0 ? QStringLiteral("b") : QString())
+                    .repeated(1 + i % 5);
+    EXPECT_EQ(Redactor(blocks).redact(text), Redactor(whole).redact(text));
+    EXPECT_TRUE(Redactor(blocks).redact(text).contains(u"on Device 1 (ATEM) from [redacted];"));
+}

@@ -1,0 +1,189 @@
+#include "diagnostics/CrashStore.h"
+
+#include "core/Clock.h"
+#include "core/Preferences.h"
+#include "core/StoreLocation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+
+namespace {
+
+constexpr qsizetype storedRecords = 20;
+constexpr qint64 keptSeconds = 2'592'000;
+const QString metricsKey = QStringLiteral("crashLatestMetrics");
+
+QList<CrashRecord> readRecords(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    if (!document.isArray())
+        return {};
+    QList<CrashRecord> records;
+    for (const QJsonValue &value : document.array()) {
+        auto record = value.isObject() ? CrashRecord::fromJson(value.toObject())
+                                       : Json::Result<CrashRecord>(std::unexpected(QString()));
+        if (!record)
+            return {};
+        records.append(std::move(*record));
+    }
+    return records;
+}
+
+QMap<QString, QString> readMetrics()
+{
+    const QVariant stored = Preferences::settings()->value(metricsKey);
+    if (stored.typeId() != QMetaType::QVariantMap)
+        return {};
+    QMap<QString, QString> metrics;
+    const QVariantMap map = stored.toMap();
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        if (it.value().typeId() != QMetaType::QString)
+            return {};
+        metrics.insert(it.key(), it.value().toString());
+    }
+    return metrics;
+}
+
+bool crashLike(CrashRecord::Kind kind)
+{
+    return kind == CrashRecord::Kind::crash || kind == CrashRecord::Kind::exception;
+}
+
+} // namespace
+
+CrashStore::CrashStore(std::optional<QString> file)
+    : file_(std::move(file))
+{
+    if (!file_)
+        return;
+    records_ = readRecords(*file_);
+    metrics_ = readMetrics();
+    const QDateTime now = Clock::now();
+    records_.removeIf([&now](const CrashRecord &r) { return r.occurredAt.secsTo(now) > keptSeconds; });
+}
+
+CrashStore &CrashStore::shared()
+{
+    static CrashStore *const store =
+        new CrashStore(StoreLocation::file(QStringLiteral("crash-reports.json")));
+    return *store;
+}
+
+QList<CrashRecord> CrashStore::all() const
+{
+    std::lock_guard guard(lock_);
+    return records_;
+}
+
+QList<CrashRecord> CrashStore::pending() const
+{
+    QList<CrashRecord> records = all();
+    records.removeIf([](const CrashRecord &r) { return r.state != CrashRecord::State::pending; });
+    return records;
+}
+
+bool CrashStore::add(const CrashRecord &record)
+{
+    std::unique_lock guard(lock_);
+    if (!record.incidentKey.isEmpty() && std::ranges::any_of(records_, [&record](const CrashRecord &r) {
+            return r.incidentKey == record.incidentKey;
+        }))
+        return false;
+    auto delta = [&record](const CrashRecord &stored) {
+        return stored.occurredAt.msecsTo(record.occurredAt);
+    };
+    if (record.source != CrashRecord::Source::session) {
+        // A real crash explains the unclean exit that was only guessed at from the session file.
+        const auto guess = std::ranges::find_if(records_, [&](const CrashRecord &r) {
+            return r.source == CrashRecord::Source::session && r.state == CrashRecord::State::pending &&
+                delta(r) > -60'000 && delta(r) < 600'000;
+        });
+        if (guess != records_.end())
+            records_.erase(guess);
+        const auto same = std::ranges::find_if(records_, [&](const CrashRecord &r) {
+            return r.source != record.source && r.source != CrashRecord::Source::session &&
+                std::abs(delta(r)) < 120'000 && crashLike(r.kind) && crashLike(record.kind);
+        });
+        if (same != records_.end()) {
+            if (record.source == CrashRecord::Source::ips) {
+                CrashRecord merged = record;
+                merged.id = same->id;
+                merged.state = same->state;
+                // A sent record keeps the service's id with its state.
+                merged.serverID = same->serverID;
+                if (merged.reason.isEmpty())
+                    merged.reason = same->reason;
+                *same = merged;
+            } else if (same->reason.isEmpty()) {
+                same->reason = record.reason;
+            }
+            guard.unlock();
+            save();
+            return false;
+        }
+    }
+    records_.prepend(record);
+    std::ranges::stable_sort(records_, std::greater<>(), &CrashRecord::occurredAt);
+    if (records_.size() > storedRecords)
+        records_.resize(storedRecords);
+    guard.unlock();
+    save();
+    return true;
+}
+
+void CrashStore::mark(const QString &id, CrashRecord::State state, const std::optional<QString> &serverID)
+{
+    {
+        std::lock_guard guard(lock_);
+        const auto stored = std::ranges::find(records_, id, &CrashRecord::id);
+        if (stored != records_.end()) {
+            stored->state = state;
+            if (serverID)
+                stored->serverID = serverID;
+        }
+    }
+    save();
+}
+
+QMap<QString, QString> CrashStore::latestMetrics() const
+{
+    std::lock_guard guard(lock_);
+    return metrics_;
+}
+
+void CrashStore::setLatestMetrics(const QMap<QString, QString> &metrics)
+{
+    {
+        std::lock_guard guard(lock_);
+        metrics_ = metrics;
+    }
+    if (!file_)
+        return;
+    QVariantMap map;
+    for (auto it = metrics.cbegin(); it != metrics.cend(); ++it)
+        map.insert(it.key(), it.value());
+    Preferences::settings()->setValue(metricsKey, map);
+}
+
+void CrashStore::save() const
+{
+    if (!file_)
+        return;
+    QJsonArray array;
+    for (const CrashRecord &record : all())
+        array.append(record.toJson());
+    StoreLocation::ensureFolder(QFileInfo(*file_).absolutePath());
+    QSaveFile file(*file_);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(QJsonDocument(array).toJson(QJsonDocument::Compact));
+    if (file.commit())
+        QFile::setPermissions(*file_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}

@@ -1,0 +1,176 @@
+#include "diagnostics/CrashStore.h"
+#include "support/TestFiles.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Source = CrashRecord::Source;
+using Kind = CrashRecord::Kind;
+using State = CrashRecord::State;
+
+// Recent enough that loading keeps them (records older than 30 days are forgotten).
+const QDateTime ten = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
+
+CrashRecord made(Source source, Kind kind, qint64 secondsAfterTen, const QString &key,
+                 const QString &reason = {})
+{
+    CrashRecord record;
+    record.source = source;
+    record.kind = kind;
+    record.occurredAt = ten.addSecs(secondsAfterTen);
+    record.incidentKey = key;
+    record.reason = reason;
+    return record;
+}
+
+} // namespace
+
+TEST(CrashStoreTest, AddingDropsSupersedesMergesOrInserts)
+{
+    const struct {
+        const char *what;
+        CrashRecord stored;
+        State storedState;
+        CrashRecord added;
+        bool taken;
+        QList<Source> after; // the sources left, in order
+    } cases[] = {
+        {"same incident",
+         made(Source::ips, Kind::crash, 0, "k"),
+         State::pending,
+         made(Source::session, Kind::abnormalExit, 5000, "k"),
+         false,
+         {Source::ips}},
+        {"empty keys never match",
+         made(Source::ips, Kind::hang, 0, ""),
+         State::pending,
+         made(Source::ips, Kind::hang, 5000, ""),
+         true,
+         {Source::ips, Source::ips}},
+        {"a crash replaces the guess",
+         made(Source::session, Kind::abnormalExit, 0, "s"),
+         State::pending,
+         made(Source::ips, Kind::crash, 240, "i"),
+         true,
+         {Source::ips}},
+        {"a hang replaces it too",
+         made(Source::session, Kind::abnormalExit, 0, "s"),
+         State::pending,
+         made(Source::metrickit, Kind::hang, 599, "h"),
+         true,
+         {Source::metrickit}},
+        {"a declined guess stays",
+         made(Source::session, Kind::abnormalExit, 0, "s"),
+         State::declined,
+         made(Source::ips, Kind::crash, 240, "i"),
+         true,
+         {Source::ips, Source::session}},
+        {"600 s is outside the window",
+         made(Source::session, Kind::abnormalExit, 0, "s"),
+         State::pending,
+         made(Source::ips, Kind::crash, 600, "i"),
+         true,
+         {Source::ips, Source::session}},
+        {"-60 s is outside the window",
+         made(Source::session, Kind::abnormalExit, 0, "s"),
+         State::pending,
+         made(Source::ips, Kind::crash, -60, "i"),
+         true,
+         {Source::session, Source::ips}},
+        {"a session record only meets the duplicate test",
+         made(Source::ips, Kind::crash, 0, "i"),
+         State::pending,
+         made(Source::session, Kind::abnormalExit, 10, "s"),
+         true,
+         {Source::session, Source::ips}},
+        {"a crash report merges into the exception",
+         made(Source::nsexception, Kind::exception, 0, "e", "why"),
+         State::sent,
+         made(Source::ips, Kind::crash, 30, "i"),
+         false,
+         {Source::ips}},
+        {"120 s apart is two crashes",
+         made(Source::nsexception, Kind::exception, 0, "e"),
+         State::pending,
+         made(Source::ips, Kind::crash, 120, "i"),
+         true,
+         {Source::ips, Source::nsexception}},
+        {"a hang never merges",
+         made(Source::ips, Kind::crash, 0, "i"),
+         State::pending,
+         made(Source::metrickit, Kind::hang, 30, "h"),
+         true,
+         {Source::metrickit, Source::ips}},
+        {"the monitor fills the report's reason",
+         made(Source::ips, Kind::crash, 0, "i"),
+         State::pending,
+         made(Source::metrickit, Kind::crash, 30, "m", "late reason"),
+         false,
+         {Source::ips}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        CrashStore store(std::nullopt);
+        CrashRecord stored = c.stored;
+        stored.state = c.storedState;
+        if (c.storedState == State::sent)
+            stored.serverID = QStringLiteral("srv-1");
+        ASSERT_TRUE(store.add(stored));
+        EXPECT_EQ(store.add(c.added), c.taken);
+        QList<Source> sources;
+        for (const CrashRecord &record : store.all())
+            sources.append(record.source);
+        EXPECT_EQ(sources, c.after);
+    }
+}
+
+TEST(CrashStoreTest, AMergedReportKeepsTheStoredIdStateAndServiceId)
+{
+    CrashStore store(std::nullopt);
+    CrashRecord exception = made(Source::nsexception, Kind::exception, 0, "e", "the reason");
+    exception.state = State::sent;
+    exception.serverID = QStringLiteral("srv-1");
+    store.add(exception);
+    CrashRecord report = made(Source::ips, Kind::crash, 30, "i");
+    report.exceptionType = QStringLiteral("SIGABRT");
+    EXPECT_FALSE(store.add(report));
+    const CrashRecord merged = store.all().value(0);
+    EXPECT_EQ(merged.id, exception.id);
+    EXPECT_EQ(merged.state, State::sent);
+    EXPECT_EQ(merged.serverID, QStringLiteral("srv-1"));
+    EXPECT_EQ(merged.reason, QStringLiteral("the reason"));
+    EXPECT_EQ(merged.exceptionType, QStringLiteral("SIGABRT"));
+}
+
+TEST(CrashStoreTest, FileKeepsTwentyRecentRecordsPrivately)
+{
+    QTemporaryDir folder;
+    const QString path = folder.path() + QStringLiteral("/crash-reports.json");
+    {
+        CrashStore store(path);
+        for (int i = 0; i < 20; ++i)
+            store.add(made(Source::metrickit, Kind::hang, i * 1000, QStringLiteral("h%1").arg(i)));
+        // Older than all twenty: taken, and capped away again.
+        EXPECT_TRUE(store.add(made(Source::metrickit, Kind::hang, -100'000, QStringLiteral("old"))));
+        EXPECT_EQ(store.all().size(), 20);
+        EXPECT_EQ(store.all().first().incidentKey, QStringLiteral("h19"));
+        store.mark(store.all().first().id, State::sent, QStringLiteral("srv"));
+    }
+    EXPECT_EQ(TestSupport::modeOf(path), mode_t(0600));
+    EXPECT_EQ(CrashStore(path).all().first().serverID, QStringLiteral("srv"));
+    EXPECT_EQ(CrashStore(path).pending().size(), 19);
+
+    // One unreadable record empties the whole list; nothing is moved aside.
+    QJsonArray stored = QJsonDocument::fromJson(TestSupport::contents(path)).array();
+    QJsonObject broken = stored[0].toObject();
+    broken.remove(QStringLiteral("incidentKey"));
+    stored[0] = broken;
+    TestSupport::put(path, QJsonDocument(stored).toJson());
+    EXPECT_TRUE(CrashStore(path).all().isEmpty());
+    TestSupport::put(path, "not json");
+    EXPECT_TRUE(CrashStore(path).all().isEmpty());
+}
