@@ -206,9 +206,13 @@ QCoro::Task<> ImageProDriver::disconnect()
 QCoro::Task<ImageProDriver::Answer> ImageProDriver::rpc(QString method, QJsonObject params)
 {
     const int port = connectionInfo_.port == 0 ? defaultPort : connectionInfo_.port;
-    const QUrl url(QStringLiteral("http://") + connectionInfo_.host + QLatin1Char(':') +
-                       QString::number(port) + QLatin1Char('/'),
-                   QUrl::StrictMode);
+    // Built part by part, so that a typed address can name only the host: a "/" or "?" in it
+    // makes the address unusable rather than steering the request elsewhere on the device.
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(connectionInfo_.host, QUrl::StrictMode);
+    url.setPort(port);
+    url.setPath(QStringLiteral("/"));
     if (!url.isValid() || url.host().isEmpty())
         co_return std::unexpected(
             DriverError::protocolError(QStringLiteral("Bad address for the ImagePRO-4K.")));

@@ -17,7 +17,6 @@ namespace {
 
 using TestSupport::eventsOf;
 using TestSupport::run;
-constexpr auto id = DeckLinkBridge::fourCC;
 
 RouterConnection record(RouterVendor vendor, const QString &host)
 {
@@ -34,8 +33,8 @@ protected:
     {
         Clock::install(&clock);
         DeckLinkBridge::installBackend(&deckLink);
-        card->attributes = {{id("peid"), 0xbeef}, {id("vicn"), 3}, {id("vocn"), 0}};
-        card->integers = {{id("vicn"), 1}};
+        card->attributes = {{fourCC("peid"), 0xbeef}, {fourCC("vicn"), 3}, {fourCC("vocn"), 0}};
+        card->integers = {{fourCC("vicn"), 1}};
         deckLink.cards = {card};
     }
     void TearDown() override
@@ -100,7 +99,7 @@ TEST_F(CaptureDriverTest, PublishesTheCardEveryThreeSecondsUntilItIsUnplugged)
 
     clock.advance(2999);
     EXPECT_EQ(eventsOf<DriverEvent::ConfigurationChanged>(spy).size(), 1u);
-    card->integers.insert(id("vicn"), 0);
+    card->integers.insert(fourCC("vicn"), 0);
     clock.advance(1);
     const auto polled = eventsOf<DriverEvent::ConfigurationChanged>(spy);
     ASSERT_EQ(polled.size(), 2u);

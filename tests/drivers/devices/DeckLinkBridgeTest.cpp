@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr auto id = DeckLinkBridge::fourCC;
 using Card = FakeDeckLink::Card;
 
 class DeckLinkBridgeTest : public testing::Test {
@@ -27,13 +26,17 @@ protected:
     std::shared_ptr<Card> attach(qint64 peid = 0x1a2b)
     {
         auto card = std::make_shared<Card>();
-        card->attributes = {
-            {id("peid"), peid}, {id("vicn"), 0x43}, {id("vocn"), 3}, {id("dbus"), id("pci ")}};
-        card->texts = {{id("mdln"), QStringLiteral("DeckLink Duo 2")}};
-        card->integers = {{id("vicn"), 2}, {id("voio"), id("blac")}, {id("dvom"), id("Hp50")}};
-        card->flags = {{id("fdfr"), true}, {id("smta"), false}, {id("pfpr"), false}, {id("444o"), true}};
-        card->modes = QList<DeckLinkBridge::Backend::DisplayMode>{{QStringLiteral("1080i50"), id("Hi50")},
-                                                                  {QStringLiteral("1080p50"), id("Hp50")},
+        card->attributes = {{fourCC("peid"), peid},
+                            {fourCC("vicn"), 0x43},
+                            {fourCC("vocn"), 3},
+                            {fourCC("dbus"), fourCC("pci ")}};
+        card->texts = {{fourCC("mdln"), QStringLiteral("DeckLink Duo 2")}};
+        card->integers = {
+            {fourCC("vicn"), 2}, {fourCC("voio"), fourCC("blac")}, {fourCC("dvom"), fourCC("Hp50")}};
+        card->flags = {
+            {fourCC("fdfr"), true}, {fourCC("smta"), false}, {fourCC("pfpr"), false}, {fourCC("444o"), true}};
+        card->modes = QList<DeckLinkBridge::Backend::DisplayMode>{{QStringLiteral("1080i50"), fourCC("Hi50")},
+                                                                  {QStringLiteral("1080p50"), fourCC("Hp50")},
                                                                   {std::nullopt, 7}};
         deckLink.cards.append(card);
         return card;
@@ -83,7 +86,7 @@ TEST_F(DeckLinkBridgeTest, SnapshotMasksConnectionsAndReadsSettings)
 TEST_F(DeckLinkBridgeTest, MissingFacilitiesGiveNeutralValues)
 {
     const auto noOutputs = attach(0);
-    noOutputs->attributes.insert(id("vocn"), 0);
+    noOutputs->attributes.insert(fourCC("vocn"), 0);
     noOutputs->locked = std::nullopt;
     const auto bare = attach(0);
     bare->displayName = QString();
@@ -107,17 +110,17 @@ TEST_F(DeckLinkBridgeTest, BusNamesFollowTheInterfaceAndTunnelledPCIDevices)
 {
     const auto card = attach();
     const auto bus = [&](quint32 value) {
-        card->attributes.insert(id("dbus"), value);
+        card->attributes.insert(fourCC("dbus"), value);
         return DeckLinkBridge::devices().front().busName;
     };
-    EXPECT_EQ(bus(id("thun")), QStringLiteral("Thunderbolt"));
-    EXPECT_EQ(bus(id("usb ")), QStringLiteral("USB"));
-    EXPECT_EQ(bus(id("xxxx")), QString());
+    EXPECT_EQ(bus(fourCC("thun")), QStringLiteral("Thunderbolt"));
+    EXPECT_EQ(bus(fourCC("usb ")), QStringLiteral("USB"));
+    EXPECT_EQ(bus(fourCC("xxxx")), QString());
     pciDevice(QStringLiteral("0000:00:02.0"), "0x8086", "removable");
     pciDevice(QStringLiteral("0000:03:00.0"), "0xbdbd", "fixed");
-    EXPECT_EQ(bus(id("pci ")), QStringLiteral("PCIe")) << "neither an external Blackmagic device";
+    EXPECT_EQ(bus(fourCC("pci ")), QStringLiteral("PCIe")) << "neither an external Blackmagic device";
     pciDevice(QStringLiteral("0000:07:00.0"), "0xbdbd", "removable");
-    EXPECT_EQ(bus(id("pci ")), QStringLiteral("Thunderbolt"));
+    EXPECT_EQ(bus(fourCC("pci ")), QStringLiteral("Thunderbolt"));
 }
 
 TEST_F(DeckLinkBridgeTest, SetInputChecksTheConnectionAndJudgesTheSet)
@@ -131,7 +134,7 @@ TEST_F(DeckLinkBridgeTest, SetInputChecksTheConnectionAndJudgesTheSet)
     }
     EXPECT_TRUE(card->sets.isEmpty());
     EXPECT_TRUE(DeckLinkBridge::setInput(VTVideoConnections::sdi, QStringLiteral("1a2b"), &error));
-    EXPECT_EQ(card->sets.back(), (std::pair<quint32, qint64>{id("vicn"), 1}));
+    EXPECT_EQ(card->sets.back(), (std::pair<quint32, qint64>{fourCC("vicn"), 1}));
     EXPECT_EQ(card->writes, 1);
 
     const struct {
@@ -164,12 +167,12 @@ TEST_F(DeckLinkBridgeTest, OutputSettingsMapToFlagsIntegersAndModes)
     DeckLinkBridge::Error error;
     const QString peid = QStringLiteral("1a2b");
     EXPECT_TRUE(DeckLinkBridge::setOutputSetting(VTOutputPaused, QStringLiteral("Full frame"), peid, &error));
-    EXPECT_EQ(card->sets.back(), (std::pair<quint32, qint64>{id("fdfr"), 0}));
+    EXPECT_EQ(card->sets.back(), (std::pair<quint32, qint64>{fourCC("fdfr"), 0}));
     EXPECT_TRUE(DeckLinkBridge::setOutputSetting(VTOutputIdle, QStringLiteral("Last frame"), peid, &error));
-    EXPECT_EQ(card->sets.back(), (std::pair<quint32, qint64>{id("voio"), id("lafa")}));
+    EXPECT_EQ(card->sets.back(), (std::pair<quint32, qint64>{fourCC("voio"), fourCC("lafa")}));
     EXPECT_TRUE(
         DeckLinkBridge::setOutputSetting(VTOutputVideoStandard, QStringLiteral("1080i50"), peid, &error));
-    EXPECT_EQ(card->sets.back(), (std::pair<quint32, qint64>{id("dvom"), id("Hi50")}));
+    EXPECT_EQ(card->sets.back(), (std::pair<quint32, qint64>{fourCC("dvom"), fourCC("Hi50")}));
     const int setsBefore = int(card->sets.size());
     const int writesBefore = card->writes;
 

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+inline constexpr auto fourCC = &DeckLinkBridge::fourCC;
+
 // The DeckLink driver as the bridge sees it, with cards a test describes: each facility can be
 // missing, each read can fail, and every set and preferences write is recorded.
 class FakeDeckLink final : public DeckLinkBridge::Backend {

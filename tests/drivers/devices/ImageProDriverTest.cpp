@@ -144,6 +144,8 @@ TEST_F(ImageProDriverTest, ConnectFailuresAndRefusedOptionalQueries)
         {R"({"getFrameSettings": {"success": "abc"}})", "127.0.0.1",
          "The ImagePRO-4K didn't answer: Protocol error: getFrameSettings answered without result.success"},
         {"{}", "bad host", "The ImagePRO-4K didn't answer: Protocol error: Bad address for the ImagePRO-4K."},
+        {"{}", "127.0.0.1/admin?x=",
+         "The ImagePRO-4K didn't answer: Protocol error: Bad address for the ImagePRO-4K."},
         {"{}", "", "No address for this device. Edit it and set a host."},
     };
     for (const auto &row : rows) {
@@ -259,12 +261,12 @@ TEST_F(ImageProDriverTest, CommandsSendTheirRequestsAndPublishReadBacks)
 TEST_F(ImageProDriverTest, RefusedAndMalformedWritesStopTheBatch)
 {
     connectDriver(record());
-    ASSERT_TRUE(processor.script(R"({"activatePreset": {"success": 4}})"));
+    ASSERT_TRUE(processor.script(R"({"changeAuxContent": {"success": 4}})"));
     const qsizetype before = processor.requests().size();
-    EXPECT_EQ(run(driver->setConfiguration({{"imagePro.preset.recall", "2:1"}, {"imagePro.cmd.take", "1"}}))
+    EXPECT_EQ(run(driver->setConfiguration({{"imagePro.cmd.take", "1"}, {"imagePro.aux.0.setSource", "7"}}))
                   .error(),
-              DriverError::protocolError(QStringLiteral("activatePreset returned success 4")));
-    EXPECT_EQ(processor.requests().size(), before + 1) << "the later key is not sent";
+              DriverError::protocolError(QStringLiteral("changeAuxContent returned success 4")));
+    EXPECT_EQ(processor.requests().size(), before + 1) << "the aux key sorts first; the take is not sent";
     EXPECT_EQ(run(driver->setConfiguration({{"imagePro.aux.2.setFreeze", "true"}})).error(),
               DriverError::protocolError(QStringLiteral("Freeze wants \"0\" or \"1\", not \"true\".")));
     EXPECT_EQ(run(driver->setConfiguration({{"imagePro.aux.ids", "1"}})).error(),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -11,8 +12,7 @@ public:
     ImageProFixture()
     {
         process_.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(VANTREL_IMAGEPRO_FIXTURE)});
-        if (process_.waitForReadyRead(10000))
-            port_ = process_.readLine().trimmed().toInt();
+        port_ = answer(10000).toInt();
     }
     ~ImageProFixture()
     {
@@ -24,7 +24,11 @@ public:
     int port() const { return port_; }
 
     // How the named methods ("*" for all) answer from now on; null restores the normal reply.
-    bool script(const QByteArray &behaviours) { return command("script " + behaviours) == "ok"; }
+    bool script(const QByteArray &behaviours)
+    {
+        return command("script " + QJsonDocument::fromJson(behaviours).toJson(QJsonDocument::Compact)) ==
+            "ok";
+    }
     bool presets(const QByteArray &list) { return command("presets " + list) == "ok"; }
     // Every request received so far: its path, content type and JSON-RPC body.
     QJsonArray log() { return QJsonDocument::fromJson(command("log")).array(); }
@@ -42,11 +46,17 @@ private:
     {
         process_.write(line + '\n');
         process_.waitForBytesWritten(3000);
-        while (!process_.canReadLine()) {
-            if (!process_.waitForReadyRead(5000))
-                return {};
-        }
-        return process_.readLine().trimmed();
+        return answer(5000);
+    }
+
+    // One whole line: the end of a line may arrive in a write of its own, and a wait can end
+    // early without data (another child process ending wakes it), so the deadline is kept here.
+    QByteArray answer(int timeoutMs)
+    {
+        const QDeadlineTimer deadline(timeoutMs);
+        while (!process_.canReadLine() && !deadline.hasExpired() && process_.state() != QProcess::NotRunning)
+            process_.waitForReadyRead(100);
+        return process_.canReadLine() ? process_.readLine().trimmed() : QByteArray();
     }
 
     QProcess process_;
