@@ -10,6 +10,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <map>
 
 namespace {
 
@@ -94,35 +95,57 @@ struct Field {
     QLatin1String member;
 };
 
+// Keys are made in their final order and appended at the map's end, so that a list of a thousand
+// entries costs no search per key: entries by their number's text (a "." sorts before any digit,
+// so "1" and its keys come before "10"), fields by name, and the id list ("ids") after them all.
 Map flattenIDList(const QJsonValue &list, const QString &idsKey, QLatin1String group,
-                  std::initializer_list<Field> fields)
+                  std::vector<Field> fields)
 {
     if (!list.isArray())
         return {};
+    struct Entry {
+        qint64 id;
+        QString number;
+        QJsonObject object;
+    };
     const QJsonArray array = list.toArray();
-    std::vector<std::pair<qint64, QJsonObject>> kept;
+    std::vector<Entry> kept;
     kept.reserve(size_t(array.size()));
     for (const QJsonValue &element : array) {
-        if (!element.isObject())
-            continue;
         QJsonObject object = element.toObject();
-        if (const std::optional<qint64> id = integerOf(object.value(QLatin1String("id"))))
-            kept.emplace_back(*id, std::move(object));
+        const std::optional<qint64> id = integerOf(object.value(QLatin1String("id")));
+        if (element.isObject() && id)
+            kept.push_back({*id, QString::number(*id), std::move(object)});
     }
     if (kept.empty())
         return {};
-    std::stable_sort(kept.begin(), kept.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
-    Map map;
+    std::stable_sort(kept.begin(), kept.end(), [](const Entry &a, const Entry &b) { return a.id < b.id; });
     QList<qint64> ids;
     ids.reserve(qsizetype(kept.size()));
-    for (const auto &[id, object] : kept) {
-        ids.append(id);
-        for (const Field &field : fields)
-            write(map, itemKey(group, id, field.key), object, field.member);
+    for (const Entry &entry : kept)
+        ids.append(entry.id);
+    // Equal numbers stay in order, so the last entry of a run is the one whose fields win.
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const Entry &a, const Entry &b) { return a.number < b.number; });
+    std::sort(fields.begin(), fields.end(), [](const Field &a, const Field &b) { return a.key < b.key; });
+    std::map<QString, QString> map;
+    for (auto run = kept.cbegin(); run != kept.cend();) {
+        const auto end =
+            std::find_if(run, kept.cend(), [&](const Entry &e) { return e.number != run->number; });
+        const QString stem = prefix + group + QLatin1Char('.') + run->number + QLatin1Char('.');
+        for (const Field &field : fields) {
+            for (auto entry = std::make_reverse_iterator(end); entry != std::make_reverse_iterator(run);
+                 ++entry) {
+                if (std::optional<QString> value = str(entry->object.value(field.member))) {
+                    map.emplace_hint(map.end(), QString(stem + field.key), std::move(*value));
+                    break;
+                }
+            }
+        }
+        run = end;
     }
-    map.insert(idsKey, joined(ids));
-    return map;
+    map.emplace_hint(map.end(), idsKey, joined(ids));
+    return Map(std::move(map));
 }
 
 std::optional<qint64> auxNumber(QStringView rest, qsizetype suffix)
