@@ -12,6 +12,11 @@
 #include "drivers/deck/HyperDeckDemoDriver.h"
 #include "drivers/deck/HyperDeckDriver.h"
 #include "drivers/deck/KiProDriver.h"
+#include "drivers/devices/CaptureDemoDriver.h"
+#include "drivers/devices/CaptureDriver.h"
+#include "drivers/devices/ImageProDemoDriver.h"
+#include "drivers/devices/ImageProDriver.h"
+#include "drivers/devices/MediaPlayerDemoDriver.h"
 #include "drivers/devices/PJLinkDemoDriver.h"
 #include "drivers/devices/PJLinkDriver.h"
 #include "drivers/devices/TeranexDemoDriver.h"
@@ -122,5 +127,20 @@ void DriverRegistry::registerAll()
     });
     DriverFactory::registerDriver(DriverFactory::DriverType::teranexDemo, [](const RouterConnection &c) {
         return std::make_unique<TeranexDemoDriver>(c);
+    });
+    DriverFactory::registerDriver(DriverFactory::DriverType::capture, [](const RouterConnection &c) {
+        return std::make_unique<CaptureDriver>(c);
+    });
+    DriverFactory::registerDriver(DriverFactory::DriverType::captureDemo, [](const RouterConnection &c) {
+        return std::make_unique<CaptureDemoDriver>(c);
+    });
+    DriverFactory::registerDriver(DriverFactory::DriverType::mediaPlayerDemo, [](const RouterConnection &c) {
+        return std::make_unique<MediaPlayerDemoDriver>(c);
+    });
+    DriverFactory::registerDriver(DriverFactory::DriverType::imagePro, [](const RouterConnection &c) {
+        return std::make_unique<ImageProDriver>(c);
+    });
+    DriverFactory::registerDriver(DriverFactory::DriverType::imageProDemo, [](const RouterConnection &c) {
+        return std::make_unique<ImageProDemoDriver>(c);
     });
 }

@@ -2,8 +2,11 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QUuid>
+
+#include <optional>
 
 // Which attached media-player unit each media-player entry holds. Pure rules; the registry
 // stores the result.
@@ -22,6 +25,13 @@ struct Candidate {
 
     bool operator==(const Candidate &) const = default;
 };
+
+inline const QString modelName = QStringLiteral("Media Player 10G");
+
+// The unit a row takes: its own while attached, else the first free "Media Player 10G" (model
+// compared trimmed and ignoring case), else none.
+std::optional<QString> choose(const QList<Candidate> &attached, const QString &host,
+                              const QSet<QString> &claimed);
 
 // Rows in order keep an attached unit no earlier row took; the others take the first free
 // "Media Player 10G", else keep their own value (emptied when an earlier row took it).

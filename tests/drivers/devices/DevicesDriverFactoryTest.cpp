@@ -1,5 +1,10 @@
 #include "core/DriverFactory.h"
 #include "drivers/DriverRegistry.h"
+#include "drivers/devices/CaptureDemoDriver.h"
+#include "drivers/devices/CaptureDriver.h"
+#include "drivers/devices/ImageProDemoDriver.h"
+#include "drivers/devices/ImageProDriver.h"
+#include "drivers/devices/MediaPlayerDemoDriver.h"
 #include "drivers/devices/PJLinkDemoDriver.h"
 #include "drivers/devices/PJLinkDriver.h"
 #include "drivers/devices/TeranexDemoDriver.h"
@@ -9,7 +14,7 @@
 
 #include <functional>
 
-TEST(DevicesDriverFactory, ProjectorAndConverterRecordsGetTheirDrivers)
+TEST(DevicesDriverFactory, SubsystemRecordsGetTheirDrivers)
 {
     DriverRegistry::registerAll();
     const auto record = [](RouterVendor vendor, std::optional<RouterVendor> imitated = std::nullopt) {
@@ -30,6 +35,18 @@ TEST(DevicesDriverFactory, ProjectorAndConverterRecordsGetTheirDrivers)
          [](RouterDriver *d) { return dynamic_cast<TeranexDriver *>(d); }},
         {record(RouterVendor::simulator, RouterVendor::blackmagicTeranex),
          [](RouterDriver *d) { return dynamic_cast<TeranexDemoDriver *>(d); }},
+        {record(RouterVendor::blackmagicCapture),
+         [](RouterDriver *d) { return dynamic_cast<CaptureDriver *>(d); }},
+        {record(RouterVendor::blackmagicMediaPlayer),
+         [](RouterDriver *d) { return dynamic_cast<CaptureDriver *>(d); }},
+        {record(RouterVendor::simulator, RouterVendor::blackmagicCapture),
+         [](RouterDriver *d) { return dynamic_cast<CaptureDemoDriver *>(d); }},
+        {record(RouterVendor::simulator, RouterVendor::blackmagicMediaPlayer),
+         [](RouterDriver *d) { return dynamic_cast<MediaPlayerDemoDriver *>(d); }},
+        {record(RouterVendor::barcoImagePro),
+         [](RouterDriver *d) { return dynamic_cast<ImageProDriver *>(d); }},
+        {record(RouterVendor::simulator, RouterVendor::barcoImagePro),
+         [](RouterDriver *d) { return dynamic_cast<ImageProDemoDriver *>(d); }},
     };
     for (const auto &row : rows) {
         const std::unique_ptr<RouterDriver> driver = DriverFactory::makeDriver(row.connection);

@@ -1,0 +1,74 @@
+// Turning a processor's "listInputs" reply of 1000 inputs into device settings (budget 2 ms of
+// the thread's CPU for the flattening); reading the reply's JSON as well is shown beside it.
+#include "drivers/devices/ImageProConfig.h"
+#include "support/ConnectBench.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+QByteArray reply()
+{
+    QJsonArray inputs;
+    for (int n = 999; n >= 0; --n) {
+        inputs.append(QJsonObject{{"id", n},
+                                  {"Name", QStringLiteral("SDIInput%1").arg(n)},
+                                  {"SyncStatus", "Good"},
+                                  {"VideoStatus", "Valid"},
+                                  {"Format", "1920x1080p @59.94"},
+                                  {"ColorSpace", "YUV"},
+                                  {"Capacity", 1}});
+    }
+    const QJsonObject result{{"success", 0}, {"response", inputs}};
+    return QJsonDocument(QJsonObject{{"jsonrpc", "2.0"}, {"id", "2"}, {"result", result}}).toJson();
+}
+
+void measure(benchmark::State &state, double budgetMs, bool parse)
+{
+    const QByteArray body = reply();
+    const QJsonValue response =
+        QJsonDocument::fromJson(body).object().value("result").toObject().value("response");
+    std::vector<double> cpuMsEach;
+    for (auto _ : state) {
+        const double start = ConnectBench::threadCpuMs();
+        const QJsonValue input = parse
+            ? QJsonDocument::fromJson(body).object().value("result").toObject().value("response")
+            : response;
+        const ImageProConfig::Map map = ImageProConfig::flattenInputs(input);
+        const double cpuMs = ConnectBench::threadCpuMs() - start;
+        state.SetIterationTime(cpuMs / 1e3);
+        cpuMsEach.push_back(cpuMs);
+        if (map.size() != 4001) {
+            state.SkipWithError("the flattened inputs were not the inputs sent");
+            return;
+        }
+    }
+    std::sort(cpuMsEach.begin(), cpuMsEach.end());
+    const double median = cpuMsEach[cpuMsEach.size() / 2];
+    state.counters["median_cpu_ms"] = median;
+    state.counters["worst_cpu_ms"] = cpuMsEach.back();
+    if (median > budgetMs)
+        state.SkipWithError(("took " + std::to_string(median) + " ms of CPU, over budget").c_str());
+}
+
+void BM_ImageProFlattenInputs(benchmark::State &state)
+{
+    measure(state, 2, false);
+}
+BENCHMARK(BM_ImageProFlattenInputs)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+
+void BM_ImageProParseAndFlattenInputs(benchmark::State &state)
+{
+    measure(state, 1000, true);
+}
+BENCHMARK(BM_ImageProParseAndFlattenInputs)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+
+} // namespace

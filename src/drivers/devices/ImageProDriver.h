@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/CancelToken.h"
+#include "core/RouterConnection.h"
+#include "drivers/devices/ImageProConfig.h"
+#include "drivers/devices/PortlessDriver.h"
+
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QSet>
+
+#include <expected>
+
+class QNetworkReply;
+struct RouterState;
+
+// A Barco ImagePRO-4K, driven with JSON-RPC 2.0 over HTTP. Every reply passes through the Image
+// Pro vocabulary and is published as "imagePro." device settings; the processor is polled every
+// 2 s (the slower data on every 15th sweep) and reported failed after three requests in a row
+// fail. Writes are one-shot command keys. It never re-dials.
+class ImageProDriver final : public PortlessDriver {
+    Q_OBJECT
+public:
+    static constexpr int defaultPort = 9999;
+    static constexpr qint64 pollMs = 2000;
+    static constexpr int fullSweepEvery = 15;
+    static constexpr int missesToFail = 3;
+    static constexpr qint64 freezeReadbackMs = 500;
+    // A reply past this size is abandoned, so a device cannot make the driver hold without bound.
+    static constexpr qint64 replyLimit = 4 * 1024 * 1024;
+
+    explicit ImageProDriver(const RouterConnection &connection, QObject *parent = nullptr);
+    ~ImageProDriver() override;
+
+    QCoro::Task<> connect() override;
+    QCoro::Task<> disconnect() override;
+    DriverResult setConfiguration(QMap<QString, QString> settings) override;
+
+    // How long one request may take; 4 s unless a test shortens it. Applies to drivers made later.
+    static void setTransferTimeout(int ms);
+
+    // One of the processor's read methods and the vocabulary function its reply goes through.
+    struct Query;
+
+private:
+    struct Reply {
+        qint64 success = 0;
+        QJsonValue response; // undefined when the reply had none
+    };
+    using Answer = std::expected<Reply, DriverError>;
+
+    QCoro::Task<Answer> rpc(QString method, QJsonObject params);
+    QCoro::Task<Answer> exchange(QNetworkReply *reply, const QString &method);
+    QCoro::Task<std::expected<void, DriverError>> write(QString method, QJsonObject params);
+    QCoro::Task<std::expected<void, DriverError>> perform(ImageProConfig::Command command);
+    ImageProConfig::Map readBack(const ImageProConfig::Command &command) const;
+    QCoro::Task<> poll(CancelToken token);
+    QCoro::Task<> sweep(bool full);
+    QCoro::Task<bool> ask(const Query &query, ImageProConfig::Map *changes);
+    QCoro::Task<> freezeReadback();
+    void accumulate(const ImageProConfig::Map &flattened, ImageProConfig::Map *changes) const;
+    void publish(const ImageProConfig::Map &changes);
+    void fail(const DriverError &error);
+    RouterState state(const ImageProConfig::Map &values) const;
+
+    RouterConnection connectionInfo_;
+    QNetworkAccessManager network_;
+    QSet<QNetworkReply *> live_;
+    CancelToken pollToken_;
+    qint64 requestID_ = 0;
+    ImageProConfig::Map published_;
+    qint64 consecutiveFailures_ = 0;
+    bool connected_ = false;
+    bool torn_ = false;
+};
