@@ -4,7 +4,8 @@
 #include "core/RouterVendor.h"
 #include "erase/runner/HyperDeckEraseRunner.h"
 
-std::optional<QString> DeckEraseAction::memberRefusal(const RouterController &controller)
+std::optional<QString> DeckEraseAction::memberRefusal(const RouterController &controller,
+                                                      const HyperDeckEraseRunner *runner)
 {
     const RouterConnection &connection = controller.connection();
     const RouterVendor vendor = connection.vendor == RouterVendor::simulator
@@ -28,7 +29,7 @@ std::optional<QString> DeckEraseAction::memberRefusal(const RouterController &co
         if (answering && *answering != *connection.hardwareID)
             return QStringLiteral("answering as another unit");
     }
-    if (HyperDeckEraseRunner::shared().isErasing(connection.id))
+    if ((runner ? *runner : HyperDeckEraseRunner::shared()).isErasing(connection.id))
         return QStringLiteral("already being erased");
     return std::nullopt;
 }
@@ -47,7 +48,7 @@ GroupAction DeckEraseAction::make(const QString &id, const QString &title, const
     action.needsConnection = true;
     // The erase itself starts from the confirmation sheet, never from the group's send.
     action.write = [](RouterController &) {};
-    action.unsupported = memberRefusal;
+    action.unsupported = [](const RouterController &controller) { return memberRefusal(controller); };
     action.erasesMedia = true;
     return action;
 }

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+class HyperDeckEraseRunner;
 class RouterController;
 
 // The group action "Erase" and its member refusal, which the device-group panel and the deck
@@ -13,5 +14,7 @@ class RouterController;
 // because the group actions sit a layer below the erase runner.
 namespace DeckEraseAction {
 GroupAction make(const QString &id, const QString &title, const QString &help);
-std::optional<QString> memberRefusal(const RouterController &controller);
+// `runner` answers whether the deck is being erased; the application's own unless a test gives one.
+std::optional<QString> memberRefusal(const RouterController &controller,
+                                     const HyperDeckEraseRunner *runner = nullptr);
 } // namespace DeckEraseAction

@@ -70,8 +70,10 @@ QUuid HyperDeckEraseRunner::begin(const std::optional<QUuid> &groupID, const QSt
         if (list.isEmpty() || list.last() != run.id)
             list << run.id;
     }
-    while (runOrder_.size() > heldRuns)
-        forgetRun(runOrder_.first(), displacedText);
+    while (runOrder_.size() > heldRuns) {
+        const QUuid oldest = runOrder_.first();
+        forgetRun(oldest, displacedText);
+    }
     Q_EMIT changed();
     pump(run.id);
     return run.id;
