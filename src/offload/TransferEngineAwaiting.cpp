@@ -39,18 +39,3 @@ void TransferEngine::checkLanding(const DeckPtr &)
 { }
 void TransferEngine::verifyLanded(const DeckPtr &)
 { }
-
-// Until the erase session lands, an erase that passed every check ends at once with a sentence
-// that says nothing was erased, so no deck is left "working" and the erase runner sees a failure.
-void TransferEngine::runErase(const DeckPtr &deck, const QList<ClipFile> &, bool)
-{
-    QMetaObject::invokeMethod(
-        this,
-        [this, deck] {
-            deck->formatting = false;
-            refuseFormat(*deck,
-                         QStringLiteral("this build cannot erase a deck after offload yet, so nothing was "
-                                        "erased."));
-        },
-        Qt::QueuedConnection);
-}
