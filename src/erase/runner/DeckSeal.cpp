@@ -42,11 +42,18 @@ DeckSeal::Decoded &DeckSeal::Decoded::shared()
     return cache;
 }
 
+// The settings map hands out the same shared text until it changes, so a redraw is recognised
+// without reading it through.
+static bool sameText(const QString &cached, const QString &raw)
+{
+    return (cached.size() == raw.size() && cached.constData() == raw.constData()) || cached == raw;
+}
+
 QList<HyperDeckTransferConfig::DeckRow> DeckSeal::Decoded::decks(const RouterController *controller,
                                                                  const QString &raw)
 {
     auto found = roster_.find(controller);
-    if (found != roster_.end() && found->raw == raw)
+    if (found != roster_.end() && sameText(found->raw, raw))
         return found->rows;
     ++decodes_;
     const auto rows = HyperDeckTransferConfig::decodeDecks(raw);
@@ -57,7 +64,7 @@ QList<HyperDeckTransferConfig::DeckRow> DeckSeal::Decoded::decks(const RouterCon
 QList<HyperDeckTransferConfig::ClipRow> DeckSeal::Decoded::rows(const QString &deckID, const QString &raw)
 {
     auto found = clips_.find(deckID);
-    if (found != clips_.end() && found->raw == raw)
+    if (found != clips_.end() && sameText(found->raw, raw))
         return found->rows;
     ++decodes_;
     const auto rows = HyperDeckTransferConfig::decodeRows(raw);
@@ -65,6 +72,18 @@ QList<HyperDeckTransferConfig::ClipRow> DeckSeal::Decoded::rows(const QString &d
         clips_.clear();
     clips_.insert(deckID, {raw, rows});
     return rows;
+}
+
+DeckSeal::Verdict DeckSeal::Decoded::counted(const QString &deckID, const QString &raw,
+                                             const QString &transport)
+{
+    const QList<HyperDeckTransferConfig::ClipRow> decoded = rows(deckID, raw);
+    Cached<HyperDeckTransferConfig::ClipRow> &cached = clips_[deckID];
+    if (!cached.counts)
+        cached.counts = countRows(QString(), decoded);
+    Verdict verdict = *cached.counts;
+    verdict.transport = transport;
+    return verdict;
 }
 
 DeckSeal DeckSeal::read(const QString &host, ConnectionStore &store)
@@ -81,18 +100,18 @@ DeckSeal DeckSeal::read(const QString &host, ConnectionStore &store)
         }
         const QMap<QString, QString> &settings = controller->deviceConfig().raw;
         std::optional<Route> route;
-        QList<HyperDeckTransferConfig::ClipRow> rows;
+        Verdict counted{SealKind::counted, device.name};
         for (const auto &deck :
              Decoded::shared().decks(controller, settings.value(QStringLiteral("xfer.decks")))) {
             if (trimSpacesAndTabs(deck.host) != wanted)
                 continue;
             route = Route{controller, deck.id, device.name};
-            rows = Decoded::shared().rows(
-                deck.id, settings.value(HyperDeckTransferConfig::deckKey(deck.id, u".clips")));
+            counted = Decoded::shared().counted(
+                deck.id, settings.value(HyperDeckTransferConfig::deckKey(deck.id, u".clips")), device.name);
             break;
         }
-        if (!rows.isEmpty())
-            return {countRows(device.name, rows), route};
+        if (counted.verified + counted.unchecked + counted.missing > 0)
+            return {counted, route};
         if (!unlisted)
             unlisted = std::pair{device.name, route};
     }

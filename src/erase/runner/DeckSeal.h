@@ -47,6 +47,8 @@ struct DeckSeal {
         static Decoded &shared();
         QList<HyperDeckTransferConfig::DeckRow> decks(const RouterController *controller, const QString &raw);
         QList<HyperDeckTransferConfig::ClipRow> rows(const QString &deckID, const QString &raw);
+        // The counts of a deck's clip rows, worked out once per clip text.
+        Verdict counted(const QString &deckID, const QString &raw, const QString &transport);
         qint64 decodes() const { return decodes_; }
 
     private:
@@ -54,6 +56,7 @@ struct DeckSeal {
         struct Cached {
             QString raw;
             QList<Row> rows;
+            std::optional<Verdict> counts;
         };
         QHash<const RouterController *, Cached<HyperDeckTransferConfig::DeckRow>> roster_;
         QHash<QString, Cached<HyperDeckTransferConfig::ClipRow>> clips_;
