@@ -27,6 +27,10 @@ class TransferDestination;
 namespace DeckListingRun {
 struct Outcome;
 } // namespace DeckListingRun
+namespace HyperDeckFormatter {
+enum class Filesystem;
+class Transcript;
+} // namespace HyperDeckFormatter
 namespace TransferTarget {
 struct Address;
 struct VolumeFacts;
@@ -285,6 +289,12 @@ private:
     void beatWhileErasing(const DeckPtr &deck);
     // Erases the deck's media in the background once every clip is proved; ends `formatting`.
     void runErase(const DeckPtr &deck, const QList<ClipFile> &files, bool hfs);
+    // The erase session itself, blocking; the sentence the run ends with.
+    static QString eraseSession(const TransferSource &source, int controlPort,
+                                HyperDeckFormatter::Filesystem filesystem, qsizetype listedClips,
+                                const std::shared_ptr<HyperDeckFormatter::Transcript> &transcript,
+                                const std::function<void(const QString &)> &progress);
+    void finishErase(const DeckPtr &deck, const QString &sentence, const QString &log);
     ActivityLog &activityLog() const;
 
     Destination destination_;

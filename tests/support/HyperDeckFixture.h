@@ -41,6 +41,15 @@ public:
     bool refusesFormat = false; // "102 unsupported" for a prepare
     TokenForm tokenForm = TokenForm::keyed;
     QString token = QStringLiteral("a1b2c3");
+    QString uniqueID = QStringLiteral("7C2E0D0A1B2C");
+    // A slot's status when it is not "mounted"; a slot may also answer as another slot id.
+    QMap<int, QString> slotStatus;
+    QMap<int, int> slotAnswersAs;
+    // The confirm of this number (from 1) is refused with "102 unsupported"; 0 refuses none.
+    int refusedConfirm = 0;
+    // Blocks written just before the answer to a line, as a deck's notifications may be.
+    QMap<QString, QByteArray> noticesBefore;
+    QList<int> formatted; // slot ids whose confirm went through, in order
     // Where a write is cut in two, the second piece leaving on the next turn; -1 keeps it whole.
     std::function<qsizetype(const QByteArray &bytes)> cut;
     QStringList lines; // every line the client sent, without its line end
@@ -125,12 +134,14 @@ private:
 
     void answer(const QString &line)
     {
+        if (noticesBefore.contains(line))
+            write(noticesBefore.value(line));
         const QString verb = line.section(u':', 0, 0);
         if (line == u"device info") {
             write(block(204, "device info",
                         {{QStringLiteral("model"), model},
                          {QStringLiteral("name"), name},
-                         {QStringLiteral("unique id"), QStringLiteral("7C2E0D0A1B2C")},
+                         {QStringLiteral("unique id"), uniqueID},
                          {QStringLiteral("slot count"), QString::number(slotCount)},
                          {QStringLiteral("protocol version"), QStringLiteral("1.11")}}));
         } else if (line == u"transport info") {
@@ -146,6 +157,8 @@ private:
             write(clipsBlock());
         } else if (line.startsWith(u"slot info: slot id: ")) {
             answerSlot(line.mid(20).toInt());
+        } else if (line.startsWith(u"remote: ")) {
+            write("200 ok\n");
         } else if (line == u"ping" || verb == u"notify") {
             write("200 ok\n");
         } else if (line == u"quit") {
@@ -190,8 +203,8 @@ private:
             return;
         }
         write(block(202, "slot info",
-                    {{QStringLiteral("slot id"), QString::number(slot)},
-                     {QStringLiteral("status"), QStringLiteral("mounted")},
+                    {{QStringLiteral("slot id"), QString::number(slotAnswersAs.value(slot, slot))},
+                     {QStringLiteral("status"), slotStatus.value(slot, QStringLiteral("mounted"))},
                      {QStringLiteral("volume name"), QStringLiteral("Disk ") + QString::number(slot)}}));
     }
 
@@ -202,7 +215,12 @@ private:
                 write("161 invalid token\n");
                 return;
             }
+            if (++confirms_ == refusedConfirm) {
+                write("102 unsupported\n");
+                return;
+            }
             write("200 ok\n");
+            formatted << preparedSlot_;
             clips.clear();
             return;
         }
@@ -210,6 +228,7 @@ private:
             write("102 unsupported\n");
             return;
         }
+        preparedSlot_ = line.section(QStringLiteral("slot id: "), 1).section(u' ', 0, 0).toInt();
         switch (tokenForm) {
         case TokenForm::keyed:
             write("216 format ready:\ntoken: " + token.toUtf8() + "\n\n");
@@ -227,4 +246,6 @@ private:
     QPointer<QTcpSocket> peer_;
     QByteArray pending_;
     QByteArray deferred_;
+    int confirms_ = 0;
+    int preparedSlot_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "drivers/camera/panel/SonyControllerDiscovery.h"
 
+#include "core/HostLookup.h"
 #include "core/NetworkInterface.h"
 #include "core/TextRules.h"
 
@@ -11,7 +12,6 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -250,21 +250,7 @@ std::optional<Identity> parseIdentity(const QByteArray &datagram)
 
 std::optional<quint32> resolve(const QString &host)
 {
-    const QByteArray text = host.toUtf8();
-    in_addr parsed{};
-    if (::inet_pton(AF_INET, text.constData(), &parsed) == 1)
-        return ntohl(parsed.s_addr);
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_DGRAM;
-    addrinfo *results = nullptr;
-    if (::getaddrinfo(text.constData(), nullptr, &hints, &results) != 0 || !results)
-        return std::nullopt;
-    std::optional<quint32> address;
-    if (results->ai_addr && results->ai_family == AF_INET)
-        address = ntohl(reinterpret_cast<const sockaddr_in *>(results->ai_addr)->sin_addr.s_addr);
-    ::freeaddrinfo(results);
-    return address;
+    return resolveIPv4(host);
 }
 
 std::optional<QByteArray> rawReply(const QString &host, double seconds, quint16 toPort,

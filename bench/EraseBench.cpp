@@ -1,0 +1,209 @@
+// The deck erase's two hot paths, measured as thread CPU time.
+//
+// The deck seal read for 50 decks of 2,000 clip rows each, read through one offload device,
+// with unchanged settings (a redraw): at most 1 ms for all 50; after one deck's clip text
+// changed: at most 4 ms. The format session reading a reply of 1,000 unsolicited blocks
+// followed by the answer: at most 5 ms.
+#include "control/RouterController.h"
+#include "core/Clock.h"
+#include "core/DriverFactory.h"
+#include "erase/HyperDeckFormatter.h"
+#include "erase/runner/DeckSeal.h"
+#include "offload/HyperDeckTransferConfig.h"
+#include "registry/ConnectionStore.h"
+#include "support/FakeClock.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <ctime>
+#include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+double median(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times.empty() ? 0 : times[times.size() / 2];
+}
+
+void report(benchmark::State &state, const std::vector<double> &times, double targetMs)
+{
+    state.counters["median_ms"] = median(times);
+    state.counters["within_target"] = median(times) <= targetMs ? 1 : 0;
+}
+
+double threadMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+class QuietOffload final : public RouterDriver {
+public:
+    void say(const RouterDriverEvent &news) { Q_EMIT event(news); }
+    QCoro::Task<> connect() override { co_return; }
+    QCoro::Task<> disconnect() override { co_return; }
+    DriverResult take(int, int, int) override { co_return {}; }
+    DriverResult setLock(int, int, bool) override { co_return {}; }
+    DriverResult setLabel(QString, int, PortKind) override { co_return {}; }
+    DriverResult setConfiguration(QMap<QString, QString>) override { co_return {}; }
+};
+
+QString clipRows(int count, int salt)
+{
+    QList<HyperDeckTransferConfig::ClipRow> rows;
+    for (int i = 0; i < count; ++i)
+        rows << HyperDeckTransferConfig::ClipRow{QStringLiteral("Clip_%1_%2.mov").arg(salt).arg(i),
+                                                 1'000'000 + i,
+                                                 QStringLiteral("verified"),
+                                                 1'000'000 + i,
+                                                 QStringLiteral("20261216120000"),
+                                                 QString(),
+                                                 QStringLiteral("/media/Clip_%1_%2.mov").arg(salt).arg(i),
+                                                 QStringLiteral("whole")};
+    return HyperDeckTransferConfig::encodeRows(rows);
+}
+
+struct SealRoom {
+    static constexpr int decks = 50;
+    FakeClock clock;
+    QTemporaryDir folder;
+    std::unique_ptr<ConnectionStore> store;
+    QuietOffload *offload = nullptr;
+    QStringList hosts;
+    RouterConnection record;
+
+    SealRoom()
+    {
+        Clock::install(&clock);
+        DriverFactory::registerDriver(DriverFactory::DriverType::hyperDeckTransport,
+                                      [this](const RouterConnection &) {
+                                          auto made = std::make_unique<QuietOffload>();
+                                          offload = made.get();
+                                          return made;
+                                      });
+        store = std::make_unique<ConnectionStore>(folder.path());
+        record.name = QStringLiteral("Offload");
+        record.vendor = RouterVendor::hyperDeckTransport;
+        QList<HyperDeckTransferConfig::DeckRow> rows;
+        QMap<QString, QString> settings;
+        for (int i = 0; i < decks; ++i) {
+            const QString host = QStringLiteral("10.1.0.") + QString::number(i + 1);
+            const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+            hosts << host;
+            record.transferSources << TransferSource{QUuid::createUuid(), host, host, std::nullopt};
+            rows << HyperDeckTransferConfig::DeckRow{id, host, host};
+            settings.insert(HyperDeckTransferConfig::deckKey(id, u".clips"), clipRows(2000, i));
+        }
+        settings.insert(QStringLiteral("xfer.decks"), HyperDeckTransferConfig::encodeDecks(rows));
+        store->setConnections({record});
+        RouterController *controller = store->controller(record);
+        controller->connect();
+        offload->say(DriverEvent::Connected{RouterState{}});
+        offload->say(DriverEvent::ConfigurationChanged{settings});
+        clock.advance(RouterController::configFlushMs);
+    }
+
+    ~SealRoom()
+    {
+        store.reset();
+        DriverFactory::registerDriver(DriverFactory::DriverType::hyperDeckTransport, {});
+        Clock::install(nullptr);
+    }
+
+    qint64 readAll()
+    {
+        qint64 verified = 0;
+        for (const QString &host : hosts)
+            verified += DeckSeal::read(host, *store).verdict.verified;
+        return verified;
+    }
+};
+
+void BM_DeckSealRedraw(benchmark::State &state)
+{
+    SealRoom room;
+    room.readAll();
+    std::vector<double> times;
+    for (auto _ : state) {
+        const double start = threadMs();
+        benchmark::DoNotOptimize(room.readAll());
+        times.push_back(threadMs() - start);
+    }
+    report(state, times, 1.0);
+    state.counters["decodes"] = double(DeckSeal::Decoded::shared().decodes());
+}
+BENCHMARK(BM_DeckSealRedraw)->Iterations(50)->Unit(benchmark::kMillisecond);
+
+void BM_DeckSealOneDeckChanged(benchmark::State &state)
+{
+    SealRoom room;
+    room.readAll();
+    const QString key = HyperDeckTransferConfig::deckKey(
+        HyperDeckTransferConfig::decodeDecks(
+            room.store->controller(room.record)->deviceConfig().raw.value(QStringLiteral("xfer.decks")))
+            .first()
+            .id,
+        u".clips");
+    int salt = 1000;
+    std::vector<double> times;
+    for (auto _ : state) {
+        state.PauseTiming();
+        room.offload->say(DriverEvent::ConfigurationChanged{{{key, clipRows(2000, ++salt)}}});
+        room.clock.advance(RouterController::configFlushMs);
+        state.ResumeTiming();
+        const double start = threadMs();
+        benchmark::DoNotOptimize(room.readAll());
+        times.push_back(threadMs() - start);
+    }
+    report(state, times, 4.0);
+}
+BENCHMARK(BM_DeckSealOneDeckChanged)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void BM_FormatterReadsPastNotifications(benchmark::State &state)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    ::listen(listener, 1);
+    ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length);
+    auto session = HyperDeckFormatter::Session::open(QStringLiteral("127.0.0.1"), ntohs(address.sin_port),
+                                                     std::make_shared<HyperDeckFormatter::Transcript>());
+    const int deck = ::accept(listener, nullptr, nullptr);
+    QByteArray reply;
+    for (int i = 0; i < 1000; ++i)
+        reply += "508 transport info:\r\nstatus: play\r\nspeed: 100\r\ntimecode: 00:00:0" +
+            QByteArray::number(i % 10) + ":00\r\n\r\n";
+    reply += "200 ok\r\n";
+    std::vector<double> times;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (qsizetype sent = 0; sent < reply.size();)
+            sent += ::send(deck, reply.constData() + sent, size_t(reply.size() - sent), MSG_NOSIGNAL);
+        state.ResumeTiming();
+        const double start = threadMs();
+        const QString answer = (*session)->ask(QStringLiteral("ping"), 4);
+        times.push_back(threadMs() - start);
+        if (answer != u"200 ok\r\n")
+            state.SkipWithError("the answer was not found behind the notifications");
+        char drain[4096];
+        while (::recv(deck, drain, sizeof drain, MSG_DONTWAIT) > 0) { }
+    }
+    report(state, times, 5.0);
+    ::close(deck);
+    ::close(listener);
+}
+BENCHMARK(BM_FormatterReadsPastNotifications)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,236 @@
+#include "EraseRunnerSupport.h"
+
+#include "erase/runner/ErasePlan.h"
+
+using Outcome = HyperDeckEraseRunner::Outcome;
+using StateKind = EraseState::Kind;
+
+namespace {
+
+struct Outcomes {
+    QList<Outcome> seen;
+    HyperDeckEraseRunner::Completion completion()
+    {
+        return [this](const Outcome &outcome) { seen << outcome; };
+    }
+    QStringList texts() const
+    {
+        QStringList all;
+        for (const Outcome &o : seen)
+            all << o.text;
+        return all;
+    }
+};
+
+} // namespace
+
+TEST_F(EraseRunnerTest, RefusesBeforeTouchingTheDeck)
+{
+    struct Case {
+        RouterConnection deck;
+        QString refusal;
+    };
+    const QList<Case> cases{
+        {addDeck(QStringLiteral("Ki Pro"), stopped(), true, RouterVendor::ajaKiPro),
+         QStringLiteral("this is an AJA Ki Pro, and the app erases only HyperDecks. Nothing was erased.")},
+        {addDeck(QStringLiteral("Demo"), stopped(), true, RouterVendor::simulator,
+                 RouterVendor::blackmagicHyperDeck),
+         QStringLiteral(
+             "This is a demo deck. There is no box at its address to erase; its own panel runs the "
+             "demo's two-step instead. Nothing was erased.")},
+        {addDeck(QStringLiteral("Offline"), stopped(), false),
+         QStringLiteral(
+             "this deck is not connected, so the app cannot tell whether it is recording. Nothing was "
+             "erased. Connect it and press Erase again.")},
+        {addDeck(QStringLiteral("Silent"), {}),
+         QStringLiteral(
+             "this deck has not said whether it is recording, so nothing was erased. Wait for it to "
+             "report, then press Erase again.")},
+        {addDeck(QStringLiteral("Recording"),
+                 {{QStringLiteral("transport.status"), QStringLiteral("record")}}),
+         QStringLiteral(
+             "this deck is recording. Nothing was erased. Stop the recording and press Erase again.")},
+    };
+    for (const Case &c : cases) {
+        Outcomes outcomes;
+        EXPECT_FALSE(runner.erase(request(c.deck), {}, outcomes.completion()));
+        EXPECT_EQ(outcomes.texts(), QStringList{c.refusal});
+        const auto job = runner.job(c.deck.id);
+        ASSERT_TRUE(job);
+        EXPECT_EQ(job->verdict, c.refusal);
+        EXPECT_EQ(job->phase, QString());
+        EXPECT_EQ(job->startedAt, job->finishedAt);
+        EXPECT_FALSE(runner.holdsDeckController(c.deck.id));
+        EXPECT_EQ(entries().last().reason, c.refusal);
+        EXPECT_EQ(entries().last().kind, ActivityLogEntry::Kind::eraseFailed);
+        EXPECT_TRUE(fixtures.value(c.deck.id)->lines.isEmpty()) << c.deck.name.toStdString();
+    }
+}
+
+TEST_F(EraseRunnerTest, ASecondPressWhileErasingChangesNothing)
+{
+    const RouterConnection deck = addDeck(QStringLiteral("Deck"));
+    const RouterConnection offload = addOffload({deck});
+    auto first = request(deck);
+    first.route = DeckSeal::read(deck.host, *store).route;
+    Outcomes outcomes;
+    ASSERT_TRUE(runner.erase(first, {}, outcomes.completion()));
+    const auto running = runner.job(deck.id);
+    EXPECT_FALSE(runner.erase(request(deck), {}, outcomes.completion()));
+    EXPECT_EQ(outcomes.texts(),
+              QStringList{QStringLiteral("an erase is already running on this deck — the one in "
+                                         "flight is the answer to this press")});
+    EXPECT_EQ(runner.job(deck.id)->startedAt, running->startedAt);
+    EXPECT_TRUE(runner.isErasing(deck.id));
+    EXPECT_EQ(entries().last().detail, QString());
+    EXPECT_EQ(devices[offload.id]->sent.size(), 1);
+}
+
+TEST_F(EraseRunnerTest, ADirectEraseIsReadAgainToConfirmOrRetract)
+{
+    struct Case {
+        const char *what;
+        std::function<void(HyperDeckFixture &, ScriptedDevice &)> setUp;
+        QString revised;
+        Outcome::Kind second;
+    };
+    const QString said = QStringLiteral("done — 2 disks (slots 1, 2) as exFAT");
+    const QList<Case> cases{
+        {"confirmed", [](HyperDeckFixture &, ScriptedDevice &) {},
+         said + QStringLiteral(" · the deck now lists no clips"), Outcome::Kind::erased},
+        {"silent about its clips",
+         [](HyperDeckFixture &, ScriptedDevice &device) { device.answersClips = false; },
+         said + QStringLiteral(" — the deck said so, nothing re-checked"), Outcome::Kind::erased},
+        {"offline", [](HyperDeckFixture &, ScriptedDevice &) {},
+         said + QStringLiteral(" — the deck said so, nothing re-checked"), Outcome::Kind::erased},
+    };
+    for (const Case &c : cases) {
+        const RouterConnection deck = addDeck(QString::fromLatin1(c.what));
+        c.setUp(*fixtures.value(deck.id), *devices[deck.id]);
+        Outcomes outcomes;
+        QStringList phases;
+        ASSERT_TRUE(runner.erase(
+            request(deck), [&](const QString &p) { phases << p; }, outcomes.completion()));
+        ASSERT_TRUE(waitReal([&] { return !outcomes.seen.isEmpty(); }));
+        EXPECT_EQ(outcomes.texts(), QStringList{said});
+        EXPECT_EQ(phases.first(), QStringLiteral("Taking control of the deck…"));
+        EXPECT_EQ(entries().last().kind, ActivityLogEntry::Kind::erase);
+        if (QByteArray(c.what) == "offline")
+            devices[deck.id]->say(DriverEvent::Disconnected{std::nullopt});
+        clock.advance(8100);
+        LoopbackWire::settle();
+        ASSERT_EQ(outcomes.seen.size(), 2) << c.what;
+        EXPECT_EQ(outcomes.seen.last().text, c.revised) << c.what;
+        EXPECT_EQ(outcomes.seen.last().kind, c.second);
+    }
+}
+
+TEST_F(EraseRunnerTest, AClaimTheDeckDoesNotBearOutIsRetracted)
+{
+    const RouterConnection deck = addDeck(QStringLiteral("Deck"));
+    // The deck answers the format but keeps its clips.
+    HyperDeckFixture keeping;
+    devices[deck.id]->deck = &keeping;
+    Outcomes outcomes;
+    ASSERT_TRUE(runner.erase(request(deck), {}, outcomes.completion()));
+    ASSERT_TRUE(waitReal([&] { return !outcomes.seen.isEmpty(); }));
+    clock.advance(8100);
+    ASSERT_EQ(outcomes.seen.size(), 2);
+    EXPECT_EQ(outcomes.seen.last().kind, Outcome::Kind::failed);
+    EXPECT_EQ(outcomes.seen.last().text,
+              QStringLiteral("the deck answered “done — 2 disks (slots 1, 2) as exFAT” "
+                             "and still lists 2 clips — the media was NOT erased"));
+    EXPECT_EQ(runner.job(deck.id)->reread, QStringLiteral("still lists 2 clips — the media was NOT erased"));
+    EXPECT_EQ(entries().last().kind, ActivityLogEntry::Kind::eraseDidNotTake);
+    EXPECT_EQ(devices[deck.id]->reads, 2);
+}
+
+TEST_F(EraseRunnerTest, AFailedDirectEraseIsNotReadAgain)
+{
+    const RouterConnection deck = addDeck(QStringLiteral("Deck"));
+    fixtures.value(deck.id)->remoteEnabled = false;
+    Outcomes outcomes;
+    ASSERT_TRUE(runner.erase(request(deck), {}, outcomes.completion()));
+    ASSERT_TRUE(waitReal([&] { return !outcomes.seen.isEmpty(); }));
+    clock.advance(10'000);
+    EXPECT_EQ(outcomes.seen.size(), 1);
+    EXPECT_EQ(outcomes.seen.first().kind, Outcome::Kind::failed);
+    EXPECT_TRUE(outcomes.seen.first().text.startsWith(u"This deck's remote is switched off"));
+    EXPECT_FALSE(runner.holdsFollowUp(deck.id));
+    EXPECT_EQ(devices[deck.id]->reads, 0);
+    EXPECT_TRUE(fixtures.value(deck.id)->formatted.isEmpty());
+}
+
+TEST_F(EraseRunnerTest, TheOffloadRouteFollowsTheEnginesKeys)
+{
+    const RouterConnection deck = addDeck(QStringLiteral("Deck"));
+    const RouterConnection offload = addOffload({deck});
+    auto asked = request(deck);
+    asked.route = DeckSeal::read(deck.host, *store).route;
+    asked.force = true;
+    asked.filesystem = HyperDeckFormatter::Filesystem::hfs;
+    Outcomes outcomes;
+    ASSERT_TRUE(runner.erase(asked, {}, outcomes.completion()));
+    EXPECT_EQ(devices[offload.id]->sent.first().value(QStringLiteral("xfer.command")),
+              QStringLiteral("format-force ") + deckID(deck) + QStringLiteral(" HFS+"));
+    EXPECT_EQ(runner.job(deck.id)->phase, QStringLiteral("Asking Offload…"));
+    offloadSays(offload, deck, u".format", QStringLiteral("working: Checking this deck is not recording…"));
+    clock.advance(500);
+    EXPECT_EQ(runner.job(deck.id)->phase, QStringLiteral("Checking this deck is not recording…"));
+    offloadSays(offload, deck, u".format", QStringLiteral("working: "));
+    clock.advance(500);
+    EXPECT_EQ(runner.job(deck.id)->phase, QStringLiteral("Asking Offload…"));
+    offloadSays(offload, deck, u".formatLog", QStringLiteral("→ format"));
+    offloadSays(offload, deck, u".format", QStringLiteral("done — slot 1 as HFS+"));
+    clock.advance(500);
+    ASSERT_EQ(outcomes.seen.size(), 1);
+    EXPECT_EQ(runner.job(deck.id)->transcript, QStringLiteral("→ format"));
+    // The engine corrects itself within the window.
+    clock.advance(100'000);
+    offloadSays(offload, deck, u".format", QStringLiteral("Erased slot 1, then stopped: no"));
+    clock.advance(1000);
+    ASSERT_EQ(outcomes.seen.size(), 2);
+    EXPECT_EQ(outcomes.seen.last().kind, Outcome::Kind::failed);
+    EXPECT_FALSE(runner.holdsFollowUp(deck.id));
+}
+
+TEST_F(EraseRunnerTest, AnOffloadAnswerFromAnEarlierEraseIsNotAnOutcome)
+{
+    const RouterConnection deck = addDeck(QStringLiteral("Deck"));
+    const RouterConnection offload = addOffload({deck});
+    offloadSays(offload, deck, u".format", QStringLiteral("done — slot 1 as exFAT"));
+    auto asked = request(deck);
+    asked.route = DeckSeal::read(deck.host, *store).route;
+    Outcomes outcomes;
+    ASSERT_TRUE(runner.erase(asked, {}, outcomes.completion()));
+    clock.advance(2500);
+    EXPECT_TRUE(outcomes.seen.isEmpty());
+    clock.advance(500);
+    ASSERT_EQ(outcomes.seen.size(), 1);
+    EXPECT_EQ(outcomes.seen.first().kind, Outcome::Kind::failed);
+    EXPECT_EQ(
+        outcomes.seen.first().text,
+        QStringLiteral("Offload did not report an outcome for this erase: it showed no sign of taking it up, "
+                       "and its last answer is from an earlier erase. Look at its panel and the Log before "
+                       "pressing Erase again."));
+    EXPECT_EQ(entries().last().kind, ActivityLogEntry::Kind::eraseFailed);
+}
+
+TEST_F(EraseRunnerTest, AnOffloadThatNeverAnswersTimesOutAfterTenMinutes)
+{
+    const RouterConnection deck = addDeck(QStringLiteral("Deck"));
+    const RouterConnection offload = addOffload({deck});
+    auto asked = request(deck);
+    asked.route = DeckSeal::read(deck.host, *store).route;
+    Outcomes outcomes;
+    ASSERT_TRUE(runner.erase(asked, {}, outcomes.completion()));
+    offloadSays(offload, deck, u".formatStarted", QStringLiteral("1700000000"));
+    clock.advance(599'000);
+    EXPECT_TRUE(outcomes.seen.isEmpty());
+    clock.advance(1'500);
+    ASSERT_EQ(outcomes.seen.size(), 1);
+    EXPECT_EQ(outcomes.seen.first().text,
+              QStringLiteral("Offload did not report an outcome within ten minutes. "
+                             "Look at its panel and the Log before pressing Erase "
+                             "again."));
+}
