@@ -81,7 +81,7 @@ TEST_F(LabelStoreTest, MergeSkipsBlankLabelsAndImportAllCopiesOver)
 TEST_F(LabelStoreTest, SetAllWritesOnceAndAnyNameReadsBackAsJson)
 {
     const QList<QString> names{QStringLiteral("say \"hi\""), QStringLiteral("back\\slash"),
-                               QStringLiteral("tab\there"), QString(u"Kamera – Süd 🎥"),
+                               QStringLiteral("tab\there"), QString::fromUtf8("Kamera – Süd 🎥"),
                                QString(QChar(0x01)) + QStringLiteral("bell")};
     QList<PortLabel> sources;
     for (int i = 0; i < names.size(); ++i)
