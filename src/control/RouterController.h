@@ -220,6 +220,9 @@ public:
     const QString &renameDraft() const { return renameDraft_; }
     void setRenameDraft(const QString &draft);
     void rename(PortKind kind, int index, const QString &name);
+    // Many renames as one: the overrides are written and shown once, and each side's non-blank
+    // names reach a connected device in one request.
+    void renameAll(const QList<PortLabel> &sources, const QList<PortLabel> &destinations);
     void commitRename();
     void clearLabelOverrides();
     QCoro::Task<std::expected<void, DriverError>> resetDeviceNamesToDefaults();
@@ -311,6 +314,7 @@ private:
     void reloadPanels();
     void pruneSelectionsToVisible();
     void captureBaseLabels(const RouterState &state);
+    void sendLabels(const QList<PortLabel> &renames, PortKind kind);
 
     RouterConnection connection_;
     RouterState state_;

@@ -27,9 +27,22 @@ void RouterController::apply(const RouterDriverEvent &event)
             [this](const DriverEvent::LabelChanged &change) {
                 if (!inRange(change.index))
                     return;
-                auto &base = change.kind == PortKind::source ? baseSourceLabels_ : baseDestinationLabels_;
-                base.insert(change.index, change.label);
-                applyLabelOverrides();
+                const bool source = change.kind == PortKind::source;
+                (source ? baseSourceLabels_ : baseDestinationLabels_).insert(change.index, change.label);
+                // A device echoing a long list of names reports them one by one: each costs one port.
+                QList<Port> &ports = source ? state_.sources : state_.destinations;
+                const auto port = std::find_if(ports.begin(), ports.end(),
+                                               [&](const Port &p) { return p.index == change.index; });
+                if (port == ports.end())
+                    return;
+                const PortLabels overrides = labelStore_ ? labelStore_->labels(connection_.id) : PortLabels{};
+                const QString shown =
+                    (source ? overrides.source(change.index) : overrides.destination(change.index))
+                        .value_or(change.label);
+                if (shown != port->label) {
+                    port->label = shown;
+                    notify();
+                }
             },
             [this](const DriverEvent::LockChanged &change) { applyLockChanged(change); },
             [this](const DriverEvent::InputStatusChanged &change) {

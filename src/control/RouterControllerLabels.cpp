@@ -62,17 +62,35 @@ void RouterController::setRenameDraft(const QString &draft)
 
 void RouterController::rename(PortKind kind, int index, const QString &name)
 {
+    const QList<PortLabel> one{PortLabel{index, name}};
+    renameAll(kind == PortKind::source ? one : QList<PortLabel>{},
+              kind == PortKind::destination ? one : QList<PortLabel>{});
+}
+
+void RouterController::renameAll(const QList<PortLabel> &sources, const QList<PortLabel> &destinations)
+{
     if (labelStore_)
-        labelStore_->set(name, kind, index, connection_.id);
+        labelStore_->setAll(sources, destinations, connection_.id);
     applyLabelOverrides();
-    const QString trimmed = name.trimmed();
-    if (!isConnected() || trimmed.isEmpty() || !driver_)
+    sendLabels(sources, PortKind::source);
+    sendLabels(destinations, PortKind::destination);
+}
+
+void RouterController::sendLabels(const QList<PortLabel> &renames, PortKind kind)
+{
+    // A blank name only removes the override; the device keeps its own.
+    QList<PortLabel> labels;
+    for (const PortLabel &rename : renames) {
+        if (const QString name = rename.label.trimmed(); !name.isEmpty())
+            labels.append(PortLabel{rename.index, name});
+    }
+    if (!isConnected() || labels.isEmpty() || !driver_)
         return;
     // The override is shown whatever the device answers. A refusal is the operator's to read,
     // except from a device that keeps no port names: the application's own name is then the point.
-    runDetached([](QPointer<RouterController> self, DriverPtr driver, QString label, int at,
+    runDetached([](QPointer<RouterController> self, DriverPtr driver, QList<PortLabel> names,
                    PortKind side) -> QCoro::Task<> {
-        const std::expected<void, DriverError> result = co_await driver->setLabel(label, at, side);
+        const std::expected<void, DriverError> result = co_await driver->setLabels(names, side);
         if (result || !self)
             co_return;
         if (std::holds_alternative<DriverError::Unsupported>(result.error().reason))
@@ -80,7 +98,7 @@ void RouterController::rename(PortKind kind, int index, const QString &name)
                          QStringLiteral("The device keeps no port names: ") + result.error().text());
         else
             self->setLastError(result.error().text());
-    }(QPointer<RouterController>(this), driver_, trimmed, index, kind));
+    }(QPointer<RouterController>(this), driver_, labels, kind));
 }
 
 void RouterController::commitRename()

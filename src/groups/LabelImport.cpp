@@ -7,21 +7,22 @@
 
 namespace {
 
-QStringList lines(const QString &text)
+// The non-empty lines as views into the text: no line is copied.
+QList<QStringView> lines(const QString &text)
 {
-    QStringList result;
+    QList<QStringView> result;
     qsizetype start = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
         if (i < text.size() && !isLineBreak(text.at(i)))
             continue;
         if (i > start)
-            result.append(text.mid(start, i - start));
+            result.append(QStringView(text).sliced(start, i - start));
         start = i + 1;
     }
     return result;
 }
 
-QString trimmedOfSpaces(const QString &line)
+QStringView trimmedOfSpaces(QStringView line)
 {
     qsizetype begin = 0;
     qsizetype end = line.size();
@@ -29,7 +30,7 @@ QString trimmedOfSpaces(const QString &line)
         ++begin;
     while (end > begin && line.at(end - 1) == QLatin1Char(' '))
         --end;
-    return line.mid(begin, end - begin);
+    return line.sliced(begin, end - begin);
 }
 
 struct Filler {
@@ -127,8 +128,8 @@ QList<QStringView> LabelImport::splitCells(QStringView line)
 ParsedLabels LabelImport::parseDelimited(const QString &text, DelimitedTarget target, const IndexOf &indexOf)
 {
     Filler filler{indexOf, {}};
-    for (const QString &raw : lines(text)) {
-        const QString line = trimmedOfSpaces(raw);
+    for (const QStringView raw : lines(text)) {
+        const QStringView line = trimmedOfSpaces(raw);
         if (line.isEmpty())
             continue;
         const QList<QStringView> cells = splitCells(line);

@@ -1,8 +1,10 @@
 #include "groups/LabelStore.h"
 
 #include "core/Json.h"
+#include "core/RouterDriver.h"
 #include "core/StoreLocation.h"
 
+#include <QIODevice>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -29,12 +31,76 @@ Json::Result<LabelStore::Map> decode(const QJsonDocument &document)
     return map;
 }
 
-QJsonDocument encode(const LabelStore::Map &map)
+void setLabel(QMap<QString, QString> &side, qint64 index, const QString &label)
 {
-    QJsonObject object;
-    for (auto entry = map.begin(); entry != map.end(); ++entry)
-        object.insert(entry.key(), entry.value().toJson());
-    return QJsonDocument(object);
+    const QString trimmed = label.trimmed();
+    if (trimmed.isEmpty())
+        side.remove(QString::number(index));
+    else
+        side.insert(QString::number(index), trimmed);
+}
+
+// A JSON string: quote, backslash and control characters escaped, the rest as UTF-8.
+void appendText(QByteArray &out, const QString &text)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    out += '"';
+    for (qsizetype i = 0; i < text.size();) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80) {
+            // A run of other characters goes through the encoder whole, surrogate pairs intact.
+            const qsizetype begin = i;
+            while (i < text.size() && text[i].unicode() >= 0x80)
+                ++i;
+            out += QStringView(text).sliced(begin, i - begin).toUtf8();
+            continue;
+        }
+        if (c == u'"' || c == u'\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c < 0x20) {
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        } else {
+            out += char(c);
+        }
+        ++i;
+    }
+    out += '"';
+}
+
+void appendSide(QByteArray &out, const QMap<QString, QString> &side)
+{
+    out += '{';
+    for (auto label = side.begin(); label != side.end(); ++label) {
+        if (label != side.begin())
+            out += ',';
+        appendText(out, label.key());
+        out += ':';
+        appendText(out, label.value());
+    }
+    out += '}';
+}
+
+// The compact JSON of the whole map, written as text: a file of many thousand names is saved
+// without building a document of it first.
+QByteArray encode(const LabelStore::Map &map)
+{
+    QByteArray out;
+    out += '{';
+    for (auto entry = map.begin(); entry != map.end(); ++entry) {
+        if (entry != map.begin())
+            out += ',';
+        appendText(out, entry.key());
+        out += ":{\"sources\":";
+        appendSide(out, entry.value().sources);
+        out += ",\"destinations\":";
+        appendSide(out, entry.value().destinations);
+        out += '}';
+    }
+    out += '}';
+    return out;
 }
 
 } // namespace
@@ -67,13 +133,24 @@ void LabelStore::set(const std::optional<QString> &label, PortKind kind, qint64 
                      const QUuid &connection)
 {
     const QString key = Json::uuidText(connection);
-    PortLabels labels = byConnection_.value(key);
-    QMap<QString, QString> &side = kind == PortKind::destination ? labels.destinations : labels.sources;
-    const QString trimmed = label ? label->trimmed() : QString();
-    if (trimmed.isEmpty())
-        side.remove(QString::number(index));
-    else
-        side.insert(QString::number(index), trimmed);
+    // Taken out rather than copied, so a large list is edited in place.
+    PortLabels labels = byConnection_.take(key);
+    setLabel(kind == PortKind::destination ? labels.destinations : labels.sources, index,
+             label.value_or(QString()));
+    store(key, labels);
+    save();
+}
+
+void LabelStore::setAll(const QList<PortLabel> &sources, const QList<PortLabel> &destinations,
+                        const QUuid &connection)
+{
+    const QString key = Json::uuidText(connection);
+    // Taken out rather than copied, so a large list is edited in place.
+    PortLabels labels = byConnection_.take(key);
+    for (const PortLabel &label : sources)
+        setLabel(labels.sources, label.index, label.label);
+    for (const PortLabel &label : destinations)
+        setLabel(labels.destinations, label.index, label.label);
     store(key, labels);
     save();
 }
@@ -81,7 +158,8 @@ void LabelStore::set(const std::optional<QString> &label, PortKind kind, qint64 
 void LabelStore::merge(const ParsedLabels &parsed, const QUuid &connection)
 {
     const QString key = Json::uuidText(connection);
-    PortLabels labels = byConnection_.value(key);
+    // Taken out rather than copied, so a large list is edited in place.
+    PortLabels labels = byConnection_.take(key);
     const auto mergeSide = [](const QMap<qint64, QString> &incoming, QMap<QString, QString> &side) {
         for (auto label = incoming.begin(); label != incoming.end(); ++label) {
             const QString trimmed = label.value().trimmed();
@@ -115,7 +193,10 @@ void LabelStore::clear(const QUuid &connection)
 
 void LabelStore::save()
 {
-    if (auto saved = file_.save(encode(byConnection_)); !saved)
+    const QByteArray text = encode(byConnection_);
+    if (auto saved =
+            file_.saveStream([&text](QIODevice &device) { return device.write(text) == text.size(); });
+        !saved)
         Q_EMIT saveFailed(saved.error());
     Q_EMIT changed();
 }

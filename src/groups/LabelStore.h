@@ -11,6 +11,8 @@
 
 #include <optional>
 
+struct PortLabel;
+
 // The operator's port label overrides of every device, kept in "labels.json". Labels are stored
 // trimmed and never empty, and a device without overrides has no entry (except what importAll
 // brings in). Every change rewrites the whole file.
@@ -29,6 +31,9 @@ public:
     PortLabels labels(const QUuid &connection) const;
     // An absent or blank label removes the override of that port.
     void set(const std::optional<QString> &label, PortKind kind, qint64 index, const QUuid &connection);
+    // Many ports' labels of one device in one write of the file; a blank label removes that override.
+    void setAll(const QList<PortLabel> &sources, const QList<PortLabel> &destinations,
+                const QUuid &connection);
     // Blank imported labels are skipped and remove nothing.
     void merge(const ParsedLabels &labels, const QUuid &connection);
     // Entries of a configuration document or a deletion snapshot, copied over the stored ones

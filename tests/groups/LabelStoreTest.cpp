@@ -1,5 +1,6 @@
 #include "StoreFiles.h"
 
+#include "core/RouterDriver.h"
 #include "groups/LabelStore.h"
 #include "groups/PortRef.h"
 
@@ -75,6 +76,31 @@ TEST_F(LabelStoreTest, MergeSkipsBlankLabelsAndImportAllCopiesOver)
     EXPECT_EQ(store.labels(router).source(1), QStringLiteral("New"));
     EXPECT_EQ(store.labels(router).source(2), QStringLiteral("Two"));
     EXPECT_TRUE(LabelStore(path()).byConnection().contains(QStringLiteral("EMPTY")));
+}
+
+TEST_F(LabelStoreTest, SetAllWritesOnceAndAnyNameReadsBackAsJson)
+{
+    const QList<QString> names{QStringLiteral("say \"hi\""), QStringLiteral("back\\slash"),
+                               QStringLiteral("tab\there"), QString::fromUtf8("Kamera – Süd 🎥"),
+                               QString(QChar(0x01)) + QStringLiteral("bell")};
+    QList<PortLabel> sources;
+    for (int i = 0; i < names.size(); ++i)
+        sources.append(PortLabel{i, names[i]});
+    LabelStore store(path());
+    store.set(QStringLiteral("Old"), PortKind::destination, 1, router);
+    int saves = 0;
+    QObject::connect(&store, &LabelStore::changed, [&saves] { ++saves; });
+    store.setAll(sources, {PortLabel{1, QStringLiteral(" ")}, PortLabel{2, QStringLiteral("Desk")}}, router);
+    EXPECT_EQ(saves, 1);
+
+    // Qt's own reader takes the file, and every name comes back as written.
+    const QJsonObject entry = folder.json(QStringLiteral("labels.json")).object().value(routerKey).toObject();
+    EXPECT_EQ(entry.value(QLatin1StringView("sources")).toObject().size(), names.size());
+    const PortLabels reloaded = LabelStore(path()).labels(router);
+    for (int i = 0; i < names.size(); ++i)
+        EXPECT_EQ(reloaded.source(i), names[i].trimmed()) << i;
+    EXPECT_EQ(reloaded.destination(1), std::nullopt) << "a blank name removes the override";
+    EXPECT_EQ(reloaded.destination(2), QStringLiteral("Desk"));
 }
 
 TEST(PortRefTest, IdentityText)

@@ -20,6 +20,7 @@ struct AddDeviceSeed;
 struct ConnectionStatus;
 struct EditorTarget;
 struct RouterConnection;
+struct Salvo;
 struct SubPanel;
 
 // What a report-problem button is asked to report; the feedback subsystem reads its own kind and
@@ -73,6 +74,14 @@ struct ViewServices {
     // The editor of one virtual panel; `isNew` for a draft not yet among the device's panels.
     std::function<QDialog *(RouterController &controller, const SubPanel &panel, bool isNew, QWidget *window)>
         panelEditor;
+    // The content of a router panel's virtual panel menu, filled afresh each time the menu opens;
+    // `onNew` opens the editor on a new panel, `onManage` the list of panels.
+    std::function<void(QMenu &menu, RouterController &controller, const std::function<void()> &onNew,
+                       const std::function<void()> &onManage)>
+        panelMenu;
+    // Binds a preset fire confirmation to `window` and gives the call that asks it about a preset.
+    std::function<std::function<void(const Salvo &salvo)>(RouterController &controller, QWidget *window)>
+        salvoFireConfirmation;
     // The sidebar of devices and groups.
     std::function<QWidget *(ConnectionStore &store, QWidget *parent)> sidebar;
     // The panel of one device group.

@@ -32,20 +32,22 @@ CompactMenu::CompactMenu(RouterController &controller, std::function<void(const 
     connect(items, &QMenu::aboutToShow, this, &CompactMenu::rebuild);
 }
 
+void CompactMenu::setRouterActions(std::function<void()> newPanel, std::function<void(const Salvo &)> fire)
+{
+    newPanel_ = std::move(newPanel);
+    fire_ = std::move(fire);
+}
+
 void CompactMenu::rebuild()
 {
     QMenu &items = *menu();
     items.clear();
     const bool router = controller_.deviceKind() == DeviceKind::router;
     items.addSeparator();
-    if (router)
+    if (router) {
         addRouting(items);
-    if (router && hasSheet(QStringLiteral("Presets"))) {
-        items.addSection(tr("Presets"));
-        const bool any = !controller_.visibleSalvos().isEmpty();
-        items.addAction(SymbolIcon::icon(QStringLiteral("rectangle.stack.badge.play")),
-                        any ? tr("Manage Presets…") : tr("Presets…"), this,
-                        [this] { openSheet_(QStringLiteral("Presets")); });
+        addPanels(items);
+        addPresets(items);
     }
     if (PanelHeaderRow::labelsAvailable(controller_) && hasSheet(QStringLiteral("Labels"))) {
         items.addSeparator();
@@ -102,4 +104,31 @@ void CompactMenu::addRouting(QMenu &items)
                             [this] { controller_.selectAllDestinations(); });
     }
     items.addSeparator();
+}
+
+void CompactMenu::addPanels(QMenu &items)
+{
+    const auto &fill = ViewServices::shared().panelMenu;
+    if (!fill || !newPanel_)
+        return;
+    fill(items, controller_, newPanel_, [this] { openSheet_(QStringLiteral("VirtualPanels")); });
+    items.addSeparator();
+}
+
+void CompactMenu::addPresets(QMenu &items)
+{
+    if (!hasSheet(QStringLiteral("Presets")))
+        return;
+    items.addSection(tr("Presets"));
+    const QList<Salvo> salvos = controller_.visibleSalvos();
+    // A preset item only asks: the confirmation fires it.
+    if (fire_) {
+        for (const Salvo &salvo : salvos)
+            items.addAction(SymbolIcon::icon(QStringLiteral("play.fill")),
+                            QString(salvo.name).replace(QLatin1Char('&'), QStringLiteral("&&")), this,
+                            [this, salvo] { fire_(salvo); });
+    }
+    items.addAction(SymbolIcon::icon(QStringLiteral("rectangle.stack.badge.play")),
+                    salvos.isEmpty() ? tr("Presets…") : tr("Manage Presets…"), this,
+                    [this] { openSheet_(QStringLiteral("Presets")); });
 }

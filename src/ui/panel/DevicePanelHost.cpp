@@ -22,6 +22,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QMessageBox>
 #include <QShortcut>
 #include <QToolBar>
@@ -91,6 +92,7 @@ DevicePanelHost::~DevicePanelHost()
     // The toolbar belongs to the window, which outlives this panel.
     delete searchAction_.data();
     delete compactAction_.data();
+    delete panelMenuAction_.data();
     if (toolBar_ && toolBar_->actions().isEmpty())
         toolBar_->hide();
 }
@@ -340,6 +342,8 @@ void DevicePanelHost::updateToolbar()
         }
         compactMenu_ = new CompactMenu(
             controller_, [this](const QString &sheet) { presentSheet(sheet); }, items);
+        compactMenu_->setRouterActions([this] { editPanel(controller_.newPanelDraft()); },
+                                       [this](const Salvo &salvo) { confirmFire(salvo); });
         row->addWidget(compactMenu_);
         items->hide();
         if (bar)
@@ -351,8 +355,46 @@ void DevicePanelHost::updateToolbar()
         searchFields_->setVisible(false);
     if (compactAction_)
         compactAction_->setVisible(group);
+    updatePanelMenu(bar);
     if (bar && (fields || group))
         bar->show();
+}
+
+void DevicePanelHost::updatePanelMenu(QToolBar *bar)
+{
+    const auto &fill = ViewServices::shared().panelMenu;
+    if (!fill)
+        return;
+    if (!panelMenuButton_) {
+        panelMenuButton_ = new QToolButton(bar ? static_cast<QWidget *>(bar) : this);
+        panelMenuButton_->setObjectName(QStringLiteral("virtualPanelMenu"));
+        panelMenuButton_->setToolTip(tr("Switch virtual panel"));
+        panelMenuButton_->setPopupMode(QToolButton::InstantPopup);
+        panelMenuButton_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        auto *menu = new QMenu(panelMenuButton_);
+        panelMenuButton_->setMenu(menu);
+        connect(menu, &QMenu::aboutToShow, this, [this, menu, fill] {
+            menu->clear();
+            fill(
+                *menu, controller_, [this] { editPanel(controller_.newPanelDraft()); },
+                [this] { presentSheet(QStringLiteral("VirtualPanels")); });
+        });
+        panelMenuButton_->hide();
+        if (bar)
+            panelMenuAction_ = bar->addWidget(panelMenuButton_);
+    }
+    const std::optional<SubPanel> active = controller_.activePanel();
+    const QString name = active ? active->name : tr("Full Router");
+    // A panel's name is shown as written: an ampersand is no mnemonic.
+    panelMenuButton_->setText(QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    panelMenuButton_->setAccessibleName(name);
+    // The compact layout's "More" menu holds the same choice there.
+    const bool shown = controller_.isConnected() && controller_.deviceKind() == DeviceKind::router &&
+        !compact_->value().toBool();
+    if (panelMenuAction_)
+        panelMenuAction_->setVisible(shown);
+    else
+        panelMenuButton_->setVisible(false);
 }
 
 void DevicePanelHost::updateTitle()
@@ -492,6 +534,17 @@ void DevicePanelHost::editPanel(const SubPanel &panel)
             return tracked(editor(controller_, panel, isNew, this),
                            isNew ? QStringLiteral("PanelEditor/New") : QStringLiteral("PanelEditor/Edit"));
         });
+}
+
+void DevicePanelHost::confirmFire(const Salvo &salvo)
+{
+    const auto &make = ViewServices::shared().salvoFireConfirmation;
+    if (!make)
+        return;
+    // Made once, on first use: it stays bound to this panel and clears itself when it closes.
+    if (!askFire_)
+        askFire_ = make(controller_, this);
+    askFire_(salvo);
 }
 
 void DevicePanelHost::confirmDeletePanel(const SubPanel &panel)

@@ -8,6 +8,7 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class CompactMenu;
@@ -22,8 +23,10 @@ class QToolBar;
 class RouterController;
 class RoutingArea;
 class RoutingSearchFields;
+class QToolButton;
 class ScreenTracker;
 class SheetPresenter;
+struct Salvo;
 struct SubPanel;
 
 // The detail pane of one device. Until the device is connected it shows the connect prompt;
@@ -65,17 +68,22 @@ public:
     ErrorBanner *errorBanner() const { return banner_; }
     RoutingSearchFields *searchFields() const { return searchFields_; }
     CompactMenu *compactMenu() const { return compactMenu_; }
+    // The toolbar's virtual panel menu of a router in the wide layout; none when no view fills it.
+    QToolButton *panelMenuButton() const { return panelMenuButton_; }
     SheetPresenter &presenter() const { return *presenter_; }
     ScreenTracker &screenTracker() const { return *tracker_; }
 
     // The presentations, each shown through the one presenter ("sheet:<name>", "unlockAll",
-    // "unlock:<index>", "source:<index>", "panelEditor:<id>", "deletePanel:<id>", "rename").
+    // "unlock:<index>", "source:<index>", "panelEditor:<id>", "deletePanel:<id>", "rename"); the
+    // fire confirmation has its own.
     void presentSheet(const QString &name);
     void confirmUnlockAll(const QList<int> &destinations);
     void confirmUnlock(int destination);
     void inspectSource(int source);
     void editPanel(const SubPanel &panel);
     void confirmDeletePanel(const SubPanel &panel);
+    // Asks before the preset is fired (the compact menu's presets); nothing without a registered view.
+    void confirmFire(const Salvo &salvo);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -99,6 +107,7 @@ private:
     void updateControlBar();
     void updateBanner();
     void updateToolbar();
+    void updatePanelMenu(QToolBar *bar);
     void updateTitle();
     void publishClearance();
     void placeOverlays();
@@ -127,6 +136,9 @@ private:
     QPointer<QToolBar> toolBar_;
     QPointer<QAction> searchAction_;
     QPointer<QAction> compactAction_;
+    QToolButton *panelMenuButton_ = nullptr;
+    QPointer<QAction> panelMenuAction_;
+    std::function<void(const Salvo &)> askFire_;
     double controlBarHeight_ = initialControlBarHeight;
     QList<QShortcut *> panelShortcuts_;
 };

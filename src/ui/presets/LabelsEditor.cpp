@@ -273,10 +273,18 @@ void LabelsEditor::setBanner(const QString &text, bool isError)
 
 void LabelsEditor::applyAll()
 {
-    for (LabelBufferModel *side : {sources_, destinations_}) {
-        for (const LabelBufferModel::Editable &row : side->changedRows())
-            controller_.rename(row.kind, row.index, row.name);
-    }
+    // One rename of every changed row: the names are stored and shown once, and each side goes
+    // to the device in one request.
+    const auto changed = [](const LabelBufferModel &side) {
+        QList<PortLabel> labels;
+        for (const LabelBufferModel::Editable &row : side.changedRows())
+            labels.append(PortLabel{row.index, row.name});
+        return labels;
+    };
+    const QList<PortLabel> sources = changed(*sources_);
+    const QList<PortLabel> destinations = changed(*destinations_);
+    if (!sources.isEmpty() || !destinations.isEmpty())
+        controller_.renameAll(sources, destinations);
     accept();
 }
 

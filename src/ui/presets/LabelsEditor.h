@@ -15,8 +15,8 @@ class QWidget;
 class RouterController;
 class SheetPresenter;
 
-// Edits one router's source and destination names. Typed names are committed with "Done" (each
-// changed row one rename, which also reaches a connected device); pasting, importing, copying and
+// Edits one router's source and destination names. Typed names are committed with "Done" (the
+// changed rows as one rename, which also reaches a connected device); pasting, importing, copying and
 // both resets act at once and are not undone by "Cancel". The outcome of the last of those shows
 // in a banner.
 class LabelsEditor : public QDialog {

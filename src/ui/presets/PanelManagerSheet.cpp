@@ -7,6 +7,7 @@
 #include "ui/design/SystemColor.h"
 #include "ui/design/VTColor.h"
 #include "ui/design/ViewServices.h"
+#include "ui/presets/EmptyListState.h"
 #include "ui/presets/PresetPrompts.h"
 #include "ui/presets/PresetText.h"
 
@@ -168,26 +169,11 @@ PanelManagerSheet::PanelManagerSheet(RouterController &controller, QWidget *wind
             &PanelManagerSheet::newPanel);
     rows->addWidget(newSection_, 0, Qt::AlignLeft);
 
-    emptyState_ = new QWidget(list_->viewport());
-    auto *empty = new QVBoxLayout(emptyState_);
-    auto *emptyTitle = new QLabel(tr("No Panels"), emptyState_);
-    emptyTitle->setFont(Font::vtTitle());
-    emptyTitle->setAlignment(Qt::AlignCenter);
-    auto *emptyText =
-        new QLabel(tr("A virtual panel shows only the sources and destinations you choose — like a "
-                      "locked-down hardware panel for one operator."),
-                   emptyState_);
-    emptyText->setWordWrap(true);
-    emptyText->setAlignment(Qt::AlignCenter);
-    auto *emptyNew = new QPushButton(tr("New Virtual Panel"), emptyState_);
-    emptyNew->setObjectName(QStringLiteral("emptyNewButton"));
-    emptyNew->setAutoDefault(false);
-    connect(emptyNew, &QPushButton::clicked, this, &PanelManagerSheet::newPanel);
-    empty->addStretch(1);
-    empty->addWidget(emptyTitle);
-    empty->addWidget(emptyText);
-    empty->addWidget(emptyNew, 0, Qt::AlignCenter);
-    empty->addStretch(1);
+    emptyState_ = new EmptyListState(list_, tr("No Panels"),
+                                     tr("A virtual panel shows only the sources and destinations you choose "
+                                        "— like a locked-down hardware panel for one operator."),
+                                     tr("New Virtual Panel"), [this] { newPanel(); });
+    emptyState_->button()->setObjectName(QStringLiteral("emptyNewButton"));
 
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *done = buttons->addButton(tr("Done"), QDialogButtonBox::AcceptRole);
@@ -231,7 +217,6 @@ void PanelManagerSheet::refresh()
         item->setData(Qt::AccessibleTextRole, active ? panel.name + tr(", active") : panel.name);
     }
     emptyState_->setVisible(panels.isEmpty());
-    emptyState_->setGeometry(list_->viewport()->rect());
     newSection_->setVisible(!panels.isEmpty());
 }
 
@@ -338,7 +323,5 @@ bool PanelManagerSheet::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if (watched == list_ && event->type() == QEvent::Resize)
-        emptyState_->setGeometry(list_->viewport()->rect());
     return QDialog::eventFilter(watched, event);
 }

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+class EmptyListState;
 class QListWidget;
 class QWidget;
 class RouterController;
@@ -48,7 +49,7 @@ private:
 
     RouterController &controller_;
     QListWidget *list_;
-    QWidget *emptyState_;
+    EmptyListState *emptyState_;
     QWidget *newSection_;
     SheetPresenter *prompts_;
     SheetPresenter *editor_;

@@ -12,10 +12,14 @@ namespace PanelMenuContent {
 void fill(QMenu &menu, RouterController &controller, const std::function<void()> &onNew,
           const std::function<void()> &onManage)
 {
-    auto *choice = new QActionGroup(&menu);
-    choice->setExclusive(true);
+    QActionGroup *choice = nullptr;
     const auto add = [&](const QIcon &icon, const QString &text, const std::optional<QUuid> &id) {
         QAction *item = menu.addAction(icon, text);
+        // The group lives with the first item, so a menu cleared before each opening leaves none behind.
+        if (!choice) {
+            choice = new QActionGroup(item);
+            choice->setExclusive(true);
+        }
         item->setCheckable(true);
         item->setChecked(controller.activePanelID() == id);
         choice->addAction(item);

@@ -1,5 +1,9 @@
 #include "ui/presets/PresetPrompts.h"
 
+#include "control/RouterController.h"
+#include "ui/design/SheetPresenter.h"
+#include "ui/presets/PresetText.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -79,6 +83,27 @@ QMessageBox *notice(const QString &title, const QString &message, QWidget *windo
     box->setInformativeText(message);
     box->addButton(QMessageBox::Ok);
     return box;
+}
+
+void askUpdate(SheetPresenter &prompts, RouterController &controller, const Salvo &salvo)
+{
+    prompts.present(QStringLiteral("update:") + salvo.id.toString(), [&controller, salvo](QWidget *window) {
+        return destructive(
+            QStringLiteral("Update ") + PresetText::quoted(salvo.name) + QStringLiteral("?"),
+            QObject::tr("Replaces its saved snapshot with the current routing. The old snapshot cannot be "
+                        "recovered."),
+            QObject::tr("Update"), [&controller, salvo] { controller.updateSalvo(salvo); }, window);
+    });
+}
+
+void askDelete(SheetPresenter &prompts, RouterController &controller, const Salvo &salvo)
+{
+    prompts.present(QStringLiteral("delete:") + salvo.id.toString(), [&controller, salvo](QWidget *window) {
+        return destructive(
+            QStringLiteral("Delete ") + PresetText::quoted(salvo.name) + QStringLiteral("?"),
+            QObject::tr("This preset cannot be recovered."), QObject::tr("Delete"),
+            [&controller, salvo] { controller.deleteSalvo(salvo); }, window);
+    });
 }
 
 } // namespace PresetPrompts

@@ -7,6 +7,9 @@
 class QDialog;
 class QMessageBox;
 class QWidget;
+class RouterController;
+class SheetPresenter;
+struct Salvo;
 
 // The questions the preset views ask, each a dialog for a SheetPresenter to open.
 namespace PresetPrompts {
@@ -23,5 +26,10 @@ QDialog *name(const QString &title, const QString &message, const QString &draft
 
 // One button "OK" under a title and message.
 QMessageBox *notice(const QString &title, const QString &message, QWidget *window);
+
+// The questions before a preset is updated from the current routing or deleted, presented
+// through `prompts`; confirming one acts on the preset through the controller.
+void askUpdate(SheetPresenter &prompts, RouterController &controller, const Salvo &salvo);
+void askDelete(SheetPresenter &prompts, RouterController &controller, const Salvo &salvo);
 
 } // namespace PresetPrompts

@@ -4,8 +4,12 @@
 #include "ui/presets/LabelsEditor.h"
 #include "ui/presets/PanelEditor.h"
 #include "ui/presets/PanelManagerSheet.h"
+#include "ui/presets/PanelMenuContent.h"
+#include "ui/presets/SalvoFireConfirmation.h"
 #include "ui/presets/SalvoSheet.h"
 #include "ui/presets/ScopeBar.h"
+
+#include <QPointer>
 
 namespace PresetViews {
 
@@ -29,6 +33,15 @@ void install()
     views.panelEditor = [](RouterController &controller, const SubPanel &panel, bool isNew,
                            QWidget *window) -> QDialog * {
         return new PanelEditor(controller, panel, isNew, window);
+    };
+    views.panelMenu = &PanelMenuContent::fill;
+    views.salvoFireConfirmation = [](RouterController &controller,
+                                     QWidget *window) -> std::function<void(const Salvo &)> {
+        QPointer<SalvoFireConfirmation> confirmation(new SalvoFireConfirmation(controller, window));
+        return [confirmation](const Salvo &salvo) {
+            if (confirmation)
+                confirmation->setFiring(salvo);
+        };
     };
 }
 

@@ -10,6 +10,7 @@
 #include "ui/design/SystemColor.h"
 #include "ui/design/ThemeManager.h"
 #include "ui/design/VTColor.h"
+#include "ui/presets/EmptyListState.h"
 #include "ui/presets/PresetPrompts.h"
 #include "ui/presets/PresetText.h"
 #include "ui/presets/SalvoFireConfirmation.h"
@@ -147,23 +148,10 @@ SalvoSheet::SalvoSheet(RouterController &controller, QWidget *window)
     connect(list_, &QWidget::customContextMenuRequested, this, &SalvoSheet::showContextMenu);
     rows->addWidget(list_, 1);
 
-    emptyState_ = new QWidget(list_->viewport());
-    auto *empty = new QVBoxLayout(emptyState_);
-    auto *emptyTitle = new QLabel(tr("No Presets"), emptyState_);
-    emptyTitle->setFont(Font::vtTitle());
-    emptyTitle->setAlignment(Qt::AlignCenter);
-    auto *emptyText =
-        secondaryLine(tr("Save the current routing as a snapshot you can fire anytime."), emptyState_);
-    emptyText->setAlignment(Qt::AlignCenter);
-    auto *emptySave = new QPushButton(tr("Save Current Routing"), emptyState_);
-    emptySave->setObjectName(QStringLiteral("emptySaveButton"));
-    emptySave->setAutoDefault(false);
-    connect(emptySave, &QPushButton::clicked, this, &SalvoSheet::beginNew);
-    empty->addStretch(1);
-    empty->addWidget(emptyTitle);
-    empty->addWidget(emptyText);
-    empty->addWidget(emptySave, 0, Qt::AlignCenter);
-    empty->addStretch(1);
+    emptyState_ = new EmptyListState(list_, tr("No Presets"),
+                                     tr("Save the current routing as a snapshot you can fire anytime."),
+                                     tr("Save Current Routing"), [this] { beginNew(); });
+    emptyState_->button()->setObjectName(QStringLiteral("emptySaveButton"));
 
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *done = buttons->addButton(tr("Done"), QDialogButtonBox::AcceptRole);
@@ -181,11 +169,7 @@ SalvoSheet::SalvoSheet(RouterController &controller, QWidget *window)
         list_->viewport()->update();
     });
     minute_->start();
-    connect(prompts_, &SheetPresenter::cleared, this, [this] {
-        deleting_.reset();
-        updating_.reset();
-        renaming_.reset();
-    });
+    connect(prompts_, &SheetPresenter::cleared, this, [this] { renaming_.reset(); });
     connect(&controller_, &RouterController::changed, this, &SalvoSheet::refresh);
     refresh();
 }
@@ -263,7 +247,6 @@ void SalvoSheet::refresh()
         model_->relayout();
     const bool empty = controller_.salvos().isEmpty() && !controller_.activePanelID();
     emptyState_->setVisible(empty);
-    emptyState_->setGeometry(list_->viewport()->rect());
 }
 
 void SalvoSheet::refreshPicker()
@@ -381,33 +364,12 @@ void SalvoSheet::toggleExpansion(const Salvo &salvo)
 
 void SalvoSheet::askDelete(const Salvo &salvo)
 {
-    deleting_ = salvo;
-    prompts_->present(QStringLiteral("delete:") + salvo.id.toString(), [this, salvo](QWidget *window) {
-        return PresetPrompts::destructive(
-            QStringLiteral("Delete ") + PresetText::quoted(salvo.name) + QStringLiteral("?"),
-            tr("This preset cannot be recovered."), tr("Delete"),
-            [this] {
-                if (deleting_)
-                    controller_.deleteSalvo(*deleting_);
-            },
-            window);
-    });
+    PresetPrompts::askDelete(*prompts_, controller_, salvo);
 }
 
 void SalvoSheet::askUpdate(const Salvo &salvo)
 {
-    updating_ = salvo;
-    prompts_->present(QStringLiteral("update:") + salvo.id.toString(), [this, salvo](QWidget *window) {
-        return PresetPrompts::destructive(
-            QStringLiteral("Update ") + PresetText::quoted(salvo.name) + QStringLiteral("?"),
-            tr("Replaces its saved snapshot with the current routing. The old snapshot cannot be recovered."),
-            tr("Update"),
-            [this] {
-                if (updating_)
-                    controller_.updateSalvo(*updating_);
-            },
-            window);
-    });
+    PresetPrompts::askUpdate(*prompts_, controller_, salvo);
 }
 
 void SalvoSheet::askFire(const Salvo &salvo)
@@ -478,7 +440,5 @@ bool SalvoSheet::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if (watched == list_ && event->type() == QEvent::Resize)
-        emptyState_->setGeometry(list_->viewport()->rect());
     return QDialog::eventFilter(watched, event);
 }

@@ -9,6 +9,7 @@
 #include <optional>
 
 class ClockTimer;
+class EmptyListState;
 class QComboBox;
 class QLabel;
 class QListView;
@@ -82,14 +83,12 @@ private:
     QComboBox *picker_;
     QWidget *pickerSection_;
     QWidget *offline_;
-    QWidget *emptyState_;
+    EmptyListState *emptyState_;
     SheetPresenter *prompts_;
     SalvoFireConfirmation *fire_;
     ClockTimer *minute_;
     Browse browse_;
     std::optional<QUuid> expanded_;
-    std::optional<Salvo> deleting_;
-    std::optional<Salvo> updating_;
     std::optional<Salvo> renaming_;
     QString renameDraft_;
     QString draftName_;

@@ -114,10 +114,6 @@ ScopeBar::ScopeBar(RouterController &controller, ScopeBarActions actions, QWidge
     row_->addWidget(presetMenu_);
     row_->addStretch(1);
     connect(&controller_, &RouterController::changed, this, &ScopeBar::refresh);
-    connect(prompts_, &SheetPresenter::cleared, this, [this] {
-        deleting_.reset();
-        updating_.reset();
-    });
     refresh();
 }
 
@@ -347,33 +343,12 @@ void ScopeBar::commitNewPreset(const QString &typed)
 
 void ScopeBar::askUpdate(const Salvo &salvo)
 {
-    updating_ = salvo;
-    prompts_->present(QStringLiteral("update:") + salvo.id.toString(), [this, salvo](QWidget *window) {
-        return PresetPrompts::destructive(
-            QStringLiteral("Update ") + PresetText::quoted(salvo.name) + QStringLiteral("?"),
-            tr("Replaces its saved snapshot with the current routing. The old snapshot cannot be recovered."),
-            tr("Update"),
-            [this] {
-                if (updating_)
-                    controller_.updateSalvo(*updating_);
-            },
-            window);
-    });
+    PresetPrompts::askUpdate(*prompts_, controller_, salvo);
 }
 
 void ScopeBar::askDelete(const Salvo &salvo)
 {
-    deleting_ = salvo;
-    prompts_->present(QStringLiteral("delete:") + salvo.id.toString(), [this, salvo](QWidget *window) {
-        return PresetPrompts::destructive(
-            QStringLiteral("Delete ") + PresetText::quoted(salvo.name) + QStringLiteral("?"),
-            tr("This preset cannot be recovered."), tr("Delete"),
-            [this] {
-                if (deleting_)
-                    controller_.deleteSalvo(*deleting_);
-            },
-            window);
-    });
+    PresetPrompts::askDelete(*prompts_, controller_, salvo);
 }
 
 void ScopeBar::askFire(const Salvo &salvo)

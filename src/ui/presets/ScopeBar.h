@@ -76,8 +76,6 @@ private:
     QList<SubPanel> shownPanels_;
     std::optional<QUuid> railScope_;
     bool railMade_ = false;
-    std::optional<Salvo> deleting_;
-    std::optional<Salvo> updating_;
     QString draftName_;
     std::optional<QUuid> draftScope_;
 };

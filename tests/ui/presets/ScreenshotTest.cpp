@@ -58,6 +58,23 @@ TEST(PresetScreenshots, EveryView)
     for (const AppTheme scheme : {AppTheme::light, AppTheme::dark}) {
         ThemeManager::shared().setTheme(scheme);
         QApplication::setPalette(SystemColors::palette(ThemeManager::shared().scheme()));
+        {
+            // The empty states of both lists, on a router with no presets or panels.
+            PresetRouter bare;
+            QWidget window;
+            window.resize(1000, 700);
+            window.show();
+            auto *emptySheet = new SalvoSheet(*bare, &window);
+            emptySheet->open();
+            QApplication::processEvents();
+            save(*emptySheet, QStringLiteral("sheet-empty"), scheme);
+            emptySheet->reject();
+            auto *emptyManager = new PanelManagerSheet(*bare, &window);
+            emptyManager->open();
+            QApplication::processEvents();
+            save(*emptyManager, QStringLiteral("panel-manager-empty"), scheme);
+            emptyManager->reject();
+        }
         PresetRouter router;
         seed(router);
 
