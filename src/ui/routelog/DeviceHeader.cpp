@@ -115,21 +115,9 @@ QString DeviceHeader::modelLine() const
 
 // Everything shown is derived afresh from the controller; a change that alters none of it (a
 // route change, a label edit) leaves the strip alone and repaints nothing.
-void DeviceHeader::refresh()
+void DeviceHeader::restyle(bool specs, const QString &address, const QString &tag, const QString &model)
 {
     const RouterConnection &connection = controller_.connection();
-    const RouterState &state = controller_.state();
-    const std::optional<QString> specs = DeviceHeaderText::specs(controller_);
-    const QString address = specs ? QString() : DeviceHeaderText::address(connection);
-    const QString tag = RecordPrefixFill::fileSafe(connection.position);
-    const QString model = DeviceHeaderText::model(connection, state);
-    const QString spoken = controller_.status().spokenDescription(false);
-    QString facts = connection.name + QChar(1) + tag + QChar(1) + model + QChar(1) + specs.value_or(address) +
-        QChar(1) + spoken + QChar(1) + DeviceHeaderText::vendorSymbol(connection);
-    if (facts == lastFacts_)
-        return;
-    lastFacts_ = std::move(facts);
-    ++refreshes_;
     const DesignEnv env = DesignEnv::current();
     symbol_->setPixmap(SymbolIcon::pixmap(DeviceHeaderText::vendorSymbol(connection), 20,
                                           SidebarInk::accent(connection, env.scheme), devicePixelRatioF()));
@@ -141,9 +129,6 @@ void DeviceHeader::refresh()
                             .arg(env.color(SystemColor::secondaryLabel).name(),
                                  env.color(SystemColor::quaternaryLabel, 0.35).name(QColor::HexArgb)));
     model_->setText(model);
-    const QString third = specs.value_or(address);
-    third_->setVisible(!third.isEmpty());
-    third_->setText(third);
     QFont thirdFont = Font::vtNumeric();
     if (!specs)
         thirdFont.setFamily(DesignFonts::monospacedFamily());
@@ -157,10 +142,46 @@ void DeviceHeader::refresh()
         specs ? QFontMetrics(thirdFont).horizontalAdvance(DeviceHeaderText::specsTemplate(controller_)) : 0);
     if (!specs)
         vtCopyableAddress(third_, address);
-    pill_->setStatus(controller_.status());
-    dot_->setStatus(controller_.status());
-    updateGeometry();
-    arrange(fitting(width()));
+}
+
+void DeviceHeader::refresh()
+{
+    const RouterConnection &connection = controller_.connection();
+    const RouterState &state = controller_.state();
+    const std::optional<QString> specs = DeviceHeaderText::specs(controller_);
+    const QString address = specs ? QString() : DeviceHeaderText::address(connection);
+    const QString tag = RecordPrefixFill::fileSafe(connection.position);
+    const QString model = DeviceHeaderText::model(connection, state);
+    const QString spoken = controller_.status().spokenDescription(false);
+    // The identity part is costly to restyle and changes rarely; a level switch only touches the
+    // third line.
+    const QString identity = connection.name + QChar(1) + tag + QChar(1) +
+        DeviceHeaderText::vendorSymbol(connection) + QChar(1) + model + QChar(1) +
+        (specs ? QStringLiteral("specs") : address) + QChar(1) + QString::number(state.sources.size()) +
+        QChar(1) + QString::number(state.destinations.size()) + QChar(1) +
+        QString::number(state.levels.size());
+    const QString third = specs.value_or(address);
+    if (identity == lastFacts_ && third == third_->text() && spoken == lastSpoken_)
+        return;
+    ++refreshes_;
+    const bool reshaped = identity != lastFacts_ || spoken != lastSpoken_;
+    if (identity != lastFacts_) {
+        lastFacts_ = identity;
+        restyle(specs.has_value(), address, tag, model);
+    }
+    if (third != third_->text()) {
+        third_->setVisible(!third.isEmpty());
+        third_->setText(third);
+    }
+    if (spoken != lastSpoken_) {
+        lastSpoken_ = spoken;
+        pill_->setStatus(controller_.status());
+        dot_->setStatus(controller_.status());
+    }
+    if (reshaped) {
+        updateGeometry();
+        arrange(fitting(width()));
+    }
 }
 
 int DeviceHeader::naturalWidth(bool compact) const

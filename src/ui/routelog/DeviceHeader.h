@@ -38,6 +38,7 @@ protected:
 
 private:
     void refresh();
+    void restyle(bool specs, const QString &address, const QString &tag, const QString &model);
     void arrange(Arrangement next);
     Arrangement fitting(int width) const;
     int naturalWidth(bool compact) const;
@@ -56,5 +57,6 @@ private:
     IdentifyButton *identifyCompact_ = nullptr;
     Arrangement arrangement_ = Arrangement::widened;
     QString lastFacts_;
+    QString lastSpoken_;
     qint64 refreshes_ = 0;
 };

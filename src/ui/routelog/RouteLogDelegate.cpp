@@ -2,6 +2,7 @@
 
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
+#include "ui/design/TypeScale.h"
 #include "ui/design/VTColor.h"
 #include "ui/routelog/RouteLogColumns.h"
 #include "ui/routelog/RouteLogModel.h"
@@ -9,12 +10,31 @@
 #include "ui/routelog/WhoCell.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPainter>
 
 namespace {
 constexpr double leading = 13;
 constexpr double trailing = 16;
 constexpr int seamHeight = 24;
+
+// The row fonts, made once per text scale rather than for every cell of every row.
+struct Fonts {
+    QFont numeric, body, emphasis, footnote;
+};
+
+const Fonts &F()
+{
+    static Fonts fonts;
+    static double factor = -1;
+    static QFont base;
+    if (factor != TypeScale::shared().factor() || base != QGuiApplication::font()) {
+        factor = TypeScale::shared().factor();
+        base = QGuiApplication::font();
+        fonts = {Font::vtNumeric(), Font::vtBody(), Font::vtBodyEmphasis(), Font::vtFootnote()};
+    }
+    return fonts;
+}
 
 template <class... Ts>
 struct Overloaded : Ts... {
@@ -58,7 +78,7 @@ RouteLogDelegate::RouteLogDelegate(const RouteLogModel &model, const RouteLogRow
 
 int RouteLogDelegate::routeRowHeight()
 {
-    static const int height = int(std::ceil(QFontMetricsF(Font::vtBodyEmphasis()).height())) + 8;
+    static const int height = int(std::ceil(QFontMetricsF(F().emphasis).height())) + 8;
     return height;
 }
 
@@ -148,19 +168,19 @@ void RouteLogDelegate::paintRoute(QPainter &p, const QRectF &rect, const RouteLo
     paintGutter(p, c.gutter, rect.adjusted(0, 3, 0, -3), entry.origin);
     if (indent)
         p.fillRect(QRectF(c.rule, rect.top(), 1, rect.height()), env.color(SystemColor::separator));
-    text(p, c.time, entry.clockText, Font::vtNumeric(), tertiary);
+    text(p, c.time, entry.clockText, F().numeric, tertiary);
     if (entry.to)
-        text(p, c.inNumber, RouteLogViewText::padded(*entry.to, context_.pad), Font::vtNumeric(), secondary,
+        text(p, c.inNumber, RouteLogViewText::padded(*entry.to, context_.pad), F().numeric, secondary,
              Qt::AlignRight);
     if (!entry.to)
-        text(p, c.inLabel, QStringLiteral("not routed"), Font::vtBody(), secondary);
+        text(p, c.inLabel, QStringLiteral("not routed"), F().body, secondary);
     else if (*entry.to < context_.sources)
-        text(p, c.inLabel, entry.toLabel, Font::vtBodyEmphasis(), primary);
+        text(p, c.inLabel, entry.toLabel, F().emphasis, primary);
     else
-        text(p, c.inLabel, QStringLiteral("not on this router"), Font::vtBodyEmphasis(), primary);
+        text(p, c.inLabel, QStringLiteral("not on this router"), F().emphasis, primary);
     symbol(p, c.arrow, QStringLiteral("arrow.right"), 9, tertiary);
-    text(p, c.outNumber, RouteLogViewText::padded(entry.destination, context_.pad), Font::vtNumeric(),
-         secondary, Qt::AlignRight);
+    text(p, c.outNumber, RouteLogViewText::padded(entry.destination, context_.pad), F().numeric, secondary,
+         Qt::AlignRight);
     QRectF outLabel = c.outLabel;
     if (const RouteLogAction *press = entry.press(); press && press->kind != RouteLogAction::Kind::take) {
         const QString name = press->kind == RouteLogAction::Kind::preset
@@ -169,10 +189,10 @@ void RouteLogDelegate::paintRoute(QPainter &p, const QRectF &rect, const RouteLo
         symbol(p, outLabel, name, 10, tertiary, Qt::AlignLeft);
         outLabel.setLeft(outLabel.left() + 14);
     }
-    text(p, outLabel, entry.destinationLabel, Font::vtBodyEmphasis(), primary);
+    text(p, outLabel, entry.destinationLabel, F().emphasis, primary);
     if (!context_.narrow) {
         const bool unknown = std::holds_alternative<RouteLogPrior::Unknown>(entry.prior.value);
-        text(p, c.was, RouteLogViewText::wasText(entry, context_.pad), Font::vtFootnote(),
+        text(p, c.was, RouteLogViewText::wasText(entry, context_.pad), F().footnote,
              unknown ? tertiary : secondary);
     }
     if (showWho)
@@ -188,7 +208,7 @@ void RouteLogDelegate::paintPress(QPainter &p, const QRectF &rect, const RouteLo
     const RouteLogColumns c = RouteLogColumns::layout(inner, context_.narrow, false);
     paintGutter(p, c.gutter, rect.adjusted(0, 3, 0, -3),
                 press.action.via ? RouteLogOrigin::osc : RouteLogOrigin::here);
-    text(p, c.time, press.first.clockText, Font::vtNumeric(), env.color(SystemColor::tertiaryLabel));
+    text(p, c.time, press.first.clockText, F().numeric, env.color(SystemColor::tertiaryLabel));
     symbol(p, c.inNumber, press.expanded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"),
            10, secondary, Qt::AlignRight);
     const QString kind = press.action.kind == RouteLogAction::Kind::take
@@ -198,7 +218,7 @@ void RouteLogDelegate::paintPress(QPainter &p, const QRectF &rect, const RouteLo
     const QRectF kindBox(c.inLabel.left(), rect.top(), 16, rect.height());
     symbol(p, kindBox, kind, 12, secondary);
     // The footnote sits before the who column; the label takes the room up to it.
-    const QFontMetricsF foot(Font::vtFootnote());
+    const QFontMetricsF foot(F().footnote);
     const QList<RouteLogViewText::Part> parts = RouteLogViewText::pressFootnote(press);
     double footWidth = 0;
     for (qsizetype i = 0; i < parts.size(); ++i)
@@ -206,11 +226,11 @@ void RouteLogDelegate::paintPress(QPainter &p, const QRectF &rect, const RouteLo
             (i ? foot.horizontalAdvance(QStringLiteral(" · ")) : 0);
     const double labelLeft = kindBox.right() + RouteLogColumns::spacing;
     const double footRight = c.who.left() - RouteLogColumns::spacing;
-    const QFontMetricsF labelMetrics(Font::vtBodyEmphasis());
+    const QFontMetricsF labelMetrics(F().emphasis);
     const QString label = press.action.label + (press.continued ? QStringLiteral(" (continued)") : QString());
     const double labelWidth = std::min(labelMetrics.horizontalAdvance(label),
                                        std::max(0.0, footRight - labelLeft - 8 - std::min(footWidth, 120.0)));
-    text(p, QRectF(labelLeft, rect.top(), labelWidth, rect.height()), label, Font::vtBodyEmphasis(),
+    text(p, QRectF(labelLeft, rect.top(), labelWidth, rect.height()), label, F().emphasis,
          env.color(SystemColor::label));
     double x = std::max(labelLeft + labelWidth + 8, footRight - footWidth);
     const QColor warning = VTColor::ink(VTColor::warning, env.scheme);
@@ -218,15 +238,15 @@ void RouteLogDelegate::paintPress(QPainter &p, const QRectF &rect, const RouteLo
         const QString piece = (i ? QStringLiteral(" · ") : QString()) + parts.at(i).text;
         const double width = std::min(foot.horizontalAdvance(piece), footRight - x);
         if (i)
-            text(p, QRectF(x, rect.top(), width, rect.height()), QStringLiteral(" · "), Font::vtFootnote(),
+            text(p, QRectF(x, rect.top(), width, rect.height()), QStringLiteral(" · "), F().footnote,
                  secondary);
         const double sep = i ? foot.horizontalAdvance(QStringLiteral(" · ")) : 0;
-        text(p, QRectF(x + sep, rect.top(), width - sep, rect.height()), parts.at(i).text, Font::vtFootnote(),
+        text(p, QRectF(x + sep, rect.top(), width - sep, rect.height()), parts.at(i).text, F().footnote,
              parts.at(i).warning ? warning : secondary);
         x += width;
     }
     if (!context_.narrow) {
-        QFont who = Font::vtFootnote();
+        QFont who = F().footnote;
         who.setWeight(QFont::Medium);
         text(p, c.who, press.action.via ? QStringLiteral("OSC") : QStringLiteral("This computer"), who,
              secondary, Qt::AlignRight);
@@ -260,7 +280,7 @@ void RouteLogDelegate::paintSeamLine(QPainter &p, const QRectF &rect, const QStr
                                      const QColor &ink) const
 {
     const QRectF inner = rect.adjusted(16, 0, -16, 0);
-    const QFontMetricsF metrics(Font::vtFootnote());
+    const QFontMetricsF metrics(F().footnote);
     const double room = std::max(0.0, inner.width() - 2 * RouteLogColumns::spacing - 2);
     const QString shown = metrics.elidedText(value, Qt::ElideRight, room);
     const double width = metrics.horizontalAdvance(shown);
@@ -274,7 +294,7 @@ void RouteLogDelegate::paintSeamLine(QPainter &p, const QRectF &rect, const QStr
     text(p,
          QRectF(inner.left() + std::max(0.0, rule) + RouteLogColumns::spacing, inner.top(), width,
                 inner.height()),
-         shown, Font::vtFootnote(), ink);
+         shown, F().footnote, ink);
 }
 
 void RouteLogDelegate::paintLock(QPainter &p, const QRectF &rect, const RouteLogEntry &entry) const
@@ -288,13 +308,13 @@ void RouteLogDelegate::paintLock(QPainter &p, const QRectF &rect, const RouteLog
     const QRectF inner(rect.left() + leading, rect.top(), rect.width() - leading - trailing, rect.height());
     const RouteLogColumns c = RouteLogColumns::layout(inner, context_.narrow, false);
     paintGutter(p, c.gutter, rect.adjusted(0, 3, 0, -3), entry.origin);
-    text(p, c.time, entry.clockText, Font::vtNumeric(), env.color(SystemColor::tertiaryLabel));
+    text(p, c.time, entry.clockText, F().numeric, env.color(SystemColor::tertiaryLabel));
     symbol(p, c.inNumber, lock->locked ? QStringLiteral("lock") : QStringLiteral("lock.open"), 11, secondary,
            Qt::AlignRight);
-    text(p, c.inLabel, RouteLogViewText::lockWords(entry), Font::vtBody(), secondary);
-    text(p, c.outNumber, RouteLogViewText::padded(entry.destination, context_.pad), Font::vtNumeric(),
-         secondary, Qt::AlignRight);
-    text(p, c.outLabel, entry.destinationLabel, Font::vtBodyEmphasis(), env.color(SystemColor::label));
+    text(p, c.inLabel, RouteLogViewText::lockWords(entry), F().body, secondary);
+    text(p, c.outNumber, RouteLogViewText::padded(entry.destination, context_.pad), F().numeric, secondary,
+         Qt::AlignRight);
+    text(p, c.outLabel, entry.destinationLabel, F().emphasis, env.color(SystemColor::label));
     if (lock->owner != RouteLogOwner::unattributed)
         WhoCell::paint(p, c.who, entry, context_.narrow, env);
 }

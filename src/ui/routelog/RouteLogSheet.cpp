@@ -9,6 +9,7 @@
 #include "ui/design/VTColor.h"
 #include "ui/design/VTScrolledAway.h"
 #include "ui/design/VTWrapLayout.h"
+#include "ui/design/WrapLabel.h"
 #include "ui/routelog/DetailStrip.h"
 #include "ui/routelog/RouteLogColumnHeader.h"
 #include "ui/routelog/RouteLogColumns.h"
@@ -93,17 +94,20 @@ RouteLogSheet::RouteLogSheet(RouterController &controller, QWidget *parent)
     column->addWidget(divider(this));
     column->addWidget(buildBody(), 1);
     column->addWidget(divider(this));
-    footer_ = new QLabel(this);
+    auto *footerBox = new QWidget(this);
+    auto *footerMargins = new QVBoxLayout(footerBox);
+    footerMargins->setContentsMargins(16, 16, 16, 16);
+    footer_ = new QLabel(footerBox);
     footer_->setObjectName(QStringLiteral("routeLogFooter"));
     vtFootnoteStyle(footer_);
-    footer_->setContentsMargins(16, 16, 16, 16);
-    column->addWidget(footer_);
+    footerMargins->addWidget(footer_);
+    column->addWidget(footerBox);
 
     // Ctrl+C copies the selected row, unless the search field has focus and copies its own text.
     copyRow_ = new QShortcut(QKeySequence::Copy, this);
     copyRow_->setContext(Qt::WidgetWithChildrenShortcut);
     connect(copyRow_, &QShortcut::activated, this, &RouteLogSheet::copySelectedRow);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         searchFocused_ = now == finder_->field();
         refreshSelection();
     });
@@ -120,6 +124,12 @@ RouteLogSheet::RouteLogSheet(RouterController &controller, QWidget *parent)
     refreshChips();
     refreshFrame();
     applyWidth();
+}
+
+// The focus watch goes first: closing the child dialogs moves the focus while they are deleted.
+RouteLogSheet::~RouteLogSheet()
+{
+    disconnect(focusWatch_);
 }
 
 QSize RouteLogSheet::sizeHint() const
@@ -180,11 +190,9 @@ QWidget *RouteLogSheet::buildHeader()
         titleRow->addWidget(item, 0, Qt::AlignTop);
     column->addLayout(titleRow);
 
-    coverage_ = new QLabel(header);
+    coverage_ = new WrapLabel(QString(), header);
     coverage_->setObjectName(QStringLiteral("routeLogCoverage"));
-    coverage_->setTextFormat(Qt::RichText);
-    coverage_->setWordWrap(true);
-    coverage_->setFont(Font::vtFootnote());
+    vtFootnoteStyle(coverage_);
     column->addWidget(coverage_);
 
     finder_ = new RouteLogFinderBar(header);
@@ -240,11 +248,14 @@ QWidget *RouteLogSheet::buildEmptyState(QLabel *&symbol, QLabel *&headline, QLab
     text = new QLabel(page);
     text->setTextFormat(Qt::PlainText);
     vtFootnoteStyle(text);
+    // At most 380 points wide, centred; the headline takes the column's width.
     text->setMaximumWidth(380);
-    for (QLabel *part : {symbol, headline, text}) {
+    text->setMinimumWidth(std::min(380, 300));
+    for (QLabel *part : {symbol, headline, text})
         part->setAlignment(Qt::AlignCenter);
-        column->addWidget(part, 0, Qt::AlignHCenter);
-    }
+    column->addWidget(symbol);
+    column->addWidget(headline);
+    column->addWidget(text, 0, Qt::AlignHCenter);
     column->addStretch();
     return page;
 }
@@ -293,7 +304,9 @@ QWidget *RouteLogSheet::buildBody()
     list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     list_->setSelectionMode(QAbstractItemView::NoSelection);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list_->setUniformItemSizes(false);
+    list_->setUniformItemSizes(true);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setResizeMode(QListView::Adjust);
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     list_->viewport()->installEventFilter(this);
     list_->installEventFilter(this);
@@ -530,13 +543,18 @@ void RouteLogSheet::refreshFrame()
 
     const RouteLogViewText::Coverage coverage =
         RouteLogViewText::coverage(log_, controller_.routesUnwatched());
-    QString html = coverage.text.toHtmlEscaped();
     const DesignEnv env = DesignEnv::current();
-    if (!coverage.warning.isEmpty())
-        html += QStringLiteral("<span style=\"color:%1\">%2</span>")
-                    .arg(VTColor::ink(VTColor::warning, env.scheme).name(), coverage.warning.toHtmlEscaped());
-    coverage_->setText(QStringLiteral("<span style=\"color:%1\">%2</span>")
-                           .arg(env.color(SystemColor::secondaryLabel).name(), html));
+    // Plain text while there is no warning tail: the line changes with every recorded change.
+    if (coverage.warning.isEmpty()) {
+        coverage_->setTextFormat(Qt::PlainText);
+        coverage_->setText(coverage.text);
+    } else {
+        coverage_->setTextFormat(Qt::RichText);
+        coverage_->setText(
+            coverage.text.toHtmlEscaped() +
+            QStringLiteral("<span style=\"color:%1\">%2</span>")
+                .arg(VTColor::ink(VTColor::warning, env.scheme).name(), coverage.warning.toHtmlEscaped()));
+    }
     coverage_->setAccessibleName(coverage.text + coverage.warning);
     finder_->refresh(log_, origin_, search_);
     const qint64 hidden = timeline_.hiddenElsewhere;

@@ -42,6 +42,7 @@ public:
     };
 
     explicit RouteLogSheet(RouterController &controller, QWidget *parent = nullptr);
+    ~RouteLogSheet() override;
 
     // --- The sheet's state, as the pieces read and write it.
     RouteLog::Filter filter() const;
@@ -170,4 +171,5 @@ private:
     QToolButton *pill_ = nullptr;
     QLabel *footer_ = nullptr;
     QShortcut *copyRow_ = nullptr;
+    QMetaObject::Connection focusWatch_;
 };

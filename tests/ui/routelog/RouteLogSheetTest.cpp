@@ -71,9 +71,10 @@ TEST(RouteLogSheet, KeepsTwoThousandEntriesAndRebuildsOnlyWhenItsKeyChanges)
     EXPECT_EQ(sheet.rebuilds(), 6);
     QTest::keyClick(field, Qt::Key_Space);
     EXPECT_EQ(sheet.rebuilds(), 7);
-    for (const RouteLogRow &row : sheet.timeline().rows)
+    for (const RouteLogRow &row : sheet.timeline().rows) {
         if (const auto entry = row.entry())
             EXPECT_EQ(entry->destination, 4);
+    }
 
     // A live log rebuilds once per turn that changed it, and keeps the rows it already had.
     sheet.clearFilters();
