@@ -148,6 +148,17 @@ void insertFrozen(benchmark::State &state)
 }
 BENCHMARK(insertFrozen)->Unit(benchmark::kMicrosecond);
 
+// The same recorded change with no sheet open: what the log itself costs, for comparison.
+void insertWithoutSheet(benchmark::State &state)
+{
+    FullLog log;
+    for (auto _ : state) {
+        log.change();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(insertWithoutSheet)->Unit(benchmark::kMicrosecond);
+
 // The header of a 4096 × 4096 router: a route change repaints nothing of it; a level switch
 // ≤ 0.5 ms.
 struct BigHeader {

@@ -250,7 +250,9 @@ QWidget *RouteLogSheet::buildEmptyState(QLabel *&symbol, QLabel *&headline, QLab
     vtFootnoteStyle(text);
     // At most 380 points wide, centred; the headline takes the column's width.
     text->setMaximumWidth(380);
-    text->setMinimumWidth(std::min(380, 300));
+    text->setMinimumWidth(300);
+    // Room for the longest body (four lines at this width); the label's own height is one line.
+    text->setMinimumHeight(text->fontMetrics().lineSpacing() * 4);
     for (QLabel *part : {symbol, headline, text})
         part->setAlignment(Qt::AlignCenter);
     column->addWidget(symbol);
