@@ -24,6 +24,7 @@
 #include "ui/editor/RouterEditorDialog.h"
 #include "ui/panel/PanelViews.h"
 #include "ui/presets/PresetViews.h"
+#include "ui/routelog/RouteLogViews.h"
 #include "ui/sidebar/SidebarRegistration.h"
 #include "ui/switcher/SwitcherViews.h"
 
@@ -53,6 +54,7 @@ int main(int argc, char **argv)
     installConfigTransferDialogs();
     AddDeviceViews::install();
     PresetViews::install();
+    RouteLogViews::install();
     RouterEditorDialog::registerWithViews();
     // The saved SuperSource layouts are read once, after the registry; the SuperSource views
     // share this one store.

@@ -60,6 +60,14 @@ QString Prefs::text(const QString &key, const QString &fallback) const
     return value.typeId() == QMetaType::QString ? value.toString() : fallback;
 }
 
+void Prefs::setInteger(const QString &key, qint64 value)
+{
+    const QVariant old = stored(key);
+    if ((old.typeId() == QMetaType::Int || old.typeId() == QMetaType::LongLong) && old.toLongLong() == value)
+        return;
+    write(key, value);
+}
+
 void Prefs::setNumber(const QString &key, double value)
 {
     const QVariant old = stored(key);

@@ -19,6 +19,8 @@ public:
     QString text(const QString &key, const QString &fallback) const;
 
     void setNumber(const QString &key, double value);
+    // A whole number, stored as an integer for the engine's readers that want one.
+    void setInteger(const QString &key, qint64 value);
     void setFlag(const QString &key, bool value);
     void setText(const QString &key, const QString &value);
     void remove(const QString &key);

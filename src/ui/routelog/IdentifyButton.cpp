@@ -1,38 +1,62 @@
 #include "ui/routelog/IdentifyButton.h"
 
 #include "control/RouterController.h"
+#include "ui/design/DesignEnv.h"
 #include "ui/design/SymbolIcon.h"
+
+namespace {
+const QString stopTitle = QStringLiteral("Stop Flashing");
+}
 
 IdentifyButton::IdentifyButton(RouterController &controller, bool compact, QSize compactSize, QWidget *parent)
     : QToolButton(parent)
     , controller_(&controller)
+    , compact_(compact)
 {
-    setIcon(SymbolIcon::icon(QStringLiteral("light.beacon.max")));
-    setCheckable(true);
+    setObjectName(QStringLiteral("identifyButton"));
     if (compact) {
         setToolButtonStyle(Qt::ToolButtonIconOnly);
         setFixedSize(compactSize);
     } else {
         setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        setText(QStringLiteral("Identify"));
     }
-    setAccessibleName(QStringLiteral("Identify"));
     connect(this, &QToolButton::clicked, this, [this] {
         if (controller_)
-            controller_->identify(!controller_->identifyAskedAt().has_value());
+            controller_->identify(!controller_->isIdentifying());
         refresh();
     });
     connect(&controller, &RouterController::changed, this, &IdentifyButton::refresh);
-    refresh();
+    followAppearance(this, [this] { refresh(); });
+}
+
+QSize IdentifyButton::sizeHint() const
+{
+    QSize size = QToolButton::sizeHint();
+    if (compact_)
+        return size;
+    // As wide as with the longer title, whichever is shown.
+    const int extra = fontMetrics().horizontalAdvance(stopTitle) - fontMetrics().horizontalAdvance(text());
+    return QSize(size.width() + std::max(0, extra), size.height());
 }
 
 void IdentifyButton::refresh()
 {
     if (!controller_)
         return;
-    const bool identifying = controller_->identifyAskedAt().has_value();
-    setChecked(identifying);
+    const bool identifying = controller_->isIdentifying();
+    const QString name = controller_->connection().name;
+    setIcon(SymbolIcon::icon(identifying ? QStringLiteral("light.beacon.max.fill")
+                                         : QStringLiteral("light.beacon.max"),
+                             DesignEnv::current().color(SystemColor::label)));
+    if (!compact_)
+        setText(identifying ? stopTitle : QStringLiteral("Identify"));
+    setToolTip(
+        identifying
+            ? QStringLiteral("Stop flashing this deck’s display")
+            : QStringLiteral(
+                  "Flash this deck’s display to find it in the rack — stops on its own after 30 seconds"));
+    setAccessibleName(identifying ? QString(QStringLiteral("Stop flashing ") + name)
+                                  : QString(QStringLiteral("Identify ") + name +
+                                            QStringLiteral(" by flashing its display")));
     setEnabled(controller_->isConnected());
-    setToolTip(identifying ? QStringLiteral("Stop flashing the front display")
-                           : QStringLiteral("Flash the front display to find this deck"));
 }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QPointer>
+#include <QToolButton>
+
+class RouterController;
+
+// One button that connects a device, cancels an attempt or disconnects it, by the state at the
+// moment of the press: "Connect" while offline or failed, "Cancel" while connecting, "Disconnect"
+// (in red) while connected. Symbol-only, it shows bolt.fill, xmark or bolt.slash.fill.
+class ConnectionButton : public QToolButton {
+    Q_OBJECT
+public:
+    ConnectionButton(RouterController &controller, bool iconOnly, QWidget *parent = nullptr);
+
+private:
+    void refresh();
+    void press();
+
+    QPointer<RouterController> controller_;
+    bool iconOnly_;
+};

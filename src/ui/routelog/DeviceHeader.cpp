@@ -1,0 +1,257 @@
+#include "ui/routelog/DeviceHeader.h"
+
+#include "control/RouterController.h"
+#include "registry/RecordPrefixFill.h"
+#include "ui/design/DesignEnv.h"
+#include "ui/design/DesignModifiers.h"
+#include "ui/design/Font.h"
+#include "ui/design/StatusBadge.h"
+#include "ui/design/SymbolIcon.h"
+#include "ui/design/TypeScale.h"
+#include "ui/routelog/DeviceHeaderText.h"
+#include "ui/routelog/IdentifyButton.h"
+#include "ui/routelog/StatusPill.h"
+#include "ui/sidebar/SidebarInk.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int insetX = 16;
+constexpr int insetY = 9;
+constexpr int leastWidth = 300;
+constexpr int capsuleHeight = 44;
+
+bool showsIdentify(const RouterController &controller)
+{
+    const RouterConnection &c = controller.connection();
+    const RouterVendor vendor =
+        c.vendor == RouterVendor::simulator ? c.simulates.value_or(c.vendor) : c.vendor;
+    return controller.deviceKind() == DeviceKind::deck && vendor != RouterVendor::ajaKiPro;
+}
+} // namespace
+
+DeviceHeader::DeviceHeader(RouterController &controller, QWidget *parent)
+    : QWidget(parent)
+    , controller_(controller)
+    , row_(new QHBoxLayout(this))
+    , symbol_(new QLabel(this))
+    , name_(new QLabel(this))
+    , tag_(new QLabel(this))
+    , model_(new QLabel(this))
+    , third_(new QLabel(this))
+    , gap_(new QSpacerItem(16, 0, QSizePolicy::Fixed, QSizePolicy::Minimum))
+    , pill_(new StatusPill(controller.status(), this))
+    , dot_(new StatusBadge(controller.status(), false, StatusBadge::Layout::dot, this))
+{
+    setObjectName(QStringLiteral("deviceHeader"));
+    setAccessibleName(QStringLiteral("Device"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    row_->setContentsMargins(insetX, insetY, insetX, insetY);
+    row_->setSpacing(14);
+    symbol_->setAlignment(Qt::AlignCenter);
+    symbol_->setFixedWidth(int(28 * TypeScale::shared().factor()));
+    row_->addWidget(symbol_);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(1);
+    auto *nameRow = new QHBoxLayout;
+    nameRow->setSpacing(6);
+    name_->setTextFormat(Qt::PlainText);
+    name_->setFont(Font::vtSection());
+    nameRow->addWidget(name_);
+    QFont tagFont = Font::vtFootnote();
+    tagFont.setWeight(QFont::DemiBold);
+    tag_->setFont(tagFont);
+    tag_->setTextFormat(Qt::PlainText);
+    tag_->setContentsMargins(5, 1, 5, 1);
+    tag_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    nameRow->addWidget(tag_);
+    nameRow->addStretch();
+    titles->addLayout(nameRow);
+    model_->setTextFormat(Qt::PlainText);
+    model_->setFont(Font::vtFootnote());
+    model_->setForegroundRole(QPalette::PlaceholderText);
+    titles->addWidget(model_);
+    third_->setTextFormat(Qt::PlainText);
+    titles->addWidget(third_);
+    row_->addLayout(titles);
+    row_->addItem(gap_);
+    row_->addWidget(pill_);
+    row_->addWidget(dot_);
+    if (showsIdentify(controller)) {
+        identify_ = new IdentifyButton(controller, false, {30, 24}, this);
+        identifyCompact_ = new IdentifyButton(controller, true, {30, 24}, this);
+        for (IdentifyButton *button : {identify_, identifyCompact_}) {
+            vtGlassButtonStyle(button, false);
+            row_->addWidget(button);
+        }
+    }
+    row_->addStretch();
+    connect(&controller_, &RouterController::changed, this, &DeviceHeader::refresh);
+    followAppearance(this, [this] {
+        lastFacts_.clear();
+        refresh();
+    });
+    arrange(Arrangement::widened);
+}
+
+IdentifyButton *DeviceHeader::identifyButton() const
+{
+    return arrangement_ == Arrangement::compact ? identifyCompact_ : identify_;
+}
+
+QString DeviceHeader::thirdLine() const
+{
+    return third_->isVisible() || !third_->isHidden() ? third_->text() : QString();
+}
+
+QString DeviceHeader::modelLine() const
+{
+    return model_->text();
+}
+
+// Everything shown is derived afresh from the controller; a change that alters none of it (a
+// route change, a label edit) leaves the strip alone and repaints nothing.
+void DeviceHeader::restyle(bool specs, const QString &address, const QString &tag, const QString &model)
+{
+    const RouterConnection &connection = controller_.connection();
+    const DesignEnv env = DesignEnv::current();
+    symbol_->setPixmap(SymbolIcon::pixmap(DeviceHeaderText::vendorSymbol(connection), 20,
+                                          SidebarInk::accent(connection, env.scheme), devicePixelRatioF()));
+    name_->setText(connection.name);
+    tag_->setVisible(!tag.isEmpty());
+    tag_->setText(tag);
+    tag_->setAccessibleName(QStringLiteral("Points at ") + tag);
+    tag_->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 7px; }")
+                            .arg(env.color(SystemColor::secondaryLabel).name(),
+                                 env.color(SystemColor::quaternaryLabel, 0.35).name(QColor::HexArgb)));
+    model_->setText(model);
+    QFont thirdFont = Font::vtNumeric();
+    if (!specs)
+        thirdFont.setFamily(DesignFonts::monospacedFamily());
+    third_->setFont(thirdFont);
+    QPalette palette = third_->palette();
+    palette.setColor(QPalette::WindowText, env.color(SystemColor::tertiaryLabel));
+    third_->setPalette(palette);
+    // The specs line keeps the width of its widest form, so switching panels or levels does not
+    // move the strip.
+    third_->setMinimumWidth(
+        specs ? QFontMetrics(thirdFont).horizontalAdvance(DeviceHeaderText::specsTemplate(controller_)) : 0);
+    if (!specs)
+        vtCopyableAddress(third_, address);
+}
+
+void DeviceHeader::refresh()
+{
+    const RouterConnection &connection = controller_.connection();
+    const RouterState &state = controller_.state();
+    const std::optional<QString> specs = DeviceHeaderText::specs(controller_);
+    const QString address = specs ? QString() : DeviceHeaderText::address(connection);
+    const QString tag = RecordPrefixFill::fileSafe(connection.position);
+    const QString model = DeviceHeaderText::model(connection, state);
+    const QString spoken = controller_.status().spokenDescription(false);
+    // The identity part is costly to restyle and changes rarely; a level switch only touches the
+    // third line.
+    const QString identity = connection.name + QChar(1) + tag + QChar(1) +
+        DeviceHeaderText::vendorSymbol(connection) + QChar(1) + model + QChar(1) +
+        (specs ? QStringLiteral("specs") : address) + QChar(1) + QString::number(state.sources.size()) +
+        QChar(1) + QString::number(state.destinations.size()) + QChar(1) +
+        QString::number(state.levels.size());
+    const QString third = specs.value_or(address);
+    if (identity == lastFacts_ && third == third_->text() && spoken == lastSpoken_)
+        return;
+    ++refreshes_;
+    const bool reshaped = identity != lastFacts_ || spoken != lastSpoken_;
+    if (identity != lastFacts_) {
+        lastFacts_ = identity;
+        restyle(specs.has_value(), address, tag, model);
+    }
+    if (third != third_->text()) {
+        third_->setVisible(!third.isEmpty());
+        third_->setText(third);
+    }
+    if (spoken != lastSpoken_) {
+        lastSpoken_ = spoken;
+        pill_->setStatus(controller_.status());
+        dot_->setStatus(controller_.status());
+    }
+    if (reshaped) {
+        updateGeometry();
+        arrange(fitting(width()));
+    }
+}
+
+int DeviceHeader::naturalWidth(bool compact) const
+{
+    int width = 2 * insetX + symbol_->width();
+    const int titles =
+        std::max({name_->sizeHint().width() + (tag_->isHidden() ? 0 : 6 + tag_->sizeHint().width()),
+                  model_->sizeHint().width(), third_->isHidden() ? 0 : third_->minimumSizeHint().width()});
+    width += compact ? std::min(titles, 120) : titles;
+    width += compact ? 8 + dot_->sizeHint().width() : 16 + pill_->sizeHint().width();
+    const int spacing = compact ? 10 : 14;
+    width += 3 * spacing;
+    if (identify_)
+        width += spacing + (compact ? 30 : identify_->sizeHint().width());
+    return width;
+}
+
+DeviceHeader::Arrangement DeviceHeader::fitting(int width) const
+{
+    const int natural = naturalWidth(false);
+    if (std::max(natural, int(leastWidth * TypeScale::shared().factor())) <= width)
+        return Arrangement::widened;
+    if (natural <= width)
+        return Arrangement::natural;
+    return Arrangement::compact;
+}
+
+void DeviceHeader::arrange(Arrangement next)
+{
+    const bool compact = next == Arrangement::compact;
+    arrangement_ = next;
+    row_->setSpacing(compact ? 10 : 14);
+    gap_->changeSize(compact ? 8 : 16, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    pill_->setVisible(!compact);
+    dot_->setVisible(compact);
+    if (identify_) {
+        identify_->setVisible(!compact);
+        identifyCompact_->setVisible(compact);
+    }
+    row_->invalidate();
+}
+
+QSize DeviceHeader::sizeHint() const
+{
+    const int natural = naturalWidth(false);
+    const int height = std::max(int(capsuleHeight * TypeScale::shared().factor()), row_->sizeHint().height());
+    return QSize(std::max(natural, leastWidth), height);
+}
+
+QSize DeviceHeader::minimumSizeHint() const
+{
+    return QSize(naturalWidth(true), sizeHint().height());
+}
+
+void DeviceHeader::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const Arrangement next = fitting(width());
+    if (next != arrangement_)
+        arrange(next);
+}
+
+void DeviceHeader::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const DesignEnv env = DesignEnv::current();
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const double radius = box.height() / 2;
+    p.setBrush(env.color(SystemColor::windowBackground, 0.85));
+    p.setPen(QPen(env.color(SystemColor::separator, 0.6), 1));
+    p.drawRoundedRect(box, radius, radius);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QWidget>
+
+class IdentifyButton;
+class QHBoxLayout;
+class QLabel;
+class QSpacerItem;
+class RouterController;
+class StatusBadge;
+class StatusPill;
+
+// The capsule above a device panel: the type's symbol in the device's colour, the saved name and
+// position tag, the model, the port counts (routers) or the address (everything else), and the
+// connection state; decks other than Ki Pro also carry the Identify button. It shows the first
+// arrangement that fits: the full row widened to its least width, the full row at its natural
+// width, or the compact row (a dot instead of the pill, a symbol-only Identify button).
+class DeviceHeader : public QWidget {
+    Q_OBJECT
+public:
+    enum class Arrangement { widened, natural, compact };
+
+    explicit DeviceHeader(RouterController &controller, QWidget *parent = nullptr);
+
+    Arrangement arrangement() const { return arrangement_; }
+    QString thirdLine() const;
+    QString modelLine() const;
+    QLabel *positionTag() const { return tag_; }
+    IdentifyButton *identifyButton() const;
+    // How often the strip took in a change of its controller, for the benchmarks.
+    qint64 refreshes() const { return refreshes_; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void refresh();
+    void restyle(bool specs, const QString &address, const QString &tag, const QString &model);
+    void arrange(Arrangement next);
+    Arrangement fitting(int width) const;
+    int naturalWidth(bool compact) const;
+
+    RouterController &controller_;
+    QHBoxLayout *row_;
+    QLabel *symbol_;
+    QLabel *name_;
+    QLabel *tag_;
+    QLabel *model_;
+    QLabel *third_;
+    QSpacerItem *gap_;
+    StatusPill *pill_;
+    StatusBadge *dot_;
+    IdentifyButton *identify_ = nullptr;
+    IdentifyButton *identifyCompact_ = nullptr;
+    Arrangement arrangement_ = Arrangement::widened;
+    QString lastFacts_;
+    QString lastSpoken_;
+    qint64 refreshes_ = 0;
+};

@@ -1,0 +1,285 @@
+#include "ui/routelog/OSCSettingsPane.h"
+
+#include "osc/OSCSenderRules.h"
+#include "osc/OSCServer.h"
+#include "ui/design/DesignModifiers.h"
+#include "ui/design/Font.h"
+#include "ui/design/Prefs.h"
+#include "ui/design/SymbolIcon.h"
+#include "ui/design/VTColor.h"
+#include "ui/routelog/OSCAddressSheet.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+namespace {
+const QString enabledKey = QStringLiteral("oscEnabled");
+const QString portKey = QStringLiteral("oscPort");
+const QString networkKey = QStringLiteral("oscAcceptFromNetwork");
+const QString hostKey = QStringLiteral("oscFeedbackHost");
+const QString feedbackPortKey = QStringLiteral("oscFeedbackPort");
+const QString allowedKey = QStringLiteral("oscAllowedSenders");
+
+QLabel *footnote(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    vtFootnoteStyle(label);
+    return label;
+}
+} // namespace
+
+OSCSettingsPane::OSCSettingsPane(OSCServer &server, QWidget *parent)
+    : QWidget(parent)
+    , server_(server)
+    , enabled_(new QCheckBox(QStringLiteral("Accept OSC commands"), this))
+    , acceptFrom_(new QComboBox(this))
+    , port_(new QLineEdit(this))
+    , feedbackHost_(new QLineEdit(this))
+    , feedbackPort_(new QLineEdit(this))
+    , allowed_(new QLineEdit(this))
+    , phase_(new QLabel(this))
+    , lastHeard_(footnote({}, this))
+    , subscribers_(footnote({}, this))
+    , warnings_(new QLabel(this))
+    , addresses_(new QPushButton(QStringLiteral("Device Addresses…"), this))
+{
+    setObjectName(QStringLiteral("oscSettingsPane"));
+    auto *form = new QFormLayout(this);
+    form->addRow(enabled_);
+    form->addRow(
+        footnote(QStringLiteral("Anything that can reach this port can route your devices, fire presets and "
+                                "roll decks. Locks, Take mode and the Route Log apply exactly as they do to "
+                                "a tap: in Take mode a route waits for a Take and presets are refused. "
+                                "Nothing is connected for OSC, erased or renamed."),
+                 this));
+    acceptFrom_->addItem(QStringLiteral("This computer only"));
+    acceptFrom_->addItem(QStringLiteral("Any device on the network"));
+    acceptFrom_->setAccessibleName(QStringLiteral("Accept from"));
+    form->addRow(QStringLiteral("Accept from"), acceptFrom_);
+    // Which senders "Any device on the network" admits; without it every host could drive every
+    // device.
+    allowed_->setObjectName(QStringLiteral("oscAllowedSenders"));
+    allowed_->setAccessibleName(QStringLiteral("Allowed senders"));
+    allowed_->setPlaceholderText(QStringLiteral("192.168.1.20, 10.0.0.0/24"));
+    form->addRow(QStringLiteral("Allowed senders"), allowed_);
+    form->addRow(footnote(QStringLiteral("Empty means any sender."), this));
+    port_->setAccessibleName(QStringLiteral("UDP port"));
+    form->addRow(QStringLiteral("UDP port"), port_);
+    auto *feedback = new QWidget(this);
+    auto *feedbackRow = new QHBoxLayout(feedback);
+    feedbackRow->setContentsMargins(0, 0, 0, 0);
+    feedbackHost_->setAccessibleName(QStringLiteral("Feedback address"));
+    feedbackHost_->setPlaceholderText(QStringLiteral("address"));
+    feedbackHost_->setAlignment(Qt::AlignRight);
+    feedbackHost_->setMaximumWidth(160);
+    feedbackPort_->setAccessibleName(QStringLiteral("Feedback port"));
+    feedbackPort_->setPlaceholderText(QStringLiteral("port"));
+    feedbackPort_->setMaximumWidth(56);
+    auto *colon = new QLabel(QStringLiteral(":"), feedback);
+    colon->setForegroundRole(QPalette::PlaceholderText);
+    feedbackRow->addWidget(feedbackHost_);
+    feedbackRow->addWidget(colon);
+    feedbackRow->addWidget(feedbackPort_);
+    feedbackRow->addStretch();
+    form->addRow(QStringLiteral("Send feedback to"), feedback);
+    form->addRow(
+        footnote(QStringLiteral("Every route, lock and transport change the devices report goes here, as "
+                                "well as to any sender that subscribes with /vantrel/subscribe."),
+                 this));
+    auto *status = new QWidget(this);
+    auto *statusColumn = new QVBoxLayout(status);
+    statusColumn->setContentsMargins(0, 0, 0, 0);
+    phase_->setObjectName(QStringLiteral("oscPhase"));
+    phase_->setFont(Font::vtSupport());
+    phase_->setTextFormat(Qt::PlainText);
+    lastHeard_->setTextFormat(Qt::PlainText);
+    subscribers_->setTextFormat(Qt::PlainText);
+    warnings_->setTextFormat(Qt::PlainText);
+    warnings_->setWordWrap(true);
+    warnings_->setFont(Font::vtSupport());
+    vtStatusInk(warnings_, VTColor::warning);
+    for (QLabel *line : {phase_, lastHeard_, subscribers_, warnings_})
+        statusColumn->addWidget(line);
+    form->addRow(status);
+    form->addRow(addresses_);
+
+    load();
+    connect(enabled_, &QCheckBox::toggled, this, [this](bool on) {
+        Prefs::shared().setFlag(enabledKey, on);
+        refreshEnabled();
+        apply();
+    });
+    connect(acceptFrom_, &QComboBox::activated, this, [this](int index) {
+        if (Prefs::shared().flag(networkKey, false) == (index == 1))
+            return;
+        Prefs::shared().setFlag(networkKey, index == 1);
+        refreshEnabled();
+        apply();
+    });
+    // The port is stored when the operator commits it, and only when it reads as an integer.
+    connect(port_, &QLineEdit::editingFinished, this, [this] {
+        bool ok = false;
+        const qint64 value = QLocale().toLongLong(port_->text().trimmed(), &ok);
+        if (!ok) {
+            port_->setText(QString::number(qint64(Prefs::shared().number(portKey, OSCServer::defaultPort))));
+            return;
+        }
+        if (qint64(Prefs::shared().number(portKey, OSCServer::defaultPort)) == value)
+            return;
+        Prefs::shared().setInteger(portKey, value);
+        apply();
+    });
+    connect(feedbackHost_, &QLineEdit::textEdited, this, [this](const QString &text) {
+        Prefs::shared().setText(hostKey, text);
+        apply();
+    });
+    connect(feedbackPort_, &QLineEdit::textEdited, this, [this](const QString &text) {
+        const qint64 value = feedbackPortValue(text);
+        const QString shown = feedbackPortText(value);
+        if (feedbackPort_->text() != shown)
+            feedbackPort_->setText(shown);
+        if (qint64(Prefs::shared().number(feedbackPortKey, 0)) == value)
+            return;
+        Prefs::shared().setInteger(feedbackPortKey, value);
+        apply();
+    });
+    connect(allowed_, &QLineEdit::textEdited, this, [this](const QString &text) {
+        Prefs::shared().setText(allowedKey, text);
+        apply();
+    });
+    connect(addresses_, &QPushButton::clicked, this, [this] {
+        auto *sheet = new OSCAddressSheet(server_, window());
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->open();
+    });
+    connect(&server_, &OSCServer::changed, this, &OSCSettingsPane::refreshStatus);
+    refreshEnabled();
+    refreshStatus();
+}
+
+void OSCSettingsPane::load()
+{
+    const Prefs &prefs = Prefs::shared();
+    enabled_->setChecked(prefs.flag(enabledKey, false));
+    acceptFrom_->setCurrentIndex(prefs.flag(networkKey, false) ? 1 : 0);
+    port_->setText(QString::number(qint64(prefs.number(portKey, OSCServer::defaultPort))));
+    feedbackHost_->setText(prefs.text(hostKey, {}));
+    feedbackPort_->setText(feedbackPortText(qint64(prefs.number(feedbackPortKey, 0))));
+    allowed_->setText(prefs.text(allowedKey, {}));
+}
+
+void OSCSettingsPane::apply()
+{
+    ++applies_;
+    server_.applyPreferences();
+    refreshStatus();
+}
+
+void OSCSettingsPane::refreshEnabled()
+{
+    const bool on = enabled_->isChecked();
+    for (QWidget *control : {static_cast<QWidget *>(acceptFrom_), static_cast<QWidget *>(port_),
+                             static_cast<QWidget *>(feedbackHost_), static_cast<QWidget *>(feedbackPort_)})
+        control->setEnabled(on);
+    allowed_->setEnabled(on && acceptFrom_->currentIndex() == 1);
+}
+
+QString OSCSettingsPane::feedbackPortText(qint64 stored)
+{
+    return stored == 0 ? QString() : QString::number(stored);
+}
+
+qint64 OSCSettingsPane::feedbackPortValue(const QString &typed)
+{
+    QString digits;
+    for (const QChar c : typed)
+        if (c.isDigit() && digits.size() < 5)
+            digits += c;
+    bool ok = false;
+    const qint64 value = digits.toLongLong(&ok);
+    return ok ? value : 0;
+}
+
+QStringList OSCSettingsPane::invalidSenders(const QString &text)
+{
+    QStringList invalid;
+    for (const QString &entry : text.split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts))
+        if (OSCSenderRules::AllowList::parse({entry}).isEmpty())
+            invalid << entry;
+    return invalid;
+}
+
+QStringList OSCSettingsPane::statusLines() const
+{
+    QStringList lines{phase_->text()};
+    for (QLabel *line : {lastHeard_, subscribers_, warnings_})
+        if (!line->isHidden())
+            lines << line->text();
+    return lines;
+}
+
+void OSCSettingsPane::refreshStatus()
+{
+    const OSCServer::Phase &phase = server_.phase();
+    QString text = QStringLiteral("Off");
+    QString symbol = QStringLiteral("circle");
+    SystemColor color = SystemColor::secondaryLabel;
+    switch (phase.kind) {
+    case OSCServer::Phase::Kind::starting:
+        text = QStringLiteral("Starting on port %1…").arg(phase.port);
+        symbol = QStringLiteral("circle.dotted");
+        break;
+    case OSCServer::Phase::Kind::listening:
+        text = QStringLiteral("Listening on UDP %1").arg(phase.port) +
+            (acceptFrom_->currentIndex() == 1 ? QString() : QStringLiteral(" — this computer only"));
+        symbol = QStringLiteral("dot.radiowaves.left.and.right");
+        color = VTColor::online;
+        break;
+    case OSCServer::Phase::Kind::failed:
+        text = phase.text;
+        symbol = QStringLiteral("exclamationmark.triangle.fill");
+        color = VTColor::fault;
+        break;
+    case OSCServer::Phase::Kind::off:
+        break;
+    }
+    const DesignEnv env = DesignEnv::current();
+    const QColor ink =
+        color == SystemColor::secondaryLabel ? env.color(color) : VTColor::ink(color, env.scheme);
+    phase_->setText(text);
+    phase_->setAccessibleName(text);
+    QPalette palette = phase_->palette();
+    palette.setColor(QPalette::WindowText, ink);
+    phase_->setPalette(palette);
+    phase_->setToolTip(symbol);
+    const std::optional<OSCServer::Heard> &heard = server_.lastHeard();
+    lastHeard_->setVisible(heard.has_value());
+    if (heard)
+        lastHeard_->setText(QStringLiteral("Last: ") + heard->address + QStringLiteral(" from ") +
+                            heard->from + QStringLiteral(" — ") +
+                            (heard->refused ? QStringLiteral("refused: ") : QString()) + heard->outcome);
+    QStringList targets;
+    for (const OSCServer::Target &target : server_.subscribers())
+        targets << target.host + QLatin1Char(':') + QString::number(target.port);
+    subscribers_->setVisible(!targets.isEmpty());
+    subscribers_->setText(QStringLiteral("Subscribed: ") + targets.join(QStringLiteral(", ")));
+    QStringList warnings;
+    const qint64 feedbackPort = qint64(Prefs::shared().number(feedbackPortKey, 0));
+    if (feedbackPort > 65535)
+        warnings << QStringLiteral("No feedback: the port must be a number from 1 to 65535.");
+    const QStringList invalid = invalidSenders(allowed_->text());
+    if (!invalid.isEmpty())
+        warnings << QStringLiteral("Not an address or range, so left out: ") +
+                invalid.join(QStringLiteral(", ")) + QLatin1Char('.');
+    warnings_->setVisible(!warnings.isEmpty());
+    warnings_->setText(warnings.join(QLatin1Char('\n')));
+}

@@ -1,0 +1,173 @@
+#include "ui/routelog/OfflineDevicesSheet.h"
+
+#include "control/RouterController.h"
+#include "registry/ConnectionStore.h"
+#include "ui/design/DesignModifiers.h"
+#include "ui/design/Font.h"
+#include "ui/design/SymbolIcon.h"
+
+#include <QDialogButtonBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+OfflineDevicesSheet::OfflineDevicesSheet(ConnectionStore &store, Reveal reveal, QWidget *parent)
+    : QDialog(parent)
+    , store_(store)
+    , reveal_(std::move(reveal))
+    , card_(new QWidget)
+    , rows_(new QVBoxLayout(card_))
+    , everythingOnline_(new QLabel(QStringLiteral("Everything is online now.")))
+    , connectAll_(new QPushButton)
+{
+    setObjectName(QStringLiteral("offlineDevicesSheet"));
+    setWindowModality(Qt::WindowModal);
+    setFixedSize(520, 420);
+    auto *outer = new QVBoxLayout(this);
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget(scroll);
+    auto *column = new QVBoxLayout(content);
+    column->setSpacing(12);
+    everythingOnline_->setFont(Font::vtSupport());
+    everythingOnline_->setForegroundRole(QPalette::PlaceholderText);
+    column->addWidget(everythingOnline_);
+    rows_->setContentsMargins(0, 0, 0, 0);
+    rows_->setSpacing(0);
+    vtCard(card_, 14);
+    column->addWidget(card_);
+    connectAll_->setObjectName(QStringLiteral("connectAll"));
+    connectAll_->setIcon(SymbolIcon::icon(QStringLiteral("bolt.fill")));
+    connect(connectAll_, &QPushButton::clicked, this, [this] {
+        for (const RouterConnection &device : offline()) {
+            RouterController *controller = store_.controller(device);
+            if (!controller->status().is<ConnectionStatus::Connecting>())
+                controller->connect();
+        }
+    });
+    column->addWidget(connectAll_, 0, Qt::AlignLeft);
+    auto *footnote =
+        new QLabel(QStringLiteral("Picking one opens its group, if it is in one, and selects it."));
+    vtFootnoteStyle(footnote);
+    column->addWidget(footnote);
+    column->addStretch();
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *done = buttons->addButton(QStringLiteral("Done"), QDialogButtonBox::AcceptRole);
+    vtConfirmButton(done);
+    connect(done, &QPushButton::clicked, this, &QDialog::accept);
+    outer->addWidget(buttons);
+    connect(&store_, &ConnectionStore::connectionsChanged, this, &OfflineDevicesSheet::schedule);
+    connect(&store_.groups(), &DeviceGroupStore::changed, this, &OfflineDevicesSheet::schedule);
+    rebuild();
+}
+
+QList<RouterConnection> OfflineDevicesSheet::offline() const
+{
+    QList<RouterConnection> out;
+    for (const RouterConnection &device : store_.connections()) {
+        if (device.vendor == RouterVendor::simulator)
+            continue;
+        if (!store_.controller(device)->isConnected())
+            out.append(device);
+    }
+    return out;
+}
+
+QString OfflineDevicesSheet::secondLine(const ConnectionStore &store, const RouterConnection &device,
+                                        const RouterController &controller)
+{
+    QStringList parts;
+    if (!device.host.isEmpty())
+        parts << device.host;
+    else if (device.bonjourName)
+        parts << *device.bonjourName;
+    for (const DeviceGroup &group : store.groups().groups()) {
+        if (group.memberIDs.contains(device.id)) {
+            parts << QStringLiteral("in ") + group.name;
+            break;
+        }
+    }
+    parts << controller.status().spokenDescription(false);
+    return parts.join(QStringLiteral(" · "));
+}
+
+void OfflineDevicesSheet::schedule()
+{
+    if (pending_)
+        return;
+    pending_ = true;
+    QTimer::singleShot(0, this, &OfflineDevicesSheet::rebuild);
+}
+
+void OfflineDevicesSheet::rebuild()
+{
+    pending_ = false;
+    delete watching_;
+    watching_ = new QObject(this);
+    while (QLayoutItem *item = rows_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const QList<RouterConnection> devices = offline();
+    int connectable = 0;
+    for (const RouterConnection &device : store_.connections()) {
+        if (device.vendor != RouterVendor::simulator)
+            connect(store_.controller(device), &RouterController::changed, watching_, [this] { schedule(); });
+    }
+    for (qsizetype i = 0; i < devices.size(); ++i) {
+        RouterController &controller = *store_.controller(devices.at(i));
+        if (i > 0) {
+            auto *line = new QFrame(card_);
+            line->setFrameShape(QFrame::HLine);
+            line->setFrameShadow(QFrame::Plain);
+            rows_->addWidget(line);
+        }
+        rows_->addWidget(row(devices.at(i), controller));
+        connectable += controller.status().is<ConnectionStatus::Connecting>() ? 0 : 1;
+    }
+    setWindowTitle(devices.size() == 1
+                       ? QStringLiteral("1 Device Offline")
+                       : QString::number(devices.size()) + QStringLiteral(" Devices Offline"));
+    everythingOnline_->setVisible(devices.isEmpty());
+    card_->setVisible(!devices.isEmpty());
+    connectAll_->setVisible(connectable >= 2);
+    connectAll_->setText(QStringLiteral("Connect All ") + QString::number(connectable));
+}
+
+QWidget *OfflineDevicesSheet::row(const RouterConnection &device, RouterController &controller)
+{
+    auto *row = new QWidget(card_);
+    row->setMinimumHeight(48);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(12, 4, 12, 4);
+    auto *pick = new QToolButton(row);
+    pick->setAutoRaise(true);
+    pick->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    pick->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    pick->setIcon(SymbolIcon::icon(RouterVendors::symbol(device.vendor)));
+    pick->setIconSize(QSize(20, 20));
+    const QString second = secondLine(store_, device, controller);
+    pick->setText(device.name + QLatin1Char('\n') + second);
+    pick->setAccessibleName(device.name);
+    pick->setAccessibleDescription(second);
+    pick->setStyleSheet(QStringLiteral("QToolButton { text-align: left; }"));
+    connect(pick, &QToolButton::clicked, this, [this, device] {
+        reveal_(device);
+        accept();
+    });
+    line->addWidget(pick, 1);
+    auto *connectButton = new QPushButton(QStringLiteral("Connect"), row);
+    connectButton->setAccessibleName(QStringLiteral("Connect ") + device.name);
+    connectButton->setEnabled(!controller.status().is<ConnectionStatus::Connecting>());
+    connect(connectButton, &QPushButton::clicked, &controller, &RouterController::connect);
+    line->addWidget(connectButton);
+    return row;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+class ConnectionStore;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+class RouterController;
+struct RouterConnection;
+
+// The saved devices that are not online (demo devices never count), each with where it is, the
+// group that holds it and its state, to connect one by one or all at once, or to pick one and find
+// it in the sidebar. It changes nothing but connection attempts.
+class OfflineDevicesSheet : public QDialog {
+    Q_OBJECT
+public:
+    using Reveal = std::function<void(const RouterConnection &device)>;
+
+    OfflineDevicesSheet(ConnectionStore &store, Reveal reveal, QWidget *parent = nullptr);
+
+    QList<RouterConnection> offline() const;
+    // "address · in Group · Error. reason".
+    static QString secondLine(const ConnectionStore &store, const RouterConnection &device,
+                              const RouterController &controller);
+    QPushButton *connectAllButton() const { return connectAll_; }
+
+private:
+    void schedule();
+    void rebuild();
+    QWidget *row(const RouterConnection &device, RouterController &controller);
+
+    ConnectionStore &store_;
+    Reveal reveal_;
+    QObject *watching_ = nullptr;
+    QWidget *card_;
+    QVBoxLayout *rows_;
+    QLabel *everythingOnline_;
+    QPushButton *connectAll_;
+    bool pending_ = false;
+};

@@ -1,0 +1,214 @@
+#include "ui/routelog/PeerSyncSheet.h"
+
+#include "registry/ConnectionStore.h"
+#include "ui/design/DesignModifiers.h"
+#include "ui/design/Font.h"
+#include "ui/design/SymbolIcon.h"
+#include "ui/design/VTColor.h"
+
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QString part(qint64 count, const QString &word)
+{
+    return QString::number(count) + QLatin1Char(' ') + word + (count == 1 ? QString() : QStringLiteral("s"));
+}
+} // namespace
+
+PeerSyncSheet::PeerSyncSheet(PeerSync &sync, ConnectionStore &store, Preview preview, QWidget *parent)
+    : QDialog(parent)
+    , sync_(sync)
+    , store_(store)
+    , makePreview_(std::move(preview))
+    , list_(new QWidget)
+    , rows_(new QVBoxLayout(list_))
+    , imported_(new QLabel)
+    , failure_(new QLabel)
+{
+    setObjectName(QStringLiteral("peerSyncSheet"));
+    setWindowTitle(QStringLiteral("Copy From Another Vantrel"));
+    setWindowModality(Qt::WindowModal);
+    setFixedSize(520, 420);
+    auto *column = new QVBoxLayout(this);
+    auto *section = new QGroupBox(QStringLiteral("On this network"), this);
+    auto *sectionColumn = new QVBoxLayout(section);
+    rows_->setContentsMargins(0, 0, 0, 0);
+    sectionColumn->addWidget(list_);
+    auto *footer =
+        new QLabel(QStringLiteral("Nothing is copied until the other Vantrel's operator allows it, and "
+                                  "nothing here can change their setup — this only asks. What arrives is "
+                                  "added to what you already have; nothing is replaced or deleted."),
+                   section);
+    vtFootnoteStyle(footer);
+    sectionColumn->addWidget(footer);
+    column->addWidget(section);
+    for (QLabel *line : {imported_, failure_}) {
+        line->setTextFormat(Qt::PlainText);
+        line->setWordWrap(true);
+        line->hide();
+        column->addWidget(line);
+    }
+    imported_->setObjectName(QStringLiteral("peerImported"));
+    failure_->setObjectName(QStringLiteral("peerFailure"));
+    vtStatusInk(imported_, VTColor::online);
+    vtStatusInk(failure_, VTColor::warning);
+    column->addStretch();
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *done = buttons->addButton(QStringLiteral("Done"), QDialogButtonBox::AcceptRole);
+    vtConfirmButton(done);
+    connect(done, &QPushButton::clicked, this, &QDialog::accept);
+    column->addWidget(buttons);
+    connect(&sync_, &PeerSync::peersChanged, this, &PeerSyncSheet::rebuild);
+    sync_.startBrowsing();
+    rebuild();
+}
+
+PeerSyncSheet::~PeerSyncSheet()
+{
+    *alive_ = false;
+}
+
+void PeerSyncSheet::done(int result)
+{
+    *alive_ = false;
+    sync_.setBrowsingForSheet(false);
+    sync_.stopBrowsingIfIdle();
+    QDialog::done(result);
+}
+
+QString PeerSyncSheet::summary(const PeerWire::Counts &counts)
+{
+    if (counts.isEmpty())
+        return QStringLiteral("nothing to copy");
+    QStringList parts;
+    if (counts.panels > 0)
+        parts << part(counts.panels, QStringLiteral("panel"));
+    if (counts.salvos > 0)
+        parts << part(counts.salvos, QStringLiteral("preset"));
+    if (counts.labels > 0)
+        parts << part(counts.labels, QStringLiteral("label set"));
+    if (counts.devices > 0)
+        parts << part(counts.devices, QStringLiteral("device"));
+    if (counts.groups > 0)
+        parts << part(counts.groups, QStringLiteral("group"));
+    return parts.join(QStringLiteral(" · "));
+}
+
+QString PeerSyncSheet::importedLine() const
+{
+    return imported_->isHidden() ? QString() : imported_->text();
+}
+
+QString PeerSyncSheet::failureLine() const
+{
+    return failure_->isHidden() ? QString() : failure_->text();
+}
+
+void PeerSyncSheet::rebuild()
+{
+    while (QLayoutItem *item = rows_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (sync_.peers().isEmpty()) {
+        auto *looking = new QLabel(QStringLiteral("Looking for other Vantrels on this network…"), list_);
+        looking->setObjectName(QStringLiteral("peerLooking"));
+        looking->setForegroundRole(QPalette::PlaceholderText);
+        rows_->addWidget(looking);
+        return;
+    }
+    for (const PeerSync::Peer &peer : sync_.peers())
+        rows_->addWidget(peerRow(peer));
+}
+
+QWidget *PeerSyncSheet::peerRow(const PeerSync::Peer &peer)
+{
+    auto *row = new QWidget(list_);
+    row->setAccessibleName(peer.machineName);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 4, 0, 4);
+    auto *icon = new QLabel(row);
+    icon->setPixmap(SymbolIcon::pixmap(QStringLiteral("desktopcomputer"), 20,
+                                       DesignEnv::current().color(SystemColor::accent), devicePixelRatioF()));
+    line->addWidget(icon);
+    auto *texts = new QVBoxLayout;
+    // The name alone proves nothing: anyone can advertise it, so where it answers from is shown.
+    QString title = peer.machineName;
+    if (peer.address)
+        title += QStringLiteral(" (") + peer.address->host + QLatin1Char(':') +
+            QString::number(peer.address->port) + QLatin1Char(')');
+    auto *name = new QLabel(title, row);
+    name->setTextFormat(Qt::PlainText);
+    name->setFont(Font::vtBodyEmphasis());
+    texts->addWidget(name);
+    auto *offer = new QLabel(peer.counts ? summary(*peer.counts) : QStringLiteral("asking…"), row);
+    offer->setTextFormat(Qt::PlainText);
+    vtFootnoteStyle(offer);
+    texts->addWidget(offer);
+    line->addLayout(texts, 1);
+    if (pulling_ && pulling_->id == peer.id) {
+        auto *waiting = new QLabel(QStringLiteral("Waiting…"), row);
+        waiting->setObjectName(QStringLiteral("peerWaiting"));
+        vtFootnoteStyle(waiting);
+        line->addWidget(waiting);
+    } else {
+        auto *copy = new QPushButton(QStringLiteral("Copy From"), row);
+        copy->setAccessibleName(QStringLiteral("Copy From ") + peer.machineName);
+        copy->setEnabled(!pulling_ && !(peer.counts && peer.counts->isEmpty()));
+        connect(copy, &QPushButton::clicked, this, [this, peer] { pull(peer); });
+        line->addWidget(copy);
+    }
+    return row;
+}
+
+void PeerSyncSheet::pull(const PeerSync::Peer &peer)
+{
+    failure_->hide();
+    pulling_ = peer;
+    rebuild();
+    sync_.requestArchive(peer, [this, alive = alive_, peer](std::optional<ConfigArchive> archive) {
+        if (!*alive)
+            return;
+        pulling_.reset();
+        if (archive) {
+            pending_ = archive;
+            previewDialog_ = makePreview_ ? makePreview_(*archive, this) : nullptr;
+            if (previewDialog_) {
+                previewDialog_->setAttribute(Qt::WA_DeleteOnClose);
+                // Any closing of the preview that did not import leaves nothing pending.
+                connect(previewDialog_, &QDialog::finished, this, [this] {
+                    if (pending_)
+                        finishPreview(std::nullopt);
+                });
+                previewDialog_->open();
+            }
+        } else {
+            failure_->setText(
+                peer.machineName +
+                QStringLiteral(" did not send anything usable. Either nobody pressed Share, or the reply "
+                               "could not be read — if they DID press Share, tell me, because that is a "
+                               "bug on this side."));
+            failure_->show();
+        }
+        rebuild();
+    });
+}
+
+void PeerSyncSheet::finishPreview(const std::optional<ConfigSelection> &selection)
+{
+    if (!pending_)
+        return;
+    const ConfigArchive archive = *pending_;
+    pending_.reset();
+    if (selection) {
+        imported_->setText(store_.importConfiguration(archive, *selection).sentence());
+        imported_->show();
+    }
+    if (previewDialog_ && previewDialog_->isVisible())
+        previewDialog_->close();
+}

@@ -1,0 +1,46 @@
+#include "ui/routelog/RouteLogColumns.h"
+
+#include <algorithm>
+
+RouteLogColumns RouteLogColumns::layout(const QRectF &bounds, bool narrow, bool indented)
+{
+    RouteLogColumns c;
+    const double top = bounds.top();
+    const double height = bounds.height();
+    const double whoWidth = narrow ? narrowWho : wideWho;
+    const double labelMin = narrow ? narrowLabelMin : wideLabelMin;
+    const double timeW = indented ? indentedTimeWidth : timeWidth;
+    // Fixed widths and the gaps between the columns: gutter, [indent], time, in, label, arrow, out,
+    // label, [was], who.
+    const int columns = (narrow ? 8 : 9) + (indented ? 1 : 0);
+    const double fixed = gutterWidth + (indented ? indentRoom : 0) + timeW + inWidth + arrowWidth + outWidth +
+        whoWidth + spacing * (columns - 1);
+    const double free = std::max(0.0, bounds.width() - fixed);
+    // The two labels share the free room (a third of it each while "was" is shown), never below
+    // their least width; "was" takes what is left.
+    const double label = std::max(labelMin, narrow ? free / 2 : free / 3);
+    const double was = narrow ? 0 : std::max(0.0, free - 2 * label);
+
+    double x = bounds.left();
+    const auto take = [&](double width) {
+        const QRectF r(x, top, width, height);
+        x += width + spacing;
+        return r;
+    };
+    c.gutter = x;
+    take(gutterWidth);
+    if (indented) {
+        c.rule = x + 16;
+        take(indentRoom);
+    }
+    c.time = take(timeW);
+    c.inNumber = take(inWidth);
+    c.inLabel = take(label);
+    c.arrow = take(arrowWidth);
+    c.outNumber = take(outWidth);
+    c.outLabel = take(label);
+    if (!narrow)
+        c.was = take(was);
+    c.who = QRectF(std::max(x, bounds.right() - whoWidth), top, whoWidth, height);
+    return c;
+}

@@ -1,0 +1,186 @@
+#include "ui/routelog/RouteLogFinderBar.h"
+
+#include "routelog/RouteLog.h"
+#include "ui/design/DesignModifiers.h"
+#include "ui/design/SymbolIcon.h"
+#include "ui/routelog/RouteLogViewText.h"
+
+#include <QActionGroup>
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QResizeEvent>
+#include <QToolButton>
+
+namespace {
+constexpr int searchCap = 260;
+constexpr int searchLeast = 180;
+constexpr int gap = 8;
+} // namespace
+
+RouteLogFinderBar::RouteLogFinderBar(QWidget *parent)
+    : QWidget(parent)
+    , card_(new QWidget(this))
+    , field_(new QLineEdit(card_))
+    , clear_(new QToolButton(card_))
+    , picker_(new QWidget(this))
+    , group_(new QButtonGroup(this))
+    , menuButton_(new QToolButton(this))
+    , grid_(new QGridLayout(this))
+{
+    setObjectName(QStringLiteral("routeLogFinder"));
+    auto *row = new QHBoxLayout(card_);
+    row->setContentsMargins(8, 5, 8, 5);
+    row->setSpacing(6);
+    auto *glass = new QLabel(card_);
+    glass->setPixmap(SymbolIcon::pixmap(QStringLiteral("magnifyingglass"), 13,
+                                        DesignEnv::current().color(SystemColor::tertiaryLabel),
+                                        devicePixelRatioF()));
+    row->addWidget(glass);
+    field_->setObjectName(QStringLiteral("routeLogSearch"));
+    field_->setFrame(false);
+    field_->setPlaceholderText(QStringLiteral("Output, source, or number"));
+    field_->setAccessibleName(QStringLiteral("Search"));
+    row->addWidget(field_, 1);
+    clear_->setAutoRaise(true);
+    clear_->setIcon(SymbolIcon::icon(QStringLiteral("xmark.circle.fill"),
+                                     DesignEnv::current().color(SystemColor::tertiaryLabel)));
+    clear_->setAccessibleName(QStringLiteral("Clear search"));
+    clear_->setToolTip(QStringLiteral("Clear search"));
+    clear_->setVisible(false);
+    row->addWidget(clear_);
+    vtCard(card_, 7);
+    connect(field_, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (onSearch)
+            onSearch(text);
+    });
+    connect(clear_, &QToolButton::clicked, this, [this] {
+        if (onSearch)
+            onSearch(QString());
+    });
+
+    auto *segments = new QHBoxLayout(picker_);
+    segments->setContentsMargins(0, 0, 0, 0);
+    segments->setSpacing(0);
+    picker_->setAccessibleName(QStringLiteral("Show"));
+    group_->setExclusive(true);
+    connect(group_, &QButtonGroup::idClicked, this, [this](int id) {
+        if (onOrigin && id < choices_.size())
+            onOrigin(choices_.at(id));
+    });
+
+    menuButton_->setObjectName(QStringLiteral("routeLogOriginMenu"));
+    menuButton_->setPopupMode(QToolButton::InstantPopup);
+    menuButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    menuButton_->setIcon(SymbolIcon::icon(QStringLiteral("line.3.horizontal.decrease.circle")));
+    auto *menu = new QMenu(menuButton_);
+    menuButton_->setMenu(menu);
+    connect(menu, &QMenu::aboutToShow, this, &RouteLogFinderBar::rebuildMenu);
+
+    grid_->setContentsMargins(0, 0, 0, 0);
+    grid_->setHorizontalSpacing(gap);
+    grid_->setVerticalSpacing(gap);
+    arrange();
+}
+
+void RouteLogFinderBar::refresh(const RouteLog &log, const std::optional<RouteLogOrigin> &origin,
+                                const QString &search)
+{
+    origin_ = origin;
+    QList<std::optional<RouteLogOrigin>> choices{std::nullopt, RouteLogOrigin::here,
+                                                 RouteLogOrigin::elsewhere, RouteLogOrigin::whileAway};
+    if (log.oscCount() > 0 || origin == RouteLogOrigin::osc)
+        choices.append(RouteLogOrigin::osc);
+    QStringList titles;
+    for (const auto &choice : choices)
+        titles.append(RouteLogViewText::originTitle(choice, log));
+    const bool reshaped = choices.size() != choices_.size();
+    choices_ = choices;
+    if (reshaped) {
+        while (segments_.size() > choices.size())
+            delete segments_.takeLast();
+        while (segments_.size() < choices.size()) {
+            auto *button = new QToolButton(picker_);
+            button->setCheckable(true);
+            group_->addButton(button, int(segments_.size()));
+            picker_->layout()->addWidget(button);
+            segments_.append(button);
+        }
+    }
+    // Only the titles whose counts moved are set again: counts grow with every recorded change.
+    for (qsizetype i = 0; i < titles.size(); ++i) {
+        if (i < titles_.size() && titles_.at(i) == titles.at(i) && !reshaped)
+            continue;
+        segments_.at(i)->setText(titles.at(i));
+        segments_.at(i)->setAccessibleName(titles.at(i));
+    }
+    titles_ = titles;
+    const int current = int(choices_.indexOf(origin));
+    if (current >= 0 && !segments_.at(current)->isChecked())
+        segments_.at(current)->setChecked(true);
+    menuButton_->setText(RouteLogViewText::originShortName(origin));
+    menuButton_->setAccessibleName(QStringLiteral("Show ") + RouteLogViewText::originTitle(origin, log));
+    if (field_->text() != search)
+        field_->setText(search);
+    clear_->setVisible(!search.isEmpty());
+    if (reshaped)
+        arrange();
+}
+
+void RouteLogFinderBar::rebuildMenu()
+{
+    QMenu *menu = menuButton_->menu();
+    menu->clear();
+    auto *choices = new QActionGroup(menu);
+    for (qsizetype i = 0; i < choices_.size(); ++i) {
+        QAction *action = menu->addAction(titles_.value(i));
+        action->setCheckable(true);
+        action->setChecked(choices_.at(i) == origin_);
+        choices->addAction(action);
+        const auto origin = choices_.at(i);
+        connect(action, &QAction::triggered, this, [this, origin] {
+            if (onOrigin)
+                onOrigin(origin);
+        });
+    }
+}
+
+void RouteLogFinderBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    arrange();
+}
+
+void RouteLogFinderBar::arrange()
+{
+    const int available = width();
+    const int pickerWidth = picker_->sizeHint().width();
+    Arrangement next = Arrangement::menu;
+    if (searchLeast + gap + pickerWidth <= available)
+        next = Arrangement::row;
+    else if (pickerWidth <= available)
+        next = Arrangement::stacked;
+    if (next == arrangement_ && grid_->count() > 0)
+        return;
+    arrangement_ = next;
+    grid_->removeWidget(card_);
+    grid_->removeWidget(picker_);
+    grid_->removeWidget(menuButton_);
+    for (int column = 0; column < 3; ++column)
+        grid_->setColumnStretch(column, 0);
+    card_->setMaximumWidth(next == Arrangement::row ? searchCap : QWIDGETSIZE_MAX);
+    picker_->setVisible(next != Arrangement::menu);
+    menuButton_->setVisible(next == Arrangement::menu);
+    if (next == Arrangement::row) {
+        grid_->addWidget(card_, 0, 0);
+        grid_->setColumnStretch(1, 1);
+        grid_->addWidget(picker_, 0, 2);
+    } else {
+        grid_->addWidget(card_, 0, 0, 1, 3);
+        grid_->addWidget(next == Arrangement::stacked ? picker_ : static_cast<QWidget *>(menuButton_), 1, 0,
+                         Qt::AlignLeft);
+    }
+}

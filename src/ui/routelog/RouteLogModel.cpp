@@ -1,0 +1,192 @@
+#include "ui/routelog/RouteLogModel.h"
+
+#include "ui/routelog/RouteLogViewText.h"
+#include "ui/routelog/WhoCell.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace {
+// The fields that can move on for a kept entry: its attribution and proof. Comparing whole entries
+// would make every row's texts just to compare them.
+bool sameEntry(const RouteLogEntry &a, const RouteLogEntry &b)
+{
+    return a.id == b.id && a.seq == b.seq && a.origin == b.origin && a.proof == b.proof && a.peer == b.peer &&
+        a.peerAddress == b.peerAddress && a.panel == b.panel;
+}
+
+bool samePress(const RouteLogPressRow &a, const RouteLogPressRow &b)
+{
+    return a.action == b.action && sameEntry(a.first, b.first) && a.members == b.members &&
+        a.shown == b.shown && a.outputs == b.outputs && a.echoed == b.echoed && a.expected == b.expected &&
+        a.slowestMs == b.slowestMs && a.span == b.span && a.continued == b.continued &&
+        a.expanded == b.expanded;
+}
+
+bool sameWindow(const RouteLogWindowRow &a, const RouteLogWindowRow &b)
+{
+    return a.seam.has_value() == b.seam.has_value() && (!a.seam || sameEntry(*a.seam, *b.seam)) &&
+        a.members == b.members && a.shown == b.shown && a.expanded == b.expanded;
+}
+
+// Whether two rows of the same id draw the same.
+bool sameContent(const RouteLogRow &a, const RouteLogRow &b)
+{
+    if (a.value.index() != b.value.index())
+        return false;
+    return std::visit(
+        [&b](const auto &left) -> bool {
+            using T = std::decay_t<decltype(left)>;
+            const T &right = std::get<T>(b.value);
+            if constexpr (std::is_same_v<T, RouteLogPressRow>)
+                return samePress(left, right);
+            else if constexpr (std::is_same_v<T, RouteLogWindowRow>)
+                return sameWindow(left, right);
+            else if constexpr (std::is_same_v<T, RouteLogRow::Day>)
+                return left.text == right.text;
+            else if constexpr (std::is_same_v<T, RouteLogRow::Seam> || std::is_same_v<T, RouteLogRow::Lock>)
+                return sameEntry(left.entry, right.entry);
+            else
+                return left.dim == right.dim && sameEntry(left.entry, right.entry);
+        },
+        a.value);
+}
+// What a row is read aloud as.
+QString accessibleText(const RouteLogRow &row)
+{
+    if (const auto *press = std::get_if<RouteLogPressRow>(&row.value))
+        return RouteLogViewText::pressAccessible(*press);
+    if (const auto *window = std::get_if<RouteLogWindowRow>(&row.value))
+        return RouteLogViewText::windowText(*window);
+    if (const auto *day = std::get_if<RouteLogRow::Day>(&row.value))
+        return day->text;
+    if (const auto *seam = std::get_if<RouteLogRow::Seam>(&row.value))
+        return RouteLogViewText::seamText(seam->entry);
+    return row.entry() ? row.entry()->sentence() : QString();
+}
+} // namespace
+
+RouteLogModel::RouteLogModel(QObject *parent)
+    : QAbstractListModel(parent)
+{ }
+
+int RouteLogModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+QVariant RouteLogModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rows_.size())
+        return {};
+    if (role == rowIdRole)
+        return ids_.at(index.row());
+    const RouteLogRow &row = rows_.at(index.row());
+    if (role == Qt::AccessibleTextRole || role == Qt::DisplayRole)
+        return accessibleText(row);
+    if (role == Qt::AccessibleDescriptionRole) {
+        if (std::holds_alternative<RouteLogRow::Single>(row.value) ||
+            std::holds_alternative<RouteLogRow::AwayMember>(row.value) ||
+            std::holds_alternative<RouteLogRow::Lock>(row.value))
+            return WhoCell::accessibleText(*row.entry());
+    }
+    return {};
+}
+
+int RouteLogModel::indexOf(const QString &rowId) const
+{
+    return int(ids_.indexOf(rowId));
+}
+
+void RouteLogModel::setRows(const QList<RouteLogRow> &rows)
+{
+    QStringList ids;
+    ids.reserve(rows.size());
+    for (const RouteLogRow &row : rows)
+        ids.append(row.id());
+    touched_ = {};
+    if (mergeInOrder(rows, ids))
+        return;
+    // The kept rows changed their order (or ids repeat): start over.
+    beginResetModel();
+    rows_ = rows;
+    ids_ = ids;
+    endResetModel();
+    touched_.reset = true;
+}
+
+// The timeline keeps its rows in time order, so the rows both lists hold stand in the same order
+// in each: removing the rows that went and inserting the ones that came turns the old list into
+// the new one.
+bool RouteLogModel::mergeInOrder(const QList<RouteLogRow> &rows, const QStringList &ids)
+{
+    QHash<QString, qsizetype> incoming;
+    incoming.reserve(ids.size());
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        incoming.insert(ids.at(i), i);
+    if (incoming.size() != ids.size())
+        return false;
+    // The kept rows must stand in the same order in both lists.
+    qsizetype last = -1;
+    for (const QString &id : std::as_const(ids_)) {
+        const auto found = incoming.constFind(id);
+        if (found == incoming.cend())
+            continue;
+        if (*found <= last)
+            return false;
+        last = *found;
+    }
+    // Removals, in runs from the end so the earlier indexes stay valid.
+    for (qsizetype end = ids_.size(); end > 0;) {
+        if (incoming.contains(ids_.at(end - 1))) {
+            --end;
+            continue;
+        }
+        qsizetype begin = end - 1;
+        while (begin > 0 && !incoming.contains(ids_.at(begin - 1)))
+            --begin;
+        beginRemoveRows({}, int(begin), int(end - 1));
+        rows_.remove(begin, end - begin);
+        ids_.remove(begin, end - begin);
+        endRemoveRows();
+        touched_.removed += end - begin;
+        end = begin;
+    }
+    // Insertions, in runs from the top; the kept rows are now a prefix-ordered subsequence.
+    QSet<QString> kept(ids_.cbegin(), ids_.cend());
+    for (qsizetype i = 0; i < ids.size();) {
+        if (kept.contains(ids.at(i))) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < ids.size() && !kept.contains(ids.at(end)))
+            ++end;
+        beginInsertRows({}, int(i), int(end - 1));
+        rows_.insert(i, end - i, rows.at(i));
+        ids_.insert(i, end - i, QString());
+        for (qsizetype k = i; k < end; ++k) {
+            rows_[k] = rows.at(k);
+            ids_[k] = ids.at(k);
+        }
+        endInsertRows();
+        touched_.inserted += end - i;
+        i = end;
+    }
+    // The kept rows whose content moved on are redrawn, in runs.
+    for (qsizetype i = 0; i < rows.size();) {
+        if (sameContent(rows_.at(i), rows.at(i))) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < rows.size() && !sameContent(rows_.at(end), rows.at(end))) {
+            rows_[end] = rows.at(end);
+            ++end;
+        }
+        touched_.changed += end - i;
+        Q_EMIT dataChanged(index(int(i)), index(int(end - 1)));
+        i = end;
+    }
+    return true;
+}

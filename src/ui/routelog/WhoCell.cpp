@@ -1,0 +1,53 @@
+#include "ui/routelog/WhoCell.h"
+
+#include "ui/design/Font.h"
+#include "ui/design/SymbolIcon.h"
+#include "ui/design/VTColor.h"
+#include "ui/routelog/RouteLogViewText.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+namespace {
+constexpr double symbolSize = 10;
+constexpr double gap = 4;
+} // namespace
+
+QColor WhoCell::ink(const RouteLogEntry &entry, const DesignEnv &env)
+{
+    if (entry.origin == RouteLogOrigin::here || entry.origin == RouteLogOrigin::osc)
+        return env.color(SystemColor::secondaryLabel);
+    if (entry.origin == RouteLogOrigin::elsewhere)
+        return VTColor::ink(VTColor::warning, env.scheme);
+    return env.color(SystemColor::tertiaryLabel);
+}
+
+void WhoCell::paint(QPainter &painter, const QRectF &rect, const RouteLogEntry &entry, bool compact,
+                    const DesignEnv &env)
+{
+    const QColor color = ink(entry, env);
+    const QString symbol = RouteLogViewText::whoSymbol(entry);
+    double right = rect.right();
+    if (!compact) {
+        QFont font = Font::vtFootnote();
+        font.setWeight(QFont::Medium);
+        const QFontMetricsF metrics(font);
+        const double room = std::max(0.0, rect.width() - (symbol.isEmpty() ? 0 : symbolSize + gap));
+        const QString label = metrics.elidedText(entry.whoLabel(), Qt::ElideMiddle, room);
+        const double width = metrics.horizontalAdvance(label);
+        painter.setFont(font);
+        painter.setPen(color);
+        painter.drawText(QRectF(right - width, rect.top(), width, rect.height()),
+                         Qt::AlignVCenter | Qt::AlignLeft, label);
+        right -= width + (width > 0 ? gap : 0);
+    }
+    if (!symbol.isEmpty()) {
+        const QRectF box(right - symbolSize, rect.center().y() - symbolSize / 2, symbolSize, symbolSize);
+        SymbolIcon::paint(painter, box, symbol, color);
+    }
+}
+
+QString WhoCell::accessibleText(const RouteLogEntry &entry)
+{
+    return entry.whoInFull() + QStringLiteral(". ") + entry.proof.sentence();
+}

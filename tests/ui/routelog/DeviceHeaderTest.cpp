@@ -1,0 +1,173 @@
+#include "RouteLogFixture.h"
+
+#include "support/HyperDeckFixture.h"
+#include "ui/design/StatusBadge.h"
+#include "ui/routelog/ConnectionButton.h"
+#include "ui/routelog/DeviceHeader.h"
+#include "ui/routelog/DeviceHeaderText.h"
+#include "ui/routelog/IdentifyButton.h"
+#include "ui/routelog/StatusPill.h"
+
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+RouterConnection recordOf(RouterVendor vendor, const QString &host = {})
+{
+    RouterConnection record;
+    record.vendor = vendor;
+    record.name = QStringLiteral("Device");
+    record.host = host;
+    return record;
+}
+
+} // namespace
+
+TEST(DeviceHeaderText, Specs)
+{
+    using DeviceHeaderText::Counts;
+    const QString video = QStringLiteral("Video");
+    struct Case {
+        Counts counts;
+        bool matrix;
+        QString expected;
+    };
+    const Case cases[] = {
+        {{16, 12, video, std::nullopt}, false, QStringLiteral("16 in × 12 out · Video")},
+        {{16, 12, video, std::pair<qsizetype, qsizetype>{4, 3}},
+         false,
+         QStringLiteral("4 of 16 in × 3 of 12 out · Video")},
+        {{0, 0, video, std::nullopt}, false, video},
+        {{0, 0, video, std::pair<qsizetype, qsizetype>{0, 0}},
+         false,
+         QStringLiteral("0 of 0 in × 0 of 0 out · Video")},
+        {{40, 40, video, std::nullopt}, true, QStringLiteral("40 sources × 40 destinations · Video")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(DeviceHeaderText::specs(c.counts, c.matrix), c.expected);
+    EXPECT_EQ(DeviceHeaderText::specsTemplate(16, 12, {QStringLiteral("SDI"), QStringLiteral("Audio 1")},
+                                              video, false),
+              QStringLiteral("16 of 16 in × 12 of 12 out · Audio 1"));
+    EXPECT_EQ(DeviceHeaderText::specsTemplate(16, 12, {}, QStringLiteral("L1"), false),
+              QStringLiteral("16 of 16 in × 12 of 12 out · L1"));
+}
+
+TEST(DeviceHeaderText, AddressModelAndMatrix)
+{
+    RouterConnection bonjour = recordOf(RouterVendor::blackmagicVideohub);
+    bonjour.bonjourName = QStringLiteral("Hub._videohub._tcp");
+    struct Case {
+        RouterConnection record;
+        QString address;
+    };
+    const Case cases[] = {
+        {recordOf(RouterVendor::blackmagicCapture), QStringLiteral("This computer")},
+        {recordOf(RouterVendor::blackmagicMediaPlayer), QStringLiteral("Not cabled yet")},
+        {recordOf(RouterVendor::blackmagicMediaPlayer, QStringLiteral("player-1")),
+         QStringLiteral("This computer")},
+        {recordOf(RouterVendor::simulator), QStringLiteral("Demo")},
+        {recordOf(RouterVendor::hyperDeckTransport), QString()},
+        {recordOf(RouterVendor::blackmagicVideohub, QStringLiteral("10.0.0.5")), QStringLiteral("10.0.0.5")},
+        {bonjour, QStringLiteral("Hub._videohub._tcp")},
+        {recordOf(RouterVendor::blackmagicVideohub), QStringLiteral("No address")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(DeviceHeaderText::address(c.record), c.address)
+            << RouterVendors::rawValue(c.record.vendor).toStdString();
+
+    RouterState state;
+    EXPECT_EQ(DeviceHeaderText::model(recordOf(RouterVendor::simulator), state), QStringLiteral("Simulator"));
+    EXPECT_EQ(DeviceHeaderText::model(recordOf(RouterVendor::blackmagicVideohub), state),
+              RouterVendors::displayName(RouterVendor::blackmagicVideohub));
+    EXPECT_TRUE(DeviceHeaderText::isRoutingMatrix(recordOf(RouterVendor::blackmagicVideohub), state));
+    state.model = QStringLiteral("Smart VIDEOHUB 12x12");
+    EXPECT_EQ(DeviceHeaderText::model(recordOf(RouterVendor::simulator), state), state.model);
+    EXPECT_FALSE(DeviceHeaderText::isRoutingMatrix(recordOf(RouterVendor::blackmagicVideohub), state));
+    EXPECT_FALSE(DeviceHeaderText::isRoutingMatrix(recordOf(RouterVendor::simulator), state));
+}
+
+TEST(DeviceHeader, ShowsTheRouterAndPicksItsArrangementByWidth)
+{
+    LogRouter router(16, 12);
+    DeviceHeader header(*router);
+    header.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(header.thirdLine().startsWith(QStringLiteral("16 in × 12 out · ")));
+    const int natural = header.sizeHint().width();
+    header.resize(std::max(natural, 300) + 40, header.sizeHint().height());
+    QApplication::processEvents();
+    EXPECT_EQ(header.arrangement(), DeviceHeader::Arrangement::widened);
+    header.resize(header.minimumSizeHint().width() - 1, header.sizeHint().height());
+    QApplication::processEvents();
+    EXPECT_EQ(header.arrangement(), DeviceHeader::Arrangement::compact);
+    EXPECT_EQ(header.accessibleName(), QStringLiteral("Device"));
+}
+
+TEST(StatusPill, ReadsTheStateWithoutTheDemoWord)
+{
+    StatusPill pill(ConnectionStatus::connected());
+    EXPECT_EQ(StatusBadge::word(pill.badge()->status(), false), QStringLiteral("Online"));
+    pill.setStatus(ConnectionStatus::failed(QStringLiteral("Refused.")));
+    EXPECT_EQ(pill.badge()->status().spokenDescription(false), QStringLiteral("Error. Refused."));
+}
+
+TEST(ConnectionButton, ConnectsCancelsAndDisconnects)
+{
+    LogRouter router(8, 8, false);
+    ConnectionButton button(*router, false);
+    EXPECT_EQ(button.text(), QStringLiteral("Connect"));
+    button.click();
+    EXPECT_TRUE(router->status().is<ConnectionStatus::Connecting>());
+    QApplication::processEvents();
+    EXPECT_EQ(button.text(), QStringLiteral("Cancel"));
+    button.click(); // cancels the attempt
+    EXPECT_TRUE(router->status().is<ConnectionStatus::Disconnected>());
+    button.click();
+    router.settle();
+    ASSERT_TRUE(router->isConnected());
+    EXPECT_EQ(button.text(), QStringLiteral("Disconnect"));
+    EXPECT_EQ(button.toolTip(), QStringLiteral("Disconnect"));
+    button.click();
+    EXPECT_TRUE(router->status().is<ConnectionStatus::Disconnected>());
+}
+
+TEST(IdentifyButton, StartsStopsAndStopsByItselfAfterThirtySeconds)
+{
+    FakeClock clock;
+    Clock::install(&clock);
+    HyperDeckFixture deck;
+    RouterConnection record = recordOf(RouterVendor::blackmagicHyperDeck, QStringLiteral("127.0.0.1"));
+    record.name = QStringLiteral("Deck 3");
+    record.port = deck.port();
+    {
+        RouterController controller(record, nullptr, nullptr, nullptr);
+        DeviceHeader header(controller);
+        IdentifyButton button(controller, false);
+        EXPECT_FALSE(button.isEnabled());
+        EXPECT_EQ(button.accessibleName(), QStringLiteral("Identify Deck 3 by flashing its display"));
+        const int idleWidth = button.sizeHint().width();
+        controller.connect();
+        ASSERT_TRUE(waitUntil([&] { return controller.isConnected(); }));
+        QApplication::processEvents();
+        ASSERT_TRUE(button.isEnabled());
+        ASSERT_NE(header.identifyButton(), nullptr);
+
+        button.click();
+        ASSERT_TRUE(waitUntil([&] { return deck.count(QStringLiteral("identify: enable: true")) == 1; }));
+        EXPECT_EQ(button.text(), QStringLiteral("Stop Flashing"));
+        EXPECT_NEAR(button.sizeHint().width(), idleWidth, 1);
+        button.click();
+        ASSERT_TRUE(waitUntil([&] { return deck.count(QStringLiteral("identify: enable: false")) == 1; }));
+        EXPECT_EQ(button.text(), QStringLiteral("Identify"));
+
+        button.click();
+        clock.advance(RouterController::identifyMs);
+        ASSERT_TRUE(waitUntil([&] { return deck.count(QStringLiteral("identify: enable: false")) == 2; }));
+        EXPECT_EQ(button.text(), QStringLiteral("Identify"));
+        controller.disconnect();
+    }
+    Clock::install(nullptr);
+}

@@ -1,0 +1,114 @@
+#include "RouteLogFixture.h"
+
+#include "registry/Bonjour.h"
+#include "registry/ConnectionStore.h"
+#include "support/FakeBonjour.h"
+#include "ui/routelog/PeerSyncSheet.h"
+
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+// Another copy on loopback, scripted: what it offers, and what it answers a FETCH with (nothing
+// at all stands for the operator pressing Refuse).
+struct ScriptedCopy {
+    ScriptedCopy()
+    {
+        server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            QTcpSocket *socket = server.nextPendingConnection();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                const QByteArray asked = socket->readAll();
+                if (asked.startsWith("OFFER"))
+                    socket->write(offer.toJson());
+                else if (asked.startsWith("FETCH")) {
+                    ++fetches;
+                    socket->write(fetchReply);
+                }
+                socket->disconnectFromHost();
+            });
+        });
+    }
+    QTcpServer server;
+    PeerWire::Offer offer{1, QStringLiteral("Edit Bay"), QStringLiteral("1.2"), {2, 0, 1, 0, 0}};
+    QByteArray fetchReply;
+    int fetches = 0;
+};
+
+ConfigArchive archiveOf(int version)
+{
+    ConfigArchive archive;
+    archive.formatVersion = version;
+    archive.exportedAt = QDateTime(QDate(2026, 3, 1), QTime(14, 5), Qt::UTC);
+    archive.exportedBy = QStringLiteral("1.2");
+    RouterConnection router;
+    router.name = QStringLiteral("Far Router");
+    router.vendor = RouterVendor::blackmagicVideohub;
+    router.host = QStringLiteral("10.0.0.9");
+    archive.routers.append(router);
+    return archive;
+}
+} // namespace
+
+TEST(PeerSyncSheet, AsksPreviewsImportsAndTellsFailures)
+{
+    LogRouter clockAndDrivers(2, 2, false);
+    FakeBonjour bonjour;
+    Bonjour::install(&bonjour);
+    QTemporaryDir folder;
+    ConnectionStore store(folder.path());
+    ScriptedCopy copy;
+    {
+        PeerSync sync;
+        std::optional<ConfigArchive> previewed;
+        PeerSyncSheet sheet(sync, store, [&](const ConfigArchive &archive, QWidget *parent) {
+            previewed = archive;
+            return new QDialog(parent);
+        });
+        sheet.show();
+        ASSERT_FALSE(bonjour.browsers(QStringLiteral("_vantrelsync._tcp")).isEmpty());
+        const QString name = QStringLiteral("Edit Bay [ab12]");
+        bonjour.setAddress(name, IpVersion::v4, {QStringLiteral("127.0.0.1"), copy.server.serverPort()});
+        bonjour.browsers(QStringLiteral("_vantrelsync._tcp"))
+            .constFirst()
+            ->publish({BonjourResult{{name, QStringLiteral("_vantrelsync._tcp"), QStringLiteral("local.")},
+                                     std::nullopt}});
+        ASSERT_TRUE(waitUntil([&] { return !sync.peers().isEmpty() && sync.peers().constFirst().counts; }));
+        QApplication::processEvents();
+        QPushButton *button = sheet.findChild<QPushButton *>();
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->accessibleName(), QStringLiteral("Copy From Edit Bay"));
+
+        // A refusal closes the connection without a reply.
+        sheet.pull(sync.peers().constFirst());
+        EXPECT_TRUE(sheet.pulling().has_value());
+        ASSERT_TRUE(waitUntil([&] { return !sheet.pulling(); }));
+        EXPECT_TRUE(sheet.failureLine().startsWith(QStringLiteral("Edit Bay did not send anything usable.")));
+
+        // A newer format is refused the same way.
+        copy.fetchReply = archiveOf(2).peerBytes();
+        sheet.pull(sync.peers().constFirst());
+        ASSERT_TRUE(waitUntil([&] { return !sheet.pulling(); }));
+        EXPECT_FALSE(sheet.failureLine().isEmpty());
+        EXPECT_FALSE(previewed.has_value());
+
+        // A document that reads: previewed, then imported; the failure line went at the press.
+        copy.fetchReply = archiveOf(1).peerBytes();
+        const qsizetype devicesBefore = store.connections().size();
+        sheet.pull(sync.peers().constFirst());
+        EXPECT_TRUE(sheet.failureLine().isEmpty());
+        ASSERT_TRUE(waitUntil([&] { return previewed.has_value(); }));
+        ASSERT_NE(sheet.preview(), nullptr);
+        sheet.finishPreview(ConfigSelection{});
+        EXPECT_TRUE(sheet.importedLine().startsWith(QStringLiteral("Adds 1 new router")));
+        EXPECT_EQ(store.connections().size(), devicesBefore + 1);
+        EXPECT_EQ(copy.fetches, 3);
+        sheet.reject();
+        EXPECT_TRUE(sync.peers().isEmpty()); // closing stopped the browsing
+    }
+    Bonjour::install(nullptr);
+}

@@ -1,0 +1,179 @@
+#include "RouteLogFixture.h"
+
+#include "osc/OSCServer.h"
+#include "registry/ConnectionStore.h"
+#include "support/FakeBonjour.h"
+#include "support/TestSupport.h"
+#include "ui/design/Prefs.h"
+#include "ui/routelog/OSCSettingsPane.h"
+#include "ui/routelog/OfflineDevicesSheet.h"
+#include "ui/routelog/PeerSyncSheet.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void type(QLineEdit *field, const QString &text)
+{
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+}
+
+void commit(QLineEdit *field, const QString &text)
+{
+    type(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+bool oscToolsPresent()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("oscsend")).isEmpty() &&
+        !QStandardPaths::findExecutable(QStringLiteral("oscdump")).isEmpty();
+}
+} // namespace
+
+TEST(OSCSettingsPane, AppliesOncePerChangeAndShowsTheRealServer)
+{
+    for (const char *key : {"oscEnabled", "oscPort", "oscAcceptFromNetwork", "oscFeedbackHost",
+                            "oscFeedbackPort", "oscAllowedSenders"})
+        Prefs::shared().remove(QLatin1String(key));
+    const quint16 port = TestSupport::freePort();
+    Prefs::shared().setInteger(QStringLiteral("oscPort"), port);
+    QTemporaryDir folder;
+    ConnectionStore store(folder.path());
+    OSCServer server;
+    server.setStore(&store);
+    OSCSettingsPane pane(server);
+    pane.show();
+    QApplication::processEvents();
+    EXPECT_EQ(pane.applies(), 0);
+    EXPECT_EQ(pane.statusLines(), QStringList{QStringLiteral("Off")});
+    EXPECT_FALSE(pane.portField()->isEnabled());
+    EXPECT_FALSE(pane.allowedField()->isEnabled());
+
+    pane.enabledToggle()->click();
+    EXPECT_EQ(pane.applies(), 1);
+    ASSERT_TRUE(waitUntil([&] { return server.phase().kind == OSCServer::Phase::Kind::listening; }));
+    QApplication::processEvents();
+    EXPECT_EQ(pane.statusLines().value(0),
+              QStringLiteral("Listening on UDP %1 — this computer only").arg(port));
+
+    // Text that is no integer stores nothing; a port out of range is the server's failure.
+    commit(pane.portField(), QStringLiteral("abc"));
+    EXPECT_EQ(pane.applies(), 1);
+    commit(pane.portField(), QStringLiteral("70000"));
+    EXPECT_EQ(pane.applies(), 2);
+    EXPECT_EQ(pane.statusLines().value(0), QStringLiteral("The port must be a number from 1 to 65535."));
+    commit(pane.portField(), QString::number(port));
+    ASSERT_TRUE(waitUntil([&] { return server.phase().kind == OSCServer::Phase::Kind::listening; }));
+
+    // The feedback port keeps its first five numerals; above 65535 it means no feedback.
+    type(pane.feedbackPortField(), QStringLiteral("9a0b0c0d0e0"));
+    EXPECT_EQ(Prefs::shared().number(QStringLiteral("oscFeedbackPort"), -1), 90000);
+    EXPECT_EQ(pane.feedbackPortField()->text(), QStringLiteral("90000"));
+    EXPECT_TRUE(pane.statusLines().contains(
+        QStringLiteral("No feedback: the port must be a number from 1 to 65535.")));
+    type(pane.feedbackPortField(), QString());
+    EXPECT_EQ(Prefs::shared().number(QStringLiteral("oscFeedbackPort"), -1), 0);
+
+    // The allow-list is offered for network mode only, and invalid entries are named.
+    pane.acceptFrom()->setCurrentIndex(1);
+    Q_EMIT pane.acceptFrom()->activated(1);
+    EXPECT_TRUE(pane.allowedField()->isEnabled());
+    type(pane.allowedField(), QStringLiteral("127.0.0.1, nonsense"));
+    EXPECT_TRUE(pane.statusLines().last().contains(QStringLiteral("nonsense")));
+    type(pane.allowedField(), QString());
+    ASSERT_TRUE(waitUntil([&] { return server.phase().kind == OSCServer::Phase::Kind::listening; }));
+    QApplication::processEvents();
+    EXPECT_EQ(pane.statusLines().value(0), QStringLiteral("Listening on UDP %1").arg(port));
+
+    if (!oscToolsPresent())
+        GTEST_SKIP() << "liblo-tools is not installed";
+    const quint16 dumpPort = TestSupport::freePort();
+    QProcess dump;
+    dump.start(QStringLiteral("oscdump"), {QString::number(dumpPort)});
+    ASSERT_TRUE(dump.waitForStarted());
+    QProcess::execute(QStringLiteral("oscsend"),
+                      {QStringLiteral("127.0.0.1"), QString::number(port),
+                       QStringLiteral("/vantrel/subscribe"), QStringLiteral("i"), QString::number(dumpPort)});
+    ASSERT_TRUE(waitUntil([&] { return !server.subscribers().isEmpty(); }));
+    QApplication::processEvents();
+    EXPECT_TRUE(pane.statusLines().contains(QStringLiteral("Subscribed: 127.0.0.1:%1").arg(dumpPort)));
+    const QStringList heard = pane.statusLines();
+    EXPECT_TRUE(std::any_of(heard.cbegin(), heard.cend(), [](const QString &line) {
+        return line.startsWith(QStringLiteral("Last: /vantrel/subscribe from 127.0.0.1:"));
+    }));
+    // Off: the subscribers go, the last-heard line stays.
+    pane.enabledToggle()->click();
+    QApplication::processEvents();
+    EXPECT_EQ(pane.statusLines().value(0), QStringLiteral("Off"));
+    const QStringList off = pane.statusLines();
+    EXPECT_FALSE(std::any_of(off.cbegin(), off.cend(), [](const QString &line) {
+        return line.startsWith(QStringLiteral("Subscribed"));
+    }));
+    EXPECT_TRUE(std::any_of(off.cbegin(), off.cend(),
+                            [](const QString &line) { return line.startsWith(QStringLiteral("Last: ")); }));
+    dump.kill();
+    dump.waitForFinished();
+}
+
+TEST(OfflineDevicesSheet, ListsWhatIsNotOnlineAndConnectsAll)
+{
+    QTemporaryDir folder;
+    ConnectionStore store(folder.path());
+    RouterConnection demo;
+    demo.vendor = RouterVendor::simulator;
+    demo.name = QStringLiteral("Demo");
+    RouterConnection hubA;
+    hubA.vendor = RouterVendor::blackmagicVideohub;
+    hubA.name = QStringLiteral("Hub A");
+    hubA.host = QStringLiteral("127.0.0.1");
+    hubA.port = TestSupport::freePort();
+    RouterConnection hubB = hubA;
+    hubB.id = QUuid::createUuid();
+    hubB.name = QStringLiteral("Hub B");
+    hubB.host.clear();
+    hubB.bonjourName = QStringLiteral("Hub B._videohub._tcp");
+    for (const RouterConnection &record : {demo, hubA, hubB})
+        store.add(record);
+    OfflineDevicesSheet sheet(store, [](const RouterConnection &) {});
+    EXPECT_EQ(sheet.windowTitle(), QStringLiteral("2 Devices Offline"));
+    EXPECT_EQ(OfflineDevicesSheet::secondLine(store, hubB, *store.controller(hubB)),
+              QStringLiteral("Hub B._videohub._tcp · Offline"));
+    ASSERT_TRUE(sheet.connectAllButton()->isVisibleTo(&sheet));
+    EXPECT_EQ(sheet.connectAllButton()->text(), QStringLiteral("Connect All 2"));
+    sheet.connectAllButton()->click();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_FALSE(sheet.connectAllButton()->isVisibleTo(&sheet));
+    EXPECT_EQ(sheet.windowTitle(), QStringLiteral("2 Devices Offline"));
+    QTest::keyClick(&sheet, Qt::Key_Escape);
+}
+
+TEST(PeerSyncSheet, SummaryWordsAndCounts)
+{
+    struct Case {
+        PeerWire::Counts counts;
+        QString expected;
+    };
+    const Case cases[] = {
+        {{5, 1, 2, 0, 1}, QStringLiteral("2 panels · 1 label set · 5 devices · 1 group")},
+        {{1, 1, 1, 1, 1}, QStringLiteral("1 panel · 1 preset · 1 label set · 1 device · 1 group")},
+        {{3, 0, 0, 0, 0}, QStringLiteral("3 devices")},
+        {{0, 0, 0, 0, 0}, QStringLiteral("nothing to copy")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(PeerSyncSheet::summary(c.counts), c.expected);
+}
