@@ -59,8 +59,9 @@ bool keptInFeedback(const QVariant &value)
 }
 } // namespace
 
-Analytics::Analytics()
-    : settings_(buildSettings())
+Analytics::Analytics(QObject *parent)
+    : QObject(parent)
+    , settings_(buildSettings())
     , sessionID_(QUuid::createUuid().toString(QUuid::WithoutBraces).toLower())
     , launchDate_(Clock::now())
     , network_(new QNetworkAccessManager(this))
@@ -133,7 +134,7 @@ void Analytics::setEnabled(bool enabled)
 
 void Analytics::acknowledgeDisclosure()
 {
-    const int required = currentDisclosureVersion();
+    const int required = configuredProductKey() ? 3 : 1;
     if (disclosureVersion_ >= required)
         return;
     const int previous = disclosureVersion_;

@@ -30,6 +30,8 @@ public:
         QString productKey; // raw, as the build gives it
     };
 
+    // Tests make their own; the program uses the shared one.
+    explicit Analytics(QObject *parent = nullptr);
     static Analytics &shared();
     ~Analytics() override;
     // Reads the stored choice afresh (tests write the preferences, then reload).
@@ -83,7 +85,6 @@ private:
         QVariantMap data;
     };
 
-    Analytics();
     void send(const QString &name, const QString &url, const QVariantMap &data);
     void transmit(const QString &name, const QString &url, const QVariantMap &data);
 
