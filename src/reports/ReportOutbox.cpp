@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkInformation>
+#include <QNetworkRequest>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -396,9 +397,10 @@ QCoro::Task<> ReportOutbox::upload(QUrl endpoint, OutboxItem item)
         QStringLiteral("missing"), QStringLiteral("The saved report could not be read back.")};
     if (payload) {
         const QString boundary = ReportUploader::newBoundary();
-        outcome = co_await ReportUploader::send(
-            ReportUploader::multipartRequest(endpoint, boundary),
-            ReportUploader::multipart(boundary, payload->report, payload->parts));
+        // Named, not temporaries of the awaited call: this compiler may release those twice.
+        QNetworkRequest request = ReportUploader::multipartRequest(endpoint, boundary);
+        QByteArray body = ReportUploader::multipart(boundary, payload->report, payload->parts);
+        outcome = co_await ReportUploader::send(std::move(request), std::move(body));
     }
     if (self)
         self->finish(item.id, outcome);

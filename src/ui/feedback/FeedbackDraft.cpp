@@ -147,8 +147,9 @@ void FeedbackDraft::recollect()
 QCoro::Task<> FeedbackDraft::collect(int generation)
 {
     QPointer<FeedbackDraft> self(this);
-    DiagnosticsBundle bundle =
-        co_await DiagnosticsCollector::shared().collect(DiagnosticsRequest{kind_, context, id, redactor_});
+    // A named request: a temporary inside the awaited call is released twice by this compiler.
+    DiagnosticsRequest request{kind_, context, id, redactor_};
+    DiagnosticsBundle bundle = co_await DiagnosticsCollector::shared().collect(std::move(request));
     // A draft that has gone, or a collection started again meanwhile, drops this bundle.
     if (!self || generation != generation_)
         co_return;
@@ -233,7 +234,8 @@ void FeedbackDraft::prepare(std::function<std::expected<ReportAttachment, QStrin
     Q_EMIT changed();
     QPointer<FeedbackDraft> self(this);
     runDetached([](QPointer<FeedbackDraft> self, auto job) -> QCoro::Task<> {
-        auto result = co_await QtConcurrent::run(job);
+        QFuture<std::expected<ReportAttachment, QString>> future = QtConcurrent::run(job);
+        auto result = co_await future;
         if (!self)
             co_return;
         --self->preparing_;

@@ -61,6 +61,7 @@ QPlainTextEdit *FeedbackForm::textBox(const QString &placeholder, QString &field
     box->setPlaceholderText(placeholder);
     box->setTabChangesFocus(true);
     box->setMinimumHeight(60);
+    box->setMaximumHeight(110);
     connect(box, &QPlainTextEdit::textChanged, this, [this, box, &field] {
         field = box->toPlainText();
         draft_->touch();
@@ -153,6 +154,7 @@ void FeedbackForm::build()
     connect(diagnostics_, &QCheckBox::clicked, this, [this](bool on) { draft_->setIncludeDiagnostics(on); });
     diagnosticsState_ = new QLabel(this);
     diagnosticsState_->setFont(Font::vtFootnote());
+    diagnosticsState_->setWordWrap(true);
     layout->addWidget(diagnostics_);
     layout->addWidget(diagnosticsState_);
 
@@ -221,7 +223,9 @@ void FeedbackForm::refresh()
     email_->setEnabled(draft.wantsReply);
     showProblem(emailProblem_, tried ? draft.emailProblem() : std::nullopt);
     diagnostics_->setChecked(draft.includeDiagnostics());
-    if (draft.isCollecting())
+    if (!draft.includeDiagnostics())
+        diagnosticsState_->clear();
+    else if (draft.isCollecting())
         diagnosticsState_->setText(QStringLiteral("Collecting diagnostics…"));
     else if (const auto bundle = draft.approvedDiagnostics())
         diagnosticsState_->setText(QStringLiteral("%1 sections ready").arg(bundle->sections.size()));

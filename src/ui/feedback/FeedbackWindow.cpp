@@ -55,6 +55,7 @@ void FeedbackWindow::follow()
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *form = new FeedbackForm(*draft, scroll);
     scroll->setWidget(form);
     connect(form, &FeedbackForm::closeRequested, this, &QWidget::close);
