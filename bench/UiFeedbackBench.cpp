@@ -1,16 +1,18 @@
 // Preparing a feedback report. Targets: the picture budget loop over all 13 encodings of a
 // 2560 x 1600 noise picture within 1.5 s of CPU; fingerprinting 6.6 MB of attachments and building
-// the 7 MB multipart body within 40 ms; adding a 40 MB picture file within 30 ms of main-thread time.
+// the 7 MB multipart body within 40 ms; adding a 40 MB picture file within 30 ms of main-thread time;
+// rendering marks with one blur on a 5120 x 2880 picture within 150 ms.
 #include "diagnostics/FeedbackDocument.h"
 #include "diagnostics/Redactor.h"
 #include "reports/ReportUploader.h"
+#include "ui/feedback/AnnotationRenderer.h"
 #include "ui/feedback/FeedbackDraft.h"
 #include "ui/feedback/ReportImages.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <benchmark/benchmark.h>
 
@@ -76,10 +78,38 @@ void addLargePictureFile(benchmark::State &state)
         state.ResumeTiming();
         draft.addFile(path);
         state.PauseTiming();
-        QTest::qWaitFor([&] { return draft.preparing() == 0; }, 30000);
+        while (draft.preparing() > 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
         state.ResumeTiming();
     }
 }
 BENCHMARK(addLargePictureFile)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+namespace {
+
+void renderMarksWithOneBlur(benchmark::State &state)
+{
+    QImage picture(5120, 2880, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(QColor(40, 90, 160));
+    const auto make = [](Annotation::Tool tool, QPointF start, QPointF end, const QString &text = {}) {
+        Annotation mark;
+        mark.tool = tool;
+        mark.start = start;
+        mark.end = end;
+        mark.text = text;
+        return mark;
+    };
+    const QList<Annotation> marks = {
+        make(Annotation::Tool::blur, {0.1, 0.1}, {0.5, 0.5}),
+        make(Annotation::Tool::arrow, {0.6, 0.6}, {0.8, 0.7}),
+        make(Annotation::Tool::rectangle, {0.55, 0.2}, {0.9, 0.4}),
+        make(Annotation::Tool::text, {0.6, 0.8}, {}, QStringLiteral("This button stays grey")),
+    };
+    for (auto _ : state)
+        benchmark::DoNotOptimize(AnnotationRenderer::render(picture, marks));
+}
+BENCHMARK(renderMarksWithOneBlur)->Unit(benchmark::kMillisecond);
 
 } // namespace

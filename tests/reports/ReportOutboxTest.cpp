@@ -92,8 +92,8 @@ TEST_F(ReportOutboxTest, SavedReportsArePrivateFilesThatSurviveARestart)
     EXPECT_EQ(parts[1].toObject().value(u"mime").toString(), u"text/plain");
     EXPECT_EQ(TestSupport::modeOf(folder.filePath("Outbox")), 0700u);
     EXPECT_EQ(TestSupport::modeOf(payload(full)), 0700u);
-    for (const QString &file : {"report.json", "parts.json", "diagnostics.json", "part0", "part1"})
-        EXPECT_EQ(TestSupport::modeOf(payload(full, file)), 0600u) << file.toStdString();
+    for (const char *file : {"report.json", "parts.json", "diagnostics.json", "part0", "part1"})
+        EXPECT_EQ(TestSupport::modeOf(payload(full, QString::fromLatin1(file))), 0600u) << file;
     EXPECT_EQ(TestSupport::modeOf(folder.filePath("Outbox/index.json")), 0600u);
 
     ASSERT_EQ(outbox->items().size(), 2);
