@@ -8,5 +8,9 @@ set(VANTREL_PRIVACY_PAGE "https://vantrel.app/privacy/" CACHE STRING "The privac
 set(VANTREL_REPORT_ENDPOINT "" CACHE STRING "Scheme and host of the report service (https); empty: no report leaves the computer")
 set(VANTREL_CHANNEL "other" CACHE STRING "\"release\" in the build the maker releases; \"other\" in every other build")
 set(VANTREL_ANALYTICS_KEY "" CACHE STRING "The product-analytics project key; empty in ordinary builds")
+set(VANTREL_PRODUCT_ANALYTICS_ENDPOINT "" CACHE STRING "Scheme and host of the product-analytics service (https); empty: no product events leave the computer")
+set(VANTREL_WEB_ANALYTICS_ENDPOINT "" CACHE STRING "Scheme and host of the web-analytics service (https); empty: no usage events leave the computer")
+set(VANTREL_WEB_ANALYTICS_SITE "" CACHE STRING "The web-analytics site identifier")
+set(VANTREL_WEB_ANALYTICS_HOST "" CACHE STRING "The host name the web-analytics events name")
 configure_file(${CMAKE_SOURCE_DIR}/src/app/ShellConfig.h.in
                ${CMAKE_BINARY_DIR}/generated/ShellConfig.h @ONLY)

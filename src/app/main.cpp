@@ -3,9 +3,7 @@
 #include "app/VantrelApp.h"
 #include "core/StoreLocation.h"
 #include "diagnostics/BuiltInDiagnostics.h"
-#include "diagnostics/CrashReporter.h"
 #include "diagnostics/DiagnosticsCollector.h"
-#include "diagnostics/FeedbackSecrets.h"
 #include "diagnostics/StoreDiagnostics.h"
 #include "drivers/DriverRegistry.h"
 #include "drivers/router/proxy/PanelProxyClaims.h"
@@ -22,6 +20,8 @@
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/TypeScale.h"
 #include "ui/editor/RouterEditorDialog.h"
+#include "ui/feedback/FeedbackSetup.h"
+#include "ui/feedback/FeedbackViews.h"
 #include "ui/panel/PanelViews.h"
 #include "ui/presets/PresetViews.h"
 #include "ui/routelog/RouteLogViews.h"
@@ -55,14 +55,16 @@ int main(int argc, char **argv)
     AddDeviceViews::install();
     PresetViews::install();
     RouteLogViews::install();
+    FeedbackViews::install();
     RouterEditorDialog::registerWithViews();
     // The saved SuperSource layouts are read once, after the registry; the SuperSource views
     // share this one store.
     SuperSourceLayoutStore superSourceLayouts;
 
     VantrelApp vantrel;
-    // After the launch line: unexpected errors from here on are counted for error reports.
-    CrashReporter::shared().start();
+    // After the launch line: usage statistics, the crash reporter (unexpected errors from here on
+    // are counted for error reports) and the report outbox.
+    FeedbackSetup::start();
     // The views fill their slots before the first window places them.
     registerPanelViews([&vantrel]() -> ConnectionStore & { return vantrel.store(); });
     SwitcherViews::install([&vantrel]() -> ConnectionStore & { return vantrel.store(); });
@@ -72,7 +74,7 @@ int main(int argc, char **argv)
     // Problem reports describe the equipment once the registry is up.
     StoreDiagnostics::registerProviders(&vantrel.store(), DiagnosticsCollector::shared());
     // Reports may leave once the device names and addresses they must hide are known.
-    CrashReporter::shared().attachSecrets([&vantrel] { return FeedbackSecrets::gather(&vantrel.store()); });
+    FeedbackSetup::attach(vantrel.store());
     // Links start ticking once the window shows; the engine puts out lamps of deleted devices.
     LinkEngine links;
     links.setRegistry(&vantrel.store());

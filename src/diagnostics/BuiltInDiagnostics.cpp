@@ -18,6 +18,8 @@
 #include <QDBusReply>
 #include <QElapsedTimer>
 #include <QLocale>
+#include <QMutex>
+#include <QSemaphore>
 #include <QThread>
 #include <QTimeZone>
 
@@ -321,13 +323,42 @@ QList<DiagnosticsProvider> providers()
     return {context(), app(), settings(), errors(), activity(), log(), crashes(), performance()};
 }
 
-void runOnMainThread(const std::function<void()> &work)
+bool runOnMainThread(const std::function<void()> &work)
 {
     QCoreApplication *app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread())
+    if (!app || QThread::currentThread() == app->thread()) {
         work();
-    else
-        QMetaObject::invokeMethod(app, work, Qt::BlockingQueuedConnection);
+        return true;
+    }
+    // A blocking call could wait for ever: at quit the main thread waits for this pool's workers
+    // and handles no more events. Then the work is abandoned, and never runs after the caller
+    // has gone.
+    struct Hop {
+        QMutex mutex;
+        bool abandoned = false;
+        QSemaphore done;
+    };
+    const auto hop = std::make_shared<Hop>();
+    QMetaObject::invokeMethod(
+        app,
+        [work, hop] {
+            const QMutexLocker lock(&hop->mutex);
+            if (hop->abandoned)
+                return;
+            work();
+            hop->done.release();
+        },
+        Qt::QueuedConnection);
+    while (!hop->done.tryAcquire(1, 50)) {
+        if (QCoreApplication::instance() && !QCoreApplication::closingDown())
+            continue;
+        const QMutexLocker lock(&hop->mutex);
+        if (hop->done.tryAcquire())
+            return true;
+        hop->abandoned = true;
+        return false;
+    }
+    return true;
 }
 
 void markStarted()

@@ -23,7 +23,8 @@ DiagnosticsProvider crashes();
 DiagnosticsProvider performance();
 
 // Runs `work` on the main thread and waits for it; the providers themselves run on workers.
-void runOnMainThread(const std::function<void()> &work);
+// False when the program quit first and the work was dropped unrun.
+bool runOnMainThread(const std::function<void()> &work);
 
 // Called once as the program starts; "App open for" and "CPU since launch" count from it.
 void markStarted();

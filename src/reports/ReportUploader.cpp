@@ -75,6 +75,11 @@ const std::optional<QUrl> &ReportUploader::production()
 
 std::optional<QUrl> ReportUploader::endpointFrom(const QString &base)
 {
+    return endpointFrom(base, QStringLiteral("/api/report.php"));
+}
+
+std::optional<QUrl> ReportUploader::endpointFrom(const QString &base, const QString &path)
+{
     if (base.trimmed().isEmpty())
         return std::nullopt;
     QUrl url(base.trimmed(), QUrl::StrictMode);
@@ -85,7 +90,7 @@ std::optional<QUrl> ReportUploader::endpointFrom(const QString &base)
     const bool loopback = host.isLoopback() || url.host().compare(u"localhost", Qt::CaseInsensitive) == 0;
     if (scheme != u"https" && !(scheme == u"http" && loopback))
         return std::nullopt;
-    url.setPath(QStringLiteral("/api/report.php"));
+    url.setPath(path);
     url.setQuery(QString());
     url.setFragment(QString());
     return url;

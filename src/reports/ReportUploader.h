@@ -51,6 +51,8 @@ public:
     static const std::optional<QUrl> &production();
     // An endpoint from a scheme and host: https, or plain http to a loopback host only.
     static std::optional<QUrl> endpointFrom(const QString &base);
+    // The same rule for another service at `path` on `base`.
+    static std::optional<QUrl> endpointFrom(const QString &base, const QString &path);
 
     static QString userAgent(); // "Vantrel/<version> (Linux)"
 

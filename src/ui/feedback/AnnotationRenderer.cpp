@@ -1,0 +1,218 @@
+#include "ui/feedback/AnnotationRenderer.h"
+
+#include "ui/design/Font.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+constexpr double headAngle = std::numbers::pi / 7;
+constexpr int smallestCrop = 8;
+
+struct Sizes {
+    double lw;
+    double f;
+    double a;
+};
+
+// The area spanned by two unit points, in pixels, rounded outwards and clipped to the picture.
+QRect pixelArea(QPointF start, QPointF end, const QSize &size)
+{
+    const QRectF unit = QRectF(start, end).normalized();
+    const QRectF pixels(unit.x() * size.width(), unit.y() * size.height(), unit.width() * size.width(),
+                        unit.height() * size.height());
+    const QRect rounded(QPoint(int(std::floor(pixels.left())), int(std::floor(pixels.top()))),
+                        QPoint(int(std::ceil(pixels.right())) - 1, int(std::ceil(pixels.bottom())) - 1));
+    return rounded.intersected(QRect(QPoint(0, 0), size));
+}
+
+void drawCovering(QPainter &painter, const QImage &original, const Annotation &mark)
+{
+    const QRect area = pixelArea(mark.start, mark.end, original.size());
+    if (area.width() < 1 || area.height() < 1)
+        return;
+    if (mark.tool == Annotation::Tool::redact) {
+        painter.fillRect(area, Qt::black);
+        return;
+    }
+    if (const auto blocks = AnnotationRenderer::pixelate(original, area)) {
+        // Each block pixel becomes one flat block: filled, which is what a nearest-neighbour
+        // stretch would draw, without a scaled copy of the area.
+        const QSize grid = blocks->size();
+        for (int by = 0; by < grid.height(); ++by) {
+            const int top = area.top() + by * area.height() / grid.height();
+            const int bottom = area.top() + (by + 1) * area.height() / grid.height();
+            for (int bx = 0; bx < grid.width(); ++bx) {
+                const int left = area.left() + bx * area.width() / grid.width();
+                const int right = area.left() + (bx + 1) * area.width() / grid.width();
+                painter.fillRect(QRect(left, top, right - left, bottom - top), blocks->pixelColor(bx, by));
+            }
+        }
+    } else
+        painter.fillRect(area, QColor::fromRgbF(0.5f, 0.5f, 0.5f));
+}
+
+void drawMark(QPainter &painter, const Annotation &mark, const QSize &size, const Sizes &s)
+{
+    const QColor color = Annotation::markColor(mark.color);
+    painter.save();
+    painter.setPen(QPen(color, s.lw, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    const QPointF from(mark.start.x() * size.width(), mark.start.y() * size.height());
+    const QPointF to(mark.end.x() * size.width(), mark.end.y() * size.height());
+    const QRectF inset =
+        QRectF(pixelArea(mark.start, mark.end, size)).adjusted(s.lw / 2, s.lw / 2, -s.lw / 2, -s.lw / 2);
+    switch (mark.tool) {
+    case Annotation::Tool::arrow: {
+        const double theta = std::atan2(to.y() - from.y(), to.x() - from.x());
+        const auto back = [&](double length, double angle) {
+            return to - QPointF(std::cos(angle) * length, std::sin(angle) * length);
+        };
+        painter.drawLine(from, back(0.8 * s.a, theta));
+        QPainterPath head;
+        head.moveTo(to);
+        head.lineTo(back(s.a, theta - headAngle));
+        head.lineTo(back(s.a, theta + headAngle));
+        head.closeSubpath();
+        painter.fillPath(head, color);
+        break;
+    }
+    case Annotation::Tool::rectangle:
+        painter.drawRect(inset);
+        break;
+    case Annotation::Tool::ellipse:
+        painter.drawEllipse(inset);
+        break;
+    case Annotation::Tool::highlight: {
+        QColor tint = color;
+        tint.setAlphaF(0.35f);
+        painter.fillRect(pixelArea(mark.start, mark.end, size), tint);
+        break;
+    }
+    case Annotation::Tool::text: {
+        if (mark.text.isEmpty())
+            break;
+        QFont font = Font::system(s.f, QFont::Bold);
+        font.setPixelSize(std::max(1, int(std::lround(s.f))));
+        const QFontMetricsF metrics(font);
+        const QRectF ink = metrics.tightBoundingRect(mark.text);
+        const double margin = 0.35 * s.f;
+        const QRectF box(from.x(), from.y() - margin, ink.width() + 2 * margin, 1.65 * s.f);
+        QColor fill = color;
+        fill.setAlphaF(0.92f);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(box, margin, margin);
+        painter.setFont(font);
+        painter.setPen(Annotation::ink(mark.color));
+        painter.drawText(QPointF(box.left() + margin - ink.left(), box.bottom() - margin - 0.2 * s.f),
+                         mark.text);
+        break;
+    }
+    case Annotation::Tool::blur:
+    case Annotation::Tool::redact:
+        break;
+    }
+    painter.restore();
+}
+} // namespace
+
+QColor Annotation::markColor(Color color)
+{
+    switch (color) {
+    case Color::red:
+        return QColor::fromRgbF(0.96f, 0.23f, 0.23f);
+    case Color::yellow:
+        return QColor::fromRgbF(1.0f, 0.8f, 0.1f);
+    case Color::blue:
+        return QColor::fromRgbF(0.15f, 0.5f, 1.0f);
+    case Color::green:
+        return QColor::fromRgbF(0.2f, 0.78f, 0.35f);
+    case Color::white:
+        return Qt::white;
+    case Color::black:
+        return Qt::black;
+    }
+    return Qt::black;
+}
+
+QColor Annotation::ink(Color color)
+{
+    const bool dark = color == Color::yellow || color == Color::green || color == Color::white;
+    return dark ? Qt::black : Qt::white;
+}
+
+std::optional<QImage> AnnotationRenderer::pixelate(const QImage &picture, const QRect &region)
+{
+    const QRect cut = region.intersected(picture.rect());
+    if (cut.isEmpty())
+        return std::nullopt;
+    const int block = std::max(
+        {std::min(cut.width(), cut.height()) / 12, std::max(picture.width(), picture.height()) / 160, 12});
+    const QSize small(std::max(cut.width() / block, 1), std::max(cut.height() / block, 1));
+    // Each output pixel is the average of its block, so no detail of the area survives; the
+    // blocks are summed in place rather than cutting out and scaling a copy of a large area.
+    const QImage source = picture.format() == QImage::Format_ARGB32_Premultiplied
+        ? picture
+        : picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage blocks(small, QImage::Format_ARGB32_Premultiplied);
+    if (blocks.isNull() || source.isNull())
+        return std::nullopt;
+    for (int by = 0; by < small.height(); ++by) {
+        const int top = cut.top() + by * cut.height() / small.height();
+        const int bottom = cut.top() + (by + 1) * cut.height() / small.height();
+        for (int bx = 0; bx < small.width(); ++bx) {
+            const int left = cut.left() + bx * cut.width() / small.width();
+            const int right = cut.left() + (bx + 1) * cut.width() / small.width();
+            quint64 sum[4] = {};
+            for (int y = top; y < bottom; ++y) {
+                const auto *line = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+                for (int x = left; x < right; ++x) {
+                    sum[0] += qAlpha(line[x]);
+                    sum[1] += qRed(line[x]);
+                    sum[2] += qGreen(line[x]);
+                    sum[3] += qBlue(line[x]);
+                }
+            }
+            const quint64 count = quint64(std::max(1, (bottom - top) * (right - left)));
+            blocks.setPixel(
+                bx, by,
+                qRgba(int(sum[1] / count), int(sum[2] / count), int(sum[3] / count), int(sum[0] / count)));
+        }
+    }
+    return blocks;
+}
+
+QImage AnnotationRenderer::render(const QImage &picture, const QList<Annotation> &marks,
+                                  std::optional<QRectF> crop)
+{
+    QImage canvas = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (canvas.isNull())
+        return picture;
+    if (!marks.isEmpty()) {
+        const double longest = std::max(canvas.width(), canvas.height());
+        const double lw = std::max(longest / 450, 3.0);
+        const Sizes sizes{lw, std::max(longest / 55, 16.0), std::max(14.0, 4.5 * lw)};
+        QPainter painter(&canvas);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        for (const Annotation &mark : marks) {
+            if (mark.tool == Annotation::Tool::blur || mark.tool == Annotation::Tool::redact)
+                drawCovering(painter, picture, mark);
+        }
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        for (const Annotation &mark : marks) {
+            if (mark.tool != Annotation::Tool::blur && mark.tool != Annotation::Tool::redact)
+                drawMark(painter, mark, canvas.size(), sizes);
+        }
+    }
+    if (crop) {
+        const QRect area = pixelArea(crop->topLeft(), crop->bottomRight(), canvas.size());
+        if (area.width() >= smallestCrop && area.height() >= smallestCrop)
+            return canvas.copy(area);
+    }
+    return canvas;
+}

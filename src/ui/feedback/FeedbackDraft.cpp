@@ -1,0 +1,324 @@
+#include "ui/feedback/FeedbackDraft.h"
+
+#include "core/AppLog.h"
+#include "core/Graphemes.h"
+#include "core/RunDetached.h"
+#include "diagnostics/DiagnosticsCollector.h"
+#include "diagnostics/FeedbackDocument.h"
+#include "diagnostics/FeedbackSecrets.h"
+#include "diagnostics/Redactor.h"
+#include "reports/Analytics.h"
+#include "reports/ReportOutbox.h"
+#include "ui/feedback/ReportImages.h"
+
+#include <QCoro/QCoroFuture>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+constexpr qsizetype summaryLimit = 160;
+
+QString newID()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+}
+
+QString suggested(const ReportContext &context, const Redactor &redactor)
+{
+    return Graphemes::prefix(redactor.redact(context.suggestedSummary()), summaryLimit);
+}
+} // namespace
+
+FeedbackDraft::FeedbackDraft(ReportKind kind, const ReportContext &context, const ConnectionStore *store,
+                             QObject *parent)
+    : QObject(parent)
+    , id(newID())
+    , context(context)
+    , kind_(kind)
+    , includeDiagnostics_(diagnosticsByDefault(kind))
+    , redactor_(std::make_shared<Redactor>(FeedbackSecrets::gather(store)))
+{
+    if (context.isError())
+        summary = suggested(context, *redactor_);
+}
+
+FeedbackDraft::~FeedbackDraft() = default;
+
+void FeedbackDraft::setKind(ReportKind kind)
+{
+    if (kind == kind_)
+        return;
+    kind_ = kind;
+    // The switch follows the kind until the operator has set it once.
+    if (!diagnosticsTouched_)
+        includeDiagnostics_ = diagnosticsByDefault(kind);
+    Q_EMIT changed();
+}
+
+void FeedbackDraft::setIncludeDiagnostics(bool include)
+{
+    diagnosticsTouched_ = true;
+    includeDiagnostics_ = include;
+    Q_EMIT changed();
+}
+
+void FeedbackDraft::resumeEditing()
+{
+    phase_ = Phase::editing;
+    Q_EMIT changed();
+}
+
+std::optional<DiagnosticsBundle> FeedbackDraft::approvedDiagnostics() const
+{
+    if (!includeDiagnostics_ || !diagnostics_)
+        return std::nullopt;
+    return diagnostics_->excluding(excludedSections);
+}
+
+std::optional<QString> FeedbackDraft::detailsProblem() const
+{
+    if (details.trimmed().isEmpty())
+        return QStringLiteral("This one is needed.");
+    return std::nullopt;
+}
+
+std::optional<QString> FeedbackDraft::emailProblem() const
+{
+    if (!wantsReply)
+        return std::nullopt;
+    static const QRegularExpression blanks(QStringLiteral("^[ \\t]+|[ \\t]+$"));
+    static const QRegularExpression address(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
+    if (!address.match(QString(email).remove(blanks)).hasMatch())
+        return QStringLiteral("Enter an email address, or turn off the reply.");
+    return std::nullopt;
+}
+
+bool FeedbackDraft::secretWarning() const
+{
+    for (const QString *text : {&summary, &details, &expected, &steps, &why}) {
+        if (Redactor::applySecretRules(*text) != *text)
+            return true;
+    }
+    return false;
+}
+
+bool FeedbackDraft::canSend() const
+{
+    const QString title = summary.trimmed();
+    return Graphemes::prefix(title, 2) != title && !detailsProblem() && !emailProblem() &&
+        phase_ == Phase::editing && !(includeDiagnostics_ && !diagnostics_) && preparing_ == 0;
+}
+
+bool FeedbackDraft::isUntouched() const
+{
+    return details.isEmpty() && expected.isEmpty() && steps.isEmpty() && why.isEmpty() &&
+        attachments_.isEmpty() && (summary.isEmpty() || summary == suggested(context, *redactor_));
+}
+
+qint64 FeedbackDraft::attachmentBytes() const
+{
+    qint64 total = 0;
+    for (const ReportAttachment &attachment : attachments_)
+        total += attachment.data.size();
+    return total;
+}
+
+void FeedbackDraft::startCollecting()
+{
+    if (collectionStarted_)
+        return;
+    collectionStarted_ = true;
+    collecting_ = true;
+    runDetached(collect(++generation_));
+    Q_EMIT changed();
+}
+
+void FeedbackDraft::recollect()
+{
+    collectionStarted_ = false;
+    diagnostics_.reset();
+    startCollecting();
+}
+
+QCoro::Task<> FeedbackDraft::collect(int generation)
+{
+    QPointer<FeedbackDraft> self(this);
+    // A named request: a temporary inside the awaited call is released twice by this compiler.
+    DiagnosticsRequest request{kind_, context, id, redactor_};
+    DiagnosticsBundle bundle = co_await DiagnosticsCollector::shared().collect(std::move(request));
+    // A draft that has gone, or a collection started again meanwhile, drops this bundle.
+    if (!self || generation != generation_)
+        co_return;
+    diagnostics_ = std::move(bundle);
+    collecting_ = false;
+    Q_EMIT changed();
+}
+
+void FeedbackDraft::add(ReportAttachment attachment)
+{
+    if (attachments_.size() >= attachmentLimit) {
+        attachmentProblem_ = ReportImages::tooMany();
+        Q_EMIT changed();
+        return;
+    }
+    const qsizetype dot = attachment.name.lastIndexOf(u'.');
+    const QString base = dot < 0 ? attachment.name : attachment.name.left(dot);
+    const QString extension = dot < 0 ? QString() : attachment.name.mid(dot + 1);
+    attachment.name = redactor_->redact(base) + (extension.isEmpty() ? QString() : u'.' + extension);
+    if (attachmentBytes() + attachment.data.size() > attachmentBudget) {
+        attachmentProblem_ =
+            QStringLiteral("That would make the report too large to send. Remove a screenshot first.");
+        Q_EMIT changed();
+        return;
+    }
+    attachmentProblem_.reset();
+    attachments_.append(std::move(attachment));
+    Q_EMIT changed();
+}
+
+void FeedbackDraft::addFile(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        attachmentProblem_ = ReportImages::unreadable();
+        Q_EMIT changed();
+        return;
+    }
+    if (file.size() > fileLimit) {
+        attachmentProblem_ = ReportImages::tooLarge(file.size());
+        Q_EMIT changed();
+        return;
+    }
+    // Only the header is read here: a large picture is decoded in the background.
+    if (QImageReader(&file).canRead()) {
+        addPicture(path, name);
+        return;
+    }
+    file.seek(0);
+    auto text = ReportImages::textAttachment(file.read(ReportImages::largestText + 1), name, *redactor_);
+    if (!text) {
+        attachmentProblem_ = text.error();
+        Q_EMIT changed();
+        return;
+    }
+    add(*std::move(text));
+}
+
+void FeedbackDraft::addPicture(const QString &path, const QString &name)
+{
+    prepare([path, name]() -> std::expected<ReportAttachment, QString> {
+        const auto image = ReportImages::decode(path);
+        if (!image)
+            return std::unexpected(image.error());
+        return ReportImages::imageAttachment(*image, name);
+    });
+}
+
+void FeedbackDraft::attachOfferedSnapshot()
+{
+    if (!offeredSnapshot)
+        return;
+    const QImage picture = *std::exchange(offeredSnapshot, std::nullopt);
+    prepare([picture] { return ReportImages::imageAttachment(picture, QStringLiteral("Window")); });
+}
+
+void FeedbackDraft::prepare(std::function<std::expected<ReportAttachment, QString>()> job)
+{
+    ++preparing_;
+    Q_EMIT changed();
+    QPointer<FeedbackDraft> self(this);
+    runDetached([](QPointer<FeedbackDraft> self, auto job) -> QCoro::Task<> {
+        QFuture<std::expected<ReportAttachment, QString>> future = QtConcurrent::run(job);
+        auto result = co_await future;
+        if (!self)
+            co_return;
+        --self->preparing_;
+        if (result)
+            self->add(*std::move(result));
+        else {
+            self->attachmentProblem_ = result.error();
+            Q_EMIT self->changed();
+        }
+    }(self, job));
+}
+
+void FeedbackDraft::remove(const QUuid &attachmentID)
+{
+    attachments_.removeIf([&](const ReportAttachment &a) { return a.id == attachmentID; });
+    attachmentProblem_.reset();
+    Q_EMIT changed();
+}
+
+QByteArray FeedbackDraft::reportJSON() const
+{
+    return document(approvedDiagnostics().has_value());
+}
+
+QByteArray FeedbackDraft::document(bool diagnosticsIncluded) const
+{
+    FeedbackDocument built;
+    built.id = id;
+    built.kind = kind_;
+    built.summary = summary;
+    built.details = details;
+    built.expected = expected;
+    built.steps = steps;
+    built.why = why;
+    built.severity = severity;
+    built.topic = topic;
+    built.symptom = symptom;
+    built.wantsReply = wantsReply;
+    built.email = email;
+    built.context = context;
+    built.diagnosticsIncluded = diagnosticsIncluded;
+    for (const ReportAttachment &attachment : attachments_)
+        built.attachments.append({attachment.name, attachment.data});
+    return built.encoded(*redactor_);
+}
+
+void FeedbackDraft::send(ReportOutbox &outbox)
+{
+    triedToSend_ = true;
+    if (!canSend()) {
+        Q_EMIT changed();
+        return;
+    }
+    phase_ = Phase::saving;
+    Q_EMIT changed();
+    QList<UploadPart> parts;
+    for (qsizetype i = 0; i < attachments_.size(); ++i) {
+        const ReportAttachment &a = attachments_.at(i);
+        parts.append({QStringLiteral("file") + QString::number(i), a.name, a.mime, a.data});
+    }
+    const std::optional<DiagnosticsBundle> approved = approvedDiagnostics();
+    std::optional<QByteArray> diagnostics;
+    if (approved) {
+        diagnostics = approved->encoded(diagnosticsLimit);
+        // Nothing encoded is nothing included: no empty part, and the document says so.
+        if (diagnostics->isEmpty())
+            diagnostics.reset();
+    }
+    const QByteArray report = document(diagnostics.has_value());
+    const auto saved = outbox.enqueue(id, kind_, summary.trimmed(), report, diagnostics, parts);
+    if (!saved) {
+        phase_ = Phase::failed;
+        failure_ = QStringLiteral("The report couldn’t be saved on this computer: ") + saved.error();
+        AppLog::error(LogSubsystem::feedback,
+                      QStringLiteral("could not save report %1: %2").arg(id, saved.error()));
+        Q_EMIT changed();
+        return;
+    }
+    phase_ = Phase::saved;
+    Q_EMIT changed();
+    if (diagnostics)
+        Analytics::shared().feedbackEvent(
+            QStringLiteral("diagnostics_attached"),
+            {{QStringLiteral("sections"), qint64(approved->sections.size())},
+             {QStringLiteral("kilobytes"), qint64(diagnostics->size() / 1024)}});
+}

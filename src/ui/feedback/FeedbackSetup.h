@@ -1,0 +1,11 @@
+#pragma once
+
+class ConnectionStore;
+
+// Starts the reporting side with the application and connects it to the device registry.
+namespace FeedbackSetup {
+// Once, after the launch line: usage statistics, the crash reporter, the report outbox.
+void start();
+// When the main window is first shown; later calls change nothing.
+void attach(ConnectionStore &store);
+} // namespace FeedbackSetup

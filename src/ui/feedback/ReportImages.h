@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ui/feedback/ReportAttachment.h"
+
+#include <QImage>
+
+#include <expected>
+#include <optional>
+
+class Redactor;
+
+// Pictures and text files into upload-ready attachments: a picture is made upright, kept to
+// 2560 px and encoded as PNG or JPEG within 1,400,000 bytes; a text file must be UTF-8 without
+// NUL and passes the redactor. Safe on any thread.
+namespace ReportImages {
+inline constexpr int longestEdge = 2560;
+inline constexpr qint64 pictureBudget = 1'400'000;
+inline constexpr qint64 largestText = 1'000'000;
+
+// The operator's sentences for refused attachments.
+QString tooLarge(qint64 bytes);
+QString notAnImage();
+QString unreadable();
+QString notText();
+QString tooMany();
+
+// The picture in a file, upright and at most 2560 px on its longest edge; the reader's
+// allocation limit stays on, so a hostile header cannot claim gigabytes.
+std::expected<QImage, QString> decode(const QString &path);
+QImage scaled(const QImage &image, int maxEdge);
+// PNG when it fits, else JPEG at 0.85, 0.75, 0.65 over four sizes, each 0.75 of the last.
+std::optional<std::pair<QByteArray, QString>> encode(const QImage &image, qint64 budget);
+std::expected<ReportAttachment, QString> imageAttachment(const QImage &image, const QString &name);
+std::expected<ReportAttachment, QString> textAttachment(const QByteArray &bytes, const QString &name,
+                                                        const Redactor &redactor);
+} // namespace ReportImages
