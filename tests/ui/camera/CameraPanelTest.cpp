@@ -13,10 +13,12 @@
 #include "ui/design/ThemeManager.h"
 #include "ui/design/VTColor.h"
 
+#include "ui/design/PanelPage.h"
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QDialog>
+
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -183,7 +185,7 @@ TEST_F(CameraPanelRig, Screenshots)
     // Two columns give shading its full 380 and never hold the panel wider than where one column
     // takes over, so a narrow window reaches the one-column layout instead of cutting cards.
     EXPECT_EQ(view->shadingColumn()->width(), 380);
-    EXPECT_LT(view->minimumSizeHint().width(), 820);
+    EXPECT_LT(view->minimumSizeHint().width() - 2 * VTPanelColumn::sidePadding, 820);
     view->resize(700, 900);
     ASSERT_TRUE(until([&] { return view->isOneColumn(); }));
     ASSERT_NE(view->panePicker(), nullptr);

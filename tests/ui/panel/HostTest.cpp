@@ -233,8 +233,7 @@ TEST(DevicePanelHost, FailedPromptNamesTheReason)
     preparePanelTests();
     RouterConnection record;
     record.name = QStringLiteral("Lobby Scaler");
-    record.vendor = RouterVendor::barcoImagePro; // no driver yet: the attempt fails at once
-    record.host = QStringLiteral("192.0.2.7");
+    record.vendor = RouterVendor::barcoImagePro; // no address: the attempt fails at once
     RouterController controller(record, nullptr, nullptr, nullptr);
     controller.connect();
     ASSERT_TRUE(controller.status().is<ConnectionStatus::Failed>());
@@ -245,7 +244,8 @@ TEST(DevicePanelHost, FailedPromptNamesTheReason)
     ASSERT_TRUE(prompt);
     EXPECT_EQ(prompt->connectButton().text(), QStringLiteral("Connect"));
     EXPECT_TRUE(prompt->detailLabel().isVisible());
-    EXPECT_EQ(prompt->detailLabel().text(), QStringLiteral("This device type isn't supported yet."));
+    EXPECT_EQ(prompt->detailLabel().text(),
+              QStringLiteral("No address for this device. Edit it and set a host."));
     const QVariantMap context = ConnectPrompt::reportContext(controller);
     EXPECT_EQ(context.value(QStringLiteral("message")), prompt->detailLabel().text());
     EXPECT_EQ(ConnectPrompt::settingsTitle(controller), QStringLiteral("Change Address…"));

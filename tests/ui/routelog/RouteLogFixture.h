@@ -10,7 +10,9 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QLocale>
+
 #include <QTest>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
@@ -24,20 +26,26 @@ inline bool waitUntil(const std::function<bool()> &done, int ms = 5000)
     return done();
 }
 
+// Fonts, symbols, drivers and locale for every test of this folder, whichever runs alone in its
+// process.
+class RouteLogEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        DesignFonts::load();
+        SymbolIcon::installTheme();
+        DriverRegistry::registerAll();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+};
+inline const bool routeLogEnvironment = (::testing::AddGlobalTestEnvironment(new RouteLogEnvironment), true);
+
 // A simulated router through a real RouterController on fake time; its takes fill the route log
 // as an operator's would.
 class LogRouter {
 public:
     explicit LogRouter(int sources = 40, int destinations = 40, bool connect = true)
     {
-        static const bool ready = [] {
-            DesignFonts::load();
-            SymbolIcon::installTheme();
-            DriverRegistry::registerAll();
-            QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-            return true;
-        }();
-        Q_UNUSED(ready);
         Clock::install(&clock);
         record.vendor = RouterVendor::simulator;
         record.name = QStringLiteral("Studio Router");
