@@ -93,6 +93,9 @@ RouterEditor::RouterEditor(RouterEditorModel *model, QWidget *parent)
 
 RouterEditor::~RouterEditor()
 {
+    // The form's fields go after this body; one losing focus still tells the model, whose change
+    // must not reach this half-destroyed editor.
+    model_->disconnect(this);
     model_->close();
 }
 
