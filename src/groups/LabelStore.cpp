@@ -1,6 +1,7 @@
 #include "groups/LabelStore.h"
 
 #include "core/Json.h"
+#include "core/JsonText.h"
 #include "core/RouterDriver.h"
 #include "core/StoreLocation.h"
 
@@ -40,45 +41,15 @@ void setLabel(QMap<QString, QString> &side, qint64 index, const QString &label)
         side.insert(QString::number(index), trimmed);
 }
 
-// A JSON string: quote, backslash and control characters escaped, the rest as UTF-8.
-void appendText(QByteArray &out, const QString &text)
-{
-    static constexpr char hex[] = "0123456789abcdef";
-    out += '"';
-    for (qsizetype i = 0; i < text.size();) {
-        const char16_t c = text[i].unicode();
-        if (c >= 0x80) {
-            // A run of other characters goes through the encoder whole, surrogate pairs intact.
-            const qsizetype begin = i;
-            while (i < text.size() && text[i].unicode() >= 0x80)
-                ++i;
-            out += QStringView(text).sliced(begin, i - begin).toUtf8();
-            continue;
-        }
-        if (c == u'"' || c == u'\\') {
-            out += '\\';
-            out += char(c);
-        } else if (c < 0x20) {
-            out += "\\u00";
-            out += hex[c >> 4];
-            out += hex[c & 0xF];
-        } else {
-            out += char(c);
-        }
-        ++i;
-    }
-    out += '"';
-}
-
 void appendSide(QByteArray &out, const QMap<QString, QString> &side)
 {
     out += '{';
     for (auto label = side.begin(); label != side.end(); ++label) {
         if (label != side.begin())
             out += ',';
-        appendText(out, label.key());
+        Json::appendString(out, label.key());
         out += ':';
-        appendText(out, label.value());
+        Json::appendString(out, label.value());
     }
     out += '}';
 }
@@ -92,7 +63,7 @@ QByteArray encode(const LabelStore::Map &map)
     for (auto entry = map.begin(); entry != map.end(); ++entry) {
         if (entry != map.begin())
             out += ',';
-        appendText(out, entry.key());
+        Json::appendString(out, entry.key());
         out += ":{\"sources\":";
         appendSide(out, entry.value().sources);
         out += ",\"destinations\":";

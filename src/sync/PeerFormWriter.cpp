@@ -1,39 +1,15 @@
 #include "sync/PeerFormWriter.h"
 
 #include "core/Json.h"
+#include "core/JsonText.h"
 #include "groups/ReferenceDate.h"
 #include "sync/ConfigArchive.h"
 
 #include <QJsonDocument>
 
-void PeerFormWriter::escaped(char byte)
-{
-    const auto code = static_cast<unsigned char>(byte);
-    if (code == '"' || code == '\\') {
-        out_.append('\\').append(byte);
-    } else if (code < 0x20) {
-        static constexpr char hex[] = "0123456789abcdef";
-        out_.append("\\u00").append(hex[code >> 4]).append(hex[code & 0xf]);
-    } else {
-        out_.append(byte);
-    }
-}
-
 void PeerFormWriter::string(QStringView text)
 {
-    out_.append('"');
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i].unicode();
-        if (unit >= 0x80) {
-            // UTF-8 lead and continuation bytes are all 0x80 or above, so the rest can be
-            // escaped byte by byte.
-            for (const char byte : text.sliced(i).toUtf8())
-                escaped(byte);
-            break;
-        }
-        escaped(static_cast<char>(unit));
-    }
-    out_.append('"');
+    Json::appendString(out_, text);
 }
 
 void PeerFormWriter::number(qint64 value)

@@ -18,7 +18,6 @@ public:
     QByteArray write(const ConfigArchive &archive);
 
 private:
-    void escaped(char byte);
     void string(QStringView text);
     void number(qint64 value);
     void salvo(const Salvo &salvo);

@@ -1,6 +1,7 @@
 #include "ui/feedback/FeedbackDraft.h"
 
 #include "core/AppLog.h"
+#include "core/BackgroundWork.h"
 #include "core/Graphemes.h"
 #include "core/RunDetached.h"
 #include "diagnostics/DiagnosticsCollector.h"
@@ -17,7 +18,6 @@
 #include <QImageReader>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 constexpr qsizetype summaryLimit = 160;
@@ -232,20 +232,18 @@ void FeedbackDraft::prepare(std::function<std::expected<ReportAttachment, QStrin
 {
     ++preparing_;
     Q_EMIT changed();
-    QPointer<FeedbackDraft> self(this);
-    runDetached([](QPointer<FeedbackDraft> self, auto job) -> QCoro::Task<> {
-        QFuture<std::expected<ReportAttachment, QString>> future = QtConcurrent::run(job);
-        auto result = co_await future;
-        if (!self)
-            co_return;
-        --self->preparing_;
-        if (result)
-            self->add(*std::move(result));
-        else {
-            self->attachmentProblem_ = result.error();
-            Q_EMIT self->changed();
-        }
-    }(self, job));
+    // Always applied in a later turn: a small picture decoded before this returns would
+    // otherwise be added while the caller still counts it as being prepared.
+    runThenApply(*QThreadPool::globalInstance(), this, std::move(job),
+                 [this](const std::expected<ReportAttachment, QString> &result) {
+                     --preparing_;
+                     if (result)
+                         add(*result);
+                     else {
+                         attachmentProblem_ = result.error();
+                         Q_EMIT changed();
+                     }
+                 });
 }
 
 void FeedbackDraft::remove(const QUuid &attachmentID)
