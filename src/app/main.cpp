@@ -8,6 +8,7 @@
 #include "drivers/DriverRegistry.h"
 #include "drivers/router/proxy/PanelProxyClaims.h"
 #include "drivers/switcher/supersource/SuperSourceLayoutStore.h"
+#include "erase/runner/HyperDeckEraseRunner.h"
 #include "links/engine/LinkEngine.h"
 #include "osc/OSCGroupRunner.h"
 #include "osc/OSCServer.h"
@@ -72,7 +73,14 @@ int main(int argc, char **argv)
     CameraViews::install([&vantrel]() -> ConnectionStore & { return vantrel.store(); });
     vantrel.newWindow()->show();
     // Problem reports describe the equipment once the registry is up.
-    StoreDiagnostics::registerProviders(&vantrel.store(), DiagnosticsCollector::shared());
+    StoreDiagnostics::registerProviders(&vantrel.store(), DiagnosticsCollector::shared(), [] {
+        StoreDiagnostics::EraseTally tally;
+        for (const auto &job : HyperDeckEraseRunner::shared().jobs()) {
+            ++tally.jobs;
+            tally.running += job.isRunning() ? 1 : 0;
+        }
+        return tally;
+    });
     // Reports may leave once the device names and addresses they must hide are known.
     FeedbackSetup::attach(vantrel.store());
     // Links start ticking once the window shows; the engine puts out lamps of deleted devices.

@@ -148,7 +148,7 @@ std::optional<DiagnosticSection> redacted(std::optional<DiagnosticSection> secti
     return section;
 }
 
-using Builder = std::optional<DiagnosticSection> (*)(const ConnectionStore *);
+using Builder = std::function<std::optional<DiagnosticSection>(const ConnectionStore *)>;
 
 DiagnosticsProvider provider(const char *id, const char *title, int order,
                              const std::shared_ptr<QPointer<ConnectionStore>> &store, Builder build)
@@ -165,13 +165,16 @@ DiagnosticsProvider provider(const char *id, const char *title, int order,
 
 } // namespace
 
-void StoreDiagnostics::registerProviders(ConnectionStore *store, DiagnosticsCollector &collector)
+void StoreDiagnostics::registerProviders(ConnectionStore *store, DiagnosticsCollector &collector,
+                                         EraseCount erases)
 {
     // One weak reference shared by the three: registering keeps no registry alive.
     const auto shared = std::make_shared<QPointer<ConnectionStore>>(store);
     collector.registerProvider(provider("devices", "Devices", 2, shared, devices));
     collector.registerProvider(provider("capture", "Capture and playback hardware", 3, shared, capture));
-    collector.registerProvider(provider("media", "Recording, transfers and erases", 4, shared, media));
+    collector.registerProvider(provider(
+        "media", "Recording, transfers and erases", 4, shared,
+        [erases](const ConnectionStore *store) { return media(store, erases ? erases() : EraseTally{}); }));
 }
 
 std::optional<DiagnosticSection> StoreDiagnostics::devices(const ConnectionStore *store)
@@ -225,7 +228,7 @@ std::optional<DiagnosticSection> StoreDiagnostics::capture(const ConnectionStore
         items);
 }
 
-std::optional<DiagnosticSection> StoreDiagnostics::media(const ConnectionStore *store)
+std::optional<DiagnosticSection> StoreDiagnostics::media(const ConnectionStore *store, EraseTally erases)
 {
     if (!store)
         return std::nullopt;
@@ -252,6 +255,10 @@ std::optional<DiagnosticSection> StoreDiagnostics::media(const ConnectionStore *
             labels.append(QString::number(it.value()) + u' ' + it.key());
         items.prepend({QStringLiteral("Recorders"), labels.join(QStringLiteral(", "))});
     }
+    if (erases.jobs > 0)
+        items.append({QStringLiteral("Erases"),
+                      QString::number(erases.jobs) + u" this session, " + QString::number(erases.running) +
+                          u" running"});
     if (items.isEmpty())
         return std::nullopt;
     return section(

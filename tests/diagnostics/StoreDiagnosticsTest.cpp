@@ -41,6 +41,12 @@ TEST(StoreDiagnosticsTest, ThreeDevicesOfWhichOneIsOpened)
     EXPECT_EQ(StoreDiagnostics::devices(store.get())->note, QStringLiteral("No devices have been added."));
     EXPECT_EQ(StoreDiagnostics::capture(store.get())->items->value(1).value, QStringLiteral("none attached"));
     EXPECT_FALSE(StoreDiagnostics::media(store.get()));
+    // Erases count even with no deck left in the list; none this session means no item.
+    const auto erases = StoreDiagnostics::media(store.get(), {3, 1});
+    ASSERT_TRUE(erases.has_value());
+    ASSERT_EQ(erases->items->size(), 1);
+    EXPECT_EQ(erases->items->at(0).key, QStringLiteral("Erases"));
+    EXPECT_EQ(erases->items->at(0).value, QStringLiteral("3 this session, 1 running"));
 
     const QList<RouterConnection> three{device(RouterVendor::blackmagicHyperDeck, QStringLiteral("Deck A")),
                                         demo,
