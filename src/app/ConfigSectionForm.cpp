@@ -78,15 +78,17 @@ ConfigSectionForm *ConfigSectionForm::exportPicker(const ConfigTransferService::
 }
 
 ConfigSectionForm *ConfigSectionForm::importPreview(const ConfigTransferService &service,
-                                                    const ConfigArchive &archive, QWidget *parent)
+                                                    const ConfigArchive &archive, QWidget *parent,
+                                                    const QString &origin)
 {
     const ConfigTransferService::Provenance from = service.provenance(archive);
     const QLocale locale;
     const QDateTime local = from.exportedAt.toLocalTime();
     const QString when = locale.toString(local.date(), QLocale::ShortFormat) + QStringLiteral(", ") +
         locale.toString(local.time(), QLocale::ShortFormat);
-    const QString subtitle =
-        QStringLiteral("Written by Vantrel ") + from.exportedBy + QStringLiteral(" · ") + when;
+    QString subtitle = QStringLiteral("Written by Vantrel ") + from.exportedBy + QStringLiteral(" · ") + when;
+    if (!origin.isEmpty())
+        subtitle += QStringLiteral(" · from ") + origin;
     return new ConfigSectionForm({QStringLiteral("Import Configuration"), subtitle, QStringLiteral("Import")},
                                  service.counts(archive), parent);
 }

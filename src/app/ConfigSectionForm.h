@@ -27,9 +27,11 @@ public:
                       QWidget *parent = nullptr);
 
     static ConfigSectionForm *exportPicker(const ConfigTransferService::Counts &counts, QWidget *parent);
-    // "Written by Vantrel 1.2 · 14 Nov 2026, 10:12"
+    // "Written by Vantrel 1.2 · 14 Nov 2026, 10:12", with " · from <origin>" for an archive that
+    // came from another copy.
     static ConfigSectionForm *importPreview(const ConfigTransferService &service,
-                                            const ConfigArchive &archive, QWidget *parent);
+                                            const ConfigArchive &archive, QWidget *parent,
+                                            const QString &origin = {});
 
     const ConfigSelection &selection() const { return selection_; }
     bool nothingChosen() const;

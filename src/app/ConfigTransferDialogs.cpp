@@ -1,43 +1,20 @@
 #include "app/ConfigTransferDialogs.h"
 
+#include "app/ConfigFilePanels.h"
 #include "app/ConfigTransferInstall.h"
 #include "core/ReportableError.h"
-#include "sync/ConfigDocument.h"
 #include "sync/service/ConfigTransfer.h"
 
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
-namespace {
-
-QString configFilter()
-{
-    return QStringLiteral("Vantrel configuration (*.%1)").arg(ConfigDocument::extension());
-}
-
-QString askOpenPath(QWidget *parent)
-{
-    return QFileDialog::getOpenFileName(parent, QStringLiteral("Import Configuration"), QString(),
-                                        configFilter() + QStringLiteral(";;JSON (*.json)"));
-}
-
-QString askSavePath(QWidget *parent)
-{
-    QFileDialog dialog(parent, QStringLiteral("Export Configuration"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(configFilter());
-    dialog.setDefaultSuffix(ConfigDocument::extension());
-    dialog.selectFile(QStringLiteral("Vantrel Configuration.vantrelconfig"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
-}
-
-} // namespace
-
 ConfigTransferDialogs::ConfigTransferDialogs()
-    : ConfigTransferDialogs(Asking{askOpenPath, askSavePath, [](QMessageBox &alert) { alert.exec(); }})
+    : ConfigTransferDialogs(Asking{ConfigFilePanels::askOpenPath,
+                                   [](QWidget *parent) {
+                                       return ConfigFilePanels::askSavePath(
+                                           parent, QStringLiteral("Vantrel Configuration.vantrelconfig"));
+                                   },
+                                   [](QMessageBox &alert) { alert.exec(); }})
 { }
 
 ConfigTransferDialogs::ConfigTransferDialogs(Asking asking)

@@ -1,11 +1,15 @@
 #include "app/SettingsWindow.h"
 
 #include "app/AppearancePane.h"
+#include "app/ConfigPane.h"
 #include "app/GeneralPane.h"
 #include "app/LiveFeedChecker.h"
+#include "app/PeerSyncPane.h"
 #include "app/PrivacyPane.h"
 #include "app/UpdatesPane.h"
 #include "reports/Analytics.h"
+#include "sync/ConfigTransferService.h"
+#include "sync/service/PeerSync.h"
 #include "ui/design/Font.h"
 #include "ui/design/Prefs.h"
 #include "ui/design/ScreenTracker.h"
@@ -72,14 +76,14 @@ bool available(SettingsSection section)
     case SettingsSection::appearance:
     case SettingsSection::updates:
     case SettingsSection::privacy:
+    case SettingsSection::nearby:
         return true;
     case SettingsSection::osc:
         return bool(views.oscSettingsPane);
     case SettingsSection::help:
         return bool(views.helpFeedbackPane);
-    case SettingsSection::backup: // waits for the configuration-transfer service
-    case SettingsSection::nearby: // waits for peer sync
-        return false;
+    case SettingsSection::backup:
+        return ConfigTransferService::installed() != nullptr;
     }
     return false;
 }
@@ -185,9 +189,11 @@ QWidget *SettingsWindow::makePane(SettingsSection section)
         return views.oscSettingsPane(this);
     case SettingsSection::help:
         return views.helpFeedbackPane(this);
-    case SettingsSection::general:
     case SettingsSection::backup:
+        return new ConfigPane(store_, *ConfigTransferService::installed(), this);
     case SettingsSection::nearby:
+        return new PeerSyncPane(PeerSync::shared(), store_, this);
+    case SettingsSection::general:
         break;
     }
     return new GeneralPane(store_, this);

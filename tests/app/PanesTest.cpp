@@ -124,7 +124,7 @@ TEST_F(AppFixture, SettingsWindowKeepsItsSectionAndNamesItsScreens)
     EXPECT_EQ(again.selected(), SettingsSection::privacy);
     EXPECT_EQ(Analytics::shared().disclosureVersion(), Analytics::currentDisclosureVersion());
     // Sections without their subsystem are left out.
-    EXPECT_FALSE(again.sections().contains(SettingsSection::nearby));
+    EXPECT_FALSE(again.sections().contains(SettingsSection::osc));
     ScreenReporter::install(nullptr);
 }
 

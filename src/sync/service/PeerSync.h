@@ -42,7 +42,11 @@ public:
         QString serviceType;
         std::optional<ConnectionEndpoint::HostPort> address; // when set, asked there directly
         std::optional<PeerWire::Counts> counts;
+        // Where it last answered from: a name anyone can advertise, so the operator sees this too.
+        std::optional<QString> answeredFrom;
         bool operator==(const Peer &) const = default;
+        // "Studio B (192.168.1.20)", or the name alone while it has not answered.
+        QString nameAndAddress() const;
     };
 
     // A FETCH that waits for the operator.
@@ -73,6 +77,8 @@ public:
     void stopBrowsingIfIdle();
     const QList<Peer> &peers() const { return peers_; }
     void requestArchive(const Peer &peer, std::function<void(std::optional<ConfigArchive>)> completion);
+    // The peer as now listed, with its latest address.
+    std::optional<Peer> peer(const QString &id) const;
 
     // Take attribution.
     void journalTake(const RouterConnection &router, int level, int destination, int source) override;
@@ -116,6 +122,8 @@ private:
     void ensureBrowsing();
     void browsed(const QList<BonjourResult> &results);
     void requestOffer(const Peer &peer);
+    void noteAnsweredFrom(const QString &id, const std::optional<QString> &address);
+    std::function<void(std::optional<QString>)> recordingAddressOf(const QString &id);
     void startWho();
     void stopWho();
     void whoBrowsed(const QList<BonjourResult> &results);

@@ -24,9 +24,10 @@ ConnectionEndpoint endpointOf(const PeerSync::Peer &peer)
 }
 
 void sendVerb(const char *verb, const PeerSync::Peer &peer, qint64 timeoutMs,
-              PeerExchange::Completion completion)
+              PeerExchange::AnsweredFrom answeredFrom, PeerExchange::Completion completion)
 {
-    PeerExchange::send(QByteArray(verb), endpointOf(peer), timeoutMs, false, {}, std::move(completion));
+    PeerExchange::send(QByteArray(verb), endpointOf(peer), timeoutMs, false, std::move(answeredFrom),
+                       std::move(completion));
 }
 
 PeerWire::Counts clamped(PeerWire::Counts counts)
@@ -98,28 +99,62 @@ void PeerSync::browsed(const QList<BonjourResult> &results)
     }
 }
 
+QString PeerSync::Peer::nameAndAddress() const
+{
+    const std::optional<QString> where = answeredFrom ? answeredFrom
+        : address                                     ? std::optional(address->host)
+                                                      : std::nullopt;
+    return where ? machineName + QStringLiteral(" (") + *where + QLatin1Char(')') : machineName;
+}
+
+std::optional<PeerSync::Peer> PeerSync::peer(const QString &id) const
+{
+    const auto entry = std::find_if(peers_.cbegin(), peers_.cend(),
+                                    [&](const Peer &candidate) { return candidate.id == id; });
+    return entry == peers_.cend() ? std::nullopt : std::optional(*entry);
+}
+
+void PeerSync::noteAnsweredFrom(const QString &id, const std::optional<QString> &address)
+{
+    const auto entry =
+        std::find_if(peers_.begin(), peers_.end(), [&](const Peer &candidate) { return candidate.id == id; });
+    if (!address || entry == peers_.end() || entry->answeredFrom == address)
+        return;
+    entry->answeredFrom = address;
+    Q_EMIT peersChanged();
+}
+
+PeerExchange::AnsweredFrom PeerSync::recordingAddressOf(const QString &id)
+{
+    return [self = QPointer<PeerSync>(this), id](std::optional<QString> address) {
+        if (self)
+            self->noteAnsweredFrom(id, address);
+    };
+}
+
 void PeerSync::requestOffer(const Peer &peer)
 {
     const QPointer<PeerSync> self(this);
-    sendVerb("OFFER", peer, offerTimeoutMs, [self, id = peer.id](std::optional<QByteArray> bytes) {
-        if (!bytes || !self)
-            return;
-        const std::optional<PeerWire::Offer> offer = PeerWire::Offer::fromJson(*bytes);
-        if (!offer || offer->wireVersion > 1)
-            return;
-        const auto entry = std::find_if(self->peers_.begin(), self->peers_.end(),
-                                        [&](const Peer &candidate) { return candidate.id == id; });
-        if (entry == self->peers_.end())
-            return;
-        entry->counts = clamped(offer->counts);
-        entry->appVersion = offer->appVersion;
-        Q_EMIT self->peersChanged();
-    });
+    sendVerb("OFFER", peer, offerTimeoutMs, recordingAddressOf(peer.id),
+             [self, id = peer.id](std::optional<QByteArray> bytes) {
+                 if (!bytes || !self)
+                     return;
+                 const std::optional<PeerWire::Offer> offer = PeerWire::Offer::fromJson(*bytes);
+                 if (!offer || offer->wireVersion > 1)
+                     return;
+                 const auto entry = std::find_if(self->peers_.begin(), self->peers_.end(),
+                                                 [&](const Peer &candidate) { return candidate.id == id; });
+                 if (entry == self->peers_.end())
+                     return;
+                 entry->counts = clamped(offer->counts);
+                 entry->appVersion = offer->appVersion;
+                 Q_EMIT self->peersChanged();
+             });
 }
 
 void PeerSync::requestArchive(const Peer &peer, std::function<void(std::optional<ConfigArchive>)> completion)
 {
-    sendVerb("FETCH", peer, fetchTimeoutMs,
+    sendVerb("FETCH", peer, fetchTimeoutMs, recordingAddressOf(peer.id),
              [completion = std::move(completion)](std::optional<QByteArray> bytes) {
                  if (!bytes) {
                      completion(std::nullopt);

@@ -17,8 +17,10 @@ const QHash<QString, QString> &table()
 {
     static const QHash<QString, QString> names = [] {
         const std::pair<const char *, const char *> rows[] = {
+            {"antenna.radiowaves.left.and.right", "network-wireless"},
             {"arrow.clockwise", "view-refresh"},
             {"arrow.counterclockwise", "edit-undo"},
+            {"arrow.down.circle.fill", "go-down"},
             {"arrow.down.left.and.arrow.up.right", "view-restore"},
             {"arrow.down.right.circle", "go-jump"},
             {"arrow.down.right.circle.fill", "go-jump"},
@@ -35,6 +37,7 @@ const QHash<QString, QString> &table()
             {"arrow.trianglehead.clockwise", "view-refresh"},
             {"arrow.turn.down.right", "mail-forward"},
             {"arrow.up.and.down", "view-sort-ascending"},
+            {"arrow.up.arrow.down", "document-save"},
             {"arrow.up.circle.fill", "go-up"},
             {"arrow.up.forward", "go-jump"},
             {"arrow.up.left.and.arrow.down.right", "view-fullscreen"},
@@ -112,6 +115,7 @@ const QHash<QString, QString> &table()
             {"folder.badge.minus", "folder"},
             {"gearshape", "emblem-system"},
             {"gearshape.fill", "emblem-system"},
+            {"hand.raised.fill", "security-high"},
             {"house", "go-home"},
             {"info.circle", "dialog-information"},
             {"internaldrive", "drive-harddisk-solidstate"},
@@ -159,6 +163,7 @@ const QHash<QString, QString> &table()
             {"plus.square.on.square", "tab-new"},
             {"point.3.connected.trianglepath.dotted", "network-wired"},
             {"power", "system-shutdown"},
+            {"questionmark.bubble.fill", "help-browser"},
             {"questionmark.circle", "dialog-question"},
             {"questionmark.circle.fill", "dialog-question"},
             {"questionmark.square.dashed", "dialog-question"},

@@ -138,11 +138,7 @@ QWidget *PeerSyncSheet::peerRow(const PeerSync::Peer &peer)
     line->addWidget(icon);
     auto *texts = new QVBoxLayout;
     // The name alone proves nothing: anyone can advertise it, so where it answers from is shown.
-    QString title = peer.machineName;
-    if (peer.address)
-        title += QStringLiteral(" (") + peer.address->host + QLatin1Char(':') +
-            QString::number(peer.address->port) + QLatin1Char(')');
-    auto *name = new QLabel(title, row);
+    auto *name = new QLabel(peer.nameAndAddress(), row);
     name->setTextFormat(Qt::PlainText);
     name->setFont(Font::vtBodyEmphasis());
     texts->addWidget(name);
@@ -175,9 +171,12 @@ void PeerSyncSheet::pull(const PeerSync::Peer &peer)
         if (!*alive)
             return;
         pulling_.reset();
+        // Named with the address it answered from, as now known.
+        const QString from = sync_.peer(peer.id).value_or(peer).nameAndAddress();
         if (archive) {
             pending_ = archive;
-            previewDialog_ = makePreview_ ? makePreview_(*archive, this) : nullptr;
+            pendingFrom_ = from;
+            previewDialog_ = makePreview_ ? makePreview_(*archive, from, this) : nullptr;
             if (previewDialog_) {
                 previewDialog_->setAttribute(Qt::WA_DeleteOnClose);
                 // Any closing of the preview that did not import leaves nothing pending.
@@ -189,7 +188,7 @@ void PeerSyncSheet::pull(const PeerSync::Peer &peer)
             }
         } else {
             failure_->setText(
-                peer.machineName +
+                from +
                 QStringLiteral(" did not send anything usable. Either nobody pressed Share, or the reply "
                                "could not be read — if they DID press Share, tell me, because that is a "
                                "bug on this side."));
@@ -206,7 +205,8 @@ void PeerSyncSheet::finishPreview(const std::optional<ConfigSelection> &selectio
     const ConfigArchive archive = *pending_;
     pending_.reset();
     if (selection) {
-        imported_->setText(store_.importConfiguration(archive, *selection).sentence());
+        imported_->setText(QStringLiteral("From ") + pendingFrom_ + QStringLiteral(": ") +
+                           store_.importConfiguration(archive, *selection).sentence());
         imported_->show();
     }
     if (previewDialog_ && previewDialog_->isVisible())

@@ -20,8 +20,10 @@ class QVBoxLayout;
 class PeerSyncSheet : public QDialog {
     Q_OBJECT
 public:
-    // Makes the preview of an arrived configuration; it reports the choice through its signals.
-    using Preview = std::function<QDialog *(const ConfigArchive &archive, QWidget *parent)>;
+    // Makes the preview of an arrived configuration, `origin` naming the copy it came from and its
+    // address; it reports the choice through its signals.
+    using Preview =
+        std::function<QDialog *(const ConfigArchive &archive, const QString &origin, QWidget *parent)>;
 
     PeerSyncSheet(PeerSync &sync, ConnectionStore &store, Preview preview, QWidget *parent = nullptr);
     ~PeerSyncSheet() override;
@@ -48,6 +50,7 @@ private:
     Preview makePreview_;
     std::optional<PeerSync::Peer> pulling_;
     std::optional<ConfigArchive> pending_;
+    QString pendingFrom_;
     QPointer<QDialog> previewDialog_;
     // Shared with the requests in flight: an answer that comes after the sheet closed is dropped.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

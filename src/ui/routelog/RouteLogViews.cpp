@@ -15,13 +15,13 @@ namespace RouteLogViews {
 
 namespace {
 // The shell's import preview, its choice handed back to the peer sync sheet that opened it.
-QDialog *importPreview(const ConfigArchive &archive, QWidget *parent)
+QDialog *importPreview(const ConfigArchive &archive, const QString &origin, QWidget *parent)
 {
     const ConfigTransferService *service = ConfigTransferService::installed();
     auto *sheet = qobject_cast<PeerSyncSheet *>(parent);
     if (!service || !sheet)
         return nullptr;
-    ConfigSectionForm *form = ConfigSectionForm::importPreview(*service, archive, parent);
+    ConfigSectionForm *form = ConfigSectionForm::importPreview(*service, archive, parent, origin);
     QObject::connect(form, &ConfigSectionForm::confirmed, sheet,
                      [sheet](const ConfigSelection &selection) { sheet->finishPreview(selection); });
     QObject::connect(form, &ConfigSectionForm::cancelled, sheet,

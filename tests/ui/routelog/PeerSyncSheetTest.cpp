@@ -5,6 +5,7 @@
 #include "support/FakeBonjour.h"
 #include "ui/routelog/PeerSyncSheet.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -65,10 +66,13 @@ TEST(PeerSyncSheet, AsksPreviewsImportsAndTellsFailures)
     {
         PeerSync sync;
         std::optional<ConfigArchive> previewed;
-        PeerSyncSheet sheet(sync, store, [&](const ConfigArchive &archive, QWidget *parent) {
-            previewed = archive;
-            return new QDialog(parent);
-        });
+        QString origin;
+        PeerSyncSheet sheet(sync, store,
+                            [&](const ConfigArchive &archive, const QString &from, QWidget *parent) {
+                                previewed = archive;
+                                origin = from;
+                                return new QDialog(parent);
+                            });
         sheet.show();
         ASSERT_FALSE(bonjour.browsers(QStringLiteral("_vantrelsync._tcp")).isEmpty());
         const QString name = QStringLiteral("Edit Bay [ab12]");
@@ -82,12 +86,19 @@ TEST(PeerSyncSheet, AsksPreviewsImportsAndTellsFailures)
         QPushButton *button = sheet.findChild<QPushButton *>();
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->accessibleName(), QStringLiteral("Copy From Edit Bay"));
+        // Anyone can advertise a name: the row also says where that copy answered from.
+        const QString named = QStringLiteral("Edit Bay (127.0.0.1)");
+        EXPECT_EQ(sync.peers().constFirst().nameAndAddress(), named);
+        bool rowShowsAddress = false;
+        for (const QLabel *label : sheet.findChildren<QLabel *>())
+            rowShowsAddress = rowShowsAddress || label->text() == named;
+        EXPECT_TRUE(rowShowsAddress);
 
         // A refusal closes the connection without a reply.
         sheet.pull(sync.peers().constFirst());
         EXPECT_TRUE(sheet.pulling().has_value());
         ASSERT_TRUE(waitUntil([&] { return !sheet.pulling(); }));
-        EXPECT_TRUE(sheet.failureLine().startsWith(QStringLiteral("Edit Bay did not send anything usable.")));
+        EXPECT_TRUE(sheet.failureLine().startsWith(named + QStringLiteral(" did not send anything usable.")));
 
         // A newer format is refused the same way.
         copy.fetchReply = archiveOf(2).peerBytes();
@@ -103,8 +114,11 @@ TEST(PeerSyncSheet, AsksPreviewsImportsAndTellsFailures)
         EXPECT_TRUE(sheet.failureLine().isEmpty());
         ASSERT_TRUE(waitUntil([&] { return previewed.has_value(); }));
         ASSERT_NE(sheet.preview(), nullptr);
+        EXPECT_EQ(origin, named);
         sheet.finishPreview(ConfigSelection{});
-        EXPECT_TRUE(sheet.importedLine().startsWith(QStringLiteral("Adds 1 new router")));
+        EXPECT_TRUE(sheet.importedLine().startsWith(QStringLiteral("From ") + named +
+                                                    QStringLiteral(": Adds 1 new router")))
+            << sheet.importedLine().toStdString();
         EXPECT_EQ(store.connections().size(), devicesBefore + 1);
         EXPECT_EQ(copy.fetches, 3);
         sheet.reject();

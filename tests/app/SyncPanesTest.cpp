@@ -1,0 +1,210 @@
+#include "AppFixture.h"
+
+#include "app/ConfigPane.h"
+#include "app/ConfigSectionForm.h"
+#include "app/ConfigTransferDialogs.h"
+#include "app/PeerSyncPane.h"
+#include "registry/Bonjour.h"
+#include "registry/ConnectionStore.h"
+#include "support/FakeBonjour.h"
+#include "sync/ConfigDocument.h"
+#include "sync/service/PeerSync.h"
+#include "ui/design/SheetPresenter.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTcpSocket>
+#include <QTest>
+
+namespace {
+
+ConfigArchive archiveOf(int version)
+{
+    ConfigArchive archive;
+    archive.formatVersion = version;
+    archive.exportedAt = QDateTime(QDate(2026, 3, 1), QTime(14, 5), Qt::UTC);
+    archive.exportedBy = QStringLiteral("1.2");
+    RouterConnection router;
+    router.name = QStringLiteral("Far Router");
+    router.vendor = RouterVendor::blackmagicVideohub;
+    router.host = QStringLiteral("10.0.0.9");
+    archive.routers.append(router);
+    return archive;
+}
+
+void put(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// The backup pane over a real store and the real transfer, its panels answered by the test.
+class BackupPane : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        store = std::make_unique<ConnectionStore>(storeFolder());
+        ViewServices::shared().reportButton = [](const ReportButtonRequest &request, QWidget *parent) {
+            auto *button = new QPushButton(request.title, parent);
+            button->setObjectName(QStringLiteral("report"));
+            button->setProperty("message", request.context.value(QStringLiteral("message")));
+            return button;
+        };
+        pane = std::make_unique<ConfigPane>(*store, dialogs,
+                                            ConfigPane::Panels{[this](QWidget *, const QString &proposed) {
+                                                                   proposedName = proposed;
+                                                                   return savePath;
+                                                               },
+                                                               [this](QWidget *) { return openPath; }});
+        pane->show();
+    }
+    void TearDown() override
+    {
+        pane.reset();
+        store.reset();
+        AppFixture::TearDown();
+    }
+    ConfigSectionForm *sheet() const { return qobject_cast<ConfigSectionForm *>(pane->sheet().dialog()); }
+
+    ConfigTransferDialogs dialogs;
+    std::unique_ptr<ConnectionStore> store;
+    std::unique_ptr<ConfigPane> pane;
+    QString savePath;
+    QString openPath;
+    QString proposedName;
+};
+
+} // namespace
+
+TEST_F(BackupPane, RefusedFilesSayWhyAndOfferAReport)
+{
+    const QString unreadable =
+        QStringLiteral("Couldn't read that file — it doesn't look like a Vantrel configuration.");
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        QString result;
+    } cases[] = {
+        {"empty file", QByteArray(), unreadable},
+        {"JSON that is no archive", "{\"hello\": 1}", unreadable},
+        {"newer format", ConfigDocument{archiveOf(2)}.bytes(),
+         QStringLiteral("That file was written by a newer version of Vantrel. Update, then import it.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        openPath = folder.filePath(QStringLiteral("in.json"));
+        put(openPath, c.bytes);
+        pane->importButton()->click();
+        EXPECT_EQ(pane->result(), c.result);
+        EXPECT_TRUE(pane->resultIsError());
+        EXPECT_EQ(sheet(), nullptr); // nothing to preview
+        ASSERT_NE(pane->reportButton(), nullptr);
+        EXPECT_EQ(pane->reportButton()->property("message").toString(), c.result);
+    }
+    // A cancelled open panel changes nothing.
+    openPath.clear();
+    pane->importButton()->click();
+    EXPECT_TRUE(pane->resultIsError());
+}
+
+TEST_F(BackupPane, ImportGoesThroughThePreviewAndExportWritesTheChosenSections)
+{
+    // Format 0 is read like 1: previewed, nothing applied until Import.
+    openPath = folder.filePath(QStringLiteral("in.vantrelconfig"));
+    put(openPath, ConfigDocument{archiveOf(0)}.bytes());
+    const qsizetype before = store->connections().size();
+    pane->importButton()->click();
+    ASSERT_NE(sheet(), nullptr);
+    EXPECT_EQ(store->connections().size(), before);
+    sheet()->confirmButton()->click();
+    EXPECT_EQ(sheet(), nullptr);
+    EXPECT_EQ(store->connections().size(), before + 1);
+    EXPECT_FALSE(pane->resultIsError());
+    EXPECT_TRUE(pane->result().startsWith(QStringLiteral("Adds 1 new router")))
+        << pane->result().toStdString();
+    EXPECT_EQ(pane->reportButton(), nullptr);
+
+    // Export with only the devices: the save panel opens after the picker has gone.
+    clock.setNow(QDateTime(QDate(2026, 11, 14), QTime(23, 30), Qt::UTC));
+    savePath = folder.filePath(QStringLiteral("out.vantrelconfig"));
+    pane->exportButton()->click();
+    ASSERT_NE(sheet(), nullptr);
+    for (int section = 1; section < 5; ++section)
+        sheet()->toggle(section)->setChecked(false);
+    sheet()->confirmButton()->click();
+    EXPECT_TRUE(proposedName.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pane->result().startsWith(u"Adds"); }, 2000));
+    EXPECT_EQ(proposedName, QStringLiteral("Vantrel 2026-11-14"));
+    EXPECT_EQ(pane->result(), QStringLiteral("Configuration exported."));
+    QFile written(savePath);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const auto document = ConfigDocument::read(written.readAll());
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->archive.routers.size(), 1); // the simulator is never exported
+    EXPECT_FALSE(document->archive.groups.has_value());
+    EXPECT_TRUE(document->archive.panels.isEmpty() && document->archive.activePanels.isEmpty());
+    EXPECT_TRUE(document->archive.salvos.isEmpty() && document->archive.labels.isEmpty());
+
+    // A folder that cannot take the file: the system's reason, as a failure.
+    savePath = folder.filePath(QStringLiteral("missing/out.vantrelconfig"));
+    pane->exportButton()->click();
+    sheet()->confirmButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->resultIsError(); }, 2000));
+    EXPECT_NE(pane->reportButton(), nullptr);
+}
+
+TEST_F(AppFixture, NearbyPaneSwitchesFindingAndAskingAndAnswersARequest)
+{
+    FakeBonjour bonjour;
+    Bonjour::install(&bonjour);
+    ConnectionStore store(storeFolder());
+    {
+        PeerSync sync;
+        sync.setAsking(Preferences::peerAsk());
+        PeerSyncPane pane(sync, store);
+        pane.show();
+        // A first launch: not findable, asking on, no request.
+        EXPECT_FALSE(pane.findable()->isChecked());
+        EXPECT_TRUE(pane.asking()->isChecked());
+        EXPECT_TRUE(pane.requestBlock()->isHidden());
+        EXPECT_FALSE(pane.copyButton()->isVisible()); // no sheet registered in this test
+
+        QTest::mouseClick(pane.findable(), Qt::LeftButton);
+        EXPECT_TRUE(sync.isAdvertising());
+        EXPECT_TRUE(pane.findable()->isChecked());
+        EXPECT_EQ(Preferences::settings()->value(QStringLiteral("peerFindable")), true);
+
+        // Another copy asks: the block names it, Refuse answers with nothing and removes the block.
+        QTcpSocket asker;
+        asker.connectToHost(QHostAddress::LocalHost, sync.syncPort());
+        ASSERT_TRUE(asker.waitForConnected(5000));
+        asker.write("FETCH");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !pane.requestBlock()->isHidden(); }, 5000));
+        EXPECT_TRUE(pane.requestLine()->text().endsWith(
+            QStringLiteral(" is asking for your devices, panels, presets, labels and groups.")));
+        for (QPushButton *button : pane.requestBlock()->findChildren<QPushButton *>()) {
+            if (button->text() == QStringLiteral("Refuse"))
+                button->click();
+        }
+        EXPECT_TRUE(pane.requestBlock()->isHidden());
+        EXPECT_FALSE(sync.pendingRequest());
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return asker.state() == QAbstractSocket::UnconnectedState; }, 5000));
+        EXPECT_TRUE(asker.readAll().isEmpty());
+
+        // Off again: stops at once and is stored; asking off is stored before asking stops.
+        QTest::mouseClick(pane.findable(), Qt::LeftButton);
+        EXPECT_FALSE(sync.isAdvertising());
+        EXPECT_EQ(Preferences::settings()->value(QStringLiteral("peerFindable")), false);
+        QTest::mouseClick(pane.asking(), Qt::LeftButton);
+        EXPECT_FALSE(Preferences::peerAsk());
+        EXPECT_FALSE(sync.asking());
+        EXPECT_TRUE(pane.findChild<QLabel *>()->text().startsWith(QStringLiteral("Off.")));
+    }
+    Bonjour::install(nullptr);
+}
