@@ -28,6 +28,8 @@ struct ScriptedCopy {
                     socket->write(offer.toJson());
                 else if (asked.startsWith("FETCH")) {
                     ++fetches;
+                    if (silent)
+                        return; // connected, and never a word
                     socket->write(fetchReply);
                 }
                 socket->disconnectFromHost();
@@ -37,6 +39,7 @@ struct ScriptedCopy {
     QTcpServer server;
     PeerWire::Offer offer{1, QStringLiteral("Edit Bay"), QStringLiteral("1.2"), {2, 0, 1, 0, 0}};
     QByteArray fetchReply;
+    bool silent = false;
     int fetches = 0;
 };
 
@@ -100,12 +103,29 @@ TEST(PeerSyncSheet, AsksPreviewsImportsAndTellsFailures)
         ASSERT_TRUE(waitUntil([&] { return !sheet.pulling(); }));
         EXPECT_TRUE(sheet.failureLine().startsWith(named + QStringLiteral(" did not send anything usable.")));
 
-        // A newer format is refused the same way.
-        copy.fetchReply = archiveOf(2).peerBytes();
+        // A newer format, and a reply past the 4,000,000-byte bound (cut there, so it no longer
+        // reads), are refused the same way.
+        ConfigArchive tooLong = archiveOf(1);
+        tooLong.exportedBy = QString(4'000'001, u'9');
+        for (const ConfigArchive &reply : {archiveOf(2), tooLong}) {
+            copy.fetchReply = reply.peerBytes();
+            sheet.pull(sync.peers().constFirst());
+            ASSERT_TRUE(waitUntil([&] { return !sheet.pulling(); }));
+            EXPECT_FALSE(sheet.failureLine().isEmpty());
+            EXPECT_FALSE(previewed.has_value());
+        }
+
+        // A copy that takes the request and says nothing is given up after its 125 s, not before.
+        copy.silent = true;
         sheet.pull(sync.peers().constFirst());
+        ASSERT_TRUE(waitUntil([&] { return copy.fetches == 4; }));
+        clockAndDrivers.clock.advance(124'000);
+        QApplication::processEvents();
+        EXPECT_TRUE(sheet.pulling().has_value());
+        clockAndDrivers.clock.advance(2'000);
         ASSERT_TRUE(waitUntil([&] { return !sheet.pulling(); }));
-        EXPECT_FALSE(sheet.failureLine().isEmpty());
-        EXPECT_FALSE(previewed.has_value());
+        EXPECT_TRUE(sheet.failureLine().startsWith(named));
+        copy.silent = false;
 
         // A document that reads: previewed, then imported; the failure line went at the press.
         copy.fetchReply = archiveOf(1).peerBytes();
@@ -120,7 +140,7 @@ TEST(PeerSyncSheet, AsksPreviewsImportsAndTellsFailures)
                                                     QStringLiteral(": Adds 1 new router")))
             << sheet.importedLine().toStdString();
         EXPECT_EQ(store.connections().size(), devicesBefore + 1);
-        EXPECT_EQ(copy.fetches, 3);
+        EXPECT_EQ(copy.fetches, 5);
         sheet.reject();
         EXPECT_TRUE(sync.peers().isEmpty()); // closing stopped the browsing
     }
