@@ -7,6 +7,8 @@
 #include "registry/Bonjour.h"
 #include "registry/ConnectionStore.h"
 #include "support/FakeBonjour.h"
+#include "support/SampleArchive.h"
+#include "support/TestFiles.h"
 #include "sync/ConfigDocument.h"
 #include "sync/service/PeerSync.h"
 #include "ui/design/SheetPresenter.h"
@@ -20,27 +22,6 @@
 #include <QTest>
 
 namespace {
-
-ConfigArchive archiveOf(int version)
-{
-    ConfigArchive archive;
-    archive.formatVersion = version;
-    archive.exportedAt = QDateTime(QDate(2026, 3, 1), QTime(14, 5), Qt::UTC);
-    archive.exportedBy = QStringLiteral("1.2");
-    RouterConnection router;
-    router.name = QStringLiteral("Far Router");
-    router.vendor = RouterVendor::blackmagicVideohub;
-    router.host = QStringLiteral("10.0.0.9");
-    archive.routers.append(router);
-    return archive;
-}
-
-void put(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // The backup pane over a real store and the real transfer, its panels answered by the test.
 class BackupPane : public AppFixture {
@@ -92,13 +73,13 @@ TEST_F(BackupPane, RefusedFilesSayWhyAndOfferAReport)
     } cases[] = {
         {"empty file", QByteArray(), unreadable},
         {"JSON that is no archive", "{\"hello\": 1}", unreadable},
-        {"newer format", ConfigDocument{archiveOf(2)}.bytes(),
+        {"newer format", ConfigDocument{TestSupport::oneRouterArchive(2)}.bytes(),
          QStringLiteral("That file was written by a newer version of Vantrel. Update, then import it.")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         openPath = folder.filePath(QStringLiteral("in.json"));
-        put(openPath, c.bytes);
+        TestSupport::put(openPath, c.bytes);
         pane->importButton()->click();
         EXPECT_EQ(pane->result(), c.result);
         EXPECT_TRUE(pane->resultIsError());
@@ -116,7 +97,7 @@ TEST_F(BackupPane, ImportGoesThroughThePreviewAndExportWritesTheChosenSections)
 {
     // Format 0 is read like 1: previewed, nothing applied until Import.
     openPath = folder.filePath(QStringLiteral("in.vantrelconfig"));
-    put(openPath, ConfigDocument{archiveOf(0)}.bytes());
+    TestSupport::put(openPath, ConfigDocument{TestSupport::oneRouterArchive(0)}.bytes());
     const qsizetype before = store->connections().size();
     pane->importButton()->click();
     ASSERT_NE(sheet(), nullptr);

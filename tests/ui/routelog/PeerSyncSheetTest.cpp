@@ -3,6 +3,7 @@
 #include "registry/Bonjour.h"
 #include "registry/ConnectionStore.h"
 #include "support/FakeBonjour.h"
+#include "support/SampleArchive.h"
 #include "ui/routelog/PeerSyncSheet.h"
 
 #include <QLabel>
@@ -43,19 +44,6 @@ struct ScriptedCopy {
     int fetches = 0;
 };
 
-ConfigArchive archiveOf(int version)
-{
-    ConfigArchive archive;
-    archive.formatVersion = version;
-    archive.exportedAt = QDateTime(QDate(2026, 3, 1), QTime(14, 5), Qt::UTC);
-    archive.exportedBy = QStringLiteral("1.2");
-    RouterConnection router;
-    router.name = QStringLiteral("Far Router");
-    router.vendor = RouterVendor::blackmagicVideohub;
-    router.host = QStringLiteral("10.0.0.9");
-    archive.routers.append(router);
-    return archive;
-}
 } // namespace
 
 TEST(PeerSyncSheet, AsksPreviewsImportsAndTellsFailures)
@@ -105,9 +93,9 @@ TEST(PeerSyncSheet, AsksPreviewsImportsAndTellsFailures)
 
         // A newer format, and a reply past the 4,000,000-byte bound (cut there, so it no longer
         // reads), are refused the same way.
-        ConfigArchive tooLong = archiveOf(1);
+        ConfigArchive tooLong = TestSupport::oneRouterArchive(1);
         tooLong.exportedBy = QString(4'000'001, u'9');
-        for (const ConfigArchive &reply : {archiveOf(2), tooLong}) {
+        for (const ConfigArchive &reply : {TestSupport::oneRouterArchive(2), tooLong}) {
             copy.fetchReply = reply.peerBytes();
             sheet.pull(sync.peers().constFirst());
             ASSERT_TRUE(waitUntil([&] { return !sheet.pulling(); }));
@@ -128,7 +116,7 @@ TEST(PeerSyncSheet, AsksPreviewsImportsAndTellsFailures)
         copy.silent = false;
 
         // A document that reads: previewed, then imported; the failure line went at the press.
-        copy.fetchReply = archiveOf(1).peerBytes();
+        copy.fetchReply = TestSupport::oneRouterArchive(1).peerBytes();
         const qsizetype devicesBefore = store.connections().size();
         sheet.pull(sync.peers().constFirst());
         EXPECT_TRUE(sheet.failureLine().isEmpty());
