@@ -41,7 +41,7 @@ QColor lineColor(const QString &line)
     return SystemColors::current(SystemColor::secondaryLabel);
 }
 
-QWidget *card(const QString &title, const QString &symbol, QWidget *content)
+QWidget *customCard(const QString &title, const QString &symbol, QWidget *content)
 {
     auto *made = new RouterCard(new CardLabel(title, symbol), content, 12);
     made->setObjectName(title + QStringLiteral(" card"));
@@ -56,9 +56,9 @@ CustomDeviceView::CustomDeviceView(RouterController &controller, CommandStore &s
     , presenter_(new SheetPresenter(this))
 {
     setObjectName(QStringLiteral("customDeviceView"));
-    auto *columns =
-        new PanelColumns(14, {card(tr("Commands"), QStringLiteral("list.bullet.rectangle"), commandCard())},
-                         {card(tr("Transcript"), QStringLiteral("text.alignleft"), transcriptCard())});
+    auto *columns = new PanelColumns(
+        14, {customCard(tr("Commands"), QStringLiteral("list.bullet.rectangle"), commandCard())},
+        {customCard(tr("Transcript"), QStringLiteral("text.alignleft"), transcriptCard())});
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new PanelPage(EnvScope::controlBarClearance(parent ? parent : this), columns, this));

@@ -3,7 +3,9 @@
 #include "control/RouterController.h"
 #include "registry/ConnectionStore.h"
 #include "ui/design/ViewServices.h"
+#include "ui/devices/CaptureCardView.h"
 #include "ui/devices/CustomDeviceView.h"
+#include "ui/devices/MediaPlayerView.h"
 #include "ui/devices/MultiViewView.h"
 #include "ui/devices/ProjectorView.h"
 #include "ui/devices/TeranexView.h"
@@ -34,6 +36,14 @@ void install(std::function<ConnectionStore &()> store)
     };
     views.kindPanels[DeviceKind::multiView] = [](RouterController &controller, QWidget *parent) -> QWidget * {
         return new MultiViewView(controller, parent);
+    };
+    views.kindPanels[DeviceKind::captureCard] = [](RouterController &controller,
+                                                   QWidget *parent) -> QWidget * {
+        return new CaptureCardView(controller, parent);
+    };
+    views.kindPanels[DeviceKind::mediaPlayer] = [](RouterController &controller,
+                                                   QWidget *parent) -> QWidget * {
+        return new MediaPlayerView(controller, parent);
     };
     views.kindPanels[DeviceKind::custom] = [store](RouterController &controller,
                                                    QWidget *parent) -> QWidget * {

@@ -36,7 +36,7 @@ const Overlay overlays[] = {
      "Widescreen SD enabled"},
 };
 
-QWidget *card(const QString &title, const QString &symbol, QWidget *content)
+QWidget *multiViewCard(const QString &title, const QString &symbol, QWidget *content)
 {
     auto *made = new RouterCard(new CardLabel(title, symbol), content, 12);
     made->setObjectName(title + QStringLiteral(" card"));
@@ -113,7 +113,7 @@ QWidget *MultiViewView::layoutCard()
     format_->setFont(mono);
     DeviceStyle::tone(format_, SystemColor::secondaryLabel);
     layout->addWidget(new SettingRow(tr("Output format"), QStringLiteral("tv"), std::nullopt, format_, box));
-    return card(tr("Screen Layout"), QStringLiteral("rectangle.3.group"), box);
+    return multiViewCard(tr("Screen Layout"), QStringLiteral("rectangle.3.group"), box);
 }
 
 QWidget *MultiViewView::windowsCard()
@@ -131,7 +131,7 @@ QWidget *MultiViewView::windowsCard()
     grid_->setGraphicsEffect(new QGraphicsOpacityEffect(grid_));
     layout->addWidget(soloNotice_);
     layout->addWidget(grid_);
-    return card(tr("View Windows"), QStringLiteral("square.grid.2x2"), box);
+    return multiViewCard(tr("View Windows"), QStringLiteral("square.grid.2x2"), box);
 }
 
 QToolButton *MultiViewView::sourceButton(const std::function<std::optional<int>()> &output)
@@ -180,7 +180,7 @@ QWidget *MultiViewView::monitoringCard()
     layout->addWidget(soloRow_);
     layout->addWidget(monitorDivider_);
     layout->addWidget(audioRow_);
-    return card(tr("Monitoring"), QStringLiteral("speaker.wave.2"), box);
+    return multiViewCard(tr("Monitoring"), QStringLiteral("speaker.wave.2"), box);
 }
 
 QWidget *MultiViewView::overlaysCard()
@@ -206,7 +206,7 @@ QWidget *MultiViewView::overlaysCard()
         layout->addWidget(
             new SettingRow(tr(overlay.title), QString::fromLatin1(overlay.symbol), footnote, toggle, box));
     }
-    return card(tr("On-screen Overlays"), QStringLiteral("square.on.square"), box);
+    return multiViewCard(tr("On-screen Overlays"), QStringLiteral("square.on.square"), box);
 }
 
 void MultiViewView::selectLayout(const QString &title)

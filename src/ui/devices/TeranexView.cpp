@@ -56,7 +56,7 @@ QWidget *divided(int spacing, const QList<QWidget *> &rows)
     return box;
 }
 
-QWidget *card(const QString &title, const QString &symbol, QWidget *content, bool onPage)
+QWidget *teranexCard(const QString &title, const QString &symbol, QWidget *content, bool onPage)
 {
     if (onPage) {
         auto *top = new QWidget;
@@ -103,12 +103,13 @@ TeranexView::TeranexView(RouterController &controller, QWidget *parent)
     QWidget *page = stack(14, &content);
     content->addWidget(frontPanel());
     content->addWidget(
-        new PanelColumns(14,
-                         {card(tr("Input"), QStringLiteral("arrow.down.right.circle"), inputCard(), true),
-                          card(tr("Output"), QStringLiteral("tv"), outputCard(), true)},
-                         {card(tr("Proc Amp"), QStringLiteral("slider.horizontal.3"), procAmpCard(), true),
-                          card(tr("Colour Balance"), QStringLiteral("paintpalette"), colorCard(), true)},
-                         page),
+        new PanelColumns(
+            14,
+            {teranexCard(tr("Input"), QStringLiteral("arrow.down.right.circle"), inputCard(), true),
+             teranexCard(tr("Output"), QStringLiteral("tv"), outputCard(), true)},
+            {teranexCard(tr("Proc Amp"), QStringLiteral("slider.horizontal.3"), procAmpCard(), true),
+             teranexCard(tr("Colour Balance"), QStringLiteral("paintpalette"), colorCard(), true)},
+            page),
         1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -310,18 +311,21 @@ QWidget *TeranexView::sheetContent(TeranexRows &rows)
     auto *grid = new QGridLayout;
     grid->setSpacing(14);
     const QList<QWidget *> cards{
-        card(tr("Levels"), QStringLiteral("arrow.up.and.down.square"), levelsCard(rows), false),
-        card(tr("Noise Reduction"), QStringLiteral("camera.filters"), noiseCard(rows), false),
-        card(tr("Advanced"), QStringLiteral("wand.and.sparkles"), advancedCard(rows), false),
-        card(tr("Test Pattern"), QStringLiteral("waveform.path.badge.plus"), testPatternCard(rows), false),
-        card(tr("Genlock"), QStringLiteral("clock.arrow.2.circlepath"), genlockCard(rows), false),
-        card(tr("Ancillary Data"), QStringLiteral("doc.text.magnifyingglass"), ancillaryCard(rows), false),
+        teranexCard(tr("Levels"), QStringLiteral("arrow.up.and.down.square"), levelsCard(rows), false),
+        teranexCard(tr("Noise Reduction"), QStringLiteral("camera.filters"), noiseCard(rows), false),
+        teranexCard(tr("Advanced"), QStringLiteral("wand.and.sparkles"), advancedCard(rows), false),
+        teranexCard(tr("Test Pattern"), QStringLiteral("waveform.path.badge.plus"), testPatternCard(rows),
+                    false),
+        teranexCard(tr("Genlock"), QStringLiteral("clock.arrow.2.circlepath"), genlockCard(rows), false),
+        teranexCard(tr("Ancillary Data"), QStringLiteral("doc.text.magnifyingglass"), ancillaryCard(rows),
+                    false),
     };
     for (qsizetype i = 0; i < cards.size(); ++i)
         grid->addWidget(cards[i], int(i / 2), int(i % 2), Qt::AlignTop);
     layout->addLayout(grid);
-    layout->addWidget(card(tr("Audio Remap"), QStringLiteral("waveform"), audioCard(rows), false));
-    layout->addWidget(card(tr("Device Presets"), QStringLiteral("square.grid.2x2"), presetCard(rows), false));
+    layout->addWidget(teranexCard(tr("Audio Remap"), QStringLiteral("waveform"), audioCard(rows), false));
+    layout->addWidget(
+        teranexCard(tr("Device Presets"), QStringLiteral("square.grid.2x2"), presetCard(rows), false));
     layout->addStretch(1);
     return content;
 }
