@@ -68,6 +68,11 @@ StatusLamp::LampState lampState(LampLook::Tone tone)
 
 void showLamp(StatusLamp *lamp, const LampLook &look)
 {
+    // A new detail lays the lamp's row out again, so an unchanged look touches nothing.
+    const QString shown = QString::number(int(look.tone)) + QLatin1Char('|') + look.detail;
+    if (lamp->property("deviceLook").toString() == shown)
+        return;
+    lamp->setProperty("deviceLook", shown);
     lamp->setState(lampState(look.tone));
     lamp->setDetail(look.detail);
 }

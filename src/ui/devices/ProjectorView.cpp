@@ -238,7 +238,8 @@ void ProjectorView::refresh()
     freezeLamp_->setVisible(showsFreeze(config));
     DeviceStyle::showLamp(freezeLamp_, ProjectorRules::freezeLamp(config));
     DeviceStyle::showLamp(healthLamp_, ProjectorRules::healthLamp(config));
-    healthLamp_->setToolTip(healthHelp(config));
+    if (const QString help = healthHelp(config); healthLamp_->toolTip() != help)
+        healthLamp_->setToolTip(help);
     const PowerButtons buttons = powerButtons(state);
     on_->setEnabled(buttons.on);
     standby_->setEnabled(buttons.standby);
@@ -280,11 +281,16 @@ void ProjectorView::showInputs()
         const bool selected = code == current;
         const QString name = ProjectorRules::inputName(config, code);
         DeviceStyle::setText(row->findChild<QLabel *>(QStringLiteral("name")), name);
-        auto *mark = row->findChild<SymbolView *>(QStringLiteral("mark"));
-        mark->setSymbol(selected ? QStringLiteral("largecircle.fill.circle") : QStringLiteral("circle"));
-        mark->setColor(selected ? SystemColor::accent : SystemColor::tertiaryLabel);
-        row->setChecked(selected);
-        row->setAccessibleName(name + QStringLiteral(", ") + code);
+        if (row->isChecked() != selected || row->property("shown").isNull()) {
+            auto *mark = row->findChild<SymbolView *>(QStringLiteral("mark"));
+            mark->setSymbol(selected ? QStringLiteral("largecircle.fill.circle") : QStringLiteral("circle"));
+            mark->setColor(selected ? SystemColor::accent : SystemColor::tertiaryLabel);
+            row->setChecked(selected);
+            row->setProperty("shown", true);
+        }
+        const QString spoken = name + QStringLiteral(", ") + code;
+        if (row->accessibleName() != spoken)
+            row->setAccessibleName(spoken);
     }
 }
 
@@ -295,21 +301,36 @@ void ProjectorView::showAbout()
     for (const auto &row : rows)
         titles.append(row.title);
     if (titles != aboutTitles_) {
+        // Rows that come and go (faults, lamps) are kept and placed again, not made again.
         ++rowBuilds_;
-        while (QLayoutItem *item = aboutLayout_->takeAt(0)) {
-            delete item->widget();
+        while (QLayoutItem *item = aboutLayout_->takeAt(0))
             delete item;
+        for (auto it = aboutRows_.cbegin(); it != aboutRows_.cend(); ++it) {
+            if (!titles.contains(it.key()))
+                it->box->hide();
         }
         aboutValues_.clear();
         for (qsizetype i = 0; i < rows.size(); ++i) {
-            if (i > 0)
-                aboutLayout_->addWidget(DeviceStyle::divider(aboutList_));
-            QLabel *value = DeviceStyle::valueLabel(nullptr);
-            value->setFont(Font::vtBody());
-            DeviceStyle::tone(value, SystemColor::secondaryLabel);
-            aboutLayout_->addWidget(
-                new SettingRow(rows[i].title, rows[i].symbol, std::nullopt, value, aboutList_));
-            aboutValues_.append(value);
+            AboutRow &row = aboutRows_[rows[i].title];
+            if (!row.box) {
+                row.box = new QWidget(aboutList_);
+                auto *lines = new QVBoxLayout(row.box);
+                lines->setContentsMargins(0, 0, 0, 0);
+                lines->setSpacing(2);
+                row.divider = DeviceStyle::divider(row.box);
+                row.value = DeviceStyle::valueLabel(nullptr);
+                row.value->setFont(Font::vtBody());
+                DeviceStyle::tone(row.value, SystemColor::secondaryLabel);
+                lines->addWidget(row.divider);
+                lines->addWidget(
+                    new SettingRow(rows[i].title, rows[i].symbol, std::nullopt, row.value, row.box));
+            }
+            if (row.divider->isVisibleTo(row.box) != (i > 0))
+                row.divider->setVisible(i > 0);
+            aboutLayout_->addWidget(row.box);
+            if (row.box->isHidden())
+                row.box->show();
+            aboutValues_.append(row.value);
         }
         aboutTitles_ = titles;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <QWidget>
@@ -70,7 +71,13 @@ private:
     QLabel *noInputs_ = nullptr;
     QStringList shownInputs_;
     QList<QPushButton *> inputRows_;
+    struct AboutRow {
+        QWidget *box = nullptr;
+        QWidget *divider = nullptr;
+        QLabel *value = nullptr;
+    };
     QWidget *aboutList_ = nullptr;
+    QHash<QString, AboutRow> aboutRows_;
     QVBoxLayout *aboutLayout_ = nullptr;
     QStringList aboutTitles_;
     QList<QLabel *> aboutValues_;
