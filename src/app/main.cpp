@@ -20,6 +20,7 @@
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/TypeScale.h"
+#include "ui/devices/DeviceViews.h"
 #include "ui/editor/RouterEditorDialog.h"
 #include "ui/feedback/FeedbackSetup.h"
 #include "ui/feedback/FeedbackViews.h"
@@ -71,6 +72,7 @@ int main(int argc, char **argv)
     SwitcherViews::install([&vantrel]() -> ConnectionStore & { return vantrel.store(); });
 
     CameraViews::install([&vantrel]() -> ConnectionStore & { return vantrel.store(); });
+    DeviceViews::install([&vantrel]() -> ConnectionStore & { return vantrel.store(); });
     vantrel.newWindow()->show();
     // Problem reports describe the equipment once the registry is up.
     StoreDiagnostics::registerProviders(&vantrel.store(), DiagnosticsCollector::shared(), [] {

@@ -126,6 +126,9 @@ DriverResult PJLinkDriver::setConfiguration(QMap<QString, QString> settings)
         if (!command)
             co_return std::unexpected(DriverError::unsupported(QStringLiteral("That setting")));
         pending_.append(*command);
+        // The panel now shows the written value; the next poll must report the projector's own
+        // even when it is what was published before, or a refused write would stay on screen.
+        values_.remove(it.key());
     }
     co_return {};
 }

@@ -1,0 +1,226 @@
+// The device panels' main-thread cost of following their devices, offscreen: a converter's full
+// push, a slider move, a republished custom transcript, a MultiView route echo and a projector's
+// poll cycle, each from the driver's report to the panel updated.
+#include "control/RouterController.h"
+#include "core/Clock.h"
+#include "core/RouterDriver.h"
+#include "core/RouterDriverEvent.h"
+#include "drivers/DriverRegistry.h"
+#include "groups/CommandStore.h"
+#include "support/FakeClock.h"
+#include "ui/design/Font.h"
+#include "ui/design/SymbolIcon.h"
+#include "ui/devices/CustomDeviceView.h"
+#include "ui/devices/MultiViewView.h"
+#include "ui/devices/ProjectorView.h"
+#include "ui/devices/RouteTile.h"
+#include "ui/devices/TeranexSlider.h"
+#include "ui/devices/TeranexView.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QSlider>
+#include <QTcpServer>
+
+#include <memory>
+
+namespace {
+
+// The untimed parts (the engine's intake, the repaint) outweigh the timed update, so every
+// benchmark runs a fixed number of iterations.
+
+// A connected controller on fake time, its driver's reports delivered as the driver sends them.
+struct Rig {
+    FakeClock clock;
+    std::unique_ptr<RouterController> controller;
+
+    explicit Rig(const RouterConnection &record)
+    {
+        DesignFonts::load();
+        SymbolIcon::installTheme();
+        DriverRegistry::registerAll();
+        Clock::install(&clock);
+        controller = std::make_unique<RouterController>(record, nullptr, nullptr, nullptr);
+        controller->connect();
+        for (int i = 0; i < 40 && !controller->isConnected(); ++i)
+            settle();
+    }
+    ~Rig()
+    {
+        controller.reset();
+        Clock::install(nullptr);
+    }
+    void settle()
+    {
+        QApplication::processEvents();
+        clock.advance(200);
+        QApplication::processEvents();
+    }
+    // One report as the driver sends it: the controller takes it in and flushes its buffer (not
+    // timed: the engine's share, and the fake clock's step fires every other timer too); timed is
+    // the panel's update on the controller's `changed`.
+    void report(benchmark::State &state, const RouterDriverEvent &event)
+    {
+        state.PauseTiming();
+        Q_EMIT controller->driver()->event(event);
+        clock.advance(DeviceSettingsFlush);
+        state.ResumeTiming();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    }
+    // What the update left to the window system (the repaint of what changed), not timed.
+    static void paintUntimed(benchmark::State &state)
+    {
+        state.PauseTiming();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    static constexpr qint64 DeviceSettingsFlush = 100;
+};
+
+RouterConnection simulated(RouterVendor vendor)
+{
+    RouterConnection record;
+    record.name = QStringLiteral("Bench");
+    record.vendor = RouterVendor::simulator;
+    record.simulates = vendor;
+    return record;
+}
+
+QMap<QString, QString> teranexBlocks(int round)
+{
+    QMap<QString, QString> values;
+    const QStringList blocks{"VIDEO INPUT",    "VIDEO OUTPUT",    "GENLOCK",        "VIDEO PROC AMP",
+                             "VIDEO ADJUST",   "NOISE REDUCTION", "VIDEO ADVANCED", "TEST PATTERN",
+                             "ANCILLARY DATA", "TERANEX DEVICE",  "PRESET",         "AUDIO"};
+    for (const QString &block : blocks) {
+        for (int key = 0; key < 25; ++key)
+            values.insert(block + QStringLiteral("/Key %1").arg(key), QString::number((round + key) % 7));
+    }
+    values.insert(QStringLiteral("VIDEO PROC AMP/Gain"), QString::number(round % 30));
+    values.insert(QStringLiteral("VIDEO INPUT/Signal present"),
+                  round % 2 ? QStringLiteral("true") : QStringLiteral("false"));
+    return values;
+}
+
+// Target: a push of every block (about 300 keys) to an updated panel within 2 ms.
+void teranexFullPush(benchmark::State &state)
+{
+    Rig rig(simulated(RouterVendor::blackmagicTeranex));
+    TeranexView view(*rig.controller);
+    view.resize(1200, 800);
+    view.show();
+    rig.settle();
+    int round = 0;
+    for (auto _ : state) {
+        rig.report(state, DriverEvent::ConfigurationChanged{teranexBlocks(++round)});
+        Rig::paintUntimed(state);
+    }
+}
+BENCHMARK(teranexFullPush)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// Target: one slider move within 0.3 ms, and no write.
+void teranexSliderMove(benchmark::State &state)
+{
+    Rig rig(simulated(RouterVendor::blackmagicTeranex));
+    TeranexView view(*rig.controller);
+    view.resize(1200, 800);
+    view.show();
+    rig.settle();
+    auto *slider = view.findChild<TeranexSlider *>(QStringLiteral("slider:VIDEO PROC AMP/Gain"));
+    const QString before =
+        rig.controller->teranexConfig().string(QStringLiteral("VIDEO PROC AMP"), QStringLiteral("Gain"));
+    slider->slider()->setSliderDown(true);
+    int position = 0;
+    for (auto _ : state) {
+        slider->slider()->setSliderPosition(position++ % 100 - 50);
+        Rig::paintUntimed(state);
+    }
+    const bool unwritten = rig.controller->teranexConfig().string(QStringLiteral("VIDEO PROC AMP"),
+                                                                  QStringLiteral("Gain")) == before;
+    state.counters["writes"] = unwritten ? 0 : 1;
+    slider->slider()->blockSignals(true);
+    slider->slider()->setSliderDown(false);
+}
+BENCHMARK(teranexSliderMove)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+// Target: a republished 200-line transcript within 1 ms (one line in, the oldest out).
+void customTranscript(benchmark::State &state)
+{
+    QTcpServer device;
+    device.listen(QHostAddress::LocalHost, 0);
+    RouterConnection record;
+    record.name = QStringLiteral("Relay");
+    record.vendor = RouterVendor::custom;
+    record.host = QStringLiteral("127.0.0.1");
+    record.port = device.serverPort();
+    Rig rig(record);
+    CommandStore store;
+    CustomDeviceView view(*rig.controller, store);
+    view.resize(1000, 700);
+    view.show();
+    QStringList lines;
+    for (int i = 0; i < 200; ++i)
+        lines.append(QStringLiteral("→ PWR ON\\r\\n #%1").arg(i));
+    int next = 200;
+    for (auto _ : state) {
+        lines.removeFirst();
+        lines.append((next % 2 ? QStringLiteral("← OK #%1") : QStringLiteral("→ PWR #%1")).arg(next));
+        ++next;
+        rig.report(state,
+                   DriverEvent::ConfigurationChanged{
+                       {{QStringLiteral("custom.log"), lines.join(QLatin1Char('\n'))}}});
+        Rig::paintUntimed(state);
+    }
+}
+BENCHMARK(customTranscript)->Unit(benchmark::kMicrosecond)->Iterations(1000);
+
+// Target: one route echo on a 16-window unit repaints its tile within 0.5 ms.
+void multiViewRouteEcho(benchmark::State &state)
+{
+    Rig rig(simulated(RouterVendor::blackmagicMultiView));
+    Q_EMIT rig.controller->driver()->event(
+        DriverEvent::ConfigurationChanged{{{QStringLiteral("Layout"), QStringLiteral("4x4")}}});
+    rig.settle();
+    MultiViewView view(*rig.controller);
+    view.resize(1200, 900);
+    view.show();
+    rig.settle();
+    int source = 0;
+    for (auto _ : state) {
+        Q_EMIT rig.controller->driver()->event(DriverEvent::RouteChanged{0, 5, ++source % 8});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        view.windowCells().value(5)->repaint();
+        Rig::paintUntimed(state);
+    }
+    state.counters["windows"] = double(view.windowCells().size());
+}
+BENCHMARK(multiViewRouteEcho)->Unit(benchmark::kMicrosecond)->Iterations(1000);
+
+// Target: one poll cycle's update within 0.5 ms.
+void projectorPollCycle(benchmark::State &state)
+{
+    Rig rig(simulated(RouterVendor::pjlinkProjector));
+    ProjectorView view(*rig.controller);
+    view.resize(1100, 760);
+    view.show();
+    rig.settle();
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        rig.report(
+            state,
+            DriverEvent::ConfigurationChanged{{
+                {QStringLiteral("pjlink.power"), QStringLiteral("1")},
+                {QStringLiteral("pjlink.input"), round % 2 ? QStringLiteral("31") : QStringLiteral("32")},
+                {QStringLiteral("pjlink.avmute"), round % 3 ? QStringLiteral("30") : QStringLiteral("11")},
+                {QStringLiteral("pjlink.errors"),
+                 round % 5 ? QStringLiteral("000000") : QStringLiteral("000010")},
+                {QStringLiteral("pjlink.lamps"), QStringLiteral("%1 1").arg(1500 + round % 50)},
+            }});
+        Rig::paintUntimed(state);
+    }
+}
+BENCHMARK(projectorPollCycle)->Unit(benchmark::kMicrosecond)->Iterations(300);
+
+} // namespace

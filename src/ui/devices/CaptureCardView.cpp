@@ -1,0 +1,185 @@
+#include "ui/devices/CaptureCardView.h"
+
+#include "control/RouterController.h"
+#include "ui/design/CardScroll.h"
+#include "ui/design/DesignModifiers.h"
+#include "ui/design/EnvScope.h"
+#include "ui/design/Font.h"
+#include "ui/design/PanelColumns.h"
+#include "ui/design/PanelPage.h"
+#include "ui/design/RouterCard.h"
+#include "ui/design/SettingRow.h"
+#include "ui/design/StatusLamp.h"
+#include "ui/design/VTWrapLayout.h"
+#include "ui/devices/CaptureOutputCard.h"
+#include "ui/devices/CaptureRules.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QWidget *captureCard(const QString &title, const QString &symbol, QWidget *content, bool scrolls)
+{
+    if (scrolls) {
+        auto *top = new QWidget;
+        auto *layout = new QVBoxLayout(top);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(content);
+        layout->addStretch(1);
+        content = new CardScroll(top);
+    }
+    auto *made = new RouterCard(new CardLabel(title, symbol), content, 12);
+    made->setObjectName(title + QStringLiteral(" card"));
+    return made;
+}
+
+QLabel *secondary(const QString &text)
+{
+    return DeviceStyle::label(text, Font::vtBody(), SystemColor::secondaryLabel, nullptr);
+}
+} // namespace
+
+CaptureCardView::CaptureCardView(RouterController &controller, QWidget *parent)
+    : QWidget(parent)
+    , controller_(controller)
+{
+    setObjectName(QStringLiteral("captureCardView"));
+    auto *holder = new QWidget;
+    page_ = new QVBoxLayout(holder);
+    page_->setContentsMargins(0, 0, 0, 0);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new PanelPage(EnvScope::controlBarClearance(parent ? parent : this), holder, this));
+    refresh();
+    connect(&controller_, &RouterController::changed, this, &CaptureCardView::refresh);
+}
+
+CaptureCardView::Shape CaptureCardView::shapeNow() const
+{
+    const auto &config = controller_.deviceConfig().raw;
+    Shape shape;
+    for (const auto &lamp : CaptureRules::lamps(config, controller_.isConnected(), false))
+        shape.lamps.append(lamp.title);
+    shape.inputs = CaptureRules::list(config, QStringLiteral("Available inputs"));
+    shape.outputs = CaptureRules::list(config, QStringLiteral("Video outputs"));
+    shape.outputCard = !CaptureOutputCard::rows(config).isEmpty();
+    return shape;
+}
+
+QList<QAbstractButton *> CaptureCardView::inputSegments() const
+{
+    return segments_ ? segments_->buttons() : QList<QAbstractButton *>{};
+}
+
+void CaptureCardView::rebuild()
+{
+    delete content_;
+    lamps_.clear();
+    segments_ = nullptr;
+    content_ = new QWidget;
+    auto *stack = new QVBoxLayout(content_);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(14);
+    auto *lampBox = new QWidget;
+    auto *wrap = new VTWrapLayout(18, 10, false, lampBox);
+    for (const QString &title : shape_.lamps) {
+        auto *lamp = new StatusLamp(title, StatusLamp::Unlit{}, std::nullopt, lampBox);
+        wrap->addWidget(lamp);
+        lamps_.append(lamp);
+    }
+    stack->addWidget(captureCard(tr("Status"), QStringLiteral("light.beacon.max"), lampBox, false));
+    QList<QWidget *> leading;
+    if (!shape_.inputs.isEmpty())
+        leading.append(
+            captureCard(tr("Capture Input"), QStringLiteral("cable.connector"), inputCard(), true));
+    leading.append(captureCard(tr("Device"), QStringLiteral("info.circle"), deviceCard(), true));
+    if (shape_.outputCard) {
+        stack->addWidget(new PanelColumns(14, leading, {new CaptureOutputCard(controller_)}), 1);
+    } else {
+        for (QWidget *each : leading)
+            stack->addWidget(each, 1);
+    }
+    page_->addWidget(content_);
+}
+
+QWidget *CaptureCardView::inputCard()
+{
+    auto *box = new QWidget;
+    auto *stack = new QVBoxLayout(box);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(12);
+    if (shape_.inputs.size() == 1) {
+        stack->addWidget(new SettingRow(tr("Video input"), QStringLiteral("cable.connector"), std::nullopt,
+                                        secondary(shape_.inputs.first())));
+    } else {
+        auto *row = new QWidget(box);
+        row->setAccessibleName(tr("Video input"));
+        auto *segments = new QHBoxLayout(row);
+        segments->setContentsMargins(0, 0, 0, 0);
+        segments->setSpacing(0);
+        segments_ = new QButtonGroup(row);
+        segments_->setExclusive(false);
+        for (const QString &input : shape_.inputs) {
+            auto *segment = new QPushButton(input, row);
+            segment->setCheckable(true);
+            segments_->addButton(segment);
+            segments->addWidget(segment);
+            connect(segment, &QPushButton::clicked, this,
+                    [this, input] { controller_.setDeviceSetting(QStringLiteral("Video input"), input); });
+        }
+        segments->addStretch(1);
+        stack->addWidget(row);
+    }
+    auto *note = new QLabel(
+        tr("Written to Desktop Video, so it holds after you quit and every other capture app sees it too."),
+        box);
+    vtFootnoteStyle(note);
+    stack->addWidget(note);
+    return box;
+}
+
+QWidget *CaptureCardView::deviceCard()
+{
+    auto *box = new QWidget;
+    auto *stack = new QVBoxLayout(box);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(2);
+    model_ = secondary(QString());
+    stack->addWidget(new SettingRow(tr("Model"), QStringLiteral("shippingbox"), std::nullopt, model_));
+    if (!shape_.outputs.isEmpty()) {
+        stack->addWidget(DeviceStyle::divider(box));
+        const QString footnote = CaptureRules::outputsFootnote(shape_.outputs);
+        stack->addWidget(new SettingRow(tr("Outputs"), QStringLiteral("arrow.up.right"),
+                                        footnote.isEmpty() ? std::nullopt : std::optional(footnote),
+                                        secondary(shape_.outputs.join(QStringLiteral(", ")))));
+    }
+    stack->addWidget(DeviceStyle::divider(box));
+    stack->addWidget(new SettingRow(tr("Connected to"), QStringLiteral("desktopcomputer"),
+                                    tr("Local hardware — not reachable over the network."),
+                                    secondary(tr("This computer"))));
+    return box;
+}
+
+void CaptureCardView::refresh()
+{
+    const Shape now = shapeNow();
+    if (!built_ || now != shape_) {
+        shape_ = now;
+        built_ = true;
+        rebuild();
+    }
+    const auto &config = controller_.deviceConfig().raw;
+    const QList<CaptureRules::NamedLamp> looks =
+        CaptureRules::lamps(config, controller_.isConnected(), false);
+    for (qsizetype i = 0; i < looks.size() && i < lamps_.size(); ++i)
+        DeviceStyle::showLamp(lamps_[i], looks[i].look);
+    const QString current = config.value(QStringLiteral("Video input"));
+    for (QAbstractButton *segment : inputSegments()) {
+        segment->setChecked(segment->text() == current);
+        segment->setEnabled(controller_.isConnected());
+    }
+    DeviceStyle::setText(model_, config.value(QStringLiteral("Model"), controller_.state().model));
+}

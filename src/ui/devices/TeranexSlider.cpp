@@ -1,0 +1,196 @@
+#include "ui/devices/TeranexSlider.h"
+
+#include "control/RouterController.h"
+#include "ui/design/Font.h"
+#include "ui/design/SymbolIcon.h"
+#include "ui/devices/DeviceStyle.h"
+#include "ui/devices/TeranexRules.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <climits>
+#include <cmath>
+
+namespace {
+// The capsule that stands in for a slider held at one value by the other end of its pair.
+class PinnedBar : public QWidget {
+public:
+    explicit PinnedBar(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedHeight(20);
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        row->addStretch(1);
+        row->addWidget(DeviceStyle::label(QStringLiteral("pinned"), Font::vtFootnote(),
+                                          SystemColor::tertiaryLabel, this));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor fill = SystemColors::current(SystemColor::quaternaryLabel);
+        fill.setAlphaF(fill.alphaF() * 0.35);
+        const QLabel *word = findChild<QLabel *>();
+        const double right = word ? word->geometry().left() - 6 : width();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(QRectF(0, height() / 2.0 - 2, right, 4), 2, 2);
+    }
+};
+
+int position(double value)
+{
+    return int(std::clamp<qint64>(TeranexRules::wholeNumber(value).value_or(0), INT_MIN, INT_MAX));
+}
+} // namespace
+
+TeranexSlider::TeranexSlider(const TeranexConfig::Control &control, RouterController &controller,
+                             QWidget *parent)
+    : QWidget(parent)
+    , control_(control)
+    , controller_(controller)
+{
+    setObjectName(QStringLiteral("slider:") + control.id());
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 5, 0, 5);
+    column->setSpacing(2);
+    auto *header = new QHBoxLayout;
+    header->setSpacing(8);
+    title_ = DeviceStyle::label(control.title, Font::vtBody(), SystemColor::label, this);
+    value_ = DeviceStyle::label(QString(), Font::system(12, QFont::DemiBold), SystemColor::label, this);
+    value_->setMinimumWidth(46);
+    value_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    reset_ = new QToolButton(this);
+    reset_->setAutoRaise(true);
+    reset_->setIcon(SymbolIcon::icon(QStringLiteral("arrow.uturn.backward"),
+                                     SystemColors::current(SystemColor::secondaryLabel)));
+    header->addWidget(title_);
+    header->addStretch(1);
+    header->addSpacing(8);
+    header->addWidget(value_);
+    header->addWidget(reset_);
+    column->addLayout(header);
+    slider_ = new QSlider(Qt::Horizontal, this);
+    slider_->setSingleStep(1);
+    slider_->setPageStep(1);
+    slider_->installEventFilter(this);
+    pinned_ = new PinnedBar(this);
+    column->addWidget(slider_);
+    column->addWidget(pinned_);
+    connect(slider_, &QSlider::valueChanged, this, &TeranexSlider::moved);
+    connect(slider_, &QSlider::sliderReleased, this, &TeranexSlider::commit);
+    connect(reset_, &QToolButton::clicked, this, &TeranexSlider::resetToNeutral);
+    setControl(control);
+}
+
+void TeranexSlider::setControl(const TeranexConfig::Control &control)
+{
+    control_ = control;
+    DeviceStyle::setText(title_, control.title);
+    reset_->setToolTip(QStringLiteral("Reset ") + control.title);
+    reset_->setAccessibleName(reset_->toolTip());
+    slider_->setAccessibleName(control.title);
+    pinned_->setToolTip(TeranexRules::pinnedHelp(control.title, control.lower));
+    pinned_->setAccessibleName(control.title + QStringLiteral(" is pinned at ") +
+                               TeranexRules::wholeText(control.lower, control.lower));
+    showRange();
+    refresh();
+}
+
+void TeranexSlider::showRange()
+{
+    const bool pinned = !(control_.upper > control_.lower);
+    slider_->setVisible(!pinned);
+    pinned_->setVisible(pinned);
+    const QSignalBlocker quiet(slider_);
+    slider_->setRange(position(control_.lower), position(std::max(control_.lower, control_.upper)));
+}
+
+double TeranexSlider::deviceValue() const
+{
+    return TeranexRules::deviceValue(controller_.teranexConfig().string(control_.block, control_.key),
+                                     control_.neutral);
+}
+
+double TeranexSlider::shownValue() const
+{
+    return dragging_.value_or(deviceValue());
+}
+
+void TeranexSlider::refresh()
+{
+    if (!dragging_) {
+        const QSignalBlocker quiet(slider_);
+        slider_->setValue(position(deviceValue()));
+    }
+    showHeader();
+}
+
+void TeranexSlider::showHeader()
+{
+    const double shown = shownValue();
+    const bool neutral = TeranexRules::wholeText(shown, control_.neutral) ==
+        TeranexRules::wholeText(control_.neutral, control_.neutral);
+    DeviceStyle::setText(value_, TeranexRules::wholeText(shown, control_.neutral) + control_.unit);
+    DeviceStyle::tone(value_, neutral ? SystemColor::secondaryLabel : SystemColor::label);
+    reset_->setEnabled(!neutral);
+}
+
+void TeranexSlider::moved(int position)
+{
+    dragging_ = double(position);
+    showHeader();
+    // A wheel turn or a click on the groove is a gesture of its own, done at once.
+    if (!slider_->isSliderDown() && !keyHeld_)
+        commit();
+}
+
+void TeranexSlider::commit()
+{
+    if (!dragging_)
+        return;
+    const QString text = TeranexRules::wholeText(*dragging_, control_.neutral);
+    dragging_.reset();
+    controller_.setTeranexValue(control_.block, control_.key, text);
+    refresh();
+}
+
+void TeranexSlider::resetToNeutral()
+{
+    dragging_.reset();
+    controller_.setTeranexValue(control_.block, control_.key,
+                                TeranexRules::wholeText(control_.neutral, control_.neutral));
+    refresh();
+}
+
+bool TeranexSlider::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == slider_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool moves = QList<int>{Qt::Key_Left,   Qt::Key_Right,    Qt::Key_Up,   Qt::Key_Down,
+                                      Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End}
+                               .contains(key->key());
+        if (!moves)
+            return QWidget::eventFilter(watched, event);
+        if (event->type() == QEvent::KeyPress) {
+            keyHeld_ = true;
+        } else if (!key->isAutoRepeat()) {
+            // Held keys repeat as press and release pairs; only the real release ends the gesture.
+            keyHeld_ = false;
+            commit();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

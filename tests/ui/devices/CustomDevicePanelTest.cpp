@@ -1,0 +1,202 @@
+// The custom device panel and its command editor, over the custom device driver and socat
+// listening as the device on loopback: the bytes socat dumps must be the editor's preview.
+#include "DevicePanelRig.h"
+#include "groups/CommandStore.h"
+#include "ui/design/SheetPresenter.h"
+#include "ui/devices/CommandRow.h"
+#include "ui/devices/CustomCommandEditor.h"
+#include "ui/devices/CustomDeviceView.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QToolButton>
+
+namespace {
+
+TEST(CustomCommandEditor, TypedPayloadsPreviewAndGateSave)
+{
+    struct Case {
+        int encoding;
+        const char *typed;
+        int terminator;
+        bool save;
+        const char *footer;
+    };
+    const Case cases[] = {
+        {0, "PWR ON", 3, true, "PWR ON\\r\\n"},
+        {1, "0D 0A 1", 0, false, "⚠ That isn't valid hex — it needs an even number of hex digits."},
+        {1, "0D:0A,1B", 0, true, "\\r\\n\\x1B"},
+        {2, "A\\qB", 0, false,
+         "⚠ That escape isn't one this app understands. Use \\n \\r \\t \\0 \\\\ or \\xNN."},
+        {2, "\\x41\\t", 1, true, "A\\t\\r"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        int saves = 0;
+        CustomCommandEditor editor(CustomCommand{}, [&](const CustomCommand &) { ++saves; });
+        editor.show();
+        editor.encodingPicker()->setCurrentIndex(c.encoding);
+        editor.terminatorPicker()->setCurrentIndex(c.terminator);
+        QTest::keyClicks(editor.payloadField(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(editor.footerText()->text(), QString::fromUtf8(c.footer));
+        EXPECT_EQ(editor.saveButton()->isEnabled(), c.save);
+        editor.saveButton()->click();
+        EXPECT_EQ(saves, c.save ? 1 : 0);
+    }
+    CustomCommandEditor blank(CustomCommand{}, [](const CustomCommand &) {});
+    blank.nameField()->clear();
+    QTest::keyClicks(blank.nameField(), "   ");
+    EXPECT_FALSE(blank.saveButton()->isEnabled());
+    EXPECT_EQ(blank.delayLabel()->text(), "Delay after sending: 0.0s");
+    blank.delayUp()->click();
+    EXPECT_EQ(blank.delayLabel()->text(), "Delay after sending: 0.1s");
+}
+
+// socat listening as the device: it dumps what it receives in hex and answers "OK".
+struct SocatDevice {
+    QProcess process;
+    quint16 port = 0;
+
+    bool start()
+    {
+        {
+            QTcpServer probe;
+            probe.listen(QHostAddress::LocalHost, 0);
+            port = probe.serverPort();
+        }
+        process.start("socat",
+                      {"-d", "-d", "-x", QStringLiteral("TCP-LISTEN:%1,bind=127.0.0.1,reuseaddr").arg(port),
+                       "SYSTEM:read line; printf 'OK\\r\\n'; cat >/dev/null"});
+        if (!process.waitForStarted())
+            return false;
+        // socat says when it listens; no probe connection, which it would take as its one peer.
+        return QTest::qWaitFor([&] { return dump().contains("listening on"); }, 3000);
+    }
+    QString dump()
+    {
+        all_ += QString::fromLatin1(process.readAllStandardError());
+        return all_;
+    }
+    ~SocatDevice()
+    {
+        process.kill();
+        process.waitForFinished();
+    }
+    // The hex bytes socat dumped for data it received, in lower case.
+    QString received()
+    {
+        QStringList bytes;
+        bool incoming = false;
+        for (const QString &line : dump().split('\n')) {
+            if (line.startsWith('>') || line.startsWith('<'))
+                incoming = line.startsWith('>');
+            else if (incoming && line.startsWith(' '))
+                bytes.append(line.section("  ", 0, 0).trimmed());
+        }
+        return bytes.join(' ').toLower();
+    }
+
+private:
+    QString all_;
+};
+
+struct CustomPanel : DevicePanelRig {
+    CommandStore store;
+    CustomDeviceView *panel = nullptr;
+};
+
+TEST_F(CustomPanel, ACommandReachesTheDeviceByteForByteAndItsAnswerIsShown)
+{
+    SocatDevice device;
+    ASSERT_TRUE(device.start());
+    RouterConnection row = record("Relay", RouterVendor::custom, device.port);
+    CustomCommand power;
+    power.name = "Power on";
+    power.payload = "PWR ON";
+    store.save(power, row.id);
+    start(row, [] { return true; });
+    panel = new CustomDeviceView(*controller, store);
+    view.reset(panel);
+    view->resize(1000, 640);
+    view->show();
+    settle();
+    ASSERT_EQ(panel->rows().size(), 1);
+    EXPECT_TRUE(panel->emptyTranscript()->isVisibleTo(panel) || panel->transcript()->count() > 0);
+    CommandRow *first = panel->rows().first();
+    EXPECT_EQ(first->previewLabel()->toolTip(), "PWR ON\\r\\n");
+    ASSERT_TRUE(first->sendButton()->isEnabled());
+    QTest::mouseClick(first->sendButton(), Qt::LeftButton);
+    ASSERT_TRUE(until([&] { return device.received() == "50 57 52 20 4f 4e 0d 0a"; }))
+        << device.received().toStdString();
+    ASSERT_TRUE(until([&] {
+        const auto items = panel->transcript()->findItems("← OK", Qt::MatchStartsWith);
+        return !items.isEmpty();
+    }));
+    const auto received = panel->transcript()->findItems("← OK", Qt::MatchStartsWith).first();
+    const auto sent = panel->transcript()->findItems("→ PWR", Qt::MatchStartsWith).first();
+    EXPECT_NE(received->foreground().color(), sent->foreground().color());
+    const int resets = panel->transcriptResets();
+    screenshot(panel, "custom");
+    EXPECT_EQ(panel->transcriptResets(), resets);
+}
+
+TEST_F(CustomPanel, AddEditDuplicateAndDeleteGoThroughTheStore)
+{
+    RouterConnection row = record("Relay", RouterVendor::custom, 1);
+    controller = std::make_unique<RouterController>(row, nullptr, nullptr, nullptr);
+    panel = new CustomDeviceView(*controller, store);
+    view.reset(panel);
+    view->show();
+    EXPECT_TRUE(panel->emptyCommands()->isVisibleTo(panel));
+
+    panel->addCommand();
+    auto *editor = qobject_cast<CustomCommandEditor *>(panel->presenter()->dialog());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor->payloadField(), "PWR");
+    editor->reject();
+    settle();
+    EXPECT_TRUE(store.commands(row.id).isEmpty());
+
+    panel->addCommand();
+    editor = qobject_cast<CustomCommandEditor *>(panel->presenter()->dialog());
+    editor->saveButton()->click();
+    settle();
+    ASSERT_EQ(store.commands(row.id).size(), 1);
+    EXPECT_EQ(store.commands(row.id).first().name, "New command");
+    EXPECT_EQ(store.commands(row.id).first().terminator, CustomCommand::Terminator::crlf);
+    // Offline: the row's button waits for the connection, its name and preview still show.
+    EXPECT_FALSE(panel->rows().first()->sendButton()->isEnabled());
+
+    const auto choose = [&](CommandRow *row, const QString &item) {
+        QMenu *menu = row->moreButton()->menu();
+        Q_EMIT menu->aboutToShow();
+        for (QAction *action : menu->actions()) {
+            if (action->text() == item)
+                action->trigger();
+        }
+        settle();
+    };
+    choose(panel->rows().first(), "Duplicate");
+    ASSERT_EQ(panel->rows().size(), 2);
+    EXPECT_EQ(store.commands(row.id).last().name, "New command copy");
+    choose(panel->rows().first(), "Edit…");
+    editor = qobject_cast<CustomCommandEditor *>(panel->presenter()->dialog());
+    ASSERT_NE(editor, nullptr);
+    editor->nameField()->setText("Lamp");
+    editor->saveButton()->click();
+    settle();
+    EXPECT_EQ(store.commands(row.id).first().name, "Lamp");
+    choose(panel->rows().first(), "Delete");
+    ASSERT_EQ(store.commands(row.id).size(), 1);
+    EXPECT_EQ(panel->rows().first()->command().name, "New command copy");
+}
+
+} // namespace

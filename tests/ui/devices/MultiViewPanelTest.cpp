@@ -1,0 +1,105 @@
+// The MultiView panel over the Videohub driver and a unit on loopback, and over the demo.
+#include "../../drivers/router/videohub/VideohubFixture.h"
+#include "DevicePanelRig.h"
+#include "ui/design/LayoutPicker.h"
+#include "ui/devices/MultiViewView.h"
+#include "ui/devices/RouteTile.h"
+
+#include <QCheckBox>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+struct MultiViewPanel : DevicePanelRig {
+    VideohubFixture unit;
+    MultiViewView *panel = nullptr;
+
+    void open(const QByteArray &configuration)
+    {
+        unit.inputs = 4;
+        unit.outputs = 6;
+        unit.routing = {{0, 0}, {1, 1}, {2, 2}, {4, 3}, {5, 1}};
+        unit.locks.clear();
+        start(record("Wall", RouterVendor::blackmagicMultiView, unit.port()),
+              [&] { return controller->state().destinations.size() == 6; });
+        unit.write(configuration);
+        ASSERT_TRUE(until([&] { return config().contains("Layout"); }));
+        panel = show<MultiViewView>(1100, 700);
+    }
+    // The blocks sent after the connection's own questions.
+    QList<QByteArray> sentBlocks(const QByteArray &head) const
+    {
+        QList<QByteArray> found;
+        for (const QByteArray &block : unit.blocks) {
+            if (block.startsWith(head))
+                found.append(block);
+        }
+        return found;
+    }
+};
+
+TEST_F(MultiViewPanel, LeavingSoloSendsSoloOffBeforeTheLayout)
+{
+    open("CONFIGURATION:\nLayout: 2x2\nSolo enabled: true\n\n");
+    EXPECT_TRUE(panel->soloNotice()->isVisibleTo(panel));
+    ASSERT_EQ(panel->windowCells().size(), 4);
+    screenshot(panel, "multiview-solo");
+    LayoutOption *grid3 = nullptr;
+    for (LayoutOption *tile : panel->layoutPicker()->tiles()) {
+        if (tile->accessibleName().startsWith("3x3") || tile->text() == "3x3")
+            grid3 = tile;
+    }
+    ASSERT_NE(grid3, nullptr);
+    grid3->click();
+    ASSERT_TRUE(until([&] { return sentBlocks("CONFIGURATION:").size() >= 2; }));
+    const auto sent = sentBlocks("CONFIGURATION:");
+    EXPECT_TRUE(sent[0].contains("Solo enabled: false")) << sent[0].toStdString();
+    EXPECT_TRUE(sent[1].contains("Layout: 3x3")) << sent[1].toStdString();
+}
+
+TEST_F(MultiViewPanel, AWindowTileTakesItsSourceAndEchoesRepaintInPlace)
+{
+    open("CONFIGURATION:\nLayout: 2x2\nSolo enabled: false\n\n");
+    RouteTile *second = panel->windowCells()[1];
+    EXPECT_EQ(second->accessibleName(), "View 2, showing Cam 2");
+    const int builds = panel->cellBuilds();
+    QTimer::singleShot(0, [&] {
+        QMenu *menu = second->menu();
+        ASSERT_TRUE(menu->isVisible());
+        menu->actions()[0]->trigger();
+        menu->close();
+    });
+    second->setFocus();
+    QTest::keyClick(second, Qt::Key_Return);
+    ASSERT_TRUE(until([&] { return !sentBlocks("VIDEO OUTPUT ROUTING:").isEmpty(); }));
+    EXPECT_EQ(sentBlocks("VIDEO OUTPUT ROUTING:").first(), "VIDEO OUTPUT ROUTING:\n1 0");
+    EXPECT_EQ(second->accessibleName(), "View 2, showing Cam 1");
+    EXPECT_EQ(panel->cellBuilds(), builds);
+    panel->overlaySwitches()[0]->click();
+    ASSERT_TRUE(until([&] { return !sentBlocks("CONFIGURATION:").isEmpty(); }));
+    EXPECT_TRUE(sentBlocks("CONFIGURATION:").first().contains("Display border: true"));
+    screenshot(panel, "multiview-2x2");
+    panel->resize(600, 900);
+    settle();
+    EXPECT_FALSE(panel->isTwoColumn());
+    screenshot(panel, "multiview-one-column");
+}
+
+TEST_F(MultiViewPanel, TheDemoShowsSixteenWindows)
+{
+    RouterConnection row;
+    row.name = "Demo wall";
+    row.vendor = RouterVendor::simulator;
+    row.simulates = RouterVendor::blackmagicMultiView;
+    start(row, [&] { return controller->state().destinations.size() >= 2; });
+    controller->setDeviceSetting("Layout", "4x4");
+    panel = show<MultiViewView>(1200, 900);
+    settle();
+    EXPECT_EQ(panel->windowCells().size(),
+              std::min<int>(16, int(controller->state().destinations.size()) - 2));
+    screenshot(panel, "multiview-4x4");
+}
+
+} // namespace

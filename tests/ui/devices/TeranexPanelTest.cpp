@@ -1,0 +1,159 @@
+// The converter panel over the Teranex driver and a converter on loopback: one write per slider
+// gesture, pickers and switches as writes, a refusal put back, audio remap as takes, the sheet.
+#include "../../drivers/devices/TeranexFixture.h"
+#include "DevicePanelRig.h"
+#include "ui/design/SheetPresenter.h"
+#include "ui/devices/RouteTile.h"
+#include "ui/devices/TeranexRows.h"
+#include "ui/devices/TeranexSlider.h"
+#include "ui/devices/TeranexView.h"
+
+#include <QAccessible>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QSlider>
+#include <QToolButton>
+
+namespace {
+
+struct TeranexPanel : DevicePanelRig {
+    TeranexFixture unit;
+    TeranexView *panel = nullptr;
+
+    void open()
+    {
+        start(record(QStringLiteral("Conv"), RouterVendor::blackmagicTeranex, unit.port()), [&] {
+            return !controller->teranexConfig().presetNames().isEmpty() &&
+                config().contains("PRESET/PresetName0");
+        });
+        panel = show<TeranexView>();
+    }
+    TeranexSlider *slider(const QString &id) const
+    {
+        return panel->findChild<TeranexSlider *>("slider:" + id);
+    }
+    // The blocks the unit received, each as its first line.
+    QList<QByteArray> blocks() const
+    {
+        QList<QByteArray> heads;
+        for (const QByteArray &block : unit.received.split('\n')) {
+            if (block.endsWith(':'))
+                heads.append(block);
+        }
+        return heads;
+    }
+};
+
+TEST_F(TeranexPanel, ADragSendsOneBlockWhenItEnds)
+{
+    open();
+    TeranexSlider *gain = slider("VIDEO PROC AMP/Gain");
+    ASSERT_NE(gain, nullptr);
+    EXPECT_EQ(gain->valueLabel()->text(), "0");
+    EXPECT_FALSE(gain->resetButton()->isEnabled());
+    QSlider *knob = gain->slider();
+    knob->setSliderDown(true);
+    for (int i = 1; i <= 60; ++i) {
+        knob->setSliderPosition(i % 40);
+        if (i == 30)
+            unit.push("VIDEO PROC AMP:\nGain: -12\n\n");
+    }
+    settle();
+    // The unit's report waits while the knob is held.
+    EXPECT_EQ(gain->valueLabel()->text(), "20");
+    EXPECT_EQ(unit.blocksReceived, 0);
+    knob->setSliderDown(false);
+    ASSERT_TRUE(until([&] { return unit.blocksReceived == 1; }));
+    settle();
+    EXPECT_EQ(blocks(), (QList<QByteArray>{"VIDEO PROC AMP:"}));
+    EXPECT_TRUE(unit.received.contains("Gain: 20\n"));
+    EXPECT_EQ(controller->teranexConfig().string("VIDEO PROC AMP", "Gain"), "20");
+    EXPECT_EQ(gain->valueLabel()->text(), "20");
+    EXPECT_TRUE(gain->resetButton()->isEnabled());
+}
+
+TEST_F(TeranexPanel, AKeyStepIsOneGestureAndARefusalPutsTheValueBack)
+{
+    unit.report.append("NOISE REDUCTION:\nEnabled: false\n\n");
+    open();
+    TeranexSlider *hue = slider("VIDEO PROC AMP/Hue");
+    hue->slider()->setFocus();
+    for (int i = 0; i < 5; ++i)
+        QTest::sendKeyEvent(QTest::Press, hue->slider(), Qt::Key_Right, QString(), Qt::NoModifier);
+    EXPECT_EQ(unit.blocksReceived, 0);
+    EXPECT_EQ(hue->valueLabel()->text(), "5°");
+    QTest::sendKeyEvent(QTest::Release, hue->slider(), Qt::Key_Right, QString(), Qt::NoModifier);
+    ASSERT_TRUE(until([&] { return unit.blocksReceived == 1; }));
+    EXPECT_TRUE(unit.received.contains("Hue: 5\n"));
+
+    unit.reply = "NAK\n\n";
+    QCheckBox *noise = nullptr;
+    panel->openSettings();
+    ASSERT_NE(panel->sheetRows(), nullptr);
+    noise = panel->presenter()->dialog()->findChild<QCheckBox *>("toggle:NOISE REDUCTION/Enabled");
+    ASSERT_NE(noise, nullptr);
+    noise->click();
+    EXPECT_TRUE(noise->isChecked());
+    ASSERT_TRUE(until([&] { return controller->lastError().has_value(); }));
+    // The converter's refusal comes as a reply line; the driver then reports the value it holds.
+    EXPECT_TRUE(until([&] { return !noise->isChecked(); }));
+}
+
+TEST_F(TeranexPanel, PickersWriteTheUnitsSpelling)
+{
+    open();
+    auto *format = panel->findChildren<QComboBox *>().value(1);
+    ASSERT_NE(format, nullptr);
+    EXPECT_EQ(format->currentText(), "1080p");
+    const int family = format->findText("720p");
+    format->activated(family);
+    ASSERT_TRUE(until([&] { return unit.blocksReceived == 1; }));
+    // The unit reported its mode without the dot, so the new one goes the same way.
+    EXPECT_TRUE(unit.received.contains("Video mode: 720p5994\n")) << unit.received.toStdString();
+}
+
+TEST_F(TeranexPanel, AudioTilesShowTheMapAndTake)
+{
+    open();
+    panel->openSettings();
+    const QList<RouteTile *> cells = panel->audioCells();
+    ASSERT_EQ(cells.size(), 16);
+    // The unit counts its inputs from 1: "AudioOut0: AudioIn1" feeds output 1 from input 1.
+    EXPECT_EQ(cells[0]->accessibleName(), "Output 1, from input 1");
+    EXPECT_EQ(cells[1]->face().text, "In 4");
+    EXPECT_EQ(cells[5]->accessibleName(), "Output 6, from nothing");
+    screenshot(panel->presenter()->dialog(), "teranex-settings");
+    QTimer::singleShot(0, [&] {
+        QMenu *menu = cells[5]->menu();
+        ASSERT_TRUE(menu->isVisible());
+        ASSERT_GE(menu->actions().size(), 3);
+        menu->actions()[2]->trigger();
+        menu->close();
+    });
+    cells[5]->setFocus();
+    QTest::keyClick(cells[5], Qt::Key_Space);
+    ASSERT_TRUE(until([&] { return unit.received.contains("AudioOut5: AudioIn3"); }))
+        << unit.received.toStdString();
+    EXPECT_EQ(cells[5]->accessibleName(), "Output 6, from input 3");
+}
+
+TEST_F(TeranexPanel, LampsAndScreenshots)
+{
+    unit.report.append("VIDEO INPUT:\nSignal present: true\nVideo source: SDI1\nTimecode present: VITC\n\n");
+    unit.report.append("GENLOCK:\nType: Reference\nSignal locked: false\n\n");
+    open();
+    ASSERT_TRUE(until([&] { return config().contains("GENLOCK/Type"); }));
+    settle();
+    const auto value = [&](int i) {
+        return QAccessible::queryAccessibleInterface(panel->lamps()[i])->text(QAccessible::Value);
+    };
+    EXPECT_EQ(value(0), "on, SDI1");
+    EXPECT_EQ(value(2), "needs attention, Reference");
+    EXPECT_TRUE(panel->settingsButton()->isEnabled());
+    screenshot(panel, "teranex");
+}
+
+} // namespace
