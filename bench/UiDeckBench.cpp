@@ -51,6 +51,11 @@ struct Rig {
         SymbolIcon::installTheme();
         Clock::install(&clock);
         DriverRegistry::registerAll();
+        // The deck itself answers "clips get" with 5,000 clips, so its own re-reads keep the list.
+        device.clips.clear();
+        for (int i = 1; i <= 5000; ++i)
+            device.clips
+                << QStringLiteral("%1: CAM_%2.mov 00:00:00:00 00:00:10:00").arg(i).arg(i, 4, 10, QChar(u'0'));
         RouterConnection row;
         row.name = QStringLiteral("3 Deck");
         row.vendor = RouterVendor::blackmagicHyperDeck;
@@ -58,16 +63,17 @@ struct Rig {
         row.port = device.port();
         controller = std::make_unique<RouterController>(row, nullptr, nullptr, nullptr);
         controller->connect();
-        for (int i = 0; i < 400 && !(controller->isConnected() && controller->driver()); ++i) {
+        // The deck's own interrogation (its two-clip list included) ends before the bulk arrives.
+        for (int i = 0; i < 400 &&
+             !(controller->isConnected() &&
+               controller->deviceConfig().raw.value(QStringLiteral("clips.reads")) == u"2");
+             ++i) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             clock.advance(50);
         }
         QMap<QString, QString> bulk;
         for (int i = 0; bulk.size() + controller->deviceConfig().raw.size() < keys; ++i)
             bulk.insert(QStringLiteral("config.extra %1").arg(i), QString::number(i));
-        bulk.insert(QStringLiteral("clips"), clipList(5000, 0));
-        bulk.insert(QStringLiteral("clips.slot"), QStringLiteral("1"));
-        bulk.insert(QStringLiteral("transport.slot id"), QStringLiteral("1"));
         publish(bulk);
     }
     ~Rig()
@@ -79,8 +85,23 @@ struct Rig {
 
     void publish(const QMap<QString, QString> &changes)
     {
+        deliver(changes);
+        QCoreApplication::processEvents();
+    }
+
+    // The report reaches the controller's settings map; the panel hears of it on the next turn.
+    void deliver(const QMap<QString, QString> &changes)
+    {
         Q_EMIT controller->driver()->event(DriverEvent::ConfigurationChanged{changes});
         clock.advance(RouterController::configFlushMs);
+    }
+
+    // Only the panel's part is timed: its refresh, the follow and the repaint.
+    void publishTimed(benchmark::State &state, const QMap<QString, QString> &changes)
+    {
+        state.PauseTiming();
+        deliver(changes);
+        state.ResumeTiming();
         QCoreApplication::processEvents();
     }
 
@@ -106,6 +127,7 @@ void transportReport(benchmark::State &state)
              {QStringLiteral("transport.clip id"), QString::number(1 + (i / 30) % 5000)}});
     }
     state.counters["decodes"] = rig.view->timelineCache().decodes() - decodes;
+    state.counters["clips"] = rig.view->timelineCard()->model()->rowCount();
 }
 BENCHMARK(transportReport)->Iterations(600)->Unit(benchmark::kMillisecond);
 
@@ -118,10 +140,11 @@ void timecodeOnlyReport(benchmark::State &state)
     qint64 frame = 0;
     for (auto _ : state) {
         ++frame;
-        rig.publish({{QStringLiteral("transport.display timecode"),
-                      QStringLiteral("10:00:%1:%2")
-                          .arg(frame / 60 % 60, 2, 10, QChar(u'0'))
-                          .arg(frame % 60, 2, 10, QChar(u'0'))}});
+        rig.publishTimed(state,
+                         {{QStringLiteral("transport.display timecode"),
+                           QStringLiteral("10:00:%1:%2")
+                               .arg(frame / 60 % 60, 2, 10, QChar(u'0'))
+                               .arg(frame % 60, 2, 10, QChar(u'0'))}});
     }
     state.counters["derivations"] = rig.view->derivations() - derivations;
     state.counters["decodes"] = rig.view->timelineCache().decodes() - decodes;
@@ -151,7 +174,7 @@ void newClipList(benchmark::State &state)
     rig.open();
     int salt = 0;
     for (auto _ : state)
-        rig.publish({{QStringLiteral("clips"), clipList(5000, ++salt % 2 + 1)}});
+        rig.publishTimed(state, {{QStringLiteral("clips"), clipList(5000, ++salt % 2 + 1)}});
     state.counters["rows"] = rig.view->timelineCard()->model()->rowCount();
 }
 BENCHMARK(newClipList)->Iterations(40)->Unit(benchmark::kMillisecond);

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetricsF>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -181,13 +182,14 @@ DeckDisksCard::DeckDisksCard(RouterController &controller, QWidget *parent)
         clipboard->clear();
         clipboard->setText(readout_ ? readout_->log : QString());
     });
-    stack->addWidget(DeckStyle::divider(this));
+    QFrame *readoutDivider = DeckStyle::divider(this);
+    readoutDivider->setObjectName(QStringLiteral("readoutDivider"));
+    readoutDivider->hide();
+    stack->addWidget(readoutDivider);
     stack->addWidget(readoutRow_);
     // Rows keep their height; what the column gives beyond them stays below.
     stack->addStretch(1);
-    stack->itemAt(stack->count() - 2)->widget()->setObjectName(QStringLiteral("readoutDivider"));
     readoutRow_->hide();
-    stack->itemAt(stack->count() - 2)->widget()->hide();
 }
 
 void DeckDisksCard::fillEraseMenu(QMenu &menu) const
@@ -287,7 +289,7 @@ void DeckDisksCard::show(const DeckPanelState &state, const Erase &erase)
         if (readout_) {
             DeckStyle::setText(readoutText_, readout_->text);
             const bool warn = readout_->working || readout_->fault;
-            vtStatusInk(readoutText_, warn ? VTColor::warning : SystemColor::secondaryLabel);
+            DeckStyle::setInk(readoutText_, warn ? VTColor::warning : SystemColor::secondaryLabel);
             const QString symbol = readout_->working ? QStringLiteral("arrow.triangle.2.circlepath")
                 : readout_->fault                    ? QStringLiteral("exclamationmark.triangle")
                                                      : QStringLiteral("eraser");

@@ -137,12 +137,12 @@ void DeckSignalCard::show(const DeckPanelState &state)
     const DesignEnv env = DesignEnv::current();
     if (!trimmed.isEmpty()) {
         DeckStyle::setText(input_, trimmed);
-        vtStatusInk(input_, SystemColor::secondaryLabel);
+        DeckStyle::setInk(input_, SystemColor::secondaryLabel);
         inputMark_->hide();
         input_->setToolTip(QString());
     } else if (input) {
         DeckStyle::setText(input_, QStringLiteral("No input"));
-        vtStatusInk(input_, VTColor::warning);
+        DeckStyle::setInk(input_, VTColor::warning);
         inputMark_->setPixmap(SymbolIcon::pixmap(QStringLiteral("exclamationmark.triangle.fill"), 12,
                                                  VTColor::ink(VTColor::warning, env.scheme),
                                                  devicePixelRatioF()));
@@ -151,7 +151,7 @@ void DeckSignalCard::show(const DeckPanelState &state)
             QStringLiteral("The deck reports no format arriving on the selected video input."));
     } else {
         DeckStyle::setText(input_, QStringLiteral("Not reported"));
-        vtStatusInk(input_, SystemColor::tertiaryLabel);
+        DeckStyle::setInk(input_, SystemColor::tertiaryLabel);
         inputMark_->setPixmap(SymbolIcon::pixmap(QStringLiteral("questionmark.circle"), 12,
                                                  env.color(SystemColor::tertiaryLabel), devicePixelRatioF()));
         inputMark_->show();

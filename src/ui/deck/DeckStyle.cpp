@@ -32,7 +32,7 @@ QLabel *footnote(const QString &text, SystemColor color, QWidget *parent)
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setFont(Font::vtFootnote());
-    vtStatusInk(label, color);
+    setInk(label, color);
     return label;
 }
 
@@ -51,6 +51,15 @@ QToolButton *iconButton(const QString &symbol, const QString &title, QWidget *pa
         button->setIcon(SymbolIcon::icon(symbol, color));
     });
     return button;
+}
+
+void setInk(QWidget *widget, SystemColor hue)
+{
+    const QVariant shown = widget->property("vantrelInk");
+    if (shown.isValid() && shown.toInt() == int(hue))
+        return;
+    widget->setProperty("vantrelInk", int(hue));
+    vtStatusInk(widget, hue);
 }
 
 void setText(QLabel *label, const QString &text)

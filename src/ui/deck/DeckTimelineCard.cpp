@@ -154,8 +154,8 @@ DeckTimelineCard::DeckTimelineCard(RouterController &controller, QWidget *parent
     head->setSpacing(8);
     head->addWidget(
         new CardLabel(QStringLiteral("Timeline"), QStringLiteral("list.bullet.rectangle"), heading_));
-    head->addStretch(1);
     source_->setWordWrap(false);
+    source_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     source_->setMinimumWidth(40);
     source_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     head->addWidget(source_, 1);

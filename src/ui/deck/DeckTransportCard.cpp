@@ -270,10 +270,7 @@ void DeckTransportCard::show(const DeckPanelState &state)
 
     DeckStyle::setText(word_, stateWordFor(state));
     const bool redWord = known && recording_;
-    if (word_->property("red").toBool() != redWord) {
-        word_->setProperty("red", redWord);
-        vtStatusInk(word_, redWord ? VTColor::fault : SystemColor::secondaryLabel);
-    }
+    DeckStyle::setInk(word_, redWord ? VTColor::fault : SystemColor::secondaryLabel);
     const QString format = HyperDeckConfig::trimHorizontal(
         state.value(QStringLiteral("transport.video format")).value_or(QString()));
     DeckStyle::setText(format_, format);

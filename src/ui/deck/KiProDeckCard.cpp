@@ -94,7 +94,7 @@ void KiProDeckCard::show(const QMap<QString, QString> &config)
     const auto family = DeckFacts::value(config, QStringLiteral("kipro.family"));
     QLabel *model = values_.value(QStringLiteral("Model"));
     DeckStyle::setText(model, family.value_or(notReported));
-    vtStatusInk(model, family ? SystemColor::label : SystemColor::secondaryLabel);
+    DeckStyle::setInk(model, family ? SystemColor::label : SystemColor::secondaryLabel);
     DeckStyle::setText(
         values_.value(QStringLiteral("Transport")),
         reading(config, QStringLiteral("eParamID_TransportState"), QStringLiteral("kipro.state")));
