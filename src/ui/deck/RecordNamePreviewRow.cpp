@@ -34,6 +34,18 @@ void RecordNamePreviewRow::setInputs(const QString &prefix, const QString &posit
                                      const std::optional<QString> &deckPrefix,
                                      const std::optional<QString> &stamping)
 {
+    const QStringList inputs{prefix,
+                             position,
+                             clips.isEmpty() ? QString() : clips.constLast().name,
+                             QString::number(clips.isEmpty()),
+                             deckPrefix.value_or(QString()),
+                             QString::number(deckPrefix.has_value()),
+                             stamping.value_or(QString()),
+                             QString::number(stamping.has_value())};
+    if (computed_ && inputs == inputs_)
+        return;
+    computed_ = true;
+    inputs_ = inputs;
     auto next = RecordNamePreview::parts(prefix, position, clips, deckPrefix, stamping);
     if (next == parts_)
         return;

@@ -28,4 +28,7 @@ protected:
 
 private:
     std::optional<RecordNamePreview::Parts> parts_;
+    // What the shown parts were worked out from; only the newest clip's name counts.
+    QStringList inputs_;
+    bool computed_ = false;
 };
