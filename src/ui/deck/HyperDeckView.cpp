@@ -204,6 +204,15 @@ void HyperDeckView::followDemoFormat()
         controller_.setDeviceSetting(QStringLiteral("command"), QStringLiteral("format:confirm:") + token);
         return;
     }
+    // A refused step is told as it is, not left "Erasing" for ever.
+    const auto error = controller_.lastError();
+    if (!demoFormat_->confirmed && error && error != demoFormat_->errorBefore && token.isEmpty()) {
+        demoOutcome_ =
+            EraseReadout{*error + QStringLiteral(" Slot %1 was NOT erased.").arg(demoFormat_->slot),
+                         QString(), false, true};
+        demoFormat_.reset();
+        return;
+    }
     if (demoFormat_->confirmed && token.isEmpty()) {
         demoOutcome_ = EraseReadout{
             QStringLiteral("Slot %1 formatted as %2.").arg(demoFormat_->slot).arg(demoFormat_->filesystem),
@@ -310,7 +319,7 @@ void HyperDeckView::slotEraseChosen(int slot, const QString &filesystem, const Q
         QString command = QStringLiteral("format:prepare:") + QString::number(slot) + u'/' + filesystem;
         if (!name.isEmpty())
             command += u'/' + name;
-        demoFormat_ = DemoFormat{slot, filesystem, false};
+        demoFormat_ = DemoFormat{slot, filesystem, false, controller_.lastError()};
         demoOutcome_ =
             EraseReadout{QStringLiteral("Erasing — formatting slot %1").arg(slot), QString(), true, false};
         controller_.setDeviceSetting(QStringLiteral("command"), command);

@@ -98,6 +98,7 @@ private:
         int slot = 0;
         QString filesystem;
         bool confirmed = false;
+        std::optional<QString> errorBefore; // the controller's last error when the prepare left
     };
     std::optional<DemoFormat> demoFormat_;
     std::optional<EraseReadout> demoOutcome_;

@@ -75,6 +75,16 @@ TEST_F(DeckPanelRig, ASimulatedDeckFormatsInTwoStepsAndShowsTheOutcome)
     }));
     EXPECT_EQ(controller.deviceConfig().raw.value("format.token"), "");
     shoot(panel, "demo-erased");
+
+    // A slot the simulated deck does not have: its refusal is told, never an endless "Erasing".
+    panel.slotEraseChosen(7, "exFAT", "");
+    ASSERT_TRUE(runUntil([&] {
+        settle();
+        const auto &readout = panel.disksCard()->readout();
+        return readout && !readout->working;
+    }));
+    EXPECT_TRUE(panel.disksCard()->readout()->fault);
+    EXPECT_TRUE(panel.disksCard()->readout()->text.contains("NOT erased"));
 }
 
 TEST_F(DeckPanelRig, ARealDeckErasesOnlyAfterTheConfirmation)
