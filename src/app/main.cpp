@@ -17,6 +17,7 @@
 #include "sync/service/PeerSync.h"
 #include "ui/adddevice/AddDeviceViews.h"
 #include "ui/camera/CameraViews.h"
+#include "ui/deck/DeckViews.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/TypeScale.h"
@@ -73,6 +74,7 @@ int main(int argc, char **argv)
 
     CameraViews::install([&vantrel]() -> ConnectionStore & { return vantrel.store(); });
     DeviceViews::install([&vantrel]() -> ConnectionStore & { return vantrel.store(); });
+    DeckViews::install([&vantrel]() -> ConnectionStore & { return vantrel.store(); });
     vantrel.newWindow()->show();
     // Problem reports describe the equipment once the registry is up.
     StoreDiagnostics::registerProviders(&vantrel.store(), DiagnosticsCollector::shared(), [] {

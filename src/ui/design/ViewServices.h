@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QVariantMap>
 
@@ -19,6 +20,7 @@ class RouterController;
 struct AddDeviceSeed;
 struct ConnectionStatus;
 struct EditorTarget;
+struct ErasePlanRow;
 struct RouterConnection;
 struct Salvo;
 struct SubPanel;
@@ -111,6 +113,22 @@ struct ViewServices {
     std::function<QWidget *(const ReportButtonRequest &request, QWidget *parent)> reportButton;
     std::function<void(QMenu &helpMenu)> feedbackMenuItems;
     std::function<QWidget *(QWidget *parent)> helpFeedbackPane;
+
+    // The deck panel's erase sheets ("Deck/Settings" and "Deck/Connections" are among
+    // `deviceSheets`): the erase of one slot, whose `erase` gets the filesystem word and the trimmed
+    // volume name, and the typed-phrase confirmation of one deck's erase, which reads `plan` each
+    // time it shows its rows and calls `confirm` once with the filesystem word, the included and the
+    // forced deck ids and the typed phrase.
+    std::function<QDialog *(RouterController &controller, int slot,
+                            std::function<void(const QString &filesystem, const QString &name)> erase,
+                            QWidget *window)>
+        deckSlotEraseSheet;
+    std::function<QDialog *(RouterController &controller, std::function<QList<ErasePlanRow>()> plan,
+                            std::function<void(const QString &filesystem, const QSet<QUuid> &included,
+                                               const QSet<QUuid> &forced, const QString &phrase)>
+                                confirm,
+                            QWidget *window)>
+        deckEraseConfirm;
 
     // The one set every view reads; main thread only.
     static ViewServices &shared();

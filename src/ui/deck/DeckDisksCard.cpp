@@ -1,0 +1,304 @@
+#include "ui/deck/DeckDisksCard.h"
+
+#include "control/RouterController.h"
+#include "ui/deck/DeckPanelState.h"
+#include "ui/deck/DeckStyle.h"
+#include "ui/deck/DriveCapacityBar.h"
+#include "ui/design/DesignEnv.h"
+#include "ui/design/DesignModifiers.h"
+#include "ui/design/Font.h"
+#include "ui/design/RouterCard.h"
+#include "ui/design/SymbolIcon.h"
+#include "ui/design/VTColor.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontMetricsF>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr double markSize = 9;
+constexpr int rowHeight = 40;
+
+void paintMark(QPainter &painter, const QRectF &box, const DeckSlot &slot, const DesignEnv &env)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF inner = box.adjusted(0.5, 0.5, -0.5, -0.5);
+    const QColor dim = env.color(SystemColor::tertiaryLabel);
+    using HyperDeckConfig::SlotStatus;
+    auto triangle = [&](SystemColor hue) {
+        painter.drawPixmap(box.toRect(),
+                           SymbolIcon::pixmap(QStringLiteral("exclamationmark.triangle.fill"), int(markSize),
+                                              env.color(hue), 2));
+    };
+    if (!slot.statusWord) {
+        QPen pen(dim, 1);
+        pen.setDashPattern({2, 1.6});
+        painter.setPen(pen);
+        painter.drawEllipse(inner);
+    } else if (slot.state == SlotStatus::error) {
+        triangle(VTColor::fault);
+    } else if (slot.isMounted() && slot.writeProtected) {
+        triangle(VTColor::warning);
+    } else if (slot.isMounted()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(env.color(VTColor::online));
+        painter.drawEllipse(box);
+    } else {
+        painter.setPen(QPen(dim, 1));
+        painter.drawEllipse(inner);
+    }
+    painter.restore();
+}
+} // namespace
+
+DeckSlotRow::DeckSlotRow(const DeckSlot &slot, QWidget *parent)
+    : QAbstractButton(parent)
+    , slot_(slot)
+{
+    setText(QStringLiteral("Slot %1").arg(slot.number));
+    setAccessibleName(text() + (slot.active ? QStringLiteral(", active") : QString()));
+    setAccessibleDescription(slot.secondLine());
+    setToolTip(slot.help());
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize DeckSlotRow::sizeHint() const
+{
+    return QSize(240, rowHeight);
+}
+
+void DeckSlotRow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const DesignEnv env = DesignEnv::current();
+    if (hasFocus())
+        painter.fillRect(rect(), env.color(SystemColor::accent, 0.12));
+    const QFont title = Font::vtBodyEmphasis();
+    const QFont note = Font::vtFootnote();
+    const QFontMetricsF titleMetrics(title);
+    const QFontMetricsF noteMetrics(note);
+    const double top = (height() - titleMetrics.height() - 1 - noteMetrics.height()) / 2;
+    paintMark(painter, QRectF(0, top + (titleMetrics.height() - markSize) / 2, markSize, markSize), slot_,
+              env);
+
+    const double x = markSize + 10;
+    painter.setFont(title);
+    painter.setPen(env.color(SystemColor::label, isEnabled() ? 1 : 0.5));
+    painter.drawText(QPointF(x, top + titleMetrics.ascent()), text());
+    if (slot_.active) {
+        QFont badge = Font::system(9, QFont::Bold);
+        painter.setFont(badge);
+        painter.setPen(VTColor::ink(VTColor::present, env.scheme));
+        painter.drawText(QPointF(x + titleMetrics.horizontalAdvance(text()) + 6, top + titleMetrics.ascent()),
+                         QStringLiteral("ACTIVE"));
+    }
+    const double secondBaseline = top + titleMetrics.height() + 1 + noteMetrics.ascent();
+    painter.setFont(note);
+    double right = width();
+    if (slot_.timeText && slot_.freeText) {
+        const double column = std::max(noteMetrics.horizontalAdvance(*slot_.timeText),
+                                       noteMetrics.horizontalAdvance(*slot_.freeText));
+        right = width() - column - 8;
+        painter.setPen(env.color(SystemColor::secondaryLabel));
+        painter.drawText(QRectF(width() - column, top, column, titleMetrics.height()),
+                         Qt::AlignRight | Qt::AlignVCenter, *slot_.timeText);
+        painter.drawText(
+            QRectF(width() - column, top + titleMetrics.height() + 1, column, noteMetrics.height()),
+            Qt::AlignRight | Qt::AlignVCenter, *slot_.freeText);
+    }
+    const QString line =
+        noteMetrics.elidedText(slot_.secondLine(), Qt::ElideMiddle, std::max(0.0, right - x - 90));
+    painter.setPen(env.color(SystemColor::secondaryLabel));
+    painter.drawText(QPointF(x, secondBaseline), line);
+    if (slot_.writeProtected) {
+        painter.setPen(VTColor::ink(VTColor::warning, env.scheme));
+        painter.drawText(QPointF(x + noteMetrics.horizontalAdvance(line) + 4, secondBaseline),
+                         QStringLiteral("· Write-protected"));
+    }
+}
+
+DeckDisksCard::DeckDisksCard(RouterController &controller, QWidget *parent)
+    : QWidget(parent)
+    , controller_(controller)
+    , heading_(new QWidget(this))
+    , erase_(DeckStyle::iconButton(QStringLiteral("eraser"), QStringLiteral("Erase a disk"), heading_,
+                                   VTColor::fault))
+    , settings_(DeckStyle::iconButton(QStringLiteral("slider.horizontal.3"), QStringLiteral("Deck settings"),
+                                      heading_))
+    , rowsLayout_(new QVBoxLayout)
+    , empty_(DeckStyle::footnote(QString(), SystemColor::secondaryLabel, this))
+    , readoutRow_(new QWidget(this))
+    , readoutText_(DeckStyle::footnote(QString(), SystemColor::secondaryLabel, readoutRow_))
+    , readoutMark_(new QLabel(readoutRow_))
+    , copy_(DeckStyle::iconButton(QStringLiteral("doc.on.doc"), QStringLiteral("Copy Log"), readoutRow_))
+{
+    auto *head = new QHBoxLayout(heading_);
+    head->setContentsMargins(0, 0, 0, 0);
+    head->setSpacing(8);
+    head->addWidget(new CardLabel(QStringLiteral("Disks"), QStringLiteral("internaldrive"), heading_));
+    head->addStretch(1);
+    head->addWidget(erase_);
+    head->addWidget(settings_);
+    erase_->setPopupMode(QToolButton::InstantPopup);
+    erase_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    auto *menu = new QMenu(erase_);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        menu->clear();
+        fillEraseMenu(*menu);
+    });
+    erase_->setMenu(menu);
+    settings_->setToolTip(QStringLiteral("Deck settings — timecode, audio, recording, reference"));
+    connect(settings_, &QToolButton::clicked, this, [this] {
+        if (onSettings)
+            onSettings();
+    });
+
+    auto *stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(2);
+    rowsLayout_->setSpacing(2);
+    stack->addLayout(rowsLayout_);
+    empty_->setContentsMargins(0, 4, 0, 4);
+    stack->addWidget(empty_);
+    auto *readout = new QHBoxLayout(readoutRow_);
+    readout->setContentsMargins(0, 4, 0, 4);
+    readout->setSpacing(8);
+    readout->addWidget(readoutMark_, 0, Qt::AlignTop);
+    readout->addWidget(readoutText_, 1);
+    readout->addWidget(copy_, 0, Qt::AlignTop);
+    copy_->setToolTip(QStringLiteral("Copy every line sent to and received from the deck for this erase"));
+    copy_->setAccessibleName(QStringLiteral("Copy erase log"));
+    connect(copy_, &QToolButton::clicked, this, [this] {
+        QClipboard *clipboard = QApplication::clipboard();
+        clipboard->clear();
+        clipboard->setText(readout_ ? readout_->log : QString());
+    });
+    QFrame *readoutDivider = DeckStyle::divider(this);
+    readoutDivider->setObjectName(QStringLiteral("readoutDivider"));
+    readoutDivider->hide();
+    stack->addWidget(readoutDivider);
+    stack->addWidget(readoutRow_);
+    // Rows keep their height; what the column gives beyond them stays below.
+    stack->addStretch(1);
+    readoutRow_->hide();
+}
+
+void DeckDisksCard::fillEraseMenu(QMenu &menu) const
+{
+    const QIcon icon = SymbolIcon::icon(QStringLiteral("eraser"), SystemColors::current(VTColor::fault));
+    if (eraseState_.routed) {
+        QAction *deck = menu.addAction(icon, QStringLiteral("Erase Deck…"));
+        connect(deck, &QAction::triggered, this, [this] {
+            if (onEraseDeck)
+                onEraseDeck();
+        });
+        return;
+    }
+    for (int slot : erasable_) {
+        QAction *entry = menu.addAction(icon, eraseTitles_.value(slot));
+        connect(entry, &QAction::triggered, this, [this, slot] {
+            if (onEraseSlot)
+                onEraseSlot(slot);
+        });
+    }
+}
+
+void DeckDisksCard::rebuildRows(const QList<DeckSlot> &slots, bool connected)
+{
+    for (QWidget *part : std::as_const(rowParts_))
+        delete part;
+    rowParts_.clear();
+    rows_.clear();
+    for (const DeckSlot &slot : slots) {
+        if (!rows_.isEmpty()) {
+            QFrame *line = DeckStyle::divider(this);
+            rowsLayout_->addWidget(line);
+            rowParts_.append(line);
+        }
+        auto *row = new DeckSlotRow(slot, this);
+        row->setEnabled(connected && slot.isMounted());
+        const int number = slot.number;
+        connect(row, &QAbstractButton::clicked, this, [this, number] {
+            controller_.setDeviceSetting(QStringLiteral("command"),
+                                         QStringLiteral("slot:") + QString::number(number));
+        });
+        rowsLayout_->addWidget(row);
+        rowParts_.append(row);
+        rows_.append(row);
+        if (slot.capacity) {
+            auto *bar = new DriveCapacityBar(*slot.capacity, this);
+            bar->setContentsMargins(0, 0, 0, 5);
+            rowsLayout_->addWidget(bar);
+            rowParts_.append(bar);
+        }
+    }
+}
+
+void DeckDisksCard::show(const DeckPanelState &state, const Erase &erase)
+{
+    const QMap<QString, QString> &config = *state.config;
+    QList<DeckSlot> slots;
+    for (int number : state.facts.slotsToShow)
+        slots.append(DeckSlot::read(config, number));
+    if (slots != shownSlots_ || state.connected != shownConnected_) {
+        rebuildRows(slots, state.connected);
+        shownSlots_ = slots;
+        shownConnected_ = state.connected;
+    }
+    const qsizetype known = state.facts.knownSlots.size();
+    QString emptyText;
+    if (slots.isEmpty()) {
+        if (known == 1)
+            emptyText = QStringLiteral("No disk in this deck’s slot.");
+        else if (known > 1)
+            emptyText = QStringLiteral("No disk in any of this deck’s %1 slots.").arg(known);
+        else if (!state.facts.slotCount)
+            emptyText = QStringLiteral("This deck hasn't reported how many disk slots it has.");
+        else
+            emptyText = QStringLiteral("This deck reports no disk slots.");
+    }
+    DeckStyle::setText(empty_, emptyText);
+    empty_->setVisible(!emptyText.isEmpty());
+
+    eraseState_ = erase;
+    erasable_ = DeckSlots::erasable(config, state.facts.knownSlots);
+    eraseTitles_.clear();
+    for (int slot : std::as_const(erasable_))
+        eraseTitles_.insert(slot, DeckSlots::eraseTitle(config, slot));
+    const bool recording = state.recording();
+    erase_->setVisible(!erasable_.isEmpty() && erase.available);
+    erase_->setEnabled(state.connected && !recording && !erase.erasing);
+    erase_->setToolTip(DeckSlots::eraseHelp(recording, erase.erasing, erase.routed));
+    settings_->setEnabled(state.connected);
+    settings_->setVisible(bool(onSettings));
+
+    const auto &next = erase.readout;
+    if (next != readout_) {
+        readout_ = next;
+        readoutRow_->setVisible(readout_.has_value());
+        findChild<QWidget *>(QStringLiteral("readoutDivider"))->setVisible(readout_.has_value());
+        if (readout_) {
+            DeckStyle::setText(readoutText_, readout_->text);
+            const bool warn = readout_->working || readout_->fault;
+            DeckStyle::setInk(readoutText_, warn ? VTColor::warning : SystemColor::secondaryLabel);
+            const QString symbol = readout_->working ? QStringLiteral("arrow.triangle.2.circlepath")
+                : readout_->fault                    ? QStringLiteral("exclamationmark.triangle")
+                                                     : QStringLiteral("eraser");
+            readoutMark_->setPixmap(
+                SymbolIcon::pixmap(symbol, 12,
+                                   warn ? VTColor::ink(VTColor::warning, DesignEnv::current().scheme)
+                                        : SystemColors::current(SystemColor::secondaryLabel),
+                                   devicePixelRatioF()));
+            copy_->setVisible(!readout_->log.isEmpty());
+        }
+    }
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "ui/deck/DeckSlots.h"
+
+#include <QAbstractButton>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QMenu;
+class QToolButton;
+class QVBoxLayout;
+class RouterController;
+struct DeckPanelState;
+
+// The "Disks" card: one row per slot (press to make it active), the erase menu and the settings
+// button in its heading, and the state of this deck's latest erase with its log.
+class DeckDisksCard : public QWidget {
+    Q_OBJECT
+public:
+    // What the card shows beyond the panel state: the runner's word on this deck.
+    struct Erase {
+        std::optional<EraseReadout> readout; // the latest erase of this deck, if any
+        bool erasing = false;
+        bool routed = false; // an offload device tracks this deck and erases it
+        bool available = false; // the erase sheets are there to open
+        bool operator==(const Erase &) const = default;
+    };
+
+    DeckDisksCard(RouterController &controller, QWidget *parent = nullptr);
+    QWidget *heading() const { return heading_; }
+
+    void show(const DeckPanelState &state, const Erase &erase);
+
+    std::function<void()> onSettings;
+    std::function<void(int slot)> onEraseSlot;
+    std::function<void()> onEraseDeck;
+
+    QToolButton *eraseButton() const { return erase_; }
+    QToolButton *settingsButton() const { return settings_; }
+    QList<QAbstractButton *> rows() const { return rows_; }
+    QLabel *emptyText() const { return empty_; }
+    QLabel *readoutText() const { return readoutText_; }
+    QToolButton *copyLog() const { return copy_; }
+    const std::optional<EraseReadout> &readout() const { return readout_; }
+    // The entries the erase menu offers now.
+    void fillEraseMenu(QMenu &menu) const;
+
+private:
+    void rebuildRows(const QList<DeckSlot> &slots, bool connected);
+
+    RouterController &controller_;
+    QWidget *heading_;
+    QToolButton *erase_;
+    QToolButton *settings_;
+    QVBoxLayout *rowsLayout_;
+    QLabel *empty_;
+    QWidget *readoutRow_;
+    QLabel *readoutText_;
+    QLabel *readoutMark_;
+    QToolButton *copy_;
+    QList<QAbstractButton *> rows_;
+    QList<QWidget *> rowParts_;
+    QList<DeckSlot> shownSlots_;
+    bool shownConnected_ = false;
+    QList<int> erasable_;
+    QMap<int, QString> eraseTitles_;
+    Erase eraseState_;
+    std::optional<EraseReadout> readout_;
+};
+
+// One slot's row: the whole row is one button.
+class DeckSlotRow : public QAbstractButton {
+    Q_OBJECT
+public:
+    DeckSlotRow(const DeckSlot &slot, QWidget *parent = nullptr);
+    const DeckSlot &slot() const { return slot_; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    DeckSlot slot_;
+};

@@ -1,0 +1,71 @@
+#include "ui/deck/DeckStyle.h"
+
+#include "ui/design/DesignEnv.h"
+#include "ui/design/DesignModifiers.h"
+#include "ui/design/Font.h"
+#include "ui/design/SymbolIcon.h"
+#include "ui/design/VTColor.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QToolButton>
+
+namespace DeckStyle {
+
+QFrame *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::NoFrame);
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    followAppearance(line, [line] {
+        QPalette palette = line->palette();
+        palette.setColor(QPalette::Window, SystemColors::current(SystemColor::separator));
+        line->setPalette(palette);
+    });
+    return line;
+}
+
+QLabel *footnote(const QString &text, SystemColor color, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(Font::vtFootnote());
+    setInk(label, color);
+    return label;
+}
+
+QToolButton *iconButton(const QString &symbol, const QString &title, QWidget *parent,
+                        std::optional<SystemColor> tint)
+{
+    auto *button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setMinimumSize(28, 28);
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setAccessibleName(title);
+    button->setText(title);
+    followAppearance(button, [button, symbol, tint] {
+        const DesignEnv env = DesignEnv::current();
+        const QColor color = tint ? VTColor::ink(*tint, env.scheme) : env.color(SystemColor::secondaryLabel);
+        button->setIcon(SymbolIcon::icon(symbol, color));
+    });
+    return button;
+}
+
+void setInk(QWidget *widget, SystemColor hue)
+{
+    const QVariant shown = widget->property("vantrelInk");
+    if (shown.isValid() && shown.toInt() == int(hue))
+        return;
+    widget->setProperty("vantrelInk", int(hue));
+    vtStatusInk(widget, hue);
+}
+
+void setText(QLabel *label, const QString &text)
+{
+    if (label->text() != text)
+        label->setText(text);
+}
+
+} // namespace DeckStyle

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "ui/design/SystemColor.h"
+
+#include <QString>
+
+#include <optional>
+
+class QFrame;
+class QLabel;
+class QToolButton;
+class QWidget;
+
+// The small pieces the deck panel's cards share: dividers, footnotes and icon buttons.
+namespace DeckStyle {
+QFrame *divider(QWidget *parent);
+// Plain text in the footnote font and the given colour, wrapping as it needs.
+QLabel *footnote(const QString &text, SystemColor color, QWidget *parent);
+// A borderless icon-only button of at least 28 × 28, named `title`.
+QToolButton *iconButton(const QString &symbol, const QString &title, QWidget *parent,
+                        std::optional<SystemColor> tint = std::nullopt);
+// Sets the status ink of a widget only when its hue changes.
+void setInk(QWidget *widget, SystemColor hue);
+// Sets a label's plain text only when it differs, so an unchanged redraw costs nothing.
+void setText(QLabel *label, const QString &text);
+} // namespace DeckStyle

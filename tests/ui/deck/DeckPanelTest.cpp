@@ -1,0 +1,200 @@
+// The deck panel driven as an operator would: transport buttons against a HyperDeck on loopback
+// through the real driver, the running timecode on fake time, the timeline and the draft.
+#include "DeckPanelRig.h"
+
+#include "control/LiveReadout.h"
+#include "ui/deck/DeckButton.h"
+#include "ui/deck/DeckDisksCard.h"
+#include "ui/deck/DeckRecordingCard.h"
+#include "ui/deck/DeckTimelineCard.h"
+#include "ui/deck/DeckTransportCard.h"
+#include "ui/deck/RecordPrefixDraft.h"
+#include "ui/deck/RecordPrefixField.h"
+#include "ui/deck/RollingTimecode.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QToolButton>
+
+namespace {
+QStringList clipLines(int count)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << QStringLiteral("%1: CAM_%2.mov 00:00:%3:00 00:00:10:00")
+                     .arg(i)
+                     .arg(i, 4, 10, QChar(u'0'))
+                     .arg(i % 60, 2, 10, QChar(u'0'));
+    return lines;
+}
+} // namespace
+
+TEST_F(DeckPanelRig, EachTransportButtonSendsItsLine)
+{
+    RouterController &controller = fixtureDeck();
+    HyperDeckFixture &device = *decks.front();
+    HyperDeckView &panel = open(controller);
+    DeckTransportCard &card = *panel.transportCard();
+    EXPECT_TRUE(card.button("Stop")->isLit()) << "a stopped deck lights Stop";
+    const struct {
+        const char *title;
+        const char *line;
+    } presses[] = {
+        {"Previous clip", "goto: clip id: -1"},
+        {"Rewind", "shuttle: speed: -800"},
+        {"Stop", "stop"},
+        {"Play", "play: loop: false single clip: false"},
+        {"Fast forward", "shuttle: speed: 800"},
+        {"Next clip", "goto: clip id: +1"},
+        {"Record", "record"},
+    };
+    for (const auto &press : presses) {
+        const qsizetype before = device.lines.size();
+        QTest::mouseClick(card.button(press.title), Qt::LeftButton);
+        ASSERT_TRUE(runUntil([&] { return device.lines.size() > before; })) << press.title;
+        EXPECT_TRUE(device.lines.mid(before).contains(press.line))
+            << press.title << ": " << device.lines.mid(before).join(" | ").toStdString();
+    }
+}
+
+TEST_F(DeckPanelRig, RecordWhileRecordingSendsNothingAndLoopRestartsPlay)
+{
+    RouterController &controller = fixtureDeck();
+    HyperDeckFixture &device = *decks.front();
+    HyperDeckView &panel = open(controller);
+    DeckTransportCard &card = *panel.transportCard();
+
+    device.transport["status"] = "record";
+    device.write(device.transportBlock(508));
+    ASSERT_TRUE(
+        runUntil([&] { return controller.deviceConfig().raw.value("transport.status") == "record"; }));
+    settle();
+    EXPECT_TRUE(card.button("Record")->isLit());
+    const qsizetype before = device.lines.size();
+    QTest::mouseClick(card.button("Record"), Qt::LeftButton);
+    runUntil([] { return false; }, 300);
+    EXPECT_EQ(device.lines.mid(before).count("record"), 0);
+
+    device.transport["status"] = "play";
+    device.write(device.transportBlock(508));
+    ASSERT_TRUE(runUntil([&] { return controller.deviceConfig().raw.value("transport.status") == "play"; }));
+    settle();
+    const qsizetype mark = device.lines.size();
+    card.loopSwitch()->click();
+    ASSERT_TRUE(
+        runUntil([&] { return device.lines.mid(mark).contains("play: loop: true single clip: false"); }));
+}
+
+TEST_F(DeckPanelRig, TimecodeRollsOnFakeTimeAndAStillDeckRepaintsOnlyOnReports)
+{
+    RouterController &controller = demoDeck();
+    HyperDeckView &panel = open(controller);
+    RollingTimecode &readout = *panel.transportCard()->timecode();
+    LiveReadout &live = *controller.readout();
+
+    // Still: the reported text as it came, and no tick repaints it.
+    live.setTimecode("10:00:00:00");
+    settle();
+    EXPECT_EQ(readout.text(), "10:00:00:00");
+    const int still = readout.repaints();
+    clock.advance(5000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(readout.repaints(), still);
+
+    readout.setTransport(HyperDeckConfig::Transport::play);
+    live.setTimecode("10:00:00:01");
+    live.setTimecode("10:00:00:00");
+    clock.advance(500);
+    readout.tick();
+    EXPECT_EQ(readout.text(), "10:00:00:12");
+    clock.advance(2000);
+    readout.tick();
+    EXPECT_EQ(readout.text(), "10:00:00:00") << "two seconds without a report stops the run";
+    live.setTimecode("23:59:59:24");
+    clock.advance(100);
+    readout.tick();
+    EXPECT_EQ(readout.text(), "00:00:00:01");
+}
+
+TEST_F(DeckPanelRig, TimecodeReportsRedrawNothingButTheReadout)
+{
+    RouterController &controller = demoDeck();
+    HyperDeckView &panel = open(controller);
+    const int derivations = panel.derivations();
+    const int decodes = panel.timelineCache().decodes();
+    for (int i = 0; i < 20; ++i) {
+        controller.readout()->setTimecode(QStringLiteral("01:00:00:%1").arg(i, 2, 10, QChar(u'0')));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(panel.derivations(), derivations);
+    EXPECT_EQ(panel.timelineCache().decodes(), decodes);
+    EXPECT_EQ(panel.transportCard()->timecode()->text(), "01:00:00:19");
+}
+
+TEST_F(DeckPanelRig, TimelineCapsLongListsFollowsTheCurrentClipAndGoesToAClickedOne)
+{
+    decks.push_back(std::make_unique<HyperDeckFixture>());
+    HyperDeckFixture &device = *decks.back();
+    device.clips = clipLines(12);
+    const RouterConnection entry = addDeck("3 Deck", RouterVendor::blackmagicHyperDeck, device.port());
+    RouterController &controller = *store->controller(entry);
+    controller.connect();
+    ASSERT_TRUE(runUntil([&] {
+        return controller.isConnected() && controller.deviceConfig().raw.value("clips.reads") == "2";
+    }));
+    HyperDeckView &panel = open(controller);
+    DeckTimelineCard &timeline = *panel.timelineCard();
+    EXPECT_EQ(timeline.model()->rowCount(), 12);
+    EXPECT_EQ(timeline.list()->height(), 9 * DeckTimelineCard::rowHeight);
+    EXPECT_EQ(timeline.sourceLabel()->text(), "Slot 1 · Disk 1 · 12 clips");
+    const int decodes = panel.timelineCache().decodes();
+
+    device.transport["clip id"] = "12";
+    device.write(device.transportBlock(508));
+    ASSERT_TRUE(runUntil([&] { return controller.deviceConfig().raw.value("transport.clip id") == "12"; }));
+    settle();
+    EXPECT_EQ(panel.timelineCache().decodes(), decodes) << "the same list is not decoded again";
+    const QRect row = timeline.list()->visualRect(timeline.model()->index(11));
+    EXPECT_TRUE(timeline.list()->viewport()->rect().contains(row))
+        << "the current clip is scrolled into view";
+
+    const qsizetype before = device.lines.size();
+    QTest::mouseClick(timeline.list()->viewport(), Qt::LeftButton, {}, row.center());
+    ASSERT_TRUE(runUntil([&] { return device.lines.mid(before).contains("goto: clip id: 12"); }));
+    shoot(panel, "twelve-clips");
+}
+
+TEST_F(DeckPanelRig, ADraftLeftInTheFieldIsCommittedOnceOnFocusLoss)
+{
+    RouterController &controller = fixtureDeck();
+    HyperDeckFixture &device = *decks.front();
+    HyperDeckView &panel = open(controller);
+    QLineEdit *field = panel.recordingCard()->prefixField()->lineEdit();
+    EXPECT_EQ(field->text(), "CAM");
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, "NEWS  ");
+    EXPECT_EQ(panel.prefixDraft().text(), "NEWS  ");
+    panel.timelineCard()->refreshButton()->setFocus();
+    field->clearFocus();
+    ASSERT_TRUE(runUntil([&] { return device.lines.contains("configuration: record prefix: NEWS"); }));
+    runUntil([] { return false; }, 300);
+    EXPECT_EQ(device.count("configuration: record prefix: NEWS"), 1);
+    EXPECT_FALSE(panel.prefixDraft().text());
+}
+
+TEST(RecordPrefixDraftTest, CommitsOnlyARealChange)
+{
+    RouterConnection entry;
+    entry.vendor = RouterVendor::blackmagicHyperDeck;
+    RouterController controller(entry, nullptr, nullptr, nullptr);
+    RecordPrefixDraft draft;
+    draft.commit(controller);
+    EXPECT_FALSE(controller.deviceConfig().raw.contains("config.record prefix"));
+    draft.setText("   ");
+    draft.commit(controller);
+    EXPECT_FALSE(draft.text());
+    EXPECT_FALSE(controller.deviceConfig().raw.contains("config.record prefix"));
+}

@@ -1,0 +1,155 @@
+// The recording card on a rack of three HyperDecks on loopback, the signal and Ki Pro cards, and
+// the screenshots of the panel as operators see it.
+#include "DeckPanelRig.h"
+
+#include "core/RouterDriver.h"
+#include "ui/deck/DeckRecordingCard.h"
+#include "ui/deck/DeckSignalCard.h"
+#include "ui/deck/DeckTransportCard.h"
+#include "ui/deck/KiProDeckCard.h"
+#include "ui/deck/RecordPrefixField.h"
+#include "ui/design/EnvScope.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+
+namespace {
+void inject(RouterController &controller, const QMap<QString, QString> &changes)
+{
+    Q_EMIT controller.driver()->event(DriverEvent::ConfigurationChanged{changes});
+}
+} // namespace
+
+TEST_F(DeckPanelRig, TheFillMenuNamesThisDeckOrTheWholeRack)
+{
+    RouterController &one = fixtureDeck("1 Deck");
+    RouterController &two = fixtureDeck("2 Deck");
+    RouterController &three = fixtureDeck("3 Deck");
+    group("Rack A", {one.connection().id, two.connection().id, three.connection().id});
+    HyperDeckFixture &deckTwo = *decks.at(1);
+    deckTwo.configuration["append timestamp"] = "true";
+    deckTwo.write("511 configuration:\nappend timestamp: true\n\n");
+    ASSERT_TRUE(runUntil([&] { return two.deviceConfig().raw.value("config.append timestamp") == "true"; }));
+    HyperDeckView &panel = open(two);
+    DeckRecordingCard &card = *panel.recordingCard();
+
+    QMenu menu;
+    card.fillMenu(menu, panel.state(), clock.now());
+    QStringList titles;
+    for (QAction *action : menu.actions())
+        titles << action->text();
+    EXPECT_EQ(
+        titles,
+        (QStringList{"This deck", "CAM_20260301_2", "All 3 decks in Rack A", "CAM_20260301_2 — and 2 more"}));
+
+    // This deck: the prefix, then the deck's own time stamp off.
+    menu.actions().at(1)->trigger();
+    ASSERT_TRUE(runUntil([&] { return deckTwo.lines.contains("configuration: append timestamp: false"); }));
+    const qsizetype prefixAt = deckTwo.lines.indexOf("configuration: record prefix: CAM_20260301_2");
+    ASSERT_GE(prefixAt, 0);
+    EXPECT_LT(prefixAt, deckTwo.lines.indexOf("configuration: append timestamp: false"));
+
+    // The whole rack: every deck gets its own number.
+    menu.actions().at(3)->trigger();
+    for (int i = 0; i < 3; ++i) {
+        const QString line = QStringLiteral("configuration: record prefix: CAM_20260301_%1").arg(i + 1);
+        EXPECT_TRUE(runUntil([&] { return decks.at(i)->lines.contains(line); })) << line.toStdString();
+    }
+    shoot(panel, "rack");
+}
+
+TEST_F(DeckPanelRig, AnUnnumberedDeckIsToldWhyAndPositionsShowTheirFileSafeForm)
+{
+    RouterController &controller = fixtureDeck("Deck");
+    HyperDeckView &panel = open(controller);
+    DeckRecordingCard &card = *panel.recordingCard();
+    QMenu menu;
+    card.fillMenu(menu, panel.state(), clock.now());
+    ASSERT_EQ(menu.actions().size(), 1);
+    EXPECT_EQ(menu.actions().constFirst()->text(),
+              "Put this deck’s number at the front of its name, or put the deck "
+              "in a deck group, to fill by date and number.");
+    const struct {
+        const char *typed;
+        const char *shown;
+    } cases[] = {{"pgm", "PGM"}, {"PGM", ""}, {"Cam 2", "CAM2"}, {"--", "Nothing for the name"}, {"", ""}};
+    for (const auto &c : cases) {
+        store->setPosition(controller.connection().id, c.typed);
+        settle();
+        EXPECT_EQ(card.fileSafeLine()->isHidden() ? QString() : card.fileSafeLine()->text(), c.shown)
+            << c.typed;
+    }
+}
+
+TEST_F(DeckPanelRig, SignalChoicesKeepTheDecksOwnValue)
+{
+    RouterController &controller = fixtureDeck();
+    HyperDeckFixture &device = *decks.front();
+    HyperDeckView &panel = open(controller);
+    inject(controller, {{"config.video input", "optical"}, {"transport.input video format", "  "}});
+    clock.advance(RouterController::configFlushMs);
+    settle();
+    QComboBox *video = panel.signalCard()->choice("config.video input");
+    EXPECT_EQ(video->currentText(), "optical — set on this deck");
+    EXPECT_EQ(video->count(), 6);
+    EXPECT_FALSE(panel.signalCard()->choice("config.audio input")->isEnabled())
+        << "not reported, so not offered";
+    EXPECT_EQ(panel.signalCard()->inputFormat()->text(), "No input");
+    const qsizetype before = device.lines.size();
+    video->setFocus();
+    QTest::keyClick(video, Qt::Key_Down);
+    EXPECT_TRUE(
+        runUntil([&] { return device.lines.mid(before).contains("configuration: video input: SDI"); }));
+}
+
+TEST_F(DeckPanelRig, TheDemoDeckPlayingRecordingAndCompact)
+{
+    RouterController &controller = demoDeck();
+    HyperDeckView &panel = open(controller);
+    QTest::mouseClick(panel.transportCard()->button("Play"), Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return controller.deviceConfig().raw.value("transport.status") == "play"; }));
+    settle();
+    EXPECT_TRUE(panel.transportCard()->button("Play")->isLit());
+    EXPECT_EQ(panel.transportCard()->stateWord()->text(), "Playing");
+    shoot(panel, "demo-playing");
+    QTest::mouseClick(panel.transportCard()->button("Record"), Qt::LeftButton);
+    ASSERT_TRUE(
+        runUntil([&] { return controller.deviceConfig().raw.value("transport.status") == "record"; }));
+    settle();
+    EXPECT_EQ(panel.transportCard()->stateWord()->text(), "Recording");
+    shoot(panel, "demo-recording");
+    EnvScope::publish(&panel, EnvKey::vtPhoneLayout, true);
+    panel.resize(420, 1900);
+    settle();
+    shoot(panel, "compact");
+}
+
+TEST_F(DeckPanelRig, AKiProShowsItsFactsAndTheDataLanWarning)
+{
+    RouterController &controller = demoDeck("Ki Pro", RouterVendor::ajaKiPro);
+    HyperDeckView &panel = open(controller);
+    ASSERT_TRUE(panel.isKiPro());
+    ASSERT_TRUE(panel.kiProCard());
+    inject(controller,
+           {{"kipro.family", "Ki Pro Ultra Plus"},
+            {"kipro.storage", "/mnt/S2/media"},
+            {"kipro.offered", "eParamID_CurrentClip,eParamID_StoragePath"},
+            {"kipro.data lan", "true"},
+            {"kipro.state", "Idle"},
+            {"transport.status", "Idle"}});
+    clock.advance(RouterController::configFlushMs);
+    settle();
+    KiProDeckCard &card = *panel.kiProCard();
+    EXPECT_EQ(card.value("Media")->text(), "Slot 2 (/mnt/S2/media)");
+    EXPECT_EQ(card.value("Current clip")->text(), "waiting for the unit");
+    EXPECT_FALSE(card.dataLanWarning()->isHidden());
+    EXPECT_EQ(panel.transportCard()->stateWord()->text(), "“Idle” (not recognised)");
+    shoot(panel, "kipro");
+    EXPECT_EQ(KiProDeckCard::reading({}, "eParamID_CurrentClip", "kipro.clip"), "not reported by this unit");
+    EXPECT_EQ(KiProDeckCard::reading({{"kipro.clip", ""}}, "eParamID_CurrentClip", "kipro.clip"), "none");
+    EXPECT_EQ(KiProDeckCard::media({{"kipro.family", "Ki Pro GO"}, {"kipro.storage", "/mnt/S2/media"}}),
+              "/mnt/S2/media");
+}
