@@ -26,6 +26,7 @@
 #include "ui/presets/PresetViews.h"
 #include "ui/routelog/RouteLogViews.h"
 #include "ui/sidebar/SidebarRegistration.h"
+#include "ui/supersource/SuperSourceViews.h"
 #include "ui/switcher/SwitcherViews.h"
 
 #include <QApplication>
@@ -70,6 +71,8 @@ int main(int argc, char **argv)
     SwitcherViews::install([&vantrel]() -> ConnectionStore & { return vantrel.store(); });
 
     CameraViews::install([&vantrel]() -> ConnectionStore & { return vantrel.store(); });
+    SuperSourceViews::install([&vantrel]() -> ConnectionStore & { return vantrel.store(); },
+                              &superSourceLayouts);
     vantrel.newWindow()->show();
     // Problem reports describe the equipment once the registry is up.
     StoreDiagnostics::registerProviders(&vantrel.store(), DiagnosticsCollector::shared());
