@@ -23,6 +23,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSlider>
 #include <QTemporaryDir>
 
 #include <ctime>

@@ -26,7 +26,7 @@ SuperSourceCanvas::SuperSourceCanvas(QWidget *parent)
     , motion_(new SuperSourceMotion(this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    setMouseTracking(false);
+    setFocusPolicy(Qt::ClickFocus);
     setAccessibleName(tr("SuperSource canvas"));
     connect(motion_, &SuperSourceMotion::advanced, this, qOverload<>(&QWidget::update));
 }

@@ -67,6 +67,8 @@ SuperSourceView::SuperSourceView(RouterController &controller, SuperSourceLayout
 {
     setObjectName(QStringLiteral("superSourcePanel"));
     setAccessibleName(tr("SuperSource"));
+    // A click anywhere in the workspace brings its undo keys into reach.
+    setFocusPolicy(Qt::ClickFocus);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -172,7 +174,8 @@ QWidget *SuperSourceView::paneCard()
     paneBarSlot_->setObjectName(QStringLiteral("superSourcePaneBarSlot"));
     auto *bar = new QHBoxLayout(paneBarSlot_);
     bar->setContentsMargins(0, 0, 0, 0);
-    bar->addWidget(new CardLabel(tr("Box"), QStringLiteral("rectangle.inset.topright.filled")));
+    paneLabel_ = new CardLabel(tr("Layouts"), QStringLiteral("rectangle.inset.topright.filled"));
+    bar->addWidget(paneLabel_);
     bar->addStretch(1);
     panes_ = new QStackedWidget;
     layoutsSlot_ = new QWidget;
@@ -200,6 +203,8 @@ void SuperSourceView::refresh()
     status_->refresh();
     const auto pane = workspace_->pane();
     panes_->setCurrentIndex(int(pane));
+    const QString titles[] = {tr("Layouts"), tr("Box"), tr("Look")};
+    paneLabel_->titleLabel()->setText(titles[int(pane)]);
     if (pane == SuperSourceWorkspace::Pane::box)
         boxPane_->refresh();
     escape_->setEnabled(pane == SuperSourceWorkspace::Pane::box);

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QWidget>
 
+class CardLabel;
 class ConnectionStore;
 class QShortcut;
 class QStackedWidget;
@@ -78,6 +79,7 @@ private:
     QToolButton *solo_ = nullptr;
     QWidget *recallSlot_ = nullptr;
     QWidget *paneBarSlot_ = nullptr;
+    CardLabel *paneLabel_ = nullptr;
     QStackedWidget *panes_ = nullptr;
     QWidget *layoutsSlot_ = nullptr;
     QWidget *lookSlot_ = nullptr;

@@ -61,7 +61,7 @@ VTValueSlider::VTValueSlider(const QString &title, double value, Range range, do
         reset_->setToolTip(tr("Reset %1").arg(title));
         connect(reset_, &QToolButton::clicked, this, [this] {
             dragging_.reset();
-            show();
+            showValue();
             onReset_();
         });
         top->addWidget(reset_);
@@ -86,7 +86,7 @@ VTValueSlider::VTValueSlider(const QString &title, double value, Range range, do
     connect(slider_, &QSlider::sliderReleased, this, &VTValueSlider::editingEnded);
     connect(up_, &QToolButton::clicked, this, &VTValueSlider::increment);
     connect(down_, &QToolButton::clicked, this, &VTValueSlider::decrement);
-    show();
+    showValue();
 }
 
 QString VTValueSlider::shownText() const
@@ -94,7 +94,7 @@ QString VTValueSlider::shownText() const
     return QString::asprintf("%.*f", decimals_, dragging_.value_or(value_) / scale_);
 }
 
-void VTValueSlider::show()
+void VTValueSlider::showValue()
 {
     const QString text = shownText();
     readout_->setValue(text);
@@ -107,7 +107,7 @@ void VTValueSlider::setValue(double value)
 {
     value_ = value;
     if (!dragging_)
-        show();
+        showValue();
 }
 
 void VTValueSlider::sliderMoved(int position)
@@ -123,7 +123,7 @@ void VTValueSlider::sliderMoved(int position)
 void VTValueSlider::editingEnded()
 {
     dragging_.reset();
-    show();
+    showValue();
 }
 
 void VTValueSlider::step(double delta)

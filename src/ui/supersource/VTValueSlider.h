@@ -44,7 +44,7 @@ private:
     void sliderMoved(int position);
     void editingEnded();
     void step(double delta);
-    void show();
+    void showValue();
 
     QString title_;
     double value_;
