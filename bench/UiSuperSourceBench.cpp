@@ -219,7 +219,6 @@ void stageFrame(benchmark::State &state)
 {
     Rig rig;
     SuperSourceCanvas *canvas = rig.canvas();
-    QImage image(canvas->size(), QImage::Format_ARGB32_Premultiplied);
     SuperSourceCanvas::Input input = canvas->input();
     input.animation = SuperSourceStageAnimation{600, SuperSourceEasing::easeInOut};
     int round = 0;
@@ -231,9 +230,7 @@ void stageFrame(benchmark::State &state)
         }
         rig.clock.advance(16);
         const double begin = cpuMs();
-        QPainter painter(&image);
-        canvas->render(&painter);
-        painter.end();
+        canvas->repaint();
         state.SetIterationTime((cpuMs() - begin) / 1000);
     }
 }

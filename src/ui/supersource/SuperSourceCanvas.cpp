@@ -3,7 +3,10 @@
 #include "drivers/switcher/supersource/SuperSourceNumbers.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/VTColor.h"
+#include "ui/supersource/SuperSourceCanvasAccessible.h"
 #include "ui/supersource/SuperSourceStage.h"
+
+#include <QAccessible>
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -25,6 +28,8 @@ SuperSourceCanvas::SuperSourceCanvas(QWidget *parent)
     : QWidget(parent)
     , motion_(new SuperSourceMotion(this))
 {
+    static const bool accessible = (QAccessible::installFactory(SuperSourceCanvasAccessible::factory), true);
+    Q_UNUSED(accessible);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setFocusPolicy(Qt::ClickFocus);
     setAccessibleName(tr("SuperSource canvas"));

@@ -4,6 +4,7 @@
 #include "ui/supersource/SuperSourceCanvas.h"
 #include "ui/supersource/SuperSourceStage.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -194,4 +195,17 @@ TEST(SuperSourceStageTest, SpokenDescriptionNamesTheBoxesThatAreOn)
     EXPECT_EQ(SuperSourceStage::hue(5), SuperSourceStage::hue(1));
     const QRectF full = SuperSourceStage::placed(box(0, 0, 1000).normalizedFrame(), QRectF(0, 0, 320, 180));
     EXPECT_EQ(full, QRectF(0, 0, 320, 180));
+}
+
+TEST_F(CanvasTest, EveryDrawnBoxIsAnAccessibleElement)
+{
+    show({box(-800, 0), box(0, 0, 500, false), box(800, 0)}, false, {2});
+    QAccessibleInterface *surface = QAccessible::queryAccessibleInterface(&canvas);
+    ASSERT_TRUE(surface);
+    ASSERT_EQ(surface->childCount(), 2) << "a box that is off is not drawn";
+    EXPECT_EQ(surface->child(0)->text(QAccessible::Name), QStringLiteral("Box 1, Cam 1"));
+    EXPECT_EQ(surface->child(1)->text(QAccessible::Name), QStringLiteral("Box 3, Cam 1"));
+    EXPECT_FALSE(surface->child(0)->state().selected);
+    EXPECT_TRUE(surface->child(1)->state().selected);
+    EXPECT_EQ(surface->indexOfChild(surface->child(1)), 1);
 }

@@ -200,6 +200,19 @@ TEST_F(PaneTest, TheBoxEditorWritesTheBoxItShows)
     EXPECT_EQ(demo.log.boxWrites()[0].mask, 1021);
 }
 
+TEST_F(PaneTest, EscapeInTheBoxPaneReturnsToTheLayouts)
+{
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    view->chips()[0]->setFocus();
+    QTest::keyClick(view->chips()[0], Qt::Key_Escape);
+    EXPECT_EQ(workspace().pane(), SuperSourceWorkspace::Pane::layouts);
+    workspace().editBox(1);
+    QTest::keyClick(view->chips()[0], Qt::Key_Escape);
+    EXPECT_EQ(workspace().pane(), SuperSourceWorkspace::Pane::layouts);
+    EXPECT_EQ(workspace().selectedBox(), 1);
+}
+
 TEST_F(PaneTest, StepperAndEndsOfTheRange)
 {
     QList<double> changes;
