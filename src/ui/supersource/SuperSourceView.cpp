@@ -9,6 +9,7 @@
 #include "ui/design/Font.h"
 #include "ui/design/PanelPage.h"
 #include "ui/design/RouterCard.h"
+#include "ui/design/SheetPresenter.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/VTWrapLayout.h"
 #include "ui/supersource/SuperSourceBoxChip.h"
@@ -20,7 +21,9 @@
 #include <QActionGroup>
 #include <QButtonGroup>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QMenu>
+#include <QMessageBox>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -102,6 +105,13 @@ SuperSourceView::SuperSourceView(RouterController &controller, SuperSourceLayout
     escape_->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape_, &QShortcut::activated, this,
             [this] { workspace_->setPane(SuperSourceWorkspace::Pane::layouts); });
+
+    renameAlert_ = new SheetPresenter(this);
+    importAlert_ = new SheetPresenter(this);
+    // Closing either alert by any means clears what it shows.
+    connect(renameAlert_, &SheetPresenter::cleared, this, [this] { workspace_->finishRename(); });
+    connect(importAlert_, &SheetPresenter::cleared, this,
+            [this] { workspace_->setImportReport(std::nullopt); });
 
     connect(workspace_, &SuperSourceWorkspace::changed, this, &SuperSourceView::refresh);
     refresh();
@@ -208,6 +218,7 @@ void SuperSourceView::refresh()
     if (pane == SuperSourceWorkspace::Pane::box)
         boxPane_->refresh();
     escape_->setEnabled(pane == SuperSourceWorkspace::Pane::box);
+    presentAlerts();
     refreshing_ = false;
 }
 
@@ -314,6 +325,36 @@ void SuperSourceView::fillCaptureMenu()
     QAction *reset =
         menu->addAction(tr("Reset Layout to Default"), workspace_, &SuperSourceWorkspace::resetToDefault);
     reset->setEnabled(workspace_->ready());
+}
+
+void SuperSourceView::presentAlerts()
+{
+    if (const auto &layout = workspace_->renaming()) {
+        const QString draft = workspace_->renameDraft();
+        renameAlert_->present(
+            layout->id.toString(), [this, draft, id = layout->id](QWidget *window) -> QDialog * {
+                auto *alert = new QInputDialog(window);
+                alert->setWindowTitle(tr("Rename layout"));
+                alert->setLabelText(tr("What this layout is called in the grid and in an exported macro."));
+                alert->setTextValue(draft);
+                alert->setOkButtonText(tr("Save"));
+                alert->setCancelButtonText(tr("Cancel"));
+                alert->setAccessibleName(tr("Name"));
+                connect(alert, &QInputDialog::textValueSelected, this,
+                        [this, id](const QString &name) { workspace_->renameLayout(id, name); });
+                return alert;
+            });
+    } else if (renameAlert_->isPresented()) {
+        renameAlert_->clear();
+    }
+    if (const auto &report = workspace_->importReport()) {
+        importAlert_->present(*report, [report = *report](QWidget *window) -> QDialog * {
+            auto *alert = new QMessageBox(QMessageBox::NoIcon, tr("Import"), report, QMessageBox::Ok, window);
+            return alert;
+        });
+    } else if (importAlert_->isPresented()) {
+        importAlert_->clear();
+    }
 }
 
 void SuperSourceView::holdUndoKey(bool hold)

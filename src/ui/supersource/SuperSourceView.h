@@ -9,6 +9,7 @@ class QShortcut;
 class QStackedWidget;
 class QToolButton;
 class RouterController;
+class SheetPresenter;
 class SuperSourceBoxChip;
 class SuperSourceBoxPane;
 class SuperSourceLayoutStore;
@@ -61,6 +62,7 @@ private:
     void refreshHeading();
     void refreshBoxBar();
     void holdUndoKey(bool hold);
+    void presentAlerts();
 
     SuperSourceWorkspace *workspace_;
     ConnectionStore *devices_;
@@ -84,6 +86,8 @@ private:
     QWidget *layoutsSlot_ = nullptr;
     QWidget *lookSlot_ = nullptr;
     QShortcut *escape_ = nullptr;
+    SheetPresenter *renameAlert_ = nullptr;
+    SheetPresenter *importAlert_ = nullptr;
     bool holdingUndo_ = false;
     bool refreshing_ = false;
 };

@@ -298,6 +298,33 @@ void SuperSourceWorkspace::clearEditing()
     Q_EMIT changed();
 }
 
+void SuperSourceWorkspace::beginRename(const SuperSourceLayout &layout)
+{
+    renaming_ = layout;
+    renameDraft_ = layout.name;
+    Q_EMIT changed();
+}
+
+void SuperSourceWorkspace::finishRename()
+{
+    if (!renaming_)
+        return;
+    renaming_.reset();
+    Q_EMIT changed();
+}
+
+void SuperSourceWorkspace::renameLayout(const QUuid &id, const QString &name)
+{
+    if (store_)
+        store_->rename(id, name);
+}
+
+void SuperSourceWorkspace::setImportReport(const std::optional<QString> &report)
+{
+    importReport_ = report;
+    Q_EMIT changed();
+}
+
 void SuperSourceWorkspace::restartConnection()
 {
     ++connectionGeneration_;

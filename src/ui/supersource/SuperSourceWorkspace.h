@@ -93,6 +93,16 @@ public:
     const std::optional<SuperSourceLayout> &editing() const { return editing_; }
     void clearEditing();
     SuperSourceHistory &history() const { return *history_; }
+    // The layout being renamed and the report of the last import, each shown as an alert.
+    const std::optional<SuperSourceLayout> &renaming() const { return renaming_; }
+    const QString &renameDraft() const { return renameDraft_; }
+    void beginRename(const SuperSourceLayout &layout);
+    // The alert closed, by "Save", "Cancel" or dismissal.
+    void finishRename();
+    // "Save": the layout's new name, trimmed by the store.
+    void renameLayout(const QUuid &id, const QString &name);
+    const std::optional<QString> &importReport() const { return importReport_; }
+    void setImportReport(const std::optional<QString> &report);
     bool replaying() const { return replaying_; }
 
     // Recall, preview and history.
@@ -161,6 +171,9 @@ private:
     std::optional<QUuid> lastRecalled_;
     std::optional<QUuid> activeID_;
     std::optional<SuperSourceLayout> editing_;
+    std::optional<SuperSourceLayout> renaming_;
+    QString renameDraft_;
+    std::optional<QString> importReport_;
     bool settled_ = false;
     bool replaying_ = false;
     std::optional<QList<SuperSourceBox>> preview_;

@@ -15,7 +15,9 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QInputDialog>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QSlider>
 #include <QTest>
@@ -269,4 +271,29 @@ TEST(SuperSourceUndoKeyTest, CtrlZInTheWorkspaceReplaysTheHistory)
     QTest::keyClick(view.chips()[0], Qt::Key_Z, Qt::ControlModifier);
     ASSERT_EQ(demo.log.recalls().size(), 1);
     EXPECT_EQ(demo.log.recalls()[0].boxes[0].x, -760);
+}
+
+TEST_F(PaneTest, TheRenameAlertSavesTheTrimmedNameAndTheImportAlertClears)
+{
+    SuperSourceLayout layout;
+    layout.name = QStringLiteral("Old");
+    const SuperSourceLayout stored = demo.layouts->add({layout}).first();
+    workspace().beginRename(stored);
+    auto *alert = view->findChild<QInputDialog *>();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->windowTitle(), QStringLiteral("Rename layout"));
+    EXPECT_EQ(alert->textValue(), QStringLiteral("Old"));
+    alert->setTextValue(QStringLiteral("  Wide shot \n"));
+    alert->accept();
+    demo.settle(0);
+    EXPECT_EQ(demo.layouts->layout(stored.id)->name, QStringLiteral("Wide shot"));
+    EXPECT_EQ(workspace().renaming(), std::nullopt);
+
+    workspace().setImportReport(QStringLiteral("Imported 2 layouts."));
+    auto *report = view->findChild<QMessageBox *>();
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->text(), QStringLiteral("Imported 2 layouts."));
+    report->reject();
+    demo.settle(0);
+    EXPECT_EQ(workspace().importReport(), std::nullopt);
 }
