@@ -172,15 +172,24 @@ void SuperSourceCanvas::paintEvent(QPaintEvent *)
     SuperSourceStage::paintBackdrop(painter, area);
     QPainterPath clip;
     clip.addRoundedRect(area, SuperSourceStage::cornerRadius, SuperSourceStage::cornerRadius);
-    painter.setClipPath(clip);
+    painter.setClipRect(area);
     drawChrome(painter);
     for (qsizetype i = input_.boxes.size() - 1; i >= 0; --i) {
-        if (input_.boxes[i].enabled)
-            drawBox(painter, int(i));
+        if (!input_.boxes[i].enabled)
+            continue;
+        // Only a box in a rounded corner needs the costlier rounded clip.
+        const bool cornered = SuperSourceStage::reachesCorner(boxRect(int(i)), area);
+        if (cornered)
+            painter.setClipPath(clip);
+        drawBox(painter, int(i));
+        if (cornered)
+            painter.setClipRect(area);
     }
     QPen dashed(accent(), 1);
     dashed.setDashPattern({3, 3});
     painter.setPen(dashed);
+    if (!guides_.isEmpty())
+        painter.setClipPath(clip);
     for (const SuperSourceSnap::Guide &guide : guides_) {
         if (guide.axis == SuperSourceSnap::Guide::Axis::vertical)
             painter.drawLine(QPointF(guide.position * width(), 0),

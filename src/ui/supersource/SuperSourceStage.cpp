@@ -3,6 +3,7 @@
 #include "ui/design/Font.h"
 #include "ui/design/VTColor.h"
 
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -16,6 +17,24 @@ QPainterPath roundedStage(const QRectF &rect)
     QPainterPath path;
     path.addRoundedRect(rect, SuperSourceStage::cornerRadius, SuperSourceStage::cornerRadius);
     return path;
+}
+
+// A label font and its metrics, made once per size: labels are drawn on every animation frame.
+struct LabelFont {
+    QFont font;
+    QFontMetricsF metrics;
+};
+
+const LabelFont &labelFont(double pixelSize, QFont::Weight weight)
+{
+    static QHash<std::pair<int, int>, LabelFont> made;
+    const std::pair<int, int> key{int(pixelSize * 4), int(weight)};
+    auto found = made.find(key);
+    if (found == made.end()) {
+        const QFont font = Font::system(pixelSize, weight);
+        found = made.insert(key, LabelFont{font, QFontMetricsF(font)});
+    }
+    return *found;
 }
 
 } // namespace
@@ -38,6 +57,20 @@ QRectF SuperSourceStage::placed(const Frame &frame, const QRectF &rect)
 {
     return {rect.x() + frame.x * rect.width(), rect.y() + frame.y * rect.height(), frame.width * rect.width(),
             frame.height * rect.height()};
+}
+
+bool SuperSourceStage::reachesCorner(const QRectF &box, const QRectF &rect)
+{
+    // Room for outlines drawn just outside the box.
+    const QRectF reach = box.adjusted(-3, -3, 3, 3);
+    const double r = cornerRadius;
+    for (const QRectF &corner :
+         {QRectF(rect.left(), rect.top(), r, r), QRectF(rect.right() - r, rect.top(), r, r),
+          QRectF(rect.left(), rect.bottom() - r, r, r), QRectF(rect.right() - r, rect.bottom() - r, r, r)}) {
+        if (reach.intersects(corner))
+            return true;
+    }
+    return false;
 }
 
 void SuperSourceStage::paintBackdrop(QPainter &painter, const QRectF &rect)
@@ -78,10 +111,12 @@ void SuperSourceStage::paintBorder(QPainter &painter, const QRectF &box, const S
 void SuperSourceStage::paintLabel(QPainter &painter, const QRectF &box, const QString &number,
                                   double numberSize, const std::optional<QString> &name)
 {
-    const QFont numberFont = Font::system(numberSize, QFont::Bold);
-    const QFont nameFont = Font::system(9);
-    const QFontMetricsF numberMetrics(numberFont);
-    const QFontMetricsF nameMetrics(nameFont);
+    const LabelFont &numberLabel = labelFont(numberSize, QFont::Bold);
+    const LabelFont &nameLabel = labelFont(9, QFont::Normal);
+    const QFont &numberFont = numberLabel.font;
+    const QFont &nameFont = nameLabel.font;
+    const QFontMetricsF &numberMetrics = numberLabel.metrics;
+    const QFontMetricsF &nameMetrics = nameLabel.metrics;
     const double height = numberMetrics.height() + (name ? 1 + nameMetrics.height() : 0);
     double top = box.center().y() - height / 2;
     const auto draw = [&](const QFont &font, const QString &text, double lineHeight) {
@@ -94,9 +129,14 @@ void SuperSourceStage::paintLabel(QPainter &painter, const QRectF &box, const QS
         top += lineHeight + 1;
     };
     draw(numberFont, number, numberMetrics.height());
-    if (name)
-        draw(nameFont, nameMetrics.elidedText(*name, Qt::ElideMiddle, std::max(box.width() - 4, 0.0)),
+    if (name) {
+        const double room = std::max(box.width() - 4, 0.0);
+        draw(nameFont,
+             nameMetrics.horizontalAdvance(*name) <= room
+                 ? *name
+                 : nameMetrics.elidedText(*name, Qt::ElideMiddle, room),
              nameMetrics.height());
+    }
 }
 
 void SuperSourceStage::paint(QPainter &painter, const QRectF &rect, const Drawing &drawing,
@@ -105,13 +145,16 @@ void SuperSourceStage::paint(QPainter &painter, const QRectF &rect, const Drawin
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     paintBackdrop(painter, rect);
-    painter.setClipPath(roundedStage(rect));
+    painter.setClipRect(rect);
     const double n = drawing.detail == Detail::thumbnail ? 11 : 15;
     for (qsizetype i = drawing.boxes.size() - 1; i >= 0; --i) {
         const SuperSourceBox &box = drawing.boxes[i];
         if (!box.enabled)
             continue;
         const QRectF r = placed(frameOf ? frameOf(int(i)) : box.normalizedFrame(), rect);
+        const bool cornered = reachesCorner(r, rect);
+        if (cornered)
+            painter.setClipPath(roundedStage(rect));
         painter.fillRect(r, hue(int(i)));
         if (drawing.border)
             paintBorder(painter, r, *drawing.border, rect.width());
@@ -126,6 +169,8 @@ void SuperSourceStage::paint(QPainter &painter, const QRectF &rect, const Drawin
             painter.setPen(QPen(Qt::white, 2));
             painter.drawRect(r.adjusted(-1, -1, 1, 1));
         }
+        if (cornered)
+            painter.setClipRect(rect);
     }
     paintOutline(painter, rect);
     painter.restore();

@@ -53,6 +53,9 @@ public:
     static void paintLabel(QPainter &painter, const QRectF &box, const QString &number, double numberSize,
                            const std::optional<QString> &name);
     static QRectF placed(const Frame &frame, const QRectF &rect);
+    // Whether a box (with its outlines) reaches into a rounded corner of the stage, where it must
+    // be clipped to the rounded shape rather than the cheaper rectangle.
+    static bool reachesCorner(const QRectF &box, const QRectF &rect);
 
     void setDrawing(const Drawing &drawing, const std::optional<SuperSourceStageAnimation> &animation);
     const Drawing &drawing() const { return drawing_; }
