@@ -29,6 +29,7 @@
 #include "ui/presets/PresetViews.h"
 #include "ui/routelog/RouteLogViews.h"
 #include "ui/sidebar/SidebarRegistration.h"
+#include "ui/supersource/SuperSourceViews.h"
 #include "ui/switcher/SwitcherViews.h"
 
 #include <QApplication>
@@ -75,6 +76,8 @@ int main(int argc, char **argv)
     CameraViews::install([&vantrel]() -> ConnectionStore & { return vantrel.store(); });
     DeviceViews::install([&vantrel]() -> ConnectionStore & { return vantrel.store(); });
     DeckViews::install([&vantrel]() -> ConnectionStore & { return vantrel.store(); });
+    SuperSourceViews::install([&vantrel]() -> ConnectionStore & { return vantrel.store(); },
+                              &superSourceLayouts);
     vantrel.newWindow()->show();
     // Problem reports describe the equipment once the registry is up.
     StoreDiagnostics::registerProviders(&vantrel.store(), DiagnosticsCollector::shared(), [] {

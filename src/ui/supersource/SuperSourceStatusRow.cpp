@@ -1,0 +1,184 @@
+#include "ui/supersource/SuperSourceStatusRow.h"
+
+#include "control/RouterController.h"
+#include "drivers/switcher/supersource/SuperSourceLayoutStore.h"
+#include "ui/design/DesignModifiers.h"
+#include "ui/design/Font.h"
+#include "ui/design/StatusBadge.h"
+#include "ui/design/SymbolIcon.h"
+#include "ui/design/ThemeManager.h"
+#include "ui/design/VTColor.h"
+#include "ui/design/VTNotice.h"
+#include "ui/supersource/SuperSourceWorkspace.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *symbolLabel(const QString &symbol, SystemColor hue, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    const QColor ink = VTColor::ink(hue, ThemeManager::shared().scheme());
+    label->setPixmap(SymbolIcon::icon(symbol, ink).pixmap(9, 9));
+    return label;
+}
+
+QLabel *nameLabel(SystemColor hue, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    QFont font = Font::vtFootnote();
+    font.setWeight(QFont::DemiBold);
+    label->setFont(font);
+    vtStatusInk(label, hue);
+    return label;
+}
+
+QToolButton *footnoteButton(const QString &title, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setText(title);
+    button->setAutoRaise(true);
+    button->setFont(Font::vtFootnote());
+    return button;
+}
+
+} // namespace
+
+SuperSourceStatusRow::SuperSourceStatusRow(SuperSourceWorkspace &workspace, QWidget *parent)
+    : QWidget(parent)
+    , workspace_(workspace)
+    , badge_(new StatusBadge(workspace.controller().status(), false, StatusBadge::Layout::inline_, this))
+    , onProgram_(new QLabel(tr("ON PROGRAM"), this))
+    , dot_(new QLabel(QStringLiteral("·"), this))
+    , identity_(new QLabel(this))
+    , waiting_(new QLabel(tr("Waiting for the switcher to report its boxes…"), this))
+    , notice_(
+          new VTNotice(VTNotice::Level::warning, tr("This switcher has not reported a SuperSource"),
+                       tr("ATEM Mini and SDI models don't have one. Mini Extreme has one; Constellation "
+                          "models have two. Everything below is inert until a switcher with a SuperSource "
+                          "is connected."),
+                       QStringLiteral("rectangle.slash"), nullptr, this))
+{
+    active_ = makeActive();
+    edited_ = makeEdited();
+    QFont legend = Font::system(9, QFont::Bold);
+    legend.setLetterSpacing(QFont::AbsoluteSpacing, 0.7);
+    onProgram_->setFont(legend);
+    const QColor fault = SystemColors::current(VTColor::fault);
+    const QColor fill = VTColor::mixOklab(fault, Qt::black, 0.4);
+    onProgram_->setStyleSheet(
+        QStringLiteral("color: white; background: %1; border: 1px solid %2; border-radius: 7px;"
+                       " padding: 2px 6px;")
+            .arg(fill.name(), fault.name()));
+    onProgram_->setAccessibleName(tr("This SuperSource is on program"));
+    dot_->setForegroundRole(QPalette::PlaceholderText);
+    identity_->setFont(Font::vtFootnote());
+    identity_->setForegroundRole(QPalette::PlaceholderText);
+    identity_->setMinimumWidth(40);
+    identity_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    waiting_->setFont(Font::vtFootnote());
+    waiting_->setForegroundRole(QPalette::PlaceholderText);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(8);
+    row->addWidget(badge_);
+    row->addWidget(onProgram_);
+    row->addWidget(dot_);
+    row->addWidget(identity_, 1);
+    row->addSpacing(6);
+    row->addWidget(active_);
+    row->addWidget(edited_);
+    column->addLayout(row);
+    column->addWidget(waiting_);
+    column->addWidget(notice_);
+    connect(save_, &QToolButton::clicked, this, [this] {
+        if (const auto state = workspace_.presetState(); state.layout)
+            workspace_.saveEdited(*state.layout);
+    });
+    connect(revert_, &QToolButton::clicked, this, [this] {
+        if (const auto state = workspace_.presetState(); state.layout)
+            workspace_.recall(*state.layout);
+    });
+    refresh();
+}
+
+QWidget *SuperSourceStatusRow::makeActive()
+{
+    auto *readout = new QWidget(this);
+    auto *row = new QHBoxLayout(readout);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(5);
+    row->addWidget(symbolLabel(QStringLiteral("checkmark.circle.fill"), VTColor::online, readout));
+    activeName_ = nameLabel(VTColor::online, readout);
+    row->addWidget(activeName_);
+    return readout;
+}
+
+QWidget *SuperSourceStatusRow::makeEdited()
+{
+    auto *readout = new QWidget(this);
+    auto *row = new QHBoxLayout(readout);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    row->addWidget(symbolLabel(QStringLiteral("pencil.circle.fill"), VTColor::warning, readout));
+    editedName_ = nameLabel(VTColor::warning, readout);
+    row->addWidget(editedName_);
+    auto *word = new QLabel(tr("edited"), readout);
+    vtLegendStyle(word, VTColor::warning);
+    row->addWidget(word);
+    save_ = footnoteButton(tr("Save"), readout);
+    revert_ = footnoteButton(tr("Revert"), readout);
+    row->addWidget(save_);
+    row->addWidget(revert_);
+    readout->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    return readout;
+}
+
+void SuperSourceStatusRow::refresh()
+{
+    const RouterController &controller = workspace_.controller();
+    badge_->setStatus(controller.status());
+    onProgram_->setVisible(workspace_.onProgram() == true);
+    identityText_ = workspace_.identityLine();
+    dot_->setVisible(!identityText_.isEmpty());
+    identity_->setVisible(!identityText_.isEmpty());
+    elideIdentity();
+
+    const auto state = workspace_.presetState();
+    using Kind = SuperSourceWorkspace::PresetState::Kind;
+    active_->setVisible(state.kind == Kind::active);
+    edited_->setVisible(state.kind == Kind::edited);
+    if (state.layout) {
+        const QString &name = state.layout->name;
+        activeName_->setText(name);
+        editedName_->setText(name);
+        active_->setToolTip(tr("The switcher is arranged exactly as “%1” describes").arg(name));
+        active_->setAccessibleName(tr("Active preset %1").arg(name));
+        save_->setToolTip(tr("Record the current arrangement into “%1”").arg(name));
+        revert_->setToolTip(tr("Send “%1” again and undo the changes").arg(name));
+    }
+    const bool unreported = controller.isConnected() && !workspace_.hasReported();
+    waiting_->setVisible(unreported && !workspace_.settled());
+    notice_->setVisible(unreported && workspace_.settled());
+}
+
+void SuperSourceStatusRow::elideIdentity()
+{
+    const QString shown =
+        identity_->fontMetrics().elidedText(identityText_, Qt::ElideMiddle, identity_->width());
+    if (identity_->text() != shown)
+        identity_->setText(shown);
+    identity_->setToolTip(identityText_);
+}
+
+void SuperSourceStatusRow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    elideIdentity();
+}

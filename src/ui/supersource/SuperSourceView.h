@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+class CardLabel;
+class ConnectionStore;
+class QShortcut;
+class QStackedWidget;
+class QToolButton;
+class RouterController;
+class SheetPresenter;
+class SuperSourceBoxChip;
+class SuperSourceBoxPane;
+class SuperSourceLayoutStore;
+class SuperSourceStages;
+class SuperSourceStatusRow;
+class SuperSourceWorkspace;
+
+// The device panel of an ATEM SuperSource: the stage card (heading controls, one stage per
+// SuperSource, box chips and Solo, the status line) beside the recall card's place, and the pane
+// card under it. While it is on screen it owns Ctrl+Z and Ctrl+Shift+Z for its box arrangements.
+class SuperSourceView : public QWidget {
+    Q_OBJECT
+public:
+    SuperSourceView(RouterController &controller, SuperSourceLayoutStore *layouts, ConnectionStore *devices,
+                    QWidget *parent = nullptr);
+    ~SuperSourceView() override;
+
+    SuperSourceWorkspace &workspace() const { return *workspace_; }
+    SuperSourceStages *stages() const { return stages_; }
+    SuperSourceStatusRow *statusRow() const { return status_; }
+    SuperSourceBoxPane *boxPane() const { return boxPane_; }
+    QList<SuperSourceBoxChip *> chips() const { return chips_; }
+    QToolButton *soloButton() const { return solo_; }
+    QToolButton *undoButton() const { return undo_; }
+    QToolButton *redoButton() const { return redo_; }
+    QToolButton *snapButton() const { return snap_; }
+    QToolButton *gridButton() const { return grid_; }
+    QToolButton *captureButton() const { return capture_; }
+    QList<QToolButton *> superSourceButtons() const { return segments_; }
+    // Where the recall card and the pane bar go; empty until their views fill them.
+    QWidget *recallCardSlot() const { return recallSlot_; }
+    QWidget *paneBarSlot() const { return paneBarSlot_; }
+    QWidget *layoutsPaneSlot() const { return layoutsSlot_; }
+    QWidget *lookPaneSlot() const { return lookSlot_; }
+    bool holdsUndoKey() const { return holdingUndo_; }
+
+    void refresh();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    QWidget *stageCard();
+    QWidget *heading();
+    QWidget *boxBar();
+    QWidget *paneCard();
+    void fillChipMenu(SuperSourceBoxChip *chip);
+    void fillCaptureMenu();
+    void refreshHeading();
+    void refreshBoxBar();
+    void holdUndoKey(bool hold);
+    void presentAlerts();
+
+    SuperSourceWorkspace *workspace_;
+    ConnectionStore *devices_;
+    SuperSourceStages *stages_ = nullptr;
+    SuperSourceStatusRow *status_ = nullptr;
+    SuperSourceBoxPane *boxPane_ = nullptr;
+    QWidget *headingRow_ = nullptr;
+    QList<QToolButton *> segments_;
+    QToolButton *undo_ = nullptr;
+    QToolButton *redo_ = nullptr;
+    QToolButton *snap_ = nullptr;
+    QToolButton *grid_ = nullptr;
+    QToolButton *capture_ = nullptr;
+    QWidget *chipRow_ = nullptr;
+    QList<SuperSourceBoxChip *> chips_;
+    QToolButton *solo_ = nullptr;
+    QWidget *recallSlot_ = nullptr;
+    QWidget *paneBarSlot_ = nullptr;
+    CardLabel *paneLabel_ = nullptr;
+    QStackedWidget *panes_ = nullptr;
+    QWidget *layoutsSlot_ = nullptr;
+    QWidget *lookSlot_ = nullptr;
+    QShortcut *escape_ = nullptr;
+    SheetPresenter *renameAlert_ = nullptr;
+    SheetPresenter *importAlert_ = nullptr;
+    bool holdingUndo_ = false;
+    bool refreshing_ = false;
+};

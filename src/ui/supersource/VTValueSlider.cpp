@@ -1,0 +1,144 @@
+#include "ui/supersource/VTValueSlider.h"
+
+#include "drivers/switcher/supersource/SuperSourceNumbers.h"
+#include "ui/design/Font.h"
+#include "ui/design/NumericText.h"
+#include "ui/design/SymbolIcon.h"
+#include "ui/design/SystemColor.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+QToolButton *miniButton(const QString &symbol, const QString &name, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setIcon(SymbolIcon::icon(symbol));
+    button->setIconSize(QSize(9, 9));
+    button->setFixedSize(16, 12);
+    button->setAccessibleName(name);
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
+}
+
+} // namespace
+
+VTValueSlider::VTValueSlider(const QString &title, double value, Range range, double step, int decimals,
+                             double scale, std::function<void(double)> onChange,
+                             std::function<void()> onReset, QWidget *parent)
+    : QWidget(parent)
+    , title_(title)
+    , value_(value)
+    , range_(range)
+    , step_(step)
+    , decimals_(decimals)
+    , scale_(scale)
+    , onChange_(std::move(onChange))
+    , onReset_(std::move(onReset))
+    , readout_(new NumericText(QString(), 11, QFont::DemiBold, SystemColors::current(SystemColor::label)))
+    , slider_(new QSlider(Qt::Horizontal))
+{
+    setAccessibleName(title);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(6);
+    auto *label = new QLabel(title);
+    label->setFont(Font::vtFootnote());
+    label->setForegroundRole(QPalette::PlaceholderText);
+    top->addWidget(label);
+    if (onReset_) {
+        reset_ = miniButton(QStringLiteral("arrow.counterclockwise"), tr("Reset %1").arg(title), this);
+        reset_->setToolTip(tr("Reset %1").arg(title));
+        connect(reset_, &QToolButton::clicked, this, [this] {
+            dragging_.reset();
+            showValue();
+            onReset_();
+        });
+        top->addWidget(reset_);
+    }
+    top->addStretch(1);
+    top->addSpacing(6);
+    top->addWidget(readout_);
+    auto *stepper = new QVBoxLayout;
+    stepper->setSpacing(0);
+    up_ = miniButton(QStringLiteral("chevron.up"), tr("Increase %1").arg(title), this);
+    down_ = miniButton(QStringLiteral("chevron.down"), tr("Decrease %1").arg(title), this);
+    stepper->addWidget(up_);
+    stepper->addWidget(down_);
+    top->addLayout(stepper);
+    column->addLayout(top);
+    slider_->setRange(int(range.lower), int(range.upper));
+    slider_->setSingleStep(std::max(1, int(step)));
+    slider_->setPageStep(std::max(1, int((range.upper - range.lower) / 20)));
+    slider_->setAccessibleName(title);
+    column->addWidget(slider_);
+    connect(slider_, &QSlider::valueChanged, this, &VTValueSlider::sliderMoved);
+    connect(slider_, &QSlider::sliderReleased, this, &VTValueSlider::editingEnded);
+    connect(up_, &QToolButton::clicked, this, &VTValueSlider::increment);
+    connect(down_, &QToolButton::clicked, this, &VTValueSlider::decrement);
+    showValue();
+}
+
+QString VTValueSlider::shownText() const
+{
+    return QString::asprintf("%.*f", decimals_, dragging_.value_or(value_) / scale_);
+}
+
+void VTValueSlider::showValue()
+{
+    const QString text = shownText();
+    readout_->setValue(text);
+    slider_->setAccessibleDescription(text);
+    const QSignalBlocker quiet(slider_);
+    slider_->setValue(int(SuperSourceNumbers::nearest(dragging_.value_or(value_))));
+}
+
+void VTValueSlider::setValue(double value)
+{
+    value_ = value;
+    if (!dragging_)
+        showValue();
+}
+
+void VTValueSlider::sliderMoved(int position)
+{
+    dragging_ = double(position);
+    readout_->setValue(shownText());
+    onChange_(double(SuperSourceNumbers::nearest(double(position))));
+    // A change from the keyboard is a whole edit of its own.
+    if (!slider_->isSliderDown())
+        editingEnded();
+}
+
+void VTValueSlider::editingEnded()
+{
+    dragging_.reset();
+    showValue();
+}
+
+void VTValueSlider::step(double delta)
+{
+    const double next = std::clamp(dragging_.value_or(value_) + delta, range_.lower, range_.upper);
+    dragging_.reset();
+    onChange_(double(SuperSourceNumbers::nearest(next)));
+}
+
+void VTValueSlider::increment()
+{
+    step(step_);
+}
+
+void VTValueSlider::decrement()
+{
+    step(-step_);
+}

@@ -1,0 +1,299 @@
+// The stage pane, the arrange tools and the box editor of a shown workspace, against the demo.
+#include "SuperSourceFixture.h"
+
+#include "registry/ConnectionStore.h"
+#include "ui/supersource/SuperSourceBoxChip.h"
+#include "ui/supersource/SuperSourceBoxEditor.h"
+#include "ui/supersource/SuperSourceBoxPane.h"
+#include "ui/supersource/SuperSourceCanvas.h"
+#include "ui/supersource/SuperSourceStages.h"
+#include "ui/supersource/SuperSourceStatusRow.h"
+#include "ui/supersource/SuperSourceView.h"
+#include "ui/supersource/SuperSourceWorkspace.h"
+#include "ui/supersource/VTValueSlider.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QSlider>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct PaneTest : ::testing::Test {
+    DemoSuperSource demo;
+    std::unique_ptr<SuperSourceView> view;
+
+    void SetUp() override
+    {
+        view = std::make_unique<SuperSourceView>(*demo.controller, demo.layouts.get(), nullptr);
+        view->resize(1200, 900);
+        view->show();
+        demo.settle();
+        ASSERT_TRUE(workspace().ready());
+    }
+
+    SuperSourceWorkspace &workspace() const { return view->workspace(); }
+
+    void mouse(QWidget *widget, QEvent::Type type, QPointF at, Qt::MouseButtons buttons)
+    {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, widget->mapToGlobal(at), button, buttons, {});
+        QApplication::sendEvent(widget, &event);
+    }
+
+    QAction *menuAction(QMenu *menu, const QString &title)
+    {
+        Q_EMIT menu->aboutToShow();
+        for (QAction *action : menu->actions()) {
+            if (action->text() == title)
+                return action;
+        }
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(PaneTest, ACanvasDragSendsOnePositionWritePerMoveAndTheEchoMovesTheBox)
+{
+    SuperSourceCanvas *canvas = view->stages()->canvas();
+    ASSERT_TRUE(canvas);
+    const QPointF start = canvas->boxRect(0).center();
+    mouse(canvas, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    for (int step = 1; step <= 3; ++step)
+        mouse(canvas, QEvent::MouseMove, start + QPointF(10.0 * step, 0), Qt::LeftButton);
+    const QList<SuperSourceBoxWrite> writes = demo.log.boxWrites();
+    ASSERT_EQ(writes.size(), 3);
+    for (const SuperSourceBoxWrite &write : writes) {
+        EXPECT_EQ(write.mask, 12);
+        EXPECT_EQ(write.index, 0);
+        EXPECT_EQ(write.box.source, 1) << "the rest of the box as last reported";
+    }
+    mouse(canvas, QEvent::MouseButtonRelease, start + QPointF(30, 0), Qt::NoButton);
+    demo.settle();
+    EXPECT_EQ(demo.log.boxWrites().size(), 4);
+    EXPECT_EQ(workspace().liveBoxes()[0].x, writes.last().box.x) << "the echo moves the box";
+    EXPECT_EQ(canvas->shown(0).x, writes.last().box.x);
+    EXPECT_EQ(workspace().selectedBox(), 0);
+}
+
+TEST_F(PaneTest, ChipsChooseSourcesToggleAndSolo)
+{
+    workspace().setSuperSource(1);
+    demo.settle();
+    ASSERT_EQ(view->chips().size(), 4);
+    SuperSourceBoxChip *third = view->chips()[2];
+    EXPECT_EQ(third->accessibleName(), QStringLiteral("Box 3, off"));
+    EXPECT_TRUE(menuAction(third->menu(), QStringLiteral("Unchanged"))->isChecked());
+    menuAction(third->menu(), QStringLiteral("Unchanged"))->trigger();
+    EXPECT_TRUE(demo.log.commands.isEmpty()) << "Unchanged sends nothing";
+    QAction *camera = menuAction(third->menu(), QStringLiteral("Camera 7"));
+    ASSERT_TRUE(camera);
+    camera->trigger();
+    ASSERT_EQ(demo.log.boxWrites().size(), 1);
+    EXPECT_EQ(demo.log.boxWrites()[0].mask, 3) << "a camera for a box that is off turns it on";
+    EXPECT_EQ(demo.log.boxWrites()[0].superSource, 1);
+    demo.settle();
+    EXPECT_EQ(third->accessibleName(), QStringLiteral("Box 3, Camera 7"));
+
+    menuAction(view->chips()[1]->menu(), QStringLiteral("Turn Box 2 Off"))->trigger();
+    EXPECT_EQ(demo.log.boxWrites().last().mask, 1);
+    EXPECT_FALSE(demo.log.boxWrites().last().box.enabled);
+
+    demo.log.commands.clear();
+    menuAction(third->menu(), QStringLiteral("Solo — Full Frame"))->trigger();
+    ASSERT_EQ(demo.log.recalls().size(), 1);
+    const SuperSourceRecall solo = demo.log.recalls()[0];
+    EXPECT_EQ(solo.boxes[2].size, 1000);
+    EXPECT_TRUE(solo.boxes[2].enabled);
+    EXPECT_FALSE(solo.boxes[0].enabled || solo.boxes[1].enabled || solo.boxes[3].enabled);
+    EXPECT_EQ(solo.art, std::nullopt);
+    EXPECT_TRUE(workspace().preview()) << "the stage previews the solo";
+}
+
+TEST_F(PaneTest, CaptureWithoutInputsOpensTheNewLayout)
+{
+    for (int i = 0; i < 6; ++i)
+        demo.layouts->add({SuperSourceLayout{}});
+    workspace().setCaptureInputs(false);
+    QAction *capture = menuAction(view->captureButton()->menu(), QStringLiteral("Capture Boxes"));
+    ASSERT_TRUE(capture);
+    capture->trigger();
+    ASSERT_EQ(demo.layouts->layouts().size(), 7);
+    const SuperSourceLayout made = demo.layouts->layouts().last();
+    EXPECT_EQ(made.name, QStringLiteral("Layout 7"));
+    EXPECT_EQ(made.group, QStringLiteral("Captured"));
+    for (const SuperSourceBox &box : made.boxes)
+        EXPECT_EQ(box.source, std::nullopt);
+    ASSERT_TRUE(workspace().editing());
+    EXPECT_EQ(workspace().editing()->id, made.id);
+    EXPECT_TRUE(
+        menuAction(view->captureButton()->menu(), QStringLiteral("Capture Boxes and Look"))->isEnabled());
+}
+
+TEST_F(PaneTest, DistributeWritesOnlyTheMiddleBox)
+{
+    // Boxes 1 to 3 on in a row at x −800, 100 and 800.
+    for (const auto &[index, x] : {std::pair{1, 100}, {2, 800}}) {
+        SuperSourceBox box = workspace().liveBoxes()[index];
+        box.x = x;
+        box.y = 420;
+        workspace().writeBox(box, index, 12);
+    }
+    SuperSourceBox first = workspace().liveBoxes()[0];
+    first.x = -800;
+    workspace().writeBox(first, 0, 12);
+    demo.settle();
+    workspace().editBox(0);
+    for (int i : {1, 2})
+        view->boxPane()->arrangeToggles()[i]->click();
+    EXPECT_EQ(workspace().selection(), (QSet<int>{0, 1, 2}));
+    EXPECT_EQ(view->boxPane()->arrangeRow()->toolTip(), QStringLiteral("3 boxes selected"));
+    demo.log.commands.clear();
+    view->boxPane()->distributeButton(true)->click();
+    ASSERT_EQ(demo.log.boxWrites().size(), 1);
+    EXPECT_EQ(demo.log.boxWrites()[0].index, 1);
+    EXPECT_EQ(demo.log.boxWrites()[0].box.x, 0);
+    EXPECT_EQ(demo.log.boxWrites()[0].mask, 12);
+
+    demo.log.commands.clear();
+    view->boxPane()->alignButtons()[0]->click();
+    demo.settle();
+    view->boxPane()->alignButtons()[0]->click();
+    EXPECT_EQ(demo.log.boxWrites().size(), 2) << "aligned boxes are not written again";
+}
+
+TEST_F(PaneTest, TheBoxEditorWritesTheBoxItShows)
+{
+    workspace().editBox(2);
+    SuperSourceBoxEditor *editor = view->boxPane()->editor();
+    EXPECT_TRUE(editor->isEnabled());
+    VTValueSlider *posX = editor->slider(0);
+    posX->slider()->setSliderDown(true);
+    for (int value : {100, 600, 1234})
+        posX->slider()->setValue(value);
+    EXPECT_EQ(posX->shownText(), QStringLiteral("12.34")) << "the read-out follows the pointer";
+    posX->slider()->setSliderDown(false);
+    ASSERT_EQ(demo.log.boxWrites().size(), 3);
+    EXPECT_EQ(demo.log.boxWrites().last().box.x, 1234);
+    EXPECT_EQ(demo.log.boxWrites().last().mask, 4);
+    EXPECT_EQ(demo.log.boxWrites().last().index, 2);
+
+    VTValueSlider *size = editor->slider(2);
+    size->resetButton()->click();
+    EXPECT_EQ(demo.log.boxWrites().last().box.size, 500);
+    EXPECT_EQ(demo.log.boxWrites().last().mask, 16);
+
+    // A picked number beyond the report: the editor shows and writes the last box.
+    demo.log.commands.clear();
+    workspace().editBox(7);
+    view->refresh();
+    editor->fullFrameButton()->click();
+    ASSERT_EQ(demo.log.boxWrites().size(), 1);
+    EXPECT_EQ(demo.log.boxWrites()[0].index, 3);
+    EXPECT_EQ(demo.log.boxWrites()[0].mask, 1021);
+}
+
+TEST_F(PaneTest, EscapeInTheBoxPaneReturnsToTheLayouts)
+{
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    view->chips()[0]->setFocus();
+    QTest::keyClick(view->chips()[0], Qt::Key_Escape);
+    EXPECT_EQ(workspace().pane(), SuperSourceWorkspace::Pane::layouts);
+    workspace().editBox(1);
+    QTest::keyClick(view->chips()[0], Qt::Key_Escape);
+    EXPECT_EQ(workspace().pane(), SuperSourceWorkspace::Pane::layouts);
+    EXPECT_EQ(workspace().selectedBox(), 1);
+}
+
+TEST_F(PaneTest, StepperAndEndsOfTheRange)
+{
+    QList<double> changes;
+    VTValueSlider slider(QStringLiteral("Size"), 1000, {0, 1000}, 1, 2, 1000,
+                         [&](double value) { changes << value; });
+    EXPECT_EQ(slider.shownText(), QStringLiteral("1.00"));
+    slider.increment();
+    slider.setValue(-3200);
+    slider.decrement();
+    EXPECT_EQ(changes, (QList<double>{1000, 0}));
+    EXPECT_EQ(slider.resetButton(), nullptr);
+}
+
+TEST(SuperSourceUndoKeyTest, TwoWorkspacesShownAndHiddenLeaveTheCounterAtZero)
+{
+    DemoSuperSource demo;
+    ConnectionStore devices;
+    auto first = std::make_unique<SuperSourceView>(*demo.controller, demo.layouts.get(), &devices);
+    auto second = std::make_unique<SuperSourceView>(*demo.controller, demo.layouts.get(), &devices);
+    first->show();
+    EXPECT_EQ(devices.panelsOwningUndoKey(), 1);
+    second->show();
+    EXPECT_EQ(devices.panelsOwningUndoKey(), 2);
+    first->hide();
+    first->hide();
+    second->hide();
+    EXPECT_EQ(devices.panelsOwningUndoKey(), 0);
+    devices.setPanelsOwningUndoKey(0);
+    second->show();
+    second->hide();
+    second.reset();
+    first.reset();
+    EXPECT_EQ(devices.panelsOwningUndoKey(), 0);
+}
+
+TEST(SuperSourceUndoKeyTest, CtrlZInTheWorkspaceReplaysTheHistory)
+{
+    DemoSuperSource demo;
+    ConnectionStore devices;
+    SuperSourceView view(*demo.controller, demo.layouts.get(), &devices);
+    view.resize(1200, 900);
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    demo.run(500);
+    SuperSourceBox box = view.workspace().liveBoxes()[0];
+    box.x = 0;
+    view.workspace().writeBox(box, 0, 12);
+    demo.run(600);
+    ASSERT_TRUE(view.workspace().canUndo());
+    EXPECT_GT(devices.panelsOwningUndoKey(), 0) << "the application's Undo stands aside";
+    demo.log.commands.clear();
+    view.chips()[0]->setFocus();
+    QTest::keyClick(view.chips()[0], Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(demo.log.recalls().size(), 1);
+    EXPECT_EQ(demo.log.recalls()[0].boxes[0].x, -760);
+}
+
+TEST_F(PaneTest, TheRenameAlertSavesTheTrimmedNameAndTheImportAlertClears)
+{
+    SuperSourceLayout layout;
+    layout.name = QStringLiteral("Old");
+    const SuperSourceLayout stored = demo.layouts->add({layout}).first();
+    workspace().beginRename(stored);
+    auto *alert = view->findChild<QInputDialog *>();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->windowTitle(), QStringLiteral("Rename layout"));
+    EXPECT_EQ(alert->textValue(), QStringLiteral("Old"));
+    alert->setTextValue(QStringLiteral("  Wide shot \n"));
+    alert->accept();
+    demo.settle(0);
+    EXPECT_EQ(demo.layouts->layout(stored.id)->name, QStringLiteral("Wide shot"));
+    EXPECT_EQ(workspace().renaming(), std::nullopt);
+
+    workspace().setImportReport(QStringLiteral("Imported 2 layouts."));
+    auto *report = view->findChild<QMessageBox *>();
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->text(), QStringLiteral("Imported 2 layouts."));
+    report->reject();
+    demo.settle(0);
+    EXPECT_EQ(workspace().importReport(), std::nullopt);
+}

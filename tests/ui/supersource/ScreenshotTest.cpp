@@ -1,0 +1,111 @@
+// The workspace in light and dark appearance, grabbed for review.
+#include "SuperSourceFixture.h"
+
+#include "core/AppTheme.h"
+#include "ui/design/SystemColor.h"
+#include "ui/design/ThemeManager.h"
+#include "ui/design/VTNotice.h"
+#include "ui/supersource/SuperSourceCanvas.h"
+#include "ui/supersource/SuperSourceStages.h"
+#include "ui/supersource/SuperSourceStatusRow.h"
+#include "ui/supersource/SuperSourceView.h"
+#include "ui/supersource/SuperSourceWorkspace.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+#ifndef VANTREL_SCREENSHOT_DIR
+#define VANTREL_SCREENSHOT_DIR "screenshots"
+#endif
+
+namespace {
+
+void save(QWidget &widget, const QString &name)
+{
+    QDir().mkpath(QStringLiteral(VANTREL_SCREENSHOT_DIR));
+    const QString path = QStringLiteral(VANTREL_SCREENSHOT_DIR "/supersource-%1.png").arg(name);
+    ASSERT_TRUE(widget.grab().save(path)) << path.toStdString();
+}
+
+void useScheme(AppTheme theme)
+{
+    ThemeManager::shared().setTheme(theme);
+    QApplication::setPalette(SystemColors::palette(ThemeManager::shared().scheme()));
+}
+
+void press(QWidget *widget, QEvent::Type type, QPointF at)
+{
+    QMouseEvent event(type, at, widget->mapToGlobal(at),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, {});
+    QApplication::sendEvent(widget, &event);
+}
+
+} // namespace
+
+TEST(SuperSourceScreenshotTest, WorkspaceLightAndDark)
+{
+    for (const AppTheme theme : {AppTheme::light, AppTheme::dark}) {
+        useScheme(theme);
+        const QString tone = theme == AppTheme::light ? QStringLiteral("light") : QStringLiteral("dark");
+        DemoSuperSource demo;
+        SuperSourceView view(*demo.controller, demo.layouts.get(), nullptr);
+        view.resize(1280, 860);
+        view.show();
+        demo.settle();
+        save(view, QStringLiteral("two-%1").arg(tone));
+
+        // A drag held near the frame's edge shows its guide.
+        SuperSourceCanvas *canvas = view.stages()->canvas();
+        const QPointF start = canvas->boxRect(0).center();
+        press(canvas, QEvent::MouseButtonPress, start);
+        press(canvas, QEvent::MouseMove, start + QPointF(-canvas->boxRect(0).left() + 2, 30));
+        save(view, QStringLiteral("drag-%1").arg(tone));
+        press(canvas, QEvent::MouseButtonRelease, start);
+        demo.settle();
+
+        view.workspace().editBox(1);
+        demo.settle();
+        save(view, QStringLiteral("box-pane-%1").arg(tone));
+
+        SuperSourceLayout layout;
+        layout.name = QStringLiteral("Interview");
+        layout.boxes = view.workspace().liveBoxes();
+        const SuperSourceLayout stored = demo.layouts->add({layout}).first();
+        view.workspace().recall(stored);
+        demo.run(1200);
+        SuperSourceBox nudged = view.workspace().liveBoxes()[1];
+        nudged.y = 0;
+        view.workspace().writeBox(nudged, 1, 8);
+        demo.run(200);
+        save(view, QStringLiteral("edited-%1").arg(tone));
+    }
+    useScheme(AppTheme::light);
+}
+
+TEST(SuperSourceScreenshotTest, OneSuperSourceAndTheMissingNotice)
+{
+    DemoSuperSource demo(true, true);
+    SuperSourceView view(*demo.controller, demo.layouts.get(), nullptr);
+    view.resize(1280, 860);
+    view.show();
+    demo.settle();
+    // A switcher reporting one SuperSource: no picker, no captions, no outline.
+    EXPECT_EQ(view.workspace().superSourceCount(), 1);
+    EXPECT_TRUE(view.superSourceButtons().isEmpty());
+    EXPECT_EQ(view.stages()->slot(0)->toolTip(), QStringLiteral("The switcher's SuperSource"));
+    save(view, QStringLiteral("one-light"));
+
+    view.workspace().setSuperSource(1); // a SuperSource this switcher has not got
+    demo.settle();
+    EXPECT_FALSE(view.workspace().hasReported());
+    EXPECT_TRUE(view.statusRow()->waiting()->isVisible());
+    demo.run(3100);
+    EXPECT_TRUE(view.statusRow()->notice()->isVisible());
+    EXPECT_FALSE(view.statusRow()->waiting()->isVisible());
+    save(view, QStringLiteral("missing-light"));
+    view.workspace().setSuperSource(0);
+}
