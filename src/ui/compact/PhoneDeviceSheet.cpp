@@ -17,10 +17,13 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 QLabel *valueLabel(const PhoneDeviceFacts::Row &row, QWidget *parent)
 {
     auto *value = new QLabel(parent);
+    value->setFont(Font::vtBody());
     value->setTextFormat(Qt::PlainText);
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QPalette ink = value->palette();
@@ -37,7 +40,7 @@ QLabel *valueLabel(const PhoneDeviceFacts::Row &row, QWidget *parent)
 }
 
 // The address: monospaced, selectable, cut in the middle when it does not fit.
-QLabel *addressLabel(const QString &address, QWidget *parent)
+QLabel *addressLabel(const QString &address, int width, QWidget *parent)
 {
     auto *value = new QLabel(parent);
     QFont mono = Font::vtBody();
@@ -49,7 +52,7 @@ QLabel *addressLabel(const QString &address, QWidget *parent)
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     value->setAccessibleName(QStringLiteral("Address"));
     value->setToolTip(address);
-    value->setText(value->fontMetrics().elidedText(address, Qt::ElideMiddle, 220));
+    value->setText(value->fontMetrics().elidedText(address, Qt::ElideMiddle, std::max(80, width)));
     return value;
 }
 
@@ -130,10 +133,11 @@ void PhoneDeviceSheet::refresh()
             if (row.title == QStringLiteral("Status") && section.header == QStringLiteral("Connection"))
                 value = new StatusBadge(controller_.status(), false, StatusBadge::Layout::inline_, content_);
             else if (row.title == QStringLiteral("Address"))
-                value = addressLabel(row.value, content_);
+                value = addressLabel(row.value, width() - 150, content_);
             else
                 value = valueLabel(row, content_);
             auto *title = new QLabel(row.title, content_);
+            title->setFont(Font::vtBody());
             title->setTextFormat(Qt::PlainText);
             form->addRow(title, value);
         }

@@ -13,7 +13,7 @@ PhoneElidedLabel::PhoneElidedLabel(const QFont &font, SystemColor color, Qt::Tex
     , elide_(elide)
 {
     setFont(font);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 void PhoneElidedLabel::setText(const QString &text)

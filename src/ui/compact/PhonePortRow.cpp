@@ -9,6 +9,7 @@
 #include "ui/design/VTColor.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStringList>
@@ -34,10 +35,41 @@ QFont medium(QFont font)
     return font;
 }
 
+// The row's fonts and their metrics, made once per text size: a list of thousands of rows asks
+// for every row's height when it lays out.
+struct Type {
+    double factor = 0;
+    QFont app;
+    QFont name;
+    QFont foot;
+    QFont footMedium;
+    QFontMetricsF nameMetrics{QFont()};
+    QFontMetricsF footMetrics{QFont()};
+    QFontMetricsF footMediumMetrics{QFont()};
+};
+
+const Type &type()
+{
+    static Type cached;
+    const double factor = TypeScale::shared().factor();
+    const QFont app = QGuiApplication::font();
+    if (cached.factor != factor || cached.app != app) {
+        cached.factor = factor;
+        cached.app = app;
+        cached.name = Font::vtBodyEmphasis();
+        cached.foot = Font::vtFootnote();
+        cached.footMedium = medium(Font::vtFootnote());
+        cached.nameMetrics = QFontMetricsF(cached.name);
+        cached.footMetrics = QFontMetricsF(cached.foot);
+        cached.footMediumMetrics = QFontMetricsF(cached.footMedium);
+    }
+    return cached;
+}
+
 // The name's height: two lines at most, any number at the largest text sizes.
 double nameHeight(const QString &name, double width)
 {
-    const QFontMetricsF metrics(Font::vtBodyEmphasis());
+    const QFontMetricsF &metrics = type().nameMetrics;
     const double line = metrics.lineSpacing();
     if (metrics.horizontalAdvance(name) <= width)
         return line;
@@ -48,7 +80,7 @@ double nameHeight(const QString &name, double width)
 
 double refusalHeight(const QString &refusal, double width)
 {
-    const QFontMetricsF metrics(medium(Font::vtFootnote()));
+    const QFontMetricsF &metrics = type().footMediumMetrics;
     const double textWidth = std::max(1.0, width - refusalIcon - 4);
     return 1 + metrics.boundingRect(QRectF(0, 0, textWidth, 1e6), Qt::TextWordWrap, refusal).height();
 }
@@ -162,7 +194,7 @@ double PhonePortRow::heightFor(double width) const
         width - 2 * padding - Metrics::current().chipWidth - chipGap - Metrics::current().trailingWidth;
     double text = nameHeight(name, textWidth);
     if (!detailLine().isEmpty())
-        text += lineGap + QFontMetricsF(Font::vtFootnote()).lineSpacing();
+        text += lineGap + type().footMetrics.lineSpacing();
     if (refusal)
         text += lineGap + refusalHeight(*refusal, textWidth);
     return std::max(minimumHeight, std::ceil(text + 2 * padding));
@@ -251,7 +283,7 @@ void PhonePortRow::paint(QPainter &painter, const QRectF &rect, const DesignEnv 
     const double left = inner.left() + m.chipWidth + chipGap;
     double height = nameHeight(name, width);
     const QString line = detailLine();
-    const QFontMetricsF foot(Font::vtFootnote());
+    const QFontMetricsF &foot = type().footMetrics;
     if (!line.isEmpty())
         height += lineGap + foot.lineSpacing();
     if (refusal)
@@ -259,7 +291,7 @@ void PhonePortRow::paint(QPainter &painter, const QRectF &rect, const DesignEnv 
     double y = inner.center().y() - height / 2;
 
     const double nameH = nameHeight(name, width);
-    painter.setFont(Font::vtBodyEmphasis());
+    painter.setFont(type().name);
     painter.setPen(env.color(SystemColor::label));
     painter.save();
     painter.setClipRect(QRectF(left, y, width, nameH));
@@ -269,7 +301,7 @@ void PhonePortRow::paint(QPainter &painter, const QRectF &rect, const DesignEnv 
 
     if (!line.isEmpty()) {
         y += lineGap;
-        painter.setFont(Font::vtFootnote());
+        painter.setFont(type().foot);
         const bool dim = !detailIsReported || sending;
         painter.setPen(env.color(dim ? SystemColor::tertiaryLabel : SystemColor::secondaryLabel));
         double room = width;
@@ -277,7 +309,7 @@ void PhonePortRow::paint(QPainter &painter, const QRectF &rect, const DesignEnv 
         if (detailIsReported && sending) {
             // The sending mark gives way first when the line is short of room.
             mark = sendingMark();
-            const double markWidth = QFontMetricsF(medium(Font::vtFootnote())).horizontalAdvance(mark);
+            const double markWidth = type().footMediumMetrics.horizontalAdvance(mark);
             if (markWidth + 5 + foot.horizontalAdvance(QStringLiteral("…")) * 3 < width)
                 room = width - markWidth - 5;
             else
@@ -287,7 +319,7 @@ void PhonePortRow::paint(QPainter &painter, const QRectF &rect, const DesignEnv 
         const QString shown = foot.elidedText(line, elide, room);
         painter.drawText(QRectF(left, y, room, foot.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter, shown);
         if (!mark.isEmpty()) {
-            painter.setFont(medium(Font::vtFootnote()));
+            painter.setFont(type().footMedium);
             painter.setPen(env.color(SystemColor::orange));
             painter.drawText(QRectF(left + foot.horizontalAdvance(shown) + 5, y, width, foot.lineSpacing()),
                              Qt::AlignLeft | Qt::AlignVCenter, mark);
@@ -299,7 +331,7 @@ void PhonePortRow::paint(QPainter &painter, const QRectF &rect, const DesignEnv 
         const QColor warning = env.color(SystemColor::orange);
         SymbolIcon::paint(painter, QRectF(left, y + 1, refusalIcon, refusalIcon),
                           QStringLiteral("exclamationmark.triangle.fill"), warning);
-        painter.setFont(medium(Font::vtFootnote()));
+        painter.setFont(type().footMedium);
         painter.setPen(warning);
         painter.drawText(QRectF(left + refusalIcon + 4, y, width - refusalIcon - 4, 1e5),
                          Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, *refusal);

@@ -154,8 +154,10 @@ QWidget *PhoneRoutingView::makeLevelRow()
         if (segment >= 0 && segment < levelIndexes_.size())
             pickLevel(levelIndexes_[segment]);
     };
-    row->addWidget(levels_, 1);
+    row->addWidget(levels_);
+    row->addStretch(1);
     follow_ = new QPushButton(levelRow_);
+    follow_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     follow_->setObjectName(QStringLiteral("followButton"));
     follow_->setMinimumHeight(30);
     connect(follow_, &QPushButton::clicked, &controller_, [this] {
@@ -189,14 +191,14 @@ QWidget *PhoneRoutingView::makeFanOutHeader()
     QFont bold = Font::vtFootnote();
     bold.setBold(true);
     fanOutSource_ = new PhoneElidedLabel(bold, SystemColor::label, Qt::ElideLeft, fanOut_);
-    row->addWidget(fanOutSource_, 2);
+    row->addWidget(fanOutSource_);
     fanOutTail_ = footnote(tr("— tap destinations"), fanOut_);
     fanOutTail_->setForegroundRole(QPalette::PlaceholderText);
     row->addWidget(fanOutTail_);
     fanOutAsk_ = footnote(tr("Choose a source to send"), fanOut_, QFont::DemiBold);
     fanOutAsk_->setForegroundRole(QPalette::PlaceholderText);
     row->addWidget(fanOutAsk_);
-    row->addStretch(0);
+    row->addStretch(1);
     connect(fanOut_, &QPushButton::clicked, this, [this] { pick(std::nullopt); });
     return fanOut_;
 }
