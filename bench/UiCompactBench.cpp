@@ -139,11 +139,13 @@ void compactScrollStep4096(benchmark::State &state)
 BENCHMARK(compactScrollStep4096)->Unit(benchmark::kMillisecond);
 
 // 500 crosspoints change in one turn: one update of the view, which repaints the changed rows
-// that are on screen.
-void compactEchoBurst4096(benchmark::State &state)
+// that are on screen. The same burst without a view gives the controller's own share, so the
+// view's update is the difference of the two.
+void echoBurst(benchmark::State &state, bool withView)
 {
     Router router;
-    PhoneRoutingView *view = showView(router);
+    if (withView)
+        showView(router);
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -151,11 +153,22 @@ void compactEchoBurst4096(benchmark::State &state)
         for (int d = 0; d < 500; ++d)
             router.driver->say(DriverEvent::RouteChanged{0, d * 8, (d + round) % ports});
         state.ResumeTiming();
-        QApplication::processEvents();
+        QApplication::processEvents(); // the one update
+        QApplication::processEvents(); // its repaint
     }
-    Q_UNUSED(view);
+}
+
+void compactEchoBurst4096(benchmark::State &state)
+{
+    echoBurst(state, true);
 }
 BENCHMARK(compactEchoBurst4096)->Unit(benchmark::kMillisecond);
+
+void compactEchoBurst4096NoView(benchmark::State &state)
+{
+    echoBurst(state, false);
+}
+BENCHMARK(compactEchoBurst4096NoView)->Unit(benchmark::kMillisecond);
 
 void compactSourceSheetOpen4096(benchmark::State &state)
 {

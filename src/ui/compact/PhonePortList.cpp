@@ -28,20 +28,28 @@ PhonePortList::PhonePortList(PhonePortRowModel *model, QWidget *parent)
     setSpacing(0);
     setViewportMargins(0, 4, 0, 6);
     connect(this, &QListView::clicked, this, &PhonePortList::act);
+    connect(model_, &PhonePortRowModel::rowsRestyled, this, [this](const QList<int> &rows) {
+        const QRect shown = viewport()->rect();
+        for (const int row : rows) {
+            const QRect rect = visualRect(model_->index(row));
+            if (rect.intersects(shown))
+                viewport()->update(rect);
+        }
+    });
 }
 
-bool PhonePortList::press(const QString &id)
+bool PhonePortList::press(int port)
 {
-    const int row = model_->rowOf(id);
+    const int row = model_->rowOf(port);
     if (row < 0)
         return false;
     act(model_->index(row));
     return true;
 }
 
-void PhonePortList::centreOn(const QString &id)
+void PhonePortList::centreOn(int port)
 {
-    const int row = model_->rowOf(id);
+    const int row = model_->rowOf(port);
     if (row >= 0)
         scrollTo(model_->index(row), QAbstractItemView::PositionAtCenter);
 }

@@ -13,10 +13,10 @@ public:
     PhonePortList(PhonePortRowModel *model, QWidget *parent = nullptr);
 
     PhonePortRowModel *rows() const { return model_; }
-    // Calls the action of the row with that id, as a tap does; none for an id no longer listed.
-    bool press(const QString &id);
-    // Centres the row with that id; nothing moves when it is not listed.
-    void centreOn(const QString &id);
+    // Calls the action of the row of that port, as a tap does; false for a port no longer listed.
+    bool press(int port);
+    // Centres the row of that port; nothing moves when it is not listed.
+    void centreOn(int port);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

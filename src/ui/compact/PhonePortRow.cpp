@@ -46,6 +46,7 @@ struct Type {
     QFontMetricsF nameMetrics{QFont()};
     QFontMetricsF footMetrics{QFont()};
     QFontMetricsF footMediumMetrics{QFont()};
+    double ascii[128] = {}; // each ASCII character's advance in the name font
 };
 
 const Type &type()
@@ -62,6 +63,8 @@ const Type &type()
         cached.nameMetrics = QFontMetricsF(cached.name);
         cached.footMetrics = QFontMetricsF(cached.foot);
         cached.footMediumMetrics = QFontMetricsF(cached.footMedium);
+        for (int c = 0; c < 128; ++c)
+            cached.ascii[c] = cached.nameMetrics.horizontalAdvance(QChar(c));
     }
     return cached;
 }
@@ -69,9 +72,20 @@ const Type &type()
 // The name's height: two lines at most, any number at the largest text sizes.
 double nameHeight(const QString &name, double width)
 {
-    const QFontMetricsF &metrics = type().nameMetrics;
+    const Type &t = type();
+    const QFontMetricsF &metrics = t.nameMetrics;
     const double line = metrics.lineSpacing();
-    if (metrics.horizontalAdvance(name) <= width)
+    // Most names are short ASCII: the sum of their characters' advances (with room for kerning)
+    // tells that they fit on one line without shaping the text.
+    double ascii = 0;
+    for (const QChar c : name) {
+        if (c.unicode() >= 128) {
+            ascii = -1;
+            break;
+        }
+        ascii += t.ascii[c.unicode()];
+    }
+    if ((ascii >= 0 && ascii * 1.05 <= width) || metrics.horizontalAdvance(name) <= width)
         return line;
     const double full =
         metrics.boundingRect(QRectF(0, 0, std::max(1.0, width), 1e6), Qt::TextWordWrap, name).height();

@@ -12,7 +12,7 @@ void PhonePortRowModel::setEntries(QList<Entry> entries)
 {
     bool sameKeys = entries.size() == entries_.size();
     for (qsizetype i = 0; sameKeys && i < entries.size(); ++i)
-        sameKeys = entries[i].id == entries_[i].id;
+        sameKeys = entries[i].key == entries_[i].key;
     if (!sameKeys) {
         beginResetModel();
         entries_ = std::move(entries);
@@ -33,15 +33,14 @@ void PhonePortRowModel::setEntries(QList<Entry> entries)
         Q_EMIT layoutChanged();
         return;
     }
-    // One index at a time: the list repaints a single row's rectangle, a range the whole viewport.
-    for (const int row : changed)
-        Q_EMIT dataChanged(index(row), index(row));
+    if (!changed.isEmpty())
+        Q_EMIT rowsRestyled(changed);
 }
 
-int PhonePortRowModel::rowOf(const QString &id) const
+int PhonePortRowModel::rowOf(int key) const
 {
     for (qsizetype i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].id == id)
+        if (entries_[i].key == key)
             return int(i);
     }
     return -1;

@@ -358,7 +358,7 @@ void PhoneRoutingView::rebuildRows()
         PhonePortRow row = PhoneRoutingRules::destinationRow(
             context, port, shown ? std::optional(refusal_->reason) : std::nullopt);
         row.action = [this, index = port.index, locked = row.locked, fanOut] { tap(index, locked, fanOut); };
-        entries.append({port.id(), std::move(row)});
+        entries.append({port.index, std::move(row)});
     }
     model_->setEntries(std::move(entries));
     const bool empty = rows.isEmpty();

@@ -135,7 +135,7 @@ void PhoneSourceSheet::refresh()
     for (const Port &port : ports) {
         PhonePortRow row = sourceRow(controller_, destination_, port, showSignalStatus_);
         row.action = [this, index = port.index] { choose(index); };
-        entries.append({QString::number(port.index), std::move(row)});
+        entries.append({port.index, std::move(row)});
     }
     model_->setEntries(std::move(entries));
     empty_->setVisible(ports.isEmpty());
@@ -153,7 +153,7 @@ void PhoneSourceSheet::showEvent(QShowEvent *event)
         return;
     didOpenAtCurrent_ = true;
     // One turn for the list to lay out its rows, then it is centred once for the sheet's life.
-    QTimer::singleShot(0, list_, [list = list_, id = QString::number(*marked)] { list->centreOn(id); });
+    QTimer::singleShot(0, list_, [list = list_, source = *marked] { list->centreOn(source); });
 }
 
 void PhoneSourceSheet::retarget()

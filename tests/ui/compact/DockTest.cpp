@@ -175,11 +175,11 @@ TEST(PhoneTakeDock, VideohubEchoLandsTheSheetsTake)
         shell.window.show();
         QApplication::processEvents();
         QSignalSpy success(view->dock(), &PhoneTakeDock::succeeded);
-        ASSERT_TRUE(view->list()->press(QStringLiteral("destination-2")));
+        ASSERT_TRUE(view->list()->press(2));
         auto *sheet = qobject_cast<PhoneSourceSheet *>(view->sheets().dialog());
         ASSERT_TRUE(sheet);
         QApplication::processEvents();
-        ASSERT_TRUE(sheet->list()->press(QStringLiteral("1")));
+        ASSERT_TRUE(sheet->list()->press(1));
         EXPECT_TRUE(TestSupport::waitFor(success, 1));
         EXPECT_TRUE(device.blocks.contains(QByteArray("VIDEO OUTPUT ROUTING:\n2 1")));
         EXPECT_EQ(controller.state().source(2, 0), 1);

@@ -33,10 +33,7 @@ struct RoutingScreen {
         QApplication::processEvents();
     }
     const PhonePortRowModel &rows() const { return *view->list()->rows(); }
-    bool press(int destination)
-    {
-        return view->list()->press(QStringLiteral("destination-%1").arg(destination));
-    }
+    bool press(int destination) { return view->list()->press(destination); }
     CompactWindow shell;
     PhoneRoutingView *view;
 };
@@ -58,7 +55,7 @@ TEST(PhoneRoutingView, FiltersFromThirteenDestinations)
         QTest::keyClicks(screen.view->filterField()->field(), QStringLiteral("MON 2"));
         EXPECT_EQ(screen.rows().rowCount(), count >= 13 ? 1 : count) << count;
         if (count >= 13) {
-            EXPECT_EQ(screen.rows().idAt(0), QStringLiteral("destination-8"));
+            EXPECT_EQ(screen.rows().keyAt(0), 8);
         }
     }
 }

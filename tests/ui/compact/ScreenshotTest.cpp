@@ -64,7 +64,7 @@ TEST(CompactScreenshots, RoutingSheetsAndDock)
             view->resize(390, 760);
             shell.window.show();
             QApplication::processEvents();
-            view->list()->press(QStringLiteral("destination-1"));
+            view->list()->press(1);
             save(*view, QStringLiteral("destination-led"), look); // refusal, staged take in the dock
 
             controller.clearPending();
@@ -83,7 +83,7 @@ TEST(CompactScreenshots, RoutingSheetsAndDock)
             view->resize(390, 760);
             shell.window.show();
             QApplication::processEvents();
-            view->list()->press(QStringLiteral("destination-1"));
+            view->list()->press(1);
             save(*view, QStringLiteral("source-led"), look);
         }
         {

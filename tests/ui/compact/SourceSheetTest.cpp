@@ -24,7 +24,7 @@ struct OpenSheet {
         QApplication::processEvents();
     }
     const PhonePortRowModel &rows() const { return *sheet->list()->rows(); }
-    bool choose(int source) { return sheet->list()->press(QString::number(source)); }
+    bool choose(int source) { return sheet->list()->press(source); }
     CompactWindow shell;
     PhoneSourceSheet *sheet;
 };
