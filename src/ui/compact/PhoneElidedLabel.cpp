@@ -2,6 +2,8 @@
 
 #include "ui/design/DesignEnv.h"
 
+#include <QFontMetricsF>
+#include <QLayout>
 #include <QPainter>
 
 #include <cmath>
@@ -23,6 +25,10 @@ void PhoneElidedLabel::setText(const QString &text)
     text_ = text;
     setAccessibleName(text);
     updateGeometry();
+    // A label not shown yet does not reach its layout through updateGeometry; the layout would
+    // keep the width of the old text.
+    if (QWidget *parent = parentWidget(); parent && parent->layout())
+        parent->layout()->invalidate();
     update();
 }
 
@@ -36,7 +42,8 @@ void PhoneElidedLabel::setColor(SystemColor color)
 
 QSize PhoneElidedLabel::sizeHint() const
 {
-    return {int(std::ceil(fontMetrics().horizontalAdvance(text_))), fontMetrics().height()};
+    // Rounded up with a pixel to spare: eliding measures in fractions and must find the text fits.
+    return {int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text_))) + 1, fontMetrics().height()};
 }
 
 QSize PhoneElidedLabel::minimumSizeHint() const

@@ -27,6 +27,8 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 QLabel *footnote(const QString &text, QWidget *parent, QFont::Weight weight = QFont::Normal)
 {
@@ -342,6 +344,8 @@ void PhoneRoutingView::refreshFanOut()
     fanOutTail_->setVisible(name.has_value());
     fanOutAsk_->setVisible(!name);
     fanOutSource_->setText(name.value_or(QString()));
+    // A short name is shown whole; a long one gives way at its head.
+    fanOutSource_->setMinimumWidth(std::min(fanOutSource_->sizeHint().width(), 160));
     fanOut_->setAccessibleName(name ? tr("Sending %1 — tap destinations").arg(*name)
                                     : tr("Choose a source to send"));
 }
