@@ -177,6 +177,7 @@ TEST(PhoneRoutingView, EmptyFilterOffersToClearIt)
 
 TEST(PhoneRoutingView, HostShowsTheCompactViewsWhileTheLayoutIsPublished)
 {
+    prepareCompactTests();
     SimulatedRouter router(6, 6);
     RouterController &controller = *router.controller;
     QMainWindow window;
