@@ -209,3 +209,24 @@ TEST(PhoneRoutingView, HostShowsTheCompactViewsWhileTheLayoutIsPublished)
     EXPECT_TRUE(window.findChild<QDialog *>(QStringLiteral("phoneDeviceSheet")));
     EnvScope::withdraw(&window, EnvKey::vtPhoneLayout);
 }
+
+TEST(PhoneRoutingView, KeyboardActsOnTheCurrentRowAndEscapeClosesTheSheet)
+{
+    SimulatedRouter router(8, 8);
+    RouterController &controller = *router.controller;
+    RoutingScreen screen(controller);
+    PhonePortList &list = *screen.view->list();
+    list.setFocus();
+    list.setCurrentIndex(list.model()->index(0, 0));
+    QTest::keyClick(&list, Qt::Key_Down);
+    QTest::keyClick(&list, Qt::Key_Down);
+    QTest::keyClick(&list, Qt::Key_Return);
+    EXPECT_EQ(screen.view->sourcePick(), 2);
+    QDialog *sheet = screen.view->sheets().dialog();
+    ASSERT_TRUE(sheet);
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(screen.view->sourcePick());
+    EXPECT_EQ(list.model()->data(list.model()->index(2, 0), Qt::AccessibleTextRole).toString(),
+              screen.rows().rowAt(2).accessibleText());
+}
