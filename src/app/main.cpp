@@ -18,6 +18,7 @@
 #include "ui/adddevice/AddDeviceViews.h"
 #include "ui/camera/CameraViews.h"
 #include "ui/deck/DeckViews.h"
+#include "ui/compact/CompactViews.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/TypeScale.h"
@@ -78,6 +79,7 @@ int main(int argc, char **argv)
     DeckViews::install([&vantrel]() -> ConnectionStore & { return vantrel.store(); });
     SuperSourceViews::install([&vantrel]() -> ConnectionStore & { return vantrel.store(); },
                               &superSourceLayouts);
+    CompactViews::install();
     vantrel.newWindow()->show();
     // Problem reports describe the equipment once the registry is up.
     StoreDiagnostics::registerProviders(&vantrel.store(), DiagnosticsCollector::shared(), [] {

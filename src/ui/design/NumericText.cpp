@@ -39,22 +39,42 @@ double NumericText::scaleUnit()
     return TypeScale::shared().scaled(100, TextStyle::caption2);
 }
 
+namespace {
+QFont numericFont(double size, QFont::Weight weight)
+{
+    QFont font = Font::system(size * NumericText::scaleUnit() / 100, weight);
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(size * NumericText::scaleUnit() / 100))));
+    return font;
+}
+
+QFont fitted(QFont font, const QString &value, double width)
+{
+    const double full = QFontMetricsF(font).horizontalAdvance(value);
+    if (full <= width || full <= 0)
+        return font;
+    const double factor = std::max(0.6, width / full);
+    font.setPixelSize(std::max(1, static_cast<int>(std::floor(font.pixelSize() * factor))));
+    return font;
+}
+} // namespace
+
 QFont NumericText::font() const
 {
-    QFont font = Font::system(size_ * scaleUnit() / 100, weight_);
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(size_ * scaleUnit() / 100))));
-    return font;
+    return numericFont(size_, weight_);
 }
 
 QFont NumericText::fittedFont(double width) const
 {
-    QFont fitted = font();
-    const double full = QFontMetricsF(fitted).horizontalAdvance(value_);
-    if (full <= width || full <= 0)
-        return fitted;
-    const double factor = std::max(0.6, width / full);
-    fitted.setPixelSize(std::max(1, static_cast<int>(std::floor(fitted.pixelSize() * factor))));
-    return fitted;
+    return fitted(font(), value_, width);
+}
+
+void NumericText::paint(QPainter &painter, const QRectF &rect, const QString &value, double size,
+                        QFont::Weight weight, const QColor &tint, Qt::Alignment alignment)
+{
+    painter.setFont(fitted(numericFont(size, weight), value, rect.width()));
+    painter.setPen(tint);
+    const QString shown = painter.fontMetrics().elidedText(value, Qt::ElideRight, int(rect.width()));
+    painter.drawText(rect, alignment | Qt::AlignVCenter | Qt::TextSingleLine, shown);
 }
 
 QSize NumericText::sizeHint() const
@@ -73,8 +93,5 @@ QSize NumericText::minimumSizeHint() const
 void NumericText::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setFont(fittedFont(width()));
-    painter.setPen(tint_);
-    const QString shown = painter.fontMetrics().elidedText(value_, Qt::ElideRight, width());
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    paint(painter, rect(), value_, size_, weight_, tint_, Qt::AlignLeft);
 }

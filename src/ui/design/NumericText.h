@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QWidget>
 
+class QPainter;
+
 // A number in digits of equal width, its size grown with the text; on one line, shrinking to
 // 60 % before it is cut.
 class NumericText : public QWidget {
@@ -19,6 +21,9 @@ public:
     // The font actually drawn at a width: shrunk down to 60 % when the value is too wide.
     QFont fittedFont(double width) const;
     static double scaleUnit();
+    // Draws `value` as the widget would in `rect` (for delegates that paint many at once).
+    static void paint(QPainter &painter, const QRectF &rect, const QString &value, double size,
+                      QFont::Weight weight, const QColor &tint, Qt::Alignment alignment);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -11,6 +11,7 @@
 #include <functional>
 
 class AddDeviceFlow;
+class QAction;
 class ConnectionStore;
 class QDialog;
 class QMenu;
@@ -69,6 +70,8 @@ struct ViewServices {
         scopeBar;
     // The routing layout of the compact window.
     std::function<QWidget *(RouterController &controller, QWidget *parent)> compactRouting;
+    // The undo item that heads the compact overflow menu of a router or MultiView unit.
+    std::function<QAction *(RouterController &controller, QObject *parent)> compactUndoAction;
     // The sheets of a device panel by their screen names ("Labels", "RouteLog", "Presets",
     // "VirtualPanels", "Phone/DeviceInfo", "Switcher/MultiView"); the opener of a sheet whose view
     // has not registered is left out.

@@ -43,6 +43,11 @@ void CompactMenu::rebuild()
     QMenu &items = *menu();
     items.clear();
     const bool router = controller_.deviceKind() == DeviceKind::router;
+    const auto &undo = ViewServices::shared().compactUndoAction;
+    if (undo && (router || controller_.deviceKind() == DeviceKind::multiView)) {
+        items.addAction(undo(controller_, &items));
+        items.addSeparator();
+    }
     items.addSeparator();
     if (router) {
         addRouting(items);

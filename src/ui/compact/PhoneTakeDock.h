@@ -1,0 +1,56 @@
+#pragma once
+
+#include "ui/compact/PhoneDockRules.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class PhoneElidedLabel;
+class PhoneUndoOffer;
+class QLabel;
+class QPushButton;
+class RouterController;
+
+// The strip at the bottom of the compact routing view: in direct mode a line saying a tap
+// routes at once; below it the staged take with Clear and Take, for 8 seconds after each undo
+// push an Undo button, or in confirm mode a hint of what to tap.
+class PhoneTakeDock : public QWidget {
+    Q_OBJECT
+public:
+    explicit PhoneTakeDock(RouterController &controller, QWidget *parent = nullptr);
+
+    const PhoneDockRules::Dock &shown() const { return shown_; }
+    PhoneUndoOffer &offer() const { return *offer_; }
+    QPushButton *takeButton() const { return take_; }
+    QPushButton *clearButton() const { return clear_; }
+    QPushButton *undoButton() const { return undo_; }
+
+Q_SIGNALS:
+    // The success feedback: the newest take landed while its offer is shown, once per offer.
+    void succeeded();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QWidget *makeStagedRow();
+    QWidget *makeUndoRow();
+    void refresh();
+
+    RouterController &controller_;
+    PhoneUndoOffer *offer_;
+    PhoneDockRules::Dock shown_;
+    bool firstRefresh_ = true;
+    std::optional<SystemColor> styledTint_;
+    QLabel *directLine_;
+    QWidget *stagedRow_;
+    PhoneElidedLabel *first_;
+    PhoneElidedLabel *second_;
+    QPushButton *clear_;
+    QPushButton *take_;
+    QWidget *undoRow_;
+    QPushButton *undo_;
+    PhoneElidedLabel *undoLabel_;
+    QLabel *idle_;
+};
