@@ -16,6 +16,7 @@
 #include "sync/service/PeerSync.h"
 #include "ui/adddevice/AddDeviceViews.h"
 #include "ui/camera/CameraViews.h"
+#include "ui/controller/ControllerViews.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/TypeScale.h"
@@ -70,6 +71,7 @@ int main(int argc, char **argv)
     SwitcherViews::install([&vantrel]() -> ConnectionStore & { return vantrel.store(); });
 
     CameraViews::install([&vantrel]() -> ConnectionStore & { return vantrel.store(); });
+    ControllerViews::install([&vantrel]() -> ConnectionStore & { return vantrel.store(); });
     vantrel.newWindow()->show();
     // Problem reports describe the equipment once the registry is up.
     StoreDiagnostics::registerProviders(&vantrel.store(), DiagnosticsCollector::shared());
