@@ -27,6 +27,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMetaObject>
@@ -690,12 +691,16 @@ QWidget *ControllerView::linkRow(const DeviceLink &link, QWidget *parent)
 QWidget *ControllerView::followButton(QWidget *parent)
 {
     const QList<DeviceLink> matches = followLinks();
-    auto *button = new QPushButton(parent);
-    button->setFlat(true);
+    // A frame rather than a push button, so that its wrapped description sets its height.
+    auto *button = new QFrame(parent);
+    button->setFocusPolicy(Qt::StrongFocus);
+    button->setCursor(Qt::PointingHandCursor);
     button->setAccessibleName(LinkRecipes::title(LinkRecipe::followSwitcher));
+    button->setProperty("followButton", true);
+    button->installEventFilter(this);
     button->setObjectName(QStringLiteral("followButton"));
     button->setStyleSheet(
-        QStringLiteral("#followButton { background: %1; border-radius: 10px; text-align: left; }")
+        QStringLiteral("#followButton { background: %1; border-radius: 10px; }")
             .arg(VTColor::withAlpha(SystemColors::current(SystemColor::quaternaryLabel), 0.35)
                      .name(QColor::HexArgb)));
     auto *line = new QHBoxLayout(button);
@@ -719,12 +724,21 @@ QWidget *ControllerView::followButton(QWidget *parent)
                                    VTColor::warning, button));
     line->addWidget(new SymbolView(matches.isEmpty() ? QStringLiteral("plus") : QStringLiteral("pencil"), 11,
                                    SystemColor::tertiaryLabel, button));
-    button->setMinimumHeight(line->sizeHint().height());
-    connect(button, &QPushButton::clicked, this, [this] {
-        const QList<DeviceLink> found = followLinks();
-        openEditor(found.isEmpty() ? newLink(LinkRecipe::followSwitcher) : found.first());
-    });
     return button;
+}
+
+bool ControllerView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!watched->property("followButton").toBool())
+        return QWidget::eventFilter(watched, event);
+    const auto *key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent *>(event) : nullptr;
+    const bool pressed = event->type() == QEvent::MouseButtonRelease ||
+        (key && (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return));
+    if (!pressed)
+        return QWidget::eventFilter(watched, event);
+    const QList<DeviceLink> found = followLinks();
+    openEditor(found.isEmpty() ? newLink(LinkRecipe::followSwitcher) : found.first());
+    return true;
 }
 
 void ControllerView::showLog()

@@ -102,11 +102,10 @@ void DeskButtonDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->setFont(Font::vtBodyEmphasis());
     painter->setPen(highlighted || row.camera ? ink : SystemColors::current(SystemColor::tertiaryLabel));
     const QString camera = row.camera.value_or(QStringLiteral("no camera"));
-    const int nameWidth =
-        std::min(QFontMetrics(painter->font()).horizontalAdvance(camera), inner.right() - x - 20);
-    painter->drawText(QRect(x, y, nameWidth, first), Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(painter->font()).elidedText(camera, Qt::ElideRight, nameWidth));
-    x += nameWidth + 8;
+    const int room = std::max(0, inner.right() - x - 20);
+    const QString shownName = QFontMetrics(painter->font()).elidedText(camera, Qt::ElideRight, room);
+    painter->drawText(QRect(x, y, room, first), Qt::AlignLeft | Qt::AlignVCenter, shownName);
+    x += QFontMetrics(painter->font()).horizontalAdvance(shownName) + 8;
     const QString mark = state == State::onAir || state == State::onAirSelected
         ? QStringLiteral("record.circle")
         : state == State::preview || state == State::previewSelected ? QStringLiteral("eye")

@@ -505,8 +505,13 @@ void LinkEditor::showMapping()
     for (const MapRow &row : model_->rows())
         order.append(row.id);
     if (!byCamera && mode == rowMode_ && order == rowOrder_) {
-        for (const MapRow &row : model_->rows())
+        // Only rows whose values moved are redrawn: one keystroke touches one row.
+        for (const MapRow &row : model_->rows()) {
+            if (shownRows_.value(row.id) == row)
+                continue;
+            shownRows_.insert(row.id, row);
             rowWidgets_.value(row.id).update(row);
+        }
         return;
     }
     rowMode_ = mode;
@@ -519,6 +524,7 @@ void LinkEditor::rebuildRows()
     ++rowRebuilds_;
     empty(rowsLayout_);
     rowWidgets_.clear();
+    shownRows_.clear();
     const LinkRecipe recipe = model_->recipe();
     if (recipe == LinkRecipe::tallyFromSwitcher && !model_->rigCameras().isEmpty()) {
         rowsLayout_->addWidget(tallyTable());
@@ -527,6 +533,7 @@ void LinkEditor::rebuildRows()
     for (const MapRow &row : model_->rows()) {
         RowWidgets made = recipe == LinkRecipe::routeToMonitor ? buttonRow(row) : explicitRow(row);
         made.update(row);
+        shownRows_.insert(row.id, row);
         rowsLayout_->addWidget(made.box);
         rowWidgets_.insert(row.id, made);
     }

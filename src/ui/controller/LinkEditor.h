@@ -88,6 +88,7 @@ private:
     QWidget *rows_ = nullptr;
     QVBoxLayout *rowsLayout_ = nullptr;
     QHash<QUuid, RowWidgets> rowWidgets_;
+    QHash<QUuid, LinkEditorModel::MapRow> shownRows_;
     QList<QUuid> rowOrder_;
     QString rowMode_;
     QCheckBox *passThrough_ = nullptr;

@@ -124,6 +124,7 @@ protected:
             view->refreshNow();
         // Widgets added to shown layouts show on the next turn.
         QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
     }
 
     DeviceLink programTally(QMap<qint64, qint64> mapping)
@@ -263,10 +264,10 @@ TEST_F(ControllerViewTest, TheEditorCancelsWithoutWritingAndSavesWithReturnKeptI
     programTally({{1, 1}});
     makeView();
     const QByteArray before = linksFile();
-    QAbstractButton *follow =
-        named<QAbstractButton>(view->linksCard(), QStringLiteral("Make the panel follow the switcher"));
+    QWidget *follow = named<QWidget>(view->linksCard(), QStringLiteral("Make the panel follow the switcher"));
     ASSERT_NE(follow, nullptr);
-    follow->click();
+    follow->setFocus();
+    QTest::keyClick(follow, Qt::Key_Space);
     ASSERT_TRUE(view->presenter()->isPresented());
     auto *editor = qobject_cast<LinkEditor *>(view->presenter()->dialog());
     ASSERT_NE(editor, nullptr);
