@@ -4,6 +4,7 @@
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SystemColor.h"
+#include "ui/design/TypeScale.h"
 #include "ui/design/VTColor.h"
 
 #include <QFontMetrics>

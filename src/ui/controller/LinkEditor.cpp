@@ -86,6 +86,73 @@ QWidget *warningLine(const QString &text, QWidget *parent)
     return box;
 }
 
+// A menu of router sources that lists them all only when the operator opens or enters it: a
+// table of 200 buttons would otherwise fill 200 full menus when the sheet opens.
+class SourceMenu : public QComboBox {
+public:
+    SourceMenu(QList<Port> sources, QWidget *parent)
+        : QComboBox(parent)
+        , sources_(std::move(sources))
+    { }
+
+    void showValue(qint64 value)
+    {
+        value_ = value;
+        const QSignalBlocker quiet(this);
+        clear();
+        if (!full_) {
+            addItem(textOf(value), value);
+            return;
+        }
+        bool listed = false;
+        for (const Port &port : sources_)
+            listed = listed || port.number() == value;
+        if (!listed)
+            addItem(QStringLiteral("%1 — not on this router").arg(value), value);
+        for (const Port &port : sources_)
+            addItem(labelOf(port), port.number());
+        setCurrentIndex(findData(value));
+    }
+
+    void showPopup() override
+    {
+        fill();
+        QComboBox::showPopup();
+    }
+
+protected:
+    void focusInEvent(QFocusEvent *event) override
+    {
+        fill();
+        QComboBox::focusInEvent(event);
+    }
+
+private:
+    static QString labelOf(const Port &port)
+    {
+        const QString label = DeskButtons::trimmedBlanks(port.label);
+        return label.isEmpty() ? QStringLiteral("%1 — not reported").arg(port.number()) : port.label;
+    }
+    QString textOf(qint64 value) const
+    {
+        for (const Port &port : sources_)
+            if (port.number() == value)
+                return labelOf(port);
+        return QStringLiteral("%1 — not on this router").arg(value);
+    }
+    void fill()
+    {
+        if (full_)
+            return;
+        full_ = true;
+        showValue(value_);
+    }
+
+    QList<Port> sources_;
+    qint64 value_ = 0;
+    bool full_ = false;
+};
+
 } // namespace
 
 int LinkEditor::sheetHeight(double windowHeight)
@@ -571,11 +638,11 @@ LinkEditor::RowWidgets LinkEditor::buttonRow(const MapRow &row)
     arrow->setFixedWidth(18);
     const QString spoken = model_->spokenLabel(row);
     const QList<Port> sources = model_->routerSources();
-    QComboBox *menu = nullptr;
+    SourceMenu *menu = nullptr;
     NumberEntry *entry = nullptr;
     const QUuid id = row.id;
     if (!sources.isEmpty()) {
-        menu = new QComboBox(box);
+        menu = new SourceMenu(sources, box);
         menu->setAccessibleName(spoken);
         menu->setMinimumWidth(180);
         connect(menu, &QComboBox::activated, model_,
@@ -617,7 +684,7 @@ LinkEditor::RowWidgets LinkEditor::buttonRow(const MapRow &row)
         outer->addLayout(first);
         outer->addLayout(second);
     }
-    auto update = [this, number, menu, entry, stray, name, revert, sources](const MapRow &current) {
+    auto update = [this, number, menu, entry, stray, name, revert](const MapRow &current) {
         const bool adjusted = current.to != current.from;
         const bool isStray = current.from > model_->buttonCount();
         QFont font = Font::vtBody();
@@ -625,20 +692,7 @@ LinkEditor::RowWidgets LinkEditor::buttonRow(const MapRow &row)
         number->setFont(font);
         colour(number, adjusted ? SystemColor::label : SystemColor::secondaryLabel);
         if (menu) {
-            const QSignalBlocker quiet(menu);
-            menu->clear();
-            bool listed = false;
-            for (const Port &port : sources)
-                listed = listed || port.number() == current.to;
-            if (!listed)
-                menu->addItem(QStringLiteral("%1 — not on this router").arg(current.to), current.to);
-            for (const Port &port : sources) {
-                const QString label = DeskButtons::trimmedBlanks(port.label);
-                menu->addItem(label.isEmpty() ? QStringLiteral("%1 — not reported").arg(port.number())
-                                              : port.label,
-                              port.number());
-            }
-            menu->setCurrentIndex(menu->findData(current.to));
+            menu->showValue(current.to);
             menu->setFont(font);
         } else {
             entry->setValue(current.to);
