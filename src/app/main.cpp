@@ -19,6 +19,7 @@
 #include "ui/camera/CameraViews.h"
 #include "ui/deck/DeckViews.h"
 #include "ui/compact/CompactViews.h"
+#include "ui/controller/ControllerViews.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/TypeScale.h"
@@ -80,6 +81,7 @@ int main(int argc, char **argv)
     SuperSourceViews::install([&vantrel]() -> ConnectionStore & { return vantrel.store(); },
                               &superSourceLayouts);
     CompactViews::install();
+    ControllerViews::install([&vantrel]() -> ConnectionStore & { return vantrel.store(); });
     vantrel.newWindow()->show();
     // Problem reports describe the equipment once the registry is up.
     StoreDiagnostics::registerProviders(&vantrel.store(), DiagnosticsCollector::shared(), [] {

@@ -59,8 +59,17 @@ void LinkStore::save(const DeviceLink &link)
         links_.append(link);
     else
         *same = link;
+    saveTurns_.insert(link.id, ++lastTurn_);
     Q_EMIT changed();
     persist();
+}
+
+std::optional<quint64> LinkStore::saveTurn(const QUuid &id) const
+{
+    const auto found = saveTurns_.constFind(id);
+    if (found == saveTurns_.constEnd())
+        return std::nullopt;
+    return *found;
 }
 
 void LinkStore::remove(const QUuid &id)

@@ -3,6 +3,7 @@
 #include "core/JsonStoreFile.h"
 #include "links/DeviceLink.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -29,6 +30,9 @@ public:
     void removeReferences(const QUuid &deviceID);
 
     const QString &path() const { return file_.path(); }
+    // When the link was last saved in this run, counted up from 1 with each save; none for a link
+    // untouched since launch. Kept in memory only, so that removing copies can keep the newest.
+    std::optional<quint64> saveTurn(const QUuid &id) const;
 
     static Json::Result<QList<DeviceLink>> decode(const QJsonDocument &document);
     static QJsonDocument encode(const QList<DeviceLink> &links);
@@ -43,4 +47,6 @@ private:
 
     JsonStoreFile file_;
     QList<DeviceLink> links_;
+    QHash<QUuid, quint64> saveTurns_;
+    quint64 lastTurn_ = 0;
 };

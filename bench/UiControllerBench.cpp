@@ -1,0 +1,248 @@
+// Controller panel and link editor costs on the main thread (its processor time), offscreen, on a
+// registry of a demo panel of 200 buttons, a demo switcher and router, 50 simulated rigs of 4 heads
+// and 100 links: the panel's first paint, a program cut, the desk rows, duplicate grouping, and
+// the link editor's opening, coming-in line and one keystroke in a row.
+#include "control/RouterController.h"
+#include "core/Clock.h"
+#include "drivers/DriverRegistry.h"
+#include "links/LinkStore.h"
+#include "links/engine/LinkEngine.h"
+#include "registry/ConnectionStore.h"
+#include "support/FakeClock.h"
+#include "ui/controller/ControllerButtonsCard.h"
+#include "ui/controller/ControllerRules.h"
+#include "ui/controller/ControllerView.h"
+#include "ui/controller/DeskButtons.h"
+#include "ui/controller/LinkEditor.h"
+#include "ui/design/SymbolIcon.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QListView>
+#include <QTemporaryDir>
+
+#include <ctime>
+#include <memory>
+
+namespace {
+
+double cpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+struct Room {
+    FakeClock clock;
+    QTemporaryDir folder;
+    std::unique_ptr<ConnectionStore> store;
+    std::unique_ptr<LinkEngine> engine;
+    RouterConnection panel, atem, hub;
+    QList<RouterConnection> rigs;
+    RouterController *desk = nullptr;
+    RouterController *switcher = nullptr;
+
+    Room()
+    {
+        Clock::install(&clock);
+        DriverRegistry::registerAll();
+        SymbolIcon::installTheme();
+        store = std::make_unique<ConnectionStore>(folder.path());
+        panel.vendor = RouterVendor::simulator;
+        panel.simulates = RouterVendor::panasonicController;
+        panel.name = QStringLiteral("Desk");
+        panel.controllerCameraCountRaw = 200;
+        atem.vendor = RouterVendor::simulator;
+        atem.simulates = RouterVendor::blackmagicATEM;
+        atem.name = QStringLiteral("ATEM");
+        hub.vendor = RouterVendor::simulator;
+        hub.name = QStringLiteral("Hub");
+        QList<RouterConnection> all{panel, atem, hub};
+        for (int r = 0; r < 50; ++r) {
+            RouterConnection rig;
+            rig.vendor = RouterVendor::simulator;
+            rig.simulates = RouterVendor::panasonicCamera;
+            rig.name = QStringLiteral("Rig %1").arg(r + 1);
+            rig.host = QStringLiteral("10.0.%1.1").arg(r);
+            rig.hostCameraNumber = r * 4 + 1;
+            for (int h = 2; h <= 4; ++h) {
+                CameraEndpoint head;
+                head.number = r * 4 + h;
+                head.name = QStringLiteral("Cam %1").arg(head.number);
+                head.host = QStringLiteral("10.0.%1.%2").arg(r).arg(h);
+                rig.cameras.append(head);
+            }
+            rigs.append(rig);
+            all.append(rig);
+        }
+        store->setConnections(all);
+        QList<DeviceLink> links;
+        for (int i = 0; i < 100; ++i) {
+            DeviceLink link;
+            link.name = QStringLiteral("Tally %1").arg(i + 1);
+            link.trigger = DeviceLink::SwitcherProgram{atem.id};
+            link.action = DeviceLink::CameraTallyProgram{rigs[i % 50].id};
+            for (int s = 1; s <= 4; ++s)
+                link.mapping.insert((i % 50) * 4 + s, (i % 50) * 4 + s);
+            links.append(link);
+        }
+        store->links().setLinks(links);
+        engine = std::make_unique<LinkEngine>();
+        engine->setRegistry(store.get());
+        desk = store->controller(panel);
+        switcher = store->controller(atem);
+        desk->connect();
+        switcher->connect();
+        store->controller(hub)->connect();
+        settle();
+    }
+    ~Room()
+    {
+        engine.reset();
+        store.reset();
+        Clock::install(nullptr);
+    }
+    void settle()
+    {
+        for (int i = 0; i < 12; ++i) {
+            clock.advance(50);
+            QCoreApplication::processEvents();
+        }
+    }
+};
+
+Room &room()
+{
+    static Room shared;
+    return shared;
+}
+
+void BM_DeskButtonRows(benchmark::State &state)
+{
+    Room &r = room();
+    QList<PadAssignment::Seat> seats = PadAssignment::seats(r.store->connections());
+    const QList<DeviceLink> &links = r.store->links().links();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DeskButtons::rows(200, seats, std::nullopt, links, {}, {}, {}));
+    state.counters["seats"] = double(seats.size());
+    state.counters["target_ms"] = 0.3;
+}
+BENCHMARK(BM_DeskButtonRows)->Unit(benchmark::kMillisecond);
+
+void BM_DuplicateGrouping(benchmark::State &state)
+{
+    Room &r = room();
+    QList<DeviceLink> links;
+    for (int i = 0; i < 1000; ++i) {
+        DeviceLink link = r.store->links().links()[i % 100];
+        link.id = QUuid::createUuid();
+        links.append(link);
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ControllerRules::duplicateGroups(links));
+    state.counters["target_ms"] = 1;
+}
+BENCHMARK(BM_DuplicateGrouping)->Unit(benchmark::kMillisecond);
+
+void BM_PanelFirstPaint(benchmark::State &state)
+{
+    Room &r = room();
+    for (auto _ : state) {
+        const double start = cpuMs();
+        ControllerView view(*r.desk, *r.store, r.engine.get());
+        view.resize(1400, 1000);
+        view.show();
+        view.grab();
+        state.SetIterationTime((cpuMs() - start) / 1e3);
+    }
+    state.counters["target_ms"] = 30;
+}
+BENCHMARK(BM_PanelFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_ProgramCut(benchmark::State &state)
+{
+    Room &r = room();
+    ControllerView view(*r.desk, *r.store, r.engine.get());
+    view.resize(1400, 1000);
+    view.show();
+    view.grab();
+    int source = 1;
+    for (auto _ : state) {
+        source = source % 8 + 1;
+        r.switcher->take(source, 0, TakeOptions{false, QList<int>{0}});
+        r.clock.advance(50);
+        const double start = cpuMs();
+        QCoreApplication::processEvents();
+        view.refreshNow();
+        view.buttonsCard()->list()->viewport()->repaint();
+        state.SetIterationTime((cpuMs() - start) / 1e3);
+    }
+    state.counters["target_ms"] = 2;
+}
+BENCHMARK(BM_ProgramCut)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
+DeviceLink routeLink(Room &r)
+{
+    DeviceLink link;
+    link.trigger = DeviceLink::ControllerSelection{r.panel.id};
+    link.action = DeviceLink::Route{r.hub.id, 1, 0};
+    link.mapping = {{3, 7}, {40, 2}};
+    link.passesThroughUnmapped = true;
+    return link;
+}
+
+void BM_EditorOpen(benchmark::State &state)
+{
+    Room &r = room();
+    for (auto _ : state) {
+        const double start = cpuMs();
+        LinkEditor editor(*r.store, r.panel, routeLink(r), r.engine.get());
+        editor.show();
+        editor.grab();
+        state.SetIterationTime((cpuMs() - start) / 1e3);
+    }
+    state.counters["target_ms"] = 40;
+}
+BENCHMARK(BM_EditorOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_EditorComingIn(benchmark::State &state)
+{
+    Room &r = room();
+    LinkEditor editor(*r.store, r.panel, r.store->links().links().first(), r.engine.get());
+    editor.show();
+    editor.grab();
+    int n = 0;
+    for (auto _ : state) {
+        r.switcher->setDeviceSetting(QStringLiteral("tally.program"), QString::number(++n % 8 + 1));
+        const double start = cpuMs();
+        editor.showComingIn();
+        editor.comingInLine()->repaint();
+        state.SetIterationTime((cpuMs() - start) / 1e3);
+    }
+    state.counters["target_ms"] = 0.5;
+}
+BENCHMARK(BM_EditorComingIn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void BM_EditorRowKeystroke(benchmark::State &state)
+{
+    Room &r = room();
+    LinkEditor editor(*r.store, r.panel, routeLink(r), r.engine.get());
+    editor.show();
+    editor.grab();
+    const QUuid row = editor.model().rows()[10].id;
+    qint64 value = 11;
+    for (auto _ : state) {
+        value = value == 11 ? 12 : 11;
+        const double start = cpuMs();
+        editor.model().setRowTo(row, value);
+        QCoreApplication::processEvents();
+        editor.rowWidget(row)->repaint();
+        state.SetIterationTime((cpuMs() - start) / 1e3);
+    }
+    state.counters["target_ms"] = 1;
+}
+BENCHMARK(BM_EditorRowKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
+} // namespace

@@ -1,0 +1,247 @@
+#include "ui/controller/ButtonRowEditor.h"
+
+#include "ui/design/Font.h"
+#include "ui/design/SystemColor.h"
+#include "ui/design/WrapLabel.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+ButtonRowEditor::ButtonRowEditor(std::function<ButtonRowInputs()> inputs, ButtonRowActions actions,
+                                 QWidget *parent)
+    : QFrame(parent, Qt::Popup)
+    , inputs_(std::move(inputs))
+    , actions_(std::move(actions))
+{
+    setFrameShape(QFrame::StyledPanel);
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(14, 14, 14, 14);
+    layout_ = outer;
+    setMinimumWidth(340);
+    refresh();
+}
+
+QString ButtonRowEditor::seatKey(const PadAssignment::Seat &seat)
+{
+    return seat.id();
+}
+
+void ButtonRowEditor::hideEvent(QHideEvent *event)
+{
+    QFrame::hideEvent(event);
+    Q_EMIT closed();
+}
+
+void ButtonRowEditor::refresh()
+{
+    shown_ = inputs_();
+    QWidget *focused = focusWidget();
+    const QString focusName = focused ? focused->accessibleName() : QString();
+    if (content_) {
+        content_->hide();
+        content_->deleteLater();
+    }
+    build();
+    if (!focusName.isEmpty())
+        for (QWidget *child : content_->findChildren<QWidget *>())
+            if (child->accessibleName() == focusName) {
+                child->setFocus();
+                break;
+            }
+}
+
+QWidget *ButtonRowEditor::field(const QString &label, QWidget *control)
+{
+    auto *line = new QWidget(content_);
+    auto *row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    auto *caption = new QLabel(label, line);
+    caption->setFont(Font::vtFootnote());
+    caption->setFixedWidth(52);
+    caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    caption->setBuddy(control);
+    row->addWidget(caption);
+    row->addWidget(control);
+    row->addStretch();
+    return line;
+}
+
+QWidget *ButtonRowEditor::note(const QString &text)
+{
+    auto *label = new WrapLabel(text, content_);
+    label->setFont(Font::vtFootnote());
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, SystemColors::current(SystemColor::secondaryLabel));
+    label->setPalette(palette);
+    return label;
+}
+
+QList<std::pair<qint64, QString>> ButtonRowEditor::portChoices(const QList<Port> &ports, bool byIndex,
+                                                               std::optional<qint64> current)
+{
+    QList<std::pair<qint64, QString>> choices;
+    if (ports.isEmpty()) {
+        const qint64 last = std::max<qint64>(40, current.value_or(0));
+        for (qint64 n = 1; n <= last; ++n)
+            choices.append({n, QString::number(n)});
+        return choices;
+    }
+    for (const Port &port : ports) {
+        const qint64 number = byIndex ? port.index : port.number();
+        choices.append({number, DeskButtons::port(number, {{number, port.label}})});
+    }
+    return choices;
+}
+
+QComboBox *ButtonRowEditor::portPicker(const QList<Port> &ports, std::optional<qint64> current,
+                                       const QString &none, bool byIndex, const QString &accessible)
+{
+    auto *picker = new QComboBox(content_);
+    picker->setAccessibleName(accessible);
+    picker->setMaximumWidth(170);
+    picker->addItem(none, qint64(-1));
+    for (const auto &[number, text] : portChoices(ports, byIndex, current))
+        picker->addItem(text, number);
+    const int at = picker->findData(current.value_or(-1));
+    picker->setCurrentIndex(std::max(at, 0));
+    return picker;
+}
+
+void ButtonRowEditor::chooseInput(qint64 input)
+{
+    const DeskButton &row = shown_.row;
+    qint64 output = 1;
+    if (row.route)
+        output = row.route->output;
+    else if (shown_.defaultOutput)
+        output = *shown_.defaultOutput;
+    else if (!shown_.outputs.isEmpty())
+        output = shown_.outputs.first().number();
+    actions_.setRoute(DeskRouting::Route{input, output});
+}
+
+void ButtonRowEditor::build()
+{
+    content_ = new QWidget(this);
+    layout_->addWidget(content_);
+    auto *column = new QVBoxLayout(content_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    const DeskButton &row = shown_.row;
+
+    auto *title = new QLabel(QStringLiteral("Button %1").arg(row.number), content_);
+    title->setFont(Font::vtSection());
+    column->addWidget(title);
+
+    // Camera
+    std::optional<PadAssignment::Seat> here;
+    int onButton = 0;
+    for (const PadAssignment::Seat &seat : shown_.seats)
+        if (seat.button == row.number && DeskButtons::isAddressed(seat)) {
+            ++onButton;
+            here = seat;
+        }
+    if (onButton != 1)
+        here.reset();
+    camera_ = new QComboBox(content_);
+    camera_->setAccessibleName(QStringLiteral("Camera"));
+    if (!here)
+        camera_->addItem(row.camera.value_or(QStringLiteral("none")), QString());
+    for (const PadAssignment::Seat &seat : shown_.seats) {
+        QString text = seat.name;
+        if (seat.deviceName != seat.name)
+            text += QStringLiteral(" · ") + seat.deviceName;
+        if (!DeskButtons::isAddressed(seat))
+            text += QStringLiteral(" · no address");
+        camera_->addItem(text, seatKey(seat));
+    }
+    camera_->setCurrentIndex(std::max(0, camera_->findData(here ? seatKey(*here) : QString())));
+    connect(camera_, &QComboBox::activated, this, [this](int index) {
+        const QString key = camera_->itemData(index).toString();
+        for (const PadAssignment::Seat &seat : shown_.seats)
+            if (seatKey(seat) == key) {
+                actions_.assignCamera(seat);
+                return;
+            }
+    });
+    column->addWidget(field(QStringLiteral("Camera"), camera_));
+
+    // Routing
+    router_ = input_ = output_ = source_ = nullptr;
+    if (shown_.routers.isEmpty()) {
+        column->addWidget(note(QStringLiteral("Add a router to send this button's feed anywhere.")));
+    } else {
+        if (shown_.routers.size() >= 2) {
+            router_ = new QComboBox(content_);
+            router_->setAccessibleName(QStringLiteral("Router"));
+            for (const RouterConnection &router : shown_.routers)
+                router_->addItem(router.name, router.id);
+            router_->setCurrentIndex(
+                std::max(0, router_->findData(shown_.routerID.value_or(shown_.routers.first().id))));
+            connect(router_, &QComboBox::activated, this,
+                    [this](int index) { actions_.setRouter(router_->itemData(index).toUuid()); });
+            column->addWidget(field(QStringLiteral("Router"), router_));
+        }
+        auto *sends = new QWidget(content_);
+        auto *line = new QHBoxLayout(sends);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(6);
+        const auto routeIn = row.route ? std::optional<qint64>(row.route->input) : std::nullopt;
+        const auto routeOut = row.route ? std::optional<qint64>(row.route->output) : std::nullopt;
+        input_ = portPicker(shown_.inputs, routeIn, QStringLiteral("nothing"), false,
+                            QStringLiteral("Input for button %1").arg(row.number));
+        output_ = portPicker(shown_.outputs, routeOut, QStringLiteral("—"), false,
+                             QStringLiteral("Output for button %1").arg(row.number));
+        output_->setEnabled(row.route.has_value());
+        input_->setParent(sends);
+        output_->setParent(sends);
+        auto *arrow = new QLabel(QStringLiteral("→"), sends);
+        line->addWidget(input_);
+        line->addWidget(arrow);
+        line->addWidget(output_);
+        connect(input_, &QComboBox::activated, this, [this](int index) {
+            const qint64 input = input_->itemData(index).toLongLong();
+            if (input < 0)
+                actions_.setRoute(std::nullopt);
+            else
+                chooseInput(input);
+        });
+        connect(output_, &QComboBox::activated, this, [this](int index) {
+            const qint64 output = output_->itemData(index).toLongLong();
+            if (output >= 0 && shown_.row.route)
+                actions_.setRoute(DeskRouting::Route{shown_.row.route->input, output});
+        });
+        column->addWidget(field(QStringLiteral("Sends"), sends));
+        if (shown_.inputs.isEmpty())
+            column->addWidget(note(
+                QStringLiteral("The router hasn't reported its port names yet, so these are bare numbers.")));
+    }
+
+    // Tally
+    if (!here && row.camera) {
+        column->addWidget(
+            note(QStringLiteral("Two cameras share this button, so it cannot be lit. Move one.")));
+    } else if (here && !here->lightable) {
+        column->addWidget(
+            note(here->name + QStringLiteral(" has no tally over IP — this app can only light a ") +
+                 QStringLiteral("Panasonic AW camera's lamp, and will not guess a Sony's byte.")));
+    } else if (here && !shown_.switcherName) {
+        column->addWidget(
+            note(QStringLiteral("Add a switcher to light this camera's lamp when it is on air.")));
+    } else if (here) {
+        source_ =
+            portPicker(shown_.sources, row.tallySource, QStringLiteral("nothing on ") + *shown_.switcherName,
+                       true, QStringLiteral("Lit by"));
+        connect(source_, &QComboBox::activated, this, [this](int index) {
+            const qint64 source = source_->itemData(index).toLongLong();
+            actions_.setTally(source < 0 ? std::nullopt : std::optional<qint64>(source));
+        });
+        column->addWidget(field(QStringLiteral("Lit by"), source_));
+    }
+    content_->show();
+    adjustSize();
+}

@@ -1,0 +1,178 @@
+#include "ui/controller/ControllerButtonsCard.h"
+
+#include "ui/controller/ControllerRules.h"
+#include "ui/controller/DeskButtonDelegate.h"
+#include "ui/controller/DeskButtonListModel.h"
+#include "ui/design/Font.h"
+#include "ui/design/RouterCard.h"
+#include "ui/design/SymbolView.h"
+#include "ui/design/VTColor.h"
+#include "ui/design/WrapLabel.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+ControllerButtonsCard::ControllerButtonsCard(Callbacks callbacks, QWidget *parent)
+    : QWidget(parent)
+    , callbacks_(std::move(callbacks))
+    , model_(new DeskButtonListModel(this))
+{
+    auto *heading = new QWidget(this);
+    auto *head = new QHBoxLayout(heading);
+    head->setContentsMargins(0, 0, 0, 0);
+    head->addWidget(new CardLabel(QStringLiteral("Buttons"), QStringLiteral("square.grid.3x3"), heading));
+    head->addStretch();
+    countText_ = new QLabel(heading);
+    countText_->setFont(Font::vtNumeric());
+    head->addWidget(countText_);
+    count_ = new QSpinBox(heading);
+    count_->setRange(1, 200);
+    count_->setAccessibleName(QStringLiteral("Buttons on the desk"));
+    count_->setKeyboardTracking(false);
+    head->addWidget(count_);
+    connect(count_, &QSpinBox::valueChanged, this, [this](int value) {
+        if (value != shown_.count && callbacks_.setCount)
+            callbacks_.setCount(value);
+    });
+
+    auto *content = new QWidget(this);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    unsure_ = new QWidget(content);
+    auto *unsureLine = new QHBoxLayout(unsure_);
+    unsureLine->setContentsMargins(0, 0, 0, 0);
+    unsureLine->setSpacing(6);
+    unsureLine->addWidget(
+        new SymbolView(QStringLiteral("exclamationmark.triangle.fill"), 12, VTColor::fault, unsure_), 0,
+        Qt::AlignTop);
+    unsureText_ = new WrapLabel(QString(), unsure_);
+    unsureText_->setFont(Font::vtFootnote());
+    unsureText_->setTextFormat(Qt::PlainText);
+    unsureLine->addWidget(unsureText_, 1);
+    unsure_->hide();
+    column->addWidget(unsure_);
+
+    list_ = new QListView(content);
+    list_->setModel(model_);
+    list_->setItemDelegate(new DeskButtonDelegate(list_));
+    list_->setUniformItemSizes(false);
+    list_->setFrameShape(QFrame::NoFrame);
+    list_->setSelectionMode(QAbstractItemView::NoSelection);
+    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list_->setAccessibleName(QStringLiteral("Buttons"));
+    list_->viewport()->setAutoFillBackground(false);
+    list_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    list_->viewport()->installEventFilter(this);
+    list_->installEventFilter(this);
+    list_->setMouseTracking(true);
+    column->addWidget(list_);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new RouterCard(heading, content, 12, this));
+}
+
+QLabel *ControllerButtonsCard::unsureLabel() const
+{
+    return unsureText_;
+}
+
+void ControllerButtonsCard::show(const Inputs &inputs)
+{
+    const bool countChanged = inputs.rows.size() != model_->rows().size();
+    shown_ = inputs;
+    model_->setRows(inputs.rows);
+    model_->setMarks(inputs.selected, inputs.live, inputs.preview);
+    model_->setConnected(inputs.isConnected);
+    countText_->setText(QString::number(inputs.count));
+    {
+        const QSignalBlocker quiet(count_);
+        count_->setValue(int(std::clamp<qint64>(inputs.count, 1, 200)));
+    }
+    unsure_->setVisible(!inputs.unsure.isEmpty());
+    if (!inputs.unsure.isEmpty())
+        unsureText_->setText(ControllerRules::unsureNotice(inputs.unsure));
+    if (countChanged)
+        sizeList();
+    if (editor_)
+        editor_->refresh();
+}
+
+void ControllerButtonsCard::sizeList()
+{
+    // Up to six rows show at once; the list scrolls beyond that.
+    int height = 0;
+    for (int i = 0; i < std::min(6, model_->rowCount()); ++i)
+        height += list_->sizeHintForIndex(model_->index(i)).height();
+    list_->setFixedHeight(height + 2);
+}
+
+QRect ControllerButtonsCard::rowRect(qint64 number) const
+{
+    return list_->visualRect(model_->index(int(number - 1)));
+}
+
+void ControllerButtonsCard::openEditor(qint64 number)
+{
+    if (editor_)
+        editor_->close();
+    if (!callbacks_.editorInputs || !callbacks_.editorActions)
+        return;
+    editing_ = number;
+    const DeskButton fallback =
+        number >= 1 && number <= model_->rows().size() ? model_->rows()[number - 1] : DeskButton{};
+    auto inputs = [this, number, fallback] {
+        ButtonRowInputs made = callbacks_.editorInputs(number);
+        if (made.row.number != number)
+            made.row = fallback;
+        return made;
+    };
+    editor_ = new ButtonRowEditor(inputs, callbacks_.editorActions(number), this);
+    connect(editor_, &ButtonRowEditor::closed, this, [this] { editing_.reset(); });
+    const QRect row = rowRect(number);
+    const QPoint anchor = list_->viewport()->mapToGlobal(DeskButtonDelegate::pencilRect(row).bottomLeft());
+    editor_->move(anchor - QPoint(editor_->sizeHint().width() / 2, 0));
+    editor_->show();
+}
+
+bool ControllerButtonsCard::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == list_->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const QModelIndex index = list_->indexAt(mouse->position().toPoint());
+        if (!index.isValid() || mouse->button() != Qt::LeftButton)
+            return false;
+        const qint64 number = model_->rows()[index.row()].number;
+        const QRect rect = list_->visualRect(index);
+        if (DeskButtonDelegate::pencilRect(rect).contains(mouse->position().toPoint()))
+            openEditor(number);
+        else if (DeskButtonDelegate::buttonRect(rect).contains(mouse->position().toPoint()) &&
+                 shown_.isConnected && callbacks_.select)
+            callbacks_.select(number);
+        return false;
+    }
+    if (watched == list_ && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const QModelIndex current = list_->currentIndex();
+        if (!current.isValid())
+            return false;
+        const qint64 number = model_->rows()[current.row()].number;
+        if (key->key() == Qt::Key_Space) {
+            openEditor(number);
+            return true;
+        }
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && shown_.isConnected &&
+            callbacks_.select) {
+            callbacks_.select(number);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

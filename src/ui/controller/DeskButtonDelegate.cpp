@@ -1,0 +1,137 @@
+#include "ui/controller/DeskButtonDelegate.h"
+
+#include "ui/controller/DeskButtonListModel.h"
+#include "ui/design/Font.h"
+#include "ui/design/SymbolIcon.h"
+#include "ui/design/SystemColor.h"
+#include "ui/design/TypeScale.h"
+#include "ui/design/VTColor.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+using State = DeskButtonListModel::State;
+
+QColor fillOf(State state)
+{
+    switch (state) {
+    case State::onAir:
+    case State::onAirSelected:
+        return SystemColors::current(VTColor::fault);
+    case State::preview:
+    case State::previewSelected:
+        return SystemColors::current(VTColor::online);
+    case State::selected:
+        return SystemColors::current(SystemColor::accent);
+    case State::plain:
+        break;
+    }
+    return VTColor::withAlpha(SystemColors::current(SystemColor::quaternaryLabel), 0.35);
+}
+
+int lineHeight(const QFont &font)
+{
+    return QFontMetrics(font).height();
+}
+
+} // namespace
+
+DeskButtonDelegate::DeskButtonDelegate(QObject *parent)
+    : QStyledItemDelegate(parent)
+{ }
+
+QRect DeskButtonDelegate::pencilRect(const QRect &rect)
+{
+    return QRect(rect.right() - pencilSide + 1, rect.top(), pencilSide, pencilSide);
+}
+
+QRect DeskButtonDelegate::buttonRect(const QRect &rect)
+{
+    return rect.adjusted(0, 0, -(pencilSide + 8), -gap);
+}
+
+QSize DeskButtonDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const auto row = index.data(DeskButtonListModel::buttonRole).value<DeskButton>();
+    const int first =
+        std::max(lineHeight(Font::system(18, QFont::DemiBold)), lineHeight(Font::vtBodyEmphasis()));
+    int height = 7 + first + 2 + lineHeight(Font::vtFootnote()) + 7;
+    if (!row.tallyText.isEmpty())
+        height += 2 + lineHeight(Font::vtFootnote());
+    return {option.rect.width(), height + gap};
+}
+
+void DeskButtonDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                               const QModelIndex &index) const
+{
+    const auto row = index.data(DeskButtonListModel::buttonRole).value<DeskButton>();
+    const auto state = State(index.data(DeskButtonListModel::stateRole).toInt());
+    const bool highlighted = state != State::plain;
+    const bool enabled = index.data(DeskButtonListModel::connectedRole).toBool();
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setOpacity(enabled ? 1.0 : 0.55);
+
+    const QRectF box = QRectF(buttonRect(option.rect)).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath shape;
+    shape.addRoundedRect(box, 10, 10);
+    painter->fillPath(shape, fillOf(state));
+    const bool ringed = state == State::onAirSelected || state == State::previewSelected;
+    painter->setPen(ringed ? QPen(Qt::white, 2)
+                           : QPen(VTColor::withAlpha(SystemColors::current(SystemColor::separator), 0.7), 1));
+    painter->drawPath(shape);
+    if (option.state & QStyle::State_HasFocus) {
+        painter->setPen(QPen(SystemColors::current(SystemColor::accent), 2, Qt::DotLine));
+        painter->drawRoundedRect(box.adjusted(2, 2, -2, -2), 8, 8);
+    }
+
+    const QColor ink = highlighted ? QColor(Qt::white) : SystemColors::current(SystemColor::label);
+    const QRect inner = box.toRect().adjusted(10, 7, -10, -7);
+    const QFont numberFont = Font::system(18, QFont::DemiBold);
+    const int first = std::max(lineHeight(numberFont), lineHeight(Font::vtBodyEmphasis()));
+    int y = inner.top();
+    painter->setPen(ink);
+    painter->setFont(numberFont);
+    const QRect numberRect(
+        inner.left(), y,
+        std::max(26, QFontMetrics(numberFont).horizontalAdvance(QString::number(row.number))), first);
+    painter->drawText(numberRect, Qt::AlignRight | Qt::AlignVCenter, QString::number(row.number));
+    int x = numberRect.right() + 9;
+    painter->setFont(Font::vtBodyEmphasis());
+    painter->setPen(highlighted || row.camera ? ink : SystemColors::current(SystemColor::tertiaryLabel));
+    const QString camera = row.camera.value_or(QStringLiteral("no camera"));
+    const int room = std::max(0, inner.right() - x - 20);
+    const QString shownName = QFontMetrics(painter->font()).elidedText(camera, Qt::ElideRight, room);
+    painter->drawText(QRect(x, y, room, first), Qt::AlignLeft | Qt::AlignVCenter, shownName);
+    x += QFontMetrics(painter->font()).horizontalAdvance(shownName) + 8;
+    const QString mark = state == State::onAir || state == State::onAirSelected
+        ? QStringLiteral("record.circle")
+        : state == State::preview || state == State::previewSelected ? QStringLiteral("eye")
+                                                                     : QString();
+    if (!mark.isEmpty())
+        SymbolIcon::paint(*painter, QRectF(x, y + (first - 12) / 2.0, 12, 12), mark, ink);
+    y += first + 2;
+
+    painter->setFont(Font::vtFootnote());
+    const QFontMetrics small(painter->font());
+    const auto line = [&](const QString &text, bool strong) {
+        QColor colour = ink;
+        colour.setAlphaF(strong ? 0.85 : 0.6);
+        painter->setPen(colour);
+        painter->drawText(QRect(inner.left(), y, inner.width(), small.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter,
+                          small.elidedText(text, Qt::ElideRight, inner.width()));
+        y += small.height() + 2;
+    };
+    line(row.routeText, row.route.has_value());
+    if (!row.tallyText.isEmpty())
+        line(row.tallyText, row.tallySource.has_value());
+
+    painter->setOpacity(1.0);
+    SymbolIcon::paint(*painter, QRectF(pencilRect(option.rect)).adjusted(7, 7, -7, -7),
+                      QStringLiteral("pencil"), SystemColors::current(SystemColor::accent));
+    painter->restore();
+}

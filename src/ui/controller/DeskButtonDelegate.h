@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+// Paints one desk button row: number, camera, on-air or preview mark, route and tally lines on a
+// rounded fill that tells the row's state, and the pencil that opens the row's editor.
+class DeskButtonDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    static constexpr int pencilSide = 28;
+    static constexpr int gap = 6;
+
+    explicit DeskButtonDelegate(QObject *parent = nullptr);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    // Where the pencil of a row drawn in `rect` sits.
+    static QRect pencilRect(const QRect &rect);
+    static QRect buttonRect(const QRect &rect);
+};

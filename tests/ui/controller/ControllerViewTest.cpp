@@ -1,0 +1,492 @@
+#include "ControllerFixture.h"
+
+#include "../../links/engine/AWCameras.h"
+
+#include "core/DriverFactory.h"
+#include "core/RouterDriver.h"
+#include "core/SonyProxyRoute.h"
+#include "links/PanasonicCameraTally.h"
+#include "ui/controller/ButtonRowEditor.h"
+#include "ui/controller/ControllerButtonsCard.h"
+#include "ui/controller/ControllerRules.h"
+#include "ui/controller/ControllerView.h"
+#include "ui/controller/DeskButtonListModel.h"
+#include "ui/controller/DeskWiring.h"
+#include "ui/controller/LinkEditor.h"
+#include "ui/controller/NumberEntry.h"
+#include "ui/design/SheetPresenter.h"
+#include "ui/design/ThemeManager.h"
+#include "ui/design/VTColor.h"
+#include "ui/design/WrapLabel.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QToolButton>
+
+namespace {
+
+template <typename T>
+T *named(QWidget *root, const QString &name)
+{
+    for (T *child : root->findChildren<T *>())
+        if (child->accessibleName() == name && child->isVisibleTo(root))
+            return child;
+    return nullptr;
+}
+
+QAbstractButton *titled(QWidget *root, const QString &text)
+{
+    for (QAbstractButton *button : root->findChildren<QAbstractButton *>())
+        if (button->text() == text && button->isVisibleTo(root))
+            return button;
+    return nullptr;
+}
+
+void shoot(QWidget *widget, const QString &name)
+{
+    QDir().mkpath(QStringLiteral(VANTREL_SCREENSHOTS));
+    widget->grab().save(QStringLiteral(VANTREL_SCREENSHOTS "/controller-%1.png").arg(name));
+}
+
+// A Sony panel driver that publishes whatever the test tells it, as the proxy would.
+class ScriptedPanel final : public RouterDriver {
+public:
+    static inline ScriptedPanel *last = nullptr;
+    ScriptedPanel() { last = this; }
+    ~ScriptedPanel() override
+    {
+        if (last == this)
+            last = nullptr;
+    }
+    void publish(const QMap<QString, QString> &settings)
+    {
+        Q_EMIT event(DriverEvent::ConfigurationChanged{settings});
+    }
+    QCoro::Task<> connect() override
+    {
+        Q_EMIT event(DriverEvent::Connected{RouterState{}});
+        co_return;
+    }
+    QCoro::Task<> disconnect() override { co_return; }
+    DriverResult take(int, int, int) override { co_return {}; }
+    DriverResult takeAll(QList<Route>) override { co_return {}; }
+    DriverResult setLock(int, int, bool) override { co_return {}; }
+    DriverResult setLabel(QString, int, PortKind) override { co_return {}; }
+    DriverResult setConfiguration(QMap<QString, QString>) override { co_return {}; }
+};
+
+} // namespace
+
+class ControllerViewTest : public ControllerFixture {
+protected:
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        panel = record(RouterVendor::simulator, QStringLiteral("Desk"), RouterVendor::panasonicController);
+        atem = record(RouterVendor::simulator, QStringLiteral("Demo ATEM"), RouterVendor::blackmagicATEM);
+        hub = record(RouterVendor::simulator, QStringLiteral("Demo Hub"));
+        heads = rig(RouterVendor::simulator, QStringLiteral("Sim rig"), 4);
+        store->setConnections({panel, atem, hub, heads});
+        desk = connect(panel);
+        switcher = connect(atem);
+        router = connect(hub);
+        connect(heads);
+        engine->start();
+    }
+
+    void TearDown() override
+    {
+        view.reset();
+        ControllerFixture::TearDown();
+    }
+
+    void makeView(RouterController *of = nullptr)
+    {
+        view = std::make_unique<ControllerView>(of ? *of : *desk, *store, engine.get());
+        view->resize(1200, 900);
+        view->show();
+        turn();
+    }
+
+    void turn()
+    {
+        settle(200);
+        QCoreApplication::processEvents();
+        if (view)
+            view->refreshNow();
+        // Widgets added to shown layouts show on the next turn.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
+    DeviceLink programTally(QMap<qint64, qint64> mapping)
+    {
+        DeviceLink link;
+        link.name = QStringLiteral("Red lamps");
+        link.trigger = DeviceLink::SwitcherProgram{atem.id};
+        link.action = DeviceLink::CameraTallyProgram{heads.id};
+        link.mapping = mapping;
+        store->links().save(link);
+        return link;
+    }
+
+    void cutTo(int source)
+    {
+        switcher->take(source, 0, TakeOptions{false, QList<int>{0}});
+        turn();
+    }
+
+    void tapRow(qint64 number)
+    {
+        QListView *list = view->buttonsCard()->list();
+        const QRect rect = view->buttonsCard()->rowRect(number);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.topLeft() + QPoint(40, 12));
+        turn();
+    }
+
+    RouterConnection panel, atem, hub, heads;
+    RouterController *desk = nullptr;
+    RouterController *switcher = nullptr;
+    RouterController *router = nullptr;
+    std::unique_ptr<ControllerView> view;
+};
+
+TEST_F(ControllerViewTest, ARowTapSelectsRoutesAndACutPutsTheSelectedCameraOnAir)
+{
+    makeView();
+    view->wiring().setRoute(DeskRouting::Route{5, 2}, 3, hub.id);
+    turn();
+    ASSERT_EQ(view->buttonsCard()->model()->rows().size(), 12);
+    EXPECT_TRUE(view->buttonsCard()->model()->rows()[2].routeText.startsWith(u"In 5 · "));
+    EXPECT_TRUE(view->buttonsCard()->model()->rows()[2].routeText.contains(u" → Out 2 · "));
+    tapRow(3);
+    EXPECT_EQ(desk->deviceConfig().raw.value(CameraPanelKeys::selectedCamera), "3");
+    settle(200);
+    EXPECT_EQ(router->state().source(1, 0), 4);
+    EXPECT_EQ(view->cameraNumber()->text(), "CAM 3");
+    EXPECT_FALSE(view->onAirBadge()->isVisible());
+
+    programTally({{6, 3}});
+    cutTo(6);
+    EXPECT_EQ(view->camera(0), 3);
+    EXPECT_TRUE(view->onAirBadge()->isVisible());
+    EXPECT_EQ(view->headlineLabel()->text(), "Selected on the panel — and live");
+    EXPECT_EQ(view->cameraNumber()->palette().color(QPalette::WindowText),
+              SystemColors::current(VTColor::fault));
+    EXPECT_EQ(view->buttonsCard()->model()->stateOf(3), DeskButtonListModel::State::onAirSelected);
+    shoot(view.get(), QStringLiteral("polled"));
+
+    desk->disconnect();
+    turn();
+    const qint64 before = desk->deviceConfig().raw.value(CameraPanelKeys::selectedCamera).toLongLong();
+    tapRow(5);
+    EXPECT_EQ(desk->deviceConfig().raw.value(CameraPanelKeys::selectedCamera).toLongLong(), before);
+}
+
+TEST_F(ControllerViewTest, WiringOnTheRealStores)
+{
+    makeView();
+    DeskWiring &wiring = view->wiring();
+    // A pass-through route link first writes every addressed camera button out.
+    DeviceLink passing;
+    passing.name = QStringLiteral("Route");
+    passing.trigger = DeviceLink::ControllerSelection{panel.id};
+    passing.action = DeviceLink::Route{hub.id, 1, 0};
+    passing.passesThroughUnmapped = true;
+    store->links().save(passing);
+    wiring.setRoute(DeskRouting::Route{7, 1}, 2, hub.id);
+    DeviceLink stored = store->links().links().first();
+    EXPECT_FALSE(stored.passesThroughUnmapped);
+    EXPECT_EQ(stored.mapping, (QMap<qint64, qint64>{{1, 1}, {2, 7}, {3, 3}, {4, 4}}));
+
+    // A source lights one camera only.
+    wiring.setTally(9, 3);
+    wiring.setTally(9, 2);
+    const auto tally = store->links().links().last();
+    EXPECT_EQ(tally.name, "Turn on a camera's tally light when it's live");
+    EXPECT_EQ(tally.mapping, (QMap<qint64, qint64>{{9, 2}}));
+
+    // Moving a camera rewrites the rig, follows in the links and rearms nothing.
+    const PadAssignment::Seat seat = PadAssignment::seats(store->connections()).first();
+    wiring.assign(seat, 7);
+    EXPECT_EQ(PadAssignment::seats(store->connections()).last().button, 7);
+    EXPECT_TRUE(wiring.unsureAfterMove().isEmpty() ||
+                std::is_sorted(wiring.unsureAfterMove().begin(), wiring.unsureAfterMove().end()));
+
+    const RouterConnection second = add(record(RouterVendor::simulator, QStringLiteral("Second Hub")));
+    wiring.switchRouter(second.id);
+    EXPECT_EQ(std::get<DeviceLink::Route>(store->links().links().first().action).device, second.id);
+
+    view->buttonsCard()->countBox()->setValue(200);
+    EXPECT_EQ(store->connections().first().controllerCameraCountRaw, 200);
+    turn();
+    EXPECT_EQ(view->buttonsCard()->model()->rowCount(), 200);
+}
+
+TEST_F(ControllerViewTest, ConfirmedDeleteClearsLampsBeforeTheFileChanges)
+{
+    const DeviceLink tally = programTally({{1, 1}});
+    makeView();
+    const QByteArray before = linksFile();
+    bool clearedFirst = false;
+    QObject::connect(&store->links(), &LinkStore::changed, [&] {
+        for (const LinkEvent &event : engine->log())
+            clearedFirst = clearedFirst || event.detail.startsWith(u"Rule deleted — clearing “Red lamps”");
+    });
+    QAbstractButton *trash = named<QAbstractButton>(view->linksCard(), QStringLiteral("Delete Red lamps"));
+    ASSERT_NE(trash, nullptr);
+    trash->click();
+    ASSERT_NE(view->deletionAlert(), nullptr);
+    EXPECT_EQ(view->deletionAlert()->text(), "Delete “Red lamps”?");
+    EXPECT_EQ(view->deletionAlert()->defaultButton()->text(), "Cancel");
+    view->deletionAlert()->escapeButton()->click();
+    turn();
+    EXPECT_EQ(linksFile(), before);
+    EXPECT_FALSE(view->deletingLink());
+
+    named<QAbstractButton>(view->linksCard(), QStringLiteral("Delete Red lamps"))->click();
+    titled(view->deletionAlert(), QStringLiteral("Delete"))->click();
+    EXPECT_TRUE(clearedFirst);
+    EXPECT_TRUE(store->links().links().isEmpty());
+    EXPECT_NE(linksFile(), before);
+}
+
+TEST_F(ControllerViewTest, TheEditorCancelsWithoutWritingAndSavesWithReturnKeptInItsField)
+{
+    programTally({{1, 1}});
+    makeView();
+    const QByteArray before = linksFile();
+    QWidget *follow = named<QWidget>(view->linksCard(), QStringLiteral("Make the panel follow the switcher"));
+    ASSERT_NE(follow, nullptr);
+    follow->setFocus();
+    QTest::keyClick(follow, Qt::Key_Space);
+    ASSERT_TRUE(view->presenter()->isPresented());
+    auto *editor = qobject_cast<LinkEditor *>(view->presenter()->dialog());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->size().width(), LinkEditor::sheetWidth);
+    EXPECT_EQ(LinkEditor::sheetHeight(300), 360);
+    EXPECT_EQ(LinkEditor::sheetHeight(600), 520);
+    EXPECT_EQ(LinkEditor::sheetHeight(2000), 680);
+    shoot(editor, QStringLiteral("editor-follow"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    turn();
+    EXPECT_FALSE(view->presenter()->isPresented());
+    EXPECT_EQ(linksFile(), before);
+
+    // A routing link on the editor: Return in the output field commits and clamps, and the sheet stays.
+    DeviceLink route;
+    route.trigger = DeviceLink::ControllerSelection{panel.id};
+    route.action = DeviceLink::Route{hub.id, 3, 0};
+    route.passesThroughUnmapped = true;
+    view->openEditor(route);
+    editor = qobject_cast<LinkEditor *>(view->presenter()->dialog());
+    ASSERT_NE(editor, nullptr);
+    NumberEntry *output = editor->outputEntry();
+    ASSERT_NE(output, nullptr);
+    output->field()->setFocus();
+    output->field()->selectAll();
+    QTest::keyClicks(output->field(), QStringLiteral("2000"));
+    QTest::keyClick(output->field(), Qt::Key_Return);
+    turn();
+    EXPECT_TRUE(view->presenter()->isPresented());
+    EXPECT_EQ(editor->model().routeDestination(), 1024);
+    EXPECT_EQ(output->field()->text(), QLocale().toString(1024));
+    ASSERT_EQ(editor->model().rows().size(), 12);
+    const auto third = editor->model().rows()[2];
+    EXPECT_NE(named<QWidget>(editor, QStringLiteral("Router source for camera button 3")), nullptr);
+    editor->model().setRowTo(third.id, 9);
+    turn();
+    QWidget *revert = named<QWidget>(editor, QStringLiteral("Reset camera button 3 to 1-to-1"));
+    ASSERT_NE(revert, nullptr);
+    EXPECT_EQ(editor->rowWidget(third.id), revert->parentWidget());
+    shoot(editor, QStringLiteral("editor-route"));
+    editor->saveButton()->click();
+    turn();
+    EXPECT_FALSE(view->presenter()->isPresented());
+    const DeviceLink saved = store->links().links().last();
+    EXPECT_EQ(saved.mapping, (QMap<qint64, qint64>{{3, 9}}));
+    EXPECT_EQ(std::get<DeviceLink::Route>(saved.action).destination, 1024);
+}
+
+TEST_F(ControllerViewTest, ExplicitRowsByKeyboardAndTheTallyEditor)
+{
+    makeView();
+    DeviceLink follow = view->newLink(LinkRecipe::followSwitcher);
+    follow.mapping = {{1, 2}, {2, 2}, {3, 3}};
+    view->openEditor(follow);
+    auto *editor = qobject_cast<LinkEditor *>(view->presenter()->dialog());
+    ASSERT_NE(editor, nullptr);
+    turn();
+    const auto second = editor->model().rows()[1];
+    QWidget *row = editor->rowWidget(second.id);
+    ASSERT_NE(row, nullptr);
+    row->setFocus();
+    QTest::keyClick(row, Qt::Key_Delete);
+    turn();
+    EXPECT_EQ(editor->model().rows().size(), 2);
+    EXPECT_TRUE(editor->isVisible());
+    // Tab walks the sheet's controls without leaving it.
+    QWidget *start = editor->focusWidget();
+    for (int i = 0; i < 30; ++i)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : editor, Qt::Key_Tab);
+    EXPECT_TRUE(editor->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == editor);
+    Q_UNUSED(start);
+    editor->reject();
+    turn();
+
+    view->openEditor(programTally({{1, 1}}));
+    editor = qobject_cast<LinkEditor *>(view->presenter()->dialog());
+    ASSERT_NE(editor, nullptr);
+    turn();
+    shoot(editor, QStringLiteral("editor-tally"));
+    const int rebuilds = editor->rowRebuilds();
+    const int comings = editor->comingInUpdates();
+    cutTo(2);
+    EXPECT_GT(editor->comingInUpdates(), comings);
+    EXPECT_EQ(editor->rowRebuilds(), rebuilds);
+    editor->reject();
+}
+
+TEST_F(ControllerViewTest, ButtonEditorOpensOnSpaceAndFollowsItsRow)
+{
+    makeView();
+    QListView *list = view->buttonsCard()->list();
+    list->setFocus();
+    list->setCurrentIndex(view->buttonsCard()->model()->index(3));
+    QTest::keyClick(list, Qt::Key_Space);
+    ButtonRowEditor *editor = view->buttonsCard()->editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->shown().row.number, 4);
+    EXPECT_EQ(view->buttonsCard()
+                  ->model()
+                  ->data(view->buttonsCard()->model()->index(3), Qt::ToolTipRole)
+                  .toString(),
+              "Change what button 4 does");
+    ASSERT_NE(editor->inputPicker(), nullptr);
+    editor->inputPicker()->setCurrentIndex(6);
+    Q_EMIT editor->inputPicker()->activated(6);
+    turn();
+    EXPECT_TRUE(editor->shown().row.route.has_value());
+    EXPECT_EQ(editor->shown().row.route->input, 6);
+    ASSERT_NE(editor->sourcePicker(), nullptr);
+    shoot(editor, QStringLiteral("button-editor"));
+    editor->close();
+}
+
+TEST_F(ControllerViewTest, SonyPanelConditions)
+{
+    DriverFactory::registerDriver(DriverFactory::DriverType::sonyController,
+                                  [](const RouterConnection &) { return std::make_unique<ScriptedPanel>(); });
+    RouterConnection sony = record(RouterVendor::sonyController, QStringLiteral("RM-IP500"));
+    for (int camera : {1, 2, 3, 4}) {
+        SonyProxyRoute route;
+        route.camera = camera;
+        route.listenHost = QStringLiteral("127.0.0.%1").arg(10 + camera);
+        route.listenPort = 52381;
+        route.cameraHost = camera == 4 ? QString() : QStringLiteral("10.0.0.%1").arg(camera);
+        sony.sonyProxyRoutes.append(route);
+    }
+    add(sony);
+    RouterController *live = store->controller(sony);
+    makeView(live);
+    shoot(view.get(), QStringLiteral("sony-offline"));
+    live->connect();
+    settle();
+    ASSERT_NE(ScriptedPanel::last, nullptr);
+    const auto key = [](int camera, const char *name) {
+        return QStringLiteral("controller.route.%1.%2").arg(camera).arg(name);
+    };
+    const QString heard = QString::number(Clock::now().toSecsSinceEpoch() - 65);
+    ScriptedPanel::last->publish({{CameraPanelKeys::selectionSource, "proxied"},
+                                  {CameraPanelKeys::selectedCamera, "2"},
+                                  {CameraPanelKeys::panelName, "Studio desk"},
+                                  {CameraPanelKeys::panelModel, "RM-IP500"},
+                                  {key(1, "address"), "127.0.0.11:52381"},
+                                  {key(1, "bound"), "no"},
+                                  {key(2, "address"), "127.0.0.12:52381"},
+                                  {key(2, "bound"), "yes"},
+                                  {key(2, "lastTraffic"), heard},
+                                  {key(3, "address"), "127.0.0.13:52381"},
+                                  {key(3, "bound"), "yes"},
+                                  {key(3, "discoverable"), "yes"}});
+    turn();
+    ASSERT_NE(view->proxyCard(), nullptr);
+    EXPECT_EQ(view->buttonsCard(), nullptr);
+    const auto texts = [&] {
+        QStringList all;
+        for (QLabel *label : view->proxyCard()->findChildren<QLabel *>())
+            if (label->isVisibleTo(view.get()))
+                all.append(label->text());
+        return all.join(u'\n');
+    };
+    EXPECT_TRUE(texts().contains(u"Step 2 of 4 — the app tried to listen here and could not"));
+    const QDateTime heardAt = QDateTime::fromSecsSinceEpoch(heard.toLongLong(), Qt::UTC);
+    EXPECT_TRUE(texts().contains(QStringLiteral("All 4 steps done — panel sent %1 ago")
+                                     .arg(ControllerRules::elapsed(heardAt, Clock::now()))));
+    EXPECT_TRUE(texts().contains(u"Step 4 of 4 — findable, and the panel has never sent here"));
+    EXPECT_TRUE(texts().contains(u"Step 2 of 4 — the app is not listening on this address yet"));
+    clock.advance(1000);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(texts().contains(
+        QStringLiteral("panel sent %1 ago").arg(ControllerRules::elapsed(heardAt, Clock::now()))));
+    shoot(view.get(), QStringLiteral("sony-proxied"));
+    ThemeManager::shared().setTheme(AppTheme::dark);
+    makeView(live);
+    shoot(view.get(), QStringLiteral("sony-proxied-dark"));
+    view.reset();
+    ThemeManager::shared().setTheme(AppTheme::light);
+    DriverFactory::registerDriver(DriverFactory::DriverType::sonyController, {});
+}
+
+TEST_F(ControllerViewTest, LightEachLampInTurnReachesEveryAWCamera)
+{
+    AWCameras cameras(3);
+    ASSERT_TRUE(cameras.listening());
+    PanasonicCameraTally::setPort(cameras.port());
+    RouterConnection aw = rig(RouterVendor::panasonicCamera, QStringLiteral("AW rig"), 3);
+    aw.port = cameras.port();
+    for (CameraEndpoint &head : aw.cameras)
+        head.port = cameras.port();
+    add(aw);
+    DeviceLink link;
+    link.name = QStringLiteral("AW tally");
+    link.trigger = DeviceLink::SwitcherProgram{atem.id};
+    link.action = DeviceLink::CameraTallyProgram{aw.id};
+    makeView();
+    view->openEditor(link);
+    auto *editor = qobject_cast<LinkEditor *>(view->presenter()->dialog());
+    ASSERT_NE(editor, nullptr);
+    QAbstractButton *light = titled(editor, QStringLiteral("Light each lamp in turn"));
+    ASSERT_NE(light, nullptr);
+    light->click();
+    const auto saw = [&](const QByteArray &address, const QByteArray &command) {
+        for (const QByteArray &request : cameras.requests)
+            if (request.startsWith(QByteArray(QByteArray(address) + ' ')) && request.contains(command))
+                return true;
+        return false;
+    };
+    // Each lamp's request is real HTTP: wait for it before fake time moves to the next step.
+    const auto until = [](const std::function<bool()> &done) {
+        QDeadlineTimer deadline(5000);
+        while (!done() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return done();
+    };
+    for (const char *address : {"127.0.0.1", "127.0.0.2", "127.0.0.3"}) {
+        EXPECT_TRUE(until([&] { return saw(address, "cmd=%23DA1"); })) << address;
+        clock.advance(LinkEngine::testStepMs);
+    }
+    for (const char *address : {"127.0.0.1", "127.0.0.2", "127.0.0.3"})
+        EXPECT_TRUE(until([&] { return saw(address, "cmd=%23DA0"); })) << address;
+    EXPECT_TRUE(until([&] { return engine->log().first().detail.startsWith(u"Test finished"); }));
+    editor->reject();
+    PanasonicCameraTally::setPort(80);
+}
