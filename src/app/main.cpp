@@ -22,6 +22,7 @@
 #include "ui/editor/RouterEditorDialog.h"
 #include "ui/feedback/FeedbackSetup.h"
 #include "ui/feedback/FeedbackViews.h"
+#include "ui/offload/OffloadViews.h"
 #include "ui/panel/PanelViews.h"
 #include "ui/presets/PresetViews.h"
 #include "ui/routelog/RouteLogViews.h"
@@ -70,6 +71,7 @@ int main(int argc, char **argv)
     SwitcherViews::install([&vantrel]() -> ConnectionStore & { return vantrel.store(); });
 
     CameraViews::install([&vantrel]() -> ConnectionStore & { return vantrel.store(); });
+    OffloadViews::install([&vantrel]() -> ConnectionStore & { return vantrel.store(); });
     vantrel.newWindow()->show();
     // Problem reports describe the equipment once the registry is up.
     StoreDiagnostics::registerProviders(&vantrel.store(), DiagnosticsCollector::shared());

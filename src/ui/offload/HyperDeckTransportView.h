@@ -123,7 +123,6 @@ private:
     bool stopping_ = false;
     bool dismissedFailureBanner_ = false;
     bool refreshQueued_ = false;
-    QString lastRunState_;
     FolderChooser folderChooser_;
 
     SheetPresenter *presenter_;
