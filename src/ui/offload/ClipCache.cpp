@@ -1,20 +1,28 @@
 #include "ui/offload/ClipCache.h"
 
+#include "ui/offload/OffloadSnapshot.h"
+
 #include <QSet>
 
 #include <algorithm>
 
 ClipCache::ClipRows ClipCache::rows(const QString &deckID, const QString &raw)
 {
+    return counted(deckID, raw).first;
+}
+
+std::pair<ClipCache::ClipRows, ClipCounts> ClipCache::counted(const QString &deckID, const QString &raw)
+{
     const auto found = memo_.constFind(deckID);
     if (found != memo_.cend() && found->raw == raw)
-        return found->rows;
+        return {found->rows, found->counts};
     ClipRows decoded = HyperDeckTransferConfig::decodeRows(raw);
     ++decodes_;
     if (memo_.size() > std::max(cap, listedCount_))
         memo_.clear();
-    memo_.insert(deckID, Entry{raw, decoded});
-    return decoded;
+    const ClipCounts counts = OffloadReadings::countRows(decoded);
+    memo_.insert(deckID, Entry{raw, decoded, counts});
+    return {decoded, counts};
 }
 
 ClipCache::DeckRows ClipCache::decks(const QString &raw)

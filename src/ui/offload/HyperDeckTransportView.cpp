@@ -113,9 +113,10 @@ HyperDeckTransportView::HyperDeckTransportView(RouterController &controller, Con
     deckList_ = new QVBoxLayout(list);
     deckList_->setContentsMargins(0, 0, 0, 0);
     deckList_->setSpacing(0);
-    decksCard_ = new RouterCard(decksHeading(), list, 8, content);
-    column_->addWidget(decksCard_);
-    column_->addStretch(1);
+    // The deck list scrolls inside its card, so the run card stays in view over a long list.
+    decksCard_ = new RouterCard(decksHeading(), new CardScroll(list), 8, content);
+    column_->addWidget(decksCard_, 1);
+    column_->addStretch(0);
 
     auto *page = new PanelPage(EnvScope::controlBarClearance(this), content, this);
     auto *outer = new QVBoxLayout(this);

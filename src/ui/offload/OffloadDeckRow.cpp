@@ -93,6 +93,10 @@ QWidget *OffloadDeckRow::buildLine()
     auto *layout = line(row, 8);
     selectAll_->setAutoRaise(true);
     selectAll_->setFixedSize(28, 28);
+    // Without clips to pick the box leaves its column empty, so the rows stay aligned.
+    QSizePolicy keep = selectAll_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    selectAll_->setSizePolicy(keep);
     connect(selectAll_, &QToolButton::clicked, this, [this] { panel_.toggleDeckSelection(deckID_); });
     caret_->setAutoRaise(true);
     caret_->setFixedSize(28, 28);

@@ -85,7 +85,20 @@ std::optional<double> secondsChecking(const OffloadSnapshot &s)
     return slowest(lanes);
 }
 
+namespace {
+std::optional<double> estimate(const OffloadSnapshot &s);
+}
+
 std::optional<double> secondsRemaining(const OffloadSnapshot &s)
+{
+    if (!s.remaining)
+        s.remaining = estimate(s);
+    return *s.remaining;
+}
+
+namespace {
+
+std::optional<double> estimate(const OffloadSnapshot &s)
 {
     if (!s.running())
         return std::nullopt;
@@ -141,11 +154,13 @@ std::optional<double> secondsRemaining(const OffloadSnapshot &s)
     for (const Lane &lane : lanes)
         all += lane.left;
     const double whole = s.speedLong > 0 ? all / s.speedLong : 0;
-    const double estimate = std::max(*slow, whole);
-    if (estimate > 0)
-        return estimate;
+    const double longest = std::max(*slow, whole);
+    if (longest > 0)
+        return longest;
     return std::nullopt;
 }
+
+} // namespace
 
 std::optional<QString> remainingPhrase(std::optional<double> seconds)
 {

@@ -151,10 +151,11 @@ bool pathSendable(const ClipRow &row)
     return true;
 }
 
-void countRows(OffloadDeck &deck)
+ClipCounts countRows(const QList<ClipRow> &rows)
 {
-    for (int i = 0; i < deck.rows.size(); ++i) {
-        const ClipRow &row = deck.rows.at(i);
+    ClipCounts deck;
+    for (int i = 0; i < rows.size(); ++i) {
+        const ClipRow &row = rows.at(i);
         const QString &state = row.state;
         deck.total += row.size;
         const bool settled = isSettledState(state);
@@ -168,14 +169,24 @@ void countRows(OffloadDeck &deck)
             if (deck.firstFailed < 0)
                 deck.firstFailed = i;
         }
-        if (state == u"active" && deck.active < 0)
+        if (isSendable(state) && pathSendable(row))
+            ++deck.sendable;
+        const bool active = state == u"active";
+        const bool queued = state == u"queued";
+        if (active && deck.active < 0)
             deck.active = i;
-        if (state == u"verifying" && deck.verifying < 0)
-            deck.verifying = i;
+        if (state == u"verifying") {
+            if (deck.verifying < 0)
+                deck.verifying = i;
+            deck.inFlightLeft += std::max<qint64>(0, row.size - row.done);
+        }
+        if (active || queued) {
+            deck.inFlightLeft += std::max<qint64>(0, row.size - row.done);
+            if (active || row.done == 0)
+                deck.readBackToCome += std::min<qint64>(std::max<qint64>(row.size, 0), 25'165'824);
+        }
         if (state == u"partial")
             ++deck.partial;
-        if (isSendable(state))
-            ++deck.sendable;
         if (state == u"verified") {
             ++deck.verified;
             if (row.proof != u"whole") {
@@ -192,6 +203,7 @@ void countRows(OffloadDeck &deck)
         if (state == u"already" || state == u"done")
             deck.toVerify = true;
     }
+    return deck;
 }
 
 QList<int> drawnOrder(const QList<std::pair<int, std::optional<int>>> &keys)
@@ -292,8 +304,9 @@ OffloadSnapshot snapshot(const Settings &settings, const QList<TransferSource> &
         deck.registry = facts.at(position);
         readDeck(deck, settings);
         deck.clipsRaw = value(settings, HyperDeckTransferConfig::deckKey(deck.row.id, u".clips"));
-        deck.rows = cache.rows(deck.row.id, deck.clipsRaw);
-        countRows(deck);
+        auto [clips, counts] = cache.counted(deck.row.id, deck.clipsRaw);
+        deck.rows = std::move(clips);
+        static_cast<ClipCounts &>(deck) = counts;
         s.decks.append(std::move(deck));
     }
     return s;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "offload/HyperDeckTransferConfig.h"
+#include "ui/offload/ClipCache.h"
 
 #include <QList>
 #include <QMap>
@@ -11,7 +12,6 @@
 #include <functional>
 #include <optional>
 
-class ClipCache;
 struct TransferSource;
 
 // What the registry knows of the saved device behind one deck row.
@@ -28,7 +28,7 @@ struct DeckRegistryFacts {
 
 // One deck of a report, with everything its row and the panel's rules read of it, worked out
 // once per report.
-struct OffloadDeck {
+struct OffloadDeck : ClipCounts {
     HyperDeckTransferConfig::DeckRow row;
     QList<HyperDeckTransferConfig::ClipRow> rows;
     QString clipsRaw; // the published text the rows came from; equal text, equal rows
@@ -45,23 +45,6 @@ struct OffloadDeck {
     QString landingDetail;
     QString landingSkip;
     DeckRegistryFacts registry;
-
-    // Counts over the rows.
-    int left = 0; // not done, verified or already
-    qint64 leftBytes = 0;
-    int failed = 0;
-    int firstFailed = -1;
-    int active = -1; // first "active" row
-    int verifying = -1; // first "verifying" row
-    int partial = 0;
-    int sendable = 0;
-    int verified = 0;
-    int already = 0;
-    int landed = 0; // already, done or verified
-    bool allWhole = true; // every proof "whole"
-    bool toVerify = false;
-    qint64 safe = 0;
-    qint64 total = 0;
 
     bool isHeld() const { return !held.isEmpty(); }
     bool erasing() const { return format.startsWith(u"working"); }
@@ -85,6 +68,8 @@ struct OffloadSnapshot {
     QList<OffloadDeck> decks; // in drawn order
     QList<QString> unreadDecks; // names of the rack's decks this offload does not read
     QStringList doubledHosts;
+    // The time estimate, worked out once per report by whoever first asks.
+    mutable std::optional<std::optional<double>> remaining;
 
     bool running() const { return runState == u"running"; }
     bool paused() const { return runState == u"paused"; }
@@ -122,8 +107,8 @@ std::optional<double> decimal(QStringView text);
 
 OffloadSnapshot snapshot(const Settings &settings, const QList<TransferSource> &sources, ClipCache &cache,
                          const RegistryLookup &lookup);
-// The counts of one deck's rows; the snapshot calls it for each deck.
-void countRows(OffloadDeck &deck);
+// The counts of one deck's rows; the clip cache keeps them with the list they came from.
+ClipCounts countRows(const QList<HyperDeckTransferConfig::ClipRow> &rows);
 
 // Positions of (rack, deck number) keys in drawing order: numbered decks by rack, number and
 // position, then the rest in list order.
