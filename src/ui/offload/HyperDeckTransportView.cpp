@@ -18,6 +18,7 @@
 #include "ui/design/ScreenTracker.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/SymbolIcon.h"
+#include "ui/design/SystemColor.h"
 #include "ui/design/ThemeManager.h"
 #include "ui/design/VTNotice.h"
 #include "ui/design/ViewServices.h"
@@ -79,6 +80,7 @@ HyperDeckTransportView::HyperDeckTransportView(RouterController &controller, Con
                                                QWidget *parent)
     : QWidget(parent)
     , controller_(controller)
+    , live_(&controller)
     , store_(store)
     , presenter_(new SheetPresenter(this))
 {
@@ -218,6 +220,8 @@ DeckRegistryFacts HyperDeckTransportView::registryFacts(const DeckRow &row) cons
 void HyperDeckTransportView::refresh()
 {
     refreshQueued_ = false;
+    if (!live_)
+        return;
     snapshot_ =
         OffloadReadings::snapshot(controller_.deviceConfig().raw, controller_.connection().transferSources,
                                   cache_, [this](const DeckRow &row) { return registryFacts(row); });
@@ -437,9 +441,9 @@ void HyperDeckTransportView::fillAddMenu(QToolButton *button)
 
 QList<RouterConnection> HyperDeckTransportView::addableDecks() const
 {
-    const RouterConnection &own = controller_.connection();
-    if (!store_ || own.vendor == RouterVendor::simulator)
+    if (!live_ || !store_ || controller_.connection().vendor == RouterVendor::simulator)
         return {};
+    const RouterConnection &own = controller_.connection();
     // Hosts are compared trimmed, as adding trims them: a deck differing only by spaces is not
     // offered again.
     QSet<QString> known;
@@ -466,7 +470,7 @@ QList<RouterConnection> HyperDeckTransportView::addableConnectedDecks() const
 
 QList<RouterConnection> HyperDeckTransportView::unreadDeckRecords() const
 {
-    if (!store_)
+    if (!store_ || !live_)
         return {};
     const auto own = store_->existingController(controller_.connection().id);
     return own ? store_->unreadRackDecks(own->connection()) : QList<RouterConnection>{};
@@ -474,6 +478,8 @@ QList<RouterConnection> HyperDeckTransportView::unreadDeckRecords() const
 
 QColor HyperDeckTransportView::accent() const
 {
+    if (!live_)
+        return SystemColors::current(SystemColor::accent);
     return SidebarInk::accent(controller_.connection(), ThemeManager::shared().scheme());
 }
 
@@ -523,13 +529,14 @@ int HyperDeckTransportView::selectedCount() const
 
 void HyperDeckTransportView::send(const QString &verb)
 {
-    controller_.setDeviceSetting(QStringLiteral("xfer.command"), verb);
+    if (live_)
+        live_->setDeviceSetting(QStringLiteral("xfer.command"), verb);
 }
 
 void HyperDeckTransportView::editDevice()
 {
-    if (store_)
-        store_->setEditorTarget(EditorTarget{EditorTarget::Existing{controller_.connection()}});
+    if (store_ && live_)
+        store_->setEditorTarget(EditorTarget{EditorTarget::Existing{live_->connection()}});
 }
 
 void HyperDeckTransportView::transferSelection()
@@ -662,6 +669,8 @@ void HyperDeckTransportView::askRename(const QString &deckID)
     const OffloadDeck *deck = snapshot_.deck(deckID);
     if (!deck)
         return;
+    if (!live_)
+        return;
     const QString folder = HyperDeckTransferConfig::deckFolderName(deckID, controller_.deviceConfig().raw);
     const QString draft = DeckFolders::legacyFolderName(deck->row.name, deck->row.host);
     presenter_->present(QStringLiteral("rename"), [this, deckID, folder, draft](QWidget *window) {
@@ -747,7 +756,7 @@ void HyperDeckTransportView::add(const QList<RouterConnection> &decks)
 
 void HyperDeckTransportView::setDestination(const QString &path)
 {
-    if (snapshot_.busy() || path == controller_.connection().transferServerURL)
+    if (!live_ || snapshot_.busy() || path == controller_.connection().transferServerURL)
         return;
     if (snapshot_.verifiedCount() >= 1) {
         pendingEdit_ = NewDestination{path};
@@ -784,7 +793,7 @@ void HyperDeckTransportView::presentPending()
 
 void HyperDeckTransportView::commitAdd(const QList<RouterConnection> &decks)
 {
-    if (decks.isEmpty() || snapshot_.busy() || !store_)
+    if (decks.isEmpty() || snapshot_.busy() || !store_ || !live_)
         return;
     RouterConnection copy = controller_.connection();
     QSet<QString> known;
@@ -804,7 +813,7 @@ void HyperDeckTransportView::commitAdd(const QList<RouterConnection> &decks)
 
 void HyperDeckTransportView::commitDestination(const QString &path)
 {
-    if (snapshot_.busy() || !store_)
+    if (snapshot_.busy() || !store_ || !live_)
         return;
     RouterConnection copy = controller_.connection();
     copy.transferServerURL = path;

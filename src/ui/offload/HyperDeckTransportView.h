@@ -113,6 +113,9 @@ private:
     void fillAddMenu(QToolButton *button);
 
     RouterController &controller_;
+    // An edit of the device's record replaces its controller; the panel then waits for the host
+    // to put a new panel in its place and touches the old controller no more.
+    QPointer<RouterController> live_;
     QPointer<ConnectionStore> store_;
     ClipCache cache_;
     OffloadSnapshot snapshot_;

@@ -1,4 +1,5 @@
 #include "OffloadPanelRig.h"
+#include "ToldOffload.h"
 
 #include "ui/design/DesignAccessibility.h"
 #include "ui/design/SheetPresenter.h"
@@ -9,6 +10,8 @@
 #include "ui/offload/OffloadRunCard.h"
 #include "ui/offload/TransferBar.h"
 
+#include "core/DriverFactory.h"
+
 #include <QAccessible>
 #include <QDialog>
 #include <QLabel>
@@ -16,6 +19,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -371,4 +375,118 @@ TEST(OffloadPieces, FoldToggleAndTransferBar)
         EXPECT_NEAR(TransferBar::fraction(c.values), c.fraction, 1e-9);
     }
     EXPECT_NEAR(TransferBar::firstFraction(V{60, 100, false, false, 25, 100}), 0.3, 1e-9);
+}
+
+class OffloadEdits : public OffloadPanelRig {
+protected:
+    QPointer<ToldOffload> engine;
+
+    void startIdle(const QList<TransferSource> &sources)
+    {
+        DriverFactory::registerDriver(DriverFactory::DriverType::hyperDeckTransport,
+                                      [this](const RouterConnection &) {
+                                          auto made = std::make_unique<ToldOffload>();
+                                          engine = made.get();
+                                          return made;
+                                      });
+        RouterConnection row;
+        row.name = QStringLiteral("Offload");
+        row.vendor = RouterVendor::hyperDeckTransport;
+        row.transferSources = sources;
+        store->add(row);
+        controller = store->controller(store->connections().last());
+        controller->connect();
+        ASSERT_TRUE(until([&] { return engine && controller->isConnected(); }));
+        makeView();
+    }
+    void publish(const QMap<QString, QString> &changes)
+    {
+        engine->say(changes);
+        clock.advance(RouterController::configFlushMs);
+        settle();
+        view->refresh();
+    }
+    RouterConnection saved() const
+    {
+        for (const RouterConnection &record : store->connections()) {
+            if (record.vendor == RouterVendor::hyperDeckTransport)
+                return record;
+        }
+        return {};
+    }
+    RouterConnection deck(const QString &name, const QString &host)
+    {
+        RouterConnection row;
+        row.name = name;
+        row.vendor = RouterVendor::blackmagicHyperDeck;
+        row.host = host;
+        store->add(row);
+        return store->connections().last();
+    }
+};
+
+TEST_F(OffloadEdits, AddsDecksOncePerTrimmedHost)
+{
+    deck(QStringLiteral("Deck A"), QStringLiteral("10.0.0.1 "));
+    deck(QStringLiteral("Deck B"), QStringLiteral("10.0.0.2"));
+    deck(QStringLiteral("Deck B twin"), QStringLiteral("\t10.0.0.2"));
+    startIdle(
+        {TransferSource{QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("10.0.0.1"), {}}});
+    QStringList offered;
+    for (const RouterConnection &record : view->addableDecks())
+        offered << record.name;
+    EXPECT_EQ(offered, (QStringList{"Deck B", "Deck B twin"})) << "a deck differing by spaces is not offered";
+    view->add(view->addableDecks());
+    settle();
+    const auto sources = saved().transferSources;
+    ASSERT_EQ(sources.size(), 2);
+    EXPECT_EQ(sources.last().host, "10.0.0.2");
+    // The edit replaced the device's controller; the old panel touches it no more.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    view->refresh();
+    view->send(QStringLiteral("refresh"));
+    EXPECT_TRUE(view->addableDecks().isEmpty());
+}
+
+TEST_F(OffloadEdits, BusyRunsAndErasesRefuseEditsOfTheRecord)
+{
+    deck(QStringLiteral("Deck B"), QStringLiteral("10.0.0.2"));
+    const TransferSource a{QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("10.0.0.1"), {}};
+    startIdle({a});
+    const QString id = a.id.toString(QUuid::WithoutBraces).toUpper();
+    struct Case {
+        QString key;
+        QString value;
+    };
+    for (const Case &busy :
+         {Case{"xfer.state", "running"}, Case{"xfer.state", "paused"},
+          Case{"xfer.deck." + id + ".format", "working: Checking this deck is not recording…"}}) {
+        publish({{busy.key, busy.value}});
+        view->add(view->addableDecks());
+        view->setDestination(QStringLiteral("/tmp"));
+        settle();
+        EXPECT_EQ(saved().transferSources.size(), 1) << busy.value.toStdString();
+        EXPECT_TRUE(saved().transferServerURL.isEmpty());
+        publish({{busy.key, busy.key == u"xfer.state" ? QStringLiteral("idle") : QString()}});
+    }
+    view->setDestination(QStringLiteral("/tmp"));
+    settle();
+    EXPECT_EQ(saved().transferServerURL, "/tmp");
+}
+
+TEST_F(OffloadEdits, VerifiedMarksAskBeforeTheDestinationChanges)
+{
+    const TransferSource a{QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("10.0.0.1"), {}};
+    startIdle({a});
+    const QString id = a.id.toString(QUuid::WithoutBraces).toUpper();
+    publish({{"xfer.deck." + id + ".clips", QStringLiteral("a.mov\t10\tverified\t10\t\t/a.mov\t\tsampled")}});
+    view->setDestination(QStringLiteral("/tmp"));
+    auto *box = qobject_cast<QMessageBox *>(view->presenter()->dialog());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "Change where clips go and lose the verified marks?");
+    EXPECT_TRUE(box->informativeText().startsWith("1 clip is verified on the server."));
+    EXPECT_TRUE(saved().transferServerURL.isEmpty());
+    buttonNamed(box, "Change Anyway")->click();
+    settle();
+    EXPECT_EQ(saved().transferServerURL, "/tmp");
 }
