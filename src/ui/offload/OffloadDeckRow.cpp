@@ -126,6 +126,7 @@ QWidget *OffloadDeckRow::buildLine()
     setInk(host_, color(Ink::tertiary, {}));
     chip_ = label(QString(), OffloadStyle::font(10, QFont::DemiBold), tap_);
     chip_->setContentsMargins(6, 2, 6, 2);
+    chip_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     verdict_ = label(
         QString(),
         [] {
