@@ -27,6 +27,7 @@
 #include "ui/editor/RouterEditorDialog.h"
 #include "ui/feedback/FeedbackSetup.h"
 #include "ui/feedback/FeedbackViews.h"
+#include "ui/offload/OffloadViews.h"
 #include "ui/panel/PanelViews.h"
 #include "ui/presets/PresetViews.h"
 #include "ui/routelog/RouteLogViews.h"
@@ -82,6 +83,7 @@ int main(int argc, char **argv)
                               &superSourceLayouts);
     CompactViews::install();
     ControllerViews::install([&vantrel]() -> ConnectionStore & { return vantrel.store(); });
+    OffloadViews::install([&vantrel]() -> ConnectionStore & { return vantrel.store(); });
     vantrel.newWindow()->show();
     // Problem reports describe the equipment once the registry is up.
     StoreDiagnostics::registerProviders(&vantrel.store(), DiagnosticsCollector::shared(), [] {

@@ -1,0 +1,50 @@
+#include "ui/offload/ClipCache.h"
+
+#include "ui/offload/OffloadSnapshot.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+ClipCache::ClipRows ClipCache::rows(const QString &deckID, const QString &raw)
+{
+    return counted(deckID, raw).first;
+}
+
+std::pair<ClipCache::ClipRows, ClipCounts> ClipCache::counted(const QString &deckID, const QString &raw)
+{
+    const auto found = memo_.constFind(deckID);
+    if (found != memo_.cend() && found->raw == raw)
+        return {found->rows, found->counts};
+    ClipRows decoded = HyperDeckTransferConfig::decodeRows(raw);
+    ++decodes_;
+    if (memo_.size() > std::max(cap, listedCount_))
+        memo_.clear();
+    const ClipCounts counts = OffloadReadings::countRows(decoded);
+    memo_.insert(deckID, Entry{raw, decoded, counts});
+    return {decoded, counts};
+}
+
+ClipCache::DeckRows ClipCache::decks(const QString &raw)
+{
+    if (deckMemo_ && deckMemo_->first == raw)
+        return deckMemo_->second;
+    DeckRows decoded = HyperDeckTransferConfig::decodeDecks(raw);
+    ++decodes_;
+    deckMemo_ = std::pair{raw, decoded};
+    return decoded;
+}
+
+void ClipCache::keepOnly(const QList<QString> &listed)
+{
+    listedCount_ = int(listed.size());
+    if (memo_.size() <= listed.size())
+        return;
+    const QSet<QString> keep(listed.cbegin(), listed.cend());
+    for (auto it = memo_.begin(); it != memo_.end();) {
+        if (keep.contains(it.key()))
+            ++it;
+        else
+            it = memo_.erase(it);
+    }
+}

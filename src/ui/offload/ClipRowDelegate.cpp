@@ -1,0 +1,183 @@
+#include "ui/offload/ClipRowDelegate.h"
+
+#include "offload/HyperDeckTransferConfig.h"
+#include "ui/design/Font.h"
+#include "ui/design/SymbolIcon.h"
+#include "ui/design/SystemColor.h"
+#include "ui/design/ThemeManager.h"
+#include "ui/design/TypeScale.h"
+#include "ui/design/VTColor.h"
+#include "ui/offload/ClipListModel.h"
+#include "ui/offload/OffloadTexts.h"
+#include "ui/offload/TransferBar.h"
+
+#include <QPainter>
+
+using HyperDeckTransferConfig::ClipRow;
+
+namespace {
+
+constexpr int lineHeight = 15;
+constexpr int mainHeight = 20;
+constexpr int slot = 16;
+
+QColor inkOf(OffloadTexts::Ink ink, ColorScheme scheme, const QColor &accent)
+{
+    using I = OffloadTexts::Ink;
+    switch (ink) {
+    case I::label:
+        return SystemColors::value(SystemColor::label, scheme);
+    case I::secondary:
+        return SystemColors::value(SystemColor::secondaryLabel, scheme);
+    case I::tertiary:
+        return SystemColors::value(SystemColor::tertiaryLabel, scheme);
+    case I::online:
+        return SystemColors::value(SystemColor::green, scheme);
+    case I::warning:
+        return SystemColors::value(SystemColor::orange, scheme);
+    case I::fault:
+        return SystemColors::value(SystemColor::red, scheme);
+    case I::accent:
+        return accent;
+    }
+    return {};
+}
+
+bool hasBar(const ClipRow &row, bool checkingKnown)
+{
+    return row.state == u"active" || row.state == u"partial" || (row.state == u"verifying" && checkingKnown);
+}
+
+QString lastComponent(const QString &path)
+{
+    const QStringList parts = path.split(u'/', Qt::SkipEmptyParts);
+    return parts.isEmpty() ? path : parts.last();
+}
+
+} // namespace
+
+ClipRowDelegate::ClipRowDelegate(QObject *parent)
+    : QStyledItemDelegate(parent)
+{ }
+
+QStringList ClipRowDelegate::detailLines(const ClipRow &row, bool)
+{
+    QStringList lines;
+    if (row.state == u"verifying")
+        lines << QStringLiteral("Checking the copy on the server…");
+    if (!row.landedAs.isEmpty())
+        lines << QStringLiteral("Landed as %1. The file already at %2 was left exactly as it was.")
+                     .arg(lastComponent(row.landedAs), row.name);
+    if (row.state == u"partial")
+        lines << QStringLiteral("%1 of %2 is on the server. Transferring it again will carry on from there.")
+                     .arg(OffloadTexts::bytes(row.done), OffloadTexts::bytes(row.size));
+    if (row.state.startsWith(u"failed "))
+        lines << row.state.mid(7);
+    return lines;
+}
+
+int ClipRowDelegate::rowHeight(const ClipRow &row, bool checkingKnown)
+{
+    const int details = int(detailLines(row, checkingKnown).size());
+    const int height = 8 + mainHeight + details * (lineHeight + 3) + (hasBar(row, checkingKnown) ? 10 : 0);
+    return std::max(height, int(TypeScale::shared().scaled(44)));
+}
+
+QSize ClipRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const auto *model = static_cast<const ClipListModel *>(index.model());
+    const ClipRow &row = model->row(index.row());
+    return {option.rect.width(), rowHeight(row, index.data(ClipListModel::CheckingRole).isValid())};
+}
+
+void ClipRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                            const QModelIndex &index) const
+{
+    const auto *model = static_cast<const ClipListModel *>(index.model());
+    const ClipRow &row = model->row(index.row());
+    const ColorScheme scheme = ThemeManager::shared().scheme();
+    const bool picked = index.data(ClipListModel::PickedRole).toBool();
+    const bool selectable = ClipListModel::selectable(row);
+    const QVariant checking = index.data(ClipListModel::CheckingRole);
+    const QRect r = option.rect.adjusted(6, 4, -6, -4);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (option.state & QStyle::State_HasFocus) {
+        painter->setPen(QPen(VTColor::withAlpha(accent_, 0.6), 1.5));
+        painter->drawRoundedRect(QRectF(option.rect).adjusted(1, 1, -1, -1), 5, 5);
+    }
+    const QRectF main(r.left(), r.top(), r.width(), mainHeight);
+    double x = main.left();
+    if (selectable)
+        SymbolIcon::paint(*painter, QRectF(x, main.center().y() - 7, 14, 14),
+                          picked ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square"),
+                          picked ? accent_ : SystemColors::value(SystemColor::tertiaryLabel, scheme));
+    x += slot + 8;
+    const OffloadTexts::Mark mark = OffloadTexts::clipMark(row.state);
+    SymbolIcon::paint(*painter, QRectF(x, main.center().y() - 7, 14, 14), mark.symbol,
+                      inkOf(mark.ink, scheme, accent_));
+    x += slot + 8;
+
+    const QFont small = Font::system(10, QFont::Normal);
+    const QString size = OffloadTexts::bytes(row.size);
+    const int sizeWidth = QFontMetrics(small).horizontalAdvance(size);
+    painter->setFont(small);
+    painter->setPen(SystemColors::value(SystemColor::secondaryLabel, scheme));
+    painter->drawText(QRectF(main.right() - sizeWidth, main.top(), sizeWidth, main.height()),
+                      Qt::AlignRight | Qt::AlignVCenter, size);
+    double right = main.right() - sizeWidth - 4;
+    if (!row.modified.isEmpty()) {
+        const QString stamp = HyperDeckTransferConfig::formatStampShort(row.modified);
+        const int w =
+            std::min(QFontMetrics(small).horizontalAdvance(stamp), int(std::max(0.0, right - x) / 2));
+        painter->setPen(SystemColors::value(SystemColor::tertiaryLabel, scheme));
+        painter->drawText(QRectF(right - w, main.top(), w, main.height()), Qt::AlignRight | Qt::AlignVCenter,
+                          QFontMetrics(small).elidedText(stamp, Qt::ElideRight, w));
+        right -= w + 8;
+    }
+    QFont mono(DesignFonts::monospacedFamily());
+    mono.setPixelSize(Font::vtFootnote().pixelSize());
+    painter->setFont(mono);
+    painter->setPen(SystemColors::value(SystemColor::label, scheme));
+    painter->drawText(
+        QRectF(x, main.top(), std::max(0.0, right - x), main.height()), Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(mono).elidedText(row.name, Qt::ElideMiddle, int(std::max(0.0, right - x))));
+
+    double y = main.bottom() + 3;
+    const double indent = r.left() + 2 * (slot + 8);
+    const double width = r.right() - indent;
+    if (hasBar(row, checking.isValid())) {
+        TransferBar::Values bar;
+        bar.slim = true;
+        if (row.state == u"verifying") {
+            const auto numbers = checking.value<QList<qint64>>();
+            bar.done = numbers.value(0);
+            bar.total = numbers.value(1);
+            bar.active = true;
+        } else {
+            bar.done = row.done;
+            bar.total = row.size;
+            bar.active = row.state == u"active";
+        }
+        const double placeAfterVerifying = row.state == u"verifying" ? lineHeight + 3 : 0;
+        TransferBar::paint(*painter, QRectF(indent, y + placeAfterVerifying, width, 10), bar, scheme, accent_,
+                           TransferBar::fraction(bar));
+        if (row.state != u"verifying")
+            y += 13;
+    }
+    for (const QString &line : detailLines(row, checking.isValid())) {
+        const bool failure = row.state.startsWith(u"failed ") && line == row.state.mid(7);
+        QFont font = failure ? Font::vtFootnote() : small;
+        if (failure)
+            font.setWeight(QFont::DemiBold);
+        painter->setFont(font);
+        painter->setPen(failure ? VTColor::ink(SystemColor::red, scheme)
+                                : SystemColors::value(SystemColor::secondaryLabel, scheme));
+        painter->drawText(QRectF(indent, y, width, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                          QFontMetrics(font).elidedText(line, Qt::ElideRight, int(width)));
+        y += lineHeight + 3;
+        if (row.state == u"verifying" && line.startsWith(u"Checking") && checking.isValid())
+            y += 13;
+    }
+    painter->restore();
+}

@@ -1,0 +1,410 @@
+#include "ui/offload/OffloadDeckRow.h"
+
+#include "core/Clock.h"
+#include "ui/design/DesignAccessibility.h"
+#include "ui/design/EnvScope.h"
+#include "ui/design/Font.h"
+#include "ui/design/SymbolIcon.h"
+#include "ui/design/SymbolView.h"
+#include "ui/design/SystemColor.h"
+#include "ui/design/TypeScale.h"
+#include "ui/offload/ClipListModel.h"
+#include "ui/offload/ClipRowDelegate.h"
+#include "ui/offload/DeckRowActions.h"
+#include "ui/offload/FoldToggle.h"
+#include "ui/offload/HyperDeckTransportView.h"
+#include "ui/offload/OffloadStyle.h"
+#include "ui/offload/TransferBar.h"
+
+#include <QDateTime>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace OffloadStyle;
+using HyperDeckTransferConfig::ClipRow;
+using OffloadTexts::Ink;
+
+namespace {
+
+QHBoxLayout *line(QWidget *parent, int spacing)
+{
+    auto *layout = new QHBoxLayout(parent);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+QListView *clipList(ClipListModel *model, ClipRowDelegate *delegate, QWidget *parent)
+{
+    auto *list = new QListView(parent);
+    list->setModel(model);
+    list->setItemDelegate(delegate);
+    list->setFrameShape(QFrame::NoFrame);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setSpacing(1);
+    list->viewport()->setAutoFillBackground(false);
+    list->setAccessibleName(QStringLiteral("Clips"));
+    return list;
+}
+
+QString when(double at)
+{
+    const QDateTime stamp = QDateTime::fromMSecsSinceEpoch(qint64(at * 1000));
+    if (stamp.toLocalTime().date() == Clock::now().toLocalTime().date())
+        return QLocale().toString(stamp.time(), QLocale::ShortFormat);
+    return QLocale().toString(stamp, QLocale::ShortFormat);
+}
+
+} // namespace
+
+OffloadDeckRow::OffloadDeckRow(HyperDeckTransportView &panel, const QString &deckID, QWidget *parent)
+    : QWidget(parent)
+    , panel_(panel)
+    , deckID_(deckID)
+    , selectAll_(new QToolButton(this))
+    , caret_(new QToolButton(this))
+{
+    setObjectName(QStringLiteral("deckRow"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 1, 0, 1);
+    column->setSpacing(0);
+    column->addWidget(buildLine());
+    column->addWidget(buildRegion());
+    divider_ = new QFrame(this);
+    static_cast<QFrame *>(divider_)->setFrameShape(QFrame::HLine);
+    static_cast<QFrame *>(divider_)->setFrameShadow(QFrame::Plain);
+    divider_->setForegroundRole(QPalette::Mid);
+    column->addWidget(divider_);
+}
+
+QWidget *OffloadDeckRow::buildLine()
+{
+    auto *row = new QWidget(this);
+    row->setMinimumHeight(28);
+    auto *layout = line(row, 8);
+    selectAll_->setAutoRaise(true);
+    selectAll_->setFixedSize(28, 28);
+    // Without clips to pick the box leaves its column empty, so the rows stay aligned.
+    QSizePolicy keep = selectAll_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    selectAll_->setSizePolicy(keep);
+    connect(selectAll_, &QToolButton::clicked, this, [this] { panel_.toggleDeckSelection(deckID_); });
+    caret_->setAutoRaise(true);
+    caret_->setFixedSize(28, 28);
+    caret_->setIcon(SymbolIcon::icon(QStringLiteral("chevron.right")));
+    connect(caret_, &QToolButton::clicked, this, [this] { panel_.toggleOpen(deckID_); });
+    tap_ = new QWidget(row);
+    tap_->setObjectName(QStringLiteral("deckTap"));
+    tap_->setCursor(Qt::PointingHandCursor);
+    tap_->setFocusPolicy(Qt::StrongFocus);
+    tap_->installEventFilter(this);
+    auto *identity = line(tap_, 8);
+    mark_ = new SymbolView(QStringLiteral("circle"), 13, SystemColor::tertiaryLabel, tap_);
+    mark_->setFrameWidth(HyperDeckTransportView::markSlot);
+    name_ = label(
+        QString(),
+        [] {
+            QFont f = Font::vtSupport();
+            f.setWeight(QFont::Medium);
+            return f;
+        }(),
+        tap_);
+    name_->setMinimumWidth(60);
+    name_->setMaximumWidth(150);
+    host_ = label(QString(), monospaced(10), tap_);
+    host_->setFixedWidth(108);
+    host_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setInk(host_, color(Ink::tertiary, {}));
+    chip_ = label(QString(), OffloadStyle::font(10, QFont::DemiBold), tap_);
+    chip_->setContentsMargins(6, 2, 6, 2);
+    chip_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    verdict_ = label(
+        QString(),
+        [] {
+            QFont f = Font::vtFootnote();
+            f.setWeight(QFont::Medium);
+            return f;
+        }(),
+        tap_);
+    verdict_->setMinimumWidth(60);
+    verdict_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    bar_ = new TransferBar(tap_);
+    bar_->setFixedWidth(120);
+    barSpacer_ = new QWidget(tap_);
+    barSpacer_->setFixedSize(120, 1);
+    for (QWidget *w : QList<QWidget *>{mark_, name_, host_, chip_})
+        identity->addWidget(w);
+    identity->addWidget(verdict_, 1);
+    identity->addWidget(bar_);
+    identity->addWidget(barSpacer_);
+    DeckRowActions::Actions actions;
+    actions.toggleOpen = [this] { panel_.toggleOpen(deckID_); };
+    actions.transfer = [this] { panel_.transferDeck(deckID_); };
+    actions.check = [this] { panel_.send(QStringLiteral("check-deck ") + deckID_); };
+    actions.recopy = [this] { panel_.askRecopy(deckID_); };
+    actions.rename = [this] { panel_.askRename(deckID_); };
+    actions_ = new DeckRowActions(std::move(actions), row);
+    layout->addWidget(selectAll_);
+    layout->addWidget(caret_);
+    layout->addWidget(tap_, 1);
+    layout->addWidget(actions_);
+    return row;
+}
+
+QWidget *OffloadDeckRow::buildRegion()
+{
+    region_ = new QWidget(this);
+    region_->setObjectName(QStringLiteral("openRegion"));
+    auto *column = new QVBoxLayout(region_);
+    column->setContentsMargins(2 * HyperDeckTransportView::markSlot + 16, 0, 0, 6);
+    column->setSpacing(4);
+    folder_ = label(QString(), OffloadStyle::font(10, QFont::Normal), region_);
+    folder_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setInk(folder_, color(Ink::tertiary, {}));
+    landing_ = label(QString(), OffloadStyle::font(10, QFont::Normal), region_);
+    landing_->setWordWrap(true);
+    delegate_ = new ClipRowDelegate(this);
+    urgentModel_ = new ClipListModel(this);
+    settledModel_ = new ClipListModel(this);
+    urgent_ = clipList(urgentModel_, delegate_, region_);
+    settled_ = clipList(settledModel_, delegate_, region_);
+    for (QListView *list : {urgent_, settled_}) {
+        list->installEventFilter(this);
+        connect(list, &QListView::clicked, this, [this, list](const QModelIndex &index) {
+            const auto *model = static_cast<ClipListModel *>(list->model());
+            const ClipRow &row = model->row(index.row());
+            if (ClipListModel::selectable(row))
+                panel_.toggleClip(deckID_, row.path);
+        });
+    }
+    fold_ = new FoldToggle(QString(), QString(), QStringLiteral("the other clips"), 28, region_);
+    connect(fold_, &FoldToggle::openChanged, this, [this](bool open) { panel_.setExpanded(deckID_, open); });
+    column->addWidget(folder_);
+    column->addWidget(landing_);
+    column->addWidget(urgent_);
+    column->addWidget(fold_);
+    column->addWidget(settled_);
+    region_->hide();
+    return region_;
+}
+
+bool OffloadDeckRow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == tap_ && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        panel_.toggleOpen(deckID_);
+        return true;
+    }
+    if (watched == tap_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            panel_.toggleOpen(deckID_);
+            return true;
+        }
+    }
+    if ((watched == urgent_ || watched == settled_) && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space) {
+        auto *list = static_cast<QListView *>(watched);
+        const QModelIndex current = list->currentIndex();
+        if (current.isValid()) {
+            const ClipRow &row = static_cast<ClipListModel *>(list->model())->row(current.row());
+            if (ClipListModel::selectable(row))
+                panel_.toggleClip(deckID_, row.path);
+        }
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void OffloadDeckRow::show(const OffloadSnapshot &s, const OffloadDeck &deck, bool last)
+{
+    const QString &name = deck.row.name;
+    const int picked = int(panel_.selectedPaths(deck).size());
+    const bool all = picked == deck.sendable;
+    OffloadStyle::setVisible(selectAll_, deck.sendable > 0);
+    const QString box = picked == 0 ? QStringLiteral("square")
+        : all                       ? QStringLiteral("checkmark.square.fill")
+                                    : QStringLiteral("minus.square.fill");
+    if (selectAll_->property("symbol").toString() != box) {
+        selectAll_->setProperty("symbol", box);
+        selectAll_->setIcon(SymbolIcon::icon(box, picked == 0 ? color(Ink::tertiary, {}) : panel_.accent()));
+    }
+    const bool allPicked = all && picked > 0;
+    selectAll_->setToolTip(allPicked ? QStringLiteral("Clear the selection on ") + name
+                                     : QStringLiteral("Select the %1 still to move on %2")
+                                           .arg(OffloadTexts::plural(deck.sendable, QStringLiteral(" clip"),
+                                                                     QStringLiteral(" clips")),
+                                                name));
+    selectAll_->setAccessibleName(allPicked ? QStringLiteral("Deselect every clip on ") + name
+                                            : QStringLiteral("Select every clip still to move on ") + name);
+    DesignAccessibility::setValue(
+        selectAll_, picked > 0 ? QStringLiteral("%1 selected").arg(picked) : QStringLiteral("None selected"));
+
+    const bool open = panel_.openDeck() == deck.row.id;
+    const bool hasRows = !deck.rows.isEmpty();
+    caret_->setEnabled(hasRows);
+    caret_->setIcon(
+        SymbolIcon::icon(open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right")));
+    caret_->setToolTip(!hasRows   ? QStringLiteral("No clips on ") + name
+                           : open ? QStringLiteral("Hide the clips on ") + name
+                                  : QStringLiteral("Show the clips on ") + name);
+    caret_->setAccessibleName(hasRows ? QStringLiteral("Clips on ") + name
+                                      : QStringLiteral("No clips on ") + name);
+    DesignAccessibility::setValue(caret_, open ? QStringLiteral("Expanded") : QStringLiteral("Collapsed"));
+
+    showIdentity(deck);
+    showProgress(deck);
+    DeckRowActions::Fields fields;
+    fields.deck = deck.row;
+    if (hasRows)
+        fields.clipsLabel = OffloadTexts::foldedLabel(deck.rows);
+    fields.isOpen = open;
+    fields.picked = picked;
+    fields.nothingLeft = deck.left == 0;
+    fields.running = s.running();
+    fields.paused = s.paused();
+    fields.erasing = deck.erasing();
+    fields.held = deck.isHeld();
+    fields.folderName = HyperDeckTransferConfig::deckFolderName(
+        deck.row.id, {{HyperDeckTransferConfig::deckKey(deck.row.id, u".folder"), deck.folder}});
+    actions_->setPhone(EnvScope::vtPhoneLayout(this));
+    actions_->show(fields);
+
+    OffloadStyle::setVisible(region_, open);
+    if (open)
+        showRegion(s, deck);
+    OffloadStyle::setVisible(divider_, !last);
+}
+
+void OffloadDeckRow::showIdentity(const OffloadDeck &deck)
+{
+    const OffloadTexts::Mark mark = OffloadTexts::deckMark(deck);
+    mark_->setSymbol(mark.symbol);
+    mark_->setFixedColor(color(mark.ink, panel_.accent()));
+    mark_->setAccessibleName(mark.label);
+    setText(name_, QFontMetrics(name_->font()).elidedText(deck.row.name, Qt::ElideRight, 150));
+    name_->setToolTip(deck.row.name);
+    const QString host = deck.row.host;
+    setText(host_, host);
+    host_->setToolTip(host);
+    const OffloadTexts::Mark chip = OffloadTexts::deckChip(deck);
+    setText(chip_, chip.label);
+    const QColor ink = color(chip.ink, panel_.accent());
+    const QString sheet = QStringLiteral("border-radius: 8px; color: %1; background: rgba(%2,%3,%4,0.14);")
+                              .arg(ink.name())
+                              .arg(ink.red())
+                              .arg(ink.green())
+                              .arg(ink.blue());
+    if (chip_->styleSheet() != sheet)
+        chip_->setStyleSheet(sheet);
+    chip_->setToolTip(OffloadTexts::chipDetail(chip.label) +
+                      (host.isEmpty() ? QString() : QStringLiteral(" · ") + host));
+    chip_->setAccessibleName(deck.row.name + QStringLiteral(": ") + chip.label);
+}
+
+void OffloadDeckRow::showProgress(const OffloadDeck &deck)
+{
+    const double now = double(Clock::now().toMSecsSinceEpoch()) / 1000;
+    const QString text = OffloadTexts::progressText(deck, now);
+    const OffloadTexts::Verdict verdict = OffloadTexts::verdictLine(deck);
+    const Ink ink = deck.erasing()                    ? Ink::warning
+        : verdict.tone == OffloadTexts::Tone::fault   ? Ink::fault
+        : verdict.tone == OffloadTexts::Tone::warning ? Ink::warning
+                                                      : Ink::secondary;
+    const QFontMetrics metrics(verdict_->font());
+    setText(verdict_, metrics.elidedText(text, Qt::ElideRight, std::max(60, verdict_->width())));
+    verdict_->setToolTip(text);
+    verdict_->setAccessibleName(text);
+    QFont f = verdict_->font();
+    const auto weight = verdict.tone == OffloadTexts::Tone::fault ? QFont::DemiBold : QFont::Medium;
+    if (f.weight() != weight) {
+        f.setWeight(weight);
+        verdict_->setFont(f);
+    }
+    setInk(verdict_, textInk(ink, {}));
+    const bool bar = deck.left > 0 && !deck.rows.isEmpty();
+    OffloadStyle::setVisible(bar_, bar);
+    OffloadStyle::setVisible(barSpacer_, !bar);
+    bar_->setValues(TransferBar::Values{deck.safe, deck.total, deck.active >= 0, true});
+    bar_->setSpokenLabel(OffloadTexts::deckBarSpoken(deck.row.name, deck.safe, deck.total));
+}
+
+void OffloadDeckRow::showRegion(const OffloadSnapshot &, const OffloadDeck &deck)
+{
+    const QString folder = deck.folder;
+    OffloadStyle::setVisible(folder_, !folder.isEmpty());
+    setText(folder_, QStringLiteral("Landing in ") + folder);
+    folder_->setToolTip(folder);
+    showLanding(deck);
+    delegate_->setAccent(panel_.accent());
+    if (rowsRaw_ != deck.clipsRaw || urgentModel_->deckID() != deck.row.id) {
+        rowsRaw_ = deck.clipsRaw;
+        QList<ClipRow> urgent, settled;
+        for (const ClipRow &row : deck.rows)
+            (OffloadReadings::isUrgent(row.state) ? urgent : settled).append(row);
+        urgentModel_->setDeck(deck.row.id);
+        settledModel_->setDeck(deck.row.id);
+        urgentModel_->setRows(urgent);
+        settledModel_->setRows(settled);
+        fold_->setTitle(OffloadTexts::foldedLabel(settled));
+        fold_->setDeckName(deck.row.name);
+    }
+    for (ClipListModel *model : {urgentModel_, settledModel_}) {
+        model->setSelection(panel_.selection());
+        model->setChecking(OffloadTexts::deckChecking(deck));
+    }
+    const bool hasUrgent = urgentModel_->rowCount() > 0;
+    const bool hasSettled = settledModel_->rowCount() > 0;
+    OffloadStyle::setVisible(urgent_, hasUrgent);
+    OffloadStyle::setVisible(fold_, hasUrgent && hasSettled);
+    fold_->setOpen(panel_.isExpanded(deck.row.id));
+    OffloadStyle::setVisible(settled_, hasSettled && (!hasUrgent || panel_.isExpanded(deck.row.id)));
+    fitList(urgent_, 300);
+    fitList(settled_, 440);
+}
+
+void OffloadDeckRow::fitList(QListView *list, int maximum)
+{
+    const auto *model = static_cast<ClipListModel *>(list->model());
+    int height = 0;
+    // Heights of the first rows only: past the maximum the list scrolls on its own.
+    for (int i = 0; i < model->rowCount() && height < maximum; ++i)
+        height += ClipRowDelegate::rowHeight(model->row(i), false) + 2;
+    const int wanted = std::min(height + 2, maximum);
+    if (list->height() != wanted)
+        list->setFixedHeight(wanted);
+}
+
+void OffloadDeckRow::showLanding(const OffloadDeck &deck)
+{
+    QStringList lines;
+    bool problems = false;
+    if (!deck.landingSkip.isEmpty()) {
+        lines << deck.landingSkip;
+    } else if (const auto check = OffloadTexts::landingCheck(deck.landing)) {
+        const qint64 bad = check->missing + check->shortCount + check->wrong;
+        problems = bad > 0;
+        lines << QStringLiteral("%1 of %2 on the server by name and size · checked %3")
+                     .arg(check->here)
+                     .arg(check->here + bad)
+                     .arg(when(check->at));
+        const auto exceptions = OffloadTexts::landingExceptions(deck.landingDetail);
+        for (int i = 0; i < std::min<int>(4, int(exceptions.size())); ++i)
+            lines << exceptions.at(i).name + QStringLiteral(" — ") + exceptions.at(i).detail;
+        if (exceptions.size() >= 5)
+            lines << QStringLiteral("and %1 more — in the Log").arg(exceptions.size() - 4);
+        lines << QStringLiteral("A name and a length — nothing was read back.");
+    }
+    OffloadStyle::setVisible(landing_, !lines.isEmpty());
+    setText(landing_, lines.join(u'\n'));
+    setInk(landing_, problems ? textInk(Ink::fault, {}) : color(Ink::secondary, {}));
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QWidget>
+
+class ClipListModel;
+class ClipRowDelegate;
+class DeckRowActions;
+class FoldToggle;
+class HyperDeckTransportView;
+class QLabel;
+class QListView;
+class QToolButton;
+class SymbolView;
+class TransferBar;
+struct OffloadDeck;
+struct OffloadSnapshot;
+
+// One deck of the decks card: its select-all box, caret, identity, status chip, verdict and bar,
+// the actions strip, and, while it is the open deck, its clips beneath.
+class OffloadDeckRow : public QWidget {
+    Q_OBJECT
+
+public:
+    OffloadDeckRow(HyperDeckTransportView &panel, const QString &deckID, QWidget *parent = nullptr);
+
+    const QString &deckID() const { return deckID_; }
+    void show(const OffloadSnapshot &s, const OffloadDeck &deck, bool last);
+
+    QToolButton *selectAll() const { return selectAll_; }
+    QToolButton *caret() const { return caret_; }
+    QWidget *tapTarget() const { return tap_; }
+    DeckRowActions *actions() const { return actions_; }
+    QLabel *verdict() const { return verdict_; }
+    QLabel *chip() const { return chip_; }
+    TransferBar *bar() const { return bar_; }
+    QWidget *openRegion() const { return region_; }
+    QListView *urgentList() const { return urgent_; }
+    QListView *settledList() const { return settled_; }
+    FoldToggle *foldToggle() const { return fold_; }
+    QLabel *landingNote() const { return landing_; }
+    ClipListModel *settledModel() const { return settledModel_; }
+    ClipListModel *urgentModel() const { return urgentModel_; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *buildLine();
+    QWidget *buildRegion();
+    void showIdentity(const OffloadDeck &deck);
+    void showProgress(const OffloadDeck &deck);
+    void showRegion(const OffloadSnapshot &s, const OffloadDeck &deck);
+    void showLanding(const OffloadDeck &deck);
+    void fitList(QListView *list, int maximum);
+
+    HyperDeckTransportView &panel_;
+    QString deckID_;
+    QToolButton *selectAll_;
+    QToolButton *caret_;
+    QWidget *tap_ = nullptr;
+    SymbolView *mark_ = nullptr;
+    QLabel *name_ = nullptr;
+    QLabel *host_ = nullptr;
+    QLabel *chip_ = nullptr;
+    QLabel *verdict_ = nullptr;
+    TransferBar *bar_ = nullptr;
+    QWidget *barSpacer_ = nullptr;
+    DeckRowActions *actions_ = nullptr;
+    QWidget *region_ = nullptr;
+    QLabel *folder_ = nullptr;
+    QWidget *identify_ = nullptr;
+    QLabel *landing_ = nullptr;
+    QListView *urgent_ = nullptr;
+    FoldToggle *fold_ = nullptr;
+    QListView *settled_ = nullptr;
+    ClipListModel *urgentModel_ = nullptr;
+    ClipListModel *settledModel_ = nullptr;
+    ClipRowDelegate *delegate_ = nullptr;
+    QWidget *divider_ = nullptr;
+    QString rowsRaw_;
+};

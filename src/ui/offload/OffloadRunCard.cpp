@@ -1,0 +1,582 @@
+#include "ui/offload/OffloadRunCard.h"
+
+#include "control/RouterController.h"
+#include "routelog/ActivityLog.h"
+#include "routelog/ActivityLogBeacon.h"
+#include "ui/design/DesignEnv.h"
+#include "ui/design/DesignModifiers.h"
+#include "ui/design/EnvScope.h"
+#include "ui/design/Font.h"
+#include "ui/design/SymbolIcon.h"
+#include "ui/design/SymbolView.h"
+#include "ui/design/SystemColor.h"
+#include "ui/design/TypeScale.h"
+#include "ui/offload/HyperDeckTransportView.h"
+#include "ui/offload/OffloadStyle.h"
+#include "ui/offload/TransferBar.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+using namespace OffloadStyle;
+using OffloadTexts::Ink;
+
+namespace {
+
+const QString verifyHelp = QStringLiteral("Read every clip back off the deck AND off the server and compare "
+                                          "the bytes, so clips copied earlier can be "
+                                          "verified. This is what the safe Erase on the deck's own panel "
+                                          "asks for. It reads both copies in full, so it "
+                                          "takes about twice as long as the original transfer.");
+const QString logHelp =
+    QStringLiteral("Everything that has failed — clips, decks, erases and the server — with what "
+                   "each one said, kept across launches");
+
+QPushButton *button(const QString &text, const QString &symbol, QWidget *parent)
+{
+    auto *made = new QPushButton(SymbolIcon::icon(symbol), text, parent);
+    made->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return made;
+}
+
+QToolButton *symbolButton(const QString &symbol, const QString &name, QWidget *parent)
+{
+    auto *made = new QToolButton(parent);
+    made->setIcon(SymbolIcon::icon(symbol));
+    made->setAccessibleName(name);
+    made->setMinimumWidth(20);
+    return made;
+}
+
+void setTip(QWidget *view, const QString &tip)
+{
+    if (view->toolTip() != tip)
+        view->setToolTip(tip);
+}
+
+QHBoxLayout *row(QWidget *parent, int spacing)
+{
+    auto *layout = new QHBoxLayout(parent);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+} // namespace
+
+OffloadRunCard::OffloadRunCard(HyperDeckTransportView &panel, QWidget *parent)
+    : QWidget(parent)
+    , panel_(panel)
+    , headline_(label(QString(), OffloadStyle::font(22, QFont::DemiBold), this))
+{
+    setObjectName(QStringLiteral("offloadRunCard"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(14, 14, 14, 14);
+    column->setSpacing(8);
+    column->addWidget(buildHeadline());
+    column->addWidget(buildAmounts());
+    bar_ = new TransferBar(this);
+    column->addWidget(bar_);
+    column->addWidget(buildDestination());
+    column->addWidget(buildControls());
+}
+
+void OffloadRunCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    VTCard::paint(painter, QRectF(rect()), 14, DesignEnv::current());
+}
+
+QWidget *OffloadRunCard::buildHeadline()
+{
+    auto *line = new QWidget(this);
+    auto *layout = row(line, 14);
+    headline_->setWordWrap(true);
+    headline_->setAccessibleDescription(QStringLiteral("Heading"));
+    layout->addWidget(headline_, 1, Qt::AlignTop);
+    clock_ = new QWidget(line);
+    auto *stack = new QVBoxLayout(clock_);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    clockBig_ = label(QString(), OffloadStyle::font(17, QFont::DemiBold), clock_);
+    QFont legendFont = OffloadStyle::font(9, QFont::Bold);
+    legendFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.7);
+    legend_ = label(QString(), legendFont, clock_);
+    setInk(legend_, color(Ink::tertiary, {}));
+    stack->addWidget(clockBig_, 0, Qt::AlignRight);
+    stack->addWidget(legend_, 0, Qt::AlignRight);
+    clock_->setToolTip(
+        QStringLiteral("Time to finish copying and reading back on every deck that can move, at each "
+                       "deck's own measured rate. The run ends when the slowest deck ends. Decks that "
+                       "are held are not counted."));
+    layout->addWidget(clock_, 0, Qt::AlignTop);
+    return line;
+}
+
+QWidget *OffloadRunCard::buildAmounts()
+{
+    amounts_ = new QWidget(this);
+    auto *layout = row(amounts_, 6);
+    support_ = label(QString(), Font::vtNumeric(), amounts_);
+    setInk(support_, color(Ink::secondary, {}));
+    supportDot_ = label(QStringLiteral("·"), Font::vtFootnote(), amounts_);
+    setInk(supportDot_, color(Ink::tertiary, {}));
+    census_ = new QWidget(amounts_);
+    auto *census = row(census_, 6);
+    QFont medium = Font::vtNumeric();
+    medium.setWeight(QFont::Medium);
+    copied_ = label(QString(), medium, census_);
+    auto *dot = label(QStringLiteral("·"), medium, census_);
+    setInk(dot, color(Ink::tertiary, {}));
+    failedZero_ = label(QStringLiteral("Failed 0"), medium, census_);
+    setInk(failedZero_, color(Ink::secondary, {}));
+    failed_ = button(QString(), QStringLiteral("xmark.octagon.fill"), census_);
+    failed_->setFont(medium);
+    failed_->setToolTip(QStringLiteral("Open the first deck with a failed clip"));
+    failed_->setAccessibleDescription(QStringLiteral("Shows the clips that failed"));
+    connect(failed_, &QPushButton::clicked, &panel_, &HyperDeckTransportView::openFirstFailedDeck);
+    census->addWidget(copied_);
+    census->addWidget(dot);
+    census->addWidget(failedZero_);
+    census->addWidget(failed_);
+    layout->addWidget(support_);
+    layout->addWidget(supportDot_);
+    layout->addWidget(census_);
+    layout->addStretch(1);
+    return amounts_;
+}
+
+QWidget *OffloadRunCard::buildDestination()
+{
+    auto *block = new QWidget(this);
+    block->setAccessibleName(QStringLiteral("Destination"));
+    auto *column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    auto *line = new QWidget(block);
+    auto *layout = row(line, 6);
+    QFont medium = Font::vtFootnote();
+    medium.setWeight(QFont::Medium);
+    stateSymbol_ = new SymbolView(QStringLiteral("circle.dotted"), 12, SystemColor::secondaryLabel, line);
+    stateText_ = label(QString(), medium, line);
+    badge_ = label(QString(), OffloadStyle::font(10, QFont::DemiBold), line);
+    badge_->setContentsMargins(5, 1, 5, 1);
+    badge_->setStyleSheet(QStringLiteral("border-radius: 7px; background: rgba(128,128,128,0.18);"));
+    whereName_ = label(QString(), medium, line);
+    whereDot_ = label(QStringLiteral("·"), medium, line);
+    setInk(whereDot_, color(Ink::tertiary, {}));
+    whereAddress_ = label(QString(), monospaced(10), line);
+    whereAddress_->setMinimumWidth(40);
+    whereAddress_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    whereAddress_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    room_ = label(QString(), OffloadStyle::font(10, QFont::Normal), line);
+    tenGig_ = label(QStringLiteral("10G"), OffloadStyle::font(9, QFont::Bold), line);
+    tenGig_->setContentsMargins(5, 1, 5, 1);
+    tenGig_->setAccessibleName(QStringLiteral("Ten gigabit link from this computer"));
+    wifi_ = new SymbolView(QStringLiteral("wifi"), 12, SystemColor::orange, line);
+    for (QWidget *w : QList<QWidget *>{stateSymbol_, stateText_, badge_, whereName_, whereDot_})
+        layout->addWidget(w);
+    layout->addWidget(whereAddress_, 1);
+    for (QWidget *w : QList<QWidget *>{room_, tenGig_, wifi_})
+        layout->addWidget(w);
+    layout->addSpacing(8);
+
+    connect_ = button(QStringLiteral("Connect"), QStringLiteral("bolt.horizontal"), line);
+    connect_->setToolTip(QStringLiteral("Try the server again — mounts the share if it is not mounted"));
+    connect(connect_, &QPushButton::clicked, this, [this] { panel_.send(QStringLiteral("connect")); });
+    destination_ = new QToolButton(line);
+    destination_->setPopupMode(QToolButton::MenuButtonPopup);
+    destination_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    auto *destinationMenu = new QMenu(destination_);
+    destination_->setMenu(destinationMenu);
+    connect(destinationMenu, &QMenu::aboutToShow, this, &OffloadRunCard::fillDestinationMenu);
+    connect(destination_, &QToolButton::clicked, this, [this] {
+        const OffloadSnapshot &s = panel_.snapshot();
+        if (!s.mountWantedNow())
+            panel_.presentFolderPanel();
+        else if (s.destinationStatus != u"checking…")
+            panel_.send(QStringLiteral("connect"));
+    });
+    details_ = symbolButton(QStringLiteral("info.circle"), QStringLiteral("Destination details"), line);
+    details_->setAutoRaise(true);
+    details_->setMinimumSize(28, 28);
+    details_->setToolTip(QStringLiteral("Where the footage is going, in full"));
+    connect(details_, &QToolButton::clicked, this, &OffloadRunCard::openDetails);
+    layout->addWidget(connect_);
+    layout->addWidget(destination_);
+    layout->addWidget(details_);
+    column->addWidget(line);
+    footnote_ = label(QStringLiteral("Nothing can be copied until this points somewhere."),
+                      Font::vtFootnote(), block);
+    footnote_->setWordWrap(true);
+    setInk(footnote_, color(Ink::secondary, {}));
+    column->addWidget(footnote_);
+    return block;
+}
+
+QWidget *OffloadRunCard::buildControls()
+{
+    auto *bar = new QWidget(this);
+    controls_ = new QBoxLayout(QBoxLayout::LeftToRight, bar);
+    controls_->setContentsMargins(0, 0, 0, 0);
+    controls_->setSpacing(10);
+    pause_ = button(QStringLiteral("Pause"), QStringLiteral("pause.fill"), bar);
+    connect(pause_, &QPushButton::clicked, this, [this] { panel_.send(QStringLiteral("pause")); });
+    resume_ = button(QStringLiteral("Resume"), QStringLiteral("play.fill"), bar);
+    connect(resume_, &QPushButton::clicked, this, [this] { panel_.send(QStringLiteral("resume")); });
+    stop_ = button(QStringLiteral("Stop"), QStringLiteral("xmark.circle"), bar);
+    connect(stop_, &QPushButton::clicked, &panel_, &HyperDeckTransportView::askStop);
+    queue_ = new QToolButton(bar);
+    queue_->setPopupMode(QToolButton::MenuButtonPopup);
+    queue_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    queue_->setIcon(SymbolIcon::icon(QStringLiteral("arrow.up.circle.fill")));
+    auto *queueMenu = new QMenu(queue_);
+    queue_->setMenu(queueMenu);
+    connect(queueMenu, &QMenu::aboutToShow, this, &OffloadRunCard::fillQueueMenu);
+    connect(queue_, &QToolButton::clicked, &panel_, &HyperDeckTransportView::transferAllOrSelected);
+    select_ = new QToolButton(bar);
+    select_->setPopupMode(QToolButton::InstantPopup);
+    select_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    select_->setIcon(SymbolIcon::icon(QStringLiteral("calendar")));
+    select_->setText(QStringLiteral("Select…"));
+    select_->setToolTip(QStringLiteral(
+        "Tick the clips recorded in a given stretch, then send them with the button beside this"));
+    auto *selectMenu = new QMenu(select_);
+    using R = HyperDeckTransportView::DateRange;
+    const QList<std::pair<QString, R>> ranges{{QStringLiteral("Today"), R::today},
+                                              {QStringLiteral("Yesterday and Today"), R::yesterdayAndToday},
+                                              {QStringLiteral("Last 7 Days"), R::lastSevenDays},
+                                              {QString(), R::nothing},
+                                              {QStringLiteral("Everything Not on the Server"), R::everything},
+                                              {QStringLiteral("Nothing"), R::nothing}};
+    for (const auto &[title, range] : ranges) {
+        if (title.isEmpty()) {
+            selectMenu->addSeparator();
+            continue;
+        }
+        connect(selectMenu->addAction(title), &QAction::triggered, this,
+                [this, range] { panel_.selectByDate(range); });
+    }
+    select_->setMenu(selectMenu);
+    verify_ = button(QStringLiteral("Verify on Server"), QStringLiteral("checkmark.shield"), bar);
+    verify_->setToolTip(verifyHelp);
+    connect(verify_, &QPushButton::clicked, this, [this] { panel_.send(QStringLiteral("verify")); });
+    log_ = button(QString(), QStringLiteral("exclamationmark.bubble.fill"), bar);
+    log_->setToolTip(logHelp);
+    connect(log_, &QPushButton::clicked, &panel_, &HyperDeckTransportView::showLog);
+    refresh_ = symbolButton(QStringLiteral("arrow.clockwise"),
+                            QStringLiteral("Refresh deck and server listings"), bar);
+    refresh_->setToolTip(QStringLiteral("Refresh deck and server listings"));
+    connect(refresh_, &QToolButton::clicked, this, [this] { panel_.send(QStringLiteral("refresh")); });
+    more_ = symbolButton(QStringLiteral("ellipsis.circle"), QStringLiteral("More"), bar);
+    more_->setToolTip(QStringLiteral("Checks, the Log, and copying again"));
+    more_->setPopupMode(QToolButton::InstantPopup);
+    more_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    auto *moreMenu = new QMenu(more_);
+    more_->setMenu(moreMenu);
+    connect(moreMenu, &QMenu::aboutToShow, this, &OffloadRunCard::fillMoreMenu);
+    for (QWidget *w : QList<QWidget *>{pause_, resume_, stop_, queue_, select_, verify_})
+        controls_->addWidget(w);
+    controls_->addStretch(1);
+    for (QWidget *w : QList<QWidget *>{log_, refresh_, more_})
+        controls_->addWidget(w);
+    bar->setMinimumHeight(34);
+    return bar;
+}
+
+qint64 OffloadRunCard::failureCount() const
+{
+    return ActivityLog::shared().failureCount();
+}
+
+void OffloadRunCard::show(const OffloadSnapshot &s)
+{
+    setText(headline_, OffloadTexts::headline(s, panel_.stopping()));
+    const bool clock = s.running() && !s.stalledSeconds();
+    OffloadStyle::setVisible(clock_, clock);
+    if (clock) {
+        setText(clockBig_, OffloadTexts::clockBig(s));
+        setText(legend_, OffloadTexts::estimateLegend(s));
+        clock_->setAccessibleName(OffloadTexts::clockSpoken(s));
+    }
+    showAmounts(s);
+    OffloadStyle::setVisible(bar_, s.running() || s.paused());
+    bar_->setValues(
+        TransferBar::Values{s.bytesDone, s.bytesTotal, s.running(), false, s.checkDone, s.checkTotal});
+    showDestination(s);
+    showControls(s);
+    if (popup_ && popup_->isVisible())
+        fillDetails(s);
+}
+
+void OffloadRunCard::showAmounts(const OffloadSnapshot &s)
+{
+    const auto support = OffloadTexts::supportLine(s);
+    const bool census = s.filesDone > 0 || s.filesFailed > 0;
+    OffloadStyle::setVisible(amounts_, support || census);
+    OffloadStyle::setVisible(support_, support.has_value());
+    setText(support_, support.value_or(QString()));
+    OffloadStyle::setVisible(supportDot_, support && census);
+    OffloadStyle::setVisible(census_, census);
+    setText(copied_, QStringLiteral("Copied %1").arg(s.filesDone));
+    setInk(copied_, textInk(Ink::online, {}));
+    OffloadStyle::setVisible(failedZero_, s.filesFailed < 1);
+    OffloadStyle::setVisible(failed_, s.filesFailed >= 1);
+    if (s.filesFailed >= 1 && failed_->text() != QStringLiteral("Failed %1").arg(s.filesFailed)) {
+        failed_->setText(QStringLiteral("Failed %1").arg(s.filesFailed));
+        setInk(failed_, textInk(Ink::fault, {}));
+    }
+}
+
+void OffloadRunCard::showDestination(const OffloadSnapshot &s)
+{
+    const OffloadTexts::Mark state = OffloadTexts::destinationState(s);
+    stateSymbol_->setSymbol(state.symbol);
+    stateSymbol_->setFixedColor(textInk(state.ink, {}));
+    setText(stateText_, state.label);
+    setInk(stateText_, textInk(state.ink, {}));
+    setTip(stateText_,
+           state.label == u"Not mounted" || state.label == u"Not connected" ? s.destinationStatus
+                                                                            : QString());
+    OffloadStyle::setVisible(badge_, !s.serverKindBadge.isEmpty());
+    setText(badge_, s.serverKindBadge);
+    setInk(badge_, color(Ink::secondary, {}));
+    setTip(badge_, s.serverKind);
+    badge_->setAccessibleName(QStringLiteral("Connected by ") + s.serverKind);
+    const bool where = !s.serverURL.isEmpty();
+    const QString address = s.destinationPath.isEmpty() ? s.serverURL : s.destinationPath;
+    OffloadStyle::setVisible(whereName_, where && !s.destinationPath.isEmpty());
+    OffloadStyle::setVisible(whereDot_, where && !s.destinationPath.isEmpty());
+    OffloadStyle::setVisible(whereAddress_, where);
+    setText(whereName_, s.destinationName());
+    const QFontMetrics metrics(whereAddress_->font());
+    setText(whereAddress_, metrics.elidedText(address, Qt::ElideLeft, std::max(40, whereAddress_->width())));
+    setInk(whereAddress_, color(Ink::secondary, {}));
+    setTip(whereAddress_, address);
+    OffloadStyle::setVisible(room_, s.destinationStatus == u"reachable");
+    setText(room_, OffloadTexts::freeSpaceText(s));
+    setInk(room_, textInk(OffloadTexts::freeSpaceInk(s), {}));
+    setTip(room_, OffloadTexts::freeSpaceTip(s));
+    OffloadStyle::setVisible(tenGig_, s.everyLinkIsTenGig());
+    setInk(tenGig_, color(Ink::online, {}));
+    OffloadStyle::setVisible(wifi_, s.onWireless);
+    wifi_->setToolTip(s.linkPhrase());
+    wifi_->setAccessibleName(QStringLiteral("On Wi-Fi. ") + s.linkPhrase());
+
+    const bool checking = s.destinationStatus == u"checking…";
+    OffloadStyle::setVisible(
+        connect_, s.destinationStatus != u"reachable" && !(s.serverMountable && s.serverMount.isEmpty()));
+    connect_->setText(checking ? QStringLiteral("Connecting…") : QStringLiteral("Connect"));
+    connect_->setEnabled(!checking);
+    connect_->setAccessibleName(checking ? QStringLiteral("Connecting to the server")
+                                         : QStringLiteral("Connect to the server"));
+    const bool mount = s.mountWantedNow();
+    const QString text = !mount ? QStringLiteral("Choose Folder…")
+        : checking              ? QStringLiteral("Mounting…")
+                                : QStringLiteral("Mount Folder…");
+    if (destination_->text() != text) {
+        destination_->setText(text);
+        destination_->setIcon(
+            SymbolIcon::icon(mount ? QStringLiteral("externaldrive.badge.plus") : QStringLiteral("folder")));
+    }
+    destination_->setEnabled(!(s.busy() && !mount));
+    setTip(destination_,
+           mount ? QStringLiteral("Mount the share with the saved sign-in, so clips can land in it")
+               : s.busy()
+               ? QStringLiteral("Not while a transfer or an erase is running")
+               : QStringLiteral("Point this offload at a mounted folder — a mounted folder needs no "
+                                "sign-in. The menu holds the server and sign-in."));
+    OffloadStyle::setVisible(footnote_, s.serverURL.isEmpty());
+}
+
+void OffloadRunCard::showControls(const OffloadSnapshot &s)
+{
+    const bool running = s.running(), paused = s.paused(), idle = !running && !paused;
+    const bool phone = EnvScope::vtPhoneLayout(this);
+    const bool large = TypeScale::shared().isAccessibilitySize();
+    const auto direction = large || phone ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+    if (controls_->direction() != direction)
+        controls_->setDirection(direction);
+    OffloadStyle::setVisible(pause_, running);
+    OffloadStyle::setVisible(resume_, paused);
+    OffloadStyle::setVisible(stop_, running || paused);
+    stop_->setText(panel_.stopping() ? QStringLiteral("Stopping…") : QStringLiteral("Stop"));
+    stop_->setEnabled(!panel_.stopping());
+    setInk(stop_, textInk(Ink::fault, {}));
+    OffloadStyle::setVisible(queue_, idle);
+    OffloadStyle::setVisible(select_, idle);
+    const int selected = panel_.selectedCount();
+    if (queue_->text() != OffloadTexts::queueLabel(selected))
+        queue_->setText(OffloadTexts::queueLabel(selected));
+    setTip(queue_, OffloadTexts::queueHelp(selected));
+    queue_->setEnabled(!s.decks.isEmpty());
+    select_->setEnabled(!s.decks.isEmpty());
+    OffloadStyle::setVisible(verify_, idle && s.anythingToVerify());
+    verify_->setEnabled(!s.decks.isEmpty());
+    const qint64 failures = failureCount();
+    OffloadStyle::setVisible(log_, failures >= 1);
+    log_->setText(QStringLiteral("Log (%1)").arg(failures));
+    refresh_->setEnabled(s.listingDecks().isEmpty());
+}
+
+void OffloadRunCard::fillQueueMenu()
+{
+    const OffloadSnapshot &s = panel_.snapshot();
+    QMenu *menu = queue_->menu();
+    menu->clear();
+    QAction *again = menu->addAction(SymbolIcon::icon(QStringLiteral("arrow.counterclockwise")),
+                                     QStringLiteral("Copy Everything Again…"));
+    again->setEnabled(!s.decks.isEmpty() && s.landedCount() > 0);
+    connect(again, &QAction::triggered, this, [this] { panel_.askRecopy(std::nullopt); });
+    if (s.landedCount() == 0)
+        menu->addAction(QStringLiteral(
+                            "Nothing has landed on the server yet — Transfer All already sends every clip"))
+            ->setEnabled(false);
+}
+
+void OffloadRunCard::fillMoreMenu()
+{
+    const OffloadSnapshot &s = panel_.snapshot();
+    QMenu *menu = more_->menu();
+    menu->clear();
+    QAction *check =
+        menu->addAction(SymbolIcon::icon(QStringLiteral("checklist")), QStringLiteral("Check What Landed"));
+    check->setEnabled(!s.decks.isEmpty() && !s.running());
+    check->setToolTip(
+        QStringLiteral("Count what is on the server for every deck, by name and size. Reads no files, so "
+                       "it is quick — and it is not a content check."));
+    connect(check, &QAction::triggered, this, [this] { panel_.send(QStringLiteral("check")); });
+    QAction *verify = menu->addAction(SymbolIcon::icon(QStringLiteral("checkmark.shield")),
+                                      QStringLiteral("Verify on Server"));
+    verify->setEnabled(!s.decks.isEmpty() && !s.running() && s.anythingToVerify());
+    verify->setToolTip(verifyHelp);
+    connect(verify, &QAction::triggered, this, [this] { panel_.send(QStringLiteral("verify")); });
+    if (!s.anythingToVerify())
+        menu->addAction(QStringLiteral("Nothing is waiting to be verified"))->setEnabled(false);
+    menu->addSeparator();
+    const qint64 failures = failureCount();
+    QAction *log = failures > 0
+        ? menu->addAction(SymbolIcon::icon(QStringLiteral("exclamationmark.bubble.fill")),
+                          QStringLiteral("Log (%1)").arg(failures))
+        : menu->addAction(SymbolIcon::icon(QStringLiteral("text.append")), QStringLiteral("Log"));
+    log->setToolTip(logHelp);
+    connect(log, &QAction::triggered, &panel_, &HyperDeckTransportView::showLog);
+    menu->setToolTipsVisible(true);
+}
+
+void OffloadRunCard::fillDestinationMenu()
+{
+    const OffloadSnapshot &s = panel_.snapshot();
+    QMenu *menu = destination_->menu();
+    menu->clear();
+    QAction *connectItem = menu->addAction(SymbolIcon::icon(QStringLiteral("bolt.horizontal")),
+                                           QStringLiteral("Connect to Server"));
+    connectItem->setEnabled(s.destinationStatus != u"reachable" && s.destinationStatus != u"checking…");
+    connect(connectItem, &QAction::triggered, this, [this] { panel_.send(QStringLiteral("connect")); });
+    menu->addSeparator();
+    QAction *signIn = menu->addAction(SymbolIcon::icon(QStringLiteral("network")),
+                                      QStringLiteral("Server Address and Sign-in…"));
+    signIn->setEnabled(!s.busy());
+    connect(signIn, &QAction::triggered, &panel_, &HyperDeckTransportView::editDevice);
+}
+
+void OffloadRunCard::openDetails()
+{
+    if (!popup_) {
+        popup_ = new QFrame(this, Qt::Popup);
+        popup_->setObjectName(QStringLiteral("destinationDetails"));
+        popup_->setFrameShape(QFrame::StyledPanel);
+        popup_->setFixedWidth(420);
+        popup_->setAccessibleName(QStringLiteral("Destination details"));
+        new QVBoxLayout(popup_);
+    }
+    fillDetails(panel_.snapshot());
+    popup_->adjustSize();
+    const QPoint below =
+        details_->mapToGlobal(QPoint(details_->width() - popup_->width(), details_->height()));
+    popup_->move(below);
+    popup_->show();
+}
+
+void OffloadRunCard::fillDetails(const OffloadSnapshot &s)
+{
+    auto *column = static_cast<QVBoxLayout *>(popup_->layout());
+    column->setContentsMargins(14, 14, 14, 14);
+    column->setSpacing(8);
+    while (QLayoutItem *item = column->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const auto addRow = [&](const QString &name, const QString &value, bool mono) {
+        auto *line = new QWidget(popup_);
+        auto *layout = row(line, 8);
+        auto *title = label(name, OffloadStyle::font(10, QFont::Normal), line);
+        title->setFixedWidth(78);
+        setInk(title, color(Ink::tertiary, {}));
+        auto *shown = label(value, mono ? monospaced(10) : OffloadStyle::font(10, QFont::Normal), line);
+        shown->setToolTip(value);
+        shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        shown->setText(QFontMetrics(shown->font()).elidedText(value, Qt::ElideMiddle, 300));
+        setInk(shown, color(Ink::secondary, {}));
+        layout->addWidget(title);
+        layout->addWidget(shown, 1);
+        line->setAccessibleName(name + QStringLiteral(": ") + value);
+        column->addWidget(line);
+    };
+    if (!s.serverURL.isEmpty()) {
+        if (!s.serverKind.isEmpty())
+            addRow(QStringLiteral("Kind"), s.serverKind, false);
+        addRow(QStringLiteral("Address"), s.serverURL, true);
+        if (s.serverMountable)
+            addRow(QStringLiteral("Mounted at"),
+                   s.serverMount.isEmpty() ? QStringLiteral("Not mounted") : s.serverMount, true);
+        if (!s.destinationPath.isEmpty())
+            addRow(QStringLiteral("Clips land in"), s.destinationPath, true);
+        if (!s.linkPhrase().isEmpty()) {
+            auto *link = new QWidget(popup_);
+            auto *layout = row(link, 5);
+            layout->addWidget(
+                new SymbolView(s.onWireless ? QStringLiteral("wifi") : QStringLiteral("cable.connector"), 11,
+                               s.onWireless ? SystemColor::orange : SystemColor::secondaryLabel, link));
+            auto *phrase = label(s.linkPhrase(), OffloadStyle::font(10, QFont::Normal), link);
+            setInk(phrase, color(Ink::secondary, {}));
+            layout->addWidget(phrase, 1);
+            link->setAccessibleName(s.linkPhrase());
+            column->addWidget(link);
+        }
+    } else {
+        auto *note = label(
+            QStringLiteral("No destination set yet — nothing can be copied until this points somewhere."),
+            Font::vtFootnote(), popup_);
+        note->setWordWrap(true);
+        setInk(note, color(Ink::secondary, {}));
+        column->addWidget(note);
+    }
+    // The folder to open: a local landing path, else the share's mount point; never a file,
+    // which the desktop would open with its application.
+    QString target = s.destinationPath.startsWith(u'/') ? s.destinationPath : s.serverMount;
+    if (!target.isEmpty()) {
+        const QFileInfo info(target);
+        target = info.exists() && info.isDir() ? info.canonicalFilePath() : QString();
+    }
+    if (!target.isEmpty()) {
+        auto *rule = new QFrame(popup_);
+        rule->setFrameShape(QFrame::HLine);
+        column->addWidget(rule);
+        auto *open = button(QStringLiteral("Open in the file manager"), QStringLiteral("folder"), popup_);
+        open->setToolTip(QStringLiteral("Open ") + target + QStringLiteral(" in the file manager"));
+        connect(open, &QPushButton::clicked, this,
+                [target] { QDesktopServices::openUrl(QUrl::fromLocalFile(target)); });
+        column->addWidget(open, 0, Qt::AlignLeft);
+    }
+}

@@ -1,0 +1,492 @@
+#include "OffloadPanelRig.h"
+#include "ToldOffload.h"
+
+#include "ui/design/DesignAccessibility.h"
+#include "ui/design/SheetPresenter.h"
+#include "ui/offload/ClipListModel.h"
+#include "ui/offload/DeckRowActions.h"
+#include "ui/offload/FoldToggle.h"
+#include "ui/offload/OffloadDeckRow.h"
+#include "ui/offload/OffloadRunCard.h"
+#include "ui/offload/TransferBar.h"
+
+#include "core/DriverFactory.h"
+
+#include <QAccessible>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+OffloadRunCard *runCard(QWidget *view)
+{
+    return view->findChild<OffloadRunCard *>();
+}
+
+QList<OffloadDeckRow *> deckRows(QWidget *view)
+{
+    QList<OffloadDeckRow *> rows = view->findChildren<OffloadDeckRow *>();
+    std::sort(rows.begin(), rows.end(), [](OffloadDeckRow *a, OffloadDeckRow *b) { return a->y() < b->y(); });
+    return rows;
+}
+
+QPushButton *buttonNamed(QWidget *box, const QString &text)
+{
+    for (QPushButton *button : box->findChildren<QPushButton *>()) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class OffloadPanel : public OffloadPanelRig {
+protected:
+    // Each write of the command key as the driver saw it, in order.
+    QStringList commands;
+
+    void watchCommands()
+    {
+        QObject::connect(controller, &RouterController::changed, view.get(), [this] {
+            const QString command = setting(QStringLiteral("xfer.command"));
+            if (!command.isEmpty() && (commands.isEmpty() || commands.last() != command))
+                commands << command;
+        });
+    }
+
+    QDialog *presented() const { return view->presenter()->dialog(); }
+};
+
+TEST_F(OffloadPanel, ShowsTheDemoDecksInPlaceAcrossReports)
+{
+    startDemo();
+    watchCommands();
+    const auto rows = deckRows(view.get());
+    ASSERT_EQ(rows.size(), 10);
+    EXPECT_EQ(runCard(view.get())->headline()->text(),
+              QStringLiteral("%1 clips ready to move").arg(view->snapshot().outstandingCount()));
+    OffloadDeckRow *first = rows.first();
+    screenshot(QStringLiteral("idle"));
+
+    QTest::mouseClick(runCard(view.get())->queueButton(), Qt::LeftButton, {}, QPoint(10, 10));
+    ASSERT_TRUE(until([&] { return view->snapshot().running(); }));
+    EXPECT_EQ(commands.value(0), "transfer-all");
+    ASSERT_TRUE(until([&] { return view->snapshot().anyClipMoving(); }));
+    view->refresh();
+    EXPECT_TRUE(runCard(view.get())->headline()->text().startsWith("Copying "));
+    EXPECT_EQ(deckRows(view.get()).first(), first) << "rows are updated, never rebuilt";
+    EXPECT_TRUE(runCard(view.get())->pauseButton()->isVisible());
+    EXPECT_FALSE(runCard(view.get())->queueButton()->isVisible());
+    useScheme(AppTheme::dark);
+    screenshot(QStringLiteral("running"));
+    useScheme(AppTheme::light);
+    screenshot(QStringLiteral("running"));
+
+    // The simulated device answers a pause by stopping its run.
+    runCard(view.get())->pauseButton()->click();
+    settle();
+    EXPECT_TRUE(commands.contains("pause"));
+    ASSERT_TRUE(until([&] { return !view->snapshot().running(); }));
+}
+
+TEST_F(OffloadPanel, StopAsksFirstAndKeepsStoppingUntilTheEngineIsIdle)
+{
+    startDemo();
+    watchCommands();
+    view->send(QStringLiteral("transfer-all"));
+    ASSERT_TRUE(until([&] { return view->snapshot().running(); }));
+    runCard(view.get())->stopButton()->click();
+    auto *box = qobject_cast<QMessageBox *>(presented());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "Stop the transfer?");
+    buttonNamed(box, "Keep Going")->click();
+    settle();
+    EXPECT_FALSE(commands.contains("cancel"));
+
+    runCard(view.get())->stopButton()->click();
+    box = qobject_cast<QMessageBox *>(presented());
+    ASSERT_NE(box, nullptr);
+    buttonNamed(box, "Stop Transfer")->click();
+    settle();
+    EXPECT_TRUE(commands.contains("cancel"));
+    ASSERT_TRUE(until([&] { return view->snapshot().runState == u"idle"; }));
+    view->refresh();
+    EXPECT_FALSE(view->stopping()) << "an idle report ends the stopping";
+
+    // Stopping an engine that is already idle leaves nothing waiting.
+    view->askStop();
+    box = qobject_cast<QMessageBox *>(presented());
+    ASSERT_NE(box, nullptr);
+    buttonNamed(box, "Stop Transfer")->click();
+    EXPECT_FALSE(view->stopping());
+    EXPECT_NE(runCard(view.get())->headline()->text(), "Stopping…");
+}
+
+TEST_F(OffloadPanel, SelectedClipsGoAsOneTransferPerDeck)
+{
+    startDemo();
+    const OffloadDeck a = view->snapshot().decks.at(0);
+    const OffloadDeck b = view->snapshot().decks.at(1);
+    view->toggleClip(a.row.id, a.rows.at(1).path);
+    view->toggleClip(a.row.id, a.rows.at(2).path);
+    view->toggleClip(b.row.id, b.rows.at(2).path);
+    view->toggleClip(a.row.id, a.rows.at(0).path); // "already": never counted
+    EXPECT_EQ(runCard(view.get())->queueButton()->text(), "Transfer 3 Selected");
+    EXPECT_EQ(runCard(view.get())->queueButton()->toolTip(), "Queue the 3 clips you have selected");
+
+    // A deck's own button sends its picked clips as one value, paths joined by U+0001.
+    view->transferDeck(a.row.id);
+    EXPECT_EQ(setting(QStringLiteral("xfer.command")),
+              "transfer " + a.row.id + " " + a.rows.at(1).path + QChar(0x0001) + a.rows.at(2).path);
+    EXPECT_EQ(view->selectedCount(), 1) << "the other deck keeps its pick";
+
+    QTest::mouseClick(runCard(view.get())->queueButton(), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(setting(QStringLiteral("xfer.command")), "transfer " + b.row.id + " " + b.rows.at(2).path);
+    EXPECT_TRUE(view->selection().isEmpty());
+    ASSERT_TRUE(until([&] {
+        const OffloadDeck *now = view->snapshot().deck(b.row.id);
+        return now && now->rows.at(2).state != u"listed";
+    }));
+    view->refresh();
+    EXPECT_EQ(view->snapshot().deck(b.row.id)->rows.at(3).state, "listed")
+        << "only the picked clip was queued";
+}
+
+TEST_F(OffloadPanel, DateSelectionTakesTodaysSendableClips)
+{
+    startDemo();
+    view->selectByDate(HyperDeckTransportView::DateRange::today);
+    const QDate today = Clock::now().toLocalTime().date();
+    int expected = 0;
+    for (const OffloadDeck &deck : view->snapshot().decks) {
+        for (const auto &row : deck.rows) {
+            if (OffloadReadings::isSendable(row.state) && OffloadTexts::daysBefore(row.modified, today) == 0)
+                ++expected;
+        }
+    }
+    EXPECT_GT(expected, 0);
+    EXPECT_EQ(view->selectedCount(), expected);
+    view->selectByDate(HyperDeckTransportView::DateRange::nothing);
+    EXPECT_EQ(view->selectedCount(), 0);
+}
+
+TEST_F(OffloadPanel, DeckRowOpensItsClipsAndTogglesThem)
+{
+    startDemo();
+    OffloadDeckRow *row = deckRows(view.get()).at(1);
+    row->tapTarget()->setFocus();
+    QTest::keyClick(row->tapTarget(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(view->openDeck(), row->deckID());
+    EXPECT_TRUE(row->openRegion()->isVisible());
+    EXPECT_EQ(DesignAccessibility::value(row->caret()), "Expanded");
+    EXPECT_TRUE(row->urgentList()->isVisible()) << "deck 2 has a clip stopped half-way";
+    EXPECT_TRUE(row->foldToggle()->isVisible());
+    EXPECT_FALSE(row->settledList()->isVisible());
+    EXPECT_EQ(row->foldToggle()->toolTip(), "Show the other clips on " + row->actions()->fields().deck.name);
+    QTest::mouseClick(row->foldToggle(), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(row->settledList()->isVisible());
+    EXPECT_EQ(DesignAccessibility::value(row->foldToggle()), "Expanded");
+
+    // Space on a focused, sendable clip ticks it.
+    QListView *list = row->settledList();
+    ClipListModel *model = row->settledModel();
+    int sendable = -1;
+    for (int i = 0; i < model->rowCount() && sendable < 0; ++i) {
+        if (ClipListModel::selectable(model->row(i)))
+            sendable = i;
+    }
+    ASSERT_GE(sendable, 0);
+    list->setFocus();
+    list->setCurrentIndex(model->index(sendable));
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(view->selectedCount(), 1);
+    EXPECT_EQ(model->data(model->index(sendable), ClipListModel::ValueRole).toString(), "Selected");
+    EXPECT_EQ(model->data(model->index(sendable), Qt::AccessibleDescriptionRole).toString(),
+              "Selects this clip to transfer");
+    EXPECT_EQ(row->actions()->transferButton()->text(), "Transfer 1");
+    screenshot(QStringLiteral("open-deck"));
+
+    QTest::keyClick(row->tapTarget(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(view->openDeck(), std::nullopt);
+}
+
+TEST_F(OffloadPanel, AReportRepaintsOnlyTheClipsThatChanged)
+{
+    startDemo();
+    const QString id = deckRows(view.get()).at(0)->deckID();
+    view->transferDeck(id);
+    ASSERT_TRUE(until([&] { return view->snapshot().deck(id)->active >= 0; }));
+    view->toggleOpen(id);
+    view->setExpanded(id, true);
+    OffloadDeckRow *row = deckRows(view.get()).at(0);
+    QSignalSpy resets(row->urgentModel(), &QAbstractItemModel::modelReset);
+    QSignalSpy changes(row->urgentModel(), &QAbstractItemModel::dataChanged);
+    QSignalSpy settled(row->settledModel(), &QAbstractItemModel::dataChanged);
+    const qint64 decodes = view->clipCache().decodes();
+    view->refresh();
+    EXPECT_EQ(view->clipCache().decodes(), decodes) << "an unchanged report decodes nothing";
+    EXPECT_EQ(changes.count(), 0);
+    const qint64 done = view->snapshot().deck(id)->rows.at(view->snapshot().deck(id)->active).done;
+    ASSERT_TRUE(until(
+        [&] {
+            const OffloadDeck *deck = view->snapshot().deck(id);
+            return deck->active >= 0 && deck->rows.at(deck->active).done != done;
+        },
+        10));
+    view->refresh();
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_GE(changes.count(), 1);
+    EXPECT_EQ(settled.count(), 0) << "the settled clips did not change";
+}
+
+TEST_F(OffloadPanel, RenameSendsOnlySafeFolderNames)
+{
+    startDemo();
+    const OffloadDeck deck = view->snapshot().decks.first();
+    view->askRename(deck.row.id);
+    QDialog *dialog = presented();
+    ASSERT_NE(dialog, nullptr);
+    auto *field = dialog->findChild<QLineEdit *>();
+    QPushButton *rename = buttonNamed(dialog, "Rename");
+    ASSERT_TRUE(field && rename);
+    EXPECT_EQ(field->text(), "HYPERDECK 1") << "the deck's default folder name";
+    for (const QString &bad :
+         {QStringLiteral("../up"), QStringLiteral(".hidden"), QStringLiteral("a:b"), QStringLiteral("  ")}) {
+        field->setText(bad);
+        EXPECT_FALSE(rename->isEnabled()) << bad.toStdString();
+        EXPECT_FALSE(dialog->findChild<QLabel *>(QStringLiteral("renameHelp"))->text().isEmpty());
+    }
+    field->setText(QStringLiteral(" Day 2 "));
+    ASSERT_TRUE(rename->isEnabled());
+    rename->click();
+    settle();
+    EXPECT_EQ(setting(QStringLiteral("xfer.command")), "rename-folder " + deck.row.id + "  Day 2 ");
+}
+
+TEST_F(OffloadPanel, RecopyConfirmsAndBusyRunsRefuseEdits)
+{
+    startDemo();
+    view->askRecopy(std::nullopt);
+    auto *box = qobject_cast<QMessageBox *>(presented());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "Copy everything again?");
+    EXPECT_TRUE(box->informativeText().startsWith("Every clip on all 10 decks is sent from the deck again"));
+    buttonNamed(box, "Copy Again")->click();
+    EXPECT_EQ(setting(QStringLiteral("xfer.command")), "transfer-again");
+
+    ASSERT_TRUE(until([&] { return view->snapshot().running(); }));
+    const QString before = controller->connection().transferServerURL;
+    view->setDestination(QStringLiteral("/tmp/elsewhere"));
+    EXPECT_EQ(controller->connection().transferServerURL, before) << "no destination change while running";
+    EXPECT_FALSE(runCard(view.get())->destinationButton()->isEnabled());
+    EXPECT_EQ(runCard(view.get())->destinationButton()->toolTip(),
+              "Not while a transfer or an erase is running");
+}
+
+TEST_F(OffloadPanel, ControlsCarryTheirNames)
+{
+    startDemo();
+    OffloadRunCard *card = runCard(view.get());
+    EXPECT_EQ(card->refreshButton()->accessibleName(), "Refresh deck and server listings");
+    EXPECT_EQ(card->moreButton()->accessibleName(), "More");
+    EXPECT_EQ(card->detailsButton()->accessibleName(), "Destination details");
+    OffloadDeckRow *row = deckRows(view.get()).first();
+    const QString name = row->actions()->fields().deck.name;
+    EXPECT_EQ(row->actions()->moreButton()->accessibleName(), "More options for " + name);
+    EXPECT_EQ(row->actions()->transferButton()->accessibleName(), "Transfer every new clip on " + name);
+    EXPECT_EQ(row->selectAll()->accessibleName(), "Select every clip still to move on " + name);
+    EXPECT_EQ(DesignAccessibility::value(row->selectAll()), "None selected");
+    EXPECT_EQ(row->chip()->accessibleName(), name + ": Answered");
+    EXPECT_TRUE(row->bar()->accessibleName().startsWith(name + ", "));
+    QAccessibleInterface *refresh = QAccessible::queryAccessibleInterface(card->refreshButton());
+    ASSERT_NE(refresh, nullptr);
+    EXPECT_EQ(refresh->text(QAccessible::Name), "Refresh deck and server listings");
+
+    // Tab walks the run controls before the deck rows.
+    card->queueButton()->setFocus();
+    QWidget *reached = card->queueButton();
+    bool reachedRow = false;
+    for (int i = 0; i < 40 && !reachedRow; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached = QApplication::focusWidget();
+        reachedRow = reached && row->isAncestorOf(reached);
+    }
+    EXPECT_TRUE(reachedRow);
+}
+
+TEST_F(OffloadPanel, DestinationDetailsAndNoDecks)
+{
+    startDemo();
+    QTest::mouseClick(runCard(view.get())->detailsButton(), Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(runCard(view.get())->detailsPopup());
+    EXPECT_TRUE(runCard(view.get())->detailsPopup()->isVisible());
+    screenshot(QStringLiteral("details"));
+    runCard(view.get())
+        ->detailsPopup()
+        ->grab()
+        .save(QStringLiteral(VANTREL_SCREENSHOT_DIR "/offload-details-popup.png"));
+    runCard(view.get())->detailsPopup()->hide();
+}
+
+TEST(OffloadPieces, FoldToggleAndTransferBar)
+{
+    FoldToggle toggle(QStringLiteral("10 clips · 2 GB"), QStringLiteral("A"),
+                      QStringLiteral("the other clips"), 28);
+    EXPECT_EQ(toggle.toolTip(), "Show the other clips on A");
+    EXPECT_EQ(DesignAccessibility::value(&toggle), "Collapsed");
+    EXPECT_EQ(toggle.accessibleDescription(), "Lists the other clips on A");
+    EXPECT_EQ(toggle.sizeHint().height(), 28);
+    toggle.click();
+    EXPECT_EQ(toggle.toolTip(), "Hide the other clips on A");
+    EXPECT_EQ(DesignAccessibility::value(&toggle), "Expanded");
+    toggle.click();
+    EXPECT_FALSE(toggle.isOpen());
+
+    using V = TransferBar::Values;
+    struct Case {
+        V values;
+        QString caption;
+        QString spoken;
+        double fraction;
+    };
+    const QList<Case> cases{
+        {V{0, 0}, "—", "Nothing queued", 0},
+        {V{150, 100}, "100%", "Transferred 100 percent", 1},
+        {V{-5, 100}, "0%", "Transferred 0 percent", 0},
+        {V{999, 1000}, "99%", "Transferred 99 percent", 0.999},
+        {V{60, 100, false, false, 25, 100}, "60% copied · 25% read back", "60% copied, 25% read back", 0.425},
+        {V{0, 0, false, false, 5, 50}, "— copied · 10% read back", "— copied, 10% read back", 0.1},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(TransferBar::caption(c.values), c.caption);
+        EXPECT_EQ(TransferBar::spoken(c.values), c.spoken);
+        EXPECT_NEAR(TransferBar::fraction(c.values), c.fraction, 1e-9);
+    }
+    EXPECT_NEAR(TransferBar::firstFraction(V{60, 100, false, false, 25, 100}), 0.3, 1e-9);
+}
+
+class OffloadEdits : public OffloadPanelRig {
+protected:
+    QPointer<ToldOffload> engine;
+
+    void startIdle(const QList<TransferSource> &sources)
+    {
+        DriverFactory::registerDriver(DriverFactory::DriverType::hyperDeckTransport,
+                                      [this](const RouterConnection &) {
+                                          auto made = std::make_unique<ToldOffload>();
+                                          engine = made.get();
+                                          return made;
+                                      });
+        RouterConnection row;
+        row.name = QStringLiteral("Offload");
+        row.vendor = RouterVendor::hyperDeckTransport;
+        row.transferSources = sources;
+        store->add(row);
+        controller = store->controller(store->connections().last());
+        controller->connect();
+        ASSERT_TRUE(until([&] { return engine && controller->isConnected(); }));
+        makeView();
+    }
+    void publish(const QMap<QString, QString> &changes)
+    {
+        engine->say(changes);
+        clock.advance(RouterController::configFlushMs);
+        settle();
+        view->refresh();
+    }
+    RouterConnection saved() const
+    {
+        for (const RouterConnection &record : store->connections()) {
+            if (record.vendor == RouterVendor::hyperDeckTransport)
+                return record;
+        }
+        return {};
+    }
+    RouterConnection deck(const QString &name, const QString &host)
+    {
+        RouterConnection row;
+        row.name = name;
+        row.vendor = RouterVendor::blackmagicHyperDeck;
+        row.host = host;
+        store->add(row);
+        return store->connections().last();
+    }
+};
+
+TEST_F(OffloadEdits, AddsDecksOncePerTrimmedHost)
+{
+    deck(QStringLiteral("Deck A"), QStringLiteral("10.0.0.1 "));
+    deck(QStringLiteral("Deck B"), QStringLiteral("10.0.0.2"));
+    deck(QStringLiteral("Deck B twin"), QStringLiteral("\t10.0.0.2"));
+    startIdle(
+        {TransferSource{QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("10.0.0.1"), {}}});
+    QStringList offered;
+    for (const RouterConnection &record : view->addableDecks())
+        offered << record.name;
+    EXPECT_EQ(offered, (QStringList{"Deck B", "Deck B twin"})) << "a deck differing by spaces is not offered";
+    view->add(view->addableDecks());
+    settle();
+    const auto sources = saved().transferSources;
+    ASSERT_EQ(sources.size(), 2);
+    EXPECT_EQ(sources.last().host, "10.0.0.2");
+    // The edit replaced the device's controller; the old panel touches it no more.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    view->refresh();
+    view->send(QStringLiteral("refresh"));
+    EXPECT_TRUE(view->addableDecks().isEmpty());
+}
+
+TEST_F(OffloadEdits, BusyRunsAndErasesRefuseEditsOfTheRecord)
+{
+    deck(QStringLiteral("Deck B"), QStringLiteral("10.0.0.2"));
+    const TransferSource a{QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("10.0.0.1"), {}};
+    startIdle({a});
+    const QString id = a.id.toString(QUuid::WithoutBraces).toUpper();
+    struct Case {
+        QString key;
+        QString value;
+    };
+    for (const Case &busy :
+         {Case{"xfer.state", "running"}, Case{"xfer.state", "paused"},
+          Case{"xfer.deck." + id + ".format", "working: Checking this deck is not recording…"}}) {
+        publish({{busy.key, busy.value}});
+        view->add(view->addableDecks());
+        view->setDestination(QStringLiteral("/tmp"));
+        settle();
+        EXPECT_EQ(saved().transferSources.size(), 1) << busy.value.toStdString();
+        EXPECT_TRUE(saved().transferServerURL.isEmpty());
+        publish({{busy.key, busy.key == u"xfer.state" ? QStringLiteral("idle") : QString()}});
+    }
+    view->setDestination(QStringLiteral("/tmp"));
+    settle();
+    EXPECT_EQ(saved().transferServerURL, "/tmp");
+}
+
+TEST_F(OffloadEdits, VerifiedMarksAskBeforeTheDestinationChanges)
+{
+    const TransferSource a{QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("10.0.0.1"), {}};
+    startIdle({a});
+    const QString id = a.id.toString(QUuid::WithoutBraces).toUpper();
+    publish({{"xfer.deck." + id + ".clips", QStringLiteral("a.mov\t10\tverified\t10\t\t/a.mov\t\tsampled")}});
+    view->setDestination(QStringLiteral("/tmp"));
+    auto *box = qobject_cast<QMessageBox *>(view->presenter()->dialog());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "Change where clips go and lose the verified marks?");
+    EXPECT_TRUE(box->informativeText().startsWith("1 clip is verified on the server."));
+    EXPECT_TRUE(saved().transferServerURL.isEmpty());
+    buttonNamed(box, "Change Anyway")->click();
+    settle();
+    EXPECT_EQ(saved().transferServerURL, "/tmp");
+}
