@@ -6,6 +6,11 @@
 #include <QHash>
 #include <QSet>
 
+size_t qHash(const RouteLogModel::Key &key, size_t seed = 0) noexcept
+{
+    return qHashMulti(seed, key.id, key.day);
+}
+
 namespace {
 // The fields that can move on for a kept entry: its attribution and proof. Comparing whole entries
 // would make every row's texts just to compare them.
@@ -51,6 +56,22 @@ bool sameContent(const RouteLogRow &a, const RouteLogRow &b)
         },
         a.value);
 }
+// The row's id, as `RouteLogRow::id` spells it in text.
+RouteLogModel::Key keyOf(const RouteLogRow &row)
+{
+    return std::visit(
+        [](const auto &value) -> RouteLogModel::Key {
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, RouteLogPressRow> || std::is_same_v<T, RouteLogWindowRow>)
+                return {value.id, {}};
+            else if constexpr (std::is_same_v<T, RouteLogRow::Day>)
+                return {{}, value.key};
+            else
+                return {value.entry.id, {}};
+        },
+        row.value);
+}
+
 // What a row is read aloud as.
 QString accessibleText(const RouteLogRow &row)
 {
@@ -79,9 +100,9 @@ QVariant RouteLogModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rows_.size())
         return {};
-    if (role == rowIdRole)
-        return ids_.at(index.row());
     const RouteLogRow &row = rows_.at(index.row());
+    if (role == rowIdRole)
+        return row.id();
     if (role == Qt::AccessibleTextRole || role == Qt::DisplayRole)
         return accessibleText(row);
     if (role == Qt::AccessibleDescriptionRole) {
@@ -95,22 +116,26 @@ QVariant RouteLogModel::data(const QModelIndex &index, int role) const
 
 int RouteLogModel::indexOf(const QString &rowId) const
 {
-    return int(ids_.indexOf(rowId));
+    for (qsizetype i = 0; i < rows_.size(); ++i) {
+        if (rows_.at(i).id() == rowId)
+            return int(i);
+    }
+    return -1;
 }
 
 void RouteLogModel::setRows(const QList<RouteLogRow> &rows)
 {
-    QStringList ids;
-    ids.reserve(rows.size());
+    QList<Key> keys;
+    keys.reserve(rows.size());
     for (const RouteLogRow &row : rows)
-        ids.append(row.id());
+        keys.append(keyOf(row));
     touched_ = {};
-    if (mergeInOrder(rows, ids))
+    if (mergeInOrder(rows, keys))
         return;
     // The kept rows changed their order (or ids repeat): start over.
     beginResetModel();
     rows_ = rows;
-    ids_ = ids;
+    keys_ = keys;
     endResetModel();
     touched_.reset = true;
 }
@@ -118,9 +143,9 @@ void RouteLogModel::setRows(const QList<RouteLogRow> &rows)
 // The timeline keeps its rows in time order, so the rows both lists hold stand in the same order
 // in each: removing the rows that went and inserting the ones that came turns the old list into
 // the new one.
-bool RouteLogModel::mergeInOrder(const QList<RouteLogRow> &rows, const QStringList &ids)
+bool RouteLogModel::mergeInOrder(const QList<RouteLogRow> &rows, const QList<Key> &ids)
 {
-    QHash<QString, qsizetype> incoming;
+    QHash<Key, qsizetype> incoming;
     incoming.reserve(ids.size());
     for (qsizetype i = 0; i < ids.size(); ++i)
         incoming.insert(ids.at(i), i);
@@ -128,7 +153,7 @@ bool RouteLogModel::mergeInOrder(const QList<RouteLogRow> &rows, const QStringLi
         return false;
     // The kept rows must stand in the same order in both lists.
     qsizetype last = -1;
-    for (const QString &id : std::as_const(ids_)) {
+    for (const Key &id : std::as_const(keys_)) {
         const auto found = incoming.constFind(id);
         if (found == incoming.cend())
             continue;
@@ -137,23 +162,23 @@ bool RouteLogModel::mergeInOrder(const QList<RouteLogRow> &rows, const QStringLi
         last = *found;
     }
     // Removals, in runs from the end so the earlier indexes stay valid.
-    for (qsizetype end = ids_.size(); end > 0;) {
-        if (incoming.contains(ids_.at(end - 1))) {
+    for (qsizetype end = keys_.size(); end > 0;) {
+        if (incoming.contains(keys_.at(end - 1))) {
             --end;
             continue;
         }
         qsizetype begin = end - 1;
-        while (begin > 0 && !incoming.contains(ids_.at(begin - 1)))
+        while (begin > 0 && !incoming.contains(keys_.at(begin - 1)))
             --begin;
         beginRemoveRows({}, int(begin), int(end - 1));
         rows_.remove(begin, end - begin);
-        ids_.remove(begin, end - begin);
+        keys_.remove(begin, end - begin);
         endRemoveRows();
         touched_.removed += end - begin;
         end = begin;
     }
     // Insertions, in runs from the top; the kept rows are now a prefix-ordered subsequence.
-    QSet<QString> kept(ids_.cbegin(), ids_.cend());
+    QSet<Key> kept(keys_.cbegin(), keys_.cend());
     for (qsizetype i = 0; i < ids.size();) {
         if (kept.contains(ids.at(i))) {
             ++i;
@@ -164,10 +189,10 @@ bool RouteLogModel::mergeInOrder(const QList<RouteLogRow> &rows, const QStringLi
             ++end;
         beginInsertRows({}, int(i), int(end - 1));
         rows_.insert(i, end - i, rows.at(i));
-        ids_.insert(i, end - i, QString());
+        keys_.insert(i, end - i, Key());
         for (qsizetype k = i; k < end; ++k) {
             rows_[k] = rows.at(k);
-            ids_[k] = ids.at(k);
+            keys_[k] = ids.at(k);
         }
         endInsertRows();
         touched_.inserted += end - i;
