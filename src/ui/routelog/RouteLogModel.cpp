@@ -136,6 +136,7 @@ void RouteLogModel::setRows(const QList<RouteLogRow> &rows)
     beginResetModel();
     rows_ = rows;
     keys_ = keys;
+    unique_ = QSet<Key>(keys_.cbegin(), keys_.cend()).size() == keys_.size();
     endResetModel();
     touched_.reset = true;
 }
@@ -144,6 +145,73 @@ void RouteLogModel::setRows(const QList<RouteLogRow> &rows)
 // in each: removing the rows that went and inserting the ones that came turns the old list into
 // the new one.
 bool RouteLogModel::mergeInOrder(const QList<RouteLogRow> &rows, const QList<Key> &ids)
+{
+    if (shiftDown(rows, ids))
+        return true;
+    if (!moveByKeys(rows, ids))
+        return false;
+    unique_ = true;
+    redrawChanged(rows);
+    return true;
+}
+
+// The usual change while the list is live: a few rows come in at the top and the oldest leave at
+// the bottom. Recognised by comparing the lists in place, it makes the same removal, insertion and
+// redraws as the general case without hashing or moving every row.
+bool RouteLogModel::shiftDown(const QList<RouteLogRow> &rows, const QList<Key> &ids)
+{
+    if (!unique_ || keys_.isEmpty())
+        return false;
+    const qsizetype limit = std::min<qsizetype>(ids.size(), 64);
+    qsizetype head = 0;
+    while (head < limit && !(ids.at(head) == keys_.constFirst()))
+        ++head;
+    const qsizetype kept = ids.size() - head;
+    if (head == limit || kept > keys_.size())
+        return false;
+    for (qsizetype i = 0; i < kept; ++i) {
+        if (!(ids.at(head + i) == keys_.at(i)))
+            return false;
+    }
+    // The rows coming in must be new: not among the old rows, and each once.
+    for (qsizetype h = 0; h < head; ++h) {
+        if (keys_.contains(ids.at(h)) || ids.first(h).contains(ids.at(h)))
+            return false;
+    }
+    // Kept rows whose content moved on, found before the lists change: runs in the new indexes.
+    QList<std::pair<qsizetype, qsizetype>> changed;
+    for (qsizetype i = 0; i < kept; ++i) {
+        if (sameContent(rows_.at(i), rows.at(head + i)))
+            continue;
+        if (!changed.isEmpty() && changed.last().second == head + i)
+            changed.last().second += 1;
+        else
+            changed.append({head + i, head + i + 1});
+    }
+    if (const qsizetype leaving = keys_.size() - kept; leaving > 0) {
+        beginRemoveRows({}, int(kept), int(keys_.size() - 1));
+        rows_.remove(kept, leaving);
+        keys_.remove(kept, leaving);
+        endRemoveRows();
+        touched_.removed += leaving;
+    }
+    // What remains is the new list from `head` on: the new list is taken whole, shared.
+    if (head > 0)
+        beginInsertRows({}, 0, int(head - 1));
+    rows_ = rows;
+    keys_ = ids;
+    if (head > 0) {
+        endInsertRows();
+        touched_.inserted += head;
+    }
+    for (const auto &[begin, end] : changed) {
+        touched_.changed += end - begin;
+        Q_EMIT dataChanged(index(int(begin)), index(int(end - 1)));
+    }
+    return true;
+}
+
+bool RouteLogModel::moveByKeys(const QList<RouteLogRow> &rows, const QList<Key> &ids)
 {
     QHash<Key, qsizetype> incoming;
     incoming.reserve(ids.size());
@@ -198,6 +266,11 @@ bool RouteLogModel::mergeInOrder(const QList<RouteLogRow> &rows, const QList<Key
         touched_.inserted += end - i;
         i = end;
     }
+    return true;
+}
+
+void RouteLogModel::redrawChanged(const QList<RouteLogRow> &rows)
+{
     // The kept rows whose content moved on are redrawn, in runs.
     for (qsizetype i = 0; i < rows.size();) {
         if (sameContent(rows_.at(i), rows.at(i))) {
@@ -213,5 +286,4 @@ bool RouteLogModel::mergeInOrder(const QList<RouteLogRow> &rows, const QList<Key
         Q_EMIT dataChanged(index(int(i)), index(int(end - 1)));
         i = end;
     }
-    return true;
 }

@@ -41,8 +41,13 @@ public:
 
 private:
     bool mergeInOrder(const QList<RouteLogRow> &rows, const QList<Key> &keys);
+    bool shiftDown(const QList<RouteLogRow> &rows, const QList<Key> &keys);
+    bool moveByKeys(const QList<RouteLogRow> &rows, const QList<Key> &keys);
+    void redrawChanged(const QList<RouteLogRow> &rows);
 
     QList<RouteLogRow> rows_;
     QList<Key> keys_;
+    // Whether no two rows share a key, as the general merge needs.
+    bool unique_ = true;
     Touched touched_;
 };
