@@ -4,6 +4,7 @@
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/TypeScale.h"
 #include "ui/design/VTColor.h"
+#include "ui/routelog/LaidText.h"
 #include "ui/routelog/RouteLogColumns.h"
 #include "ui/routelog/RouteLogModel.h"
 #include "ui/routelog/RouteLogViewText.h"
@@ -11,10 +12,7 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QHash>
 #include <QPainter>
-#include <QStaticText>
-#include <QTextLayout>
 
 namespace {
 constexpr double leading = 13;
@@ -50,58 +48,14 @@ struct Overloaded : Ts... {
     using Ts::operator()...;
 };
 
-// One cell's text laid out once: rows are painted again on every scroll and insert, and shaping
-// their texts each time was most of the list's cost.
-struct LaidText {
-    QStaticText text;
-    double width = 0;
-    double height = 0;
-};
-
-struct LaidKey {
-    QString value;
-    QFont font;
-    int width;
-    int elide;
-    bool operator==(const LaidKey &) const = default;
-};
-
-size_t qHash(const LaidKey &key, size_t seed = 0) noexcept
-{
-    return qHashMulti(seed, key.value, key.font, key.width, key.elide);
-}
-
-const LaidText &laid(const QString &value, const QFont &font, double width, Qt::TextElideMode elide)
-{
-    static QHash<LaidKey, LaidText> cache;
-    // Beyond a few screens' worth of cells, the texts are laid out afresh.
-    if (cache.size() > 4096)
-        cache.clear();
-    const LaidKey key{value, font, int(std::lround(width * 64)), int(elide)};
-    if (const auto found = cache.constFind(key); found != cache.cend())
-        return *found;
-    const QString shown = QFontMetricsF(font).elidedText(value, elide, width);
-    QTextLayout layout(shown, font);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    layout.endLayout();
-    LaidText made{QStaticText(shown), line.horizontalAdvance(), line.ascent() + line.descent()};
-    made.text.setTextFormat(Qt::PlainText);
-    made.text.prepare(QTransform(), font);
-    return *cache.insert(key, made);
-}
-
 void text(QPainter &p, const QRectF &rect, const QString &value, const QFont &font, const QColor &color,
           Qt::Alignment align = Qt::AlignLeft, Qt::TextElideMode elide = Qt::ElideRight)
 {
     if (rect.width() <= 0 || value.isEmpty() || !exposed(p, rect))
         return;
-    const LaidText &cell = laid(value, font, rect.width(), elide);
     p.setFont(font);
     p.setPen(color);
-    // Where QPainter::drawText puts one line centred in the rectangle.
-    const double x = (align & Qt::AlignRight) ? rect.right() - cell.width : rect.left();
-    p.drawStaticText(QPointF(x, rect.top() + (rect.height() - cell.height) / 2), cell.text);
+    LaidText::of(value, font, rect.width(), elide).draw(p, rect, align);
 }
 
 void symbol(QPainter &p, const QRectF &column, const QString &name, double size, const QColor &color,
