@@ -111,6 +111,8 @@ struct Decoder {
     ConfigArchive::Dates dates;
     // Labels read before, straight from the peer form's text; `object` then has none.
     const QMap<QString, PortLabels> *knownLabels = nullptr;
+    // Salvos read the same way.
+    const QMap<QString, QList<Salvo>> *knownSalvos = nullptr;
 
     std::expected<ConfigArchive, QString> run() const;
     std::expected<void, QString> header(ConfigArchive &archive) const;
@@ -157,10 +159,12 @@ std::expected<void, QString> Decoder::sections(ConfigArchive &archive) const
             return id;
         });
     const QLatin1StringView salvosKey("salvos");
-    auto salvos = mapFrom<QList<Salvo>>(object, salvosKey, [&](const QJsonValue &value) {
-        return listFrom<Salvo>(value, salvosKey,
-                               [&](const QJsonObject &one) { return salvoFrom(one, dates); });
-    });
+    auto salvos = knownSalvos ? std::expected<QMap<QString, QList<Salvo>>, QString>(*knownSalvos)
+                              : mapFrom<QList<Salvo>>(object, salvosKey, [&](const QJsonValue &value) {
+                                    return listFrom<Salvo>(value, salvosKey, [&](const QJsonObject &one) {
+                                        return salvoFrom(one, dates);
+                                    });
+                                });
     const QLatin1StringView labelsKey("labels");
     auto labels = knownLabels
         ? std::expected<QMap<QString, PortLabels>, QString>(*knownLabels)
@@ -276,5 +280,7 @@ std::expected<ConfigArchive, QString> ConfigArchive::fromPeerBytes(const QByteAr
     const std::optional<PeerFormReader::Parts> parts = PeerFormReader::read(bytes);
     if (!parts)
         return Failure(QStringLiteral("The reply is not a JSON object."));
-    return Decoder{parts->rest, Dates::referenceSeconds, parts->labels ? &*parts->labels : nullptr}.run();
+    return Decoder{parts->rest, Dates::referenceSeconds, parts->labels ? &*parts->labels : nullptr,
+                   parts->salvos ? &*parts->salvos : nullptr}
+        .run();
 }

@@ -1,9 +1,14 @@
 #include "sync/PeerFormReader.h"
 
+#include "core/Json.h"
+#include "groups/ReferenceDate.h"
+
 #include <QJsonDocument>
 #include <QStringDecoder>
 
+#include <charconv>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -18,6 +23,11 @@ int hexDigit(char c)
     return -1;
 }
 
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
 } // namespace
 
 std::optional<PeerFormReader::Parts> PeerFormReader::read(QByteArrayView bytes)
@@ -30,13 +40,21 @@ std::optional<PeerFormReader::Parts> PeerFormReader::document()
     Parts parts;
     QByteArray rest("{");
     bool labelsSeen = false;
+    bool salvosSeen = false;
     const bool read = members([&](QByteArrayView key) {
+        // A repeated "labels" or "salvos" is left to the parser, which knows which one counts.
         if (key == "\"labels\"") {
-            // A repeated "labels" is left to the parser, which knows which one counts.
             if (std::exchange(labelsSeen, true))
                 return false;
             const qsizetype start = at_;
             if ((parts.labels = labels()))
+                return true;
+            at_ = start;
+        } else if (key == "\"salvos\"") {
+            if (std::exchange(salvosSeen, true))
+                return false;
+            const qsizetype start = at_;
+            if ((parts.salvos = salvos()))
                 return true;
             at_ = start;
         }
@@ -66,12 +84,12 @@ std::optional<PeerFormReader::Parts> PeerFormReader::whole() const
     const QJsonDocument document = QJsonDocument::fromJson(text_.toByteArray(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
-    return Parts{document.object(), std::nullopt};
+    return Parts{document.object(), std::nullopt, std::nullopt};
 }
 
 void PeerFormReader::space()
 {
-    while (at_ < text_.size() && std::strchr(" \t\r\n", text_[at_]) && text_[at_] != '\0')
+    while (at_ < text_.size() && isSpace(text_[at_]))
         ++at_;
 }
 
@@ -108,6 +126,21 @@ bool PeerFormReader::members(Each each)
     return take('}');
 }
 
+template <typename Each>
+bool PeerFormReader::elements(Each each)
+{
+    if (!take('['))
+        return false;
+    if (take(']'))
+        return true;
+    do {
+        space();
+        if (!each())
+            return false;
+    } while (take(','));
+    return take(']');
+}
+
 // Finds where a value ends; whether it is well formed is the JSON parser's to judge.
 bool PeerFormReader::skipValue()
 {
@@ -134,7 +167,8 @@ bool PeerFormReader::skipValue()
         return false;
     }
     const qsizetype start = at_;
-    while (at_ < text_.size() && !std::strchr(",}] \t\r\n", text_[at_]))
+    while (at_ < text_.size() && !isSpace(text_[at_]) && text_[at_] != ',' && text_[at_] != '}' &&
+           text_[at_] != ']')
         ++at_;
     return at_ > start;
 }
@@ -157,6 +191,17 @@ std::optional<QString> PeerFormReader::string()
     if (at_ >= text_.size() || text_[at_] != '"')
         return std::nullopt;
     ++at_;
+    // Most strings are plain ASCII without escapes: one conversion, no appending.
+    for (qsizetype end = at_; end < text_.size(); ++end) {
+        const auto c = static_cast<unsigned char>(text_[end]);
+        if (c == '"') {
+            QString plain = QString::fromLatin1(text_.sliced(at_, end - at_));
+            at_ = end + 1;
+            return plain;
+        }
+        if (c == '\\' || c < 0x20 || c >= 0x80)
+            break;
+    }
     QString out;
     qsizetype run = at_;
     bool ascii = true;
@@ -221,8 +266,9 @@ bool PeerFormReader::escape(QString &out)
 std::optional<QMap<QString, QString>> PeerFormReader::side()
 {
     QMap<QString, QString> out;
+    qsizetype index = 0;
     const bool read = members([&](QByteArrayView key) {
-        const std::optional<QString> name = interned(key);
+        const std::optional<QString> name = sideKey(index++, key);
         std::optional<QString> value = string();
         if (!name || !value)
             return false;
@@ -267,6 +313,20 @@ std::optional<QMap<QString, PortLabels>> PeerFormReader::labels()
     return out;
 }
 
+// Ports are mostly named in the same order on every side of every router: the key the previous
+// side had at this place is checked first, before the table.
+std::optional<QString> PeerFormReader::sideKey(qsizetype index, QByteArrayView key)
+{
+    if (index < qsizetype(lastSide_.size()) && lastSide_[index].first == key)
+        return lastSide_[index].second;
+    std::optional<QString> name = interned(key);
+    if (name) {
+        lastSide_.resize(std::max(qsizetype(lastSide_.size()), index + 1));
+        lastSide_[index] = {key, *name};
+    }
+    return name;
+}
+
 // Every router names its ports "0", "1", ... again: one shared string per distinct key spares
 // most of the allocations.
 std::optional<QString> PeerFormReader::interned(QByteArrayView key)
@@ -277,4 +337,168 @@ std::optional<QString> PeerFormReader::interned(QByteArrayView key)
     if (name)
         keys_.insert(key, *name);
     return name;
+}
+
+std::optional<QMap<QString, QList<Salvo>>> PeerFormReader::salvos()
+{
+    QMap<QString, QList<Salvo>> out;
+    const bool read = members([&](QByteArrayView key) {
+        const std::optional<QString> name = PeerFormReader(key).string();
+        if (!name || out.contains(*name))
+            return false;
+        QList<Salvo> list;
+        const bool listed = elements([&] {
+            std::optional<Salvo> one = salvo();
+            if (one)
+                list.append(std::move(*one));
+            return one.has_value();
+        });
+        if (listed)
+            out.insert(*name, std::move(list));
+        return listed;
+    });
+    if (!read)
+        return std::nullopt;
+    return out;
+}
+
+// A salvo as this application writes it between peers. Any other key, a repeated key or a value
+// of another type is left to the parser and the record's own decoding, which name the fault.
+std::optional<Salvo> PeerFormReader::salvo()
+{
+    Salvo out;
+    enum Seen { id = 1, name = 2, routes = 4, savedAt = 8, panelID = 16 };
+    int seen = 0;
+    const auto first = [&seen](Seen field) { return !(std::exchange(seen, seen | field) & field); };
+    const bool read = members([&](QByteArrayView key) {
+        if (key == "\"id\"")
+            return first(id) && uuid(out.id);
+        if (key == "\"name\"") {
+            std::optional<QString> text = first(name) ? string() : std::nullopt;
+            if (text)
+                out.name = std::move(*text);
+            return text.has_value();
+        }
+        if (key == "\"routes\"") {
+            return first(routes) && elements([&] {
+                       const std::optional<Route> one = route();
+                       if (one)
+                           out.routes.append(*one);
+                       return one.has_value();
+                   });
+        }
+        if (key == "\"savedAt\"") {
+            return first(savedAt) && nullOr([&] {
+                       const std::optional<double> seconds = number();
+                       out.savedAt = seconds ? ReferenceDate::date(*seconds) : std::nullopt;
+                       return out.savedAt.has_value();
+                   });
+        }
+        if (key == "\"panelID\"")
+            return first(panelID) && nullOr([&] { return uuid(out.panelID.emplace()); });
+        return false;
+    });
+    if (!read || !(seen & id) || !(seen & name) || !(seen & routes))
+        return std::nullopt;
+    return out;
+}
+
+std::optional<Route> PeerFormReader::route()
+{
+    Route out;
+    int seen = 0;
+    const bool read = members([&](QByteArrayView key) {
+        const auto field = [&](int bit, int &value) {
+            const std::optional<int> number = (seen & bit) ? std::nullopt : wholeNumber();
+            seen |= bit;
+            if (number)
+                value = *number;
+            return number.has_value();
+        };
+        if (key == "\"level\"")
+            return field(1, out.level);
+        if (key == "\"destination\"")
+            return field(2, out.destination);
+        if (key == "\"source\"")
+            return field(4, out.source);
+        return false;
+    });
+    if (!read || seen != 7)
+        return std::nullopt;
+    return out;
+}
+
+bool PeerFormReader::uuid(QUuid &out)
+{
+    const std::optional<QString> text = string();
+    out = text ? Json::parseUuid(*text) : QUuid();
+    return !out.isNull();
+}
+
+// A null stands for a value left out.
+bool PeerFormReader::nullOr(const auto &read)
+{
+    if (text_.sliced(at_).startsWith("null")) {
+        at_ += 4;
+        return true;
+    }
+    return read();
+}
+
+// Only the plain form of a whole number: a fraction or an exponent is left to the parser.
+std::optional<int> PeerFormReader::wholeNumber()
+{
+    const qsizetype start = at_;
+    if (at_ < text_.size() && text_[at_] == '-')
+        ++at_;
+    const qsizetype digits = at_;
+    while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9' && at_ - digits < 11)
+        ++at_;
+    if (at_ == digits || (text_[digits] == '0' && at_ - digits > 1))
+        return std::nullopt;
+    if (at_ < text_.size() && std::strchr(".eE0123456789", text_[at_]) && text_[at_] != '\0')
+        return std::nullopt;
+    qint64 value = 0;
+    std::from_chars(text_.data() + start, text_.data() + at_, value);
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return int(value);
+}
+
+// A number as JSON writes it, read to the nearest double as the parser does.
+std::optional<double> PeerFormReader::number()
+{
+    const qsizetype start = at_;
+    const auto digits = [this] {
+        const qsizetype from = at_;
+        while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9')
+            ++at_;
+        return at_ - from;
+    };
+    const auto next = [this](const char *set) {
+        return at_ < text_.size() && text_[at_] != '\0' && std::strchr(set, text_[at_]);
+    };
+    if (next("-"))
+        ++at_;
+    const qsizetype whole = at_;
+    const qsizetype count = digits();
+    if (count == 0 || (text_[whole] == '0' && count > 1))
+        return std::nullopt;
+    if (next(".")) {
+        ++at_;
+        if (digits() == 0)
+            return std::nullopt;
+    }
+    if (next("eE")) {
+        ++at_;
+        if (next("+-"))
+            ++at_;
+        if (digits() == 0)
+            return std::nullopt;
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(text_.data() + start, text_.data() + at_, value);
+    if (error != std::errc() || end != text_.data() + at_)
+        return std::nullopt;
+    return value;
 }

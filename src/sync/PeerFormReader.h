@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Salvo.h"
 #include "groups/PortLabels.h"
 
 #include <QByteArray>
@@ -10,17 +11,21 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
-// Splits the peer form before decoding: the port labels, most of a large archive, are read
-// straight from the text into their maps; everything else goes through the JSON parser as one
-// smaller document. Labels of any other shape are left to the parser too, so a strange archive
-// is refused with the same sentence as before.
+// Splits the peer form before decoding: the port labels and the salvos, most of a large archive,
+// are read straight from the text into their maps; everything else goes through the JSON parser
+// as one smaller document. Labels and salvos of any other shape are left to the parser too, so a
+// strange archive is refused with the same sentence as before.
 class PeerFormReader {
 public:
     struct Parts {
         QJsonObject rest;
         // Set when "labels" was read here; then `rest` has no "labels".
         std::optional<QMap<QString, PortLabels>> labels;
+        // Set when "salvos" was read here; then `rest` has no "salvos".
+        std::optional<QMap<QString, QList<Salvo>>> salvos;
     };
 
     // Nothing when the bytes are not one JSON object.
@@ -40,14 +45,25 @@ private:
     bool skipString();
     std::optional<QString> string();
     std::optional<QString> interned(QByteArrayView key);
+    std::optional<QString> sideKey(qsizetype index, QByteArrayView key);
     bool escape(QString &out);
     std::optional<QMap<QString, QString>> side();
     std::optional<PortLabels> portLabels();
     std::optional<QMap<QString, PortLabels>> labels();
+    std::optional<QMap<QString, QList<Salvo>>> salvos();
+    std::optional<Salvo> salvo();
+    std::optional<Route> route();
+    bool uuid(QUuid &out);
+    bool nullOr(const auto &read);
+    std::optional<int> wholeNumber();
+    std::optional<double> number();
     template <typename Each>
     bool members(Each each);
+    template <typename Each>
+    bool elements(Each each);
 
     QByteArrayView text_;
     qsizetype at_ = 0;
     QHash<QByteArrayView, QString> keys_;
+    std::vector<std::pair<QByteArrayView, QString>> lastSide_;
 };

@@ -217,3 +217,69 @@ TEST(ConfigArchiveTest, PeerBytesOfAnyShapeDecodeAsTheJsonParserReadsThem)
         EXPECT_EQ(ConfigArchive::fromPeerBytes(text), expected) << text.toStdString();
     }
 }
+
+// Salvos are read straight from the text too: every shape gives what the parser and the salvo's
+// own decoding give, the odd ones included.
+TEST(ConfigArchiveTest, PeerSalvosOfAnyShapeDecodeAsTheJsonParserReadsThem)
+{
+    ConfigArchive archive = sample();
+    Salvo salvo = archive.salvos.first().constFirst();
+    salvo.routes = {Route{0, 3, 7}, Route{2, -1, 65535}};
+    salvo.panelID = QUuid::createUuid();
+    salvo.savedAt = QDateTime(QDate(2026, 2, 1), QTime(8, 0, 0, 125), Qt::UTC);
+    archive.salvos.insert(QStringLiteral("B"), {salvo, salvo});
+    archive.salvos.insert(QStringLiteral("C"), {});
+    const QByteArray good = archive.peerBytes();
+    const QByteArray route = "{\"level\":0,\"destination\":3,\"source\":7}";
+    ASSERT_TRUE(good.contains(route));
+    const QByteArray id = "\"id\":\"" + Json::uuidText(salvo.id).toLatin1() + '"';
+    ASSERT_TRUE(good.contains(id));
+    const auto with = [&](const QByteArray &from, const QByteArray &to) {
+        QByteArray changed = good;
+        return changed.replace(from, to);
+    };
+    const QList<QByteArray> texts = {
+        good,
+        QJsonDocument::fromJson(good).toJson(QJsonDocument::Indented),
+        with("\"salvos\":", "\"salvos\":{},\"salvos\":"),
+        with("\"salvos\":", "\"salvos\":[],\"x\":"),
+        with("\"C\":[]", "\"C\":{}"),
+        with("\"C\":[]", "\"C\":[1]"),
+        with("\"C\":[]", "\"B\":[]"),
+        with(route, "{\"level\":0.0,\"destination\":3e0,\"source\":7}"),
+        with(route, "{\"level\":0,\"destination\":3,\"source\":7.5}"),
+        with(route, "{\"level\":0,\"destination\":03,\"source\":7}"),
+        with(route, "{\"level\":0,\"destination\":-0,\"source\":99999999999}"),
+        with(route, "{\"level\":0,\"destination\":3,\"source\":2147483648}"),
+        with(route, "{\"level\":0,\"destination\":3}"),
+        with(route, "{\"level\":0,\"destination\":3,\"source\":7,\"source\":8}"),
+        with(route, "{\"level\":0,\"destination\":3,\"source\":\"7\"}"),
+        with(route, "{\"level\":0,\"destination\":3,\"source\":null}"),
+        with(route, "{\"level\":0,\"destination\":3,\"source\":7,\"extra\":1}"),
+        with(route, "{ \"source\" : 7 , \"level\":0,\"destination\" :3 }"),
+        with(id, "\"id\":\"{" + Json::uuidText(salvo.id).toLatin1() + "}\""),
+        with(id, "\"id\":null"),
+        with(id, "\"id\":\"x\""),
+        with(",\"savedAt\":", ",\"savedAt\":null,\"x\":"),
+        with(",\"savedAt\":", ",\"savedAt\":1e3,\"x\":"),
+        with(",\"savedAt\":", ",\"savedAt\":\"2026\",\"x\":"),
+        with(",\"savedAt\":", ",\"savedAt\":1e400,\"x\":"),
+        with(",\"savedAt\":", ",\"savedAt\":-.5,\"x\":"),
+        with(",\"panelID\":", ",\"panelID\":null,\"x\":"),
+        with(",\"panelID\":", ",\"panelID\":7,\"x\":"),
+        with(",\"routes\":", ",\"routes\":[],\"routes\":"),
+        with("\"name\":\"Show\"", "\"name\":\"Sh\\u006fw \\ud83c\\udfac\""),
+        with("\"name\":\"Show\"", "\"name\":nul"),
+        with("\"name\":\"Show\"", "\"name\":\"Show\",\"name\":\"Other\""),
+        with("\"name\":\"Show\"", "\"name\":null"),
+        with("\"name\":\"Show\"", "\"nam\\u0065\":\"Show\""),
+    };
+    for (const QByteArray &text : texts) {
+        QJsonParseError error;
+        const QJsonDocument parsed = QJsonDocument::fromJson(text, &error);
+        const auto expected = error.error == QJsonParseError::NoError && parsed.isObject()
+            ? ConfigArchive::fromJson(parsed.object(), ConfigArchive::Dates::referenceSeconds)
+            : std::unexpected(QStringLiteral("The reply is not a JSON object."));
+        EXPECT_EQ(ConfigArchive::fromPeerBytes(text), expected) << text.toStdString();
+    }
+}

@@ -2,16 +2,67 @@
 
 #include "ui/design/Font.h"
 
+#include <QColorSpace>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <sys/mman.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <numbers>
 
 namespace {
 constexpr double headAngle = std::numbers::pi / 7;
 constexpr int smallestCrop = 8;
+constexpr auto drawingFormat = QImage::Format_ARGB32_Premultiplied;
+
+// The picture in the drawing format. Other formats are converted a band of rows at a time, so
+// that only the converted copy is as large as the picture.
+void copyConverted(const QImage &picture, QImage &into)
+{
+    constexpr int band = 64;
+    const size_t line = size_t(into.bytesPerLine());
+    for (int top = 0; top < picture.height(); top += band) {
+        const int rows = std::min(band, picture.height() - top);
+        const bool same = picture.format() == drawingFormat;
+        const QImage part =
+            same ? picture : picture.copy(0, top, picture.width(), rows).convertToFormat(drawingFormat);
+        for (int y = 0; y < rows; ++y)
+            std::memcpy(into.scanLine(top + y), part.constScanLine(same ? top + y : y), line);
+    }
+}
+
+// A copy of the picture to draw on, in memory the kernel may back with 2 MiB pages: a 5K picture
+// is 60 MB, and faulting that in 4 KiB at a time cost several times more than every mark drawn
+// on it.
+QImage canvasFor(const QImage &picture)
+{
+    constexpr size_t largePage = size_t(2) << 20;
+    const size_t line = size_t(picture.width()) * 4;
+    const size_t bytes = line * size_t(std::max(picture.height(), 0));
+    if (picture.isNull() || bytes < largePage)
+        return picture.convertToFormat(drawingFormat);
+    const size_t rounded = (bytes + largePage - 1) / largePage * largePage;
+    void *memory = std::aligned_alloc(largePage, rounded);
+    if (!memory)
+        return picture.convertToFormat(drawingFormat);
+    madvise(memory, rounded, MADV_HUGEPAGE);
+    QImage canvas(
+        static_cast<uchar *>(memory), picture.width(), picture.height(), qsizetype(line), drawingFormat,
+        [](void *owned) { std::free(owned); }, memory);
+    copyConverted(picture, canvas);
+    canvas.setDotsPerMeterX(picture.dotsPerMeterX());
+    canvas.setDotsPerMeterY(picture.dotsPerMeterY());
+    canvas.setOffset(picture.offset());
+    canvas.setDevicePixelRatio(picture.devicePixelRatio());
+    canvas.setColorSpace(picture.colorSpace());
+    for (const QString &key : picture.textKeys())
+        canvas.setText(key, picture.text(key));
+    return canvas;
+}
 
 struct Sizes {
     double lw;
@@ -156,10 +207,11 @@ std::optional<QImage> AnnotationRenderer::pixelate(const QImage &picture, const 
     const QSize small(std::max(cut.width() / block, 1), std::max(cut.height() / block, 1));
     // Each output pixel is the average of its block, so no detail of the area survives; the
     // blocks are summed in place rather than cutting out and scaling a copy of a large area.
-    const QImage source = picture.format() == QImage::Format_ARGB32_Premultiplied
-        ? picture
-        : picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QImage blocks(small, QImage::Format_ARGB32_Premultiplied);
+    // A picture of another format has only the area converted.
+    const bool same = picture.format() == drawingFormat;
+    const QImage source = same ? picture : picture.copy(cut).convertToFormat(drawingFormat);
+    const QPoint origin = same ? QPoint(0, 0) : cut.topLeft();
+    QImage blocks(small, drawingFormat);
     if (blocks.isNull() || source.isNull())
         return std::nullopt;
     for (int by = 0; by < small.height(); ++by) {
@@ -170,8 +222,8 @@ std::optional<QImage> AnnotationRenderer::pixelate(const QImage &picture, const 
             const int right = cut.left() + (bx + 1) * cut.width() / small.width();
             quint64 sum[4] = {};
             for (int y = top; y < bottom; ++y) {
-                const auto *line = reinterpret_cast<const QRgb *>(source.constScanLine(y));
-                for (int x = left; x < right; ++x) {
+                const auto *line = reinterpret_cast<const QRgb *>(source.constScanLine(y - origin.y()));
+                for (int x = left - origin.x(); x < right - origin.x(); ++x) {
                     sum[0] += qAlpha(line[x]);
                     sum[1] += qRed(line[x]);
                     sum[2] += qGreen(line[x]);
@@ -190,7 +242,7 @@ std::optional<QImage> AnnotationRenderer::pixelate(const QImage &picture, const 
 QImage AnnotationRenderer::render(const QImage &picture, const QList<Annotation> &marks,
                                   std::optional<QRectF> crop)
 {
-    QImage canvas = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage canvas = canvasFor(picture);
     if (canvas.isNull())
         return picture;
     if (!marks.isEmpty()) {

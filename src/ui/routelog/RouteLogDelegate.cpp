@@ -4,6 +4,7 @@
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/TypeScale.h"
 #include "ui/design/VTColor.h"
+#include "ui/routelog/LaidText.h"
 #include "ui/routelog/RouteLogColumns.h"
 #include "ui/routelog/RouteLogModel.h"
 #include "ui/routelog/RouteLogViewText.h"
@@ -36,6 +37,12 @@ const Fonts &F()
     return fonts;
 }
 
+// Whether any of `rect` is painted: the delegate clips a row that is painted only in part.
+bool exposed(const QPainter &p, const QRectF &rect)
+{
+    return !p.hasClipping() || p.clipBoundingRect().intersects(rect);
+}
+
 template <class... Ts>
 struct Overloaded : Ts... {
     using Ts::operator()...;
@@ -44,12 +51,11 @@ struct Overloaded : Ts... {
 void text(QPainter &p, const QRectF &rect, const QString &value, const QFont &font, const QColor &color,
           Qt::Alignment align = Qt::AlignLeft, Qt::TextElideMode elide = Qt::ElideRight)
 {
-    if (rect.width() <= 0 || value.isEmpty())
+    if (rect.width() <= 0 || value.isEmpty() || !exposed(p, rect))
         return;
     p.setFont(font);
     p.setPen(color);
-    const QString shown = QFontMetricsF(font).elidedText(value, elide, rect.width());
-    p.drawText(rect, int(align | Qt::AlignVCenter) | Qt::TextSingleLine, shown);
+    LaidText::of(value, font, rect.width(), elide).draw(p, rect, align);
 }
 
 void symbol(QPainter &p, const QRectF &column, const QString &name, double size, const QColor &color,
@@ -100,6 +106,8 @@ void RouteLogDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     rect.setHeight(rect.height() - 1);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
+    if (!context_.exposed.isEmpty() && !context_.exposed.contains(option.rect))
+        painter->setClipRect(context_.exposed, Qt::IntersectClip);
     std::visit(
         Overloaded{
             [&](const RouteLogRow::Single &r) { paintRoute(*painter, rect, r.entry, false, r.dim, true); },
@@ -114,9 +122,10 @@ void RouteLogDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
             },
         },
         row.value);
-    painter->setPen(context_.env.color(SystemColor::separator));
-    painter->drawLine(QPointF(option.rect.left(), rect.bottom() + 0.5),
-                      QPointF(option.rect.right(), rect.bottom() + 0.5));
+    // The divider fills the row's last pixel line: the same pixels as a stroked line, without
+    // the stroker.
+    painter->fillRect(QRect(option.rect.left(), option.rect.bottom(), option.rect.width(), 1),
+                      context_.env.color(SystemColor::separator));
     painter->restore();
 }
 
@@ -195,7 +204,7 @@ void RouteLogDelegate::paintRoute(QPainter &p, const QRectF &rect, const RouteLo
         text(p, c.was, RouteLogViewText::wasText(entry, context_.pad), F().footnote,
              unknown ? tertiary : secondary);
     }
-    if (showWho)
+    if (showWho && exposed(p, c.who))
         WhoCell::paint(p, c.who, entry, context_.narrow, env);
 }
 
@@ -315,6 +324,6 @@ void RouteLogDelegate::paintLock(QPainter &p, const QRectF &rect, const RouteLog
     text(p, c.outNumber, RouteLogViewText::padded(entry.destination, context_.pad), F().numeric, secondary,
          Qt::AlignRight);
     text(p, c.outLabel, entry.destinationLabel, F().emphasis, env.color(SystemColor::label));
-    if (lock->owner != RouteLogOwner::unattributed)
+    if (lock->owner != RouteLogOwner::unattributed && exposed(p, c.who))
         WhoCell::paint(p, c.who, entry, context_.narrow, env);
 }

@@ -18,6 +18,9 @@ struct RouteLogRowContext {
     std::optional<QUuid> selectedID;
     qsizetype sources = 0; // the router's inputs now
     DesignEnv env;
+    // The part of the list being painted, in viewport coordinates; empty when not known. Cells
+    // outside it are not laid out, so a repaint under the pause pill costs a corner of a row.
+    QRect exposed;
 };
 
 // Paints every kind of route log row in the shared column table: route, member, press, away

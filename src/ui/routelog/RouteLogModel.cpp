@@ -6,6 +6,11 @@
 #include <QHash>
 #include <QSet>
 
+size_t qHash(const RouteLogModel::Key &key, size_t seed = 0) noexcept
+{
+    return qHashMulti(seed, key.id, key.day);
+}
+
 namespace {
 // The fields that can move on for a kept entry: its attribution and proof. Comparing whole entries
 // would make every row's texts just to compare them.
@@ -51,6 +56,22 @@ bool sameContent(const RouteLogRow &a, const RouteLogRow &b)
         },
         a.value);
 }
+// The row's id, as `RouteLogRow::id` spells it in text.
+RouteLogModel::Key keyOf(const RouteLogRow &row)
+{
+    return std::visit(
+        [](const auto &value) -> RouteLogModel::Key {
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, RouteLogPressRow> || std::is_same_v<T, RouteLogWindowRow>)
+                return {value.id, {}};
+            else if constexpr (std::is_same_v<T, RouteLogRow::Day>)
+                return {{}, value.key};
+            else
+                return {value.entry.id, {}};
+        },
+        row.value);
+}
+
 // What a row is read aloud as.
 QString accessibleText(const RouteLogRow &row)
 {
@@ -79,9 +100,9 @@ QVariant RouteLogModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rows_.size())
         return {};
-    if (role == rowIdRole)
-        return ids_.at(index.row());
     const RouteLogRow &row = rows_.at(index.row());
+    if (role == rowIdRole)
+        return row.id();
     if (role == Qt::AccessibleTextRole || role == Qt::DisplayRole)
         return accessibleText(row);
     if (role == Qt::AccessibleDescriptionRole) {
@@ -95,22 +116,27 @@ QVariant RouteLogModel::data(const QModelIndex &index, int role) const
 
 int RouteLogModel::indexOf(const QString &rowId) const
 {
-    return int(ids_.indexOf(rowId));
+    for (qsizetype i = 0; i < rows_.size(); ++i) {
+        if (rows_.at(i).id() == rowId)
+            return int(i);
+    }
+    return -1;
 }
 
 void RouteLogModel::setRows(const QList<RouteLogRow> &rows)
 {
-    QStringList ids;
-    ids.reserve(rows.size());
+    QList<Key> keys;
+    keys.reserve(rows.size());
     for (const RouteLogRow &row : rows)
-        ids.append(row.id());
+        keys.append(keyOf(row));
     touched_ = {};
-    if (mergeInOrder(rows, ids))
+    if (mergeInOrder(rows, keys))
         return;
     // The kept rows changed their order (or ids repeat): start over.
     beginResetModel();
     rows_ = rows;
-    ids_ = ids;
+    keys_ = keys;
+    unique_ = QSet<Key>(keys_.cbegin(), keys_.cend()).size() == keys_.size();
     endResetModel();
     touched_.reset = true;
 }
@@ -118,9 +144,76 @@ void RouteLogModel::setRows(const QList<RouteLogRow> &rows)
 // The timeline keeps its rows in time order, so the rows both lists hold stand in the same order
 // in each: removing the rows that went and inserting the ones that came turns the old list into
 // the new one.
-bool RouteLogModel::mergeInOrder(const QList<RouteLogRow> &rows, const QStringList &ids)
+bool RouteLogModel::mergeInOrder(const QList<RouteLogRow> &rows, const QList<Key> &ids)
 {
-    QHash<QString, qsizetype> incoming;
+    if (shiftDown(rows, ids))
+        return true;
+    if (!moveByKeys(rows, ids))
+        return false;
+    unique_ = true;
+    redrawChanged(rows);
+    return true;
+}
+
+// The usual change while the list is live: a few rows come in at the top and the oldest leave at
+// the bottom. Recognised by comparing the lists in place, it makes the same removal, insertion and
+// redraws as the general case without hashing or moving every row.
+bool RouteLogModel::shiftDown(const QList<RouteLogRow> &rows, const QList<Key> &ids)
+{
+    if (!unique_ || keys_.isEmpty())
+        return false;
+    const qsizetype limit = std::min<qsizetype>(ids.size(), 64);
+    qsizetype head = 0;
+    while (head < limit && !(ids.at(head) == keys_.constFirst()))
+        ++head;
+    const qsizetype kept = ids.size() - head;
+    if (head == limit || kept > keys_.size())
+        return false;
+    for (qsizetype i = 0; i < kept; ++i) {
+        if (!(ids.at(head + i) == keys_.at(i)))
+            return false;
+    }
+    // The rows coming in must be new: not among the old rows, and each once.
+    for (qsizetype h = 0; h < head; ++h) {
+        if (keys_.contains(ids.at(h)) || ids.first(h).contains(ids.at(h)))
+            return false;
+    }
+    // Kept rows whose content moved on, found before the lists change: runs in the new indexes.
+    QList<std::pair<qsizetype, qsizetype>> changed;
+    for (qsizetype i = 0; i < kept; ++i) {
+        if (sameContent(rows_.at(i), rows.at(head + i)))
+            continue;
+        if (!changed.isEmpty() && changed.last().second == head + i)
+            changed.last().second += 1;
+        else
+            changed.append({head + i, head + i + 1});
+    }
+    if (const qsizetype leaving = keys_.size() - kept; leaving > 0) {
+        beginRemoveRows({}, int(kept), int(keys_.size() - 1));
+        rows_.remove(kept, leaving);
+        keys_.remove(kept, leaving);
+        endRemoveRows();
+        touched_.removed += leaving;
+    }
+    // What remains is the new list from `head` on: the new list is taken whole, shared.
+    if (head > 0)
+        beginInsertRows({}, 0, int(head - 1));
+    rows_ = rows;
+    keys_ = ids;
+    if (head > 0) {
+        endInsertRows();
+        touched_.inserted += head;
+    }
+    for (const auto &[begin, end] : changed) {
+        touched_.changed += end - begin;
+        Q_EMIT dataChanged(index(int(begin)), index(int(end - 1)));
+    }
+    return true;
+}
+
+bool RouteLogModel::moveByKeys(const QList<RouteLogRow> &rows, const QList<Key> &ids)
+{
+    QHash<Key, qsizetype> incoming;
     incoming.reserve(ids.size());
     for (qsizetype i = 0; i < ids.size(); ++i)
         incoming.insert(ids.at(i), i);
@@ -128,7 +221,7 @@ bool RouteLogModel::mergeInOrder(const QList<RouteLogRow> &rows, const QStringLi
         return false;
     // The kept rows must stand in the same order in both lists.
     qsizetype last = -1;
-    for (const QString &id : std::as_const(ids_)) {
+    for (const Key &id : std::as_const(keys_)) {
         const auto found = incoming.constFind(id);
         if (found == incoming.cend())
             continue;
@@ -137,23 +230,23 @@ bool RouteLogModel::mergeInOrder(const QList<RouteLogRow> &rows, const QStringLi
         last = *found;
     }
     // Removals, in runs from the end so the earlier indexes stay valid.
-    for (qsizetype end = ids_.size(); end > 0;) {
-        if (incoming.contains(ids_.at(end - 1))) {
+    for (qsizetype end = keys_.size(); end > 0;) {
+        if (incoming.contains(keys_.at(end - 1))) {
             --end;
             continue;
         }
         qsizetype begin = end - 1;
-        while (begin > 0 && !incoming.contains(ids_.at(begin - 1)))
+        while (begin > 0 && !incoming.contains(keys_.at(begin - 1)))
             --begin;
         beginRemoveRows({}, int(begin), int(end - 1));
         rows_.remove(begin, end - begin);
-        ids_.remove(begin, end - begin);
+        keys_.remove(begin, end - begin);
         endRemoveRows();
         touched_.removed += end - begin;
         end = begin;
     }
     // Insertions, in runs from the top; the kept rows are now a prefix-ordered subsequence.
-    QSet<QString> kept(ids_.cbegin(), ids_.cend());
+    QSet<Key> kept(keys_.cbegin(), keys_.cend());
     for (qsizetype i = 0; i < ids.size();) {
         if (kept.contains(ids.at(i))) {
             ++i;
@@ -164,15 +257,20 @@ bool RouteLogModel::mergeInOrder(const QList<RouteLogRow> &rows, const QStringLi
             ++end;
         beginInsertRows({}, int(i), int(end - 1));
         rows_.insert(i, end - i, rows.at(i));
-        ids_.insert(i, end - i, QString());
+        keys_.insert(i, end - i, Key());
         for (qsizetype k = i; k < end; ++k) {
             rows_[k] = rows.at(k);
-            ids_[k] = ids.at(k);
+            keys_[k] = ids.at(k);
         }
         endInsertRows();
         touched_.inserted += end - i;
         i = end;
     }
+    return true;
+}
+
+void RouteLogModel::redrawChanged(const QList<RouteLogRow> &rows)
+{
     // The kept rows whose content moved on are redrawn, in runs.
     for (qsizetype i = 0; i < rows.size();) {
         if (sameContent(rows_.at(i), rows.at(i))) {
@@ -188,5 +286,4 @@ bool RouteLogModel::mergeInOrder(const QList<RouteLogRow> &rows, const QStringLi
         Q_EMIT dataChanged(index(int(i)), index(int(end - 1)));
         i = end;
     }
-    return true;
 }

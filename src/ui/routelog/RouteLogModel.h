@@ -3,6 +3,7 @@
 #include "routelog/RouteLogTimeline.h"
 
 #include <QAbstractListModel>
+#include <QUuid>
 
 // The rows of the route log sheet's timeline, kept by row id: a new timeline removes the rows it
 // no longer has, inserts the ones it gains and redraws only the rows whose content changed, so
@@ -31,10 +32,22 @@ public:
     };
     Touched lastTouched() const { return touched_; }
 
+    // What identifies a row from one timeline to the next, without making the row id's text.
+    struct Key {
+        QUuid id;
+        QString day;
+        bool operator==(const Key &) const = default;
+    };
+
 private:
-    bool mergeInOrder(const QList<RouteLogRow> &rows, const QStringList &ids);
+    bool mergeInOrder(const QList<RouteLogRow> &rows, const QList<Key> &keys);
+    bool shiftDown(const QList<RouteLogRow> &rows, const QList<Key> &keys);
+    bool moveByKeys(const QList<RouteLogRow> &rows, const QList<Key> &keys);
+    void redrawChanged(const QList<RouteLogRow> &rows);
 
     QList<RouteLogRow> rows_;
-    QStringList ids_;
+    QList<Key> keys_;
+    // Whether no two rows share a key, as the general merge needs.
+    bool unique_ = true;
     Touched touched_;
 };

@@ -30,6 +30,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
@@ -662,7 +663,10 @@ void RouteLogSheet::resizeEvent(QResizeEvent *event)
 
 void RouteLogSheet::placePill()
 {
-    pill_->adjustSize();
+    // A fixed size: while the count keeps its width, a new count relayouts nothing and leaves
+    // the list and its scroll bar unpainted.
+    if (const QSize size = pill_->sizeHint(); pill_->size() != size || pill_->minimumSize() != size)
+        pill_->setFixedSize(size);
     const QRect room = list_->viewport()->geometry();
     pill_->move(room.right() - 16 - pill_->width(), room.bottom() - 16 - pill_->height());
     pill_->raise();
@@ -885,6 +889,8 @@ void RouteLogSheet::keyInList(QKeyEvent *event)
 
 bool RouteLogSheet::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == list_->viewport() && event->type() == QEvent::Paint)
+        rowContext_.exposed = static_cast<QPaintEvent *>(event)->rect();
     if (watched == list_->viewport() && event->type() == QEvent::MouseButtonRelease) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton)

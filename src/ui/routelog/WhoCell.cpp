@@ -3,9 +3,9 @@
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/VTColor.h"
+#include "ui/routelog/LaidText.h"
 #include "ui/routelog/RouteLogViewText.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 
 namespace {
@@ -31,15 +31,13 @@ void WhoCell::paint(QPainter &painter, const QRectF &rect, const RouteLogEntry &
     if (!compact) {
         QFont font = Font::vtFootnote();
         font.setWeight(QFont::Medium);
-        const QFontMetricsF metrics(font);
         const double room = std::max(0.0, rect.width() - (symbol.isEmpty() ? 0 : symbolSize + gap));
-        const QString label = metrics.elidedText(entry.whoLabel(), Qt::ElideMiddle, room);
-        const double width = metrics.horizontalAdvance(label);
+        const LaidText &label = LaidText::of(entry.whoLabel(), font, room, Qt::ElideMiddle);
         painter.setFont(font);
         painter.setPen(color);
-        painter.drawText(QRectF(right - width, rect.top(), width, rect.height()),
-                         Qt::AlignVCenter | Qt::AlignLeft, label);
-        right -= width + (width > 0 ? gap : 0);
+        label.draw(painter, QRectF(right - label.width, rect.top(), label.width, rect.height()),
+                   Qt::AlignLeft);
+        right -= label.width + (label.width > 0 ? gap : 0);
     }
     if (!symbol.isEmpty()) {
         const QRectF box(right - symbolSize, rect.center().y() - symbolSize / 2, symbolSize, symbolSize);

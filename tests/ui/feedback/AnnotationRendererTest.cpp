@@ -75,3 +75,26 @@ TEST(AnnotationRenderer, CropsUnderEightPixelsAreIgnored)
     EXPECT_FALSE(annotationColorNames.fromRaw(u"Red"));
     EXPECT_FALSE(annotationToolNames.fromRaw(u"box"));
 }
+
+// Large pictures are drawn on a canvas of their own making: whatever the picture's format, the
+// result is the picture converted as Qt converts it, marks and all.
+TEST(AnnotationRenderer, LargePicturesOfEveryFormatRenderAsConverted)
+{
+    QImage base = checker(1024, 520, 7); // just over 2 MiB
+    for (int y = 0; y < base.height(); y += 5)
+        base.setPixelColor(y % base.width(), y, QColor(200, 40, 90, 120));
+    base.setDotsPerMeterX(5000);
+    const QList<Annotation> blur = {mark(Annotation::Tool::blur, {0.1, 0.2}, {0.6, 0.9})};
+    const QImage expectedBlur =
+        AnnotationRenderer::render(base.convertToFormat(QImage::Format_ARGB32_Premultiplied), blur);
+    for (const QImage::Format format :
+         {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGBA8888_Premultiplied, QImage::Format_ARGB32,
+          QImage::Format_RGB888}) {
+        const QImage picture = base.convertToFormat(format);
+        const QImage plain = AnnotationRenderer::render(picture, {});
+        EXPECT_EQ(plain, picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)) << format;
+        EXPECT_EQ(plain.dotsPerMeterX(), 5000);
+        if (format != QImage::Format_RGB888) // drops the translucent pixels' alpha
+            EXPECT_EQ(AnnotationRenderer::render(picture, blur), expectedBlur) << format;
+    }
+}
