@@ -26,8 +26,6 @@ packages=(
   # the clip offload's peers: FTP servers (one well-behaved, one scripted with faults), the
   # independent digest and download references, and an SMB share mounted through gio
   vsftpd python3-pyftpdlib xxhash curl samba gvfs-backends gvfs-fuse libglib2.0-bin fuse3
-  # profiling the benchmarks
-  linux-perf valgrind
 )
 
 missing=()
