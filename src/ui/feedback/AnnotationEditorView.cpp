@@ -476,8 +476,10 @@ void AnnotationEditorView::redraw()
     QPointer<AnnotationEditorView> self(this);
     runDetached([](QPointer<AnnotationEditorView> self, QImage original, QList<Annotation> marks,
                    int generation) -> QCoro::Task<> {
-        QImage rendered = co_await QtConcurrent::run(
-            [original, marks] { return AnnotationRenderer::render(original, marks, std::nullopt); });
+        // A named future: a temporary inside the awaited call is released twice by this compiler.
+        QFuture<QImage> future =
+            QtConcurrent::run([original, marks] { return AnnotationRenderer::render(original, marks, std::nullopt); });
+        QImage rendered = co_await future;
         if (!self || generation != self->generation_)
             co_return;
         self->flattened_ = std::move(rendered);

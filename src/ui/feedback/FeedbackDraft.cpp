@@ -183,7 +183,10 @@ void FeedbackDraft::trimForSending()
         return;
     QPointer<FeedbackDraft> self(this);
     runDetached([](QPointer<FeedbackDraft> self, DiagnosticsBundle approved, int generation) -> QCoro::Task<> {
-        auto trimmed = co_await QtConcurrent::run([approved] { return approved.trimmed(diagnosticsLimit); });
+        // A named future: a temporary inside the awaited call is released twice by this compiler.
+        QFuture<DiagnosticsBundle::Trimmed> future =
+            QtConcurrent::run([approved] { return approved.trimmed(diagnosticsLimit); });
+        auto trimmed = co_await future;
         if (!self || generation != self->trimGeneration_)
             co_return;
         self->sent_ = std::move(trimmed);
@@ -276,7 +279,8 @@ void FeedbackDraft::replace(const ReportAttachment &edited)
     Q_EMIT changed();
     QPointer<FeedbackDraft> self(this);
     runDetached([](QPointer<FeedbackDraft> self, ReportAttachment edited) -> QCoro::Task<> {
-        ReportAttachment done = co_await QtConcurrent::run([edited] { return ReportImages::reencoded(edited); });
+        QFuture<ReportAttachment> future = QtConcurrent::run([edited] { return ReportImages::reencoded(edited); });
+        ReportAttachment done = co_await future;
         if (!self)
             co_return;
         --self->preparing_;

@@ -532,8 +532,12 @@ void FeedbackView::dragEnterEvent(QDragEnterEvent *event)
 
 void FeedbackView::dropEvent(QDropEvent *event)
 {
-    const QMimeData *data = event->mimeData();
     event->acceptProposedAction();
+    accept(event->mimeData());
+}
+
+void FeedbackView::accept(const QMimeData *data)
+{
     if (!draft_ || draft_->phase() == FeedbackDraft::Phase::saved)
         return;
     bool tookFile = false;

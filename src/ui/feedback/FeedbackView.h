@@ -17,6 +17,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMimeData;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
@@ -47,6 +48,9 @@ public:
     FeedbackSentView *sentView() const;
 
     static QString kindTitle(int kind);
+    // What a drop onto the form hands over: local files to the draft's file step (other
+    // addresses are skipped), else picture data as "Dropped image".
+    void accept(const QMimeData *data);
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;

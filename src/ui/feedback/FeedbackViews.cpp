@@ -34,8 +34,8 @@ void FeedbackViews::install(const FeedbackMenuItems::Addresses &addresses)
     FeedbackCenter::shared().setWebSite(addresses.domain,
                                         privacy.isEmpty() ? QUrl() : privacy.resolved(QUrl(QStringLiteral("#reports"))));
     // Reports asked for outside the views (the transfer error alert) open the window.
-    QObject::connect(&FeedbackCenter::shared(), &FeedbackCenter::openRequested, &FeedbackCenter::shared(),
-                     &FeedbackWindowRoot::open, Qt::UniqueConnection);
+    static const QMetaObject::Connection opener = QObject::connect(
+        &FeedbackCenter::shared(), &FeedbackCenter::openRequested, &FeedbackCenter::shared(), &FeedbackWindowRoot::open);
     ViewServices &views = ViewServices::shared();
     views.feedbackMenuItems = [addresses](QMenu &menu) { FeedbackMenuItems::fill(menu, addresses); };
     views.reportButton = [](const ReportButtonRequest &request, QWidget *parent) -> QWidget * {
