@@ -56,7 +56,8 @@ int main(int argc, char **argv)
     AddDeviceViews::install();
     PresetViews::install();
     RouteLogViews::install();
-    FeedbackViews::install({QString::fromUtf8(ShellConfig::webDomain), QString::fromUtf8(ShellConfig::homePage),
+    FeedbackViews::install({QString::fromUtf8(ShellConfig::webDomain),
+                            QString::fromUtf8(ShellConfig::homePage),
                             QString::fromUtf8(ShellConfig::privacyPage)});
     RouterEditorDialog::registerWithViews();
     // The saved SuperSource layouts are read once, after the registry; the SuperSource views

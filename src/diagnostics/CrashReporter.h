@@ -5,8 +5,8 @@
 #include "diagnostics/Redactor.h"
 
 #include <QList>
-#include <QStringList>
 #include <QObject>
+#include <QStringList>
 #include <QUrl>
 
 #include <QCoro/QCoroTask>

@@ -15,6 +15,19 @@
 #include <cmath>
 
 namespace {
+// Providers may wait for the main thread. On a pool of their own their waits never take the
+// threads the main thread itself waits for (the raster engine paints large pictures in
+// parallel on the global pool), which would hold both for good.
+QThreadPool &providerPool()
+{
+    static QThreadPool *pool = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(16);
+        made->setExpiryTimeout(30'000);
+        return made;
+    }();
+    return *pool;
+}
 
 // One provider raced against its limit; what it leaves behind when it loses runs on to its end.
 struct Race {
@@ -39,10 +52,9 @@ struct Race {
         timer.setSingleShot(true);
         timer.start(qint64(seconds * 1000.0));
         auto collect = provider.collect;
-        worker.setFuture(
-            QtConcurrent::run(QThreadPool::globalInstance(), [collect, request]() -> OnceGate::Value {
-                return collect ? collect(request) : std::nullopt;
-            }));
+        worker.setFuture(QtConcurrent::run(&providerPool(), [collect, request]() -> OnceGate::Value {
+            return collect ? collect(request) : std::nullopt;
+        }));
     }
 };
 

@@ -140,7 +140,9 @@ void AnnotationCanvas::resizeEvent(QResizeEvent *)
 void AnnotationCanvas::paintShape(QPainter &painter, const Annotation &mark) const
 {
     const QRectF r = pictureRect();
-    const auto toView = [&r](const QPointF &p) { return QPointF(r.left() + p.x() * r.width(), r.top() + p.y() * r.height()); };
+    const auto toView = [&r](const QPointF &p) {
+        return QPointF(r.left() + p.x() * r.width(), r.top() + p.y() * r.height());
+    };
     const QPointF p1 = toView(mark.start);
     const QPointF p2 = toView(mark.end);
     const QRectF box = spanned(p1, p2);
@@ -186,7 +188,8 @@ void AnnotationCanvas::paintEvent(QPaintEvent *)
         // Scaled once per size and rendering: a drag frame only draws this and one shape.
         const QSize device = (r.size() * devicePixelRatioF()).toSize();
         if (scaled_.isNull() || scaled_.size() != device) {
-            scaled_ = QPixmap::fromImage(picture_->scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            scaled_ =
+                QPixmap::fromImage(picture_->scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
             scaled_.setDevicePixelRatio(devicePixelRatioF());
         }
         painter.drawPixmap(r.topLeft(), scaled_);
@@ -196,8 +199,8 @@ void AnnotationCanvas::paintEvent(QPaintEvent *)
     if (dragging_)
         paintShape(painter, *dragging_);
     if (crop_) {
-        const QRectF c(r.left() + crop_->x() * r.width(), r.top() + crop_->y() * r.height(), crop_->width() * r.width(),
-                       crop_->height() * r.height());
+        const QRectF c(r.left() + crop_->x() * r.width(), r.top() + crop_->y() * r.height(),
+                       crop_->width() * r.width(), crop_->height() * r.height());
         QPainterPath outside;
         outside.setFillRule(Qt::OddEvenFill);
         outside.addRect(r);
@@ -229,7 +232,8 @@ void AnnotationCanvas::mouseReleaseEvent(QMouseEvent *event)
         Q_EMIT released(normalized(event->position()));
 }
 
-AnnotationEditorView::AnnotationEditorView(const ReportAttachment &attachment, QWidget *parent, int windowHeight)
+AnnotationEditorView::AnnotationEditorView(const ReportAttachment &attachment, QWidget *parent,
+                                           int windowHeight)
     : QDialog(parent)
     , copy_(attachment)
 {
@@ -338,13 +342,15 @@ QWidget *AnnotationEditorView::toolbarRow()
     }
     colorMenu_->setMenu(menu);
     line->addWidget(colorMenu_);
-    undo_ = new QPushButton(SymbolIcon::icon(QStringLiteral("arrow.uturn.backward"), ink), QStringLiteral("Undo"), row);
+    undo_ = new QPushButton(SymbolIcon::icon(QStringLiteral("arrow.uturn.backward"), ink),
+                            QStringLiteral("Undo"), row);
     undo_->setAutoDefault(false);
     // The sheet's own Undo: the application's stays with the window behind.
     auto *undoKeys = new QShortcut(QKeySequence::Undo, this);
     connect(undoKeys, &QShortcut::activated, this, &AnnotationEditorView::undo);
     connect(undo_, &QPushButton::clicked, this, &AnnotationEditorView::undo);
-    clear_ = new QPushButton(SymbolIcon::icon(QStringLiteral("xmark.circle"), ink), QStringLiteral("Clear"), row);
+    clear_ =
+        new QPushButton(SymbolIcon::icon(QStringLiteral("xmark.circle"), ink), QStringLiteral("Clear"), row);
     clear_->setAutoDefault(false);
     connect(clear_, &QPushButton::clicked, this, &AnnotationEditorView::clear);
     line->addWidget(undo_);
@@ -377,7 +383,8 @@ void AnnotationEditorView::dragTo(const QPointF &unit)
     if (std::holds_alternative<CropTool>(tool_))
         cropDrag_ = spanned(*start_, unit);
     else if (std::get<Annotation::Tool>(tool_) != Annotation::Tool::text)
-        dragging_ = Annotation{QUuid::createUuid(), std::get<Annotation::Tool>(tool_), *start_, unit, color_, {}};
+        dragging_ =
+            Annotation{QUuid::createUuid(), std::get<Annotation::Tool>(tool_), *start_, unit, color_, {}};
     refresh();
 }
 
@@ -399,7 +406,8 @@ void AnnotationEditorView::release(const QPointF &unit)
         prompt->setLabelText(QString());
         prompt->setOkButtonText(QStringLiteral("Add"));
         prompt->setAttribute(Qt::WA_DeleteOnClose);
-        connect(prompt, &QInputDialog::textValueSelected, this, [this, unit](const QString &text) { addText(unit, text); });
+        connect(prompt, &QInputDialog::textValueSelected, this,
+                [this, unit](const QString &text) { addText(unit, text); });
         prompt->open();
         return;
     }
@@ -423,8 +431,8 @@ void AnnotationEditorView::addText(const QPointF &at, const QString &text)
         trimmed.chop(1);
     if (trimmed.isEmpty())
         return;
-    copy_.annotations.append(
-        Annotation{QUuid::createUuid(), Annotation::Tool::text, at, at, color_, Graphemes::prefix(text, labelLimit)});
+    copy_.annotations.append(Annotation{QUuid::createUuid(), Annotation::Tool::text, at, at, color_,
+                                        Graphemes::prefix(text, labelLimit)});
     redraw();
     refresh();
 }
@@ -477,8 +485,8 @@ void AnnotationEditorView::redraw()
     runDetached([](QPointer<AnnotationEditorView> self, QImage original, QList<Annotation> marks,
                    int generation) -> QCoro::Task<> {
         // A named future: a temporary inside the awaited call is released twice by this compiler.
-        QFuture<QImage> future =
-            QtConcurrent::run([original, marks] { return AnnotationRenderer::render(original, marks, std::nullopt); });
+        QFuture<QImage> future = QtConcurrent::run(
+            [original, marks] { return AnnotationRenderer::render(original, marks, std::nullopt); });
         QImage rendered = co_await future;
         if (!self || generation != self->generation_)
             co_return;
@@ -504,7 +512,8 @@ void AnnotationEditorView::refresh()
     undo_->setEnabled(marked);
     clear_->setEnabled(marked);
     // Committed marks the rendering does not hold yet.
-    canvas_->setPreview(dragging_, copy_.annotations.mid(flattenedMarks_), cropDrag_ ? cropDrag_ : copy_.crop);
+    canvas_->setPreview(dragging_, copy_.annotations.mid(flattenedMarks_),
+                        cropDrag_ ? cropDrag_ : copy_.crop);
 }
 
 void AnnotationEditorView::reject()

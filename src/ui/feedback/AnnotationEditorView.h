@@ -62,7 +62,8 @@ public:
     };
     using EditorTool = std::variant<Annotation::Tool, CropTool>;
 
-    explicit AnnotationEditorView(const ReportAttachment &attachment, QWidget *parent = nullptr, int windowHeight = 800);
+    explicit AnnotationEditorView(const ReportAttachment &attachment, QWidget *parent = nullptr,
+                                  int windowHeight = 800);
 
     const ReportAttachment &copy() const { return copy_; }
     AnnotationCanvas *canvas() const { return canvas_; }

@@ -36,8 +36,8 @@ QPixmap thumbnail(const QImage &image, qreal ratio)
     painter.fillRect(QRect(QPoint(0, 0), thumbSize),
                      VTColor::withAlpha(SystemColors::current(SystemColor::quaternaryLabel), 0.35));
     const QSize fitted = image.size().scaled(thumbSize, Qt::KeepAspectRatio);
-    const QRect target(QPoint((thumbSize.width() - fitted.width()) / 2, (thumbSize.height() - fitted.height()) / 2),
-                       fitted);
+    const QRect target(
+        QPoint((thumbSize.width() - fitted.width()) / 2, (thumbSize.height() - fitted.height()) / 2), fitted);
     painter.drawImage(target, image.scaled(fitted * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     painter.setClipping(false);
     QColor border = SystemColors::current(SystemColor::separator);
@@ -85,7 +85,9 @@ AttachmentsSection::AttachmentsSection(FeedbackDraft &draft, QWidget *parent)
     auto *ask = new QLabel(QStringLiteral("Add a picture of the window you were using?"), offer_);
     ask->setFont(Font::vtBodyEmphasis());
     auto *explain = new QLabel(
-        QStringLiteral("Only Vantrel’s own window — never other apps. You can mark it up or blur parts first."), offer_);
+        QStringLiteral(
+            "Only Vantrel’s own window — never other apps. You can mark it up or blur parts first."),
+        offer_);
     vtFootnoteStyle(explain);
     explain->setWordWrap(true);
     auto *offerButtons = new QHBoxLayout;
@@ -111,10 +113,12 @@ AttachmentsSection::AttachmentsSection(FeedbackDraft &draft, QWidget *parent)
     actionRow->setContentsMargins(0, 0, 0, 0);
     actionRow->setSpacing(10);
     const QColor tint = SystemColors::current(SystemColor::label);
-    window_ = new QPushButton(SymbolIcon::icon(QStringLiteral("macwindow"), tint), QStringLiteral("Window"), actions_);
+    window_ = new QPushButton(SymbolIcon::icon(QStringLiteral("macwindow"), tint), QStringLiteral("Window"),
+                              actions_);
     window_->setToolTip(QStringLiteral("Take a picture of the Vantrel window you were using"));
     connect(window_, &QPushButton::clicked, this, &AttachmentsSection::takePicture);
-    file_ = new QPushButton(SymbolIcon::icon(QStringLiteral("paperclip"), tint), QStringLiteral("File…"), actions_);
+    file_ = new QPushButton(SymbolIcon::icon(QStringLiteral("paperclip"), tint), QStringLiteral("File…"),
+                            actions_);
     connect(file_, &QPushButton::clicked, this, &AttachmentsSection::chooseFiles);
     count_ = new QLabel(actions_);
     vtFootnoteStyle(count_);
@@ -124,7 +128,8 @@ AttachmentsSection::AttachmentsSection(FeedbackDraft &draft, QWidget *parent)
     actionRow->addWidget(count_);
     column->addWidget(actions_);
 
-    auto *hint = new QLabel(QStringLiteral("You can also drop pictures or log files onto this window."), this);
+    auto *hint =
+        new QLabel(QStringLiteral("You can also drop pictures or log files onto this window."), this);
     vtFootnoteStyle(hint);
     hint->setWordWrap(true);
     column->addWidget(hint);
@@ -171,7 +176,8 @@ void AttachmentsSection::rebuildRows()
     // Typing in the form changes the draft too: the rows are made again only when the list did.
     QString signature;
     for (const ReportAttachment &a : draft_->attachments())
-        signature += a.id.toString() + QString::number(a.data.size()) + a.name + QString::number(a.annotations.size());
+        signature +=
+            a.id.toString() + QString::number(a.data.size()) + a.name + QString::number(a.annotations.size());
     if (signature == shown_)
         return;
     shown_ = signature;
@@ -197,7 +203,8 @@ void AttachmentsSection::rebuildRows()
         texts->setSpacing(2);
         texts->addWidget(elidedName(attachment.name, row));
         const bool marked = !attachment.annotations.isEmpty() || attachment.crop;
-        auto *size = new QLabel(sizeText(attachment.data.size()) + (marked ? QStringLiteral(" · marked up") : QString()), row);
+        auto *size = new QLabel(
+            sizeText(attachment.data.size()) + (marked ? QStringLiteral(" · marked up") : QString()), row);
         vtFootnoteStyle(size);
         texts->addWidget(size);
         line->addLayout(texts, 1);
@@ -230,8 +237,9 @@ void AttachmentsSection::chooseFiles()
 {
     const QStringList files = QFileDialog::getOpenFileNames(
         this, QStringLiteral("Attach Files"), QString(),
-        QStringLiteral("Pictures, text and logs (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.heic *.tif *.tiff *.txt "
-                       "*.json *.csv *.log)"));
+        QStringLiteral(
+            "Pictures, text and logs (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.heic *.tif *.tiff *.txt "
+            "*.json *.csv *.log)"));
     for (const QString &file : files)
         draft_->addFile(file);
 }

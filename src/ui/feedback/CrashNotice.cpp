@@ -29,7 +29,8 @@ CrashNotice::CrashNotice(CrashReporter &crashes, QWidget *parent)
     column->setSpacing(8);
     auto *messageRow = new QHBoxLayout;
     messageRow->setSpacing(8);
-    auto *symbol = new SymbolView(QStringLiteral("exclamationmark.triangle"), 12, SystemColor::secondaryLabel, this);
+    auto *symbol =
+        new SymbolView(QStringLiteral("exclamationmark.triangle"), 12, SystemColor::secondaryLabel, this);
     messageRow->addWidget(symbol, 0, Qt::AlignTop);
     message_ = new QLabel(this);
     message_->setFont(Font::vtFootnote());

@@ -21,10 +21,11 @@ CrashReviewSheet::CrashReviewSheet(CrashReporter &crashes, QWidget *parent)
     setWindowTitle(QStringLiteral("Crash Report"));
     setFixedSize(620, 600);
     auto *column = new QVBoxLayout(this);
-    auto *intro = new QLabel(QStringLiteral("Each report below is exactly what would be sent: where in the app’s code it "
-                                            "stopped, the app and system version, and the kind of computer. Names, "
-                                            "addresses and keys are already taken out."),
-                             this);
+    auto *intro = new QLabel(
+        QStringLiteral("Each report below is exactly what would be sent: where in the app’s code it "
+                       "stopped, the app and system version, and the kind of computer. Names, "
+                       "addresses and keys are already taken out."),
+        this);
     vtFootnoteStyle(intro);
     intro->setWordWrap(true);
     column->addWidget(intro);
@@ -78,7 +79,8 @@ QString CrashReviewSheet::preview(const CrashReporter &crashes, QStringList *ids
     const QString installID = DiagnosticsIdentity::stored().value_or(QStringLiteral("(made on sending)"));
     QStringList parts;
     for (const CrashRecord &record : crashes.awaitingAnswer()) {
-        parts.append(QString::fromUtf8(QJsonDocument(record.payload(redactor, installID)).toJson(QJsonDocument::Indented))
+        parts.append(QString::fromUtf8(
+                         QJsonDocument(record.payload(redactor, installID)).toJson(QJsonDocument::Indented))
                          .trimmed());
         if (ids)
             ids->append(record.id);

@@ -68,10 +68,11 @@ DiagnosticsReviewView::DiagnosticsReviewView(FeedbackDraft &draft, QWidget *pare
     list_ = new QWidget;
     auto *listColumn = new QVBoxLayout(list_);
     listColumn->setSpacing(10);
-    auto *intro = wrapped(QStringLiteral("This is everything the diagnostics contain, as it will be sent. Names, "
-                                         "addresses, keys, file names and passwords have already been taken out. "
-                                         "Untick anything you’d rather not send."),
-                          list_);
+    auto *intro =
+        wrapped(QStringLiteral("This is everything the diagnostics contain, as it will be sent. Names, "
+                               "addresses, keys, file names and passwords have already been taken out. "
+                               "Untick anything you’d rather not send."),
+                list_);
     vtFootnoteStyle(intro);
     listColumn->addWidget(intro);
     auto *reportTitle = new QLabel(QStringLiteral("The report itself"), list_);
@@ -84,10 +85,11 @@ DiagnosticsReviewView::DiagnosticsReviewView(FeedbackDraft &draft, QWidget *pare
     rows_ = new QVBoxLayout;
     rows_->setSpacing(12);
     listColumn->addLayout(rows_);
-    auto *closing = wrapped(QStringLiteral("Never included: passwords, this computer’s name, device names and "
-                                           "addresses as you typed them, clip, file and folder names, and any "
-                                           "picture, sound or recording."),
-                            list_);
+    auto *closing =
+        wrapped(QStringLiteral("Never included: passwords, this computer’s name, device names and "
+                               "addresses as you typed them, clip, file and folder names, and any "
+                               "picture, sound or recording."),
+                list_);
     vtFootnoteStyle(closing);
     listColumn->addWidget(closing);
     listColumn->addStretch(1);
@@ -130,7 +132,8 @@ QString DiagnosticsReviewView::countText(const DiagnosticSection &section)
     if (section.note && items + entries == 0)
         return *section.note;
     if (section.entries)
-        return QString::number(entries) + (entries == 1 ? QStringLiteral(" log entry") : QStringLiteral(" log entries"));
+        return QString::number(entries) +
+            (entries == 1 ? QStringLiteral(" log entry") : QStringLiteral(" log entries"));
     return QString::number(items) + (items == 1 ? QStringLiteral(" item") : QStringLiteral(" items"));
 }
 
@@ -179,8 +182,9 @@ void DiagnosticsReviewView::rebuild()
             lines.append(key + QStringLiteral(": ") + fields.value(key).toString());
     }
     for (const ReportAttachment &attachment : draft_->attachments())
-        lines.append(QStringLiteral("attachment: ") + attachment.name + QStringLiteral(" (") + attachment.mime +
-                     QStringLiteral(", ") + AttachmentsSection::sizeText(attachment.data.size()) + u')');
+        lines.append(QStringLiteral("attachment: ") + attachment.name + QStringLiteral(" (") +
+                     attachment.mime + QStringLiteral(", ") +
+                     AttachmentsSection::sizeText(attachment.data.size()) + u')');
     report_->setText(lines.join(u'\n'));
     if (!draft_->diagnostics())
         return;
@@ -238,7 +242,8 @@ void DiagnosticsReviewView::addRow(const DiagnosticSection &section)
         for (Row &row : rowsShown_) {
             if (row.id != id)
                 continue;
-            row.disclose->setText(open ? QStringLiteral("Hide what’s sent") : QStringLiteral("Show what’s sent"));
+            row.disclose->setText(open ? QStringLiteral("Hide what’s sent")
+                                       : QStringLiteral("Show what’s sent"));
             if (open && !row.text) {
                 // Made only when opened: a long log costs nothing until the operator looks.
                 row.text = wrapped(QString(), row.body);

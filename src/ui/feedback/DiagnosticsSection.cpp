@@ -72,10 +72,12 @@ void DiagnosticsSection::refresh()
     include_->setChecked(draft.includeDiagnostics());
     description_->setText(
         draft.kind() == ReportKind::performance
-            ? QStringLiteral("App and system details, how responsive the app is right now, CPU and memory, device "
-                             "states and the recent log.")
-            : QStringLiteral("App and system details, the state of each device, recent errors and the recent log — "
-                             "with every name, address, key and file name taken out."));
+            ? QStringLiteral(
+                  "App and system details, how responsive the app is right now, CPU and memory, device "
+                  "states and the recent log.")
+            : QStringLiteral(
+                  "App and system details, the state of each device, recent errors and the recent log — "
+                  "with every name, address, key and file name taken out."));
     status_->setVisible(draft.includeDiagnostics());
     // The size comes from the worker; until it is known the row still reads as gathering.
     const bool ready = !draft.isCollecting() && draft.diagnostics() && draft.sentDiagnostics();

@@ -182,16 +182,17 @@ void FeedbackDraft::trimForSending()
     if (!diagnostics_)
         return;
     QPointer<FeedbackDraft> self(this);
-    runDetached([](QPointer<FeedbackDraft> self, DiagnosticsBundle approved, int generation) -> QCoro::Task<> {
-        // A named future: a temporary inside the awaited call is released twice by this compiler.
-        QFuture<DiagnosticsBundle::Trimmed> future =
-            QtConcurrent::run([approved] { return approved.trimmed(diagnosticsLimit); });
-        auto trimmed = co_await future;
-        if (!self || generation != self->trimGeneration_)
-            co_return;
-        self->sent_ = std::move(trimmed);
-        Q_EMIT self->sentDiagnosticsChanged();
-    }(self, diagnostics_->excluding(excludedSections), generation));
+    runDetached(
+        [](QPointer<FeedbackDraft> self, DiagnosticsBundle approved, int generation) -> QCoro::Task<> {
+            // A named future: a temporary inside the awaited call is released twice by this compiler.
+            QFuture<DiagnosticsBundle::Trimmed> future =
+                QtConcurrent::run([approved] { return approved.trimmed(diagnosticsLimit); });
+            auto trimmed = co_await future;
+            if (!self || generation != self->trimGeneration_)
+                co_return;
+            self->sent_ = std::move(trimmed);
+            Q_EMIT self->sentDiagnosticsChanged();
+        }(self, diagnostics_->excluding(excludedSections), generation));
 }
 
 void FeedbackDraft::add(ReportAttachment attachment)
@@ -268,7 +269,9 @@ void FeedbackDraft::addImageData(const QByteArray &data, const QString &name)
 
 void FeedbackDraft::addImage(const QImage &image, const QString &name)
 {
-    prepare([image, name] { return ReportImages::imageAttachment(ReportImages::scaled(image, ReportImages::longestEdge), name); });
+    prepare([image, name] {
+        return ReportImages::imageAttachment(ReportImages::scaled(image, ReportImages::longestEdge), name);
+    });
 }
 
 void FeedbackDraft::replace(const ReportAttachment &edited)
@@ -279,7 +282,8 @@ void FeedbackDraft::replace(const ReportAttachment &edited)
     Q_EMIT changed();
     QPointer<FeedbackDraft> self(this);
     runDetached([](QPointer<FeedbackDraft> self, ReportAttachment edited) -> QCoro::Task<> {
-        QFuture<ReportAttachment> future = QtConcurrent::run([edited] { return ReportImages::reencoded(edited); });
+        QFuture<ReportAttachment> future =
+            QtConcurrent::run([edited] { return ReportImages::reencoded(edited); });
         ReportAttachment done = co_await future;
         if (!self)
             co_return;

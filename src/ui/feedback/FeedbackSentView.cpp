@@ -117,12 +117,14 @@ FeedbackSentView::Look FeedbackSentView::lookOf(const std::optional<OutboxItem> 
     case OutboxItem::State::sending:
         return {waitingSymbol, QStringLiteral("Sending…"), QStringLiteral("This takes a moment.")};
     case OutboxItem::State::sent:
-        return {QStringLiteral("checkmark.circle.fill"), QStringLiteral("Thank you — it’s arrived"),
-                kind == ReportKind::feature
-                    ? QStringLiteral("Your suggestion is in the list. Keep the id if you want to ask about it.")
-                    : QStringLiteral("Keep this id if you want to ask about it, or quote it in an email.")};
+        return {
+            QStringLiteral("checkmark.circle.fill"), QStringLiteral("Thank you — it’s arrived"),
+            kind == ReportKind::feature
+                ? QStringLiteral("Your suggestion is in the list. Keep the id if you want to ask about it.")
+                : QStringLiteral("Keep this id if you want to ask about it, or quote it in an email.")};
     case OutboxItem::State::failed:
-        return {QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("The server didn’t accept it"),
+        return {QStringLiteral("exclamationmark.triangle.fill"),
+                QStringLiteral("The server didn’t accept it"),
                 item->lastProblem.value_or(QStringLiteral("It was refused."))};
     case OutboxItem::State::cancelled:
     case OutboxItem::State::expired:
@@ -137,8 +139,9 @@ FeedbackSentView::Look FeedbackSentView::lookOf(const std::optional<OutboxItem> 
     QString sentence = QStringLiteral("There’s no connection to ") + host + QStringLiteral(" right now");
     if (item->lastProblem)
         sentence += QStringLiteral(" (") + *item->lastProblem + u')';
-    sentence += QStringLiteral(". It’s saved on this computer and goes by itself when there is. You can see it in "
-                               "Settings › Help & Feedback.");
+    sentence +=
+        QStringLiteral(". It’s saved on this computer and goes by itself when there is. You can see it in "
+                       "Settings › Help & Feedback.");
     return {waitingSymbol, QStringLiteral("Saved — it will send shortly"), sentence};
 }
 
@@ -157,8 +160,8 @@ void FeedbackSentView::refresh()
     serverID_->setText(hasID ? *item->serverID : QString());
     const bool refused = item && !item->refused.isEmpty();
     refused_->setVisible(refused);
-    refused_->setText(refused ? QStringLiteral("Not accepted by the server: ") + item->refused.join(QStringLiteral(", ")) +
-                                    u'.'
+    refused_->setText(refused ? QStringLiteral("Not accepted by the server: ") +
+                              item->refused.join(QStringLiteral(", ")) + u'.'
                               : QString());
     retry_->setVisible(item && item->state == OutboxItem::State::failed);
 }

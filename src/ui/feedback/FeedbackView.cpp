@@ -219,10 +219,10 @@ QWidget *FeedbackView::buildFields(QWidget *parent)
     topicRow_ = pickerRow(QStringLiteral("About"),
                           {"General comments", "Look and layout", "A confusing or frustrating workflow"},
                           int(draft_->topic), [](FeedbackDraft &d, int i) { d.topic = FeedbackTopic(i); });
-    symptomRow_ = pickerRow(
-        QStringLiteral("What kind of problem"),
-        {"Slow", "Freezes or hangs", "High CPU, memory or battery", "Something else unexpected"},
-        int(draft_->symptom), [](FeedbackDraft &d, int i) { d.symptom = PerformanceSymptom(i); });
+    symptomRow_ =
+        pickerRow(QStringLiteral("What kind of problem"),
+                  {"Slow", "Freezes or hangs", "High CPU, memory or battery", "Something else unexpected"},
+                  int(draft_->symptom), [](FeedbackDraft &d, int i) { d.symptom = PerformanceSymptom(i); });
 
     summaryEdit_ = new QLineEdit(draft_->summary);
     summaryEdit_->setAccessibleName(QStringLiteral("Summary"));
@@ -239,8 +239,8 @@ QWidget *FeedbackView::buildFields(QWidget *parent)
     summary_ = new LabeledField(QStringLiteral("Summary"), false, summaryEdit_, box);
     layout->addWidget(summary_);
 
-    const auto note = [&](const QString &label, bool optional, const QString &prompt, int height, qsizetype limit,
-                          QString FeedbackDraft::*field) {
+    const auto note = [&](const QString &label, bool optional, const QString &prompt, int height,
+                          qsizetype limit, QString FeedbackDraft::*field) {
         auto *editor = new NoteEditor(prompt, height, limit);
         editor->setPlainText((*draft_).*field);
         connect(editor, &QPlainTextEdit::textChanged, this, [this, editor, field] {
@@ -252,13 +252,15 @@ QWidget *FeedbackView::buildFields(QWidget *parent)
         return labeled;
     };
     details_ = note(QString(), false, QString(), 96, 8000, &FeedbackDraft::details);
-    expected_ = note(QStringLiteral("What did you expect to happen?"), true,
-                     QStringLiteral("e.g. The route to change on the router"), 52, 4000, &FeedbackDraft::expected);
+    expected_ =
+        note(QStringLiteral("What did you expect to happen?"), true,
+             QStringLiteral("e.g. The route to change on the router"), 52, 4000, &FeedbackDraft::expected);
     steps_ = note(QStringLiteral("Steps to reproduce"), true,
-                  QStringLiteral("1. Select the Videohub\n2. Choose source 3 for output 1\n3. Press Take"), 64, 4000,
-                  &FeedbackDraft::steps);
+                  QStringLiteral("1. Select the Videohub\n2. Choose source 3 for output 1\n3. Press Take"),
+                  64, 4000, &FeedbackDraft::steps);
     why_ = note(QStringLiteral("Why would it help?"), true,
-                QStringLiteral("What it would let you do, or save you from doing."), 52, 4000, &FeedbackDraft::why);
+                QStringLiteral("What it would let you do, or save you from doing."), 52, 4000,
+                &FeedbackDraft::why);
 
     severityRow_ = new QWidget(box);
     auto *severity = new QVBoxLayout(severityRow_);
@@ -289,9 +291,10 @@ QWidget *FeedbackView::buildFields(QWidget *parent)
     severity->addWidget(severityText_);
     layout->addWidget(severityRow_);
 
-    secretWarning_ = new QLabel(QStringLiteral("Something here looks like a password or token. It will be taken out "
-                                               "before the report is sent."),
-                                box);
+    secretWarning_ =
+        new QLabel(QStringLiteral("Something here looks like a password or token. It will be taken out "
+                                  "before the report is sent."),
+                   box);
     secretWarning_->setFont(Font::vtFootnote());
     secretWarning_->setWordWrap(true);
     vtStatusInk(secretWarning_, SystemColor::orange);
@@ -334,8 +337,9 @@ QWidget *FeedbackView::buildFooter(QWidget *parent)
     const QString domain = FeedbackCenter::shared().webDomain();
     layout->addWidget(footnote(
         QStringLiteral("Reports go to the Vantrel developer at ") + domain +
-            QStringLiteral(". Passwords, device names and addresses, clip names and your media are never included. "
-                           "Pictures are sent as they look — cover anything with Redact in Mark Up."),
+            QStringLiteral(
+                ". Passwords, device names and addresses, clip names and your media are never included. "
+                "Pictures are sent as they look — cover anything with Redact in Mark Up."),
         box));
     const QUrl privacy = FeedbackCenter::shared().reportPrivacyPage();
     if (privacy.isValid() && !privacy.isEmpty()) {
@@ -373,7 +377,8 @@ QWidget *FeedbackView::buildBar()
     vtConfirmButton(send_);
     connect(send_, &QPushButton::clicked, this, [this] { draft_->send(ReportOutbox::shared()); });
     // Ctrl+Return sends from any field of the form, Ctrl+Enter from the keypad too.
-    for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+    for (const QKeySequence &keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
         auto *shortcut = new QShortcut(keys, this);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, send_, [this] {
@@ -407,8 +412,9 @@ void FeedbackView::refresh()
     topicRow_->setVisible(kind == ReportKind::feedback);
     symptomRow_->setVisible(kind == ReportKind::performance);
     summaryEdit_->setPlaceholderText(texts.summary);
-    summary_->setProblem(tried && draft.summary.trimmed().size() < 3 ? std::optional(QStringLiteral("Add a short summary."))
-                                                                     : std::nullopt);
+    summary_->setProblem(tried && draft.summary.trimmed().size() < 3
+                             ? std::optional(QStringLiteral("Add a short summary."))
+                             : std::nullopt);
     details_->setLabel(texts.detailsLabel);
     auto *detailsEditor = static_cast<NoteEditor *>(details_->content());
     detailsEditor->setPlaceholderText(texts.details);
@@ -422,9 +428,10 @@ void FeedbackView::refresh()
     secretWarning_->setVisible(draft.secretWarning());
     email_->setVisible(draft.wantsReply);
     email_->setProblem(tried && draft.wantsReply ? draft.emailProblem() : std::nullopt);
-    replyNote_->setText(draft.wantsReply
-                            ? QStringLiteral("Used only to answer this report.")
-                            : QStringLiteral("Without an address the report is anonymous; nobody can write back."));
+    replyNote_->setText(
+        draft.wantsReply
+            ? QStringLiteral("Used only to answer this report.")
+            : QStringLiteral("Without an address the report is anonymous; nobody can write back."));
     attachments_->refresh();
     diagnostics_->refresh();
 
@@ -459,8 +466,9 @@ void FeedbackView::refreshNotices()
         connect(button, &QPushButton::clicked, &FeedbackCenter::shared(), &FeedbackCenter::switchToWaiting);
         const QString detail =
             waiting->context.message.isEmpty() ? kindTitle(int(waiting->kind)) : waiting->context.message;
-        waitingNotice_ = new VTNotice(VTNotice::Level::warning, QStringLiteral("You asked to report something else"),
-                                      detail, QStringLiteral("doc.on.doc"), button, formScroll_->widget());
+        waitingNotice_ =
+            new VTNotice(VTNotice::Level::warning, QStringLiteral("You asked to report something else"),
+                         detail, QStringLiteral("doc.on.doc"), button, formScroll_->widget());
         notices_->insertWidget(0, waitingNotice_);
     }
     const bool failed = draft_->phase() == FeedbackDraft::Phase::failed;
@@ -565,7 +573,8 @@ void FeedbackView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (draft_ && draft_->phase() != FeedbackDraft::Phase::saved) {
-        QWidget *target = draft_->summary.isEmpty() ? static_cast<QWidget *>(summaryEdit_) : details_->content();
+        QWidget *target =
+            draft_->summary.isEmpty() ? static_cast<QWidget *>(summaryEdit_) : details_->content();
         target->setFocus();
     }
 }

@@ -31,19 +31,23 @@ ReportContext FeedbackViews::contextFrom(const QVariantMap &map)
 void FeedbackViews::install(const FeedbackMenuItems::Addresses &addresses)
 {
     const QUrl privacy(addresses.privacyPage);
-    FeedbackCenter::shared().setWebSite(addresses.domain,
-                                        privacy.isEmpty() ? QUrl() : privacy.resolved(QUrl(QStringLiteral("#reports"))));
+    FeedbackCenter::shared().setWebSite(
+        addresses.domain, privacy.isEmpty() ? QUrl() : privacy.resolved(QUrl(QStringLiteral("#reports"))));
     // Reports asked for outside the views (the transfer error alert) open the window.
-    static const QMetaObject::Connection opener = QObject::connect(
-        &FeedbackCenter::shared(), &FeedbackCenter::openRequested, &FeedbackCenter::shared(), &FeedbackWindowRoot::open);
+    static const QMetaObject::Connection opener =
+        QObject::connect(&FeedbackCenter::shared(), &FeedbackCenter::openRequested, &FeedbackCenter::shared(),
+                         &FeedbackWindowRoot::open);
     ViewServices &views = ViewServices::shared();
     views.feedbackMenuItems = [addresses](QMenu &menu) { FeedbackMenuItems::fill(menu, addresses); };
     views.reportButton = [](const ReportButtonRequest &request, QWidget *parent) -> QWidget * {
         const ReportKind kind = reportKindNames.fromRaw(request.kind).value_or(ReportKind::bug);
         const QString title = request.title.isEmpty() ? FeedbackMenuItems::title(kind) : request.title;
         return new ReportProblemButton(kind, contextFrom(request.context), title,
-                                       ReportProblemButton::Style(int(request.style)), request.hostedInSheet, parent);
+                                       ReportProblemButton::Style(int(request.style)), request.hostedInSheet,
+                                       parent);
     };
     views.helpFeedbackPane = [](QWidget *parent) -> QWidget * { return new HelpFeedbackPane(parent); };
-    views.crashNotice = [](QWidget *parent) -> QWidget * { return new CrashNotice(CrashReporter::shared(), parent); };
+    views.crashNotice = [](QWidget *parent) -> QWidget * {
+        return new CrashNotice(CrashReporter::shared(), parent);
+    };
 }

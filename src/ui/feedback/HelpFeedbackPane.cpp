@@ -70,8 +70,9 @@ HelpFeedbackPane::HelpFeedbackPane(QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setSpacing(10);
     column->addWidget(reportButtons());
-    column->addWidget(
-        paneFootnote(QStringLiteral("Each report is reviewed by you before it goes: you see exactly what is attached."), this));
+    column->addWidget(paneFootnote(
+        QStringLiteral("Each report is reviewed by you before it goes: you see exactly what is attached."),
+        this));
 
     column->addWidget(paneHeader(QStringLiteral("Sent and waiting"), this));
     outboxRows_ = new QVBoxLayout;
@@ -81,16 +82,18 @@ HelpFeedbackPane::HelpFeedbackPane(QWidget *parent)
     auto *modeRow = new QHBoxLayout;
     auto *modeLabel = new QLabel(QStringLiteral("When Vantrel quits unexpectedly"), this);
     mode_ = new QComboBox(this);
-    mode_->addItems({QStringLiteral("Ask each time"), QStringLiteral("Send automatically"), QStringLiteral("Don’t send")});
+    mode_->addItems({QStringLiteral("Ask each time"), QStringLiteral("Send automatically"),
+                     QStringLiteral("Don’t send")});
     mode_->setAccessibleName(modeLabel->text());
     modeLabel->setBuddy(mode_);
     modeRow->addWidget(modeLabel);
     modeRow->addWidget(mode_, 1);
     column->addLayout(modeRow);
-    column->addWidget(paneFootnote(QStringLiteral("A crash report says where in the app’s code it stopped, the app and system "
-                                              "version and the kind of computer — never names, addresses or anything you "
-                                              "made. Kept on this computer for 30 days either way."),
-                               this));
+    column->addWidget(paneFootnote(
+        QStringLiteral("A crash report says where in the app’s code it stopped, the app and system "
+                       "version and the kind of computer — never names, addresses or anything you "
+                       "made. Kept on this computer for 30 days either way."),
+        this));
     crashRows_ = new QVBoxLayout;
     column->addLayout(crashRows_);
     crashAnswers_ = new QWidget(this);
@@ -113,15 +116,17 @@ HelpFeedbackPane::HelpFeedbackPane(QWidget *parent)
     idRow->addStretch(1);
     idRow->addWidget(idValue_);
     column->addLayout(idRow);
-    column->addWidget(paneFootnote(QStringLiteral("A random id, made the first time a report with diagnostics or a crash "
-                                              "report is sent, so one install’s reports can be counted once. It isn’t "
-                                              "the id usage statistics use."),
-                               this));
+    column->addWidget(
+        paneFootnote(QStringLiteral("A random id, made the first time a report with diagnostics or a crash "
+                                    "report is sent, so one install’s reports can be counted once. It isn’t "
+                                    "the id usage statistics use."),
+                     this));
     reset_ = new QPushButton(QStringLiteral("Reset Diagnostics Id…"), this);
     connect(reset_, &QPushButton::clicked, this, [this] {
-        QMessageBox ask(QMessageBox::Warning, QStringLiteral("Reset the diagnostics id?"),
-                        QStringLiteral("Reports sent from now on will look like they came from a new install."),
-                        QMessageBox::Cancel, this);
+        QMessageBox ask(
+            QMessageBox::Warning, QStringLiteral("Reset the diagnostics id?"),
+            QStringLiteral("Reports sent from now on will look like they came from a new install."),
+            QMessageBox::Cancel, this);
         QPushButton *confirm = ask.addButton(QStringLiteral("Reset"), QMessageBox::DestructiveRole);
         ask.setDefaultButton(QMessageBox::Cancel);
         ask.exec();
@@ -131,9 +136,11 @@ HelpFeedbackPane::HelpFeedbackPane(QWidget *parent)
     column->addStretch(1);
 
     CrashReporter &crashes = CrashReporter::shared();
-    connect(mode_, &QComboBox::activated, this, [](int index) { CrashReporter::shared().setMode(CrashReportingMode(index)); });
+    connect(mode_, &QComboBox::activated, this,
+            [](int index) { CrashReporter::shared().setMode(CrashReportingMode(index)); });
     connect(sendCrashes_, &QPushButton::clicked, &crashes, [] { CrashReporter::shared().sendPending(); });
-    connect(declineCrashes_, &QPushButton::clicked, &crashes, [] { CrashReporter::shared().declinePending(); });
+    connect(declineCrashes_, &QPushButton::clicked, &crashes,
+            [] { CrashReporter::shared().declinePending(); });
     // The crash store announces nothing: it is read again at every change of the reporter.
     connect(&crashes, &CrashReporter::changed, this, &HelpFeedbackPane::refreshCrashes);
     connect(&crashes, &CrashReporter::batchSent, this, &HelpFeedbackPane::refreshCrashes);
@@ -172,9 +179,10 @@ void HelpFeedbackPane::refreshOutbox()
     clear(outboxRows_);
     const QList<OutboxItem> items = ReportOutbox::shared().items();
     if (items.isEmpty())
-        outboxRows_->addWidget(paneFootnote(QStringLiteral("Nothing sent yet. Reports you send appear here with the id "
-                                                       "they were received under."),
-                                        this));
+        outboxRows_->addWidget(
+            paneFootnote(QStringLiteral("Nothing sent yet. Reports you send appear here with the id "
+                                        "they were received under."),
+                         this));
     for (const OutboxItem &item : items)
         outboxRows_->addWidget(new OutboxRow(item, ReportOutbox::shared(), this));
 }

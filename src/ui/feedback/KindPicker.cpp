@@ -30,14 +30,15 @@ KindTile::KindTile(ReportKind kind, QWidget *parent)
 
 QString KindTile::title(ReportKind kind)
 {
-    static const QString titles[] = {"Report a Bug", "Suggest a Feature", "General Feedback", "Performance Problem"};
+    static const QString titles[] = {"Report a Bug", "Suggest a Feature", "General Feedback",
+                                     "Performance Problem"};
     return titles[int(kind)];
 }
 
 QString KindTile::subtitle(ReportKind kind)
 {
-    static const QString subtitles[] = {"Something went wrong", "An idea for the app", "Comments, layout, workflow",
-                                        "Slow, frozen or heavy"};
+    static const QString subtitles[] = {"Something went wrong", "An idea for the app",
+                                        "Comments, layout, workflow", "Slow, frozen or heavy"};
     return subtitles[int(kind)];
 }
 
@@ -66,8 +67,10 @@ void KindTile::paintEvent(QPaintEvent *)
     const QRectF frame = QRectF(rect()).adjusted(1, 1, -1, -1);
     QPainterPath shape;
     shape.addRoundedRect(frame, 10, 10);
-    painter.fillPath(shape, selected ? VTColor::withAlpha(accent, 0.14)
-                                     : VTColor::withAlpha(SystemColors::current(SystemColor::quaternaryLabel), 0.35));
+    painter.fillPath(shape,
+                     selected
+                         ? VTColor::withAlpha(accent, 0.14)
+                         : VTColor::withAlpha(SystemColors::current(SystemColor::quaternaryLabel), 0.35));
     const QColor border = selected ? VTColor::withAlpha(accent, 0.7)
                                    : VTColor::withAlpha(SystemColors::current(SystemColor::separator), 0.7);
     painter.setPen(QPen(border, selected ? 2 : 1));
@@ -84,7 +87,8 @@ void KindTile::paintEvent(QPaintEvent *)
     const int textX = margin + symbolFrame + 10;
     painter.setFont(bodyFont);
     painter.setPen(SystemColors::current(SystemColor::label));
-    painter.drawText(QRect(textX, margin, width() - textX - margin, body.height()), Qt::AlignLeft | Qt::AlignVCenter,
+    painter.drawText(QRect(textX, margin, width() - textX - margin, body.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter,
                      body.elidedText(title(kind_), Qt::ElideRight, width() - textX - margin));
     const QFont footFont = Font::vtFootnote();
     painter.setFont(footFont);

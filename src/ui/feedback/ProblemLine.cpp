@@ -14,8 +14,9 @@ ProblemLine::ProblemLine(QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
-    row->addWidget(new SymbolView(QStringLiteral("exclamationmark.circle.fill"), 12, SystemColor::orange, this), 0,
-                   Qt::AlignTop);
+    row->addWidget(
+        new SymbolView(QStringLiteral("exclamationmark.circle.fill"), 12, SystemColor::orange, this), 0,
+        Qt::AlignTop);
     text_->setFont(Font::vtFootnote());
     text_->setWordWrap(true);
     text_->setTextFormat(Qt::PlainText);

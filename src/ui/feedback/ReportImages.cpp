@@ -131,8 +131,14 @@ std::expected<ReportAttachment, QString> ReportImages::imageAttachment(const QIm
     if (base.isEmpty())
         base = QStringLiteral("Screenshot");
     const QString extension = encoded->second == u"image/png" ? QStringLiteral("png") : QStringLiteral("jpg");
-    return ReportAttachment{QUuid::createUuid(), base + u'.' + extension, encoded->second, encoded->first, image,
-                            std::nullopt, {}, std::nullopt};
+    return ReportAttachment{QUuid::createUuid(),
+                            base + u'.' + extension,
+                            encoded->second,
+                            encoded->first,
+                            image,
+                            std::nullopt,
+                            {},
+                            std::nullopt};
 }
 
 ReportAttachment ReportImages::reencoded(ReportAttachment attachment)
@@ -140,8 +146,8 @@ ReportAttachment ReportImages::reencoded(ReportAttachment attachment)
     if (!attachment.original)
         return attachment;
     const bool marked = !attachment.annotations.isEmpty() || attachment.crop;
-    attachment.edited = marked ? std::optional(AnnotationRenderer::render(*attachment.original,
-                                                                          attachment.annotations, attachment.crop))
+    attachment.edited = marked ? std::optional(AnnotationRenderer::render(
+                                     *attachment.original, attachment.annotations, attachment.crop))
                                : std::nullopt;
     const auto encoded = encode(attachment.edited.value_or(*attachment.original), pictureBudget);
     if (!encoded)
@@ -149,7 +155,8 @@ ReportAttachment ReportImages::reencoded(ReportAttachment attachment)
     const QString stem = QFileInfo(attachment.name).completeBaseName();
     attachment.data = encoded->first;
     attachment.mime = encoded->second;
-    attachment.name = stem + (encoded->second == u"image/png" ? QStringLiteral(".png") : QStringLiteral(".jpg"));
+    attachment.name =
+        stem + (encoded->second == u"image/png" ? QStringLiteral(".png") : QStringLiteral(".jpg"));
     return attachment;
 }
 

@@ -23,7 +23,8 @@ protected:
         reporter.setEndpoint(service.endpoint());
         reporter.start();
         reporter.attachSecrets([] {
-            return Redactor::Secrets{{}, {{QStringLiteral("Studio Router North"), QStringLiteral("Device 1 (Videohub)")}}};
+            return Redactor::Secrets{
+                {}, {{QStringLiteral("Studio Router North"), QStringLiteral("Device 1 (Videohub)")}}};
         });
     }
 
@@ -98,7 +99,9 @@ TEST_F(CrashViews, ThePreviewIsWhatIsSent)
     ASSERT_EQ(received.size(), 3);
     QStringList texts;
     for (const QJsonObject &request : received)
-        texts.append(QString::fromUtf8(QJsonDocument(request[u"json"].toObject()).toJson(QJsonDocument::Indented)).trimmed());
+        texts.append(
+            QString::fromUtf8(QJsonDocument(request[u"json"].toObject()).toJson(QJsonDocument::Indented))
+                .trimmed());
     EXPECT_EQ(texts.join(QStringLiteral("\n\n")), preview);
     for (const CrashRecord &record : store.all())
         EXPECT_EQ(record.state == CrashRecord::State::pending, record.id == unseen.id);

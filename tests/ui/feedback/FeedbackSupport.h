@@ -21,7 +21,8 @@ class ReportService {
 public:
     ReportService()
     {
-        const QString script = QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("report_service.py"));
+        const QString script =
+            QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("report_service.py"));
         process_.start(QStringLiteral("python3"), {script, folder_.path()});
         process_.waitForStarted();
         if (process_.waitForReadyRead(10000))
@@ -57,8 +58,7 @@ private:
 inline void screenshot(QWidget &view, const QString &name)
 {
     QDir dir(QCoreApplication::applicationDirPath());
-    while (!dir.exists(QStringLiteral("CMakeCache.txt")) && dir.cdUp()) {
-    }
+    while (!dir.exists(QStringLiteral("CMakeCache.txt")) && dir.cdUp()) { }
     dir.mkpath(QStringLiteral("screenshots"));
     view.grab().save(dir.filePath(QStringLiteral("screenshots/feedback-") + name + QStringLiteral(".png")));
 }

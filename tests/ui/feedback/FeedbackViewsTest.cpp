@@ -1,3 +1,4 @@
+#include "ui/feedback/FeedbackViews.h"
 #include "core/AppLog.h"
 #include "diagnostics/DiagnosticsCollector.h"
 #include "diagnostics/StoreDiagnostics.h"
@@ -13,7 +14,6 @@
 #include "ui/feedback/FeedbackDraft.h"
 #include "ui/feedback/FeedbackSentView.h"
 #include "ui/feedback/FeedbackView.h"
-#include "ui/feedback/FeedbackViews.h"
 #include "ui/feedback/FeedbackWindowRoot.h"
 #include "ui/feedback/HelpFeedbackPane.h"
 #include "ui/feedback/KindPicker.h"
@@ -78,7 +78,9 @@ void fillLog()
         return;
     for (int i = 0; i < 420; ++i)
         AppLog::error(LogSubsystem::connection,
-                      QStringLiteral("%1 at %2 refused login password=%3 line %4 ").arg(deviceName, deviceHost, password).arg(i) +
+                      QStringLiteral("%1 at %2 refused login password=%3 line %4 ")
+                              .arg(deviceName, deviceHost, password)
+                              .arg(i) +
                           QString(1800, u'x'));
 }
 
@@ -93,7 +95,10 @@ FeedbackView &openReport(ReportKind kind)
 void settleViews(FeedbackDraft &draft)
 {
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !draft.isCollecting() && draft.preparing() == 0 && (!draft.diagnostics() || draft.sentDiagnostics()); },
+        [&] {
+            return !draft.isCollecting() && draft.preparing() == 0 &&
+                (!draft.diagnostics() || draft.sentDiagnostics());
+        },
         20000));
 }
 
@@ -116,8 +121,9 @@ TEST(FeedbackViews, WhatIsReviewedIsWhatIsSent)
     FeedbackDraft &draft = *view.draft();
     QTest::keyClicks(view.findChild<QLineEdit *>(), QStringLiteral("Take lost on ") + deviceName);
     auto *details = view.findChildren<NoteEditor *>().first();
-    QTest::keyClicks(details, QStringLiteral("After the take ") + deviceName + QStringLiteral(" at ") + deviceHost +
-                                  QStringLiteral(" went quiet."));
+    QTest::keyClicks(details,
+                     QStringLiteral("After the take ") + deviceName + QStringLiteral(" at ") + deviceHost +
+                         QStringLiteral(" went quiet."));
     settleViews(draft);
     const DiagnosticsBundle::Trimmed sent = *draft.sentDiagnostics();
     ASSERT_LE(sent.data.size(), FeedbackDraft::diagnosticsLimit);
@@ -144,11 +150,13 @@ TEST(FeedbackViews, WhatIsReviewedIsWhatIsSent)
     details->setFocus();
     QTest::keyClick(details, Qt::Key_Return, Qt::ControlModifier);
     ASSERT_EQ(draft.phase(), FeedbackDraft::Phase::saved);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ReportOutbox::shared().item(draft.id)->state == OutboxItem::State::sent; },
-                                20000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return ReportOutbox::shared().item(draft.id)->state == OutboxItem::State::sent; }, 20000));
     ASSERT_TRUE(view.sentView());
     EXPECT_EQ(view.sentView()->title(), u"Thank you — it’s arrived");
-    inBothSchemes([&](const QString &scheme) { screenshot(FeedbackWindowRoot::shared(), QStringLiteral("sent-") + scheme); });
+    inBothSchemes([&](const QString &scheme) {
+        screenshot(FeedbackWindowRoot::shared(), QStringLiteral("sent-") + scheme);
+    });
 
     const QList<QJsonObject> received = service.received();
     ASSERT_EQ(received.size(), 1);
@@ -157,7 +165,8 @@ TEST(FeedbackViews, WhatIsReviewedIsWhatIsSent)
     const auto arrived = DiagnosticsBundle::fromJson(QJsonDocument::fromJson(diagnostics.toUtf8()).object());
     ASSERT_TRUE(arrived);
     EXPECT_EQ(arrived->text(), copied);
-    const QJsonObject report = QJsonDocument::fromJson(parts[u"report"][u"text"].toString().toUtf8()).object();
+    const QJsonObject report =
+        QJsonDocument::fromJson(parts[u"report"][u"text"].toString().toUtf8()).object();
     EXPECT_EQ(report[u"fields"].toObject(), draft.sentFields());
     const QString everything = QJsonDocument(received[0]).toJson();
     for (const QString &secret : {deviceName, deviceHost, password})
@@ -174,7 +183,8 @@ TEST(FeedbackViews, WhatIsReviewedIsWhatIsSent)
 TEST(FeedbackViews, OneWindowOneDraftAndTheUndoClaim)
 {
     registry();
-    FeedbackViews::install({QStringLiteral("vantrel.app"), QStringLiteral("https://vantrel.app/"), QString()});
+    FeedbackViews::install(
+        {QStringLiteral("vantrel.app"), QStringLiteral("https://vantrel.app/"), QString()});
     FeedbackCenter::shared().discard();
     QMenu help;
     ViewServices::shared().feedbackMenuItems(help);
@@ -182,8 +192,9 @@ TEST(FeedbackViews, OneWindowOneDraftAndTheUndoClaim)
     for (QAction *action : help.actions())
         titles.append(action->text());
     // No privacy page in this build: only the home page follows the report items.
-    EXPECT_EQ(titles, (QStringList{"Report a Bug…", "Suggest a Feature…", "Send Feedback…",
-                                   "Report a Performance Problem…", "", "vantrel.app"}));
+    EXPECT_EQ(titles,
+              (QStringList{"Report a Bug…", "Suggest a Feature…", "Send Feedback…",
+                           "Report a Performance Problem…", "", "vantrel.app"}));
     EXPECT_EQ(help.actions()[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_B));
 
     help.actions()[0]->trigger();
@@ -244,7 +255,8 @@ TEST(FeedbackViews, TheFormShowsProblemsOnlyAfterTheFirstSend)
     EXPECT_EQ(draft.phase(), FeedbackDraft::Phase::editing);
     EXPECT_TRUE(childWith<QLabel>(view, "This one is needed."));
     EXPECT_TRUE(childWith<QLabel>(view, "Add a short summary."));
-    inBothSchemes([&](const QString &scheme) { screenshot(FeedbackWindowRoot::shared(), "form-problems-" + scheme); });
+    inBothSchemes(
+        [&](const QString &scheme) { screenshot(FeedbackWindowRoot::shared(), "form-problems-" + scheme); });
 
     // Each kind asks its own questions; a change to performance collects again.
     for (const ReportKind kind : reportKindNames.allCases()) {
@@ -318,8 +330,9 @@ TEST(FeedbackViews, SentStatesRead)
     };
     using State = OutboxItem::State;
     item.state = State::queued;
-    EXPECT_EQ(look(item).detail, u"There’s no connection to reports.vantrel.app right now. It’s saved on this computer "
-                                 u"and goes by itself when there is. You can see it in Settings › Help & Feedback.");
+    EXPECT_EQ(look(item).detail,
+              u"There’s no connection to reports.vantrel.app right now. It’s saved on this computer "
+              u"and goes by itself when there is. You can see it in Settings › Help & Feedback.");
     item.lastProblem = QStringLiteral("timed out");
     EXPECT_TRUE(look(item).detail.contains(u" right now (timed out). "));
     item.state = State::cancelled;
@@ -367,8 +380,9 @@ TEST(FeedbackViews, ThePaneListsTheOutboxAndResetsTheDiagnosticsId)
 
     // A row's actions follow its state in the real outbox.
     const QString reportID = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
-    const auto saved = ReportOutbox::shared().enqueue(reportID, ReportKind::feedback,
-                                                      QStringLiteral("Sidebar colours"), QByteArray("{}"), std::nullopt, {});
+    const auto saved =
+        ReportOutbox::shared().enqueue(reportID, ReportKind::feedback, QStringLiteral("Sidebar colours"),
+                                       QByteArray("{}"), std::nullopt, {});
     ASSERT_TRUE(saved) << saved.error().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return childWith<QPushButton>(*pane, "Cancel") != nullptr; }));
     QTest::mouseClick(childWith<QPushButton>(*pane, "Cancel"), Qt::LeftButton);

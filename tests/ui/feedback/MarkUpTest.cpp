@@ -65,7 +65,8 @@ TEST(MarkUp, DropsAddFilesAndPicturesUpToTheLimit)
     view.show();
 
     auto *mixed = new QMimeData;
-    mixed->setUrls({QUrl::fromLocalFile(png), QUrl::fromLocalFile(log), QUrl(QStringLiteral("https://example.com/x"))});
+    mixed->setUrls(
+        {QUrl::fromLocalFile(png), QUrl::fromLocalFile(log), QUrl(QStringLiteral("https://example.com/x"))});
     drop(view, mixed);
     settlePictures(draft);
     ASSERT_EQ(draft.attachments().size(), 2);
