@@ -16,7 +16,8 @@ CrashNotice::CrashNotice(CrashReporter &crashes, QWidget *parent)
     : QWidget(parent)
     , crashes_(crashes)
 {
-    setAttribute(Qt::WA_StyledBackground, false);
+    // Across the whole foot of the list, however the list places it.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AppTheme.h"
+#include "ui/design/SymbolIcon.h"
 #include "ui/design/ThemeManager.h"
 
 #include <QCoreApplication>
@@ -67,6 +68,7 @@ inline void screenshot(QWidget &view, const QString &name)
 template <typename Shoot>
 void inBothSchemes(Shoot shoot)
 {
+    SymbolIcon::installTheme();
     for (const AppTheme theme : {AppTheme::light, AppTheme::dark}) {
         ThemeManager::shared().setTheme(theme);
         QCoreApplication::processEvents();

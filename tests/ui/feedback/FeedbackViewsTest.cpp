@@ -52,6 +52,7 @@ T *childWith(QWidget &root, const QString &text)
 // One registry for the whole run: the collector keeps describing it.
 ConnectionStore &registry()
 {
+    SymbolIcon::installTheme();
     static ConnectionStore *store = [] {
         DriverRegistry::registerAll();
         static QTemporaryDir folder;

@@ -16,6 +16,7 @@ namespace {
 
 QImage picture(int width = 800, int height = 450)
 {
+    SymbolIcon::installTheme();
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(QColor(40, 90, 160));
     return image;
