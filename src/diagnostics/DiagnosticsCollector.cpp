@@ -15,19 +15,6 @@
 #include <cmath>
 
 namespace {
-// Providers may wait for the main thread. On a pool of their own their waits never take the
-// threads the main thread itself waits for (the raster engine paints large pictures in
-// parallel on the global pool), which would hold both for good.
-QThreadPool &providerPool()
-{
-    static QThreadPool *pool = [] {
-        auto *made = new QThreadPool;
-        made->setMaxThreadCount(16);
-        made->setExpiryTimeout(30'000);
-        return made;
-    }();
-    return *pool;
-}
 
 // One provider raced against its limit; what it leaves behind when it loses runs on to its end.
 struct Race {
@@ -52,9 +39,10 @@ struct Race {
         timer.setSingleShot(true);
         timer.start(qint64(seconds * 1000.0));
         auto collect = provider.collect;
-        worker.setFuture(QtConcurrent::run(&providerPool(), [collect, request]() -> OnceGate::Value {
-            return collect ? collect(request) : std::nullopt;
-        }));
+        worker.setFuture(
+            QtConcurrent::run(&DiagnosticsCollector::workers(), [collect, request]() -> OnceGate::Value {
+                return collect ? collect(request) : std::nullopt;
+            }));
     }
 };
 
@@ -64,6 +52,17 @@ DiagnosticsCollector::DiagnosticsCollector(const QList<DiagnosticsProvider> &pro
 {
     for (const DiagnosticsProvider &provider : providers)
         registerProvider(provider);
+}
+
+QThreadPool &DiagnosticsCollector::workers()
+{
+    static QThreadPool *pool = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(16);
+        made->setExpiryTimeout(30'000);
+        return made;
+    }();
+    return *pool;
 }
 
 DiagnosticsCollector &DiagnosticsCollector::shared()

@@ -19,7 +19,7 @@ class CrashViews : public ::testing::Test {
 protected:
     CrashViews()
     {
-    SymbolIcon::installTheme();
+        SymbolIcon::installTheme();
         CrashReportingModes::setCurrent(CrashReportingMode::ask);
         reporter.setEndpoint(service.endpoint());
         reporter.start();
