@@ -156,9 +156,11 @@ void markUpCommit(benchmark::State &state)
         QApplication::sendEvent(&canvas, &move);
         QTest::mouseRelease(&canvas, Qt::LeftButton, {}, to);
         state.PauseTiming();
-        redrawn.wait(5000);
+        redrawn.wait(10000);
         rendered = std::max(rendered, double(timer.nsecsElapsed()) / 1e6);
         state.ResumeTiming();
+        // The main thread's part when the rendering arrives: one paint, no scaling.
+        canvas.repaint();
     }
     state.counters["renderedMs"] = rendered;
 }

@@ -116,11 +116,17 @@ QPointF AnnotationCanvas::normalized(const QPointF &point) const
             std::clamp((point.y() - r.top()) / std::max(r.height(), 1.0), 0.0, 1.0)};
 }
 
-void AnnotationCanvas::setPicture(const std::optional<QImage> &picture)
+void AnnotationCanvas::setPicture(const std::optional<QImage> &picture, const QImage &onScreen)
 {
     picture_ = picture;
-    scaled_ = QPixmap();
+    scaled_ = onScreen.isNull() ? QPixmap() : QPixmap::fromImage(onScreen);
+    scaled_.setDevicePixelRatio(devicePixelRatioF());
     update();
+}
+
+QSize AnnotationCanvas::onScreenSize() const
+{
+    return (pictureRect().size() * devicePixelRatioF()).toSize();
 }
 
 void AnnotationCanvas::setPreview(const std::optional<Annotation> &dragging, const QList<Annotation> &pending,
@@ -483,19 +489,24 @@ void AnnotationEditorView::redraw()
     // drawn as shapes over the last rendering.
     QPointer<AnnotationEditorView> self(this);
     runDetached([](QPointer<AnnotationEditorView> self, QImage original, QList<Annotation> marks,
-                   int generation) -> QCoro::Task<> {
+                   int generation, QSize onScreen) -> QCoro::Task<> {
         // A named future: a temporary inside the awaited call is released twice by this compiler.
-        QFuture<QImage> future = QtConcurrent::run(
-            [original, marks] { return AnnotationRenderer::render(original, marks, std::nullopt); });
-        QImage rendered = co_await future;
+        QFuture<std::pair<QImage, QImage>> future = QtConcurrent::run([original, marks, onScreen] {
+            QImage rendered = AnnotationRenderer::render(original, marks, std::nullopt);
+            QImage scaled = onScreen.isEmpty()
+                ? QImage()
+                : rendered.scaled(onScreen, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            return std::pair(std::move(rendered), std::move(scaled));
+        });
+        auto drawn = co_await future;
         if (!self || generation != self->generation_)
             co_return;
-        self->flattened_ = std::move(rendered);
+        self->flattened_ = std::move(drawn.first);
         self->flattenedMarks_ = marks.size();
-        self->canvas_->setPicture(self->flattened_);
+        self->canvas_->setPicture(self->flattened_, drawn.second);
         self->refresh();
         Q_EMIT self->redrawn();
-    }(self, *copy_.original, copy_.annotations, generation));
+    }(self, *copy_.original, copy_.annotations, generation, canvas_->onScreenSize()));
 }
 
 void AnnotationEditorView::refresh()

@@ -22,7 +22,10 @@ class AnnotationCanvas : public QWidget {
 public:
     explicit AnnotationCanvas(QWidget *parent = nullptr);
 
-    void setPicture(const std::optional<QImage> &picture);
+    // `onScreen`, when given, is the picture already scaled to the canvas (made off the main
+    // thread), so showing a new rendering costs no scaling here.
+    void setPicture(const std::optional<QImage> &picture, const QImage &onScreen = QImage());
+    QSize onScreenSize() const;
     void setPreview(const std::optional<Annotation> &dragging, const QList<Annotation> &pending,
                     const std::optional<QRectF> &crop);
     // Where the picture lies in the canvas, fitted and centred.
