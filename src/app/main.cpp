@@ -1,3 +1,4 @@
+#include "ShellConfig.h"
 #include "app/ConfigTransferInstall.h"
 #include "app/MainWindow.h"
 #include "app/VantrelApp.h"
@@ -62,7 +63,9 @@ int main(int argc, char **argv)
     AddDeviceViews::install();
     PresetViews::install();
     RouteLogViews::install();
-    FeedbackViews::install();
+    FeedbackViews::install({QString::fromUtf8(ShellConfig::webDomain),
+                            QString::fromUtf8(ShellConfig::homePage),
+                            QString::fromUtf8(ShellConfig::privacyPage)});
     RouterEditorDialog::registerWithViews();
     // The saved SuperSource layouts are read once, after the registry; the SuperSource views
     // share this one store.

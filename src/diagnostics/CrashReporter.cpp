@@ -58,7 +58,8 @@ CrashReporter::CrashReporter(ErrorReporter &ledger, CrashStore &store, CrashCapt
     , metrics_(new ClockTimer(metricsEveryMs, ClockTimer::Kind::repeating, this))
 {
     connect(errorFlush_, &ClockTimer::timeout, this, [this] { flushErrors(); });
-    connect(delayedSend_, &ClockTimer::timeout, this, &CrashReporter::sendPending);
+    connect(delayedSend_, &ClockTimer::timeout, this,
+            [this] { sendRecords(std::exchange(owedIDs_, std::nullopt)); });
     connect(heartbeat_, &ClockTimer::timeout, this, [this] {
         if (!capture_)
             return;
@@ -166,6 +167,8 @@ void CrashReporter::attachSecrets(SecretsSource secrets)
     if (!started_)
         return;
     if (sendWhenReady_ || mode_ == CrashReportingMode::always) {
+        if (mode_ == CrashReportingMode::always)
+            owedIDs_.reset();
         sendWhenReady_ = false;
         delayedSend_->start(std::max<qint64>(0, firstSendAfterMs - (Clock::monotonicMs() - startedAtMs_)));
     }
@@ -190,13 +193,28 @@ void CrashReporter::add(const CrashRecord &record)
 
 void CrashReporter::sendPending()
 {
+    sendRecords(std::nullopt);
+}
+
+void CrashReporter::sendPending(const QStringList &ids)
+{
+    sendRecords(ids);
+}
+
+void CrashReporter::sendRecords(const std::optional<QStringList> &ids)
+{
     if (!secretsAttached_) {
+        // An owed send for every record stays one for every record.
+        const bool owedForAll = sendWhenReady_ && !owedIDs_;
+        owedIDs_ = owedForAll || !ids ? std::nullopt : std::optional(owedIDs_.value_or(QStringList()) + *ids);
         sendWhenReady_ = true;
         return;
     }
     if (sending_)
         return;
     QList<CrashRecord> batch = store_.pending();
+    if (ids)
+        batch.removeIf([&ids](const CrashRecord &record) { return !ids->contains(record.id); });
     if (batch.isEmpty()) {
         refreshAnswers();
         return;

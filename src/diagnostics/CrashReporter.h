@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QStringList>
 #include <QUrl>
 
 #include <QCoro/QCoroTask>
@@ -43,10 +44,15 @@ public:
     void start();
     // Where the device names and addresses to hide come from; allows sending.
     void attachSecrets(SecretsSource secrets);
+    // The secrets a send would redact with now (general rules only until attached).
+    Redactor::Secrets secrets() const { return secrets_(); }
 
     void add(const CrashRecord &record);
     // Sends every pending record once (owed until the secrets are attached).
     void sendPending();
+    // Sends only these of the pending records: the ones the operator reviewed. Records that
+    // arrived after the review stay pending.
+    void sendPending(const QStringList &ids);
     void declinePending();
 
     CrashReportingMode mode() const { return mode_; }
@@ -70,6 +76,7 @@ Q_SIGNALS:
 
 private:
     void refreshAnswers();
+    void sendRecords(const std::optional<QStringList> &ids);
     void scanReports();
     void observeLifecycle();
     void writeMetrics();
@@ -89,6 +96,8 @@ private:
     SecretsSource secrets_;
     bool secretsAttached_ = false;
     bool sendWhenReady_ = false;
+    // The records an owed send is for; none means every pending record.
+    std::optional<QStringList> owedIDs_;
     std::optional<QUrl> endpoint_;
     ClockTimer *errorFlush_;
     ClockTimer *delayedSend_;

@@ -31,6 +31,14 @@ public:
         }
     }
 
+    void trim(qint64 limit)
+    {
+        for (int pass = 0; size(limit) > limit && pass < maximumPasses && !keep_.isEmpty(); ++pass) {
+            if (!trimOnce())
+                break;
+        }
+    }
+
     // Every section of more than 20 entries keeps its newest two thirds; false when none has.
     bool trimOnce()
     {
@@ -78,6 +86,20 @@ public:
             out += QByteArrayView(skeletons_[i]).sliced(entriesOpening.size() - 1);
         }
         return out + "]}";
+    }
+
+    // The bundle that `bytes()` encodes.
+    DiagnosticsBundle kept() const
+    {
+        DiagnosticsBundle out{bundle_.schema, bundle_.generatedAt, {}};
+        for (qsizetype i = 0; i < keep_.size(); ++i) {
+            DiagnosticSection section = bundle_.sections[i];
+            if (section.entries)
+                section.entries = section.entries->mid(section.entries->size() - keep_[i]);
+            section.note = notes_[i];
+            out.sections.append(section);
+        }
+        return out;
     }
 
 private:
@@ -128,11 +150,15 @@ DiagnosticsBundle DiagnosticsBundle::excluding(const QSet<QString> &ids) const
 QByteArray DiagnosticsBundle::encoded(qint64 limit) const
 {
     Encoder encoder(*this);
-    for (int pass = 0; encoder.size(limit) > limit && pass < maximumPasses && !sections.isEmpty(); ++pass) {
-        if (!encoder.trimOnce())
-            break;
-    }
+    encoder.trim(limit);
     return encoder.bytes();
+}
+
+DiagnosticsBundle::Trimmed DiagnosticsBundle::trimmed(qint64 limit) const
+{
+    Encoder encoder(*this);
+    encoder.trim(limit);
+    return {encoder.kept(), encoder.bytes()};
 }
 
 QString DiagnosticsBundle::text() const

@@ -40,7 +40,7 @@ struct Race {
         timer.start(qint64(seconds * 1000.0));
         auto collect = provider.collect;
         worker.setFuture(
-            QtConcurrent::run(QThreadPool::globalInstance(), [collect, request]() -> OnceGate::Value {
+            QtConcurrent::run(&DiagnosticsCollector::workers(), [collect, request]() -> OnceGate::Value {
                 return collect ? collect(request) : std::nullopt;
             }));
     }
@@ -52,6 +52,17 @@ DiagnosticsCollector::DiagnosticsCollector(const QList<DiagnosticsProvider> &pro
 {
     for (const DiagnosticsProvider &provider : providers)
         registerProvider(provider);
+}
+
+QThreadPool &DiagnosticsCollector::workers()
+{
+    static QThreadPool *pool = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(16);
+        made->setExpiryTimeout(30'000);
+        return made;
+    }();
+    return *pool;
 }
 
 DiagnosticsCollector &DiagnosticsCollector::shared()

@@ -62,7 +62,7 @@ QByteArray FeedbackDocument::writeSorted(const QJsonObject &object)
     return bytes;
 }
 
-QByteArray FeedbackDocument::encoded(const Redactor &redactor) const
+QJsonObject FeedbackDocument::fields(const Redactor &redactor) const
 {
     QJsonObject fields{{QStringLiteral("summary"), cleaned(summary, redactor, summaryLimit)},
                        {QStringLiteral("description"), cleaned(details, redactor, descriptionLimit)}};
@@ -72,7 +72,12 @@ QByteArray FeedbackDocument::encoded(const Redactor &redactor) const
     }
     if (kind == ReportKind::feature)
         fields.insert(QStringLiteral("why"), cleaned(why, redactor, answerLimit));
+    return fields;
+}
 
+QByteArray FeedbackDocument::encoded(const Redactor &redactor) const
+{
+    const QJsonObject fields = this->fields(redactor);
     QJsonArray files;
     for (qsizetype i = 0; i < attachments.size(); ++i) {
         const File &file = attachments.at(i);

@@ -4,6 +4,7 @@
 #include "reports/ReportVocabulary.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -38,6 +39,8 @@ struct FeedbackDocument {
     // typed passes `redactor` whole (device pseudonyms, secrets, personal data, addresses), so
     // nothing the form promises to hide leaves in the clear. Empty only if writing fails.
     QByteArray encoded(const Redactor &redactor) const;
+    // The "fields" object of `encoded`: what the operator typed, as it leaves.
+    QJsonObject fields(const Redactor &redactor) const;
 
     // The operator's text as it goes out: trimmed, redacted, then cut to `limit` characters.
     static QString cleaned(const QString &text, const Redactor &redactor, qsizetype limit);

@@ -5,13 +5,28 @@
 #include <QMetaType>
 #include <QUuid>
 
+namespace {
+const QString key = QStringLiteral("diagnosticsInstallID");
+} // namespace
+
+std::optional<QString> DiagnosticsIdentity::stored()
+{
+    const QVariant value = Preferences::settings()->value(key);
+    if (value.typeId() == QMetaType::QString && !value.toString().isEmpty())
+        return value.toString();
+    return std::nullopt;
+}
+
+void DiagnosticsIdentity::reset()
+{
+    Preferences::settings()->remove(key);
+}
+
 QString DiagnosticsIdentity::installID()
 {
-    static const QString key = QStringLiteral("diagnosticsInstallID");
+    if (const auto existing = stored())
+        return *existing;
     const auto settings = Preferences::settings();
-    const QVariant stored = settings->value(key);
-    if (stored.typeId() == QMetaType::QString && !stored.toString().isEmpty())
-        return stored.toString();
     const QString fresh = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
     settings->setValue(key, fresh);
     return fresh;

@@ -59,6 +59,8 @@ public:
 
     // Tests aim the outbox at their own service and draw the jitter from a seeded source.
     void setEndpoint(EndpointSource endpoint) { endpoint_ = std::move(endpoint); }
+    // Where reports go now; none when this build names no report service.
+    std::optional<QUrl> endpoint() const { return endpoint_ ? endpoint_() : std::nullopt; }
     void setJitter(std::function<double()> jitter) { jitter_ = std::move(jitter); }
 
     // The report and its parts as saved in a payload folder; none when anything is missing,

@@ -44,6 +44,10 @@ TEST(DiagnosticsBundle, TrimmingDropsTheOldestThirdPerPass)
         shorter.sections[0].note = QStringLiteral("Older entries were left out to keep the report small.");
         const QByteArray fits = QJsonDocument(shorter.toJson()).toJson(QJsonDocument::Compact);
         EXPECT_EQ(bundle.encoded(fits.size()), fits) << keep;
+        // The reviewed bundle is the one encoded.
+        const DiagnosticsBundle::Trimmed trimmed = bundle.trimmed(fits.size());
+        EXPECT_EQ(trimmed.bundle, shorter) << keep;
+        EXPECT_EQ(trimmed.data, fits) << keep;
     }
     EXPECT_EQ(entriesAfterEncoding(bundle, 0, 0), 14); // nothing over 20 is left to trim
     EXPECT_EQ(bundle.sections[0].entries->size(), 400); // the bundle itself is untouched

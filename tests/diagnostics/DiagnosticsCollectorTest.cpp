@@ -63,7 +63,7 @@ TEST(DiagnosticsCollector, SectionsInProviderOrderAndALateOneNoted)
     auto task = TestSupport::store(collector.collect(request(ReportKind::bug)), &bundle);
     // Every provider but the slow one has answered before its limit.
     EXPECT_TRUE(
-        QTest::qWaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() <= 1; }, 5000));
+        QTest::qWaitFor([] { return DiagnosticsCollector::workers().activeThreadCount() <= 1; }, 5000));
     QCoreApplication::processEvents();
     EXPECT_FALSE(bundle);
     clock.advance(2500);
@@ -76,7 +76,7 @@ TEST(DiagnosticsCollector, SectionsInProviderOrderAndALateOneNoted)
         bundle->sections[2],
         (DiagnosticSection{QStringLiteral("late"), QStringLiteral("Title late"), QString(), std::nullopt,
                            std::nullopt, QStringLiteral("Not collected: it took longer than 2 seconds.")}));
-    QThreadPool::globalInstance()->waitForDone();
+    DiagnosticsCollector::workers().waitForDone();
 }
 
 TEST(BuiltInDiagnostics, LedgerActivityAndLogSections)

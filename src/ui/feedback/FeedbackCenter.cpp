@@ -13,6 +13,11 @@ FeedbackCenter::FeedbackCenter(QObject *parent)
     : QObject(parent)
 { }
 
+FeedbackDraft *FeedbackCenter::draft() const
+{
+    return draft_;
+}
+
 FeedbackCenter &FeedbackCenter::shared()
 {
     static FeedbackCenter *const center = new FeedbackCenter;

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QUrl>
 
 #include <optional>
 
@@ -23,9 +24,18 @@ public:
     explicit FeedbackCenter(QObject *parent = nullptr);
     static FeedbackCenter &shared();
 
-    FeedbackDraft *draft() const { return draft_; }
+    FeedbackDraft *draft() const;
     const std::optional<Request> &waiting() const { return waiting_; }
     void setStore(ConnectionStore *store) { store_ = store; }
+    ConnectionStore *store() const { return store_; }
+    // The maker's web site as this build names it, for the form's footer.
+    void setWebSite(const QString &domain, const QUrl &reportPrivacyPage)
+    {
+        webDomain_ = domain;
+        reportPrivacyPage_ = reportPrivacyPage;
+    }
+    const QString &webDomain() const { return webDomain_; }
+    const QUrl &reportPrivacyPage() const { return reportPrivacyPage_; }
 
     void prepare(ReportKind kind, const ReportContext &context);
     void switchToWaiting();
@@ -46,4 +56,6 @@ private:
     QPointer<FeedbackDraft> draft_;
     std::optional<Request> waiting_;
     ConnectionStore *store_ = nullptr; // lives as long as the application
+    QString webDomain_;
+    QUrl reportPrivacyPage_;
 };

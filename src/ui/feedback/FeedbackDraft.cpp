@@ -141,6 +141,7 @@ void FeedbackDraft::recollect()
 {
     collectionStarted_ = false;
     diagnostics_.reset();
+    trimForSending();
     startCollecting();
 }
 
@@ -155,7 +156,43 @@ QCoro::Task<> FeedbackDraft::collect(int generation)
         co_return;
     diagnostics_ = std::move(bundle);
     collecting_ = false;
+    trimForSending();
     Q_EMIT changed();
+}
+
+void FeedbackDraft::setSectionIncluded(const QString &sectionID, bool included)
+{
+    if (included == !excludedSections.contains(sectionID))
+        return;
+    if (included)
+        excludedSections.remove(sectionID);
+    else
+        excludedSections.insert(sectionID);
+    trimForSending();
+    Q_EMIT changed();
+}
+
+void FeedbackDraft::trimForSending()
+{
+    const int generation = ++trimGeneration_;
+    const bool had = sent_.has_value();
+    sent_.reset();
+    if (had)
+        Q_EMIT sentDiagnosticsChanged();
+    if (!diagnostics_)
+        return;
+    QPointer<FeedbackDraft> self(this);
+    runDetached(
+        [](QPointer<FeedbackDraft> self, DiagnosticsBundle approved, int generation) -> QCoro::Task<> {
+            // A named future: a temporary inside the awaited call is released twice by this compiler.
+            QFuture<DiagnosticsBundle::Trimmed> future =
+                QtConcurrent::run([approved] { return approved.trimmed(diagnosticsLimit); });
+            auto trimmed = co_await future;
+            if (!self || generation != self->trimGeneration_)
+                co_return;
+            self->sent_ = std::move(trimmed);
+            Q_EMIT self->sentDiagnosticsChanged();
+        }(self, diagnostics_->excluding(excludedSections), generation));
 }
 
 void FeedbackDraft::add(ReportAttachment attachment)
@@ -220,6 +257,44 @@ void FeedbackDraft::addPicture(const QString &path, const QString &name)
     });
 }
 
+void FeedbackDraft::addImageData(const QByteArray &data, const QString &name)
+{
+    prepare([data, name]() -> std::expected<ReportAttachment, QString> {
+        const auto image = ReportImages::decodeData(data);
+        if (!image)
+            return std::unexpected(image.error());
+        return ReportImages::imageAttachment(*image, name);
+    });
+}
+
+void FeedbackDraft::addImage(const QImage &image, const QString &name)
+{
+    prepare([image, name] {
+        return ReportImages::imageAttachment(ReportImages::scaled(image, ReportImages::longestEdge), name);
+    });
+}
+
+void FeedbackDraft::replace(const ReportAttachment &edited)
+{
+    if (std::ranges::find(attachments_, edited.id, &ReportAttachment::id) == attachments_.end())
+        return;
+    ++preparing_;
+    Q_EMIT changed();
+    QPointer<FeedbackDraft> self(this);
+    runDetached([](QPointer<FeedbackDraft> self, ReportAttachment edited) -> QCoro::Task<> {
+        QFuture<ReportAttachment> future =
+            QtConcurrent::run([edited] { return ReportImages::reencoded(edited); });
+        ReportAttachment done = co_await future;
+        if (!self)
+            co_return;
+        --self->preparing_;
+        const auto at = std::ranges::find(self->attachments_, done.id, &ReportAttachment::id);
+        if (at != self->attachments_.end())
+            *at = std::move(done);
+        Q_EMIT self->changed();
+    }(self, edited));
+}
+
 void FeedbackDraft::attachOfferedSnapshot()
 {
     if (!offeredSnapshot)
@@ -258,7 +333,17 @@ QByteArray FeedbackDraft::reportJSON() const
     return document(approvedDiagnostics().has_value());
 }
 
+QJsonObject FeedbackDraft::sentFields() const
+{
+    return built(false).fields(*redactor_);
+}
+
 QByteArray FeedbackDraft::document(bool diagnosticsIncluded) const
+{
+    return built(diagnosticsIncluded).encoded(*redactor_);
+}
+
+FeedbackDocument FeedbackDraft::built(bool diagnosticsIncluded) const
 {
     FeedbackDocument built;
     built.id = id;
@@ -277,7 +362,7 @@ QByteArray FeedbackDraft::document(bool diagnosticsIncluded) const
     built.diagnosticsIncluded = diagnosticsIncluded;
     for (const ReportAttachment &attachment : attachments_)
         built.attachments.append({attachment.name, attachment.data});
-    return built.encoded(*redactor_);
+    return built;
 }
 
 void FeedbackDraft::send(ReportOutbox &outbox)

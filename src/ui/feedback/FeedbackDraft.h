@@ -5,6 +5,7 @@
 #include "ui/feedback/ReportAttachment.h"
 
 #include <QImage>
+#include <QJsonObject>
 #include <QObject>
 #include <QSet>
 #include <QUrl>
@@ -17,6 +18,7 @@
 #include <optional>
 
 class ConnectionStore;
+struct FeedbackDocument;
 class Redactor;
 class ReportOutbox;
 
@@ -53,6 +55,8 @@ public:
     bool wantsReply = false;
     QString email;
     QSet<QString> excludedSections;
+    // Switches one diagnostics section on or off; the sent bundle is worked out again.
+    void setSectionIncluded(const QString &sectionID, bool included);
     bool includeDiagnostics() const { return includeDiagnostics_; }
     void setIncludeDiagnostics(bool include);
     // After a direct write to a field above.
@@ -70,6 +74,10 @@ public:
     const Redactor &redactor() const { return *redactor_; }
 
     std::optional<DiagnosticsBundle> approvedDiagnostics() const;
+    // The approved diagnostics as `send` encodes them (older log entries left out to stay under
+    // the limit), worked out on a worker whenever the bundle or the exclusions change; none
+    // while that runs or while diagnostics are off or not collected.
+    const std::optional<DiagnosticsBundle::Trimmed> &sentDiagnostics() const { return sent_; }
     std::optional<QString> detailsProblem() const;
     std::optional<QString> emailProblem() const;
     bool secretWarning() const;
@@ -84,19 +92,32 @@ public:
     // encoded in the background, a text file redacted.
     void addFile(const QString &path);
     void remove(const QUuid &id);
+    // A picture the operator marked up: encoded again in the background, then put in place of
+    // the attachment with the same id, if the draft still holds it.
+    void replace(const ReportAttachment &edited);
+    // Picture bytes dropped onto the form; decoded and encoded in the background.
+    void addImageData(const QByteArray &data, const QString &name);
+    void addImage(const QImage &image, const QString &name);
     // The picture of the working window, offered until the operator takes it.
     std::optional<QImage> offeredSnapshot;
     void attachOfferedSnapshot();
     QByteArray reportJSON() const;
+    // The typed fields as the report carries them: redacted and cut, device names as their
+    // pseudonyms.
+    QJsonObject sentFields() const;
     void send(ReportOutbox &outbox);
 
 Q_SIGNALS:
     void changed();
+    // The sent diagnostics have been worked out again.
+    void sentDiagnosticsChanged();
 
 private:
     QCoro::Task<> collect(int generation);
     QByteArray document(bool diagnosticsIncluded) const;
+    FeedbackDocument built(bool diagnosticsIncluded) const;
     void addPicture(const QString &path, const QString &name);
+    void trimForSending();
     // Runs `job` on a worker; its attachment is added, or its refusal shown, back here.
     void prepare(std::function<std::expected<ReportAttachment, QString>()> job);
 
@@ -107,6 +128,8 @@ private:
     QList<ReportAttachment> attachments_;
     std::optional<QString> attachmentProblem_;
     std::optional<DiagnosticsBundle> diagnostics_;
+    std::optional<DiagnosticsBundle::Trimmed> sent_;
+    int trimGeneration_ = 0;
     bool collecting_ = false;
     bool collectionStarted_ = false;
     int generation_ = 0;

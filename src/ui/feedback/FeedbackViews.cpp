@@ -1,35 +1,15 @@
 #include "ui/feedback/FeedbackViews.h"
 
-#include "reports/ReportOutbox.h"
+#include "diagnostics/CrashReporter.h"
 #include "ui/design/ViewServices.h"
+#include "ui/feedback/CrashNotice.h"
 #include "ui/feedback/FeedbackCenter.h"
-#include "ui/feedback/FeedbackWindow.h"
-#include "ui/feedback/OutboxPane.h"
+#include "ui/feedback/FeedbackWindowRoot.h"
+#include "ui/feedback/HelpFeedbackPane.h"
+#include "ui/feedback/ReportProblemButton.h"
 
 #include <QMenu>
-#include <QPushButton>
-#include <QToolButton>
-
-QString FeedbackViews::commandTitle(ReportKind kind)
-{
-    switch (kind) {
-    case ReportKind::bug:
-        return QStringLiteral("Report a Problem…");
-    case ReportKind::feature:
-        return QStringLiteral("Suggest a Feature…");
-    case ReportKind::feedback:
-        return QStringLiteral("Send Feedback…");
-    case ReportKind::performance:
-        return QStringLiteral("Report Slowness…");
-    }
-    return {};
-}
-
-void FeedbackViews::openReport(ReportKind kind, const ReportContext &context)
-{
-    FeedbackCenter::shared().prepare(kind, context);
-    FeedbackWindow::open();
-}
+#include <QUrl>
 
 ReportContext FeedbackViews::contextFrom(const QVariantMap &map)
 {
@@ -48,31 +28,26 @@ ReportContext FeedbackViews::contextFrom(const QVariantMap &map)
     return context;
 }
 
-void FeedbackViews::install()
+void FeedbackViews::install(const FeedbackMenuItems::Addresses &addresses)
 {
+    const QUrl privacy(addresses.privacyPage);
+    FeedbackCenter::shared().setWebSite(
+        addresses.domain, privacy.isEmpty() ? QUrl() : privacy.resolved(QUrl(QStringLiteral("#reports"))));
+    // Reports asked for outside the views (the transfer error alert) open the window.
+    static const QMetaObject::Connection opener =
+        QObject::connect(&FeedbackCenter::shared(), &FeedbackCenter::openRequested, &FeedbackCenter::shared(),
+                         &FeedbackWindowRoot::open);
     ViewServices &views = ViewServices::shared();
-    views.feedbackMenuItems = [](QMenu &menu) {
-        for (const ReportKind kind : reportKindNames.allCases())
-            menu.addAction(commandTitle(kind), [kind] { openReport(kind, ReportContext::menu()); });
-    };
+    views.feedbackMenuItems = [addresses](QMenu &menu) { FeedbackMenuItems::fill(menu, addresses); };
     views.reportButton = [](const ReportButtonRequest &request, QWidget *parent) -> QWidget * {
         const ReportKind kind = reportKindNames.fromRaw(request.kind).value_or(ReportKind::bug);
-        const ReportContext context = contextFrom(request.context);
-        const QString title = request.title.isEmpty() ? commandTitle(kind) : request.title;
-        QAbstractButton *button = nullptr;
-        if (request.style == ReportButtonRequest::Style::button)
-            button = new QPushButton(title, parent);
-        else {
-            auto *tool = new QToolButton(parent);
-            tool->setText(title);
-            tool->setAutoRaise(true);
-            button = tool;
-        }
-        QObject::connect(button, &QAbstractButton::clicked, button,
-                         [kind, context] { openReport(kind, context); });
-        return button;
+        const QString title = request.title.isEmpty() ? FeedbackMenuItems::title(kind) : request.title;
+        return new ReportProblemButton(kind, contextFrom(request.context), title,
+                                       ReportProblemButton::Style(int(request.style)), request.hostedInSheet,
+                                       parent);
     };
-    views.helpFeedbackPane = [](QWidget *parent) -> QWidget * {
-        return new OutboxPane(ReportOutbox::shared(), parent);
+    views.helpFeedbackPane = [](QWidget *parent) -> QWidget * { return new HelpFeedbackPane(parent); };
+    views.crashNotice = [](QWidget *parent) -> QWidget * {
+        return new CrashNotice(CrashReporter::shared(), parent);
     };
 }

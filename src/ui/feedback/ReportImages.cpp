@@ -55,19 +55,36 @@ QString ReportImages::tooMany()
     return QStringLiteral("A report can carry 5 attachments at most.");
 }
 
+namespace {
+std::expected<QImage, QString> readUpright(QImageReader &reader)
+{
+    reader.setAutoTransform(true);
+    if (!reader.canRead())
+        return std::unexpected(ReportImages::notAnImage());
+    const QSize size = reader.size();
+    const int edge = ReportImages::longestEdge;
+    if (size.isValid() && std::max(size.width(), size.height()) > edge)
+        reader.setScaledSize(size.scaled(edge, edge, Qt::KeepAspectRatio));
+    QImage image = reader.read();
+    if (image.isNull())
+        return std::unexpected(ReportImages::notAnImage());
+    return ReportImages::scaled(image, ReportImages::longestEdge);
+}
+} // namespace
+
 std::expected<QImage, QString> ReportImages::decode(const QString &path)
 {
     QImageReader reader(path);
-    reader.setAutoTransform(true);
-    if (!reader.canRead())
-        return std::unexpected(notAnImage());
-    const QSize size = reader.size();
-    if (size.isValid() && std::max(size.width(), size.height()) > longestEdge)
-        reader.setScaledSize(size.scaled(longestEdge, longestEdge, Qt::KeepAspectRatio));
-    QImage image = reader.read();
-    if (image.isNull())
-        return std::unexpected(notAnImage());
-    return scaled(image, longestEdge);
+    return readUpright(reader);
+}
+
+std::expected<QImage, QString> ReportImages::decodeData(const QByteArray &data)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return readUpright(reader);
 }
 
 QImage ReportImages::scaled(const QImage &image, int maxEdge)
@@ -114,7 +131,33 @@ std::expected<ReportAttachment, QString> ReportImages::imageAttachment(const QIm
     if (base.isEmpty())
         base = QStringLiteral("Screenshot");
     const QString extension = encoded->second == u"image/png" ? QStringLiteral("png") : QStringLiteral("jpg");
-    return ReportAttachment{QUuid::createUuid(), base + u'.' + extension, encoded->second, encoded->first};
+    return ReportAttachment{QUuid::createUuid(),
+                            base + u'.' + extension,
+                            encoded->second,
+                            encoded->first,
+                            image,
+                            std::nullopt,
+                            {},
+                            std::nullopt};
+}
+
+ReportAttachment ReportImages::reencoded(ReportAttachment attachment)
+{
+    if (!attachment.original)
+        return attachment;
+    const bool marked = !attachment.annotations.isEmpty() || attachment.crop;
+    attachment.edited = marked ? std::optional(AnnotationRenderer::render(
+                                     *attachment.original, attachment.annotations, attachment.crop))
+                               : std::nullopt;
+    const auto encoded = encode(attachment.edited.value_or(*attachment.original), pictureBudget);
+    if (!encoded)
+        return attachment;
+    const QString stem = QFileInfo(attachment.name).completeBaseName();
+    attachment.data = encoded->first;
+    attachment.mime = encoded->second;
+    attachment.name =
+        stem + (encoded->second == u"image/png" ? QStringLiteral(".png") : QStringLiteral(".jpg"));
+    return attachment;
 }
 
 std::expected<ReportAttachment, QString> ReportImages::textAttachment(const QByteArray &bytes,

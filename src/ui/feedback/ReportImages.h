@@ -27,10 +27,14 @@ QString tooMany();
 // The picture in a file, upright and at most 2560 px on its longest edge; the reader's
 // allocation limit stays on, so a hostile header cannot claim gigabytes.
 std::expected<QImage, QString> decode(const QString &path);
+std::expected<QImage, QString> decodeData(const QByteArray &data);
 QImage scaled(const QImage &image, int maxEdge);
 // PNG when it fits, else JPEG at 0.85, 0.75, 0.65 over four sizes, each 0.75 of the last.
 std::optional<std::pair<QByteArray, QString>> encode(const QImage &image, qint64 budget);
 std::expected<ReportAttachment, QString> imageAttachment(const QImage &image, const QString &name);
+// The picture again with its marks and crop burnt in (or none), encoded within the budget;
+// an attachment without a picture comes back unchanged.
+ReportAttachment reencoded(ReportAttachment attachment);
 std::expected<ReportAttachment, QString> textAttachment(const QByteArray &bytes, const QString &name,
                                                         const Redactor &redactor);
 } // namespace ReportImages

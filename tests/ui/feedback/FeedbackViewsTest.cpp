@@ -1,109 +1,411 @@
 #include "ui/feedback/FeedbackViews.h"
+#include "core/AppLog.h"
+#include "diagnostics/DiagnosticsCollector.h"
+#include "diagnostics/StoreDiagnostics.h"
+#include "drivers/DriverRegistry.h"
+#include "registry/ConnectionStore.h"
+#include "reports/DiagnosticsIdentity.h"
 #include "reports/ReportOutbox.h"
+#include "ui/design/SheetPresenter.h"
 #include "ui/design/ViewServices.h"
+#include "ui/feedback/DiagnosticsReviewView.h"
+#include "ui/feedback/DiagnosticsSection.h"
 #include "ui/feedback/FeedbackCenter.h"
 #include "ui/feedback/FeedbackDraft.h"
-#include "ui/feedback/FeedbackForm.h"
-#include "ui/feedback/FeedbackWindow.h"
-#include "ui/feedback/OutboxPane.h"
+#include "ui/feedback/FeedbackSentView.h"
+#include "ui/feedback/FeedbackView.h"
+#include "ui/feedback/FeedbackWindowRoot.h"
+#include "ui/feedback/HelpFeedbackPane.h"
+#include "ui/feedback/KindPicker.h"
+#include "ui/feedback/NoteEditor.h"
+#include "ui/feedback/OutboxRow.h"
+#include "ui/feedback/ReportProblemButton.h"
 
+#include "FeedbackSupport.h"
+
+#include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
+#include <QMimeData>
 #include <QPushButton>
-#include <QTemporaryDir>
-#include <QTest>
-#include <gtest/gtest.h>
+#include <QSignalSpy>
 
 namespace {
+
+const QString deviceName = QStringLiteral("Studio Router North");
+const QString deviceHost = QStringLiteral("10.20.30.40");
+const QString password = QStringLiteral("hunter2pass");
 
 template <typename T>
 T *childWith(QWidget &root, const QString &text)
 {
     for (T *child : root.findChildren<T *>()) {
-        if constexpr (requires { child->placeholderText(); }) {
-            if (child->placeholderText() == text)
-                return child;
-        } else if (child->text() == text)
+        if (child->text() == text && child->isVisibleTo(&root))
             return child;
     }
     return nullptr;
 }
 
-} // namespace
-
-TEST(FeedbackViews, TheHelpMenuOpensAFormThatSavesIntoTheOutbox)
+// One registry for the whole run: the collector keeps describing it.
+ConnectionStore &registry()
 {
-    FeedbackViews::install();
-    QMenu help;
-    ViewServices::shared().feedbackMenuItems(help);
-    ASSERT_EQ(help.actions().size(), 4);
-    EXPECT_EQ(help.actions()[0]->text(), u"Report a Problem…");
-    ReportOutbox::shared().setEndpoint([] { return std::nullopt; });
-
-    help.actions()[1]->trigger(); // "Suggest a Feature…"
-    FeedbackWindow &window = FeedbackWindow::shared();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    FeedbackDraft *draft = FeedbackCenter::shared().draft();
-    ASSERT_TRUE(draft);
-    EXPECT_EQ(draft->kind(), ReportKind::feature);
-    auto *send = childWith<QPushButton>(window, "Send");
-    ASSERT_TRUE(send);
-    QTest::mouseClick(send, Qt::LeftButton);
-    EXPECT_TRUE(childWith<QLabel>(window, "This one is needed.")->isVisible());
-    window.grab().save("/tmp/u3-feedback-empty.png");
-
-    QTest::keyClicks(childWith<QLineEdit>(window, "A short title"), "Colour tally labels");
-    QTest::keyClicks(childWith<QPlainTextEdit>(window, "What happened?"), "Labels could follow the tally.");
-    QTest::keyClicks(childWith<QPlainTextEdit>(window, "Why would it help?"), "api_key=abcdef123456 visible");
-    EXPECT_TRUE(childWith<QLabel>(window,
-                                  "Something here looks like a key or password; it will be taken out "
-                                  "before the report is sent.")
-                    ->isVisible());
-    window.grab().save("/tmp/u3-feedback-filled.png");
-    ASSERT_TRUE(draft->canSend());
-    QTest::mouseClick(send, Qt::LeftButton);
-    EXPECT_EQ(draft->phase(), FeedbackDraft::Phase::saved);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return childWith<QPushButton>(window, "Done") != nullptr; }));
-    EXPECT_TRUE(childWith<QLabel>(window, "Waiting to send"));
-    window.grab().save("/tmp/u3-feedback-saved.png");
-    const QString id = draft->id;
-    window.close();
-    EXPECT_FALSE(FeedbackCenter::shared().draft()); // saved: the next opening starts afresh
-
-    OutboxPane pane(ReportOutbox::shared());
-    pane.resize(640, 240);
-    pane.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
-    pane.grab().save("/tmp/u3-outbox-pane.png");
-    QTest::mouseClick(childWith<QPushButton>(pane, "Cancel"), Qt::LeftButton);
-    EXPECT_EQ(ReportOutbox::shared().item(id)->state, OutboxItem::State::cancelled);
-    ASSERT_TRUE(childWith<QLabel>(pane, "Cancelled"));
+    SymbolIcon::installTheme();
+    static ConnectionStore *store = [] {
+        DriverRegistry::registerAll();
+        static QTemporaryDir folder;
+        auto *made = new ConnectionStore(folder.path());
+        made->remove(made->connections());
+        RouterConnection device;
+        device.vendor = RouterVendor::blackmagicVideohub;
+        device.name = deviceName;
+        device.host = deviceHost;
+        made->add(device);
+        StoreDiagnostics::registerProviders(made, DiagnosticsCollector::shared());
+        FeedbackCenter::shared().setStore(made);
+        return made;
+    }();
+    return *store;
 }
 
-TEST(FeedbackViews, AReportButtonCarriesItsErrorIntoTheDraft)
+// A log long enough that the report must leave its older entries out, naming the device,
+// its address and a password on every line.
+void fillLog()
 {
-    FeedbackViews::install();
+    static bool filled = false;
+    if (std::exchange(filled, true))
+        return;
+    for (int i = 0; i < 420; ++i)
+        AppLog::error(LogSubsystem::connection,
+                      QStringLiteral("%1 at %2 refused login password=%3 line %4 ")
+                              .arg(deviceName, deviceHost, password)
+                              .arg(i) +
+                          QString(1800, u'x'));
+}
+
+FeedbackView &openReport(ReportKind kind)
+{
+    ReportProblemButton::start(kind, ReportContext::menu());
+    FeedbackWindowRoot &window = FeedbackWindowRoot::shared();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    return *window.view();
+}
+
+void settleViews(FeedbackDraft &draft)
+{
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !draft.isCollecting() && draft.preparing() == 0 &&
+                (!draft.diagnostics() || draft.sentDiagnostics());
+        },
+        20000));
+}
+
+} // namespace
+
+// What the review shows, what "Copy as Text" copies and what the summary measures is the very
+// diagnostics part the service receives; typed names leave as their pseudonyms.
+TEST(FeedbackViews, WhatIsReviewedIsWhatIsSent)
+{
+    ReportService service;
+    ASSERT_TRUE(service.running());
+    registry();
+    fillLog();
+    FeedbackViews::install({QStringLiteral("vantrel.app"), QStringLiteral("https://vantrel.app/"),
+                            QStringLiteral("https://vantrel.app/privacy/")});
+    ReportOutbox::shared().setEndpoint([url = service.endpoint()] { return std::optional(url); });
     FeedbackCenter::shared().discard();
-    ReportButtonRequest request;
-    request.kind = QStringLiteral("bug");
-    request.title = QStringLiteral("Report This Issue…");
-    request.context = {{"source", "error"},
-                       {"errorCategory", "device"},
-                       {"errorCode", "connect.failed"},
-                       {"correlationID", "c-12345678"},
-                       {"message", "Deck 2 did not answer."}};
-    QWidget host;
-    QWidget *button = ViewServices::shared().reportButton(request, &host);
-    QTest::mouseClick(button, Qt::LeftButton);
-    FeedbackDraft *draft = FeedbackCenter::shared().draft();
-    ASSERT_TRUE(draft);
-    EXPECT_EQ(draft->context.errorCode, u"connect.failed");
-    EXPECT_EQ(draft->context.correlationID, u"c-12345678");
-    EXPECT_EQ(draft->summary, u"Deck 2 did not answer.");
-    EXPECT_TRUE(draft->includeDiagnostics());
-    FeedbackWindow::shared().grab().save("/tmp/u3-feedback-error.png");
-    FeedbackWindow::shared().close();
+
+    FeedbackView &view = openReport(ReportKind::bug);
+    FeedbackDraft &draft = *view.draft();
+    QTest::keyClicks(view.findChild<QLineEdit *>(), QStringLiteral("Take lost on ") + deviceName);
+    auto *details = view.findChildren<NoteEditor *>().first();
+    QTest::keyClicks(details,
+                     QStringLiteral("After the take ") + deviceName + QStringLiteral(" at ") + deviceHost +
+                         QStringLiteral(" went quiet."));
+    settleViews(draft);
+    const DiagnosticsBundle::Trimmed sent = *draft.sentDiagnostics();
+    ASSERT_LE(sent.data.size(), FeedbackDraft::diagnosticsLimit);
+    EXPECT_NE(sent.bundle, *draft.approvedDiagnostics()); // the log had to be trimmed
+    EXPECT_TRUE(sent.bundle.text().contains(u"Older entries were left out to keep the report small."));
+
+    QTest::mouseClick(view.diagnostics()->reviewButton(), Qt::LeftButton);
+    auto *review = qobject_cast<DiagnosticsReviewView *>(view.sheets()->dialog());
+    ASSERT_TRUE(review);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(review));
+    QTest::mouseClick(review->copyButton(), Qt::LeftButton);
+    const QString copied = QApplication::clipboard()->text();
+    EXPECT_EQ(copied, sent.bundle.text());
+    EXPECT_TRUE(review->reportText().contains(u"Device 1"));
+    for (QPushButton *disclose : review->findChildren<QPushButton *>())
+        if (disclose->text() == u"Show what’s sent")
+            disclose->click();
+    inBothSchemes([&](const QString &scheme) { screenshot(*review, QStringLiteral("review-") + scheme); });
+    review->accept();
+    EXPECT_TRUE(view.diagnostics()->summary()->text().startsWith(
+        QString::number(sent.bundle.sections.size()) + QStringLiteral(" sections, ")));
+
+    QApplication::setActiveWindow(&FeedbackWindowRoot::shared());
+    details->setFocus();
+    QTest::keyClick(details, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(draft.phase(), FeedbackDraft::Phase::saved);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return ReportOutbox::shared().item(draft.id)->state == OutboxItem::State::sent; }, 20000));
+    ASSERT_TRUE(view.sentView());
+    EXPECT_EQ(view.sentView()->title(), u"Thank you — it’s arrived");
+    inBothSchemes([&](const QString &scheme) {
+        screenshot(FeedbackWindowRoot::shared(), QStringLiteral("sent-") + scheme);
+    });
+
+    const QList<QJsonObject> received = service.received();
+    ASSERT_EQ(received.size(), 1);
+    const QJsonObject parts = received[0][u"parts"].toObject();
+    const QString diagnostics = parts[u"diagnostics"][u"text"].toString();
+    const auto arrived = DiagnosticsBundle::fromJson(QJsonDocument::fromJson(diagnostics.toUtf8()).object());
+    ASSERT_TRUE(arrived);
+    EXPECT_EQ(arrived->text(), copied);
+    const QJsonObject report =
+        QJsonDocument::fromJson(parts[u"report"][u"text"].toString().toUtf8()).object();
+    EXPECT_EQ(report[u"fields"].toObject(), draft.sentFields());
+    const QString everything = QJsonDocument(received[0]).toJson();
+    for (const QString &secret : {deviceName, deviceHost, password})
+        EXPECT_FALSE(everything.contains(secret)) << secret.toStdString();
+
+    // The service's id, copied as plain text.
+    QTest::mouseClick(view.sentView()->copyButton(), Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), u"R-1");
+    QTest::mouseClick(view.doneButton(), Qt::LeftButton);
+    EXPECT_FALSE(FeedbackWindowRoot::shared().isVisible());
+    EXPECT_FALSE(FeedbackCenter::shared().draft());
+}
+
+TEST(FeedbackViews, OneWindowOneDraftAndTheUndoClaim)
+{
+    registry();
+    FeedbackViews::install(
+        {QStringLiteral("vantrel.app"), QStringLiteral("https://vantrel.app/"), QString()});
+    FeedbackCenter::shared().discard();
+    QMenu help;
+    ViewServices::shared().feedbackMenuItems(help);
+    QStringList titles;
+    for (QAction *action : help.actions())
+        titles.append(action->text());
+    // No privacy page in this build: only the home page follows the report items.
+    EXPECT_EQ(titles,
+              (QStringList{"Report a Bug…", "Suggest a Feature…", "Send Feedback…",
+                           "Report a Performance Problem…", "", "vantrel.app"}));
+    EXPECT_EQ(help.actions()[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_B));
+
+    help.actions()[0]->trigger();
+    FeedbackWindowRoot &window = FeedbackWindowRoot::shared();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    FeedbackDraft *bug = FeedbackCenter::shared().draft();
+    EXPECT_EQ(window.windowTitle(), u"Report a Bug");
+    help.actions()[1]->trigger(); // untouched: replaced by a feature draft in the same window
+    EXPECT_NE(FeedbackCenter::shared().draft(), bug);
+    EXPECT_EQ(window.windowTitle(), u"Suggest a Feature");
+    EXPECT_EQ(QApplication::topLevelWidgets().count(static_cast<QWidget *>(&window)), 1);
+
+    // Touched, a new request waits and the form offers to switch.
+    FeedbackView *view = window.view();
+    QTest::keyClicks(view->findChildren<NoteEditor *>().first(), QStringLiteral("folders"));
+    help.actions()[0]->trigger();
+    EXPECT_EQ(window.view(), view);
+    ReportContext error;
+    error.source = ReportSource::error;
+    error.errorCode = QStringLiteral("connect.failed");
+    error.message = QStringLiteral("Deck 2 did not answer.");
+    ReportProblemButton::start(ReportKind::bug, error);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return childWith<QPushButton>(*view, "Switch to It") != nullptr; }));
+
+    // The undo claim follows the active window and never goes below 0.
+    ConnectionStore &store = registry();
+    QEvent leave(QEvent::WindowDeactivate);
+    QApplication::sendEvent(&window, &leave);
+    store.setPanelsOwningUndoKey(0);
+    struct Step {
+        QEvent::Type event;
+        int expected;
+    };
+    for (const Step &step : {Step{QEvent::WindowActivate, 1}, Step{QEvent::WindowActivate, 1},
+                             Step{QEvent::WindowDeactivate, 0}, Step{QEvent::WindowDeactivate, 0}}) {
+        QEvent event(step.event);
+        QApplication::sendEvent(&window, &event);
+        EXPECT_EQ(store.panelsOwningUndoKey(), step.expected);
+    }
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&window, &activate);
+    window.close();
+    EXPECT_EQ(store.panelsOwningUndoKey(), 0);
+    EXPECT_TRUE(FeedbackCenter::shared().draft()); // changed: kept for the next opening
+    FeedbackCenter::shared().discard();
+}
+
+TEST(FeedbackViews, TheFormShowsProblemsOnlyAfterTheFirstSend)
+{
+    registry();
+    FeedbackCenter::shared().discard();
+    ReportOutbox::shared().setEndpoint([] { return std::nullopt; });
+    FeedbackView &view = openReport(ReportKind::feature);
+    FeedbackDraft &draft = *view.draft();
+    settleViews(draft);
+    EXPECT_FALSE(childWith<QLabel>(view, "This one is needed."));
+    QTest::mouseClick(view.sendButton(), Qt::LeftButton);
+    EXPECT_EQ(draft.phase(), FeedbackDraft::Phase::editing);
+    EXPECT_TRUE(childWith<QLabel>(view, "This one is needed."));
+    EXPECT_TRUE(childWith<QLabel>(view, "Add a short summary."));
+    inBothSchemes(
+        [&](const QString &scheme) { screenshot(FeedbackWindowRoot::shared(), "form-problems-" + scheme); });
+
+    // Each kind asks its own questions; a change to performance collects again.
+    for (const ReportKind kind : reportKindNames.allCases()) {
+        QTest::mouseClick(view.kindPicker()->tile(kind), Qt::LeftButton);
+        EXPECT_EQ(draft.kind(), kind);
+        EXPECT_EQ(FeedbackWindowRoot::shared().windowTitle(), KindTile::title(kind));
+        screenshot(FeedbackWindowRoot::shared(), "form-" + reportKindNames.rawValue(kind));
+        auto *tile = QAccessible::queryAccessibleInterface(view.kindPicker()->tile(kind));
+        EXPECT_TRUE(tile->state().checked);
+    }
+    EXPECT_TRUE(draft.isCollecting() || draft.diagnostics()); // performance collects anew
+    settleViews(draft);
+
+    // The bar: gathering, then sendable; saving leads to the confirmation with Done.
+    QTest::mouseClick(view.kindPicker()->tile(ReportKind::bug), Qt::LeftButton);
+    draft.recollect();
+    EXPECT_EQ(view.statusText()->text(), u"Gathering diagnostics…");
+    EXPECT_FALSE(view.sendButton()->isEnabled());
+    settleViews(draft);
+    EXPECT_TRUE(view.sendButton()->isEnabled());
+    QTest::keyClicks(view.findChild<QLineEdit *>(), QStringLiteral("Tally stuck"));
+    QTest::keyClicks(view.findChildren<NoteEditor *>().first(), QStringLiteral("The tally stayed red."));
+    QTest::keyClick(&view, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(draft.phase(), FeedbackDraft::Phase::saved);
+    EXPECT_EQ(view.sentView()->detail(),
+              u"This build has no report service, so the report stays in the outbox on this computer.");
+    EXPECT_TRUE(view.doneButton()->isVisible());
+    EXPECT_FALSE(view.sendButton()->isVisible());
+    ReportOutbox::shared().remove(draft.id);
+    EXPECT_EQ(view.sentView()->title(), u"Removed from the outbox — it will not be sent.");
+    QTest::mouseClick(view.sentView()->sendAnotherButton(), Qt::LeftButton);
+    ASSERT_TRUE(FeedbackCenter::shared().draft());
+    EXPECT_EQ(FeedbackCenter::shared().draft()->phase(), FeedbackDraft::Phase::editing);
+    FeedbackWindowRoot::shared().close();
+    FeedbackCenter::shared().discard();
+}
+
+TEST(FeedbackViews, NotesAreCutInUserPerceivedCharacters)
+{
+    NoteEditor note(QStringLiteral("Prompt"), 52, 8);
+    note.show();
+    const QString family = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467"); // one character
+    QTest::keyClicks(&note, QStringLiteral("abcdefg"));
+    note.insertPlainText(family);
+    EXPECT_EQ(note.toPlainText(), QStringLiteral("abcdefg") + family);
+    note.insertPlainText(QStringLiteral("z")); // typed at the end of a full note: no change
+    EXPECT_EQ(note.toPlainText(), QStringLiteral("abcdefg") + family);
+    QTextCursor start = note.textCursor();
+    start.setPosition(0);
+    note.setTextCursor(start);
+    note.insertPlainText(QStringLiteral("Q")); // at the start: the last character goes
+    EXPECT_EQ(note.toPlainText(), QStringLiteral("Qabcdefg"));
+    EXPECT_EQ(note.textCursor().position(), 1);
+
+    // A huge paste is cut before it reaches the document.
+    note.clear();
+    QApplication::clipboard()->setText(QString(5'000'000, u'p'));
+    QElapsedTimer timer;
+    timer.start();
+    note.paste();
+    EXPECT_EQ(note.toPlainText(), QString(8, u'p'));
+    EXPECT_LT(timer.elapsed(), 500);
+}
+
+TEST(FeedbackViews, SentStatesRead)
+{
+    OutboxItem item;
+    item.id = QStringLiteral("r");
+    const auto look = [&](std::optional<OutboxItem> which, ReportKind kind = ReportKind::bug) {
+        return FeedbackSentView::lookOf(which, kind, true, QStringLiteral("reports.vantrel.app"));
+    };
+    using State = OutboxItem::State;
+    item.state = State::queued;
+    EXPECT_EQ(look(item).detail,
+              u"There’s no connection to reports.vantrel.app right now. It’s saved on this computer "
+              u"and goes by itself when there is. You can see it in Settings › Help & Feedback.");
+    item.lastProblem = QStringLiteral("timed out");
+    EXPECT_TRUE(look(item).detail.contains(u" right now (timed out). "));
+    item.state = State::cancelled;
+    EXPECT_EQ(look(item).title, u"Cancelled");
+    item.state = State::expired;
+    EXPECT_EQ(look(item).title, u"Not sent: it waited two weeks without a connection");
+    item.state = State::failed;
+    EXPECT_EQ(look(item).detail, u"timed out");
+    item.lastProblem.reset();
+    EXPECT_EQ(look(item).detail, u"It was refused.");
+    item.state = State::sent;
+    EXPECT_EQ(look(item, ReportKind::feature).detail,
+              u"Your suggestion is in the list. Keep the id if you want to ask about it.");
+    EXPECT_EQ(look(std::nullopt).title, u"Removed from the outbox — it will not be sent.");
+}
+
+TEST(FeedbackViews, ThePaneListsTheOutboxAndResetsTheDiagnosticsId)
+{
+    registry();
+    ReportOutbox::shared().setEndpoint([] { return std::nullopt; });
+    DiagnosticsIdentity::installID();
+    FeedbackViews::install();
+    QWidget *made = ViewServices::shared().helpFeedbackPane(nullptr);
+    auto *pane = qobject_cast<HelpFeedbackPane *>(made);
+    ASSERT_TRUE(pane);
+    pane->resize(640, 900);
+    pane->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pane));
+    EXPECT_TRUE(childWith<QLabel>(*pane, "No crashes recorded."));
+    EXPECT_FALSE(pane->sendCrashesButton()->isVisible());
+    inBothSchemes([&](const QString &scheme) { screenshot(*pane, "pane-" + scheme); });
+
+    // Every control is reached by Tab.
+    QList<QWidget *> reached;
+    pane->activateWindow();
+    QWidget *first = pane->nextInFocusChain();
+    first->setFocus();
+    for (int i = 0; i < 40; ++i) {
+        reached.append(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    for (QPushButton *button : pane->findChildren<QPushButton *>())
+        if (button->isVisible() && button->isEnabled())
+            EXPECT_TRUE(reached.contains(button)) << button->text().toStdString();
+
+    // A row's actions follow its state in the real outbox.
+    const QString reportID = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+    const auto saved =
+        ReportOutbox::shared().enqueue(reportID, ReportKind::feedback, QStringLiteral("Sidebar colours"),
+                                       QByteArray("{}"), std::nullopt, {});
+    ASSERT_TRUE(saved) << saved.error().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return childWith<QPushButton>(*pane, "Cancel") != nullptr; }));
+    QTest::mouseClick(childWith<QPushButton>(*pane, "Cancel"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return childWith<QLabel>(*pane, "Cancelled") != nullptr; }));
+    EXPECT_EQ(ReportOutbox::shared().item(reportID)->state, OutboxItem::State::cancelled);
+    QPushButton *remove = nullptr;
+    for (OutboxRow *row : pane->findChildren<OutboxRow *>())
+        for (QPushButton *button : row->buttons())
+            if (row->item().id == reportID && button->accessibleName() == u"Remove from the list" &&
+                button->isVisibleTo(pane))
+                remove = button;
+    ASSERT_TRUE(remove);
+    EXPECT_EQ(remove->toolTip(), u"Remove from this list");
+    QTest::mouseClick(remove, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ReportOutbox::shared().item(reportID); }));
+
+    EXPECT_NE(pane->diagnosticsIDLabel()->text(), u"not made yet");
+    pane->resetIdentifier(false);
+    EXPECT_TRUE(DiagnosticsIdentity::stored());
+    pane->resetIdentifier(true);
+    EXPECT_FALSE(DiagnosticsIdentity::stored());
+    EXPECT_EQ(pane->diagnosticsIDLabel()->text(), u"not made yet");
+    EXPECT_FALSE(pane->resetButton()->isEnabled());
+    delete pane;
 }

@@ -1,0 +1,245 @@
+#include "ui/feedback/AttachmentsSection.h"
+
+#include "ui/design/DesignModifiers.h"
+#include "ui/design/Font.h"
+#include "ui/design/SymbolIcon.h"
+#include "ui/design/SymbolView.h"
+#include "ui/design/SystemColor.h"
+#include "ui/design/VTColor.h"
+#include "ui/feedback/FeedbackDraft.h"
+#include "ui/feedback/ProblemLine.h"
+#include "ui/feedback/ScreenshotCapture.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr QSize thumbSize(64, 44);
+
+QPixmap thumbnail(const QImage &image, qreal ratio)
+{
+    QPixmap out(thumbSize * ratio);
+    out.setDevicePixelRatio(ratio);
+    out.fill(Qt::transparent);
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(thumbSize)).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+    painter.setClipPath(clip);
+    painter.fillRect(QRect(QPoint(0, 0), thumbSize),
+                     VTColor::withAlpha(SystemColors::current(SystemColor::quaternaryLabel), 0.35));
+    const QSize fitted = image.size().scaled(thumbSize, Qt::KeepAspectRatio);
+    const QRect target(
+        QPoint((thumbSize.width() - fitted.width()) / 2, (thumbSize.height() - fitted.height()) / 2), fitted);
+    painter.drawImage(target, image.scaled(fitted * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    painter.setClipping(false);
+    QColor border = SystemColors::current(SystemColor::separator);
+    border.setAlphaF(0.7);
+    painter.setPen(QPen(border, 1));
+    painter.drawPath(clip);
+    return out;
+}
+
+QLabel *thumbLabel(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setFixedSize(thumbSize);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+QLabel *elidedName(const QString &name, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(Font::vtBody());
+    label->setText(QFontMetrics(label->font()).elidedText(name, Qt::ElideMiddle, 300));
+    label->setToolTip(name);
+    return label;
+}
+} // namespace
+
+AttachmentsSection::AttachmentsSection(FeedbackDraft &draft, QWidget *parent)
+    : QWidget(parent)
+    , draft_(&draft)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+
+    offer_ = new QWidget(this);
+    auto *offerRow = new QHBoxLayout(offer_);
+    offerRow->setContentsMargins(0, 0, 0, 0);
+    offerRow->setSpacing(12);
+    offerThumb_ = thumbLabel(offer_);
+    offerRow->addWidget(offerThumb_, 0, Qt::AlignTop);
+    auto *offerText = new QVBoxLayout;
+    offerText->setSpacing(4);
+    auto *ask = new QLabel(QStringLiteral("Add a picture of the window you were using?"), offer_);
+    ask->setFont(Font::vtBodyEmphasis());
+    auto *explain = new QLabel(
+        QStringLiteral(
+            "Only Vantrel’s own window — never other apps. You can mark it up or blur parts first."),
+        offer_);
+    vtFootnoteStyle(explain);
+    explain->setWordWrap(true);
+    auto *offerButtons = new QHBoxLayout;
+    auto *add = new QPushButton(QStringLiteral("Add Picture"), offer_);
+    auto *again = new QPushButton(QStringLiteral("Take Again"), offer_);
+    connect(add, &QPushButton::clicked, this, [this] { draft_->attachOfferedSnapshot(); });
+    connect(again, &QPushButton::clicked, this, &AttachmentsSection::takePicture);
+    offerButtons->addWidget(add);
+    offerButtons->addWidget(again);
+    offerButtons->addStretch(1);
+    offerText->addWidget(ask);
+    offerText->addWidget(explain);
+    offerText->addLayout(offerButtons);
+    offerRow->addLayout(offerText, 1);
+    column->addWidget(offer_);
+
+    rows_ = new QVBoxLayout;
+    rows_->setSpacing(6);
+    column->addLayout(rows_);
+
+    actions_ = new QWidget(this);
+    auto *actionRow = new QHBoxLayout(actions_);
+    actionRow->setContentsMargins(0, 0, 0, 0);
+    actionRow->setSpacing(10);
+    const QColor tint = SystemColors::current(SystemColor::label);
+    window_ = new QPushButton(SymbolIcon::icon(QStringLiteral("macwindow"), tint), QStringLiteral("Window"),
+                              actions_);
+    window_->setToolTip(QStringLiteral("Take a picture of the Vantrel window you were using"));
+    connect(window_, &QPushButton::clicked, this, &AttachmentsSection::takePicture);
+    file_ = new QPushButton(SymbolIcon::icon(QStringLiteral("paperclip"), tint), QStringLiteral("File…"),
+                            actions_);
+    connect(file_, &QPushButton::clicked, this, &AttachmentsSection::chooseFiles);
+    count_ = new QLabel(actions_);
+    vtFootnoteStyle(count_);
+    actionRow->addWidget(window_);
+    actionRow->addWidget(file_);
+    actionRow->addStretch(1);
+    actionRow->addWidget(count_);
+    column->addWidget(actions_);
+
+    auto *hint =
+        new QLabel(QStringLiteral("You can also drop pictures or log files onto this window."), this);
+    vtFootnoteStyle(hint);
+    hint->setWordWrap(true);
+    column->addWidget(hint);
+    problem_ = new ProblemLine(this);
+    column->addWidget(problem_);
+    refresh();
+}
+
+QString AttachmentsSection::sizeText(qint64 bytes)
+{
+    return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
+}
+
+void AttachmentsSection::refresh()
+{
+    if (!draft_)
+        return;
+    const FeedbackDraft &draft = *draft_;
+    offer_->setVisible(draft.offeredSnapshot.has_value());
+    if (draft.offeredSnapshot)
+        offerThumb_->setPixmap(thumbnail(*draft.offeredSnapshot, devicePixelRatioF()));
+    window_->setVisible(!draft.offeredSnapshot.has_value());
+    const qsizetype count = draft.attachments().size();
+    actions_->setEnabled(count < FeedbackDraft::attachmentLimit);
+    count_->setVisible(count > 0);
+    count_->setText(QStringLiteral("%1 of %2 · %3")
+                        .arg(count)
+                        .arg(FeedbackDraft::attachmentLimit)
+                        .arg(sizeText(draft.attachmentBytes())));
+    problem_->setProblem(draft.attachmentProblem());
+    rebuildRows();
+}
+
+QList<QWidget *> AttachmentsSection::rows() const
+{
+    QList<QWidget *> list;
+    for (int i = 0; i < rows_->count(); ++i)
+        list.append(rows_->itemAt(i)->widget());
+    return list;
+}
+
+void AttachmentsSection::rebuildRows()
+{
+    // Typing in the form changes the draft too: the rows are made again only when the list did.
+    QString signature;
+    for (const ReportAttachment &a : draft_->attachments())
+        signature +=
+            a.id.toString() + QString::number(a.data.size()) + a.name + QString::number(a.annotations.size());
+    if (signature == shown_)
+        return;
+    shown_ = signature;
+    while (QLayoutItem *item = rows_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const ReportAttachment &attachment : draft_->attachments()) {
+        auto *row = new QWidget(this);
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(12);
+        if (const auto &picture = attachment.edited ? attachment.edited : attachment.original) {
+            QLabel *thumb = thumbLabel(row);
+            thumb->setPixmap(thumbnail(*picture, devicePixelRatioF()));
+            line->addWidget(thumb);
+        } else {
+            auto *symbol = new SymbolView(QStringLiteral("doc.text"), 22, SystemColor::secondaryLabel, row);
+            symbol->setFixedSize(thumbSize);
+            line->addWidget(symbol);
+        }
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        texts->addWidget(elidedName(attachment.name, row));
+        const bool marked = !attachment.annotations.isEmpty() || attachment.crop;
+        auto *size = new QLabel(
+            sizeText(attachment.data.size()) + (marked ? QStringLiteral(" · marked up") : QString()), row);
+        vtFootnoteStyle(size);
+        texts->addWidget(size);
+        line->addLayout(texts, 1);
+        const QUuid id = attachment.id;
+        if (attachment.isImage()) {
+            auto *markUp = new QPushButton(QStringLiteral("Mark Up"), row);
+            markUp->setAccessibleName(QStringLiteral("Mark up ") + attachment.name);
+            connect(markUp, &QPushButton::clicked, this, [this, id] { Q_EMIT markUpRequested(id); });
+            line->addWidget(markUp);
+        }
+        auto *remove = new QPushButton(row);
+        remove->setIcon(SymbolIcon::icon(QStringLiteral("trash"), SystemColors::current(SystemColor::red)));
+        remove->setFlat(true);
+        remove->setMinimumSize(28, 28);
+        remove->setToolTip(QStringLiteral("Remove"));
+        remove->setAccessibleName(QStringLiteral("Remove ") + attachment.name);
+        connect(remove, &QPushButton::clicked, this, [this, id] { draft_->remove(id); });
+        line->addWidget(remove);
+        rows_->addWidget(row);
+    }
+}
+
+void AttachmentsSection::takePicture()
+{
+    draft_->offeredSnapshot = ScreenshotCapture::captureWorkingWindow();
+    draft_->touch();
+}
+
+void AttachmentsSection::chooseFiles()
+{
+    const QStringList files = QFileDialog::getOpenFileNames(
+        this, QStringLiteral("Attach Files"), QString(),
+        QStringLiteral(
+            "Pictures, text and logs (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.heic *.tif *.tiff *.txt "
+            "*.json *.csv *.log)"));
+    for (const QString &file : files)
+        draft_->addFile(file);
+}

@@ -1,0 +1,133 @@
+#include "ui/feedback/FeedbackWindowRoot.h"
+
+#include "registry/ConnectionStore.h"
+#include "ui/feedback/FeedbackCenter.h"
+#include "ui/feedback/FeedbackDraft.h"
+#include "ui/feedback/FeedbackView.h"
+
+#include <QCloseEvent>
+#include <QProgressBar>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+FeedbackWindowRoot::FeedbackWindowRoot(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , pages_(new QStackedLayout(this))
+    , waiting_(new QWidget(this))
+{
+    setObjectName(QStringLiteral("feedback"));
+    setWindowTitle(QStringLiteral("Send Feedback"));
+    setMinimumSize(560, 560);
+    resize(640, 780);
+    auto *column = new QVBoxLayout(waiting_);
+    auto *spinner = new QProgressBar(waiting_);
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setFixedWidth(160);
+    column->addWidget(spinner, 0, Qt::AlignCenter);
+    pages_->addWidget(waiting_);
+    connect(&FeedbackCenter::shared(), &FeedbackCenter::draftChanged, this, &FeedbackWindowRoot::follow);
+}
+
+FeedbackWindowRoot::~FeedbackWindowRoot()
+{
+    ownUndo(false);
+}
+
+FeedbackView *FeedbackWindowRoot::view() const
+{
+    return view_;
+}
+
+FeedbackWindowRoot &FeedbackWindowRoot::shared()
+{
+    static QPointer<FeedbackWindowRoot> window;
+    if (!window)
+        window = new FeedbackWindowRoot;
+    return *window;
+}
+
+void FeedbackWindowRoot::open()
+{
+    FeedbackWindowRoot &window = shared();
+    window.follow();
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+void FeedbackWindowRoot::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Shown with no draft (for instance from the window list): a bug report from the menu.
+    if (!FeedbackCenter::shared().draft())
+        FeedbackCenter::shared().prepare(ReportKind::bug, ReportContext::menu());
+    follow();
+}
+
+void FeedbackWindowRoot::follow()
+{
+    FeedbackDraft *draft = FeedbackCenter::shared().draft();
+    if (draft == shown_ && (view_ || !draft))
+        return;
+    shown_ = draft;
+    delete view_.data();
+    if (!draft) {
+        pages_->setCurrentWidget(waiting_);
+        return;
+    }
+    view_ = new FeedbackView(
+        *draft, [this] { closeForm(); },
+        [] {
+            FeedbackCenter::shared().discard();
+            FeedbackCenter::shared().prepare(ReportKind::bug, ReportContext::menu());
+        },
+        this);
+    pages_->addWidget(view_);
+    pages_->setCurrentWidget(view_);
+    setWindowTitle(FeedbackView::kindTitle(int(draft->kind())));
+    if (isVisible())
+        view_->setFocus();
+}
+
+void FeedbackWindowRoot::closeForm()
+{
+    FeedbackDraft *draft = FeedbackCenter::shared().draft();
+    if (draft && draft->phase() == FeedbackDraft::Phase::editing && draft->isUntouched())
+        FeedbackCenter::shared().discard();
+    close();
+}
+
+void FeedbackWindowRoot::ownUndo(bool own)
+{
+    if (own == owningUndo_)
+        return;
+    owningUndo_ = own;
+    ConnectionStore *store = FeedbackCenter::shared().store();
+    if (!store)
+        return;
+    const int count = std::max(0, store->panelsOwningUndoKey() + (own ? 1 : -1));
+    if (count != store->panelsOwningUndoKey())
+        store->setPanelsOwningUndoKey(count);
+}
+
+bool FeedbackWindowRoot::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        ownUndo(true);
+    else if (event->type() == QEvent::WindowDeactivate)
+        ownUndo(false);
+    return QWidget::event(event);
+}
+
+void FeedbackWindowRoot::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    ownUndo(false);
+    FeedbackCenter::shared().windowClosed();
+    if (!FeedbackCenter::shared().draft()) {
+        delete view_.data();
+        shown_ = nullptr;
+        pages_->setCurrentWidget(waiting_);
+    }
+}

@@ -1,0 +1,229 @@
+#include "ui/feedback/HelpFeedbackPane.h"
+
+#include "diagnostics/CrashReporter.h"
+#include "diagnostics/CrashStore.h"
+#include "reports/DiagnosticsIdentity.h"
+#include "reports/ReportOutbox.h"
+#include "ui/design/DesignModifiers.h"
+#include "ui/design/Font.h"
+#include "ui/feedback/FeedbackMenuItems.h"
+#include "ui/feedback/OutboxRow.h"
+#include "ui/feedback/ReportProblemButton.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int crashesListed = 5;
+
+QLabel *paneHeader(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(Font::vtSection());
+    return label;
+}
+
+QLabel *paneFootnote(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    vtFootnoteStyle(label);
+    label->setWordWrap(true);
+    return label;
+}
+
+QString crashState(const CrashRecord &record)
+{
+    switch (record.state) {
+    case CrashRecord::State::pending:
+        return QStringLiteral("not sent yet");
+    case CrashRecord::State::sent:
+        return record.serverID ? QStringLiteral("sent (") + *record.serverID + u')' : QStringLiteral("sent");
+    case CrashRecord::State::declined:
+        return QStringLiteral("kept here");
+    }
+    return {};
+}
+
+void clear(QVBoxLayout *layout)
+{
+    // Later: a row's own button may be what asked for the rebuild.
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+}
+} // namespace
+
+HelpFeedbackPane::HelpFeedbackPane(QWidget *parent)
+    : QWidget(parent)
+    , diagnosticsID_(DiagnosticsIdentity::stored())
+{
+    auto *column = new QVBoxLayout(this);
+    column->setSpacing(10);
+    column->addWidget(reportButtons());
+    column->addWidget(paneFootnote(
+        QStringLiteral("Each report is reviewed by you before it goes: you see exactly what is attached."),
+        this));
+
+    column->addWidget(paneHeader(QStringLiteral("Sent and waiting"), this));
+    outboxRows_ = new QVBoxLayout;
+    column->addLayout(outboxRows_);
+
+    column->addWidget(paneHeader(QStringLiteral("Crash reports"), this));
+    auto *modeRow = new QHBoxLayout;
+    auto *modeLabel = new QLabel(QStringLiteral("When Vantrel quits unexpectedly"), this);
+    mode_ = new QComboBox(this);
+    mode_->addItems({QStringLiteral("Ask each time"), QStringLiteral("Send automatically"),
+                     QStringLiteral("Don’t send")});
+    mode_->setAccessibleName(modeLabel->text());
+    modeLabel->setBuddy(mode_);
+    modeRow->addWidget(modeLabel);
+    modeRow->addWidget(mode_, 1);
+    column->addLayout(modeRow);
+    column->addWidget(paneFootnote(
+        QStringLiteral("A crash report says where in the app’s code it stopped, the app and system "
+                       "version and the kind of computer — never names, addresses or anything you "
+                       "made. Kept on this computer for 30 days either way."),
+        this));
+    crashRows_ = new QVBoxLayout;
+    column->addLayout(crashRows_);
+    crashAnswers_ = new QWidget(this);
+    auto *answers = new QHBoxLayout(crashAnswers_);
+    answers->setContentsMargins(0, 0, 0, 0);
+    sendCrashes_ = new QPushButton(crashAnswers_);
+    vtConfirmButton(sendCrashes_);
+    declineCrashes_ = new QPushButton(QStringLiteral("Don’t Send"), crashAnswers_);
+    answers->addWidget(sendCrashes_);
+    answers->addWidget(declineCrashes_);
+    answers->addStretch(1);
+    column->addWidget(crashAnswers_);
+
+    column->addWidget(paneHeader(QStringLiteral("Diagnostics id"), this));
+    auto *idRow = new QHBoxLayout;
+    idRow->addWidget(new QLabel(QStringLiteral("This install"), this));
+    idValue_ = new QLabel(this);
+    idValue_->setFont(Font::vtNumeric());
+    idValue_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    idRow->addStretch(1);
+    idRow->addWidget(idValue_);
+    column->addLayout(idRow);
+    column->addWidget(
+        paneFootnote(QStringLiteral("A random id, made the first time a report with diagnostics or a crash "
+                                    "report is sent, so one install’s reports can be counted once. It isn’t "
+                                    "the id usage statistics use."),
+                     this));
+    reset_ = new QPushButton(QStringLiteral("Reset Diagnostics Id…"), this);
+    connect(reset_, &QPushButton::clicked, this, [this] {
+        QMessageBox ask(
+            QMessageBox::Warning, QStringLiteral("Reset the diagnostics id?"),
+            QStringLiteral("Reports sent from now on will look like they came from a new install."),
+            QMessageBox::Cancel, this);
+        QPushButton *confirm = ask.addButton(QStringLiteral("Reset"), QMessageBox::DestructiveRole);
+        ask.setDefaultButton(QMessageBox::Cancel);
+        ask.exec();
+        resetIdentifier(ask.clickedButton() == confirm);
+    });
+    column->addWidget(reset_, 0, Qt::AlignLeft);
+    column->addStretch(1);
+
+    CrashReporter &crashes = CrashReporter::shared();
+    connect(mode_, &QComboBox::activated, this,
+            [](int index) { CrashReporter::shared().setMode(CrashReportingMode(index)); });
+    connect(sendCrashes_, &QPushButton::clicked, &crashes, [] { CrashReporter::shared().sendPending(); });
+    connect(declineCrashes_, &QPushButton::clicked, &crashes,
+            [] { CrashReporter::shared().declinePending(); });
+    // The crash store announces nothing: it is read again at every change of the reporter.
+    connect(&crashes, &CrashReporter::changed, this, &HelpFeedbackPane::refreshCrashes);
+    connect(&crashes, &CrashReporter::batchSent, this, &HelpFeedbackPane::refreshCrashes);
+    connect(&ReportOutbox::shared(), &ReportOutbox::itemsChanged, this, &HelpFeedbackPane::refreshOutbox);
+    refreshOutbox();
+    refreshCrashes();
+    refreshIdentifier();
+}
+
+QWidget *HelpFeedbackPane::reportButtons()
+{
+    auto *box = new QWidget(this);
+    auto *grid = new QGridLayout(box);
+    grid->setContentsMargins(0, 2, 0, 2);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(8);
+    ReportContext settings;
+    settings.source = ReportSource::settings;
+    for (const ReportKind kind : reportKindNames.allCases()) {
+        auto *button = new ReportProblemButton(kind, settings, FeedbackMenuItems::title(kind),
+                                               ReportProblemButton::Style::button, true, box);
+        grid->addWidget(button, int(kind) / 2, int(kind) % 2, Qt::AlignLeft);
+    }
+    grid->setColumnStretch(2, 1);
+    return box;
+}
+
+void HelpFeedbackPane::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    refreshCrashes();
+}
+
+void HelpFeedbackPane::refreshOutbox()
+{
+    clear(outboxRows_);
+    const QList<OutboxItem> items = ReportOutbox::shared().items();
+    if (items.isEmpty())
+        outboxRows_->addWidget(
+            paneFootnote(QStringLiteral("Nothing sent yet. Reports you send appear here with the id "
+                                        "they were received under."),
+                         this));
+    for (const OutboxItem &item : items)
+        outboxRows_->addWidget(new OutboxRow(item, ReportOutbox::shared(), this));
+}
+
+void HelpFeedbackPane::refreshCrashes()
+{
+    const CrashReporter &crashes = CrashReporter::shared();
+    mode_->setCurrentIndex(int(crashes.mode()));
+    clear(crashRows_);
+    const QList<CrashRecord> records = CrashStore::shared().all();
+    if (records.isEmpty())
+        crashRows_->addWidget(paneFootnote(QStringLiteral("No crashes recorded."), this));
+    for (const CrashRecord &record : records.mid(0, crashesListed)) {
+        auto *row = new QWidget(this);
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        auto *title = new QLabel(record.title(), row);
+        title->setFont(Font::vtSupport());
+        title->setTextFormat(Qt::PlainText);
+        auto *state = new QLabel(crashState(record), row);
+        vtFootnoteStyle(state);
+        line->addWidget(title, 1);
+        line->addWidget(state);
+        crashRows_->addWidget(row);
+    }
+    const qsizetype waiting = crashes.awaitingAnswer().size();
+    crashAnswers_->setVisible(!records.isEmpty() && waiting > 0);
+    sendCrashes_->setText(QStringLiteral("Send %1 Crash Report%2").arg(waiting).arg(waiting == 1 ? "" : "s"));
+}
+
+void HelpFeedbackPane::refreshIdentifier()
+{
+    idValue_->setText(diagnosticsID_.value_or(QStringLiteral("not made yet")));
+    reset_->setEnabled(diagnosticsID_.has_value());
+}
+
+void HelpFeedbackPane::resetIdentifier(bool confirmed)
+{
+    if (!confirmed)
+        return;
+    DiagnosticsIdentity::reset();
+    diagnosticsID_.reset();
+    refreshIdentifier();
+}

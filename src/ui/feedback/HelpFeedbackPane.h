@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QWidget>
+
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+// The settings pane "Help & Feedback": the four ways to start a report, every report in the
+// outbox with its actions, the crash-report mode with the newest crash records and the
+// answer to waiting ones, and the diagnostics id with its reset.
+class HelpFeedbackPane : public QWidget {
+    Q_OBJECT
+public:
+    explicit HelpFeedbackPane(QWidget *parent = nullptr);
+
+    QComboBox *modePicker() const { return mode_; }
+    QPushButton *sendCrashesButton() const { return sendCrashes_; }
+    QPushButton *declineCrashesButton() const { return declineCrashes_; }
+    QPushButton *resetButton() const { return reset_; }
+    QLabel *diagnosticsIDLabel() const { return idValue_; }
+    // Asks before forgetting the identifier; tests answer through `confirm`.
+    void resetIdentifier(bool confirmed);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QWidget *reportButtons();
+    void refreshOutbox();
+    void refreshCrashes();
+    void refreshIdentifier();
+
+    QVBoxLayout *outboxRows_;
+    QComboBox *mode_;
+    QVBoxLayout *crashRows_;
+    QWidget *crashAnswers_;
+    QPushButton *sendCrashes_;
+    QPushButton *declineCrashes_;
+    QLabel *idValue_;
+    QPushButton *reset_;
+    std::optional<QString> diagnosticsID_;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "reports/ReportContext.h"
+
+#include <QPushButton>
+
+// The button other views place beside an error, in a sheet or a settings pane: it prepares a
+// report of its kind and context, then shows the feedback window. As an icon it is the
+// report symbol with the title (without "…") as tooltip and accessible name.
+class ReportProblemButton : public QPushButton {
+    Q_OBJECT
+public:
+    enum class Style { button, icon, menuItem };
+
+    ReportProblemButton(ReportKind kind, const ReportContext &context, const QString &title, Style style,
+                        bool hostedInSheet, QWidget *parent = nullptr);
+
+    ReportKind kind() const { return kind_; }
+    const ReportContext &context() const { return context_; }
+    // The action of every report entry point: prepare first, then open the one window.
+    static void start(ReportKind kind, const ReportContext &context);
+
+private:
+    ReportKind kind_;
+    ReportContext context_;
+};

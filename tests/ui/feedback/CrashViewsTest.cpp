@@ -1,0 +1,137 @@
+#include "core/AppLog.h"
+#include "core/ErrorReporter.h"
+#include "diagnostics/CrashReporter.h"
+#include "diagnostics/CrashStore.h"
+#include "reports/DiagnosticsIdentity.h"
+#include "ui/feedback/CrashNotice.h"
+#include "ui/feedback/CrashReviewSheet.h"
+
+#include "FeedbackSupport.h"
+
+#include <QCheckBox>
+#include <QJsonArray>
+#include <QPushButton>
+#include <QSignalSpy>
+
+namespace {
+
+class CrashViews : public ::testing::Test {
+protected:
+    CrashViews()
+    {
+        SymbolIcon::installTheme();
+        CrashReportingModes::setCurrent(CrashReportingMode::ask);
+        reporter.setEndpoint(service.endpoint());
+        reporter.start();
+        reporter.attachSecrets([] {
+            return Redactor::Secrets{
+                {}, {{QStringLiteral("Studio Router North"), QStringLiteral("Device 1 (Videohub)")}}};
+        });
+    }
+
+    CrashRecord crash(const QString &key, CrashRecord::Kind kind = CrashRecord::Kind::crash)
+    {
+        CrashRecord record;
+        record.kind = kind;
+        record.occurredAt = QDateTime::currentDateTimeUtc().addSecs(-store.all().size());
+        record.incidentKey = key;
+        record.reason = QStringLiteral("Studio Router North at 10.20.30.40 stopped answering");
+        return record;
+    }
+
+    QPushButton *button(const QString &text)
+    {
+        for (QPushButton *b : notice.findChildren<QPushButton *>())
+            if (b->text() == text)
+                return b;
+        return nullptr;
+    }
+
+    ReportService service;
+    AppLog log{std::nullopt};
+    ErrorReporter ledger{log};
+    CrashStore store{std::nullopt};
+    CrashReporter reporter{ledger, store};
+    QWidget host;
+    CrashNotice notice{reporter, &host};
+};
+
+} // namespace
+
+// The preview shows each waiting record's upload object; Send sends exactly those, and a
+// record that came in without the reporter announcing it stays pending.
+TEST_F(CrashViews, ThePreviewIsWhatIsSent)
+{
+    ASSERT_TRUE(service.running());
+    DiagnosticsIdentity::installID();
+    host.resize(300, 200);
+    host.show();
+    EXPECT_FALSE(notice.isVisibleTo(&host)); // nothing waits: no strip at all
+    reporter.add(crash(QStringLiteral("a")));
+    reporter.add(crash(QStringLiteral("b")));
+    ASSERT_TRUE(notice.isVisibleTo(&host));
+    EXPECT_EQ(notice.message(), u"Vantrel quit unexpectedly. Send a crash report to help fix it?");
+    QTest::mouseClick(button(QStringLiteral("Review…")), Qt::LeftButton);
+    CrashReviewSheet *sheet = notice.reviewSheet();
+    ASSERT_TRUE(sheet);
+    QStringList previewed = sheet->previewedIDs();
+    EXPECT_EQ(previewed.size(), 2);
+    EXPECT_EQ(sheet->previewText().count(u"\n\n{"), 1);
+    EXPECT_FALSE(sheet->previewText().contains(u"Studio Router North"));
+    EXPECT_FALSE(sheet->previewText().contains(u"10.20.30.40"));
+
+    // Added through the reporter while open: the preview follows.
+    reporter.add(crash(QStringLiteral("c")));
+    EXPECT_EQ(sheet->previewedIDs().size(), 3);
+    // In the store but not announced: neither previewed nor sent.
+    CrashRecord unseen = crash(QStringLiteral("d"));
+    store.add(unseen);
+    const QString preview = sheet->previewText();
+    previewed = sheet->previewedIDs();
+    inBothSchemes([&](const QString &scheme) {
+        screenshot(*sheet, "crash-review-" + scheme);
+        screenshot(host, "crash-notice-" + scheme);
+    });
+
+    QSignalSpy sent(&reporter, &CrashReporter::batchSent);
+    QTest::keyClick(sheet, Qt::Key_Return);
+    ASSERT_TRUE(sent.wait(10000));
+    const QList<QJsonObject> received = service.received();
+    ASSERT_EQ(received.size(), 3);
+    QStringList texts;
+    for (const QJsonObject &request : received)
+        texts.append(
+            QString::fromUtf8(QJsonDocument(request[u"json"].toObject()).toJson(QJsonDocument::Indented))
+                .trimmed());
+    EXPECT_EQ(texts.join(QStringLiteral("\n\n")), preview);
+    for (const CrashRecord &record : store.all())
+        EXPECT_EQ(record.state == CrashRecord::State::pending, record.id == unseen.id);
+}
+
+TEST_F(CrashViews, AnswersAndTheHangSentence)
+{
+    host.show();
+    reporter.add(crash(QStringLiteral("h"), CrashRecord::Kind::hang));
+    EXPECT_EQ(notice.message(), u"Vantrel stopped responding. Send a crash report to help fix it?");
+    reporter.add(crash(QStringLiteral("x")));
+    EXPECT_EQ(notice.message(), u"Vantrel quit unexpectedly. Send a crash report to help fix it?");
+
+    // Not Now (Escape) hides the strip for its life; the records stay pending, the mode stays.
+    QTest::mouseClick(button(QStringLiteral("Review…")), Qt::LeftButton);
+    notice.reviewSheet()->alwaysToggle()->setChecked(true);
+    QTest::keyClick(notice.reviewSheet(), Qt::Key_Escape);
+    EXPECT_FALSE(notice.isVisibleTo(&host));
+    EXPECT_EQ(reporter.mode(), CrashReportingMode::ask);
+    EXPECT_EQ(store.pending().size(), 2);
+    reporter.add(crash(QStringLiteral("y")));
+    EXPECT_FALSE(notice.isVisibleTo(&host));
+
+    // A new strip: Don't Send declines every waiting record.
+    CrashNotice again(reporter, &host);
+    EXPECT_TRUE(again.isVisibleTo(&host));
+    for (QPushButton *b : again.findChildren<QPushButton *>())
+        if (b->text() == u"Don’t Send")
+            QTest::mouseClick(b, Qt::LeftButton);
+    EXPECT_TRUE(store.pending().isEmpty());
+    EXPECT_FALSE(again.isVisibleTo(&host));
+}

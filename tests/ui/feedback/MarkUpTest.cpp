@@ -1,0 +1,177 @@
+#include "ui/feedback/AnnotationEditorView.h"
+#include "ui/feedback/AttachmentsSection.h"
+#include "ui/feedback/FeedbackDraft.h"
+#include "ui/feedback/FeedbackView.h"
+#include "ui/feedback/ProblemLine.h"
+#include "ui/feedback/ReportImages.h"
+
+#include "FeedbackSupport.h"
+
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+
+namespace {
+
+QImage picture(int width = 800, int height = 450)
+{
+    SymbolIcon::installTheme();
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(40, 90, 160));
+    return image;
+}
+
+void settlePictures(FeedbackDraft &draft)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return draft.preparing() == 0; }, 10000));
+}
+
+void drop(FeedbackView &target, QMimeData *data)
+{
+    target.accept(data);
+    delete data;
+}
+
+// Drags on the canvas in unit picture coordinates.
+void drag(AnnotationCanvas &canvas, QPointF from, QPointF to)
+{
+    const QRectF r = canvas.pictureRect();
+    const auto at = [&r](QPointF unit) {
+        return QPoint(qRound(r.left() + unit.x() * r.width()), qRound(r.top() + unit.y() * r.height()));
+    };
+    QTest::mousePress(&canvas, Qt::LeftButton, {}, at(from));
+    QMouseEvent move(QEvent::MouseMove, at(to), canvas.mapToGlobal(at(to)), Qt::NoButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&canvas, &move);
+    QTest::mouseRelease(&canvas, Qt::LeftButton, {}, at(to));
+}
+
+} // namespace
+
+TEST(MarkUp, DropsAddFilesAndPicturesUpToTheLimit)
+{
+    QTemporaryDir folder;
+    const QString png = folder.filePath(QStringLiteral("router.png"));
+    picture().save(png);
+    const QString log = folder.filePath(QStringLiteral("session.log"));
+    {
+        QFile file(log);
+        file.open(QIODevice::WriteOnly);
+        file.write("take failed\n");
+    }
+    FeedbackDraft draft(ReportKind::bug, ReportContext::menu(), nullptr);
+    draft.setIncludeDiagnostics(false);
+    FeedbackView view(draft, [] {}, {});
+    view.resize(640, 780);
+    view.show();
+
+    auto *mixed = new QMimeData;
+    mixed->setUrls(
+        {QUrl::fromLocalFile(png), QUrl::fromLocalFile(log), QUrl(QStringLiteral("https://example.com/x"))});
+    drop(view, mixed);
+    settlePictures(draft);
+    ASSERT_EQ(draft.attachments().size(), 2);
+    QStringList names;
+    for (const ReportAttachment &a : draft.attachments())
+        names.append(a.name);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"router.png", "session.log"}));
+
+    auto *image = new QMimeData;
+    image->setImageData(picture(64, 64));
+    drop(view, image);
+    settlePictures(draft);
+    ASSERT_EQ(draft.attachments().size(), 3);
+    EXPECT_EQ(draft.attachments().last().name.left(13), u"Dropped image");
+
+    for (int i = 0; i < 3; ++i) {
+        auto *more = new QMimeData;
+        more->setUrls({QUrl::fromLocalFile(log)});
+        drop(view, more);
+        settlePictures(draft);
+    }
+    EXPECT_EQ(draft.attachments().size(), FeedbackDraft::attachmentLimit);
+    EXPECT_FALSE(view.attachments()->actionRow()->isEnabled());
+    EXPECT_FALSE(view.attachments()->problem()->text().isEmpty());
+    inBothSchemes([&](const QString &scheme) { screenshot(view, "attachments-" + scheme); });
+    draft.remove(draft.attachments().first().id);
+    EXPECT_TRUE(view.attachments()->actionRow()->isEnabled());
+    EXPECT_TRUE(view.attachments()->problem()->text().isEmpty());
+}
+
+TEST(MarkUp, DragsUndoAndLabels)
+{
+    auto made = ReportImages::imageAttachment(picture(), QStringLiteral("Window"));
+    ASSERT_TRUE(made);
+    AnnotationEditorView editor(*made);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    AnnotationCanvas &canvas = *editor.canvas();
+    EXPECT_FALSE(editor.undoButton()->isEnabled());
+
+    editor.setTool(Annotation::Tool::rectangle);
+    drag(canvas, {0.2, 0.2}, {0.205, 0.2}); // under 0.008 of the picture: dropped
+    EXPECT_TRUE(editor.copy().annotations.isEmpty());
+    drag(canvas, {0.2, 0.2}, {0.9, 1.4}); // past the corner: stops at the edge
+    ASSERT_EQ(editor.copy().annotations.size(), 1);
+    EXPECT_NEAR(editor.copy().annotations[0].end.y(), 1.0, 1e-9);
+    editor.setTool(Annotation::Tool::arrow);
+    editor.setColor(Annotation::Color::yellow);
+    drag(canvas, {0.5, 0.5}, {0.7, 0.6});
+    EXPECT_EQ(editor.copy().annotations[1].color, Annotation::Color::yellow);
+    EXPECT_EQ(editor.copy().annotations[0].color, Annotation::Color::red);
+
+    editor.setTool(AnnotationEditorView::CropTool{});
+    drag(canvas, {0.1, 0.1}, {0.14, 0.5}); // 4 % wide: no crop
+    EXPECT_FALSE(editor.copy().crop);
+    drag(canvas, {0.1, 0.1}, {0.17, 0.5});
+    ASSERT_TRUE(editor.copy().crop);
+
+    editor.addText({0.3, 0.3}, QStringLiteral(" \t "));
+    EXPECT_EQ(editor.copy().annotations.size(), 2);
+    editor.addText({0.3, 0.3}, QStringLiteral("  ") + QString(150, u'L'));
+    ASSERT_EQ(editor.copy().annotations.size(), 3);
+    EXPECT_EQ(editor.copy().annotations[2].text.size(), 120);
+    EXPECT_TRUE(editor.copy().annotations[2].text.startsWith(u"  "));
+    QSignalSpy redrawn(&editor, &AnnotationEditorView::redrawn);
+    ASSERT_TRUE(redrawn.wait(5000) || editor.flattened());
+    inBothSchemes([&](const QString &scheme) { screenshot(editor, "markup-" + scheme); });
+
+    // Undo: the marks newest first, then the crop; Ctrl+Z is the sheet's own.
+    QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editor.copy().annotations.size(), 2);
+    editor.undo();
+    editor.undo();
+    EXPECT_TRUE(editor.copy().annotations.isEmpty());
+    EXPECT_TRUE(editor.copy().crop);
+    editor.undo();
+    EXPECT_FALSE(editor.copy().crop);
+    EXPECT_FALSE(editor.clearButton()->isEnabled());
+}
+
+TEST(MarkUp, TheDraftTakesTheEditedPictureInPlace)
+{
+    FeedbackDraft draft(ReportKind::bug, ReportContext::menu(), nullptr);
+    auto made = ReportImages::imageAttachment(picture(), QStringLiteral("Window"));
+    draft.add(*made);
+    draft.add(*ReportImages::imageAttachment(picture(100, 100), QStringLiteral("Second")));
+    ReportAttachment edited = draft.attachments().first();
+    edited.annotations.append(Annotation{QUuid::createUuid(), Annotation::Tool::redact, {0, 0}, {0.5, 0.5}});
+    edited.crop = QRectF(0, 0, 0.5, 0.5);
+    draft.replace(edited);
+    EXPECT_EQ(draft.preparing(), 1);
+    settlePictures(draft);
+    const ReportAttachment &now = draft.attachments().first();
+    EXPECT_EQ(now.id, edited.id);
+    ASSERT_TRUE(now.edited);
+    EXPECT_EQ(now.edited->size(), QSize(400, 225));
+    EXPECT_EQ(QImage::fromData(now.data).pixelColor(10, 10), QColor(Qt::black));
+    EXPECT_EQ(draft.attachments().last().name, u"Second.png");
+
+    // An attachment that went meanwhile is not brought back.
+    ReportAttachment gone = draft.attachments().last();
+    draft.replace(gone);
+    draft.remove(gone.id);
+    settlePictures(draft);
+    EXPECT_EQ(draft.attachments().size(), 1);
+}
