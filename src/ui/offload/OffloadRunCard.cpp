@@ -3,6 +3,7 @@
 #include "control/RouterController.h"
 #include "routelog/ActivityLog.h"
 #include "routelog/ActivityLogBeacon.h"
+#include "ui/deck/DriveCapacityBar.h"
 #include "ui/design/DesignEnv.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/EnvScope.h"
@@ -542,6 +543,12 @@ void OffloadRunCard::fillDetails(const OffloadSnapshot &s)
                    s.serverMount.isEmpty() ? QStringLiteral("Not mounted") : s.serverMount, true);
         if (!s.destinationPath.isEmpty())
             addRow(QStringLiteral("Clips land in"), s.destinationPath, true);
+        if (s.destinationFree && s.destinationTotal && *s.destinationTotal >= 1 && *s.destinationFree >= 0) {
+            auto *capacity =
+                new DriveCapacityBar(DriveCapacity{*s.destinationFree, *s.destinationTotal}, popup_);
+            capacity->setToolTip(OffloadTexts::percentUsed(*s.destinationFree, *s.destinationTotal));
+            column->addWidget(capacity);
+        }
         if (!s.linkPhrase().isEmpty()) {
             auto *link = new QWidget(popup_);
             auto *layout = row(link, 5);

@@ -1,6 +1,7 @@
 #include "OffloadPanelRig.h"
 #include "ToldOffload.h"
 
+#include "ui/deck/DriveCapacityBar.h"
 #include "ui/design/DesignAccessibility.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/offload/ClipListModel.h"
@@ -332,6 +333,10 @@ TEST_F(OffloadPanel, DestinationDetailsAndNoDecks)
     settle();
     ASSERT_TRUE(runCard(view.get())->detailsPopup());
     EXPECT_TRUE(runCard(view.get())->detailsPopup()->isVisible());
+    // The demo's destination reports its free and total bytes: the popup shows how full it is.
+    const auto *capacity = runCard(view.get())->detailsPopup()->findChild<DriveCapacityBar *>();
+    ASSERT_NE(capacity, nullptr);
+    EXPECT_EQ(capacity->capacity().free, 2'400'000'000'000);
     screenshot(QStringLiteral("details"));
     runCard(view.get())
         ->detailsPopup()
