@@ -23,6 +23,9 @@ inline const QString transportSlot = QStringLiteral("transport.slot id");
 inline const QString transportDisplayTimecode = QStringLiteral("transport.display timecode");
 inline const QString transportTimecode = QStringLiteral("transport.timecode");
 inline const QString transportTimeline = QStringLiteral("transport.timeline");
+// The play options: the protocol has no line that sets them; the next play command carries them.
+inline const QString transportLoop = QStringLiteral("transport.loop");
+inline const QString transportSingleClip = QStringLiteral("transport.single clip");
 inline const QString deviceModel = QStringLiteral("device.model");
 inline const QString deviceName = QStringLiteral("device.name");
 inline const QString deviceSlotCount = QStringLiteral("device.slot count");

@@ -266,8 +266,10 @@ void HyperDeckDemoDriver::confirmFormat()
         position_ = 0;
         syncPosition();
     }
-    report(DriverEvent::CommandRefused{QStringLiteral("Slot ") + QString::number(format.slot) +
-                                       QStringLiteral(" formatted as ") + format.filesystem + u'.'});
+    // Where the format stands, as the real deck's session tells it: a success, not a refusal.
+    config_.insert(formatOutcome,
+                   QStringLiteral("Slot ") + QString::number(format.slot) + QStringLiteral(" formatted as ") +
+                       format.filesystem + u'.');
 }
 
 void HyperDeckDemoDriver::publish()

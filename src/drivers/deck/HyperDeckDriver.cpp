@@ -63,6 +63,9 @@ DriverResult HyperDeckDriver::setConfiguration(QMap<QString, QString> settings)
             parser_.interrogate();
             continue;
         }
+        // Kept in the settings map only: the panel sends them with its next play command.
+        if (key == DeckSettingsKeys::transportLoop || key == DeckSettingsKeys::transportSingleClip)
+            continue;
         const std::optional<QString> line = DeckSettingsKeys::wireCommand(key, value);
         if (!line)
             co_return std::unexpected(DriverError::unsupported(QStringLiteral("That setting")));

@@ -139,8 +139,11 @@ TEST_F(HyperDeckDemoDriverTest, RecordsFormatsAndRefuses)
     EXPECT_EQ(refusalOf("format:prepare:3/exFAT"), "Protocol error: Slot 3 is not on this deck.");
     ASSERT_TRUE(command("format:prepare:2/exFAT/ Media "));
     EXPECT_FALSE(key("format.token").isEmpty());
+    const auto refusals = TestSupport::eventsOf<DriverEvent::CommandRefused>(*spy).size();
     ASSERT_TRUE(command("format:confirm:anything"));
-    EXPECT_EQ(lastRefusal(), "Slot 2 formatted as exFAT.");
+    EXPECT_EQ(key("format.outcome"), "Slot 2 formatted as exFAT.");
+    EXPECT_EQ(TestSupport::eventsOf<DriverEvent::CommandRefused>(*spy).size(), refusals)
+        << "a success is no refusal";
     EXPECT_EQ(key("slot.2.volume name"), "Media");
     EXPECT_EQ(key("slot.2.status"), "mounted");
     EXPECT_FALSE(key("clips").isEmpty()) << "slot 1's timeline stays";

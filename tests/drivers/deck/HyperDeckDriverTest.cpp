@@ -168,6 +168,9 @@ TEST_F(HyperDeckDriverTest, OneWriteSendsSettingsFirstAndStopsAtARefusedKey)
         &device, &HyperDeckFixture::lineReceived, [&] { return device.lines.size(); }, before + 2));
     EXPECT_EQ(device.lines.mid(before), (QStringList{"configuration: record prefix: A", "record"}));
 
+    // The play options have no line of their own: accepted, nothing sent; play carries them.
+    ASSERT_TRUE(TestSupport::run(
+        driver->setConfiguration({{"transport.loop", "true"}, {"transport.single clip", "false"}})));
     ASSERT_TRUE(TestSupport::run(driver->setConfiguration({{"command", "refresh"}})));
     ASSERT_TRUE(RouterTestSupport::waitForSize(
         &device, &HyperDeckFixture::lineReceived, [&] { return device.lines.size(); }, before + 2 + 11));
