@@ -4,6 +4,7 @@
 #include "app/ConfigTransferInstall.h"
 #include "core/ReportableError.h"
 #include "sync/service/ConfigTransfer.h"
+#include "ui/design/ViewServices.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -64,8 +65,23 @@ void ConfigTransferDialogs::alert(const QString &title, const QString &text, boo
     QPushButton *report =
         error ? box.addButton(QStringLiteral("Report This Issue…"), QMessageBox::ActionRole) : nullptr;
     asking_.run(box);
-    if (report && box.clickedButton() == report)
-        ConfigTransfer::recordFailure(title, text);
+    if (!report || box.clickedButton() != report)
+        return;
+    // The error goes into the ledger, and the report about it opens where the build has one.
+    const ReportableError recorded = ConfigTransfer::recordFailure(title, text);
+    if (const auto &start = ViewServices::shared().startReport)
+        start({QStringLiteral("bug"),
+               {{QStringLiteral("source"), QStringLiteral("error")},
+                {QStringLiteral("errorCategory"), recorded.category},
+                {QStringLiteral("errorCode"), recorded.code},
+                {QStringLiteral("operation"), recorded.operation},
+                {QStringLiteral("correlationID"), recorded.correlationID},
+                {QStringLiteral("occurredAt"), recorded.at},
+                {QStringLiteral("message"), recorded.message},
+                {QStringLiteral("deviceKind"), recorded.deviceKind}},
+               QString(),
+               ReportButtonRequest::Style::button,
+               true});
 }
 
 ConfigTransferService::Counts ConfigTransferDialogs::counts(const ConfigArchive &archive) const

@@ -1,6 +1,7 @@
 #include "app/ConfigTransferDialogs.h"
 #include "core/ErrorReporter.h"
 #include "sync/ConfigDocument.h"
+#include "ui/design/ViewServices.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,8 @@ TEST(ConfigTransferDialogsTest, ImportRefusalsOfferAReportAndCancellingSaysNothi
     bad.write("{}");
     bad.close();
     person.press = "Report This Issue…";
+    std::optional<ReportButtonRequest> started;
+    ViewServices::shared().startReport = [&](const ReportButtonRequest &request) { started = request; };
     const qsizetype rowsBefore = ErrorReporter::shared().recent(100).size();
     EXPECT_FALSE(dialogs.pickAndDecode(nullptr));
     ASSERT_EQ(person.alerts.size(), 1);
@@ -61,6 +64,11 @@ TEST(ConfigTransferDialogsTest, ImportRefusalsOfferAReportAndCancellingSaysNothi
     const QList<ErrorReporter::LedgerRow> rows = ErrorReporter::shared().recent(100);
     EXPECT_GT(rows.size(), rowsBefore);
     EXPECT_EQ(rows.front().code, "import.failed");
+    // The report opens about that very error.
+    ASSERT_TRUE(started);
+    EXPECT_EQ(started->context.value("errorCode").toString(), "import.failed");
+    EXPECT_EQ(started->context.value("correlationID").toString(), rows.front().lastCorrelation);
+    ViewServices::shared().startReport = nullptr;
 }
 
 TEST(ConfigTransferDialogsTest, ExportWritesTheDocumentOrSaysWhyNot)

@@ -114,6 +114,9 @@ struct ViewServices {
     std::function<QDialog *(ConnectionStore &store, QWidget *parent)> peerSyncSheet;
     // The feedback subsystem's button, its Help-menu items and its settings pane.
     std::function<QWidget *(const ReportButtonRequest &request, QWidget *parent)> reportButton;
+    // Starts a report as the button would, for a caller whose control is not that button (an
+    // alert's button).
+    std::function<void(const ReportButtonRequest &request)> startReport;
     std::function<void(QMenu &helpMenu)> feedbackMenuItems;
     std::function<QWidget *(QWidget *parent)> helpFeedbackPane;
 

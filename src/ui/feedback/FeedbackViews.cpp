@@ -46,6 +46,10 @@ void FeedbackViews::install(const FeedbackMenuItems::Addresses &addresses)
                                        ReportProblemButton::Style(int(request.style)), request.hostedInSheet,
                                        parent);
     };
+    views.startReport = [](const ReportButtonRequest &request) {
+        ReportProblemButton::start(reportKindNames.fromRaw(request.kind).value_or(ReportKind::bug),
+                                   contextFrom(request.context));
+    };
     views.helpFeedbackPane = [](QWidget *parent) -> QWidget * { return new HelpFeedbackPane(parent); };
     views.crashNotice = [](QWidget *parent) -> QWidget * {
         return new CrashNotice(CrashReporter::shared(), parent);
