@@ -5,6 +5,7 @@
 #include "core/KeepAwake.h"
 #include "routelog/ActivityLog.h"
 
+#include <QCoreApplication>
 #include <QThreadPool>
 #include <QTimeZone>
 
@@ -185,12 +186,20 @@ double TransferEngine::now()
     return double(referenceDate().msecsTo(Clock::now())) / 1000.0;
 }
 
+namespace {
+// The pools outlive every engine. Work still running when the application object goes would run
+// on while the program's statics are destroyed under it, so the end of the application waits for
+// it first, for a bounded time (a share that hangs must not hold the exit).
+constexpr int exitWaitMs = 5000;
+} // namespace
+
 QThreadPool &TransferEngine::utilityPool()
 {
     static QThreadPool *pool = [] {
         auto *made = new QThreadPool;
         made->setMaxThreadCount(4);
         made->setThreadPriority(QThread::LowPriority);
+        qAddPostRoutine([] { pool->waitForDone(exitWaitMs); });
         return made;
     }();
     return *pool;
@@ -201,6 +210,7 @@ QThreadPool &TransferEngine::userPool()
     static QThreadPool *pool = [] {
         auto *made = new QThreadPool;
         made->setMaxThreadCount(4);
+        qAddPostRoutine([] { pool->waitForDone(exitWaitMs); });
         return made;
     }();
     return *pool;
