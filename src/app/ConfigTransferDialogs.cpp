@@ -70,18 +70,8 @@ void ConfigTransferDialogs::alert(const QString &title, const QString &text, boo
     // The error goes into the ledger, and the report about it opens where the build has one.
     const ReportableError recorded = ConfigTransfer::recordFailure(title, text);
     if (const auto &start = ViewServices::shared().startReport)
-        start({QStringLiteral("bug"),
-               {{QStringLiteral("source"), QStringLiteral("error")},
-                {QStringLiteral("errorCategory"), recorded.category},
-                {QStringLiteral("errorCode"), recorded.code},
-                {QStringLiteral("operation"), recorded.operation},
-                {QStringLiteral("correlationID"), recorded.correlationID},
-                {QStringLiteral("occurredAt"), recorded.at},
-                {QStringLiteral("message"), recorded.message},
-                {QStringLiteral("deviceKind"), recorded.deviceKind}},
-               QString(),
-               ReportButtonRequest::Style::button,
-               true});
+        start({QStringLiteral("bug"), ReportButtonRequest::contextOf(recorded), QString(),
+               ReportButtonRequest::Style::button, true});
 }
 
 ConfigTransferService::Counts ConfigTransferDialogs::counts(const ConfigArchive &archive) const

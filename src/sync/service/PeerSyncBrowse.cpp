@@ -30,6 +30,14 @@ void sendVerb(const char *verb, const PeerSync::Peer &peer, qint64 timeoutMs,
                        std::move(completion));
 }
 
+// The listed peer of that service name, or the list's end.
+template <typename List>
+auto findPeer(List &peers, const QString &id)
+{
+    return std::find_if(peers.begin(), peers.end(),
+                        [&](const PeerSync::Peer &peer) { return peer.id == id; });
+}
+
 PeerWire::Counts clamped(PeerWire::Counts counts)
 {
     for (qint64 *value : {&counts.devices, &counts.groups, &counts.panels, &counts.salvos, &counts.labels})
@@ -109,15 +117,13 @@ QString PeerSync::Peer::nameAndAddress() const
 
 std::optional<PeerSync::Peer> PeerSync::peer(const QString &id) const
 {
-    const auto entry = std::find_if(peers_.cbegin(), peers_.cend(),
-                                    [&](const Peer &candidate) { return candidate.id == id; });
-    return entry == peers_.cend() ? std::nullopt : std::optional(*entry);
+    const auto entry = findPeer(peers_, id);
+    return entry == peers_.end() ? std::nullopt : std::optional(*entry);
 }
 
 void PeerSync::noteAnsweredFrom(const QString &id, const std::optional<QString> &address)
 {
-    const auto entry =
-        std::find_if(peers_.begin(), peers_.end(), [&](const Peer &candidate) { return candidate.id == id; });
+    const auto entry = findPeer(peers_, id);
     if (!address || entry == peers_.end() || entry->answeredFrom == address)
         return;
     entry->answeredFrom = address;
@@ -142,8 +148,7 @@ void PeerSync::requestOffer(const Peer &peer)
                  const std::optional<PeerWire::Offer> offer = PeerWire::Offer::fromJson(*bytes);
                  if (!offer || offer->wireVersion > 1)
                      return;
-                 const auto entry = std::find_if(self->peers_.begin(), self->peers_.end(),
-                                                 [&](const Peer &candidate) { return candidate.id == id; });
+                 const auto entry = findPeer(self->peers_, id);
                  if (entry == self->peers_.end())
                      return;
                  entry->counts = clamped(offer->counts);

@@ -5,6 +5,7 @@
 #include "core/ClockTimer.h"
 #include "core/Port.h"
 #include "core/SonyProxyRoute.h"
+#include "core/TextRules.h"
 #include "links/LinkStore.h"
 #include "links/engine/LinkEngine.h"
 #include "registry/ConnectionStore.h"
@@ -541,7 +542,7 @@ void ControllerView::showProxyCard(const Settings &settings)
                                             SystemColor::tertiaryLabel, row));
         else
             addresses->addWidget(oneLine(route.listenHost, mono, SystemColor::secondaryLabel, row));
-        if (!DeskButtons::trimmedBlanks(route.cameraHost).isEmpty()) {
+        if (!trimSpacesAndTabs(route.cameraHost).isEmpty()) {
             QLabel *forward =
                 oneLine(QStringLiteral("→ ") + route.cameraHost, mono, SystemColor::tertiaryLabel, row);
             forward->setAccessibleName(QStringLiteral("forwards to ") + route.cameraHost);

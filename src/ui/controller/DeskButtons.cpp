@@ -1,28 +1,18 @@
 #include "ui/controller/DeskButtons.h"
 
+#include "core/TextRules.h"
 #include "links/TallyMap.h"
 
 namespace DeskButtons {
 
-QString trimmedBlanks(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
-        ++start;
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.mid(start, end - start);
-}
-
 bool isAddressed(const PadAssignment::Seat &seat)
 {
-    return !trimmedBlanks(seat.address).isEmpty();
+    return !trimSpacesAndTabs(seat.address).isEmpty();
 }
 
 QString port(qint64 number, const QMap<qint64, QString> &names)
 {
-    const QString name = trimmedBlanks(names.value(number));
+    const QString name = trimSpacesAndTabs(names.value(number));
     if (name.isEmpty())
         return QString::number(number);
     return QString::number(number) + QStringLiteral(" · ") + name;

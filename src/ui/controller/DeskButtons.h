@@ -34,8 +34,6 @@ QList<DeskButton> rows(qint64 count, const QList<PadAssignment::Seat> &seats,
                        const std::optional<DeviceLink> &routing, const QList<DeviceLink> &tally,
                        const QMap<qint64, QString> &inputNames, const QMap<qint64, QString> &outputNames,
                        const QMap<qint64, QString> &sourceNames);
-// Blanks and tabs cut from both ends; line breaks kept.
-QString trimmedBlanks(const QString &text);
 // Whether a seat counts as being on its button: it has an address.
 bool isAddressed(const PadAssignment::Seat &seat);
 

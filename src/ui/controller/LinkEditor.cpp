@@ -1,6 +1,7 @@
 #include "ui/controller/LinkEditor.h"
 
 #include "control/RouterController.h"
+#include "core/TextRules.h"
 #include "links/TallyMap.h"
 #include "registry/ConnectionStore.h"
 #include "ui/controller/NumberEntry.h"
@@ -130,7 +131,7 @@ protected:
 private:
     static QString labelOf(const Port &port)
     {
-        const QString label = DeskButtons::trimmedBlanks(port.label);
+        const QString label = trimSpacesAndTabs(port.label);
         return label.isEmpty() ? QStringLiteral("%1 — not reported").arg(port.number()) : port.label;
     }
     QString textOf(qint64 value) const

@@ -1,6 +1,7 @@
 #include "ui/controller/LinkEditorModel.h"
 
 #include "control/RouterController.h"
+#include "core/TextRules.h"
 #include "drivers/camera/panel/CameraPanelKeys.h"
 #include "links/LinkStore.h"
 #include "links/PadAssignment.h"
@@ -12,8 +13,6 @@
 #include <QMetaObject>
 
 #include <algorithm>
-
-using DeskButtons::trimmedBlanks;
 
 namespace {
 
@@ -617,7 +616,7 @@ std::optional<QString> LinkEditorModel::warning() const
         if (const auto rig = chosenRig(); rig && rig->vendor != RouterVendor::simulator) {
             const QList<CameraEndpoint> cameras = rig->cameraEndpoints();
             if (std::none_of(cameras.begin(), cameras.end(),
-                             [](const CameraEndpoint &c) { return !trimmedBlanks(c.host).isEmpty(); }))
+                             [](const CameraEndpoint &c) { return !trimSpacesAndTabs(c.host).isEmpty(); }))
                 return rig->name + QStringLiteral(" has no camera addresses — tally has nowhere to go.");
         }
         break;
@@ -699,7 +698,7 @@ LinkEditorModel::SourceName LinkEditorModel::routerSourceName(qint64 number) con
     for (qsizetype i = 0; !port && i < sources.size(); ++i)
         if (sources[i].index == number - 1)
             port = &sources[i];
-    const QString label = port ? trimmedBlanks(port->label) : QString();
+    const QString label = port ? trimSpacesAndTabs(port->label) : QString();
     if (label.isEmpty())
         return {SourceName::Kind::unreported, {}};
     return {SourceName::Kind::named, label};
@@ -733,7 +732,7 @@ QString LinkEditorModel::switcherSourceName(qint64 number) const
 {
     for (const Port &port : switcherSources())
         if (port.index == number) {
-            const QString label = trimmedBlanks(port.label);
+            const QString label = trimSpacesAndTabs(port.label);
             if (!label.isEmpty())
                 return QString::number(number) + QStringLiteral(" — ") + label;
             break;
@@ -774,7 +773,7 @@ LinkEditorModel::InboundTally LinkEditorModel::inboundTally() const
 
 QString LinkEditorModel::cameraRowName(const CameraEndpoint &camera)
 {
-    const QString name = trimmedBlanks(camera.name);
+    const QString name = trimSpacesAndTabs(camera.name);
     if (name.isEmpty())
         return QStringLiteral("Camera %1").arg(camera.number);
     return QString::number(camera.number) + QStringLiteral(" — ") + name;
@@ -833,7 +832,7 @@ std::optional<QString> LinkEditorModel::cameraCountText() const
         return QStringLiteral("simulated — tally is shown in the app, not on the network");
     const QList<CameraEndpoint> cameras = rig->cameraEndpoints();
     const auto addressed = std::count_if(cameras.begin(), cameras.end(), [](const CameraEndpoint &c) {
-        return !trimmedBlanks(c.host).isEmpty();
+        return !trimSpacesAndTabs(c.host).isEmpty();
     });
     return QStringLiteral("%1 with an address, from %2").arg(addressed).arg(rig->name);
 }
@@ -847,7 +846,7 @@ QList<CameraEndpoint> LinkEditorModel::testCameras() const
         return {};
     QList<CameraEndpoint> addressed;
     for (const CameraEndpoint &camera : rig->cameraEndpoints())
-        if (!trimmedBlanks(camera.host).isEmpty())
+        if (!trimSpacesAndTabs(camera.host).isEmpty())
             addressed.append(camera);
     return addressed;
 }
@@ -883,7 +882,7 @@ bool LinkEditorModel::save()
     } else {
         link_.mapping = currentMapping();
     }
-    if (trimmedBlanks(link_.name).isEmpty())
+    if (trimSpacesAndTabs(link_.name).isEmpty())
         link_.name = LinkRecipes::title(recipe_);
     for (const DeviceLink &stored : store_.links().links()) {
         if (stored.id != link_.id)

@@ -2,6 +2,7 @@
 
 #include "control/RouterController.h"
 #include "core/Clock.h"
+#include "core/TextRules.h"
 #include "groups/DeviceGroup.h"
 #include "groups/DeviceGroupStore.h"
 #include "registry/ConnectionStore.h"
@@ -312,8 +313,7 @@ void DeckRecordingCard::show(const DeckPanelState &state)
                                positionNoteAction(deckNumber().has_value(), recording));
     note_->setVisible(showNote);
 
-    const QString prefix =
-        RecordNamePreview::trimBlanks(draft_.text().value_or(reported.value_or(QString())));
+    const QString prefix = trimSpacesAndTabs(draft_.text().value_or(reported.value_or(QString())));
     const bool prefixOwned = store_ && store_->ownsRecordPrefix(prefix, connection.id);
     preview_->setInputs(prefix, prefixOwned ? connection.position : QString(), state.clips, reported,
                         state.value(stampKey));

@@ -1,5 +1,6 @@
 #include "ui/deck/DeckSlots.h"
 
+#include "core/TextRules.h"
 #include "ui/deck/DeckFacts.h"
 #include "ui/deck/RecordNamePreview.h"
 
@@ -23,8 +24,7 @@ DeckSlot DeckSlot::read(const QMap<QString, QString> &config, int number)
     if (!volume.isEmpty())
         slot.name = volume;
     else if (slot.isMounted())
-        slot.name = RecordNamePreview::trimBlanks(
-            DeckFacts::value(config, key(number, "slot name")).value_or(QString()));
+        slot.name = trimSpacesAndTabs(DeckFacts::value(config, key(number, "slot name")).value_or(QString()));
     slot.writeProtected = DeckFacts::isTrue(config, key(number, "blocked"));
     slot.timeText =
         HyperDeckConfig::formatRecordingTime(DeckFacts::value(config, key(number, "recording time")));
@@ -79,7 +79,7 @@ QList<int> erasable(const QMap<QString, QString> &config, const QList<int> &know
 QString eraseTitle(const QMap<QString, QString> &config, int slot)
 {
     const QString name =
-        RecordNamePreview::trimBlanks(DeckFacts::value(config, key(slot, "volume name")).value_or(QString()));
+        trimSpacesAndTabs(DeckFacts::value(config, key(slot, "volume name")).value_or(QString()));
     return name.isEmpty() ? QStringLiteral("Erase Slot %1…").arg(slot)
                           : QStringLiteral("Erase Slot %1 (%2)…").arg(slot).arg(name);
 }

@@ -1,6 +1,7 @@
 #include "ui/deck/HyperDeckView.h"
 
 #include "control/RouterController.h"
+#include "core/TextRules.h"
 #include "erase/HyperDeckFormatter.h"
 #include "erase/runner/DeckEraseAction.h"
 #include "erase/runner/DeckSeal.h"
@@ -292,7 +293,7 @@ void HyperDeckView::confirmRecord()
 
 void HyperDeckView::recordTake(const QString &name)
 {
-    const QString trimmed = RecordNamePreview::trimBlanks(name);
+    const QString trimmed = trimSpacesAndTabs(name);
     controller_.setDeviceSetting(QStringLiteral("command"),
                                  trimmed.isEmpty() ? QStringLiteral("record")
                                                    : QStringLiteral("record:name:") + trimmed);
@@ -383,7 +384,7 @@ void HyperDeckView::fire(const QString &filesystem, const QSet<QUuid> &forced)
         return;
     const PendingErase pending = pending_.value_or(PendingErase{});
     const DeckSeal seal = DeckSeal::read(controller_.connection().host, *store_);
-    const QString name = RecordNamePreview::trimBlanks(pending.name.value_or(QString()));
+    const QString name = trimSpacesAndTabs(pending.name.value_or(QString()));
     HyperDeckEraseRunner::Request request;
     request.connection = controller_.connection();
     request.controller = &controller_;

@@ -1,5 +1,6 @@
 #include "ui/deck/RecordNamePreview.h"
 
+#include "core/TextRules.h"
 #include "registry/RecordPrefixFill.h"
 
 #include <QCalendar>
@@ -58,17 +59,6 @@ QString duration(qint64 minutes)
 }
 } // namespace
 
-QString trimBlanks(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
-        ++start;
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.mid(start, end - start);
-}
-
 std::optional<Suffix> suffix(const QString &fileName)
 {
     const qsizetype dot = fileName.lastIndexOf(u'.');
@@ -106,7 +96,7 @@ QString nextNumber(const QString &number)
 
 QString withPositionApplied(const QString &prefix, const QString &position)
 {
-    const QString trimmed = trimBlanks(prefix);
+    const QString trimmed = trimSpacesAndTabs(prefix);
     if (trimmed.isEmpty())
         return {};
     const QString safe = RecordPrefixFill::fileSafe(position);
@@ -121,7 +111,7 @@ QString withPositionApplied(const QString &prefix, const QString &position)
 
 std::optional<QString> deckField(const QString &fileName, const QString &prefix)
 {
-    const QString trimmed = trimBlanks(prefix);
+    const QString trimmed = trimSpacesAndTabs(prefix);
     if (trimmed.isEmpty())
         return std::nullopt;
     const auto fileHead = head(fileName);
@@ -140,7 +130,7 @@ std::optional<QString> stampField(const QString &fileName, const std::optional<Q
     if (!fileHead)
         return std::nullopt;
     if (heldPrefix) {
-        const QString held = trimBlanks(*heldPrefix);
+        const QString held = trimSpacesAndTabs(*heldPrefix);
         if (!held.isEmpty() && held == *fileHead)
             return std::nullopt;
     }

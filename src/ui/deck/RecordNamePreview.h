@@ -28,9 +28,6 @@ struct Suffix {
     bool operator==(const Suffix &) const = default;
 };
 
-// Spaces and tabs off both ends; line breaks stay.
-QString trimBlanks(const QString &text);
-
 std::optional<Parts> parts(const QString &prefix, const QString &position,
                            const QList<HyperDeckConfig::Clip> &clips,
                            const std::optional<QString> &deckPrefix, const std::optional<QString> &stamping);

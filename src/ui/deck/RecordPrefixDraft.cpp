@@ -1,6 +1,7 @@
 #include "ui/deck/RecordPrefixDraft.h"
 
 #include "control/RouterController.h"
+#include "core/TextRules.h"
 #include "ui/deck/RecordNamePreview.h"
 
 RecordPrefixDraft::RecordPrefixDraft(QObject *parent)
@@ -21,7 +22,7 @@ void RecordPrefixDraft::commit(RouterController &controller)
         return;
     const QString typed = *std::exchange(text_, std::nullopt);
     Q_EMIT changed();
-    const QString trimmed = RecordNamePreview::trimBlanks(typed);
+    const QString trimmed = trimSpacesAndTabs(typed);
     if (trimmed.isEmpty())
         return;
     const QString key = QStringLiteral("config.record prefix");

@@ -23,6 +23,7 @@ struct ConnectionStatus;
 struct EditorTarget;
 struct ErasePlanRow;
 struct RouterConnection;
+struct ReportableError;
 struct Salvo;
 struct SubPanel;
 
@@ -30,6 +31,11 @@ struct SubPanel;
 // context out of these.
 struct ReportButtonRequest {
     enum class Style { button, icon, menuItem };
+
+    // The context of a report about a recorded error: its category, code, operation,
+    // correlation id, time, message and device kind.
+    static QVariantMap contextOf(const ReportableError &error);
+
     QString kind;
     QVariantMap context;
     QString title;

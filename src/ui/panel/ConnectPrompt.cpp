@@ -153,17 +153,12 @@ std::optional<QString> ConnectPrompt::promptDetail(const RouterController &contr
 QVariantMap ConnectPrompt::reportContext(const RouterController &controller)
 {
     const std::optional<QString> detail = promptDetail(controller);
-    QVariantMap context{{QStringLiteral("source"), QStringLiteral("error")}};
     if (const auto &recorded = controller.lastReportable()) {
-        context.insert(QStringLiteral("errorCategory"), recorded->category);
-        context.insert(QStringLiteral("errorCode"), recorded->code);
-        context.insert(QStringLiteral("operation"), recorded->operation);
-        context.insert(QStringLiteral("correlationID"), recorded->correlationID);
-        context.insert(QStringLiteral("occurredAt"), recorded->at);
+        QVariantMap context = ReportButtonRequest::contextOf(*recorded);
         context.insert(QStringLiteral("message"), detail.value_or(recorded->message));
-        context.insert(QStringLiteral("deviceKind"), recorded->deviceKind);
         return context;
     }
+    QVariantMap context{{QStringLiteral("source"), QStringLiteral("error")}};
     context.insert(QStringLiteral("errorCategory"), QStringLiteral("device"));
     context.insert(QStringLiteral("errorCode"), QStringLiteral("connect.failed"));
     context.insert(QStringLiteral("operation"), QStringLiteral("connect"));

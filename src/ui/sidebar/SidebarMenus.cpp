@@ -176,17 +176,8 @@ bool canGroup(ConnectionStore &store, const RouterConnection &device)
 QVariantMap reportContext(ConnectionStore &store, const RouterConnection &device)
 {
     const RouterController *controller = store.existingController(device.id);
-    if (controller && controller->lastReportable()) {
-        const ReportableError &error = *controller->lastReportable();
-        return {{QStringLiteral("source"), QStringLiteral("error")},
-                {QStringLiteral("errorCategory"), error.category},
-                {QStringLiteral("errorCode"), error.code},
-                {QStringLiteral("operation"), error.operation},
-                {QStringLiteral("correlationID"), error.correlationID},
-                {QStringLiteral("occurredAt"), error.at},
-                {QStringLiteral("message"), error.message},
-                {QStringLiteral("deviceKind"), error.deviceKind}};
-    }
+    if (controller && controller->lastReportable())
+        return ReportButtonRequest::contextOf(*controller->lastReportable());
     return {{QStringLiteral("source"), QStringLiteral("menu")},
             {QStringLiteral("errorCategory"), QString()},
             {QStringLiteral("errorCode"), QString()},
