@@ -68,7 +68,7 @@ ControllerButtonsCard::ControllerButtonsCard(Callbacks callbacks, QWidget *paren
     list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     list_->setAccessibleName(QStringLiteral("Buttons"));
     list_->viewport()->setAutoFillBackground(false);
-    list_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    list_->viewport()->setBackgroundRole(QPalette::Window);
     list_->viewport()->installEventFilter(this);
     list_->installEventFilter(this);
     list_->setMouseTracking(true);

@@ -12,6 +12,7 @@
 #include "ui/controller/ControllerButtonsCard.h"
 #include "ui/controller/DeskWiring.h"
 #include "ui/controller/LinkEditor.h"
+#include "ui/controller/RowFrame.h"
 #include "ui/design/CardScroll.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
@@ -224,7 +225,14 @@ void ControllerView::schedule()
     if (pending_)
         return;
     pending_ = true;
-    QMetaObject::invokeMethod(this, &ControllerView::refresh, Qt::QueuedConnection);
+    // A refresh run early (refreshNow) leaves nothing for the queued one to do.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (pending_)
+                refresh();
+        },
+        Qt::QueuedConnection);
 }
 
 void ControllerView::refreshNow()
@@ -380,6 +388,19 @@ void ControllerView::showPanelCard(const Settings &settings, SelectionSource sou
 
 void ControllerView::showFacts(const Settings &settings, SelectionSource source)
 {
+    // The facts change with the panel's own reports, not with a cut: they are built again only
+    // when what they say changed.
+    const RouterConnection record = wiring_->record();
+    QStringList said{QString::number(int(source)), QString::number(pollInterval(record)),
+                     pollExplanation(record), QString::number(proxyRoutes(record).size())};
+    for (const QString &key :
+         {CameraPanelKeys::panelName, CameraPanelKeys::panelModel, CameraPanelKeys::panelFirmware}) {
+        const auto value = fact(settings, key);
+        said.append(value ? u'=' + *value : QString());
+    }
+    if (said == shownFacts_)
+        return;
+    shownFacts_ = said;
     clearLayout(factsLayout_);
     const auto explanation = [this](const QString &text) {
         WrapLabel *label = footnote(text, SystemColor::tertiaryLabel, facts_);
@@ -387,7 +408,6 @@ void ControllerView::showFacts(const Settings &settings, SelectionSource source)
         label->setMaximumWidth(260);
         factsLayout_->addWidget(label, 0, Qt::AlignRight);
     };
-    const RouterConnection record = wiring_->record();
     if (source == SelectionSource::polled) {
         factsLayout_->addWidget(plainLabel(QStringLiteral("Polled every %1 ms").arg(pollInterval(record)),
                                            Font::vtFootnote(), SystemColor::secondaryLabel, facts_),
@@ -422,6 +442,7 @@ void ControllerView::arrange(Layout layout)
     shownLinks_.clear();
     shownNames_.clear();
     shownLog_.clear();
+    logRows_.clear();
     agoLabels_.clear();
 
     auto *linksContent = new QWidget();
@@ -515,14 +536,7 @@ void ControllerView::showProxyCard(const Settings &settings)
     const QDateTime now = Clock::now();
     for (const SonyProxyRoute &route : proxyRoutes(wiring_->record())) {
         const RouteCondition condition = routeCondition(route, connected, settings);
-        auto *row = new QFrame(proxyCard_);
-        row->setObjectName(QStringLiteral("proxyRow"));
-        row->setStyleSheet(
-            QStringLiteral("#proxyRow { background: %1; border: 1px solid %2; border-radius: 10px; }")
-                .arg(VTColor::withAlpha(SystemColors::current(SystemColor::quaternaryLabel), 0.35)
-                         .name(QColor::HexArgb),
-                     VTColor::withAlpha(SystemColors::current(SystemColor::separator), 0.7)
-                         .name(QColor::HexArgb)));
+        auto *row = new RowFrame(proxyCard_);
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(10, 7, 10, 7);
         line->setSpacing(10);
@@ -646,13 +660,7 @@ void ControllerView::showLinks()
 
 QWidget *ControllerView::linkRow(const DeviceLink &link, QWidget *parent)
 {
-    auto *row = new QFrame(parent);
-    row->setObjectName(QStringLiteral("linkRow"));
-    row->setStyleSheet(
-        QStringLiteral("#linkRow { background: %1; border: 1px solid %2; border-radius: 10px; }")
-            .arg(VTColor::withAlpha(SystemColors::current(SystemColor::quaternaryLabel), 0.35)
-                     .name(QColor::HexArgb),
-                 SystemColors::current(SystemColor::separator).name(QColor::HexArgb)));
+    auto *row = new RowFrame(parent);
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(10, 7, 10, 7);
     line->setSpacing(10);
@@ -750,21 +758,38 @@ void ControllerView::showLog()
     if (log == shownLog_)
         return;
     shownLog_ = log;
-    clearLayout(logLayout_);
+    // A cut adds an entry and moves every other one down: the rows stay and take new texts,
+    // rather than twelve rows being built again twenty times a second.
     QWidget *content = logLayout_->parentWidget();
-    for (const LinkEvent &event : log) {
-        auto *row = new QWidget(content);
-        auto *line = new QHBoxLayout(row);
+    while (logRows_.size() < log.size()) {
+        LogRow made;
+        made.box = new QWidget(content);
+        auto *line = new QHBoxLayout(made.box);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(8);
-        line->addWidget(plainLabel(timeOfDay(event.at), Font::vtNumeric(), SystemColor::tertiaryLabel, row),
-                        0, Qt::AlignTop);
+        made.time = plainLabel(QString(), Font::vtNumeric(), SystemColor::tertiaryLabel, made.box);
+        line->addWidget(made.time, 0, Qt::AlignTop);
         QFont medium = Font::vtFootnote();
         medium.setWeight(QFont::Medium);
-        line->addWidget(oneLine(event.linkName, medium, SystemColor::secondaryLabel, row), 0, Qt::AlignTop);
-        line->addWidget(
-            footnote(event.detail, event.isFailure ? VTColor::fault : SystemColor::secondaryLabel, row), 1);
-        logLayout_->addWidget(row);
+        made.name = plainLabel(QString(), medium, SystemColor::secondaryLabel, made.box);
+        line->addWidget(made.name, 0, Qt::AlignTop);
+        made.detail = footnote(QString(), SystemColor::secondaryLabel, made.box);
+        line->addWidget(made.detail, 1);
+        logLayout_->addWidget(made.box);
+        logRows_.append(made);
+    }
+    for (qsizetype i = 0; i < logRows_.size(); ++i) {
+        const LogRow &row = logRows_[i];
+        row.box->setVisible(i < log.size());
+        if (i >= log.size())
+            continue;
+        const LinkEvent &event = log[i];
+        row.time->setText(timeOfDay(event.at));
+        row.name->setText(
+            QFontMetrics(row.name->font()).elidedText(event.linkName.simplified(), Qt::ElideRight, 260));
+        row.name->setToolTip(event.linkName);
+        row.detail->setText(event.detail);
+        tint(row.detail, event.isFailure ? VTColor::fault : SystemColor::secondaryLabel);
     }
 }
 

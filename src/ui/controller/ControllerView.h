@@ -144,4 +144,12 @@ private:
     QList<DeviceLink> shownLinks_;
     QStringList shownNames_;
     QList<LinkEvent> shownLog_;
+    struct LogRow {
+        QWidget *box = nullptr;
+        QLabel *time = nullptr;
+        QLabel *name = nullptr;
+        WrapLabel *detail = nullptr;
+    };
+    QList<LogRow> logRows_;
+    QStringList shownFacts_;
 };

@@ -4,6 +4,8 @@
 #include "core/TextRules.h"
 #include "links/TallyMap.h"
 #include "registry/ConnectionStore.h"
+#include "ui/controller/MappingRowDelegate.h"
+#include "ui/controller/MappingRowListModel.h"
 #include "ui/controller/NumberEntry.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
@@ -15,6 +17,7 @@
 #include "ui/design/VTColor.h"
 #include "ui/design/WrapLabel.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +25,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -87,8 +92,22 @@ QWidget *warningLine(const QString &text, QWidget *parent)
     return box;
 }
 
-// A menu of router sources that lists them all only when the operator opens or enters it: a
-// table of 200 buttons would otherwise fill 200 full menus when the sheet opens.
+QString sourceLabel(const Port &port)
+{
+    const QString label = trimSpacesAndTabs(port.label);
+    return label.isEmpty() ? QStringLiteral("%1 — not reported").arg(port.number()) : port.label;
+}
+
+// What a menu of router sources shows for a value.
+QString sourceText(const QList<Port> &sources, qint64 value)
+{
+    for (const Port &port : sources)
+        if (port.number() == value)
+            return sourceLabel(port);
+    return QStringLiteral("%1 — not on this router").arg(value);
+}
+
+// A menu of router sources that lists them all only when the operator opens or enters it.
 class SourceMenu : public QComboBox {
 public:
     SourceMenu(QList<Port> sources, QWidget *parent)
@@ -102,7 +121,7 @@ public:
         const QSignalBlocker quiet(this);
         clear();
         if (!full_) {
-            addItem(textOf(value), value);
+            addItem(sourceText(sources_, value), value);
             return;
         }
         bool listed = false;
@@ -111,7 +130,7 @@ public:
         if (!listed)
             addItem(QStringLiteral("%1 — not on this router").arg(value), value);
         for (const Port &port : sources_)
-            addItem(labelOf(port), port.number());
+            addItem(sourceLabel(port), port.number());
         setCurrentIndex(findData(value));
     }
 
@@ -129,18 +148,6 @@ protected:
     }
 
 private:
-    static QString labelOf(const Port &port)
-    {
-        const QString label = trimSpacesAndTabs(port.label);
-        return label.isEmpty() ? QStringLiteral("%1 — not reported").arg(port.number()) : port.label;
-    }
-    QString textOf(qint64 value) const
-    {
-        for (const Port &port : sources_)
-            if (port.number() == value)
-                return labelOf(port);
-        return QStringLiteral("%1 — not on this router").arg(value);
-    }
     void fill()
     {
         if (full_)
@@ -170,14 +177,14 @@ LinkEditor::LinkEditor(ConnectionStore &store, const RouterConnection &source, c
     setWindowModality(Qt::WindowModal);
     resize(sheetWidth, sheetHeight(EnvScope::vtWindowHeight(parent ? parent : this)));
     auto *outer = new QVBoxLayout(this);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *form = new QWidget(scroll);
+    scroll_ = new QScrollArea(this);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    auto *form = new QWidget(scroll_);
     auto *column = new QVBoxLayout(form);
     column->setSpacing(8);
-    scroll->setWidget(form);
-    outer->addWidget(scroll, 1);
+    scroll_->setWidget(form);
+    outer->addWidget(scroll_, 1);
 
     // What should happen
     column->addWidget(heading(QStringLiteral("What should happen"), form));
@@ -260,6 +267,35 @@ LinkEditor::LinkEditor(ConnectionStore &store, const RouterConnection &source, c
     rowsLayout_ = new QVBoxLayout(rows_);
     rowsLayout_->setContentsMargins(0, 0, 0, 0);
     rowsLayout_->setSpacing(4);
+    rowList_ = new MappingRowListModel([this](const MapRow &row) { return lookOf(row); },
+                                       [this](const MapRow &row) {
+                                           return model_->showsExplicitRows()
+                                               ? QStringLiteral("Row for switcher input %1").arg(row.from)
+                                               : model_->spokenLabel(row);
+                                       },
+                                       this);
+    rowsView_ = new QListView(rows_);
+    rowsView_->setModel(rowList_);
+    rowsView_->setItemDelegate(new MappingRowDelegate(rowsView_));
+    rowsView_->setUniformItemSizes(true);
+    rowsView_->setFrameShape(QFrame::NoFrame);
+    rowsView_->setSelectionMode(QAbstractItemView::NoSelection);
+    rowsView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    rowsView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rowsView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rowsView_->setAccessibleName(QStringLiteral("Mapping rows"));
+    rowsView_->viewport()->setAutoFillBackground(false);
+    rowsView_->viewport()->setBackgroundRole(QPalette::Window);
+    rowsView_->installEventFilter(this);
+    rowsView_->viewport()->installEventFilter(this);
+    connect(rowsView_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) {
+                // The sheet scrolls, not the list: bring the row the keyboard is on into view.
+                const QRect rect = rowsView_->visualRect(current);
+                const QPoint middle = rowsView_->viewport()->mapTo(scroll_->widget(), rect.center());
+                scroll_->ensureVisible(middle.x(), middle.y(), 0, rect.height());
+            });
+    rowsLayout_->addWidget(rowsView_);
     mappingColumn->addWidget(rows_);
     passThrough_ = new QCheckBox(QStringLiteral("Pass through anything not listed"), mapping_);
     passThrough_->setFont(Font::vtFootnote());
@@ -565,46 +601,151 @@ void LinkEditor::showMapping()
     legacy_->setVisible(legacy.has_value());
     legacy_->setText(legacy.value_or(QString()));
 
+    routerSources_ = model_->routerSources();
+    switcherSources_ = model_->switcherSources();
+    buttonCount_ = model_->buttonCount();
     const QString mode = LinkRecipes::rawValue(recipe) + (byCamera ? u'c' : u'r') +
-        (model_->routerSources().isEmpty() ? u'n' : u'm') +
-        (model_->switcherSources().isEmpty() ? u'n' : u'm') +
+        (routerSources_.isEmpty() ? u'n' : u'm') + (switcherSources_.isEmpty() ? u'n' : u'm') +
         (TypeScale::shared().isAccessibilitySize() ? u'a' : u'-');
     QList<QUuid> order;
     for (const MapRow &row : model_->rows())
         order.append(row.id);
     if (!byCamera && mode == rowMode_ && order == rowOrder_) {
-        // Only rows whose values moved are redrawn: one keystroke touches one row.
-        for (const MapRow &row : model_->rows()) {
-            if (shownRows_.value(row.id) == row)
-                continue;
-            shownRows_.insert(row.id, row);
-            rowWidgets_.value(row.id).update(row);
-        }
+        // Only rows whose values moved are repainted: one keystroke touches one row.
+        rowList_->update(model_->rows());
+        keepRowEditor();
         return;
     }
+    const bool sameLook = mode == rowMode_;
     rowMode_ = mode;
     rowOrder_ = order;
     rebuildRows();
+    if (sameLook)
+        keepRowEditor();
+    else if (rowEditor_)
+        rowEditor_->close();
 }
 
 void LinkEditor::rebuildRows()
 {
     ++rowRebuilds_;
-    empty(rowsLayout_);
-    rowWidgets_.clear();
-    shownRows_.clear();
-    const LinkRecipe recipe = model_->recipe();
-    if (recipe == LinkRecipe::tallyFromSwitcher && !model_->rigCameras().isEmpty()) {
-        rowsLayout_->addWidget(tallyTable());
+    if (tallyTable_) {
+        tallyTable_->hide();
+        tallyTable_->deleteLater();
+        tallyTable_ = nullptr;
+    }
+    const bool byCamera =
+        model_->recipe() == LinkRecipe::tallyFromSwitcher && !model_->rigCameras().isEmpty();
+    // The row the keyboard is on stays current when the table is reshaped around it.
+    const QModelIndex current = rowsView_->currentIndex();
+    const QUuid kept = current.isValid() ? rowList_->rows().value(current.row()).id : QUuid();
+    rowList_->reset(byCamera ? QList<MapRow>{} : model_->rows());
+    const qsizetype count = rowList_->rowCount();
+    rowsView_->setVisible(count > 0);
+    rowsView_->setFixedHeight(int(count) *
+                              MappingRowDelegate::rowHeight(TypeScale::shared().isAccessibilitySize()));
+    if (const int at = rowList_->find(kept); at >= 0)
+        rowsView_->setCurrentIndex(rowList_->index(at));
+    if (byCamera) {
+        tallyTable_ = tallyTable();
+        rowsLayout_->addWidget(tallyTable_);
+    }
+}
+
+MappingRowLook LinkEditor::lookOf(const MapRow &row) const
+{
+    MappingRowLook look;
+    look.stacked = TypeScale::shared().isAccessibilitySize();
+    look.adjusted = row.to != row.from;
+    look.to = QLocale().toString(row.to);
+    if (model_->recipe() == LinkRecipe::routeToMonitor) {
+        look.from = QString::number(row.from);
+        look.toIsMenu = !routerSources_.isEmpty();
+        if (look.toIsMenu)
+            look.to = sourceText(routerSources_, row.to);
+        const bool stray = row.from > buttonCount_;
+        if (stray)
+            look.stray = QStringLiteral("past button %1").arg(buttonCount_);
+        const auto name = LinkEditorModel::sourceNameIn(routerSources_, row.to);
+        if (!stray && !look.toIsMenu && name.kind != LinkEditorModel::SourceName::Kind::unavailable)
+            look.name = name.kind == LinkEditorModel::SourceName::Kind::named
+                ? name.name
+                : QStringLiteral("not reported");
+        return look;
+    }
+    look.buttonRow = false;
+    look.fromIsMenu = !look.stacked && !switcherSources_.isEmpty();
+    look.from = QLocale().toString(row.from);
+    if (look.fromIsMenu) {
+        const bool listed = std::any_of(switcherSources_.begin(), switcherSources_.end(),
+                                        [&](const Port &port) { return port.index == row.from; });
+        look.from = listed ? LinkEditorModel::sourceLabelIn(switcherSources_, row.from)
+                           : QStringLiteral("%1 — not a source on this switcher").arg(row.from);
+    }
+    return look;
+}
+
+QRect LinkEditor::rowRect(const QUuid &row) const
+{
+    const int at = rowList_->find(row);
+    return at < 0 ? QRect() : rowsView_->visualRect(rowList_->index(at));
+}
+
+void LinkEditor::openRowEditor(const QUuid &id)
+{
+    if (rowEditor_)
+        rowEditor_->close();
+    const int at = rowList_->find(id);
+    if (at < 0)
+        return;
+    const MapRow row = rowList_->rows()[at];
+    rowsView_->setCurrentIndex(rowList_->index(at));
+    auto *popup = new QFrame(this, Qt::Popup);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->setFrameShape(QFrame::StyledPanel);
+    popup->setAccessibleName(model_->spokenLabel(row));
+    auto *layout = new QVBoxLayout(popup);
+    layout->setContentsMargins(4, 2, 4, 2);
+    RowWidgets made =
+        model_->recipe() == LinkRecipe::routeToMonitor ? buttonRow(row, popup) : explicitRow(row, popup);
+    made.update(row);
+    layout->addWidget(made.box);
+    rowEditor_ = popup;
+    editingRow_ = id;
+    editorShows_ = row;
+    editorUpdate_ = std::move(made.update);
+    popup->installEventFilter(this);
+    placeRowEditor();
+    popup->show();
+    for (QWidget *child : popup->findChildren<QWidget *>())
+        if ((child->focusPolicy() & Qt::TabFocus) && child->isVisibleTo(popup) && !child->focusProxy()) {
+            child->setFocus(Qt::PopupFocusReason);
+            break;
+        }
+}
+
+void LinkEditor::placeRowEditor()
+{
+    const QRect rect = rowRect(editingRow_);
+    rowEditor_->setFixedWidth(rect.width() + 8);
+    rowEditor_->move(rowsView_->viewport()->mapToGlobal(rect.topLeft()) - QPoint(4, 2));
+}
+
+void LinkEditor::keepRowEditor()
+{
+    if (!rowEditor_)
+        return;
+    const int at = rowList_->find(editingRow_);
+    if (at < 0) {
+        rowEditor_->close();
         return;
     }
-    for (const MapRow &row : model_->rows()) {
-        RowWidgets made = recipe == LinkRecipe::routeToMonitor ? buttonRow(row) : explicitRow(row);
-        made.update(row);
-        shownRows_.insert(row.id, row);
-        rowsLayout_->addWidget(made.box);
-        rowWidgets_.insert(row.id, made);
-    }
+    placeRowEditor();
+    const MapRow &row = rowList_->rows()[at];
+    if (row == editorShows_)
+        return;
+    editorShows_ = row;
+    editorUpdate_(row);
 }
 
 QWidget *LinkEditor::revertButton(const MapRow &row, QWidget *parent)
@@ -621,9 +762,9 @@ QWidget *LinkEditor::revertButton(const MapRow &row, QWidget *parent)
     return revert;
 }
 
-LinkEditor::RowWidgets LinkEditor::buttonRow(const MapRow &row)
+LinkEditor::RowWidgets LinkEditor::buttonRow(const MapRow &row, QWidget *parent)
 {
-    auto *box = new QWidget(rows_);
+    auto *box = new QWidget(parent);
     const bool stacked = TypeScale::shared().isAccessibilitySize();
     auto *outer = new QVBoxLayout(box);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -633,19 +774,19 @@ LinkEditor::RowWidgets LinkEditor::buttonRow(const MapRow &row)
     auto *second = stacked ? new QHBoxLayout() : first;
     second->setSpacing(8);
     QLabel *number = plain(QString::number(row.from), Font::vtBody(), SystemColor::secondaryLabel, box);
-    number->setMinimumWidth(26);
+    number->setFixedWidth(MappingRowDelegate::numberColumnWidth());
     number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto *arrow = new SymbolView(QStringLiteral("arrow.right"), 11, SystemColor::tertiaryLabel, box);
     arrow->setFixedWidth(18);
     const QString spoken = model_->spokenLabel(row);
-    const QList<Port> sources = model_->routerSources();
+    const QList<Port> sources = routerSources_;
     SourceMenu *menu = nullptr;
     NumberEntry *entry = nullptr;
     const QUuid id = row.id;
     if (!sources.isEmpty()) {
         menu = new SourceMenu(sources, box);
         menu->setAccessibleName(spoken);
-        menu->setMinimumWidth(180);
+        menu->setFixedWidth(MappingRowDelegate::menuWidth(true));
         connect(menu, &QComboBox::activated, model_,
                 [this, menu, id](int index) { model_->setRowTo(id, menu->itemData(index).toLongLong()); });
     } else {
@@ -717,13 +858,9 @@ LinkEditor::RowWidgets LinkEditor::buttonRow(const MapRow &row)
     return {box, update};
 }
 
-LinkEditor::RowWidgets LinkEditor::explicitRow(const MapRow &row)
+LinkEditor::RowWidgets LinkEditor::explicitRow(const MapRow &row, QWidget *parent)
 {
-    auto *box = new QFrame(rows_);
-    box->setFocusPolicy(Qt::TabFocus);
-    box->setAccessibleName(QStringLiteral("Row for switcher input %1").arg(row.from));
-    box->installEventFilter(this);
-    box->setProperty("rowID", row.id);
+    auto *box = new QWidget(parent);
     const bool stacked = TypeScale::shared().isAccessibilitySize();
     auto *outer = new QVBoxLayout(box);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -731,7 +868,7 @@ LinkEditor::RowWidgets LinkEditor::explicitRow(const MapRow &row)
     auto *line = new QHBoxLayout();
     line->setSpacing(8);
     const LinkRecipe recipe = model_->recipe();
-    const QList<Port> sources = stacked ? QList<Port>{} : model_->switcherSources();
+    const QList<Port> sources = stacked ? QList<Port>{} : switcherSources_;
     const qint64 lowest = recipe == LinkRecipe::tallyFromSwitcher ? 0 : 1;
     const qint64 highest = recipe == LinkRecipe::tallyFromSwitcher ? 65535 : 200;
     const QUuid id = row.id;
@@ -740,7 +877,7 @@ LinkEditor::RowWidgets LinkEditor::explicitRow(const MapRow &row)
     if (!sources.isEmpty()) {
         menu = new QComboBox(box);
         menu->setAccessibleName(QStringLiteral("Switcher input"));
-        menu->setMinimumWidth(190);
+        menu->setFixedWidth(MappingRowDelegate::menuWidth(false));
         connect(menu, &QComboBox::activated, model_,
                 [this, menu, id](int index) { model_->setRowFrom(id, menu->itemData(index).toLongLong()); });
     } else {
@@ -848,15 +985,71 @@ QWidget *LinkEditor::tallyTable()
 
 bool LinkEditor::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        const QVariant id = watched->property("rowID");
-        if (id.isValid() && (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace)) {
-            model_->removeRows({id.toUuid()});
-            return true;
-        }
-    }
+    if ((watched == rowsView_ || watched == rowsView_->viewport()) && rowsViewEvent(event))
+        return true;
+    if (watched == rowEditor_ && rowEditorEvent(event))
+        return true;
     return QDialog::eventFilter(watched, event);
+}
+
+bool LinkEditor::rowsViewEvent(QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const QModelIndex index = rowsView_->indexAt(mouse->position().toPoint());
+        if (!index.isValid() || mouse->button() != Qt::LeftButton)
+            return false;
+        const MapRow row = rowList_->rows()[index.row()];
+        const auto look = index.data(MappingRowListModel::lookRole).value<MappingRowLook>();
+        const QRect rect = rowsView_->visualRect(index).adjusted(0, 0, 0, -MappingRowDelegate::gap);
+        if (look.adjusted &&
+            MappingRowDelegate::layout(rect, look).revert.contains(mouse->position().toPoint()))
+            model_->revertRow(row.id);
+        else
+            openRowEditor(row.id);
+        return true;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const QModelIndex current = rowsView_->currentIndex();
+    if (!current.isValid())
+        return false;
+    const QUuid id = rowList_->rows()[current.row()].id;
+    switch (static_cast<QKeyEvent *>(event)->key()) {
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        if (!model_->showsExplicitRows())
+            return false;
+        model_->removeRows({id});
+        return true;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F2:
+        // Return edits the row rather than saving the sheet.
+        openRowEditor(id);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool LinkEditor::rowEditorEvent(QEvent *event)
+{
+    auto *typing = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    if (typing && !rowEditor_->isAncestorOf(typing))
+        typing = nullptr;
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        // Escape leaves the row as it was and keeps the sheet open.
+        if (typing)
+            typing->setModified(false);
+        rowEditor_->close();
+        rowsView_->setFocus(Qt::PopupFocusReason);
+        return true;
+    }
+    if (event->type() == QEvent::Hide && typing)
+        Q_EMIT typing->editingFinished(); // a number still being typed counts as entered
+    return false;
 }
 
 void LinkEditor::saveAndClose()

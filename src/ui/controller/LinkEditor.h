@@ -3,7 +3,6 @@
 #include "ui/controller/LinkEditorModel.h"
 
 #include <QDialog>
-#include <QHash>
 #include <QPointer>
 
 #include <functional>
@@ -13,12 +12,17 @@ class LinkEngine;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
+class QListView;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
+class MappingRowListModel;
 class NumberEntry;
 class WrapLabel;
+struct MappingRowLook;
 
 // The sheet that edits one link in one of three recipes: which devices it joins, how trigger
 // values map to action values, and its name. It works on a copy; Save writes it and rearms the
@@ -39,8 +43,12 @@ public:
     QWidget *comingInLine() const { return comingIn_; }
     WrapLabel *warningLabel() const { return warning_; }
     NumberEntry *outputEntry() const { return output_; }
-    // The widget of a mapping row, by the row's id.
-    QWidget *rowWidget(const QUuid &row) const { return rowWidgets_.value(row).box; }
+    // The mapping rows are painted; one row at a time becomes controls, in a popup over it.
+    QListView *rowsView() const { return rowsView_; }
+    MappingRowListModel *rowList() const { return rowList_; }
+    QRect rowRect(const QUuid &row) const;
+    void openRowEditor(const QUuid &row);
+    QFrame *rowEditor() const { return rowEditor_; }
     int rowRebuilds() const { return rowRebuilds_; }
     int comingInUpdates() const { return comingInUpdates_; }
     // Redraws the coming-in line alone, as a change of the switcher's tally does.
@@ -59,8 +67,13 @@ private:
     void showDevices();
     void showMapping();
     void rebuildRows();
-    RowWidgets buttonRow(const LinkEditorModel::MapRow &row);
-    RowWidgets explicitRow(const LinkEditorModel::MapRow &row);
+    MappingRowLook lookOf(const LinkEditorModel::MapRow &row) const;
+    void placeRowEditor();
+    void keepRowEditor();
+    bool rowsViewEvent(QEvent *event);
+    bool rowEditorEvent(QEvent *event);
+    RowWidgets buttonRow(const LinkEditorModel::MapRow &row, QWidget *parent);
+    RowWidgets explicitRow(const LinkEditorModel::MapRow &row, QWidget *parent);
     QWidget *tallyTable();
     QWidget *caption(const QString &text, QWidget *content);
     QComboBox *devicePicker(const QList<RouterConnection> &devices, const QUuid &current, bool rigs,
@@ -85,10 +98,20 @@ private:
     QLabel *columns_ = nullptr;
     WrapLabel *sourceNote_ = nullptr;
     WrapLabel *emptyNote_ = nullptr;
+    QScrollArea *scroll_ = nullptr;
     QWidget *rows_ = nullptr;
     QVBoxLayout *rowsLayout_ = nullptr;
-    QHash<QUuid, RowWidgets> rowWidgets_;
-    QHash<QUuid, LinkEditorModel::MapRow> shownRows_;
+    QListView *rowsView_ = nullptr;
+    MappingRowListModel *rowList_ = nullptr;
+    QWidget *tallyTable_ = nullptr;
+    QPointer<QFrame> rowEditor_;
+    QUuid editingRow_;
+    LinkEditorModel::MapRow editorShows_;
+    std::function<void(const LinkEditorModel::MapRow &)> editorUpdate_;
+    // What every row's look reads, fetched once a refresh rather than once a painted row.
+    QList<Port> routerSources_;
+    QList<Port> switcherSources_;
+    qint64 buttonCount_ = 0;
     QList<QUuid> rowOrder_;
     QString rowMode_;
     QCheckBox *passThrough_ = nullptr;

@@ -689,7 +689,11 @@ QList<Port> LinkEditorModel::routerSources() const
 
 LinkEditorModel::SourceName LinkEditorModel::routerSourceName(qint64 number) const
 {
-    const QList<Port> sources = routerSources();
+    return sourceNameIn(routerSources(), number);
+}
+
+LinkEditorModel::SourceName LinkEditorModel::sourceNameIn(const QList<Port> &sources, qint64 number)
+{
     if (sources.isEmpty())
         return {};
     const Port *port = nullptr;
@@ -730,7 +734,12 @@ QList<Port> LinkEditorModel::switcherSources() const
 
 QString LinkEditorModel::switcherSourceName(qint64 number) const
 {
-    for (const Port &port : switcherSources())
+    return sourceLabelIn(switcherSources(), number);
+}
+
+QString LinkEditorModel::sourceLabelIn(const QList<Port> &sources, qint64 number)
+{
+    for (const Port &port : sources)
         if (port.index == number) {
             const QString label = trimSpacesAndTabs(port.label);
             if (!label.isEmpty())

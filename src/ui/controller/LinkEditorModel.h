@@ -120,12 +120,15 @@ public:
     // --- Router sources (routing recipe)
     QList<Port> routerSources() const;
     SourceName routerSourceName(qint64 number) const;
+    // The same, among sources already fetched: a table asks once, not once a row.
+    static SourceName sourceNameIn(const QList<Port> &sources, qint64 number);
 
     // --- Trigger switcher readouts
     std::optional<RouterConnection> triggerSwitcher() const;
     RouterController *switcherController() const;
     QList<Port> switcherSources() const;
     QString switcherSourceName(qint64 number) const;
+    static QString sourceLabelIn(const QList<Port> &sources, qint64 number);
     bool switcherIsLive() const;
     QString switcherName() const;
     InboundTally inboundTally() const;

@@ -5,6 +5,8 @@
 #include "core/DriverFactory.h"
 #include "core/RouterDriver.h"
 #include "core/SonyProxyRoute.h"
+#include "drivers/camera/panel/SonyControllerDriver.h"
+#include "drivers/camera/panel/SonyDeviceFixture.h"
 #include "links/PanasonicCameraTally.h"
 #include "ui/controller/ButtonRowEditor.h"
 #include "ui/controller/ControllerButtonsCard.h"
@@ -13,9 +15,12 @@
 #include "ui/controller/DeskButtonListModel.h"
 #include "ui/controller/DeskWiring.h"
 #include "ui/controller/LinkEditor.h"
+#include "ui/controller/MappingRowDelegate.h"
 #include "ui/controller/NumberEntry.h"
 #include "ui/design/SheetPresenter.h"
+#include "ui/design/SystemColor.h"
 #include "ui/design/ThemeManager.h"
+#include "ui/design/TypeScale.h"
 #include "ui/design/VTColor.h"
 #include "ui/design/WrapLabel.h"
 
@@ -29,7 +34,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QThread>
 #include <QToolButton>
+#include <QUdpSocket>
 
 namespace {
 
@@ -300,14 +307,43 @@ TEST_F(ControllerViewTest, TheEditorCancelsWithoutWritingAndSavesWithReturnKeptI
     EXPECT_EQ(editor->model().routeDestination(), 1024);
     EXPECT_EQ(output->field()->text(), QLocale().toString(1024));
     ASSERT_EQ(editor->model().rows().size(), 12);
+    // Rows are painted; Space on the third turns it into controls, in a popup over the row.
     const auto third = editor->model().rows()[2];
-    EXPECT_NE(named<QWidget>(editor, QStringLiteral("Router source for camera button 3")), nullptr);
-    editor->model().setRowTo(third.id, 9);
+    QListView *rows = editor->rowsView();
+    EXPECT_EQ(rows->model()->index(2, 0).data(Qt::AccessibleTextRole).toString(),
+              "Router source for camera button 3");
+    rows->setFocus();
+    rows->setCurrentIndex(rows->model()->index(2, 0));
+    QTest::keyClick(rows, Qt::Key_Space);
+    ASSERT_NE(editor->rowEditor(), nullptr);
+    EXPECT_NEAR(editor->rowEditor()->geometry().top(),
+                rows->viewport()->mapToGlobal(editor->rowRect(third.id).topLeft()).y(), 4)
+        << "the popup sits over its row";
+    auto *source = named<QComboBox>(editor->rowEditor(), QStringLiteral("Router source for camera button 3"));
+    ASSERT_NE(source, nullptr);
+    const int nine = source->findData(qint64(9));
+    ASSERT_GE(nine, 0);
+    source->setCurrentIndex(nine);
+    Q_EMIT source->activated(nine);
     turn();
-    QWidget *revert = named<QWidget>(editor, QStringLiteral("Reset camera button 3 to 1-to-1"));
+    EXPECT_EQ(editor->model().rows()[2].to, 9);
+    QWidget *revert = named<QWidget>(editor->rowEditor(), QStringLiteral("Reset camera button 3 to 1-to-1"));
     ASSERT_NE(revert, nullptr);
-    EXPECT_EQ(editor->rowWidget(third.id), revert->parentWidget());
     shoot(editor, QStringLiteral("editor-route"));
+    QTest::keyClick(source, Qt::Key_Escape);
+    turn();
+    EXPECT_EQ(editor->rowEditor(), nullptr);
+    EXPECT_TRUE(editor->isVisible());
+    // The painted revert arrow of an adjusted row puts it back in one click.
+    const auto fifth = editor->model().rows()[4];
+    editor->model().setRowTo(fifth.id, 7);
+    turn();
+    const QRect fifthRect = editor->rowRect(fifth.id);
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                      QPoint(fifthRect.right() - 10, fifthRect.top() + 12));
+    turn();
+    EXPECT_EQ(editor->model().rows()[4].to, 5);
+    EXPECT_EQ(editor->rowEditor(), nullptr);
     editor->saveButton()->click();
     turn();
     EXPECT_FALSE(view->presenter()->isPresented());
@@ -325,13 +361,34 @@ TEST_F(ControllerViewTest, ExplicitRowsByKeyboardAndTheTallyEditor)
     auto *editor = qobject_cast<LinkEditor *>(view->presenter()->dialog());
     ASSERT_NE(editor, nullptr);
     turn();
-    const auto second = editor->model().rows()[1];
-    QWidget *row = editor->rowWidget(second.id);
-    ASSERT_NE(row, nullptr);
-    row->setFocus();
-    QTest::keyClick(row, Qt::Key_Delete);
+    QListView *rows = editor->rowsView();
+    rows->setFocus();
+    rows->setCurrentIndex(rows->model()->index(1, 0));
+    QTest::keyClick(rows, Qt::Key_Delete);
     turn();
     EXPECT_EQ(editor->model().rows().size(), 2);
+    EXPECT_TRUE(editor->isVisible());
+    // Return on a row edits it; Return in its number commits the row and closes neither popup nor sheet.
+    const auto first = editor->model().rows()[0];
+    rows->setCurrentIndex(rows->model()->index(0, 0));
+    QTest::keyClick(rows, Qt::Key_Return);
+    ASSERT_NE(editor->rowEditor(), nullptr);
+    auto *to = named<QLineEdit>(editor->rowEditor(), editor->model().spokenLabel(first));
+    ASSERT_NE(to, nullptr);
+    to->setFocus();
+    to->selectAll();
+    QTest::keyClicks(to, QStringLiteral("5"));
+    QTest::keyClick(to, Qt::Key_Return);
+    turn();
+    EXPECT_EQ(editor->model().rows()[0].to, 5);
+    EXPECT_NE(editor->rowEditor(), nullptr);
+    EXPECT_TRUE(editor->isVisible());
+    // Escape takes back an unfinished number and closes only the row's popup.
+    QTest::keyClicks(to, QStringLiteral("7"));
+    QTest::keyClick(to, Qt::Key_Escape);
+    turn();
+    EXPECT_EQ(editor->rowEditor(), nullptr);
+    EXPECT_EQ(editor->model().rows()[0].to, 5);
     EXPECT_TRUE(editor->isVisible());
     // Tab walks the sheet's controls without leaving it.
     QWidget *start = editor->focusWidget();
@@ -444,6 +501,198 @@ TEST_F(ControllerViewTest, SonyPanelConditions)
     view.reset();
     ThemeManager::shared().setTheme(AppTheme::light);
     DriverFactory::registerDriver(DriverFactory::DriverType::sonyController, {});
+}
+
+// The same card from the real Sony driver: its relay stands in on loopback addresses between a
+// fake panel and a fake camera, so every condition is the relay's own report.
+TEST_F(ControllerViewTest, SonyPanelConditionsFromTheRealRelay)
+{
+    DriverFactory::registerDriver(DriverFactory::DriverType::sonyController, [](const RouterConnection &c) {
+        return std::make_unique<SonyControllerDriver>(c, 300, QThread::currentThread());
+    });
+    const auto freePort = [](const char *address) {
+        QUdpSocket probe;
+        probe.bind(QHostAddress(QString::fromLatin1(address)), 0);
+        return probe.localPort();
+    };
+    SonyDeviceFixture answers(QStringLiteral("127.0.0.120"));
+    QUdpSocket panelSide;
+    ASSERT_TRUE(panelSide.bind(QHostAddress(QStringLiteral("127.0.0.120")), 0));
+    QUdpSocket cameraSide;
+    ASSERT_TRUE(cameraSide.bind(QHostAddress(QStringLiteral("127.0.0.121")), 0));
+    QUdpSocket holder;
+    ASSERT_TRUE(holder.bind(QHostAddress(QStringLiteral("127.0.0.122")), 0));
+    RouterConnection sony = record(RouterVendor::sonyController, QStringLiteral("RM-IP500"));
+    sony.host = QStringLiteral("127.0.0.120");
+    const auto route = [&](int camera, const QString &host, quint16 port) {
+        SonyProxyRoute made;
+        made.camera = camera;
+        made.listenHost = host;
+        made.listenPort = port;
+        made.cameraHost = QStringLiteral("127.0.0.121");
+        made.cameraPort = cameraSide.localPort();
+        return made;
+    };
+    const quint16 heardPort = freePort("127.0.0.123");
+    sony.sonyProxyRoutes = {route(1, QStringLiteral("127.0.0.122"), holder.localPort()),
+                            route(2, QStringLiteral("127.0.0.123"), heardPort),
+                            route(3, QStringLiteral("127.0.0.124"), freePort("127.0.0.124"))};
+    add(sony);
+    RouterController *live = store->controller(sony);
+    makeView(live);
+    const auto texts = [&] {
+        QStringList all;
+        if (!view->proxyCard())
+            return QString();
+        for (QLabel *label : view->proxyCard()->findChildren<QLabel *>())
+            if (label->isVisibleTo(view.get()))
+                all.append(label->text());
+        return all.join(u'\n');
+    };
+    live->connect();
+    const auto until = [&](const std::function<bool()> &done) {
+        // Datagrams move in real time; the driver's own timers on fake time move along with them.
+        return QTest::qWaitFor(
+            [&] {
+                clock.advance(20);
+                QCoreApplication::processEvents();
+                return done();
+            },
+            5000);
+    };
+    ASSERT_TRUE(until([&] {
+        return view->proxyCard() &&
+            texts().contains(u"Step 2 of 4 — the app tried to listen here and could not");
+    })) << texts().toStdString();
+    EXPECT_EQ(texts().count(u"Step 2 of 4 — the app tried to listen here and could not"), 1);
+    // The panel picks camera 2: its command reaches the camera through the stand-in.
+    panelSide.writeDatagram(QByteArray::fromHex("8101040002FF"), QHostAddress(QStringLiteral("127.0.0.123")),
+                            heardPort);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cameraSide.hasPendingDatagrams(); }, 5000));
+    EXPECT_EQ(cameraSide.receiveDatagram().data(), QByteArray::fromHex("8101040002FF"));
+    ASSERT_TRUE(until([&] { return texts().contains(u"All 4 steps done — panel sent"); }))
+        << texts().toStdString();
+    EXPECT_EQ(view->selected(), 2);
+    EXPECT_EQ(view->cameraNumber()->text(), "CAM 2");
+    // Camera 3 is listened for and never sent to: findable or not, the card says which step it is on.
+    EXPECT_TRUE(texts().contains(u"Step 4 of 4 — findable, and the panel has never sent here") ||
+                texts().contains(u"Step 3 of 4 — nothing can find this stand-in"))
+        << texts().toStdString();
+    shoot(view.get(), QStringLiteral("sony-relay"));
+    live->disconnect();
+    turn();
+    ASSERT_NE(view->proxyCard(), nullptr);
+    EXPECT_EQ(texts().count(u"Not connected, so nothing is standing in for this camera"), 3);
+    view.reset();
+    DriverFactory::registerDriver(DriverFactory::DriverType::sonyController, {});
+    DriverRegistry::registerAll();
+}
+
+// At accessibility text sizes the mapping rows stack (number above, source below), in both
+// themes; the panel and the sheets are grabbed for review.
+TEST_F(ControllerViewTest, AccessibilitySizesStackTheRowsInBothThemes)
+{
+    programTally({{1, 1}});
+    for (const auto &[theme, name] : {std::pair{AppTheme::light, "light"}, {AppTheme::dark, "dark"}}) {
+        ThemeManager::shared().setTheme(theme);
+        QApplication::setPalette(SystemColors::palette(ThemeManager::shared().scheme()));
+        TypeScale::shared().setFactor(2);
+        makeView();
+        shoot(view.get(), QStringLiteral("panel-large-%1").arg(name));
+        DeviceLink route;
+        route.trigger = DeviceLink::ControllerSelection{panel.id};
+        route.action = DeviceLink::Route{hub.id, 3, 0};
+        route.mapping = {{3, 7}, {20, 2}};
+        route.passesThroughUnmapped = true;
+        view->openEditor(route);
+        auto *editor = qobject_cast<LinkEditor *>(view->presenter()->dialog());
+        ASSERT_NE(editor, nullptr);
+        turn();
+        const auto third = editor->model().rows()[2];
+        EXPECT_EQ(editor->rowRect(third.id).height(), MappingRowDelegate::rowHeight(true));
+        editor->openRowEditor(third.id);
+        ASSERT_NE(editor->rowEditor(), nullptr);
+        QWidget *source =
+            named<QWidget>(editor->rowEditor(), QStringLiteral("Router source for camera button 3"));
+        QWidget *number = nullptr;
+        for (QLabel *label : editor->rowEditor()->findChildren<QLabel *>())
+            if (label->text() == u"3")
+                number = label;
+        ASSERT_NE(source, nullptr);
+        ASSERT_NE(number, nullptr);
+        EXPECT_GE(source->mapTo(editor->rowEditor(), QPoint()).y(),
+                  number->mapTo(editor->rowEditor(), QPoint(0, number->height())).y())
+            << "the source sits below the number";
+        shoot(editor, QStringLiteral("editor-route-large-%1").arg(name));
+        editor->rowEditor()->close();
+        shoot(editor->rowsView(), QStringLiteral("rows-large-%1").arg(name));
+        editor->reject();
+        turn();
+        view->openEditor(view->newLink(LinkRecipe::followSwitcher));
+        editor = qobject_cast<LinkEditor *>(view->presenter()->dialog());
+        ASSERT_NE(editor, nullptr);
+        turn();
+        shoot(editor, QStringLiteral("editor-follow-large-%1").arg(name));
+        editor->reject();
+        turn();
+        view.reset();
+    }
+    TypeScale::shared().setFactor(1);
+    ThemeManager::shared().setTheme(AppTheme::light);
+    QApplication::setPalette(SystemColors::palette(ThemeManager::shared().scheme()));
+}
+
+// Tab walks every control of the panel and of the editor in turn, never stops on a hidden one,
+// and comes back round without leaving the window.
+TEST_F(ControllerViewTest, TabWalksThePanelAndTheEditor)
+{
+    programTally({{1, 1}});
+    makeView();
+    view->activateWindow();
+    const auto walk = [](QWidget *window, int steps) {
+        QStringList names;
+        for (int i = 0; i < steps; ++i) {
+            QWidget *at = QApplication::focusWidget();
+            QTest::keyClick(at ? at : window, Qt::Key_Tab);
+            QWidget *now = QApplication::focusWidget();
+            if (!now || !(window == now || window->isAncestorOf(now)) || !now->isVisible())
+                return QStringList{QStringLiteral("<left the window or hidden>")};
+            QString name = now->accessibleName();
+            if (name.isEmpty())
+                if (auto *button = qobject_cast<QAbstractButton *>(now))
+                    name = button->text();
+            names.append(name);
+        }
+        return names;
+    };
+    view->setFocus();
+    const QStringList panelStops = walk(view.get(), 40);
+    for (const char *expected : {"Buttons on the desk", "Buttons", "Red lamps", "Edit Red lamps",
+                                 "Delete Red lamps", "Make the panel follow the switcher"})
+        EXPECT_TRUE(panelStops.contains(QString::fromUtf8(expected)))
+            << expected << ": " << panelStops.join(u", ").toStdString();
+    EXPECT_FALSE(panelStops.contains(u"<left the window or hidden>"));
+
+    DeviceLink route;
+    route.trigger = DeviceLink::ControllerSelection{panel.id};
+    route.action = DeviceLink::Route{hub.id, 3, 0};
+    route.passesThroughUnmapped = true;
+    view->openEditor(route);
+    auto *editor = qobject_cast<LinkEditor *>(view->presenter()->dialog());
+    ASSERT_NE(editor, nullptr);
+    editor->activateWindow();
+    turn();
+    const QStringList editorStops = walk(editor, 30);
+    for (const char *expected : {"Monitor output", "Mapping rows", "Name", "Cancel", "Save"})
+        EXPECT_TRUE(editorStops.contains(QString::fromUtf8(expected)))
+            << expected << ": " << editorStops.join(u", ").toStdString();
+    EXPECT_FALSE(editorStops.contains(u"<left the window or hidden>"));
+    // Shift-Tab from the rows goes back to the field before them.
+    editor->rowsView()->setFocus();
+    QTest::keyClick(editor->rowsView(), Qt::Key_Backtab);
+    EXPECT_NE(QApplication::focusWidget(), editor->rowsView());
+    EXPECT_TRUE(editor->isAncestorOf(QApplication::focusWidget()));
+    editor->reject();
 }
 
 TEST_F(ControllerViewTest, LightEachLampInTurnReachesEveryAWCamera)

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ui/controller/LinkEditorModel.h"
+
+#include <QAbstractListModel>
+
+#include <functional>
+#include <optional>
+
+// What one mapping row shows, worked out only when the row is painted.
+struct MappingRowLook {
+    // A desk button row (button number, then the router source it sends); otherwise an explicit
+    // row (switcher input, then the number it maps to).
+    bool buttonRow = true;
+    bool stacked = false;
+    bool adjusted = false;
+    QString from;
+    bool fromIsMenu = false;
+    QString to;
+    bool toIsMenu = false;
+    std::optional<QString> stray;
+    std::optional<QString> name;
+};
+
+Q_DECLARE_METATYPE(MappingRowLook)
+
+// The link editor's mapping rows as list rows. Rows are told apart by their id, so that a value
+// change repaints one row and a reshaped table keeps the row the operator was on.
+class MappingRowListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using MapRow = LinkEditorModel::MapRow;
+    enum Role { lookRole = Qt::UserRole + 1 };
+
+    MappingRowListModel(std::function<MappingRowLook(const MapRow &)> look,
+                        std::function<QString(const MapRow &)> spoken, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+    const QList<MapRow> &rows() const { return rows_; }
+    // Shows a new table: other rows, or the same rows drawn another way.
+    void reset(const QList<MapRow> &rows);
+    // Shows new values of the same rows in the same order; only rows that moved repaint.
+    void update(const QList<MapRow> &rows);
+    // The row's position, or -1.
+    int find(const QUuid &id) const;
+
+private:
+    std::function<MappingRowLook(const MapRow &)> look_;
+    std::function<QString(const MapRow &)> spoken_;
+    QList<MapRow> rows_;
+};
