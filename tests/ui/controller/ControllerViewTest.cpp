@@ -390,6 +390,12 @@ TEST_F(ControllerViewTest, ExplicitRowsByKeyboardAndTheTallyEditor)
     EXPECT_EQ(editor->rowEditor(), nullptr);
     EXPECT_EQ(editor->model().rows()[0].to, 5);
     EXPECT_TRUE(editor->isVisible());
+    QAbstractButton *addRow = titled(editor, QStringLiteral("Add row"));
+    ASSERT_NE(addRow, nullptr);
+    addRow->click();
+    turn();
+    EXPECT_EQ(rows->model()->rowCount(), 3);
+    EXPECT_EQ(rows->height(), 3 * MappingRowDelegate::rowHeight(false));
     // Tab walks the sheet's controls without leaving it.
     QWidget *start = editor->focusWidget();
     for (int i = 0; i < 30; ++i)
