@@ -156,7 +156,8 @@ void markUpCommit(benchmark::State &state)
         QApplication::sendEvent(&canvas, &move);
         QTest::mouseRelease(&canvas, Qt::LeftButton, {}, to);
         state.PauseTiming();
-        redrawn.wait(10000);
+        // The rendering may already be back (a wait would then miss it).
+        (void)QTest::qWaitFor([&] { return redrawn.count() > 0; }, 10000);
         rendered = std::max(rendered, double(timer.nsecsElapsed()) / 1e6);
         state.ResumeTiming();
         // The main thread's part when the rendering arrives: one paint, no scaling.
