@@ -60,10 +60,13 @@ void keystrokeInDetails(benchmark::State &state)
     details->setFocus();
     for (auto _ : state) {
         QTest::keyClick(details, Qt::Key_A);
-        view.repaint();
+        if (state.range(0) == 0)
+            view.repaint(); // the whole form painted again, as a worst case
+        else
+            QCoreApplication::sendPostedEvents(); // what the keystroke asked for: its layouts and paints
     }
 }
-BENCHMARK(keystrokeInDetails)->Unit(benchmark::kMillisecond);
+BENCHMARK(keystrokeInDetails)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void toggleSection(benchmark::State &state)
 {
