@@ -324,11 +324,10 @@ QWidget *AnnotationEditorView::toolbarRow()
     line->setContentsMargins(12, 6, 12, 6);
     line->setSpacing(6);
     tools_ = new QButtonGroup(row);
-    const QColor ink = SystemColors::current(SystemColor::label);
     const QList<EditorTool> tools = allTools();
     for (int i = 0; i < tools.size(); ++i) {
         const ToolInfo info = infoOf(tools[i]);
-        auto *button = new QPushButton(SymbolIcon::icon(info.symbol, ink), info.title, row);
+        auto *button = new QPushButton(info.title, row);
         button->setCheckable(true);
         button->setFlat(true);
         button->setFont(Font::vtSupport());
@@ -356,21 +355,39 @@ QWidget *AnnotationEditorView::toolbarRow()
     }
     colorMenu_->setMenu(menu);
     line->addWidget(colorMenu_);
-    undo_ = new QPushButton(SymbolIcon::icon(QStringLiteral("arrow.uturn.backward"), ink),
-                            QStringLiteral("Undo"), row);
+    undo_ = new QPushButton(QStringLiteral("Undo"), row);
     undo_->setAutoDefault(false);
     // The sheet's own Undo: the application's stays with the window behind.
     auto *undoKeys = new QShortcut(QKeySequence::Undo, this);
     connect(undoKeys, &QShortcut::activated, this, &AnnotationEditorView::undo);
     connect(undo_, &QPushButton::clicked, this, &AnnotationEditorView::undo);
-    clear_ =
-        new QPushButton(SymbolIcon::icon(QStringLiteral("xmark.circle"), ink), QStringLiteral("Clear"), row);
+    clear_ = new QPushButton(QStringLiteral("Clear"), row);
     clear_->setAutoDefault(false);
     connect(clear_, &QPushButton::clicked, this, &AnnotationEditorView::clear);
     line->addWidget(undo_);
     line->addWidget(clear_);
     line->addStretch(1);
+    tintIcons();
     return row;
+}
+
+void AnnotationEditorView::tintIcons()
+{
+    const QColor ink = SystemColors::current(SystemColor::label);
+    const QList<EditorTool> tools = allTools();
+    for (int i = 0; i < tools.size(); ++i)
+        tools_->button(i)->setIcon(SymbolIcon::icon(infoOf(tools[i]).symbol, ink));
+    undo_->setIcon(SymbolIcon::icon(QStringLiteral("arrow.uturn.backward"), ink));
+    clear_->setIcon(SymbolIcon::icon(QStringLiteral("xmark.circle"), ink));
+}
+
+void AnnotationEditorView::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    // The symbols are drawn in the scheme's ink: a new scheme draws them again (a window hears of
+    // it as a change of its own palette).
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        tintIcons();
 }
 
 void AnnotationEditorView::setTool(EditorTool tool)

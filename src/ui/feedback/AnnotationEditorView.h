@@ -96,9 +96,11 @@ Q_SIGNALS:
 
 protected:
     void reject() override;
+    void changeEvent(QEvent *event) override;
 
 private:
     QWidget *toolbarRow();
+    void tintIcons();
     void dragTo(const QPointF &unit);
     void release(const QPointF &unit);
     void redraw();
