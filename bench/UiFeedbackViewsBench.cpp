@@ -148,6 +148,8 @@ void markUpCommit(benchmark::State &state)
     editor.setTool(Annotation::Tool::blur);
     AnnotationCanvas &canvas = *editor.canvas();
     const QRectF r = canvas.pictureRect();
+    // The sheet as the operator first sees it: open, with its picture drawn.
+    (void)QTest::qWaitFor([&] { return editor.flattened().has_value(); }, 10000);
     double rendered = 0;
     for (auto _ : state) {
         QSignalSpy redrawn(&editor, &AnnotationEditorView::redrawn);
