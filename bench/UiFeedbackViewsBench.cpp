@@ -60,10 +60,13 @@ void keystrokeInDetails(benchmark::State &state)
     details->setFocus();
     for (auto _ : state) {
         QTest::keyClick(details, Qt::Key_A);
-        view.repaint();
+        if (state.range(0) == 0)
+            view.repaint(); // the whole form painted again, as a worst case
+        else
+            QCoreApplication::sendPostedEvents(); // what the keystroke asked for: its layouts and paints
     }
 }
-BENCHMARK(keystrokeInDetails)->Unit(benchmark::kMillisecond);
+BENCHMARK(keystrokeInDetails)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void toggleSection(benchmark::State &state)
 {
@@ -145,6 +148,8 @@ void markUpCommit(benchmark::State &state)
     editor.setTool(Annotation::Tool::blur);
     AnnotationCanvas &canvas = *editor.canvas();
     const QRectF r = canvas.pictureRect();
+    // The sheet as the operator first sees it: open, with its picture drawn.
+    (void)QTest::qWaitFor([&] { return editor.flattened().has_value(); }, 10000);
     double rendered = 0;
     for (auto _ : state) {
         QSignalSpy redrawn(&editor, &AnnotationEditorView::redrawn);
@@ -156,7 +161,8 @@ void markUpCommit(benchmark::State &state)
         QApplication::sendEvent(&canvas, &move);
         QTest::mouseRelease(&canvas, Qt::LeftButton, {}, to);
         state.PauseTiming();
-        redrawn.wait(10000);
+        // The rendering may already be back (a wait would then miss it).
+        (void)QTest::qWaitFor([&] { return redrawn.count() > 0; }, 10000);
         rendered = std::max(rendered, double(timer.nsecsElapsed()) / 1e6);
         state.ResumeTiming();
         // The main thread's part when the rendering arrives: one paint, no scaling.

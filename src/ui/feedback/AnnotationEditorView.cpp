@@ -141,6 +141,12 @@ void AnnotationCanvas::setPreview(const std::optional<Annotation> &dragging, con
 void AnnotationCanvas::resizeEvent(QResizeEvent *)
 {
     scaled_ = QPixmap();
+    Q_EMIT resized();
+}
+
+void AnnotationCanvas::showEvent(QShowEvent *)
+{
+    Q_EMIT resized();
 }
 
 void AnnotationCanvas::paintShape(QPainter &painter, const Annotation &mark) const
@@ -191,11 +197,12 @@ void AnnotationCanvas::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF r = pictureRect();
     if (picture_) {
-        // Scaled once per size and rendering: a drag frame only draws this and one shape.
+        // The rendering for this size comes from the editor's worker; until then (just opened or
+        // resized) a quick rough scaling stands in. A drag frame only draws this and one shape.
         const QSize device = (r.size() * devicePixelRatioF()).toSize();
         if (scaled_.isNull() || scaled_.size() != device) {
             scaled_ =
-                QPixmap::fromImage(picture_->scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+                QPixmap::fromImage(picture_->scaled(device, Qt::IgnoreAspectRatio, Qt::FastTransformation));
             scaled_.setDevicePixelRatio(devicePixelRatioF());
         }
         painter.drawPixmap(r.topLeft(), scaled_);
@@ -299,6 +306,7 @@ AnnotationEditorView::AnnotationEditorView(const ReportAttachment &attachment, Q
     });
     connect(canvas_, &AnnotationCanvas::dragged, this, &AnnotationEditorView::dragTo);
     connect(canvas_, &AnnotationCanvas::released, this, &AnnotationEditorView::release);
+    connect(canvas_, &AnnotationCanvas::resized, this, &AnnotationEditorView::resized);
     canvas_->setPicture(copy_.original);
     redraw();
     refresh();
@@ -316,11 +324,10 @@ QWidget *AnnotationEditorView::toolbarRow()
     line->setContentsMargins(12, 6, 12, 6);
     line->setSpacing(6);
     tools_ = new QButtonGroup(row);
-    const QColor ink = SystemColors::current(SystemColor::label);
     const QList<EditorTool> tools = allTools();
     for (int i = 0; i < tools.size(); ++i) {
         const ToolInfo info = infoOf(tools[i]);
-        auto *button = new QPushButton(SymbolIcon::icon(info.symbol, ink), info.title, row);
+        auto *button = new QPushButton(info.title, row);
         button->setCheckable(true);
         button->setFlat(true);
         button->setFont(Font::vtSupport());
@@ -348,21 +355,39 @@ QWidget *AnnotationEditorView::toolbarRow()
     }
     colorMenu_->setMenu(menu);
     line->addWidget(colorMenu_);
-    undo_ = new QPushButton(SymbolIcon::icon(QStringLiteral("arrow.uturn.backward"), ink),
-                            QStringLiteral("Undo"), row);
+    undo_ = new QPushButton(QStringLiteral("Undo"), row);
     undo_->setAutoDefault(false);
     // The sheet's own Undo: the application's stays with the window behind.
     auto *undoKeys = new QShortcut(QKeySequence::Undo, this);
     connect(undoKeys, &QShortcut::activated, this, &AnnotationEditorView::undo);
     connect(undo_, &QPushButton::clicked, this, &AnnotationEditorView::undo);
-    clear_ =
-        new QPushButton(SymbolIcon::icon(QStringLiteral("xmark.circle"), ink), QStringLiteral("Clear"), row);
+    clear_ = new QPushButton(QStringLiteral("Clear"), row);
     clear_->setAutoDefault(false);
     connect(clear_, &QPushButton::clicked, this, &AnnotationEditorView::clear);
     line->addWidget(undo_);
     line->addWidget(clear_);
     line->addStretch(1);
+    tintIcons();
     return row;
+}
+
+void AnnotationEditorView::tintIcons()
+{
+    const QColor ink = SystemColors::current(SystemColor::label);
+    const QList<EditorTool> tools = allTools();
+    for (int i = 0; i < tools.size(); ++i)
+        tools_->button(i)->setIcon(SymbolIcon::icon(infoOf(tools[i]).symbol, ink));
+    undo_->setIcon(SymbolIcon::icon(QStringLiteral("arrow.uturn.backward"), ink));
+    clear_->setIcon(SymbolIcon::icon(QStringLiteral("xmark.circle"), ink));
+}
+
+void AnnotationEditorView::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    // The symbols are drawn in the scheme's ink: a new scheme draws them again (a window hears of
+    // it as a change of its own palette).
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        tintIcons();
 }
 
 void AnnotationEditorView::setTool(EditorTool tool)
@@ -465,48 +490,53 @@ void AnnotationEditorView::clear()
 
 void AnnotationEditorView::forgetRendering()
 {
-    // The rendering holds a mark that is gone: the original with every mark as a shape until
+    // The rendering holds a mark that is gone: the bare picture with every mark as a shape until
     // the new rendering is back.
     if (flattenedMarks_ <= copy_.annotations.size())
         return;
     flattenedMarks_ = 0;
-    canvas_->setPicture(copy_.original);
+    canvas_->setPicture(copy_.original, base_.isFinished() ? base_.result() : QImage());
+}
+
+void AnnotationEditorView::resized()
+{
+    // The rendering was made for the old size: every mark as a shape until the new one is back.
+    flattenedMarks_ = 0;
+    refresh();
+    redraw();
 }
 
 void AnnotationEditorView::redraw()
 {
-    if (!copy_.original)
+    const QSize onScreen = canvas_->onScreenSize();
+    // A canvas not shown yet has no size of its own: it draws when it is shown.
+    if (!copy_.original || !canvas_->isVisible() || onScreen.isEmpty())
         return;
-    const int generation = ++generation_;
-    if (copy_.annotations.isEmpty()) {
-        flattened_ = copy_.original;
-        flattenedMarks_ = 0;
-        canvas_->setPicture(flattened_);
-        Q_EMIT redrawn();
-        return;
-    }
-    // The full-size rendering is made on a worker; until it is back the marks not in it yet are
-    // drawn as shapes over the last rendering.
-    QPointer<AnnotationEditorView> self(this);
-    runDetached([](QPointer<AnnotationEditorView> self, QImage original, QList<Annotation> marks,
-                   int generation, QSize onScreen) -> QCoro::Task<> {
-        // A named future: a temporary inside the awaited call is released twice by this compiler.
-        QFuture<std::pair<QImage, QImage>> future = QtConcurrent::run([original, marks, onScreen] {
-            QImage rendered = AnnotationRenderer::render(original, marks, std::nullopt);
-            QImage scaled = onScreen.isEmpty()
-                ? QImage()
-                : rendered.scaled(onScreen, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            return std::pair(std::move(rendered), std::move(scaled));
+    if (baseSize_ != onScreen) {
+        baseSize_ = onScreen;
+        base_ = QtConcurrent::run([original = *copy_.original, onScreen] {
+            return original.scaled(onScreen, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         });
-        auto drawn = co_await future;
+    }
+    const int generation = ++generation_;
+    // Drawn on a worker at the canvas's size, on the picture scaled once per size: a change
+    // never copies, draws on or scales the full picture again. Until it is back the marks not
+    // in it yet are drawn as shapes over the last rendering.
+    QPointer<AnnotationEditorView> self(this);
+    runDetached([](QPointer<AnnotationEditorView> self, QFuture<QImage> base, QSize full,
+                   QList<Annotation> marks, int generation) -> QCoro::Task<> {
+        // A named future: a temporary inside the awaited call is released twice by this compiler.
+        QFuture<QImage> future = QtConcurrent::run(
+            [base, full, marks] { return AnnotationRenderer::preview(base.result(), full, marks); });
+        QImage drawn = co_await future;
         if (!self || generation != self->generation_)
             co_return;
-        self->flattened_ = std::move(drawn.first);
+        self->flattened_ = std::move(drawn);
         self->flattenedMarks_ = marks.size();
-        self->canvas_->setPicture(self->flattened_, drawn.second);
+        self->canvas_->setPicture(self->copy_.original, *self->flattened_);
         self->refresh();
         Q_EMIT self->redrawn();
-    }(self, *copy_.original, copy_.annotations, generation, canvas_->onScreenSize()));
+    }(self, base_, copy_.original->size(), copy_.annotations, generation));
 }
 
 void AnnotationEditorView::refresh()

@@ -3,6 +3,7 @@
 #include "ui/feedback/ReportAttachment.h"
 
 #include <QDialog>
+#include <QFuture>
 #include <QImage>
 #include <QPixmap>
 
@@ -15,15 +16,17 @@ class QPushButton;
 class QToolButton;
 
 // The canvas of the mark-up sheet: the picture with its committed marks as one cached
-// rendering (made again off the main thread only after a committed change), the mark being
-// dragged drawn as a light vector shape over it, and the crop as an overlay.
+// rendering at the canvas's size (made again off the main thread only after a committed change
+// or a new size), the mark being dragged drawn as a light vector shape over it, and the crop as
+// an overlay.
 class AnnotationCanvas : public QWidget {
     Q_OBJECT
 public:
     explicit AnnotationCanvas(QWidget *parent = nullptr);
 
-    // `onScreen`, when given, is the picture already scaled to the canvas (made off the main
-    // thread), so showing a new rendering costs no scaling here.
+    // `picture` is the full picture (its size places the marks); `onScreen`, when given, is what
+    // to show, already at the canvas's size (made off the main thread), so showing a new
+    // rendering costs no scaling here.
     void setPicture(const std::optional<QImage> &picture, const QImage &onScreen = QImage());
     QSize onScreenSize() const;
     void setPreview(const std::optional<Annotation> &dragging, const QList<Annotation> &pending,
@@ -37,6 +40,7 @@ Q_SIGNALS:
     void pressed(const QPointF &unit);
     void dragged(const QPointF &unit);
     void released(const QPointF &unit);
+    void resized();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -44,6 +48,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void paintShape(QPainter &painter, const Annotation &mark) const;
@@ -79,7 +84,7 @@ public:
     void addText(const QPointF &at, const QString &text);
     QPushButton *undoButton() const { return undo_; }
     QPushButton *clearButton() const { return clear_; }
-    // The rendering shown, once the worker has made it.
+    // The rendering shown, at the canvas's size, once the worker has made it.
     const std::optional<QImage> &flattened() const { return flattened_; }
     static int idealHeight(int windowHeight);
 
@@ -91,18 +96,23 @@ Q_SIGNALS:
 
 protected:
     void reject() override;
+    void changeEvent(QEvent *event) override;
 
 private:
     QWidget *toolbarRow();
+    void tintIcons();
     void dragTo(const QPointF &unit);
     void release(const QPointF &unit);
     void redraw();
+    void resized();
     void forgetRendering();
     void refresh();
 
     ReportAttachment copy_;
     EditorTool tool_ = Annotation::Tool::arrow;
     Annotation::Color color_ = Annotation::Color::red;
+    QFuture<QImage> base_; // the picture without marks at `baseSize_`, scaled on a worker
+    QSize baseSize_;
     std::optional<QImage> flattened_;
     qsizetype flattenedMarks_ = 0;
     int generation_ = 0;

@@ -81,7 +81,15 @@ QRect pixelArea(QPointF start, QPointF end, const QSize &size)
     return rounded.intersected(QRect(QPoint(0, 0), size));
 }
 
-void drawCovering(QPainter &painter, const QImage &original, const Annotation &mark)
+// The side of a blur block in pixels of a picture whose longest side is `longest`.
+int blockSide(const QRect &cut, double longest)
+{
+    return std::max({std::min(cut.width(), cut.height()) / 12, int(longest) / 160, 12});
+}
+
+std::optional<QImage> pixelateIn(const QImage &picture, const QRect &region, double scale);
+
+void drawCovering(QPainter &painter, const QImage &original, const Annotation &mark, double scale)
 {
     const QRect area = pixelArea(mark.start, mark.end, original.size());
     if (area.width() < 1 || area.height() < 1)
@@ -90,7 +98,7 @@ void drawCovering(QPainter &painter, const QImage &original, const Annotation &m
         painter.fillRect(area, Qt::black);
         return;
     }
-    if (const auto blocks = AnnotationRenderer::pixelate(original, area)) {
+    if (const auto blocks = pixelateIn(original, area, scale)) {
         // Each block pixel becomes one flat block: filled, which is what a nearest-neighbour
         // stretch would draw, without a scaled copy of the area.
         const QSize grid = blocks->size();
@@ -172,6 +180,30 @@ void drawMark(QPainter &painter, const Annotation &mark, const QSize &size, cons
 }
 } // namespace
 
+namespace {
+// Covering marks first, from the untouched picture, then the drawn ones over them. At `scale`
+// below 1 the canvas is a smaller copy of the picture and every size shrinks with it.
+void drawAll(QImage &canvas, const QImage &picture, const QList<Annotation> &marks, double scale)
+{
+    if (marks.isEmpty())
+        return;
+    const double longest = std::max(canvas.width(), canvas.height()) / scale;
+    const double lw = std::max(longest / 450, 3.0);
+    const Sizes sizes{lw * scale, std::max(longest / 55, 16.0) * scale, std::max(14.0, 4.5 * lw) * scale};
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    for (const Annotation &mark : marks) {
+        if (mark.tool == Annotation::Tool::blur || mark.tool == Annotation::Tool::redact)
+            drawCovering(painter, picture, mark, scale);
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    for (const Annotation &mark : marks) {
+        if (mark.tool != Annotation::Tool::blur && mark.tool != Annotation::Tool::redact)
+            drawMark(painter, mark, canvas.size(), sizes);
+    }
+}
+} // namespace
+
 QColor Annotation::markColor(Color color)
 {
     switch (color) {
@@ -199,11 +231,20 @@ QColor Annotation::ink(Color color)
 
 std::optional<QImage> AnnotationRenderer::pixelate(const QImage &picture, const QRect &region)
 {
+    return pixelateIn(picture, region, 1.0);
+}
+
+namespace {
+// `pixelate` on a copy of the picture drawn at `scale` of its size: the blocks are those of
+// the full picture, scaled.
+std::optional<QImage> pixelateIn(const QImage &picture, const QRect &region, double scale)
+{
     const QRect cut = region.intersected(picture.rect());
     if (cut.isEmpty())
         return std::nullopt;
-    const int block = std::max(
-        {std::min(cut.width(), cut.height()) / 12, std::max(picture.width(), picture.height()) / 160, 12});
+    const QRect full(QPoint(0, 0), cut.size() / scale);
+    const double longest = std::max(picture.width(), picture.height()) / scale;
+    const int block = std::max(1, int(std::lround(blockSide(full, longest) * scale)));
     const QSize small(std::max(cut.width() / block, 1), std::max(cut.height() / block, 1));
     // Each output pixel is the average of its block, so no detail of the area survives; the
     // blocks are summed in place rather than cutting out and scaling a copy of a large area.
@@ -238,6 +279,18 @@ std::optional<QImage> AnnotationRenderer::pixelate(const QImage &picture, const 
     }
     return blocks;
 }
+} // namespace
+
+QImage AnnotationRenderer::preview(const QImage &shown, const QSize &full, const QList<Annotation> &marks)
+{
+    QImage canvas = shown.convertToFormat(drawingFormat);
+    if (canvas.isNull() || full.isEmpty())
+        return canvas;
+    const double scale =
+        double(std::max(canvas.width(), canvas.height())) / std::max(full.width(), full.height());
+    drawAll(canvas, shown, marks, scale);
+    return canvas;
+}
 
 QImage AnnotationRenderer::render(const QImage &picture, const QList<Annotation> &marks,
                                   std::optional<QRectF> crop)
@@ -245,22 +298,7 @@ QImage AnnotationRenderer::render(const QImage &picture, const QList<Annotation>
     QImage canvas = canvasFor(picture);
     if (canvas.isNull())
         return picture;
-    if (!marks.isEmpty()) {
-        const double longest = std::max(canvas.width(), canvas.height());
-        const double lw = std::max(longest / 450, 3.0);
-        const Sizes sizes{lw, std::max(longest / 55, 16.0), std::max(14.0, 4.5 * lw)};
-        QPainter painter(&canvas);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        for (const Annotation &mark : marks) {
-            if (mark.tool == Annotation::Tool::blur || mark.tool == Annotation::Tool::redact)
-                drawCovering(painter, picture, mark);
-        }
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        for (const Annotation &mark : marks) {
-            if (mark.tool != Annotation::Tool::blur && mark.tool != Annotation::Tool::redact)
-                drawMark(painter, mark, canvas.size(), sizes);
-        }
-    }
+    drawAll(canvas, picture, marks, 1.0);
     if (crop) {
         const QRect area = pixelArea(crop->topLeft(), crop->bottomRight(), canvas.size());
         if (area.width() >= smallestCrop && area.height() >= smallestCrop)

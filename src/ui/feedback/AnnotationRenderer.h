@@ -37,6 +37,10 @@ inline constexpr auto annotationColorNames =
 namespace AnnotationRenderer {
 QImage render(const QImage &picture, const QList<Annotation> &marks,
               std::optional<QRectF> crop = std::nullopt);
+// The marks as they will look on the picture, drawn on `shown`, a smaller copy of it (the
+// mark-up canvas): line widths, letters and blur blocks keep their share of the full picture of
+// size `full`, so the preview is the full rendering scaled down without ever being that large.
+QImage preview(const QImage &shown, const QSize &full, const QList<Annotation> &marks);
 // The blocks of `region` (pixels) as a small picture, one pixel per block.
 std::optional<QImage> pixelate(const QImage &picture, const QRect &region);
 } // namespace AnnotationRenderer

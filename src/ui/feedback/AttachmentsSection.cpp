@@ -149,8 +149,12 @@ void AttachmentsSection::refresh()
         return;
     const FeedbackDraft &draft = *draft_;
     offer_->setVisible(draft.offeredSnapshot.has_value());
-    if (draft.offeredSnapshot)
-        offerThumb_->setPixmap(thumbnail(*draft.offeredSnapshot, devicePixelRatioF()));
+    // Typing refreshes the form too: the offered picture is scaled only when it is a new one.
+    const qint64 offered = draft.offeredSnapshot ? draft.offeredSnapshot->cacheKey() : 0;
+    if (offered != offerShown_) {
+        offerShown_ = offered;
+        offerThumb_->setPixmap(offered ? thumbnail(*draft.offeredSnapshot, devicePixelRatioF()) : QPixmap());
+    }
     window_->setVisible(!draft.offeredSnapshot.has_value());
     const qsizetype count = draft.attachments().size();
     actions_->setEnabled(count < FeedbackDraft::attachmentLimit);

@@ -20,6 +20,7 @@ public:
 
     void refresh();
     QWidget *actionRow() const { return actions_; }
+    QPushButton *windowButton() const { return window_; }
     QPushButton *fileButton() const { return file_; }
     ProblemLine *problem() const { return problem_; }
     // The attachment rows, in the draft's order.
@@ -44,4 +45,5 @@ private:
     QLabel *count_;
     ProblemLine *problem_;
     QString shown_; // what the rows were built from
+    qint64 offerShown_ = 0; // the offered picture the thumbnail shows
 };

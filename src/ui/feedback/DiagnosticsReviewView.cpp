@@ -4,6 +4,7 @@
 #include "ui/design/Font.h"
 #include "ui/feedback/AttachmentsSection.h"
 #include "ui/feedback/FeedbackDraft.h"
+#include "ui/feedback/PlainTextBlock.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,11 +29,14 @@ QLabel *wrapped(const QString &text, QWidget *parent)
     return label;
 }
 
-QFont monospacedCaption()
+// Text as it is sent: long runs without spaces wrap too, so nothing is hidden past the edge.
+PlainTextBlock *sentText(QWidget *parent)
 {
+    auto *block = new PlainTextBlock(parent);
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSizeF(Font::vtFootnote().pointSizeF());
-    return font;
+    block->setFont(font);
+    return block;
 }
 
 const QStringList fieldOrder = {"summary", "description", "expected", "steps", "why"};
@@ -78,9 +82,7 @@ DiagnosticsReviewView::DiagnosticsReviewView(FeedbackDraft &draft, QWidget *pare
     auto *reportTitle = new QLabel(QStringLiteral("The report itself"), list_);
     reportTitle->setFont(Font::vtBodyEmphasis());
     listColumn->addWidget(reportTitle);
-    report_ = wrapped(QString(), list_);
-    report_->setFont(monospacedCaption());
-    report_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    report_ = sentText(list_);
     listColumn->addWidget(report_);
     rows_ = new QVBoxLayout;
     rows_->setSpacing(12);
@@ -246,9 +248,7 @@ void DiagnosticsReviewView::addRow(const DiagnosticSection &section)
                                        : QStringLiteral("Show what’s sent"));
             if (open && !row.text) {
                 // Made only when opened: a long log costs nothing until the operator looks.
-                row.text = wrapped(QString(), row.body);
-                row.text->setFont(monospacedCaption());
-                row.text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+                row.text = sentText(row.body);
                 row.body->layout()->addWidget(row.text);
             }
             if (row.text)

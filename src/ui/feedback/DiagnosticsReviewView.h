@@ -6,6 +6,7 @@
 #include <optional>
 
 class FeedbackDraft;
+class PlainTextBlock;
 class QLabel;
 class QPushButton;
 class QStackedLayout;
@@ -32,7 +33,7 @@ private:
         QString id;
         class QCheckBox *include;
         QPushButton *disclose;
-        QLabel *text = nullptr;
+        PlainTextBlock *text = nullptr;
         QWidget *body;
     };
 
@@ -48,6 +49,6 @@ private:
     QStackedLayout *pages_;
     QWidget *list_;
     QVBoxLayout *rows_;
-    QLabel *report_;
+    PlainTextBlock *report_;
     QPushButton *copy_;
 };

@@ -35,11 +35,13 @@
 #include <QShortcut>
 #include <QStackedLayout>
 #include <QTime>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
 constexpr qsizetype summaryCharacters = 160;
+constexpr int secretCheckDelayMs = 250;
 
 struct KindTexts {
     QString summary;
@@ -115,6 +117,15 @@ FeedbackView::FeedbackView(FeedbackDraft &draft, std::function<void()> onClose,
     , sheets_(new SheetPresenter(this))
 {
     setAcceptDrops(true);
+    // Looking for passwords in every field is too much for each keystroke: it runs once the
+    // typing pauses.
+    secretCheck_ = new QTimer(this);
+    secretCheck_->setSingleShot(true);
+    secretCheck_->setInterval(secretCheckDelayMs);
+    connect(secretCheck_, &QTimer::timeout, this, [this] {
+        if (draft_)
+            secretWarning_->setVisible(draft_->secretWarning());
+    });
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -135,6 +146,7 @@ FeedbackView::FeedbackView(FeedbackDraft &draft, std::function<void()> onClose,
     shownKind_ = int(draft.kind());
     refresh();
     refreshNotices();
+    secretWarning_->setVisible(draft.secretWarning());
 }
 
 FeedbackView::~FeedbackView() = default;
@@ -170,7 +182,7 @@ QWidget *FeedbackView::buildForm()
                                        QStringLiteral("exclamationmark.bubble.fill"), nullptr, form));
     }
     layout->addWidget(sectionHeader(QStringLiteral("What would you like to send?"), form));
-    kinds_ = new KindPicker(draft_->kind(), false, form);
+    kinds_ = new KindPicker(draft_->kind(), form);
     connect(kinds_, &KindPicker::chosen, this, [this](ReportKind kind) {
         if (kind != draft_->kind())
             draft_->setKind(kind);
@@ -234,6 +246,7 @@ QWidget *FeedbackView::buildFields(QWidget *parent)
             summaryEdit_->setCursorPosition(std::min(cursor, int(kept.size())));
         }
         draft_->summary = kept;
+        secretCheck_->start();
         draft_->touch();
     });
     summary_ = new LabeledField(QStringLiteral("Summary"), false, summaryEdit_, box);
@@ -245,6 +258,7 @@ QWidget *FeedbackView::buildFields(QWidget *parent)
         editor->setPlainText((*draft_).*field);
         connect(editor, &QPlainTextEdit::textChanged, this, [this, editor, field] {
             (*draft_).*field = editor->toPlainText();
+            secretCheck_->start();
             draft_->touch();
         });
         auto *labeled = new LabeledField(label, optional, editor, box);
@@ -425,7 +439,6 @@ void FeedbackView::refresh()
     why_->setVisible(kind == ReportKind::feature);
     severityRow_->setVisible(hasSeverity(kind));
     severityText_->setText(severityTexts.value(int(draft.severity)));
-    secretWarning_->setVisible(draft.secretWarning());
     email_->setVisible(draft.wantsReply);
     email_->setProblem(tried && draft.wantsReply ? draft.emailProblem() : std::nullopt);
     replyNote_->setText(
@@ -451,7 +464,8 @@ void FeedbackView::refresh()
                       !(draft.includeDiagnostics() && !draft.diagnostics()));
     if (saved && !sent_)
         showSent();
-    refreshNotices();
+    // The waiting request has its own signal: typing does not build its notice again.
+    refreshFailure();
 }
 
 void FeedbackView::refreshNotices()
@@ -471,6 +485,11 @@ void FeedbackView::refreshNotices()
                          detail, QStringLiteral("doc.on.doc"), button, formScroll_->widget());
         notices_->insertWidget(0, waitingNotice_);
     }
+    refreshFailure();
+}
+
+void FeedbackView::refreshFailure()
+{
     const bool failed = draft_->phase() == FeedbackDraft::Phase::failed;
     if (failed == bool(failureNotice_))
         return;

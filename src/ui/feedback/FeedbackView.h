@@ -22,6 +22,7 @@ class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QStackedLayout;
+class QTimer;
 class ScreenTracker;
 class SheetPresenter;
 class VTNotice;
@@ -65,6 +66,7 @@ private:
     QWidget *buildBar();
     void refresh();
     void refreshNotices();
+    void refreshFailure();
     void kindChanged();
     void showSent();
     void review();
@@ -94,6 +96,7 @@ private:
     QList<QPushButton *> severities_;
     QLabel *severityText_;
     QLabel *secretWarning_;
+    QTimer *secretCheck_;
     AttachmentsSection *attachments_;
     DiagnosticsSection *diagnostics_;
     QCheckBox *reply_;

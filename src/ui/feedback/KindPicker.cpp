@@ -1,5 +1,6 @@
 #include "ui/feedback/KindPicker.h"
 
+#include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SystemColor.h"
@@ -97,25 +98,48 @@ void KindTile::paintEvent(QPaintEvent *)
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, subtitle(kind_));
 }
 
-KindPicker::KindPicker(ReportKind kind, bool phone, QWidget *parent)
+KindPicker::KindPicker(ReportKind kind, QWidget *parent)
     : QWidget(parent)
     , kind_(kind)
+    , grid_(new QGridLayout(this))
+    , phone_(new EnvWatcher(this, EnvKey::vtPhoneLayout))
 {
-    auto *grid = new QGridLayout(this);
-    grid->setContentsMargins(0, 2, 0, 2);
-    grid->setHorizontalSpacing(10);
-    grid->setVerticalSpacing(phone ? 8 : 10);
-    const int columns = phone ? 1 : 2;
+    grid_->setContentsMargins(0, 2, 0, 2);
+    grid_->setHorizontalSpacing(10);
     for (const ReportKind each : reportKindNames.allCases()) {
         auto *tile = new KindTile(each, this);
         tiles_[size_t(each)] = tile;
         tile->setChecked(each == kind);
-        grid->addWidget(tile, int(each) / columns, int(each) % columns);
         connect(tile, &QAbstractButton::clicked, this, [this, each] {
             setKind(each);
             Q_EMIT chosen(each);
         });
     }
+    arrange(phone_->value().toBool());
+    connect(phone_, &EnvWatcher::changed, this, [this](const QVariant &value) { arrange(value.toBool()); });
+}
+
+void KindPicker::showEvent(QShowEvent *event)
+{
+    // The form is built before it is placed in its window: the layout in force is known here.
+    arrange(EnvScope::vtPhoneLayout(this));
+    QWidget::showEvent(event);
+}
+
+void KindPicker::arrange(bool phone)
+{
+    const int columns = phone ? 1 : 2;
+    if (columns == columns_)
+        return;
+    columns_ = columns;
+    for (KindTile *tile : tiles_)
+        grid_->removeWidget(tile);
+    grid_->setVerticalSpacing(phone ? 8 : 10);
+    for (const ReportKind each : reportKindNames.allCases())
+        grid_->addWidget(tiles_[size_t(each)], int(each) / columns, int(each) % columns);
+    // A grid keeps the stretch of a column it no longer fills.
+    grid_->setColumnStretch(0, 1);
+    grid_->setColumnStretch(1, phone ? 0 : 1);
 }
 
 void KindPicker::setKind(ReportKind kind)

@@ -7,6 +7,9 @@
 
 #include <array>
 
+class EnvWatcher;
+class QGridLayout;
+
 // One painted tile of the kind picker: symbol, title and subtitle; checked while its kind is
 // the chosen one, which is also what assistive technology reads as selected.
 class KindTile : public QAbstractButton {
@@ -28,20 +31,30 @@ private:
     ReportKind kind_;
 };
 
-// The four report kinds as tiles, two by two (one column in the phone layout).
+// The four report kinds as tiles, two by two; one column while the window's compact phone layout
+// is in force (read from the environment, and followed when it changes).
 class KindPicker : public QWidget {
     Q_OBJECT
 public:
-    explicit KindPicker(ReportKind kind, bool phone = false, QWidget *parent = nullptr);
+    explicit KindPicker(ReportKind kind, QWidget *parent = nullptr);
 
     ReportKind kind() const { return kind_; }
     void setKind(ReportKind kind);
     KindTile *tile(ReportKind kind) const { return tiles_[size_t(kind)]; }
+    int columns() const { return columns_; }
 
 Q_SIGNALS:
     void chosen(ReportKind kind);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void arrange(bool phone);
+
     ReportKind kind_;
     std::array<KindTile *, 4> tiles_{};
+    QGridLayout *grid_;
+    EnvWatcher *phone_;
+    int columns_ = 0;
 };

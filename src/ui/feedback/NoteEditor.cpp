@@ -23,6 +23,9 @@ NoteEditor::NoteEditor(const QString &prompt, int minHeight, qsizetype limit, QW
 
 QString NoteEditor::cut(const QString &text, qsizetype limit)
 {
+    // A cluster is at least one unit: a text no longer than the limit is within it.
+    if (text.size() <= limit)
+        return text;
     // A cluster is rarely more than a few units: look at a short slice first and widen it only
     // when the slice runs out before the limit.
     for (qsizetype slice = 4 * limit + 16;; slice *= 2) {

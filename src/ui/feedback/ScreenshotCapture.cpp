@@ -1,30 +1,61 @@
 #include "ui/feedback/ScreenshotCapture.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QWidget>
 
 namespace {
-bool excluded(const QWidget *window)
+// A sheet or dialog counts as part of the window it belongs to: a name excluded there excludes
+// it too.
+bool named(const QWidget *window, const QStringList &excluding)
 {
-    const QString name = window->objectName();
-    return name == u"feedback" || name == u"about" || !window->isVisible();
+    for (const QWidget *owner = window; owner;
+         owner = owner->parentWidget() ? owner->parentWidget()->window() : nullptr) {
+        const QString name = owner->objectName();
+        if (name.contains(u"settings", Qt::CaseInsensitive))
+            return true;
+        for (const QString &prefix : excluding) {
+            if (name.startsWith(prefix))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool qualifies(const QWidget *window, const QStringList &excluding)
+{
+    if (!window || !window->isWindow() || !window->isVisible() || window->isMinimized())
+        return false;
+    const Qt::WindowType type = window->windowType();
+    if (type != Qt::Window && type != Qt::Dialog)
+        return false;
+    if (window->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return false;
+    if (window->width() < 1 || window->height() < 1)
+        return false;
+    return !named(window, excluding);
 }
 } // namespace
 
-QWidget *ScreenshotCapture::workingWindow()
+QWidget *ScreenshotCapture::workingWindow(const QStringList &excluding)
 {
-    if (QWidget *active = QApplication::activeWindow(); active && !excluded(active))
-        return active;
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (window->inherits("MainWindow") && !excluded(window))
-            return window;
+    QList<QWidget *> candidates{QApplication::activeWindow()};
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (qobject_cast<QMainWindow *>(window))
+            candidates.append(window);
+    }
+    candidates.append(windows);
+    for (QWidget *candidate : candidates) {
+        if (qualifies(candidate, excluding))
+            return candidate;
     }
     return nullptr;
 }
 
 std::optional<QImage> ScreenshotCapture::capture(QWidget *window)
 {
-    if (!window)
+    if (!window || window->width() < 1 || window->height() < 1)
         return std::nullopt;
     const QImage picture = window->grab().toImage();
     if (picture.isNull())
@@ -34,5 +65,5 @@ std::optional<QImage> ScreenshotCapture::capture(QWidget *window)
 
 std::optional<QImage> ScreenshotCapture::captureWorkingWindow()
 {
-    return capture(workingWindow());
+    return capture(workingWindow({QStringLiteral("feedback"), QStringLiteral("about")}));
 }

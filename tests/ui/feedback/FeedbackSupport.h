@@ -2,8 +2,10 @@
 
 #include "core/AppTheme.h"
 #include "ui/design/SymbolIcon.h"
+#include "ui/design/SystemColor.h"
 #include "ui/design/ThemeManager.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -64,15 +66,19 @@ inline void screenshot(QWidget &view, const QString &name)
     view.grab().save(dir.filePath(QStringLiteral("screenshots/feedback-") + name + QStringLiteral(".png")));
 }
 
-// Light, then dark: `shoot` draws the views of one scheme.
+// Light, then dark: `shoot` draws the views of one scheme. The theme manager is not installed
+// in the tests, so the application palette is set here as it would set it.
 template <typename Shoot>
 void inBothSchemes(Shoot shoot)
 {
     SymbolIcon::installTheme();
     for (const AppTheme theme : {AppTheme::light, AppTheme::dark}) {
         ThemeManager::shared().setTheme(theme);
+        QApplication::setPalette(SystemColors::palette(ThemeManager::shared().scheme()));
         QCoreApplication::processEvents();
         shoot(theme == AppTheme::light ? QStringLiteral("light") : QStringLiteral("dark"));
     }
     ThemeManager::shared().setTheme(AppTheme::light);
+    QApplication::setPalette(SystemColors::palette(ThemeManager::shared().scheme()));
+    QCoreApplication::processEvents();
 }

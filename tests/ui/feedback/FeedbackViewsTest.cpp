@@ -6,6 +6,7 @@
 #include "registry/ConnectionStore.h"
 #include "reports/DiagnosticsIdentity.h"
 #include "reports/ReportOutbox.h"
+#include "ui/design/EnvScope.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/ViewServices.h"
 #include "ui/feedback/DiagnosticsReviewView.h"
@@ -31,7 +32,10 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -125,6 +129,7 @@ TEST(FeedbackViews, WhatIsReviewedIsWhatIsSent)
     QTest::keyClicks(details,
                      QStringLiteral("After the take ") + deviceName + QStringLiteral(" at ") + deviceHost +
                          QStringLiteral(" went quiet."));
+    details->insertPlainText(QStringLiteral(" token ") + QString(400, u'y')); // one run without spaces
     settleViews(draft);
     const DiagnosticsBundle::Trimmed sent = *draft.sentDiagnostics();
     ASSERT_LE(sent.data.size(), FeedbackDraft::diagnosticsLimit);
@@ -135,6 +140,10 @@ TEST(FeedbackViews, WhatIsReviewedIsWhatIsSent)
     auto *review = qobject_cast<DiagnosticsReviewView *>(view.sheets()->dialog());
     ASSERT_TRUE(review);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(review));
+    // The long run wraps inside the sheet rather than running past its edge.
+    auto *scroll = review->findChild<QScrollArea *>();
+    EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+    EXPECT_TRUE(review->reportText().contains(QString(400, u'y')));
     QTest::mouseClick(review->copyButton(), Qt::LeftButton);
     const QString copied = QApplication::clipboard()->text();
     EXPECT_EQ(copied, sent.bundle.text());
@@ -295,6 +304,40 @@ TEST(FeedbackViews, TheFormShowsProblemsOnlyAfterTheFirstSend)
     FeedbackCenter::shared().discard();
 }
 
+// The tiles stand two by two, in one column in the compact phone layout, and follow a change.
+TEST(FeedbackViews, KindTilesStandInOneColumnOnAPhone)
+{
+    SymbolIcon::installTheme();
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *picker = new KindPicker(ReportKind::feature, &window);
+    column->addWidget(picker);
+    column->addStretch(1);
+    window.resize(360, 420);
+    EnvScope::publish(&window, EnvKey::vtPhoneLayout, true);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto place = [picker](ReportKind kind) { return picker->tile(kind)->geometry(); };
+    const QList<ReportKind> kinds = reportKindNames.allCases();
+    EXPECT_EQ(picker->columns(), 1);
+    for (qsizetype i = 1; i < kinds.size(); ++i) {
+        EXPECT_EQ(place(kinds[i]).left(), place(kinds[0]).left());
+        EXPECT_EQ(place(kinds[i]).width(), place(kinds[0]).width());
+        EXPECT_EQ(place(kinds[i]).top(), place(kinds[i - 1]).bottom() + 1 + 8);
+    }
+    screenshot(window, QStringLiteral("kinds-phone"));
+
+    EnvScope::publish(&window, EnvKey::vtPhoneLayout, false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(picker->columns(), 2);
+    EXPECT_EQ(place(ReportKind::bug).top(), place(ReportKind::feature).top());
+    EXPECT_EQ(place(ReportKind::feature).left(), place(ReportKind::bug).right() + 1 + 10);
+    EXPECT_EQ(place(ReportKind::feedback).left(), place(ReportKind::bug).left());
+    EXPECT_EQ(place(ReportKind::performance).top(), place(ReportKind::feedback).top());
+    EXPECT_GT(place(ReportKind::feedback).top(), place(ReportKind::bug).bottom());
+    EXPECT_TRUE(picker->tile(ReportKind::feature)->isChecked());
+}
+
 TEST(FeedbackViews, NotesAreCutInUserPerceivedCharacters)
 {
     NoteEditor note(QStringLiteral("Prompt"), 52, 8);
@@ -407,5 +450,80 @@ TEST(FeedbackViews, ThePaneListsTheOutboxAndResetsTheDiagnosticsId)
     EXPECT_FALSE(DiagnosticsIdentity::stored());
     EXPECT_EQ(pane->diagnosticsIDLabel()->text(), u"not made yet");
     EXPECT_FALSE(pane->resetButton()->isEnabled());
+    delete pane;
+}
+
+namespace {
+OutboxRow *rowOf(QWidget &pane, const QString &id)
+{
+    for (OutboxRow *row : pane.findChildren<OutboxRow *>())
+        if (row->item().id == id)
+            return row;
+    return nullptr;
+}
+
+QPushButton *buttonOf(QWidget &pane, const QString &id, const QString &name)
+{
+    if (OutboxRow *row = rowOf(pane, id))
+        for (QPushButton *button : row->buttons())
+            if ((button->text() == name || button->accessibleName() == name) && button->isVisibleTo(&pane))
+                return button;
+    return nullptr;
+}
+} // namespace
+
+// "Send Now" sends a report that waits for its next try at once; once the service has it, the
+// row offers its id, and the copy button leaves only that id on the clipboard.
+TEST(FeedbackViews, AnOutboxRowSendsNowAndCopiesTheId)
+{
+    ReportService service;
+    ASSERT_TRUE(service.running());
+    registry();
+    FeedbackViews::install();
+    quint16 closed = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        closed = probe.serverPort();
+    }
+    ReportOutbox &outbox = ReportOutbox::shared();
+    outbox.setEndpoint(
+        [closed] { return std::optional(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(closed))); });
+    auto *pane = qobject_cast<HelpFeedbackPane *>(ViewServices::shared().helpFeedbackPane(nullptr));
+    ASSERT_TRUE(pane);
+    pane->resize(640, 900);
+    pane->show();
+
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+    ASSERT_TRUE(outbox.enqueue(id, ReportKind::bug, QStringLiteral("Tally stuck"), QByteArray("{}"),
+                               std::nullopt, {}));
+    outbox.pump(true);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto item = outbox.item(id);
+            return item && item->state == OutboxItem::State::queued && item->lastProblem && item->nextAttempt;
+        },
+        10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return buttonOf(*pane, id, "Send Now") != nullptr; }));
+    EXPECT_TRUE(buttonOf(*pane, id, "Cancel"));
+    EXPECT_FALSE(buttonOf(*pane, id, "Copy report id R-1"));
+
+    outbox.setEndpoint([url = service.endpoint()] { return std::optional(url); });
+    QTest::mouseClick(buttonOf(*pane, id, "Send Now"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outbox.item(id)->state == OutboxItem::State::sent; }, 10000));
+    EXPECT_EQ(service.received().size(), 1);
+    const QString serverID = *outbox.item(id)->serverID;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return childWith<QLabel>(*pane, "Received as " + serverID) != nullptr; }));
+    QPushButton *copy = buttonOf(*pane, id, "Copy report id " + serverID);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->toolTip(), "Copy " + serverID);
+    EXPECT_FALSE(buttonOf(*pane, id, "Send Now"));
+    QApplication::clipboard()->setText(QStringLiteral("something else"));
+    QTest::mouseClick(copy, Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), serverID);
+    EXPECT_FALSE(QApplication::clipboard()->mimeData()->hasHtml());
+    outbox.remove(id);
+    outbox.setEndpoint([] { return std::nullopt; });
     delete pane;
 }

@@ -4,10 +4,13 @@
 #include "ui/feedback/FeedbackView.h"
 #include "ui/feedback/ProblemLine.h"
 #include "ui/feedback/ReportImages.h"
+#include "ui/feedback/ScreenshotCapture.h"
 
 #include "FeedbackSupport.h"
 
+#include <QDialog>
 #include <QDropEvent>
+#include <QMainWindow>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -97,6 +100,63 @@ TEST(MarkUp, DropsAddFilesAndPicturesUpToTheLimit)
     draft.remove(draft.attachments().first().id);
     EXPECT_TRUE(view.attachments()->actionRow()->isEnabled());
     EXPECT_TRUE(view.attachments()->problem()->text().isEmpty());
+}
+
+// The window picture is of the window the operator worked in: never the feedback, about or
+// settings windows (nor a sheet of them), tool windows, frameless or minimised ones.
+TEST(MarkUp, TakeAgainLeavesTheAppsOtherWindowsOut)
+{
+    QMainWindow main;
+    main.resize(400, 300);
+    QWidget settings(nullptr, Qt::Window);
+    settings.setObjectName(QStringLiteral("settings"));
+    QWidget tool(nullptr, Qt::Tool);
+    QWidget frameless(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    QWidget feedback(nullptr, Qt::Window);
+    feedback.setObjectName(QStringLiteral("feedback"));
+    QDialog sheet(&feedback);
+    QWidget about(nullptr, Qt::Window);
+    about.setObjectName(QStringLiteral("about"));
+    const QList<QWidget *> others{&settings, &tool, &frameless, &feedback, &sheet, &about};
+    main.show();
+    for (QWidget *window : others) {
+        window->resize(200, 150);
+        window->show();
+    }
+    const QStringList excluding{QStringLiteral("feedback"), QStringLiteral("about")};
+    for (QWidget *active : others) {
+        QApplication::setActiveWindow(active);
+        EXPECT_EQ(ScreenshotCapture::workingWindow(excluding), &main) << active->objectName().toStdString();
+    }
+    QWidget other(nullptr, Qt::Window);
+    other.resize(200, 150);
+    other.show();
+    main.showMinimized();
+    EXPECT_EQ(ScreenshotCapture::workingWindow(excluding), &other);
+    other.hide();
+    EXPECT_EQ(ScreenshotCapture::workingWindow(excluding), nullptr);
+
+    // With only those left, "Take Again" withdraws the offer and brings back "Window".
+    FeedbackDraft draft(ReportKind::bug, ReportContext::menu(), nullptr);
+    draft.setIncludeDiagnostics(false);
+    draft.offeredSnapshot = picture();
+    auto *view = new FeedbackView(
+        draft, [] {}, {}, &feedback);
+    view->show();
+    QPushButton *again = nullptr;
+    for (QPushButton *button : view->attachments()->findChildren<QPushButton *>())
+        if (button->text() == u"Take Again" && button->isVisibleTo(view))
+            again = button;
+    ASSERT_TRUE(again);
+    QTest::mouseClick(again, Qt::LeftButton);
+    EXPECT_FALSE(draft.offeredSnapshot);
+    EXPECT_FALSE(again->isVisibleTo(view));
+    main.showNormal();
+    QApplication::setActiveWindow(&feedback);
+    QTest::mouseClick(view->attachments()->windowButton(), Qt::LeftButton);
+    ASSERT_TRUE(draft.offeredSnapshot);
+    EXPECT_EQ(draft.offeredSnapshot->size(), main.grab().toImage().size());
+    delete view;
 }
 
 TEST(MarkUp, DragsUndoAndLabels)
