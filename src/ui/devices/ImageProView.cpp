@@ -25,6 +25,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadialGradient>
+#include <QScrollArea>
 #include <QUuid>
 #include <QVBoxLayout>
 
@@ -121,7 +122,7 @@ QWidget *imageProCard(const QString &title, const QString &symbol, QWidget *cont
 }
 
 // Content at the top of a card's scroll, the rest of its height left empty.
-QWidget *scrolled(const QList<QWidget *> &parts)
+CardScroll *scrolled(const QList<QWidget *> &parts)
 {
     auto *top = new QWidget;
     auto *layout = lined<QVBoxLayout>(top, 2);
@@ -129,6 +130,19 @@ QWidget *scrolled(const QList<QWidget *> &parts)
         layout->addWidget(part);
     layout->addStretch(1);
     return new CardScroll(top);
+}
+
+// A scroll area measures its content once; when rows come or go the content is handed to it
+// again, so that the card's natural height (how the column shares its height) follows the rows.
+void remeasure(CardScroll *scroll)
+{
+    auto *area = scroll->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!area || !area->widget())
+        return;
+    QWidget *content = area->takeWidget();
+    area->setWidget(content);
+    content->setAutoFillBackground(false);
+    area->updateGeometry();
 }
 
 // A note saying what this panel does not offer.
@@ -316,6 +330,7 @@ QWidget *ImageProView::inputsCard()
     inputs_ = new NumberedRows(2, true, [this](qint64 n, QWidget *parent) { return inputRow(n, parent); });
     inputs_->setObjectName(QStringLiteral("inputRows"));
     inputsScroll_ = scrolled({inputs_});
+    scrolls_.append(inputsScroll_);
     layout->addWidget(noInputs_);
     layout->addWidget(inputsScroll_, 1);
     layout->addStretch(0);
@@ -365,7 +380,8 @@ QWidget *ImageProView::outputsCard()
         QStringLiteral("Output format — set it on the unit's front panel or in Event Master Toolset")));
     layout->addWidget(absenceRow(
         QStringLiteral("Output black — not available here; use Freeze to hold the picture on air")));
-    return imageProCard(QStringLiteral("Outputs"), QStringLiteral("tv"), scrolled({content}));
+    scrolls_.append(scrolled({content}));
+    return imageProCard(QStringLiteral("Outputs"), QStringLiteral("tv"), scrolls_.last());
 }
 
 NumberedRows::Row ImageProView::outputRow(qint64 n, QWidget *parent)
@@ -397,8 +413,9 @@ QWidget *ImageProView::auxCard()
     layout->addSpacing(4);
     layout->addWidget(DeviceStyle::divider(content));
     layout->addWidget(testPatternSection());
+    scrolls_.append(scrolled({content}));
     return imageProCard(QStringLiteral("Aux Destinations"), QStringLiteral("rectangle.on.rectangle.angled"),
-                        scrolled({content}));
+                        scrolls_.last());
 }
 
 NumberedRows::Row ImageProView::auxRow(qint64 n, QWidget *parent)
@@ -556,6 +573,7 @@ QWidget *ImageProView::presetsCard()
         new NumberedRows(2, true, [this](qint64 id, QWidget *parent) { return presetRow(id, parent); });
     presets_->setObjectName(QStringLiteral("presetRows"));
     presetsScroll_ = scrolled({presets_});
+    scrolls_.append(presetsScroll_);
     noPresets_ = noteLabel(QStringLiteral("No presets reported."), content);
     layout->addWidget(presetSent_);
     layout->addWidget(presetsScroll_, 1);
@@ -605,7 +623,27 @@ NumberedRows::Row ImageProView::presetRow(qint64 id, QWidget *parent)
             }};
 }
 
+void ImageProView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    for (CardScroll *scroll : std::as_const(scrolls_))
+        remeasure(scroll);
+}
+
 void ImageProView::refresh()
+{
+    const auto builds = [this] {
+        return inputs_->builds() + outputs_->builds() + auxes_->builds() + presets_->builds();
+    };
+    const int before = builds();
+    showConfig();
+    if (builds() != before) {
+        for (CardScroll *scroll : std::as_const(scrolls_))
+            remeasure(scroll);
+    }
+}
+
+void ImageProView::showConfig()
 {
     const ImageProConfig config{controller_.deviceConfig().raw};
     connected_ = controller_.isConnected();

@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class CardScroll;
 class PillButton;
 class QLabel;
 class QMenu;
@@ -43,6 +44,9 @@ public:
     NumberedRows *presetRows() const { return presets_; }
     QLabel *presetSentLine() const { return presetSent_; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     QWidget *unitCard();
     QWidget *transitionRow();
@@ -60,6 +64,7 @@ private:
     void fillPatterns(QMenu &menu, qint64 aux);
     void confirm(const PendingPattern &pending);
     void refresh();
+    void showConfig();
 
     RouterController &controller_;
     SheetPresenter *presenter_;
@@ -71,7 +76,8 @@ private:
     PillButton *take_ = nullptr;
     PillButton *cut_ = nullptr;
     NumberedRows *inputs_ = nullptr;
-    QWidget *inputsScroll_ = nullptr;
+    QList<CardScroll *> scrolls_;
+    CardScroll *inputsScroll_ = nullptr;
     QLabel *noInputs_ = nullptr;
     NumberedRows *outputs_ = nullptr;
     QLabel *noOutputs_ = nullptr;
@@ -80,7 +86,7 @@ private:
     NumberedRows *patterns_ = nullptr;
     QLabel *patternNote_ = nullptr;
     NumberedRows *presets_ = nullptr;
-    QWidget *presetsScroll_ = nullptr;
+    CardScroll *presetsScroll_ = nullptr;
     QLabel *noPresets_ = nullptr;
     QLabel *presetSent_ = nullptr;
 };
