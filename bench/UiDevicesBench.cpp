@@ -1,6 +1,7 @@
 // The device panels' main-thread cost of following their devices, offscreen: a converter's full
 // push, a slider move, a republished custom transcript, a MultiView route echo and a projector's
-// poll cycle, each from the driver's report to the panel updated.
+// poll cycle, each from the driver's report to the panel updated; an image processor's poll sweep
+// and the opening of one of its source menus.
 #include "control/RouterController.h"
 #include "core/Clock.h"
 #include "core/RouterDriver.h"
@@ -11,7 +12,10 @@
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/devices/CustomDeviceView.h"
+#include "ui/devices/ImageProView.h"
 #include "ui/devices/MultiViewView.h"
+#include "ui/devices/NumberedRows.h"
+#include "ui/devices/PillButton.h"
 #include "ui/devices/ProjectorView.h"
 #include "ui/devices/RouteTile.h"
 #include "ui/devices/TeranexSlider.h"
@@ -20,6 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QMenu>
 #include <QSlider>
 #include <QTcpServer>
 
@@ -222,5 +227,95 @@ void projectorPollCycle(benchmark::State &state)
     }
 }
 BENCHMARK(projectorPollCycle)->Unit(benchmark::kMicrosecond)->Iterations(300);
+
+// A large processor: 64 inputs, 16 outputs, 16 aux destinations, 256 sources and 100 presets.
+QMap<QString, QString> imageProUnit()
+{
+    QMap<QString, QString> values;
+    const auto list = [&values](const QString &group, int count, const QStringList &fields) {
+        QStringList ids;
+        for (int n = 0; n < count; ++n) {
+            ids.append(QString::number(n));
+            for (const QString &field : fields)
+                values.insert(QStringLiteral("imagePro.%1.%2.%3").arg(group).arg(n).arg(field),
+                              QStringLiteral("%1 %2 %3").arg(group, field).arg(n));
+        }
+        values.insert(QStringLiteral("imagePro.%1.ids").arg(group), ids.join(QLatin1Char(',')));
+    };
+    list(QStringLiteral("input"), 64, {"name", "sync", "video", "format"});
+    list(QStringLiteral("output"), 16, {"name", "format"});
+    list(QStringLiteral("aux"), 16, {"name", "frzMode", "sent", "patternSent"});
+    list(QStringLiteral("source"), 256, {"name"});
+    list(QStringLiteral("preset"), 100, {"name", "sno"});
+    for (int n = 0; n < 100; ++n)
+        values.insert(QStringLiteral("imagePro.preset.%1.sno").arg(n), QString::number(n + 1));
+    values.insert(QStringLiteral("imagePro.frame.type"), QStringLiteral("ImagePRO-4K"));
+    values.insert(QStringLiteral("imagePro.frame.ip"), QStringLiteral("192.0.2.40"));
+    return values;
+}
+
+// What one poll sweep brings: the inputs' signal states and the aux destinations' freeze.
+QMap<QString, QString> imageProSweep(int round)
+{
+    QMap<QString, QString> values;
+    for (int n = 0; n < 64; ++n) {
+        const bool good = (n + round) % 3 == 0;
+        values.insert(QStringLiteral("imagePro.input.%1.sync").arg(n),
+                      good ? QStringLiteral("Good") : QStringLiteral("None"));
+        values.insert(QStringLiteral("imagePro.input.%1.video").arg(n),
+                      good ? QStringLiteral("Valid") : QStringLiteral("No Sync"));
+    }
+    for (int n = 0; n < 16; ++n)
+        values.insert(QStringLiteral("imagePro.aux.%1.frzMode").arg(n), QString::number((n + round) % 2));
+    return values;
+}
+
+struct ImageProRig {
+    Rig rig{simulated(RouterVendor::barcoImagePro)};
+    ImageProView view{*rig.controller};
+
+    ImageProRig()
+    {
+        Q_EMIT rig.controller->driver()->event(DriverEvent::ConfigurationChanged{imageProUnit()});
+        rig.clock.advance(Rig::DeviceSettingsFlush);
+        view.resize(1400, 900);
+        view.show();
+        rig.settle();
+    }
+};
+
+// Target: one poll sweep's update within 3 ms.
+void imageProPollSweep(benchmark::State &state)
+{
+    ImageProRig unit;
+    int round = 0;
+    for (auto _ : state) {
+        unit.rig.report(state, DriverEvent::ConfigurationChanged{imageProSweep(++round)});
+        Rig::paintUntimed(state);
+    }
+    state.counters["rows"] =
+        double(unit.view.inputRows()->rows().size() + unit.view.auxRows()->rows().size() +
+               unit.view.presetRows()->rows().size() + unit.view.outputRows()->rows().size());
+    state.counters["builds"] = double(unit.view.inputRows()->builds());
+}
+BENCHMARK(imageProPollSweep)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// Target: opening a source menu (256 sources) within 5 ms.
+void imageProSourceMenu(benchmark::State &state)
+{
+    ImageProRig unit;
+    auto *route =
+        unit.view.auxRows()->rows().value(0)->findChild<PillButton *>(QStringLiteral("routeSource"));
+    QMenu *menu = route->menu();
+    for (auto _ : state) {
+        menu->popup(route->mapToGlobal(QPoint(0, route->height())));
+        state.PauseTiming();
+        menu->hide();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["items"] = double(menu->actions().size());
+}
+BENCHMARK(imageProSourceMenu)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 } // namespace

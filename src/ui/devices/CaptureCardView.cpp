@@ -120,8 +120,9 @@ QWidget *CaptureCardView::inputCard()
         auto *segments = new QHBoxLayout(row);
         segments->setContentsMargins(0, 0, 0, 0);
         segments->setSpacing(0);
+        // Exclusive, as a segmented control: Tab reaches the checked segment, the arrow keys the rest.
         segments_ = new QButtonGroup(row);
-        segments_->setExclusive(false);
+        segments_->setExclusive(true);
         for (const QString &input : shape_.inputs) {
             auto *segment = new QPushButton(input, row);
             segment->setCheckable(true);
@@ -177,9 +178,15 @@ void CaptureCardView::refresh()
     for (qsizetype i = 0; i < looks.size() && i < lamps_.size(); ++i)
         DeviceStyle::showLamp(lamps_[i], looks[i].look);
     const QString current = config.value(QStringLiteral("Video input"));
+    // The group lets go of its one checked segment only while it is not exclusive, so an input
+    // that matches no segment shows none checked.
+    if (segments_)
+        segments_->setExclusive(false);
     for (QAbstractButton *segment : inputSegments()) {
         segment->setChecked(segment->text() == current);
         segment->setEnabled(controller_.isConnected());
     }
+    if (segments_)
+        segments_->setExclusive(true);
     DeviceStyle::setText(model_, config.value(QStringLiteral("Model"), controller_.state().model));
 }

@@ -5,6 +5,7 @@
 #include "ui/design/ViewServices.h"
 #include "ui/devices/CaptureCardView.h"
 #include "ui/devices/CustomDeviceView.h"
+#include "ui/devices/ImageProView.h"
 #include "ui/devices/MediaPlayerView.h"
 #include "ui/devices/MultiViewView.h"
 #include "ui/devices/ProjectorView.h"
@@ -31,7 +32,7 @@ void install(std::function<ConnectionStore &()> store)
     };
     views.kindPanels[DeviceKind::converter] = [](RouterController &controller, QWidget *parent) -> QWidget * {
         if (isImagePro(controller.connection()))
-            return nullptr;
+            return new ImageProView(controller, parent);
         return new TeranexView(controller, parent);
     };
     views.kindPanels[DeviceKind::multiView] = [](RouterController &controller, QWidget *parent) -> QWidget * {
