@@ -43,11 +43,15 @@ bool PhoneRowMotion::springs(const PhonePortRow &a, const PhonePortRow &b)
         a.focused != b.focused || a.refusal != b.refusal;
 }
 
-int PhoneRowMotion::now()
+int PhoneRowMotion::now() const
+{
+    return state() == Running ? currentTime() : 0; // the clock of every row restarts at 0
+}
+
+void PhoneRowMotion::run()
 {
     if (state() != Running)
-        start(); // the clock of every row restarts at 0
-    return currentTime();
+        start();
 }
 
 void PhoneRowMotion::restyle(int key, const PhonePortRow &before, const PhonePortRow &after)
@@ -58,23 +62,26 @@ void PhoneRowMotion::restyle(int key, const PhonePortRow &before, const PhonePor
     const auto running = springs_.constFind(key);
     PhonePortRow from = running != springs_.cend() ? running->before : before;
     springs_.insert(key, {std::move(from), now()});
+    run();
 }
 
 void PhoneRowMotion::setPressed(int key)
 {
     if (key == pressed_)
         return;
-    const int old = std::exchange(pressed_, key);
+    const int old = pressed_;
+    // Each fade starts from the opacity the row has now, before the press moves.
+    const double oldFrom = old >= 0 ? look(old).opacity : 1;
+    const double newFrom = key >= 0 ? look(key).opacity : 1;
+    pressed_ = key;
     if (reduceMotion())
         return;
-    const auto fadeTo = [this](int row, double target) {
-        const double from = look(row).opacity;
-        fades_.insert(row, {from, target, now()});
-    };
+    const int start = now();
     if (old >= 0)
-        fadeTo(old, 1);
+        fades_.insert(old, {oldFrom, 1, start});
     if (key >= 0)
-        fadeTo(key, pressedOpacity);
+        fades_.insert(key, {newFrom, pressedOpacity, start});
+    run();
 }
 
 void PhoneRowMotion::setSpinning(bool on)

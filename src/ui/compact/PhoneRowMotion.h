@@ -69,7 +69,8 @@ private:
         int start;
     };
 
-    int now();
+    int now() const;
+    void run();
     double springProgress(const Spring &spring) const;
     double fadeOpacity(const Fade &fade) const;
 

@@ -83,6 +83,7 @@ TEST(PhoneRowMotion, AStateChangeOnScreenSpringsFromTheOldLook)
         row.isPending = i == 39; // off screen
     }));
     EXPECT_TRUE(screen.motion().isSettling(2));
+    EXPECT_EQ(screen.motion().state(), QAbstractAnimation::Running);
     EXPECT_TRUE(screen.motion().isSettling(3)); // the refusal line fades in
     EXPECT_FALSE(screen.motion().isSettling(4)) << "a new detail alone is not animated";
     EXPECT_FALSE(screen.motion().isSettling(39)) << "rows off screen just change";
@@ -109,6 +110,7 @@ TEST(PhoneRowMotion, ThePressedRowDimsOverEightyMilliseconds)
     const QRect second = screen.list->visualRect(screen.model.index(1));
     QTest::mousePress(screen.list->viewport(), Qt::LeftButton, {}, second.center());
     EXPECT_EQ(screen.motion().pressed(), 1);
+    EXPECT_EQ(screen.motion().state(), QAbstractAnimation::Running);
     EXPECT_DOUBLE_EQ(screen.motion().look(1).opacity, 1);
     screen.settle(40);
     const double half = screen.motion().look(1).opacity;
