@@ -1,24 +1,55 @@
 #include "core/Sleep.h"
 
+#include "core/Clock.h"
+#include "core/ClockSleepers.h"
 #include "core/ClockTimer.h"
 
+#include <QThread>
+
+#include <algorithm>
 #include <cmath>
 #include <coroutine>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
-// Suspends until a single-shot ClockTimer fires or the token is cancelled, whichever comes
-// first, and resumes the sleeper straight from that signal so that fake time stays in step.
-// It lives in the sleeper's frame; what co_await takes is a copyable handle to it.
+class SleepWait;
+
+// The sleeps waiting on a clock other than the event loop's, with that clock.
+struct Sleeper {
+    SleepWait *wait;
+    const TimerScheduler *scheduler;
+    QThread *thread;
+};
+
+std::mutex sleepersLock;
+
+std::vector<Sleeper> &sleepers()
+{
+    static std::vector<Sleeper> all;
+    return all;
+}
+
+// Suspends until a single-shot ClockTimer fires, the token is cancelled or the clock that drives
+// the timer goes away, whichever comes first, and resumes the sleeper straight from that signal
+// so that fake time stays in step. It lives in the sleeper's frame; what co_await takes is a
+// copyable handle to it.
 class SleepWait {
 public:
     SleepWait(qint64 ms, const CancelToken *token)
         : timer_(ms, ClockTimer::Kind::singleShot)
         , token_(token)
     { }
+    ~SleepWait() { unlist(); }
+    SleepWait(const SleepWait &) = delete;
+    SleepWait &operator=(const SleepWait &) = delete;
+
+    // The clock under the sleep is going: the sleep ends as cancelled.
+    void abandon() { finish(false); }
 
     struct Awaiter {
         SleepWait *wait;
@@ -40,7 +71,20 @@ private:
                 return false;
         }
         timer_.start();
+        if (const TimerScheduler *scheduler = Clock::timerScheduler()) {
+            const std::lock_guard lock(sleepersLock);
+            sleepers().push_back({this, scheduler, QThread::currentThread()});
+            listed_ = true;
+        }
         return true;
+    }
+
+    void unlist()
+    {
+        if (!std::exchange(listed_, false))
+            return;
+        const std::lock_guard lock(sleepersLock);
+        std::erase_if(sleepers(), [this](const Sleeper &s) { return s.wait == this; });
     }
 
     void finish(bool passed)
@@ -48,6 +92,7 @@ private:
         if (!sleeper_)
             return;
         timer_.stop();
+        unlist();
         passed_ = passed;
         std::exchange(sleeper_, {}).resume();
     }
@@ -56,7 +101,23 @@ private:
     const CancelToken *token_;
     std::coroutine_handle<> sleeper_;
     bool passed_ = false;
+    bool listed_ = false;
 };
+
+// The next sleeper of this thread on `scheduler`, taken off the list.
+SleepWait *takeSleeperOn(const TimerScheduler *scheduler)
+{
+    const std::lock_guard lock(sleepersLock);
+    auto &all = sleepers();
+    const auto found = std::find_if(all.begin(), all.end(), [scheduler](const Sleeper &s) {
+        return s.scheduler == scheduler && s.thread == QThread::currentThread();
+    });
+    if (found == all.end())
+        return nullptr;
+    SleepWait *wait = found->wait;
+    all.erase(found);
+    return wait;
+}
 
 QCoro::Task<bool> sleepOnClock(qint64 ms, std::optional<CancelToken> token)
 {
@@ -79,6 +140,14 @@ qint64 millisecondsOf(double seconds)
 }
 
 } // namespace
+
+// Each sleeper is taken off the list before it wakes: its frame may run on, start new sleeps
+// (on the system clock by then) or end and free other sleepers.
+void ClockSleepers::endAllOn(const TimerScheduler *scheduler)
+{
+    while (SleepWait *wait = takeSleeperOn(scheduler))
+        wait->abandon();
+}
 
 QCoro::Task<bool> sleepFor(qint64 ms)
 {

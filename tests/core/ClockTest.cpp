@@ -1,5 +1,6 @@
 #include "core/CancelToken.h"
 #include "core/ClockTimer.h"
+#include "core/RunDetached.h"
 #include "core/Sleep.h"
 #include "support/FakeClock.h"
 #include "support/TestSupport.h"
@@ -7,6 +8,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 
 namespace {
@@ -152,6 +154,37 @@ TEST(FakeClockLifetime, TimersOutliveTheirClockInactive)
     }
     EXPECT_EQ(Clock::timerScheduler(), nullptr);
     EXPECT_FALSE(timer.isActive());
+}
+
+// A frame left suspended on fake time when the test's clock goes (a detached task that holds a
+// driver, say) ends as cancelled and frees what it holds, once, without firing anything.
+TEST(FakeClockLifetime, SleepsEndCancelledWhenTheirClockGoes)
+{
+    const auto held = std::make_shared<int>(7);
+    std::optional<bool> outcome;
+    std::optional<bool> second;
+    int chained = 0;
+    {
+        FakeClock clock;
+        Clock::install(&clock);
+        runDetached([](std::shared_ptr<int> keep, std::optional<bool> *out) -> QCoro::Task<> {
+            *out = co_await sleepFor(60'000);
+            Q_UNUSED(keep);
+        }(held, &outcome));
+        // One awaited through a task the scope drops first, one detached that counts its end.
+        QCoro::Task<> first = outcomeOf(sleepFor(1000), &second);
+        runDetached([](int *count) -> QCoro::Task<> {
+            if (!co_await sleepFor(5000))
+                ++*count;
+        }(&chained));
+        ASSERT_EQ(held.use_count(), 2);
+        ASSERT_EQ(clock.pendingTimers(), 3u);
+    }
+    EXPECT_EQ(outcome, std::optional<bool>(false));
+    EXPECT_EQ(second, std::optional<bool>(false));
+    EXPECT_EQ(chained, 1);
+    EXPECT_EQ(held.use_count(), 1) << "the frame let go of what it held";
+    EXPECT_EQ(Clock::timerScheduler(), nullptr);
 }
 
 TEST(SystemClockTimer, FiresFromTheEventLoop)

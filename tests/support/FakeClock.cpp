@@ -1,5 +1,6 @@
 #include "support/FakeClock.h"
 
+#include "core/ClockSleepers.h"
 #include "core/ClockTimer.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,9 @@ FakeClock::~FakeClock()
 {
     if (Clock::timerScheduler() == this)
         Clock::install(nullptr);
+    // Frames asleep on this clock would never wake: they end as cancelled and free what they
+    // hold. They may stop or free other timers of this clock on their way out.
+    ClockSleepers::endAllOn(this);
     for (const Pending &entry : pending_)
         entry.timer->forgetScheduler();
 }

@@ -62,8 +62,8 @@ QCoro::Task<> GroupFanOut::confirm(QList<Watch> watched, GroupAction action, Mar
     for (const Watch &watch : std::as_const(watched))
         pending.insert(watch.id);
     for (int checks = 0; checks < checkCount; ++checks) {
-        co_await sleepFor(checkIntervalMs, cancel);
-        if (cancel.isCancelled())
+        // A sleep cut short (cancelled, or its clock gone) ends the watch.
+        if (!co_await sleepFor(checkIntervalMs, cancel) || cancel.isCancelled())
             co_return;
         check(watched, action, pending, mark);
         if (pending.isEmpty())

@@ -2,15 +2,18 @@
 
 #include "ui/compact/PhonePortRowDelegate.h"
 #include "ui/compact/PhonePortRowModel.h"
+#include "ui/compact/PhoneRowMotion.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSet>
 
 PhonePortList::PhonePortList(PhonePortRowModel *model, QWidget *parent)
     : QListView(parent)
     , model_(model)
-    , delegate_(new PhonePortRowDelegate(this))
+    , motion_(new PhoneRowMotion(this))
+    , delegate_(new PhonePortRowDelegate(*motion_, this))
 {
     setModel(model_);
     setItemDelegate(delegate_);
@@ -36,6 +39,57 @@ PhonePortList::PhonePortList(PhonePortRowModel *model, QWidget *parent)
                 viewport()->update(rect);
         }
     });
+    // Rows on screen move from their old look; those off screen just change.
+    connect(model_, &PhonePortRowModel::rowsChanged, this,
+            [this](const QList<PhonePortRowModel::Change> &changes) {
+                const auto [first, last] = shownRows();
+                for (const auto &change : changes) {
+                    if (change.row >= first && change.row <= last)
+                        motion_->restyle(model_->keyAt(change.row), change.before, model_->rowAt(change.row));
+                }
+                followSpinners();
+            });
+    connect(model_, &QAbstractItemModel::modelReset, this, &PhonePortList::followSpinners);
+    connect(motion_, &PhoneRowMotion::frame, this, &PhonePortList::repaintKeys);
+    connect(motion_, &PhoneRowMotion::spun, this, [this] {
+        const auto [first, last] = shownRows();
+        for (int row = first; row <= last; ++row) {
+            if (model_->rowAt(row).sending)
+                update(model_->index(row));
+        }
+    });
+}
+
+std::pair<int, int> PhonePortList::shownRows() const
+{
+    const int count = model_->rowCount();
+    if (count == 0)
+        return {0, -1};
+    const int x = viewport()->width() / 2;
+    const QModelIndex top = indexAt(QPoint(x, 0));
+    const QModelIndex bottom = indexAt(QPoint(x, viewport()->height() - 1));
+    return {top.isValid() ? top.row() : 0, bottom.isValid() ? bottom.row() : count - 1};
+}
+
+void PhonePortList::repaintKeys(const QList<int> &keys)
+{
+    const QSet<int> moved(keys.begin(), keys.end());
+    const auto [first, last] = shownRows();
+    for (int row = first; row <= last; ++row) {
+        if (moved.contains(model_->keyAt(row)))
+            update(model_->index(row));
+    }
+}
+
+void PhonePortList::followSpinners()
+{
+    bool sending = false;
+    if (isVisible() && model_->anySending()) {
+        const auto [first, last] = shownRows();
+        for (int row = first; row <= last && !sending; ++row)
+            sending = model_->rowAt(row).sending;
+    }
+    motion_->setSpinning(sending);
 }
 
 bool PhonePortList::press(int port)
@@ -80,12 +134,13 @@ void PhonePortList::keyPressEvent(QKeyEvent *event)
 
 void PhonePortList::setPressed(int row)
 {
-    const int old = delegate_->pressedRow();
-    if (old == row)
+    const int key = row >= 0 && row < model_->rowCount() ? model_->keyAt(row) : -1;
+    const int old = motion_->pressed();
+    if (old == key)
         return;
-    delegate_->setPressedRow(row);
-    if (old >= 0 && old < model_->rowCount())
-        update(model_->index(old));
+    motion_->setPressed(key);
+    if (const int oldRow = old >= 0 ? model_->rowOf(old) : -1; oldRow >= 0)
+        update(model_->index(oldRow));
     if (row >= 0)
         update(model_->index(row));
 }
@@ -108,4 +163,22 @@ void PhonePortList::resizeEvent(QResizeEvent *event)
     QListView::resizeEvent(event);
     // Row heights follow the width (names wrap).
     scheduleDelayedItemsLayout();
+}
+
+void PhonePortList::scrollContentsBy(int dx, int dy)
+{
+    QListView::scrollContentsBy(dx, dy);
+    followSpinners();
+}
+
+void PhonePortList::showEvent(QShowEvent *event)
+{
+    QListView::showEvent(event);
+    followSpinners();
+}
+
+void PhonePortList::hideEvent(QHideEvent *event)
+{
+    QListView::hideEvent(event);
+    motion_->setSpinning(false);
 }

@@ -233,16 +233,17 @@ void paintChip(QPainter &painter, const PhonePortRow &row, const QRectF &box, co
                        PhonePortRow::Metrics::current().chipDigit, QFont::Bold, digits, Qt::AlignRight);
 }
 
-void paintSpinner(QPainter &painter, const QPointF &centre, const DesignEnv &env)
+void paintSpinner(QPainter &painter, const QPointF &centre, const DesignEnv &env, int step)
 {
     const QRectF ring(centre.x() - 6, centre.y() - 6, 12, 12);
     painter.setPen(QPen(env.color(SystemColor::quaternaryLabel), 2));
     painter.drawEllipse(ring);
     painter.setPen(QPen(env.color(SystemColor::secondaryLabel), 2, Qt::SolidLine, Qt::RoundCap));
-    painter.drawArc(ring, 90 * 16, -120 * 16);
+    painter.drawArc(ring, (90 - 30 * (step % 12)) * 16, -120 * 16);
 }
 
-void paintTrailing(QPainter &painter, const PhonePortRow &row, const QRectF &zone, const DesignEnv &env)
+void paintTrailing(QPainter &painter, const PhonePortRow &row, const QRectF &zone, const DesignEnv &env,
+                   int spinnerStep)
 {
     const QPointF c = zone.center();
     const auto symbol = [&](const QString &name, double size, const QColor &color) {
@@ -254,7 +255,7 @@ void paintTrailing(QPainter &painter, const PhonePortRow &row, const QRectF &zon
         symbol(QStringLiteral("lock.fill"), caption, env.color(SystemColor::orange));
         break;
     case PhonePortRow::Zone::spinner:
-        paintSpinner(painter, c, env);
+        paintSpinner(painter, c, env, spinnerStep);
         break;
     case PhonePortRow::Zone::signal: {
         const double d = PhonePortRow::Metrics::current().signalDot;
@@ -273,11 +274,12 @@ void paintTrailing(QPainter &painter, const PhonePortRow &row, const QRectF &zon
 }
 } // namespace
 
-void PhonePortRow::paint(QPainter &painter, const QRectF &rect, const DesignEnv &env, bool pressed) const
+void PhonePortRow::paint(QPainter &painter, const QRectF &rect, const DesignEnv &env, double opacity,
+                         int spinnerStep) const
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(pressed ? 0.62 : 1);
+    painter.setOpacity(painter.opacity() * opacity);
     QPainterPath shape;
     shape.addRoundedRect(rect, 10, 10);
     painter.fillPath(shape, fill(env));
@@ -291,7 +293,8 @@ void PhonePortRow::paint(QPainter &painter, const QRectF &rect, const DesignEnv 
     paintChip(painter, *this,
               QRectF(inner.left(), inner.center().y() - m.chipHeight / 2, m.chipWidth, m.chipHeight), env);
     paintTrailing(painter, *this,
-                  QRectF(inner.right() - m.trailingWidth, inner.top(), m.trailingWidth, inner.height()), env);
+                  QRectF(inner.right() - m.trailingWidth, inner.top(), m.trailingWidth, inner.height()), env,
+                  spinnerStep);
 
     const double width = textWidthOf(rect);
     const double left = inner.left() + m.chipWidth + chipGap;

@@ -69,5 +69,8 @@ struct PhonePortRow {
     bool looksLike(const PhonePortRow &other) const;
 
     double heightFor(double width) const;
-    void paint(QPainter &painter, const QRectF &rect, const DesignEnv &env, bool pressed) const;
+    // Draws the row at `opacity` (a pressed row is drawn at 0.62), the spinner turned by
+    // `spinnerStep` twelfths of a turn.
+    void paint(QPainter &painter, const QRectF &rect, const DesignEnv &env, double opacity = 1,
+               int spinnerStep = 0) const;
 };

@@ -1,6 +1,7 @@
 #include "ui/compact/PhonePortRowDelegate.h"
 
 #include "ui/compact/PhonePortRowModel.h"
+#include "ui/compact/PhoneRowMotion.h"
 #include "ui/design/DesignEnv.h"
 
 #include <QAbstractItemView>
@@ -15,6 +16,11 @@ const PhonePortRowModel *modelOf(const QModelIndex &index)
 }
 } // namespace
 
+PhonePortRowDelegate::PhonePortRowDelegate(const PhoneRowMotion &motion, QObject *parent)
+    : QStyledItemDelegate(parent)
+    , motion_(motion)
+{ }
+
 void PhonePortRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                  const QModelIndex &index) const
 {
@@ -23,11 +29,23 @@ void PhonePortRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         return;
     const QRectF rect =
         QRectF(option.rect).adjusted(sideInset, rowSpacing / 2.0, -sideInset, -rowSpacing / 2.0);
-    model->rowAt(index.row()).paint(*painter, rect, DesignEnv::current(), index.row() == pressedRow_);
+    const DesignEnv env = DesignEnv::current();
+    const PhoneRowMotion::Look look = motion_.look(model->keyAt(index.row()));
+    const int step = motion_.spinnerStep();
+    if (look.before) {
+        // The old look keeps to the row's new bounds (a refusal line it loses fades inside them).
+        painter->save();
+        painter->setClipRect(option.rect);
+        look.before->paint(*painter, rect, env, look.opacity * (1 - look.progress), step);
+        painter->restore();
+        model->rowAt(index.row()).paint(*painter, rect, env, look.opacity * look.progress, step);
+    } else {
+        model->rowAt(index.row()).paint(*painter, rect, env, look.opacity, step);
+    }
     if (option.state & QStyle::State_HasFocus) {
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(QPen(DesignEnv::current().color(SystemColor::accent, 0.6), 2));
+        painter->setPen(QPen(env.color(SystemColor::accent, 0.6), 2));
         painter->drawRoundedRect(rect.adjusted(-1, -1, 1, 1), 11, 11);
         painter->restore();
     }

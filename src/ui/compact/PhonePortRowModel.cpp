@@ -1,10 +1,17 @@
 #include "ui/compact/PhonePortRowModel.h"
 
+#include <algorithm>
+
 namespace {
 // What decides a row's height besides the width.
 bool sameHeight(const PhonePortRow &a, const PhonePortRow &b)
 {
     return a.name == b.name && a.detailLine().isEmpty() == b.detailLine().isEmpty() && a.refusal == b.refusal;
+}
+
+int sendingIn(const QList<PhonePortRowModel::Entry> &entries)
+{
+    return int(std::count_if(entries.begin(), entries.end(), [](const auto &e) { return e.row.sending; }));
 }
 } // namespace
 
@@ -16,18 +23,24 @@ void PhonePortRowModel::setEntries(QList<Entry> entries)
     if (!sameKeys) {
         beginResetModel();
         entries_ = std::move(entries);
+        sending_ = sendingIn(entries_);
         endResetModel();
         return;
     }
     QList<int> changed;
+    QList<Change> changes;
     bool relayout = false;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         if (!entries[i].row.looksLike(entries_[i].row)) {
             changed.append(int(i));
             relayout = relayout || !sameHeight(entries[i].row, entries_[i].row);
+            sending_ += int(entries[i].row.sending) - int(entries_[i].row.sending);
+            changes.append({int(i), std::move(entries_[i].row)});
         }
     }
     entries_ = std::move(entries);
+    if (!changes.isEmpty())
+        Q_EMIT rowsChanged(changes);
     if (relayout) {
         Q_EMIT layoutAboutToBeChanged();
         Q_EMIT layoutChanged();

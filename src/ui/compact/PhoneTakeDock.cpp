@@ -3,21 +3,26 @@
 #include "control/RouterController.h"
 #include "ui/compact/PhoneElidedLabel.h"
 #include "ui/compact/PhoneUndoOffer.h"
+#include "ui/design/AccessibilitySettings.h"
 #include "ui/design/DesignEnv.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
+#include "ui/design/SpringEasing.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/TypeScale.h"
 #include "ui/design/VTColor.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 namespace {
 QFont semibold(QFont font)
 {
@@ -37,6 +42,7 @@ PhoneTakeDock::PhoneTakeDock(RouterController &controller, QWidget *parent)
     : QWidget(parent)
     , controller_(controller)
     , offer_(new PhoneUndoOffer(controller, this))
+    , spring_(new QVariantAnimation(this))
     , directLine_(new QLabel(tr("DIRECT — a tap routes immediately"), this))
     , idle_(new QLabel(this))
 {
@@ -61,6 +67,11 @@ PhoneTakeDock::PhoneTakeDock(RouterController &controller, QWidget *parent)
     connect(&controller_, &RouterController::changed, this, &PhoneTakeDock::refresh);
     connect(offer_, &PhoneUndoOffer::changed, this, &PhoneTakeDock::refresh);
     connect(offer_, &PhoneUndoOffer::succeeded, this, &PhoneTakeDock::succeeded);
+    spring_->setStartValue(0.0);
+    spring_->setEndValue(1.0);
+    connect(spring_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { springFrame(value.toDouble()); });
+    connect(spring_, &QVariantAnimation::finished, this, [this] { springFrame(1); });
     followAppearance(this, [this] {
         QPalette ink = directLine_->palette();
         ink.setColor(QPalette::WindowText, VTColor::ink(VTColor::warning, DesignEnv::current().scheme));
@@ -140,10 +151,23 @@ void PhoneTakeDock::refresh()
 {
     using namespace PhoneDockRules;
     const Dock next = dock(controller_, offer_->serial().has_value());
-    if (next == shown_ && !firstRefresh_)
+    const std::optional<int> serial = offer_->serial();
+    if (next == shown_ && serial == serial_ && !firstRefresh_)
         return;
+    const bool moves = !firstRefresh_ &&
+        ((next.row == Row::staged) != (shown_.row == Row::staged) || next.directLine != shown_.directLine ||
+         serial != serial_);
+    QWidget *arriving = nullptr;
+    if (moves && next.row != shown_.row)
+        arriving = next.row == Row::staged ? stagedRow_
+            : next.row == Row::undo        ? undoRow_
+            : next.row == Row::idle        ? idle_
+                                           : nullptr;
+    if (moves && next.directLine && !shown_.directLine && !arriving)
+        arriving = directLine_;
     firstRefresh_ = false;
-    shown_ = next;
+    serial_ = serial;
+    const Dock before = std::exchange(shown_, next);
     directLine_->setVisible(next.directLine);
     stagedRow_->setVisible(next.row == Row::staged);
     undoRow_->setVisible(next.row == Row::undo);
@@ -162,7 +186,46 @@ void PhoneTakeDock::refresh()
     undoLabel_->setText(next.undoLabel);
     undoLabel_->setVisible(!next.undoLabel.isEmpty());
     undo_->setAccessibleName(next.undoLabel.isEmpty() ? tr("Undo") : tr("Undo ") + next.undoLabel);
-    setMinimumHeight(next.minimumHeight);
+    if (moves)
+        springTo(before, arriving);
+    else if (spring_->state() != QAbstractAnimation::Running)
+        setMinimumHeight(next.minimumHeight);
+    update();
+}
+
+void PhoneTakeDock::springTo(const PhoneDockRules::Dock &before, QWidget *arriving)
+{
+    spring_->stop();
+    for (QWidget *row :
+         {static_cast<QWidget *>(directLine_), stagedRow_, undoRow_, static_cast<QWidget *>(idle_)})
+        row->setGraphicsEffect(nullptr);
+    toHeight_ = shown_.minimumHeight;
+    barArriving_ = shown_.directLine && !before.directLine;
+    if (AccessibilitySettings::shared().reduceMotion()) {
+        springFrame(1);
+        return;
+    }
+    fromHeight_ = minimumHeight(); // where the dock stands now, mid-spring too
+    if (arriving)
+        arriving->setGraphicsEffect(new QGraphicsOpacityEffect(arriving));
+    springFrame(0);
+    SpringEasing::start(*spring_, 0.5, 0.85);
+}
+
+void PhoneTakeDock::springFrame(double progress)
+{
+    arrived_ = std::clamp(progress, 0.0, 1.0);
+    const bool done = progress >= 1 && spring_->state() != QAbstractAnimation::Running;
+    setMinimumHeight(done ? toHeight_ : int(std::lround(fromHeight_ + (toHeight_ - fromHeight_) * progress)));
+    for (QWidget *row :
+         {static_cast<QWidget *>(directLine_), stagedRow_, undoRow_, static_cast<QWidget *>(idle_)}) {
+        if (auto *fade = qobject_cast<QGraphicsOpacityEffect *>(row->graphicsEffect())) {
+            if (done)
+                row->setGraphicsEffect(nullptr);
+            else
+                fade->setOpacity(arrived_);
+        }
+    }
     update();
 }
 
@@ -172,6 +235,7 @@ void PhoneTakeDock::paintEvent(QPaintEvent *)
     const DesignEnv env = DesignEnv::current();
     painter.fillRect(rect(), env.color(SystemColor::windowBackground));
     if (shown_.directLine)
-        painter.fillRect(QRect(0, 0, 4, height()), env.color(VTColor::warning));
+        painter.fillRect(QRect(0, 0, 4, height()),
+                         env.color(VTColor::warning, barArriving_ ? arrived_ : 1.0));
     painter.fillRect(QRect(0, 0, width(), 1), env.color(SystemColor::separator));
 }

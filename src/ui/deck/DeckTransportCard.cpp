@@ -14,6 +14,7 @@
 #include "ui/design/VTWrapLayout.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -232,6 +233,27 @@ void DeckTransportCard::showRecordMenu(const QPoint &at)
         onRecordWithName();
 }
 
+// The word changes with nearly every transport report (Playing, Forward, ...). Its label keeps one
+// fixed size, as wide as the widest word a deck reports, so a new word only repaints it: a
+// label whose size may change lays the whole panel out again.
+void DeckTransportCard::showWord(const QString &word)
+{
+    if (word_->text() == word)
+        return;
+    static const QStringList transportWords{QStringLiteral("Preview"), QStringLiteral("Stopped"),
+                                            QStringLiteral("Playing"), QStringLiteral("Forward"),
+                                            QStringLiteral("Rewind"),  QStringLiteral("Jog"),
+                                            QStringLiteral("Shuttle"), QStringLiteral("Recording")};
+    const QFontMetrics metrics(word_->font());
+    int width = metrics.horizontalAdvance(word);
+    for (const QString &each : transportWords)
+        width = std::max(width, metrics.horizontalAdvance(each));
+    const QSize box(width + 1, metrics.height());
+    if (word_->minimumSize() != box || word_->maximumSize() != box)
+        word_->setFixedSize(box);
+    word_->setText(word);
+}
+
 QString DeckTransportCard::stateWordFor(const DeckPanelState &state)
 {
     if (state.facts.transportUnknown) {
@@ -268,7 +290,7 @@ void DeckTransportCard::show(const DeckPanelState &state)
     recording_ = facts.transport == Transport::record;
     timecode_->setTransport(facts.transport);
 
-    DeckStyle::setText(word_, stateWordFor(state));
+    showWord(stateWordFor(state));
     const bool redWord = known && recording_;
     DeckStyle::setInk(word_, redWord ? VTColor::fault : SystemColor::secondaryLabel);
     const QString format = HyperDeckConfig::trimHorizontal(

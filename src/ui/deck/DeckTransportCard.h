@@ -40,6 +40,7 @@ private:
     void press(int index);
     void switchOption(const QString &key, bool on);
     void showRecordMenu(const QPoint &at);
+    void showWord(const QString &word);
 
     RouterController &controller_;
     bool kiPro_;

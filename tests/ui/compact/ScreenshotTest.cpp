@@ -7,6 +7,7 @@
 #include "ui/compact/PhoneRoutingView.h"
 #include "ui/compact/PhoneSourceSheet.h"
 #include "ui/compact/PhoneTakeDock.h"
+#include "ui/design/AccessibilitySettings.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/ThemeManager.h"
 #include "ui/design/TypeScale.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QScopeGuard>
 
 #ifndef VANTREL_SCREENSHOT_DIR
 #define VANTREL_SCREENSHOT_DIR "screenshots"
@@ -49,6 +51,9 @@ void save(QWidget &widget, const QString &what, const Look &look)
 TEST(CompactScreenshots, RoutingSheetsAndDock)
 {
     QDir().mkpath(QStringLiteral(VANTREL_SCREENSHOT_DIR));
+    // The shots show every view at rest, not a row halfway through its spring.
+    AccessibilitySettings::shared().setReduceMotion(true);
+    const auto restore = qScopeGuard([] { AccessibilitySettings::shared().setReduceMotion(false); });
     for (const Look &look : looks) {
         apply(look);
         SimulatedRouter router(24, 20);
