@@ -153,7 +153,7 @@ void runCardTick64(benchmark::State &state)
         QApplication::processEvents();
         for (auto _ : state) {
             clock.advance(EraseRunCard::tickMs); // the card's own timer fires the tick
-            card.repaint();
+            QApplication::processEvents(); // and paints what it changed
         }
     }
     Clock::install(nullptr);

@@ -114,16 +114,20 @@ void ConnectorRow::paintEvent(QPaintEvent *)
 
     painter.setFont(Font::vtBody());
     const QFontMetrics metrics(painter.font());
+    const double left = connectorSymbol + connectorGap;
+    const double room = std::max(0.0, right - left);
+    // The detail is what the deck said: it keeps its room, and the title gives way first.
+    const int titleWidth = std::min(metrics.horizontalAdvance(values_.title), int(room / 2));
     if (hasDetail()) {
         painter.setPen(never ? tertiary : env.color(SystemColor::secondaryLabel));
-        const int detailWidth = std::min<int>(metrics.horizontalAdvance(*values_.detail), int(right * 0.6));
+        const int detailWidth = std::max(
+            0, std::min(metrics.horizontalAdvance(*values_.detail), int(room) - titleWidth - connectorGap));
         painter.drawText(QRectF(right - detailWidth, 0, detailWidth, height()),
                          Qt::AlignRight | Qt::AlignVCenter,
                          metrics.elidedText(*values_.detail, Qt::ElideMiddle, detailWidth));
         right -= detailWidth + connectorGap;
     }
     painter.setPen(titleInk);
-    const double left = connectorSymbol + connectorGap;
     painter.drawText(QRectF(left, 0, std::max(0.0, right - left), height()), Qt::AlignLeft | Qt::AlignVCenter,
                      metrics.elidedText(values_.title, Qt::ElideRight, int(std::max(0.0, right - left))));
 }

@@ -45,9 +45,12 @@ EraseConfirmRow::EraseConfirmRow(const QUuid &id, QWidget *parent)
     DeckStyle::setInk(host_, SystemColor::tertiaryLabel);
     layout->addWidget(host_);
     layout->addSpacing(8);
-    layout->addStretch(1);
     line_->setWordWrap(false);
-    layout->addWidget(line_);
+    line_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    line_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    line_->setMinimumWidth(40);
+    line_->installEventFilter(this);
+    layout->addWidget(line_, 1);
     remedy_->setFlat(true);
     remedy_->setFont(Font::vtFootnote());
     remedy_->setAutoDefault(false);
@@ -87,12 +90,26 @@ void EraseConfirmRow::show(const Look &look)
     DeckStyle::setText(name_, look.name);
     DeckStyle::setInk(name_, look.blocked ? SystemColor::secondaryLabel : SystemColor::label);
     DeckStyle::setText(host_, look.host);
-    DeckStyle::setText(line_, look.line);
+    line_->setToolTip(look.line);
+    elideLine();
     remedy_->setText(look.remedy);
     remedy_->setAccessibleName(look.remedy + QStringLiteral(" ") + look.name);
     remedy_->setVisible(look.blocked && !look.remedy.isEmpty());
     fade_->setEnabled(!look.blocked && !look.ticked);
     setAccessibleName(look.name + QStringLiteral(", ") + look.host + QStringLiteral(", ") + look.line);
+}
+
+bool EraseConfirmRow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == line_ && event->type() == QEvent::Resize)
+        elideLine();
+    return QWidget::eventFilter(watched, event);
+}
+
+// The line keeps to one line: what does not fit ends in an ellipsis, and the whole line is its help.
+void EraseConfirmRow::elideLine()
+{
+    DeckStyle::setText(line_, line_->fontMetrics().elidedText(look_.line, Qt::ElideRight, line_->width()));
 }
 
 void EraseConfirmRow::mousePressEvent(QMouseEvent *event)

@@ -45,8 +45,11 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void elideLine();
+
     QUuid id_;
     Look look_;
     bool shown_ = false;

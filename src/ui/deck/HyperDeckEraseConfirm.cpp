@@ -186,6 +186,7 @@ HyperDeckEraseConfirm::HyperDeckEraseConfirm(const Scope &scope, Plan plan, Conf
     setWindowModality(Qt::WindowModal);
     setMinimumWidth(confirmMinimumWidth);
     setMaximumWidth(confirmMaximumWidth);
+    resize(460, height());
     build();
     connect(&HyperDeckEraseRunner::shared(), &HyperDeckEraseRunner::changed, this,
             &HyperDeckEraseConfirm::replan);
@@ -245,6 +246,7 @@ void HyperDeckEraseConfirm::build()
     auto *selection = new QHBoxLayout(selectionRow_);
     selection->setContentsMargins(0, 0, 0, 0);
     selection_ = DeckStyle::footnote(QString(), SystemColor::secondaryLabel, selectionRow_);
+    selection_->setWordWrap(false);
     selection->addWidget(selection_);
     selection->addSpacing(8);
     selection->addStretch(1);
@@ -254,6 +256,7 @@ void HyperDeckEraseConfirm::build()
         button->setFlat(true);
         button->setAutoDefault(false);
         button->setFont(Font::vtFootnote());
+        button->setFixedWidth(QFontMetrics(button->font()).horizontalAdvance(button->text()) + 16);
         selection->addWidget(button);
     }
     connect(all_, &QPushButton::clicked, this, [this] {

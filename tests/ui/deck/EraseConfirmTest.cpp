@@ -36,6 +36,8 @@ TEST_F(EraseConfirmRig, NothingIsErasedWithoutTheExactPhrase)
     EXPECT_EQ(sheet.promptLabel()->text(), "Type DELETE to confirm") << "no deck has an offload proof";
     EXPECT_EQ(sheet.eraseButton()->text(), "Erase Anyway");
 
+    EXPECT_EQ(sheet.rows().at(3)->look().line, "recording");
+    EXPECT_TRUE(sheet.rows().at(3)->checkBox()->isHidden());
     // A click on the blocked row ticks nothing; a click on a row toggles it.
     QTest::mouseClick(sheet.rows().at(3), Qt::LeftButton);
     EXPECT_FALSE(sheet.included().contains(members.at(3).id));

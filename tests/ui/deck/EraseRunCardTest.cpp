@@ -213,7 +213,7 @@ TEST_F(CardClock, ALiveCardTicksEveryFiveSecondsFromTheStart)
     EXPECT_EQ(card.progressBar()->accessibleName(), "0 of 2 decks settled");
     clock.advance(2500);
     EXPECT_EQ(card.now(), start.addSecs(5));
-    EXPECT_EQ(card.rowOf(erasing.id)->elapsedLabel()->text(), "5s");
+    EXPECT_EQ(card.rowOf(erasing.id)->elapsedText(), "5s");
     clock.advance(115000);
     EXPECT_EQ(card.now(), start.addSecs(120));
     EXPECT_TRUE(card.rowOf(erasing.id)->staleLabel()->isHidden()) << "119 s since the phase began";

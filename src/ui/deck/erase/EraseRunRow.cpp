@@ -22,6 +22,7 @@
 namespace {
 constexpr int markWidth = 16;
 constexpr int boxHeight = 120;
+constexpr int elapsedWidth = 64;
 
 QColor inkOf(SystemColor hue, const DesignEnv &env)
 {
@@ -67,7 +68,8 @@ bool EraseRunRow::show(const EraseEntry &entry, const QDateTime &now, bool open)
 void EraseRunRow::build(const EraseEntry &entry, bool open)
 {
     delete content_;
-    elapsed_ = stale_ = reread_ = nullptr;
+    stale_ = reread_ = nullptr;
+    elapsedText_.clear();
     fold_ = nullptr;
     box_ = nullptr;
     copy_ = openDeck_ = nullptr;
@@ -92,11 +94,8 @@ void EraseRunRow::build(const EraseEntry &entry, bool open)
     DeckStyle::setInk(host, SystemColor::secondaryLabel);
     header->addWidget(host);
     header->addStretch(1);
-    elapsed_ = DeckStyle::footnote(QString(), SystemColor::tertiaryLabel, content_);
-    elapsed_->setFont(DeckStyle::monospaced(Font::vtFootnote()));
-    elapsed_->setWordWrap(false);
-    elapsed_->setVisible(entry.startedAt.has_value());
-    header->addWidget(elapsed_);
+    if (entry.startedAt)
+        header->addSpacing(elapsedWidth);
     lines_->addLayout(header);
 
     state_ = DeckStyle::footnote(entry.state.text, tint, content_);
@@ -187,9 +186,14 @@ void EraseRunRow::build(const EraseEntry &entry, bool open)
 
 void EraseRunRow::showTimes(const QDateTime &now)
 {
-    if (entry_.startedAt)
-        DeckStyle::setText(elapsed_,
-                           EraseRunCard::elapsed(*entry_.startedAt, entry_.finishedAt.value_or(now)));
+    if (entry_.startedAt) {
+        const QString text = EraseRunCard::elapsed(*entry_.startedAt, entry_.finishedAt.value_or(now));
+        if (text != elapsedText_) {
+            elapsedText_ = text;
+            update(QRect(width() - elapsedWidth, 0, elapsedWidth,
+                         QFontMetrics(Font::vtBodyEmphasis()).height() + 4));
+        }
+    }
     const auto stale = EraseRunCard::staleLine(entry_, now);
     if (stale)
         DeckStyle::setText(stale_, *stale);
@@ -205,6 +209,13 @@ void EraseRunRow::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const DesignEnv env = DesignEnv::current();
     const QColor ink = inkOf(EraseRunCard::tint(entry_.state.kind), env);
+    if (!elapsedText_.isEmpty()) {
+        painter.setFont(DeckStyle::monospaced(Font::vtFootnote()));
+        painter.setPen(inkOf(SystemColor::tertiaryLabel, env));
+        painter.drawText(
+            QRect(width() - elapsedWidth, 0, elapsedWidth, QFontMetrics(Font::vtBodyEmphasis()).height()),
+            Qt::AlignRight | Qt::AlignVCenter, elapsedText_);
+    }
     const QRectF mark(0, 2, markWidth, markWidth);
     if (!symbol_.isEmpty()) {
         SymbolIcon::paint(painter, mark.adjusted(1, 1, -1, -1), symbol_, ink);

@@ -25,7 +25,8 @@ public:
     // Gives true when it rebuilt.
     bool show(const EraseEntry &entry, const QDateTime &now, bool open);
 
-    QLabel *elapsedLabel() const { return elapsed_; }
+    // The elapsed time, painted at the header's trailing end so that a tick repaints only it.
+    const QString &elapsedText() const { return elapsedText_; }
     QLabel *staleLabel() const { return stale_; }
     QLabel *stateLabel() const { return state_; }
     QLabel *rereadLabel() const { return reread_; }
@@ -50,7 +51,7 @@ private:
     QString shownTranscript_;
     QString symbol_;
     QVBoxLayout *lines_ = nullptr;
-    QLabel *elapsed_ = nullptr;
+    QString elapsedText_;
     QLabel *state_ = nullptr;
     QLabel *stale_ = nullptr;
     QLabel *reread_ = nullptr;
