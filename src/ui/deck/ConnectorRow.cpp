@@ -113,18 +113,22 @@ void ConnectorRow::paintEvent(QPaintEvent *)
     right -= core + connectorGap;
 
     painter.setFont(Font::vtBody());
-    const QFontMetrics metrics(painter.font());
+    const QFontMetrics metrics = painter.fontMetrics();
     const double left = connectorSymbol + connectorGap;
     const double room = std::max(0.0, right - left);
-    // The detail is what the deck said: it keeps its room, and the title gives way first.
+    // The detail is what the deck said: it keeps its room, and the title gives way first. Measured
+    // with the painter's own metrics, so a detail that fits is never cut.
     const int titleWidth = std::min(metrics.horizontalAdvance(values_.title), int(room / 2));
     if (hasDetail()) {
         painter.setPen(never ? tertiary : env.color(SystemColor::secondaryLabel));
         const int detailWidth = std::max(
-            0, std::min(metrics.horizontalAdvance(*values_.detail), int(room) - titleWidth - connectorGap));
+            0,
+            std::min(metrics.horizontalAdvance(*values_.detail) + 2, int(room) - titleWidth - connectorGap));
         painter.drawText(QRectF(right - detailWidth, 0, detailWidth, height()),
                          Qt::AlignRight | Qt::AlignVCenter,
-                         metrics.elidedText(*values_.detail, Qt::ElideMiddle, detailWidth));
+                         metrics.horizontalAdvance(*values_.detail) < detailWidth
+                             ? *values_.detail
+                             : metrics.elidedText(*values_.detail, Qt::ElideMiddle, detailWidth));
         right -= detailWidth + connectorGap;
     }
     painter.setPen(titleInk);
