@@ -139,8 +139,11 @@ void SuperSourceView::fillSlots()
     paneLabel_->hide();
     liveLabel_ = new CardLabel(tr("Live"), QStringLiteral("dot.radiowaves.left.and.right"));
     auto *bar = static_cast<QHBoxLayout *>(paneBarSlot_->layout());
-    bar->insertWidget(0, liveLabel_);
+    // The pane bar takes the whole heading; the live label sits at its start.
+    delete bar->takeAt(bar->count() - 1);
+    bar->insertWidget(0, liveLabel_, 0, Qt::AlignLeft);
     bar->insertWidget(1, paneBar_, 1);
+    bar->addStretch(0);
     lookPane_ = new SuperSourceLookPane(*workspace_);
     lookSlot_->setLayout(new QVBoxLayout);
     lookSlot_->layout()->setContentsMargins(0, 0, 0, 0);
@@ -251,20 +254,21 @@ void SuperSourceView::refresh()
     refreshBoxBar();
     status_->refresh();
     const auto pane = workspace_->pane();
-    panes_->setCurrentIndex(int(pane));
+    const bool live = workspace_->liveMode();
+    // A live grid that opens anew starts without a mark.
+    if (live && !showingLive_)
+        live_->clearMark();
+    showingLive_ = live;
+    panes_->setCurrentWidget(live ? static_cast<QWidget *>(live_) : panes_->widget(int(pane)));
     const QString titles[] = {tr("Layouts"), tr("Box"), tr("Look")};
     paneLabel_->titleLabel()->setText(titles[int(pane)]);
     if (pane == SuperSourceWorkspace::Pane::box)
         boxPane_->refresh();
     escape_->setEnabled(pane == SuperSourceWorkspace::Pane::box);
-    const bool live = workspace_->liveMode();
     liveLabel_->setVisible(live);
     paneBar_->setVisible(!live);
     paneBar_->refresh();
     recallCard_->refresh();
-    if (live && !live_->isVisibleTo(this))
-        live_->clearMark();
-    panes_->setCurrentWidget(live ? static_cast<QWidget *>(live_) : panes_->widget(int(pane)));
     if (live)
         live_->refresh();
     else if (pane == SuperSourceWorkspace::Pane::layouts)

@@ -115,6 +115,7 @@ private:
     SuperSourceLiveMode *live_ = nullptr;
     SheetPresenter *editorSheet_ = nullptr;
     SheetPresenter *bakeSheet_ = nullptr;
+    bool showingLive_ = false;
     bool holdingUndo_ = false;
     bool refreshing_ = false;
 };

@@ -317,6 +317,8 @@ TEST_F(LibraryTest, LiveGridMarksTheLastFiredAndFiltersBySet)
         marked += entry.isLast;
     EXPECT_EQ(marked, 1);
     EXPECT_TRUE(tiles->tiles()->entry(rowOf(tiles, QStringLiteral("Shot 3"))).isLast);
+    demo.run(1500);
+    EXPECT_TRUE(tiles->tiles()->entry(rowOf(tiles, QStringLiteral("Shot 3"))).isLast) << "the mark stays";
 
     live->setPicker()->setCurrentIndex(live->setPicker()->findText(QStringLiteral("Even")));
     Q_EMIT live->setPicker()->activated(live->setPicker()->currentIndex());
