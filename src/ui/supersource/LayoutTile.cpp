@@ -9,9 +9,11 @@
 #include "ui/supersource/SuperSourceTileGrid.h"
 
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -33,7 +35,7 @@ double radius(const SuperSourceTileGrid *grid)
     return isLive(grid) ? 14 : 10;
 }
 
-QFont nameFont(const SuperSourceTileGrid *grid)
+QFont makeNameFont(const SuperSourceTileGrid *grid)
 {
     if (isLive(grid))
         return Font::vtBodyEmphasis();
@@ -42,11 +44,24 @@ QFont nameFont(const SuperSourceTileGrid *grid)
     return font;
 }
 
-QFont legendFont()
+QFont makeLegendFont()
 {
     QFont font = Font::system(9, QFont::Bold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.7);
     return font;
+}
+
+// The raster engine hands a blend of more than about a hundred lines to its thread pool; waking
+// the pool for every tile of every frame costs more than the blend, so tiles go down in strips.
+void drawInStrips(QPainter &painter, const QPointF &at, const QPixmap &pixmap)
+{
+    const qreal ratio = pixmap.devicePixelRatio();
+    const int strip = 48;
+    for (int y = 0; y < pixmap.height(); y += strip) {
+        const int lines = std::min(strip, pixmap.height() - y);
+        painter.drawPixmap(QRectF(at.x(), at.y() + y / ratio, pixmap.width() / ratio, lines / ratio), pixmap,
+                           QRectF(0, y, pixmap.width(), lines));
+    }
 }
 
 } // namespace
@@ -61,10 +76,10 @@ QSize LayoutTile::sizeHint(const QStyleOptionViewItem &option, const QModelIndex
     Q_UNUSED(option);
     const SuperSourceTileEntry &entry = grid_->tiles()->entry(index.row());
     if (entry.kind == SuperSourceTileEntry::Kind::header)
-        return {grid_->headerWidth(), QFontMetrics(legendFont()).height() + 4};
+        return {grid_->headerWidth(), fonts().legendMetrics.height() + 4};
     const int width = grid_->tileWidth();
     const double inner = width - 2 * padding(grid_);
-    const int rowHeight = std::max(QFontMetrics(nameFont(grid_)).height(), 12);
+    const int rowHeight = std::max(fonts().nameMetrics.height(), 12);
     const double between = isLive(grid_) ? 8 : 5;
     return {width, int(std::ceil(2 * padding(grid_) + inner * 9 / 16 + between + rowHeight))};
 }
@@ -101,9 +116,9 @@ void LayoutTile::paint(QPainter *painter, const QStyleOptionViewItem &option, co
 void LayoutTile::paintHeader(QPainter &painter, const QRect &rect, const QString &title) const
 {
     const QRect inner = rect.adjusted(0, 2, 0, -2);
-    painter.setFont(legendFont());
+    painter.setFont(fonts().legend);
     painter.setPen(SystemColors::current(SystemColor::tertiaryLabel));
-    const int textWidth = QFontMetrics(legendFont()).horizontalAdvance(title);
+    const int textWidth = fonts().legendMetrics.horizontalAdvance(title);
     painter.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, title);
     const double x = inner.left() + textWidth + 8;
     const double y = inner.center().y() + 0.5;
@@ -114,35 +129,14 @@ void LayoutTile::paintHeader(QPainter &painter, const QRect &rect, const QString
 void LayoutTile::paintTile(QPainter &painter, const QRectF &rect, const SuperSourceTileEntry &entry) const
 {
     const bool live = isLive(grid_);
-    const double corner = radius(grid_);
-    QPainterPath shape;
-    shape.addRoundedRect(rect, corner, corner);
-    painter.fillPath(shape, VTColor::withAlpha(SystemColors::current(SystemColor::controlBackground), 0.55));
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    const Fonts &type = fonts();
 
-    const QRectF inner = rect.adjusted(padding(grid_), padding(grid_), -padding(grid_), -padding(grid_));
-    const QSize thumb(int(inner.width()), int(inner.width() * 9 / 16));
-    painter.drawPixmap(inner.topLeft(),
-                       thumbnail(entry.layout, thumb, painter.device()->devicePixelRatioF()));
-
-    const double top = inner.top() + thumb.height() + (live ? 8 : 5);
-    const QRectF row(inner.left(), top, inner.width(), inner.bottom() - top);
-    double x = row.left();
-    const QColor secondary = SystemColors::current(SystemColor::secondaryLabel);
-    const auto glyph = [&](const QString &symbol) {
-        const QPixmap pixmap =
-            SymbolIcon::pixmap(symbol, 8, secondary, painter.device()->devicePixelRatioF());
-        painter.drawPixmap(QPointF(x, row.center().y() - 4), pixmap);
-        x += 8 + 5;
-    };
-    if (!live && setsCameras(entry.layout))
-        glyph(QStringLiteral("camera.fill"));
-    if (!live && entry.layout.carriesLook())
-        glyph(QStringLiteral("paintpalette.fill"));
-
-    // The badge keeps its room; the name takes what is left.
+    // The standing decides the border and the badge.
     QString badgeText;
     QColor badgeInk = SystemColors::current(SystemColor::tertiaryLabel);
-    QFont badgeFont = legendFont();
+    const QFont *badgeFont = &type.legend;
+    const QFontMetrics *badgeMetrics = &type.legendMetrics;
     QColor border = VTColor::withAlpha(SystemColors::current(SystemColor::separator), 0.7);
     double borderWidth = 1;
     if (live) {
@@ -160,27 +154,122 @@ void LayoutTile::paintTile(QPainter &painter, const QRectF &rect, const SuperSou
             border = badgeInk;
             borderWidth = 2;
         } else {
-            badgeFont = Font::system(9, QFont::Medium);
+            badgeFont = &type.shortcut;
+            badgeMetrics = &type.shortcutMetrics;
         }
     }
-    const double badgeWidth = badgeText.isEmpty() ? 0 : QFontMetrics(badgeFont).horizontalAdvance(badgeText);
+    drawInStrips(painter, rect.topLeft(), chrome(rect.size().toSize(), border, borderWidth, ratio));
+
+    const QRectF inner = rect.adjusted(padding(grid_), padding(grid_), -padding(grid_), -padding(grid_));
+    const QSize thumb(int(inner.width()), int(inner.width() * 9 / 16));
+    drawInStrips(painter, inner.topLeft(), thumbnail(entry.layout, thumb, ratio));
+
+    const double top = inner.top() + thumb.height() + (live ? 8 : 5);
+    const QRectF row(inner.left(), top, inner.width(), inner.bottom() - top);
+    double x = row.left();
+    const QColor secondary = SystemColors::current(SystemColor::secondaryLabel);
+    for (const auto &[place, help] : glyphs(rect, entry)) {
+        const QString symbol = help.contains(QLatin1String("camera")) ? QStringLiteral("camera.fill")
+                                                                      : QStringLiteral("paintpalette.fill");
+        painter.drawPixmap(place.topLeft(), SymbolIcon::pixmap(symbol, 8, secondary, ratio));
+        x = place.right() + 5;
+    }
+
+    // The badge keeps its room; the name takes what is left.
+    const double badgeWidth = badgeText.isEmpty() ? 0 : badgeMetrics->horizontalAdvance(badgeText);
     if (!badgeText.isEmpty()) {
-        painter.setFont(badgeFont);
+        painter.setFont(*badgeFont);
         painter.setPen(badgeInk);
         painter.drawText(row, Qt::AlignRight | Qt::AlignVCenter, badgeText);
     }
     const double nameWidth = row.right() - x - badgeWidth - (badgeText.isEmpty() ? 0 : (live ? 6 : 5)) - 2;
-    const QFont font = nameFont(grid_);
-    painter.setFont(font);
+    painter.setFont(type.name);
     painter.setPen(SystemColors::current(SystemColor::label));
-    const QString name = QFontMetrics(font).elidedText(entry.layout.name, Qt::ElideMiddle, int(nameWidth));
+    const QString name = type.nameMetrics.elidedText(entry.layout.name, Qt::ElideMiddle, int(nameWidth));
     painter.drawText(QRectF(x, row.top(), std::max(nameWidth, 0.0), row.height()),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name);
+}
 
-    const double half = borderWidth / 2;
-    QPainterPath edge;
-    edge.addRoundedRect(rect.adjusted(half, half, -half, -half), corner - half, corner - half);
-    painter.strokePath(edge, QPen(border, borderWidth));
+QPixmap LayoutTile::chrome(QSize size, const QColor &border, double borderWidth, qreal ratio) const
+{
+    const QColor fill = VTColor::withAlpha(SystemColors::current(SystemColor::controlBackground), 0.55);
+    const QString key = QStringLiteral("chrome/%1x%2@%3/%4/%5/%6")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(ratio)
+                            .arg(fill.rgba())
+                            .arg(border.rgba())
+                            .arg(borderWidth);
+    if (const QPixmap *cached = thumbnails_.object(key))
+        return *cached;
+    QPixmap pixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double corner = radius(grid_);
+        const QRectF rect(QPointF(0, 0), QSizeF(size));
+        QPainterPath shape;
+        shape.addRoundedRect(rect, corner, corner);
+        painter.fillPath(shape, fill);
+        const double half = borderWidth / 2;
+        QPainterPath edge;
+        edge.addRoundedRect(rect.adjusted(half, half, -half, -half), corner - half, corner - half);
+        painter.strokePath(edge, QPen(border, borderWidth));
+    }
+    thumbnails_.insert(key, new QPixmap(pixmap));
+    return pixmap;
+}
+
+QList<std::pair<QRectF, QString>> LayoutTile::glyphs(const QRectF &rect,
+                                                     const SuperSourceTileEntry &entry) const
+{
+    QList<std::pair<QRectF, QString>> found;
+    if (isLive(grid_))
+        return found;
+    const QRectF inner = rect.adjusted(padding(grid_), padding(grid_), -padding(grid_), -padding(grid_));
+    const double top = inner.top() + int(inner.width() * 9 / 16) + 5;
+    const double middle = (top + inner.bottom()) / 2;
+    double x = inner.left();
+    const auto add = [&](const QString &help) {
+        found.append({QRectF(x, middle - 4, 8, 8), help});
+        x += 8 + 5;
+    };
+    if (setsCameras(entry.layout))
+        add(QStringLiteral("Also sets which camera is in each box"));
+    if (entry.layout.carriesLook())
+        add(QStringLiteral("Also sets the background and border"));
+    return found;
+}
+
+bool LayoutTile::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                           const QModelIndex &index)
+{
+    const SuperSourceTileEntry &entry = grid_->tiles()->entry(index.row());
+    if (event->type() == QEvent::ToolTip && entry.kind == SuperSourceTileEntry::Kind::tile) {
+        for (const auto &[place, help] : glyphs(QRectF(option.rect).adjusted(1, 1, -1, -1), entry)) {
+            if (place.adjusted(-3, -3, 3, 3).contains(event->pos())) {
+                QToolTip::showText(event->globalPos(), help, view);
+                return true;
+            }
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+}
+
+const LayoutTile::Fonts &LayoutTile::fonts() const
+{
+    // Made once per text scale: building fonts and their metrics for every tile of every frame
+    // costs more than painting the tile.
+    const QFont name = makeNameFont(grid_);
+    if (!fonts_ || fonts_->name != name) {
+        const QFont legend = makeLegendFont();
+        const QFont shortcut = Font::system(9, QFont::Medium);
+        fonts_.emplace(
+            Fonts{name, QFontMetrics(name), legend, QFontMetrics(legend), shortcut, QFontMetrics(shortcut)});
+    }
+    return *fonts_;
 }
 
 QPixmap LayoutTile::thumbnail(const SuperSourceLayout &layout, QSize size, qreal ratio) const

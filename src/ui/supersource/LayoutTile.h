@@ -4,6 +4,8 @@
 #include "ui/supersource/SuperSourceWorkspace.h"
 
 #include <QCache>
+#include <QFont>
+#include <QFontMetrics>
 #include <QPixmap>
 #include <QStyledItemDelegate>
 
@@ -25,6 +27,8 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
 
     static QString helpText(const SuperSourceLayout &layout, Standing state, bool enabled);
     static QString liveHelpText(const SuperSourceLayout &layout, bool enabled);
@@ -38,10 +42,24 @@ public:
     static bool setsCameras(const SuperSourceLayout &layout);
 
 private:
+    struct Fonts {
+        QFont name;
+        QFontMetrics nameMetrics;
+        QFont legend;
+        QFontMetrics legendMetrics;
+        QFont shortcut;
+        QFontMetrics shortcutMetrics;
+    };
+    const Fonts &fonts() const;
+    // Where the camera and palette glyphs of a tile in `rect` are drawn, with their help texts.
+    QList<std::pair<QRectF, QString>> glyphs(const QRectF &rect, const SuperSourceTileEntry &entry) const;
     void paintHeader(QPainter &painter, const QRect &rect, const QString &title) const;
     void paintTile(QPainter &painter, const QRectF &rect, const SuperSourceTileEntry &entry) const;
     QPixmap thumbnail(const SuperSourceLayout &layout, QSize size, qreal ratio) const;
+    // The tile's background and border, shared by every tile of that size and standing.
+    QPixmap chrome(QSize size, const QColor &border, double borderWidth, qreal ratio) const;
 
     SuperSourceTileGrid *grid_;
     mutable QCache<QString, QPixmap> thumbnails_{600};
+    mutable std::optional<Fonts> fonts_;
 };

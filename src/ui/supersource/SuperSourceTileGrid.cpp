@@ -64,6 +64,9 @@ QVariant SuperSourceTileModel::data(const QModelIndex &index, int role) const
         return entry.layout.name;
     case Qt::AccessibleTextRole:
         return LayoutTile::accessibleName(entry.layout);
+    case Qt::ToolTipRole:
+        return live_ ? LayoutTile::liveHelpText(entry.layout, entry.enabled)
+                     : LayoutTile::helpText(entry.layout, entry.state, entry.enabled);
     default:
         return {};
     }
@@ -72,7 +75,7 @@ QVariant SuperSourceTileModel::data(const QModelIndex &index, int role) const
 SuperSourceTileGrid::SuperSourceTileGrid(Style style, QWidget *parent)
     : QListView(parent)
     , style_(style)
-    , model_(new SuperSourceTileModel(this))
+    , model_(new SuperSourceTileModel(style == Style::live, this))
     , pressAnimation_(new QVariantAnimation(this))
 {
     static const bool accessible = (QAccessible::installFactory(SuperSourceTileAccessible::factory), true);

@@ -40,7 +40,11 @@ struct SuperSourceTileEntry {
 class SuperSourceTileModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    using QAbstractListModel::QAbstractListModel;
+    // `live`: the live grid's help texts rather than the library's.
+    SuperSourceTileModel(bool live, QObject *parent)
+        : QAbstractListModel(parent)
+        , live_(live)
+    { }
 
     void setEntries(QList<SuperSourceTileEntry> entries);
     // Changes only what a tile shows of its standing; the rows whose look changed repaint.
@@ -52,6 +56,7 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
 
 private:
+    bool live_;
     QList<SuperSourceTileEntry> entries_;
 };
 
