@@ -16,7 +16,7 @@ SuperSourceEmptyState::SuperSourceEmptyState(const QString &symbol, const QStrin
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 24, 16, 24);
     column->setSpacing(8);
-    column->addStretch(1);
+    // From the top: the pane around it may be far taller than what shows of it.
     column->addWidget(new SymbolView(symbol, 36, SystemColor::secondaryLabel), 0, Qt::AlignHCenter);
     title_->setFont(Font::vtTitle());
     title_->setTextFormat(Qt::PlainText);
