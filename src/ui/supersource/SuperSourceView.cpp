@@ -3,6 +3,7 @@
 #include "control/RouterController.h"
 #include "core/Port.h"
 #include "drivers/switcher/supersource/SuperSourceHistory.h"
+#include "drivers/switcher/supersource/SuperSourceLayoutStore.h"
 #include "registry/ConnectionStore.h"
 #include "ui/design/CardScroll.h"
 #include "ui/design/EnvScope.h"
@@ -14,6 +15,14 @@
 #include "ui/design/VTWrapLayout.h"
 #include "ui/supersource/SuperSourceBoxChip.h"
 #include "ui/supersource/SuperSourceBoxPane.h"
+#include "ui/supersource/SuperSourceLayoutEditor.h"
+#include "ui/supersource/SuperSourceLayoutMenus.h"
+#include "ui/supersource/SuperSourceLibrary.h"
+#include "ui/supersource/SuperSourceLiveMode.h"
+#include "ui/supersource/SuperSourceLookEditor.h"
+#include "ui/supersource/SuperSourceMacroSheet.h"
+#include "ui/supersource/SuperSourcePaneBar.h"
+#include "ui/supersource/SuperSourceRecallCard.h"
 #include "ui/supersource/SuperSourceStages.h"
 #include "ui/supersource/SuperSourceStatusRow.h"
 #include "ui/supersource/SuperSourceWorkspace.h"
@@ -22,6 +31,7 @@
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QShortcut>
@@ -113,8 +123,40 @@ SuperSourceView::SuperSourceView(RouterController &controller, SuperSourceLayout
     connect(importAlert_, &SheetPresenter::cleared, this,
             [this] { workspace_->setImportReport(std::nullopt); });
 
+    fillSlots();
     connect(workspace_, &SuperSourceWorkspace::changed, this, &SuperSourceView::refresh);
     refresh();
+}
+
+void SuperSourceView::fillSlots()
+{
+    menus_ = new SuperSourceLayoutMenus(*workspace_, this);
+    library_ = new SuperSourceLibrary(*workspace_, *menus_);
+    layoutsSlot_->setLayout(new QVBoxLayout);
+    layoutsSlot_->layout()->setContentsMargins(0, 0, 0, 0);
+    layoutsSlot_->layout()->addWidget(library_);
+    paneBar_ = new SuperSourcePaneBar(*workspace_, *menus_);
+    paneLabel_->hide();
+    liveLabel_ = new CardLabel(tr("Live"), QStringLiteral("dot.radiowaves.left.and.right"));
+    auto *bar = static_cast<QHBoxLayout *>(paneBarSlot_->layout());
+    // The pane bar takes the whole heading; the live label sits at its start.
+    delete bar->takeAt(bar->count() - 1);
+    bar->insertWidget(0, liveLabel_, 0, Qt::AlignLeft);
+    bar->insertWidget(1, paneBar_, 1);
+    bar->addStretch(0);
+    lookPane_ = new SuperSourceLookPane(*workspace_);
+    lookSlot_->setLayout(new QVBoxLayout);
+    lookSlot_->layout()->setContentsMargins(0, 0, 0, 0);
+    lookSlot_->layout()->addWidget(lookPane_);
+    live_ = new SuperSourceLiveMode(*workspace_);
+    panes_->addWidget(live_);
+    recallCard_ = new SuperSourceRecallCard(*workspace_);
+    recallSlot_->layout()->addWidget(recallCard_);
+    recallSlot_->show();
+    editorSheet_ = new SheetPresenter(this);
+    bakeSheet_ = new SheetPresenter(this);
+    connect(editorSheet_, &SheetPresenter::cleared, this, [this] { workspace_->clearEditing(); });
+    connect(bakeSheet_, &SheetPresenter::cleared, this, [this] { workspace_->setBaking(std::nullopt); });
 }
 
 SuperSourceView::~SuperSourceView()
@@ -212,13 +254,29 @@ void SuperSourceView::refresh()
     refreshBoxBar();
     status_->refresh();
     const auto pane = workspace_->pane();
-    panes_->setCurrentIndex(int(pane));
+    const bool live = workspace_->liveMode();
+    // A live grid that opens anew starts without a mark.
+    if (live && !showingLive_)
+        live_->clearMark();
+    showingLive_ = live;
+    panes_->setCurrentWidget(live ? static_cast<QWidget *>(live_) : panes_->widget(int(pane)));
     const QString titles[] = {tr("Layouts"), tr("Box"), tr("Look")};
     paneLabel_->titleLabel()->setText(titles[int(pane)]);
     if (pane == SuperSourceWorkspace::Pane::box)
         boxPane_->refresh();
     escape_->setEnabled(pane == SuperSourceWorkspace::Pane::box);
+    liveLabel_->setVisible(live);
+    paneBar_->setVisible(!live);
+    paneBar_->refresh();
+    recallCard_->refresh();
+    if (live)
+        live_->refresh();
+    else if (pane == SuperSourceWorkspace::Pane::layouts)
+        library_->refresh();
+    else if (pane == SuperSourceWorkspace::Pane::look)
+        lookPane_->refresh();
     presentAlerts();
+    presentSheets();
     refreshing_ = false;
 }
 
@@ -379,4 +437,35 @@ void SuperSourceView::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
     holdUndoKey(false);
     workspace_->leaveScreen();
+}
+
+void SuperSourceView::presentSheets()
+{
+    if (const auto &layout = workspace_->editing()) {
+        SuperSourceLayoutEditor::Input input;
+        input.layout = *layout;
+        input.sources = workspace_->eligibleSources(QStringLiteral("ssrc.sources.box"));
+        input.groups = workspace_->store() ? workspace_->store()->groups() : QStringList();
+        if (workspace_->hasReported())
+            input.liveBoxes = workspace_->liveBoxes();
+        input.sourceName = [this](std::optional<qint64> source) { return workspace_->sourceName(source); };
+        input.save = [store = QPointer(workspace_->store())](const SuperSourceLayout &edited) {
+            if (store)
+                store->replace(edited);
+        };
+        editorSheet_->present(layout->id.toString(), [input](QWidget *window) -> QDialog * {
+            return new SuperSourceLayoutEditor(input, window);
+        });
+    } else if (editorSheet_->isPresented()) {
+        editorSheet_->clear();
+    }
+    if (const auto &layout = workspace_->baking()) {
+        bakeSheet_->present(layout->id.toString(), [this, layout = *layout](QWidget *window) -> QDialog * {
+            return new SuperSourceMacroSheet(*workspace_, layout, window);
+        });
+        if (auto *sheet = qobject_cast<SuperSourceMacroSheet *>(bakeSheet_->dialog()))
+            sheet->refresh();
+    } else if (bakeSheet_->isPresented()) {
+        bakeSheet_->clear();
+    }
 }

@@ -12,6 +12,12 @@ class RouterController;
 class SheetPresenter;
 class SuperSourceBoxChip;
 class SuperSourceBoxPane;
+class SuperSourceLayoutMenus;
+class SuperSourceLibrary;
+class SuperSourceLiveMode;
+class SuperSourceLookPane;
+class SuperSourcePaneBar;
+class SuperSourceRecallCard;
 class SuperSourceLayoutStore;
 class SuperSourceStages;
 class SuperSourceStatusRow;
@@ -45,6 +51,16 @@ public:
     QWidget *layoutsPaneSlot() const { return layoutsSlot_; }
     QWidget *lookPaneSlot() const { return lookSlot_; }
     bool holdsUndoKey() const { return holdingUndo_; }
+    // What fills the slots: the library, the pane bar, the recall card, the look pane, the live
+    // grid, and the layout menus they share.
+    SuperSourceLibrary *library() const { return library_; }
+    SuperSourcePaneBar *paneBar() const { return paneBar_; }
+    SuperSourceRecallCard *recallCard() const { return recallCard_; }
+    SuperSourceLookPane *lookPane() const { return lookPane_; }
+    SuperSourceLiveMode *liveMode() const { return live_; }
+    SuperSourceLayoutMenus *layoutMenus() const { return menus_; }
+    SheetPresenter *editorSheet() const { return editorSheet_; }
+    SheetPresenter *bakeSheet() const { return bakeSheet_; }
 
     void refresh();
 
@@ -63,6 +79,8 @@ private:
     void refreshBoxBar();
     void holdUndoKey(bool hold);
     void presentAlerts();
+    void fillSlots();
+    void presentSheets();
 
     SuperSourceWorkspace *workspace_;
     ConnectionStore *devices_;
@@ -88,6 +106,16 @@ private:
     QShortcut *escape_ = nullptr;
     SheetPresenter *renameAlert_ = nullptr;
     SheetPresenter *importAlert_ = nullptr;
+    SuperSourceLayoutMenus *menus_ = nullptr;
+    SuperSourceLibrary *library_ = nullptr;
+    SuperSourcePaneBar *paneBar_ = nullptr;
+    QWidget *liveLabel_ = nullptr;
+    SuperSourceRecallCard *recallCard_ = nullptr;
+    SuperSourceLookPane *lookPane_ = nullptr;
+    SuperSourceLiveMode *live_ = nullptr;
+    SheetPresenter *editorSheet_ = nullptr;
+    SheetPresenter *bakeSheet_ = nullptr;
+    bool showingLive_ = false;
     bool holdingUndo_ = false;
     bool refreshing_ = false;
 };

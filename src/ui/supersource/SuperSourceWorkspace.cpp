@@ -5,6 +5,8 @@
 #include "drivers/switcher/supersource/SuperSourceBoxWrite.h"
 #include "drivers/switcher/supersource/SuperSourceHistory.h"
 #include "drivers/switcher/supersource/SuperSourceLayoutStore.h"
+#include "drivers/switcher/supersource/SuperSourceLookWrite.h"
+#include "drivers/switcher/supersource/SuperSourceMacroBake.h"
 #include "drivers/switcher/supersource/SuperSourceNumbers.h"
 #include "drivers/switcher/supersource/SuperSourceRecall.h"
 #include "ui/design/Prefs.h"
@@ -22,6 +24,7 @@ const QString liveKey = QStringLiteral("ssrc.live");
 const QString snapKey = QStringLiteral("ssrc.snap");
 const QString gridKey = QStringLiteral("ssrc.grid");
 const QString captureKey = QStringLiteral("ssrc.capture.inputs");
+const QString liveGroupKey = QStringLiteral("ssrc.live.group");
 
 ClockTimer *singleShot(QObject *parent)
 {
@@ -97,6 +100,8 @@ SuperSourceWorkspace::SuperSourceWorkspace(RouterController &controller, SuperSo
     connect(history_, &SuperSourceHistory::changed, this, &SuperSourceWorkspace::changed);
     if (store_)
         connect(store_, &SuperSourceLayoutStore::layoutsChanged, this, [this] {
+            visible_.reset();
+            ++libraryGeneration_;
             recomputeActive();
             Q_EMIT changed();
         });
@@ -230,6 +235,51 @@ void SuperSourceWorkspace::setSuperSource(int superSource)
 bool SuperSourceWorkspace::liveMode() const
 {
     return Prefs::shared().flag(liveKey, false);
+}
+
+void SuperSourceWorkspace::setLiveMode(bool on)
+{
+    Prefs::shared().setFlag(liveKey, on);
+}
+
+bool SuperSourceWorkspace::animateOn() const
+{
+    return Prefs::shared().flag(animateKey, true);
+}
+
+void SuperSourceWorkspace::setAnimateOn(bool on)
+{
+    Prefs::shared().setFlag(animateKey, on);
+}
+
+QString SuperSourceWorkspace::speedRaw() const
+{
+    return Prefs::shared().text(speedKey, QStringLiteral("medium"));
+}
+
+void SuperSourceWorkspace::setSpeedRaw(const QString &raw)
+{
+    Prefs::shared().setText(speedKey, raw);
+}
+
+QString SuperSourceWorkspace::easingRaw() const
+{
+    return Prefs::shared().text(easingKey, QStringLiteral("easeInOut"));
+}
+
+void SuperSourceWorkspace::setEasingRaw(const QString &raw)
+{
+    Prefs::shared().setText(easingKey, raw);
+}
+
+QString SuperSourceWorkspace::liveGroup() const
+{
+    return Prefs::shared().text(liveGroupKey, QString());
+}
+
+void SuperSourceWorkspace::setLiveGroup(const QString &group)
+{
+    Prefs::shared().setText(liveGroupKey, group);
 }
 
 bool SuperSourceWorkspace::snapping() const
@@ -728,4 +778,121 @@ void SuperSourceWorkspace::saveEdited(const SuperSourceLayout &layout)
     store_->replace(updateKeepingKind(layout));
     recomputeActive();
     Q_EMIT changed();
+}
+
+// --- Library, macro recording and look
+
+void SuperSourceWorkspace::setFilter(const QString &filter)
+{
+    if (filter == filter_)
+        return;
+    filter_ = filter;
+    visible_.reset();
+    ++libraryGeneration_;
+    Q_EMIT changed();
+}
+
+void SuperSourceWorkspace::setGroup(const QString &group)
+{
+    if (group == group_)
+        return;
+    group_ = group;
+    visible_.reset();
+    ++libraryGeneration_;
+    Q_EMIT changed();
+}
+
+const QList<SuperSourceLayout> &SuperSourceWorkspace::visibleLayouts() const
+{
+    if (visible_)
+        return *visible_;
+    QList<SuperSourceLayout> kept;
+    if (store_) {
+        for (const SuperSourceLayout &layout : store_->layouts()) {
+            if (!group_.isEmpty() && layout.group != group_)
+                continue;
+            // The search text is a literal, never a pattern.
+            if (!filter_.isEmpty() && !layout.name.contains(filter_, Qt::CaseInsensitive) &&
+                !layout.group.contains(filter_, Qt::CaseInsensitive))
+                continue;
+            kept.append(layout);
+        }
+    }
+    std::stable_sort(kept.begin(), kept.end(), [](const SuperSourceLayout &a, const SuperSourceLayout &b) {
+        return a.sortIndex < b.sortIndex;
+    });
+    visible_ = std::move(kept);
+    return *visible_;
+}
+
+SuperSourceWorkspace::Standing SuperSourceWorkspace::tileState(const QUuid &id) const
+{
+    if (activeID_ == id)
+        return Standing::active;
+    if (!activeID_ && lastRecalled_ == id)
+        return Standing::edited;
+    return Standing::idle;
+}
+
+void SuperSourceWorkspace::editLayout(const SuperSourceLayout &layout)
+{
+    editing_ = layout;
+    Q_EMIT changed();
+}
+
+void SuperSourceWorkspace::setBaking(const std::optional<SuperSourceLayout> &layout)
+{
+    if (layout == baking_)
+        return;
+    baking_ = layout;
+    Q_EMIT changed();
+}
+
+void SuperSourceWorkspace::setBakeSlot(int slot)
+{
+    bakeSlot_ = std::clamp(slot, 1, 100);
+    Q_EMIT changed();
+}
+
+void SuperSourceWorkspace::setBakeFrames(int frames)
+{
+    bakeFrames_ = std::clamp(frames, 1, 30);
+    Q_EMIT changed();
+}
+
+void SuperSourceWorkspace::bake(const SuperSourceLayout &layout)
+{
+    if (isConnected()) {
+        SuperSourceMacroBake document;
+        document.superSource = superSource();
+        document.index = bakeSlot_ - 1;
+        document.name = layout.name;
+        document.notes = QStringLiteral("Recorded by Vantrel");
+        document.boxes = layout.boxes.mid(0, boxCount_);
+        document.art = layout.art;
+        document.border = layout.border;
+        document.animation = animation();
+        document.framesPerStep = bakeFrames_;
+        controller_.sendDeviceCommand(QStringLiteral("ssrc.bakemacro"),
+                                      SuperSourceNumbers::compact(document.toJson()));
+    }
+    setBaking(std::nullopt);
+}
+
+void SuperSourceWorkspace::writeArt(const SuperSourceArt &art, quint8 mask)
+{
+    if (!ready())
+        return;
+    const SuperSourceLookWrite write{superSource(), art, mask, std::nullopt, 0};
+    controller_.sendDeviceCommand(QStringLiteral("ssrc.setlook"),
+                                  SuperSourceNumbers::compact(write.toJson()));
+}
+
+void SuperSourceWorkspace::writeBorder(const SuperSourceBorder &border, quint16 mask)
+{
+    if (!ready())
+        return;
+    const SuperSourceLookWrite write{superSource(), std::nullopt, 0, border, mask};
+    controller_.sendDeviceCommand(QStringLiteral("ssrc.setlook"),
+                                  SuperSourceNumbers::compact(write.toJson()));
 }

@@ -72,6 +72,17 @@ public:
     int superSource() const;
     void setSuperSource(int superSource);
     bool liveMode() const;
+    void setLiveMode(bool on);
+    // The recall card's stored choices, as written ("ssrc.animate", "ssrc.speed", "ssrc.easing").
+    bool animateOn() const;
+    void setAnimateOn(bool on);
+    QString speedRaw() const;
+    void setSpeedRaw(const QString &raw);
+    QString easingRaw() const;
+    void setEasingRaw(const QString &raw);
+    // The live grid's set filter, "ssrc.live.group".
+    QString liveGroup() const;
+    void setLiveGroup(const QString &group);
     bool snapping() const;
     void setSnapping(bool on);
     bool showsGrid() const;
@@ -104,6 +115,30 @@ public:
     const std::optional<QString> &importReport() const { return importReport_; }
     void setImportReport(const std::optional<QString> &report);
     bool replaying() const { return replaying_; }
+
+    // The library: search text and set filter, the saved layouts they leave in display order,
+    // and how a layout stands against the switcher. `libraryGeneration` moves whenever the
+    // visible list may have changed, so views rebuild only then.
+    enum class Standing { active, edited, idle };
+    const QString &filter() const { return filter_; }
+    void setFilter(const QString &filter);
+    const QString &group() const { return group_; }
+    void setGroup(const QString &group);
+    const QList<SuperSourceLayout> &visibleLayouts() const;
+    quint64 libraryGeneration() const { return libraryGeneration_; }
+    Standing tileState(const QUuid &id) const;
+    void editLayout(const SuperSourceLayout &layout);
+    // The macro-recording sheet's layout and its steppers.
+    const std::optional<SuperSourceLayout> &baking() const { return baking_; }
+    void setBaking(const std::optional<SuperSourceLayout> &layout);
+    int bakeSlot() const { return bakeSlot_; }
+    void setBakeSlot(int slot);
+    int bakeFrames() const { return bakeFrames_; }
+    void setBakeFrames(int frames);
+    void bake(const SuperSourceLayout &layout);
+    // The look pane's writes: one field of the art or border, named by its mask bit.
+    void writeArt(const SuperSourceArt &art, quint8 mask);
+    void writeBorder(const SuperSourceBorder &border, quint16 mask);
 
     // Recall, preview and history.
     void recall(const SuperSourceLayout &layout);
@@ -174,6 +209,13 @@ private:
     std::optional<SuperSourceLayout> renaming_;
     QString renameDraft_;
     std::optional<QString> importReport_;
+    QString filter_;
+    QString group_;
+    mutable std::optional<QList<SuperSourceLayout>> visible_;
+    quint64 libraryGeneration_ = 0;
+    std::optional<SuperSourceLayout> baking_;
+    int bakeSlot_ = 1;
+    int bakeFrames_ = 1;
     bool settled_ = false;
     bool replaying_ = false;
     std::optional<QList<SuperSourceBox>> preview_;

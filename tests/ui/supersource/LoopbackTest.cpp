@@ -7,12 +7,15 @@
 #include "drivers/switcher/ATEMDriver.h"
 #include "drivers/switcher/ATEMPacket.h"
 #include "drivers/switcher/supersource/SuperSourceNumbers.h"
+#include "ui/design/SheetPresenter.h"
 #include "ui/supersource/SuperSourceCanvas.h"
+#include "ui/supersource/SuperSourceMacroSheet.h"
 #include "ui/supersource/SuperSourceStages.h"
 #include "ui/supersource/SuperSourceView.h"
 #include "ui/supersource/SuperSourceWorkspace.h"
 
 #include <QMouseEvent>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -152,4 +155,36 @@ TEST_F(LoopbackTest, AnAnimatedRecallGoesOutAsTheTweenSteps)
     }
     EXPECT_GE(positions.size(), 12) << "the boxes move in many steps";
     EXPECT_TRUE(positions.contains(-800));
+}
+
+TEST_F(LoopbackTest, TheMacroSheetsRecordingReachesTheSwitcherInOrder)
+{
+    SuperSourceView view(*controller, layouts.get(), nullptr);
+    view.show();
+    LoopbackWire::settle();
+    ASSERT_TRUE(view.workspace().ready());
+    SuperSourceLayout layout;
+    layout.name = QStringLiteral("Two up");
+    layout.boxes = {quarter(-800, 0, 1), quarter(800, 0, 2)};
+    view.workspace().setSpeedRaw(QStringLiteral("snap"));
+    view.workspace().setBakeSlot(5);
+    view.workspace().setBaking(layouts->add({layout}).first());
+    auto *sheet = qobject_cast<SuperSourceMacroSheet *>(view.bakeSheet()->dialog());
+    ASSERT_TRUE(sheet);
+    sheet->recordButton()->click();
+    ASSERT_TRUE(runUntil([&] { return !device.receivedWith(QStringLiteral("MAct")).isEmpty(); }));
+    QStringList order;
+    for (const Fixture::Datagram &datagram : device.received) {
+        if (datagram.has(ATEMPacket::Flags::retransmission))
+            continue;
+        for (const ATEMPacket::Block &block : datagram.blocks) {
+            if (QStringList{"MSRc", "CSBP", "MSlp", "MAct"}.contains(block.name))
+                order << block.name;
+        }
+    }
+    const qsizetype start = order.indexOf(QStringLiteral("MSRc"));
+    ASSERT_GE(start, 0);
+    EXPECT_EQ(order.mid(start), (QStringList{"MSRc", "CSBP", "CSBP", "MAct"})) << "one cut, two boxes";
+    const QByteArray record = device.receivedWith(QStringLiteral("MSRc")).first().blocks.first().body;
+    EXPECT_EQ(ATEMPacket::readBigEndian(record, 0), 4) << "slot 5 is macro 4";
 }

@@ -2,17 +2,24 @@
 #include "SuperSourceFixture.h"
 
 #include "core/AppTheme.h"
+#include "drivers/switcher/supersource/SuperSourceTemplate.h"
+#include "ui/design/SheetPresenter.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/ThemeManager.h"
 #include "ui/design/VTNotice.h"
 #include "ui/supersource/SuperSourceCanvas.h"
+#include "ui/supersource/SuperSourceLayoutMenus.h"
+#include "ui/supersource/SuperSourceLiveMode.h"
 #include "ui/supersource/SuperSourceStages.h"
 #include "ui/supersource/SuperSourceStatusRow.h"
+#include "ui/supersource/SuperSourceTileGrid.h"
 #include "ui/supersource/SuperSourceView.h"
 #include "ui/supersource/SuperSourceWorkspace.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -108,4 +115,73 @@ TEST(SuperSourceScreenshotTest, OneSuperSourceAndTheMissingNotice)
     EXPECT_FALSE(view.statusRow()->waiting()->isVisible());
     save(view, QStringLiteral("missing-light"));
     view.workspace().setSuperSource(0);
+}
+
+TEST(SuperSourceLibraryScreenshotTest, LibraryLiveGridAndSheets)
+{
+    for (const AppTheme theme : {AppTheme::light, AppTheme::dark}) {
+        useScheme(theme);
+        const QString tone = theme == AppTheme::light ? QStringLiteral("light") : QStringLiteral("dark");
+        DemoSuperSource demo;
+        QList<SuperSourceLayout> saved;
+        const QStringList names{
+            QStringLiteral("Interview"), QStringLiteral("Panel of three guests at the desk"),
+            QStringLiteral("Presenter"), QStringLiteral("Remote"), QStringLiteral("Wide")};
+        for (int i = 0; i < names.size(); ++i) {
+            SuperSourceLayout layout = SuperSourceTemplate::all().at(i + 1);
+            layout.id = QUuid::createUuid();
+            layout.name = names[i];
+            layout.group = i < 3 ? QStringLiteral("Show A") : QStringLiteral("Show B");
+            if (i == 1)
+                layout.boxes[0].source = 2;
+            if (i == 2)
+                layout.border = SuperSourceBorder{true, 0, 400, 0, 0, 0, 0, 0, 400, 800, 900, 0, 0};
+            saved << layout;
+        }
+        demo.layouts->add(saved);
+        SuperSourceView view(*demo.controller, demo.layouts.get(), nullptr);
+        view.resize(1280, 980);
+        view.show();
+        demo.settle();
+        view.workspace().recall(demo.layouts->layouts()[0]);
+        demo.run(1500);
+        view.workspace().recall(demo.layouts->layouts()[3]);
+        demo.run(1500);
+        view.workspace().toggle(0);
+        demo.run(600);
+        save(view, QStringLiteral("library-%1").arg(tone));
+
+        view.workspace().setLiveMode(true);
+        SuperSourceTileGrid *tiles = view.liveMode()->grid();
+        const QPoint at = tiles->tileRect(1).center();
+        QMouseEvent down(QEvent::MouseButtonPress, at, tiles->viewport()->mapToGlobal(at), Qt::LeftButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(tiles->viewport(), &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, at, tiles->viewport()->mapToGlobal(at), Qt::LeftButton,
+                       Qt::NoButton, {});
+        QApplication::sendEvent(tiles->viewport(), &up);
+        demo.run(800);
+        save(view, QStringLiteral("live-%1").arg(tone));
+        view.workspace().setLiveMode(false);
+
+        view.workspace().setPane(SuperSourceWorkspace::Pane::look);
+        demo.settle();
+        save(view, QStringLiteral("look-%1").arg(tone));
+        view.workspace().setPane(SuperSourceWorkspace::Pane::layouts);
+
+        view.workspace().editLayout(demo.layouts->layouts()[1]);
+        demo.settle();
+        ASSERT_TRUE(view.editorSheet()->dialog());
+        save(*view.editorSheet()->dialog(), QStringLiteral("layout-editor-%1").arg(tone));
+        view.editorSheet()->clear();
+
+        demo.driver->publish({{QStringLiteral("ssrc.0.onprogram"), QStringLiteral("1")}});
+        demo.settle();
+        view.workspace().setBaking(demo.layouts->layouts()[2]);
+        ASSERT_TRUE(view.bakeSheet()->dialog());
+        save(*view.bakeSheet()->dialog(), QStringLiteral("macro-%1").arg(tone));
+        view.bakeSheet()->clear();
+        demo.settle();
+    }
+    useScheme(AppTheme::light);
 }

@@ -29,7 +29,7 @@ inline void prepareSuperSourceTests()
     }();
     Q_UNUSED(ready);
     for (const char *key : {"ssrc.selected", "ssrc.animate", "ssrc.speed", "ssrc.easing", "ssrc.live",
-                            "ssrc.snap", "ssrc.grid", "ssrc.capture.inputs"})
+                            "ssrc.snap", "ssrc.grid", "ssrc.capture.inputs", "ssrc.live.group"})
         Prefs::shared().remove(QLatin1String(key));
 }
 
@@ -102,6 +102,12 @@ public:
         return inner_->setConfiguration(std::move(settings));
     }
 
+    // Settings as if the switcher had just reported them.
+    void publish(const QMap<QString, QString> &changes)
+    {
+        Q_EMIT event(DriverEvent::ConfigurationChanged{changes});
+    }
+
 private:
     std::unique_ptr<SuperSourceDemoDriver> inner_;
     SentLog &log_;
@@ -119,9 +125,12 @@ public:
         record.vendor = RouterVendor::simulator;
         record.simulates = RouterVendor::atemSuperSource;
         record.name = QStringLiteral("Studio SuperSource");
-        DriverFactory::registerDriver(
-            DriverFactory::DriverType::superSourceDemo,
-            [this](const RouterConnection &c) { return std::make_unique<RecordingSuperSource>(c, log); });
+        DriverFactory::registerDriver(DriverFactory::DriverType::superSourceDemo,
+                                      [this](const RouterConnection &c) {
+                                          auto made = std::make_unique<RecordingSuperSource>(c, log);
+                                          driver = made.get();
+                                          return made;
+                                      });
         controller = std::make_unique<RouterController>(record, nullptr, nullptr, nullptr);
         layouts = std::make_unique<SuperSourceLayoutStore>(folder.filePath(QStringLiteral("layouts.json")));
         if (!connect)
@@ -160,6 +169,7 @@ public:
 
     FakeClock clock;
     SentLog log;
+    RecordingSuperSource *driver = nullptr;
     RouterConnection record;
     QTemporaryDir folder;
     std::unique_ptr<RouterController> controller;

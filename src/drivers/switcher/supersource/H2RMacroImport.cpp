@@ -199,6 +199,8 @@ QCollator fileManagerOrder()
     return collator;
 }
 
+} // namespace
+
 std::optional<QByteArray> readSmallFile(const QString &path)
 {
     QFile file(path);
@@ -209,8 +211,6 @@ std::optional<QByteArray> readSmallFile(const QString &path)
         return std::nullopt;
     return bytes;
 }
-
-} // namespace
 
 std::optional<qint64> sourceId(const QString &text)
 {

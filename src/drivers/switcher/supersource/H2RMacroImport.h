@@ -28,6 +28,8 @@ struct Result {
 
 // Every macro file below the folder, subfolders included, in the order a file manager shows.
 Result layouts(const QString &directory);
+// A file's bytes, none when it cannot be read or is over `maxFileBytes`.
+std::optional<QByteArray> readSmallFile(const QString &path);
 // One file's layout; none when the XML is not well formed or holds no box operation.
 // Unknown operation ids of a well-formed file are added to `unknownOps`.
 std::optional<SuperSourceLayout> layout(const QByteArray &xml, const QString &fallbackName,

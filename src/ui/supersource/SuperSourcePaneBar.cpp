@@ -1,0 +1,148 @@
+#include "ui/supersource/SuperSourcePaneBar.h"
+
+#include "drivers/switcher/supersource/SuperSourceLayoutStore.h"
+#include "ui/design/EnvScope.h"
+#include "ui/design/Font.h"
+#include "ui/design/SymbolIcon.h"
+#include "ui/design/SystemColor.h"
+#include "ui/supersource/SuperSourceLayoutMenus.h"
+#include "ui/supersource/SuperSourceWorkspace.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QToolButton *paneSegment(const QString &title)
+{
+    auto *button = new QToolButton;
+    button->setText(title);
+    button->setCheckable(true);
+    button->setFont(Font::vtFootnote());
+    return button;
+}
+
+} // namespace
+
+SuperSourcePaneBar::SuperSourcePaneBar(SuperSourceWorkspace &workspace, SuperSourceLayoutMenus &menus,
+                                       QWidget *parent)
+    : QWidget(parent)
+    , workspace_(workspace)
+    , panes_(new QButtonGroup(this))
+    , count_(new QLabel)
+    , import_(new QToolButton)
+    , save_(new QToolButton)
+    , searchRow_(new QWidget)
+    , search_(new QLineEdit)
+    , sets_(new QComboBox)
+{
+    setObjectName(QStringLiteral("superSourcePaneBar"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(10);
+    auto *switcher = new QHBoxLayout;
+    switcher->setSpacing(0);
+    const QString titles[] = {tr("Layouts"), tr("Box 1"), tr("Look")};
+    for (int pane = 0; pane < 3; ++pane) {
+        QToolButton *button = paneSegment(titles[pane]);
+        panes_->addButton(button, pane);
+        switcher->addWidget(button);
+    }
+    connect(panes_, &QButtonGroup::idClicked, this,
+            [this](int pane) { workspace_.setPane(SuperSourceWorkspace::Pane(pane)); });
+    row->addLayout(switcher);
+    row->addStretch(1);
+    count_->setFont(Font::vtNumeric());
+    count_->setForegroundRole(QPalette::PlaceholderText);
+    count_->setToolTip(tr("Layouts matching the search and set"));
+    row->addWidget(count_);
+    import_->setAutoRaise(true);
+    import_->setText(tr("Import"));
+    import_->setIcon(SymbolIcon::icon(QStringLiteral("square.and.arrow.down")));
+    import_->setToolTip(tr("Import ATEM macro XML — a folder or individual files"));
+    import_->setAccessibleName(tr("Import"));
+    import_->setMenu(menus.importMenu());
+    import_->setPopupMode(QToolButton::InstantPopup);
+    row->addWidget(import_);
+    save_->setAutoRaise(true);
+    save_->setText(tr("Save as Layout"));
+    save_->setIcon(SymbolIcon::icon(QStringLiteral("plus")));
+    save_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    save_->setFont(Font::vtFootnote());
+    connect(save_, &QToolButton::clicked, this, [this] { workspace_.captureCurrent(false); });
+    row->addWidget(save_);
+    column->addLayout(row);
+
+    auto *second = new QHBoxLayout(searchRow_);
+    second->setContentsMargins(0, 0, 0, 0);
+    second->setSpacing(8);
+    search_->setPlaceholderText(tr("Search"));
+    search_->setAccessibleName(tr("Search"));
+    search_->setClearButtonEnabled(true);
+    search_->setMaximumWidth(190);
+    connect(search_, &QLineEdit::textChanged, &workspace_, &SuperSourceWorkspace::setFilter);
+    second->addWidget(search_, 1);
+    sets_->setAccessibleName(tr("Set"));
+    sets_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    connect(sets_, &QComboBox::activated, this,
+            [this](int row) { workspace_.setGroup(sets_->itemData(row).toString()); });
+    second->addWidget(sets_);
+    second->addStretch(1);
+    column->addWidget(searchRow_);
+    refresh();
+}
+
+QList<QToolButton *> SuperSourcePaneBar::segments() const
+{
+    QList<QToolButton *> buttons;
+    for (QAbstractButton *button : panes_->buttons())
+        buttons << static_cast<QToolButton *>(button);
+    return buttons;
+}
+
+void SuperSourcePaneBar::refresh()
+{
+    const auto pane = workspace_.pane();
+    panes_->button(int(pane))->setChecked(true);
+    panes_->button(1)->setText(tr("Box %1").arg(workspace_.selectedBox() + 1));
+    const bool layouts = pane == SuperSourceWorkspace::Pane::layouts;
+    const SuperSourceLayoutStore *store = workspace_.store();
+    const qsizetype total = store ? store->layouts().size() : 0;
+    const bool narrowed = !workspace_.filter().isEmpty() || !workspace_.group().isEmpty();
+    count_->setVisible(layouts && narrowed);
+    if (count_->isVisibleTo(this))
+        count_->setText(QStringLiteral("%1/%2").arg(workspace_.visibleLayouts().size()).arg(total));
+    import_->setVisible(layouts);
+    import_->setToolButtonStyle(EnvScope::vtPhoneLayout(this) ? Qt::ToolButtonIconOnly
+                                                              : Qt::ToolButtonTextBesideIcon);
+    save_->setVisible(pane == SuperSourceWorkspace::Pane::box);
+    save_->setEnabled(workspace_.hasReported());
+
+    searchRow_->setVisible(layouts && total > 0);
+    if (search_->text() != workspace_.filter()) {
+        const QSignalBlocker quiet(search_);
+        search_->setText(workspace_.filter());
+    }
+    const QStringList groups = store ? store->groups() : QStringList();
+    sets_->setVisible(!groups.isEmpty());
+    QStringList shown;
+    for (int i = 1; i < sets_->count(); ++i)
+        shown << sets_->itemText(i);
+    if (shown != groups || sets_->count() == 0) {
+        const QSignalBlocker quiet(sets_);
+        sets_->clear();
+        sets_->addItem(tr("All sets"), QString());
+        for (const QString &group : groups)
+            sets_->addItem(group, group);
+    }
+    const int chosen = sets_->findData(workspace_.group());
+    sets_->setCurrentIndex(chosen);
+}

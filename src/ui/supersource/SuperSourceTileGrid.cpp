@@ -1,0 +1,242 @@
+#include "ui/supersource/SuperSourceTileGrid.h"
+
+#include "ui/design/AccessibilitySettings.h"
+#include "ui/supersource/LayoutTile.h"
+#include "ui/supersource/SuperSourceTileAccessible.h"
+
+#include <QAccessible>
+#include <QContextMenuEvent>
+#include <QEasingCurve>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QVariantAnimation>
+
+namespace {
+
+int minimumTileWidth(SuperSourceTileGrid::Style style, bool compact)
+{
+    if (style == SuperSourceTileGrid::Style::live)
+        return 200;
+    return compact ? 132 : 148;
+}
+
+int tileGap(SuperSourceTileGrid::Style style)
+{
+    return style == SuperSourceTileGrid::Style::live ? 14 : 10;
+}
+
+} // namespace
+
+void SuperSourceTileModel::setEntries(QList<SuperSourceTileEntry> entries)
+{
+    beginResetModel();
+    entries_ = std::move(entries);
+    endResetModel();
+}
+
+void SuperSourceTileModel::updateStanding(const std::function<void(SuperSourceTileEntry &)> &update)
+{
+    for (qsizetype row = 0; row < entries_.size(); ++row) {
+        SuperSourceTileEntry &entry = entries_[row];
+        if (entry.kind != SuperSourceTileEntry::Kind::tile)
+            continue;
+        const SuperSourceTileEntry before = entry;
+        update(entry);
+        if (!entry.sameLook(before))
+            Q_EMIT dataChanged(index(int(row)), index(int(row)));
+    }
+}
+
+int SuperSourceTileModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(entries_.size());
+}
+
+QVariant SuperSourceTileModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= entries_.size())
+        return {};
+    const SuperSourceTileEntry &entry = entries_[index.row()];
+    if (entry.kind == SuperSourceTileEntry::Kind::header)
+        return role == Qt::DisplayRole ? QVariant(entry.title) : QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+        return entry.layout.name;
+    case Qt::AccessibleTextRole:
+        return LayoutTile::accessibleName(entry.layout);
+    case Qt::ToolTipRole:
+        return live_ ? LayoutTile::liveHelpText(entry.layout, entry.enabled)
+                     : LayoutTile::helpText(entry.layout, entry.state, entry.enabled);
+    default:
+        return {};
+    }
+}
+
+SuperSourceTileGrid::SuperSourceTileGrid(Style style, QWidget *parent)
+    : QListView(parent)
+    , style_(style)
+    , model_(new SuperSourceTileModel(style == Style::live, this))
+    , pressAnimation_(new QVariantAnimation(this))
+{
+    static const bool accessible = (QAccessible::installFactory(SuperSourceTileAccessible::factory), true);
+    Q_UNUSED(accessible);
+    setModel(model_);
+    setItemDelegate(new LayoutTile(this));
+    setViewMode(QListView::IconMode);
+    setMovement(QListView::Static);
+    setDragEnabled(false);
+    setResizeMode(QListView::Adjust);
+    setFlow(QListView::LeftToRight);
+    setWrapping(true);
+    setSpacing(tileGap(style) / 2);
+    setUniformItemSizes(false);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    verticalScrollBar()->setSingleStep(24);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::NoFrame);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+    pressAnimation_->setDuration(90);
+    pressAnimation_->setEasingCurve(QEasingCurve::OutCubic);
+    pressAnimation_->setStartValue(1.0);
+    pressAnimation_->setEndValue(0.97);
+    connect(pressAnimation_, &QVariantAnimation::valueChanged, this, [this] {
+        if (pressedRow_ >= 0)
+            viewport()->update(visualRect(model_->index(pressedRow_)).adjusted(-4, -4, 4, 4));
+    });
+}
+
+void SuperSourceTileGrid::setCompact(bool compact)
+{
+    if (compact == compact_)
+        return;
+    compact_ = compact;
+    relayoutColumns();
+}
+
+int SuperSourceTileGrid::headerWidth() const
+{
+    return std::max(viewport()->width() - 2 * spacing() - 1, 40);
+}
+
+double SuperSourceTileGrid::scaleOf(int row) const
+{
+    if (row != pressedRow_ || AccessibilitySettings::shared().reduceMotion())
+        return 1;
+    const QVariant value = pressAnimation_->currentValue();
+    return value.isValid() ? value.toDouble() : 1.0;
+}
+
+void SuperSourceTileGrid::relayoutColumns()
+{
+    // Adaptive columns: as many as fit at the minimum width, sharing the rest equally.
+    const int minimum = minimumTileWidth(style_, compact_);
+    const int space = tileGap(style_);
+    const int width = std::max(viewport()->width() - 1, minimum + space);
+    const int columns = std::max(1, (width - space) / (minimum + space));
+    const int tile = (width - (columns + 1) * space) / columns;
+    if (tile == tileWidth_)
+        return;
+    tileWidth_ = std::max(tile, 60);
+    scheduleDelayedItemsLayout();
+}
+
+void SuperSourceTileGrid::resizeEvent(QResizeEvent *event)
+{
+    relayoutColumns();
+    QListView::resizeEvent(event);
+}
+
+std::shared_ptr<FireOnPress::Latch> SuperSourceTileGrid::latch(int row)
+{
+    const QUuid id = model_->entry(row).layout.id;
+    auto &slot = latches_[id];
+    if (!slot)
+        slot = std::make_shared<FireOnPress::Latch>();
+    return slot;
+}
+
+bool SuperSourceTileGrid::fires(int row) const
+{
+    return row >= 0 && row < model_->rowCount() &&
+        model_->entry(row).kind == SuperSourceTileEntry::Kind::tile && model_->entry(row).enabled;
+}
+
+QRect SuperSourceTileGrid::tileRect(int row) const
+{
+    return visualRect(model_->index(row));
+}
+
+void SuperSourceTileGrid::activate(int row)
+{
+    if (!fires(row))
+        return;
+    FireOnPress::activate(*latch(row), [this, row] { Q_EMIT fire(row); });
+}
+
+void SuperSourceTileGrid::mousePressEvent(QMouseEvent *event)
+{
+    const int row = indexAt(event->position().toPoint()).row();
+    if (event->button() != Qt::LeftButton || !fires(row)) {
+        if (event->button() == Qt::LeftButton)
+            setFocus(Qt::MouseFocusReason);
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    setCurrentIndex(model_->index(row));
+    pressedRow_ = row;
+    if (!AccessibilitySettings::shared().reduceMotion()) {
+        pressAnimation_->setDirection(QAbstractAnimation::Forward);
+        pressAnimation_->start();
+    }
+    FireOnPress::press(*latch(row), [this, row] { Q_EMIT fire(row); });
+}
+
+void SuperSourceTileGrid::mouseMoveEvent(QMouseEvent *event)
+{
+    Q_UNUSED(event);
+}
+
+void SuperSourceTileGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The second press of a double click is a press like the first.
+    mousePressEvent(event);
+}
+
+void SuperSourceTileGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (pressedRow_ < 0 || event->button() != Qt::LeftButton)
+        return;
+    const int row = pressedRow_;
+    pressedRow_ = -1;
+    pressAnimation_->stop();
+    viewport()->update(visualRect(model_->index(row)).adjusted(-4, -4, 4, 4));
+    if (row >= model_->rowCount())
+        return;
+    const auto held = latch(row);
+    FireOnPress::release(held);
+    // A click completed on the tile runs the tile's action, which the latch swallows.
+    if (indexAt(event->position().toPoint()).row() == row)
+        activate(row);
+}
+
+void SuperSourceTileGrid::keyPressEvent(QKeyEvent *event)
+{
+    const int row = currentIndex().row();
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) &&
+        event->modifiers() == Qt::NoModifier && row >= 0) {
+        activate(row);
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+void SuperSourceTileGrid::contextMenuEvent(QContextMenuEvent *event)
+{
+    const int row = indexAt(event->pos()).row();
+    if (row < 0 || model_->entry(row).kind != SuperSourceTileEntry::Kind::tile)
+        return;
+    Q_EMIT menuRequested(row, event->globalPos());
+}
