@@ -7,6 +7,7 @@
 #include "offload/HyperDeckTransferConfig.h"
 #include "registry/ConnectionStore.h"
 #include "support/FakeClock.h"
+#include "ui/design/AccessibilitySettings.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/offload/ClipCache.h"
@@ -90,6 +91,8 @@ struct Rig {
     {
         DesignFonts::load();
         SymbolIcon::installTheme();
+        // An opening deck draws its whole clip list at once, not a strip growing over 0.15 s.
+        AccessibilitySettings::shared().setReduceMotion(true);
         DriverRegistry::registerAll();
         Clock::install(&clock);
         DriverFactory::registerDriver(DriverFactory::DriverType::hyperDeckTransport,
