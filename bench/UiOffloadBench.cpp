@@ -7,6 +7,7 @@
 #include "offload/HyperDeckTransferConfig.h"
 #include "registry/ConnectionStore.h"
 #include "support/FakeClock.h"
+#include "ui/design/AccessibilitySettings.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/offload/ClipCache.h"
@@ -16,13 +17,15 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QListView>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <memory>
+
+#include <time.h>
 
 namespace {
 
@@ -88,6 +91,8 @@ struct Rig {
     {
         DesignFonts::load();
         SymbolIcon::installTheme();
+        // An opening deck draws its whole clip list at once, not a strip growing over 0.15 s.
+        AccessibilitySettings::shared().setReduceMotion(true);
         DriverRegistry::registerAll();
         Clock::install(&clock);
         DriverFactory::registerDriver(DriverFactory::DriverType::hyperDeckTransport,
@@ -159,6 +164,37 @@ struct Rig {
     }
 };
 
+// Counts what the event loop paints: widgets and the area of their dirty regions.
+class PaintCounter : public QObject {
+public:
+    PaintCounter() { QCoreApplication::instance()->installEventFilter(this); }
+    ~PaintCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++widgets;
+            for (const QRect &rect : static_cast<QPaintEvent *>(event)->region())
+                pixels += qint64(rect.width()) * rect.height();
+            if (qEnvironmentVariableIsSet("VANTREL_BENCH_PAINTS"))
+                qInfo("%s %s %s", watched->metaObject()->className(), qPrintable(watched->objectName()),
+                      qPrintable(QStringLiteral("%1x%2")
+                                     .arg(static_cast<QPaintEvent *>(event)->rect().width())
+                                     .arg(static_cast<QPaintEvent *>(event)->rect().height())));
+        }
+        return false;
+    }
+    qint64 widgets = 0;
+    qint64 pixels = 0;
+};
+
+// CPU time of the calling thread: what the main thread spends, whatever else runs on the machine.
+qint64 threadNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
 qint64 residentBytes()
 {
     QFile status(QStringLiteral("/proc/self/statm"));
@@ -177,26 +213,36 @@ void BM_OffloadReport(benchmark::State &state)
     QList<QMap<QString, QString>> reports;
     for (int i = 0; i < 20; ++i)
         reports.append(rig.tick(i));
+    for (const auto &each : reports.mid(0, 4)) {
+        rig.driver->say(each);
+        rig.clock.advance(100);
+        rig.view->refresh();
+        Rig::settle();
+    }
     const qint64 before = rig.view->clipCache().decodes();
     qint64 engineNs = 0, panelNs = 0, refreshNs = 0;
-    QElapsedTimer timer;
+    PaintCounter paints;
     for (auto _ : state) {
         // The controller taking the report in is the engine's side; it is timed apart.
-        timer.start();
+        const qint64 start = threadNs();
         rig.driver->say(reports.at(n++ % reports.size()));
         rig.clock.advance(100);
-        engineNs += timer.nsecsElapsed();
-        timer.start();
+        const qint64 taken = threadNs();
+        engineNs += taken - start;
         rig.view->refresh();
-        refreshNs += timer.nsecsElapsed();
+        const qint64 refreshed = threadNs();
+        refreshNs += refreshed - taken;
         // What the report marked dirty is painted as the event loop would paint it.
         Rig::settle();
-        panelNs += timer.nsecsElapsed();
+        panelNs += threadNs() - taken;
     }
     state.counters["decodes per report"] = double(rig.view->clipCache().decodes() - before) / double(n);
+    // Main-thread CPU per report.
     state.counters["panel ms"] = double(panelNs) / 1e6 / double(n);
     state.counters["of it refresh ms"] = double(refreshNs) / 1e6 / double(n);
     state.counters["controller ms"] = double(engineNs) / 1e6 / double(n);
+    state.counters["painted widgets per report"] = double(paints.widgets) / double(n);
+    state.counters["painted kpx per report"] = double(paints.pixels) / 1e3 / double(n);
 }
 BENCHMARK(BM_OffloadReport)->Unit(benchmark::kMillisecond);
 

@@ -21,9 +21,10 @@ RouterState freshState(const RouterConnection &record)
 } // namespace
 
 HyperDeckTransportDriver::HyperDeckTransportDriver(const RouterConnection &connection, QThread *engineThread,
-                                                   QObject *parent)
+                                                   DeckPorts ports, QObject *parent)
     : RouterDriver(parent)
     , connectionInfo_(connection)
+    , ports_(ports)
     , thread_(engineThread)
 {
     if (!thread_) {
@@ -60,8 +61,8 @@ QCoro::Task<> HyperDeckTransportDriver::connect()
     destination.password =
         TransferSecrets::password(connectionInfo_.id, TransferSecrets::Vault::hyperDeckTransport);
     dropEngine();
-    auto *engine =
-        new TransferEngine(std::move(destination), connectionInfo_.transferSources, deckPort, controlPort);
+    auto *engine = new TransferEngine(std::move(destination), connectionInfo_.transferSources, ports_.ftp,
+                                      ports_.control);
     engine->moveToThread(thread_);
     const QPointer<HyperDeckTransportDriver> self(this);
     engine->onReport = [self](const TransferEngine::Report &map) {

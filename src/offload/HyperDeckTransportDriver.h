@@ -6,6 +6,13 @@
 class QThread;
 class TransferEngine;
 
+// The ports every deck answers on: its FTP server and its control port. Only the test suite points
+// them elsewhere, at its own servers on free loopback ports.
+struct OffloadDeckPorts {
+    int ftp = 21;
+    int control = 9993;
+};
+
 // The driver of a real offload row. It owns nothing but the engine of the current connection:
 // it builds the engine from the saved record, forwards every map the engine publishes as a
 // configuration change, and hands the one accepted setting, "xfer.command", to the engine. The
@@ -15,13 +22,12 @@ class HyperDeckTransportDriver final : public RouterDriver {
     Q_OBJECT
 
 public:
+    using DeckPorts = OffloadDeckPorts;
+
     // `engineThread`: where engines keep their state; none gives the driver a thread of its own.
     explicit HyperDeckTransportDriver(const RouterConnection &connection, QThread *engineThread = nullptr,
-                                      QObject *parent = nullptr);
+                                      DeckPorts ports = {}, QObject *parent = nullptr);
     ~HyperDeckTransportDriver() override;
-
-    static constexpr int deckPort = 21;
-    static constexpr int controlPort = 9993;
 
     QCoro::Task<> connect() override;
     QCoro::Task<> disconnect() override;
@@ -36,6 +42,7 @@ private:
     void dropEngine();
 
     const RouterConnection connectionInfo_;
+    const DeckPorts ports_;
     QThread *thread_ = nullptr;
     bool ownsThread_ = false;
     TransferEngine *engine_ = nullptr; // lives on thread_, deleted there

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QMap>
 #include <QSet>
+#include <QSize>
 #include <QString>
 #include <QVariantMap>
 
@@ -141,6 +142,11 @@ struct ViewServices {
                                 confirm,
                             QWidget *window)>
         deckEraseConfirm;
+
+    // The button that makes a deck flash its display; compact: the symbol alone in a box of
+    // `compactSize`.
+    std::function<QWidget *(RouterController &controller, bool compact, QSize compactSize, QWidget *parent)>
+        identifyButton;
 
     // The one set every view reads; main thread only.
     static ViewServices &shared();

@@ -11,6 +11,7 @@
 #include "routelog/ActivityLog.h"
 #include "routelog/ActivityLogBeacon.h"
 #include "ui/design/CardScroll.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
 #include "ui/design/PanelPage.h"
@@ -112,9 +113,19 @@ HyperDeckTransportView::HyperDeckTransportView(RouterController &controller, Con
     column_->addWidget(noDecksCard_);
 
     auto *list = new QWidget(this);
-    deckList_ = new QVBoxLayout(list);
+    auto *listColumn = new QVBoxLayout(list);
+    listColumn->setContentsMargins(0, 0, 0, 0);
+    listColumn->setSpacing(0);
+    rackSlot_ = new QWidget(list);
+    rackSlot_->setObjectName(QStringLiteral("rackMoveNotice"));
+    new QVBoxLayout(rackSlot_);
+    rackSlot_->layout()->setContentsMargins(0, 0, 0, 8);
+    rackSlot_->hide();
+    listColumn->addWidget(rackSlot_);
+    deckList_ = new QVBoxLayout;
     deckList_->setContentsMargins(0, 0, 0, 0);
     deckList_->setSpacing(0);
+    listColumn->addLayout(deckList_);
     // The deck list scrolls inside its card, so the run card stays in view over a long list.
     decksCard_ = new RouterCard(decksHeading(), new CardScroll(list), 8, content);
     column_->addWidget(decksCard_, 1);
@@ -132,6 +143,8 @@ HyperDeckTransportView::HyperDeckTransportView(RouterController &controller, Con
             &HyperDeckTransportView::scheduleRefresh);
     if (store_) {
         connect(store_, &ConnectionStore::connectionsChanged, this, &HyperDeckTransportView::scheduleRefresh);
+        connect(store_, &ConnectionStore::observedHardwareChanged, this,
+                &HyperDeckTransportView::scheduleRefresh);
         connect(&store_->groups(), &DeviceGroupStore::changed, this,
                 &HyperDeckTransportView::scheduleRefresh);
     }
@@ -356,40 +369,9 @@ void HyperDeckTransportView::showDecks()
                              ? QStringLiteral("A deck is being erased — wait for it to finish.")
                              : snapshot_.busy() ? QStringLiteral("Not while a transfer is running")
                                                 : QStringLiteral("Add HyperDecks for this offload to read"));
-    if (none) {
-        OffloadStyle::setText(noDecksText_,
-                              addable.isEmpty()
-                                  ? QStringLiteral("No decks chosen yet, and this app has no HyperDecks "
-                                                   "configured to offer. Add the recorders first and "
-                                                   "they will appear here.")
-                                  : QStringLiteral("No decks chosen yet."));
-        OffloadStyle::setVisible(noDecksControls_, !addable.isEmpty());
-        if (!addable.isEmpty() && noDecksControls_->layout()->count() == 0) {
-            auto *addOne = new QToolButton(noDecksControls_);
-            addOne->setText(QStringLiteral("Add One…"));
-            addOne->setIcon(SymbolIcon::icon(QStringLiteral("plus")));
-            addOne->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-            addOne->setPopupMode(QToolButton::InstantPopup);
-            auto *menu = new QMenu(addOne);
-            addOne->setMenu(menu);
-            connect(menu, &QMenu::aboutToShow, this, [this, addOne] { fillAddMenu(addOne); });
-            auto *all = new QPushButton(SymbolIcon::icon(QStringLiteral("plus.circle.fill")), QString(),
-                                        noDecksControls_);
-            all->setObjectName(QStringLiteral("addConnected"));
-            connect(all, &QPushButton::clicked, this, [this] { add(addableConnectedDecks()); });
-            noDecksControls_->layout()->addWidget(all);
-            noDecksControls_->layout()->addWidget(addOne);
-            static_cast<QHBoxLayout *>(noDecksControls_->layout())->addStretch(1);
-        }
-        if (auto *all = noDecksControls_->findChild<QPushButton *>(QStringLiteral("addConnected"))) {
-            const int connected = int(addableConnectedDecks().size());
-            all->setText(connected == 1 ? QStringLiteral("Add 1 Connected Deck")
-                                        : QStringLiteral("Add All %1 Connected Decks").arg(connected));
-            all->setEnabled(connected > 0 && !snapshot_.busy());
-            all->setToolTip(connected == 0 ? QStringLiteral("None of the remaining decks are connected.")
-                                           : QStringLiteral("Add every HyperDeck that is online right now"));
-        }
-    }
+    if (none)
+        showNoDecks(addable);
+    showRackMoves();
     // Rows stay while their deck stays listed, so an open menu or focus inside one survives.
     QList<OffloadDeckRow *> kept;
     for (int i = 0; i < snapshot_.decks.size(); ++i) {
@@ -411,6 +393,122 @@ void HyperDeckTransportView::showDecks()
             row->deleteLater();
     }
     rows_ = kept;
+}
+
+void HyperDeckTransportView::showNoDecks(const QList<RouterConnection> &addable)
+{
+    OffloadStyle::setText(noDecksText_,
+                          addable.isEmpty()
+                              ? QStringLiteral("No decks chosen yet, and this app has no HyperDecks "
+                                               "configured to offer. Add the recorders first and "
+                                               "they will appear here.")
+                              : QStringLiteral("No decks chosen yet."));
+    OffloadStyle::setVisible(noDecksControls_, !addable.isEmpty());
+    if (addable.isEmpty())
+        return;
+    if (noDecksControls_->layout()->count() == 0) {
+        auto *all = new QPushButton(SymbolIcon::icon(QStringLiteral("plus.circle.fill")), QString(),
+                                    noDecksControls_);
+        all->setObjectName(QStringLiteral("addConnected"));
+        all->setDefault(true);
+        connect(all, &QPushButton::clicked, this, [this] { add(addableConnectedDecks()); });
+        auto *addOne = new QToolButton(noDecksControls_);
+        addOne->setObjectName(QStringLiteral("addOne"));
+        addOne->setText(QStringLiteral("Add One…"));
+        addOne->setIcon(SymbolIcon::icon(QStringLiteral("plus")));
+        addOne->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        addOne->setAutoRaise(true);
+        addOne->setPopupMode(QToolButton::InstantPopup);
+        addOne->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+        auto *menu = new QMenu(addOne);
+        addOne->setMenu(menu);
+        connect(menu, &QMenu::aboutToShow, this, [this, addOne] { fillAddMenu(addOne); });
+        noDecksControls_->layout()->addWidget(all);
+        noDecksControls_->layout()->addWidget(addOne);
+        static_cast<QHBoxLayout *>(noDecksControls_->layout())->addStretch(1);
+    }
+    const bool busy = snapshot_.busy();
+    auto *all = noDecksControls_->findChild<QPushButton *>(QStringLiteral("addConnected"));
+    const int connected = int(addableConnectedDecks().size());
+    all->setText(connected == 1 ? QStringLiteral("Add 1 Connected Deck")
+                                : QStringLiteral("Add All %1 Connected Decks").arg(connected));
+    all->setEnabled(connected > 0 && !busy);
+    all->setToolTip(connected == 0 ? QStringLiteral("None of the remaining decks are connected.")
+                                   : QStringLiteral("Add every HyperDeck that is online right now"));
+    noDecksControls_->findChild<QToolButton *>(QStringLiteral("addOne"))->setEnabled(!busy);
+}
+
+void HyperDeckTransportView::showRackMoves()
+{
+    const QList<RackMove> moves = rackMoves();
+    if (moves == rackMovesShown_)
+        return;
+    rackMovesShown_ = moves;
+    QLayout *slot = rackSlot_->layout();
+    while (QLayoutItem *item = slot->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    rackSlot_->setVisible(!moves.isEmpty());
+    if (moves.isEmpty())
+        return;
+    const int count = int(moves.size());
+    auto *notice = new VTNotice(
+        VTNotice::Level::warning,
+        count == 1 ? QStringLiteral("1 entry points at an address where another unit answers")
+                   : QStringLiteral("%1 entries point at addresses where other units answer").arg(count),
+        QStringLiteral(
+            "Their own units answer elsewhere in the rack, so their clips would be filed under another "
+            "deck's name. Follow the Units moves each entry to its unit's address and lists the held "
+            "decks again."),
+        std::nullopt, nullptr, rackSlot_);
+    auto *follow = new QPushButton(
+        SymbolIcon::icon(QStringLiteral("arrow.triangle.swap")),
+        count == 1 ? QStringLiteral("Follow the Unit") : QStringLiteral("Follow the Units"), rackSlot_);
+    follow->setObjectName(QStringLiteral("followUnits"));
+    vtGlassButtonStyle(follow, false);
+    follow->setToolTip(QStringLiteral("Move each entry to the address its own unit is answering from"));
+    follow->setAccessibleName(
+        QStringLiteral("Follow the units: move %1 entries to their units' addresses").arg(count));
+    connect(follow, &QPushButton::clicked, this, [this, moves] {
+        if (store_)
+            store_->followUnits(moves, QStringLiteral("Follow the Units"));
+    });
+    static_cast<QVBoxLayout *>(slot)->setSpacing(8);
+    slot->addWidget(notice);
+    slot->addWidget(follow);
+    slot->setAlignment(follow, Qt::AlignLeading);
+}
+
+QList<RackMove> HyperDeckTransportView::rackMoves() const
+{
+    if (!live_ || !store_ || controller_.connection().vendor == RouterVendor::simulator)
+        return {};
+    QSet<QString> hosts;
+    for (const OffloadDeck &deck : snapshot_.decks) {
+        const QString host = trimmedHost(deck.row.host);
+        if (!host.isEmpty())
+            hosts.insert(host);
+    }
+    const QList<RackMove> all = store_->rackMoves();
+    QList<RackMove> chosen;
+    for (const RackMove &move : all) {
+        if (hosts.contains(trimmedHost(move.from.host)) || hosts.contains(trimmedHost(move.to.host)))
+            chosen.append(move);
+    }
+    return chosen.isEmpty() ? chosen : ConnectionStore::closed(chosen, all);
+}
+
+RouterController *HyperDeckTransportView::deckController(const DeckRow &row) const
+{
+    const QString host = trimmedHost(row.host);
+    if (!store_ || host.isEmpty())
+        return nullptr;
+    for (const RouterConnection &record : store_->connections()) {
+        if (isHyperDeck(record) && trimmedHost(record.host) == host)
+            return store_->controller(record);
+    }
+    return nullptr;
 }
 
 void HyperDeckTransportView::fillAddMenu(QToolButton *button)

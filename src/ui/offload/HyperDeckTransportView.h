@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/RouterConnection.h"
+#include "registry/HardwareIdentity.h"
 #include "ui/offload/ClipCache.h"
 #include "ui/offload/OffloadSnapshot.h"
 #include "ui/offload/OffloadTexts.h"
@@ -92,6 +93,11 @@ public:
     QList<RouterConnection> addableDecks() const;
     QList<RouterConnection> addableConnectedDecks() const;
     QList<RouterConnection> unreadDeckRecords() const;
+    // The moves of registry entries to the addresses their units answer from, for the listed
+    // decks, each with the whole cycle it belongs to.
+    QList<RackMove> rackMoves() const;
+    // The controller of the first saved HyperDeck at the deck's address, if there is one.
+    RouterController *deckController(const HyperDeckTransferConfig::DeckRow &row) const;
 
     static constexpr int markSlot = 16;
 
@@ -104,6 +110,8 @@ private:
     void showSnapshot();
     void showBanner();
     void showDecks();
+    void showNoDecks(const QList<RouterConnection> &addable);
+    void showRackMoves();
     void presentPending();
     void commitAdd(const QList<RouterConnection> &decks);
     void commitDestination(const QString &path);
@@ -139,5 +147,7 @@ private:
     QWidget *decksCard_ = nullptr;
     QToolButton *addMenu_ = nullptr;
     QVBoxLayout *deckList_ = nullptr;
+    QWidget *rackSlot_ = nullptr;
+    QList<RackMove> rackMovesShown_;
     QList<OffloadDeckRow *> rows_;
 };

@@ -1,6 +1,8 @@
 #include "ui/offload/OffloadDeckRow.h"
 
+#include "control/RouterController.h"
 #include "core/Clock.h"
+#include "ui/design/AccessibilitySettings.h"
 #include "ui/design/DesignAccessibility.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
@@ -8,6 +10,7 @@
 #include "ui/design/SymbolView.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/TypeScale.h"
+#include "ui/design/ViewServices.h"
 #include "ui/offload/ClipListModel.h"
 #include "ui/offload/ClipRowDelegate.h"
 #include "ui/offload/DeckRowActions.h"
@@ -24,8 +27,12 @@
 #include <QLabel>
 #include <QListView>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <cmath>
 
 using namespace OffloadStyle;
 using HyperDeckTransferConfig::ClipRow;
@@ -100,8 +107,15 @@ QWidget *OffloadDeckRow::buildLine()
     connect(selectAll_, &QToolButton::clicked, this, [this] { panel_.toggleDeckSelection(deckID_); });
     caret_->setAutoRaise(true);
     caret_->setFixedSize(28, 28);
-    caret_->setIcon(SymbolIcon::icon(QStringLiteral("chevron.right")));
+    turnCaret(0);
     connect(caret_, &QToolButton::clicked, this, [this] { panel_.toggleOpen(deckID_); });
+    // The region opens and the caret turns together, eased over 0.15 s.
+    opening_ = new QVariantAnimation(this);
+    opening_->setDuration(150);
+    opening_->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(opening_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { stepOpening(value.toDouble()); });
+    connect(opening_, &QVariantAnimation::finished, this, &OffloadDeckRow::finishOpening);
     tap_ = new QWidget(row);
     tap_->setObjectName(QStringLiteral("deckTap"));
     tap_->setCursor(Qt::PointingHandCursor);
@@ -167,9 +181,13 @@ QWidget *OffloadDeckRow::buildRegion()
     auto *column = new QVBoxLayout(region_);
     column->setContentsMargins(2 * HyperDeckTransportView::markSlot + 16, 0, 0, 6);
     column->setSpacing(4);
-    folder_ = label(QString(), OffloadStyle::font(10, QFont::Normal), region_);
+    header_ = new QWidget(region_);
+    auto *header = line(header_, 8);
+    folder_ = label(QString(), OffloadStyle::font(10, QFont::Normal), header_);
     folder_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    folder_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     setInk(folder_, color(Ink::tertiary, {}));
+    header->addWidget(folder_, 1);
     landing_ = label(QString(), OffloadStyle::font(10, QFont::Normal), region_);
     landing_->setWordWrap(true);
     delegate_ = new ClipRowDelegate(this);
@@ -188,7 +206,7 @@ QWidget *OffloadDeckRow::buildRegion()
     }
     fold_ = new FoldToggle(QString(), QString(), QStringLiteral("the other clips"), 28, region_);
     connect(fold_, &FoldToggle::openChanged, this, [this](bool open) { panel_.setExpanded(deckID_, open); });
-    column->addWidget(folder_);
+    column->addWidget(header_);
     column->addWidget(landing_);
     column->addWidget(urgent_);
     column->addWidget(fold_);
@@ -252,8 +270,6 @@ void OffloadDeckRow::show(const OffloadSnapshot &s, const OffloadDeck &deck, boo
     const bool open = panel_.openDeck() == deck.row.id;
     const bool hasRows = !deck.rows.isEmpty();
     caret_->setEnabled(hasRows);
-    caret_->setIcon(
-        SymbolIcon::icon(open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right")));
     caret_->setToolTip(!hasRows   ? QStringLiteral("No clips on ") + name
                            : open ? QStringLiteral("Hide the clips on ") + name
                                   : QStringLiteral("Show the clips on ") + name);
@@ -279,17 +295,76 @@ void OffloadDeckRow::show(const OffloadSnapshot &s, const OffloadDeck &deck, boo
     actions_->setPhone(EnvScope::vtPhoneLayout(this));
     actions_->show(fields);
 
-    OffloadStyle::setVisible(region_, open);
     if (open)
         showRegion(s, deck);
+    if (open != open_)
+        setOpen(open);
     OffloadStyle::setVisible(divider_, !last);
+    shown_ = true;
+}
+
+void OffloadDeckRow::setOpen(bool open)
+{
+    open_ = open;
+    opening_->stop();
+    // A row shown for the first time, or under reduced motion, takes its place at once.
+    if (!shown_ || AccessibilitySettings::shared().reduceMotion()) {
+        region_->setMaximumHeight(QWIDGETSIZE_MAX);
+        OffloadStyle::setVisible(region_, open);
+        turnCaret(open ? 1 : 0);
+        return;
+    }
+    const int from = region_->isVisible() ? region_->height() : 0;
+    region_->setMaximumHeight(from);
+    region_->setVisible(true);
+    region_->layout()->activate();
+    openHeight_ = open ? region_->sizeHint().height() : 0;
+    opening_->setStartValue(caretTurn_);
+    opening_->setEndValue(open ? 1.0 : 0.0);
+    startHeight_ = from;
+    opening_->start();
+}
+
+void OffloadDeckRow::stepOpening(double progress)
+{
+    turnCaret(progress);
+    const double start = opening_->startValue().toDouble();
+    const double end = opening_->endValue().toDouble();
+    const double part = end == start ? 1 : (progress - start) / (end - start);
+    region_->setMaximumHeight(int(std::lround(startHeight_ + (openHeight_ - startHeight_) * part)));
+}
+
+void OffloadDeckRow::finishOpening()
+{
+    region_->setMaximumHeight(QWIDGETSIZE_MAX);
+    OffloadStyle::setVisible(region_, open_);
+    turnCaret(open_ ? 1 : 0);
+}
+
+void OffloadDeckRow::turnCaret(double turn)
+{
+    caretTurn_ = turn;
+    const QSize size(14, 14);
+    const QPixmap base = SymbolIcon::icon(QStringLiteral("chevron.right")).pixmap(size, devicePixelRatioF());
+    QPixmap turned(base.size());
+    turned.setDevicePixelRatio(base.devicePixelRatio());
+    turned.fill(Qt::transparent);
+    QPainter painter(&turned);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QPointF centre(size.width() / 2.0, size.height() / 2.0);
+    painter.translate(centre);
+    painter.rotate(90 * turn);
+    painter.translate(-centre);
+    painter.drawPixmap(0, 0, base);
+    painter.end();
+    caret_->setIconSize(size);
+    caret_->setIcon(QIcon(turned));
 }
 
 void OffloadDeckRow::showIdentity(const OffloadDeck &deck)
 {
     const OffloadTexts::Mark mark = OffloadTexts::deckMark(deck);
-    mark_->setSymbol(mark.symbol);
-    mark_->setFixedColor(color(mark.ink, panel_.accent()));
+    OffloadStyle::setSymbol(mark_, mark.symbol, color(mark.ink, panel_.accent()));
     mark_->setAccessibleName(mark.label);
     setText(name_, QFontMetrics(name_->font()).elidedText(deck.row.name, Qt::ElideRight, 150));
     name_->setToolTip(deck.row.name);
@@ -313,22 +388,29 @@ void OffloadDeckRow::showIdentity(const OffloadDeck &deck)
 
 void OffloadDeckRow::showProgress(const OffloadDeck &deck)
 {
-    const double now = double(Clock::now().toMSecsSinceEpoch()) / 1000;
-    const QString text = OffloadTexts::progressText(deck, now);
     const OffloadTexts::Verdict verdict = OffloadTexts::verdictLine(deck);
+    const QString text = deck.erasing()
+        ? OffloadTexts::progressText(deck, double(Clock::now().toMSecsSinceEpoch()) / 1000)
+        : verdict.text;
     const Ink ink = deck.erasing()                    ? Ink::warning
         : verdict.tone == OffloadTexts::Tone::fault   ? Ink::fault
         : verdict.tone == OffloadTexts::Tone::warning ? Ink::warning
                                                       : Ink::secondary;
-    const QFontMetrics metrics(verdict_->font());
-    setText(verdict_, metrics.elidedText(text, Qt::ElideRight, std::max(60, verdict_->width())));
-    verdict_->setToolTip(text);
-    verdict_->setAccessibleName(text);
     QFont f = verdict_->font();
     const auto weight = verdict.tone == OffloadTexts::Tone::fault ? QFont::DemiBold : QFont::Medium;
     if (f.weight() != weight) {
         f.setWeight(weight);
         verdict_->setFont(f);
+        verdictText_.clear();
+    }
+    // Most reports leave most decks' lines alone: those are not measured again.
+    if (text != verdictText_ || verdict_->width() != verdictWidth_) {
+        verdictText_ = text;
+        verdictWidth_ = verdict_->width();
+        const QFontMetrics metrics(verdict_->font());
+        setText(verdict_, metrics.elidedText(text, Qt::ElideRight, std::max(60, verdictWidth_)));
+        verdict_->setToolTip(text);
+        verdict_->setAccessibleName(text);
     }
     setInk(verdict_, textInk(ink, {}));
     const bool bar = deck.left > 0 && !deck.rows.isEmpty();
@@ -342,8 +424,16 @@ void OffloadDeckRow::showRegion(const OffloadSnapshot &, const OffloadDeck &deck
 {
     const QString folder = deck.folder;
     OffloadStyle::setVisible(folder_, !folder.isEmpty());
-    setText(folder_, QStringLiteral("Landing in ") + folder);
+    const QString landing = QStringLiteral("Landing in ") + folder;
+    if (folder_->property("landing").toString() != landing || folder_->width() != folderWidth_) {
+        folder_->setProperty("landing", landing);
+        folderWidth_ = folder_->width();
+        setText(folder_,
+                QFontMetrics(folder_->font()).elidedText(landing, Qt::ElideLeft, std::max(80, folderWidth_)));
+    }
     folder_->setToolTip(folder);
+    showIdentify(deck);
+    OffloadStyle::setVisible(header_, !folder.isEmpty() || identify_);
     showLanding(deck);
     delegate_->setAccent(panel_.accent());
     if (rowsRaw_ != deck.clipsRaw || urgentModel_->deckID() != deck.row.id) {
@@ -370,6 +460,21 @@ void OffloadDeckRow::showRegion(const OffloadSnapshot &, const OffloadDeck &deck
     OffloadStyle::setVisible(settled_, hasSettled && (!hasUrgent || panel_.isExpanded(deck.row.id)));
     fitList(urgent_, 300);
     fitList(settled_, 440);
+}
+
+void OffloadDeckRow::showIdentify(const OffloadDeck &deck)
+{
+    RouterController *controller = panel_.deckController(deck.row);
+    if (controller == identifyFor_ && (identify_ || !controller))
+        return;
+    delete identify_;
+    identify_ = nullptr;
+    identifyFor_ = controller;
+    const auto &make = ViewServices::shared().identifyButton;
+    if (!controller || !make)
+        return;
+    identify_ = make(*controller, true, QSize(30, 24), header_);
+    static_cast<QHBoxLayout *>(header_->layout())->insertWidget(0, identify_);
 }
 
 void OffloadDeckRow::fitList(QListView *list, int maximum)

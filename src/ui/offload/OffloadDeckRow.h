@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class ClipListModel;
@@ -10,6 +11,8 @@ class HyperDeckTransportView;
 class QLabel;
 class QListView;
 class QToolButton;
+class QVariantAnimation;
+class RouterController;
 class SymbolView;
 class TransferBar;
 struct OffloadDeck;
@@ -38,6 +41,8 @@ public:
     QListView *settledList() const { return settled_; }
     FoldToggle *foldToggle() const { return fold_; }
     QLabel *landingNote() const { return landing_; }
+    QWidget *identifyButton() const { return identify_; }
+    QVariantAnimation *opening() const { return opening_; }
     ClipListModel *settledModel() const { return settledModel_; }
     ClipListModel *urgentModel() const { return urgentModel_; }
 
@@ -51,6 +56,11 @@ private:
     void showProgress(const OffloadDeck &deck);
     void showRegion(const OffloadSnapshot &s, const OffloadDeck &deck);
     void showLanding(const OffloadDeck &deck);
+    void showIdentify(const OffloadDeck &deck);
+    void setOpen(bool open);
+    void stepOpening(double progress);
+    void finishOpening();
+    void turnCaret(double turn);
     void fitList(QListView *list, int maximum);
 
     HyperDeckTransportView &panel_;
@@ -67,8 +77,11 @@ private:
     QWidget *barSpacer_ = nullptr;
     DeckRowActions *actions_ = nullptr;
     QWidget *region_ = nullptr;
+    QWidget *header_ = nullptr;
     QLabel *folder_ = nullptr;
+    int folderWidth_ = -1;
     QWidget *identify_ = nullptr;
+    QPointer<RouterController> identifyFor_;
     QLabel *landing_ = nullptr;
     QListView *urgent_ = nullptr;
     FoldToggle *fold_ = nullptr;
@@ -78,4 +91,12 @@ private:
     ClipRowDelegate *delegate_ = nullptr;
     QWidget *divider_ = nullptr;
     QString rowsRaw_;
+    QString verdictText_;
+    int verdictWidth_ = -1;
+    QVariantAnimation *opening_ = nullptr;
+    bool open_ = false;
+    bool shown_ = false;
+    double caretTurn_ = 0;
+    int startHeight_ = 0;
+    int openHeight_ = 0;
 };

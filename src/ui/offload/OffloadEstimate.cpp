@@ -106,16 +106,9 @@ std::optional<double> estimate(const OffloadSnapshot &s)
     for (const OffloadDeck &deck : s.decks) {
         if (deck.isHeld())
             continue;
-        qint64 copyLeft = 0, toCome = 0;
-        for (const auto &row : deck.rows) {
-            const bool inFlight =
-                row.state == u"queued" || row.state == u"active" || row.state == u"verifying";
-            if (!inFlight)
-                continue;
-            copyLeft += std::max<qint64>(0, row.size - row.done);
-            if (row.state == u"active" || (row.state == u"queued" && row.done == 0))
-                toCome += readBackSize(row.size);
-        }
+        // Counted once per published list: a report that leaves a deck's list alone costs nothing here.
+        const qint64 copyLeft = deck.inFlightLeft;
+        const qint64 toCome = deck.readBackToCome;
         const QStringList parts = pieces(deck.checking);
         qint64 inProgress = 0;
         double checkRate = 0;

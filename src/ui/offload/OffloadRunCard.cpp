@@ -342,8 +342,7 @@ void OffloadRunCard::showAmounts(const OffloadSnapshot &s)
 void OffloadRunCard::showDestination(const OffloadSnapshot &s)
 {
     const OffloadTexts::Mark state = OffloadTexts::destinationState(s);
-    stateSymbol_->setSymbol(state.symbol);
-    stateSymbol_->setFixedColor(textInk(state.ink, {}));
+    OffloadStyle::setSymbol(stateSymbol_, state.symbol, textInk(state.ink, {}));
     setText(stateText_, state.label);
     setInk(stateText_, textInk(state.ink, {}));
     setTip(stateText_,

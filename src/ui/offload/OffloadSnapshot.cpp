@@ -337,8 +337,9 @@ bool OffloadSnapshot::anythingToVerify() const
 
 bool OffloadSnapshot::allDecksListed() const
 {
+    // The engine counts a listed deck's clips as "no clips", "1 clip" or "<n> clips".
     return !decks.isEmpty() && std::all_of(decks.cbegin(), decks.cend(), [](const OffloadDeck &d) {
-        return d.status.endsWith(u"clips");
+        return d.status.endsWith(u"clips") || d.status == u"1 clip";
     });
 }
 

@@ -1,6 +1,7 @@
 #include "ui/offload/OffloadStyle.h"
 
 #include "ui/design/Font.h"
+#include "ui/design/SymbolView.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/ThemeManager.h"
 #include "ui/design/VTColor.h"
@@ -31,6 +32,14 @@ void setInk(QWidget *view, const QColor &color)
     palette.setColor(QPalette::WindowText, color);
     palette.setColor(QPalette::ButtonText, color);
     view->setPalette(palette);
+}
+
+void setSymbol(SymbolView *view, const QString &symbol, const QColor &color)
+{
+    if (view->symbol() != symbol)
+        view->setSymbol(symbol);
+    if (view->currentColor() != color)
+        view->setFixedColor(color);
 }
 
 QColor color(OffloadTexts::Ink ink, const QColor &accent)

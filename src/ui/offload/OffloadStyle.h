@@ -8,6 +8,7 @@
 
 class QLabel;
 class QWidget;
+class SymbolView;
 
 // The offload panel's small texts: plain text (engine and deck texts are never read as markup)
 // in a colour that is set only when it changes, so an unchanged report repaints nothing.
@@ -15,6 +16,7 @@ namespace OffloadStyle {
 QLabel *label(const QString &text, const QFont &font, QWidget *parent);
 void setText(QLabel *label, const QString &text);
 void setInk(QWidget *view, const QColor &color);
+void setSymbol(SymbolView *view, const QString &symbol, const QColor &color);
 QColor color(OffloadTexts::Ink ink, const QColor &accent);
 // A status colour made readable for text in the current scheme.
 QColor textInk(OffloadTexts::Ink ink, const QColor &accent);

@@ -64,6 +64,18 @@ void TransferBar::setValues(const Values &values)
     const bool reshaped = values.slim != values_.slim;
     values_ = values;
     const double target = fraction(values_);
+    // A report that moves nothing by a pixel is not drawn: at ten reports a second the bars would
+    // otherwise repaint all the time for changes the eye cannot see.
+    const auto pixels = [this](double fraction) { return std::lround(fraction * width()); };
+    const bool samePicture = !reshaped && painted_ && painted_->active == values_.active &&
+        caption(*painted_) == caption(values_) && pixels(fraction(*painted_)) == pixels(target) &&
+        pixels(firstFraction(*painted_)) == pixels(firstFraction(values_)) &&
+        animation_->state() != QAbstractAnimation::Running;
+    if (samePicture) {
+        shown_ = target;
+        speak();
+        return;
+    }
     if (isVisible() && std::abs(target - shown_) > 1e-9) {
         animation_->stop();
         animation_->setStartValue(shown_);
@@ -199,4 +211,5 @@ void TransferBar::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const ColorScheme scheme = ThemeManager::shared().scheme();
     paint(painter, rect(), values_, scheme, SystemColors::value(SystemColor::accent, scheme), shown_);
+    painted_ = values_;
 }

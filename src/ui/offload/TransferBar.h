@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QPainter;
 class QVariantAnimation;
 
@@ -53,6 +55,8 @@ private:
     void speak();
 
     Values values_;
+    // What the last paint showed; a report that would look the same is not drawn again.
+    std::optional<Values> painted_;
     QString spokenOverride_;
     double shown_ = 0;
     QVariantAnimation *animation_;

@@ -5,6 +5,7 @@
 #include "sync/service/PeerSync.h"
 #include "ui/design/ViewServices.h"
 #include "ui/routelog/DeviceHeader.h"
+#include "ui/routelog/IdentifyButton.h"
 #include "ui/routelog/OSCSettingsPane.h"
 #include "ui/routelog/OfflineDevicesSheet.h"
 #include "ui/routelog/PeerSyncSheet.h"
@@ -53,6 +54,10 @@ void install()
     };
     views.peerSyncSheet = [](ConnectionStore &store, QWidget *parent) -> QDialog * {
         return new PeerSyncSheet(PeerSync::shared(), store, importPreview, parent);
+    };
+    views.identifyButton = [](RouterController &controller, bool compact, QSize compactSize,
+                              QWidget *parent) -> QWidget * {
+        return new IdentifyButton(controller, compact, compactSize, parent);
     };
 }
 

@@ -32,9 +32,13 @@ public:
     QString failure() const { return failure_; }
 
     // vsftpd, serving `root()` anonymously; "/dest" (and below) takes uploads, folders, appends
-    // and renames, as a destination server does.
-    bool startVsftpd()
+    // and renames, as a destination server does. Several decks share one port on loopback
+    // addresses of their own (`address`, `port`); by default a free port on 127.0.0.1.
+    // `bytesPerSecond` above 0 slows every transfer down to that rate.
+    bool startVsftpd(const QString &address = QStringLiteral("127.0.0.1"), int port = 0,
+                     int bytesPerSecond = 0)
     {
+        address_ = address;
         const QString base = dir_.path();
         ::chmod(QFile::encodeName(base).constData(), 0755);
         QDir().mkpath(root() + QStringLiteral("/dest"));
@@ -43,19 +47,21 @@ public:
         const QByteArray dest = QFile::encodeName(root() + QStringLiteral("/dest"));
         if (::chown(dest.constData(), ftpUid(), ftpGid()) != 0)
             return fail(QStringLiteral("cannot hand /dest to the ftp user"));
-        port_ = freePort();
+        port_ = port > 0 ? port : freePort();
         const QString config =
-            QStringLiteral("listen=YES\nlisten_address=127.0.0.1\nlisten_port=%1\n"
+            QStringLiteral("listen=YES\nlisten_address=%4\nlisten_port=%1\n"
                            "background=NO\nanonymous_enable=YES\nno_anon_password=YES\n"
                            "anon_root=%2\nlocal_enable=NO\nwrite_enable=YES\n"
                            "anon_upload_enable=YES\nanon_mkdir_write_enable=YES\n"
                            "anon_other_write_enable=YES\nanon_umask=022\n"
                            "seccomp_sandbox=NO\nsecure_chroot_dir=%3/empty\n"
                            "xferlog_enable=NO\nvsftpd_log_file=%3/log\npasv_enable=YES\n"
-                           "pasv_address=127.0.0.1\nmax_per_ip=0\nmax_clients=0\nforce_dot_files=YES\n")
+                           "pasv_address=%4\nmax_per_ip=0\nmax_clients=0\nforce_dot_files=YES\n")
                 .arg(port_)
-                .arg(root(), base);
-        write(base + QStringLiteral("/vsftpd.conf"), config.toUtf8());
+                .arg(root(), base, address);
+        const QString rate =
+            bytesPerSecond > 0 ? QStringLiteral("anon_max_rate=%1\n").arg(bytesPerSecond) : QString();
+        write(base + QStringLiteral("/vsftpd.conf"), (config + rate).toUtf8());
         process_.start(QStringLiteral("/usr/sbin/vsftpd"), {base + QStringLiteral("/vsftpd.conf")});
         if (!process_.waitForStarted(5000))
             return fail(QStringLiteral("vsftpd did not start"));
@@ -117,7 +123,7 @@ private:
     {
         for (int attempt = 0; attempt < 200; ++attempt) {
             QTcpSocket socket;
-            socket.connectToHost(QHostAddress::LocalHost, quint16(port_));
+            socket.connectToHost(QHostAddress(address_), quint16(port_));
             if (socket.waitForConnected(100))
                 return true;
             if (process_.state() == QProcess::NotRunning)
@@ -135,6 +141,7 @@ private:
 
     QTemporaryDir dir_;
     QProcess process_;
+    QString address_ = QStringLiteral("127.0.0.1");
     int port_ = 0;
     QString failure_;
 };

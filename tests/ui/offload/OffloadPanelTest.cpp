@@ -2,8 +2,10 @@
 #include "ToldOffload.h"
 
 #include "ui/deck/DriveCapacityBar.h"
+#include "ui/design/AccessibilitySettings.h"
 #include "ui/design/DesignAccessibility.h"
 #include "ui/design/SheetPresenter.h"
+#include "ui/design/VTNotice.h"
 #include "ui/offload/ClipListModel.h"
 #include "ui/offload/DeckRowActions.h"
 #include "ui/offload/FoldToggle.h"
@@ -22,7 +24,9 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QToolButton>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -188,6 +192,7 @@ TEST_F(OffloadPanel, DeckRowOpensItsClipsAndTogglesThem)
     settle();
     EXPECT_EQ(view->openDeck(), row->deckID());
     EXPECT_TRUE(row->openRegion()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row->opening()->state() != QAbstractAnimation::Running; }));
     EXPECT_EQ(DesignAccessibility::value(row->caret()), "Expanded");
     EXPECT_TRUE(row->urgentList()->isVisible()) << "deck 2 has a clip stopped half-way";
     EXPECT_TRUE(row->foldToggle()->isVisible());
@@ -494,4 +499,96 @@ TEST_F(OffloadEdits, VerifiedMarksAskBeforeTheDestinationChanges)
     buttonNamed(box, "Change Anyway")->click();
     settle();
     EXPECT_EQ(saved().transferServerURL, "/tmp");
+}
+
+TEST_F(OffloadEdits, NoDecksCardAddsConnectedDecksOrOneByOne)
+{
+    // HyperDecks here connect when asked, as a reachable deck does.
+    DriverFactory::registerDriver(DriverFactory::DriverType::hyperDeck,
+                                  [](const RouterConnection &) { return std::make_unique<ToldOffload>(); });
+    const RouterConnection online = deck(QStringLiteral("Deck A"), QStringLiteral("10.0.0.1"));
+    deck(QStringLiteral("Deck B"), QStringLiteral("10.0.0.2"));
+    deck(QStringLiteral("Deck C"), QStringLiteral("10.0.0.3"));
+    store->controller(online)->connect();
+    startIdle({});
+    auto *all = view->findChild<QPushButton *>(QStringLiteral("addConnected"));
+    auto *addOne = view->findChild<QToolButton *>(QStringLiteral("addOne"));
+    ASSERT_TRUE(all && addOne);
+    EXPECT_TRUE(all->isVisible());
+    EXPECT_EQ(all->text(), "Add 1 Connected Deck");
+    Q_EMIT addOne->menu()->aboutToShow();
+    QStringList items;
+    for (QAction *action : addOne->menu()->actions())
+        items << (action->isSeparator() ? QStringLiteral("—") : action->text());
+    EXPECT_EQ(items,
+              (QStringList{"Deck A · 10.0.0.1", "Deck B · 10.0.0.2", "Deck C · 10.0.0.3", "—",
+                           "Add All 3, Connected or Not"}));
+
+    publish({{"xfer.state", "paused"}});
+    EXPECT_FALSE(addOne->isEnabled());
+    EXPECT_FALSE(all->isEnabled());
+    publish({{"xfer.state", "idle"}});
+    EXPECT_TRUE(addOne->isEnabled());
+    addOne->menu()->actions().last()->trigger();
+    settle();
+    EXPECT_EQ(saved().transferSources.size(), 3);
+}
+
+TEST_F(OffloadEdits, RackMoveNoticeMovesEntriesToTheirUnits)
+{
+    RouterConnection a = deck(QStringLiteral("Deck A"), QStringLiteral("10.0.0.1"));
+    RouterConnection b = deck(QStringLiteral("Deck B"), QStringLiteral("10.0.0.2"));
+    a.hardwareID = QStringLiteral("hyperdeck-uid:U1");
+    b.hardwareID = QStringLiteral("hyperdeck-uid:U2");
+    store->update(a);
+    store->update(b);
+    startIdle(
+        {TransferSource{QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("10.0.0.1"), {}}});
+    QWidget *notice = view->findChild<QWidget *>(QStringLiteral("rackMoveNotice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->isVisible());
+
+    // The two units answer at each other's address.
+    store->noteHardwareID(QStringLiteral("hyperdeck-uid:U2"), std::nullopt, a.id);
+    store->noteHardwareID(QStringLiteral("hyperdeck-uid:U1"), QStringLiteral("Deck One"), b.id);
+    ASSERT_EQ(view->rackMoves().size(), 2) << "deck B's move closes deck A's cycle";
+    settle();
+    view->refresh();
+    ASSERT_TRUE(notice->isVisible());
+    auto *title = notice->findChild<VTNotice *>()->titleLabel();
+    EXPECT_EQ(title->text(), "2 entries point at addresses where other units answer");
+    auto *follow = notice->findChild<QPushButton *>(QStringLiteral("followUnits"));
+    ASSERT_NE(follow, nullptr);
+    EXPECT_EQ(follow->text(), "Follow the Units");
+    EXPECT_EQ(follow->accessibleName(), "Follow the units: move 2 entries to their units' addresses");
+    screenshot(QStringLiteral("rack-move"));
+    follow->click();
+    settle();
+    for (const RouterConnection &record : store->connections()) {
+        if (record.id == a.id) {
+            EXPECT_EQ(record.host, "10.0.0.2");
+        }
+    }
+}
+
+TEST_F(OffloadPanel, DeckRowOpensWithMotionUnlessMotionIsReduced)
+{
+    startDemo();
+    OffloadDeckRow *row = deckRows(view.get()).at(1);
+    view->toggleOpen(row->deckID());
+    EXPECT_TRUE(row->openRegion()->isVisible());
+    EXPECT_EQ(row->opening()->state(), QAbstractAnimation::Running);
+    EXPECT_LT(row->openRegion()->maximumHeight(), row->openRegion()->sizeHint().height());
+    QSignalSpy finished(row->opening(), &QAbstractAnimation::finished);
+    ASSERT_TRUE(finished.wait(2000));
+    EXPECT_EQ(row->openRegion()->maximumHeight(), QWIDGETSIZE_MAX);
+
+    AccessibilitySettings::shared().setReduceMotion(true);
+    view->toggleOpen(row->deckID());
+    EXPECT_NE(row->opening()->state(), QAbstractAnimation::Running);
+    EXPECT_FALSE(row->openRegion()->isVisible());
+    view->toggleOpen(row->deckID());
+    EXPECT_TRUE(row->openRegion()->isVisible());
+    EXPECT_EQ(row->openRegion()->maximumHeight(), QWIDGETSIZE_MAX);
+    AccessibilitySettings::shared().setReduceMotion(false);
 }
