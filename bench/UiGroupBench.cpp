@@ -62,7 +62,7 @@ struct Rig {
 
     ~Rig()
     {
-        GroupFanOutRunner::shared().cancelWatch(group.id);
+        GroupFanOutRunner::shared().send(GroupAction::refreshAll(), group.id, {}, false);
         GroupFanOutRunner::shared().update(group.id, [](GroupFanOutRunner::Report &report) { report = {}; });
         view.reset();
         store.reset();

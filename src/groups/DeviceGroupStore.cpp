@@ -266,22 +266,21 @@ void DeviceGroupStore::removeMember(const QUuid &deviceID, const QUuid &groupID)
     writeAtomically(groups_);
 }
 
-bool DeviceGroupStore::reorder(const QUuid &groupID, const QList<QUuid> &order)
+void DeviceGroupStore::reorder(const QUuid &groupID, const QList<QUuid> &order)
 {
     const int at = indexOf(groupID);
     if (at < 0)
-        return false;
+        return;
     const QList<QUuid> previous = groups_.at(at).memberIDs;
     const bool permutation = order.size() == previous.size() &&
         QSet<QUuid>(order.begin(), order.end()) == QSet<QUuid>(previous.begin(), previous.end()) &&
         QSet<QUuid>(order.begin(), order.end()).size() == order.size();
     if (order == previous || !permutation)
-        return false;
+        return;
     groups_[at].memberIDs = order;
     registerUndo(QStringLiteral("Reorder ") + groups_.at(at).name,
                  [this, groupID, previous] { reorder(groupID, previous); });
     writeAtomically(groups_);
-    return true;
 }
 
 void DeviceGroupStore::evict(const QUuid &deviceID, DeviceKind keepingKind)

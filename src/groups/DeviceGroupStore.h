@@ -43,8 +43,7 @@ public:
     void move(const QSet<int> &offsets, int destination);
     void addMember(const QUuid &deviceID, const QUuid &groupID);
     void removeMember(const QUuid &deviceID, const QUuid &groupID);
-    // Whether the new order was applied (a missing group or an order of other ids is not).
-    bool reorder(const QUuid &groupID, const QList<QUuid> &order);
+    void reorder(const QUuid &groupID, const QList<QUuid> &order);
     // Takes the device out of groups of another known kind. No undo entry.
     void evict(const QUuid &deviceID, DeviceKind keepingKind);
     // Takes a deleted device out of every group. No undo entry.

@@ -64,13 +64,6 @@ void GroupFanOutRunner::send(const GroupAction &action, const QUuid &group,
     detach(watch(this, group, begun.watched, action, token));
 }
 
-void GroupFanOutRunner::cancelWatch(const QUuid &group)
-{
-    if (const auto running = watches_.constFind(group); running != watches_.cend())
-        running->cancel();
-    watches_.remove(group);
-}
-
 QCoro::Task<> GroupFanOutRunner::watch(QPointer<GroupFanOutRunner> runner, QUuid group,
                                        QList<GroupFanOut::Watch> watched, GroupAction action,
                                        CancelToken cancel)

@@ -38,10 +38,6 @@ public:
     // not sent to this time and replaces those that were, by id.
     void send(const GroupAction &action, const QUuid &group, const QList<GroupFanOut::Target> &targets,
               bool merging);
-    // Whether a watch is kept for the group (it may have finished); cancelling stops it without
-    // settling anything and forgets it.
-    bool hasWatch(const QUuid &group) const { return watches_.contains(group); }
-    void cancelWatch(const QUuid &group);
 
 Q_SIGNALS:
     void changed(const QUuid &group);

@@ -47,7 +47,7 @@ void DeviceGroupView::confirmErase(const EraseTarget &target, const QString &fil
                                    const QString &phrase)
 {
     GroupFanOutRunner &runner = GroupFanOutRunner::shared();
-    runner.cancelWatch(group_.id);
+    stopWatch();
     const GroupAction action = eraseAction(target);
     const QDateTime now = Clock::now();
     runner.update(group_.id, [&](GroupFanOutRunner::Report &report) { report.action = action; });

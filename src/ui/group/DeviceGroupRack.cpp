@@ -30,8 +30,11 @@ bool DeviceGroupView::moveFree(const QUuid &member, int toFree)
         RackOrder::moving(member, toFree, currentGroup().memberIDs, placedIDs());
     if (!order)
         return false;
-    // A group deleted meanwhile takes no order: the drop is not reported as taken.
-    return store_.groups().reorder(group_.id, *order);
+    // A group deleted meanwhile takes no order: the drop is reported as taken only when the
+    // store holds the new order afterwards.
+    store_.groups().reorder(group_.id, *order);
+    const std::optional<DeviceGroup> stored = store_.groups().group(group_.id);
+    return stored && stored->memberIDs == *order;
 }
 
 bool DeviceGroupView::moveBy(const QUuid &member, int step)

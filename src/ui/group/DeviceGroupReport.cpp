@@ -134,10 +134,17 @@ QString DeviceGroupView::doneWord() const
     return action ? action->doneWord : QStringLiteral("done");
 }
 
+void DeviceGroupView::stopWatch()
+{
+    // A send to no member stops the group's watch without settling anything and leaves an
+    // empty report, which the caller then fills.
+    GroupFanOutRunner::shared().send(GroupAction::refreshAll(), group_.id, {}, false);
+}
+
 void DeviceGroupView::clearReport()
 {
     GroupFanOutRunner &runner = GroupFanOutRunner::shared();
-    runner.cancelWatch(group_.id);
+    stopWatch();
     if (const std::optional<EraseRun> run = eraseRun())
         HyperDeckEraseRunner::shared().close(run->id);
     shownRun_.reset();

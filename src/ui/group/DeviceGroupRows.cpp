@@ -32,7 +32,11 @@ QString DeviceGroupView::statusWord(const RouterController &controller,
 
 std::optional<QString> DeviceGroupView::remainingTime(const RouterController &controller)
 {
-    const QMap<QString, QString> &raw = controller.deviceConfig().raw;
+    return remainingTime(controller.deviceConfig().raw);
+}
+
+std::optional<QString> DeviceGroupView::remainingTime(const QMap<QString, QString> &raw)
+{
     bool ok = false;
     int slot = raw.value(QStringLiteral("transport.slot id"), QStringLiteral("1")).trimmed().toInt(&ok);
     if (!ok)

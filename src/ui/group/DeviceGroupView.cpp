@@ -135,19 +135,24 @@ bool DeviceGroupView::isDeckGroup() const
 
 QList<RouterConnection> DeviceGroupView::members() const
 {
+    if (passMembers_)
+        return *passMembers_;
     const QList<RouterConnection> &all = store_.connections();
+    QHash<QUuid, qsizetype> at;
+    at.reserve(all.size());
+    for (qsizetype i = 0; i < all.size(); ++i)
+        at.insert(all.at(i).id, i);
     QList<RouterConnection> found;
-    for (const QUuid &id : currentGroup().memberIDs) {
-        const auto it =
-            std::find_if(all.begin(), all.end(), [&](const RouterConnection &c) { return c.id == id; });
-        if (it != all.end())
-            found.append(*it);
-    }
+    for (const QUuid &id : currentGroup().memberIDs)
+        if (const auto it = at.constFind(id); it != at.cend())
+            found.append(all.at(*it));
     return RackOrder::shown(found);
 }
 
 QList<GroupControl> DeviceGroupView::controls() const
 {
+    if (passControls_)
+        return *passControls_;
     return GroupAction::controls(kind());
 }
 
@@ -276,6 +281,10 @@ void DeviceGroupView::refreshNow()
     const QSet<QUuid> rows = pendingRows_;
     pendingAll_ = false;
     pendingRows_.clear();
+    passMembers_.reset();
+    passControls_.reset();
+    passMembers_ = members();
+    passControls_ = controls();
     header_->refresh();
     actionCard_->refresh();
     if (all) {
@@ -289,6 +298,8 @@ void DeviceGroupView::refreshNow()
     if (confirmSheet_->isPresented())
         presentConfirmation();
     updateTitle();
+    passMembers_.reset();
+    passControls_.reset();
     Q_EMIT refreshed();
 }
 

@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QPointer>
 #include <QSet>
 #include <QUuid>
@@ -156,12 +157,15 @@ public:
     QList<MemberOutcome> rankedOutcomes() const;
     QString doneWord() const;
     void clearReport();
+    // Cancels the group's confirmation task, if one runs.
+    void stopWatch();
 
     // --- Member rows (DeviceGroupRows.cpp)
     std::optional<MemberOutcome::State> memberAnswer(const RouterConnection &member) const;
     static QString statusWord(const RouterController &controller,
                               const std::optional<HyperDeckConfig::Transport> &transport);
     static std::optional<QString> remainingTime(const RouterController &controller);
+    static std::optional<QString> remainingTime(const QMap<QString, QString> &settings);
     bool stacks(double width, bool accessibilitySize) const;
     void open(const QUuid &member);
 
@@ -238,6 +242,9 @@ private:
     SheetPresenter *confirmSheet_ = nullptr;
     SheetPresenter *eraseSheet_ = nullptr;
     QSet<QUuid> watched_;
+    // Within one redraw the members and controls are read once: every card sees the same state.
+    mutable std::optional<QList<RouterConnection>> passMembers_;
+    mutable std::optional<QList<GroupControl>> passControls_;
     bool pendingAll_ = false;
     QSet<QUuid> pendingRows_;
     bool scheduled_ = false;

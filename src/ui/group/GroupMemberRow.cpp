@@ -9,6 +9,7 @@
 #include "ui/design/Font.h"
 #include "ui/design/StatusBadge.h"
 #include "ui/design/SymbolIcon.h"
+#include "ui/design/SymbolView.h"
 #include "ui/design/TypeScale.h"
 #include "ui/design/VTColor.h"
 #include "ui/group/DeviceGroupView.h"
@@ -236,6 +237,10 @@ void GroupMemberRow::build()
     accept_->setFont(Font::vtFootnote());
     accept_->setToolTip(
         QStringLiteral("Make the unit answering now the one this entry is confirmed against"));
+    auto *warning =
+        new SymbolView(QStringLiteral("exclamationmark.triangle.fill"),
+                       TypeScale::shared().pixelSize(TextStyle::caption), VTColor::warning, identityLine_);
+    identityRow->addWidget(warning);
     identityRow->addWidget(identity_);
     identityRow->addWidget(accept_);
     identityRow->addStretch(1);
@@ -395,7 +400,7 @@ void GroupMemberRow::refreshIdentity(RouterController &controller, bool online)
     identityLine_->setVisible(sentence.has_value());
     if (!sentence)
         return;
-    identity_->setText(QStringLiteral("⚠ ") + *sentence);
+    identity_->setText(*sentence);
     identity_->setToolTip(*sentence);
     accept_->setAccessibleName(QStringLiteral("Accept the answering unit as ") + member_.name);
 }

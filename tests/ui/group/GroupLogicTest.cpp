@@ -238,14 +238,8 @@ TEST_F(GroupLogic, RowWordsOrdinalsAndStacking)
         {{{"transport.slot id", "2"}, {"slot.2.recording time", "2700"}}, QStringLiteral("45m")},
         {{{"transport.slot id", "x"}, {"slot.1.recording time", "2700"}}, QStringLiteral("45m")},
     };
-    RouterController &deck = controller(off);
-    for (const Time &one : times) {
-        for (auto it = one.raw.cbegin(); it != one.raw.cend(); ++it)
-            deck.setDeviceSetting(it.key(), it.value());
-        EXPECT_EQ(DeviceGroupView::remainingTime(deck), one.shown);
-        deck.setDeviceSetting(QStringLiteral("transport.slot id"), QStringLiteral("1"));
-        deck.setDeviceSetting(QStringLiteral("slot.1.recording time"), QString());
-    }
+    for (const Time &one : times)
+        EXPECT_EQ(DeviceGroupView::remainingTime(one.raw), one.shown);
     EXPECT_TRUE(page.stacks(589, false));
     EXPECT_FALSE(page.stacks(590, false));
     EXPECT_FALSE(page.stacks(0, false));

@@ -54,7 +54,7 @@ struct GroupPageRig : ::testing::Test {
 
     void TearDown() override
     {
-        GroupFanOutRunner::shared().cancelWatch(group.id);
+        GroupFanOutRunner::shared().send(GroupAction::refreshAll(), group.id, {}, false);
         GroupFanOutRunner::shared().update(group.id, [](GroupFanOutRunner::Report &report) { report = {}; });
         view.reset();
         store.reset();
