@@ -6,6 +6,7 @@
 #include "groups/RackOrder.h"
 #include "registry/ConnectionStore.h"
 #include "registry/EditorTarget.h"
+#include "ui/group/GroupEraseSheet.h"
 
 QSet<QUuid> DeviceGroupView::placedIDs() const
 {
@@ -79,7 +80,7 @@ QList<DeviceGroupView::MenuItem> DeviceGroupView::memberMenuItems(const RouterCo
                      held->identify(!flashing);
              }});
     }
-    if (isDeckGroup() && hyperDeck) {
+    if (isDeckGroup() && hyperDeck && GroupEraseSheet::available()) {
         std::optional<QString> reason = DeckEraseAction::memberRefusal(*controller);
         if (!reason && !connected)
             reason = QStringLiteral("offline");

@@ -6,6 +6,7 @@
 #include "ui/group/DeviceGroupView.h"
 #include "ui/group/GroupActionButton.h"
 #include "ui/group/GroupCensusLabel.h"
+#include "ui/group/GroupEraseSheet.h"
 #include "ui/group/GroupInk.h"
 
 #include <QHBoxLayout>
@@ -142,7 +143,7 @@ void GroupActionCard::refresh()
         runs.append({QStringLiteral("No devices on this computer"), SystemColor::secondaryLabel});
     census_->setRuns(runs);
 
-    const bool band = view_.showsEraseBand();
+    const bool band = view_.showsEraseBand() && GroupEraseSheet::available();
     band_->setVisible(band);
     if (band) {
         const GroupAction erase = DeviceGroupView::eraseAction({});

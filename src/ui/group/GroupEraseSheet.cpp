@@ -6,6 +6,11 @@
 
 namespace GroupEraseSheet {
 
+bool available()
+{
+    return false;
+}
+
 QDialog *make(DeviceGroupView &view, const DeviceGroupView::EraseTarget &target, QWidget *window)
 {
     Q_UNUSED(view);
@@ -23,6 +28,12 @@ QWidget *runCard(DeviceGroupView &view, const QUuid &run, QWidget *parent)
     if (const auto found = HyperDeckEraseRunner::shared().run(run))
         label->setText(found->headline());
     return label;
+}
+
+void updateRunCard(QWidget *card, const EraseRun &run)
+{
+    if (auto *label = qobject_cast<QLabel *>(card))
+        label->setText(run.headline());
 }
 
 QString report(const EraseRun &run)

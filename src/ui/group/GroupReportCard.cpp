@@ -173,8 +173,10 @@ void GroupReportCard::showRunCard()
     const std::optional<EraseRun> run = view_.eraseRun();
     if (!run)
         return;
-    if (runCard_ && runCardID_ == run->id)
+    if (runCard_ && runCardID_ == run->id) {
+        GroupEraseSheet::updateRunCard(runCard_, *run);
         return;
+    }
     delete runCard_;
     runCardID_ = run->id;
     runCard_ = GroupEraseSheet::runCard(view_, run->id, runHolder_);

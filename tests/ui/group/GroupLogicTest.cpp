@@ -2,6 +2,7 @@
 
 #include "ui/group/GroupActionButton.h"
 #include "ui/group/GroupActionCard.h"
+#include "ui/group/GroupEraseSheet.h"
 
 using Kind = MemberOutcome::State::Kind;
 
@@ -264,13 +265,18 @@ TEST_F(GroupLogic, MemberMenuAndCandidates)
     makeGroup(QStringLiteral("Rack"), {demo, off, kiPro});
     store->groups().setGroups({group, elsewhere});
     DeviceGroupView &page = open();
+    // The erase section is offered only where this build has the erase confirmation.
+    const bool erase = GroupEraseSheet::available();
+    const auto section = [&](const QString &reason) {
+        return erase ? QStringList({"—", "Erase… (off)", "Not now — " + reason + " (off)"}) : QStringList();
+    };
     EXPECT_EQ(titles(page.memberMenuItems(demo)),
-              QStringList({"Edit…", "Disconnect", "Identify — Flash This Deck", "—", "Erase… (off)",
-                           "Not now — demo — nothing on it to erase (off)", "—", "Remove from Group",
-                           "Move Up (off)", "Move Down"}));
+              QStringList({"Edit…", "Disconnect", "Identify — Flash This Deck"}) +
+                  section(QStringLiteral("demo — nothing on it to erase")) +
+                  QStringList({"—", "Remove from Group", "Move Up (off)", "Move Down"}));
     EXPECT_EQ(titles(page.memberMenuItems(off)),
-              QStringList({"Edit…", "Connect", "—", "Erase… (off)", "Not now — offline (off)", "—",
-                           "Remove from Group", "Move Up", "Move Down"}));
+              QStringList({"Edit…", "Connect"}) + section(QStringLiteral("offline")) +
+                  QStringList({"—", "Remove from Group", "Move Up", "Move Down"}));
     EXPECT_EQ(titles(page.memberMenuItems(kiPro)),
               QStringList({"Edit…", "Connect", "—", "Remove from Group", "Move Up", "Move Down (off)"}));
     QStringList offered;

@@ -3,6 +3,7 @@
 #include "ui/design/SheetPresenter.h"
 #include "ui/group/GroupActionButton.h"
 #include "ui/group/GroupActionCard.h"
+#include "ui/group/GroupEraseSheet.h"
 #include "ui/group/GroupHeader.h"
 #include "ui/group/GroupMemberRow.h"
 #include "ui/group/GroupMembersCard.h"
@@ -141,8 +142,19 @@ TEST_F(GroupPage, GroupEraseIsSafeFirst)
     const RouterConnection c = demoDeck(QStringLiteral("Demo"));
     makeGroup(QStringLiteral("Rack"), {a, b, c});
     DeviceGroupView &page = open();
-    ASSERT_TRUE(page.actionCard()->eraseBand()->isVisible());
-    EXPECT_EQ(page.actionCard()->eraseAllButton()->text(), QStringLiteral("Erase…"));
+    EXPECT_EQ(page.actionCard()->eraseBand()->isVisible(), GroupEraseSheet::available());
+    // Opening the erase for the group sends nothing and starts no run: only the sheet's
+    // confirmation does.
+    page.setEraseTarget(DeviceGroupView::EraseTarget{});
+    EXPECT_EQ(page.erasePresenter().isPresented(), GroupEraseSheet::available());
+    page.erasePresenter().clear();
+    EXPECT_FALSE(page.eraseTarget());
+    EXPECT_FALSE(page.eraseRun());
+    runUntil([] { return false; }, 500);
+    for (const auto &deck : decks)
+        EXPECT_EQ(std::count_if(deck->lines.begin(), deck->lines.end(),
+                                [](const QString &l) { return l.startsWith("format"); }),
+                  0);
 
     // A watch still running is cancelled by the erase press.
     page.send(GroupAction::refreshAll(), std::nullopt);
