@@ -75,7 +75,11 @@ DeviceGroupView::DeviceGroupView(ConnectionStore &store, const DeviceGroup &grou
     refreshNow();
 }
 
-DeviceGroupView::~DeviceGroupView() = default;
+DeviceGroupView::~DeviceGroupView()
+{
+    // The name field may lose focus while the children go: that is no rename.
+    renaming_ = false;
+}
 
 void DeviceGroupView::build()
 {

@@ -46,7 +46,7 @@ void setTool(QToolButton *button, const QString &title, const QString &tip, cons
 QString elapsed(const QDateTime &since)
 {
     const qint64 seconds = std::max<qint64>(0, since.secsTo(Clock::now()));
-    const auto unit = [](qint64 n, const char *one) {
+    const auto unit = [](qint64 n, const char *one) -> QString {
         return QString::number(n) + QLatin1Char(' ') + QLatin1String(one) +
             (n == 1 ? QString() : QStringLiteral("s"));
     };

@@ -78,7 +78,10 @@ struct GroupPageRig : ::testing::Test {
         entry.port = port;
         entry.deckID = deckID;
         store->add(entry);
-        return entry;
+        // The registry numbers new decks; a test gives the Deck ID it wants.
+        store->setDeckID(deckID, entry.id);
+        return *std::find_if(store->connections().begin(), store->connections().end(),
+                             [&](const RouterConnection &c) { return c.id == entry.id; });
     }
 
     // A HyperDeck on loopback; connected unless `online` is false.

@@ -239,6 +239,9 @@ TEST_F(GroupPage, RenameAndRackOrder)
     QMimeData data;
     data.setText(upperC);
     QDropEvent drop(QPointF(5, 5), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(page.membersCard()->row(a.id), &enter);
+    EXPECT_TRUE(enter.isAccepted());
     QApplication::sendEvent(page.membersCard()->row(a.id), &drop);
     EXPECT_TRUE(drop.isAccepted());
     EXPECT_EQ(store->groups().group(group.id)->memberIDs,
