@@ -55,7 +55,7 @@ DeviceGroupView::DeviceGroupView(ConnectionStore &store, const DeviceGroup &grou
     build();
     connect(&GroupFanOutRunner::shared(), &GroupFanOutRunner::changed, this, [this](const QUuid &id) {
         if (id == group_.id)
-            scheduleRefresh();
+            scheduleReportRefresh();
     });
     connect(&HyperDeckEraseRunner::shared(), &HyperDeckEraseRunner::changed, this,
             qOverload<>(&DeviceGroupView::scheduleRefresh));
@@ -278,9 +278,30 @@ void DeviceGroupView::scheduleRefresh(const QUuid &member)
     QTimer::singleShot(0, this, &DeviceGroupView::refreshNow);
 }
 
+void DeviceGroupView::scheduleReportRefresh()
+{
+    pendingReport_ = true;
+    if (scheduled_)
+        return;
+    scheduled_ = true;
+    QTimer::singleShot(0, this, &DeviceGroupView::refreshNow);
+}
+
 void DeviceGroupView::refreshNow()
 {
     scheduled_ = false;
+    if (pendingReport_ && !pendingAll_ && pendingRows_.isEmpty()) {
+        // A report change touches neither the plans nor the rows' own state.
+        pendingReport_ = false;
+        passMembers_ = members();
+        reportCard_->refresh();
+        membersCard_->refreshAnswers();
+        refreshBanners();
+        passMembers_.reset();
+        Q_EMIT refreshed();
+        return;
+    }
+    pendingReport_ = false;
     const bool all = pendingAll_ || pendingRows_.isEmpty();
     const QSet<QUuid> rows = pendingRows_;
     pendingAll_ = false;

@@ -196,6 +196,8 @@ public:
     // summaries and that member's row.
     void scheduleRefresh();
     void scheduleRefresh(const QUuid &member);
+    // The report changed: the report card, the banner and the rows' answers only.
+    void scheduleReportRefresh();
     // Redraws now what is pending (tests and benchmarks).
     void refreshNow();
 
@@ -246,6 +248,7 @@ private:
     mutable std::optional<QList<RouterConnection>> passMembers_;
     mutable std::optional<QList<GroupControl>> passControls_;
     bool pendingAll_ = false;
+    bool pendingReport_ = false;
     QSet<QUuid> pendingRows_;
     bool scheduled_ = false;
 };

@@ -440,6 +440,11 @@ void GroupMemberRow::refreshReadouts(RouterController &controller, bool online,
     answer_->set(answer, answer ? answer->detail(view_.doneWord()) : QString());
 }
 
+void GroupMemberRow::refreshAnswer(const std::optional<MemberOutcome::State> &answer, const QString &doneWord)
+{
+    answer_->set(answer, answer ? answer->detail(doneWord) : QString());
+}
+
 void GroupMemberRow::refreshControls(RouterController &controller, bool online,
                                      const std::optional<Transport> &transport)
 {

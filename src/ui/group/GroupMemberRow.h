@@ -52,6 +52,7 @@ public:
     const QUuid &memberID() const { return member_.id; }
     // Recomputes everything the row shows; `ordinal` and `wide` come from the whole list.
     void refresh(const RouterConnection &member, std::optional<int> ordinal, bool wideOrdinals, bool first);
+    void refreshAnswer(const std::optional<MemberOutcome::State> &answer, const QString &doneWord);
     void setStacked(bool stacked);
     bool isStacked() const { return stacked_; }
 

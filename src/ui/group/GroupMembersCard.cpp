@@ -132,6 +132,14 @@ void GroupMembersCard::refreshRows(const QSet<QUuid> &ids)
     }
 }
 
+void GroupMembersCard::refreshAnswers()
+{
+    const QString done = view_.doneWord();
+    for (const RouterConnection &member : view_.members())
+        if (GroupMemberRow *row = rows_.value(member.id))
+            row->refreshAnswer(view_.memberAnswer(member), done);
+}
+
 void GroupMembersCard::fillAddMenu()
 {
     QMenu *menu = add_->menu();

@@ -21,6 +21,7 @@ public:
     explicit GroupMembersCard(DeviceGroupView &view, QWidget *parent = nullptr);
     void refresh();
     void refreshRows(const QSet<QUuid> &ids);
+    void refreshAnswers();
 
     GroupMemberRow *row(const QUuid &member) const { return rows_.value(member); }
     QList<GroupMemberRow *> rowsInOrder() const;
