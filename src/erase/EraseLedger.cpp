@@ -57,7 +57,8 @@ QStringList EraseRun::stillHoldingFootage() const
 {
     QStringList holding;
     for (const EraseEntry &entry : rows()) {
-        if (entry.state.isErased() || entry.state.kind == Kind::notSent)
+        // A deck never sent still holds all its media.
+        if (entry.state.isErased())
             continue;
         holding << (entry.host.isEmpty() ? entry.name : entry.host);
     }

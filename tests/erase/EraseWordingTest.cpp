@@ -60,7 +60,11 @@ TEST(EraseWording, Headlines)
     EraseRun holding = runOf({s(StateKind::refused), s(StateKind::notSent), s(StateKind::waiting)});
     holding.entries[holding.order.at(2)].host.clear();
     holding.entries[holding.order.at(2)].name = QStringLiteral("N");
-    EXPECT_EQ(holding.stillHoldingFootage(), (QStringList{QStringLiteral("h0"), QStringLiteral("N")}));
+    EXPECT_EQ(holding.stillHoldingFootage(),
+              (QStringList{QStringLiteral("h0"), QStringLiteral("h1"), QStringLiteral("N")}));
+    EXPECT_TRUE(runOf({s(StateKind::erasedConfirmed), s(StateKind::erasedUnchecked)})
+                    .stillHoldingFootage()
+                    .isEmpty());
 }
 
 TEST(EraseWording, VerdictsTenseAndRoute)

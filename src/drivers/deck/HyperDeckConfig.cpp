@@ -128,6 +128,60 @@ QString rosterWord(Transport transport)
     return words[size_t(transport)];
 }
 
+const QStringList &videoInputs()
+{
+    static const QStringList words{QStringLiteral("SDI"), QStringLiteral("4xSDI"), QStringLiteral("HDMI"),
+                                   QStringLiteral("component"), QStringLiteral("composite")};
+    return words;
+}
+
+const QStringList &timecodeInputs()
+{
+    static const QStringList words{QStringLiteral("external"), QStringLiteral("embedded"),
+                                   QStringLiteral("internal"), QStringLiteral("preset"),
+                                   QStringLiteral("clip")};
+    return words;
+}
+
+const QStringList &timecodeOutputs()
+{
+    static const QStringList words{QStringLiteral("clip"), QStringLiteral("timeline")};
+    return words;
+}
+
+const QStringList &timecodePreferences()
+{
+    static const QStringList words{QStringLiteral("default"), QStringLiteral("dropframe"),
+                                   QStringLiteral("nondropframe")};
+    return words;
+}
+
+const QStringList &audioInputs()
+{
+    static const QStringList words{QStringLiteral("embedded"), QStringLiteral("XLR"), QStringLiteral("RCA")};
+    return words;
+}
+
+const QStringList &audioCodecs()
+{
+    static const QStringList words{QStringLiteral("PCM"), QStringLiteral("AAC")};
+    return words;
+}
+
+const QStringList &recordTriggers()
+{
+    static const QStringList words{QStringLiteral("none"), QStringLiteral("recordbit"),
+                                   QStringLiteral("timecoderun")};
+    return words;
+}
+
+const QStringList &referenceSources()
+{
+    static const QStringList words{QStringLiteral("auto"), QStringLiteral("input"),
+                                   QStringLiteral("external")};
+    return words;
+}
+
 const QStringList &fileFormatsOnEveryModel()
 {
     static const QStringList formats{

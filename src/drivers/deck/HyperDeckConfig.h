@@ -49,6 +49,16 @@ struct FileFormatChoices {
     QList<FileFormatFamily> families() const;
 };
 
+// The words the deck settings offer for each configuration choice, in order.
+const QStringList &videoInputs();
+const QStringList &timecodeInputs();
+const QStringList &timecodeOutputs();
+const QStringList &timecodePreferences();
+const QStringList &audioInputs();
+const QStringList &audioCodecs();
+const QStringList &recordTriggers();
+const QStringList &referenceSources();
+
 const QStringList &fileFormatsOnEveryModel();
 const QStringList &fileFormatsOn4KProAndExtreme();
 const QStringList &fileFormats();

@@ -2,6 +2,7 @@
 
 #include "control/RouterController.h"
 #include "ui/deck/DeckPanelState.h"
+#include "ui/deck/DeckSealChip.h"
 #include "ui/deck/DeckStyle.h"
 #include "ui/deck/DriveCapacityBar.h"
 #include "ui/design/DesignEnv.h"
@@ -134,6 +135,7 @@ DeckDisksCard::DeckDisksCard(RouterController &controller, QWidget *parent)
                                    VTColor::fault))
     , settings_(DeckStyle::iconButton(QStringLiteral("slider.horizontal.3"), QStringLiteral("Deck settings"),
                                       heading_))
+    , sealChip_(new DeckSealChip(DeckSeal{}, heading_))
     , rowsLayout_(new QVBoxLayout)
     , empty_(DeckStyle::footnote(QString(), SystemColor::secondaryLabel, this))
     , readoutRow_(new QWidget(this))
@@ -145,6 +147,8 @@ DeckDisksCard::DeckDisksCard(RouterController &controller, QWidget *parent)
     head->setContentsMargins(0, 0, 0, 0);
     head->setSpacing(8);
     head->addWidget(new CardLabel(QStringLiteral("Disks"), QStringLiteral("internaldrive"), heading_));
+    sealChip_->hide();
+    head->addWidget(sealChip_);
     head->addStretch(1);
     head->addWidget(erase_);
     head->addWidget(settings_);
@@ -270,6 +274,10 @@ void DeckDisksCard::show(const DeckPanelState &state, const Erase &erase)
     empty_->setVisible(!emptyText.isEmpty());
 
     eraseState_ = erase;
+    if (erase.seal)
+        sealChip_->setSeal(*erase.seal);
+    if (sealChip_->isHidden() == erase.seal.has_value())
+        sealChip_->setVisible(erase.seal.has_value());
     erasable_ = DeckSlots::erasable(config, state.facts.knownSlots);
     eraseTitles_.clear();
     for (int slot : std::as_const(erasable_))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "erase/runner/DeckSeal.h"
 #include "ui/deck/DeckSlots.h"
 
 #include <QAbstractButton>
@@ -10,6 +11,7 @@
 class QLabel;
 class QMenu;
 class QToolButton;
+class DeckSealChip;
 class QVBoxLayout;
 class RouterController;
 struct DeckPanelState;
@@ -25,6 +27,7 @@ public:
         bool erasing = false;
         bool routed = false; // an offload device tracks this deck and erases it
         bool available = false; // the erase sheets are there to open
+        std::optional<DeckSeal> seal; // shown while the store holds a clip-offload device
         bool operator==(const Erase &) const = default;
     };
 
@@ -39,6 +42,7 @@ public:
 
     QToolButton *eraseButton() const { return erase_; }
     QToolButton *settingsButton() const { return settings_; }
+    DeckSealChip *sealChip() const { return sealChip_; }
     QList<QAbstractButton *> rows() const { return rows_; }
     QLabel *emptyText() const { return empty_; }
     QLabel *readoutText() const { return readoutText_; }
@@ -54,6 +58,7 @@ private:
     QWidget *heading_;
     QToolButton *erase_;
     QToolButton *settings_;
+    DeckSealChip *sealChip_;
     QVBoxLayout *rowsLayout_;
     QLabel *empty_;
     QWidget *readoutRow_;

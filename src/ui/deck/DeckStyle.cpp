@@ -62,6 +62,19 @@ void setInk(QWidget *widget, SystemColor hue)
     vtStatusInk(widget, hue);
 }
 
+QLabel *plain(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QFont monospaced(QFont base)
+{
+    base.setFamily(DesignFonts::monospacedFamily());
+    return base;
+}
+
 void setText(QLabel *label, const QString &text)
 {
     if (label->text() != text)

@@ -2,6 +2,7 @@
 
 #include "ui/design/SystemColor.h"
 
+#include <QFont>
 #include <QString>
 
 #include <optional>
@@ -21,6 +22,10 @@ QToolButton *iconButton(const QString &symbol, const QString &title, QWidget *pa
                         std::optional<SystemColor> tint = std::nullopt);
 // Sets the status ink of a widget only when its hue changes.
 void setInk(QWidget *widget, SystemColor hue);
+// Deck text shown as it is, never read as markup.
+QLabel *plain(const QString &text, QWidget *parent);
+// The font in its monospaced variant, at the same size.
+QFont monospaced(QFont base);
 // Sets a label's plain text only when it differs, so an unchanged redraw costs nothing.
 void setText(QLabel *label, const QString &text);
 } // namespace DeckStyle

@@ -183,8 +183,15 @@ DeckDisksCard::Erase HyperDeckView::eraseState()
     const QUuid id = controller_.connection().id;
     erase.erasing = runner.isErasing(id);
     erase.available = bool(views.deckSlotEraseSheet) && bool(views.deckEraseConfirm);
-    if (store_)
-        erase.routed = DeckSeal::read(controller_.connection().host, *store_).route.has_value();
+    if (store_) {
+        const DeckSeal seal = DeckSeal::read(controller_.connection().host, *store_);
+        erase.routed = seal.route.has_value();
+        const auto offload = [](const RouterConnection &entry) {
+            return entry.vendor == RouterVendor::hyperDeckTransport;
+        };
+        if (std::ranges::any_of(store_->connections(), offload))
+            erase.seal = seal;
+    }
     std::optional<DeckSlots::Job> job;
     if (const auto running = runner.job(id))
         job = DeckSlots::Job{running->phase, running->verdict, running->transcript, running->sent};

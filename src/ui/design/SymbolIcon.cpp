@@ -195,6 +195,7 @@ const QHash<QString, QString> &table()
             {"rectangle.stack", "view-paged"},
             {"rectangle.stack.badge.play", "video-x-generic"},
             {"scissors", "edit-cut"},
+            {"seal", "emblem-default"},
             {"shippingbox", "package-x-generic"},
             {"slash.circle", "action-unavailable"},
             {"slider.horizontal.2.square", "input-gaming"},

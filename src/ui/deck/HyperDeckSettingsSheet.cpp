@@ -1,0 +1,587 @@
+#include "ui/deck/HyperDeckSettingsSheet.h"
+
+#include "control/RouterController.h"
+#include "drivers/deck/HyperDeckConfig.h"
+#include "drivers/deck/HyperDeckModel.h"
+#include "ui/deck/DeckSettingsRules.h"
+#include "ui/deck/DeckStyle.h"
+#include "ui/deck/RecordNamingNote.h"
+#include "ui/deck/RecordPrefixDraft.h"
+#include "ui/deck/RecordPrefixField.h"
+#include "ui/design/DesignModifiers.h"
+#include "ui/design/EnvScope.h"
+#include "ui/design/Font.h"
+#include "ui/design/SymbolIcon.h"
+#include "ui/design/VTColor.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int settingsSheetWidth = 520;
+
+bool settingsSheetReads(const QString &key)
+{
+    return key.startsWith(u"device.") || key.startsWith(u"config.") || key.startsWith(u"storage.") ||
+        key == u"transport.status";
+}
+
+} // namespace
+
+HyperDeckSettingsSheet::HyperDeckSettingsSheet(RouterController &controller, QWidget *parent)
+    : QDialog(parent)
+    , controller_(controller)
+    , draft_(new RecordPrefixDraft(this))
+    , prefixField_(new RecordPrefixField(controller, *draft_, this))
+    , alive_(&controller)
+{
+    setObjectName(QStringLiteral("hyperDeckSettingsSheet"));
+    setWindowModality(Qt::WindowModal);
+    setWindowTitle(QStringLiteral("Deck Settings"));
+    setFixedSize(settingsSheetWidth, DeckSettingsRules::height(EnvScope::vtWindowHeight(parent)));
+    prefixField_->hide();
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(16, 12, 16, 4);
+    auto *title = DeckStyle::plain(QStringLiteral("Deck Settings"), this);
+    title->setFont(Font::vtTitle());
+    bar->addWidget(title);
+    bar->addStretch(1);
+    done_ = new QPushButton(QStringLiteral("Done"), this);
+    vtConfirmButton(done_);
+    connect(done_, &QPushButton::clicked, this, &QDialog::accept);
+    bar->addWidget(done_);
+    outer->addLayout(bar);
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto *form = new QWidget(scroll);
+    holder_ = new QVBoxLayout(form);
+    holder_->setContentsMargins(16, 8, 16, 16);
+    scroll->setWidget(form);
+    outer->addWidget(scroll, 1);
+
+    refresh();
+    connect(&controller_, &RouterController::changed, this, &HyperDeckSettingsSheet::scheduleRefresh);
+}
+
+HyperDeckSettingsSheet::~HyperDeckSettingsSheet()
+{
+    // A sheet taken down while still shown commits too, unless its deck went first.
+    if (!committed_ && alive_)
+        draft_->commit(controller_);
+}
+
+void HyperDeckSettingsSheet::done(int result)
+{
+    committed_ = true;
+    draft_->commit(controller_);
+    QDialog::done(result);
+}
+
+void HyperDeckSettingsSheet::hideEvent(QHideEvent *event)
+{
+    committed_ = true;
+    draft_->commit(controller_);
+    QDialog::hideEvent(event);
+}
+
+QMessageBox *HyperDeckSettingsSheet::alert() const
+{
+    return alert_;
+}
+
+bool HyperDeckSettingsSheet::isRecording() const
+{
+    return controller_.deviceConfig().raw.value(QStringLiteral("transport.status")) == u"record";
+}
+
+QString HyperDeckSettingsSheet::value(const QString &key) const
+{
+    return shown_.value(key);
+}
+
+void HyperDeckSettingsSheet::write(const QString &key, const QString &text)
+{
+    controller_.setDeviceSetting(key, text);
+}
+
+void HyperDeckSettingsSheet::scheduleRefresh()
+{
+    if (std::exchange(refreshQueued_, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            refreshQueued_ = false;
+            refresh();
+        },
+        Qt::QueuedConnection);
+}
+
+void HyperDeckSettingsSheet::refresh()
+{
+    QMap<QString, QString> shown;
+    const QMap<QString, QString> &raw = controller_.deviceConfig().raw;
+    for (auto it = raw.cbegin(); it != raw.cend(); ++it)
+        if (settingsSheetReads(it.key()))
+            shown.insert(it.key(), it.value());
+    shown.insert(QStringLiteral("#connected"), controller_.isConnected() ? QStringLiteral("1") : QString());
+    shown.insert(QStringLiteral("#identifying"),
+                 controller_.isIdentifying() ? QStringLiteral("1") : QString());
+    if (built_ && shown == shown_)
+        return;
+    shown_ = std::move(shown);
+    built_ = true;
+    rebuild();
+}
+
+void HyperDeckSettingsSheet::rebuild()
+{
+    ++builds_;
+    // The prefix field keeps its draft and focus across rebuilds.
+    prefixField_->hide();
+    prefixField_->setParent(this);
+    delete content_;
+    forms_.clear();
+    storageButtons_.clear();
+    fileFormat_ = nullptr;
+    reboot_ = identify_ = nullptr;
+    content_ = new QWidget(holder_->parentWidget());
+    sections_ = new QVBoxLayout(content_);
+    sections_->setContentsMargins(0, 0, 0, 0);
+    sections_->setSpacing(14);
+    addDeckSection();
+    addStorageSection();
+    addChoices();
+    addMaintenance();
+    sections_->addStretch(1);
+    holder_->addWidget(content_);
+}
+
+QFormLayout *HyperDeckSettingsSheet::section(const QString &title, const QString &footer)
+{
+    auto *box = new QGroupBox(title, content_);
+    box->setObjectName(title);
+    auto *form = new QFormLayout(box);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    sections_->addWidget(box);
+    forms_.insert(title, form);
+    if (!footer.isEmpty()) {
+        auto *note = DeckStyle::plain(footer, box);
+        vtFootnoteStyle(note);
+        note->setObjectName(QStringLiteral("footer"));
+        form->addRow(note);
+    }
+    return form;
+}
+
+QStringList HyperDeckSettingsSheet::sectionTitles() const
+{
+    QStringList titles;
+    for (int i = 0; i < sections_->count(); ++i)
+        if (auto *box = qobject_cast<QGroupBox *>(sections_->itemAt(i)->widget()))
+            titles << box->title();
+    return titles;
+}
+
+QWidget *HyperDeckSettingsSheet::control(const QString &sectionTitle, const QString &label) const
+{
+    QFormLayout *form = forms_.value(sectionTitle);
+    if (!form)
+        return nullptr;
+    for (int row = 0; row < form->rowCount(); ++row) {
+        QLayoutItem *labelItem = form->itemAt(row, QFormLayout::LabelRole);
+        QLayoutItem *fieldItem = form->itemAt(row, QFormLayout::FieldRole);
+        auto *shown = labelItem ? qobject_cast<QLabel *>(labelItem->widget()) : nullptr;
+        if (shown && shown->text() == label && fieldItem)
+            return fieldItem->widget();
+        if (!labelItem && fieldItem)
+            if (auto *box = qobject_cast<QCheckBox *>(fieldItem->widget()); box && box->text() == label)
+                return box;
+    }
+    return nullptr;
+}
+
+void HyperDeckSettingsSheet::addValue(QFormLayout *form, const QString &label, const QString &key,
+                                      bool monospaced)
+{
+    const QString text = value(key);
+    if (text.isEmpty())
+        return;
+    auto *shown = DeckStyle::plain(text, form->parentWidget());
+    if (monospaced)
+        shown->setFont(DeckStyle::monospaced(Font::vtBody()));
+    shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    DeckStyle::setInk(shown, SystemColor::secondaryLabel);
+    form->addRow(DeckStyle::plain(label, form->parentWidget()), shown);
+}
+
+void HyperDeckSettingsSheet::addDeckSection()
+{
+    QFormLayout *form = section(QStringLiteral("Deck"));
+    addValue(form, QStringLiteral("Model"), QStringLiteral("device.model"));
+    addValue(form, QStringLiteral("Software"), QStringLiteral("device.software version"));
+    addValue(form, QStringLiteral("Protocol"), QStringLiteral("device.protocol version"));
+    addValue(form, QStringLiteral("Unique ID"), QStringLiteral("device.unique id"), true);
+    const auto model = shown_.contains(QStringLiteral("device.model"))
+        ? std::optional(value(QStringLiteral("device.model")))
+        : std::nullopt;
+    if (const auto profile = HyperDeckModel::profile(model)) {
+        auto *column = new QWidget(form->parentWidget());
+        auto *lines = new QVBoxLayout(column);
+        lines->setContentsMargins(0, 0, 0, 0);
+        lines->setSpacing(1);
+        auto *speed = DeckStyle::plain(profile->portDescription(), column);
+        speed->setAlignment(Qt::AlignRight);
+        DeckStyle::setInk(speed, SystemColor::secondaryLabel);
+        lines->addWidget(speed);
+        auto *spec =
+            DeckStyle::plain(QStringLiteral("model spec — the deck does not report its link speed"), column);
+        vtFootnoteStyle(spec);
+        spec->setAlignment(Qt::AlignRight);
+        lines->addWidget(spec);
+        form->addRow(DeckStyle::plain(QStringLiteral("Ethernet"), form->parentWidget()), column);
+    }
+    const QString commands = value(QStringLiteral("device.commands xml"));
+    if (commands.isEmpty())
+        return;
+    auto *fold = new QToolButton(form->parentWidget());
+    fold->setText(QStringLiteral("What this deck reports it supports"));
+    fold->setCheckable(true);
+    fold->setAutoRaise(true);
+    fold->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    fold->setArrowType(Qt::RightArrow);
+    form->addRow(fold);
+    auto *body = new QWidget(form->parentWidget());
+    auto *stack = new QVBoxLayout(body);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(8);
+    auto *why = DeckStyle::plain(
+        QStringLiteral("The app's setting menus were written without a source for their options. This is "
+                       "what your deck actually says. Copying it is what lets those menus be replaced "
+                       "with the real values."),
+        body);
+    vtFootnoteStyle(why);
+    stack->addWidget(why);
+    auto *list = new QPlainTextEdit(commands, body);
+    list->setReadOnly(true);
+    const QFont mono = DeckStyle::monospaced(Font::vtFootnote());
+    list->setFont(mono);
+    list->setMaximumHeight(QFontMetrics(mono).lineSpacing() * 12 + 8);
+    stack->addWidget(list);
+    auto *copy =
+        new QPushButton(SymbolIcon::icon(QStringLiteral("doc.on.doc")), QStringLiteral("Copy"), body);
+    copy->setAutoDefault(false);
+    connect(copy, &QPushButton::clicked, this, [commands] {
+        QApplication::clipboard()->clear();
+        QApplication::clipboard()->setText(commands);
+    });
+    stack->addWidget(copy, 0, Qt::AlignLeft);
+    body->hide();
+    form->addRow(body);
+    connect(fold, &QToolButton::toggled, body, [fold, body](bool open) {
+        fold->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+        body->setVisible(open);
+    });
+}
+
+void HyperDeckSettingsSheet::addStorageSection()
+{
+    const auto storage = DeckSettingsRules::storage(controller_.deviceConfig().raw);
+    if (!storage)
+        return;
+    const bool recording = isRecording();
+    QFormLayout *form = section(QStringLiteral("Storage"));
+    QWidget *box = form->parentWidget();
+    const QColor accent = SystemColors::current(SystemColor::accent);
+    if (!storage->shares.isEmpty() || !storage->shareSelected.isEmpty()) {
+        for (const QString &share : storage->shares) {
+            auto *row = new QWidget(box);
+            auto *line = new QHBoxLayout(row);
+            line->setContentsMargins(0, 0, 0, 0);
+            auto *icon = new QLabel(row);
+            icon->setPixmap(SymbolIcon::pixmap(QStringLiteral("externaldrive.connected.to.line.below"), 14,
+                                               SystemColors::current(SystemColor::secondaryLabel)));
+            line->addWidget(icon);
+            auto *name = DeckStyle::plain(share, row);
+            const bool selected = share == storage->shareSelected;
+            DeckStyle::setInk(name, selected ? SystemColor::label : SystemColor::secondaryLabel);
+            line->addWidget(name, 1);
+            if (selected) {
+                auto *check = new QLabel(row);
+                check->setPixmap(SymbolIcon::pixmap(QStringLiteral("checkmark"), 14, accent));
+                check->setAccessibleName(QStringLiteral("In use"));
+                line->addWidget(check);
+            }
+            form->addRow(row);
+        }
+        if (!storage->shareSelected.isEmpty()) {
+            auto *stop = new QPushButton(QStringLiteral("Stop using ") + storage->shareSelected, box);
+            stop->setAutoDefault(false);
+            stop->setEnabled(!recording);
+            connect(stop, &QPushButton::clicked, this,
+                    [this] { write(QStringLiteral("command"), QStringLiteral("nas:deselect")); });
+            storageButtons_ << stop;
+            form->addRow(stop);
+        }
+    }
+    for (const QString &drive : storage->drives) {
+        const bool selected = drive == storage->driveSelected;
+        auto *button = new QPushButton(SymbolIcon::icon(QStringLiteral("externaldrive")), drive, box);
+        button->setAutoDefault(false);
+        button->setEnabled(!recording);
+        button->setAccessibleName(drive + (selected ? QStringLiteral(", selected") : QString()));
+        if (selected)
+            button->setIcon(SymbolIcon::icon(QStringLiteral("checkmark"), accent));
+        // The drive's text goes back whole: it is the deck's own identifier for the drive.
+        connect(button, &QPushButton::clicked, this,
+                [this, drive] { write(QStringLiteral("command"), QStringLiteral("drive:select:") + drive); });
+        storageButtons_ << button;
+        form->addRow(button);
+    }
+    auto *rescan = new QPushButton(QStringLiteral("Rescan"), box);
+    rescan->setAutoDefault(false);
+    rescan->setEnabled(!recording);
+    connect(rescan, &QPushButton::clicked, this, [this] {
+        write(QStringLiteral("command"), QStringLiteral("nas:refresh"));
+        write(QStringLiteral("command"), QStringLiteral("drive:refresh"));
+    });
+    storageButtons_ << rescan;
+    form->addRow(rescan);
+    auto *footer = DeckStyle::footnote(
+        recording ? QStringLiteral(
+                        "The deck is recording. Changing where it records would end the take on the current "
+                        "disk — stop it first.")
+                  : QStringLiteral(
+                        "The deck records straight to its selected storage — nothing is copied by the app, "
+                        "because this protocol has no file transfer. Shares are chosen on the deck itself; "
+                        "the app can release one and can select an attached drive."),
+        recording ? VTColor::warning : SystemColor::secondaryLabel, box);
+    form->addRow(footer);
+}
+
+void HyperDeckSettingsSheet::addPicker(QFormLayout *form, const QString &label, const QString &key,
+                                       const QStringList &choices)
+{
+    const QString current = value(key);
+    auto *picker = new QComboBox(form->parentWidget());
+    picker->setAccessibleName(label);
+    const QList<DeckSettingsRules::Option> options = DeckSettingsRules::pickerOptions(current, choices);
+    for (const DeckSettingsRules::Option &option : options)
+        picker->addItem(option.text, option.value);
+    picker->setCurrentIndex(current.isEmpty() ? -1 : picker->findData(current));
+    picker->setEnabled(DeckSettingsRules::pickerEnabled(controller_.isConnected(), current));
+    connect(picker, &QComboBox::activated, this, [this, picker, key](int index) {
+        const QString chosen = picker->itemData(index).toString();
+        if (chosen != value(key))
+            write(key, chosen);
+    });
+    form->addRow(DeckStyle::plain(label, form->parentWidget()), picker);
+}
+
+void HyperDeckSettingsSheet::addToggle(QFormLayout *form, const QString &label, const QString &key,
+                                       bool lockedWhileRecording)
+{
+    if (!shown_.contains(key))
+        return;
+    auto *toggle = new QCheckBox(label, form->parentWidget());
+    toggle->setChecked(value(key) == u"true");
+    toggle->setEnabled(controller_.isConnected() && !(lockedWhileRecording && isRecording()));
+    connect(toggle, &QCheckBox::clicked, this,
+            [this, key](bool on) { write(key, on ? QStringLiteral("true") : QStringLiteral("false")); });
+    form->addRow(toggle);
+}
+
+void HyperDeckSettingsSheet::addChoices()
+{
+    QFormLayout *video = section(QStringLiteral("Video"));
+    addPicker(video, QStringLiteral("Input"), QStringLiteral("config.video input"),
+              HyperDeckConfig::videoInputs());
+    QFormLayout *timecode = section(QStringLiteral("Timecode"));
+    addPicker(timecode, QStringLiteral("Input"), QStringLiteral("config.timecode input"),
+              HyperDeckConfig::timecodeInputs());
+    addPicker(timecode, QStringLiteral("Output"), QStringLiteral("config.timecode output"),
+              HyperDeckConfig::timecodeOutputs());
+    addPicker(timecode, QStringLiteral("Drop frame"), QStringLiteral("config.timecode preference"),
+              HyperDeckConfig::timecodePreferences());
+    addValue(timecode, QStringLiteral("Preset"), QStringLiteral("config.timecode preset"), true);
+    QFormLayout *audio = section(QStringLiteral("Audio"));
+    addPicker(audio, QStringLiteral("Input"), QStringLiteral("config.audio input"),
+              HyperDeckConfig::audioInputs());
+    addPicker(audio, QStringLiteral("Codec"), QStringLiteral("config.audio codec"),
+              HyperDeckConfig::audioCodecs());
+    addValue(audio, QStringLiteral("Recorded channels"), QStringLiteral("config.audio input channels"));
+    addValue(audio, QStringLiteral("XLR mapping"), QStringLiteral("config.xlr mapping"));
+    addValue(audio, QStringLiteral("RCA mapping"), QStringLiteral("config.rca mapping"));
+    addValue(audio, QStringLiteral("XLR type"), QStringLiteral("config.xlr type"));
+    addRecordingSection();
+    QFormLayout *reference = section(QStringLiteral("Reference"));
+    addPicker(reference, QStringLiteral("Source"), QStringLiteral("config.reference source"),
+              HyperDeckConfig::referenceSources());
+    addToggle(reference, QStringLiteral("Genlock input resync"),
+              QStringLiteral("config.genlock input resync"));
+    addValue(reference, QStringLiteral("Default playback standard"),
+             QStringLiteral("config.default standard"));
+}
+
+void HyperDeckSettingsSheet::addRecordingSection()
+{
+    const bool recording = isRecording();
+    QFormLayout *form = section(QStringLiteral("Recording"));
+    QWidget *box = form->parentWidget();
+    const DeckSettingsRules::FormatMenu formats =
+        DeckSettingsRules::formatMenu(controller_.deviceConfig().raw, controller_.isConnected(), recording);
+    fileFormat_ = new QToolButton(box);
+    fileFormat_->setText(formats.title);
+    fileFormat_->setAccessibleName(QStringLiteral("File format"));
+    fileFormat_->setPopupMode(QToolButton::InstantPopup);
+    fileFormat_->setEnabled(formats.enabled);
+    auto *menu = new QMenu(fileFormat_);
+    const auto addEntry = [this](QMenu *into, const DeckSettingsRules::FormatMenu::Entry &entry) {
+        QAction *action = into->addAction(entry.label);
+        if (entry.checked)
+            action->setIcon(SymbolIcon::icon(QStringLiteral("checkmark")));
+        action->setData(entry.format);
+        const QString format = entry.format;
+        connect(action, &QAction::triggered, this, [this, format] { askFileFormat(format); });
+    };
+    if (formats.setOnDeck) {
+        QAction *set = menu->addAction(SymbolIcon::icon(QStringLiteral("checkmark")), *formats.setOnDeck);
+        set->setEnabled(false);
+        menu->addSeparator();
+    }
+    for (const DeckSettingsRules::FormatMenu::Section &family : formats.families) {
+        menu->addSection(family.title);
+        for (const auto &entry : family.entries)
+            addEntry(menu, entry);
+    }
+    if (!formats.notListed.isEmpty()) {
+        QMenu *other = menu->addMenu(QStringLiteral("Not listed for this model"));
+        for (const auto &entry : formats.notListed)
+            addEntry(other, entry);
+    }
+    fileFormat_->setMenu(menu);
+    form->addRow(DeckStyle::plain(QStringLiteral("File format"), box), fileFormat_);
+    form->addRow(DeckStyle::footnote(
+        recording
+            ? QStringLiteral(
+                  "The deck is recording. Changing the file format restarts the deck, so stop the take "
+                  "first.")
+            : QStringLiteral("Changing the file format restarts the deck. You are asked before it is sent."),
+        recording ? VTColor::warning : SystemColor::secondaryLabel, box));
+    addPicker(form, QStringLiteral("Trigger"), QStringLiteral("config.record trigger"),
+              HyperDeckConfig::recordTriggers());
+    prefixField_->setParent(box);
+    prefixField_->show();
+    form->addRow(DeckStyle::plain(QStringLiteral("Filename prefix"), box), prefixField_);
+    addToggle(form, QStringLiteral("Add time to filename"), QStringLiteral("config.append timestamp"), true);
+    form->addRow(new RecordNamingNote(controller_, box));
+    if (recording)
+        form->addRow(DeckStyle::footnote(
+            QStringLiteral("The deck names a file when the take starts, so this takes effect "
+                           "on the next recording."),
+            SystemColor::secondaryLabel, box));
+    addToggle(form, QStringLiteral("Record cache"), QStringLiteral("config.record cache"));
+    addToggle(form, QStringLiteral("Spill between USB disks"), QStringLiteral("config.usb spill"));
+}
+
+void HyperDeckSettingsSheet::addMaintenance()
+{
+    QFormLayout *form = section(QStringLiteral("Maintenance"));
+    QWidget *box = form->parentWidget();
+    const bool connected = controller_.isConnected();
+    const bool identifying = controller_.isIdentifying();
+    identify_ = new QPushButton(SymbolIcon::icon(identifying ? QStringLiteral("light.beacon.max.fill")
+                                                             : QStringLiteral("light.beacon.max"),
+                                                 SystemColors::current(SystemColor::label)),
+                                identifying ? QStringLiteral("Stop flashing the deck's display")
+                                            : QStringLiteral("Flash the deck's display"),
+                                box);
+    identify_->setAutoDefault(false);
+    identify_->setEnabled(connected);
+    connect(identify_, &QPushButton::clicked, this,
+            [this] { controller_.identify(!controller_.isIdentifying()); });
+    form->addRow(identify_);
+    reboot_ = new QPushButton(SymbolIcon::icon(QStringLiteral("arrow.clockwise")),
+                              QStringLiteral("Reboot deck"), box);
+    reboot_->setAutoDefault(false);
+    reboot_->setEnabled(connected);
+    DeckStyle::setInk(reboot_, VTColor::fault);
+    connect(reboot_, &QPushButton::clicked, this, &HyperDeckSettingsSheet::askReboot);
+    form->addRow(reboot_);
+    auto *footer = DeckStyle::plain(
+        QStringLiteral("The deck's IP address, DHCP and network settings aren't part of the HyperDeck "
+                       "Ethernet Protocol — set those on the deck itself or in Blackmagic HyperDeck "
+                       "Setup."),
+        box);
+    vtFootnoteStyle(footer);
+    form->addRow(footer);
+}
+
+void HyperDeckSettingsSheet::showAlert(QMessageBox *alert)
+{
+    if (alert_)
+        alert_->deleteLater();
+    alert_ = alert;
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    alert->open();
+}
+
+void HyperDeckSettingsSheet::askReboot()
+{
+    auto *alert = new QMessageBox(QMessageBox::Warning, QStringLiteral("Reboot the deck?"),
+                                  QStringLiteral("Reboot the deck?"), QMessageBox::NoButton, this);
+    alert->setInformativeText(
+        QStringLiteral("The deck stops recording or playing and drops this connection while it "
+                       "restarts."));
+    QPushButton *reboot = alert->addButton(QStringLiteral("Reboot"), QMessageBox::DestructiveRole);
+    QPushButton *cancel = alert->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    alert->setDefaultButton(cancel);
+    alert->setEscapeButton(cancel);
+    connect(alert, &QMessageBox::buttonClicked, this, [this, reboot](QAbstractButton *button) {
+        if (button == reboot)
+            write(QStringLiteral("command"), QStringLiteral("reboot"));
+    });
+    showAlert(alert);
+}
+
+void HyperDeckSettingsSheet::askFileFormat(const QString &format)
+{
+    if (format == value(QStringLiteral("config.file format")))
+        return;
+    const QString label = HyperDeckConfig::fileFormatLabel(format);
+    auto *alert = new QMessageBox(
+        QMessageBox::Warning, QStringLiteral("Change the file format to ") + label + u'?',
+        QStringLiteral("Change the file format to ") + label + u'?', QMessageBox::NoButton, this);
+    alert->setInformativeText(
+        QStringLiteral("The deck restarts to change its file format, and drops this connection "
+                       "while it does. Anything it is playing stops."));
+    QPushButton *change =
+        alert->addButton(QStringLiteral("Change and Restart"), QMessageBox::DestructiveRole);
+    QPushButton *cancel = alert->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    alert->setDefaultButton(cancel);
+    alert->setEscapeButton(cancel);
+    connect(alert, &QMessageBox::buttonClicked, this, [this, change, format](QAbstractButton *button) {
+        if (button == change)
+            write(QStringLiteral("config.file format"), format);
+    });
+    showAlert(alert);
+}

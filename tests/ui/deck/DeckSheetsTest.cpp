@@ -1,0 +1,269 @@
+// The deck's connections page and settings sheet over a deck whose settings the test publishes:
+// what the page says for a full and an empty map, the connector marks, the file-format menus, the
+// reboot and file-format alerts, the storage verbs and the prefix draft written once on close.
+#include "EraseConfirmRig.h"
+
+#include "ui/deck/ConnectorRow.h"
+#include "ui/deck/DeckConnections.h"
+#include "ui/deck/DeckSettingsRules.h"
+#include "ui/deck/HyperDeckIOSheet.h"
+#include "ui/deck/HyperDeckSettingsSheet.h"
+#include "ui/deck/RecordPrefixField.h"
+
+#include <QComboBox>
+#include <QMessageBox>
+#include <QToolButton>
+
+namespace {
+
+using State = ConnectorRow::State;
+
+struct SheetRig : EraseConfirmRig {
+    ScriptedUnit *unit = nullptr;
+    RouterController *controller = nullptr;
+
+    void SetUp() override
+    {
+        EraseConfirmRig::SetUp();
+        DriverFactory::registerDriver(DriverFactory::DriverType::hyperDeck, [this](const RouterConnection &) {
+            auto made = std::make_unique<ScriptedUnit>();
+            unit = made.get();
+            return made;
+        });
+        RouterConnection entry = addDeck(QStringLiteral("Deck A"), RouterVendor::blackmagicHyperDeck, 9993);
+        controller = store->controller(entry);
+        controller->connect();
+        ASSERT_TRUE(runUntil([&] { return unit != nullptr; }));
+        unit->connected();
+        settle();
+    }
+
+    void say(const QMap<QString, QString> &settings)
+    {
+        unit->say(settings);
+        clock.advance(RouterController::configFlushMs);
+        settle();
+    }
+
+    QStringList commands() const
+    {
+        QStringList made;
+        for (const auto &sent : unit->sent)
+            for (auto it = sent.cbegin(); it != sent.cend(); ++it)
+                made << it.key() + u'=' + it.value();
+        return made;
+    }
+
+    template <typename Sheet>
+    Sheet &open(const QString &name)
+    {
+        presenter->present(name, [this](QWidget *parent) { return new Sheet(*controller, parent); });
+        settle();
+        return *qobject_cast<Sheet *>(presenter->dialog());
+    }
+};
+
+const QMap<QString, QString> fullMap{
+    {"device.model", "hyperdeck studio hd plus "},
+    {"device.name", "Deck A"},
+    {"device.slot count", "2"},
+    {"device.commands xml", "<commands/>"},
+    {"config.video input", "SDI"},
+    {"config.reference source", "internal"},
+    {"config.audio input channels", "2"},
+    {"transport.input video format", ""},
+    {"transport.reference locked", "false"},
+    {"transport.slot id", "1"},
+    {"slot.1.status", "mounted"},
+    {"slot.1.remaining size", "0"},
+    {"slot.1.total size", "1000"},
+    {"slot.3.status", "mounted"},
+    {"storage.external drive selected", ""},
+    {"storage.external drive list", "Drive:1\n\n  Drive 2 \n"},
+    {"remote.enabled", "false"},
+    {"remote.override", "true"},
+};
+
+} // namespace
+
+TEST(ConnectorRow, SpokenValues)
+{
+    EXPECT_EQ(ConnectorRow::spoken(State::live, QStringLiteral("selected")), "connected, selected");
+    EXPECT_EQ(ConnectorRow::spoken(State::idle, QString()), "nothing detected");
+    EXPECT_EQ(ConnectorRow::spoken(State::unsaid, std::nullopt), "the deck has not reported this");
+    EXPECT_EQ(ConnectorRow::spoken(State::never, QStringLiteral("source: SDI")),
+              "this deck never reports this, source: SDI");
+    ConnectorRow row({QStringLiteral("Video In"), QString(), State::never, QStringLiteral("video")});
+    EXPECT_EQ(row.accessibleName(), "Video In");
+    EXPECT_EQ(row.accessibleDescription(), "this deck never reports this");
+}
+
+TEST(DeckConnections, AFullAndAnEmptyMap)
+{
+    using namespace DeckConnections;
+    const Page full = read(fullMap, true, QStringLiteral("10.0.0.5"));
+    ASSERT_EQ(full.sections.size(), 7);
+    EXPECT_EQ(full.sections[0].items[0].connector,
+              (ConnectorRow::Values{"SDI In", QStringLiteral("no signal"), State::idle, "video"}));
+    EXPECT_EQ(full.sections[1].items[0].connector.detail, "not locked · source: internal");
+    EXPECT_EQ(full.sections[2].items[0].connector.detail, "2 ch");
+    const QList<Item> &media = full.sections[3].items;
+    ASSERT_EQ(media.size(), 5) << "slots 1 to 3, the drive and the share";
+    EXPECT_TRUE(media[0].connector.detail->endsWith(u"100% used · active"));
+    EXPECT_EQ(media[1].connector,
+              (ConnectorRow::Values{"Slot 2", std::nullopt, State::unsaid, "internaldrive"}));
+    EXPECT_EQ(media[3].connector.detail, "2 attached, none selected");
+    EXPECT_EQ(media[4].connector.detail, "not reported by this deck");
+    EXPECT_EQ(full.sections[4].items[0].connector.detail, "disabled · overridden for this session");
+    EXPECT_EQ(full.sections[4].items[1].connector.detail, "this app is connected · 10.0.0.5");
+    EXPECT_EQ(full.sections[4].items[2].value, "1Gb/s port")
+        << "the model in other case with a trailing space";
+    EXPECT_EQ(full.sections[5].items.size(), 10);
+    EXPECT_EQ(full.sections[6].header, "This deck");
+    ASSERT_FALSE(full.everything.isEmpty());
+    EXPECT_EQ(full.everything.first().first, "config.audio input channels");
+    for (const auto &[key, value] : full.everything)
+        EXPECT_NE(key, "device.commands xml");
+
+    const Page empty = read({}, false, QString());
+    EXPECT_TRUE(empty.offline);
+    EXPECT_EQ(empty.sections.size(), 6) << "no device section";
+    EXPECT_TRUE(empty.everything.isEmpty());
+    EXPECT_EQ(empty.sections[0].footer, "The deck has not said which video input is selected.");
+    EXPECT_EQ(empty.sections[3].items[0].value, "This deck hasn't reported how many disk slots it has.");
+    EXPECT_EQ(read({{"device.slot count", "-2"}}, true, {}).sections[3].items[0].value,
+              "This deck reports no disk slots.");
+    EXPECT_EQ(minimumHeight(400), 360);
+    EXPECT_EQ(idealHeight(600), 520);
+}
+
+TEST_F(SheetRig, TheConnectionsPageRebuildsOnlyForAChange)
+{
+    say(fullMap);
+    HyperDeckIOSheet &sheet = open<HyperDeckIOSheet>(QStringLiteral("Deck/Connections"));
+    const int builds = sheet.builds();
+    say(fullMap);
+    EXPECT_EQ(sheet.builds(), builds) << "a republished map that changes nothing";
+    say({{"transport.input video format", "1080p25"}});
+    EXPECT_EQ(sheet.builds(), builds + 1);
+    shootErase(sheet, "connections");
+    QTest::mouseClick(sheet.doneButton(), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(presenter->isPresented());
+    EXPECT_TRUE(commands().isEmpty()) << "the page sends nothing";
+}
+
+TEST(DeckSettingsRules, FileFormatMenus)
+{
+    using DeckSettingsRules::formatMenu;
+    QMap<QString, QString> map{{"config.file format", "H.265High"},
+                               {"device.model", "HyperDeck Studio 4K Pro"}};
+    auto menu = formatMenu(map, true, false);
+    QStringList families;
+    for (const auto &family : menu.families)
+        families << family.title;
+    EXPECT_EQ(families, (QStringList{"ProRes", "H.264", "H.265", "DNxHD", "DNxHR"}));
+    EXPECT_TRUE(menu.notListed.isEmpty());
+    EXPECT_FALSE(menu.setOnDeck);
+
+    map["device.model"] = "HyperDeck Studio HD Plus";
+    menu = formatMenu(map, true, false);
+    families.clear();
+    for (const auto &family : menu.families)
+        families << family.title;
+    EXPECT_EQ(families, (QStringList{"ProRes", "H.264", "DNxHD"}));
+    ASSERT_EQ(menu.notListed.size(), 10);
+    EXPECT_TRUE(std::ranges::any_of(menu.notListed,
+                                    [](const auto &e) { return e.checked && e.format == "H.265High"; }));
+    EXPECT_FALSE(menu.setOnDeck);
+    EXPECT_FALSE(formatMenu(map, true, true).enabled) << "recording";
+
+    map.remove("device.model");
+    map["config.file format"] = "Odd";
+    menu = formatMenu(map, true, false);
+    EXPECT_EQ(menu.families.size(), 5);
+    EXPECT_TRUE(menu.notListed.isEmpty());
+    EXPECT_EQ(menu.setOnDeck, "Odd — set on this deck");
+    EXPECT_EQ(formatMenu({}, true, false).title, "—");
+    EXPECT_FALSE(formatMenu({}, true, false).enabled);
+
+    const auto options = DeckSettingsRules::pickerOptions("Weird", {"SDI", "HDMI"});
+    EXPECT_EQ(options.first().text, "Weird — set on this deck");
+    EXPECT_EQ(options.size(), 3);
+    EXPECT_FALSE(DeckSettingsRules::pickerEnabled(true, {}));
+    EXPECT_EQ(DeckSettingsRules::height(400), 360);
+    EXPECT_EQ(DeckSettingsRules::height(800), 640);
+    const auto storage = DeckSettingsRules::storage({{"storage.nas selected", "Share"}});
+    ASSERT_TRUE(storage);
+    EXPECT_TRUE(storage->shares.isEmpty());
+    EXPECT_FALSE(DeckSettingsRules::storage({{"storage.nas selected", ""}}));
+}
+
+TEST_F(SheetRig, SettingsWriteOnlyWhatTheOperatorConfirms)
+{
+    QMap<QString, QString> map = fullMap;
+    map.insert("config.file format", "QuickTimeProRes");
+    map.insert("config.record prefix", "CAM");
+    map.insert("config.record cache", "True");
+    map.insert("storage.nas discovered", "Share A");
+    map.insert("storage.nas selected", "Share A");
+    map.insert("transport.status", "stopped");
+    say(map);
+    HyperDeckSettingsSheet &sheet = open<HyperDeckSettingsSheet>(QStringLiteral("Deck/Settings"));
+    EXPECT_EQ(sheet.sectionTitles(),
+              (QStringList{"Deck", "Storage", "Video", "Timecode", "Audio", "Recording", "Reference",
+                           "Maintenance"}));
+    shootErase(sheet, "settings");
+    unit->sent.clear();
+
+    // Reboot: nothing until "Reboot".
+    QTest::mouseClick(sheet.rebootButton(), Qt::LeftButton);
+    ASSERT_TRUE(sheet.alert());
+    QTest::keyClick(sheet.alert(), Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(commands().isEmpty()) << "Return chooses Cancel";
+    sheet.askReboot();
+    for (QAbstractButton *button : sheet.alert()->buttons())
+        if (button->text() == "Reboot")
+            button->click();
+    settle();
+    EXPECT_EQ(commands(), (QStringList{"command=reboot"}));
+    unit->sent.clear();
+
+    // The file format: the current one asks nothing; another is written once after the alert.
+    sheet.askFileFormat("QuickTimeProRes");
+    sheet.askFileFormat("QuickTimeProResHQ");
+    ASSERT_TRUE(sheet.alert());
+    EXPECT_EQ(sheet.alert()->text(), "Change the file format to ProRes HQ?");
+    for (QAbstractButton *button : sheet.alert()->buttons())
+        if (button->text() == "Change and Restart")
+            button->click();
+    settle();
+    EXPECT_EQ(commands(), (QStringList{"config.file format=QuickTimeProResHQ"}));
+    unit->sent.clear();
+
+    // Storage verbs, in order.
+    for (QPushButton *button : sheet.storageButtons())
+        button->click();
+    settle();
+    EXPECT_EQ(commands(),
+              (QStringList{"command=nas:deselect", "command=drive:select:Drive:1",
+                           "command=drive:select:Drive 2", "command=nas:refresh", "command=drive:refresh"}));
+    unit->sent.clear();
+
+    auto *video = qobject_cast<QComboBox *>(sheet.control("Video", "Input"));
+    ASSERT_TRUE(video);
+    EXPECT_EQ(video->currentText(), "SDI");
+    video->activated(video->findData("HDMI"));
+    settle();
+    EXPECT_EQ(commands(), (QStringList{"config.video input=HDMI"}));
+    unit->sent.clear();
+
+    // The prefix draft is written once when the sheet closes.
+    QLineEdit *prefix = sheet.prefixField()->lineEdit();
+    prefix->selectAll();
+    QTest::keyClicks(prefix, QStringLiteral("DAY2"));
+    QTest::mouseClick(sheet.doneButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(commands(), (QStringList{"config.record prefix=DAY2"}));
+}

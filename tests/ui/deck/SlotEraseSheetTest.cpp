@@ -1,0 +1,154 @@
+// The single-slot erase sheet over a deck whose settings the test publishes: the acknowledgement
+// gate, the blocks, the volume-name clean-up and what reaches `erase`.
+#include "EraseConfirmRig.h"
+
+#include "ui/deck/DeckSegmentPicker.h"
+#include "ui/deck/HyperDeckEraseSheet.h"
+
+#include <QCheckBox>
+#include <QLabel>
+
+namespace {
+
+struct SlotSheetRig : EraseConfirmRig {
+    ScriptedUnit *unit = nullptr;
+    RouterController *controller = nullptr;
+    QList<std::pair<QString, QString>> erased;
+
+    void SetUp() override
+    {
+        EraseConfirmRig::SetUp();
+        DriverFactory::registerDriver(DriverFactory::DriverType::hyperDeck, [this](const RouterConnection &) {
+            auto made = std::make_unique<ScriptedUnit>();
+            unit = made.get();
+            return made;
+        });
+        controller =
+            store->controller(addDeck(QStringLiteral("Deck A"), RouterVendor::blackmagicHyperDeck, 9993));
+        controller->connect();
+        ASSERT_TRUE(runUntil([&] { return unit != nullptr; }));
+        unit->connected();
+        say({{"transport.status", "stopped"},
+             {"slot.2.status", "mounted"},
+             {"slot.2.volume name", "Card A"},
+             {"slot.2.remaining size", "250000000000"},
+             {"slot.2.total size", "1000000000000"}});
+        ASSERT_TRUE(controller->isConnected());
+    }
+
+    void say(const QMap<QString, QString> &settings)
+    {
+        unit->say(settings);
+        clock.advance(RouterController::configFlushMs);
+        settle();
+    }
+
+    HyperDeckEraseSheet &openSheet()
+    {
+        presenter->present(QStringLiteral("Deck/Erase"), [this](QWidget *parent) {
+            return new HyperDeckEraseSheet(
+                *controller, 2,
+                [this](const QString &fs, const QString &name) {
+                    erased << std::pair{fs, name};
+                },
+                parent);
+        });
+        settle();
+        return *qobject_cast<HyperDeckEraseSheet *>(presenter->dialog());
+    }
+};
+
+} // namespace
+
+TEST_F(SlotSheetRig, EraseDiskWaitsForTheAcknowledgementOfThisMedium)
+{
+    HyperDeckEraseSheet &sheet = openSheet();
+    EXPECT_EQ(sheet.warningLabel()->text(), "Erase everything on Card A. This cannot be undone.");
+    EXPECT_EQ(sheet.stateLabel()->text(), "Ready");
+    EXPECT_FALSE(sheet.capacityRow()->isHidden());
+    EXPECT_FALSE(sheet.eraseButton()->isEnabled());
+    EXPECT_FALSE(sheet.eraseButton()->autoDefault() || sheet.eraseButton()->isDefault());
+    QTest::mouseClick(sheet.acknowledgement(), Qt::LeftButton);
+    EXPECT_TRUE(sheet.eraseButton()->isEnabled());
+
+    // Another card in the slot: the tick is gone.
+    say({{"slot.2.volume name", "Card B"}});
+    EXPECT_FALSE(sheet.acknowledged());
+    EXPECT_FALSE(sheet.eraseButton()->isEnabled());
+    sheet.acknowledgement()->setChecked(true);
+    say({{"slot.2.status", "error"}});
+    EXPECT_FALSE(sheet.acknowledged()) << "the status word changed";
+    EXPECT_EQ(sheet.warningLabel()->text(),
+              "The deck reports this slot as disk error. Erasing writes a new exFAT filesystem to whatever "
+              "is in it.");
+    sheet.acknowledgement()->setChecked(true);
+
+    // A take blocks without undoing the tick; the block lifting brings the button back.
+    say({{"transport.status", "record"}});
+    EXPECT_FALSE(sheet.eraseButton()->isEnabled());
+    EXPECT_FALSE(sheet.acknowledgement()->isEnabled());
+    EXPECT_EQ(sheet.blockedLabel()->text(), "This deck is recording. Stop the take first.");
+    say({{"transport.status", "stopped"}});
+    EXPECT_TRUE(sheet.eraseButton()->isEnabled());
+    EXPECT_TRUE(sheet.blockedLabel()->isHidden());
+    say({{"slot.2.status", "empty"}});
+    EXPECT_EQ(sheet.blockedLabel()->text(), "The deck reports no disk in this slot.");
+    EXPECT_FALSE(sheet.eraseButton()->isEnabled());
+    shootErase(sheet, "slot-sheet-empty");
+}
+
+TEST_F(SlotSheetRig, TheVolumeNameLosesWhatCouldBreakTheCommand)
+{
+    HyperDeckEraseSheet &sheet = openSheet();
+    QTest::keyClicks(sheet.nameField(), QStringLiteral("A/B:C"));
+    EXPECT_EQ(sheet.nameField()->text(), "ABC");
+    sheet.nameField()->insert(QStringLiteral(" X\nY\u2028\u0085 "));
+    EXPECT_EQ(sheet.nameField()->text(), "ABC XY ");
+    QTest::mouseClick(sheet.filesystemPicker()->segments().at(1), Qt::LeftButton);
+    EXPECT_TRUE(sheet.warningLabel()->text().startsWith("Erase everything on Card A"));
+    shootErase(sheet, "slot-sheet");
+    QTest::mouseClick(sheet.cancelButton(), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(erased.isEmpty());
+
+    HyperDeckEraseSheet &again = openSheet();
+    EXPECT_TRUE(again.nameField()->text().isEmpty());
+    again.nameField()->setText(QStringLiteral("  Day 2 "));
+    QTest::mouseClick(again.filesystemPicker()->segments().at(1), Qt::LeftButton);
+    QTest::keyClick(again.nameField(), Qt::Key_Return);
+    EXPECT_TRUE(erased.isEmpty()) << "Return presses nothing";
+    again.acknowledgement()->setChecked(true);
+    QTest::mouseClick(again.eraseButton(), Qt::LeftButton);
+    ASSERT_EQ(erased.size(), 1);
+    EXPECT_EQ(erased[0], (std::pair<QString, QString>{"HFS+", "Day 2"}));
+}
+
+TEST(SlotEraseSheet, Rules)
+{
+    using Sheet = HyperDeckEraseSheet;
+    const Sheet::Facts connecting{std::nullopt, {}, std::nullopt, true, false};
+    EXPECT_EQ(Sheet::blockedReason(connecting), "This deck is not connected.");
+    Sheet::Facts facts{std::nullopt, {}, std::nullopt, false, true};
+    EXPECT_FALSE(Sheet::blockedReason(facts));
+    EXPECT_EQ(Sheet::warning(facts, 1, "exFAT"),
+              "The deck reports this slot as not reported. Erasing writes a new exFAT filesystem to whatever "
+              "is in it.");
+    facts.statusWord = "mounted";
+    EXPECT_EQ(Sheet::warning(facts, 2, "exFAT"),
+              "Erase everything on the disk in slot 2. This cannot be undone.");
+    for (auto [word, shown] :
+         {std::pair{"empty", "No disk"}, std::pair{"mounting", "Mounting…"}, std::pair{"error", "Disk error"},
+          std::pair{"mounted", "Ready"}, std::pair{"odd", "odd"}})
+        EXPECT_EQ(Sheet::stateWord(QString::fromUtf8(word)), QString::fromUtf8(shown));
+    const QMap<QString, QString> settings{{"slot.1.volume name", " \t "},
+                                          {"slot.1.total size", "0"},
+                                          {"slot.1.remaining size", "5"},
+                                          {"transport.status", "recording"}};
+    const Sheet::Facts read = Sheet::read(settings, 1, true);
+    EXPECT_TRUE(read.volumeName.isEmpty());
+    EXPECT_FALSE(read.capacity);
+    EXPECT_FALSE(read.recording) << "only exactly \"record\"";
+    EXPECT_EQ(Sheet::heightFor(300), 360);
+    EXPECT_EQ(Sheet::heightFor(1000), 560);
+    EXPECT_EQ(Sheet::cleanName("a/b:c\u0007\u009f\u2029d"), "abcd");
+}
