@@ -182,9 +182,14 @@ TEST_F(GroupPage, GroupEraseIsSafeFirst)
     const qsizetype before = decks[1]->lines.size();
     page.retryExceptions();
     EXPECT_FALSE(page.confirming());
+    EXPECT_EQ(page.erasePresenter().isPresented(), GroupEraseSheet::available());
+    if (page.eraseTarget())
+        EXPECT_EQ(page.eraseTarget()->kind, DeviceGroupView::EraseTarget::Kind::retry);
     runUntil([] { return false; }, 1000);
     EXPECT_EQ(decks[1]->lines.size(), before);
     EXPECT_EQ(formats(decks[1]->lines), 0);
+    page.erasePresenter().clear();
+    EXPECT_FALSE(page.eraseTarget());
 }
 
 // One rename per edit; reorders by arrow, menu and drop; one undo step each; a deleted group
