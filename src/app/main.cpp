@@ -28,6 +28,7 @@
 #include "ui/editor/RouterEditorDialog.h"
 #include "ui/feedback/FeedbackSetup.h"
 #include "ui/feedback/FeedbackViews.h"
+#include "ui/group/GroupViews.h"
 #include "ui/offload/OffloadViews.h"
 #include "ui/panel/PanelViews.h"
 #include "ui/presets/PresetViews.h"
@@ -85,6 +86,7 @@ int main(int argc, char **argv)
     SuperSourceViews::install([&vantrel]() -> ConnectionStore & { return vantrel.store(); },
                               &superSourceLayouts);
     CompactViews::install();
+    GroupViews::install();
     ControllerViews::install([&vantrel]() -> ConnectionStore & { return vantrel.store(); });
     OffloadViews::install([&vantrel]() -> ConnectionStore & { return vantrel.store(); });
     vantrel.newWindow()->show();

@@ -1,0 +1,81 @@
+#include "ui/group/GroupActionButton.h"
+
+#include "ui/design/Font.h"
+#include "ui/design/SymbolIcon.h"
+#include "ui/design/VTColor.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+constexpr int padding = 14;
+constexpr int symbolSide = 15;
+constexpr int gap = 6;
+} // namespace
+
+GroupActionButton::GroupActionButton(QWidget *parent)
+    : QAbstractButton(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setFont(Font::vtBodyEmphasis());
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void GroupActionButton::set(const QString &label, const QString &symbol, const QColor &tint)
+{
+    if (label == text() && symbol == symbol_ && tint == tint_)
+        return;
+    const bool resized = label != text();
+    setText(label);
+    setAccessibleName(label);
+    symbol_ = symbol;
+    tint_ = tint;
+    if (resized)
+        updateGeometry();
+    update();
+}
+
+QSize GroupActionButton::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return {padding * 2 + symbolSide + gap + metrics.horizontalAdvance(text()),
+            std::max(34, metrics.height() + 12)};
+}
+
+void GroupActionButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(isEnabled() ? 1.0 : 0.45);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath shape;
+    shape.addRoundedRect(box, 10, 10);
+    painter.fillPath(shape, VTColor::withAlpha(tint_, isDown() ? 0.28 : 0.16));
+    painter.setPen(QPen(VTColor::withAlpha(tint_, hasFocus() ? 1.0 : 0.55), 1));
+    painter.drawPath(shape);
+    const QRectF glyph(padding, (height() - symbolSide) / 2.0, symbolSide, symbolSide);
+    SymbolIcon::paint(painter, glyph, symbol_, tint_);
+    painter.setPen(tint_);
+    painter.setFont(font());
+    painter.drawText(QRectF(glyph.right() + gap, 0, width() - glyph.right() - gap - padding, height()),
+                     Qt::AlignVCenter | Qt::AlignLeft, text());
+}
+
+void GroupMenuFace::paint(QPainter &painter, const QRect &rect, const QString &label, const QString &symbol,
+                          const QColor &text, bool focused)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    painter.fillPath(shape, VTColor::withAlpha(SystemColors::current(SystemColor::quaternaryLabel), 0.35));
+    if (focused) {
+        painter.setPen(QPen(SystemColors::current(SystemColor::accent), 1));
+        painter.drawPath(shape);
+    }
+    const QRectF glyph(padding, rect.top() + (rect.height() - symbolSide) / 2.0, symbolSide, symbolSide);
+    SymbolIcon::paint(painter, glyph, symbol, text);
+    painter.setPen(text);
+    painter.drawText(
+        QRectF(glyph.right() + gap, rect.top(), rect.width() - glyph.right() - gap - padding, rect.height()),
+        Qt::AlignVCenter | Qt::AlignLeft, label);
+}

@@ -1,0 +1,111 @@
+#include "ui/group/GroupOutcomeList.h"
+
+#include "ui/design/Font.h"
+#include "ui/design/SymbolIcon.h"
+#include "ui/group/DeviceGroupView.h"
+#include "ui/group/GroupInk.h"
+#include "ui/group/GroupSpinner.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace {
+constexpr int markWidth = 16;
+constexpr int gap = 8;
+constexpr int rowSpacing = 7;
+
+int textWidth(int width)
+{
+    return std::max(40, width - markWidth - gap);
+}
+} // namespace
+
+GroupOutcomeList::GroupOutcomeList(QWidget *parent)
+    : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    setAccessibleName(QStringLiteral("Member answers"));
+}
+
+void GroupOutcomeList::setOutcomes(const QList<MemberOutcome> &outcomes, const QString &doneWord)
+{
+    if (outcomes == outcomes_ && doneWord == doneWord_)
+        return;
+    const bool sameSize = outcomes.size() == outcomes_.size();
+    outcomes_ = outcomes;
+    doneWord_ = doneWord;
+    QStringList lines;
+    bool spinning = false;
+    for (qsizetype i = 0; i < outcomes_.size(); ++i) {
+        lines.append(rowText(i));
+        spinning = spinning || DeviceGroupView::isInFlight(outcomes_.at(i).state);
+    }
+    setAccessibleDescription(lines.join(QLatin1Char('\n')));
+    GroupSpinner::shared().follow(this, spinning);
+    if (!sameSize)
+        updateGeometry();
+    update();
+}
+
+QString GroupOutcomeList::rowText(qsizetype row) const
+{
+    const MemberOutcome &outcome = outcomes_.at(row);
+    return outcome.name + QStringLiteral(", ") + outcome.state.detail(doneWord_);
+}
+
+int GroupOutcomeList::rowHeight(const MemberOutcome &outcome, int width) const
+{
+    const QFontMetrics name(Font::vtBodyEmphasis());
+    const QFontMetrics detail(Font::vtFootnote());
+    const QRect wrapped = detail.boundingRect(QRect(0, 0, textWidth(width), 10000), Qt::TextWordWrap,
+                                              outcome.state.detail(doneWord_));
+    return name.height() + 1 + wrapped.height();
+}
+
+int GroupOutcomeList::heightForWidth(int width) const
+{
+    int total = 0;
+    for (const MemberOutcome &outcome : outcomes_)
+        total += rowHeight(outcome, width) + rowSpacing;
+    return std::max(0, total - rowSpacing);
+}
+
+QSize GroupOutcomeList::sizeHint() const
+{
+    return {260, heightForWidth(260)};
+}
+
+void GroupOutcomeList::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QFont nameFont = Font::vtBodyEmphasis();
+    const QFont detailFont = Font::vtFootnote();
+    const QFontMetrics nameMetrics(nameFont);
+    const int text = textWidth(width());
+    int y = 0;
+    for (const MemberOutcome &outcome : outcomes_) {
+        const int height = rowHeight(outcome, width());
+        if (y > event->rect().bottom())
+            break;
+        if (y + height >= event->rect().top()) {
+            const QRectF mark(0, y + (nameMetrics.height() - 14) / 2.0, markWidth, 14);
+            if (DeviceGroupView::isInFlight(outcome.state))
+                GroupSpinner::paint(painter, mark, GroupSpinner::shared().phase());
+            else
+                SymbolIcon::paint(painter, mark, outcome.state.symbol(),
+                                  GroupInk::color(outcome.state.tint()));
+            painter.setFont(nameFont);
+            painter.setPen(palette().color(QPalette::WindowText));
+            painter.drawText(QRect(markWidth + gap, y, text, nameMetrics.height()),
+                             Qt::AlignLeft | Qt::AlignVCenter,
+                             nameMetrics.elidedText(outcome.name, Qt::ElideRight, text));
+            painter.setFont(detailFont);
+            painter.setPen(GroupInk::color(outcome.state.tint()));
+            painter.drawText(QRect(markWidth + gap, y + nameMetrics.height() + 1, text, height),
+                             Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
+                             outcome.state.detail(doneWord_));
+        }
+        y += height + rowSpacing;
+    }
+}

@@ -1,0 +1,313 @@
+#include "GroupPageRig.h"
+
+#include "ui/design/SheetPresenter.h"
+#include "ui/group/GroupActionButton.h"
+#include "ui/group/GroupActionCard.h"
+#include "ui/group/GroupEraseSheet.h"
+#include "ui/group/GroupHeader.h"
+#include "ui/group/GroupMemberRow.h"
+#include "ui/group/GroupMembersCard.h"
+#include "ui/group/GroupReportCard.h"
+#include "ui/group/RosterReorderDrag.h"
+
+#include "erase/runner/ErasePlan.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using Kind = MemberOutcome::State::Kind;
+
+using GroupPage = GroupPageRig;
+
+namespace {
+
+QMessageBox *confirmation(DeviceGroupView &page)
+{
+    return qobject_cast<QMessageBox *>(page.confirmationPresenter().dialog());
+}
+
+QAbstractButton *buttonLabelled(QMessageBox *box, const QString &text)
+{
+    for (QAbstractButton *button : box->buttons())
+        if (button->text().remove(QLatin1Char('&')) == text)
+            return button;
+    return nullptr;
+}
+
+} // namespace
+
+// Record to five decks, two of them offline; the retry goes to exactly those two once they are
+// back, and their new outcomes merge into the same report.
+TEST_F(GroupPage, RecordFansOutAndRetryWritesOnlyToTheMembersThatDidNotTakeIt)
+{
+    const RouterConnection a = fixtureDeck(QStringLiteral("Deck 1"));
+    const RouterConnection b = demoDeck(QStringLiteral("Deck 2"));
+    const RouterConnection c = demoDeck(QStringLiteral("Deck 3"));
+    const RouterConnection d = fixtureDeck(QStringLiteral("Deck 4"), false);
+    const RouterConnection e = fixtureDeck(QStringLiteral("Deck 5"), false);
+    makeGroup(QStringLiteral("Rack"), {a, b, c, d, e});
+    DeviceGroupView &page = open();
+    GroupActionButton *record = page.actionCard()->button(QStringLiteral("record"));
+    ASSERT_TRUE(record);
+    EXPECT_TRUE(record->isEnabled());
+    QTest::mouseClick(record, Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return page.exception().has_value(); }, 10000));
+    EXPECT_EQ(*page.exception(), QStringLiteral("2 of 5 did not take Record"));
+    settle();
+    ASSERT_TRUE(page.exceptionBanner());
+    EXPECT_EQ(page.liveException(), QStringLiteral("2 of 5 did not take Record"));
+    EXPECT_EQ(count(decks[0]->lines, QStringLiteral("record")), 1);
+
+    auto *retry = page.exceptionBanner()->findChild<QToolButton *>();
+    ASSERT_TRUE(retry);
+    EXPECT_EQ(retry->text(), QStringLiteral("Retry on 2"));
+    EXPECT_EQ(retry->toolTip(), QStringLiteral("Send Record again, to the Deck 4, Deck 5"));
+    connectDeck(d);
+    connectDeck(e);
+    settle();
+    retry = page.exceptionBanner()->findChild<QToolButton *>();
+    QTest::mouseClick(retry, Qt::LeftButton);
+    EXPECT_FALSE(page.exception());
+    ASSERT_TRUE(runUntil(
+        [&] {
+            const auto all = page.outcomes();
+            return all.size() == 5 && std::none_of(all.begin(), all.end(), [](const MemberOutcome &o) {
+                       return DeviceGroupView::isInFlight(o.state);
+                   });
+        },
+        10000));
+    EXPECT_EQ(count(decks[0]->lines, QStringLiteral("record")), 1);
+    EXPECT_EQ(count(decks[1]->lines, QStringLiteral("record")), 1);
+    EXPECT_EQ(count(decks[2]->lines, QStringLiteral("record")), 1);
+    for (const MemberOutcome &o : page.outcomes())
+        EXPECT_FALSE(DeviceGroupView::isException(o.state)) << o.name.toStdString();
+    settle();
+    EXPECT_FALSE(page.exceptionBanner());
+}
+
+// A destructive action sends nothing before its verb button; Cancel and Escape leave the report
+// and the devices as they were.
+TEST_F(GroupPage, DestructiveActionsAskFirst)
+{
+    const RouterConnection a = fixtureDeck(QStringLiteral("Deck 1"));
+    const RouterConnection b = fixtureDeck(QStringLiteral("Deck 2"));
+    makeGroup(QStringLiteral("Rack"), {a, b});
+    DeviceGroupView &page = open();
+    GroupAction wipe = GroupAction::stopAll();
+    wipe.verb = QStringLiteral("Halt");
+    wipe.isDestructive = true;
+    const auto linesNow = [&] { return decks[0]->lines.size() + decks[1]->lines.size(); };
+
+    for (const bool escape : {false, true}) {
+        const qsizetype before = linesNow();
+        page.press(wipe);
+        QMessageBox *box = confirmation(page);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->text(), QStringLiteral("Halt on 2 of 2 recorders?"));
+        EXPECT_EQ(box->defaultButton(), box->escapeButton());
+        runUntil([] { return false; }, 400);
+        EXPECT_EQ(linesNow(), before);
+        if (escape)
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            buttonLabelled(box, QStringLiteral("Cancel"))->click();
+        settle();
+        EXPECT_FALSE(page.confirming());
+        EXPECT_FALSE(page.confirmationPresenter().isPresented());
+        EXPECT_TRUE(page.outcomes().isEmpty());
+        EXPECT_FALSE(page.lastAction());
+        runUntil([] { return false; }, 400);
+        EXPECT_EQ(linesNow(), before);
+    }
+    page.press(wipe);
+    buttonLabelled(confirmation(page), QStringLiteral("Halt"))->click();
+    EXPECT_FALSE(page.confirming());
+    ASSERT_TRUE(
+        runUntil([&] { return count(decks[0]->lines, "stop") == 1 && count(decks[1]->lines, "stop") == 1; }));
+    EXPECT_EQ(page.lastAction()->id, QStringLiteral("stop"));
+}
+
+// Erase: the sheet opens; without a confirm nothing is formatted; the exact phrase starts one
+// run with only the ticked decks; the retry of an erase opens the sheet and sends nothing.
+TEST_F(GroupPage, GroupEraseIsSafeFirst)
+{
+    const RouterConnection a = fixtureDeck(QStringLiteral("Deck 1"));
+    const RouterConnection b = fixtureDeck(QStringLiteral("Deck 2"));
+    const RouterConnection c = demoDeck(QStringLiteral("Demo"));
+    makeGroup(QStringLiteral("Rack"), {a, b, c});
+    DeviceGroupView &page = open();
+    EXPECT_EQ(page.actionCard()->eraseBand()->isVisible(), GroupEraseSheet::available());
+    // Opening the erase for the group sends nothing and starts no run: only the sheet's
+    // confirmation does.
+    page.setEraseTarget(DeviceGroupView::EraseTarget{});
+    EXPECT_EQ(page.erasePresenter().isPresented(), GroupEraseSheet::available());
+    page.erasePresenter().clear();
+    EXPECT_FALSE(page.eraseTarget());
+    EXPECT_FALSE(page.eraseRun());
+    runUntil([] { return false; }, 500);
+    for (const auto &deck : decks)
+        EXPECT_EQ(std::count_if(deck->lines.begin(), deck->lines.end(),
+                                [](const QString &l) { return l.startsWith("format"); }),
+                  0);
+
+    // A watch still running is cancelled by the erase press.
+    page.send(GroupAction::refreshAll(), std::nullopt);
+
+    const QList<ErasePlanRow> rows = page.erasePlanRows({});
+    ASSERT_EQ(rows.size(), 3);
+    page.confirmErase({}, QStringLiteral("exFAT"), {a.id}, {a.id}, QStringLiteral("Rack"));
+    EXPECT_TRUE(page.outcomes().isEmpty());
+    EXPECT_EQ(page.lastAction()->id, QStringLiteral("erase-all"));
+    const std::optional<EraseRun> run = page.eraseRun();
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->entries.size(), 3);
+    EXPECT_EQ(run->entries.value(b.id).state.kind, EraseState::Kind::notSent);
+    EXPECT_EQ(run->entries.value(c.id).state.kind, EraseState::Kind::notSent);
+    ASSERT_TRUE(runUntil([&] { return !decks[0]->formatted.isEmpty(); }, 20000));
+    const auto formats = [](const QStringList &lines) {
+        return std::count_if(lines.begin(), lines.end(),
+                             [](const QString &l) { return l.startsWith("format"); });
+    };
+    EXPECT_EQ(formats(decks[1]->lines), 0);
+    ASSERT_TRUE(runUntil([&] { return page.liveException().has_value(); }, 30000));
+    EXPECT_EQ(*page.liveException(), QStringLiteral("2 of 3 did not take Erase"));
+
+    // The retry of an erase asks through the sheet only: nothing goes out.
+    const qsizetype before = decks[1]->lines.size();
+    page.retryExceptions();
+    EXPECT_FALSE(page.confirming());
+    EXPECT_EQ(page.erasePresenter().isPresented(), GroupEraseSheet::available());
+    if (page.eraseTarget())
+        EXPECT_EQ(page.eraseTarget()->kind, DeviceGroupView::EraseTarget::Kind::retry);
+    runUntil([] { return false; }, 1000);
+    EXPECT_EQ(decks[1]->lines.size(), before);
+    EXPECT_EQ(formats(decks[1]->lines), 0);
+    page.erasePresenter().clear();
+    EXPECT_FALSE(page.eraseTarget());
+}
+
+// One rename per edit; reorders by arrow, menu and drop; one undo step each; a deleted group
+// refuses the drop.
+TEST_F(GroupPage, RenameAndRackOrder)
+{
+    const RouterConnection a = add(QStringLiteral("A"), RouterVendor::blackmagicHyperDeck, 1);
+    const RouterConnection b = add(QStringLiteral("B"), RouterVendor::blackmagicHyperDeck, 1);
+    const RouterConnection c = add(QStringLiteral("C"), RouterVendor::blackmagicHyperDeck, 1);
+    const RouterConnection placed = add(QStringLiteral("P"), RouterVendor::blackmagicHyperDeck, 1, {}, 7);
+    const QUuid hidden = QUuid::createUuid();
+    makeGroup(QStringLiteral("Rack"), {a, b, placed, c}, QStringLiteral("deck"), {hidden});
+    DeviceGroupView &page = open();
+
+    int renames = 0;
+    QObject::connect(&undo, &UndoManager::changed, [&] { ++renames; });
+    QTest::mouseClick(page.header()->pencil(), Qt::LeftButton);
+    QLineEdit *field = page.header()->nameField();
+    ASSERT_TRUE(field->isVisible());
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("Left rack"));
+    QTest::keyClick(field, Qt::Key_Return);
+    field->clearFocus();
+    settle();
+    EXPECT_EQ(store->groups().group(group.id)->name, QStringLiteral("Left rack"));
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Rename Rack"));
+    const int afterRename = renames;
+    EXPECT_GE(afterRename, 1);
+
+    EXPECT_EQ(page.freeIDs(), QList<QUuid>({a.id, b.id, c.id, hidden}));
+    GroupMemberRow *rowC = page.membersCard()->row(c.id);
+    ASSERT_TRUE(rowC);
+    EXPECT_TRUE(rowC->downButton()->isEnabled()); // the hidden id counts as a free position
+    EXPECT_FALSE(page.membersCard()->row(placed.id)->upButton()->isEnabled());
+    QTest::mouseClick(page.membersCard()->row(b.id)->upButton(), Qt::LeftButton);
+    EXPECT_EQ(store->groups().group(group.id)->memberIDs,
+              QList<QUuid>({b.id, a.id, placed.id, c.id, hidden}));
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Reorder Left rack"));
+    undo.undo();
+    EXPECT_EQ(store->groups().group(group.id)->memberIDs,
+              QList<QUuid>({a.id, b.id, placed.id, c.id, hidden}));
+    settle();
+
+    // Drops: onto A's row, C goes first; self, non-UUID text and a placed deck are refused.
+    RosterReorderDrag *dropA = page.membersCard()->row(a.id)->reorder();
+    const QString upperC = c.id.toString(QUuid::WithoutBraces).toUpper();
+    EXPECT_EQ(page.membersCard()->row(c.id)->reorder()->payload(), upperC);
+    EXPECT_FALSE(page.membersCard()->row(placed.id)->reorder()->payload());
+    EXPECT_FALSE(dropA->dropText(QStringLiteral("not an id")));
+    EXPECT_FALSE(dropA->dropText(a.id.toString(QUuid::WithoutBraces).toUpper()));
+    EXPECT_FALSE(dropA->dropText(placed.id.toString()));
+    QMimeData data;
+    data.setText(upperC);
+    QDropEvent drop(QPointF(5, 5), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(page.membersCard()->row(a.id), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QApplication::sendEvent(page.membersCard()->row(a.id), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(store->groups().group(group.id)->memberIDs,
+              QList<QUuid>({c.id, a.id, placed.id, b.id, hidden}));
+
+    // The member menu's Move Down.
+    settle();
+    for (const auto &item : page.memberMenuItems(c))
+        if (item.title == QStringLiteral("Move Down"))
+            item.run();
+    EXPECT_EQ(store->groups().group(group.id)->memberIDs,
+              QList<QUuid>({a.id, c.id, placed.id, b.id, hidden}));
+
+    // The group deleted: the page goes on from its copy and no drop is reported as taken.
+    store->groups().setGroups({});
+    settle();
+    EXPECT_FALSE(page.moveFree(a.id, 1));
+}
+
+TEST_F(GroupPage, NamesScreenshotsAndStacking)
+{
+    QList<RouterConnection> members;
+    for (int i = 1; i <= 4; ++i)
+        members.append(demoDeck(QStringLiteral("Deck %1").arg(i)));
+    members.append(add(QStringLiteral("Deck 5"), RouterVendor::blackmagicHyperDeck, 1));
+    members.append(add(QStringLiteral("Deck 6"), RouterVendor::blackmagicHyperDeck, 1));
+    makeGroup(QStringLiteral("Studio rack"), members);
+    controller(members[0]).setDeviceSetting(QStringLiteral("command"), QStringLiteral("record"));
+    DeviceGroupView &page = open({1400, 820});
+    ASSERT_TRUE(
+        runUntil([&] { return page.deckTransport(members[0]) == HyperDeckConfig::Transport::record; }));
+    page.send(GroupAction::recordAll(), std::nullopt);
+    ASSERT_TRUE(runUntil([&] { return page.exception().has_value(); }, 10000));
+    settle();
+
+    GroupMemberRow *row = page.membersCard()->row(members[0].id);
+    EXPECT_EQ(row->accessibleName(), QStringLiteral("Deck 1"));
+    EXPECT_EQ(row->menuButton()->accessibleName(), QStringLiteral("More actions for Deck 1"));
+    EXPECT_EQ(row->recordButton()->accessibleName(), QStringLiteral("Deck 1 is already recording"));
+    EXPECT_FALSE(row->recordButton()->isEnabled());
+    EXPECT_EQ(row->statusLabel()->text(), QStringLiteral("Recording"));
+    EXPECT_EQ(page.header()->pencil()->accessibleName(), QStringLiteral("Rename group"));
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(row->openButton());
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Open Deck 1"));
+
+    const QString shots = QStringLiteral(VANTREL_SCREENSHOT_DIR);
+    QDir().mkpath(shots);
+    EXPECT_TRUE(page.grab().save(shots + QStringLiteral("/group-decks.png")));
+    page.resize(900, 820);
+    settle();
+    settle();
+    EXPECT_TRUE(page.membersCard()->row(members[0].id)->isStacked());
+    EXPECT_TRUE(page.grab().save(shots + QStringLiteral("/group-stacked.png")));
+
+    makeGroup(QStringLiteral("Nowhere"), {}, QStringLiteral("deck"), {QUuid::createUuid()});
+    DeviceGroupView empty(*store, group);
+    empty.resize(1200, 600);
+    empty.show();
+    settle();
+    empty.refreshNow();
+    EXPECT_TRUE(empty.membersCard()->emptyText()->isVisible());
+    EXPECT_TRUE(empty.grab().save(shots + QStringLiteral("/group-empty.png")));
+}
