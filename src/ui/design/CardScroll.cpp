@@ -2,6 +2,7 @@
 
 #include "ui/design/EnvScope.h"
 
+#include <QEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -12,6 +13,7 @@ CardScroll::CardScroll(QWidget *content, QWidget *parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    content_->installEventFilter(this);
     arrange(phone_->value().toBool());
     connect(phone_, &EnvWatcher::changed, this, [this](const QVariant &value) { arrange(value.toBool()); });
 }
@@ -44,4 +46,19 @@ void CardScroll::arrange(bool compact)
     scroll_->setMinimumHeight(0);
     layout()->addWidget(scroll_);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+}
+
+QSize CardScroll::sizeHint() const
+{
+    if (!scroll_)
+        return QWidget::sizeHint();
+    const int line = scroll_->fontMetrics().height();
+    return content_->sizeHint().boundedTo(QSize(36 * line, 24 * line));
+}
+
+bool CardScroll::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == content_ && event->type() == QEvent::LayoutRequest && scroll_)
+        updateGeometry();
+    return QWidget::eventFilter(watched, event);
 }

@@ -14,6 +14,14 @@ public:
 
     bool isScrolling() const { return scroll_ != nullptr; }
 
+    // The content's own height (as far as a scroll view asks for), read afresh each time: a
+    // scroll view keeps the first measure of its content, so cards whose rows arrive later would
+    // keep the height they had while empty.
+    QSize sizeHint() const override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void arrange(bool compact);
 

@@ -25,7 +25,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadialGradient>
-#include <QScrollArea>
 #include <QUuid>
 #include <QVBoxLayout>
 
@@ -130,19 +129,6 @@ CardScroll *scrolled(const QList<QWidget *> &parts)
         layout->addWidget(part);
     layout->addStretch(1);
     return new CardScroll(top);
-}
-
-// A scroll area measures its content once; when rows come or go the content is handed to it
-// again, so that the card's natural height (how the column shares its height) follows the rows.
-void remeasure(CardScroll *scroll)
-{
-    auto *area = scroll->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
-    if (!area || !area->widget())
-        return;
-    QWidget *content = area->takeWidget();
-    area->setWidget(content);
-    content->setAutoFillBackground(false);
-    area->updateGeometry();
 }
 
 // A note saying what this panel does not offer.
@@ -330,7 +316,6 @@ QWidget *ImageProView::inputsCard()
     inputs_ = new NumberedRows(2, true, [this](qint64 n, QWidget *parent) { return inputRow(n, parent); });
     inputs_->setObjectName(QStringLiteral("inputRows"));
     inputsScroll_ = scrolled({inputs_});
-    scrolls_.append(inputsScroll_);
     layout->addWidget(noInputs_);
     layout->addWidget(inputsScroll_, 1);
     layout->addStretch(0);
@@ -380,8 +365,7 @@ QWidget *ImageProView::outputsCard()
         QStringLiteral("Output format — set it on the unit's front panel or in Event Master Toolset")));
     layout->addWidget(absenceRow(
         QStringLiteral("Output black — not available here; use Freeze to hold the picture on air")));
-    scrolls_.append(scrolled({content}));
-    return imageProCard(QStringLiteral("Outputs"), QStringLiteral("tv"), scrolls_.last());
+    return imageProCard(QStringLiteral("Outputs"), QStringLiteral("tv"), scrolled({content}));
 }
 
 NumberedRows::Row ImageProView::outputRow(qint64 n, QWidget *parent)
@@ -413,9 +397,8 @@ QWidget *ImageProView::auxCard()
     layout->addSpacing(4);
     layout->addWidget(DeviceStyle::divider(content));
     layout->addWidget(testPatternSection());
-    scrolls_.append(scrolled({content}));
     return imageProCard(QStringLiteral("Aux Destinations"), QStringLiteral("rectangle.on.rectangle.angled"),
-                        scrolls_.last());
+                        scrolled({content}));
 }
 
 NumberedRows::Row ImageProView::auxRow(qint64 n, QWidget *parent)
@@ -573,7 +556,6 @@ QWidget *ImageProView::presetsCard()
         new NumberedRows(2, true, [this](qint64 id, QWidget *parent) { return presetRow(id, parent); });
     presets_->setObjectName(QStringLiteral("presetRows"));
     presetsScroll_ = scrolled({presets_});
-    scrolls_.append(presetsScroll_);
     noPresets_ = noteLabel(QStringLiteral("No presets reported."), content);
     layout->addWidget(presetSent_);
     layout->addWidget(presetsScroll_, 1);
@@ -623,24 +605,9 @@ NumberedRows::Row ImageProView::presetRow(qint64 id, QWidget *parent)
             }};
 }
 
-void ImageProView::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    for (CardScroll *scroll : std::as_const(scrolls_))
-        remeasure(scroll);
-}
-
 void ImageProView::refresh()
 {
-    const auto builds = [this] {
-        return inputs_->builds() + outputs_->builds() + auxes_->builds() + presets_->builds();
-    };
-    const int before = builds();
     showConfig();
-    if (builds() != before) {
-        for (CardScroll *scroll : std::as_const(scrolls_))
-            remeasure(scroll);
-    }
 }
 
 void ImageProView::showConfig()

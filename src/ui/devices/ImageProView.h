@@ -44,9 +44,6 @@ public:
     NumberedRows *presetRows() const { return presets_; }
     QLabel *presetSentLine() const { return presetSent_; }
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     QWidget *unitCard();
     QWidget *transitionRow();
@@ -76,7 +73,6 @@ private:
     PillButton *take_ = nullptr;
     PillButton *cut_ = nullptr;
     NumberedRows *inputs_ = nullptr;
-    QList<CardScroll *> scrolls_;
     CardScroll *inputsScroll_ = nullptr;
     QLabel *noInputs_ = nullptr;
     NumberedRows *outputs_ = nullptr;

@@ -271,6 +271,10 @@ OffloadSnapshot snapshot(const Settings &settings, const QList<TransferSource> &
     s.destinationFree = integer(settings.value(QStringLiteral("xfer.destination free")));
     s.destinationTotal = integer(settings.value(QStringLiteral("xfer.destination total")));
     s.serverURL = value(settings, QStringLiteral("xfer.server url"));
+    // The engine names no server for a local folder; the folder it landed on is the destination
+    // then, or a folder destination would read as none set.
+    if (s.serverURL.isEmpty())
+        s.serverURL = s.destinationPath;
     s.serverKind = value(settings, QStringLiteral("xfer.server kind"));
     s.serverKindBadge = value(settings, QStringLiteral("xfer.server kind badge"));
     s.serverMount = value(settings, QStringLiteral("xfer.server mount"));

@@ -1,10 +1,13 @@
 // The card column and the wrap layout: their pure arithmetic, and Qt widgets placed by them.
+#include "ui/design/CardScroll.h"
 #include "ui/design/LayoutSubview.h"
 #include "ui/design/VTCardColumn.h"
 #include "ui/design/VTWrapLayout.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <cmath>
@@ -198,4 +201,22 @@ TEST(QtLayouts, PlaceFixedSizeWidgets)
     wrap->setGeometry(QRect(0, 0, 100, 54));
     EXPECT_EQ(wrap->itemAt(1)->widget()->pos(), QPoint(48, 0));
     EXPECT_EQ(wrap->itemAt(2)->widget()->pos(), QPoint(0, 34));
+}
+
+// A card's rows often arrive after the card is made (a device reports its inputs later); the card's
+// natural height must follow them, or the column keeps sizing it as if it were empty.
+TEST(QtLayouts, CardScrollFollowsRowsThatArriveLater)
+{
+    auto *content = new QWidget;
+    auto *rows = new QVBoxLayout(content);
+    CardScroll scroll(content);
+    ASSERT_TRUE(scroll.isScrolling());
+    const int empty = scroll.sizeHint().height();
+    for (int i = 0; i < 6; ++i) {
+        auto *row = new QWidget;
+        row->setFixedHeight(30);
+        rows->addWidget(row);
+    }
+    QApplication::sendPostedEvents();
+    EXPECT_GE(scroll.sizeHint().height(), empty + 6 * 30);
 }

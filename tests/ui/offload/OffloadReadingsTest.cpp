@@ -555,6 +555,11 @@ TEST(OffloadTexts, DestinationFacts)
     s.destinationTotal.reset();
     EXPECT_EQ(freeSpaceTip(s), "The server did not say how big the volume is");
     EXPECT_EQ(destinationState(snap({{"xfer.destination status", "reachable"}})).label, "No destination set");
+    EXPECT_EQ(destinationState(
+                  snap({{"xfer.destination path", "/srv/clips"}, {"xfer.destination status", "reachable"}}))
+                  .label,
+              "Connected")
+        << "a local folder has no server address, only its path";
     EXPECT_EQ(destinationState(snap({{"xfer.server url", "smb://nas/x"},
                                      {"xfer.server mountable", "true"},
                                      {"xfer.destination status", "login refused"}}))
