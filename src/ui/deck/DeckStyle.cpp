@@ -6,9 +6,14 @@
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/VTColor.h"
 
+#include <QDialog>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace DeckStyle {
 
@@ -79,6 +84,32 @@ void setText(QLabel *label, const QString &text)
 {
     if (label->text() != text)
         label->setText(text);
+}
+
+QVBoxLayout *sheetFrame(QDialog *sheet, const QString &title, QPushButton **done)
+{
+    auto *outer = new QVBoxLayout(sheet);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(16, 12, 16, 4);
+    auto *heading = plain(title, sheet);
+    heading->setFont(Font::vtTitle());
+    bar->addWidget(heading);
+    bar->addStretch(1);
+    *done = new QPushButton(QStringLiteral("Done"), sheet);
+    vtConfirmButton(*done);
+    QObject::connect(*done, &QPushButton::clicked, sheet, &QDialog::accept);
+    bar->addWidget(*done);
+    outer->addLayout(bar);
+    auto *scroll = new QScrollArea(sheet);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto *form = new QWidget(scroll);
+    auto *holder = new QVBoxLayout(form);
+    holder->setContentsMargins(16, 8, 16, 16);
+    scroll->setWidget(form);
+    outer->addWidget(scroll, 1);
+    return holder;
 }
 
 } // namespace DeckStyle

@@ -7,9 +7,12 @@
 
 #include <optional>
 
+class QDialog;
 class QFrame;
 class QLabel;
+class QPushButton;
 class QToolButton;
+class QVBoxLayout;
 class QWidget;
 
 // The small pieces the deck panel's cards share: dividers, footnotes and icon buttons.
@@ -26,6 +29,9 @@ void setInk(QWidget *widget, SystemColor hue);
 QLabel *plain(const QString &text, QWidget *parent);
 // The font in its monospaced variant, at the same size.
 QFont monospaced(QFont base);
+// The frame of a deck sheet: its title and Done (which accepts) over a scrolling form. Gives the
+// form's layout, and the Done button through `done`.
+QVBoxLayout *sheetFrame(QDialog *sheet, const QString &title, QPushButton **done);
 // Sets a label's plain text only when it differs, so an unchanged redraw costs nothing.
 void setText(QLabel *label, const QString &text);
 } // namespace DeckStyle

@@ -13,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -28,27 +27,7 @@ HyperDeckIOSheet::HyperDeckIOSheet(RouterController &controller, QWidget *parent
     setMinimumSize(460, DeckConnections::minimumHeight(windowHeight));
     resize(520, DeckConnections::idealHeight(windowHeight));
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *bar = new QHBoxLayout;
-    bar->setContentsMargins(16, 12, 16, 4);
-    auto *title = DeckStyle::plain(QStringLiteral("Connections"), this);
-    title->setFont(Font::vtTitle());
-    bar->addWidget(title);
-    bar->addStretch(1);
-    done_ = new QPushButton(QStringLiteral("Done"), this);
-    vtConfirmButton(done_);
-    connect(done_, &QPushButton::clicked, this, &QDialog::accept);
-    bar->addWidget(done_);
-    outer->addLayout(bar);
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    auto *form = new QWidget(scroll);
-    holder_ = new QVBoxLayout(form);
-    holder_->setContentsMargins(16, 8, 16, 16);
-    scroll->setWidget(form);
-    outer->addWidget(scroll, 1);
+    holder_ = DeckStyle::sheetFrame(this, QStringLiteral("Connections"), &done_);
 
     refresh();
     connect(&controller_, &RouterController::changed, this, &HyperDeckIOSheet::scheduleRefresh);
