@@ -70,6 +70,16 @@ void appendInOrder(QLayout *layout, const QList<QWidget *> &widgets)
         layout->addWidget(widget);
 }
 
+// A stack is as tall as its tallest page; the card's scroll area would then scroll the short
+// pages (and the library below its own scrolling grid). Hidden pages give no size hint.
+void fitPanesToCurrent(QStackedWidget *stack)
+{
+    for (int i = 0; i < stack->count(); ++i) {
+        const auto policy = i == stack->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        stack->widget(i)->setSizePolicy(policy, policy);
+    }
+}
+
 } // namespace
 
 SuperSourceView::SuperSourceView(RouterController &controller, SuperSourceLayoutStore *layouts,
@@ -150,6 +160,7 @@ void SuperSourceView::fillSlots()
     lookSlot_->layout()->addWidget(lookPane_);
     live_ = new SuperSourceLiveMode(*workspace_);
     panes_->addWidget(live_);
+    fitPanesToCurrent(panes_);
     recallCard_ = new SuperSourceRecallCard(*workspace_);
     recallSlot_->layout()->addWidget(recallCard_);
     recallSlot_->show();
@@ -238,6 +249,7 @@ QWidget *SuperSourceView::paneCard()
     panes_->addWidget(layoutsSlot_);
     panes_->addWidget(boxPane_);
     panes_->addWidget(lookSlot_);
+    connect(panes_, &QStackedWidget::currentChanged, this, [this] { fitPanesToCurrent(panes_); });
     auto *card = new RouterCard(paneBarSlot_, new CardScroll(panes_), 10);
     card->setObjectName(QStringLiteral("superSourcePaneCard"));
     return card;
