@@ -22,6 +22,7 @@
 #include "ui/supersource/SuperSourceLookEditor.h"
 #include "ui/supersource/SuperSourceMacroSheet.h"
 #include "ui/supersource/SuperSourcePaneBar.h"
+#include "ui/supersource/SuperSourcePaneStack.h"
 #include "ui/supersource/SuperSourceRecallCard.h"
 #include "ui/supersource/SuperSourceStages.h"
 #include "ui/supersource/SuperSourceStatusRow.h"
@@ -68,16 +69,6 @@ void appendInOrder(QLayout *layout, const QList<QWidget *> &widgets)
         layout->removeWidget(widget);
     for (QWidget *widget : widgets)
         layout->addWidget(widget);
-}
-
-// A stack is as tall as its tallest page; the card's scroll area would then scroll the short
-// pages (and the library below its own scrolling grid). Hidden pages give no size hint.
-void fitPanesToCurrent(QStackedWidget *stack)
-{
-    for (int i = 0; i < stack->count(); ++i) {
-        const auto policy = i == stack->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored;
-        stack->widget(i)->setSizePolicy(policy, policy);
-    }
 }
 
 } // namespace
@@ -160,7 +151,6 @@ void SuperSourceView::fillSlots()
     lookSlot_->layout()->addWidget(lookPane_);
     live_ = new SuperSourceLiveMode(*workspace_);
     panes_->addWidget(live_);
-    fitPanesToCurrent(panes_);
     recallCard_ = new SuperSourceRecallCard(*workspace_);
     recallSlot_->layout()->addWidget(recallCard_);
     recallSlot_->show();
@@ -240,7 +230,7 @@ QWidget *SuperSourceView::paneCard()
     paneLabel_ = new CardLabel(tr("Layouts"), QStringLiteral("rectangle.inset.topright.filled"));
     bar->addWidget(paneLabel_);
     bar->addStretch(1);
-    panes_ = new QStackedWidget;
+    panes_ = new SuperSourcePaneStack;
     layoutsSlot_ = new QWidget;
     layoutsSlot_->setObjectName(QStringLiteral("superSourceLayoutsSlot"));
     boxPane_ = new SuperSourceBoxPane(*workspace_);
@@ -249,7 +239,6 @@ QWidget *SuperSourceView::paneCard()
     panes_->addWidget(layoutsSlot_);
     panes_->addWidget(boxPane_);
     panes_->addWidget(lookSlot_);
-    connect(panes_, &QStackedWidget::currentChanged, this, [this] { fitPanesToCurrent(panes_); });
     auto *card = new RouterCard(paneBarSlot_, new CardScroll(panes_), 10);
     card->setObjectName(QStringLiteral("superSourcePaneCard"));
     return card;
