@@ -101,7 +101,8 @@ void LayoutTile::paint(QPainter *painter, const QStyleOptionViewItem &option, co
         }
         if (!entry.enabled)
             painter->setOpacity(0.45);
-        paintTile(*painter, rect, entry);
+        drawInStrips(*painter, rect.topLeft(),
+                     face(rect.size().toSize(), entry, painter->device()->devicePixelRatioF()));
         // The keyboard's place among the tiles.
         if ((option.state & QStyle::State_HasFocus) && grid_->hasFocus()) {
             painter->setOpacity(1);
@@ -188,6 +189,36 @@ void LayoutTile::paintTile(QPainter &painter, const QRectF &rect, const SuperSou
     const QString name = type.nameMetrics.elidedText(entry.layout.name, Qt::ElideMiddle, int(nameWidth));
     painter.drawText(QRectF(x, row.top(), std::max(nameWidth, 0.0), row.height()),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name);
+}
+
+QPixmap LayoutTile::face(QSize size, const SuperSourceTileEntry &entry, qreal ratio) const
+{
+    const SuperSourceLayout &layout = entry.layout;
+    const QString border = layout.border ? layout.border->wireDescription() : QString();
+    const QString key = QStringLiteral("%1/%2x%3@%4/%5/%6/%7/%8/%9")
+                            .arg(layout.id.toString(QUuid::WithoutBraces))
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(ratio)
+                            .arg(int(entry.state) * 4 + int(entry.isLast) * 2 + int(layout.carriesLook()))
+                            .arg(entry.shortcut.value_or(0))
+                            .arg(SystemColors::current(SystemColor::label).rgba())
+                            .arg(SystemColors::current(SystemColor::controlBackground).rgba())
+                            .arg(SystemColors::current(SystemColor::accent).rgba()) +
+        QLatin1Char('/') + SuperSourceReadings::signature(layout.boxes) + QLatin1Char('/') + border +
+        QLatin1Char('/') + layout.name + QLatin1Char('/') + QString::number(fonts().name.pointSizeF());
+    if (const QPixmap *cached = faces_.object(key))
+        return *cached;
+    QPixmap pixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintTile(painter, QRectF(QPointF(0, 0), QSizeF(size)), entry);
+    }
+    faces_.insert(key, new QPixmap(pixmap));
+    return pixmap;
 }
 
 QPixmap LayoutTile::chrome(QSize size, const QColor &border, double borderWidth, qreal ratio) const

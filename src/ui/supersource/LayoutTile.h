@@ -56,10 +56,14 @@ private:
     void paintHeader(QPainter &painter, const QRect &rect, const QString &title) const;
     void paintTile(QPainter &painter, const QRectF &rect, const SuperSourceTileEntry &entry) const;
     QPixmap thumbnail(const SuperSourceLayout &layout, QSize size, qreal ratio) const;
+    // The whole tile as painted at rest, so that a frame only blends one picture per tile: the
+    // names' text shaping and the layered blends cost more than the rest of a frame.
+    QPixmap face(QSize size, const SuperSourceTileEntry &entry, qreal ratio) const;
     // The tile's background and border, shared by every tile of that size and standing.
     QPixmap chrome(QSize size, const QColor &border, double borderWidth, qreal ratio) const;
 
     SuperSourceTileGrid *grid_;
     mutable QCache<QString, QPixmap> thumbnails_{600};
+    mutable QCache<QString, QPixmap> faces_{400};
     mutable std::optional<Fonts> fonts_;
 };

@@ -145,16 +145,24 @@ void SuperSourceStage::paint(QPainter &painter, const QRectF &rect, const Drawin
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     paintBackdrop(painter, rect);
-    painter.setClipRect(rect);
+    QList<QRectF> placements(drawing.boxes.size());
+    bool cornered = false;
+    for (qsizetype i = 0; i < drawing.boxes.size(); ++i) {
+        placements[i] = placed(frameOf ? frameOf(int(i)) : drawing.boxes[i].normalizedFrame(), rect);
+        cornered = cornered || (drawing.boxes[i].enabled && reachesCorner(placements[i], rect));
+    }
+    // The rounded clip is dear to set up, so it is set once for all boxes; it differs from the
+    // rectangle only in the corners, which only a box that reaches them touches.
+    if (cornered)
+        painter.setClipPath(roundedStage(rect));
+    else
+        painter.setClipRect(rect);
     const double n = drawing.detail == Detail::thumbnail ? 11 : 15;
     for (qsizetype i = drawing.boxes.size() - 1; i >= 0; --i) {
         const SuperSourceBox &box = drawing.boxes[i];
         if (!box.enabled)
             continue;
-        const QRectF r = placed(frameOf ? frameOf(int(i)) : box.normalizedFrame(), rect);
-        const bool cornered = reachesCorner(r, rect);
-        if (cornered)
-            painter.setClipPath(roundedStage(rect));
+        const QRectF &r = placements[i];
         painter.fillRect(r, hue(int(i)));
         if (drawing.border)
             paintBorder(painter, r, *drawing.border, rect.width());
@@ -169,8 +177,6 @@ void SuperSourceStage::paint(QPainter &painter, const QRectF &rect, const Drawin
             painter.setPen(QPen(Qt::white, 2));
             painter.drawRect(r.adjusted(-1, -1, 1, 1));
         }
-        if (cornered)
-            painter.setClipRect(rect);
     }
     paintOutline(painter, rect);
     painter.restore();

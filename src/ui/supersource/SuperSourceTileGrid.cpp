@@ -11,6 +11,8 @@
 #include <QScrollBar>
 #include <QVariantAnimation>
 
+#include <algorithm>
+
 namespace {
 
 int minimumTileWidth(SuperSourceTileGrid::Style style, bool compact)
@@ -29,9 +31,30 @@ int tileGap(SuperSourceTileGrid::Style style)
 
 void SuperSourceTileModel::setEntries(QList<SuperSourceTileEntry> entries)
 {
-    beginResetModel();
-    entries_ = std::move(entries);
-    endResetModel();
+    // A keystroke that keeps the same tiles (a search narrowed to the same matches) changes no
+    // row: a reset would lay out every tile of the grid again.
+    const bool sameRows = entries.size() == entries_.size() &&
+        std::equal(entries.cbegin(), entries.cend(), entries_.cbegin(),
+                   [](const SuperSourceTileEntry &a, const SuperSourceTileEntry &b) { return a.sameRow(b); });
+    if (!sameRows) {
+        beginResetModel();
+        entries_ = std::move(entries);
+        endResetModel();
+        return;
+    }
+    for (qsizetype row = 0; row < entries_.size(); ++row) {
+        const bool changed = !entries[row].sameLook(entries_[row]);
+        entries_[row] = std::move(entries[row]);
+        if (changed)
+            Q_EMIT dataChanged(index(int(row)), index(int(row)));
+    }
+}
+
+bool SuperSourceTileModel::hasHeaders() const
+{
+    return std::any_of(entries_.cbegin(), entries_.cend(), [](const SuperSourceTileEntry &entry) {
+        return entry.kind == SuperSourceTileEntry::Kind::header;
+    });
 }
 
 void SuperSourceTileModel::updateStanding(const std::function<void(SuperSourceTileEntry &)> &update)
@@ -89,7 +112,10 @@ SuperSourceTileGrid::SuperSourceTileGrid(Style style, QWidget *parent)
     setFlow(QListView::LeftToRight);
     setWrapping(true);
     setSpacing(tileGap(style) / 2);
-    setUniformItemSizes(false);
+    // Tiles share one size; only a section header differs, so a grid without headers (a search
+    // or a set) lays out without asking every tile for its size.
+    connect(model_, &QAbstractItemModel::modelReset, this,
+            [this] { setUniformItemSizes(!model_->hasHeaders()); });
     setSelectionMode(QAbstractItemView::NoSelection);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     verticalScrollBar()->setSingleStep(24);

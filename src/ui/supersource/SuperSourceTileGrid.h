@@ -27,6 +27,12 @@ struct SuperSourceTileEntry {
     std::optional<int> shortcut; // Ctrl+Alt and this digit
     bool enabled = false;
 
+    // The same cell: the same header, or the same layout as the same kind of tile.
+    bool sameRow(const SuperSourceTileEntry &other) const
+    {
+        return kind == other.kind && title == other.title && isTemplate == other.isTemplate &&
+            shortcut == other.shortcut && layout == other.layout;
+    }
     // What the tile shows beyond its layout.
     bool sameLook(const SuperSourceTileEntry &other) const
     {
@@ -50,6 +56,7 @@ public:
     // Changes only what a tile shows of its standing; the rows whose look changed repaint.
     void updateStanding(const std::function<void(SuperSourceTileEntry &)> &update);
     const QList<SuperSourceTileEntry> &entries() const { return entries_; }
+    bool hasHeaders() const;
     const SuperSourceTileEntry &entry(int row) const { return entries_[row]; }
 
     int rowCount(const QModelIndex &parent = {}) const override;

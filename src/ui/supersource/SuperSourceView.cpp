@@ -22,6 +22,7 @@
 #include "ui/supersource/SuperSourceLookEditor.h"
 #include "ui/supersource/SuperSourceMacroSheet.h"
 #include "ui/supersource/SuperSourcePaneBar.h"
+#include "ui/supersource/SuperSourcePaneStack.h"
 #include "ui/supersource/SuperSourceRecallCard.h"
 #include "ui/supersource/SuperSourceStages.h"
 #include "ui/supersource/SuperSourceStatusRow.h"
@@ -229,7 +230,7 @@ QWidget *SuperSourceView::paneCard()
     paneLabel_ = new CardLabel(tr("Layouts"), QStringLiteral("rectangle.inset.topright.filled"));
     bar->addWidget(paneLabel_);
     bar->addStretch(1);
-    panes_ = new QStackedWidget;
+    panes_ = new SuperSourcePaneStack;
     layoutsSlot_ = new QWidget;
     layoutsSlot_->setObjectName(QStringLiteral("superSourceLayoutsSlot"));
     boxPane_ = new SuperSourceBoxPane(*workspace_);

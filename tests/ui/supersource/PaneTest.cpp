@@ -19,6 +19,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
@@ -296,4 +298,20 @@ TEST_F(PaneTest, TheRenameAlertSavesTheTrimmedNameAndTheImportAlertClears)
     report->reject();
     demo.settle(0);
     EXPECT_EQ(workspace().importReport(), std::nullopt);
+}
+
+TEST_F(PaneTest, TheLayoutsPaneScrollsOnlyInItsGrid)
+{
+    auto *scroll =
+        view->findChild<QWidget *>(QStringLiteral("superSourcePaneCard"))->findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    const auto cardScrollRange = [&] {
+        demo.settle(0);
+        return scroll->verticalScrollBar()->maximum();
+    };
+    // The look pane, the tallest, once shown must not leave its height behind.
+    workspace().setPane(SuperSourceWorkspace::Pane::look);
+    EXPECT_GT(view->lookPaneSlot()->sizeHint().height(), scroll->viewport()->height());
+    workspace().setPane(SuperSourceWorkspace::Pane::layouts);
+    EXPECT_EQ(cardScrollRange(), 0);
 }
