@@ -225,42 +225,16 @@ void GroupMemberRow::build()
     status_->setTextFormat(Qt::PlainText);
     status_->setFont(Font::vtFootnote());
     column->addWidget(status_);
-    identityLine_ = new QWidget(identityColumn_);
-    auto *identityRow = row(identityLine_, 6);
-    identity_ = new QLabel(identityLine_);
-    identity_->setTextFormat(Qt::PlainText);
-    identity_->setFont(Font::vtFootnote());
-    vtStatusInk(identity_, VTColor::warning);
-    accept_ = new QToolButton(identityLine_);
-    accept_->setText(QStringLiteral("Accept"));
-    accept_->setAutoRaise(true);
-    accept_->setFont(Font::vtFootnote());
-    accept_->setToolTip(
-        QStringLiteral("Make the unit answering now the one this entry is confirmed against"));
-    auto *warning =
-        new SymbolView(QStringLiteral("exclamationmark.triangle.fill"),
-                       TypeScale::shared().pixelSize(TextStyle::caption), VTColor::warning, identityLine_);
-    identityRow->addWidget(warning);
-    identityRow->addWidget(identity_);
-    identityRow->addWidget(accept_);
-    identityRow->addStretch(1);
-    column->addWidget(identityLine_);
     identityColumn_->setMinimumWidth(96);
 
     readouts_ = new QWidget(this);
     auto *readoutRow = row(readouts_, 10);
-    offlineTimecode_ = new QLabel(QString::fromLatin1(RollingTimecode::placeholder), readouts_);
-    QFont mono = Font::vtSupport();
-    mono.setFamily(DesignFonts::monospacedFamily());
-    offlineTimecode_->setFont(mono);
-    setInk(offlineTimecode_, SystemColor::tertiaryLabel);
     remaining_ = new QLabel(readouts_);
     remaining_->setFont(Font::vtNumeric());
     remaining_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     remaining_->setToolTip(QStringLiteral("Recording time left on the active disk"));
     setInk(remaining_, SystemColor::secondaryLabel);
     answer_ = new GroupAnswerMark(readouts_);
-    readoutRow->addWidget(offlineTimecode_);
     readoutRow->addWidget(remaining_);
     readoutRow->addWidget(answer_);
 
@@ -276,14 +250,10 @@ void GroupMemberRow::build()
     down_ = new RowControlButton(QStringLiteral("chevron.down"), {22, 12}, 9, false, handle_);
     arrows->addWidget(up_);
     arrows->addWidget(down_);
-    menu_ = new QToolButton(controls_);
-    menu_->setIcon(
-        SymbolIcon::icon(QStringLiteral("ellipsis"), SystemColors::current(SystemColor::tertiaryLabel)));
-    menu_->setAutoRaise(true);
+    // Painted by the button itself, which also leaves out the menu arrow without a style sheet.
+    menu_ = new RowControlButton(QStringLiteral("ellipsis"), {22, 22}, 16, false, controls_);
     menu_->setPopupMode(QToolButton::InstantPopup);
-    menu_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     menu_->setMenu(new QMenu(menu_));
-    menu_->setFocusPolicy(Qt::StrongFocus);
     open_ = new RowControlButton(QStringLiteral("chevron.right"), {22, 24}, 11, false, controls_);
     controlRow->addWidget(record_);
     controlRow->addWidget(stop_);
@@ -293,8 +263,6 @@ void GroupMemberRow::build()
 
     drag_ = new RosterReorderDrag(this);
     const QUuid id = member_.id;
-    connect(accept_, &QToolButton::clicked, this,
-            [this, id] { view_.store().confirmIdentities({id}, QStringLiteral("Accept Answering Unit")); });
     connect(record_, &QToolButton::clicked, this, [this] {
         RouterController *controller = view_.controllerOf(member_);
         if (controller && view_.deckTransport(member_) != Transport::record)
@@ -392,12 +360,43 @@ void GroupMemberRow::refresh(const RouterConnection &member, std::optional<int> 
     update();
 }
 
+// Few members ever answer as another unit, so their warning line is made on first need.
+void GroupMemberRow::buildIdentityLine()
+{
+    identityLine_ = new QWidget(identityColumn_);
+    auto *identityRow = row(identityLine_, 6);
+    identity_ = new QLabel(identityLine_);
+    identity_->setTextFormat(Qt::PlainText);
+    identity_->setFont(Font::vtFootnote());
+    vtStatusInk(identity_, VTColor::warning);
+    accept_ = new QToolButton(identityLine_);
+    accept_->setText(QStringLiteral("Accept"));
+    accept_->setAutoRaise(true);
+    accept_->setFont(Font::vtFootnote());
+    accept_->setToolTip(
+        QStringLiteral("Make the unit answering now the one this entry is confirmed against"));
+    auto *warning =
+        new SymbolView(QStringLiteral("exclamationmark.triangle.fill"),
+                       TypeScale::shared().pixelSize(TextStyle::caption), VTColor::warning, identityLine_);
+    identityRow->addWidget(warning);
+    identityRow->addWidget(identity_);
+    identityRow->addWidget(accept_);
+    identityRow->addStretch(1);
+    static_cast<QVBoxLayout *>(identityColumn_->layout())->addWidget(identityLine_);
+    const QUuid id = member_.id;
+    connect(accept_, &QToolButton::clicked, this,
+            [this, id] { view_.store().confirmIdentities({id}, QStringLiteral("Accept Answering Unit")); });
+}
+
 void GroupMemberRow::refreshIdentity(RouterController &controller, bool online)
 {
     Q_UNUSED(controller);
     const std::optional<QString> sentence =
         online ? view_.store().identityState(member_).mismatchSentence() : std::nullopt;
-    identityLine_->setVisible(sentence.has_value());
+    if (sentence && !identityLine_)
+        buildIdentityLine();
+    if (identityLine_)
+        identityLine_->setVisible(sentence.has_value());
     if (!sentence)
         return;
     identity_->setText(*sentence);
@@ -417,14 +416,25 @@ void GroupMemberRow::refreshReadouts(RouterController &controller, bool online,
     if (decks && hyperDeck && !seal_) {
         seal_ = GroupEraseSheet::sealChip(view_, member_, readouts_);
         if (seal_)
-            static_cast<QHBoxLayout *>(readouts_->layout())->insertWidget(2, seal_);
+            static_cast<QHBoxLayout *>(readouts_->layout())
+                ->insertWidget(readouts_->layout()->indexOf(remaining_), seal_);
     }
     if (timecode_) {
         timecode_->setVisible(decks && online);
         if (online)
             timecode_->setTransport(transport.value_or(Transport::stopped));
     }
-    offlineTimecode_->setVisible(decks && !online);
+    if (decks && !online && !offlineTimecode_) {
+        offlineTimecode_ = new QLabel(QString::fromLatin1(RollingTimecode::placeholder), readouts_);
+        QFont mono = Font::vtSupport();
+        mono.setFamily(DesignFonts::monospacedFamily());
+        offlineTimecode_->setFont(mono);
+        setInk(offlineTimecode_, SystemColor::tertiaryLabel);
+        auto *line = static_cast<QHBoxLayout *>(readouts_->layout());
+        line->insertWidget(timecode_ ? line->indexOf(timecode_) + 1 : 0, offlineTimecode_);
+    }
+    if (offlineTimecode_)
+        offlineTimecode_->setVisible(decks && !online);
     remaining_->setVisible(decks);
     if (decks) {
         remaining_->setFixedWidth(int(std::ceil(TypeScale::shared().scaled(62, TextStyle::caption))));
@@ -487,6 +497,7 @@ void GroupMemberRow::refreshControls(RouterController &controller, bool online,
                                              "fan out in"));
     menu_->setAccessibleName(QStringLiteral("More actions for ") + member_.name);
     open_->setInk(SystemColors::current(SystemColor::tertiaryLabel));
+    menu_->setInk(SystemColors::current(SystemColor::tertiaryLabel));
     open_->setToolTip(QStringLiteral("Open ") + member_.name);
     open_->setAccessibleName(QStringLiteral("Open ") + member_.name);
 

@@ -59,6 +59,7 @@ public:
     QLabel *ordinalLabel() const { return ordinal_; }
     QLabel *nameLabel() const { return name_; }
     QLabel *statusLabel() const { return status_; }
+    // Null until the member first answers as another unit.
     QLabel *identityLabel() const { return identity_; }
     QToolButton *acceptButton() const { return accept_; }
     QLabel *remainingLabel() const { return remaining_; }
@@ -84,6 +85,7 @@ protected:
 private:
     void build();
     void arrange();
+    void buildIdentityLine();
     void refreshIdentity(RouterController &controller, bool online);
     void refreshReadouts(RouterController &controller, bool online,
                          const std::optional<HyperDeckConfig::Transport> &transport);
@@ -105,11 +107,11 @@ private:
     QLabel *name_;
     QLabel *demo_;
     QLabel *status_;
-    QWidget *identityLine_;
-    QLabel *identity_;
-    QToolButton *accept_;
+    QWidget *identityLine_ = nullptr;
+    QLabel *identity_ = nullptr;
+    QToolButton *accept_ = nullptr;
     RollingTimecode *timecode_ = nullptr;
-    QLabel *offlineTimecode_;
+    QLabel *offlineTimecode_ = nullptr;
     QLabel *remaining_;
     QWidget *seal_ = nullptr;
     GroupAnswerMark *answer_;
@@ -119,7 +121,7 @@ private:
     QWidget *handle_;
     RowControlButton *up_;
     RowControlButton *down_;
-    QToolButton *menu_;
+    RowControlButton *menu_;
     RowControlButton *open_;
     RosterReorderDrag *drag_;
 };
