@@ -41,6 +41,14 @@ void setInk(QLabel *label, SystemColor name)
     label->setPalette(palette);
 }
 
+// Naming a widget announces the change to assistive technology; the rows re-apply the same
+// names on every refresh, so only a new name is set.
+void setName(QWidget *widget, const QString &name)
+{
+    if (widget->accessibleName() != name)
+        widget->setAccessibleName(name);
+}
+
 bool isMoving(const std::optional<Transport> &transport)
 {
     return transport && *transport != Transport::preview && *transport != Transport::stopped;
@@ -253,7 +261,7 @@ void GroupMemberRow::build()
     // Painted by the button itself, which also leaves out the menu arrow without a style sheet.
     menu_ = new RowControlButton(QStringLiteral("ellipsis"), {22, 22}, 16, false, controls_);
     menu_->setPopupMode(QToolButton::InstantPopup);
-    menu_->setMenu(new QMenu(menu_));
+    menu_->installEventFilter(this);
     open_ = new RowControlButton(QStringLiteral("chevron.right"), {22, 24}, 11, false, controls_);
     controlRow->addWidget(record_);
     controlRow->addWidget(stop_);
@@ -274,7 +282,6 @@ void GroupMemberRow::build()
     });
     connect(up_, &QToolButton::clicked, this, [this, id] { view_.moveBy(id, -1); });
     connect(down_, &QToolButton::clicked, this, [this, id] { view_.moveBy(id, 1); });
-    connect(menu_->menu(), &QMenu::aboutToShow, this, &GroupMemberRow::fillMenu);
     connect(open_, &QToolButton::clicked, this, [this, id] { view_.open(id); });
     arrange();
 }
@@ -340,7 +347,7 @@ void GroupMemberRow::refresh(const RouterConnection &member, std::optional<int> 
     name_->setText(member_.name);
     setInk(name_, online ? SystemColor::label : SystemColor::tertiaryLabel);
     demo_->setVisible(member_.vendor == RouterVendor::simulator);
-    setAccessibleName(member_.name);
+    setName(this, member_.name);
     const std::optional<EraseEntry> erasing = HyperDeckEraseRunner::shared().entry(member_.id);
     if (erasing && erasing->state.isActive()) {
         status_->setText(erasing->state.text);
@@ -401,7 +408,7 @@ void GroupMemberRow::refreshIdentity(RouterController &controller, bool online)
         return;
     identity_->setText(*sentence);
     identity_->setToolTip(*sentence);
-    accept_->setAccessibleName(QStringLiteral("Accept the answering unit as ") + member_.name);
+    setName(accept_, QStringLiteral("Accept the answering unit as ") + member_.name);
 }
 
 void GroupMemberRow::refreshReadouts(RouterController &controller, bool online,
@@ -473,11 +480,12 @@ void GroupMemberRow::refreshControls(RouterController &controller, bool online,
     record_->setEnabled(online && !recording);
     record_->setToolTip(recording ? QStringLiteral("This recorder is already recording")
                                   : QStringLiteral("Start recording on this recorder only"));
-    record_->setAccessibleName(recording ? member_.name + QStringLiteral(" is already recording")
-                                         : QStringLiteral("Record ") + member_.name);
+    setName(record_,
+            recording ? member_.name + QStringLiteral(" is already recording")
+                      : QStringLiteral("Record ") + member_.name);
     stop_->setEnabled(online);
     stop_->setToolTip(QStringLiteral("Stop this recorder only"));
-    stop_->setAccessibleName(QStringLiteral("Stop ") + member_.name);
+    setName(stop_, QStringLiteral("Stop ") + member_.name);
 
     const QList<QUuid> free = view_.freeIDs();
     const QSet<QUuid> placed = view_.placedIDs();
@@ -487,19 +495,19 @@ void GroupMemberRow::refreshControls(RouterController &controller, bool online,
     down_->setEnabled(at >= 0 && at < free.size() - 1);
     up_->setInk(SystemColors::current(SystemColor::tertiaryLabel));
     down_->setInk(SystemColors::current(SystemColor::tertiaryLabel));
-    up_->setAccessibleName(QStringLiteral("Move ") + member_.name + QStringLiteral(" up"));
-    down_->setAccessibleName(QStringLiteral("Move ") + member_.name + QStringLiteral(" down"));
-    handle_->setAccessibleName(QStringLiteral("Reorder ") + member_.name);
+    setName(up_, QStringLiteral("Move ") + member_.name + QStringLiteral(" up"));
+    setName(down_, QStringLiteral("Move ") + member_.name + QStringLiteral(" down"));
+    setName(handle_, QStringLiteral("Reorder ") + member_.name);
     handle_->setToolTip(at < 0 ? QStringLiteral("Listed by its Deck ID — change the Deck ID to move it")
                             : !placed.isEmpty()
                             ? QStringLiteral("Rack order, among the decks that have no Deck ID")
                             : QStringLiteral("Rack order — the list order is the order commands "
                                              "fan out in"));
-    menu_->setAccessibleName(QStringLiteral("More actions for ") + member_.name);
+    setName(menu_, QStringLiteral("More actions for ") + member_.name);
     open_->setInk(SystemColors::current(SystemColor::tertiaryLabel));
     menu_->setInk(SystemColors::current(SystemColor::tertiaryLabel));
     open_->setToolTip(QStringLiteral("Open ") + member_.name);
-    open_->setAccessibleName(QStringLiteral("Open ") + member_.name);
+    setName(open_, QStringLiteral("Open ") + member_.name);
 
     const std::optional<QString> payload = free.size() < 2 || placed.contains(member_.id)
         ? std::nullopt
@@ -509,6 +517,22 @@ void GroupMemberRow::refreshControls(RouterController &controller, bool online,
         const qsizetype target = view_.freeIDs().indexOf(id);
         return target >= 0 && view_.moveFree(dropped, int(target));
     });
+}
+
+// Most rows never open their menu: it is made when the button is first pressed.
+void GroupMemberRow::ensureMenu()
+{
+    if (menu_->menu())
+        return;
+    menu_->setMenu(new QMenu(menu_));
+    connect(menu_->menu(), &QMenu::aboutToShow, this, &GroupMemberRow::fillMenu);
+}
+
+bool GroupMemberRow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == menu_ && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress))
+        ensureMenu();
+    return QWidget::eventFilter(watched, event);
 }
 
 void GroupMemberRow::fillMenu()
@@ -566,6 +590,7 @@ void GroupMemberRow::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (event->key() == Qt::Key_Menu) {
+        ensureMenu();
         menu_->showMenu();
         return;
     }

@@ -81,6 +81,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void build();
@@ -91,6 +92,7 @@ private:
                          const std::optional<HyperDeckConfig::Transport> &transport);
     void refreshControls(RouterController &controller, bool online,
                          const std::optional<HyperDeckConfig::Transport> &transport);
+    void ensureMenu();
     void fillMenu();
 
     DeviceGroupView &view_;
