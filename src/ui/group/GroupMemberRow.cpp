@@ -64,45 +64,70 @@ QHBoxLayout *row(QWidget *holder, int spacing)
 
 } // namespace
 
+void RowControlFace::paint(QAbstractButton &button) const
+{
+    QPainter painter(&button);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(button.isEnabled() ? 1.0 : 0.4);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(button.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+    if (backed)
+        painter.fillPath(shape,
+                         VTColor::withAlpha(SystemColors::current(SystemColor::quaternaryLabel),
+                                            button.isDown() ? 0.6 : 0.35));
+    if (button.hasFocus()) {
+        painter.setPen(QPen(SystemColors::current(SystemColor::accent), 1));
+        painter.drawPath(shape);
+    }
+    const QColor drawn = ink.isValid() ? ink : button.palette().color(QPalette::WindowText);
+    const QRectF glyph((button.width() - symbolSize) / 2, (button.height() - symbolSize) / 2, symbolSize,
+                       symbolSize);
+    SymbolIcon::paint(painter, glyph, symbol, drawn);
+}
+
 RowControlButton::RowControlButton(const QString &symbol, QSize frame, double symbolSize, bool backed,
                                    QWidget *parent)
-    : QToolButton(parent)
-    , symbol_(symbol)
-    , frame_(frame)
-    , symbolSize_(symbolSize)
-    , backed_(backed)
+    : QAbstractButton(parent)
+    , face_{symbol, frame, symbolSize, backed, {}}
 {
     setFixedSize(frame);
-    setAutoRaise(true);
     setFocusPolicy(Qt::StrongFocus);
 }
 
 void RowControlButton::setInk(const QColor &ink)
 {
-    if (ink == ink_)
+    if (ink == face_.ink)
         return;
-    ink_ = ink;
+    face_.ink = ink;
     update();
 }
 
 void RowControlButton::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(isEnabled() ? 1.0 : 0.4);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
-    if (backed_)
-        painter.fillPath(
-            shape,
-            VTColor::withAlpha(SystemColors::current(SystemColor::quaternaryLabel), isDown() ? 0.6 : 0.35));
-    if (hasFocus()) {
-        painter.setPen(QPen(SystemColors::current(SystemColor::accent), 1));
-        painter.drawPath(shape);
-    }
-    const QColor ink = ink_.isValid() ? ink_ : palette().color(QPalette::WindowText);
-    const QRectF glyph((width() - symbolSize_) / 2, (height() - symbolSize_) / 2, symbolSize_, symbolSize_);
-    SymbolIcon::paint(painter, glyph, symbol_, ink);
+    face_.paint(*this);
+}
+
+RowMenuButton::RowMenuButton(const QString &symbol, QSize frame, double symbolSize, QWidget *parent)
+    : QToolButton(parent)
+    , face_{symbol, frame, symbolSize, false, {}}
+{
+    setFixedSize(frame);
+    setAutoRaise(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setPopupMode(QToolButton::InstantPopup);
+}
+
+void RowMenuButton::setInk(const QColor &ink)
+{
+    if (ink == face_.ink)
+        return;
+    face_.ink = ink;
+    update();
+}
+
+void RowMenuButton::paintEvent(QPaintEvent *)
+{
+    face_.paint(*this);
 }
 
 GroupRowMark::GroupRowMark(QWidget *parent)
@@ -259,8 +284,7 @@ void GroupMemberRow::build()
     arrows->addWidget(up_);
     arrows->addWidget(down_);
     // Painted by the button itself, which also leaves out the menu arrow without a style sheet.
-    menu_ = new RowControlButton(QStringLiteral("ellipsis"), {22, 22}, 16, false, controls_);
-    menu_->setPopupMode(QToolButton::InstantPopup);
+    menu_ = new RowMenuButton(QStringLiteral("ellipsis"), {22, 22}, 16, controls_);
     menu_->installEventFilter(this);
     open_ = new RowControlButton(QStringLiteral("chevron.right"), {22, 24}, 11, false, controls_);
     controlRow->addWidget(record_);
@@ -271,18 +295,18 @@ void GroupMemberRow::build()
 
     drag_ = new RosterReorderDrag(this);
     const QUuid id = member_.id;
-    connect(record_, &QToolButton::clicked, this, [this] {
+    connect(record_, &QAbstractButton::clicked, this, [this] {
         RouterController *controller = view_.controllerOf(member_);
         if (controller && view_.deckTransport(member_) != Transport::record)
             controller->setDeviceSetting(QStringLiteral("command"), QStringLiteral("record"));
     });
-    connect(stop_, &QToolButton::clicked, this, [this] {
+    connect(stop_, &QAbstractButton::clicked, this, [this] {
         if (RouterController *controller = view_.controllerOf(member_))
             controller->setDeviceSetting(QStringLiteral("command"), QStringLiteral("stop"));
     });
-    connect(up_, &QToolButton::clicked, this, [this, id] { view_.moveBy(id, -1); });
-    connect(down_, &QToolButton::clicked, this, [this, id] { view_.moveBy(id, 1); });
-    connect(open_, &QToolButton::clicked, this, [this, id] { view_.open(id); });
+    connect(up_, &QAbstractButton::clicked, this, [this, id] { view_.moveBy(id, -1); });
+    connect(down_, &QAbstractButton::clicked, this, [this, id] { view_.moveBy(id, 1); });
+    connect(open_, &QAbstractButton::clicked, this, [this, id] { view_.open(id); });
     arrange();
 }
 
