@@ -4,6 +4,21 @@
 
 #include <cmath>
 
+namespace {
+
+// One field at two digits or more, as "%02lld" writes it.
+void appendField(QString &text, qint64 value)
+{
+    if (value < 0 || value > 99) {
+        text += QString::asprintf("%02lld", value);
+        return;
+    }
+    text += QChar(u'0' + int(value / 10));
+    text += QChar(u'0' + int(value % 10));
+}
+
+} // namespace
+
 QString TimecodeClock::display(const QDateTime &now, bool isRolling) const
 {
     if (!isRolling || frameRate <= 0)
@@ -98,6 +113,13 @@ QString TimecodeClock::format(qint64 frames, int frameRate)
     if (frameRate <= 0)
         return QStringLiteral("--:--:--:--");
     const qint64 seconds = frames / frameRate;
-    return QString::asprintf("%02lld:%02lld:%02lld:%02lld", (seconds / 3600) % 24, (seconds / 60) % 60,
-                             seconds % 60, frames % frameRate);
+    // Written digit by digit: every rolling readout formats its time 30 times a second.
+    QString text;
+    text.reserve(11);
+    appendField(text, (seconds / 3600) % 24);
+    for (const qint64 field : {(seconds / 60) % 60, seconds % 60, frames % frameRate}) {
+        text += u':';
+        appendField(text, field);
+    }
+    return text;
 }

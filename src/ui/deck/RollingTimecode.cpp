@@ -149,7 +149,10 @@ void RollingTimecode::paintEvent(QPaintEvent *)
     painter.setFont(drawn);
     const bool recording = transport_ == HyperDeckConfig::Transport::record;
     painter.setPen(recording ? VTColor::ink(VTColor::fault, env.scheme) : env.color(SystemColor::label));
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shown_);
+    // One line at a baseline: the rectangle form lays the text out anew on every tick.
+    const QFontMetricsF metrics(drawn);
+    const double baseline = (height() - metrics.height()) / 2 + metrics.ascent();
+    painter.drawText(QPointF(0, baseline), shown_);
 }
 
 void RollingTimecode::showEvent(QShowEvent *event)

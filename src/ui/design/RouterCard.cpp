@@ -7,6 +7,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -28,10 +29,19 @@ RouterCard::RouterCard(QWidget *label, QWidget *content, double spacing, QWidget
     layout->addWidget(content, 1);
 }
 
-void RouterCard::paintEvent(QPaintEvent *)
+void RouterCard::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    VTCard::paint(painter, QRectF(rect()), 14, DesignEnv::current());
+    const DesignEnv env = DesignEnv::current();
+    // A repaint that stays clear of the border and the rounded corners (a ticking readout in
+    // the card) is the card's flat fill: no curve to rasterise, no border to stroke.
+    const QRect touched = event->region().boundingRect();
+    if (rect().adjusted(2, 14, -2, -14).contains(touched) ||
+        rect().adjusted(14, 2, -14, -2).contains(touched)) {
+        painter.fillRect(touched, env.color(SystemColor::controlBackground, 0.55));
+        return;
+    }
+    VTCard::paint(painter, QRectF(rect()), 14, env);
 }
 
 CardLabel::CardLabel(const QString &title, const QString &symbol, QWidget *parent)

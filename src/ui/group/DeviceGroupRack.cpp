@@ -10,6 +10,8 @@
 
 QSet<QUuid> DeviceGroupView::placedIDs() const
 {
+    if (passPlaced_)
+        return *passPlaced_;
     QSet<QUuid> placed;
     for (const RouterConnection &member : members())
         if (member.kindForLinking() == DeviceKind::deck && member.deckID)
@@ -19,6 +21,8 @@ QSet<QUuid> DeviceGroupView::placedIDs() const
 
 QList<QUuid> DeviceGroupView::freeIDs() const
 {
+    if (passFree_)
+        return *passFree_;
     const QSet<QUuid> placed = placedIDs();
     QList<QUuid> free = currentGroup().memberIDs;
     free.removeIf([&](const QUuid &id) { return placed.contains(id); });

@@ -310,6 +310,8 @@ void DeviceGroupView::refreshNow()
     passControls_.reset();
     passMembers_ = members();
     passControls_ = controls();
+    passPlaced_ = placedIDs();
+    passFree_ = freeIDs();
     header_->refresh();
     actionCard_->refresh();
     if (all) {
@@ -325,6 +327,8 @@ void DeviceGroupView::refreshNow()
     updateTitle();
     passMembers_.reset();
     passControls_.reset();
+    passPlaced_.reset();
+    passFree_.reset();
     Q_EMIT refreshed();
 }
 

@@ -247,6 +247,9 @@ private:
     // Within one redraw the members and controls are read once: every card sees the same state.
     mutable std::optional<QList<RouterConnection>> passMembers_;
     mutable std::optional<QList<GroupControl>> passControls_;
+    // The rack positions, worked out once per refresh pass rather than once per row.
+    mutable std::optional<QSet<QUuid>> passPlaced_;
+    mutable std::optional<QList<QUuid>> passFree_;
     bool pendingAll_ = false;
     bool pendingReport_ = false;
     QSet<QUuid> pendingRows_;

@@ -41,6 +41,14 @@ void setInk(QLabel *label, SystemColor name)
     label->setPalette(palette);
 }
 
+// Naming a widget announces the change to assistive technology; the rows re-apply the same
+// names on every refresh, so only a new name is set.
+void setName(QWidget *widget, const QString &name)
+{
+    if (widget->accessibleName() != name)
+        widget->setAccessibleName(name);
+}
+
 bool isMoving(const std::optional<Transport> &transport)
 {
     return transport && *transport != Transport::preview && *transport != Transport::stopped;
@@ -56,45 +64,70 @@ QHBoxLayout *row(QWidget *holder, int spacing)
 
 } // namespace
 
+void RowControlFace::paint(QAbstractButton &button) const
+{
+    QPainter painter(&button);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(button.isEnabled() ? 1.0 : 0.4);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(button.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+    if (backed)
+        painter.fillPath(shape,
+                         VTColor::withAlpha(SystemColors::current(SystemColor::quaternaryLabel),
+                                            button.isDown() ? 0.6 : 0.35));
+    if (button.hasFocus()) {
+        painter.setPen(QPen(SystemColors::current(SystemColor::accent), 1));
+        painter.drawPath(shape);
+    }
+    const QColor drawn = ink.isValid() ? ink : button.palette().color(QPalette::WindowText);
+    const QRectF glyph((button.width() - symbolSize) / 2, (button.height() - symbolSize) / 2, symbolSize,
+                       symbolSize);
+    SymbolIcon::paint(painter, glyph, symbol, drawn);
+}
+
 RowControlButton::RowControlButton(const QString &symbol, QSize frame, double symbolSize, bool backed,
                                    QWidget *parent)
-    : QToolButton(parent)
-    , symbol_(symbol)
-    , frame_(frame)
-    , symbolSize_(symbolSize)
-    , backed_(backed)
+    : QAbstractButton(parent)
+    , face_{symbol, frame, symbolSize, backed, {}}
 {
     setFixedSize(frame);
-    setAutoRaise(true);
     setFocusPolicy(Qt::StrongFocus);
 }
 
 void RowControlButton::setInk(const QColor &ink)
 {
-    if (ink == ink_)
+    if (ink == face_.ink)
         return;
-    ink_ = ink;
+    face_.ink = ink;
     update();
 }
 
 void RowControlButton::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(isEnabled() ? 1.0 : 0.4);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
-    if (backed_)
-        painter.fillPath(
-            shape,
-            VTColor::withAlpha(SystemColors::current(SystemColor::quaternaryLabel), isDown() ? 0.6 : 0.35));
-    if (hasFocus()) {
-        painter.setPen(QPen(SystemColors::current(SystemColor::accent), 1));
-        painter.drawPath(shape);
-    }
-    const QColor ink = ink_.isValid() ? ink_ : palette().color(QPalette::WindowText);
-    const QRectF glyph((width() - symbolSize_) / 2, (height() - symbolSize_) / 2, symbolSize_, symbolSize_);
-    SymbolIcon::paint(painter, glyph, symbol_, ink);
+    face_.paint(*this);
+}
+
+RowMenuButton::RowMenuButton(const QString &symbol, QSize frame, double symbolSize, QWidget *parent)
+    : QToolButton(parent)
+    , face_{symbol, frame, symbolSize, false, {}}
+{
+    setFixedSize(frame);
+    setAutoRaise(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setPopupMode(QToolButton::InstantPopup);
+}
+
+void RowMenuButton::setInk(const QColor &ink)
+{
+    if (ink == face_.ink)
+        return;
+    face_.ink = ink;
+    update();
+}
+
+void RowMenuButton::paintEvent(QPaintEvent *)
+{
+    face_.paint(*this);
 }
 
 GroupRowMark::GroupRowMark(QWidget *parent)
@@ -225,42 +258,16 @@ void GroupMemberRow::build()
     status_->setTextFormat(Qt::PlainText);
     status_->setFont(Font::vtFootnote());
     column->addWidget(status_);
-    identityLine_ = new QWidget(identityColumn_);
-    auto *identityRow = row(identityLine_, 6);
-    identity_ = new QLabel(identityLine_);
-    identity_->setTextFormat(Qt::PlainText);
-    identity_->setFont(Font::vtFootnote());
-    vtStatusInk(identity_, VTColor::warning);
-    accept_ = new QToolButton(identityLine_);
-    accept_->setText(QStringLiteral("Accept"));
-    accept_->setAutoRaise(true);
-    accept_->setFont(Font::vtFootnote());
-    accept_->setToolTip(
-        QStringLiteral("Make the unit answering now the one this entry is confirmed against"));
-    auto *warning =
-        new SymbolView(QStringLiteral("exclamationmark.triangle.fill"),
-                       TypeScale::shared().pixelSize(TextStyle::caption), VTColor::warning, identityLine_);
-    identityRow->addWidget(warning);
-    identityRow->addWidget(identity_);
-    identityRow->addWidget(accept_);
-    identityRow->addStretch(1);
-    column->addWidget(identityLine_);
     identityColumn_->setMinimumWidth(96);
 
     readouts_ = new QWidget(this);
     auto *readoutRow = row(readouts_, 10);
-    offlineTimecode_ = new QLabel(QString::fromLatin1(RollingTimecode::placeholder), readouts_);
-    QFont mono = Font::vtSupport();
-    mono.setFamily(DesignFonts::monospacedFamily());
-    offlineTimecode_->setFont(mono);
-    setInk(offlineTimecode_, SystemColor::tertiaryLabel);
     remaining_ = new QLabel(readouts_);
     remaining_->setFont(Font::vtNumeric());
     remaining_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     remaining_->setToolTip(QStringLiteral("Recording time left on the active disk"));
     setInk(remaining_, SystemColor::secondaryLabel);
     answer_ = new GroupAnswerMark(readouts_);
-    readoutRow->addWidget(offlineTimecode_);
     readoutRow->addWidget(remaining_);
     readoutRow->addWidget(answer_);
 
@@ -276,14 +283,9 @@ void GroupMemberRow::build()
     down_ = new RowControlButton(QStringLiteral("chevron.down"), {22, 12}, 9, false, handle_);
     arrows->addWidget(up_);
     arrows->addWidget(down_);
-    menu_ = new QToolButton(controls_);
-    menu_->setIcon(
-        SymbolIcon::icon(QStringLiteral("ellipsis"), SystemColors::current(SystemColor::tertiaryLabel)));
-    menu_->setAutoRaise(true);
-    menu_->setPopupMode(QToolButton::InstantPopup);
-    menu_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
-    menu_->setMenu(new QMenu(menu_));
-    menu_->setFocusPolicy(Qt::StrongFocus);
+    // Painted by the button itself, which also leaves out the menu arrow without a style sheet.
+    menu_ = new RowMenuButton(QStringLiteral("ellipsis"), {22, 22}, 16, controls_);
+    menu_->installEventFilter(this);
     open_ = new RowControlButton(QStringLiteral("chevron.right"), {22, 24}, 11, false, controls_);
     controlRow->addWidget(record_);
     controlRow->addWidget(stop_);
@@ -293,21 +295,18 @@ void GroupMemberRow::build()
 
     drag_ = new RosterReorderDrag(this);
     const QUuid id = member_.id;
-    connect(accept_, &QToolButton::clicked, this,
-            [this, id] { view_.store().confirmIdentities({id}, QStringLiteral("Accept Answering Unit")); });
-    connect(record_, &QToolButton::clicked, this, [this] {
+    connect(record_, &QAbstractButton::clicked, this, [this] {
         RouterController *controller = view_.controllerOf(member_);
         if (controller && view_.deckTransport(member_) != Transport::record)
             controller->setDeviceSetting(QStringLiteral("command"), QStringLiteral("record"));
     });
-    connect(stop_, &QToolButton::clicked, this, [this] {
+    connect(stop_, &QAbstractButton::clicked, this, [this] {
         if (RouterController *controller = view_.controllerOf(member_))
             controller->setDeviceSetting(QStringLiteral("command"), QStringLiteral("stop"));
     });
-    connect(up_, &QToolButton::clicked, this, [this, id] { view_.moveBy(id, -1); });
-    connect(down_, &QToolButton::clicked, this, [this, id] { view_.moveBy(id, 1); });
-    connect(menu_->menu(), &QMenu::aboutToShow, this, &GroupMemberRow::fillMenu);
-    connect(open_, &QToolButton::clicked, this, [this, id] { view_.open(id); });
+    connect(up_, &QAbstractButton::clicked, this, [this, id] { view_.moveBy(id, -1); });
+    connect(down_, &QAbstractButton::clicked, this, [this, id] { view_.moveBy(id, 1); });
+    connect(open_, &QAbstractButton::clicked, this, [this, id] { view_.open(id); });
     arrange();
 }
 
@@ -372,7 +371,7 @@ void GroupMemberRow::refresh(const RouterConnection &member, std::optional<int> 
     name_->setText(member_.name);
     setInk(name_, online ? SystemColor::label : SystemColor::tertiaryLabel);
     demo_->setVisible(member_.vendor == RouterVendor::simulator);
-    setAccessibleName(member_.name);
+    setName(this, member_.name);
     const std::optional<EraseEntry> erasing = HyperDeckEraseRunner::shared().entry(member_.id);
     if (erasing && erasing->state.isActive()) {
         status_->setText(erasing->state.text);
@@ -392,17 +391,48 @@ void GroupMemberRow::refresh(const RouterConnection &member, std::optional<int> 
     update();
 }
 
+// Few members ever answer as another unit, so their warning line is made on first need.
+void GroupMemberRow::buildIdentityLine()
+{
+    identityLine_ = new QWidget(identityColumn_);
+    auto *identityRow = row(identityLine_, 6);
+    identity_ = new QLabel(identityLine_);
+    identity_->setTextFormat(Qt::PlainText);
+    identity_->setFont(Font::vtFootnote());
+    vtStatusInk(identity_, VTColor::warning);
+    accept_ = new QToolButton(identityLine_);
+    accept_->setText(QStringLiteral("Accept"));
+    accept_->setAutoRaise(true);
+    accept_->setFont(Font::vtFootnote());
+    accept_->setToolTip(
+        QStringLiteral("Make the unit answering now the one this entry is confirmed against"));
+    auto *warning =
+        new SymbolView(QStringLiteral("exclamationmark.triangle.fill"),
+                       TypeScale::shared().pixelSize(TextStyle::caption), VTColor::warning, identityLine_);
+    identityRow->addWidget(warning);
+    identityRow->addWidget(identity_);
+    identityRow->addWidget(accept_);
+    identityRow->addStretch(1);
+    static_cast<QVBoxLayout *>(identityColumn_->layout())->addWidget(identityLine_);
+    const QUuid id = member_.id;
+    connect(accept_, &QToolButton::clicked, this,
+            [this, id] { view_.store().confirmIdentities({id}, QStringLiteral("Accept Answering Unit")); });
+}
+
 void GroupMemberRow::refreshIdentity(RouterController &controller, bool online)
 {
     Q_UNUSED(controller);
     const std::optional<QString> sentence =
         online ? view_.store().identityState(member_).mismatchSentence() : std::nullopt;
-    identityLine_->setVisible(sentence.has_value());
+    if (sentence && !identityLine_)
+        buildIdentityLine();
+    if (identityLine_)
+        identityLine_->setVisible(sentence.has_value());
     if (!sentence)
         return;
     identity_->setText(*sentence);
     identity_->setToolTip(*sentence);
-    accept_->setAccessibleName(QStringLiteral("Accept the answering unit as ") + member_.name);
+    setName(accept_, QStringLiteral("Accept the answering unit as ") + member_.name);
 }
 
 void GroupMemberRow::refreshReadouts(RouterController &controller, bool online,
@@ -417,14 +447,25 @@ void GroupMemberRow::refreshReadouts(RouterController &controller, bool online,
     if (decks && hyperDeck && !seal_) {
         seal_ = GroupEraseSheet::sealChip(view_, member_, readouts_);
         if (seal_)
-            static_cast<QHBoxLayout *>(readouts_->layout())->insertWidget(2, seal_);
+            static_cast<QHBoxLayout *>(readouts_->layout())
+                ->insertWidget(readouts_->layout()->indexOf(remaining_), seal_);
     }
     if (timecode_) {
         timecode_->setVisible(decks && online);
         if (online)
             timecode_->setTransport(transport.value_or(Transport::stopped));
     }
-    offlineTimecode_->setVisible(decks && !online);
+    if (decks && !online && !offlineTimecode_) {
+        offlineTimecode_ = new QLabel(QString::fromLatin1(RollingTimecode::placeholder), readouts_);
+        QFont mono = Font::vtSupport();
+        mono.setFamily(DesignFonts::monospacedFamily());
+        offlineTimecode_->setFont(mono);
+        setInk(offlineTimecode_, SystemColor::tertiaryLabel);
+        auto *line = static_cast<QHBoxLayout *>(readouts_->layout());
+        line->insertWidget(timecode_ ? line->indexOf(timecode_) + 1 : 0, offlineTimecode_);
+    }
+    if (offlineTimecode_)
+        offlineTimecode_->setVisible(decks && !online);
     remaining_->setVisible(decks);
     if (decks) {
         remaining_->setFixedWidth(int(std::ceil(TypeScale::shared().scaled(62, TextStyle::caption))));
@@ -463,11 +504,12 @@ void GroupMemberRow::refreshControls(RouterController &controller, bool online,
     record_->setEnabled(online && !recording);
     record_->setToolTip(recording ? QStringLiteral("This recorder is already recording")
                                   : QStringLiteral("Start recording on this recorder only"));
-    record_->setAccessibleName(recording ? member_.name + QStringLiteral(" is already recording")
-                                         : QStringLiteral("Record ") + member_.name);
+    setName(record_,
+            recording ? member_.name + QStringLiteral(" is already recording")
+                      : QStringLiteral("Record ") + member_.name);
     stop_->setEnabled(online);
     stop_->setToolTip(QStringLiteral("Stop this recorder only"));
-    stop_->setAccessibleName(QStringLiteral("Stop ") + member_.name);
+    setName(stop_, QStringLiteral("Stop ") + member_.name);
 
     const QList<QUuid> free = view_.freeIDs();
     const QSet<QUuid> placed = view_.placedIDs();
@@ -477,18 +519,19 @@ void GroupMemberRow::refreshControls(RouterController &controller, bool online,
     down_->setEnabled(at >= 0 && at < free.size() - 1);
     up_->setInk(SystemColors::current(SystemColor::tertiaryLabel));
     down_->setInk(SystemColors::current(SystemColor::tertiaryLabel));
-    up_->setAccessibleName(QStringLiteral("Move ") + member_.name + QStringLiteral(" up"));
-    down_->setAccessibleName(QStringLiteral("Move ") + member_.name + QStringLiteral(" down"));
-    handle_->setAccessibleName(QStringLiteral("Reorder ") + member_.name);
+    setName(up_, QStringLiteral("Move ") + member_.name + QStringLiteral(" up"));
+    setName(down_, QStringLiteral("Move ") + member_.name + QStringLiteral(" down"));
+    setName(handle_, QStringLiteral("Reorder ") + member_.name);
     handle_->setToolTip(at < 0 ? QStringLiteral("Listed by its Deck ID — change the Deck ID to move it")
                             : !placed.isEmpty()
                             ? QStringLiteral("Rack order, among the decks that have no Deck ID")
                             : QStringLiteral("Rack order — the list order is the order commands "
                                              "fan out in"));
-    menu_->setAccessibleName(QStringLiteral("More actions for ") + member_.name);
+    setName(menu_, QStringLiteral("More actions for ") + member_.name);
     open_->setInk(SystemColors::current(SystemColor::tertiaryLabel));
+    menu_->setInk(SystemColors::current(SystemColor::tertiaryLabel));
     open_->setToolTip(QStringLiteral("Open ") + member_.name);
-    open_->setAccessibleName(QStringLiteral("Open ") + member_.name);
+    setName(open_, QStringLiteral("Open ") + member_.name);
 
     const std::optional<QString> payload = free.size() < 2 || placed.contains(member_.id)
         ? std::nullopt
@@ -498,6 +541,22 @@ void GroupMemberRow::refreshControls(RouterController &controller, bool online,
         const qsizetype target = view_.freeIDs().indexOf(id);
         return target >= 0 && view_.moveFree(dropped, int(target));
     });
+}
+
+// Most rows never open their menu: it is made when the button is first pressed.
+void GroupMemberRow::ensureMenu()
+{
+    if (menu_->menu())
+        return;
+    menu_->setMenu(new QMenu(menu_));
+    connect(menu_->menu(), &QMenu::aboutToShow, this, &GroupMemberRow::fillMenu);
+}
+
+bool GroupMemberRow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == menu_ && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress))
+        ensureMenu();
+    return QWidget::eventFilter(watched, event);
 }
 
 void GroupMemberRow::fillMenu()
@@ -555,6 +614,7 @@ void GroupMemberRow::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (event->key() == Qt::Key_Menu) {
+        ensureMenu();
         menu_->showMenu();
         return;
     }

@@ -5,6 +5,7 @@
 #include "drivers/deck/HyperDeckConfig.h"
 #include "groups/fanout/MemberOutcome.h"
 
+#include <QAbstractButton>
 #include <QPointer>
 #include <QToolButton>
 #include <QWidget>
@@ -20,25 +21,48 @@ class RollingTimecode;
 class RosterReorderDrag;
 class RouterController;
 
-// A small borderless control of a member row, its symbol centred in a fixed frame that answers
-// clicks as a whole; `backed` draws the quiet rounded fill of the deck controls.
-class RowControlButton : public QToolButton {
+// The look of a small borderless row control: its symbol centred in a fixed frame; `backed`
+// draws the quiet rounded fill of the deck controls.
+struct RowControlFace {
+    QString symbol;
+    QSize frame;
+    double symbolSize = 0;
+    bool backed = false;
+    QColor ink;
+
+    void paint(QAbstractButton &button) const;
+};
+
+// A row control that answers clicks as a whole. A plain button rather than a tool button: a
+// page builds hundreds of them.
+class RowControlButton : public QAbstractButton {
     Q_OBJECT
 public:
     RowControlButton(const QString &symbol, QSize frame, double symbolSize, bool backed,
                      QWidget *parent = nullptr);
     void setInk(const QColor &ink);
-    QSize sizeHint() const override { return frame_; }
+    QSize sizeHint() const override { return face_.frame; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QString symbol_;
-    QSize frame_;
-    double symbolSize_;
-    bool backed_;
-    QColor ink_;
+    RowControlFace face_;
+};
+
+// The row's "more" control: the same look, opening its menu as soon as it is pressed.
+class RowMenuButton : public QToolButton {
+    Q_OBJECT
+public:
+    RowMenuButton(const QString &symbol, QSize frame, double symbolSize, QWidget *parent = nullptr);
+    void setInk(const QColor &ink);
+    QSize sizeHint() const override { return face_.frame; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    RowControlFace face_;
 };
 
 // One member of the group: its rack number, transport or connection mark, name and status,
@@ -59,19 +83,20 @@ public:
     QLabel *ordinalLabel() const { return ordinal_; }
     QLabel *nameLabel() const { return name_; }
     QLabel *statusLabel() const { return status_; }
+    // Null until the member first answers as another unit.
     QLabel *identityLabel() const { return identity_; }
     QToolButton *acceptButton() const { return accept_; }
     QLabel *remainingLabel() const { return remaining_; }
     RollingTimecode *timecode() const { return timecode_; }
     GroupRowMark *mark() const { return mark_; }
     GroupAnswerMark *answerMark() const { return answer_; }
-    QToolButton *recordButton() const { return record_; }
-    QToolButton *stopButton() const { return stop_; }
-    QToolButton *upButton() const { return up_; }
-    QToolButton *downButton() const { return down_; }
+    QAbstractButton *recordButton() const { return record_; }
+    QAbstractButton *stopButton() const { return stop_; }
+    QAbstractButton *upButton() const { return up_; }
+    QAbstractButton *downButton() const { return down_; }
     QWidget *reorderHandle() const { return handle_; }
     QToolButton *menuButton() const { return menu_; }
-    QToolButton *openButton() const { return open_; }
+    QAbstractButton *openButton() const { return open_; }
     QWidget *identifyButton() const { return identify_; }
     RosterReorderDrag *reorder() const { return drag_; }
     int repaints() const { return repaints_; }
@@ -80,15 +105,18 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void build();
     void arrange();
+    void buildIdentityLine();
     void refreshIdentity(RouterController &controller, bool online);
     void refreshReadouts(RouterController &controller, bool online,
                          const std::optional<HyperDeckConfig::Transport> &transport);
     void refreshControls(RouterController &controller, bool online,
                          const std::optional<HyperDeckConfig::Transport> &transport);
+    void ensureMenu();
     void fillMenu();
 
     DeviceGroupView &view_;
@@ -105,11 +133,11 @@ private:
     QLabel *name_;
     QLabel *demo_;
     QLabel *status_;
-    QWidget *identityLine_;
-    QLabel *identity_;
-    QToolButton *accept_;
+    QWidget *identityLine_ = nullptr;
+    QLabel *identity_ = nullptr;
+    QToolButton *accept_ = nullptr;
     RollingTimecode *timecode_ = nullptr;
-    QLabel *offlineTimecode_;
+    QLabel *offlineTimecode_ = nullptr;
     QLabel *remaining_;
     QWidget *seal_ = nullptr;
     GroupAnswerMark *answer_;
@@ -119,7 +147,7 @@ private:
     QWidget *handle_;
     RowControlButton *up_;
     RowControlButton *down_;
-    QToolButton *menu_;
+    RowMenuButton *menu_;
     RowControlButton *open_;
     RosterReorderDrag *drag_;
 };
