@@ -112,4 +112,23 @@ QVBoxLayout *sheetFrame(QDialog *sheet, const QString &title, QPushButton **done
     return holder;
 }
 
+QWidget *ratedLinkSpeed(const QString &portDescription, QWidget *parent)
+{
+    auto *column = new QWidget(parent);
+    auto *lines = new QVBoxLayout(column);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(1);
+    auto *speed = plain(portDescription, column);
+    speed->setAlignment(Qt::AlignRight);
+    setInk(speed, SystemColor::secondaryLabel);
+    lines->addWidget(speed);
+    auto *rated =
+        plain(QStringLiteral("the model's rated speed — the deck does not report its link speed"), column);
+    vtFootnoteStyle(rated);
+    rated->setAlignment(Qt::AlignRight);
+    rated->setWordWrap(true);
+    lines->addWidget(rated);
+    return column;
+}
+
 } // namespace DeckStyle

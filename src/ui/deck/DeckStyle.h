@@ -32,6 +32,9 @@ QFont monospaced(QFont base);
 // The frame of a deck sheet: its title and Done (which accepts) over a scrolling form. Gives the
 // form's layout, and the Done button through `done`.
 QVBoxLayout *sheetFrame(QDialog *sheet, const QString &title, QPushButton **done);
+// The port speed a deck's model is rated for, with the note that it is not a reading: the deck's
+// protocol reports no link speed, so the figure comes from the built-in model table.
+QWidget *ratedLinkSpeed(const QString &portDescription, QWidget *parent);
 // Sets a label's plain text only when it differs, so an unchanged redraw costs nothing.
 void setText(QLabel *label, const QString &text);
 } // namespace DeckStyle

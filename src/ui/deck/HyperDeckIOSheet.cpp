@@ -118,19 +118,7 @@ QWidget *HyperDeckIOSheet::sectionWidget(const DeckConnections::Section &section
             break;
         }
         case Kind::port: {
-            auto *column = new QWidget(box);
-            auto *texts = new QVBoxLayout(column);
-            texts->setContentsMargins(0, 0, 0, 0);
-            texts->setSpacing(1);
-            auto *speed = DeckStyle::plain(item.value, column);
-            speed->setAlignment(Qt::AlignRight);
-            DeckStyle::setInk(speed, SystemColor::secondaryLabel);
-            texts->addWidget(speed);
-            auto *spec = DeckStyle::plain(
-                QStringLiteral("model spec — the deck does not report its link speed"), column);
-            vtFootnoteStyle(spec);
-            spec->setAlignment(Qt::AlignRight);
-            texts->addWidget(spec);
+            QWidget *column = DeckStyle::ratedLinkSpeed(item.value, box);
             rows->addRow(DeckStyle::plain(item.label, box), column);
             break;
         }

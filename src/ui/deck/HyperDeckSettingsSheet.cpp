@@ -223,19 +223,7 @@ void HyperDeckSettingsSheet::addDeckSection()
         ? std::optional(value(QStringLiteral("device.model")))
         : std::nullopt;
     if (const auto profile = HyperDeckModel::profile(model)) {
-        auto *column = new QWidget(form->parentWidget());
-        auto *lines = new QVBoxLayout(column);
-        lines->setContentsMargins(0, 0, 0, 0);
-        lines->setSpacing(1);
-        auto *speed = DeckStyle::plain(profile->portDescription(), column);
-        speed->setAlignment(Qt::AlignRight);
-        DeckStyle::setInk(speed, SystemColor::secondaryLabel);
-        lines->addWidget(speed);
-        auto *spec =
-            DeckStyle::plain(QStringLiteral("model spec — the deck does not report its link speed"), column);
-        vtFootnoteStyle(spec);
-        spec->setAlignment(Qt::AlignRight);
-        lines->addWidget(spec);
+        QWidget *column = DeckStyle::ratedLinkSpeed(profile->portDescription(), form->parentWidget());
         form->addRow(DeckStyle::plain(QStringLiteral("Ethernet"), form->parentWidget()), column);
     }
     const QString commands = value(QStringLiteral("device.commands xml"));

@@ -183,8 +183,7 @@ TEST(PhoneTakeDock, VideohubEchoLandsTheSheetsTake)
         EXPECT_TRUE(TestSupport::waitFor(success, 1));
         EXPECT_TRUE(device.blocks.contains(QByteArray("VIDEO OUTPUT ROUTING:\n2 1")));
         EXPECT_EQ(controller.state().source(2, 0), 1);
-        QTest::qWait(50);
-        LoopbackWire::settle();
+        LoopbackWire::settle(); // every echo the router still owes has arrived
         EXPECT_EQ(success.count(), 1);
         EXPECT_FALSE(view->sourcePick());
     }
