@@ -18,7 +18,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -122,13 +121,7 @@ AddDeviceReceipt::AddDeviceReceipt(ConnectionStore &store, AddDeviceFlow &flow, 
 
 void AddDeviceReceipt::scheduleRefresh()
 {
-    if (refreshQueued_)
-        return;
-    refreshQueued_ = true;
-    QTimer::singleShot(0, this, [this] {
-        refreshQueued_ = false;
-        refresh();
-    });
+    refreshTurn_.request();
 }
 
 void AddDeviceReceipt::refresh()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/RouterConnection.h"
+#include "ui/design/TurnCoalescer.h"
 
 #include <QHash>
 #include <QUuid>
@@ -67,5 +68,5 @@ private:
     QStringList noteTexts_;
     QPushButton *addAnother_;
     QPushButton *done_;
-    bool refreshQueued_ = false;
+    TurnCoalescer refreshTurn_{this, [this] { refresh(); }};
 };

@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 ConfirmRackSheet::ConfirmRackSheet(ConnectionStore &store, QWidget *parent)
@@ -92,13 +91,7 @@ QSize ConfirmRackSheet::sheetSize(double windowHeight)
 
 void ConfirmRackSheet::scheduleRefresh()
 {
-    if (refreshQueued_)
-        return;
-    refreshQueued_ = true;
-    QTimer::singleShot(0, this, [this] {
-        refreshQueued_ = false;
-        refresh();
-    });
+    refreshTurn_.request();
 }
 
 void ConfirmRackSheet::refresh()

@@ -2,6 +2,7 @@
 
 #include "core/RouterConnection.h"
 #include "registry/ObservedHardware.h"
+#include "ui/design/TurnCoalescer.h"
 
 #include <QDialog>
 #include <QHash>
@@ -65,5 +66,5 @@ private:
     QHash<QUuid, Line> lines_;
     QPushButton *notNow_;
     QPushButton *confirm_;
-    bool refreshQueued_ = false;
+    TurnCoalescer refreshTurn_{this, [this] { refresh(); }};
 };

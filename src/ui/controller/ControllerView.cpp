@@ -222,17 +222,7 @@ QList<DeviceLink> ControllerView::followLinks() const
 
 void ControllerView::schedule()
 {
-    if (pending_)
-        return;
-    pending_ = true;
-    // A refresh run early (refreshNow) leaves nothing for the queued one to do.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (pending_)
-                refresh();
-        },
-        Qt::QueuedConnection);
+    refreshTurn_.request();
 }
 
 void ControllerView::refreshNow()
@@ -242,7 +232,8 @@ void ControllerView::refreshNow()
 
 void ControllerView::refresh()
 {
-    pending_ = false;
+    // A refresh run early (refreshNow) leaves nothing for the queued one to do.
+    refreshTurn_.cancel();
     ++refreshes_;
     engine();
     const Settings &settings = controller_.deviceConfig().raw;

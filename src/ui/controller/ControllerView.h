@@ -4,6 +4,7 @@
 #include "links/LinkEvent.h"
 #include "ui/controller/ControllerRules.h"
 #include "ui/controller/LinkRecipe.h"
+#include "ui/design/TurnCoalescer.h"
 
 #include <QList>
 #include <QMessageBox>
@@ -108,7 +109,7 @@ private:
     std::optional<DeviceLink> editing_;
     std::optional<DeviceLink> deletingLink_;
     QPointer<QMessageBox> alert_;
-    bool pending_ = false;
+    TurnCoalescer refreshTurn_{this, [this] { refresh(); }};
     bool engineWatched_ = false;
     int refreshes_ = 0;
     Layout layout_ = Layout::none;

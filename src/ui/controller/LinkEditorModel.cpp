@@ -47,16 +47,7 @@ LinkEditorModel::LinkEditorModel(ConnectionStore &store, const RouterConnection 
 
 void LinkEditorModel::touch()
 {
-    if (pending_)
-        return;
-    pending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            pending_ = false;
-            Q_EMIT changed();
-        },
-        Qt::QueuedConnection);
+    changedTurn_.request();
 }
 
 // --- Loading, recipes and devices

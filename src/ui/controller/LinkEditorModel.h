@@ -5,6 +5,7 @@
 #include "core/RouterConnection.h"
 #include "links/DeviceLink.h"
 #include "ui/controller/LinkRecipe.h"
+#include "ui/design/TurnCoalescer.h"
 
 #include <QList>
 #include <QMap>
@@ -169,5 +170,5 @@ private:
     QList<MapRow> rows_;
     bool arrivedIgnoringUnlisted_ = false;
     qint64 lastButtonCount_ = 0;
-    bool pending_ = false;
+    TurnCoalescer changedTurn_{this, [this] { Q_EMIT changed(); }};
 };

@@ -181,6 +181,10 @@ HyperDeckEraseConfirm::HyperDeckEraseConfirm(const Scope &scope, Plan plan, Conf
     , plan_(std::move(plan))
     , confirm_(std::move(confirm))
     , remedy_(std::move(remedy))
+    , replanTurn_(this, [this] {
+        if (opened_)
+            redraw();
+    })
 {
     setObjectName(QStringLiteral("hyperDeckEraseConfirm"));
     setWindowModality(Qt::WindowModal);
@@ -362,16 +366,7 @@ void HyperDeckEraseConfirm::follow(RouterController &controller)
 
 void HyperDeckEraseConfirm::replan()
 {
-    if (std::exchange(replanQueued_, true))
-        return;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            replanQueued_ = false;
-            if (opened_)
-                redraw();
-        },
-        Qt::QueuedConnection);
+    replanTurn_.request();
 }
 
 void HyperDeckEraseConfirm::showEvent(QShowEvent *event)

@@ -3,6 +3,7 @@
 #include "core/RouterConnection.h"
 #include "erase/ErasePhrase.h"
 #include "erase/HyperDeckFormatter.h"
+#include "ui/design/TurnCoalescer.h"
 
 #include <QDialog>
 #include <QHash>
@@ -128,7 +129,7 @@ private:
     QSet<QUuid> included_;
     bool opened_ = false;
     bool fired_ = false;
-    bool replanQueued_ = false;
+    TurnCoalescer replanTurn_;
     int redraws_ = 0;
     QStringList drawn_;
     QList<ErasePlanRow> shown_;

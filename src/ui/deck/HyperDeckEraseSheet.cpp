@@ -261,15 +261,7 @@ bool HyperDeckEraseSheet::eventFilter(QObject *watched, QEvent *event)
 
 void HyperDeckEraseSheet::scheduleRefresh()
 {
-    if (std::exchange(refreshQueued_, true))
-        return;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            refreshQueued_ = false;
-            refresh();
-        },
-        Qt::QueuedConnection);
+    refreshTurn_.request();
 }
 
 void HyperDeckEraseSheet::refresh()

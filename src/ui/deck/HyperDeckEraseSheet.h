@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/deck/DriveCapacity.h"
+#include "ui/design/TurnCoalescer.h"
 
 #include <QDialog>
 #include <QMap>
@@ -73,7 +74,7 @@ private:
     Erase eraseAction_;
     QString filesystemWord_ = QStringLiteral("exFAT");
     bool acknowledged_ = false;
-    bool refreshQueued_ = false;
+    TurnCoalescer refreshTurn_{this, [this] { refresh(); }};
     std::optional<std::pair<std::optional<QString>, QString>> medium_; // status word and volume name seen
     Facts facts_;
 

@@ -35,15 +35,7 @@ HyperDeckIOSheet::HyperDeckIOSheet(RouterController &controller, QWidget *parent
 
 void HyperDeckIOSheet::scheduleRefresh()
 {
-    if (std::exchange(refreshQueued_, true))
-        return;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            refreshQueued_ = false;
-            refresh();
-        },
-        Qt::QueuedConnection);
+    refreshTurn_.request();
 }
 
 void HyperDeckIOSheet::refresh()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/deck/DeckConnections.h"
+#include "ui/design/TurnCoalescer.h"
 
 #include <QDialog>
 
@@ -35,7 +36,7 @@ private:
     RouterController &controller_;
     DeckConnections::Page page_;
     bool shown_ = false;
-    bool refreshQueued_ = false;
+    TurnCoalescer refreshTurn_{this, [this] { refresh(); }};
     bool everythingOpen_ = false;
     int builds_ = 0;
     QVBoxLayout *holder_ = nullptr;

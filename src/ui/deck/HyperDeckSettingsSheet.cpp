@@ -103,15 +103,7 @@ void HyperDeckSettingsSheet::write(const QString &key, const QString &text)
 
 void HyperDeckSettingsSheet::scheduleRefresh()
 {
-    if (std::exchange(refreshQueued_, true))
-        return;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            refreshQueued_ = false;
-            refresh();
-        },
-        Qt::QueuedConnection);
+    refreshTurn_.request();
 }
 
 void HyperDeckSettingsSheet::refresh()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/design/TurnCoalescer.h"
+
 #include <QDialog>
 #include <QMap>
 #include <QPointer>
@@ -72,7 +74,7 @@ private:
     QPointer<RouterController> alive_;
     QMap<QString, QString> shown_;
     bool built_ = false;
-    bool refreshQueued_ = false;
+    TurnCoalescer refreshTurn_{this, [this] { refresh(); }};
     bool committed_ = false;
     int builds_ = 0;
     QVBoxLayout *holder_ = nullptr;

@@ -138,15 +138,7 @@ void HyperDeckView::build()
 
 void HyperDeckView::scheduleRefresh()
 {
-    if (std::exchange(refreshQueued_, true))
-        return;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            refreshQueued_ = false;
-            refresh();
-        },
-        Qt::QueuedConnection);
+    refreshTurn_.request();
 }
 
 void HyperDeckView::refresh()

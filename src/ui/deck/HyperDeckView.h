@@ -4,6 +4,7 @@
 #include "ui/deck/DeckPanelState.h"
 #include "ui/deck/DeckSlots.h"
 #include "ui/deck/TimelineCache.h"
+#include "ui/design/TurnCoalescer.h"
 
 #include <QSet>
 #include <QUuid>
@@ -90,7 +91,7 @@ private:
     DeckPanelState state_;
     bool kiPro_ = false;
     bool built_ = false;
-    bool refreshQueued_ = false;
+    TurnCoalescer refreshTurn_{this, [this] { refresh(); }};
     int derivations_ = 0;
     std::optional<PendingErase> pending_;
     // A simulated deck's two-step format in progress: its slot, filesystem and token answered.

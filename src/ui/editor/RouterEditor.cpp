@@ -137,10 +137,7 @@ int RouterEditor::preferredHeight() const
 
 void RouterEditor::schedule()
 {
-    if (pending_)
-        return;
-    pending_ = true;
-    QMetaObject::invokeMethod(this, &RouterEditor::refresh, Qt::QueuedConnection);
+    refreshTurn_.request();
 }
 
 void RouterEditor::refreshNow()
@@ -162,7 +159,6 @@ QList<int> RouterEditor::layoutKey() const
 
 void RouterEditor::refresh()
 {
-    pending_ = false;
     if (layoutKey() != shownKey_)
         rebuild();
     for (const Placed &placed : placed_)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/adddevice/AddDeviceSeed.h"
+#include "ui/design/TurnCoalescer.h"
 #include "ui/editor/EditorRules.h"
 
 #include <QHash>
@@ -79,6 +80,6 @@ private:
     QList<AddCommit::Control> controls_;
     QHash<int, QPushButton *> buttons_;
     QString title_;
-    bool pending_ = false;
+    TurnCoalescer refreshTurn_{this, [this] { refresh(); }};
     int rebuilds_ = 0;
 };

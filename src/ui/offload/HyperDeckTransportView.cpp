@@ -181,13 +181,7 @@ QWidget *HyperDeckTransportView::decksHeading()
 
 void HyperDeckTransportView::scheduleRefresh()
 {
-    if (refreshQueued_)
-        return;
-    refreshQueued_ = true;
-    QTimer::singleShot(0, this, [this] {
-        if (refreshQueued_)
-            refresh();
-    });
+    refreshTurn_.request();
 }
 
 DeckRegistryFacts HyperDeckTransportView::registryFacts(const DeckRow &row) const
@@ -232,7 +226,7 @@ DeckRegistryFacts HyperDeckTransportView::registryFacts(const DeckRow &row) cons
 
 void HyperDeckTransportView::refresh()
 {
-    refreshQueued_ = false;
+    refreshTurn_.cancel();
     if (!live_)
         return;
     snapshot_ =

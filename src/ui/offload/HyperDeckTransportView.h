@@ -2,6 +2,7 @@
 
 #include "core/RouterConnection.h"
 #include "registry/HardwareIdentity.h"
+#include "ui/design/TurnCoalescer.h"
 #include "ui/offload/ClipCache.h"
 #include "ui/offload/OffloadSnapshot.h"
 #include "ui/offload/OffloadTexts.h"
@@ -133,7 +134,7 @@ private:
     std::optional<PendingEdit> pendingEdit_;
     bool stopping_ = false;
     bool dismissedFailureBanner_ = false;
-    bool refreshQueued_ = false;
+    TurnCoalescer refreshTurn_{this, [this] { refresh(); }};
     FolderChooser folderChooser_;
 
     SheetPresenter *presenter_;

@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -101,15 +100,11 @@ QString OfflineDevicesSheet::secondLine(const ConnectionStore &store, const Rout
 
 void OfflineDevicesSheet::schedule()
 {
-    if (pending_)
-        return;
-    pending_ = true;
-    QTimer::singleShot(0, this, &OfflineDevicesSheet::rebuild);
+    rebuildTurn_.request();
 }
 
 void OfflineDevicesSheet::rebuild()
 {
-    pending_ = false;
     delete watching_;
     watching_ = new QObject(this);
     while (QLayoutItem *item = rows_->takeAt(0)) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/design/TurnCoalescer.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -39,5 +41,5 @@ private:
     QVBoxLayout *rows_;
     QLabel *everythingOnline_;
     QPushButton *connectAll_;
-    bool pending_ = false;
+    TurnCoalescer rebuildTurn_{this, [this] { rebuild(); }};
 };

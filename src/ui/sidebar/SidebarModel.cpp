@@ -14,7 +14,6 @@
 #include <QDataStream>
 #include <QIODevice>
 #include <QMimeData>
-#include <QTimer>
 
 namespace {
 
@@ -136,15 +135,11 @@ void SidebarModel::markDirty(const QUuid &device)
     for (int row : rowsOfDevice_.value(device))
         dirty_.insert(row);
     dirty_.insert(headerRow_);
-    if (flushQueued_)
-        return;
-    flushQueued_ = true;
-    QTimer::singleShot(0, this, &SidebarModel::flushDirty);
+    flushTurn_.request();
 }
 
 void SidebarModel::flushDirty()
 {
-    flushQueued_ = false;
     if (dirty_.isEmpty())
         return;
     int low = rows_.size();

@@ -6,6 +6,7 @@
 #include "core/SidebarSelection.h"
 #include "groups/DeviceGroup.h"
 #include "registry/HardwareIdentity.h"
+#include "ui/design/TurnCoalescer.h"
 #include "ui/sidebar/CompositeSummary.h"
 #include "ui/sidebar/DuplicateMap.h"
 #include "ui/sidebar/SidebarText.h"
@@ -155,6 +156,6 @@ private:
     QHash<QUuid, QPointer<RouterController>> controllers_;
     QHash<QUuid, QString> clocks_;
     QSet<int> dirty_;
-    bool flushQueued_ = false;
+    TurnCoalescer flushTurn_{this, [this] { flushDirty(); }};
     int headerRow_ = -1;
 };

@@ -13,6 +13,7 @@
 #include "ui/design/Prefs.h"
 #include "ui/design/StatusBadge.h"
 #include "ui/design/StatusLamp.h"
+#include "ui/design/TurnCoalescer.h"
 #include "ui/design/VTColor.h"
 #include "ui/design/VTScrolledAway.h"
 
@@ -208,6 +209,45 @@ TEST(VTScrolledAway, CallsOnlyWhenTheStateChanges)
     EXPECT_EQ(calls, (QList<bool>{true, false}));
     list.verticalScrollBar()->setValue(30);
     EXPECT_EQ(calls, (QList<bool>{true, false, true}));
+}
+
+TEST(TurnCoalescer, RunsOnceOnTheNextTurnAndAFlushOrCancelLeavesTheQueuedTurnNothing)
+{
+    QObject context;
+    int runs = 0;
+    TurnCoalescer turn(&context, [&] { ++runs; });
+    turn.request();
+    turn.request();
+    EXPECT_EQ(runs, 0);
+    QCoreApplication::sendPostedEvents(&context);
+    EXPECT_EQ(runs, 1);
+
+    turn.request();
+    turn.flush();
+    EXPECT_EQ(runs, 2);
+    turn.flush();
+    QCoreApplication::sendPostedEvents(&context);
+    EXPECT_EQ(runs, 2);
+
+    // A request after the early run queues a fresh turn; the stale one finds nothing to do.
+    turn.request();
+    turn.cancel();
+    turn.request();
+    QCoreApplication::sendPostedEvents(&context);
+    EXPECT_EQ(runs, 3);
+    EXPECT_FALSE(turn.isPending());
+}
+
+TEST(TurnCoalescer, ATurnQueuedForAContextThatIsGoneIsDropped)
+{
+    int runs = 0;
+    {
+        QObject context;
+        TurnCoalescer turn(&context, [&] { ++runs; });
+        turn.request();
+    }
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(runs, 0);
 }
 
 TEST(MatrixZoomControl, StepsBySixWithinTheBounds)
