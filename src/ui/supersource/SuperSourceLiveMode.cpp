@@ -5,6 +5,7 @@
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/supersource/SuperSourceEmptyState.h"
+#include "ui/supersource/SuperSourceSetPicker.h"
 #include "ui/supersource/SuperSourceTileGrid.h"
 #include "ui/supersource/SuperSourceWorkspace.h"
 
@@ -101,16 +102,7 @@ void SuperSourceLiveMode::refresh()
     header_->setVisible(!groups.isEmpty());
     divider_->setVisible(!groups.isEmpty());
     notConnected_->parentWidget()->setVisible(!enabled);
-    QStringList shown;
-    for (int i = 1; i < sets_->count(); ++i)
-        shown << sets_->itemText(i);
-    if (shown != groups || sets_->count() == 0) {
-        const QSignalBlocker quiet(sets_);
-        sets_->clear();
-        sets_->addItem(tr("All"), QString());
-        for (const QString &group : groups)
-            sets_->addItem(group, group);
-    }
+    fillSetPicker(*sets_, tr("All"), groups);
     {
         const QSignalBlocker quiet(sets_);
         sets_->setCurrentIndex(sets_->findData(workspace_.liveGroup()));

@@ -6,6 +6,7 @@
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SystemColor.h"
 #include "ui/supersource/SuperSourceLayoutMenus.h"
+#include "ui/supersource/SuperSourceSetPicker.h"
 #include "ui/supersource/SuperSourceWorkspace.h"
 
 #include <QButtonGroup>
@@ -133,16 +134,7 @@ void SuperSourcePaneBar::refresh()
     }
     const QStringList groups = store ? store->groups() : QStringList();
     sets_->setVisible(!groups.isEmpty());
-    QStringList shown;
-    for (int i = 1; i < sets_->count(); ++i)
-        shown << sets_->itemText(i);
-    if (shown != groups || sets_->count() == 0) {
-        const QSignalBlocker quiet(sets_);
-        sets_->clear();
-        sets_->addItem(tr("All sets"), QString());
-        for (const QString &group : groups)
-            sets_->addItem(group, group);
-    }
+    fillSetPicker(*sets_, tr("All sets"), groups);
     const int chosen = sets_->findData(workspace_.group());
     sets_->setCurrentIndex(chosen);
 }
