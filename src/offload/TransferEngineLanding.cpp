@@ -1,5 +1,7 @@
 #include "offload/TransferEngine.h"
 
+#include "core/TextRules.h"
+
 #include <QFileInfo>
 
 #include <algorithm>
@@ -113,11 +115,7 @@ QString TransferEngine::shortHash(const QString &text)
 
 std::optional<QString> TransferEngine::besidePath(const QString &path, const QString &modified)
 {
-    QString stamp = modified;
-    while (!stamp.isEmpty() && (stamp.front() == u' ' || stamp.front() == u'\t'))
-        stamp.remove(0, 1);
-    while (!stamp.isEmpty() && (stamp.back() == u' ' || stamp.back() == u'\t'))
-        stamp.chop(1);
+    const QString stamp = trimSpacesAndTabs(modified);
     if (stamp.size() != 14 || !std::all_of(stamp.begin(), stamp.end(), [](QChar c) { return c.isDigit(); }))
         return std::nullopt;
     const QString stampText = stamp.left(8) + u'-' + stamp.right(6);

@@ -1,5 +1,6 @@
 #include "offload/transfer/TransferTarget.h"
 
+#include "core/TextRules.h"
 #include "offload/transfer/FTPDestination.h"
 #include "offload/transfer/MountTable.h"
 #include "offload/transfer/ShareMounter.h"
@@ -20,17 +21,6 @@ using Resolution = TransferTarget::Resolution;
 Resolution unavailable(QString sentence)
 {
     return {nullptr, std::move(sentence)};
-}
-
-QString trimmedHorizontal(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
-        ++start;
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.mid(start, end - start);
 }
 
 QString homeOf(const QString &user)
@@ -99,7 +89,7 @@ QStringList volumeFolders()
 
 std::optional<TransferTarget::Address> TransferTarget::parse(const QString &typed)
 {
-    const QString text = trimmedHorizontal(typed);
+    const QString text = trimSpacesAndTabs(typed);
     if (text.isEmpty())
         return std::nullopt;
     const QString lower = text.toLower();

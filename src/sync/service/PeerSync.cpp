@@ -1,6 +1,7 @@
 #include "sync/service/PeerSync.h"
 
 #include "core/Preferences.h"
+#include "core/TextRules.h"
 #include "core/ThisDevice.h"
 #include "registry/Bonjour.h"
 #include "sync/ConfigArchive.h"
@@ -46,12 +47,7 @@ QString PeerSync::machineNameOf(const QString &serviceName)
     const qsizetype bracket = serviceName.lastIndexOf(QLatin1Char('['));
     if (bracket < 0)
         return serviceName;
-    QString name = serviceName.left(bracket);
-    while (!name.isEmpty() && (name.back() == u' ' || name.back() == u'\t'))
-        name.chop(1);
-    while (!name.isEmpty() && (name.front() == u' ' || name.front() == u'\t'))
-        name.remove(0, 1);
-    return name;
+    return trimSpacesAndTabs(serviceName.left(bracket));
 }
 
 void PeerSync::restore(ConnectionStore &store)

@@ -2,6 +2,7 @@
 
 #include "core/Json.h"
 #include "core/RouterConnection.h"
+#include "core/TextRules.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -87,11 +88,7 @@ bool isPrefixOfWho(const QByteArray &buffer)
 
 PeerWire::RouterIdentity PeerWire::RouterIdentity::of(const RouterConnection &device)
 {
-    QString host = device.host;
-    while (!host.isEmpty() && (host.front() == u' ' || host.front() == u'\t'))
-        host.remove(0, 1);
-    while (!host.isEmpty() && (host.back() == u' ' || host.back() == u'\t'))
-        host.chop(1);
+    const QString host = trimSpacesAndTabs(device.host);
     return {device.hardwareID, host.toLower() + QLatin1Char(':') + QString::number(device.port)};
 }
 

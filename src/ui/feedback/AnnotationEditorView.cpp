@@ -2,6 +2,7 @@
 
 #include "core/Graphemes.h"
 #include "core/RunDetached.h"
+#include "core/TextRules.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
@@ -455,11 +456,7 @@ void AnnotationEditorView::release(const QPointF &unit)
 
 void AnnotationEditorView::addText(const QPointF &at, const QString &text)
 {
-    QString trimmed = text;
-    while (!trimmed.isEmpty() && (trimmed.front() == u' ' || trimmed.front() == u'\t'))
-        trimmed.remove(0, 1);
-    while (!trimmed.isEmpty() && (trimmed.back() == u' ' || trimmed.back() == u'\t'))
-        trimmed.chop(1);
+    const QString trimmed = trimSpacesAndTabs(text);
     if (trimmed.isEmpty())
         return;
     copy_.annotations.append(Annotation{QUuid::createUuid(), Annotation::Tool::text, at, at, color_,

@@ -1,5 +1,6 @@
 #include "ui/offload/OffloadSnapshot.h"
 
+#include "core/TextRules.h"
 #include "core/TransferSource.h"
 #include "ui/offload/ClipCache.h"
 
@@ -68,12 +69,7 @@ double rateOf(const Settings &settings, const QString &key)
 
 QString trimmedHost(const QString &host)
 {
-    qsizetype from = 0, to = host.size();
-    while (from < to && (host[from] == u' ' || host[from] == u'\t'))
-        ++from;
-    while (to > from && (host[to - 1] == u' ' || host[to - 1] == u'\t'))
-        --to;
-    return host.mid(from, to - from);
+    return trimSpacesAndTabs(host);
 }
 
 namespace {
