@@ -3,15 +3,11 @@
 #include "control/RouterController.h"
 #include "ui/design/CardScroll.h"
 #include "ui/design/DesignModifiers.h"
-#include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
 #include "ui/design/PanelColumns.h"
-#include "ui/design/PanelPage.h"
-#include "ui/design/RouterCard.h"
 #include "ui/design/SettingRow.h"
-#include "ui/design/StatusLamp.h"
-#include "ui/design/VTWrapLayout.h"
 #include "ui/devices/CaptureOutputCard.h"
+#include "ui/devices/CapturePanel.h"
 #include "ui/devices/CaptureRules.h"
 
 #include <QButtonGroup>
@@ -21,19 +17,15 @@
 #include <QVBoxLayout>
 
 namespace {
-QWidget *captureCard(const QString &title, const QString &symbol, QWidget *content, bool scrolls)
+// A card whose content scrolls when the column is short, kept at the top when it is tall.
+QWidget *scrollingCard(const QString &title, const QString &symbol, QWidget *content)
 {
-    if (scrolls) {
-        auto *top = new QWidget;
-        auto *layout = new QVBoxLayout(top);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(content);
-        layout->addStretch(1);
-        content = new CardScroll(top);
-    }
-    auto *made = new RouterCard(new CardLabel(title, symbol), content, 12);
-    made->setObjectName(title + QStringLiteral(" card"));
-    return made;
+    auto *top = new QWidget;
+    auto *layout = new QVBoxLayout(top);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    layout->addStretch(1);
+    return CapturePanel::card(title, symbol, new CardScroll(top));
 }
 
 QLabel *secondary(const QString &text)
@@ -47,12 +39,7 @@ CaptureCardView::CaptureCardView(RouterController &controller, QWidget *parent)
     , controller_(controller)
 {
     setObjectName(QStringLiteral("captureCardView"));
-    auto *holder = new QWidget;
-    page_ = new QVBoxLayout(holder);
-    page_->setContentsMargins(0, 0, 0, 0);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new PanelPage(EnvScope::controlBarClearance(parent ? parent : this), holder, this));
+    page_ = CapturePanel::page(*this, parent);
     refresh();
     connect(&controller_, &RouterController::changed, this, &CaptureCardView::refresh);
 }
@@ -76,26 +63,13 @@ QList<QAbstractButton *> CaptureCardView::inputSegments() const
 
 void CaptureCardView::rebuild()
 {
-    delete content_;
-    lamps_.clear();
     segments_ = nullptr;
-    content_ = new QWidget;
-    auto *stack = new QVBoxLayout(content_);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(14);
-    auto *lampBox = new QWidget;
-    auto *wrap = new VTWrapLayout(18, 10, false, lampBox);
-    for (const QString &title : shape_.lamps) {
-        auto *lamp = new StatusLamp(title, StatusLamp::Unlit{}, std::nullopt, lampBox);
-        wrap->addWidget(lamp);
-        lamps_.append(lamp);
-    }
-    stack->addWidget(captureCard(tr("Status"), QStringLiteral("light.beacon.max"), lampBox, false));
+    QVBoxLayout *stack = CapturePanel::renew(content_);
+    stack->addWidget(CapturePanel::statusCard(tr("Status"), shape_.lamps, lamps_));
     QList<QWidget *> leading;
     if (!shape_.inputs.isEmpty())
-        leading.append(
-            captureCard(tr("Capture Input"), QStringLiteral("cable.connector"), inputCard(), true));
-    leading.append(captureCard(tr("Device"), QStringLiteral("info.circle"), deviceCard(), true));
+        leading.append(scrollingCard(tr("Capture Input"), QStringLiteral("cable.connector"), inputCard()));
+    leading.append(scrollingCard(tr("Device"), QStringLiteral("info.circle"), deviceCard()));
     if (shape_.outputCard) {
         stack->addWidget(new PanelColumns(14, leading, {new CaptureOutputCard(controller_)}), 1);
     } else {
@@ -173,10 +147,7 @@ void CaptureCardView::refresh()
         rebuild();
     }
     const auto &config = controller_.deviceConfig().raw;
-    const QList<CaptureRules::NamedLamp> looks =
-        CaptureRules::lamps(config, controller_.isConnected(), false);
-    for (qsizetype i = 0; i < looks.size() && i < lamps_.size(); ++i)
-        DeviceStyle::showLamp(lamps_[i], looks[i].look);
+    CapturePanel::showLamps(lamps_, CaptureRules::lamps(config, controller_.isConnected(), false));
     const QString current = config.value(QStringLiteral("Video input"));
     // The group lets go of its one checked segment only while it is not exclusive, so an input
     // that matches no segment shows none checked.

@@ -3,16 +3,12 @@
 #include "control/RouterController.h"
 #include "ui/design/CardScroll.h"
 #include "ui/design/DesignModifiers.h"
-#include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
 #include "ui/design/PanelColumns.h"
-#include "ui/design/PanelPage.h"
-#include "ui/design/RouterCard.h"
 #include "ui/design/SettingRow.h"
-#include "ui/design/StatusLamp.h"
 #include "ui/design/SymbolIcon.h"
-#include "ui/design/VTWrapLayout.h"
 #include "ui/devices/CaptureOutputCard.h"
+#include "ui/devices/CapturePanel.h"
 #include "ui/devices/CaptureRules.h"
 
 #include <QFileInfo>
@@ -21,26 +17,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-QWidget *playerCard(const QString &title, const QString &symbol, QWidget *content)
-{
-    auto *made = new RouterCard(new CardLabel(title, symbol), content, 12);
-    made->setObjectName(title + QStringLiteral(" card"));
-    return made;
-}
-} // namespace
-
 MediaPlayerView::MediaPlayerView(RouterController &controller, QWidget *parent)
     : QWidget(parent)
     , controller_(controller)
 {
     setObjectName(QStringLiteral("mediaPlayerView"));
-    auto *holder = new QWidget;
-    page_ = new QVBoxLayout(holder);
-    page_->setContentsMargins(0, 0, 0, 0);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new PanelPage(EnvScope::controlBarClearance(parent ? parent : this), holder, this));
+    page_ = CapturePanel::page(*this, parent);
     refresh();
     connect(&controller_, &RouterController::changed, this, &MediaPlayerView::refresh);
 }
@@ -75,20 +57,8 @@ QStringList MediaPlayerView::unitRowTitles() const
 
 void MediaPlayerView::rebuild()
 {
-    delete content_;
-    lamps_.clear();
-    content_ = new QWidget;
-    auto *stack = new QVBoxLayout(content_);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(14);
-    auto *lampBox = new QWidget;
-    auto *wrap = new VTWrapLayout(18, 10, false, lampBox);
-    for (const QString &title : shape_.lamps) {
-        auto *lamp = new StatusLamp(title, StatusLamp::Unlit{}, std::nullopt, lampBox);
-        wrap->addWidget(lamp);
-        lamps_.append(lamp);
-    }
-    stack->addWidget(playerCard(tr("Status"), QStringLiteral("light.beacon.max"), lampBox));
+    QVBoxLayout *stack = CapturePanel::renew(content_);
+    stack->addWidget(CapturePanel::statusCard(tr("Status"), shape_.lamps, lamps_));
 
     auto *unit = new QWidget;
     auto *rows = new QVBoxLayout(unit);
@@ -112,9 +82,9 @@ void MediaPlayerView::rebuild()
     QList<QWidget *> trailing;
     if (shape_.outputCard)
         trailing.append(new CaptureOutputCard(controller_));
-    trailing.append(playerCard(tr("Setup"), QStringLiteral("slider.horizontal.3"), setupCard()));
+    trailing.append(CapturePanel::card(tr("Setup"), QStringLiteral("slider.horizontal.3"), setupCard()));
     auto *columns =
-        new PanelColumns(14, {playerCard(tr("Unit"), QStringLiteral("info.circle"), unit)}, trailing);
+        new PanelColumns(14, {CapturePanel::card(tr("Unit"), QStringLiteral("info.circle"), unit)}, trailing);
     stack->addWidget(new CardScroll(columns), 1);
     page_->addWidget(content_);
 }
@@ -153,8 +123,6 @@ void MediaPlayerView::refresh()
         built_ = true;
         rebuild();
     }
-    const QList<CaptureRules::NamedLamp> looks =
-        CaptureRules::lamps(controller_.deviceConfig().raw, controller_.isConnected(), true);
-    for (qsizetype i = 0; i < looks.size() && i < lamps_.size(); ++i)
-        DeviceStyle::showLamp(lamps_[i], looks[i].look);
+    CapturePanel::showLamps(
+        lamps_, CaptureRules::lamps(controller_.deviceConfig().raw, controller_.isConnected(), true));
 }
