@@ -3,6 +3,7 @@
 #include "core/AppLog.h"
 #include "core/Clock.h"
 #include "core/ClockTimer.h"
+#include "core/ProcessPool.h"
 #include "diagnostics/BuiltInDiagnostics.h"
 #include "diagnostics/OnceGate.h"
 
@@ -56,12 +57,8 @@ DiagnosticsCollector::DiagnosticsCollector(const QList<DiagnosticsProvider> &pro
 
 QThreadPool &DiagnosticsCollector::workers()
 {
-    static QThreadPool *pool = [] {
-        auto *made = new QThreadPool;
-        made->setMaxThreadCount(16);
-        made->setExpiryTimeout(30'000);
-        return made;
-    }();
+    static QThreadPool *const pool =
+        makeProcessPool({.name = QStringLiteral("diagnostics"), .maxThreads = 16, .expiryMs = 30'000});
     return *pool;
 }
 

@@ -3,9 +3,9 @@
 #include "core/Clock.h"
 #include "core/ClockTimer.h"
 #include "core/KeepAwake.h"
+#include "core/ProcessPool.h"
 #include "routelog/ActivityLog.h"
 
-#include <QCoreApplication>
 #include <QThreadPool>
 #include <QTimeZone>
 
@@ -186,33 +186,19 @@ double TransferEngine::now()
     return double(referenceDate().msecsTo(Clock::now())) / 1000.0;
 }
 
-namespace {
-// The pools outlive every engine. Work still running when the application object goes would run
-// on while the program's statics are destroyed under it, so the end of the application waits for
-// it first, for a bounded time (a share that hangs must not hold the exit).
-constexpr int exitWaitMs = 5000;
-} // namespace
-
+// The pools outlive every engine; the end of the program waits for their work, within a bound
+// (a share that hangs must not hold the exit).
 QThreadPool &TransferEngine::utilityPool()
 {
-    static QThreadPool *pool = [] {
-        auto *made = new QThreadPool;
-        made->setMaxThreadCount(4);
-        made->setThreadPriority(QThread::LowPriority);
-        qAddPostRoutine([] { pool->waitForDone(exitWaitMs); });
-        return made;
-    }();
+    static QThreadPool *const pool = makeProcessPool(
+        {.name = QStringLiteral("offload.utility"), .maxThreads = 4, .priority = QThread::LowPriority});
     return *pool;
 }
 
 QThreadPool &TransferEngine::userPool()
 {
-    static QThreadPool *pool = [] {
-        auto *made = new QThreadPool;
-        made->setMaxThreadCount(4);
-        qAddPostRoutine([] { pool->waitForDone(exitWaitMs); });
-        return made;
-    }();
+    static QThreadPool *const pool =
+        makeProcessPool({.name = QStringLiteral("offload.user"), .maxThreads = 4});
     return *pool;
 }
 

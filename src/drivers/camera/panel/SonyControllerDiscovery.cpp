@@ -2,6 +2,7 @@
 
 #include "core/HostLookup.h"
 #include "core/NetworkInterface.h"
+#include "core/ProcessPool.h"
 #include "core/TextRules.h"
 
 #include <QCoro/QCoroFuture>
@@ -28,11 +29,8 @@ constexpr int drainWaitMs = 30;
 
 QThreadPool &pool()
 {
-    static QThreadPool *threads = [] {
-        auto *made = new QThreadPool;
-        made->setMaxThreadCount(8);
-        return made;
-    }();
+    static QThreadPool *const threads =
+        makeProcessPool({.name = QStringLiteral("sony.discovery"), .maxThreads = 8});
     return *threads;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/ClockTimer.h"
 #include "core/NetworkInterface.h"
+#include "core/ProcessPool.h"
 #include "core/TextRules.h"
 #include "drivers/camera/panel/SonyControllerDiscovery.h"
 
@@ -26,12 +27,8 @@ constexpr quint32 everyone = 0xFFFFFFFFu; // 255.255.255.255
 // The blocking enquiries to the real cameras, shared by every relay.
 QThreadPool &identityPool()
 {
-    static QThreadPool *threads = [] {
-        auto *made = new QThreadPool;
-        made->setObjectName(QStringLiteral("sony.proxy.identity"));
-        made->setMaxThreadCount(4);
-        return made;
-    }();
+    static QThreadPool *const threads =
+        makeProcessPool({.name = QStringLiteral("sony.proxy.identity"), .maxThreads = 4});
     return *threads;
 }
 

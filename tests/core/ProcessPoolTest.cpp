@@ -1,0 +1,73 @@
+// Process-wide pools: work still running when the program ends is waited for, within its bound.
+#include "core/ProcessPool.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr const char *childMode = "VANTREL_PROCESS_POOL_EXIT_CHILD";
+
+struct ExitRun {
+    int exitCode = -1;
+    QByteArray printed;
+};
+
+ExitRun runChild(const QString &mode)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(childMode), mode);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=ProcessPoolAtExit.ChildStartsWorkThenExits")});
+    EXPECT_TRUE(child.waitForFinished(60'000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << child.readAllStandardError().toStdString();
+    return {child.exitCode(), child.readAllStandardOutput()};
+}
+
+} // namespace
+
+// Run as a child by the tests below: starts work on a pool and leaves through exit() while the work
+// is under way, as the program does.
+TEST(ProcessPoolAtExit, ChildStartsWorkThenExits)
+{
+    const QByteArray mode = qgetenv(childMode);
+    if (mode.isEmpty())
+        GTEST_SKIP() << "run by the other ProcessPoolAtExit tests";
+    const bool hangs = mode == "hang";
+    QThreadPool *pool = makeProcessPool({.name = QStringLiteral("test"), .exitWaitMs = hangs ? 200 : 30'000});
+    auto *started = new QSemaphore;
+    auto *never = new QSemaphore;
+    pool->start([started, never, hangs] {
+        started->release();
+        if (hangs)
+            never->acquire();
+        QThread::msleep(300); // a blocking enquiry, still under way when exit() begins
+        std::printf("work finished\n");
+        std::fflush(stdout);
+    });
+    started->acquire();
+    std::exit(0);
+}
+
+TEST(ProcessPoolAtExit, WorkStillRunningAtExitFinishesBeforeTheProcessEnds)
+{
+    const ExitRun run = runChild(QStringLiteral("finish"));
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.printed.contains("work finished")) << run.printed.toStdString();
+}
+
+TEST(ProcessPoolAtExit, WorkThatHangsHoldsTheExitNoLongerThanItsBound)
+{
+    const ExitRun run = runChild(QStringLiteral("hang"));
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_FALSE(run.printed.contains("work finished"));
+}
