@@ -110,12 +110,14 @@ Map flattenIDList(const QJsonValue &list, const QString &idsKey, QLatin1String g
     };
     const QJsonArray array = list.toArray();
     std::vector<Entry> kept;
-    kept.reserve(size_t(array.size()));
+    kept.reserve(size_t(std::min(array.size(), ImageProConfig::listLimit)));
     for (const QJsonValue &element : array) {
         QJsonObject object = element.toObject();
         const std::optional<qint64> id = integerOf(object.value(QLatin1String("id")));
         if (element.isObject() && id)
             kept.push_back({*id, QString::number(*id), std::move(object)});
+        if (qsizetype(kept.size()) == ImageProConfig::listLimit)
+            break;
     }
     if (kept.empty())
         return {};
@@ -390,7 +392,7 @@ Map ImageProConfig::flattenFrameSettings(const QJsonValue &response)
         return map;
     QList<qint64> used;
     const QJsonArray array = slots.toArray();
-    for (qsizetype p = 0; p < array.size(); ++p) {
+    for (qsizetype p = 0; p < array.size() && used.size() < listLimit; ++p) {
         const QJsonValue card = array.at(p).toObject().value(QLatin1String("Card"));
         if (!array.at(p).isObject() || !card.isObject())
             continue;
@@ -468,6 +470,8 @@ Map ImageProConfig::flattenPresets(const QJsonValue &response)
             continue;
         const std::optional<double> number = presetNumber(object.value(QLatin1String("presetSno")));
         kept.push_back({*id, number.value_or(std::numeric_limits<double>::infinity()), object});
+        if (qsizetype(kept.size()) == listLimit)
+            break;
     }
     if (kept.empty())
         return {};

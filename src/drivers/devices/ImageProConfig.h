@@ -17,6 +17,11 @@
 struct ImageProConfig {
     using Map = QMap<QString, QString>;
 
+    // The most entries kept of one list (inputs, sources, outputs, aux destinations, presets,
+    // card slots): the panel makes a row for each, and a reply may be 4 MiB. No processor lists
+    // anywhere near this many; a longer list is cut here, in the order it came.
+    static constexpr qsizetype listLimit = 4096;
+
     struct Key {
         static QString source(qint64 n, const QString &field);
         static QString output(qint64 n, const QString &field);

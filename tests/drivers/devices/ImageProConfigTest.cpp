@@ -4,10 +4,15 @@
 #include "drivers/devices/ImageProDemoDriver.h"
 #include "support/TestSupport.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -65,6 +70,42 @@ TEST(ImageProConfig, FlattenFunctionsKeepWhatHasTheExpectedShape)
     for (const auto &row : rows)
         EXPECT_EQ(row.flatten(json(row.reply)), row.expected) << row.reply;
     EXPECT_TRUE(ImageProConfig::flattenInputs(QJsonValue(QJsonValue::Undefined)).isEmpty());
+}
+
+TEST(ImageProConfig, ListsLongerThanAnyProcessorKeepsAreCutInTheOrderTheyCame)
+{
+    const qsizetype sent = ImageProConfig::listLimit + 50;
+    QJsonArray entries;
+    QJsonArray slots;
+    for (qsizetype n = sent; n > 0; --n) {
+        entries.append(QJsonObject{{"id", n}, {"Name", "x"}, {"presetSno", n}});
+        slots.append(QJsonObject{{"Card", QJsonObject{{"CardTypeLabel", "In"}}}});
+    }
+    const struct {
+        Map (*flatten)(const QJsonValue &);
+        QJsonValue reply;
+        const char *idsKey;
+    } rows[] = {
+        {&ImageProConfig::flattenInputs, entries, "imagePro.input.ids"},
+        {&ImageProConfig::flattenSources, entries, "imagePro.source.ids"},
+        {&ImageProConfig::flattenOutputs, entries, "imagePro.output.ids"},
+        {&ImageProConfig::flattenDestinations, QJsonObject{{"AuxDestination", entries}}, "imagePro.aux.ids"},
+        {&ImageProConfig::flattenPresets, entries, "imagePro.preset.ids"},
+        {&ImageProConfig::flattenFrameSettings,
+         QJsonObject{
+             {"System",
+              QJsonObject{{"FrameCollection", QJsonObject{{"Frame", QJsonObject{{"Slot", slots}}}}}}}},
+         "imagePro.slot.ids"},
+    };
+    for (const auto &row : rows) {
+        const ImageProConfig config{row.flatten(row.reply)};
+        const QList<qint64> ids = config.intList(QString::fromLatin1(row.idsKey));
+        ASSERT_EQ(ids.size(), ImageProConfig::listLimit) << row.idsKey;
+        // The first ones sent are kept: ids counting down from the top, slots from the front.
+        const qint64 lowest =
+            row.idsKey == std::string_view("imagePro.slot.ids") ? 0 : sent - ImageProConfig::listLimit + 1;
+        EXPECT_EQ(*std::min_element(ids.begin(), ids.end()), lowest) << row.idsKey;
+    }
 }
 
 TEST(ImageProConfig, ParseCommandReadsTheGrammarAndWordsRefusals)
