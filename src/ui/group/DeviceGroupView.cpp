@@ -256,8 +256,12 @@ void DeviceGroupView::setRosterWidth(double width)
 {
     if (qFuzzyCompare(width + 1, rosterWidth_ + 1))
         return;
+    const bool large = TypeScale::shared().isAccessibilitySize();
+    const bool restacks = stacks(width, large) != stacks(rosterWidth_, large);
     rosterWidth_ = width;
-    scheduleRefresh();
+    // Only the rows' stacking reads the width: a resize that keeps it redraws nothing.
+    if (restacks)
+        scheduleRefresh();
 }
 
 void DeviceGroupView::scheduleRefresh()

@@ -225,9 +225,6 @@ bool GroupMemberRow::setFace(Face face)
 {
     if (face == face_)
         return false;
-    const bool spinning = face.answer && DeviceGroupView::isInFlight(*face.answer);
-    if (spinning != (face_.answer && DeviceGroupView::isInFlight(*face_.answer)))
-        GroupSpinner::shared().follow(this, spinning);
     const Face before = std::exchange(face_, std::move(face));
     if (face_.identity && !accept_)
         buildIdentityLine();
@@ -241,6 +238,9 @@ bool GroupMemberRow::setFace(Face face)
         relayout();
     else
         update(changedParts(before));
+    const bool spinning = face_.answer && DeviceGroupView::isInFlight(*face_.answer);
+    if (spinning || (before.answer && DeviceGroupView::isInFlight(*before.answer)))
+        GroupSpinner::shared().follow(this, spinning, isVisible() ? places_.answer : QRect());
     return true;
 }
 

@@ -343,6 +343,8 @@ void GroupMemberRow::place()
         }
     }
     places_ = places;
+    if (face_.answer && DeviceGroupView::isInFlight(*face_.answer))
+        GroupSpinner::shared().follow(this, true, places_.answer);
 }
 
 // A rolling timecode repaints the row under it thirty times a second: only the parts inside
