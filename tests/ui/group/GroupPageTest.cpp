@@ -7,6 +7,7 @@
 #include "ui/design/ThemeManager.h"
 #include "ui/group/GroupActionButton.h"
 #include "ui/group/GroupActionCard.h"
+#include "ui/group/GroupCensusLabel.h"
 #include "ui/group/GroupEraseSheet.h"
 #include "ui/group/GroupHeader.h"
 #include "ui/group/GroupMemberRow.h"
@@ -492,4 +493,26 @@ TEST_F(GroupPage, ConverterGroupScreenshots)
     }
     ThemeManager::shared().setTheme(AppTheme::light);
     QApplication::setPalette(SystemColors::palette(ThemeManager::shared().scheme()));
+}
+
+// The action card follows a member's transport and connection, though its timecode and disk
+// reports leave the card alone.
+TEST_F(GroupPage, ActionCardFollowsTransportAndConnection)
+{
+    const RouterConnection a = demoDeck(QStringLiteral("Deck 1"));
+    makeGroup(QStringLiteral("Rack"), {a});
+    DeviceGroupView &page = open();
+    GroupActionButton *record = page.actionCard()->button(QStringLiteral("record"));
+    GroupActionButton *connect = page.actionCard()->button(QStringLiteral("connect"));
+    ASSERT_TRUE(record && connect);
+    const auto census = [&] { return page.actionCard()->census()->plainText(); };
+    EXPECT_TRUE(record->isEnabled());
+    EXPECT_FALSE(connect->isEnabled()) << "already connected";
+    controller(a).setDeviceSetting(QStringLiteral("command"), QStringLiteral("record"));
+    ASSERT_TRUE(runUntil([&] { return census().contains(QStringLiteral("1 recording")); }));
+    runUntil([] { return false; }, 2000);
+    controller(a).setDeviceSetting(QStringLiteral("command"), QStringLiteral("stop"));
+    ASSERT_TRUE(runUntil([&] { return !census().contains(QStringLiteral("recording")); }));
+    controller(a).disconnect();
+    ASSERT_TRUE(runUntil([&] { return !record->isEnabled() && connect->isEnabled(); })) << "offline";
 }
