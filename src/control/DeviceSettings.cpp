@@ -97,7 +97,10 @@ void DeviceSettings::discardBuffered()
 
 void DeviceSettings::apply(const QMap<QString, QString> &changes)
 {
-    reported_.insert(changes);
+    // One key at a time: inserting a whole map copies it and merges every known key into the
+    // copy, which a deck reporting a few keys many times a second pays for each time.
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+        reported_.insert(it.key(), it.value());
     const auto uniqueID = changes.constFind(QStringLiteral("device.unique id"));
     if (uniqueID != changes.cend()) {
         if (const std::optional<QString> key =
@@ -174,7 +177,8 @@ void DeviceSettings::flush()
     }
     if (changes.isEmpty())
         return;
-    deviceConfig_.raw.insert(changes);
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+        deviceConfig_.raw.insert(it.key(), it.value());
     session_.changed();
     if (const auto status = changes.constFind(transportStatusKey); status != changes.cend())
         session_.report(ControllerReport::Transport{*status});

@@ -98,8 +98,8 @@ HyperDeckDemoDriver::HyperDeckDemoDriver(const RouterConnection &connection, QOb
     config_ = initialMap(connection, HyperDeckConfig::encodeClips(clips_));
     writeSlot(1, mounted, volumeName, fullDiskSeconds);
     writeSlot(2, QStringLiteral("empty"), QString(), 0);
-    config_.insert(slotKey(2, QStringLiteral("remaining size")), QStringLiteral("0"));
-    config_.insert(slotKey(2, QStringLiteral("total size")), QStringLiteral("0"));
+    put(slotKey(2, QStringLiteral("remaining size")), QStringLiteral("0"));
+    put(slotKey(2, QStringLiteral("total size")), QStringLiteral("0"));
     QObject::connect(&ticker_, &ClockTimer::timeout, this, &HyperDeckDemoDriver::advance);
 }
 
@@ -115,6 +115,7 @@ QCoro::Task<> HyperDeckDemoDriver::connect()
 {
     report(DriverEvent::Connected{
         deckState(connectionInfo_.name, config_.value(deviceModel), RouterVendor::blackmagicHyperDeck)});
+    unpublished_.clear();
     report(DriverEvent::ConfigurationChanged{config_});
     ticker_.start();
     co_return;
@@ -149,7 +150,7 @@ DriverResult HyperDeckDemoDriver::setConfiguration(QMap<QString, QString> settin
             if (const Outcome done = perform(it.value()); !done)
                 co_return done;
         } else if (config_.contains(it.key())) {
-            config_.insert(it.key(), it.value());
+            put(it.key(), it.value());
         } else {
             co_return std::unexpected(DriverError::unsupported(QStringLiteral("That setting")));
         }
@@ -165,8 +166,7 @@ HyperDeckDemoDriver::Outcome HyperDeckDemoDriver::perform(const QString &text)
     if (verb == u"refresh")
         return {};
     if (verb == u"remote") {
-        config_.insert(QStringLiteral("remote.enabled"),
-                       parts.size() > 1 ? parts.at(1) : QStringLiteral("true"));
+        put(QStringLiteral("remote.enabled"), parts.size() > 1 ? parts.at(1) : QStringLiteral("true"));
         return {};
     }
     if (config_.value(QStringLiteral("remote.enabled")) != u"true")
@@ -183,8 +183,8 @@ HyperDeckDemoDriver::Outcome HyperDeckDemoDriver::performGated(const QString &ve
         if (clips_.isEmpty())
             return refuse(QStringLiteral("The timeline is empty."));
         if (parts.size() == 3) {
-            config_.insert(QStringLiteral("transport.loop"), parts.at(1));
-            config_.insert(QStringLiteral("transport.single clip"), parts.at(2));
+            put(QStringLiteral("transport.loop"), parts.at(1));
+            put(QStringLiteral("transport.single clip"), parts.at(2));
         }
         set(Transport::play, QStringLiteral("100"));
     } else if (verb == u"stop") {
@@ -206,7 +206,7 @@ HyperDeckDemoDriver::Outcome HyperDeckDemoDriver::performGated(const QString &ve
         const qint64 slot = numberOr(parts, 1);
         if (slotStatus(slot) != HyperDeckConfig::SlotStatus::mounted)
             return refuse(QStringLiteral("Slot ") + QString::number(slot) + QStringLiteral(" has no disk."));
-        config_.insert(transportSlot, QString::number(slot));
+        put(transportSlot, QString::number(slot));
     } else if (verb == u"identify") {
     } else if (verb == u"reboot") {
         return refuse(QStringLiteral("A demo deck has nothing to reboot."));
@@ -241,7 +241,7 @@ HyperDeckDemoDriver::Outcome HyperDeckDemoDriver::prepareFormat(const QStringLis
                                                           QStringLiteral(" is not on this deck.")));
     pendingFormat_ =
         PendingFormat{*slot, pieces.at(1), pieces.size() > 2 ? trimSpacesAndTabs(pieces.at(2)) : QString()};
-    config_.insert(formatToken, demoToken);
+    put(formatToken, demoToken);
     return {};
 }
 
@@ -250,7 +250,7 @@ void HyperDeckDemoDriver::confirmFormat()
     if (!pendingFormat_)
         return;
     const PendingFormat format = *std::exchange(pendingFormat_, std::nullopt);
-    config_.insert(formatToken, QString());
+    put(formatToken, QString());
     const bool active = format.slot == activeSlot();
     if (active) {
         remainingSeconds_ = fullDiskSeconds;
@@ -258,31 +258,51 @@ void HyperDeckDemoDriver::confirmFormat()
     }
     writeSlot(format.slot, mounted, format.name.isEmpty() ? QStringLiteral("Untitled") : format.name,
               remainingSeconds_);
-    config_.insert(slotKey(format.slot, QStringLiteral("remaining size")),
-                   QString::number(fullDiskSeconds * bytesPerSecond));
+    put(slotKey(format.slot, QStringLiteral("remaining size")),
+        QString::number(fullDiskSeconds * bytesPerSecond));
     if (active) {
         clips_.clear();
-        config_.insert(clips, QString());
+        put(clips, QString());
         position_ = 0;
         syncPosition();
     }
     // Where the format stands, as the real deck's session tells it: a success, not a refusal.
-    config_.insert(formatOutcome,
-                   QStringLiteral("Slot ") + QString::number(format.slot) + QStringLiteral(" formatted as ") +
-                       format.filesystem + u'.');
+    put(formatOutcome,
+        QStringLiteral("Slot ") + QString::number(format.slot) + QStringLiteral(" formatted as ") +
+            format.filesystem + u'.');
 }
 
+void HyperDeckDemoDriver::put(const QString &key, const QString &value)
+{
+    const auto found = config_.find(key);
+    if (found != config_.end() && *found == value)
+        return;
+    config_.insert(key, value);
+    unpublished_.insert(key, value);
+}
+
+// A write or a refresh answers with the whole map, as the deck's own reads do.
 void HyperDeckDemoDriver::publish()
 {
-    config_.insert(clipsSlot, config_.value(transportSlot));
+    put(clipsSlot, config_.value(transportSlot));
+    unpublished_.clear();
     report(DriverEvent::ConfigurationChanged{config_});
+}
+
+// A step of the simulation tells only what it moved, as the deck's notifications do.
+void HyperDeckDemoDriver::publishChanges()
+{
+    put(clipsSlot, config_.value(transportSlot));
+    if (unpublished_.isEmpty())
+        return;
+    report(DriverEvent::ConfigurationChanged{std::exchange(unpublished_, {})});
 }
 
 void HyperDeckDemoDriver::set(Transport state, const QString &speed)
 {
     const std::optional<Transport> prior = HyperDeckConfig::transport(config_.value(transportStatus));
-    config_.insert(transportStatus, HyperDeckConfig::word(state));
-    config_.insert(QStringLiteral("transport.speed"), speed);
+    put(transportStatus, HyperDeckConfig::word(state));
+    put(QStringLiteral("transport.speed"), speed);
     if (!HyperDeckConfig::isMoving(state)) {
         rollStartedAtMs_.reset();
         return;
@@ -313,14 +333,13 @@ std::optional<HyperDeckConfig::SlotStatus> HyperDeckDemoDriver::slotStatus(qint6
 void HyperDeckDemoDriver::writeSlot(qint64 slot, const QString &status, const QString &volume,
                                     qint64 remainingSeconds)
 {
-    config_.insert(slotKey(slot, QStringLiteral("slot id")), QString::number(slot));
-    config_.insert(slotKey(slot, QStringLiteral("status")), status);
-    config_.insert(slotKey(slot, QStringLiteral("volume name")), volume);
-    config_.insert(slotKey(slot, QStringLiteral("remaining size")),
-                   QString::number(remainingSeconds * bytesPerSecond));
-    config_.insert(slotKey(slot, QStringLiteral("total size")), QString::number(totalDiskBytes));
-    config_.insert(slotKey(slot, QStringLiteral("video format")), QStringLiteral("1080p25"));
-    config_.insert(slotKey(slot, QStringLiteral("recording time")), QString::number(remainingSeconds));
+    put(slotKey(slot, QStringLiteral("slot id")), QString::number(slot));
+    put(slotKey(slot, QStringLiteral("status")), status);
+    put(slotKey(slot, QStringLiteral("volume name")), volume);
+    put(slotKey(slot, QStringLiteral("remaining size")), QString::number(remainingSeconds * bytesPerSecond));
+    put(slotKey(slot, QStringLiteral("total size")), QString::number(totalDiskBytes));
+    put(slotKey(slot, QStringLiteral("video format")), QStringLiteral("1080p25"));
+    put(slotKey(slot, QStringLiteral("recording time")), QString::number(remainingSeconds));
 }
 
 void HyperDeckDemoDriver::advance()
@@ -343,13 +362,13 @@ void HyperDeckDemoDriver::advanceRecording(double elapsed)
         remainingSeconds_ = 0;
     writeSlot(activeSlot(), mounted, volumeName, remainingSeconds_);
     const QString text = timecode(recordedFrames_, frameRate);
-    config_.insert(transportTimecode, text);
-    config_.insert(transportDisplayTimecode, text);
+    put(transportTimecode, text);
+    put(transportDisplayTimecode, text);
     if (remainingSeconds_ == 0) {
         set(Transport::stopped, QStringLiteral("0"));
         report(DriverEvent::CommandRefused{QStringLiteral("Disk full — recording stopped.")});
     }
-    publish();
+    publishChanges();
 }
 
 void HyperDeckDemoDriver::advancePlayback(double elapsed)
@@ -372,19 +391,19 @@ void HyperDeckDemoDriver::advancePlayback(double elapsed)
         }
     }
     syncPosition();
-    publish();
+    publishChanges();
 }
 
 void HyperDeckDemoDriver::syncPosition()
 {
-    config_.insert(transportTimeline, QString::number(position_));
-    config_.insert(transportTimecode, timecode(position_, frameRate));
+    put(transportTimeline, QString::number(position_));
+    put(transportTimecode, timecode(position_, frameRate));
     qint64 start = 0;
     for (const HyperDeckConfig::Clip &clip : std::as_const(clips_)) {
         const qint64 length = frames(clip.duration, frameRate);
         if (position_ < start + length) {
-            config_.insert(QStringLiteral("transport.clip id"), QString::number(clip.id));
-            config_.insert(transportDisplayTimecode, timecode(position_ - start, frameRate));
+            put(QStringLiteral("transport.clip id"), QString::number(clip.id));
+            put(transportDisplayTimecode, timecode(position_ - start, frameRate));
             return;
         }
         start += length;

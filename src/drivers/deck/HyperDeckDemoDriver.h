@@ -55,7 +55,9 @@ private:
     Outcome performGated(const QString &verb, const QStringList &parts);
     Outcome prepareFormat(const QStringList &parts);
     void confirmFormat();
+    void put(const QString &key, const QString &value);
     void publish();
+    void publishChanges();
     void set(HyperDeckConfig::Transport state, const QString &speed);
     qint64 activeSlot() const;
     std::optional<HyperDeckConfig::SlotStatus> slotStatus(qint64 slot) const;
@@ -70,6 +72,8 @@ private:
 
     RouterConnection connectionInfo_;
     QMap<QString, QString> config_;
+    // What changed since the last report.
+    QMap<QString, QString> unpublished_;
     QList<HyperDeckConfig::Clip> clips_;
     ClockTimer ticker_;
     qint64 position_ = 0;

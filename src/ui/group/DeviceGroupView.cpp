@@ -256,8 +256,12 @@ void DeviceGroupView::setRosterWidth(double width)
 {
     if (qFuzzyCompare(width + 1, rosterWidth_ + 1))
         return;
+    const bool large = TypeScale::shared().isAccessibilitySize();
+    const bool restacks = stacks(width, large) != stacks(rosterWidth_, large);
     rosterWidth_ = width;
-    scheduleRefresh();
+    // Only the rows' stacking reads the width: a resize that keeps it redraws nothing.
+    if (restacks)
+        scheduleRefresh();
 }
 
 void DeviceGroupView::scheduleRefresh()
@@ -313,7 +317,8 @@ void DeviceGroupView::refreshNow()
     passPlaced_ = placedIDs();
     passFree_ = freeIDs();
     header_->refresh();
-    actionCard_->refresh();
+    if (planInputsChanged(all ? QSet<QUuid>() : rows) || all)
+        actionCard_->refresh();
     if (all) {
         refreshBanners();
         reportCard_->refresh();
@@ -330,6 +335,34 @@ void DeviceGroupView::refreshNow()
     passPlaced_.reset();
     passFree_.reset();
     Q_EMIT refreshed();
+}
+
+// Answers whether any of `members` (all of them when empty) changed what the plans read since
+// the last look; every group that is not of decks counts as changed, its plans reading more.
+bool DeviceGroupView::planInputsChanged(const QSet<QUuid> &ids)
+{
+    bool changed = !isDeckGroup();
+    for (const RouterConnection &member : members()) {
+        if (!ids.isEmpty() && !ids.contains(member.id))
+            continue;
+        PlanInputs inputs;
+        if (const RouterController *controller = controllerOf(member)) {
+            const QMap<QString, QString> &raw = controller->deviceConfig().raw;
+            inputs.status = int(controller->status().value.index());
+            inputs.transport = raw.value(QStringLiteral("transport.status"));
+            inputs.remote = raw.value(QStringLiteral("remote.enabled"));
+            inputs.uniqueID = raw.value(QStringLiteral("device.unique id"));
+        }
+        auto known = planInputs_.find(member.id);
+        if (known == planInputs_.end()) {
+            planInputs_.insert(member.id, inputs);
+            changed = true;
+        } else if (*known != inputs) {
+            *known = inputs;
+            changed = true;
+        }
+    }
+    return changed;
 }
 
 void DeviceGroupView::showEvent(QShowEvent *event)

@@ -10,6 +10,7 @@
 #include "ui/design/SystemColor.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QPointer>
@@ -244,6 +245,17 @@ private:
     SheetPresenter *confirmSheet_ = nullptr;
     SheetPresenter *eraseSheet_ = nullptr;
     QSet<QUuid> watched_;
+    // What the action plans and the census read of one member deck: a deck's timecode and disk
+    // reports change none of it, so they leave the action card alone.
+    struct PlanInputs {
+        int status = -1;
+        QString transport;
+        QString remote;
+        QString uniqueID;
+        bool operator==(const PlanInputs &) const = default;
+    };
+    bool planInputsChanged(const QSet<QUuid> &members);
+    QHash<QUuid, PlanInputs> planInputs_;
     // Within one redraw the members and controls are read once: every card sees the same state.
     mutable std::optional<QList<RouterConnection>> passMembers_;
     mutable std::optional<QList<GroupControl>> passControls_;

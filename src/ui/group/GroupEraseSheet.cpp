@@ -73,15 +73,11 @@ QString report(const EraseRun &run)
     return EraseRunReport::text(run);
 }
 
-QWidget *sealChip(DeviceGroupView &view, const RouterConnection &member, QWidget *parent)
+std::optional<SealFace> sealFace(DeviceGroupView &view, const RouterConnection &member)
 {
-    return new DeckSealChip(DeckSeal::read(member.host, view.store()), parent);
-}
-
-void updateSealChip(QWidget *chip, DeviceGroupView &view, const RouterConnection &member)
-{
-    if (auto *shown = qobject_cast<DeckSealChip *>(chip))
-        shown->setSeal(DeckSeal::read(member.host, view.store()));
+    const DeckSeal seal = DeckSeal::read(member.host, view.store());
+    const DeckSealChip::Face face = DeckSealChip::face(seal);
+    return SealFace{face.symbol, face.text, face.tint, seal.headline()};
 }
 
 } // namespace GroupEraseSheet

@@ -22,7 +22,13 @@ void updateRunCard(QWidget *card, const EraseRun &run);
 } // namespace GroupEraseSheet
 
 namespace GroupEraseSheet {
-// The offload seal of a member deck, or null where this build has no chip.
-QWidget *sealChip(DeviceGroupView &view, const RouterConnection &member, QWidget *parent);
-void updateSealChip(QWidget *chip, DeviceGroupView &view, const RouterConnection &member);
+// How a member deck's offload seal reads, for its row to paint.
+struct SealFace {
+    QString symbol;
+    QString text;
+    SystemColor tint = SystemColor::tertiaryLabel;
+    QString help;
+};
+// None where this build has no seal.
+std::optional<SealFace> sealFace(DeviceGroupView &view, const RouterConnection &member);
 } // namespace GroupEraseSheet

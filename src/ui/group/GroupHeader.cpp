@@ -68,6 +68,9 @@ GroupHeader::GroupHeader(DeviceGroupView &view, QWidget *parent)
     field_->installEventFilter(this);
     size_->setTextFormat(Qt::PlainText);
     vtFootnoteStyle(size_);
+    // One short line: wrapping it under the name would break "Group of 4" from its noun.
+    size_->setWordWrap(false);
+    size_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     text->addWidget(name_);
     text->addWidget(field_);
     text->addWidget(size_);

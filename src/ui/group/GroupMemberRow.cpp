@@ -4,42 +4,25 @@
 #include "erase/runner/HyperDeckEraseRunner.h"
 #include "registry/ConnectionStore.h"
 #include "ui/deck/RollingTimecode.h"
-#include "ui/design/DesignEnv.h"
-#include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/StatusBadge.h"
 #include "ui/design/SymbolIcon.h"
-#include "ui/design/SymbolView.h"
 #include "ui/design/TypeScale.h"
 #include "ui/design/VTColor.h"
 #include "ui/group/DeviceGroupView.h"
 #include "ui/group/GroupEraseSheet.h"
-#include "ui/group/GroupInk.h"
+#include "ui/group/GroupRowControls.h"
 #include "ui/group/GroupSpinner.h"
 #include "ui/group/RosterReorderDrag.h"
-#include "ui/routelog/IdentifyButton.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMenu>
-#include <QPainter>
-#include <QPainterPath>
-#include <QVBoxLayout>
+#include <QPointer>
+#include <QToolButton>
 
 namespace {
 
 using Transport = HyperDeckConfig::Transport;
-
-void setInk(QLabel *label, SystemColor name)
-{
-    QPalette palette = label->palette();
-    const QColor color = SystemColors::current(name);
-    if (palette.color(QPalette::WindowText) == color)
-        return;
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
 
 // Naming a widget announces the change to assistive technology; the rows re-apply the same
 // names on every refresh, so only a new name is set.
@@ -49,171 +32,18 @@ void setName(QWidget *widget, const QString &name)
         widget->setAccessibleName(name);
 }
 
+void setTip(QWidget *widget, const QString &tip)
+{
+    if (widget->toolTip() != tip)
+        widget->setToolTip(tip);
+}
+
 bool isMoving(const std::optional<Transport> &transport)
 {
     return transport && *transport != Transport::preview && *transport != Transport::stopped;
 }
 
-QHBoxLayout *row(QWidget *holder, int spacing)
-{
-    auto *layout = new QHBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
-
 } // namespace
-
-void RowControlFace::paint(QAbstractButton &button) const
-{
-    QPainter painter(&button);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(button.isEnabled() ? 1.0 : 0.4);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(button.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
-    if (backed)
-        painter.fillPath(shape,
-                         VTColor::withAlpha(SystemColors::current(SystemColor::quaternaryLabel),
-                                            button.isDown() ? 0.6 : 0.35));
-    if (button.hasFocus()) {
-        painter.setPen(QPen(SystemColors::current(SystemColor::accent), 1));
-        painter.drawPath(shape);
-    }
-    const QColor drawn = ink.isValid() ? ink : button.palette().color(QPalette::WindowText);
-    const QRectF glyph((button.width() - symbolSize) / 2, (button.height() - symbolSize) / 2, symbolSize,
-                       symbolSize);
-    SymbolIcon::paint(painter, glyph, symbol, drawn);
-}
-
-RowControlButton::RowControlButton(const QString &symbol, QSize frame, double symbolSize, bool backed,
-                                   QWidget *parent)
-    : QAbstractButton(parent)
-    , face_{symbol, frame, symbolSize, backed, {}}
-{
-    setFixedSize(frame);
-    setFocusPolicy(Qt::StrongFocus);
-}
-
-void RowControlButton::setInk(const QColor &ink)
-{
-    if (ink == face_.ink)
-        return;
-    face_.ink = ink;
-    update();
-}
-
-void RowControlButton::paintEvent(QPaintEvent *)
-{
-    face_.paint(*this);
-}
-
-RowMenuButton::RowMenuButton(const QString &symbol, QSize frame, double symbolSize, QWidget *parent)
-    : QToolButton(parent)
-    , face_{symbol, frame, symbolSize, false, {}}
-{
-    setFixedSize(frame);
-    setAutoRaise(true);
-    setFocusPolicy(Qt::StrongFocus);
-    setPopupMode(QToolButton::InstantPopup);
-}
-
-void RowMenuButton::setInk(const QColor &ink)
-{
-    if (ink == face_.ink)
-        return;
-    face_.ink = ink;
-    update();
-}
-
-void RowMenuButton::paintEvent(QPaintEvent *)
-{
-    face_.paint(*this);
-}
-
-GroupRowMark::GroupRowMark(QWidget *parent)
-    : QWidget(parent)
-{
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-void GroupRowMark::set(const ConnectionStatus &status, bool simulated, const std::optional<Transport> &moving,
-                       double slot)
-{
-    if (status == status_ && simulated == simulated_ && moving == moving_ && slot == slot_)
-        return;
-    const bool resized = slot != slot_;
-    status_ = status;
-    simulated_ = simulated;
-    moving_ = moving;
-    slot_ = slot;
-    if (moving_) {
-        const QString word = HyperDeckConfig::rosterWord(*moving_);
-        setToolTip(word);
-        setAccessibleName(QStringLiteral("Transport"));
-        setAccessibleDescription(word);
-    } else {
-        setToolTip(QString());
-        setAccessibleName(QStringLiteral("Connection"));
-        setAccessibleDescription(StatusBadge::word(status_, simulated_));
-    }
-    if (resized)
-        updateGeometry();
-    update();
-}
-
-QSize GroupRowMark::sizeHint() const
-{
-    const int side = int(std::ceil(std::max(slot_, StatusBadge::coreSize() + 4)));
-    return {side, side};
-}
-
-void GroupRowMark::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box(rect());
-    if (moving_) {
-        const bool recording = *moving_ == Transport::record;
-        const QColor ink = SystemColors::current(recording ? VTColor::fault : VTColor::online);
-        const double side = 11;
-        SymbolIcon::paint(
-            painter, QRectF(box.center().x() - side / 2, box.center().y() - side / 2, side, side),
-            recording ? QStringLiteral("record.circle.fill") : QStringLiteral("play.fill"), ink);
-        return;
-    }
-    StatusBadge::paintMark(painter, box.center(), StatusBadge::coreSize(), status_, DesignEnv::current());
-}
-
-GroupAnswerMark::GroupAnswerMark(QWidget *parent)
-    : QWidget(parent)
-{
-    setFixedSize(16, 16);
-}
-
-void GroupAnswerMark::set(const std::optional<MemberOutcome::State> &state, const QString &detail)
-{
-    setVisible(state.has_value());
-    setToolTip(detail);
-    setAccessibleName(detail);
-    if (state == state_)
-        return;
-    state_ = state;
-    GroupSpinner::shared().follow(this, state_ && DeviceGroupView::isInFlight(*state_));
-    update();
-}
-
-void GroupAnswerMark::paintEvent(QPaintEvent *)
-{
-    if (!state_)
-        return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box(1, 1, 14, 14);
-    if (DeviceGroupView::isInFlight(*state_))
-        GroupSpinner::paint(painter, box, GroupSpinner::shared().phase());
-    else
-        SymbolIcon::paint(painter, box, state_->symbol(), GroupInk::color(state_->tint()));
-}
 
 GroupMemberRow::GroupMemberRow(DeviceGroupView &view, const RouterConnection &member, QWidget *parent)
     : QWidget(parent)
@@ -227,118 +57,66 @@ void GroupMemberRow::build()
 {
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    lead_ = new QWidget(this);
-    auto *leadRow = row(lead_, 10);
-    ordinal_ = new QLabel(lead_);
-    ordinal_->setFont(Font::vtNumeric());
-    ordinal_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    ordinal_->setAccessibleName(QString());
-    setInk(ordinal_, SystemColor::secondaryLabel);
-    mark_ = new GroupRowMark(lead_);
-    leadRow->addWidget(ordinal_);
-    leadRow->addWidget(mark_);
-
-    identityColumn_ = new QWidget(this);
-    auto *column = new QVBoxLayout(identityColumn_);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(1);
-    auto *nameRow = new QHBoxLayout;
-    nameRow->setSpacing(5);
-    name_ = new QLabel(identityColumn_);
-    name_->setTextFormat(Qt::PlainText);
-    name_->setFont(Font::vtBodyEmphasis());
-    demo_ = new QLabel(QStringLiteral("DEMO"), identityColumn_);
-    vtLegendStyle(demo_);
-    demo_->setAccessibleName(QStringLiteral("demo device"));
-    nameRow->addWidget(name_);
-    nameRow->addWidget(demo_);
-    nameRow->addStretch(1);
-    column->addLayout(nameRow);
-    status_ = new QLabel(identityColumn_);
-    status_->setTextFormat(Qt::PlainText);
-    status_->setFont(Font::vtFootnote());
-    column->addWidget(status_);
-    identityColumn_->setMinimumWidth(96);
-
-    readouts_ = new QWidget(this);
-    auto *readoutRow = row(readouts_, 10);
-    remaining_ = new QLabel(readouts_);
-    remaining_->setFont(Font::vtNumeric());
-    remaining_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    remaining_->setToolTip(QStringLiteral("Recording time left on the active disk"));
-    setInk(remaining_, SystemColor::secondaryLabel);
-    answer_ = new GroupAnswerMark(readouts_);
-    readoutRow->addWidget(remaining_);
-    readoutRow->addWidget(answer_);
-
-    controls_ = new QWidget(this);
-    auto *controlRow = row(controls_, 10);
-    record_ = new RowControlButton(QStringLiteral("record.circle.fill"), {30, 24}, 14, true, controls_);
-    stop_ = new RowControlButton(QStringLiteral("stop.fill"), {30, 24}, 13, true, controls_);
-    handle_ = new QWidget(controls_);
-    auto *arrows = new QVBoxLayout(handle_);
-    arrows->setContentsMargins(0, 0, 0, 0);
-    arrows->setSpacing(0);
-    up_ = new RowControlButton(QStringLiteral("chevron.up"), {22, 12}, 9, false, handle_);
-    down_ = new RowControlButton(QStringLiteral("chevron.down"), {22, 12}, 9, false, handle_);
-    arrows->addWidget(up_);
-    arrows->addWidget(down_);
+    if (view_.isDeckGroup()) {
+        record_ = new RowControlButton(QStringLiteral("record.circle.fill"), {30, 24}, 14, true, this);
+        stop_ = new RowControlButton(QStringLiteral("stop.fill"), {30, 24}, 13, true, this);
+        stop_->setToolTip(QStringLiteral("Stop this recorder only"));
+        connect(record_, &QAbstractButton::clicked, this, [this] {
+            RouterController *controller = view_.controllerOf(member_);
+            if (controller && view_.deckTransport(member_) != Transport::record)
+                controller->setDeviceSetting(QStringLiteral("command"), QStringLiteral("record"));
+        });
+        connect(stop_, &QAbstractButton::clicked, this, [this] {
+            if (RouterController *controller = view_.controllerOf(member_))
+                controller->setDeviceSetting(QStringLiteral("command"), QStringLiteral("stop"));
+        });
+    }
+    up_ = new RowControlButton(QStringLiteral("chevron.up"), {22, 12}, 9, false, this);
+    down_ = new RowControlButton(QStringLiteral("chevron.down"), {22, 12}, 9, false, this);
     // Painted by the button itself, which also leaves out the menu arrow without a style sheet.
-    menu_ = new RowMenuButton(QStringLiteral("ellipsis"), {22, 22}, 16, controls_);
+    menu_ = new RowMenuButton(QStringLiteral("ellipsis"), {22, 22}, 16, this);
     menu_->installEventFilter(this);
-    open_ = new RowControlButton(QStringLiteral("chevron.right"), {22, 24}, 11, false, controls_);
-    controlRow->addWidget(record_);
-    controlRow->addWidget(stop_);
-    controlRow->addWidget(handle_);
-    controlRow->addWidget(menu_);
-    controlRow->addWidget(open_);
-
+    open_ = new RowControlButton(QStringLiteral("chevron.right"), {22, 24}, 11, false, this);
     drag_ = new RosterReorderDrag(this);
     const QUuid id = member_.id;
-    connect(record_, &QAbstractButton::clicked, this, [this] {
-        RouterController *controller = view_.controllerOf(member_);
-        if (controller && view_.deckTransport(member_) != Transport::record)
-            controller->setDeviceSetting(QStringLiteral("command"), QStringLiteral("record"));
-    });
-    connect(stop_, &QAbstractButton::clicked, this, [this] {
-        if (RouterController *controller = view_.controllerOf(member_))
-            controller->setDeviceSetting(QStringLiteral("command"), QStringLiteral("stop"));
-    });
     connect(up_, &QAbstractButton::clicked, this, [this, id] { view_.moveBy(id, -1); });
     connect(down_, &QAbstractButton::clicked, this, [this, id] { view_.moveBy(id, 1); });
     connect(open_, &QAbstractButton::clicked, this, [this, id] { view_.open(id); });
-    arrange();
 }
 
-void GroupMemberRow::arrange()
+QAbstractButton *GroupMemberRow::recordButton() const
 {
-    delete layout();
-    if (!stacked_) {
-        auto *line = new QHBoxLayout(this);
-        line->setContentsMargins(0, 6, 0, 6);
-        line->setSpacing(10);
-        line->addWidget(lead_, 0, Qt::AlignVCenter);
-        line->addWidget(identityColumn_, 1);
-        line->addWidget(readouts_, 0, Qt::AlignVCenter);
-        line->addWidget(controls_, 0, Qt::AlignVCenter);
-        identityColumn_->setMinimumWidth(96);
-        return;
-    }
-    auto *stack = new QVBoxLayout(this);
-    stack->setContentsMargins(0, 6, 0, 6);
-    stack->setSpacing(6);
-    auto *top = new QHBoxLayout;
-    top->setSpacing(10);
-    top->addWidget(lead_, 0, Qt::AlignTop);
-    top->addWidget(identityColumn_, 1);
-    identityColumn_->setMinimumWidth(0);
-    auto *bottom = new QHBoxLayout;
-    bottom->setSpacing(10);
-    bottom->addWidget(readouts_, 0, Qt::AlignVCenter);
-    bottom->addStretch(1);
-    bottom->addWidget(controls_, 0, Qt::AlignVCenter);
-    stack->addLayout(top);
-    stack->addLayout(bottom);
+    return record_;
+}
+
+QAbstractButton *GroupMemberRow::stopButton() const
+{
+    return stop_;
+}
+
+QAbstractButton *GroupMemberRow::upButton() const
+{
+    return up_;
+}
+
+QAbstractButton *GroupMemberRow::downButton() const
+{
+    return down_;
+}
+
+QToolButton *GroupMemberRow::menuButton() const
+{
+    return menu_;
+}
+
+QAbstractButton *GroupMemberRow::openButton() const
+{
+    return open_;
+}
+
+QAbstractButton *GroupMemberRow::identifyButton() const
+{
+    return identify_;
 }
 
 void GroupMemberRow::setStacked(bool stacked)
@@ -346,192 +124,252 @@ void GroupMemberRow::setStacked(bool stacked)
     if (stacked == stacked_)
         return;
     stacked_ = stacked;
-    arrange();
+    relayout();
+}
+
+QWidget *GroupMemberRow::chainTabOrder(QWidget *previous)
+{
+    QWidget *last = this;
+    if (previous)
+        QWidget::setTabOrder(previous, this);
+    const QList<QWidget *> controls{accept_, identify_, record_, stop_, up_, down_, menu_, open_};
+    for (QWidget *control : controls) {
+        if (!control)
+            continue;
+        QWidget::setTabOrder(last, control);
+        last = control;
+    }
+    return last;
 }
 
 void GroupMemberRow::refresh(const RouterConnection &member, std::optional<int> ordinal, bool wideOrdinals,
                              bool first)
 {
     member_ = member;
+    const bool separatorMoved = first != first_;
     first_ = first;
     RouterController *controller = view_.controllerOf(member_);
     if (!controller)
         return;
     const bool online = controller->isConnected();
     const std::optional<Transport> transport = view_.deckTransport(member_);
-    const TypeScale &scale = TypeScale::shared();
-
-    ordinal_->setText(ordinal ? QString::number(*ordinal) : QString());
-    ordinal_->setFixedWidth(
-        int(std::ceil(scale.scaled(18, TextStyle::caption) * (wideOrdinals ? 1.45 : 1.0))));
-    mark_->set(controller->status(), member_.vendor == RouterVendor::simulator,
-               online && isMoving(transport) ? transport : std::nullopt,
-               scale.scaled(16.2, TextStyle::caption2));
-
-    name_->setText(member_.name);
-    setInk(name_, online ? SystemColor::label : SystemColor::tertiaryLabel);
-    demo_->setVisible(member_.vendor == RouterVendor::simulator);
     setName(this, member_.name);
-    const std::optional<EraseEntry> erasing = HyperDeckEraseRunner::shared().entry(member_.id);
-    if (erasing && erasing->state.isActive()) {
-        status_->setText(erasing->state.text);
-        setInk(status_,
-               erasing->state.kind == EraseState::Kind::waiting         ? SystemColor::tertiaryLabel
-                   : erasing->state.kind == EraseState::Kind::preflight ? SystemColor::secondaryLabel
-                                                                        : VTColor::warning);
-    } else {
-        status_->setText(DeviceGroupView::statusWord(*controller, transport));
-        setInk(status_,
-               online && transport == Transport::record ? VTColor::fault : SystemColor::secondaryLabel);
+    if (view_.isDeckGroup() && online)
+        ensureTimecode(*controller);
+    if (timecode_) {
+        timecode_->setVisible(online);
+        if (online)
+            timecode_->setTransport(transport.value_or(Transport::stopped));
     }
-    refreshIdentity(*controller, online);
-    refreshReadouts(*controller, online, transport);
-    refreshControls(*controller, online, transport);
-    ++repaints_;
-    update();
+    const bool controlsMoved = refreshControls(*controller, online, transport);
+    if (!setFace(faceNow(*controller, ordinal, wideOrdinals)) && (controlsMoved || separatorMoved))
+        relayout();
 }
 
-// Few members ever answer as another unit, so their warning line is made on first need.
+GroupMemberRow::Face GroupMemberRow::faceNow(RouterController &controller, std::optional<int> ordinal,
+                                             bool wideOrdinals) const
+{
+    const bool online = controller.isConnected();
+    const std::optional<Transport> transport = view_.deckTransport(member_);
+    Face face;
+    const DesignEnv env = DesignEnv::current();
+    face.scheme = env.scheme;
+    face.increasedContrast = env.increasedContrast;
+    face.textSize = TypeScale::shared().pixelSize(TextStyle::body);
+    face.ordinal = ordinal ? QString::number(*ordinal) : QString();
+    face.wideOrdinals = wideOrdinals;
+    face.status = controller.status();
+    face.simulated = member_.vendor == RouterVendor::simulator;
+    face.moving = online && isMoving(transport) ? transport : std::nullopt;
+    face.name = member_.name;
+    face.online = online;
+    const std::optional<EraseEntry> erasing = HyperDeckEraseRunner::shared().entry(member_.id);
+    if (erasing && erasing->state.isActive()) {
+        face.statusText = erasing->state.text;
+        face.statusInk = erasing->state.kind == EraseState::Kind::waiting ? SystemColor::tertiaryLabel
+            : erasing->state.kind == EraseState::Kind::preflight          ? SystemColor::secondaryLabel
+                                                                          : VTColor::warning;
+    } else {
+        face.statusText = DeviceGroupView::statusWord(controller, transport);
+        face.statusInk =
+            online && transport == Transport::record ? VTColor::fault : SystemColor::secondaryLabel;
+    }
+    face.identity = online ? view_.store().identityState(member_).mismatchSentence() : std::nullopt;
+    face.decks = view_.isDeckGroup();
+    if (face.decks) {
+        face.offlineTimecode = !online;
+        face.remaining = (online ? DeviceGroupView::remainingTime(controller) : std::nullopt)
+                             .value_or(QStringLiteral("—"));
+        if (DeviceGroupView::isHyperDeck(controller))
+            if (const auto seal = GroupEraseSheet::sealFace(view_, member_)) {
+                face.seal = seal->text;
+                face.sealSymbol = seal->symbol;
+                face.sealTint = seal->tint;
+                face.sealHelp = seal->help;
+            }
+    }
+    face.answer = view_.memberAnswer(member_);
+    face.answerDetail = face.answer ? face.answer->detail(view_.doneWord()) : QString();
+    return face;
+}
+
+void GroupMemberRow::refreshAnswer(const std::optional<MemberOutcome::State> &answer, const QString &doneWord)
+{
+    Face face = face_;
+    face.answer = answer;
+    face.answerDetail = answer ? answer->detail(doneWord) : QString();
+    setFace(std::move(face));
+}
+
+bool GroupMemberRow::setFace(Face face)
+{
+    if (face == face_)
+        return false;
+    const Face before = std::exchange(face_, std::move(face));
+    if (face_.identity && !accept_)
+        buildIdentityLine();
+    if (accept_) {
+        accept_->setVisible(face_.identity.has_value());
+        setName(accept_, QStringLiteral("Accept the answering unit as ") + member_.name);
+    }
+    describe();
+    ++repaints_;
+    if (movesParts(before))
+        relayout();
+    else
+        update(changedParts(before));
+    const bool spinning = face_.answer && DeviceGroupView::isInFlight(*face_.answer);
+    if (spinning || (before.answer && DeviceGroupView::isInFlight(*before.answer)))
+        GroupSpinner::shared().follow(this, spinning, isVisible() ? places_.answer : QRect());
+    return true;
+}
+
+// What the row paints, for assistive technology: the controls carry their own names.
+void GroupMemberRow::describe()
+{
+    QStringList parts;
+    if (face_.simulated)
+        parts.append(QStringLiteral("demo device"));
+    parts.append(face_.statusText);
+    if (face_.identity)
+        parts.append(*face_.identity);
+    if (face_.decks && !face_.remaining.isEmpty())
+        parts.append(face_.remaining + QStringLiteral(" recording time left"));
+    if (face_.seal)
+        parts.append(QStringLiteral("Offload: ") + *face_.seal);
+    if (face_.answer)
+        parts.append(face_.answerDetail);
+    const QString description = parts.join(QStringLiteral(". "));
+    if (accessibleDescription() != description)
+        setAccessibleDescription(description);
+}
+
+// Few members ever answer as another unit, so their Accept control is made on first need.
 void GroupMemberRow::buildIdentityLine()
 {
-    identityLine_ = new QWidget(identityColumn_);
-    auto *identityRow = row(identityLine_, 6);
-    identity_ = new QLabel(identityLine_);
-    identity_->setTextFormat(Qt::PlainText);
-    identity_->setFont(Font::vtFootnote());
-    vtStatusInk(identity_, VTColor::warning);
-    accept_ = new QToolButton(identityLine_);
+    accept_ = new QToolButton(this);
     accept_->setText(QStringLiteral("Accept"));
     accept_->setAutoRaise(true);
     accept_->setFont(Font::vtFootnote());
     accept_->setToolTip(
         QStringLiteral("Make the unit answering now the one this entry is confirmed against"));
-    auto *warning =
-        new SymbolView(QStringLiteral("exclamationmark.triangle.fill"),
-                       TypeScale::shared().pixelSize(TextStyle::caption), VTColor::warning, identityLine_);
-    identityRow->addWidget(warning);
-    identityRow->addWidget(identity_);
-    identityRow->addWidget(accept_);
-    identityRow->addStretch(1);
-    static_cast<QVBoxLayout *>(identityColumn_->layout())->addWidget(identityLine_);
     const QUuid id = member_.id;
     connect(accept_, &QToolButton::clicked, this,
             [this, id] { view_.store().confirmIdentities({id}, QStringLiteral("Accept Answering Unit")); });
+    QWidget::setTabOrder(this, accept_);
+    accept_->show();
 }
 
-void GroupMemberRow::refreshIdentity(RouterController &controller, bool online)
+void GroupMemberRow::ensureTimecode(RouterController &controller)
 {
-    Q_UNUSED(controller);
-    const std::optional<QString> sentence =
-        online ? view_.store().identityState(member_).mismatchSentence() : std::nullopt;
-    if (sentence && !identityLine_)
-        buildIdentityLine();
-    if (identityLine_)
-        identityLine_->setVisible(sentence.has_value());
-    if (!sentence)
+    if (timecode_)
         return;
-    identity_->setText(*sentence);
-    identity_->setToolTip(*sentence);
-    setName(accept_, QStringLiteral("Accept the answering unit as ") + member_.name);
+    timecode_ = new RollingTimecode(controller, RollingTimecode::Face::row, 13, this);
+    timecode_->setFocusPolicy(Qt::NoFocus);
 }
 
-void GroupMemberRow::refreshReadouts(RouterController &controller, bool online,
-                                     const std::optional<Transport> &transport)
+void GroupMemberRow::ensureIdentify(RouterController &controller)
 {
-    const bool decks = view_.isDeckGroup();
-    if (decks && !timecode_) {
-        timecode_ = new RollingTimecode(controller, RollingTimecode::Face::row, 13, readouts_);
-        static_cast<QHBoxLayout *>(readouts_->layout())->insertWidget(0, timecode_);
-    }
-    const bool hyperDeck = DeviceGroupView::isHyperDeck(controller);
-    if (decks && hyperDeck && !seal_) {
-        seal_ = GroupEraseSheet::sealChip(view_, member_, readouts_);
-        if (seal_)
-            static_cast<QHBoxLayout *>(readouts_->layout())
-                ->insertWidget(readouts_->layout()->indexOf(remaining_), seal_);
-    }
-    if (timecode_) {
-        timecode_->setVisible(decks && online);
-        if (online)
-            timecode_->setTransport(transport.value_or(Transport::stopped));
-    }
-    if (decks && !online && !offlineTimecode_) {
-        offlineTimecode_ = new QLabel(QString::fromLatin1(RollingTimecode::placeholder), readouts_);
-        QFont mono = Font::vtSupport();
-        mono.setFamily(DesignFonts::monospacedFamily());
-        offlineTimecode_->setFont(mono);
-        setInk(offlineTimecode_, SystemColor::tertiaryLabel);
-        auto *line = static_cast<QHBoxLayout *>(readouts_->layout());
-        line->insertWidget(timecode_ ? line->indexOf(timecode_) + 1 : 0, offlineTimecode_);
-    }
-    if (offlineTimecode_)
-        offlineTimecode_->setVisible(decks && !online);
-    remaining_->setVisible(decks);
-    if (decks) {
-        remaining_->setFixedWidth(int(std::ceil(TypeScale::shared().scaled(62, TextStyle::caption))));
-        const std::optional<QString> left =
-            online ? DeviceGroupView::remainingTime(controller) : std::nullopt;
-        remaining_->setText(left.value_or(QStringLiteral("—")));
-    }
-    if (seal_) {
-        seal_->setVisible(decks && hyperDeck);
-        GroupEraseSheet::updateSealChip(seal_, view_, member_);
-    }
-    const std::optional<MemberOutcome::State> answer = view_.memberAnswer(member_);
-    answer_->set(answer, answer ? answer->detail(view_.doneWord()) : QString());
-}
-
-void GroupMemberRow::refreshAnswer(const std::optional<MemberOutcome::State> &answer, const QString &doneWord)
-{
-    answer_->set(answer, answer ? answer->detail(doneWord) : QString());
-}
-
-void GroupMemberRow::refreshControls(RouterController &controller, bool online,
-                                     const std::optional<Transport> &transport)
-{
-    const bool decks = view_.isDeckGroup();
-    const bool hyperDeck = DeviceGroupView::isHyperDeck(controller);
-    if (decks && hyperDeck && !identify_) {
-        identify_ = new IdentifyButton(controller, true, {30, 24}, controls_);
-        static_cast<QHBoxLayout *>(controls_->layout())->insertWidget(0, identify_);
-    }
     if (identify_)
-        identify_->setVisible(decks && hyperDeck);
-    const bool recording = transport == Transport::record;
-    record_->setVisible(decks);
-    stop_->setVisible(decks);
-    record_->setInk(VTColor::ink(VTColor::fault, DesignEnv::current().scheme));
-    record_->setEnabled(online && !recording);
-    record_->setToolTip(recording ? QStringLiteral("This recorder is already recording")
-                                  : QStringLiteral("Start recording on this recorder only"));
-    setName(record_,
-            recording ? member_.name + QStringLiteral(" is already recording")
-                      : QStringLiteral("Record ") + member_.name);
-    stop_->setEnabled(online);
-    stop_->setToolTip(QStringLiteral("Stop this recorder only"));
-    setName(stop_, QStringLiteral("Stop ") + member_.name);
+        return;
+    identify_ = new RowControlButton(QStringLiteral("light.beacon.max"), {30, 24}, 14, true, this);
+    const QPointer<RouterController> target(&controller);
+    connect(identify_, &QAbstractButton::clicked, this, [target] {
+        if (target)
+            target->identify(!target->isIdentifying());
+    });
+    // Right after the row itself, or after its Accept control.
+    QWidget::setTabOrder(accept_ ? static_cast<QWidget *>(accept_) : this, identify_);
+    if (record_)
+        QWidget::setTabOrder(identify_, record_);
+    identify_->show();
+}
 
+bool GroupMemberRow::refreshControls(RouterController &controller, bool online,
+                                     const std::optional<Transport> &transport)
+{
+    const QColor quiet = SystemColors::current(SystemColor::tertiaryLabel);
+    const bool identifyCame = !identify_ && view_.isDeckGroup() && DeviceGroupView::isHyperDeck(controller);
+    if (identifyCame)
+        ensureIdentify(controller);
+    if (identify_) {
+        const bool identifying = controller.isIdentifying();
+        identify_->setSymbol(identifying ? QStringLiteral("light.beacon.max.fill")
+                                         : QStringLiteral("light.beacon.max"));
+        identify_->setInk(SystemColors::current(SystemColor::label));
+        identify_->setEnabled(online);
+        setTip(identify_,
+               identifying ? QStringLiteral("Stop flashing this deck’s display")
+                           : QStringLiteral("Flash this deck’s display to find it in the rack — "
+                                            "stops on its own after 30 seconds"));
+        setName(identify_,
+                identifying ? QString(QStringLiteral("Stop flashing ") + member_.name)
+                            : QString(QStringLiteral("Identify ") + member_.name +
+                                      QStringLiteral(" by flashing its display")));
+    }
+    if (record_) {
+        const bool recording = transport == Transport::record;
+        record_->setInk(VTColor::ink(VTColor::fault, DesignEnv::current().scheme));
+        record_->setEnabled(online && !recording);
+        setTip(record_,
+               recording ? QStringLiteral("This recorder is already recording")
+                         : QStringLiteral("Start recording on this recorder only"));
+        setName(record_,
+                recording ? QString(member_.name + QStringLiteral(" is already recording"))
+                          : QString(QStringLiteral("Record ") + member_.name));
+        stop_->setEnabled(online);
+        setName(stop_, QStringLiteral("Stop ") + member_.name);
+    }
+    up_->setInk(quiet);
+    down_->setInk(quiet);
+    open_->setInk(quiet);
+    menu_->setInk(quiet);
+    setName(menu_, QStringLiteral("More actions for ") + member_.name);
+    setTip(open_, QStringLiteral("Open ") + member_.name);
+    setName(open_, QStringLiteral("Open ") + member_.name);
+    return refreshReorder() || identifyCame;
+}
+
+bool GroupMemberRow::refreshReorder()
+{
     const QList<QUuid> free = view_.freeIDs();
     const QSet<QUuid> placed = view_.placedIDs();
-    handle_->setVisible(free.size() >= 2);
+    const bool shown = free.size() >= 2;
+    const bool moved = up_->isHidden() == shown;
+    if (moved) {
+        up_->setVisible(shown);
+        down_->setVisible(shown);
+    }
     const qsizetype at = free.indexOf(member_.id);
     up_->setEnabled(at > 0);
     down_->setEnabled(at >= 0 && at < free.size() - 1);
-    up_->setInk(SystemColors::current(SystemColor::tertiaryLabel));
-    down_->setInk(SystemColors::current(SystemColor::tertiaryLabel));
+    const QString rack = at < 0 ? QStringLiteral("Listed by its Deck ID — change the Deck ID to move it")
+        : !placed.isEmpty()     ? QStringLiteral("Rack order, among the decks that have no Deck ID")
+                            : QStringLiteral("Rack order — the list order is the order commands fan out in");
+    setTip(up_, rack);
+    setTip(down_, rack);
     setName(up_, QStringLiteral("Move ") + member_.name + QStringLiteral(" up"));
     setName(down_, QStringLiteral("Move ") + member_.name + QStringLiteral(" down"));
-    setName(handle_, QStringLiteral("Reorder ") + member_.name);
-    handle_->setToolTip(at < 0 ? QStringLiteral("Listed by its Deck ID — change the Deck ID to move it")
-                            : !placed.isEmpty()
-                            ? QStringLiteral("Rack order, among the decks that have no Deck ID")
-                            : QStringLiteral("Rack order — the list order is the order commands "
-                                             "fan out in"));
-    setName(menu_, QStringLiteral("More actions for ") + member_.name);
-    open_->setInk(SystemColors::current(SystemColor::tertiaryLabel));
-    menu_->setInk(SystemColors::current(SystemColor::tertiaryLabel));
-    open_->setToolTip(QStringLiteral("Open ") + member_.name);
-    setName(open_, QStringLiteral("Open ") + member_.name);
 
     const std::optional<QString> payload = free.size() < 2 || placed.contains(member_.id)
         ? std::nullopt
@@ -541,6 +379,7 @@ void GroupMemberRow::refreshControls(RouterController &controller, bool online,
         const qsizetype target = view_.freeIDs().indexOf(id);
         return target >= 0 && view_.moveFree(dropped, int(target));
     });
+    return moved;
 }
 
 // Most rows never open their menu: it is made when the button is first pressed.
@@ -585,18 +424,6 @@ void GroupMemberRow::fillMenu()
             break;
         }
         }
-    }
-}
-
-void GroupMemberRow::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    if (!first_)
-        painter.fillRect(QRect(0, 0, width(), 1), DesignEnv::current().color(SystemColor::separator));
-    if (hasFocus()) {
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(SystemColors::current(SystemColor::accent), 1.5));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 2, -1, -2), 6, 6);
     }
 }
 

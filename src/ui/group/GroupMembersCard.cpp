@@ -104,8 +104,12 @@ void GroupMembersCard::refresh()
     if (order != order_) {
         for (GroupMemberRow *row : std::as_const(rows_))
             listLayout_->removeWidget(row);
-        for (qsizetype i = 0; i < order.size(); ++i)
+        // Tab goes down the list in rack order, through each row's own controls.
+        QWidget *previous = scroll_;
+        for (qsizetype i = 0; i < order.size(); ++i) {
             listLayout_->insertWidget(int(i), rows_.value(order.at(i)));
+            previous = rows_.value(order.at(i))->chainTabOrder(previous);
+        }
         order_ = order;
     }
     const int widest = RackOrder::widestPrinted(members);

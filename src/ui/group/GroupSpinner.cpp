@@ -21,10 +21,12 @@ GroupSpinner::GroupSpinner()
     connect(timer_, &QTimer::timeout, this, &GroupSpinner::tick);
 }
 
-void GroupSpinner::follow(QWidget *widget, bool spinning)
+void GroupSpinner::follow(QWidget *widget, bool spinning, const QRect &area)
 {
-    if (spinning && !widgets_.contains(widget)) {
-        widgets_.insert(widget);
+    if (spinning && widgets_.contains(widget)) {
+        widgets_.insert(widget, area);
+    } else if (spinning) {
+        widgets_.insert(widget, area);
         connect(widget, &QObject::destroyed, this, [this, widget] {
             widgets_.remove(widget);
             if (widgets_.isEmpty())
@@ -47,9 +49,14 @@ bool GroupSpinner::isRunning() const
 void GroupSpinner::tick()
 {
     phase_ = std::fmod(phase_ + 1.0 / 12, 1.0);
-    for (QWidget *widget : std::as_const(widgets_))
-        if (widget->isVisible())
-            widget->update();
+    for (auto it = widgets_.cbegin(); it != widgets_.cend(); ++it) {
+        if (!it.key()->isVisible())
+            continue;
+        if (it.value().isEmpty())
+            it.key()->update();
+        else
+            it.key()->update(it.value());
+    }
 }
 
 void GroupSpinner::paint(QPainter &painter, const QRectF &rect, double phase)

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
+#include <QRect>
 
 class QPainter;
 class QRectF;
@@ -15,8 +16,9 @@ class GroupSpinner : public QObject {
     Q_OBJECT
 public:
     static GroupSpinner &shared();
-    // `spinning` false leaves the animation; a widget that goes away leaves by itself.
-    void follow(QWidget *widget, bool spinning);
+    // `spinning` false leaves the animation; a widget that goes away leaves by itself. Each tick
+    // repaints `area` of the widget, or all of it when the area is empty.
+    void follow(QWidget *widget, bool spinning, const QRect &area = {});
     bool isRunning() const;
     double phase() const { return phase_; }
     static void paint(QPainter &painter, const QRectF &rect, double phase);
@@ -25,6 +27,6 @@ private:
     GroupSpinner();
     void tick();
     QTimer *timer_;
-    QSet<QWidget *> widgets_;
+    QHash<QWidget *, QRect> widgets_;
     double phase_ = 0;
 };

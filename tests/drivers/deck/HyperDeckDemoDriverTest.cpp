@@ -77,6 +77,24 @@ TEST_F(HyperDeckDemoDriverTest, ConnectsAndPublishesTheSlotOnlyAfterAWrite)
     EXPECT_EQ(key("kipro.family"), "Ki Pro (demo)");
 }
 
+// A step of the simulation reports only the keys it moved; the reports still add up to the map.
+TEST_F(HyperDeckDemoDriverTest, TicksReportOnlyWhatMoved)
+{
+    ASSERT_TRUE(command("record"));
+    const size_t before = TestSupport::eventsOf<DriverEvent::ConfigurationChanged>(*spy).size();
+    run(HyperDeckDemoDriver::tickMs * 30);
+    const auto published = TestSupport::eventsOf<DriverEvent::ConfigurationChanged>(*spy);
+    ASSERT_GT(published.size(), before);
+    const QMap<QString, QString> &tick = published.back().changes;
+    EXPECT_EQ(tick.value("transport.timecode"), key("transport.timecode"));
+    EXPECT_FALSE(tick.contains("device.model"));
+    EXPECT_FALSE(tick.contains("slot.2.status"));
+    QMap<QString, QString> seen;
+    for (const auto &change : published)
+        seen.insert(change.changes);
+    EXPECT_EQ(seen, demo->config());
+}
+
 TEST_F(HyperDeckDemoDriverTest, PlaysSeeksLoopsAndShuttlesBack)
 {
     ASSERT_TRUE(command("play"));

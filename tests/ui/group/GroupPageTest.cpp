@@ -1,8 +1,13 @@
 #include "GroupPageRig.h"
 
+#include "ui/deck/EraseConfirmRow.h"
+#include "ui/deck/HyperDeckEraseConfirm.h"
 #include "ui/design/SheetPresenter.h"
+#include "ui/design/SystemColor.h"
+#include "ui/design/ThemeManager.h"
 #include "ui/group/GroupActionButton.h"
 #include "ui/group/GroupActionCard.h"
+#include "ui/group/GroupCensusLabel.h"
 #include "ui/group/GroupEraseSheet.h"
 #include "ui/group/GroupHeader.h"
 #include "ui/group/GroupMemberRow.h"
@@ -13,12 +18,16 @@
 #include "erase/runner/ErasePlan.h"
 
 #include <QAccessible>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using Kind = MemberOutcome::State::Kind;
@@ -30,6 +39,48 @@ namespace {
 QMessageBox *confirmation(DeviceGroupView &page)
 {
     return qobject_cast<QMessageBox *>(page.confirmationPresenter().dialog());
+}
+
+qsizetype formatLines(const HyperDeckFixture &deck)
+{
+    return std::count_if(deck.lines.begin(), deck.lines.end(),
+                         [](const QString &line) { return line.startsWith(u"format"); });
+}
+
+// The widgets Tab stops at in one row: the row, then its shown and enabled controls in order.
+QList<QWidget *> tabStops(GroupMemberRow *row)
+{
+    QList<QWidget *> stops{row};
+    for (QWidget *control :
+         {static_cast<QWidget *>(row->acceptButton()), static_cast<QWidget *>(row->identifyButton()),
+          static_cast<QWidget *>(row->recordButton()), static_cast<QWidget *>(row->stopButton()),
+          static_cast<QWidget *>(row->upButton()), static_cast<QWidget *>(row->downButton()),
+          static_cast<QWidget *>(row->menuButton()), static_cast<QWidget *>(row->openButton())})
+        if (control && control->isVisible() && control->isEnabled())
+            stops.append(control);
+    return stops;
+}
+
+// Presses `button`, whose menu runs its own loop, and draws the open menu onto a picture of the
+// page at its place. Answers the menu's item titles.
+QStringList shootMenu(DeviceGroupView &page, QAbstractButton *button, const QString &file)
+{
+    QStringList titles;
+    QTimer::singleShot(0, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction *action : menu->actions())
+            titles.append(action->isSeparator() ? QStringLiteral("—") : action->text());
+        QPixmap shot = page.grab();
+        QPainter painter(&shot);
+        painter.drawPixmap(page.mapFromGlobal(menu->mapToGlobal(QPoint(0, 0))), menu->grab());
+        painter.end();
+        EXPECT_TRUE(shot.save(file)) << file.toStdString();
+        menu->close();
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    return titles;
 }
 
 QAbstractButton *buttonLabelled(QMessageBox *box, const QString &text)
@@ -287,7 +338,8 @@ TEST_F(GroupPage, NamesScreenshotsAndStacking)
     EXPECT_EQ(row->menuButton()->accessibleName(), QStringLiteral("More actions for Deck 1"));
     EXPECT_EQ(row->recordButton()->accessibleName(), QStringLiteral("Deck 1 is already recording"));
     EXPECT_FALSE(row->recordButton()->isEnabled());
-    EXPECT_EQ(row->statusLabel()->text(), QStringLiteral("Recording"));
+    EXPECT_EQ(row->statusText(), QStringLiteral("Recording"));
+    EXPECT_TRUE(row->accessibleDescription().contains(QStringLiteral("Recording")));
     EXPECT_EQ(page.header()->pencil()->accessibleName(), QStringLiteral("Rename group"));
     QAccessibleInterface *face = QAccessible::queryAccessibleInterface(row->openButton());
     ASSERT_TRUE(face);
@@ -310,4 +362,157 @@ TEST_F(GroupPage, NamesScreenshotsAndStacking)
     empty.refreshNow();
     EXPECT_TRUE(empty.membersCard()->emptyText()->isVisible());
     EXPECT_TRUE(empty.grab().save(shots + QStringLiteral("/group-empty.png")));
+}
+
+// The group erase from its button: the real sheet, a wrong phrase that leaves the button off,
+// then the exact phrase; one run formats only the ticked decks.
+TEST_F(GroupPage, EraseAllThroughTheSheetFormatsOnlyTheTickedDecks)
+{
+    const RouterConnection a = fixtureDeck(QStringLiteral("Deck 1"));
+    const RouterConnection b = fixtureDeck(QStringLiteral("Deck 2"));
+    const RouterConnection c = fixtureDeck(QStringLiteral("Deck 3"));
+    makeGroup(QStringLiteral("Rack"), {a, b, c});
+    DeviceGroupView &page = open();
+    ASSERT_TRUE(page.actionCard()->eraseAllButton()->isEnabled());
+    QTest::mouseClick(page.actionCard()->eraseAllButton(), Qt::LeftButton);
+    settle();
+    auto *sheet = qobject_cast<HyperDeckEraseConfirm *>(page.erasePresenter().dialog());
+    ASSERT_TRUE(sheet);
+    ASSERT_EQ(sheet->rows().size(), 3);
+    for (EraseConfirmRow *row : sheet->rows())
+        if (row->id() == b.id)
+            QTest::mouseClick(row->checkBox(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(sheet->included(), QSet<QUuid>({a.id, c.id}));
+    ASSERT_FALSE(sheet->drawnRule().isEmpty());
+
+    QTest::keyClicks(sheet->phraseField(), sheet->drawnRule().first() + QStringLiteral("x"));
+    EXPECT_FALSE(sheet->eraseButton()->isEnabled());
+    QTest::keyClick(sheet->phraseField(), Qt::Key_Return);
+    runUntil([] { return false; }, 500);
+    EXPECT_FALSE(page.eraseRun());
+    EXPECT_TRUE(page.erasePresenter().isPresented());
+
+    sheet->phraseField()->clear();
+    QTest::keyClicks(sheet->phraseField(), sheet->drawnRule().first());
+    ASSERT_TRUE(sheet->eraseButton()->isEnabled());
+    QTest::mouseClick(sheet->eraseButton(), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(page.erasePresenter().isPresented());
+    const QList<EraseRun> runs = HyperDeckEraseRunner::shared().runs(group.id);
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_EQ(runs.first().entries.value(b.id).state.kind, EraseState::Kind::notSent);
+    // Every slot of a ticked deck is prepared and confirmed once; the unticked deck hears nothing.
+    const qsizetype slots = decks[0]->slotCount;
+    ASSERT_TRUE(runUntil(
+        [&] { return decks[0]->formatted.size() == slots && decks[2]->formatted.size() == slots; }, 30000));
+    runUntil([] { return false; }, 500);
+    EXPECT_TRUE(decks[1]->formatted.isEmpty());
+    EXPECT_EQ(formatLines(*decks[1]), 0);
+    EXPECT_EQ(formatLines(*decks[0]), 2 * slots) << decks[0]->lines.join(u'|').toStdString();
+    EXPECT_EQ(formatLines(*decks[2]), 2 * slots) << decks[2]->lines.join(u'|').toStdString();
+    EXPECT_EQ(HyperDeckEraseRunner::shared().runs(group.id).size(), 1);
+}
+
+// Tab walks every row in rack order and each row's controls; Return on a row opens its device
+// and the menu key opens its member menu.
+TEST_F(GroupPage, KeyboardReachesEveryRowAndItsControls)
+{
+    const RouterConnection a = demoDeck(QStringLiteral("Deck 1"));
+    const RouterConnection b = fixtureDeck(QStringLiteral("Deck 2"), false);
+    const RouterConnection c = demoDeck(QStringLiteral("Deck 3"));
+    makeGroup(QStringLiteral("Rack"), {a, b, c});
+    DeviceGroupView &page = open();
+    QList<QWidget *> expected;
+    for (GroupMemberRow *row : page.membersCard()->rowsInOrder())
+        expected.append(tabStops(row));
+    ASSERT_TRUE(page.membersCard()->row(b.id)->identifyButton());
+    page.activateWindow();
+    expected.first()->setFocus(Qt::TabFocusReason);
+    QList<QWidget *> visited{page.focusWidget()};
+    while (visited.size() < expected.size()) {
+        QTest::keyClick(page.focusWidget(), Qt::Key_Tab);
+        visited.append(page.focusWidget());
+    }
+    EXPECT_EQ(visited, expected);
+
+    GroupMemberRow *row = page.membersCard()->row(c.id);
+    row->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(row, Qt::Key_Return);
+    ASSERT_TRUE(store->selection());
+    EXPECT_EQ(*store->selection(), SidebarSelection::device(c.id));
+
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            for (QAction *action : menu->actions())
+                shown.append(action->text());
+            menu->close();
+        }
+    });
+    QTest::keyClick(row, Qt::Key_Menu);
+    EXPECT_FALSE(shown.isEmpty());
+}
+
+// Converter groups in both appearances, with a group menu and a member menu open, for review.
+TEST_F(GroupPage, ConverterGroupScreenshots)
+{
+    QList<RouterConnection> members;
+    for (int i = 1; i <= 3; ++i)
+        members.append(
+            demoDeck(QStringLiteral("Converter %1").arg(i), true, RouterVendor::blackmagicTeranex));
+    members.append(add(QStringLiteral("Converter 4"), RouterVendor::blackmagicTeranex, 1));
+    makeGroup(QStringLiteral("Converters"), members, QStringLiteral("converter"));
+    const QString shots = QStringLiteral(VANTREL_SCREENSHOT_DIR);
+    QDir().mkpath(shots);
+    for (const AppTheme theme : {AppTheme::light, AppTheme::dark}) {
+        ThemeManager::shared().setTheme(theme);
+        QApplication::setPalette(SystemColors::palette(ThemeManager::shared().scheme()));
+        const QString suffix =
+            theme == AppTheme::light ? QStringLiteral("-light.png") : QStringLiteral("-dark.png");
+        DeviceGroupView &page = open({1280, 760});
+        settle();
+        EXPECT_TRUE(page.grab().save(shots + QStringLiteral("/group-converters") + suffix));
+        const QList<GroupMenuButton *> menus = page.actionCard()->findChildren<GroupMenuButton *>();
+        ASSERT_FALSE(menus.isEmpty());
+        for (qsizetype i = 0; i < menus.size(); ++i)
+            EXPECT_FALSE(shootMenu(page, menus.at(i),
+                                   shots + QStringLiteral("/group-converters-menu%1").arg(i) + suffix)
+                             .isEmpty());
+        GroupMemberRow *row = page.membersCard()->row(members.first().id);
+        EXPECT_FALSE(row->recordButton());
+        EXPECT_FALSE(
+            shootMenu(page, row->menuButton(), shots + QStringLiteral("/group-converters-member") + suffix)
+                .isEmpty());
+        page.resize(300, 760);
+        settle();
+        settle();
+        EXPECT_TRUE(row->isStacked());
+        EXPECT_TRUE(page.grab().save(shots + QStringLiteral("/group-converters-narrow") + suffix));
+        view.reset();
+    }
+    ThemeManager::shared().setTheme(AppTheme::light);
+    QApplication::setPalette(SystemColors::palette(ThemeManager::shared().scheme()));
+}
+
+// The action card follows a member's transport and connection, though its timecode and disk
+// reports leave the card alone.
+TEST_F(GroupPage, ActionCardFollowsTransportAndConnection)
+{
+    const RouterConnection a = demoDeck(QStringLiteral("Deck 1"));
+    makeGroup(QStringLiteral("Rack"), {a});
+    DeviceGroupView &page = open();
+    GroupActionButton *record = page.actionCard()->button(QStringLiteral("record"));
+    GroupActionButton *connect = page.actionCard()->button(QStringLiteral("connect"));
+    ASSERT_TRUE(record && connect);
+    const auto census = [&] { return page.actionCard()->census()->plainText(); };
+    EXPECT_TRUE(record->isEnabled());
+    EXPECT_FALSE(connect->isEnabled()) << "already connected";
+    controller(a).setDeviceSetting(QStringLiteral("command"), QStringLiteral("record"));
+    ASSERT_TRUE(runUntil([&] { return census().contains(QStringLiteral("1 recording")); }));
+    runUntil([] { return false; }, 2000);
+    controller(a).setDeviceSetting(QStringLiteral("command"), QStringLiteral("stop"));
+    ASSERT_TRUE(runUntil([&] { return !census().contains(QStringLiteral("recording")); }));
+    controller(a).disconnect();
+    ASSERT_TRUE(runUntil([&] { return !record->isEnabled() && connect->isEnabled(); })) << "offline";
 }

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QToolButton>
+
+// The look of a small borderless row control: its symbol centred in a fixed frame; `backed`
+// draws the quiet rounded fill of the deck controls.
+struct RowControlFace {
+    QString symbol;
+    QSize frame;
+    double symbolSize = 0;
+    bool backed = false;
+    QColor ink;
+
+    void paint(QAbstractButton &button) const;
+};
+
+// A row control that answers clicks as a whole. A plain button rather than a tool button: a
+// page builds hundreds of them.
+class RowControlButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    RowControlButton(const QString &symbol, QSize frame, double symbolSize, bool backed,
+                     QWidget *parent = nullptr);
+    void setInk(const QColor &ink);
+    void setSymbol(const QString &symbol);
+    QSize sizeHint() const override { return face_.frame; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    RowControlFace face_;
+};
+
+// The row's "more" control: the same look, opening its menu as soon as it is pressed.
+class RowMenuButton : public QToolButton {
+    Q_OBJECT
+public:
+    RowMenuButton(const QString &symbol, QSize frame, double symbolSize, QWidget *parent = nullptr);
+    void setInk(const QColor &ink);
+    QSize sizeHint() const override { return face_.frame; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    RowControlFace face_;
+};
