@@ -54,7 +54,8 @@ void report10Decks2000Clips(benchmark::State &state)
     qint64 moved = 0;
     for (auto _ : state) {
         // As during a copy: one clip of one deck moved on since the last map. "pause" publishes.
-        engine.decks()[int(moved % 10)]->files[1].done = ++moved;
+        ++moved;
+        engine.decks()[int(moved % 10)]->files[1].done = moved;
         engine.perform(QStringLiteral("pause"));
         QCoreApplication::sendPostedEvents(&engine);
     }
@@ -100,7 +101,8 @@ void controllerMerge10Decks2000Clips(benchmark::State &state)
     double spent = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        engine->decks()[int(moved % 10)]->files[1].done = ++moved;
+        ++moved;
+        engine->decks()[int(moved % 10)]->files[1].done = moved;
         engine->perform(QStringLiteral("pause"));
         QCoreApplication::sendPostedEvents(engine.get());
         state.ResumeTiming();

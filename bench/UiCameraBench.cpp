@@ -61,12 +61,14 @@ struct Rig {
         }
         controller = std::make_unique<RouterController>(row, nullptr, nullptr, nullptr);
         controller->connect();
-        QTest::qWaitFor(
+        const bool ready = QTest::qWaitFor(
             [&] {
                 clock.advance(50);
                 return controller->isConnected() && controller->deviceConfig().raw.contains("camera.online");
             },
             5000);
+        if (!ready)
+            qFatal("The simulated camera did not come online.");
         view = std::make_unique<CameraView>(*controller, nullptr);
         view->resize(1200, 900);
         view->show();

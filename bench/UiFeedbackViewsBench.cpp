@@ -45,7 +45,8 @@ std::unique_ptr<FeedbackDraft> collectedDraft()
     fillLog();
     auto draft = std::make_unique<FeedbackDraft>(ReportKind::bug, ReportContext::menu(), nullptr);
     draft->startCollecting();
-    QTest::qWaitFor([&] { return draft->diagnostics() && draft->sentDiagnostics(); }, 30000);
+    if (!QTest::qWaitFor([&] { return draft->diagnostics() && draft->sentDiagnostics(); }, 30000))
+        qFatal("The diagnostics were not collected.");
     return draft;
 }
 
@@ -79,7 +80,11 @@ void toggleSection(benchmark::State &state)
         timer.start();
         draft->setSectionIncluded(id, on);
         state.PauseTiming();
-        QTest::qWaitFor([&] { return draft->sentDiagnostics().has_value(); }, 5000);
+        if (!QTest::qWaitFor([&] { return draft->sentDiagnostics().has_value(); }, 5000)) {
+            state.ResumeTiming();
+            state.SkipWithError("the diagnostics were not written again");
+            break;
+        }
         worker = std::max(worker, double(timer.nsecsElapsed()) / 1e6);
         on = !on;
         state.ResumeTiming();
@@ -95,7 +100,8 @@ void openFeedbackWindow(benchmark::State &state)
     main.show();
     main.activateWindow();
     QApplication::setActiveWindow(&main);
-    QTest::qWaitForWindowExposed(&main);
+    if (!QTest::qWaitForWindowExposed(&main))
+        qFatal("The window was not shown.");
     for (auto _ : state) {
         FeedbackCenter::shared().prepare(ReportKind::bug, ReportContext::menu());
         FeedbackWindowRoot::open();
@@ -123,14 +129,16 @@ void markUpDragFrame(benchmark::State &state)
     attachment.original = bigPicture();
     AnnotationEditorView editor(attachment);
     editor.show();
-    QTest::qWaitForWindowExposed(&editor);
+    if (!QTest::qWaitForWindowExposed(&editor))
+        qFatal("The editor was not shown.");
     editor.setTool(Annotation::Tool::rectangle);
     AnnotationCanvas &canvas = *editor.canvas();
     const QRectF r = canvas.pictureRect();
     QTest::mousePress(&canvas, Qt::LeftButton, {}, r.center().toPoint());
     int step = 0;
     for (auto _ : state) {
-        const QPoint at = (r.center() + QPointF(step++ % 200, step % 100)).toPoint();
+        const QPoint at = (r.center() + QPointF(step % 200, step % 100)).toPoint();
+        ++step;
         QMouseEvent move(QEvent::MouseMove, at, canvas.mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
         QApplication::sendEvent(&canvas, &move);
         canvas.repaint();
@@ -144,7 +152,8 @@ void markUpCommit(benchmark::State &state)
     attachment.original = bigPicture();
     AnnotationEditorView editor(attachment);
     editor.show();
-    QTest::qWaitForWindowExposed(&editor);
+    if (!QTest::qWaitForWindowExposed(&editor))
+        qFatal("The editor was not shown.");
     editor.setTool(Annotation::Tool::blur);
     AnnotationCanvas &canvas = *editor.canvas();
     const QRectF r = canvas.pictureRect();
