@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFutureWatcher>
 #include <QObject>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -9,14 +10,19 @@
 
 // Runs blocking work on a pool and hands its result to `apply` on the thread of `context`, always
 // in a later turn of its event loop, never inside the call that started the work (work that ends
-// at once would otherwise be applied before its starter returns). When the context is gone by
-// then, the result is dropped: a released engine is never called back.
+// at once would otherwise be applied before its starter returns). The result comes through a
+// watcher the context owns, so when the context is gone by then the result is dropped: a released
+// engine is never called back, and nothing is left waiting on a context that no longer exists.
 template <typename Work, typename Apply>
 void runThenApply(QThreadPool &pool, QObject *context, Work work, Apply apply)
 {
     using Result = std::invoke_result_t<Work>;
-    QtConcurrent::run(&pool, std::move(work)).then(context, [context, apply](Result result) {
-        QMetaObject::invokeMethod(
-            context, [apply, result = std::move(result)] { apply(result); }, Qt::QueuedConnection);
+    auto *watcher = new QFutureWatcher<Result>(context);
+    // A watcher learns of its future through posted events, even of one already finished, so
+    // `finished` never arrives inside this call.
+    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, apply] {
+        watcher->deleteLater();
+        apply(watcher->result());
     });
+    watcher->setFuture(QtConcurrent::run(&pool, std::move(work)));
 }

@@ -3,6 +3,7 @@
 #include "drivers/camera/panel/SonyVISCAProxy.h"
 #include "drivers/camera/panel/SonyVISCAProxyChannel.h"
 
+#include "core/BackgroundWork.h"
 #include "core/ClockTimer.h"
 #include "core/NetworkInterface.h"
 #include "core/ProcessPool.h"
@@ -10,7 +11,6 @@
 #include "drivers/camera/panel/SonyControllerDiscovery.h"
 
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -369,15 +369,16 @@ void SonyVISCAProxy::refreshIdentity(Channel &channel)
     const quint16 port = cameraDiscoveryPort;
     const double seconds = cameraEnquirySeconds;
     const quint64 serial = channel.serial;
-    QtConcurrent::run(&identityPool(), [host, seconds, port] {
-        return SonyControllerDiscovery::rawReply(host, seconds, port);
-    }).then(this, [this, serial](const std::optional<QByteArray> &reply) {
-        // A reply for a channel that a stop or a new start has closed is dropped.
-        if (Channel *asked = channelNumbered(serial)) {
-            --asked->enquiriesOpen;
-            absorb(reply, *asked);
-        }
-    });
+    runThenApply(
+        identityPool(), this,
+        [host, seconds, port] { return SonyControllerDiscovery::rawReply(host, seconds, port); },
+        [this, serial](const std::optional<QByteArray> &reply) {
+            // A reply for a channel that a stop or a new start has closed is dropped.
+            if (Channel *asked = channelNumbered(serial)) {
+                --asked->enquiriesOpen;
+                absorb(reply, *asked);
+            }
+        });
 }
 
 void SonyVISCAProxy::absorb(const std::optional<QByteArray> &reply, Channel &channel)
