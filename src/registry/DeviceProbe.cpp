@@ -108,9 +108,14 @@ void readBlockLine(const QString &line, Block block, DeviceProbe::DeviceInfo &in
 }
 
 QCoro::Task<std::optional<QString>> exchange(DeviceProbeExchange::Mode mode, QString host, int port,
-                                             std::chrono::nanoseconds timeout)
+                                             std::chrono::nanoseconds timeout,
+                                             std::optional<CancelToken> token)
 {
+    if (token && token->isCancelled())
+        co_return std::nullopt;
     DeviceProbeExchange exchange(mode, host, port, DeviceProbe::deadlineMilliseconds(timeout));
+    if (token)
+        QObject::connect(token->notifier(), &CancelState::cancelled, &exchange, &DeviceProbeExchange::cancel);
     if (!exchange.isDone())
         co_await qCoro(&exchange, &DeviceProbeExchange::finished);
     co_return exchange.result();
@@ -149,24 +154,27 @@ qint64 DeviceProbe::deadlineMilliseconds(std::chrono::nanoseconds timeout)
 }
 
 QCoro::Task<std::optional<QString>> DeviceProbe::greeting(QString host, int port,
-                                                          std::chrono::nanoseconds timeout)
+                                                          std::chrono::nanoseconds timeout,
+                                                          std::optional<CancelToken> token)
 {
-    return exchange(DeviceProbeExchange::Mode::greeting, std::move(host), port, timeout);
+    return exchange(DeviceProbeExchange::Mode::greeting, std::move(host), port, timeout, std::move(token));
 }
 
 QCoro::Task<std::optional<QString>> DeviceProbe::converse(QString host, int port,
-                                                          std::chrono::nanoseconds timeout)
+                                                          std::chrono::nanoseconds timeout,
+                                                          std::optional<CancelToken> token)
 {
-    return exchange(DeviceProbeExchange::Mode::conversation, std::move(host), port, timeout);
+    return exchange(DeviceProbeExchange::Mode::conversation, std::move(host), port, timeout,
+                    std::move(token));
 }
 
 QCoro::Task<std::optional<DeviceProbe::Identity>> DeviceProbe::hyperDeckIdentity(
-    QString host, int port, std::chrono::nanoseconds timeout)
+    QString host, int port, std::chrono::nanoseconds timeout, std::optional<CancelToken> token)
 {
     const QString address = trimSpaces(host);
     if (address.isEmpty())
         co_return std::nullopt;
-    const std::optional<QString> text = co_await converse(address, port, timeout);
+    const std::optional<QString> text = co_await converse(address, port, timeout, std::move(token));
     if (!text)
         co_return std::nullopt;
     if (!text->contains(connectionInfo) && !text->contains(QLatin1StringView("HyperDeck")))

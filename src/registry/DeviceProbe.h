@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CancelToken.h"
 #include "core/RouterVendor.h"
 
 #include <QCoro/QCoroTask>
@@ -46,11 +47,13 @@ public:
     static QList<Candidate> ports(std::optional<RouterVendor> chosen);
 
     // What the device sends unasked before the deadline; none when nothing came or the
-    // connection failed.
+    // connection failed. A cancelled token ends an exchange at once, with none.
     static QCoro::Task<std::optional<QString>> greeting(QString host, int port,
-                                                        std::chrono::nanoseconds timeout);
+                                                        std::chrono::nanoseconds timeout,
+                                                        std::optional<CancelToken> token = {});
     static QCoro::Task<std::optional<Identity>> hyperDeckIdentity(QString host, int port,
-                                                                  std::chrono::nanoseconds timeout);
+                                                                  std::chrono::nanoseconds timeout,
+                                                                  std::optional<CancelToken> token = {});
 
     static std::optional<Identity> classify(const QString &text, int port, RouterVendor fallback);
     static DeviceInfo parseDeviceInfo(const QString &text);
@@ -60,5 +63,6 @@ public:
 
 private:
     static QCoro::Task<std::optional<QString>> converse(QString host, int port,
-                                                        std::chrono::nanoseconds timeout);
+                                                        std::chrono::nanoseconds timeout,
+                                                        std::optional<CancelToken> token);
 };

@@ -77,6 +77,11 @@ bool DeviceProbeExchange::enough()
     return requested_ && DeviceProbe::answerIsComplete(buffer_);
 }
 
+void DeviceProbeExchange::cancel()
+{
+    finish(std::nullopt);
+}
+
 void DeviceProbeExchange::finishWithText()
 {
     finish(buffer_.isEmpty() ? std::nullopt : std::optional<QString>(buffer_));
@@ -93,3 +98,5 @@ void DeviceProbeExchange::finish(std::optional<QString> result)
     socket_.abort();
     QMetaObject::invokeMethod(this, &DeviceProbeExchange::finished, Qt::QueuedConnection);
 }
+
+#include "moc_DeviceProbeExchange.cpp"

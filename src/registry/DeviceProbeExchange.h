@@ -22,6 +22,8 @@ public:
     ~DeviceProbeExchange() override;
 
     bool isDone() const { return done_; }
+    // Ends the exchange with no result, as if nothing had come.
+    void cancel();
     const std::optional<QString> &result() const { return result_; }
 
 Q_SIGNALS:

@@ -226,6 +226,26 @@ TEST_F(FakeTime, SilentPeerEndsAtTheDeadlineWithNothing)
     EXPECT_EQ(*result, std::nullopt);
 }
 
+TEST_F(FakeTime, ACancelledProbeEndsAtOnceWithNothing)
+{
+    // A closed editor cancels its check: the connection to a silent peer must not live on
+    // until the deadline.
+    DeviceFixture silent{QByteArray()};
+    CancelToken token;
+    std::optional<std::optional<ProbeIdentity>> result;
+    QCoro::connect(DeviceProbe::hyperDeckIdentity(QStringLiteral("127.0.0.1"), silent.port(), 10s, token),
+                   qApp, [&result](std::optional<ProbeIdentity> identity) { result = std::move(identity); });
+    ASSERT_TRUE(QTest::qWaitFor([&silent] { return silent.connections == 1; }, 5000));
+    token.cancel();
+    ASSERT_TRUE(QTest::qWaitFor([&result] { return result.has_value(); }, 5000)) << "no time has passed";
+    EXPECT_EQ(*result, std::nullopt);
+
+    EXPECT_EQ(finish(DeviceProbe::greeting(QStringLiteral("127.0.0.1"), silent.port(), 10s, token)),
+              std::nullopt)
+        << "an exchange started with a cancelled token does not connect";
+    EXPECT_EQ(silent.connections, 1);
+}
+
 TEST_F(FakeTime, RefusedConnectionEndsAtOnce)
 {
     int port = 0;

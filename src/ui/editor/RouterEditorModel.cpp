@@ -416,10 +416,10 @@ QCoro::Task<> RouterEditorModel::check(QString host, CancelToken token)
     std::optional<DeviceProbe::Identity> answer;
     for (const DeviceProbe::Candidate &candidate : candidates) {
         if (candidate.vendor == RouterVendor::blackmagicHyperDeck) {
-            answer = co_await DeviceProbe::hyperDeckIdentity(host, candidate.port, checkDeadline);
+            answer = co_await DeviceProbe::hyperDeckIdentity(host, candidate.port, checkDeadline, token);
         } else {
             const std::optional<QString> greeting =
-                co_await DeviceProbe::greeting(host, candidate.port, checkDeadline);
+                co_await DeviceProbe::greeting(host, candidate.port, checkDeadline, token);
             if (greeting)
                 answer = DeviceProbe::classify(*greeting, candidate.port, candidate.vendor);
         }
@@ -626,3 +626,5 @@ void RouterEditorModel::close()
     }
     view_.probing = false;
 }
+
+#include "moc_RouterEditorModel.cpp"
