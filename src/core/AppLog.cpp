@@ -81,6 +81,9 @@ AppLog &AppLog::shared()
     // they die.
     static AppLog *const instance = [] {
         auto *log = new AppLog(StoreLocation::file(QStringLiteral("diagnostic-log.jsonl")));
+        // Writing a line formats its time through Qt's calendar registry, itself a static made on
+        // first use: made here, before the exit hook, it dies after the file work has stopped.
+        (void)LogEntry{Clock::now(), LogLevel::info, LogSubsystem::app, {}, {}}.toLine();
         qAddPostRoutine([] { shared().stopDiskWork(); });
         std::atexit([] { shared().stopDiskWork(); });
         return log;
