@@ -23,6 +23,12 @@ if(CMAKE_UNITY_BUILD)
   add_compile_options(-Wno-subobject-linkage)
 endif()
 
+# A class's meta-object code is compiled with its own source file, which ends with
+# `#include "moc_Name.cpp"`: its header, already read there, is then not parsed once more in the
+# target's mocs_compilation.cpp (which cost about a fifth of a cold build). A new class declared
+# with Q_OBJECT in Name.h does the same in Name.cpp; a header without a source stays in
+# mocs_compilation.cpp.
+#
 # AUTOMOC gives each target a scan step and a compile of its mocs_compilation.cpp, which loads the
 # precompiled headers even when it includes nothing. Called once after every target exists, this
 # turns AUTOMOC off for the targets none of whose files declare Q_OBJECT, Q_GADGET or Q_NAMESPACE.

@@ -220,3 +220,5 @@ QStringList AboutWindow::cardTexts() const
         texts.append(button->text());
     return texts;
 }
+
+#include "moc_AboutWindow.cpp"

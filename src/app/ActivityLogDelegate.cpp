@@ -189,3 +189,5 @@ bool ActivityLogDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, 
         log->toggleDetail(index);
     return true;
 }
+
+#include "moc_ActivityLogDelegate.cpp"

@@ -66,3 +66,5 @@ void ActivityLogModel::reload()
     open_ = std::move(listed);
     endResetModel();
 }
+
+#include "moc_ActivityLogModel.cpp"

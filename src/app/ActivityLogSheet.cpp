@@ -217,3 +217,5 @@ void ActivityLogSheet::askToClear()
     connect(clear, &QPushButton::clicked, this, [this] { log_.clear(); });
     box->open();
 }
+
+#include "moc_ActivityLogSheet.cpp"

@@ -127,3 +127,5 @@ void AppMenus::refreshNow()
     if (checkForUpdates_ && canCheck_)
         checkForUpdates_->setEnabled(canCheck_());
 }
+
+#include "moc_AppMenus.cpp"

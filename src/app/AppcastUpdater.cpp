@@ -118,3 +118,5 @@ void AppcastUpdater::finish(bool userInitiated)
         report_(QStringLiteral("Couldn't reach %1").arg(domain),
                 QStringLiteral("Couldn't reach %1 — live build unknown.").arg(domain), false);
 }
+
+#include "moc_AppcastUpdater.cpp"

@@ -77,3 +77,5 @@ AppearancePane::AppearancePane(QWidget *parent)
                           "it. Blackmagic "
                           "Videohubs don't report this, so there is nothing to show there."));
 }
+
+#include "moc_AppearancePane.cpp"

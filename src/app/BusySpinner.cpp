@@ -44,3 +44,5 @@ void BusySpinner::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
     turn_->stop();
 }
+
+#include "moc_BusySpinner.cpp"

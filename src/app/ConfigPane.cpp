@@ -184,3 +184,5 @@ void ConfigPane::showResult(const QString &text, bool error)
         resultBox_->addWidget(report_, 0, Qt::AlignLeft);
     }
 }
+
+#include "moc_ConfigPane.cpp"

@@ -119,3 +119,5 @@ bool &ConfigSectionForm::field(int section)
         return selection_.labels;
     }
 }
+
+#include "moc_ConfigSectionForm.cpp"

@@ -33,3 +33,5 @@ EmptyDetail::EmptyDetail(QWidget *parent)
     layout->addStretch();
     setAccessibleName(QStringLiteral("Select a Device"));
 }
+
+#include "moc_EmptyDetail.cpp"

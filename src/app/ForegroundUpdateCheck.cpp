@@ -24,3 +24,5 @@ void ForegroundUpdateCheck::cameForward()
     if (!last || elapsed >= minimumAgeSeconds || elapsed < 0)
         updater_.checkForUpdatesInBackground();
 }
+
+#include "moc_ForegroundUpdateCheck.cpp"

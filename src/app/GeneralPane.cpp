@@ -64,3 +64,5 @@ GeneralPane::GeneralPane(ConnectionStore &store, QWidget *parent)
                           "Add time to filename is switched off. A prefix with anything but letters in it is "
                           "left as you typed it."));
 }
+
+#include "moc_GeneralPane.cpp"

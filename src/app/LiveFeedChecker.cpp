@@ -95,3 +95,5 @@ void LiveFeedChecker::settle(Phase phase, std::optional<LiveBuild> build)
     Q_EMIT phaseChanged();
     Q_EMIT finished();
 }
+
+#include "moc_LiveFeedChecker.cpp"

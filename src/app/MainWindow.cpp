@@ -234,3 +234,5 @@ void MainWindow::runLaunch()
     store_.autoConnectOnLaunch(true);
     StartupTrace::note(QStringLiteral("window: launch connect"));
 }
+
+#include "moc_MainWindow.cpp"

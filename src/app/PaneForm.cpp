@@ -55,3 +55,5 @@ void PaneForm::addSectionBreak()
     line->setFrameShadow(QFrame::Sunken);
     rows_->addWidget(line);
 }
+
+#include "moc_PaneForm.cpp"

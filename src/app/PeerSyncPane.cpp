@@ -145,3 +145,5 @@ void PeerSyncPane::showRequest()
             request->requester +
             QStringLiteral(" is asking for your devices, panels, presets, labels and groups."));
 }
+
+#include "moc_PeerSyncPane.cpp"

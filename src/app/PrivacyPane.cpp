@@ -24,3 +24,5 @@ void PrivacyPane::showEvent(QShowEvent *event)
     PaneForm::showEvent(event);
     analytics_.acknowledgeDisclosure();
 }
+
+#include "moc_PrivacyPane.cpp"

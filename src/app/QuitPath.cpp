@@ -99,3 +99,5 @@ void QuitPath::commitData(QSessionManager &manager)
     if (!quits)
         manager.cancel();
 }
+
+#include "moc_QuitPath.cpp"

@@ -71,3 +71,5 @@ int SegmentedControl::selectedIndex() const
     }
     return -1;
 }
+
+#include "moc_SegmentedControl.cpp"

@@ -198,3 +198,5 @@ QWidget *SettingsWindow::makePane(SettingsSection section)
     }
     return new GeneralPane(store_, this);
 }
+
+#include "moc_SettingsWindow.cpp"

@@ -161,3 +161,5 @@ bool TextEditTracker::eventFilter(QObject *watched, QEvent *event)
         typing_.editorDidEndEditing();
     return QObject::eventFilter(watched, event);
 }
+
+#include "moc_TextEditTracker.cpp"

@@ -72,3 +72,5 @@ void UpdatesPane::showPhase()
                            ? QStringLiteral("That's the build live on %1.").arg(domain)
                            : QStringLiteral("Live on %1: %2.").arg(domain, live));
 }
+
+#include "moc_UpdatesPane.cpp"

@@ -47,3 +47,5 @@ void UsageConsentPresenter::update()
         [this](QWidget *window) { return new UsageConsentSheet(analytics_, window); },
         /*dismissable=*/false);
 }
+
+#include "moc_UsageConsentPresenter.cpp"

@@ -105,3 +105,5 @@ UsageConsentSheet::UsageConsentSheet(Analytics &analytics, QWidget *parent)
         analytics.acknowledgeDisclosure();
     });
 }
+
+#include "moc_UsageConsentSheet.cpp"

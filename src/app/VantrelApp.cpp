@@ -174,3 +174,5 @@ void VantrelApp::importConfiguration(QWidget *window)
     if (std::optional<ConfigArchive> archive = service->pickAndDecode(window))
         store().setTransferPrompt(TransferPrompt{TransferPrompt::ImportPreview{*archive}});
 }
+
+#include "moc_VantrelApp.cpp"

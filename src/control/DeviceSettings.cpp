@@ -338,3 +338,5 @@ void DeviceSettings::settleIdentifyDebt()
     identifyStopOwed_ = false;
     sendIdentifyStop();
 }
+
+#include "moc_DeviceSettings.cpp"

@@ -25,3 +25,5 @@ void LiveReadout::setTimecode(const QString &timecode)
     at_ = Clock::now();
     Q_EMIT changed();
 }
+
+#include "moc_LiveReadout.cpp"

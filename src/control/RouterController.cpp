@@ -240,3 +240,5 @@ void RouterController::noteFailure(const QString &code, const QString &operation
         RouterVendors::displayName(connection_.vendor), LogSubsystem::connection);
     notify();
 }
+
+#include "moc_RouterController.cpp"

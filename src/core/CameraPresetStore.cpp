@@ -106,3 +106,5 @@ void CameraPresetStore::save()
     if (auto saved = file_.save(encode(byConnection_)); !saved)
         Q_EMIT saveFailed(saved.error());
 }
+
+#include "moc_CameraPresetStore.cpp"

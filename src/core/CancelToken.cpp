@@ -16,3 +16,5 @@ void CancelToken::cancel() const
     const std::shared_ptr<CancelState> keep = state_;
     keep->cancel();
 }
+
+#include "moc_CancelToken.cpp"

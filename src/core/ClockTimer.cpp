@@ -107,3 +107,5 @@ void ClockTimer::scheduleOn(TimerScheduler &scheduler, qint64 deadline)
     scheduler_ = &scheduler;
     scheduler.schedule(this, deadline);
 }
+
+#include "moc_ClockTimer.cpp"

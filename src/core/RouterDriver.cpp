@@ -38,3 +38,5 @@ DriverResult RouterDriver::setLabels(QList<PortLabel> labels, PortKind kind)
     }
     co_return {};
 }
+
+#include "moc_RouterDriver.cpp"

@@ -94,3 +94,5 @@ void TypingUndo::noteStack()
     seen_ = snapshot;
     setRevision(revision_ + 1);
 }
+
+#include "moc_TypingUndo.cpp"

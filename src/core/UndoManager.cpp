@@ -121,3 +121,5 @@ void UndoManager::notify()
     if (mode_ == Mode::idle)
         Q_EMIT changed();
 }
+
+#include "moc_UndoManager.cpp"

@@ -322,3 +322,5 @@ QCoro::Task<> CrashReporter::flushErrors()
         ledger_.restorePending(restore);
     Q_EMIT errorsFlushed();
 }
+
+#include "moc_CrashReporter.cpp"

@@ -166,3 +166,5 @@ void HangWatchdog::answered(qint64 askedAt)
         u':' + first.uuid + u':' + QString::number(first.offset);
     Q_EMIT hang(record);
 }
+
+#include "moc_HangWatchdog.cpp"

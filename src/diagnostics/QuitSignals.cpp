@@ -46,3 +46,5 @@ void QuitSignals::install()
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGHUP, &action, nullptr);
 }
+
+#include "moc_QuitSignals.cpp"

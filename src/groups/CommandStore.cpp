@@ -83,3 +83,5 @@ void CommandStore::write()
         Q_EMIT saveFailed(saved.error());
     Q_EMIT changed();
 }
+
+#include "moc_CommandStore.cpp"

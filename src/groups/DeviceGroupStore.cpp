@@ -405,3 +405,5 @@ bool DeviceGroupStore::dropSmallGroups()
 {
     return groups_.removeIf([](const DeviceGroup &group) { return group.memberIDs.size() < 2; }) > 0;
 }
+
+#include "moc_DeviceGroupStore.cpp"

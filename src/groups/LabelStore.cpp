@@ -179,3 +179,5 @@ void LabelStore::store(const QString &key, const PortLabels &labels)
     else
         byConnection_.insert(key, labels);
 }
+
+#include "moc_LabelStore.cpp"

@@ -109,3 +109,5 @@ void MultiViewPresetStore::persist()
         Q_EMIT saveFailed(saved.error());
     Q_EMIT changed();
 }
+
+#include "moc_MultiViewPresetStore.cpp"

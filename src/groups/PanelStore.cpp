@@ -193,3 +193,5 @@ void PanelStore::save()
         Q_EMIT saveFailed(saved.error());
     Q_EMIT changed();
 }
+
+#include "moc_PanelStore.cpp"

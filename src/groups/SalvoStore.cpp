@@ -145,3 +145,5 @@ void SalvoStore::save()
         Q_EMIT saveFailed(saved.error());
     Q_EMIT changed();
 }
+
+#include "moc_SalvoStore.cpp"

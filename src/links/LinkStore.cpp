@@ -94,3 +94,5 @@ void LinkStore::persist()
     if (auto saved = file_.save(encode(links_)); !saved)
         Q_EMIT saveFailed(saved.error());
 }
+
+#include "moc_LinkStore.cpp"

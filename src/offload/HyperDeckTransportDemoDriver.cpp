@@ -394,3 +394,5 @@ QMap<QString, QString> HyperDeckTransportDemoDriver::snapshot() const
     map.insert(QStringLiteral("xfer.link warning"), QString());
     return map;
 }
+
+#include "moc_HyperDeckTransportDemoDriver.cpp"

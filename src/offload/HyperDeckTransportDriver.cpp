@@ -119,3 +119,5 @@ DriverResult HyperDeckTransportDriver::setConfiguration(QMap<QString, QString> s
         engine_->perform(*command);
     co_return {};
 }
+
+#include "moc_HyperDeckTransportDriver.cpp"

@@ -215,3 +215,5 @@ TransferEngine::DeckPtr TransferEngine::deckNamed(const QString &id) const
     }
     return nullptr;
 }
+
+#include "moc_TransferEngine.cpp"

@@ -363,3 +363,5 @@ void OSCServer::note(const QString &from, const QString &address, const QString 
             (refused ? QStringLiteral("refused — ") : QString()) + outcome;
     });
 }
+
+#include "moc_OSCServer.cpp"

@@ -113,3 +113,5 @@ std::unique_ptr<BonjourPublication> AvahiBonjour::publish(const QString &name, c
 {
     return std::make_unique<AvahiBonjourPublication>(*this, name, serviceType, port);
 }
+
+#include "moc_AvahiBonjour.cpp"

@@ -193,3 +193,5 @@ void AvahiBonjourBrowser::publish()
     published_ = results;
     Q_EMIT resultsChanged(results);
 }
+
+#include "moc_AvahiBonjourBrowser.cpp"

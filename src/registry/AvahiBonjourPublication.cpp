@@ -56,3 +56,5 @@ void AvahiBonjourPublication::groupCallback(AvahiEntryGroup *, int state, void *
     if (state == AVAHI_ENTRY_GROUP_COLLISION)
         QMetaObject::invokeMethod(self, &BonjourPublication::collided, Qt::QueuedConnection);
 }
+
+#include "moc_AvahiBonjourPublication.cpp"

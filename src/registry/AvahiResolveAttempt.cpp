@@ -90,3 +90,5 @@ void AvahiResolveAttempt::release()
         avahi_service_resolver_free(resolver_);
     resolver_ = nullptr;
 }
+
+#include "moc_AvahiResolveAttempt.cpp"

@@ -20,3 +20,5 @@ void Bonjour::install(Bonjour *bonjour)
 {
     installed = bonjour;
 }
+
+#include "moc_Bonjour.cpp"

@@ -327,3 +327,5 @@ RouterConnection ConnectionStore::offloadCopy(const RouterConnection &record) co
     copy.transferSources = sources;
     return copy;
 }
+
+#include "moc_ConnectionStore.cpp"

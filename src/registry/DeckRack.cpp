@@ -314,3 +314,5 @@ bool DeckRack::canFollow(const QList<RackMove> &moves) const
                                 !movingIDs.contains(entry.id) && tos.contains(endpointOf(entry));
                         });
 }
+
+#include "moc_DeckRack.cpp"

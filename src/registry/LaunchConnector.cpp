@@ -108,3 +108,5 @@ void LaunchConnector::redialDueDevices()
             live->redialIfDue(now);
     }
 }
+
+#include "moc_LaunchConnector.cpp"

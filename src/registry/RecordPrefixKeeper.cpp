@@ -336,3 +336,5 @@ void RecordPrefixKeeper::nameRackMember(const RouterConnection &entry, RouterCon
                               "number and its position."),
                timestampOff);
 }
+
+#include "moc_RecordPrefixKeeper.cpp"

@@ -275,3 +275,5 @@ void RouterDiscovery::setWaiting(std::optional<Wait> waiting)
     waiting_ = waiting;
     Q_EMIT waitingChanged();
 }
+
+#include "moc_RouterDiscovery.cpp"

@@ -264,3 +264,5 @@ QString Analytics::userAgent()
         QStringLiteral(") Vantrel/") + AppIdentity::version() + QStringLiteral(" Safari/537.36");
     return agent;
 }
+
+#include "moc_Analytics.cpp"

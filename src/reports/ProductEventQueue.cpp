@@ -173,3 +173,5 @@ void ProductEventQueue::forget()
     settings->remove(installKey);
     settings->remove(unsentKey);
 }
+
+#include "moc_ProductEventQueue.cpp"

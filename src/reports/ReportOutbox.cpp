@@ -495,3 +495,5 @@ void ReportOutbox::scheduleTimer()
         return;
     timer_->start(std::max(Clock::now().msecsTo(*earliest), shortestTimerMs));
 }
+
+#include "moc_ReportOutbox.cpp"

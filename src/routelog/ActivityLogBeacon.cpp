@@ -20,3 +20,5 @@ void ActivityLogBeacon::setGeneration(qint64 generation)
     generation_ = generation;
     Q_EMIT generationChanged();
 }
+
+#include "moc_ActivityLogBeacon.cpp"

@@ -496,3 +496,5 @@ QString RouteLog::duration(double seconds)
     return QString::number(s / 3600) + QStringLiteral(" h ") + QString::number((s / 60) % 60) +
         QStringLiteral(" min");
 }
+
+#include "moc_RouteLog.cpp"

@@ -5,3 +5,5 @@ CameraController::CameraController(QObject *parent)
 { }
 
 CameraController::~CameraController() = default;
+
+#include "moc_CameraController.cpp"

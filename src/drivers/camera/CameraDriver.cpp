@@ -357,3 +357,5 @@ QMap<QString, QString> CameraDriver::flatten(const CameraState &state)
 {
     return CameraKeys::flatten(state);
 }
+
+#include "moc_CameraDriver.cpp"

@@ -12,3 +12,5 @@ quint16 CameraTransport::clampedPort(int port)
 {
     return static_cast<quint16>(std::clamp(port, 0, 65535));
 }
+
+#include "moc_CameraTransport.cpp"

@@ -251,3 +251,5 @@ void MockCameraController::publish()
 {
     Q_EMIT updated(state_);
 }
+
+#include "moc_MockCameraController.cpp"

@@ -278,3 +278,5 @@ QCoro::Task<> PanasonicAWController::stopAll()
             co_return;
     }
 }
+
+#include "moc_PanasonicAWController.cpp"

@@ -139,3 +139,5 @@ void TCPCameraTransport::dropConnection()
     connection->cancel();
     connection->deleteLater();
 }
+
+#include "moc_TCPCameraTransport.cpp"

@@ -117,3 +117,5 @@ void UDPCameraTransport::readPending()
         Q_EMIT received(datagram.mid(envelopeSize));
     } while (self && socket_ && socket_->hasPendingDatagrams());
 }
+
+#include "moc_UDPCameraTransport.cpp"

@@ -325,3 +325,5 @@ void VISCAController::publish()
 {
     Q_EMIT updated(state_);
 }
+
+#include "moc_VISCAController.cpp"

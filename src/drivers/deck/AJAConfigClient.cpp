@@ -174,3 +174,5 @@ QCoro::Task<AJAConfigClient::Fetched> AJAConfigClient::exchange(QNetworkReply *r
         co_return Fetched{std::unexpected(Failure{Failure::Kind::http, status.toInt(), {}})};
     co_return Fetched{reply->readAll()};
 }
+
+#include "moc_AJAConfigClient.cpp"

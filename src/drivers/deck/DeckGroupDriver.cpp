@@ -36,3 +36,5 @@ DriverResult DeckGroupDriver::setConfiguration(QMap<QString, QString>)
 {
     co_return std::unexpected(DriverError::unsupported(QStringLiteral("Device settings")));
 }
+
+#include "moc_DeckGroupDriver.cpp"

@@ -478,3 +478,5 @@ qint64 HyperDeckDemoDriver::frames(const QString &timecode, int rate)
         return 0;
     return ((numbers[0] * 60 + numbers[1]) * 60 + numbers[2]) * rate + numbers[3];
 }
+
+#include "moc_HyperDeckDemoDriver.cpp"

@@ -107,3 +107,5 @@ qint64 HyperDeckDriver::silenceMs() const
 {
     return Clock::monotonicMs() - parser_.lastInboundMs();
 }
+
+#include "moc_HyperDeckDriver.cpp"

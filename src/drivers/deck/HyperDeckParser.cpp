@@ -431,3 +431,5 @@ void HyperDeckParser::sendLine(const QString &line)
     if (send)
         send(line);
 }
+
+#include "moc_HyperDeckParser.cpp"

@@ -346,3 +346,5 @@ void KiProDriver::publish(const QMap<QString, QString> &keys)
     published_.insert(changed);
     report(DriverEvent::ConfigurationChanged{changed});
 }
+
+#include "moc_KiProDriver.cpp"

@@ -98,3 +98,5 @@ void CaptureDemoDriver::publish()
     if (!finished_)
         Q_EMIT event(DriverEvent::ConfigurationChanged{config_});
 }
+
+#include "moc_CaptureDemoDriver.cpp"

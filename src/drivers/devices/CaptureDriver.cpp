@@ -118,3 +118,5 @@ RouterState CaptureDriver::state(const QString &model) const
     state.levels = {RouterLevel{0, QStringLiteral("Video"), LevelKind::video}};
     return state;
 }
+
+#include "moc_CaptureDriver.cpp"

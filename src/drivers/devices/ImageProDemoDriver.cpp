@@ -175,3 +175,5 @@ std::expected<Map, DriverError> ImageProDemoDriver::apply(const ImageProConfig::
     config_.insert(changed);
     return changed;
 }
+
+#include "moc_ImageProDemoDriver.cpp"

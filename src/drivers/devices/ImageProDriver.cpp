@@ -430,3 +430,5 @@ RouterState ImageProDriver::state(const Map &values) const
     state.vendor = RouterVendor::barcoImagePro;
     return state;
 }
+
+#include "moc_ImageProDriver.cpp"

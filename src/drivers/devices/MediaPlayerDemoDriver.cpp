@@ -72,3 +72,5 @@ void MediaPlayerDemoDriver::publish()
     if (!finished_)
         Q_EMIT event(DriverEvent::ConfigurationChanged{config_});
 }
+
+#include "moc_MediaPlayerDemoDriver.cpp"

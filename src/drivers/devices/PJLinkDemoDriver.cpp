@@ -84,3 +84,5 @@ void PJLinkDemoDriver::publish(const QMap<QString, QString> &values)
     if (!finished_)
         Q_EMIT event(DriverEvent::ConfigurationChanged{values});
 }
+
+#include "moc_PJLinkDemoDriver.cpp"

@@ -274,3 +274,5 @@ void PJLinkDriver::stopLoop()
         loopEnded_ = true;
     looping_ = false;
 }
+
+#include "moc_PJLinkDriver.cpp"

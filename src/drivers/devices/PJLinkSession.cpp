@@ -203,3 +203,5 @@ void PJLinkSession::arm(qint64 ms, PJLinkFailure failure)
     timerFailure_ = std::move(failure);
     timer_->start(ms);
 }
+
+#include "moc_PJLinkSession.cpp"

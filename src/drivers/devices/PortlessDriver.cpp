@@ -14,3 +14,5 @@ DriverResult PortlessDriver::setLabel(QString, int, PortKind)
 {
     co_return std::unexpected(DriverError::unsupported(QStringLiteral("Renaming")));
 }
+
+#include "moc_PortlessDriver.cpp"

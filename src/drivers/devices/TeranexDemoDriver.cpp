@@ -199,3 +199,5 @@ void TeranexDemoDriver::report(const RouterDriverEvent &event)
     if (!finished_)
         Q_EMIT this->event(event);
 }
+
+#include "moc_TeranexDemoDriver.cpp"

@@ -238,3 +238,5 @@ void TeranexDriver::report(const RouterDriverEvent &event)
     if (!finished_)
         Q_EMIT this->event(event);
 }
+
+#include "moc_TeranexDriver.cpp"

@@ -177,3 +177,5 @@ void DeviceConnection::dropSocket()
     // The socket may be the sender of the signal being handled right now.
     socket->deleteLater();
 }
+
+#include "moc_DeviceConnection.cpp"

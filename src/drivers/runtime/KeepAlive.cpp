@@ -34,3 +34,5 @@ void KeepAlive::fire()
         hooks_.probe();
     }
 }
+
+#include "moc_KeepAlive.cpp"

@@ -22,3 +22,5 @@ void SendTracker::settled(quint64 ticket)
     if (!unsettled_.empty() && unsettled_.front().ticket == ticket)
         unsettled_.pop_front();
 }
+
+#include "moc_SendTracker.cpp"

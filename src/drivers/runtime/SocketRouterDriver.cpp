@@ -102,3 +102,5 @@ void SocketRouterDriver::reportSendFailure(const QString &sentence)
 {
     report(DriverEvent::CommandRefused{QStringLiteral("Couldn't send the command — ") + sentence});
 }
+
+#include "moc_SocketRouterDriver.cpp"

@@ -108,3 +108,5 @@ void SocketSession::receiveFailed(const NetworkError &error)
     cancel();
     Q_EMIT event(DriverEvent::Error{connection_.sentence(error)});
 }
+
+#include "moc_SocketSession.cpp"

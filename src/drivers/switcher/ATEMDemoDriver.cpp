@@ -378,3 +378,5 @@ bool ATEMDemoDriver::performTransitionVerb(const QStringList &parts)
     }
     return true;
 }
+
+#include "moc_ATEMDemoDriver.cpp"

@@ -174,3 +174,5 @@ DriverResult ATEMDriver::setLabel(QString, int, PortKind)
 {
     co_return std::unexpected(DriverError::unsupported(QStringLiteral("Renaming")));
 }
+
+#include "moc_ATEMDriver.cpp"

@@ -233,3 +233,5 @@ void SuperSourceDemoDriver::applyStep(int superSource, const QList<SuperSourceBo
         boxes[j] = step[j];
     publishBoxes();
 }
+
+#include "moc_SuperSourceDemoDriver.cpp"

@@ -291,3 +291,5 @@ void HyperDeckEraseRunner::settle(const QUuid &id, const Outcome &outcome)
             entry.transcript = found->transcript;
     });
 }
+
+#include "moc_HyperDeckEraseRunner.cpp"

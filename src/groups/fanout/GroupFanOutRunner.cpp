@@ -96,3 +96,5 @@ void GroupFanOutRunner::settleException(const GroupAction &action, const QUuid &
             QString::number(report.outcomes.size()) + QStringLiteral(" did not take ") + action.title;
     });
 }
+
+#include "moc_GroupFanOutRunner.cpp"

@@ -272,3 +272,5 @@ void LinkEngine::append(LinkEvent event)
         log_.resize(logLimit);
     Q_EMIT changed();
 }
+
+#include "moc_LinkEngine.cpp"

@@ -132,3 +132,5 @@ void PeerExchange::finish(std::optional<QByteArray> reply)
     deleteLater();
     completion(std::move(reply));
 }
+
+#include "moc_PeerExchange.cpp"

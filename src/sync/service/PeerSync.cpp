@@ -135,3 +135,5 @@ quint16 PeerSync::whoPort() const
 {
     return whoListener_ ? whoListener_->serverPort() : 0;
 }
+
+#include "moc_PeerSync.cpp"

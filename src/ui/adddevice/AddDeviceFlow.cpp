@@ -61,3 +61,5 @@ void AddDeviceFlow::setLastCommitted(const std::optional<RouterConnection> &reco
     lastCommitted_ = record;
     Q_EMIT lastCommittedChanged();
 }
+
+#include "moc_AddDeviceFlow.cpp"

@@ -277,3 +277,5 @@ void AddDeviceReceipt::applyGroup()
     }
     SidebarTree::expand(group->id);
 }
+
+#include "moc_AddDeviceReceipt.cpp"

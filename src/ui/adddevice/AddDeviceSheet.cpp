@@ -464,3 +464,5 @@ QCoro::Task<> AddDeviceSheet::runAddAll(QList<Device> targets, CancelToken token
     }
     refreshDoor();
 }
+
+#include "moc_AddDeviceSheet.cpp"

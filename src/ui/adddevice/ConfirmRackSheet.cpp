@@ -216,3 +216,5 @@ QLabel *ConfirmRackSheet::answerNote(const QUuid &id) const
 {
     return lines_.value(id).note;
 }
+
+#include "moc_ConfirmRackSheet.cpp"

@@ -166,3 +166,5 @@ void FoundCard::paintEvent(QPaintEvent *)
     for (const int y : std::as_const(rowDividers_))
         painter.fillRect(QRect(48, y, width() - 48, 1), separator);
 }
+
+#include "moc_FoundCard.cpp"

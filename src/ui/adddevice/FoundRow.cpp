@@ -112,3 +112,5 @@ void FoundRow::leaveEvent(QEvent *event)
     update();
     QAbstractButton::leaveEvent(event);
 }
+
+#include "moc_FoundRow.cpp"

@@ -222,3 +222,5 @@ void FoundSection::showSaved()
         savedRows_->layout()->addWidget(line);
     }
 }
+
+#include "moc_FoundSection.cpp"

@@ -156,3 +156,5 @@ void ReceiptRow::refresh(const RouterConnection &entry)
         identify_ = nullptr;
     }
 }
+
+#include "moc_ReceiptRow.cpp"

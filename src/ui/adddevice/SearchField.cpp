@@ -62,3 +62,5 @@ void SearchField::paintEvent(QPaintEvent *)
     painter.setPen(QPen(env.color(SystemColor::separator, 0.7), 1));
     painter.drawPath(shape);
 }
+
+#include "moc_SearchField.cpp"

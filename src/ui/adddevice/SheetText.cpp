@@ -182,3 +182,5 @@ void SheetDivider::paintEvent(QPaintEvent *)
     painter.fillRect(QRect(inset_, 0, width() - inset_, 1),
                      DesignEnv::current().color(SystemColor::separator));
 }
+
+#include "moc_SheetText.cpp"

@@ -38,3 +38,5 @@ void Spinner::hideEvent(QHideEvent *event)
     timer_->stop();
     QWidget::hideEvent(event);
 }
+
+#include "moc_Spinner.cpp"

@@ -84,3 +84,5 @@ void TileGrid::resizeEvent(QResizeEvent *)
 {
     place(width(), true);
 }
+
+#include "moc_TileGrid.cpp"

@@ -82,3 +82,5 @@ QList<TypeTile *> TypeSection::visibleTiles() const
         tiles.append(groups_.value(kind).grid->tiles());
     return tiles;
 }
+
+#include "moc_TypeSection.cpp"

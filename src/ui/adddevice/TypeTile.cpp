@@ -89,3 +89,5 @@ void TypeTile::leaveEvent(QEvent *event)
     update();
     QAbstractButton::leaveEvent(event);
 }
+
+#include "moc_TypeTile.cpp"

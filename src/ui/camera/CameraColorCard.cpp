@@ -218,3 +218,5 @@ void CameraColorCard::released(const Row &row)
         });
     }
 }
+
+#include "moc_CameraColorCard.cpp"

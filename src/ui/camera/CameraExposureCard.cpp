@@ -100,3 +100,5 @@ void CameraExposureCard::show(const CameraFacts &facts)
         row.down->setEnabled(row.declared && open);
     }
 }
+
+#include "moc_CameraExposureCard.cpp"

@@ -101,3 +101,5 @@ void CameraFocusCard::paintNote()
                                automatic ? VTColor::ink(VTColor::online, ThemeManager::shared().scheme())
                                          : SystemColors::current(SystemColor::tertiaryLabel));
 }
+
+#include "moc_CameraFocusCard.cpp"

@@ -180,3 +180,5 @@ void CameraHeaderControls::refresh()
                                                    VTColor::fault);
     updateGeometry();
 }
+
+#include "moc_CameraHeaderControls.cpp"

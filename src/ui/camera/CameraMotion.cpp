@@ -152,3 +152,5 @@ void CameraMotion::nudgeFocus(FocusDirection direction)
     nudge([direction](CameraController &head) { head.focus(direction, focusSpeed); },
           [](CameraController &head) { head.focus(FocusDirection::stop, 0); });
 }
+
+#include "moc_CameraMotion.cpp"

@@ -144,3 +144,5 @@ void CameraPadCard::show(const CameraFacts &facts)
             row->setEnabled(connected_);
     }
 }
+
+#include "moc_CameraPadCard.cpp"

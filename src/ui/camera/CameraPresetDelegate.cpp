@@ -63,3 +63,5 @@ void CameraPresetDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         painter->fontMetrics().elidedText(index.data().toString(), Qt::ElideRight, int(name.width())));
     painter->restore();
 }
+
+#include "moc_CameraPresetDelegate.cpp"

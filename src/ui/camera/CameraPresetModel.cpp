@@ -60,3 +60,5 @@ Qt::ItemFlags CameraPresetModel::flags(const QModelIndex &index) const
         return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
+
+#include "moc_CameraPresetModel.cpp"

@@ -126,3 +126,5 @@ void CameraPresetsCard::keyPressEvent(QKeyEvent *event)
     }
     QListView::keyPressEvent(event);
 }
+
+#include "moc_CameraPresetsCard.cpp"

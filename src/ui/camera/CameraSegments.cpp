@@ -44,3 +44,5 @@ QList<QAbstractButton *> CameraSegments::segments() const
 {
     return group_->buttons();
 }
+
+#include "moc_CameraSegments.cpp"

@@ -319,3 +319,5 @@ void CameraView::saveRename(const QString &name)
         presets_->rename(*renaming_, name, facts_.presetScope, facts_.capabilities.presetCount);
     renaming_.reset();
 }
+
+#include "moc_CameraView.cpp"

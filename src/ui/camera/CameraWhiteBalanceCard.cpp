@@ -84,3 +84,5 @@ void CameraWhiteBalanceCard::show(const CameraFacts &facts)
     onePush_->setVisible(facts.shading.canTriggerOnePush && reported == QStringLiteral("onePush"));
     onePush_->setEnabled(open);
 }
+
+#include "moc_CameraWhiteBalanceCard.cpp"

@@ -47,3 +47,5 @@ void CameraZoomCard::show(const CameraFacts &facts)
             control->setEnabled(facts.connected);
     }
 }
+
+#include "moc_CameraZoomCard.cpp"

@@ -152,3 +152,5 @@ void HeadChips::show(const CameraFacts &facts)
                           facts.unanswered(facts.roster[i].number));
     }
 }
+
+#include "moc_HeadChips.cpp"

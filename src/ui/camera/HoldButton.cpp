@@ -224,3 +224,5 @@ void HoldButton::changeEvent(QEvent *event)
         cancel();
     QWidget::changeEvent(event);
 }
+
+#include "moc_HoldButton.cpp"

@@ -48,3 +48,5 @@ void SpeedRow::showValue()
 {
     number_->setText(QString::number(static_cast<qint64>(value_)));
 }
+
+#include "moc_SpeedRow.cpp"

@@ -58,3 +58,5 @@ void PhoneChip::paintEvent(QPaintEvent *)
     painter.setPen(ink);
     painter.drawText(QRectF(9 + icon + 4, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, word_);
 }
+
+#include "moc_PhoneChip.cpp"

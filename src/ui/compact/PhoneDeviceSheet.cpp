@@ -162,3 +162,5 @@ void PhoneDeviceSheet::refresh()
     sections->addStretch(1);
     column_->addWidget(content_);
 }
+
+#include "moc_PhoneDeviceSheet.cpp"

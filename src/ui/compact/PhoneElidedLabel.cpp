@@ -58,3 +58,5 @@ void PhoneElidedLabel::paintEvent(QPaintEvent *)
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
                      fontMetrics().elidedText(text_, elide_, width()));
 }
+
+#include "moc_PhoneElidedLabel.cpp"

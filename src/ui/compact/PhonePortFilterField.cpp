@@ -101,3 +101,5 @@ void PhonePortFilterField::mousePressEvent(QMouseEvent *event)
     field_->setFocus(Qt::MouseFocusReason);
     QWidget::mousePressEvent(event);
 }
+
+#include "moc_PhonePortFilterField.cpp"

@@ -182,3 +182,5 @@ void PhonePortList::hideEvent(QHideEvent *event)
     QListView::hideEvent(event);
     motion_->setSpinning(false);
 }
+
+#include "moc_PhonePortList.cpp"

@@ -61,3 +61,5 @@ QSize PhonePortRowDelegate::sizeHint(const QStyleOptionViewItem &option, const Q
     const double height = model->rowAt(index.row()).heightFor(width - 2 * sideInset);
     return {width, int(std::ceil(height)) + rowSpacing};
 }
+
+#include "moc_PhonePortRowDelegate.cpp"

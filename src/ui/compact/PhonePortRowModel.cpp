@@ -72,3 +72,5 @@ QVariant PhonePortRowModel::data(const QModelIndex &index, int role) const
         return entries_[index.row()].row.accessibleText();
     return {};
 }
+
+#include "moc_PhonePortRowModel.cpp"

@@ -425,3 +425,5 @@ void PhoneRoutingView::pickLevel(int level)
         controller_.setBreakawayLevels({level});
     controller_.setPrimaryLevel(level);
 }
+
+#include "moc_PhoneRoutingView.cpp"

@@ -143,3 +143,5 @@ void PhoneRowMotion::updateCurrentTime(int ms)
     if (!keys.isEmpty())
         Q_EMIT frame(keys);
 }
+
+#include "moc_PhoneRowMotion.cpp"

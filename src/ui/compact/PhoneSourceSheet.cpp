@@ -175,3 +175,5 @@ void PhoneSourceSheet::choose(int source)
     }
     accept();
 }
+
+#include "moc_PhoneSourceSheet.cpp"

@@ -239,3 +239,5 @@ void PhoneTakeDock::paintEvent(QPaintEvent *)
                          env.color(VTColor::warning, barArriving_ ? arrived_ : 1.0));
     painter.fillRect(QRect(0, 0, width(), 1), env.color(SystemColor::separator));
 }
+
+#include "moc_PhoneTakeDock.cpp"

@@ -21,3 +21,5 @@ void PhoneUndoMenuButton::refresh()
     setText(PhoneDockRules::undoTitle(controller_).replace(QLatin1Char('&'), QStringLiteral("&&")));
     setEnabled(PhoneDockRules::undoAvailable(controller_));
 }
+
+#include "moc_PhoneUndoMenuButton.cpp"

@@ -63,3 +63,5 @@ void PhoneUndoOffer::checkEcho()
     if (next.serial && next.landed && !(old.landed && old.serial == next.serial))
         Q_EMIT succeeded();
 }
+
+#include "moc_PhoneUndoOffer.cpp"

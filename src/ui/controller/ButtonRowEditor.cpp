@@ -245,3 +245,5 @@ void ButtonRowEditor::build()
     content_->show();
     adjustSize();
 }
+
+#include "moc_ButtonRowEditor.cpp"

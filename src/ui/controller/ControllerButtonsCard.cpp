@@ -176,3 +176,5 @@ bool ControllerButtonsCard::eventFilter(QObject *watched, QEvent *event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+#include "moc_ControllerButtonsCard.cpp"

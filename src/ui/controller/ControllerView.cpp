@@ -859,3 +859,5 @@ void ControllerView::clearAllTally()
     if (LinkEngine *links = engine())
         links->clearAllLamps(store_);
 }
+
+#include "moc_ControllerView.cpp"

@@ -135,3 +135,5 @@ void DeskButtonDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
                       QStringLiteral("pencil"), SystemColors::current(SystemColor::accent));
     painter->restore();
 }
+
+#include "moc_DeskButtonDelegate.cpp"

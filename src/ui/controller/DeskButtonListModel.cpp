@@ -103,3 +103,5 @@ void DeskButtonListModel::setConnected(bool connected)
     if (!rows_.isEmpty())
         Q_EMIT dataChanged(index(0), index(int(rows_.size() - 1)), {connectedRole});
 }
+
+#include "moc_DeskButtonListModel.cpp"

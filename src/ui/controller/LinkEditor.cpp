@@ -1061,3 +1061,5 @@ void LinkEditor::saveAndClose()
     if (model_->save())
         accept();
 }
+
+#include "moc_LinkEditor.cpp"

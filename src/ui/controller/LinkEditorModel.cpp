@@ -896,3 +896,5 @@ bool LinkEditorModel::save()
         engine_->rearm();
     return true;
 }
+
+#include "moc_LinkEditorModel.cpp"

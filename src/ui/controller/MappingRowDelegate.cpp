@@ -191,3 +191,5 @@ void MappingRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
                           QStringLiteral("arrow.uturn.backward"), SystemColors::current(SystemColor::accent));
     painter->restore();
 }
+
+#include "moc_MappingRowDelegate.cpp"

@@ -59,3 +59,5 @@ int MappingRowListModel::find(const QUuid &id) const
             return int(i);
     return -1;
 }
+
+#include "moc_MappingRowListModel.cpp"

@@ -119,3 +119,5 @@ bool NumberEntry::eventFilter(QObject *watched, QEvent *event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+#include "moc_NumberEntry.cpp"

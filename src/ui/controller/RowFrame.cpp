@@ -17,3 +17,5 @@ void RowFrame::paintEvent(QPaintEvent *)
     painter.setBrush(VTColor::withAlpha(SystemColors::current(SystemColor::quaternaryLabel), 0.35));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
 }
+
+#include "moc_RowFrame.cpp"

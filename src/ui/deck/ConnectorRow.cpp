@@ -135,3 +135,5 @@ void ConnectorRow::paintEvent(QPaintEvent *)
     painter.drawText(QRectF(left, 0, std::max(0.0, right - left), height()), Qt::AlignLeft | Qt::AlignVCenter,
                      metrics.elidedText(values_.title, Qt::ElideRight, int(std::max(0.0, right - left))));
 }
+
+#include "moc_ConnectorRow.cpp"

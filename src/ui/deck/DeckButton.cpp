@@ -59,3 +59,5 @@ void DeckButton::paintEvent(QPaintEvent *)
     const QSizeF size = QSizeF(pixmap.size()) / pixmap.devicePixelRatio();
     painter.drawPixmap(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), pixmap);
 }
+
+#include "moc_DeckButton.cpp"

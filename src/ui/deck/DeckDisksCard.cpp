@@ -310,3 +310,5 @@ void DeckDisksCard::show(const DeckPanelState &state, const Erase &erase)
         }
     }
 }
+
+#include "moc_DeckDisksCard.cpp"

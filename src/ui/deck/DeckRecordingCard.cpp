@@ -339,3 +339,5 @@ void DeckRecordingCard::show(const DeckPanelState &state)
         clock_->setVisible(clockNote.has_value());
     }
 }
+
+#include "moc_DeckRecordingCard.cpp"

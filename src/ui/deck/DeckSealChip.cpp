@@ -80,3 +80,5 @@ void DeckSealChip::paintEvent(QPaintEvent *)
     painter.drawText(QRect(chipSymbol + chipGap, 0, width() - chipSymbol - chipGap, height()),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, face_.text);
 }
+
+#include "moc_DeckSealChip.cpp"

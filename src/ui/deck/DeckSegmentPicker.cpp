@@ -32,3 +32,5 @@ void DeckSegmentPicker::setValue(const QString &value)
     for (QPushButton *segment : segments_)
         segment->setChecked(segment->text() == value);
 }
+
+#include "moc_DeckSegmentPicker.cpp"

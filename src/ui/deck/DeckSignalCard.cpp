@@ -158,3 +158,5 @@ void DeckSignalCard::show(const DeckPanelState &state)
         input_->setToolTip(QStringLiteral("This deck has not said anything about its video input."));
     }
 }
+
+#include "moc_DeckSignalCard.cpp"

@@ -291,3 +291,5 @@ void DeckTimelineCard::show(const DeckPanelState &state)
         follow();
     }
 }
+
+#include "moc_DeckTimelineCard.cpp"

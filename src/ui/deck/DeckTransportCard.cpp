@@ -335,3 +335,5 @@ void DeckTransportCard::show(const DeckPanelState &state)
     }
     remote_->setVisible(!facts.remoteEnabled);
 }
+
+#include "moc_DeckTransportCard.cpp"

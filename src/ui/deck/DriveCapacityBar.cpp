@@ -128,3 +128,5 @@ void DriveCapacityBar::paintEvent(QPaintEvent *)
     QPainter painter(this);
     paint(painter, QRectF(rect()), capacity_, DesignEnv::current());
 }
+
+#include "moc_DriveCapacityBar.cpp"

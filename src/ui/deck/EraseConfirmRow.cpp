@@ -118,3 +118,5 @@ void EraseConfirmRow::mousePressEvent(QMouseEvent *event)
     if (!look_.blocked && onToggle)
         onToggle(id_);
 }
+
+#include "moc_EraseConfirmRow.cpp"

@@ -628,3 +628,5 @@ void HyperDeckEraseConfirm::fire()
     if (alive)
         accept();
 }
+
+#include "moc_HyperDeckEraseConfirm.cpp"

@@ -307,3 +307,5 @@ void HyperDeckEraseSheet::showStrip()
     blocked_->setVisible(blocked.has_value());
     DeckStyle::setText(blocked_, blocked.value_or(QString()));
 }
+
+#include "moc_HyperDeckEraseSheet.cpp"

@@ -184,3 +184,5 @@ QWidget *HyperDeckIOSheet::everythingWidget(QWidget *parent)
     stack->addWidget(footer);
     return box;
 }
+
+#include "moc_HyperDeckIOSheet.cpp"

@@ -544,3 +544,5 @@ void HyperDeckSettingsSheet::askFileFormat(const QString &format)
     });
     showAlert(alert);
 }
+
+#include "moc_HyperDeckSettingsSheet.cpp"

@@ -401,3 +401,5 @@ void HyperDeckView::fire(const QString &filesystem, const QSet<QUuid> &forced)
     request.force = !forced.isEmpty();
     HyperDeckEraseRunner::shared().erase(request, {}, {});
 }
+
+#include "moc_HyperDeckView.cpp"

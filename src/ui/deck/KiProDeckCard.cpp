@@ -103,3 +103,5 @@ void KiProDeckCard::show(const QMap<QString, QString> &config)
     DeckStyle::setText(values_.value(QStringLiteral("Media")), media(config));
     dataLan_->setVisible(DeckFacts::isTrue(config, QStringLiteral("kipro.data lan")));
 }
+
+#include "moc_KiProDeckCard.cpp"

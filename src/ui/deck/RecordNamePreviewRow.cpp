@@ -120,3 +120,5 @@ void RecordNamePreviewRow::paintEvent(QPaintEvent *)
     painter.setPen(env.color(SystemColor::secondaryLabel));
     painter.drawText(QPointF(0, metrics.height() + 1 + QFontMetricsF(noteFont).ascent()), secondLine());
 }
+
+#include "moc_RecordNamePreviewRow.cpp"

@@ -21,3 +21,5 @@ void RecordNamingNote::refresh()
 {
     setVisible(DeckFacts::isTrue(controller_.deviceConfig().raw, QStringLiteral("config.append timestamp")));
 }
+
+#include "moc_RecordNamingNote.cpp"

@@ -31,3 +31,5 @@ void RecordPrefixDraft::commit(RouterController &controller)
     if (reported == raw.cend() || *reported != trimmed)
         controller.setDeviceSetting(key, trimmed);
 }
+
+#include "moc_RecordPrefixDraft.cpp"

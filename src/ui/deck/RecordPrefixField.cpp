@@ -90,3 +90,5 @@ void RecordPrefixField::showDraft()
     if (edit_->text() != text)
         edit_->setText(text);
 }
+
+#include "moc_RecordPrefixField.cpp"

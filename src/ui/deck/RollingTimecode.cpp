@@ -241,3 +241,5 @@ void TimecodeTicker::fire()
             readout->tick();
     }
 }
+
+#include "moc_RollingTimecode.cpp"

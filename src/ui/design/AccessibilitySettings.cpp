@@ -63,3 +63,5 @@ void AccessibilitySettings::apply(const QString &group, const QString &key, cons
     else if (group == gnomeInterfaceGroup && key == u"enable-animations" && value.typeId() == QMetaType::Bool)
         setReduceMotion(!value.toBool());
 }
+
+#include "moc_AccessibilitySettings.cpp"

@@ -62,3 +62,5 @@ bool CardScroll::eventFilter(QObject *watched, QEvent *event)
         updateGeometry();
     return QWidget::eventFilter(watched, event);
 }
+
+#include "moc_CardScroll.cpp"

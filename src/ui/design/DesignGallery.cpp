@@ -313,3 +313,5 @@ DesignGallery::DesignGallery(QWidget *parent)
     page->addWidget(controls(this));
     page->addStretch(1);
 }
+
+#include "moc_DesignGallery.cpp"

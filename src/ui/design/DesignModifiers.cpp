@@ -190,3 +190,5 @@ void vtGlassButtonStyle(QWidget *view, bool prominent, std::optional<SystemColor
         });
     }
 }
+
+#include "moc_DesignModifiers.cpp"

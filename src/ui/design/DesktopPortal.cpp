@@ -65,3 +65,5 @@ void DesktopPortal::onSettingChanged(const QString &group, const QString &key, c
 {
     Q_EMIT settingChanged(group, key, unwrapped(value.variant()));
 }
+
+#include "moc_DesktopPortal.cpp"

@@ -128,3 +128,5 @@ void EnvWatcher::recheck()
     value_ = now;
     Q_EMIT changed(value_);
 }
+
+#include "moc_EnvScope.cpp"

@@ -171,3 +171,5 @@ void ErrorBanner::dismiss()
     if (dismiss_)
         dismiss_();
 }
+
+#include "moc_ErrorBanner.cpp"

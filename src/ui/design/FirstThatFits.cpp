@@ -50,3 +50,5 @@ void FirstThatFits::choose()
     if (shown_ >= 0)
         arrangements_[shown_]->setGeometry(rect());
 }
+
+#include "moc_FirstThatFits.cpp"

@@ -183,3 +183,5 @@ MultiViewLayoutPicker::MultiViewLayoutPicker(const QList<Option> &options, const
     }
     row->addStretch(1);
 }
+
+#include "moc_LayoutPicker.cpp"

@@ -141,3 +141,5 @@ void ConnectionLED::paint(QPainter &painter, const QPointF &centre, double size,
     painter.drawEllipse(centre, coreRadius, coreRadius);
     painter.restore();
 }
+
+#include "moc_MatrixChrome.cpp"

@@ -94,3 +94,5 @@ void MatrixZoomControl::paintEvent(QPaintEvent *)
     painter.setPen(QPen(env.color(SystemColor::separator, 0.6), 1));
     painter.drawPath(capsule);
 }
+
+#include "moc_MatrixZoomControl.cpp"

@@ -95,3 +95,5 @@ void NumericText::paintEvent(QPaintEvent *)
     QPainter painter(this);
     paint(painter, rect(), value_, size_, weight_, tint_, Qt::AlignLeft);
 }
+
+#include "moc_NumericText.cpp"

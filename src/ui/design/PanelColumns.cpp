@@ -57,3 +57,5 @@ void PanelColumns::arrange(bool compact)
     for (QWidget *card : leading_ + trailing_)
         card->show();
 }
+
+#include "moc_PanelColumns.cpp"

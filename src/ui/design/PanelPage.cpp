@@ -118,3 +118,5 @@ void PanelPage::arrange(bool compact)
     layout()->addWidget(column_);
     column_->show();
 }
+
+#include "moc_PanelPage.cpp"

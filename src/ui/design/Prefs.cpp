@@ -109,3 +109,5 @@ void Prefs::write(const QString &key, const QVariant &value)
     settings->sync();
     Q_EMIT changed(key);
 }
+
+#include "moc_Prefs.cpp"

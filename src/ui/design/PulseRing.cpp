@@ -92,3 +92,5 @@ void PulseRing::restart()
         animation_->start();
     update();
 }
+
+#include "moc_PulseRing.cpp"

@@ -59,3 +59,5 @@ CardLabel::CardLabel(const QString &title, const QString &symbol, QWidget *paren
     layout->addStretch(1);
     setAccessibleName(title);
 }
+
+#include "moc_RouterCard.cpp"

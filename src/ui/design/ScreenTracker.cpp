@@ -45,3 +45,5 @@ void ScreenTracker::report()
     if (ScreenReporter *reporter = ScreenReporter::installed())
         reporter->reportScreen(name_, properties_);
 }
+
+#include "moc_ScreenTracker.cpp"

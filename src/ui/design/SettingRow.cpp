@@ -64,3 +64,5 @@ void SettingRow::arrange()
     control_->setSizePolicy(stacked ? QSizePolicy::Expanding : QSizePolicy::Fixed,
                             control_->sizePolicy().verticalPolicy());
 }
+
+#include "moc_SettingRow.cpp"

@@ -72,3 +72,5 @@ bool SheetPresenter::eventFilter(QObject *watched, QEvent *event)
     return watched == dialog_ && !dismissable_ && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
 }
+
+#include "moc_SheetPresenter.cpp"

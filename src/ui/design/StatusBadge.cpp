@@ -305,3 +305,5 @@ void StatusBadge::changeEvent(QEvent *event)
         update();
     QWidget::changeEvent(event);
 }
+
+#include "moc_StatusBadge.cpp"

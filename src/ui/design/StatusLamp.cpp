@@ -222,3 +222,5 @@ void SignalLamp::paintEvent(QPaintEvent *)
     QPainter painter(this);
     paint(painter, QRectF(0, 0, size_, size_), present_, DesignEnv::current());
 }
+
+#include "moc_StatusLamp.cpp"

@@ -85,3 +85,5 @@ void SubviewLayout::setGeometry(const QRect &rect)
     const Visible children = visible();
     placeSubviews(QRectF(rect), children.pointers);
 }
+
+#include "moc_SubviewLayout.cpp"

@@ -78,3 +78,5 @@ void SymbolView::changeEvent(QEvent *event)
         update();
     QWidget::changeEvent(event);
 }
+
+#include "moc_SymbolView.cpp"

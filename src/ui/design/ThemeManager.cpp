@@ -106,3 +106,5 @@ void ThemeManager::update(bool force)
     if (changed)
         Q_EMIT schemeChanged(scheme_);
 }
+
+#include "moc_ThemeManager.cpp"

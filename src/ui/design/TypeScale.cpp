@@ -97,3 +97,5 @@ bool TypeScale::isAccessibilitySize() const
 {
     return factor_ >= accessibilityThreshold;
 }
+
+#include "moc_TypeScale.cpp"

@@ -132,3 +132,5 @@ int VTCardColumn::minimumHeightForWidth(int width) const
     const Visible children = visible();
     return toPixels(minimumHeight(children.pointers, width));
 }
+
+#include "moc_VTCardColumn.cpp"

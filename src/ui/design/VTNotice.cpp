@@ -73,3 +73,5 @@ void VTNotice::paintEvent(QPaintEvent *)
     painter.setPen(QPen(env.color(hueOf(level_), 0.45), 1));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 9.5, 9.5);
 }
+
+#include "moc_VTNotice.cpp"

@@ -52,3 +52,5 @@ bool VTFittedSheet::eventFilter(QObject *watched, QEvent *event)
     }
     return false;
 }
+
+#include "moc_VTScrolledAway.cpp"

@@ -84,3 +84,5 @@ Qt::Orientations VTWrapLayout::expandingDirections() const
 {
     return {};
 }
+
+#include "moc_VTWrapLayout.cpp"

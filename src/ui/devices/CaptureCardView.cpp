@@ -161,3 +161,5 @@ void CaptureCardView::refresh()
         segments_->setExclusive(true);
     DeviceStyle::setText(model_, config.value(QStringLiteral("Model"), controller_.state().model));
 }
+
+#include "moc_CaptureCardView.cpp"

@@ -103,3 +103,5 @@ void CaptureOutputCard::refresh()
         pickers_[i]->setEnabled(controller_.isConnected());
     }
 }
+
+#include "moc_CaptureOutputCard.cpp"

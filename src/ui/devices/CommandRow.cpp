@@ -88,3 +88,5 @@ void CommandRow::paintEvent(QPaintEvent *)
     painter.setPen(QPen(VTColor::withAlpha(SystemColors::current(SystemColor::separator), 0.7), 1));
     painter.drawPath(shape);
 }
+
+#include "moc_CommandRow.cpp"

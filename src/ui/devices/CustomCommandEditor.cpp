@@ -178,3 +178,5 @@ void CustomCommandEditor::showCommand()
     up_->setEnabled(command_.delay < 10);
     save_->setEnabled(CustomCommandRules::canSave(command_));
 }
+
+#include "moc_CustomCommandEditor.cpp"

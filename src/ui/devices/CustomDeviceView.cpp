@@ -218,3 +218,5 @@ void CustomDeviceView::send(const CustomCommand &command)
     if (const auto value = CustomCommandRules::sendValue(command))
         controller_.setDeviceSetting(QStringLiteral("custom.send"), *value);
 }
+
+#include "moc_CustomDeviceView.cpp"

@@ -660,3 +660,5 @@ void ImageProView::showConfig()
     presetsScroll_->setVisible(!presets.isEmpty());
     presets_->show(presets, config);
 }
+
+#include "moc_ImageProView.cpp"

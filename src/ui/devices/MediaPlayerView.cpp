@@ -126,3 +126,5 @@ void MediaPlayerView::refresh()
     CapturePanel::showLamps(
         lamps_, CaptureRules::lamps(controller_.deviceConfig().raw, controller_.isConnected(), true));
 }
+
+#include "moc_MediaPlayerView.cpp"

@@ -290,3 +290,5 @@ void MultiViewView::showWindows()
         cells_[window]->setAccessibleDescription(heard ? tr("Audio monitored from this window") : QString());
     }
 }
+
+#include "moc_MultiViewView.cpp"

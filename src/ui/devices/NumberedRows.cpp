@@ -52,3 +52,5 @@ QList<QWidget *> NumberedRows::rows() const
         widgets.append(row.widget);
     return widgets;
 }
+
+#include "moc_NumberedRows.cpp"

@@ -96,3 +96,5 @@ void PillButton::paintEvent(QPaintEvent *)
     painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
                      metrics.elidedText(text(), Qt::ElideRight, int(textBox.width())));
 }
+
+#include "moc_PillButton.cpp"

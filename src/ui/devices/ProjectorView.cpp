@@ -354,3 +354,5 @@ QList<QPair<QString, QString>> ProjectorView::aboutRows() const
         shown.append({aboutTitles_[i], aboutValues_[i]->toolTip()});
     return shown;
 }
+
+#include "moc_ProjectorView.cpp"

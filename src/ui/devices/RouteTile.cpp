@@ -91,3 +91,5 @@ void RouteTile::paintEvent(QPaintEvent *)
                      Qt::AlignLeft | Qt::AlignVCenter,
                      body.elidedText(face_.text, Qt::ElideRight, int(area.width())));
 }
+
+#include "moc_RouteTile.cpp"

@@ -179,3 +179,5 @@ TeranexSlider *TeranexRows::slider(const std::function<TeranexConfig::Control()>
     });
     return made;
 }
+
+#include "moc_TeranexRows.cpp"

@@ -194,3 +194,5 @@ bool TeranexSlider::eventFilter(QObject *watched, QEvent *event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+#include "moc_TeranexSlider.cpp"

@@ -528,3 +528,5 @@ QWidget *TeranexView::presetCard(TeranexRows &rows)
     layout->addLayout(grid);
     return box;
 }
+
+#include "moc_TeranexView.cpp"

@@ -200,3 +200,5 @@ void AccentSwatches::activate(int cell)
     if (differs)
         Q_EMIT chosen(next);
 }
+
+#include "moc_AccentSwatches.cpp"

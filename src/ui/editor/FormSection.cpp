@@ -75,3 +75,5 @@ QLabel *FormSection::caption(const QString &text, QWidget *parent)
     EditorWidgets::setHue(label, std::nullopt);
     return label;
 }
+
+#include "moc_FormSection.cpp"

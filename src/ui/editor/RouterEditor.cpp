@@ -290,3 +290,5 @@ void RouterEditor::hideEvent(QHideEvent *event)
     if (!isVisible())
         model_->close();
 }
+
+#include "moc_RouterEditor.cpp"

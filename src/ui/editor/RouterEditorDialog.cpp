@@ -62,3 +62,5 @@ void RouterEditorDialog::registerWithViews()
         return static_cast<QWidget *>(new RouterEditor(model, parent));
     };
 }
+
+#include "moc_RouterEditorDialog.cpp"

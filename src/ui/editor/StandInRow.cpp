@@ -296,3 +296,5 @@ void StandInRow::refresh()
         return StandInRules::setupToolText(r, live, SonyVISCAProxy::standInMAC(r.listenHost.trimmed()));
     });
 }
+
+#include "moc_StandInRow.cpp"

@@ -63,3 +63,5 @@ void StepperRow::show(int value)
     down_->setEnabled(value > low_);
     up_->setEnabled(value < high_);
 }
+
+#include "moc_StepperRow.cpp"

@@ -559,3 +559,5 @@ void AnnotationEditorView::reject()
     Q_EMIT cancelled();
     QDialog::reject();
 }
+
+#include "moc_AnnotationEditorView.cpp"

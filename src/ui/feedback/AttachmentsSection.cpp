@@ -247,3 +247,5 @@ void AttachmentsSection::chooseFiles()
     for (const QString &file : files)
         draft_->addFile(file);
 }
+
+#include "moc_AttachmentsSection.cpp"

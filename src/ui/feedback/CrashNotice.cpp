@@ -116,3 +116,5 @@ void CrashNotice::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), palette().window());
 }
+
+#include "moc_CrashNotice.cpp"

@@ -105,3 +105,5 @@ void CrashReviewSheet::reject()
     Q_EMIT laterChosen();
     QDialog::reject();
 }
+
+#include "moc_CrashReviewSheet.cpp"

@@ -277,3 +277,5 @@ void DiagnosticsReviewView::refreshRows()
         }
     }
 }
+
+#include "moc_DiagnosticsReviewView.cpp"

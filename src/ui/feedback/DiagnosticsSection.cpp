@@ -86,3 +86,5 @@ void DiagnosticsSection::refresh()
     summary_->setText(ready ? summaryText(draft) : QStringLiteral("Gathering…"));
     review_->setEnabled(draft.diagnostics().has_value());
 }
+
+#include "moc_DiagnosticsSection.cpp"

@@ -94,3 +94,5 @@ void FeedbackCenter::discard()
     waiting_.reset();
     Q_EMIT waitingChanged();
 }
+
+#include "moc_FeedbackCenter.cpp"

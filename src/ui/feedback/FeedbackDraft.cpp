@@ -405,3 +405,5 @@ void FeedbackDraft::send(ReportOutbox &outbox)
             {{QStringLiteral("sections"), qint64(approved->sections.size())},
              {QStringLiteral("kilobytes"), qint64(diagnostics->size() / 1024)}});
 }
+
+#include "moc_FeedbackDraft.cpp"

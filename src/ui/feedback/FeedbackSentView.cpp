@@ -180,3 +180,5 @@ QString FeedbackSentView::symbol() const
 {
     return symbol_->symbol();
 }
+
+#include "moc_FeedbackSentView.cpp"

@@ -597,3 +597,5 @@ void FeedbackView::showEvent(QShowEvent *event)
         target->setFocus();
     }
 }
+
+#include "moc_FeedbackView.cpp"

@@ -131,3 +131,5 @@ void FeedbackWindowRoot::closeEvent(QCloseEvent *event)
         pages_->setCurrentWidget(waiting_);
     }
 }
+
+#include "moc_FeedbackWindowRoot.cpp"

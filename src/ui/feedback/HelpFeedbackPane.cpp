@@ -227,3 +227,5 @@ void HelpFeedbackPane::resetIdentifier(bool confirmed)
     diagnosticsID_.reset();
     refreshIdentifier();
 }
+
+#include "moc_HelpFeedbackPane.cpp"

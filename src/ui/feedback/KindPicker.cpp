@@ -147,3 +147,5 @@ void KindPicker::setKind(ReportKind kind)
     kind_ = kind;
     tiles_[size_t(kind)]->setChecked(true);
 }
+
+#include "moc_KindPicker.cpp"

@@ -43,3 +43,5 @@ void LabeledField::setProblem(const std::optional<QString> &problem)
 {
     problem_->setProblem(problem);
 }
+
+#include "moc_LabeledField.cpp"

@@ -80,3 +80,5 @@ void NoteEditor::applyWell()
                                  "padding: 4px; }")
                       .arg(fill.name(QColor::HexArgb), border.name(QColor::HexArgb)));
 }
+
+#include "moc_NoteEditor.cpp"

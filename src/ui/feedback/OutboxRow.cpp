@@ -126,3 +126,5 @@ QList<QPushButton *> OutboxRow::buttons() const
 {
     return findChildren<QPushButton *>();
 }
+
+#include "moc_OutboxRow.cpp"

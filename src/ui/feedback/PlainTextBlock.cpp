@@ -60,3 +60,5 @@ void PlainTextBlock::resizeEvent(QResizeEvent *event)
     document()->setTextWidth(viewport()->width());
     verticalScrollBar()->setValue(0);
 }
+
+#include "moc_PlainTextBlock.cpp"

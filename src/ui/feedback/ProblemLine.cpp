@@ -35,3 +35,5 @@ QString ProblemLine::text() const
 {
     return isVisibleTo(parentWidget()) ? text_->text() : QString();
 }
+
+#include "moc_ProblemLine.cpp"

@@ -31,3 +31,5 @@ void ReportProblemButton::start(ReportKind kind, const ReportContext &context)
     FeedbackCenter::shared().prepare(kind, context);
     FeedbackWindowRoot::open();
 }
+
+#include "moc_ReportProblemButton.cpp"

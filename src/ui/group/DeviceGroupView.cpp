@@ -377,3 +377,5 @@ void DeviceGroupView::updateTitle()
         return;
     window()->setWindowTitle(currentGroup().name + QStringLiteral(" — ") + subtitle());
 }
+
+#include "moc_DeviceGroupView.cpp"

@@ -79,3 +79,5 @@ void GroupMenuFace::paint(QPainter &painter, const QRect &rect, const QString &l
         QRectF(glyph.right() + gap, rect.top(), rect.width() - glyph.right() - gap - padding, rect.height()),
         Qt::AlignVCenter | Qt::AlignLeft, label);
 }
+
+#include "moc_GroupActionButton.cpp"

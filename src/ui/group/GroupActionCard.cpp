@@ -213,3 +213,5 @@ void GroupMenuButton::fill()
         }
     }
 }
+
+#include "moc_GroupActionCard.cpp"

@@ -65,3 +65,5 @@ void GroupCensusLabel::paintEvent(QPaintEvent *)
         x += metrics.horizontalAdvance(runs_.at(i).text);
     }
 }
+
+#include "moc_GroupCensusLabel.cpp"

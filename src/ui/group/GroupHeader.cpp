@@ -121,3 +121,5 @@ void GroupHeader::refresh()
         pencil_->show();
     }
 }
+
+#include "moc_GroupHeader.cpp"

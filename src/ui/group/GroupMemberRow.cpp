@@ -447,3 +447,5 @@ void GroupMemberRow::keyPressEvent(QKeyEvent *event)
     }
     QWidget::keyPressEvent(event);
 }
+
+#include "moc_GroupMemberRow.cpp"

@@ -164,3 +164,5 @@ void GroupMembersCard::fillAddMenu()
                 [this, id] { view_.store().groups().addMember(id, view_.groupID()); });
     }
 }
+
+#include "moc_GroupMembersCard.cpp"

@@ -109,3 +109,5 @@ void GroupOutcomeList::paintEvent(QPaintEvent *event)
         y += height + rowSpacing;
     }
 }
+
+#include "moc_GroupOutcomeList.cpp"

@@ -232,3 +232,5 @@ void GroupReportCard::refresh()
                                                  actionLine_->text());
     list_->setOutcomes(view_.rankedOutcomes(), view_.doneWord());
 }
+
+#include "moc_GroupReportCard.cpp"

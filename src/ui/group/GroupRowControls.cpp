@@ -79,3 +79,5 @@ void RowMenuButton::paintEvent(QPaintEvent *)
 {
     face_.paint(*this);
 }
+
+#include "moc_GroupRowControls.cpp"

@@ -77,3 +77,5 @@ void GroupSpinner::paint(QPainter &painter, const QRectF &rect, double phase)
     }
     painter.restore();
 }
+
+#include "moc_GroupSpinner.cpp"

@@ -93,3 +93,5 @@ bool RosterReorderDrag::eventFilter(QObject *watched, QEvent *event)
     }
     return QObject::eventFilter(watched, event);
 }
+
+#include "moc_RosterReorderDrag.cpp"

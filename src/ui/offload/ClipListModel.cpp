@@ -146,3 +146,5 @@ Qt::ItemFlags ClipListModel::flags(const QModelIndex &index) const
     // Every row takes focus so the keyboard can walk the list; only sendable rows toggle.
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
+
+#include "moc_ClipListModel.cpp"

@@ -181,3 +181,5 @@ void ClipRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     }
     painter->restore();
 }
+
+#include "moc_ClipRowDelegate.cpp"

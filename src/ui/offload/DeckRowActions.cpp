@@ -99,3 +99,5 @@ void DeckRowActions::fillMenu()
             actions_.rename();
     });
 }
+
+#include "moc_DeckRowActions.cpp"

@@ -139,3 +139,5 @@ void FoldToggle::leaveEvent(QEvent *event)
     update();
     QAbstractButton::leaveEvent(event);
 }
+
+#include "moc_FoldToggle.cpp"

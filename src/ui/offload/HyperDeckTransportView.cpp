@@ -929,3 +929,5 @@ void HyperDeckTransportView::presentFolderPanel()
     });
     dialog->open();
 }
+
+#include "moc_HyperDeckTransportView.cpp"

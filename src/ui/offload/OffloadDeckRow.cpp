@@ -513,3 +513,5 @@ void OffloadDeckRow::showLanding(const OffloadDeck &deck)
     setText(landing_, lines.join(u'\n'));
     setInk(landing_, problems ? textInk(Ink::fault, {}) : color(Ink::secondary, {}));
 }
+
+#include "moc_OffloadDeckRow.cpp"

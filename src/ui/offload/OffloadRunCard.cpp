@@ -586,3 +586,5 @@ void OffloadRunCard::fillDetails(const OffloadSnapshot &s)
         column->addWidget(open, 0, Qt::AlignLeft);
     }
 }
+
+#include "moc_OffloadRunCard.cpp"

@@ -213,3 +213,5 @@ void TransferBar::paintEvent(QPaintEvent *)
     paint(painter, rect(), values_, scheme, SystemColors::value(SystemColor::accent, scheme), shown_);
     painted_ = values_;
 }
+
+#include "moc_TransferBar.cpp"

@@ -78,3 +78,5 @@ void CapsuleButton::paintEvent(QPaintEvent *)
     const QRectF label(icon.right() + iconGap, 0, width() - icon.right() - iconGap - horizontal_, height());
     painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter, text());
 }
+
+#include "moc_CapsuleButton.cpp"

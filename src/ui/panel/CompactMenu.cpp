@@ -137,3 +137,5 @@ void CompactMenu::addPresets(QMenu &items)
                     salvos.isEmpty() ? tr("Presets…") : tr("Manage Presets…"), this,
                     [this] { openSheet_(QStringLiteral("Presets")); });
 }
+
+#include "moc_CompactMenu.cpp"

@@ -223,3 +223,5 @@ void ConnectPrompt::refresh()
         reportedDetail_ = shown;
     }
 }
+
+#include "moc_ConnectPrompt.cpp"

@@ -301,3 +301,5 @@ void ControlBar::paintEvent(QPaintEvent *)
     painter.setPen(QPen(env.color(SystemColor::separator, 0.6), 1));
     painter.drawPath(shape);
 }
+
+#include "moc_ControlBar.cpp"

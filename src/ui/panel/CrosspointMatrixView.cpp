@@ -442,3 +442,5 @@ void CrosspointMatrixView::contextMenuEvent(QContextMenuEvent *event)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
 }
+
+#include "moc_CrosspointMatrixView.cpp"

@@ -19,3 +19,5 @@ DestinationListView::DestinationListView(RouterController &controller, QWidget *
     connect(sources_, &ListPane::inspectSourceRequested, this, &DestinationListView::inspectSourceRequested);
     connect(destinations_, &ListPane::unlockRequested, this, &DestinationListView::unlockRequested);
 }
+
+#include "moc_DestinationListView.cpp"

@@ -553,3 +553,5 @@ void DevicePanelHost::confirmDeletePanel(const SubPanel &panel)
         return PanelDialogs::deletePanel(controller_, panel, this);
     });
 }
+
+#include "moc_DevicePanelHost.cpp"

@@ -162,3 +162,5 @@ void ListPane::paintEvent(QPaintEvent *)
     painter.setPen(QPen(env.color(SystemColor::separator, 0.5), 1));
     painter.drawLine(QPointF(rect.left(), y), QPointF(rect.right(), y));
 }
+
+#include "moc_ListPane.cpp"

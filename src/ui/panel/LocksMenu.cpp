@@ -94,3 +94,5 @@ void LocksMenu::rebuildMenu()
     }
     unlockAll->setEnabled(locked > 0);
 }
+
+#include "moc_LocksMenu.cpp"

@@ -196,3 +196,5 @@ void PaneHeader::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
     }
 }
+
+#include "moc_PaneHeader.cpp"

@@ -212,3 +212,5 @@ void PanelHeaderRow::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     arrange(event->size().width(), true);
 }
+
+#include "moc_PanelHeaderRow.cpp"

@@ -191,3 +191,5 @@ void PortListModel::badgeClick(int at)
         return;
     controller_.toggleDestinationInGang(ports_[at].index);
 }
+
+#include "moc_PortListModel.cpp"

@@ -85,3 +85,5 @@ void PortSearchField::keyPressEvent(QKeyEvent *event)
     }
     QLineEdit::keyPressEvent(event);
 }
+
+#include "moc_PortSearchField.cpp"

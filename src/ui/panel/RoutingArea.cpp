@@ -121,3 +121,5 @@ QWidget *RoutingArea::emptyPanelState()
     column->addStretch(1);
     return state;
 }
+
+#include "moc_RoutingArea.cpp"

@@ -21,3 +21,5 @@ void RoutingDirectionPicker::refresh()
     setToolTip(sourceLed ? tr("Pick a source, then tap destinations to send it to each.")
                          : tr("Pick a destination, then a source."));
 }
+
+#include "moc_RoutingDirectionPicker.cpp"

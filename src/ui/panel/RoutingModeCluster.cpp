@@ -74,3 +74,5 @@ void RoutingModeCluster::paintEvent(QPaintEvent *)
     painter.setPen(QPen(env.color(SystemColor::separator, 0.6), 1));
     painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
 }
+
+#include "moc_RoutingModeCluster.cpp"

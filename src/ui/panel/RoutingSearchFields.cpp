@@ -40,3 +40,5 @@ void RoutingSearchFields::refresh()
     if (destinations_->text() != controller_.destinationSearch())
         destinations_->setText(controller_.destinationSearch());
 }
+
+#include "moc_RoutingSearchFields.cpp"

@@ -65,3 +65,5 @@ int SegmentedPicker::count() const
 {
     return int(segments_.size());
 }
+
+#include "moc_SegmentedPicker.cpp"

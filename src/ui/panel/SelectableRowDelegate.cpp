@@ -71,3 +71,5 @@ bool SelectableRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *,
         model_.click(index.row());
     return true;
 }
+
+#include "moc_SelectableRowDelegate.cpp"

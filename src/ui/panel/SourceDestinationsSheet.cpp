@@ -264,3 +264,5 @@ void SourceDestinationsSheet::refresh()
         list_->addItem(item);
     }
 }
+
+#include "moc_SourceDestinationsSheet.cpp"

@@ -43,3 +43,5 @@ bool EmptyListState::eventFilter(QObject *watched, QEvent *event)
         setGeometry(parentWidget()->rect());
     return QWidget::eventFilter(watched, event);
 }
+
+#include "moc_EmptyListState.cpp"

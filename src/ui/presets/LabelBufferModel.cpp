@@ -90,3 +90,5 @@ Qt::ItemFlags LabelBufferModel::flags(const QModelIndex &index) const
 {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable : Qt::NoItemFlags;
 }
+
+#include "moc_LabelBufferModel.cpp"

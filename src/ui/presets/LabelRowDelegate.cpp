@@ -103,3 +103,5 @@ bool LabelRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
     model->setData(index, index.data(LabelBufferModel::originalRole), Qt::EditRole);
     return true;
 }
+
+#include "moc_LabelRowDelegate.cpp"

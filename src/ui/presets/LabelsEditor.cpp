@@ -419,3 +419,5 @@ void LabelsEditor::askDeviceReset()
             [this] { resetDeviceNames(); }, window);
     });
 }
+
+#include "moc_LabelsEditor.cpp"

@@ -335,3 +335,5 @@ void PanelEditor::commit()
         controller_.setActivePanelID(panel_.id);
     accept();
 }
+
+#include "moc_PanelEditor.cpp"

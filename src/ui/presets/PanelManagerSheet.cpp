@@ -325,3 +325,5 @@ bool PanelManagerSheet::eventFilter(QObject *watched, QEvent *event)
     }
     return QDialog::eventFilter(watched, event);
 }
+
+#include "moc_PanelManagerSheet.cpp"

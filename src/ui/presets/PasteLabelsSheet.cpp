@@ -144,3 +144,5 @@ void PasteLabelsSheet::refresh()
     count_->setText(QStringLiteral("%1 rows").arg(rowCount(text)));
     apply_->setEnabled(!text.trimmed().isEmpty());
 }
+
+#include "moc_PasteLabelsSheet.cpp"

@@ -36,3 +36,5 @@ QVariant PortRowsModel::data(const QModelIndex &index, int role) const
         return {};
     }
 }
+
+#include "moc_PortRowsModel.cpp"

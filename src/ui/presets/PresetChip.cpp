@@ -152,3 +152,5 @@ void PresetChip::contextMenuEvent(QContextMenuEvent *event)
     remove->setObjectName(QStringLiteral("destructive"));
     menu->popup(event->globalPos());
 }
+
+#include "moc_PresetChip.cpp"

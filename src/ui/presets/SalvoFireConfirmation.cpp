@@ -97,3 +97,5 @@ void SalvoFireConfirmation::fire()
     if (onFire_)
         onFire_();
 }
+
+#include "moc_SalvoFireConfirmation.cpp"

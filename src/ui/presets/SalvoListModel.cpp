@@ -70,3 +70,5 @@ void SalvoListModel::relayout()
     Q_EMIT layoutAboutToBeChanged();
     Q_EMIT layoutChanged();
 }
+
+#include "moc_SalvoListModel.cpp"

@@ -260,3 +260,5 @@ bool SalvoRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QS
         onToggle(salvo);
     return true;
 }
+
+#include "moc_SalvoRowDelegate.cpp"

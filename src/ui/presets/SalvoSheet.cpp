@@ -442,3 +442,5 @@ bool SalvoSheet::eventFilter(QObject *watched, QEvent *event)
     }
     return QDialog::eventFilter(watched, event);
 }
+
+#include "moc_SalvoSheet.cpp"

@@ -358,3 +358,5 @@ void ScopeBar::askFire(const Salvo &salvo)
         return;
     fire_->setFiring(salvo);
 }
+
+#include "moc_ScopeBar.cpp"

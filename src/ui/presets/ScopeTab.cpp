@@ -100,3 +100,5 @@ void ScopeTab::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
     }
 }
+
+#include "moc_ScopeTab.cpp"

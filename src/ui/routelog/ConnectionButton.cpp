@@ -52,3 +52,5 @@ void ConnectionButton::refresh()
                        status.is<ConnectionStatus::Connected>() ? std::optional(SystemColor::red)
                                                                 : std::nullopt);
 }
+
+#include "moc_ConnectionButton.cpp"

@@ -102,3 +102,5 @@ void DetailStrip::refresh()
     superseded_->setText(superseder_ ? QStringLiteral("superseded at ") + superseder_->clockText : QString());
     superseded_->setAccessibleName(superseded_->text());
 }
+
+#include "moc_DetailStrip.cpp"

@@ -255,3 +255,5 @@ void DeviceHeader::paintEvent(QPaintEvent *)
     p.setPen(QPen(env.color(SystemColor::separator, 0.6), 1));
     p.drawRoundedRect(box, radius, radius);
 }
+
+#include "moc_DeviceHeader.cpp"

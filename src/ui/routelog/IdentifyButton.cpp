@@ -60,3 +60,5 @@ void IdentifyButton::refresh()
                                             QStringLiteral(" by flashing its display")));
     setEnabled(controller_->isConnected());
 }
+
+#include "moc_IdentifyButton.cpp"

@@ -94,3 +94,5 @@ void OSCAddressSheet::addRow(const QString &shown, const QString &copied)
     rows_->addWidget(row);
     copies_ << copied;
 }
+
+#include "moc_OSCAddressSheet.cpp"

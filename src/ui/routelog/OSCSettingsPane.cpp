@@ -283,3 +283,5 @@ void OSCSettingsPane::refreshStatus()
     warnings_->setVisible(!warnings.isEmpty());
     warnings_->setText(warnings.join(QLatin1Char('\n')));
 }
+
+#include "moc_OSCSettingsPane.cpp"

@@ -166,3 +166,5 @@ QWidget *OfflineDevicesSheet::row(const RouterConnection &device, RouterControll
     line->addWidget(connectButton);
     return row;
 }
+
+#include "moc_OfflineDevicesSheet.cpp"

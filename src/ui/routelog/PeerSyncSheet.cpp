@@ -212,3 +212,5 @@ void PeerSyncSheet::finishPreview(const std::optional<ConfigSelection> &selectio
     if (previewDialog_ && previewDialog_->isVisible())
         previewDialog_->close();
 }
+
+#include "moc_PeerSyncSheet.cpp"

@@ -79,3 +79,5 @@ void RouteLogColumnHeader::paintEvent(QPaintEvent *)
         title(c.was, QStringLiteral("WAS"), Qt::AlignLeft);
     title(c.who, QStringLiteral("WHO"), Qt::AlignRight);
 }
+
+#include "moc_RouteLogColumnHeader.cpp"

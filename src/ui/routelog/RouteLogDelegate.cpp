@@ -327,3 +327,5 @@ void RouteLogDelegate::paintLock(QPainter &p, const QRectF &rect, const RouteLog
     if (lock->owner != RouteLogOwner::unattributed && exposed(p, c.who))
         WhoCell::paint(p, c.who, entry, context_.narrow, env);
 }
+
+#include "moc_RouteLogDelegate.cpp"

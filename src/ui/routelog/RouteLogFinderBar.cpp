@@ -184,3 +184,5 @@ void RouteLogFinderBar::arrange()
                          Qt::AlignLeft);
     }
 }
+
+#include "moc_RouteLogFinderBar.cpp"

@@ -287,3 +287,5 @@ void RouteLogModel::redrawChanged(const QList<RouteLogRow> &rows)
         i = end;
     }
 }
+
+#include "moc_RouteLogModel.cpp"

@@ -64,3 +64,5 @@ QString RouteLogSaver::failure(const QString &path, const QString &reason)
         QDir::toNativeSeparators(QFileInfo(path).absolutePath()) + QStringLiteral(": ") + reason +
         (reason.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral("."));
 }
+
+#include "moc_RouteLogSaver.cpp"

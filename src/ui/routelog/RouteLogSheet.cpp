@@ -909,3 +909,5 @@ bool RouteLogSheet::eventFilter(QObject *watched, QEvent *event)
         placePill();
     return QDialog::eventFilter(watched, event);
 }
+
+#include "moc_RouteLogSheet.cpp"

@@ -35,3 +35,5 @@ void StatusPill::paintEvent(QPaintEvent *)
     p.setPen(QPen(env.color(SystemColor::separator, 0.7), 1));
     p.drawRoundedRect(box, radius, radius);
 }
+
+#include "moc_StatusPill.cpp"

@@ -44,3 +44,5 @@ void WhoPopover::showAt(const QRect &anchor)
     move(at);
     show();
 }
+
+#include "moc_WhoPopover.cpp"

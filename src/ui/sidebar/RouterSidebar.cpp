@@ -505,3 +505,5 @@ bool RouterSidebar::eventFilter(QObject *watched, QEvent *event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+#include "moc_RouterSidebar.cpp"

@@ -266,3 +266,5 @@ bool SidebarDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QSt
     }
     return true;
 }
+
+#include "moc_SidebarDelegate.cpp"

@@ -550,3 +550,5 @@ void SidebarModel::tickClocks()
         Q_EMIT dataChanged(index(i), index(i));
     }
 }
+
+#include "moc_SidebarModel.cpp"

@@ -379,3 +379,5 @@ QString LayoutTile::liveHelpText(const SuperSourceLayout &layout, bool enabled)
 {
     return enabled ? QStringLiteral("Send ") + layout.name : QStringLiteral("Connect to send this");
 }
+
+#include "moc_LayoutTile.cpp"

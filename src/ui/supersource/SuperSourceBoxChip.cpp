@@ -91,3 +91,5 @@ void SuperSourceBoxChip::paintEvent(QPaintEvent *)
         captionRect, Qt::AlignVCenter | Qt::AlignLeft,
         QFontMetricsF(painter.font()).elidedText(caption(), Qt::ElideRight, captionRect.width()));
 }
+
+#include "moc_SuperSourceBoxChip.cpp"

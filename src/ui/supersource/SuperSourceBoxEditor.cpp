@@ -296,3 +296,5 @@ void SuperSourceBoxEditor::setInput(const SuperSourceBox &box, int index, const 
         sliders_[i]->setValue(double(field(box, sliders[i].mask)));
     setEnabled(enabled);
 }
+
+#include "moc_SuperSourceBoxEditor.cpp"

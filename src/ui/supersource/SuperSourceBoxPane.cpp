@@ -343,3 +343,5 @@ void SuperSourceBoxPane::refresh()
     editor_->setInput(boxes.value(shown), shown,
                       workspace_.eligibleSources(QStringLiteral("ssrc.sources.box")), ready);
 }
+
+#include "moc_SuperSourceBoxPane.cpp"

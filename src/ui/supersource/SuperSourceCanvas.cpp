@@ -342,3 +342,5 @@ void SuperSourceCanvas::endGesture(bool report)
     refreshMotion();
     update();
 }
+
+#include "moc_SuperSourceCanvas.cpp"

@@ -43,3 +43,5 @@ QPushButton *SuperSourceEmptyState::addAction(const QString &title)
     column->insertWidget(column->count() - 1, button, 0, Qt::AlignHCenter);
     return button;
 }
+
+#include "moc_SuperSourceEmptyState.cpp"

@@ -302,3 +302,5 @@ void SuperSourceLayoutEditor::commit()
         input_.save(result);
     accept();
 }
+
+#include "moc_SuperSourceLayoutEditor.cpp"

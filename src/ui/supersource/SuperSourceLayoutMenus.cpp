@@ -174,3 +174,5 @@ void SuperSourceLayoutMenus::importPaths(const QStringList &paths)
     });
     watcher->setFuture(QtConcurrent::run([paths] { return SuperSourceImport::read(paths); }));
 }
+
+#include "moc_SuperSourceLayoutMenus.cpp"

@@ -135,3 +135,5 @@ void SuperSourceLibrary::shortcutPressed(int digit)
         }
     }
 }
+
+#include "moc_SuperSourceLibrary.cpp"

@@ -139,3 +139,5 @@ void SuperSourceLiveMode::rebuild(const QList<SuperSourceLayout> &layouts)
     }
     grid_->tiles()->setEntries(std::move(entries));
 }
+
+#include "moc_SuperSourceLiveMode.cpp"

@@ -379,3 +379,5 @@ void SuperSourceLookPane::refresh()
                        workspace_.eligibleSources(QStringLiteral("ssrc.sources.art")), workspace_.ready(),
                        workspace_.supportsLook()});
 }
+
+#include "moc_SuperSourceLookEditor.cpp"

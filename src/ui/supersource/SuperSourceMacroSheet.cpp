@@ -132,3 +132,5 @@ void SuperSourceMacroSheet::refresh()
     time_->setText(timeLine(workspace_.animation(), frames));
     record_->setEnabled(workspace_.ready());
 }
+
+#include "moc_SuperSourceMacroSheet.cpp"

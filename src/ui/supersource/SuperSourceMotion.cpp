@@ -124,3 +124,5 @@ void SuperSourceMotion::tick()
         timer_->stop();
     Q_EMIT advanced();
 }
+
+#include "moc_SuperSourceMotion.cpp"

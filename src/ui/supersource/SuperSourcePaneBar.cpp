@@ -138,3 +138,5 @@ void SuperSourcePaneBar::refresh()
     const int chosen = sets_->findData(workspace_.group());
     sets_->setCurrentIndex(chosen);
 }
+
+#include "moc_SuperSourcePaneBar.cpp"

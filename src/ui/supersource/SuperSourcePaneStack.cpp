@@ -24,3 +24,5 @@ int SuperSourcePaneStack::heightForWidth(int width) const
     const QWidget *page = currentWidget();
     return page ? page->heightForWidth(width) : QStackedWidget::heightForWidth(width);
 }
+
+#include "moc_SuperSourcePaneStack.cpp"

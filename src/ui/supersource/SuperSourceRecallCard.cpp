@@ -123,3 +123,5 @@ void SuperSourceRecallCard::refresh()
     edit_->setChecked(!live);
     live_->setChecked(live);
 }
+
+#include "moc_SuperSourceRecallCard.cpp"

@@ -230,3 +230,5 @@ void SuperSourceStage::mousePressEvent(QMouseEvent *event)
     }
     event->ignore();
 }
+
+#include "moc_SuperSourceStage.cpp"

@@ -205,3 +205,5 @@ bool SuperSourceStages::eventFilter(QObject *watched, QEvent *event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+#include "moc_SuperSourceStages.cpp"

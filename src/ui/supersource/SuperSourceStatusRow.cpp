@@ -182,3 +182,5 @@ void SuperSourceStatusRow::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     elideIdentity();
 }
+
+#include "moc_SuperSourceStatusRow.cpp"

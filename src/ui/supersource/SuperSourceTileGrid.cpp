@@ -266,3 +266,5 @@ void SuperSourceTileGrid::contextMenuEvent(QContextMenuEvent *event)
         return;
     Q_EMIT menuRequested(row, event->globalPos());
 }
+
+#include "moc_SuperSourceTileGrid.cpp"

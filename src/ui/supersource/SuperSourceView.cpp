@@ -470,3 +470,5 @@ void SuperSourceView::presentSheets()
         bakeSheet_->clear();
     }
 }
+
+#include "moc_SuperSourceView.cpp"

@@ -896,3 +896,5 @@ void SuperSourceWorkspace::writeBorder(const SuperSourceBorder &border, quint16 
     controller_.sendDeviceCommand(QStringLiteral("ssrc.setlook"),
                                   SuperSourceNumbers::compact(write.toJson()));
 }
+
+#include "moc_SuperSourceWorkspace.cpp"

@@ -142,3 +142,5 @@ void VTValueSlider::decrement()
 {
     step(-step_);
 }
+
+#include "moc_VTValueSlider.cpp"

@@ -144,3 +144,5 @@ QWidget *ATEMArrangementsCard::chip(const MultiViewPreset &preset)
     connect(made, &QAbstractButton::clicked, this, [this, preset] { Q_EMIT recallRequested(preset); });
     return made;
 }
+
+#include "moc_ATEMArrangementsCard.cpp"

@@ -72,3 +72,5 @@ void ATEMAuxCard::rebuild(const Built &built)
     }
     stack_->addStretch(1);
 }
+
+#include "moc_ATEMAuxCard.cpp"

@@ -311,3 +311,5 @@ void ATEMBus::focusOutEvent(QFocusEvent *event)
     QWidget::focusOutEvent(event);
     update(buttonRect(cursor_));
 }
+
+#include "moc_ATEMBus.cpp"

@@ -149,3 +149,5 @@ void ATEMCardsRow::place()
     const int x = first.isEmpty() ? 0 : left + spacing;
     transition_->setGeometry(x, 0, width() - x, height());
 }
+
+#include "moc_ATEMCardsRow.cpp"

@@ -119,3 +119,5 @@ QSize ATEMHeaderControls::sizeHint() const
 {
     return layout()->sizeHint();
 }
+
+#include "moc_ATEMHeaderControls.cpp"

@@ -132,3 +132,5 @@ void ATEMHotKeys::setHotSwitching(bool on)
     hotSwitching_ = on;
     Q_EMIT hotSwitchingChanged(on);
 }
+
+#include "moc_ATEMHotKeys.cpp"

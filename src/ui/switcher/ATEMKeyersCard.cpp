@@ -299,3 +299,5 @@ void ATEMKeyersCard::showKeyer(const Group &group, int n, const Keyer &keyer,
         keyer.gain->show(decimal(settings, keyerKey(false, n, "gain")), connected);
     }
 }
+
+#include "moc_ATEMKeyersCard.cpp"

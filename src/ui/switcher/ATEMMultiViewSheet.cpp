@@ -556,3 +556,5 @@ void ATEMMultiViewSheet::askRecall(const MultiViewPreset &preset)
     dialog_ = box;
     box->open();
 }
+
+#include "moc_ATEMMultiViewSheet.cpp"

@@ -63,3 +63,5 @@ void ATEMNextRow::show(const QMap<QString, QString> &settings, bool connected)
         buttons_[i]->setEnabled(connected);
     }
 }
+
+#include "moc_ATEMNextRow.cpp"

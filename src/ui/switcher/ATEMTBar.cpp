@@ -74,3 +74,5 @@ void ATEMTBar::shownValue()
     slider_->setValue(shown);
     showing_ = false;
 }
+
+#include "moc_ATEMTBar.cpp"

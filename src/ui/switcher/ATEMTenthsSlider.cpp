@@ -69,3 +69,5 @@ void ATEMTenthsSlider::shownValue()
     slider_->setValue(shown);
     showing_ = false;
 }
+
+#include "moc_ATEMTenthsSlider.cpp"

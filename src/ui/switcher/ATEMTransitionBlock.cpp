@@ -113,3 +113,5 @@ void ATEMTransitionBlock::place()
     ftb_->setGeometry(x0, y, half, buttonHeight);
     prev_->setGeometry(x0 + half + spacing, y, half, buttonHeight);
 }
+
+#include "moc_ATEMTransitionBlock.cpp"

@@ -100,3 +100,5 @@ void ATEMTransitionCard::refresh()
     tBar_->show(decimal(settings, QStringLiteral("transition.position")),
                 flag(settings, QStringLiteral("transition.active")), connected);
 }
+
+#include "moc_ATEMTransitionCard.cpp"

@@ -185,3 +185,5 @@ void ATEMView::keyPressEvent(QKeyEvent *event)
     }
     QWidget::keyPressEvent(event);
 }
+
+#include "moc_ATEMView.cpp"

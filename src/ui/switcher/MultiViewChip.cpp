@@ -83,3 +83,5 @@ void MultiViewChip::mouseMoveEvent(QMouseEvent *event)
     drag->setPixmap(grab());
     drag->exec(Qt::CopyAction);
 }
+
+#include "moc_MultiViewChip.cpp"

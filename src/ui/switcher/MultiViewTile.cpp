@@ -92,3 +92,5 @@ void MultiViewTile::dropEvent(QDropEvent *event)
     else
         event->ignore();
 }
+
+#include "moc_MultiViewTile.cpp"

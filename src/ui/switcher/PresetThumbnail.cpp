@@ -26,3 +26,5 @@ void PresetThumbnail::paintEvent(QPaintEvent *)
         painter.fillPath(shape, fill);
     }
 }
+
+#include "moc_PresetThumbnail.cpp"

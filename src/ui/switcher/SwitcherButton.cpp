@@ -83,3 +83,5 @@ void SwitcherButton::keyPressEvent(QKeyEvent *event)
     }
     QAbstractButton::keyPressEvent(event);
 }
+
+#include "moc_SwitcherButton.cpp"

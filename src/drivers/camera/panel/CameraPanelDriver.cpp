@@ -14,3 +14,5 @@ DriverResult CameraPanelDriver::setLabel(QString, int, PortKind)
 {
     co_return std::unexpected(DriverError::unsupported(QStringLiteral("Renaming")));
 }
+
+#include "moc_CameraPanelDriver.cpp"

@@ -41,3 +41,5 @@ void CanonControllerDemoDriver::publish()
     if (!closed_)
         Q_EMIT event(DriverEvent::ConfigurationChanged{CameraPanelKeys::selection(selected_)});
 }
+
+#include "moc_CanonControllerDemoDriver.cpp"

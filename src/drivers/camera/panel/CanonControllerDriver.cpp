@@ -275,3 +275,5 @@ QString CanonControllerDriver::connectFailure(const QString &host, int port, boo
     }
     return QStringLiteral("No answer from ") + host + u'.';
 }
+
+#include "moc_CanonControllerDriver.cpp"

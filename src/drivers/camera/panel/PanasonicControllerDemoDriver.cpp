@@ -50,3 +50,5 @@ void PanasonicControllerDemoDriver::publish()
         Q_EMIT event(DriverEvent::ConfigurationChanged{
             CameraPanelKeys::selection(selected_, selected_ ? addressOf(*selected_) : QString())});
 }
+
+#include "moc_PanasonicControllerDemoDriver.cpp"

@@ -378,3 +378,5 @@ std::optional<QString> PanasonicControllerDriver::writeRefusal(const Answer &ans
     }
     return std::nullopt;
 }
+
+#include "moc_PanasonicControllerDriver.cpp"

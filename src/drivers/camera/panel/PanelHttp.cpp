@@ -132,3 +132,5 @@ PanelHttp::Reply PanelHttp::classify(QNetworkReply *reply, const QUrl &url)
         return Reply{Reply::Kind::silent, 0, {}, {}, {}, description};
     return Reply{Reply::Kind::unreachable, 0, {}, {}, *cause, description};
 }
+
+#include "moc_PanelHttp.cpp"

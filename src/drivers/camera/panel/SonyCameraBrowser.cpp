@@ -96,3 +96,5 @@ void SonyCameraBrowser::add(const SonyControllerDiscovery::Found &found, quint64
     });
     Q_EMIT changed();
 }
+
+#include "moc_SonyCameraBrowser.cpp"

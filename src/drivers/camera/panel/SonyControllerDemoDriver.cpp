@@ -42,3 +42,5 @@ std::expected<void, DriverError> SonyControllerDemoDriver::refuseSelection(
             DriverError::unsupported(QStringLiteral("Selecting a camera on an RM-IP500 from the network")));
     return {};
 }
+
+#include "moc_SonyControllerDemoDriver.cpp"

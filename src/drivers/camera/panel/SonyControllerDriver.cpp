@@ -244,3 +244,5 @@ RouterState SonyControllerDriver::stateOf(const Identity &identity, const QStrin
     return CameraPanelKeys::panelState(identity.name.value_or(connectionInfo_.name),
                                        identity.model.value_or(fallbackModel), connectionInfo_.vendor);
 }
+
+#include "moc_SonyControllerDriver.cpp"

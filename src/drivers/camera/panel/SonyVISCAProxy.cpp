@@ -279,3 +279,5 @@ void SonyVISCAProxy::expireSelectionIfIdle()
     }
     Q_EMIT selectionCleared();
 }
+
+#include "moc_SonyVISCAProxy.cpp"

@@ -235,3 +235,5 @@ QString CustomDeviceDriver::sentence(const NetworkError &error) const
         ConnectionFailure::describe(ConnectionEndpoint{ConnectionEndpoint::HostPort{host_, port_}});
     return ConnectionFailure::sentence(error, where.host, where.port);
 }
+
+#include "moc_CustomDeviceDriver.cpp"

@@ -62,3 +62,5 @@ QString CustomDeviceLog::describe(const QByteArray &data)
     }
     return text;
 }
+
+#include "moc_CustomDeviceLog.cpp"

@@ -50,3 +50,5 @@ void ExtronSISDriver::sendFailed(const QString &sentence)
     if (parser_.tiesUnsent())
         reportSendFailure(sentence);
 }
+
+#include "moc_ExtronSISDriver.cpp"

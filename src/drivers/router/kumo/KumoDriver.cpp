@@ -312,3 +312,5 @@ QCoro::Task<> KumoDriver::pollRouting()
         yield(DriverEvent::RouteChanged{0, destination, *source});
     }
 }
+
+#include "moc_KumoDriver.cpp"

@@ -62,3 +62,5 @@ void LightwareDriver::sendFailed(const QString &sentence)
     reportSendFailure(sentence);
     parser_.resyncFromSendFailure();
 }
+
+#include "moc_LightwareDriver.cpp"

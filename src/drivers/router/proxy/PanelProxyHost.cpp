@@ -255,3 +255,5 @@ PanelProxyHost::QuitWarning PanelProxyHost::quitWarning(int panels)
             QStringLiteral(" back at the router’s own address first."),
     };
 }
+
+#include "moc_PanelProxyHost.cpp"

@@ -533,3 +533,5 @@ PanelProxyWorker::Session *PanelProxyWorker::find(const QUuid &id)
     const auto it = sessions_.find(id);
     return it == sessions_.end() ? nullptr : it->second.get();
 }
+
+#include "moc_PanelProxyWorker.cpp"

@@ -28,3 +28,5 @@ void QuartzDriver::sendFailed(const QString &sentence)
         parser_.recheck(*destination);
     }
 }
+
+#include "moc_QuartzDriver.cpp"

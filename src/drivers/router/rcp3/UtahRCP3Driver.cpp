@@ -40,3 +40,5 @@ void UtahRCP3Driver::sendFailed(const QString &sentence)
     for (const int id : ids)
         parser_.takeFailed(id);
 }
+
+#include "moc_UtahRCP3Driver.cpp"

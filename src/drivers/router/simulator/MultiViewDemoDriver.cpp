@@ -125,3 +125,5 @@ DriverResult MultiViewDemoDriver::setConfiguration(QMap<QString, QString> settin
     report(DriverEvent::ConfigurationChanged{settings});
     co_return {};
 }
+
+#include "moc_MultiViewDemoDriver.cpp"

@@ -154,3 +154,5 @@ DriverResult SimulatorDriver::setConfiguration(QMap<QString, QString> settings)
     Q_UNUSED(settings);
     co_return std::unexpected(DriverError::unsupported(QStringLiteral("Device settings")));
 }
+
+#include "moc_SimulatorDriver.cpp"

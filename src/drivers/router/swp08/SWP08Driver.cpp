@@ -55,3 +55,5 @@ void SWP08Driver::sendFailed(const QString &sentence)
         parser_.recheck(*destination);
     }
 }
+
+#include "moc_SWP08Driver.cpp"

@@ -94,3 +94,5 @@ void VideohubDriver::resync()
     if (query)
         write(*query);
 }
+
+#include "moc_VideohubDriver.cpp"

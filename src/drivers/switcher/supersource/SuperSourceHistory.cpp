@@ -41,3 +41,5 @@ void SuperSourceHistory::reset()
     undone_.clear();
     Q_EMIT changed();
 }
+
+#include "moc_SuperSourceHistory.cpp"

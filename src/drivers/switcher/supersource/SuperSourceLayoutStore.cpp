@@ -235,3 +235,5 @@ void SuperSourceLayoutStore::rebuildIndex()
             index_.insert(layouts_[i].id, i);
     }
 }
+
+#include "moc_SuperSourceLayoutStore.cpp"

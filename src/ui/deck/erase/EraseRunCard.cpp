@@ -304,3 +304,5 @@ void EraseRunCard::showRows()
         it = rows_.erase(it);
     }
 }
+
+#include "moc_EraseRunCard.cpp"

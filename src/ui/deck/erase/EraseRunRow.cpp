@@ -225,3 +225,5 @@ void EraseRunRow::paintEvent(QPaintEvent *)
     painter.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap));
     painter.drawArc(mark.adjusted(3, 3, -3, -3), 90 * 16, -270 * 16);
 }
+
+#include "moc_EraseRunRow.cpp"
