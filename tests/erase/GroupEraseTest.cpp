@@ -197,8 +197,9 @@ TEST_F(GroupEraseTest, MemberRefusalsReadBackAsBlocks)
     EXPECT_EQ(refusal(decks.at(0)), QStringLiteral("already being erased"));
     for (const auto &r : {demo, kiPro, silent, decks.at(0)}) {
         const std::optional<QString> reason = refusal(r);
-        if (reason && !reason->endsWith(u"HyperDeck only"))
+        if (reason && !reason->endsWith(u"HyperDeck only")) {
             EXPECT_NE(EraseBlock::read(*reason).kind, EraseBlock::Kind::other) << reason->toStdString();
+        }
     }
     const GroupAction action =
         DeckEraseAction::make(QStringLiteral("erase"), QStringLiteral("Erase"), QString());

@@ -63,10 +63,12 @@ TEST_F(DeckReadinessTest, IdentityComesBeforeTheTransportStatus)
             deck.ignored << QStringLiteral("device info");
         const auto answer = ask(deck.port(), c.expected);
         EXPECT_EQ(heldAs(answer), c.held) << c.what;
-        if (const auto *ready = std::get_if<TransferEngine::DeckReady>(&answer))
+        if (const auto *ready = std::get_if<TransferEngine::DeckReady>(&answer)) {
             EXPECT_EQ(ready->identity, unit) << c.what;
-        if (const auto *held = std::get_if<TransferEngine::DeckHeld>(&answer))
+        }
+        if (const auto *held = std::get_if<TransferEngine::DeckHeld>(&answer)) {
             EXPECT_TRUE(held->sentence.endsWith(u'.')) << c.what;
+        }
     }
 }
 

@@ -56,7 +56,8 @@ protected:
     // oscdump's lines without their time stamps, once at least `count` have come.
     QStringList dumped(qsizetype count)
     {
-        QTest::qWaitFor([&] {
+        // The caller compares the lines, so too few show there.
+        (void)QTest::qWaitFor([&] {
             lines += readLines();
             return lines.size() >= count;
         });

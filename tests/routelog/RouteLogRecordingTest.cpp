@@ -99,8 +99,9 @@ TEST_F(RouteLogRecordingTest, EchoesOutOfOrderStillMatchTheirOwnExpectations)
     for (const auto &echo : echoes) {
         EXPECT_EQ(report(echo.destination, 5, echo.level), echo.origin)
             << echo.destination << "/" << echo.level;
-        if (echo.origin == RouteLog::Origin::here)
+        if (echo.origin == RouteLog::Origin::here) {
             EXPECT_EQ(log.entries().front().press()->expected, 5);
+        }
     }
     EXPECT_EQ(log.expectationCount(), 1);
     EXPECT_EQ(log.expectations().front().destination, 4);

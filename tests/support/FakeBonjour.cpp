@@ -62,3 +62,5 @@ QList<FakeBonjourPublication *> FakeBonjour::publications() const
     }
     return live;
 }
+
+#include "moc_FakeBonjour.cpp"

@@ -35,7 +35,8 @@ struct PanasonicAW : ::testing::Test {
     {
         camera.targets.clear();
         operation(*controller);
-        QTest::qWaitFor([&] { return camera.targets.size() >= expected; }, 5000);
+        // The caller compares what came, so a short wait shows as a wrong list, not here.
+        (void)QTest::qWaitFor([&] { return camera.targets.size() >= expected; }, 5000);
         QTest::qWait(expected == 0 ? 50 : 0);
         return camera.targets;
     }
@@ -112,10 +113,11 @@ TEST_F(PanasonicAW, StatusReadsTheFocusMode)
         EXPECT_EQ(status->address, QStringLiteral("127.0.0.1:%1").arg(camera.port()));
         const CameraController::ConnectResult connected = TestSupport::run(controller->connect());
         EXPECT_EQ(connected.has_value(), c.connects) << c.body.constData();
-        if (!c.connects)
+        if (!c.connects) {
             EXPECT_EQ(connected.error(),
                       QStringLiteral("The camera did not answer: it served /cgi-bin/aw_ptz but did "
                                      "not answer #D1 — check that this address is the camera."));
+        }
     }
     EXPECT_EQ(camera.targets.value(0), target("#D1"));
 }

@@ -79,8 +79,9 @@ TEST_F(SessionTest, EachCommandWritesItsKeysAndShortBodiesWriteNothing)
                 expected.insert(it.key(), it.value());
         }
         EXPECT_EQ(changed, expected) << payload.toHex(' ').constData();
-        if (!written.isEmpty() && payload.mid(4, 4) != "_ver")
+        if (!written.isEmpty() && payload.mid(4, 4) != "_ver") {
             EXPECT_EQ(lastConfig(), session->config()) << "published: " << payload.toHex(' ').constData();
+        }
     }
 }
 

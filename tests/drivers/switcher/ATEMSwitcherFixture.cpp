@@ -277,3 +277,5 @@ QList<QByteArray> ATEMSwitcherFixture::standardDump()
         initComplete(),
     };
 }
+
+#include "moc_ATEMSwitcherFixture.cpp"

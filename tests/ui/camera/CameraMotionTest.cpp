@@ -112,8 +112,9 @@ TEST_F(PadMotion, WhateverEndsAHeldPressSendsOneStop)
         QTest::mousePress(right, Qt::LeftButton);
         ASSERT_TRUE(await({move(PTZDirection::right)}, 1));
         one.interrupt(*this);
-        if (one.reachesHead)
+        if (one.reachesHead) {
             ASSERT_TRUE(await({stop}, 1));
+        }
         if (view) {
             EXPECT_FALSE(view->motion().moving());
             QTest::mouseRelease(right, Qt::LeftButton);

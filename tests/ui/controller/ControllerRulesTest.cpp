@@ -199,8 +199,9 @@ TEST(ControllerRules, ProxyRouteConditions)
     for (const Case &c : cases) {
         const RouteCondition condition = routeCondition(route, c.connected, c.settings);
         EXPECT_EQ(condition.kind, c.kind);
-        if (!c.next.isEmpty())
+        if (!c.next.isEmpty()) {
             EXPECT_EQ(nextStep(condition, route, c.settings), c.next);
+        }
     }
     const RouteCondition heard = routeCondition(route, true, with({{p + "lastTraffic", "1700000000"}}));
     EXPECT_EQ(conditionText(heard, heard.heard.addSecs(65)),

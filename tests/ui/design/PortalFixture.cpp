@@ -45,3 +45,5 @@ QDBusVariant PortalFixture::Read(const QString &group, const QString &key)
     // The portal's Read wraps the value in a second variant.
     return QDBusVariant(QVariant::fromValue(QDBusVariant(*found)));
 }
+
+#include "moc_PortalFixture.cpp"

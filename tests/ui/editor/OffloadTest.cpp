@@ -42,8 +42,9 @@ TEST(OffloadRules, UnderstoodTable)
     for (const Case &c : cases) {
         const auto read = OffloadRules::understood(c.text);
         EXPECT_EQ(read ? std::optional(read->kind) : std::nullopt, c.kind) << qPrintable(c.text);
-        if (read)
+        if (read) {
             EXPECT_EQ(read->detail, c.detail) << qPrintable(c.text);
+        }
         EXPECT_EQ(OffloadRules::asksForLogin(c.text), c.login) << qPrintable(c.text);
     }
     EXPECT_TRUE(OffloadRules::destinationFooter(QStringLiteral("/media/x"))

@@ -94,7 +94,8 @@ TEST(AnnotationRenderer, LargePicturesOfEveryFormatRenderAsConverted)
         const QImage plain = AnnotationRenderer::render(picture, {});
         EXPECT_EQ(plain, picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)) << format;
         EXPECT_EQ(plain.dotsPerMeterX(), 5000);
-        if (format != QImage::Format_RGB888) // drops the translucent pixels' alpha
+        if (format != QImage::Format_RGB888) { // drops the translucent pixels' alpha
             EXPECT_EQ(AnnotationRenderer::render(picture, blur), expectedBlur) << format;
+        }
     }
 }

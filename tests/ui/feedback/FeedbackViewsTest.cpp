@@ -419,8 +419,9 @@ TEST(FeedbackViews, ThePaneListsTheOutboxAndResetsTheDiagnosticsId)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
     for (QPushButton *button : pane->findChildren<QPushButton *>())
-        if (button->isVisible() && button->isEnabled())
+        if (button->isVisible() && button->isEnabled()) {
             EXPECT_TRUE(reached.contains(button)) << button->text().toStdString();
+        }
 
     // A row's actions follow its state in the real outbox.
     const QString reportID = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();

@@ -234,8 +234,9 @@ TEST_F(GroupPage, GroupEraseIsSafeFirst)
     page.retryExceptions();
     EXPECT_FALSE(page.confirming());
     EXPECT_EQ(page.erasePresenter().isPresented(), GroupEraseSheet::available());
-    if (page.eraseTarget())
+    if (page.eraseTarget()) {
         EXPECT_EQ(page.eraseTarget()->kind, DeviceGroupView::EraseTarget::Kind::retry);
+    }
     runUntil([] { return false; }, 1000);
     EXPECT_EQ(decks[1]->lines.size(), before);
     EXPECT_EQ(formats(decks[1]->lines), 0);

@@ -72,8 +72,9 @@ TEST(RouteLogSheet, KeepsTwoThousandEntriesAndRebuildsOnlyWhenItsKeyChanges)
     QTest::keyClick(field, Qt::Key_Space);
     EXPECT_EQ(sheet.rebuilds(), 7);
     for (const RouteLogRow &row : sheet.timeline().rows) {
-        if (const auto entry = row.entry())
+        if (const auto entry = row.entry()) {
             EXPECT_EQ(entry->destination, 4);
+        }
     }
 
     // A live log rebuilds once per turn that changed it, and keeps the rows it already had.

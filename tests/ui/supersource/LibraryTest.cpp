@@ -251,7 +251,8 @@ TEST_F(LibraryTest, DisabledTilesFireNothingButOpenTheirMenuAndFilteringRenumber
                            QStringLiteral("Delete")}));
     delete menu;
     QSignalSpy asked(grid(), &SuperSourceTileGrid::menuRequested);
-    QContextMenuEvent context(QContextMenuEvent::Mouse, centre(grid(), row));
+    const QPoint at = centre(grid(), row);
+    QContextMenuEvent context(QContextMenuEvent::Mouse, at, grid()->viewport()->mapToGlobal(at));
     QApplication::sendEvent(grid()->viewport(), &context);
     EXPECT_EQ(asked.size(), 1) << "a disabled tile still has its menu";
 }

@@ -81,8 +81,9 @@ TEST(DigestChallenge, ReadsOddHeadersAndSaysWhyNothingCanBeAnswered)
         const std::optional<DigestChallenge> chosen = DigestChallenge::firstSupported(c.header);
         EXPECT_EQ(chosen ? std::optional(chosen->algorithm) : std::nullopt, c.algorithm)
             << c.header.toStdString();
-        if (!chosen)
+        if (!chosen) {
             EXPECT_EQ(DigestChallenge::unsupportedReason(c.header), c.reason) << c.header.toStdString();
+        }
     }
 
     const std::optional<DigestChallenge> quoted =
@@ -117,14 +118,16 @@ TEST(PanelParsers, RandomInputNeverBreaksThem)
         (void)DigestChallenge::firstSupported(text);
         (void)DigestChallenge::unsupportedReason(text);
         for (const QString &challenge : DigestChallenge::challenges(text)) {
-            if (std::optional<DigestChallenge> parsed = DigestChallenge::parse(challenge))
+            if (std::optional<DigestChallenge> parsed = DigestChallenge::parse(challenge)) {
                 EXPECT_FALSE(parsed->authorization("u", "p", "GET", "/").isEmpty());
+            }
         }
         (void)PanasonicControllerDriver::parseXQC03(text);
         (void)PanasonicControllerDriver::parseXQC01(text);
         if (const auto reading = CanonControllerDriver::parseInfo(text)) {
-            if (reading->reportedCamera)
+            if (reading->reportedCamera) {
                 EXPECT_TRUE(*reading->reportedCamera >= 1 && *reading->reportedCamera <= 200);
+            }
         }
     }
 }

@@ -217,8 +217,9 @@ TEST_F(SonyRelayTest, AVISCAOverIPControllerDrivesItsCameraThroughAStandIn)
     for (int step = 0; step < 400 && !camera.state().shutter; ++step) {
         const qsizetype had = head.received.size();
         clock.advance(40);
-        QTest::qWaitFor([&] { return head.received.size() > had || camera.state().shutter.has_value(); },
-                        100);
+        // A step may pass with nothing relayed yet; the loop advances time and tries again.
+        (void)QTest::qWaitFor(
+            [&] { return head.received.size() > had || camera.state().shutter.has_value(); }, 100);
     }
     ASSERT_TRUE(camera.state().shutter.has_value()) << "the head's answers came back through the stand-in";
     EXPECT_EQ(camera.state().iris, 0x0A);

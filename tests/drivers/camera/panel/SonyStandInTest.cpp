@@ -90,8 +90,9 @@ TEST(SonyStandInAnswer, WhatAStandInPassesOnAlwaysNamesTheStandIn)
         ASSERT_TRUE(read) << answer.toHex().constData();
         EXPECT_EQ(read->address, "10.1.2.3") << answer.toHex().constData();
         EXPECT_EQ(read->name, "VT CAM1") << answer.toHex().constData();
-        if (read->mac)
+        if (read->mac) {
             EXPECT_EQ(read->mac, "02-00-0a-01-02-03") << answer.toHex().constData();
+        }
     }
     EXPECT_GT(passedOn, 300);
 }

@@ -117,3 +117,5 @@ void KumoFixture::send(QTcpSocket *socket, int status, const QByteArray &body)
         },
         Qt::QueuedConnection);
 }
+
+#include "moc_KumoFixture.cpp"
