@@ -71,6 +71,11 @@ endif()
 
 add_compile_options(-Wall -Wextra -Wno-missing-field-initializers)
 
+# The optimised build keeps line tables only (-g1): a backtrace still names every function, file
+# and line, while full debug information, types and locals of every template instance, took half
+# the compile time of each source. A Debug build keeps everything.
+set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
+
 # The sanitizer build (scripts/test.sh --sanitize): memory errors, leaks and undefined behaviour
 # stop the test that caused them.
 option(VANTREL_SANITIZE "Build with the address and undefined-behaviour sanitizers" OFF)
