@@ -2,6 +2,10 @@
 
 #include "erase/runner/ErasePlan.h"
 
+#include <QScopeGuard>
+#include <QSemaphore>
+#include <QThreadPool>
+
 using Outcome = HyperDeckEraseRunner::Outcome;
 using StateKind = EraseState::Kind;
 
@@ -159,6 +163,29 @@ TEST_F(EraseRunnerTest, AFailedDirectEraseIsNotReadAgain)
     EXPECT_FALSE(runner.holdsFollowUp(deck.id));
     EXPECT_EQ(devices[deck.id]->reads, 0);
     EXPECT_TRUE(fixtures.value(deck.id)->formatted.isEmpty());
+}
+
+TEST_F(EraseRunnerTest, AnEraseRunsWhileQtsSharedPoolIsBusy)
+{
+    // On a two-processor machine the shared pool has two threads; two sessions on it held up
+    // whatever else needed it until their deadlines passed. Here the whole pool is taken.
+    QThreadPool &shared = *QThreadPool::globalInstance();
+    const int threads = shared.maxThreadCount();
+    shared.setMaxThreadCount(1);
+    QSemaphore release;
+    shared.start([&release] { release.acquire(); });
+    const auto restore = qScopeGuard([&] {
+        release.release();
+        shared.waitForDone();
+        shared.setMaxThreadCount(threads);
+    });
+
+    const RouterConnection deck = addDeck(QStringLiteral("Deck"));
+    Outcomes outcomes;
+    ASSERT_TRUE(runner.erase(request(deck), {}, outcomes.completion()));
+    ASSERT_TRUE(waitReal([&] { return !outcomes.seen.isEmpty(); }));
+    EXPECT_EQ(outcomes.seen.first().kind, Outcome::Kind::erased) << outcomes.texts().join(u'|').toStdString();
+    EXPECT_FALSE(fixtures.value(deck.id)->formatted.isEmpty());
 }
 
 TEST_F(EraseRunnerTest, TheOffloadRouteFollowsTheEnginesKeys)

@@ -3,13 +3,25 @@
 #include "control/RouterController.h"
 #include "core/Clock.h"
 #include "core/KeepAwake.h"
+#include "core/ProcessPool.h"
 #include "core/RouterVendor.h"
 #include "core/TextRules.h"
 #include "routelog/ActivityLog.h"
 
+#include <QCoreApplication>
 #include <QThreadPool>
 
 namespace {
+
+// An erase session blocks on its deck for up to a minute. Sessions get threads of their own: on
+// Qt's shared pool, one thread per processor, two of them would hold up everything else that
+// pool runs (host lookups among it) until they ended.
+QThreadPool &sessionPool()
+{
+    static QThreadPool *const pool = makeProcessPool(
+        {.name = QStringLiteral("erase.sessions"), .maxThreads = 8, .priority = QThread::HighPriority});
+    return *pool;
+}
 
 const QString pressedAgainReason = QStringLiteral(
     "Erase was pressed again while an erase was already running on this deck. The first one is still going; "
@@ -54,13 +66,19 @@ HyperDeckEraseRunner::HyperDeckEraseRunner(QObject *parent)
 
 HyperDeckEraseRunner::~HyperDeckEraseRunner()
 {
+    rereads_.cancel();
     if (awake_)
         KeepAwake::set(false, awakeID_);
 }
 
 HyperDeckEraseRunner &HyperDeckEraseRunner::shared()
 {
-    static auto *runner = new HyperDeckEraseRunner;
+    static auto *runner = [] {
+        auto *made = new HyperDeckEraseRunner;
+        if (QCoreApplication *application = QCoreApplication::instance())
+            connect(application, &QObject::destroyed, made, [made] { made->rereads_.cancel(); });
+        return made;
+    }();
     return *runner;
 }
 
@@ -157,25 +175,23 @@ void HyperDeckEraseRunner::startDirect(const QUuid &id, const Request &request)
     order.volumeName = request.volumeName;
     order.timings = timings_;
     const QPointer<HyperDeckEraseRunner> self(this);
-    QThreadPool::globalInstance()->start(
-        [self, id, order] {
-            auto transcript = std::make_shared<HyperDeckFormatter::Transcript>();
-            const auto result = HyperDeckFormatter::eraseAllMedia(
-                order, transcript, [self, id](const HyperDeckFormatter::Phase &phase) {
-                    const QString sentence = phase.sentence();
-                    QMetaObject::invokeMethod(self, [self, id, sentence] {
-                        if (self)
-                            self->advance(id, sentence);
-                    });
+    sessionPool().start([self, id, order] {
+        auto transcript = std::make_shared<HyperDeckFormatter::Transcript>();
+        const auto result = HyperDeckFormatter::eraseAllMedia(
+            order, transcript, [self, id](const HyperDeckFormatter::Phase &phase) {
+                const QString sentence = phase.sentence();
+                QMetaObject::invokeMethod(self, [self, id, sentence] {
+                    if (self)
+                        self->advance(id, sentence);
                 });
-            const QString verdict = verdictOf(result, HyperDeckFormatter::word(order.filesystem));
-            const QString joined = transcript->joined();
-            QMetaObject::invokeMethod(self, [self, id, verdict, joined] {
-                if (self)
-                    self->finish(id, verdict, joined, false);
             });
-        },
-        QThread::HighPriority);
+        const QString verdict = verdictOf(result, HyperDeckFormatter::word(order.filesystem));
+        const QString joined = transcript->joined();
+        QMetaObject::invokeMethod(self, [self, id, verdict, joined] {
+            if (self)
+                self->finish(id, verdict, joined, false);
+        });
+    });
 }
 
 bool HyperDeckEraseRunner::isErasing(const QUuid &id) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CancelToken.h"
 #include "core/RouterConnection.h"
 #include "erase/EraseLedger.h"
 #include "erase/HyperDeckFormatter.h"
@@ -152,4 +153,6 @@ private:
     QHash<QUuid, QList<QUuid>> entryRun_;
     ActivityLog *activityLog_ = nullptr;
     HyperDeckFormatter::Timings timings_;
+    // Ends the re-reads still waiting when the runner or, for the shared one, the application goes.
+    CancelToken rereads_;
 };

@@ -58,18 +58,20 @@ QCoro::Task<> HyperDeckEraseRunner::reread(QUuid id, QPointer<RouterController> 
                                            bool compare, qint64 readsBefore, std::optional<int> slot)
 {
     QPointer<HyperDeckEraseRunner> self(this);
-    co_await sleepSeconds(2.0);
+    const CancelToken ending = rereads_;
+    if (!co_await sleepSeconds(2.0, ending))
+        co_return;
     int asks = 0;
     if (askForClips(deck)) {
         asks = 1;
-        co_await sleepSeconds(4.0);
+        if (!co_await sleepSeconds(4.0, ending))
+            co_return;
         if (askForClips(deck))
             asks = 2;
     }
     if (!self || !compare)
         co_return;
-    co_await sleepSeconds(2.0);
-    if (!self)
+    if (!co_await sleepSeconds(2.0, ending) || !self)
         co_return;
     if (asks == 0 || readsOf(deck) <= readsBefore) {
         settleReread(id, said, std::nullopt);
