@@ -61,6 +61,14 @@ LinkEngine::LinkEngine(QObject *parent)
 
 LinkEngine::~LinkEngine()
 {
+    // Lamp commands still under way end with the engine, so none of their tasks waits on for ever
+    // for a camera that no longer matters.
+    for (const CancelToken &sending : std::as_const(tallyTasks_))
+        sending.cancel();
+    for (const std::optional<CancelToken> &task : {testTask_, clearTask_}) {
+        if (task)
+            task->cancel();
+    }
     if (RegistryServices::shared().lamps == this)
         RegistryServices::shared().lamps = nullptr;
 }
