@@ -65,7 +65,7 @@ Analytics::Analytics(QObject *parent)
     , sessionID_(QUuid::createUuid().toString(QUuid::WithoutBraces).toLower())
     , launchDate_(Clock::now())
     , network_(new QNetworkAccessManager(this))
-    , product_(new ProductEventQueue(*this, *network_))
+    , product_(std::make_unique<ProductEventQueue>(*this, *network_))
 {
     network_->setCookieJar(nullptr);
     reload();

@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <memory>
 #include <optional>
 
 class ClockTimer;
@@ -98,7 +99,8 @@ private:
     std::optional<std::pair<QString, qint64>> lastScreen_; // name, monotonic ms
     ClockTimer *heartbeat_ = nullptr;
     QNetworkAccessManager *network_;
-    ProductEventQueue *product_;
+    // Goes before the network manager, a child of this object, which its replies came from.
+    std::unique_ptr<ProductEventQueue> product_;
 
     friend class ProductEventQueue;
 };
