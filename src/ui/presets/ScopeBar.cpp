@@ -159,7 +159,7 @@ void ScopeBar::rebuildTabs()
     fits->setAccessibleName(tr("Routing scope"));
     fits->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     if (old) {
-        row_->replaceWidget(old, fits);
+        delete row_->replaceWidget(old, fits); // the layout hands back the old widget's item
         old->deleteLater();
     } else {
         row_->insertWidget(0, fits);
@@ -228,7 +228,7 @@ void ScopeBar::rebuildRail(const QList<Salvo> &visible)
     scroller->viewport()->setAutoFillBackground(false);
     chips->setAutoFillBackground(false);
     if (old) {
-        row_->replaceWidget(old, scroller);
+        delete row_->replaceWidget(old, scroller); // the layout hands back the old widget's item
         old->deleteLater();
     } else {
         row_->insertWidget(row_->indexOf(hint_), scroller);
