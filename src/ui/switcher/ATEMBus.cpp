@@ -69,9 +69,12 @@ void ATEMBus::show(const QList<Source> &sources, std::optional<int> selected, bo
             update(buttonRect(before));
         if (const qsizetype after = selectedPosition(); after >= 0)
             update(buttonRect(after));
-        QAccessibleEvent changed(this, QAccessible::StateChanged);
-        if (QAccessible::isActive())
+        if (QAccessible::isActive()) {
+            QAccessible::State checked;
+            checked.checked = true;
+            QAccessibleStateChangeEvent changed(this, checked);
             QAccessible::updateAccessibility(&changed);
+        }
     }
     setEnabled(enabled);
 }
