@@ -48,7 +48,7 @@ public:
     MappingRowListModel *rowList() const { return rowList_; }
     QRect rowRect(const QUuid &row) const;
     void openRowEditor(const QUuid &row);
-    QFrame *rowEditor() const { return rowEditor_; }
+    QFrame *rowEditor() const { return qobject_cast<QFrame *>(rowEditor_.data()); }
     int rowRebuilds() const { return rowRebuilds_; }
     int comingInUpdates() const { return comingInUpdates_; }
     // Redraws the coming-in line alone, as a change of the switcher's tally does.
@@ -104,7 +104,9 @@ private:
     QListView *rowsView_ = nullptr;
     MappingRowListModel *rowList_ = nullptr;
     QWidget *tallyTable_ = nullptr;
-    QPointer<QFrame> rowEditor_;
+    // Held as a widget: the event filter still sees the popup while its frame part is destroyed,
+    // and reading the pointer as a frame then would name an object that is no longer one.
+    QPointer<QWidget> rowEditor_;
     QUuid editingRow_;
     LinkEditorModel::MapRow editorShows_;
     std::function<void(const LinkEditorModel::MapRow &)> editorUpdate_;
