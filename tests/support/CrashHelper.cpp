@@ -20,7 +20,9 @@
 // Not static: the loader must be able to name them in the crash report.
 int *volatile nowhere = nullptr;
 
-[[gnu::noinline]] void writeThroughNullPointer()
+// Kept from the undefined-behaviour sanitizer, which would stop the store before the signal the
+// test is about.
+[[gnu::noinline, gnu::no_sanitize("undefined")]] void writeThroughNullPointer()
 {
     *nowhere = 42;
 }
