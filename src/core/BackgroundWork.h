@@ -22,7 +22,9 @@ void runThenApply(QThreadPool &pool, QObject *context, Work work, Apply apply)
     // `finished` never arrives inside this call.
     QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, apply] {
         watcher->deleteLater();
-        apply(watcher->result());
+        // Work a pool dropped before it started has no result to hand on.
+        if (!watcher->isCanceled())
+            apply(watcher->result());
     });
     watcher->setFuture(QtConcurrent::run(&pool, std::move(work)));
 }
