@@ -50,6 +50,14 @@ void FakeClock::advance(qint64 ms)
     QCoreApplication::sendPostedEvents();
 }
 
+std::optional<qint64> FakeClock::nextDeadline() const
+{
+    const auto earliest = std::ranges::min_element(pending_, {}, &Pending::deadline);
+    if (earliest == pending_.end())
+        return std::nullopt;
+    return earliest->deadline;
+}
+
 void FakeClock::setNow(const QDateTime &wall)
 {
     wall_ = wall.toUTC();

@@ -31,6 +31,9 @@ public:
     // How many timers wait on this clock: a test can tell that work running in real time (a
     // worker thread, a socket) has come back to wait on fake time.
     size_t pendingTimers() const { return pending_.size(); }
+    // The earliest deadline a timer waits for, if any: tells which wait the code under test
+    // has come back to.
+    std::optional<qint64> nextDeadline() const;
     // Sets the wall clock alone, as an adjustment of the computer's clock would; monotonic
     // time and timers are untouched.
     void setNow(const QDateTime &wall);

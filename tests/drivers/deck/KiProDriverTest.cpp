@@ -70,14 +70,35 @@ struct KiProDriverTest : ::testing::Test {
         const auto result = TestSupport::run(driver->setConfiguration({{"command", verb}}));
         return result ? QString() : result.error().text();
     }
-    // One timed pass: the pause, then its reads.
-    void pass(qint64 extraMs = 0)
+    // True once the poll loop waits on fake time for its next pass, or the session has ended.
+    // Answers arrive in real time while fake time stands still, so a read cannot time out
+    // however slowly the machine runs.
+    bool settledAfterPass()
+    {
+        return QTest::qWaitFor(
+            [&] {
+                return clock.nextDeadline() == clock.monotonicMs() + KiProDriver::pollPauseMs ||
+                    !firstError().isEmpty();
+            },
+            5000);
+    }
+    // One timed pass: the pause, then its three reads, answered.
+    void pass()
     {
         const qsizetype before = unit.requests.size();
-        clock.advance(KiProDriver::pollPauseMs + extraMs);
-        RouterTestSupport::runUntil(
-            clock, [&] { return unit.requests.size() >= before + 3; }, 3000, 20);
-        QTest::qWait(20);
+        clock.advance(KiProDriver::pollPauseMs);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return unit.requests.size() >= before + 3; }, 5000));
+        ASSERT_TRUE(settledAfterPass());
+    }
+    // A pass the unit reads but never answers: its first read times out on fake time.
+    void silentPass()
+    {
+        unit.silent = true;
+        const qsizetype before = unit.requests.size();
+        clock.advance(KiProDriver::pollPauseMs);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return unit.requests.size() > before; }, 5000));
+        clock.advance(KiProDriver::readTimeoutMs);
+        ASSERT_TRUE(settledAfterPass());
     }
 };
 
@@ -204,15 +225,6 @@ TEST_F(KiProDriverTest, ThreeUnansweredPassesInARowEndTheSession)
 {
     unit.parameters["eParamID_TransportState"] = {"1", ""};
     connectUnit();
-    const auto silentPass = [&] {
-        unit.silent = true;
-        const qsizetype before = unit.requests.size();
-        clock.advance(KiProDriver::pollPauseMs);
-        RouterTestSupport::runUntil(
-            clock, [&] { return unit.requests.size() > before; }, 3000, 20);
-        clock.advance(KiProDriver::readTimeoutMs);
-        QTest::qWait(20);
-    };
     silentPass();
     silentPass();
     unit.silent = false;
