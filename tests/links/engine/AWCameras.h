@@ -1,10 +1,15 @@
 #pragma once
 
+#include "links/PanasonicCameraTally.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -40,6 +45,16 @@ public:
             servers_.push_back(std::move(server));
         }
     }
+
+    // A lamp request whose answer came in as the test ended is finished on a later turn of the
+    // event loop; let those turns run, so no request outlives the test that made it.
+    ~AWCameras()
+    {
+        (void)QTest::qWaitFor(
+            [] { return PanasonicCameraTally::network().findChildren<QNetworkReply *>().isEmpty(); }, 5000);
+    }
+    AWCameras(const AWCameras &) = delete;
+    AWCameras &operator=(const AWCameras &) = delete;
 
     quint16 port() const { return port_; }
     bool listening() const { return !servers_.empty() && servers_.back()->isListening(); }

@@ -300,6 +300,7 @@ TEST(FeedbackViews, TheFormShowsProblemsOnlyAfterTheFirstSend)
     QTest::mouseClick(view.sentView()->sendAnotherButton(), Qt::LeftButton);
     ASSERT_TRUE(FeedbackCenter::shared().draft());
     EXPECT_EQ(FeedbackCenter::shared().draft()->phase(), FeedbackDraft::Phase::editing);
+    settleViews(*FeedbackCenter::shared().draft()); // the new draft's collection ends within the test
     FeedbackWindowRoot::shared().close();
     FeedbackCenter::shared().discard();
 }
