@@ -260,17 +260,17 @@ void RouterController::applyLockChanged(const DriverEvent::LockChanged &change)
     if (!inRange(destination))
         return;
     const auto previousIt = reportedLocks_.constFind(destination);
-    const std::optional<bool> previous =
-        previousIt == reportedLocks_.cend() ? std::nullopt : std::optional<bool>(*previousIt);
+    const bool wasLocked = previousIt != reportedLocks_.cend();
+    const bool wasByOthers = wasLocked && *previousIt;
     if (change.locked)
         reportedLocks_.insert(destination, change.byOthers);
     else
         reportedLocks_.remove(destination);
-    const bool logged = change.locked ? (!previous || *previous != change.byOthers) : previous.has_value();
+    const bool logged = change.locked ? (!wasLocked || wasByOthers != change.byOthers) : wasLocked;
     if (logged) {
         RouteLogOwner owner = RouteLogOwner::unattributed;
         if (driver_ && driver_->attributesLocks()) {
-            const bool other = change.locked ? change.byOthers : previous.value_or(false);
+            const bool other = change.locked ? change.byOthers : wasByOthers;
             owner = other ? RouteLogOwner::another : RouteLogOwner::thisMac;
         }
         std::optional<PanelIdentity> panel;

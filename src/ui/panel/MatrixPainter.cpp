@@ -303,14 +303,15 @@ void MatrixPainter::paintCells(QPainter &painter, const Frame &frame, const Matr
     const auto [firstColumn, lastColumn] =
         within(block.firstColumn, block.lastColumn, origin.x(), g.pitch(), area.left(), area.right());
     const std::optional<int> armed = model.armedSource();
-    const std::optional<int> armedColumn =
-        armed && model.hasPendingDestinations() ? model.columnOf(*armed) : std::nullopt;
+    // Columns are never negative, so -1 marks "no such column" in the per-cell comparisons.
+    const int armedColumn =
+        armed && model.hasPendingDestinations() ? model.columnOf(*armed).value_or(-1) : -1;
     const QList<Port> &sources = model.sources();
     painter.save();
     painter.setClipRect(area);
     for (int row = firstRow; row <= lastRow; ++row) {
         const MatrixRow shown = model.row(row);
-        const std::optional<int> routedColumn = shown.routed ? model.columnOf(*shown.routed) : std::nullopt;
+        const int routedColumn = shown.routed ? model.columnOf(*shown.routed).value_or(-1) : -1;
         // Every cell of a row shares one look but for the connected one and the armed column.
         CellInputs base{false, false, shown.pendingDestination, shown.locked};
         const QImage &plain = images_.image(cellStyle(base));
