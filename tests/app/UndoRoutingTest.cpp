@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -212,8 +213,11 @@ TEST_F(UndoKeysTest, CtrlZUndoesTypingThenTheRouteAfterALaterTake)
     QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return controller->undoStack().size() == 1; }, 5000));
     EXPECT_EQ(field->text(), QStringLiteral("x")); // the typing before the take is left alone
-    // The undo's route is still on its way to the simulator; it lands before the app goes.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return controller->inFlightDestinations().isEmpty(); }, 5000));
+    // The takes and the undo are each still on their way to the simulator, which holds them for
+    // its echo delay; the driver goes only once the last of them has landed.
+    const QPointer<RouterDriver> simulator = controller->driver();
+    app.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return simulator.isNull(); }, 5000));
 }
 
 TEST_F(UndoKeysTest, ClosingTheActiveWindowRepointsTheStoresToAnotherWindow)
