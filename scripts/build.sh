@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
-# Configures (once) and builds the whole project into build/.
+# Configures (once) and builds the whole project into the normal build folder (see paths.sh).
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build="${VANTREL_BUILD_DIR:-$root/build}"
+source "$(dirname "$0")/paths.sh"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts the application.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+source "$(dirname "$0")/paths.sh"
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh"
-exec "${VANTREL_BUILD_DIR:-$root/build}/src/vantrel" "$@"
+executable=$(vantrel_executable "$build")
+exec "$executable" "$@"

@@ -5,18 +5,17 @@
 #                                the leak checker, in build-sanitize/; any finding fails its test
 # VANTREL_JOBS sets how many compilers and tests run at once (all processors by default).
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+source "$(dirname "$0")/paths.sh"
 jobs="${VANTREL_JOBS:-$(nproc)}"
 "$root/scripts/setup.sh"
 "$root/scripts/check-format.sh"
 case "${1:-}" in
 "")
-  build="${VANTREL_BUILD_DIR:-$root/build}"
   VANTREL_JOBS="$jobs" "$root/scripts/build.sh"
   timeout=300
   ;;
 --sanitize)
-  build="${VANTREL_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
+  build="$sanitize_build"
   if [ ! -f "$build/build.ninja" ]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=ON \
       -DVANTREL_BUILD_BENCHMARKS=OFF >/dev/null
