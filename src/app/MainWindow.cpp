@@ -63,6 +63,7 @@ MainWindow::MainWindow(ConnectionStore &store, TypingUndo &typing, const AppActi
 
     connect(&store, &ConnectionStore::selectionChanged, this, &MainWindow::refreshDetail);
     connect(&store, &ConnectionStore::connectionsChanged, this, &MainWindow::refreshDetail);
+    connect(&store, &ConnectionStore::controllerRetiring, this, &MainWindow::controllerRetiring);
     connect(&store.groups(), &DeviceGroupStore::changed, this, &MainWindow::groupsChanged);
     connect(&store, &ConnectionStore::editorTargetChanged, this, &MainWindow::presentEditor);
     connect(&store, &ConnectionStore::transferPromptChanged, this, &MainWindow::presentTransfer);
@@ -110,18 +111,39 @@ void MainWindow::refreshDetail()
     toolBar_->hide();
     setWindowTitle(QStringLiteral("Vantrel"));
     // A fresh panel per identity: nothing of the previous panel's view state carries over. It is
-    // made inside the split view (so it reads the window's values as it is built) and then moved
-    // to the old panel's place; the old one may be mid-signal, so it goes at the next turn.
-    QWidget *fresh = makeDetail(identity);
+    // made inside the split view (so it reads the window's values as it is built) and then put in
+    // the old panel's place.
+    placeDetail(makeDetail(identity));
+}
+
+void MainWindow::placeDetail(QWidget *fresh)
+{
     if (detail_) {
+        // The replacement takes the old panel's size, so the sidebar does not move. The old one
+        // may be mid-signal, so it goes at the next turn.
+        const QList<int> sizes = split_->sizes();
         split_->insertWidget(split_->indexOf(detail_), fresh);
         detail_->hide();
         detail_->deleteLater();
+        split_->setSizes(sizes);
     } else {
         split_->addWidget(fresh);
     }
     split_->setStretchFactor(split_->indexOf(fresh), 1);
     detail_ = fresh;
+}
+
+void MainWindow::controllerRetiring(const QUuid &id)
+{
+    if (detailIdentity_ != QStringLiteral("device:") + id.toString(QUuid::WithoutBraces))
+        return;
+    // The panel and its sheets are deleted before the controller they show, which goes at the
+    // next turn; a renewed controller gets a fresh panel once the store has finished the change.
+    toolBar_->clear();
+    toolBar_->hide();
+    placeDetail(new QWidget(split_));
+    detailIdentity_.clear();
+    QMetaObject::invokeMethod(this, &MainWindow::refreshDetail, Qt::QueuedConnection);
 }
 
 QWidget *MainWindow::makeDetail(const QString &identity)

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QUuid>
 
 class AppMenus;
 class ConnectionStore;
@@ -54,6 +55,8 @@ protected:
 private:
     void buildLayout();
     void refreshDetail();
+    void controllerRetiring(const QUuid &id);
+    void placeDetail(QWidget *fresh);
     QWidget *makeDetail(const QString &identity);
     void presentEditor();
     void presentTransfer();

@@ -273,8 +273,11 @@ RouterController *ConnectionStore::existingController(const QUuid &id) const
 
 void ConnectionStore::dropController(const QUuid &id)
 {
-    if (RouterController *dropped = controllerCache_.take(id))
-        dropped->deleteLater();
+    RouterController *dropped = controllerCache_.take(id);
+    if (!dropped)
+        return;
+    Q_EMIT controllerRetiring(id);
+    dropped->deleteLater();
 }
 
 void ConnectionStore::wire(RouterController &made, const QUuid &id)

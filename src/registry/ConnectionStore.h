@@ -185,6 +185,10 @@ public:
 
 Q_SIGNALS:
     void connectionsChanged();
+    // The entry's controller is about to go (its entry was deleted or its controller renewed).
+    // Every view showing it lets go of it now: the controller is deleted at the next turn of the
+    // event loop, after whatever those views deleted later in answer to this.
+    void controllerRetiring(const QUuid &id);
     // A write of the store's file failed; the sentence says why. The change stays in memory.
     void saveFailed(const QString &sentence);
     void selectionChanged();
@@ -251,6 +255,7 @@ private:
     void wire(RouterController &controller, const QUuid &id);
     RouterConnection offloadCopy(const RouterConnection &record) const;
     void forgetKeptData(const QUuid &id);
+    void closeEditorOf(const QUuid &id);
     DeletionSnapshot deletionSnapshot(const RouterConnection &record) const;
     void restore(const DeletionSnapshot &snapshot);
     std::optional<QString> retireCaptureEntries(const QSet<QString> &attached, const QSet<QString> &claimed);

@@ -103,7 +103,6 @@ void ConnectionStore::update(const RouterConnection &record)
     }
 
     connections_[index] = updated;
-    Q_EMIT connectionsChanged();
     if (updated.vendor == RouterVendor::blackmagicHyperDeck &&
         (updated.hardwareID != stored.hardwareID || updated.host != stored.host)) {
         propagateExpectation(stored.host);
@@ -119,6 +118,9 @@ void ConnectionStore::update(const RouterConnection &record)
         dropController(updated.id);
     }
     forgetObservation(updated.id);
+    // Announced once the entry's controller is the renewed one, so that views following the list
+    // follow the controller that now speaks for it.
+    Q_EMIT connectionsChanged();
     if (wasConnected) {
         RouterController *fresh = controller(updated);
         if (fresh->status().is<ConnectionStatus::Disconnected>())
@@ -160,6 +162,7 @@ void ConnectionStore::remove(const RouterConnection &record)
         live->disconnect();
         dropController(id);
     }
+    closeEditorOf(id);
     forgetKeptData(id);
     ephemeralIDs_.remove(id);
     if (connections_.removeIf([&](const RouterConnection &entry) { return entry.id == id; }) > 0)
@@ -175,6 +178,16 @@ void ConnectionStore::remove(const RouterConnection &record)
     if (wasListed)
         registerUndo(QStringLiteral("Delete ") + record.name,
                      [snapshot](ConnectionStore &store) { store.restore(snapshot); });
+}
+
+// An editor left open on a deleted entry would save into nothing and make it a controller again.
+void ConnectionStore::closeEditorOf(const QUuid &id)
+{
+    if (!editorTarget_)
+        return;
+    const auto *existing = std::get_if<EditorTarget::Existing>(&editorTarget_->value);
+    if (existing && existing->connection.id == id)
+        setEditorTarget(std::nullopt);
 }
 
 // Everything kept for a device beside its entry: its panel proxy, passwords, per-device store

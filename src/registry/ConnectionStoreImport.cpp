@@ -107,7 +107,6 @@ void ConnectionStore::mergeImportedDevice(const RouterConnection &incoming, Conf
             (void)TransferSecrets::setPassword(QString(), entry.id, vault);
     }
     connections_[index] = merged;
-    Q_EMIT connectionsChanged();
     forgetObservation(merged.id);
 
     RouterController *old = existingController(merged.id);
@@ -116,6 +115,8 @@ void ConnectionStore::mergeImportedDevice(const RouterConnection &incoming, Conf
         old->disconnect();
         dropController(merged.id);
     }
+    // After the controller is renewed, so that views following the list follow the new one.
+    Q_EMIT connectionsChanged();
     if (wasConnected) {
         RouterController *fresh = controller(merged);
         if (fresh->status().is<ConnectionStatus::Disconnected>())

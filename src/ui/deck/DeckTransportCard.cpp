@@ -225,12 +225,18 @@ void DeckTransportCard::showRecordMenu(const QPoint &at)
 {
     if (kiPro_ || recording_ || !onRecordWithName)
         return;
-    QMenu menu(this);
-    QAction *name =
-        menu.addAction(SymbolIcon::icon(QStringLiteral("textformat")), QStringLiteral("Record with a Name…"));
+    // A popup rather than a nested event loop: the deck may be deleted while the menu is open,
+    // and this card with it.
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction *name = menu->addAction(SymbolIcon::icon(QStringLiteral("textformat")),
+                                    QStringLiteral("Record with a Name…"));
     name->setEnabled(controller_.isConnected());
-    if (menu.exec(buttons_.at(recordIndex)->mapToGlobal(at)) == name)
-        onRecordWithName();
+    connect(name, &QAction::triggered, this, [this] {
+        if (onRecordWithName)
+            onRecordWithName();
+    });
+    menu->popup(buttons_.at(recordIndex)->mapToGlobal(at));
 }
 
 // The word changes with nearly every transport report (Playing, Forward, ...). Its label keeps one

@@ -65,6 +65,9 @@ DeviceGroupView::DeviceGroupView(ConnectionStore &store, const DeviceGroup &grou
     });
     connect(&store_, &ConnectionStore::observedHardwareChanged, this,
             qOverload<>(&DeviceGroupView::scheduleRefresh));
+    // An edited member gets a fresh controller, watched when the store announces the edit.
+    connect(&store_, &ConnectionStore::controllerRetiring, this,
+            [this](const QUuid &id) { watched_.remove(id); });
     connect(&store_.groups(), &DeviceGroupStore::changed, this, [this] {
         watchControllers();
         scheduleRefresh();

@@ -282,8 +282,11 @@ void GroupMemberRow::buildIdentityLine()
 
 void GroupMemberRow::ensureTimecode(RouterController &controller)
 {
-    if (timecode_)
+    if (timecode_ && timecodeSource_ == &controller)
         return;
+    if (timecode_)
+        timecode_->deleteLater();
+    timecodeSource_ = &controller;
     timecode_ = new RollingTimecode(controller, RollingTimecode::Face::row, 13, this);
     timecode_->setFocusPolicy(Qt::NoFocus);
 }

@@ -6,6 +6,7 @@
 #include "groups/fanout/MemberOutcome.h"
 #include "ui/design/DesignEnv.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -141,6 +142,8 @@ private:
     double timecodeSizeFor_ = -1;
     QToolButton *accept_ = nullptr;
     RollingTimecode *timecode_ = nullptr;
+    // The controller the timecode reads; an edited member gets a new one, which it must follow.
+    QPointer<RouterController> timecodeSource_;
     RowControlButton *identify_ = nullptr;
     RowControlButton *record_ = nullptr;
     RowControlButton *stop_ = nullptr;

@@ -74,7 +74,7 @@ DevicePanelHost::DevicePanelHost(RouterController &controller, ConnectionStore *
         if (identity == renameIdentity && controller_.renameTarget())
             controller_.setRenameTarget(std::nullopt);
     });
-    connect(&controller_, &RouterController::changed, this, &DevicePanelHost::refresh);
+    controllerLinks_ << connect(&controller_, &RouterController::changed, this, &DevicePanelHost::refresh);
     connect(compact_, &EnvWatcher::changed, this, &DevicePanelHost::refresh);
     connect(qApp, &QApplication::focusChanged, this, [this] {
         if (controlBar_)
@@ -88,7 +88,8 @@ DevicePanelHost::~DevicePanelHost()
 {
     // The children go before the connections would: nothing may reach them while they do.
     QObject::disconnect(qApp, nullptr, this, nullptr);
-    QObject::disconnect(&controller_, nullptr, this, nullptr);
+    for (const QMetaObject::Connection &link : std::as_const(controllerLinks_))
+        QObject::disconnect(link);
     // The toolbar belongs to the window, which outlives this panel.
     delete searchAction_.data();
     delete compactAction_.data();
@@ -169,6 +170,16 @@ void DevicePanelHost::noteControlBarHeight(double height)
 void DevicePanelHost::publishClearance()
 {
     EnvScope::publish(this, EnvKey::controlBarClearance, contentClearance());
+}
+
+RoutingSearchFields *DevicePanelHost::searchFields() const
+{
+    return searchFields_;
+}
+
+CompactMenu *DevicePanelHost::compactMenu() const
+{
+    return compactMenu_;
 }
 
 RoutingArea *DevicePanelHost::routingArea() const
@@ -334,8 +345,8 @@ void DevicePanelHost::updateToolbar()
             mark->setAccessibleDescription(tr("Shows model, address and connection"));
             auto *badge = new StatusBadge(controller_.status(), false, StatusBadge::Layout::dot, mark);
             (new QHBoxLayout(mark))->addWidget(badge, 0, Qt::AlignCenter);
-            connect(&controller_, &RouterController::changed, badge,
-                    [this, badge] { badge->setStatus(controller_.status()); });
+            controllerLinks_ << connect(&controller_, &RouterController::changed, badge,
+                                        [this, badge] { badge->setStatus(controller_.status()); });
             connect(mark, &QToolButton::clicked, this,
                     [this] { presentSheet(QStringLiteral("Phone/DeviceInfo")); });
             row->addWidget(mark);

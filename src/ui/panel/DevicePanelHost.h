@@ -66,8 +66,8 @@ public:
     RoutingArea *routingArea() const;
     ControlBar *controlBar() const { return controlBar_; }
     ErrorBanner *errorBanner() const { return banner_; }
-    RoutingSearchFields *searchFields() const { return searchFields_; }
-    CompactMenu *compactMenu() const { return compactMenu_; }
+    RoutingSearchFields *searchFields() const;
+    CompactMenu *compactMenu() const;
     // The toolbar's virtual panel menu of a router in the wide layout; none when no view fills it.
     QToolButton *panelMenuButton() const { return panelMenuButton_; }
     SheetPresenter &presenter() const { return *presenter_; }
@@ -131,8 +131,8 @@ private:
     QWidget *panel_ = nullptr;
     ControlBar *controlBar_ = nullptr;
     ErrorBanner *banner_ = nullptr;
-    RoutingSearchFields *searchFields_ = nullptr;
-    CompactMenu *compactMenu_ = nullptr;
+    QPointer<RoutingSearchFields> searchFields_;
+    QPointer<CompactMenu> compactMenu_;
     QPointer<QToolBar> toolBar_;
     QPointer<QAction> searchAction_;
     QPointer<QAction> compactAction_;
@@ -141,4 +141,7 @@ private:
     std::function<void(const Salvo &)> askFire_;
     double controlBarHeight_ = initialControlBarHeight;
     QList<QShortcut *> panelShortcuts_;
+    // What this panel connected to its controller, cut when it goes; the handles stay valid
+    // whether or not the controller is still there.
+    QList<QMetaObject::Connection> controllerLinks_;
 };
