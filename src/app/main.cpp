@@ -2,6 +2,7 @@
 #include "app/ConfigTransferInstall.h"
 #include "app/MainWindow.h"
 #include "app/VantrelApp.h"
+#include "app/views/AppViews.h"
 #include "core/StoreLocation.h"
 #include "diagnostics/BuiltInDiagnostics.h"
 #include "diagnostics/DiagnosticsCollector.h"
@@ -16,26 +17,11 @@
 #include "registry/BonjourResolver.h"
 #include "reports/AppIdentity.h"
 #include "sync/service/PeerSync.h"
-#include "ui/adddevice/AddDeviceViews.h"
-#include "ui/camera/CameraViews.h"
-#include "ui/compact/CompactViews.h"
-#include "ui/controller/ControllerViews.h"
-#include "ui/deck/DeckViews.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/TypeScale.h"
-#include "ui/devices/DeviceViews.h"
-#include "ui/editor/RouterEditorDialog.h"
 #include "ui/feedback/FeedbackSetup.h"
 #include "ui/feedback/FeedbackViews.h"
-#include "ui/group/GroupViews.h"
-#include "ui/offload/OffloadViews.h"
-#include "ui/panel/PanelViews.h"
-#include "ui/presets/PresetViews.h"
-#include "ui/routelog/RouteLogViews.h"
-#include "ui/sidebar/SidebarRegistration.h"
-#include "ui/supersource/SuperSourceViews.h"
-#include "ui/switcher/SwitcherViews.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -59,15 +45,10 @@ int main(int argc, char **argv)
     DriverRegistry::registerAll();
     BonjourResolver::installForDrivers();
     PanelProxyClaims::install();
-    SidebarRegistration::install();
     installConfigTransferDialogs();
-    AddDeviceViews::install();
-    PresetViews::install();
-    RouteLogViews::install();
     FeedbackViews::install({QString::fromUtf8(ShellConfig::webDomain),
                             QString::fromUtf8(ShellConfig::homePage),
                             QString::fromUtf8(ShellConfig::privacyPage)});
-    RouterEditorDialog::registerWithViews();
     // The saved SuperSource layouts are read once, after the registry; the SuperSource views
     // share this one store.
     SuperSourceLayoutStore superSourceLayouts;
@@ -77,18 +58,7 @@ int main(int argc, char **argv)
     // are counted for error reports) and the report outbox.
     FeedbackSetup::start();
     // The views fill their slots before the first window places them.
-    registerPanelViews([&vantrel]() -> ConnectionStore & { return vantrel.store(); });
-    SwitcherViews::install([&vantrel]() -> ConnectionStore & { return vantrel.store(); });
-
-    CameraViews::install([&vantrel]() -> ConnectionStore & { return vantrel.store(); });
-    DeviceViews::install([&vantrel]() -> ConnectionStore & { return vantrel.store(); });
-    DeckViews::install([&vantrel]() -> ConnectionStore & { return vantrel.store(); });
-    SuperSourceViews::install([&vantrel]() -> ConnectionStore & { return vantrel.store(); },
-                              &superSourceLayouts);
-    CompactViews::install();
-    GroupViews::install();
-    ControllerViews::install([&vantrel]() -> ConnectionStore & { return vantrel.store(); });
-    OffloadViews::install([&vantrel]() -> ConnectionStore & { return vantrel.store(); });
+    AppViews::install([&vantrel]() -> ConnectionStore & { return vantrel.store(); }, &superSourceLayouts);
     vantrel.newWindow()->show();
     // Problem reports describe the equipment once the registry is up.
     StoreDiagnostics::registerProviders(&vantrel.store(), DiagnosticsCollector::shared(), [] {

@@ -6,3 +6,9 @@ add_test(NAME app_under_xvfb
 set_tests_properties(app_under_xvfb PROPERTIES TIMEOUT 60)
 # The deck naming tests reuse the registry's deck rack, whose driver needs its moc.
 target_sources(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/registry/RackFixture.h)
+# The README's run command itself, so that it cannot break silently again.
+add_test(NAME run_script
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/run-script.sh ${PROJECT_SOURCE_DIR}/scripts/run.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(run_script PROPERTIES TIMEOUT 180)
+# The operator's day moves a Videohub between two loopback units of the router tests' fixture.
+target_sources(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/drivers/router/videohub/VideohubFixture.h)
