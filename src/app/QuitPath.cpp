@@ -2,6 +2,7 @@
 
 #include "drivers/router/proxy/PanelProxyHost.h"
 #include "drivers/router/proxy/PanelProxyQuitGuard.h"
+#include "ui/design/DesignModifiers.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -15,6 +16,7 @@ QMessageBox *makeQuestion(const PanelProxyHost::QuitWarning &warning, QWidget *w
     auto *box =
         new QMessageBox(QMessageBox::Warning, warning.title, warning.title, QMessageBox::NoButton, window);
     box->setInformativeText(warning.detail);
+    vtPlainMessage(box);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setObjectName(QStringLiteral("quitQuestion"));
     QPushButton *cancel = box->addButton(PanelProxyQuitGuard::cancelButton, QMessageBox::RejectRole);

@@ -11,6 +11,7 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -65,6 +66,18 @@ void vtLegendStyle(QLabel *label, std::optional<SystemColor> tint)
     followAppearance(label, [label, tint] {
         setForeground(label, SystemColors::current(tint.value_or(SystemColor::tertiaryLabel)));
     });
+}
+
+QString vtLiteralMnemonics(QString text)
+{
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+void vtPlainMessage(QMessageBox *box)
+{
+    box->setTextFormat(Qt::PlainText);
+    for (QLabel *label : box->findChildren<QLabel *>())
+        label->setTextFormat(Qt::PlainText);
 }
 
 void vtConfirmButton(QPushButton *button)

@@ -11,6 +11,7 @@
 class QAbstractButton;
 class QLabel;
 class QMenu;
+class QMessageBox;
 class QPainter;
 class QPushButton;
 class QRectF;
@@ -37,6 +38,13 @@ void vtFootnoteStyle(QLabel *label);
 void vtLegendStyle(QLabel *label, std::optional<SystemColor> tint = std::nullopt);
 // The confirming button of a sheet: Return presses it.
 void vtConfirmButton(QPushButton *button);
+
+// Names come from devices on the network and from the operator, and are shown as written.
+// A menu item's or a button's text with its ampersands kept, none taken for a mnemonic mark.
+QString vtLiteralMnemonics(QString text);
+// Every text of a message box as plain text, so a name holding markup is not rendered. Call it
+// once the informative text is set: the box makes that label on first use.
+void vtPlainMessage(QMessageBox *box);
 
 // The card look: a translucent control-background fill and a hairline border.
 class VTCard : public QObject {

@@ -65,6 +65,7 @@ public:
     PortRepair(RouterEditorModel &model, QLineEdit *field)
         : QObject(field)
         , model_(model)
+        , field_(field)
     {
         field->installEventFilter(this);
     }
@@ -72,13 +73,18 @@ public:
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::FocusOut)
+        if (event->type() == QEvent::FocusOut) {
             model_.setPort(EditorRules::repairedPort(model_.draft()));
+            // Text that never reached the record (letters, a number out of range) would stay on
+            // show while Save keeps another port: the field shows the record's port again.
+            field_->setText(QString::number(model_.draft().port));
+        }
         return false;
     }
 
 private:
     RouterEditorModel &model_;
+    QLineEdit *field_;
 };
 
 QWidget *duplicateNotice(RouterEditorModel &model, QWidget *parent, const RouterConnection &first)
@@ -233,10 +239,16 @@ Built EditorSections::buildNetwork(RouterEditorModel &model, QWidget *parent)
     new PortRepair(model, port);
     QObject::connect(host, &QLineEdit::textEdited, &model, &RouterEditorModel::setHost);
     QObject::connect(port, &QLineEdit::textEdited, &model, [&model](const QString &text) {
-        // Only a whole number reaches the record; anything else waits for the repair on leaving.
-        if (const std::optional<qint64> value = AddressText::readDecimal(text.trimmed());
-            value && *value > INT_MIN && *value < INT_MAX)
+        // A whole number reaches the record, and an emptied field means no port of the operator's
+        // own, which the repair on leaving turns into the standard port. Other text leaves the
+        // record as it was and is replaced on leaving.
+        const QString typed = text.trimmed();
+        if (typed.isEmpty()) {
+            model.setPort(0);
+        } else if (const std::optional<qint64> value = AddressText::readDecimal(typed);
+                   value && *value > INT_MIN && *value < INT_MAX) {
             model.setPort(int(*value));
+        }
     });
     QObject::connect(restore, &QPushButton::clicked, &model, [&model, port] {
         port->clearFocus();

@@ -11,6 +11,7 @@
 #include "ui/adddevice/AddressSeed.h"
 #include "ui/adddevice/AddressText.h"
 
+#include <algorithm>
 #include <chrono>
 
 using namespace std::chrono_literals;
@@ -25,6 +26,25 @@ constexpr auto checkDeadline = 2s;
 void detach(QCoro::Task<> &&task)
 {
     Q_UNUSED(task);
+}
+
+// The ports a check tries: the one the operator gave, in the address or in the port field, comes
+// first, so a device moved off its usual port is found; the usual ports of the probed types follow.
+QList<DeviceProbe::Candidate> checkCandidates(RouterVendor type, int typedPort)
+{
+    QList<DeviceProbe::Candidate> usual = DeviceProbe::ports(type);
+    if (typedPort < 1 || typedPort > 65535)
+        return usual;
+    const auto same = std::find_if(usual.begin(), usual.end(), [typedPort](const DeviceProbe::Candidate &c) {
+        return c.port == typedPort;
+    });
+    DeviceProbe::Candidate first{typedPort, usual.first().vendor};
+    if (same != usual.end()) {
+        first = *same;
+        usual.erase(same);
+    }
+    usual.prepend(first);
+    return usual;
 }
 
 // The keyring vault a record's password belongs in, by its saved type.
@@ -412,7 +432,10 @@ QCoro::Task<> RouterEditorModel::check(QString host, CancelToken token)
 {
     // The editor may close while a wait runs: after each wait only the guarded pointer is used.
     QPointer<RouterEditorModel> self(this);
-    const QList<DeviceProbe::Candidate> candidates = DeviceProbe::ports(effectiveType());
+    const AddressText::Parsed address = AddressText::parse(host);
+    host = address.host;
+    const QList<DeviceProbe::Candidate> candidates =
+        checkCandidates(effectiveType(), address.port.value_or(draft_.port));
     std::optional<DeviceProbe::Identity> answer;
     for (const DeviceProbe::Candidate &candidate : candidates) {
         if (candidate.vendor == RouterVendor::blackmagicHyperDeck) {
@@ -538,6 +561,9 @@ std::expected<void, QString> RouterEditorModel::save(bool keepOpen)
     if (inputs_.opening.isNew) {
         ConnectionAddOptions options{.persist = true, .select = !inputs_.opening.isEmbedded};
         if (!EditorRules::isReal(draft_)) {
+            // A simulator lives in memory and its form has no address field: an address typed
+            // before the switch, or proposed for the next entry, is not its own.
+            edit([this] { draft_.host.clear(); });
             options.at = store_.simulatorInsertionIndex(draft_.name);
             store_.add(draft_, options);
             if (RouterController *controller = store_.controller(draft_))
@@ -587,6 +613,9 @@ std::expected<void, QString> RouterEditorModel::addAnother()
         const QString name = store_.defaultName(EditorRules::effectiveType(copy));
         draft_ = reseeded(copy, name);
         draft_.port = copy.port;
+        // Only an entry with an address proposes the next one's.
+        if (!EditorRules::takesAddress(copy))
+            draft_.host.clear();
         view_.autoName = name;
         view_.probedName.reset();
         view_.addressFocused = !needsModel();

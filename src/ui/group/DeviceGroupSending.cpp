@@ -2,6 +2,7 @@
 
 #include "control/RouterController.h"
 #include "groups/fanout/GroupFanOutRunner.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/SheetPresenter.h"
 
 #include <QMessageBox>
@@ -146,7 +147,7 @@ void DeviceGroupView::presentConfirmation()
         box->setWindowTitle(pending.action.verb);
         box->setText(confirmTitle(pending));
         box->setInformativeText(confirmMessage(pending));
-        box->setTextFormat(Qt::PlainText);
+        vtPlainMessage(box);
         QPushButton *verb = box->addButton(pending.action.verb, QMessageBox::DestructiveRole);
         QPushButton *cancel = box->addButton(QMessageBox::Cancel);
         box->setDefaultButton(cancel);

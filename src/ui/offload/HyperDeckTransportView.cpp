@@ -59,7 +59,7 @@ QMessageBox *alert(const QString &title, const QString &message, QWidget *window
     box->setIcon(QMessageBox::Warning);
     box->setText(title);
     box->setInformativeText(message);
-    box->setTextFormat(Qt::PlainText);
+    vtPlainMessage(box);
     return box;
 }
 

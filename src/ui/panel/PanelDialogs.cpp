@@ -26,6 +26,7 @@ QMessageBox *question(const QString &title, QWidget *window)
 void follow(QMessageBox *box, RouterController &controller, const std::function<void()> &apply)
 {
     apply();
+    vtPlainMessage(box); // names come from the device and the operator
     QObject::connect(&controller, &RouterController::changed, box, apply);
 }
 
@@ -148,6 +149,11 @@ QDialog *rename(RouterController &controller, QWidget *window)
     column->addWidget(buttons);
     QObject::connect(field, &QLineEdit::textEdited, dialog,
                      [&controller](const QString &text) { controller.setRenameDraft(text); });
+    // The draft may also be written elsewhere (a paste through the controller); the field shows it.
+    QObject::connect(&controller, &RouterController::changed, field, [&controller, field] {
+        if (field->text() != controller.renameDraft())
+            field->setText(controller.renameDraft());
+    });
     QObject::connect(save, &QPushButton::clicked, dialog, [&controller, dialog] {
         controller.setRenameDraft(oneLine(controller.renameDraft()));
         controller.commitRename();

@@ -1,6 +1,7 @@
 #include "ui/presets/PresetPrompts.h"
 
 #include "control/RouterController.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/presets/PresetText.h"
 
@@ -18,11 +19,11 @@ QMessageBox *destructive(const QString &title, const QString &message, const QSt
                          const std::function<void()> &act, QWidget *window)
 {
     auto *box = new QMessageBox(window);
-    box->setTextFormat(Qt::PlainText);
     box->setIcon(QMessageBox::Warning);
     box->setWindowTitle(title);
     box->setText(title);
     box->setInformativeText(message);
+    vtPlainMessage(box);
     QPushButton *acting = box->addButton(action, QMessageBox::DestructiveRole);
     acting->setObjectName(QStringLiteral("actionButton"));
     QPushButton *cancel = box->addButton(QMessageBox::Cancel);
@@ -66,9 +67,11 @@ QDialog *name(const QString &title, const QString &message, const QString &draft
     rows->addWidget(buttons);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, [dialog, field, save] {
-        const QString typed = field->text();
-        dialog->accept();
-        save(typed);
+        // The name goes out while the prompt is still up: closing it first clears the presenter,
+        // and with it what the caller was naming.
+        save(field->text());
+        if (dialog->isVisible())
+            dialog->accept();
     });
     dialog->setMinimumWidth(340);
     return dialog;
@@ -77,10 +80,10 @@ QDialog *name(const QString &title, const QString &message, const QString &draft
 QMessageBox *notice(const QString &title, const QString &message, QWidget *window)
 {
     auto *box = new QMessageBox(window);
-    box->setTextFormat(Qt::PlainText);
     box->setWindowTitle(title);
     box->setText(title);
     box->setInformativeText(message);
+    vtPlainMessage(box);
     box->addButton(QMessageBox::Ok);
     return box;
 }

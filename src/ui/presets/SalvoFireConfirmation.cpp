@@ -1,6 +1,7 @@
 #include "ui/presets/SalvoFireConfirmation.h"
 
 #include "control/RouterController.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/presets/PresetText.h"
 
@@ -79,8 +80,10 @@ void SalvoFireConfirmation::rebuild()
         box_->setText(title);
     }
     const QString message = PresetText::fireMessage(controller_, *firing_, diff);
-    if (box_->informativeText() != message)
+    if (box_->informativeText() != message) {
         box_->setInformativeText(message);
+        vtPlainMessage(box_); // preset and port names, as written
+    }
     const QString button = PresetText::fireButtonTitle(diff);
     if (fireButton_->text() != button)
         fireButton_->setText(button);

@@ -1,5 +1,7 @@
 #include "ui/routelog/RouteLogSaver.h"
 
+#include "ui/design/DesignModifiers.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -53,7 +55,7 @@ bool RouteLogSaver::write(const QString &path, const QString &text)
     alert->setObjectName(QStringLiteral("routeLogSaveFailed"));
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setInformativeText(failure(path, reason));
-    alert->setTextFormat(Qt::PlainText);
+    vtPlainMessage(alert);
     alert->open();
     return false;
 }

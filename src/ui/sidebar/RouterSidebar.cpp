@@ -3,6 +3,7 @@
 #include "core/ClockTimer.h"
 #include "registry/ConnectionStore.h"
 #include "ui/design/DesignEnv.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/ScreenTracker.h"
 #include "ui/design/SheetPresenter.h"
@@ -298,6 +299,7 @@ void RouterSidebar::confirm(const QString &identity, const QString &title, const
         box->setWindowTitle(title);
         box->setText(title);
         box->setInformativeText(message);
+        vtPlainMessage(box);
         QPushButton *destroy = box->addButton(button, QMessageBox::DestructiveRole);
         QPushButton *cancel = box->addButton(QMessageBox::Cancel);
         // Return cancels: a deletion needs the mouse or a deliberate Tab.

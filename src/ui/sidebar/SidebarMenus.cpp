@@ -5,6 +5,7 @@
 #include "core/ReportableError.h"
 #include "core/RouterVendor.h"
 #include "registry/ConnectionStore.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/ViewServices.h"
 #include "ui/sidebar/SidebarText.h"
@@ -397,7 +398,7 @@ QMenu *build(const QList<SidebarMenuItem> &items, QWidget *parent)
             break;
         case Kind::submenu: {
             QMenu *sub = build(each.children, menu);
-            sub->setTitle(each.title);
+            sub->setTitle(vtLiteralMnemonics(each.title));
             if (!each.symbol.isEmpty())
                 sub->setIcon(SymbolIcon::icon(each.symbol));
             menu->addMenu(sub);
@@ -415,7 +416,7 @@ QMenu *build(const QList<SidebarMenuItem> &items, QWidget *parent)
             break;
         }
         case Kind::action: {
-            QAction *action = menu->addAction(each.title);
+            QAction *action = menu->addAction(vtLiteralMnemonics(each.title));
             if (!each.symbol.isEmpty())
                 action->setIcon(SymbolIcon::icon(each.symbol));
             if (each.destructive)

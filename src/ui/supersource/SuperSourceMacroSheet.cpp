@@ -83,7 +83,8 @@ SuperSourceMacroSheet::SuperSourceMacroSheet(SuperSourceWorkspace &workspace, co
     connect(slot_, &QSpinBox::valueChanged, &workspace_, &SuperSourceWorkspace::setBakeSlot);
     connect(frames_, &QSpinBox::valueChanged, &workspace_, &SuperSourceWorkspace::setBakeFrames);
 
-    notice_ = noticeFor(workspace_.onProgram());
+    tally_ = workspace_.onProgram();
+    notice_ = noticeFor(tally_);
     // Plain buttons: a button box would make Record the default even while it is on air.
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -93,14 +94,14 @@ SuperSourceMacroSheet::SuperSourceMacroSheet(SuperSourceWorkspace &workspace, co
     record_ = new QPushButton(tr("Record"));
     buttons->addWidget(record_);
     vtConfirmButton(record_);
-    defaultUnlessLive(record_, workspace_.onProgram() != false);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(record_, &QPushButton::clicked, this, [this] {
         const SuperSourceLayout layout = layout_;
         accept();
         workspace_.bake(layout);
     });
-    auto *column = new QVBoxLayout(this);
+    column_ = new QVBoxLayout(this);
+    QVBoxLayout *column = column_;
     column->addWidget(group);
     column->addWidget(notice_);
     column->addStretch(1);
@@ -131,6 +132,21 @@ void SuperSourceMacroSheet::refresh()
     framesLabel_->setText(tr("%1 between steps").arg(plural(frames, QStringLiteral("frame"))));
     time_->setText(timeLine(workspace_.animation(), frames));
     record_->setEnabled(workspace_.ready());
+    followTally();
+}
+
+void SuperSourceMacroSheet::followTally()
+{
+    // The composite may go to program while the sheet is open: Return must stop recording then.
+    const std::optional<bool> onProgram = workspace_.onProgram();
+    defaultUnlessLive(record_, onProgram != false);
+    if (onProgram == tally_)
+        return;
+    tally_ = onProgram;
+    VTNotice *next = noticeFor(onProgram);
+    delete column_->replaceWidget(notice_, next);
+    delete notice_;
+    notice_ = next;
 }
 
 #include "moc_SuperSourceMacroSheet.cpp"

@@ -5,9 +5,12 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QLabel;
 class QPushButton;
 class QSpinBox;
+class QVBoxLayout;
 class SuperSourceWorkspace;
 class VTNotice;
 
@@ -36,6 +39,8 @@ public:
     void refresh();
 
 private:
+    void followTally();
+
     SuperSourceWorkspace &workspace_;
     SuperSourceLayout layout_;
     QSpinBox *slot_;
@@ -44,5 +49,7 @@ private:
     QLabel *framesLabel_;
     QLabel *time_;
     VTNotice *notice_ = nullptr;
+    std::optional<bool> tally_;
+    QVBoxLayout *column_ = nullptr;
     QPushButton *record_;
 };

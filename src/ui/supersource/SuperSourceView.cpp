@@ -409,6 +409,7 @@ void SuperSourceView::presentAlerts()
     if (const auto &report = workspace_->importReport()) {
         importAlert_->present(*report, [report = *report](QWidget *window) -> QDialog * {
             auto *alert = new QMessageBox(QMessageBox::NoIcon, tr("Import"), report, QMessageBox::Ok, window);
+            alert->setTextFormat(Qt::PlainText); // it names the layouts from the file
             return alert;
         });
     } else if (importAlert_->isPresented()) {

@@ -38,6 +38,7 @@ public:
         auto *texts = new QVBoxLayout;
         texts->setSpacing(1);
         auto *name = new QLabel(preset.name, this);
+        name->setTextFormat(Qt::PlainText); // the operator's own words, never markup
         name->setFont(Font::vtBodyEmphasis());
         auto *summary = new QLabel(preset.summary(), this);
         summary->setFont(Font::system(10));

@@ -2,6 +2,7 @@
 
 #include "control/RouterController.h"
 #include "groups/MultiViewPresetStore.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
 #include "ui/design/RouterCard.h"
@@ -545,6 +546,7 @@ void ATEMMultiViewSheet::askRecall(const MultiViewPreset &preset)
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     box->setInformativeText(recallMessage(preset));
+    vtPlainMessage(box);
     QPushButton *recallButton = box->addButton(tr("Recall ") + preset.name, QMessageBox::AcceptRole);
     QPushButton *cancel = box->addButton(tr("Cancel"), QMessageBox::RejectRole);
     box->setDefaultButton(cancel);

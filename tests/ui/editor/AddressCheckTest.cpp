@@ -114,6 +114,30 @@ TEST_F(AddressCheck, ANamedDeckRenamesTheRecordAndGivesItsIdentity)
     EXPECT_FALSE(model->draft().hardwareID);
 }
 
+TEST_F(AddressCheck, TheTypedPortIsTriedFirst)
+{
+    ProbePeer hub(host, 0, ProbeAnswers::videohub);
+    ASSERT_TRUE(hub.listening);
+    const QString port = QString::number(hub.port());
+    struct Case {
+        QString address;
+        std::optional<int> portField;
+    };
+    // In the address after a colon, or in the port field.
+    for (const Case &c : {Case{host + QLatin1Char(':') + port, std::nullopt}, Case{host, hub.port()}}) {
+        auto model = newEditor(RouterVendor::blackmagicVideohub);
+        model->setHost(c.address);
+        if (c.portField)
+            model->setPort(*c.portField);
+        model->identifyDevice();
+        answered(*model);
+        EXPECT_FALSE(model->view().probeFailed) << c.address.toStdString();
+        EXPECT_EQ(model->draft().port, hub.port()) << c.address.toStdString();
+        EXPECT_EQ(model->view().probeResult.value_or(QString()),
+                  QStringLiteral("Blackmagic Smart Videohub 12x12 · port ") + port);
+    }
+}
+
 TEST_F(AddressCheck, SilenceOnEveryPortEndsAfterFourDeadlines)
 {
     ProbePeer a(host, 9990), b(host, 9993), c(host, 9800), d(host, 6107);

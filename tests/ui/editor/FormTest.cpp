@@ -239,3 +239,42 @@ TEST_F(EditorForm, OffloadScreenshot)
         },
         QStringLiteral("offload-share"));
 }
+
+TEST_F(EditorForm, ThePortFieldShowsWhatSaveKeeps)
+{
+    const RouterConnection hub =
+        saved(QStringLiteral("Hub"), V::blackmagicVideohub, QStringLiteral("10.0.0.1"), 9991);
+    auto editor = editorFor(EditorTarget{EditorTarget::Existing{hub}});
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    auto *port = editor->findChild<QLineEdit *>(QLatin1String(EditorSections::portField));
+    auto *host = editor->findChild<QLineEdit *>(QLatin1String(EditorSections::hostField));
+    ASSERT_TRUE(port && host);
+    struct Case {
+        QString typed;
+        int kept;
+    };
+    // Letters never reach the record; an emptied field or one out of range gets the standard port.
+    for (const Case &c : {Case{QStringLiteral("abc"), 9991}, Case{QString(), 9990},
+                          Case{QStringLiteral("70000"), 9990}, Case{QStringLiteral("9992x"), 9992}}) {
+        editor->model()->setPort(9991);
+        QApplication::processEvents();
+        port->setFocus();
+        port->selectAll();
+        if (c.typed.isEmpty())
+            QTest::keyClick(port, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(port, c.typed);
+        host->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(editor->model()->draft().port, c.kept) << c.typed.toStdString();
+        EXPECT_EQ(port->text(), QString::number(c.kept)) << c.typed.toStdString();
+    }
+
+    // Save straight from the field keeps the number typed before the stray letter.
+    port->setFocus();
+    port->selectAll();
+    QTest::keyClicks(port, QStringLiteral("9993q"));
+    QTest::mouseClick(editor->button(Control::save), Qt::LeftButton);
+    EXPECT_EQ(store->connections().first().port, 9993);
+    EXPECT_EQ(port->text(), QStringLiteral("9993"));
+}

@@ -6,9 +6,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-// The device side of the address check on loopback, at a fixed port of a 127.0.x.y address of
-// the test's own: it greets every connection (or stays silent), and answers a deck's
-// "device info" request when it has an answer.
+// The device side of the address check on loopback, at a fixed port (or one the system picks, for
+// port 0) of a 127.0.x.y address of the test's own: it greets every connection (or stays silent), and answers
+// a deck's "device info" request when it has an answer.
 class ProbePeer : public QObject {
 public:
     ProbePeer(const QString &address, quint16 port, QByteArray greeting = {}, QByteArray infoAnswer = {})
@@ -29,6 +29,8 @@ public:
             }
         });
     }
+
+    quint16 port() const { return server_.serverPort(); }
 
     bool listening = false;
     QByteArray received;

@@ -3,6 +3,7 @@
 #include "core/TransferSecrets.h"
 #include "ui/adddevice/AddDeviceFlow.h"
 #include "ui/adddevice/AddDeviceSeed.h"
+#include "ui/adddevice/ReceiptLines.h"
 
 #include "control/RouterController.h"
 
@@ -128,6 +129,36 @@ TEST_F(EditorSave, AddAnotherReseedsTheFormAndRecordsTheFlow)
     model->setHost(QStringLiteral("192.168.10.22"));
     ASSERT_TRUE(model->add());
     EXPECT_EQ(store->connections().size(), 2);
+}
+
+TEST_F(EditorSave, AddAnotherAfterASimulatorStartsTheNextEntryClean)
+{
+    AddDeviceFlow flow;
+    AddDeviceSeed seed;
+    seed.draft = RouterEditorModel::freshRecord(V::blackmagicVideohub);
+    std::unique_ptr<RouterEditorModel> model(RouterEditorModel::forSeed(
+        *store, seed, &flow, [] {}, [] {}, nullptr));
+    model->startUp();
+    // An address typed, then the entry turned into a simulator: the address field goes away.
+    model->setHost(QStringLiteral("127.0.0.1"));
+    model->setPort(29990);
+    model->setSimulator(true);
+    ASSERT_TRUE(model->addAnother());
+    EXPECT_TRUE(store->connections().first().host.isEmpty());
+    EXPECT_TRUE(model->draft().host.isEmpty()) << "no half address proposed from a simulator";
+
+    // A real entry proposes its first three numbers; turned into a simulator, none of it is kept.
+    model->setSimulator(false);
+    model->setHost(QStringLiteral("127.0.0.1"));
+    ASSERT_TRUE(model->addAnother());
+    EXPECT_EQ(model->draft().host, QStringLiteral("127.0.0."));
+    model->setSimulator(true);
+    ASSERT_TRUE(model->add());
+    ASSERT_EQ(store->connections().size(), 3);
+    for (const RouterConnection &entry : store->connections()) {
+        if (entry.vendor == V::simulator)
+            EXPECT_EQ(ReceiptLines::hardwareLine(entry, QString()), QStringLiteral("in memory"));
+    }
 }
 
 TEST_F(EditorSave, RemovingFromAGroupOfTwoIsUndoneInOneStep)

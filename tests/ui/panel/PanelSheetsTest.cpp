@@ -14,9 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -106,7 +108,14 @@ TEST(PanelSheets, RenameAlertFollowsTheControllerAndKeepsNamesOnOneLine)
     QDialog *dialog = host.presenter().dialog();
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Rename Destination"));
-    EXPECT_EQ(dialog->findChild<QLineEdit *>()->text(), QStringLiteral("Cam"));
+    auto *field = dialog->findChild<QLineEdit *>();
+    EXPECT_EQ(field->text(), QStringLiteral("Cam"));
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("Desk"));
+    EXPECT_EQ(controller.renameDraft(), QStringLiteral("Desk"));
+    controller.setRenameDraft(QStringLiteral("Stage Right"));
+    router.settle(0);
+    EXPECT_EQ(field->text(), QStringLiteral("Stage Right")) << "the field follows the draft";
     controller.setRenameDraft(QStringLiteral(" Stage\tLeft\n")); // as pasted
     for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
         if (button->text() == QStringLiteral("Save"))
@@ -153,4 +162,18 @@ TEST(PanelSheets, CompactMenuOffersTheRoutingChoices)
     }
     EXPECT_EQ(controller.takeMode(), TakeMode::confirm);
     EXPECT_TRUE(texts().contains(QStringLiteral("Deselect All Destinations")));
+}
+
+TEST(PanelSheets, APanelNameIsShownAsWritten)
+{
+    SimulatedRouter router(4, 4);
+    for (const QString name : {QStringLiteral("A&B"), QStringLiteral("<b>x</b>")}) {
+        SubPanel panel;
+        panel.name = name;
+        std::unique_ptr<QMessageBox> box(PanelDialogs::deletePanel(*router.controller, panel, nullptr));
+        EXPECT_EQ(box->text(), QStringLiteral("Delete “") + name + QStringLiteral("”?"));
+        for (const QLabel *label : box->findChildren<QLabel *>())
+            EXPECT_TRUE(label->textFormat() == Qt::PlainText || !Qt::mightBeRichText(label->text()))
+                << name.toStdString();
+    }
 }

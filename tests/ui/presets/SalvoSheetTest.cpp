@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -63,6 +64,31 @@ QStringList shape(const SalvoListModel &model)
 QPoint rowPoint(SalvoSheet &sheet, int row, const std::function<QPoint(const QRect &)> &where)
 {
     return where(sheet.list()->visualRect(sheet.model().index(row)));
+}
+
+// Opens the row's context menu, chooses Rename…, types into the prompt's field and presses Save.
+void renameThroughPrompt(SalvoSheet &sheet, int row, const QString &typed)
+{
+    Q_EMIT sheet.list()->customContextMenuRequested(
+        rowPoint(sheet, row, [](const QRect &r) { return r.center(); }));
+    const QList<QMenu *> menus = sheet.list()->findChildren<QMenu *>();
+    ASSERT_FALSE(menus.isEmpty());
+    QMenu *menu = menus.last();
+    for (QAction *action : menu->actions()) {
+        if (action->text() == QStringLiteral("Rename…"))
+            action->trigger();
+    }
+    menu->close();
+    QDialog *prompt = sheet.prompts().dialog();
+    ASSERT_NE(prompt, nullptr);
+    auto *field = prompt->findChild<QLineEdit *>(QStringLiteral("nameField"));
+    ASSERT_NE(field, nullptr);
+    field->selectAll();
+    QTest::keyClicks(field, typed);
+    for (QPushButton *button : prompt->findChildren<QPushButton *>()) {
+        if (button->text() == QStringLiteral("Save"))
+            QTest::mouseClick(button, Qt::LeftButton);
+    }
 }
 
 } // namespace
@@ -176,17 +202,16 @@ TEST(SalvoSheet, ExpandFireUpdateRenameAndDelete)
     EXPECT_EQ(sheet.prompts().dialog(), nullptr);
     EXPECT_EQ(router->salvos()[0].name, QStringLiteral("Wide"));
 
-    // Rename into a conflict, then a case change.
-    sheet.startRename(router->salvos()[0]);
-    sheet.commitRename(QStringLiteral(" tight "));
+    // Rename through the row's menu and the prompt's Save: into a conflict, then a case change.
+    renameThroughPrompt(sheet, wide, QStringLiteral(" tight "));
     ASSERT_NE(sheet.prompts().dialog(), nullptr);
     EXPECT_EQ(static_cast<QMessageBox *>(sheet.prompts().dialog())->informativeText(),
               QStringLiteral("A preset named “tight” already exists."));
     sheet.prompts().clear();
-    sheet.startRename(router->salvos()[0]);
-    sheet.commitRename(QStringLiteral("WIDE"));
+    renameThroughPrompt(sheet, wide, QStringLiteral("WIDE"));
     router.settle(0);
     EXPECT_EQ(router->salvos()[0].name, QStringLiteral("WIDE"));
+    EXPECT_EQ(sheet.prompts().dialog(), nullptr);
 
     // The list's delete request asks about its first row only; Return cancels.
     sheet.deleteRequested({tight, wide});

@@ -6,7 +6,10 @@
 
 #include <QClipboard>
 #include <QItemSelectionModel>
+#include <QKeySequence>
+#include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -466,4 +469,38 @@ TEST_F(SidebarViewTest, GroupMenusOfferOnlyTheMovesThatExist)
             item.action();
     }
     EXPECT_EQ(store->groups().groups().last().id, two);
+}
+
+TEST_F(SidebarViewTest, DeviceNamesAreShownAsWritten)
+{
+    // A label counts as plain when it is marked so or holds nothing that reads as markup.
+    const auto plain = [](const QMessageBox &shown) {
+        const QList<QLabel *> labels = shown.findChildren<QLabel *>();
+        return std::all_of(labels.cbegin(), labels.cend(), [](const QLabel *label) {
+            return label->textFormat() == Qt::PlainText || !Qt::mightBeRichText(label->text());
+        });
+    };
+    for (const QString name : {QStringLiteral("A&B"), QStringLiteral("<b>x</b>")}) {
+        RouterConnection named = entry(name, RouterVendor::blackmagicVideohub, "10.0.0.9");
+        RouterConnection twin = entry("Twin", RouterVendor::blackmagicVideohub, "10.0.0.9");
+        store->setConnections({twin, named});
+        store->groups().setGroups({});
+        addGroup("Pair", "router", {named.id}); // the grouped twin is the one kept
+        RouterSidebar &view = makeSidebar();
+        std::unique_ptr<QMenu> built(
+            SidebarMenus::build(view.menuItems(view.model().deviceRow(twin.id)), nullptr));
+        const QString merge = QStringLiteral("Merge Duplicates — Keep “") + name + QStringLiteral("”");
+        const QList<QAction *> actions = built->actions();
+        const auto item = std::find_if(actions.cbegin(), actions.cend(), [&](const QAction *action) {
+            return QString(action->text()).replace(QStringLiteral("&&"), QStringLiteral("&")) == merge;
+        });
+        ASSERT_NE(item, actions.cend()) << name.toStdString();
+        EXPECT_TRUE(QKeySequence::mnemonic((*item)->text()).isEmpty()) << name.toStdString();
+
+        view.askDelete(named);
+        ASSERT_TRUE(box());
+        EXPECT_TRUE(box()->text().contains(name));
+        EXPECT_TRUE(plain(*box())) << name.toStdString();
+        view.sheet().clear();
+    }
 }

@@ -274,3 +274,35 @@ TEST(SuperSourceMacroSheetTest, ReturnRecordsOnlyOffProgramAndTheBakeCarriesTheS
     QTest::keyClick(sheet->frames(), Qt::Key_Return);
     EXPECT_EQ(sent(demo.log, "ssrc.bakemacro").size(), 1);
 }
+
+TEST(SuperSourceMacroSheetTest, TheNoticeAndReturnFollowTheTallyWhileTheSheetIsOpen)
+{
+    DemoSuperSource demo;
+    SuperSourceView view(*demo.controller, demo.layouts.get(), nullptr);
+    view.show();
+    const auto tally = [&](const char *onProgram) {
+        demo.driver->publish({{QStringLiteral("ssrc.0.onprogram"), QLatin1String(onProgram)}});
+        demo.settle();
+    };
+    tally("0");
+    const SuperSourceLayout stored = demo.layouts->add({SuperSourceTemplate::all().at(3)}).first();
+    view.workspace().setBaking(stored);
+    auto *sheet = qobject_cast<SuperSourceMacroSheet *>(view.bakeSheet()->dialog());
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->recordButton()->isDefault());
+
+    tally("1");
+    EXPECT_EQ(sheet->notice()->titleLabel()->text(), QStringLiteral("This SuperSource is ON PROGRAM"));
+    EXPECT_EQ(sheet->findChildren<VTNotice *>().size(), 1);
+    EXPECT_FALSE(sheet->recordButton()->isDefault());
+    QTest::keyClick(sheet->frames(), Qt::Key_Return);
+    EXPECT_TRUE(sent(demo.log, "ssrc.bakemacro").isEmpty()) << "Return does not record once on air";
+    EXPECT_TRUE(view.bakeSheet()->isPresented());
+
+    tally("0");
+    EXPECT_EQ(sheet->notice()->titleLabel()->text(),
+              QStringLiteral("The boxes will move while this records"));
+    EXPECT_TRUE(sheet->notice()->detailLabel()->text().endsWith(
+        QStringLiteral("The switcher says this SuperSource is not on program.")));
+    EXPECT_TRUE(sheet->recordButton()->isDefault());
+}
