@@ -130,7 +130,8 @@ TEST(ReportUploader, TransportFailuresAreRetriesWithTheirWords)
     };
     for (const auto &c : cases) {
         QNetworkRequest request(c.url);
-        request.setTransferTimeout(300);
+        // Short only where the stall is the point: a slow name server must not read as one.
+        request.setTransferTimeout(c.url == stalling.endpoint() ? 300 : 60'000);
         const Outcome outcome = TestSupport::run(ReportUploader::send(request, "{}"));
         ASSERT_TRUE(std::holds_alternative<Retry>(outcome)) << c.what;
         EXPECT_EQ(std::get<Retry>(outcome).reason, c.reason) << c.what;
