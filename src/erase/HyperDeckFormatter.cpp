@@ -163,14 +163,18 @@ std::optional<int> code(QStringView reply)
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
+bool opensReply(QStringView line)
+{
+    return line.size() >= 4 && isAsciiDigit(line.at(0)) && isAsciiDigit(line.at(1)) &&
+        isAsciiDigit(line.at(2)) && line.at(3) == u' ';
+}
+
 QStringList blocks(const QString &text)
 {
     QStringList found;
     QStringList current;
     for (const QString &line : nonEmptyLines(text)) {
-        const bool starts = line.size() >= 4 && isAsciiDigit(line.at(0)) && isAsciiDigit(line.at(1)) &&
-            isAsciiDigit(line.at(2)) && line.at(3) == u' ';
-        if (starts && !current.isEmpty()) {
+        if (opensReply(line) && !current.isEmpty()) {
             found << current.join(u'\n');
             current.clear();
         }

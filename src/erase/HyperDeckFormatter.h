@@ -155,7 +155,10 @@ private:
 // Lines split at every line break, empty ones dropped.
 QStringList nonEmptyLines(QStringView text);
 std::optional<int> code(QStringView reply);
-// Blocks of received text: a line of three digits and a space starts one.
+// Whether the line opens a reply: three digits and a space. A token alone on its line holds no
+// space, so one that begins with digits is never taken for a reply.
+bool opensReply(QStringView line);
+// Blocks of received text: a line that opens a reply starts one.
 QStringList blocks(const QString &text);
 // The value of a "key: value" line, the key compared trimmed and lower-cased.
 std::optional<QString> value(const QString &key, const QString &reply);

@@ -165,9 +165,9 @@ Result<QString> prepare(Session &session, int slot, const QString &filesystem, c
     // An older deck ends "216 format ready" without a colon and sends its token as the next line,
     // which may arrive on its own read.
     if (code(reply) && nonEmptyLines(reply).size() == 1) {
-        const QString next = session.follow(Timings::askSeconds);
-        if (!next.isEmpty() && !code(next))
-            reply += u'\n' + trimmedReply(next);
+        const QString next = trimmedReply(session.follow(Timings::askSeconds));
+        if (!next.isEmpty() && !opensReply(next))
+            reply += u'\n' + next;
     }
     if (const std::optional<QString> token = bareToken(reply))
         return *token;

@@ -248,10 +248,11 @@ QString Session::follow(double seconds)
     const qint64 deadline = deadlineAfter(timings_.real(seconds));
     while (true) {
         const QString got = reply(deadline);
-        if (nonEmptyLines(got).isEmpty())
+        const QStringList lines = nonEmptyLines(got);
+        if (lines.isEmpty())
             return {};
         const std::optional<int> status = code(got);
-        if (status && *status >= 500 && *status <= 599) {
+        if (opensReply(lines.first()) && *status >= 500 && *status <= 599) {
             note(got, QStringLiteral("← (unsolicited) "));
             if (nowMs() >= deadline)
                 return {};

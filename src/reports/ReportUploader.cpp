@@ -44,14 +44,18 @@ private:
     UploadSession() = default;
 };
 
+// A machine off the network fails at the name lookup; a server that closed the connection was
+// reached, so that is a network error of its own. The only cancellation left by the time this
+// is asked is the client's transfer time-out, which ends a stalled upload.
 QString transportReason(QNetworkReply::NetworkError error)
 {
     switch (error) {
+    case QNetworkReply::HostNotFoundError:
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::RemoteHostClosedError:
         return QStringLiteral("offline");
     case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
         return QStringLiteral("timed out");
     case QNetworkReply::SslHandshakeFailedError:
         return QStringLiteral("this network intercepts secure connections");

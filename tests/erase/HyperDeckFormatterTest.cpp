@@ -75,20 +75,28 @@ TEST(FormatSession, TakesTheTokenInEveryFormTheDecksSendIt)
     struct Case {
         Form form;
         qsizetype cutAt; // where the prepare's answer is cut into two reads; -1 keeps it whole
+        QString token;
     };
-    const QList<Case> cases{{Form::keyed, -1},   {Form::bare, -1},    {Form::bareOld, -1},
-                            {Form::bareOld, 18}, {Form::bareOld, 21}, {Form::bare, 22}};
+    // Decks hand out letters, digits only, and hexadecimal that may begin with a digit, even with
+    // what could pass for a notification's code.
+    const QList<Case> cases{
+        {Form::keyed, -1, "a1b2c3"},   {Form::bare, -1, "a1b2c3"},    {Form::bareOld, -1, "a1b2c3"},
+        {Form::bareOld, 18, "a1b2c3"}, {Form::bareOld, 21, "a1b2c3"}, {Form::bare, 22, "a1b2c3"},
+        {Form::bareOld, -1, "abcdef"}, {Form::bareOld, -1, "123456"}, {Form::bareOld, 18, "123456"},
+        {Form::bareOld, -1, "1a2b3c"}, {Form::bareOld, 18, "1a2b3c"}, {Form::bareOld, -1, "512abc"},
+        {Form::bare, -1, "123456"},    {Form::keyed, -1, "123456"}};
     for (const Case &c : cases) {
         HyperDeckFixture deck;
         deck.slotCount = 1;
         deck.tokenForm = c.form;
+        deck.token = c.token;
         deck.cut = [&](const QByteArray &bytes) { return bytes.startsWith("216") ? c.cutAt : -1; };
         const SessionRun run = erase(deck);
-        ASSERT_TRUE(run.result.has_value())
-            << int(c.form) << " cut " << c.cutAt << ": " << run.transcript.join(u'|').toStdString();
-        EXPECT_EQ(deck.formatted, QList<int>{1})
-            << int(c.form) << " cut " << c.cutAt << ": " << run.transcript.join(u'|').toStdString()
-            << " deck: " << deck.lines.join(u'|').toStdString();
+        const std::string what = std::to_string(int(c.form)) + " cut " + std::to_string(c.cutAt) + " token " +
+            c.token.toStdString() + ": " + run.transcript.join(u'|').toStdString();
+        ASSERT_TRUE(run.result.has_value()) << what;
+        EXPECT_EQ(deck.formatted, QList<int>{1}) << what << " deck: " << deck.lines.join(u'|').toStdString();
+        EXPECT_TRUE(deck.lines.contains(QStringLiteral("format: confirm: ") + c.token)) << what;
     }
 }
 

@@ -84,5 +84,9 @@ TEST(DeskRouting, ExplicitWritesOutPassThroughForCameraButtons)
     // Without pass-through the link is returned as it was.
     const DeviceLink plain = routeLink({}, false, std::nullopt);
     EXPECT_EQ(DeskRouting::explicitly(plain, {1}), plain);
-    EXPECT_TRUE(DeskRouting::explicitly(passing, {}).mapping == passing.mapping);
+    // No camera buttons: the mapping stays as it was, and pass-through still ends.
+    const DeviceLink none = DeskRouting::explicitly(passing, {});
+    EXPECT_EQ(none.mapping, passing.mapping);
+    EXPECT_FALSE(none.passesThroughUnmapped);
+    EXPECT_EQ(DeskRouting::route(2, none), std::nullopt);
 }

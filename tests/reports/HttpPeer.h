@@ -48,6 +48,7 @@ public:
     QList<Reply> replies;
     QList<Request> received;
     bool silent = false; // read requests but never answer
+    bool hangsUp = false; // read requests and close the connection without an answer
 
 private:
     void read(QTcpSocket *socket)
@@ -66,6 +67,10 @@ private:
         received.append(request);
         if (silent)
             return;
+        if (hangsUp) {
+            socket->disconnectFromHost();
+            return;
+        }
         const Reply reply =
             replies.isEmpty() ? Reply{200, R"({"ok":true,"id":"r1"})", {}} : replies.takeFirst();
         QByteArray out =

@@ -108,11 +108,34 @@ TEST(ReportUploader, CrashDocumentReachesTheServiceWithItsHeaders)
     EXPECT_TRUE(request.header("Cookie").isEmpty());
 }
 
-TEST(ReportUploader, TransportFailuresAreRetries)
+TEST(ReportUploader, TransportFailuresAreRetriesWithTheirWords)
 {
-    const quint16 closed = TestSupport::freePort();
-    const QUrl url(QStringLiteral("http://127.0.0.1:%1/api/report.php").arg(closed));
-    const Outcome outcome = TestSupport::run(ReportUploader::sendCrash("{}", url));
-    ASSERT_TRUE(std::holds_alternative<Retry>(outcome));
-    EXPECT_EQ(std::get<Retry>(outcome).reason, QStringLiteral("network error 1")); // connection refused
+    HttpPeer hangingUp;
+    hangingUp.hangsUp = true;
+    HttpPeer stalling;
+    stalling.silent = true;
+    const struct {
+        const char *what;
+        QUrl url;
+        QString reason;
+    } cases[] = {
+        {"connection refused",
+         QUrl(QStringLiteral("http://127.0.0.1:%1/api/report.php").arg(TestSupport::freePort())),
+         QStringLiteral("network error 1")},
+        {"closed without an answer", hangingUp.endpoint(), QStringLiteral("network error 2")},
+        // What a machine without a network meets first: no name resolves.
+        {"name not found", QUrl(QStringLiteral("http://reports.invalid/api/report.php")),
+         QStringLiteral("offline")},
+        {"stalled", stalling.endpoint(), QStringLiteral("timed out")},
+    };
+    for (const auto &c : cases) {
+        QNetworkRequest request(c.url);
+        // Short only where the stall is the point: a slow name server must not read as one.
+        request.setTransferTimeout(c.url == stalling.endpoint() ? 300 : 60'000);
+        const Outcome outcome = TestSupport::run(ReportUploader::send(request, "{}"));
+        ASSERT_TRUE(std::holds_alternative<Retry>(outcome)) << c.what;
+        EXPECT_EQ(std::get<Retry>(outcome).reason, c.reason) << c.what;
+        EXPECT_FALSE(std::get<Retry>(outcome).after) << c.what;
+    }
+    EXPECT_EQ(stalling.received.size(), 1);
 }

@@ -16,7 +16,6 @@ const QString remoteOff = QStringLiteral(
     "The deck's remote control is off. Turn on Remote on the deck, or use Enable remote below.");
 const QString volumeName = QStringLiteral("VANTREL_SSD_1");
 const QString mounted = QStringLiteral("mounted");
-constexpr qint64 totalDiskBytes = 1'000'000'000'000LL;
 
 QMap<QString, QString> initialMap(const RouterConnection &record, const QString &clips)
 {
@@ -252,14 +251,14 @@ void HyperDeckDemoDriver::confirmFormat()
     const PendingFormat format = *std::exchange(pendingFormat_, std::nullopt);
     put(formatToken, QString());
     const bool active = format.slot == activeSlot();
+    // An erased disk is empty: its whole size is free, not the fill it started the demo with.
     if (active) {
-        remainingSeconds_ = fullDiskSeconds;
-        recordStartRemaining_ = fullDiskSeconds;
+        remainingSeconds_ = emptyDiskSeconds;
+        recordStartRemaining_ = emptyDiskSeconds;
     }
     writeSlot(format.slot, mounted, format.name.isEmpty() ? QStringLiteral("Untitled") : format.name,
               remainingSeconds_);
-    put(slotKey(format.slot, QStringLiteral("remaining size")),
-        QString::number(fullDiskSeconds * bytesPerSecond));
+    put(slotKey(format.slot, QStringLiteral("remaining size")), QString::number(totalDiskBytes));
     if (active) {
         clips_.clear();
         put(clips, QString());

@@ -20,6 +20,9 @@ public:
     static constexpr qint64 tickMs = 40;
     static constexpr qint64 fullDiskSeconds = 14400;
     static constexpr qint64 bytesPerSecond = 35'555'555;
+    static constexpr qint64 totalDiskBytes = 1'000'000'000'000LL;
+    // What an erased disk holds in recording time: all of it.
+    static constexpr qint64 emptyDiskSeconds = totalDiskBytes / bytesPerSecond;
     inline static const QString demoToken = QStringLiteral("DEMO-TOKEN");
 
     explicit HyperDeckDemoDriver(const RouterConnection &connection, QObject *parent = nullptr);

@@ -32,8 +32,13 @@ std::optional<QString> text(const QJsonValue &value)
         return value.toString();
     if (value.isBool())
         return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    if (value.isDouble())
-        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    if (value.isDouble()) {
+        // A whole number is written out in full: the shortest form would turn 100000 into "1e+05".
+        const double number = value.toDouble();
+        if (std::isfinite(number) && std::trunc(number) == number)
+            return QString::number(number, 'f', 0);
+        return QString::number(number, 'g', QLocale::FloatingPointShortest);
+    }
     return std::nullopt;
 }
 

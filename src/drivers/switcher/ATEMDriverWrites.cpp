@@ -12,22 +12,29 @@ namespace {
 
 const QString thatCommand = QStringLiteral("That command");
 
+// Decimal digits and nothing else: no sign, no blank and no line break around them.
+std::optional<uint> plainDecimal(const QString &text, uint highest)
+{
+    const bool digits = !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
+    bool ok = false;
+    const uint value = digits ? text.toUInt(&ok, 10) : 0;
+    if (!ok || value > highest)
+        return std::nullopt;
+    return value;
+}
+
 std::optional<quint8> number8(const QString &text)
 {
-    bool ok = false;
-    const uint value = text.toUInt(&ok, 10);
-    if (!ok || value > 0xFF || text.startsWith(QLatin1Char('+')))
-        return std::nullopt;
-    return quint8(value);
+    const std::optional<uint> value = plainDecimal(text, 0xFF);
+    return value ? std::optional<quint8>(quint8(*value)) : std::nullopt;
 }
 
 std::optional<quint16> number16(const QString &text)
 {
-    bool ok = false;
-    const uint value = text.toUInt(&ok, 10);
-    if (!ok || value > 0xFFFF || text.startsWith(QLatin1Char('+')))
-        return std::nullopt;
-    return quint16(value);
+    const std::optional<uint> value = plainDecimal(text, 0xFFFF);
+    return value ? std::optional<quint16>(quint16(*value)) : std::nullopt;
 }
 
 // A keyer number counts from 1; 0 is outside the vocabulary and yields no command.

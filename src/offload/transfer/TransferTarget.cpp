@@ -79,10 +79,17 @@ QString mountFailure(ShareMounter::Failure failure, const QString &detail,
 // mounted would otherwise make its folders on the system disk.
 QStringList volumeFolders()
 {
-    const QString user =
-        qEnvironmentVariable("USER", QString::fromLocal8Bit(::getpwuid(::getuid())->pw_name));
-    return {QStringLiteral("/Volumes/"), QStringLiteral("/media/") + user + u'/',
-            QStringLiteral("/run/media/") + user + u'/', MountTable::gvfsRoot() + u'/'};
+    QStringList folders{QStringLiteral("/Volumes/"), MountTable::gvfsRoot() + u'/'};
+    QString user = qEnvironmentVariable("USER");
+    if (user.isEmpty()) {
+        // A process user may have no entry in the user database (as in a container).
+        const passwd *entry = ::getpwuid(::getuid());
+        user = entry ? QString::fromLocal8Bit(entry->pw_name) : QString();
+    }
+    // Without a user name the per-user mount folders are unknown, and no guess stands in for it.
+    if (!user.isEmpty())
+        folders << QStringLiteral("/media/") + user + u'/' << QStringLiteral("/run/media/") + user + u'/';
+    return folders;
 }
 
 } // namespace

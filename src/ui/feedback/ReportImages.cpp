@@ -27,6 +27,14 @@ std::optional<QByteArray> write(const QImage &image, const char *format, int qua
         return std::nullopt;
     return bytes;
 }
+
+// The size within maxEdge on its longest side, kept at least one pixel on each side: a very
+// narrow picture would otherwise scale to nothing.
+QSize withinEdge(const QSize &size, int maxEdge)
+{
+    const QSize scaled = size.scaled(maxEdge, maxEdge, Qt::KeepAspectRatio);
+    return {std::max(scaled.width(), 1), std::max(scaled.height(), 1)};
+}
 } // namespace
 
 QString ReportImages::tooLarge(qint64 bytes)
@@ -64,7 +72,7 @@ std::expected<QImage, QString> readUpright(QImageReader &reader)
     const QSize size = reader.size();
     const int edge = ReportImages::longestEdge;
     if (size.isValid() && std::max(size.width(), size.height()) > edge)
-        reader.setScaledSize(size.scaled(edge, edge, Qt::KeepAspectRatio));
+        reader.setScaledSize(withinEdge(size, edge));
     QImage image = reader.read();
     if (image.isNull())
         return std::unexpected(ReportImages::notAnImage());
@@ -90,9 +98,9 @@ std::expected<QImage, QString> ReportImages::decodeData(const QByteArray &data)
 QImage ReportImages::scaled(const QImage &image, int maxEdge)
 {
     const int edge = std::max(image.width(), image.height());
-    QImage result = edge > maxEdge ? image.scaled(image.size().scaled(maxEdge, maxEdge, Qt::KeepAspectRatio),
-                                                  Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                                   : image;
+    QImage result = edge > maxEdge
+        ? image.scaled(withinEdge(image.size(), maxEdge), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        : image;
     return result.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
 }
 

@@ -218,6 +218,17 @@ TEST(KiProConfig, ReadingsAndCommands)
               (Reading{"1", "Play Command"}));
     EXPECT_EQ(KiProConfig::reading(R"({"value": true})", std::nullopt), (Reading{"1", ""}));
     EXPECT_EQ(KiProConfig::reading(R"({"value": 2.5})", std::nullopt), (Reading{"2.5", ""}));
+    const struct {
+        const char *json;
+        const char *text;
+    } numbers[] = {{R"({"value": 100000})", "100000"},
+                   {R"({"value": 1e6})", "1000000"},
+                   {R"({"value": 123456789012})", "123456789012"},
+                   {R"({"value": -250000})", "-250000"},
+                   {R"({"value": 0})", "0"},
+                   {R"({"value": 123456.5})", "123456.5"}};
+    for (const auto &row : numbers)
+        EXPECT_EQ(KiProConfig::reading(row.json, std::nullopt), (Reading{row.text, ""})) << row.json;
     EXPECT_EQ(KiProConfig::reading("[1, 2]", std::nullopt), std::nullopt);
     EXPECT_EQ(KiProConfig::reading("ok", std::nullopt), std::nullopt);
 

@@ -164,13 +164,21 @@ TEST_F(HyperDeckDemoDriverTest, RecordsFormatsAndRefuses)
         << "a success is no refusal";
     EXPECT_EQ(key("slot.2.volume name"), "Media");
     EXPECT_EQ(key("slot.2.status"), "mounted");
+    EXPECT_EQ(key("slot.2.remaining size"), "1000000000000") << "an erased disk is empty";
+    EXPECT_EQ(key("slot.2.total size"), "1000000000000");
     EXPECT_FALSE(key("clips").isEmpty()) << "slot 1's timeline stays";
 
     ASSERT_TRUE(command("format:prepare:1/HFS+"));
     ASSERT_TRUE(command("format:confirm:x"));
     EXPECT_EQ(key("clips"), QString());
-    EXPECT_EQ(key("slot.1.recording time"), "14400");
+    EXPECT_EQ(key("slot.1.remaining size"), key("slot.1.total size")) << "an erased disk is empty";
+    EXPECT_EQ(key("slot.1.recording time"), QString::number(1'000'000'000'000LL / 35'555'555));
     EXPECT_EQ(refusalOf("play"), "Protocol error: The timeline is empty.");
+    ASSERT_TRUE(command("record"));
+    run(1000);
+    ASSERT_TRUE(command("stop"));
+    EXPECT_EQ(key("slot.1.recording time"), QString::number(1'000'000'000'000LL / 35'555'555 - 1))
+        << "recording fills the erased disk from empty";
 
     ASSERT_TRUE(command("remote:false"));
     EXPECT_EQ(refusalOf("stop"),

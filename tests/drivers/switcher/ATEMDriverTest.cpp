@@ -273,7 +273,12 @@ TEST_F(ATEMDriverTest, TakesAndSettingsBecomeCommandsOrTypedRefusals)
               QStringLiteral("That setting isn't supported by this device."));
     EXPECT_EQ(refusal({{QStringLiteral("command"), QStringLiteral("shuffle")}}),
               QStringLiteral("That command isn't supported by this device."));
-    ASSERT_TRUE(
-        TestSupport::run(driver->setConfiguration({{QStringLiteral("command"), QStringLiteral("me:300")}})));
-    EXPECT_EQ(driver->session().selectedME(), 0);
+    const auto selectME = [&](const QString &command) {
+        EXPECT_TRUE(TestSupport::run(driver->setConfiguration({{QStringLiteral("command"), command}})));
+        return int(driver->session().selectedME());
+    };
+    EXPECT_EQ(selectME(QStringLiteral("me:1")), 1);
+    EXPECT_EQ(selectME(QStringLiteral("me:300")), 0);
+    EXPECT_EQ(selectME(QStringLiteral("me:1")), 1);
+    EXPECT_EQ(selectME(QStringLiteral("me: 1")), 0) << "a number that does not parse selects the first";
 }

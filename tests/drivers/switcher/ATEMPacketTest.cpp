@@ -43,7 +43,9 @@ TEST(ATEMPacketTest, BuildersWriteTheSwitchersBytes)
         {"CTMx", bodyOf(*styleRate(0, 0, 25)), hex("00190000")},
         {"CTDp", bodyOf(*styleRate(1, 0, 25)), hex("01001900 00000000")},
         {"CTWp", bodyOf(*styleRate(2, 1, 25)), hex("0001 01 19") + QByteArray(16, '\0')},
-        {"CTDv", bodyOf(*styleRate(3, 0, 30)).left(4), hex("0001001E")},
+        // The whole DVE block: 16-bit mask (rate only), M/E, rate, and the DVE's other settings
+        // (logo rate, style, fill and key sources, key flags, clip, gain, direction) left at 0.
+        {"CTDv", *styleRate(3, 1, 30), hex("001C 0000 43544476 0001 01 1E") + QByteArray(16, '\0')},
         {"CTPs clamps", bodyOf(transitionPosition(0, 10000)), hex("0000270F")},
         {"MAct run", bodyOf(macroAction(4, 0)), hex("00040000")},
         {"MAct stop", bodyOf(macroAction(4, 1)), hex("FFFF0100")},

@@ -55,9 +55,33 @@ TEST(ATEMWritesTest, VerbsBecomeTheirCommandsForTheSelectedMixEffectBlock)
         EXPECT_EQ(hexOf(ATEMDriver::verb(QString::fromLatin1(verb), 1)), expectedHex(name, body)) << verb;
 
     const char *refused[] = {
-        "macro:70000",   "rate:4:25",   "rate:2",    "usktype:1:Luma", "style:Wipe",
-        "mv:0:window:3", "mv:0:grid:1", "dsk:0:on",  "usk:256:on",     "tbar:-1",
-        "next:256",      "dskfill:1:x", "shuffle:1", "dsk:1",          "cut:now",
+        "macro:70000",
+        "rate:4:25",
+        "rate:2",
+        "usktype:1:Luma",
+        "style:Wipe",
+        "mv:0:window:3",
+        "mv:0:grid:1",
+        "dsk:0:on",
+        "usk:256:on",
+        "tbar:-1",
+        "next:256",
+        "dskfill:1:x",
+        "shuffle:1",
+        "dsk:1",
+        "cut:now",
+        // A number with anything around it does not parse, whoever typed it.
+        "tbar:5000\n",
+        "tbar: 5000",
+        "tbar:5000 ",
+        "tbar:+5000",
+        "dsk: 1:on",
+        "usk:1\t:on",
+        "dskfill:1:7\r",
+        "macro:\n5",
+        "next:3 ",
+        "rate:2: 25",
+        "mv:0:window:3:2001\n",
     };
     for (const char *verb : refused)
         EXPECT_EQ(ATEMDriver::verb(QString::fromLatin1(verb), 0), std::nullopt) << verb;

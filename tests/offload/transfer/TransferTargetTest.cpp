@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
+
 namespace {
 
 using Address = TransferTarget::Address;
@@ -151,6 +155,30 @@ TEST(TransferTargetResolve, LocalFoldersAndUnmountedVolumes)
             << qPrintable(refused.unavailable);
         EXPECT_FALSE(QFileInfo::exists(path));
     }
+}
+
+TEST(TransferTargetResolve, AUserWithoutAnEntryInTheUserDatabaseStillChecksVolumes)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can become a user that has no entry";
+    uid_t unlisted = 40000;
+    while (::getpwuid(unlisted))
+        ++unlisted;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // In a child process that has become that user, with no USER set either.
+    EXPECT_EXIT(
+        {
+            ::unsetenv("USER");
+            if (::setuid(unlisted) != 0)
+                std::_Exit(2);
+            const MountTable none{};
+            const bool sound =
+                TransferTarget::unmountedShare(QStringLiteral("/Volumes/Media/Offload"), none) == u"Media" &&
+                TransferTarget::unmountedShare(MountTable::gvfsRoot() + QStringLiteral("/Share/Day"), none) ==
+                    u"Share";
+            std::_Exit(sound ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(TransferTargetResolve, SharesThroughTheMounter)

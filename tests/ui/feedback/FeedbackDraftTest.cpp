@@ -163,6 +163,22 @@ TEST(FeedbackDraft, FilesBecomeRedactedTextOrUprightPictures)
     EXPECT_EQ(decoded.size(), QSize(20, 40));
 }
 
+TEST(FeedbackDraft, AVeryNarrowPictureKeepsOnePixelAcross)
+{
+    for (const QSize &size : {QSize(1, 5000), QSize(5000, 1)}) {
+        QImage strip(size, QImage::Format_RGB32);
+        strip.fill(Qt::blue);
+        const QSize expected = size.width() == 1 ? QSize(1, 2560) : QSize(2560, 1);
+        EXPECT_EQ(ReportImages::scaled(strip, ReportImages::longestEdge).size(), expected);
+        QByteArray png;
+        QBuffer buffer(&png);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && strip.save(&buffer, "PNG"));
+        const auto decoded = ReportImages::decodeData(png);
+        ASSERT_TRUE(decoded) << decoded.error().toStdString();
+        EXPECT_EQ(decoded->size(), expected);
+    }
+}
+
 TEST(FeedbackDraft, BudgetLoopPicksTheFirstEncodingThatFits)
 {
     const auto flat =

@@ -101,6 +101,9 @@ QCoro::Task<Answer> CanonControllerDriver::exchange(QString resource, std::optio
         }
         const QString answered = answerWith(*chosen);
         challenge_ = chosen;
+        // A bare 401 to this authorised request may again be drawn out once without a login; the
+        // authorised retries bound the whole exchange.
+        drewChallenge = false;
         reply = co_await sendAfterChallenge(url, answered);
         if (!self || closed_ || reply.kind != Reply::Kind::status || reply.status != 401)
             break;

@@ -119,6 +119,8 @@ struct CanonFixture : HttpPeer {
     int selected = 3;
     int status = 200; // any other status answers every request
     bool closeAfter401 = true;
+    // Answers given to the first requests ahead of the rules above; an empty entry follows them.
+    QList<std::optional<QByteArray>> script;
 
     CanonFixture()
     {
@@ -127,6 +129,8 @@ struct CanonFixture : HttpPeer {
 
     std::optional<QByteArray> respond(const Request &request)
     {
+        if (const std::optional<QByteArray> scripted = script.isEmpty() ? std::nullopt : script.takeFirst())
+            return scripted;
         if (status != 200)
             return response(status, "");
         const QByteArray authorization = request.headers.value("authorization");
@@ -227,6 +231,22 @@ TEST_F(CanonControllerTest, ALoginAfterAClosingChallengeGoesOnANewConnection)
     EXPECT_EQ(canon.selected(), "3");
     ASSERT_EQ(controller.requests.size(), 2);
     EXPECT_TRUE(controller.requests[1].headers.value("authorization").contains("nc=00000001"));
+}
+
+TEST_F(CanonControllerTest, EveryBare401DrawsAChallengeOnceMore)
+{
+    // The controller answers without a challenge at first, and again once an authorised request has
+    // gone out; each time a request without a login draws the challenge, and the login then holds.
+    controller.login = CanonFixture::Login::digest;
+    const QByteArray bare = HttpPeer::response(401, "", "Connection: close\r\n");
+    controller.script = {bare, std::nullopt, bare};
+    Running canon(canonRecord(controller.port(), "operator"), "secret");
+    EXPECT_EQ(canon.error(), "");
+    EXPECT_EQ(canon.selected(), "3");
+    ASSERT_EQ(controller.requests.size(), 5);
+    const QList<bool> authorised{false, false, true, false, true};
+    for (qsizetype i = 0; i < controller.requests.size(); ++i)
+        EXPECT_EQ(controller.requests[i].headers.contains("authorization"), authorised[i]) << i;
 }
 
 TEST_F(CanonControllerTest, RequestsGoOneAtATimeInTheOrderAsked)
