@@ -139,6 +139,21 @@ TEST_F(LandedChecksTest, VerificationProvesMatchesAndFailsOnlyRealDifferences)
     EXPECT_FALSE(deck(0)->checkingInFull);
 }
 
+// The deck sends more than the copy on the server holds: the clip fails with what to do about it.
+TEST_F(LandedChecksTest, ADeckLongerThanItsCopyFailsTheClip)
+{
+    ASSERT_TRUE(startDeck()) << peer.failure().toStdString();
+    landedClip(QStringLiteral("/1/A001.mov"), 1024 * 1024);
+    peer.put(QStringLiteral("/1/A001.mov"), QByteArray(2 * 1024 * 1024, 'l'));
+    verify();
+    EXPECT_EQ(file(0, 0).stateText(),
+              u"failed the clip on the deck is 2097152 bytes and the file on the server is 1048576 — the "
+              u"server does not hold all of this recording. Use Copy This Clip Again to land a fresh copy "
+              u"beside it.");
+    EXPECT_TRUE(file(0, 0).contentMismatched);
+    EXPECT_EQ(loggedOf(ActivityLogEntry::Kind::clipFailed).size(), 1);
+}
+
 TEST_F(LandedChecksTest, AMissingCopyIsAVerdictOnlyWhenItsFolderIsThere)
 {
     ASSERT_TRUE(startDeck()) << peer.failure().toStdString();

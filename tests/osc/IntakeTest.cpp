@@ -1,4 +1,5 @@
 #include "OSCFixture.h"
+#include "drivers/router/videohub/VideohubFixture.h"
 
 #include "core/Preferences.h"
 
@@ -221,6 +222,51 @@ TEST_F(NotificationTest, TellsSubscribersAndTheFeedbackTargetOfEachChangeOnce)
     settle();
     EXPECT_TRUE(subscriber.drain().isEmpty());
     EXPECT_TRUE(feedback.drain().isEmpty());
+}
+
+// A router that tells whose each lock is: the state a subscriber is given and each later change
+// name the owner in the same words, "here" for this computer's and "elsewhere" for another's.
+TEST_F(NotificationTest, NamesWhoHoldsEachLock)
+{
+    VideohubFixture device;
+    RouterConnection hub;
+    hub.name = QStringLiteral("Hub");
+    hub.vendor = RouterVendor::blackmagicVideohub;
+    hub.host = QStringLiteral("127.0.0.1");
+    hub.port = device.port();
+    store->add(hub);
+    RouterController &live = *store->controller(store->connections().last());
+    live.connect();
+    const auto until = [&](const std::function<bool()> &done) {
+        return QTest::qWaitFor(
+            [&] {
+                clock.advance(20);
+                return done();
+            },
+            5000);
+    };
+    ASSERT_TRUE(until([&] { return live.isConnected() && live.state().isLockedByOther(1); }));
+    const auto locked = [](int output, bool on, const char *owner) {
+        return msg("/vantrel/hub/locked",
+                   {OSCArgument::int32(output), OSCArgument::int32(on ? 1 : 0), OSCArgument::string(owner)});
+    };
+    Client subscriber(port);
+    const auto state = subscriber.exchange(msg("/vantrel/subscribe"));
+    EXPECT_EQ(state.count(locked(1, false, "")), 1);
+    EXPECT_EQ(state.count(locked(2, true, "elsewhere")), 1);
+
+    subscriber.send(msg("/vantrel/hub/lock", {OSCArgument::int32(1), OSCArgument::boolean(true)}));
+    QList<OSCMessage> heard;
+    ASSERT_TRUE(until([&] {
+        heard += subscriber.drain();
+        return heard.contains(locked(1, true, "here"));
+    })) << "the lock this computer took";
+
+    device.write("VIDEO OUTPUT LOCKS:\n2 L\n\n");
+    ASSERT_TRUE(until([&] {
+        heard += subscriber.drain();
+        return heard.contains(locked(3, true, "elsewhere"));
+    })) << "a lock another controller took";
 }
 
 } // namespace

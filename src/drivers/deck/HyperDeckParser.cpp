@@ -97,6 +97,16 @@ QString HyperDeckParser::failureText(const QString &statusLine)
     return text;
 }
 
+QString HyperDeckParser::refusalText(const QString &statusLine)
+{
+    // The deck's words are protocol terms ("syntax error", "unsupported"): on their own they do not
+    // tell the operator that what was asked did not happen.
+    const QString words = trimSpacesAndTabs(QStringView(statusLine).mid(3)).toString();
+    if (words.isEmpty())
+        return QStringLiteral("The deck refused the last command.");
+    return QStringLiteral("The deck refused the last command: ") + words + u'.';
+}
+
 void HyperDeckParser::ingest(QByteArrayView bytes)
 {
     lastInboundMs_ = Clock::monotonicMs();
@@ -258,7 +268,7 @@ void HyperDeckParser::dispatchByCode(int code, const QStringList &reply, const Q
                 --slotReadsAwaiting_;
                 return;
             }
-            report_(DriverEvent::CommandRefused{failureText(reply.first())});
+            report_(DriverEvent::CommandRefused{refusalText(reply.first())});
         }
         break;
     }

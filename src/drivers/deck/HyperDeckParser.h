@@ -79,6 +79,8 @@ public:
 private:
     // A refusal in the deck's own words, capitalised.
     static QString failureText(const QString &statusLine);
+    // The operator's sentence for a refused command, the deck's words after it.
+    static QString refusalText(const QString &statusLine);
 
     struct ArmedFormat {
         qint64 slot = 0;

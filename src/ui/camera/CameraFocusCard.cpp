@@ -71,6 +71,9 @@ CameraFocusCard::CameraFocusCard(CameraMotion &motion, const CameraFacts &facts,
     note_ = new QLabel(this);
     note_->setTextFormat(Qt::PlainText);
     note_->setFont(Font::vtFootnote());
+    // The note may take a second line rather than widen the card past the two-column budget.
+    note_->setWordWrap(true);
+    note_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     followAppearance(note_, [this] { paintNote(); });
     line->addWidget(note_);
     stack->addLayout(line);
@@ -85,7 +88,9 @@ void CameraFocusCard::show(const CameraFacts &facts)
     rockers_->setEnabled(!automatic && facts.connected);
     near_->setDimmed(automatic);
     far_->setDimmed(automatic);
-    if (shownMode_ == facts.focusMode)
+    // Compared inside: an empty outer value is "nothing shown yet", which an unreported mode must
+    // not be taken for.
+    if (shownMode_ && *shownMode_ == facts.focusMode)
         return;
     shownMode_ = facts.focusMode;
     const qsizetype index = facts.focusMode ? modes_.indexOf(*facts.focusMode) : -1;

@@ -14,6 +14,7 @@
 #include "ui/controller/LinkEditor.h"
 #include "ui/controller/RowFrame.h"
 #include "ui/design/CardScroll.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
 #include "ui/design/PanelColumns.h"
@@ -542,11 +543,15 @@ void ControllerView::showProxyCard(const Settings &settings)
         auto *addresses = new QHBoxLayout();
         addresses->setSpacing(6);
         const QFont mono = monospaced();
-        if (route.listenHost.isEmpty())
+        if (route.listenHost.isEmpty()) {
             addresses->addWidget(plainLabel(QStringLiteral("no address set"), Font::vtFootnote(),
                                             SystemColor::tertiaryLabel, row));
-        else
-            addresses->addWidget(oneLine(route.listenHost, mono, SystemColor::secondaryLabel, row));
+        } else {
+            // The operator types this address into the panel's own set-up tool.
+            QLabel *listen = oneLine(route.listenHost, mono, SystemColor::secondaryLabel, row);
+            vtCopyableAddress(listen, route.listenHost);
+            addresses->addWidget(listen);
+        }
         if (!trimSpacesAndTabs(route.cameraHost).isEmpty()) {
             QLabel *forward =
                 oneLine(QStringLiteral("→ ") + route.cameraHost, mono, SystemColor::tertiaryLabel, row);

@@ -192,12 +192,21 @@ void vtGlassButtonStyle(QWidget *view, bool prominent, std::optional<SystemColor
             tool->setAutoRaise(false);
         followAppearance(button, [button, prominent, tint] {
             QPalette palette = button->palette();
+            const QColor hue = SystemColors::current(tint.value_or(SystemColor::accent));
+            // A button that cannot act must not look ready to: disabled, its fill fades toward the
+            // window and its label dims.
             if (prominent) {
-                palette.setColor(QPalette::Button, SystemColors::current(tint.value_or(SystemColor::accent)));
-                palette.setColor(QPalette::ButtonText, SystemColors::current(SystemColor::white));
+                const QColor white = SystemColors::current(SystemColor::white);
+                palette.setColor(QPalette::Button, hue);
+                palette.setColor(QPalette::ButtonText, white);
+                palette.setColor(
+                    QPalette::Disabled, QPalette::Button,
+                    VTColor::mixOklab(hue, SystemColors::current(SystemColor::windowBackground), 0.6));
+                palette.setColor(QPalette::Disabled, QPalette::ButtonText, VTColor::withAlpha(white, 0.7));
             } else {
-                palette.setColor(QPalette::ButtonText,
-                                 SystemColors::current(tint.value_or(SystemColor::accent)));
+                palette.setColor(QPalette::ButtonText, hue);
+                palette.setColor(QPalette::Disabled, QPalette::ButtonText,
+                                 SystemColors::current(SystemColor::tertiaryLabel));
             }
             button->setPalette(palette);
         });

@@ -7,6 +7,7 @@
 #include "ui/design/TypeScale.h"
 
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QLabel>
 
 SettingRow::SettingRow(const QString &title, const std::optional<QString> &symbol,
@@ -28,8 +29,13 @@ SettingRow::SettingRow(const QString &title, const std::optional<QString> &symbo
     texts->setSpacing(2);
     title_->setFont(Font::vtBody());
     title_->setToolTip(title);
-    title_->setMinimumWidth(0);
-    title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // A caption short of room wraps at its words rather than being cut. It asks for no width of its
+    // own, so the row is as wide as before, but it is never narrower than its longest word.
+    QSizePolicy fit(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    fit.setHeightForWidth(true);
+    title_->setSizePolicy(fit);
+    title_->setWordWrap(true);
+    title_->setMinimumWidth(title_->minimumSizeHint().width());
     followAppearance(title_, [this] {
         QPalette palette = title_->palette();
         palette.setColor(QPalette::WindowText, SystemColors::current(SystemColor::label));
@@ -43,6 +49,10 @@ SettingRow::SettingRow(const QString &title, const std::optional<QString> &symbo
     }
     label->addLayout(texts, 1);
     control_->setParent(this);
+    // A picker asks for the width of its longest choice and, left alone, will take no less; short
+    // of room it may shrink to a dozen characters and cut the choice shown, as the editor's do.
+    if (auto *picker = qobject_cast<QComboBox *>(control_); picker && picker->minimumContentsLength() == 0)
+        picker->setMinimumContentsLength(12);
     connect(&TypeScale::shared(), &TypeScale::changed, this, &SettingRow::arrange);
     arrange();
 }
@@ -54,14 +64,14 @@ void SettingRow::arrange()
         return;
     stacked_ = stacked;
     delete layout();
-    title_->setWordWrap(stacked);
     QBoxLayout *row = stacked ? static_cast<QBoxLayout *>(new QVBoxLayout(this)) : new QHBoxLayout(this);
     row->setContentsMargins(0, 5, 0, 5);
     row->setSpacing(stacked ? 6 : 10);
     row->addWidget(label_, 1);
-    // Side by side the control takes its preferred width first and the caption what is left.
+    // Side by side the control takes its preferred width first and the caption what is left; once
+    // the caption is down to its longest word, the control gives up what it can spare.
     row->addWidget(control_, 0, stacked ? Qt::AlignLeft : Qt::AlignVCenter);
-    control_->setSizePolicy(stacked ? QSizePolicy::Expanding : QSizePolicy::Fixed,
+    control_->setSizePolicy(stacked ? QSizePolicy::Expanding : QSizePolicy::Maximum,
                             control_->sizePolicy().verticalPolicy());
 }
 

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -53,6 +54,7 @@ FeedbackSentView::FeedbackSentView(const QString &id, ReportKind kind, std::func
     detail_->setWordWrap(true);
     detail_->setTextFormat(Qt::PlainText);
     detail_->setForegroundRole(QPalette::PlaceholderText);
+    detail_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(detail_);
 
     idRow_ = new QWidget(this);
@@ -109,7 +111,7 @@ FeedbackSentView::FeedbackSentView(const QString &id, ReportKind kind, std::func
 }
 
 FeedbackSentView::Look FeedbackSentView::lookOf(const std::optional<OutboxItem> &item, ReportKind kind,
-                                                bool hasService, const QString &host)
+                                                bool hasService, const QString &host, const QString &folder)
 {
     if (!item)
         return {waitingSymbol, QStringLiteral("Removed from the outbox — it will not be sent."), QString()};
@@ -132,10 +134,12 @@ FeedbackSentView::Look FeedbackSentView::lookOf(const std::optional<OutboxItem> 
     case OutboxItem::State::queued:
         break;
     }
+    // Nothing will ever send it: say where it is kept rather than that it is on its way.
     if (!hasService)
-        return {waitingSymbol, QStringLiteral("Saved — it will send shortly"),
-                QStringLiteral("This build has no report service, so the report stays in the outbox on this "
-                               "computer.")};
+        return {waitingSymbol, QStringLiteral("Kept on this computer"),
+                QStringLiteral("This build has no report service, so the report is not sent. It is kept in "
+                               "the outbox folder ") +
+                    folder + QStringLiteral(" — copy that folder to pass the report on.")};
     QString sentence = QStringLiteral("There’s no connection to ") + host + QStringLiteral(" right now");
     if (item->lastProblem)
         sentence += QStringLiteral(" (") + *item->lastProblem + u')';
@@ -149,7 +153,8 @@ void FeedbackSentView::refresh()
 {
     const std::optional<OutboxItem> item = ReportOutbox::shared().item(id_);
     const std::optional<QUrl> endpoint = ReportOutbox::shared().endpoint();
-    const Look look = lookOf(item, kind_, endpoint.has_value(), endpoint ? endpoint->host() : QString());
+    const Look look = lookOf(item, kind_, endpoint.has_value(), endpoint ? endpoint->host() : QString(),
+                             QDir(ReportOutbox::shared().directory()).filePath(id_));
     symbol_->setSymbol(look.symbol);
     symbol_->setColor(colorOf(look.symbol, item));
     title_->setText(look.title);

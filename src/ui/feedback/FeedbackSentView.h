@@ -27,14 +27,15 @@ public:
     QPushButton *copyButton() const { return copy_; }
     QPushButton *retryButton() const { return retry_; }
     QPushButton *sendAnotherButton() const { return another_; }
-    // The look of one state: symbol, title and sentence.
+    // The look of one state: symbol, title and sentence. `folder` is where the report's files are
+    // kept, named when no service will take them.
     struct Look {
         QString symbol;
         QString title;
         QString detail;
     };
     static Look lookOf(const std::optional<OutboxItem> &item, ReportKind kind, bool hasService,
-                       const QString &host);
+                       const QString &host, const QString &folder);
 
 private:
     void refresh();

@@ -8,6 +8,7 @@
 #include "reports/Analytics.h"
 #include "reports/ReportOutbox.h"
 #include "ui/feedback/FeedbackCenter.h"
+#include "ui/feedback/WindowActivationOrder.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -41,6 +42,7 @@ void FeedbackSetup::start()
     ControllerServices::shared().usage = &counts;
     CrashReporter::shared().start();
     ReportOutbox::shared().start();
+    WindowActivationOrder::shared().start();
     QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, &ReportOutbox::shared(),
                      [](Qt::ApplicationState state) {
                          if (state == Qt::ApplicationActive)

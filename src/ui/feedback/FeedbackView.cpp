@@ -527,7 +527,7 @@ void FeedbackView::showSent()
 void FeedbackView::review()
 {
     sheets_->present(QStringLiteral("review"), [this](QWidget *window) -> QDialog * {
-        return new DiagnosticsReviewView(*draft_, window);
+        return new DiagnosticsReviewView(*draft_, window, window->window()->height());
     });
 }
 
@@ -539,7 +539,7 @@ void FeedbackView::markUp(const QUuid &attachmentID)
         return;
     const ReportAttachment attachment = *at;
     sheets_->present(QStringLiteral("markup"), [this, attachment](QWidget *window) -> QDialog * {
-        auto *editor = new AnnotationEditorView(attachment, window);
+        auto *editor = new AnnotationEditorView(attachment, window, window->window()->height());
         QPointer<FeedbackDraft> draft = draft_;
         connect(editor, &AnnotationEditorView::done, this, [this, draft](const ReportAttachment &edited) {
             if (draft)

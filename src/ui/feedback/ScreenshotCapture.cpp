@@ -1,10 +1,16 @@
 #include "ui/feedback/ScreenshotCapture.h"
 
+#include "ui/feedback/WindowActivationOrder.h"
+
 #include <QApplication>
 #include <QMainWindow>
 #include <QWidget>
 
 namespace {
+// The identifier the application gives its settings window. Only that window is meant: a device's
+// settings sheet over the main window is part of the work the operator is doing.
+const QString settingsWindowName = QStringLiteral("settings");
+
 // A sheet or dialog counts as part of the window it belongs to: a name excluded there excludes
 // it too.
 bool named(const QWidget *window, const QStringList &excluding)
@@ -12,7 +18,7 @@ bool named(const QWidget *window, const QStringList &excluding)
     for (const QWidget *owner = window; owner;
          owner = owner->parentWidget() ? owner->parentWidget()->window() : nullptr) {
         const QString name = owner->objectName();
-        if (name.contains(u"settings", Qt::CaseInsensitive))
+        if (name == settingsWindowName)
             return true;
         for (const QString &prefix : excluding) {
             if (name.startsWith(prefix))
@@ -39,8 +45,13 @@ bool qualifies(const QWidget *window, const QStringList &excluding)
 
 QWidget *ScreenshotCapture::workingWindow(const QStringList &excluding)
 {
+    // Windows the operator worked in, most recent first, then those never active.
+    QList<QWidget *> windows = WindowActivationOrder::shared().windows();
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (!windows.contains(window))
+            windows.append(window);
+    }
     QList<QWidget *> candidates{QApplication::activeWindow()};
-    const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget *window : windows) {
         if (qobject_cast<QMainWindow *>(window))
             candidates.append(window);

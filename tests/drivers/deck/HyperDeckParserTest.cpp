@@ -104,7 +104,7 @@ TEST_F(HyperDeckParserTest, RefusalsInTheDecksWords)
     feed("102 unsupported\n100\n111 remote control disabled\n");
     const auto refused = all<DriverEvent::CommandRefused>();
     ASSERT_EQ(refused.size(), 3u);
-    EXPECT_EQ(refused[0].text, "Unsupported");
+    EXPECT_EQ(refused[0].text, "The deck refused the last command: unsupported.");
     EXPECT_EQ(refused[1].text, "The deck refused the last command.");
     EXPECT_EQ(refused[2].text, HyperDeckParser::remoteOffText);
 

@@ -3,12 +3,15 @@
 #include "ui/camera/CameraFocusCard.h"
 #include "ui/camera/CameraMotion.h"
 #include "ui/camera/CameraPadCard.h"
+#include "ui/camera/CameraSegments.h"
 #include "ui/camera/CameraZoomCard.h"
 #include "ui/camera/HoldButton.h"
 #include "ui/camera/SpeedRow.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QLabel>
 #include <QSlider>
 
 namespace {
@@ -179,4 +182,47 @@ TEST_F(PadMotion, TeleCarriesTheSpeedRowAndFocusRockersRestInAuto)
     EXPECT_FALSE(nearRocker->isEnabled());
     QTest::mouseClick(nearRocker, Qt::LeftButton);
     EXPECT_FALSE(view->motion().focusing());
+}
+
+// A head that does not answer the focus-mode question: the card says so, shows no mode and
+// leaves the rockers usable. A choice of mode goes to the head as its own command, and the card
+// follows the mode the head then has.
+TEST_F(CameraPanelRig, FocusModeWritesAndSaysWhenTheHeadDoesNotReportIt)
+{
+    head = std::make_unique<VISCAHeadFixture>();
+    head->lacking = {0x38};
+    RouterConnection row;
+    row.name = QStringLiteral("Rig");
+    row.vendor = RouterVendor::viscaCamera;
+    row.host = QStringLiteral("127.0.0.1");
+    row.port = head->tcpPort();
+    start(row);
+    CameraFocusCard *card = view->focusCard();
+    EXPECT_FALSE(view->facts().focusMode.has_value());
+    EXPECT_EQ(card->note()->text(), "Mode not reported");
+    const QList<QAbstractButton *> segments = card->modePicker()->segments();
+    ASSERT_EQ(segments.size(), 2);
+    for (QAbstractButton *segment : segments)
+        EXPECT_FALSE(segment->isChecked()) << segment->text().toStdString();
+    EXPECT_TRUE(card->nearRocker()->isEnabled()) << "no mode reported is not automatic focus";
+
+    head->lacking.clear();
+    const struct {
+        int segment;
+        CameraState::FocusMode mode;
+        const char *note;
+    } choices[] = {{1, CameraState::FocusMode::manual, ""},
+                   {0, CameraState::FocusMode::automatic, "Automatic"}};
+    for (const auto &choice : choices) {
+        const QByteArray command = frame(VISCACommands::focusMode(choice.mode));
+        const qsizetype before = commands({command}).size();
+        QTest::mouseClick(segments[choice.segment], Qt::LeftButton);
+        ASSERT_TRUE(until([&] { return commands({command}).size() == before + 1; }))
+            << segments[choice.segment]->text().toStdString();
+        settle();
+        EXPECT_EQ(view->facts().focusMode, choice.mode);
+        EXPECT_EQ(card->note()->text(), QString::fromUtf8(choice.note));
+        EXPECT_TRUE(segments[choice.segment]->isChecked());
+    }
+    EXPECT_FALSE(card->nearRocker()->isEnabled()) << "automatic focus rests the rockers";
 }

@@ -17,6 +17,7 @@
 #include "ui/controller/LinkEditor.h"
 #include "ui/controller/MappingRowDelegate.h"
 #include "ui/controller/NumberEntry.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/ThemeManager.h"
@@ -26,11 +27,13 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
@@ -221,12 +224,27 @@ TEST_F(ControllerViewTest, WiringOnTheRealStores)
     EXPECT_EQ(tally.name, "Turn on a camera's tally light when it's live");
     EXPECT_EQ(tally.mapping, (QMap<qint64, qint64>{{9, 2}}));
 
-    // Moving a camera rewrites the rig, follows in the links and rearms nothing.
-    const PadAssignment::Seat seat = PadAssignment::seats(store->connections()).first();
-    wiring.assign(seat, 7);
+    // Moving a camera rewrites the rig, follows in the links and rearms nothing. Another rig's
+    // camera stays on the number it left, so the rules that use that number are named, in
+    // ascending order whatever their stored order.
+    RouterConnection spare = rig(RouterVendor::simulator, QStringLiteral("Spare rig"), 1);
+    spare.hostCameraNumber = 2;
+    add(spare);
+    DeviceLink select;
+    select.name = QStringLiteral("Alpha select");
+    select.trigger = DeviceLink::SwitcherProgram{atem.id};
+    select.action = DeviceLink::SelectOnController{panel.id};
+    select.mapping = {{5, 2}};
+    store->links().save(select);
+    const QList<PadAssignment::Seat> seats = PadAssignment::seats(store->connections());
+    const auto seat = std::ranges::find(seats, QStringLiteral("Cam 2"), &PadAssignment::Seat::name);
+    ASSERT_NE(seat, seats.end());
+    wiring.assign(*seat, 7);
     EXPECT_EQ(PadAssignment::seats(store->connections()).last().button, 7);
-    EXPECT_TRUE(wiring.unsureAfterMove().isEmpty() ||
-                std::is_sorted(wiring.unsureAfterMove().begin(), wiring.unsureAfterMove().end()));
+    EXPECT_EQ(wiring.unsureAfterMove(),
+              (QStringList{QStringLiteral("Alpha select"), QStringLiteral("Route")}));
+    EXPECT_EQ(store->links().links()[1].mapping, (QMap<qint64, qint64>{{9, 7}}))
+        << "the lamp follows its camera";
 
     const RouterConnection second = add(record(RouterVendor::simulator, QStringLiteral("Second Hub")));
     wiring.switchRouter(second.id);
@@ -444,6 +462,38 @@ TEST_F(ControllerViewTest, ButtonEditorOpensOnSpaceAndFollowsItsRow)
     editor->close();
 }
 
+// The picker offers a camera that has no address; choosing it keeps it shown on the button, with
+// why it does nothing there.
+TEST_F(ControllerViewTest, ACameraWithoutAnAddressStaysChosenWithTheReason)
+{
+    add(record(RouterVendor::simulator, QStringLiteral("PTZ Cam 01"), RouterVendor::panasonicCamera));
+    makeView();
+    QListView *list = view->buttonsCard()->list();
+    list->setFocus();
+    list->setCurrentIndex(view->buttonsCard()->model()->index(5));
+    QTest::keyClick(list, Qt::Key_Space);
+    ButtonRowEditor *editor = view->buttonsCard()->editor();
+    ASSERT_NE(editor, nullptr);
+    const int offered = editor->cameraPicker()->findText(QStringLiteral("PTZ Cam 01 · no address"));
+    ASSERT_GE(offered, 0);
+    editor->cameraPicker()->setCurrentIndex(offered);
+    Q_EMIT editor->cameraPicker()->activated(offered);
+    turn();
+    const QList<PadAssignment::Seat> seats = PadAssignment::seats(store->connections());
+    const auto moved = std::ranges::find(seats, QStringLiteral("PTZ Cam 01"), &PadAssignment::Seat::name);
+    ASSERT_NE(moved, seats.end());
+    ASSERT_EQ(moved->button, 6);
+    EXPECT_EQ(editor->cameraPicker()->currentText(), "PTZ Cam 01 · no address");
+    const auto notes = editor->findChildren<WrapLabel *>();
+    EXPECT_TRUE(std::ranges::any_of(notes, [](WrapLabel *label) {
+        return label->text() ==
+            u"PTZ Cam 01 has no address, so this button cannot reach it until it has one.";
+    }));
+    // Its row still shows no camera: a seat without an address is on no row.
+    EXPECT_FALSE(view->buttonsCard()->model()->rows()[5].camera.has_value());
+    editor->close();
+}
+
 TEST_F(ControllerViewTest, SonyPanelConditions)
 {
     DriverFactory::registerDriver(DriverFactory::DriverType::sonyController,
@@ -496,6 +546,19 @@ TEST_F(ControllerViewTest, SonyPanelConditions)
                                      .arg(ControllerRules::elapsed(heardAt, Clock::now()))));
     EXPECT_TRUE(texts().contains(u"Step 4 of 4 — findable, and the panel has never sent here"));
     EXPECT_TRUE(texts().contains(u"Step 2 of 4 — the app is not listening on this address yet"));
+    // The listen address is what the operator types into the panel's set-up tool: it copies.
+    QLabel *listen = nullptr;
+    for (QLabel *label : view->proxyCard()->findChildren<QLabel *>())
+        if (label->text() == u"127.0.0.12")
+            listen = label;
+    ASSERT_NE(listen, nullptr);
+    auto *copyable = listen->findChild<CopyableAddress *>();
+    ASSERT_NE(copyable, nullptr);
+    QMenu *menu = copyable->makeMenu(listen);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->actions().first()->text(), "Copy 127.0.0.12");
+    menu->actions().first()->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), "127.0.0.12");
     clock.advance(1000);
     QCoreApplication::processEvents();
     EXPECT_TRUE(texts().contains(

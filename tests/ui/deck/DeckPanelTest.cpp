@@ -13,9 +13,11 @@
 #include "ui/deck/RollingTimecode.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 #include <QToolButton>
 
 namespace {
@@ -57,6 +59,57 @@ TEST_F(DeckPanelRig, EachTransportButtonSendsItsLine)
         EXPECT_TRUE(device.lines.mid(before).contains(press.line))
             << press.title << ": " << device.lines.mid(before).join(" | ").toStdString();
     }
+}
+
+// "Record with a Name…" asks for the name: a typed name goes with the record command, trimmed;
+// a blank one records under the prefix; Cancel sends nothing.
+TEST_F(DeckPanelRig, RecordWithANameSendsTheTrimmedNameOrNone)
+{
+    RouterController &controller = fixtureDeck();
+    HyperDeckFixture &device = *decks.front();
+    HyperDeckView &panel = open(controller);
+    DeckTransportCard &card = *panel.transportCard();
+    ASSERT_TRUE(card.onRecordWithName);
+    const auto ask = [&]() -> QDialog * {
+        card.onRecordWithName();
+        settle();
+        return panel.presenter()->dialog();
+    };
+    const auto buttonOf = [](QDialog *dialog, const QString &text) -> QPushButton * {
+        for (QPushButton *button : dialog->findChildren<QPushButton *>())
+            if (button->text() == text)
+                return button;
+        return nullptr;
+    };
+    const struct {
+        const char *typed;
+        const char *line;
+    } takes[] = {{" \tScene 4 take 2 ", "record: name: Scene 4 take 2"}, {"  ", "record"}};
+    for (const auto &take : takes) {
+        QDialog *dialog = ask();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), "Name this take");
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("takeName"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QString::fromUtf8(take.typed));
+        const qsizetype before = device.lines.size();
+        QTest::mouseClick(buttonOf(dialog, QStringLiteral("Record")), Qt::LeftButton);
+        ASSERT_TRUE(runUntil([&] { return device.lines.mid(before).contains(take.line); }))
+            << take.typed << ": " << device.lines.mid(before).join(" | ").toStdString();
+        settle();
+        EXPECT_FALSE(panel.presenter()->isPresented());
+        device.transport["status"] = "stopped";
+        device.write(device.transportBlock(508));
+        ASSERT_TRUE(
+            runUntil([&] { return controller.deviceConfig().raw.value("transport.status") == "stopped"; }));
+    }
+    QDialog *dialog = ask();
+    ASSERT_NE(dialog, nullptr);
+    const qsizetype before = device.lines.size();
+    QTest::mouseClick(buttonOf(dialog, QStringLiteral("Cancel")), Qt::LeftButton);
+    runUntil([] { return false; }, 300);
+    EXPECT_EQ(device.lines.mid(before).filter(QStringLiteral("record")).size(), 0);
+    EXPECT_FALSE(panel.presenter()->isPresented());
 }
 
 TEST_F(DeckPanelRig, RecordWhileRecordingSendsNothingAndLoopRestartsPlay)

@@ -68,8 +68,17 @@ TEST_F(SlotSheetRig, EraseDiskWaitsForTheAcknowledgementOfThisMedium)
     EXPECT_FALSE(sheet.capacityRow()->isHidden());
     EXPECT_FALSE(sheet.eraseButton()->isEnabled());
     EXPECT_FALSE(sheet.eraseButton()->autoDefault() || sheet.eraseButton()->isDefault());
+    const QImage waiting = sheet.eraseButton()->grab().toImage();
     QTest::mouseClick(sheet.acknowledgement(), Qt::LeftButton);
     EXPECT_TRUE(sheet.eraseButton()->isEnabled());
+    // Ticked, the button looks ready to act; before, it did not.
+    const QImage armed = sheet.eraseButton()->grab().toImage();
+    EXPECT_NE(armed, waiting);
+    const QPalette look = sheet.eraseButton()->palette();
+    EXPECT_NE(look.color(QPalette::Disabled, QPalette::Button),
+              look.color(QPalette::Active, QPalette::Button));
+    EXPECT_NE(look.color(QPalette::Disabled, QPalette::ButtonText),
+              look.color(QPalette::Active, QPalette::ButtonText));
 
     // Another card in the slot: the tick is gone.
     say({{"slot.2.volume name", "Card B"}});

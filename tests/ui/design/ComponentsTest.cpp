@@ -11,9 +11,11 @@
 #include "ui/design/MatrixChrome.h"
 #include "ui/design/MatrixZoomControl.h"
 #include "ui/design/Prefs.h"
+#include "ui/design/SettingRow.h"
 #include "ui/design/StatusBadge.h"
 #include "ui/design/StatusLamp.h"
 #include "ui/design/TurnCoalescer.h"
+#include "ui/design/TypeScale.h"
 #include "ui/design/VTColor.h"
 #include "ui/design/VTScrolledAway.h"
 
@@ -22,6 +24,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -29,6 +32,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <cmath>
 #include <limits>
@@ -150,6 +154,34 @@ TEST(CopyableAddress, CopiesTheAddressAloneAndLeavesPlaceholders)
     QApplication::clipboard()->setText(QStringLiteral("something else"));
     menu->actions().at(0)->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), u"10.0.0.7");
+}
+
+// At a large text size short of the stacked layout, a narrow row wraps its caption instead of
+// cutting it, and the control gives up width it can spare.
+TEST(SettingRow, ANarrowRowWrapsTheCaptionAndShrinksTheControl)
+{
+    TypeScale::shared().setFactor(1.4);
+    ASSERT_FALSE(TypeScale::shared().isAccessibilitySize());
+    QWidget host;
+    auto *column = new QVBoxLayout(&host);
+    auto *picker = new QComboBox;
+    picker->addItems({QStringLiteral("Spill between every USB disk in turn"), QStringLiteral("Off")});
+    auto *row = new SettingRow(QStringLiteral("Record cache before the disk fills"), std::nullopt,
+                               std::nullopt, picker, &host);
+    column->addWidget(row);
+    column->addStretch(1);
+    host.resize(300, 300);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    QLabel *title = row->titleLabel();
+    EXPECT_FALSE(row->isStacked());
+    const QRect needed = title->fontMetrics().boundingRect(QRect(0, 0, title->width(), 10000),
+                                                           Qt::TextWordWrap, title->text());
+    EXPECT_LE(needed.height(), title->height()) << "every line of the caption shows";
+    EXPECT_GE(title->width(), title->fontMetrics().horizontalAdvance(QStringLiteral("Record")));
+    EXPECT_LT(picker->width(), picker->sizeHint().width());
+    EXPECT_EQ(title->toolTip(), title->text());
+    TypeScale::shared().setFactor(1);
 }
 
 class FakeTime : public ::testing::Test {

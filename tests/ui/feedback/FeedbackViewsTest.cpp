@@ -27,6 +27,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -136,10 +138,13 @@ TEST(FeedbackViews, WhatIsReviewedIsWhatIsSent)
     EXPECT_NE(sent.bundle, *draft.approvedDiagnostics()); // the log had to be trimmed
     EXPECT_TRUE(sent.bundle.text().contains(u"Older entries were left out to keep the report small."));
 
+    // The review sheet takes its height from the window it sits on.
+    FeedbackWindowRoot::shared().resize(640, 600);
     QTest::mouseClick(view.diagnostics()->reviewButton(), Qt::LeftButton);
     auto *review = qobject_cast<DiagnosticsReviewView *>(view.sheets()->dialog());
     ASSERT_TRUE(review);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(review));
+    EXPECT_EQ(review->height(), 520);
     // The long run wraps inside the sheet rather than running past its edge.
     auto *scroll = review->findChild<QScrollArea *>();
     EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
@@ -291,8 +296,15 @@ TEST(FeedbackViews, TheFormShowsProblemsOnlyAfterTheFirstSend)
     QTest::keyClicks(view.findChildren<NoteEditor *>().first(), QStringLiteral("The tally stayed red."));
     QTest::keyClick(&view, Qt::Key_Return, Qt::ControlModifier);
     ASSERT_EQ(draft.phase(), FeedbackDraft::Phase::saved);
+    // Without a report service it says once that the report is kept, and where.
+    EXPECT_EQ(view.sentView()->title(), u"Kept on this computer");
     EXPECT_EQ(view.sentView()->detail(),
-              u"This build has no report service, so the report stays in the outbox on this computer.");
+              QStringLiteral("This build has no report service, so the report is not sent. It is kept in "
+                             "the outbox folder ") +
+                  QDir(ReportOutbox::shared().directory()).filePath(draft.id) +
+                  QStringLiteral(" — copy that folder to pass the report on."));
+    EXPECT_TRUE(QFileInfo::exists(QDir(ReportOutbox::shared().directory()).filePath(draft.id) +
+                                  QStringLiteral("/report.json")));
     EXPECT_TRUE(view.doneButton()->isVisible());
     EXPECT_FALSE(view.sendButton()->isVisible());
     ReportOutbox::shared().remove(draft.id);
@@ -371,7 +383,8 @@ TEST(FeedbackViews, SentStatesRead)
     OutboxItem item;
     item.id = QStringLiteral("r");
     const auto look = [&](std::optional<OutboxItem> which, ReportKind kind = ReportKind::bug) {
-        return FeedbackSentView::lookOf(which, kind, true, QStringLiteral("reports.vantrel.app"));
+        return FeedbackSentView::lookOf(which, kind, true, QStringLiteral("reports.vantrel.app"),
+                                        QStringLiteral("/outbox/r"));
     };
     using State = OutboxItem::State;
     item.state = State::queued;

@@ -5,6 +5,7 @@
 #include "ui/feedback/ProblemLine.h"
 #include "ui/feedback/ReportImages.h"
 #include "ui/feedback/ScreenshotCapture.h"
+#include "ui/feedback/WindowActivationOrder.h"
 
 #include "FeedbackSupport.h"
 
@@ -157,6 +158,33 @@ TEST(MarkUp, TakeAgainLeavesTheAppsOtherWindowsOut)
     ASSERT_TRUE(draft.offeredSnapshot);
     EXPECT_EQ(draft.offeredSnapshot->size(), main.grab().toImage().size());
     delete view;
+}
+
+// With two main windows, the picture is of the one the operator was in last, by the order the
+// windows became active; a device's settings sheet is work in that window, not the settings window.
+TEST(MarkUp, TheWindowPictureFollowsTheOrderOfActivation)
+{
+    WindowActivationOrder::shared().start();
+    QMainWindow first;
+    QMainWindow second;
+    QWidget feedback(nullptr, Qt::Window);
+    feedback.setObjectName(QStringLiteral("feedback"));
+    for (QWidget *window : {static_cast<QWidget *>(&first), static_cast<QWidget *>(&second), &feedback}) {
+        window->resize(300, 200);
+        window->show();
+    }
+    const QStringList excluding{QStringLiteral("feedback"), QStringLiteral("about")};
+    for (QMainWindow *last : {&first, &second, &first}) {
+        QApplication::setActiveWindow(last);
+        QApplication::setActiveWindow(&feedback);
+        EXPECT_EQ(ScreenshotCapture::workingWindow(excluding), last);
+    }
+    QDialog deckSettings(&second);
+    deckSettings.setObjectName(QStringLiteral("hyperDeckSettingsSheet"));
+    deckSettings.resize(200, 150);
+    deckSettings.show();
+    QApplication::setActiveWindow(&deckSettings);
+    EXPECT_EQ(ScreenshotCapture::workingWindow(excluding), &deckSettings);
 }
 
 TEST(MarkUp, DragsUndoAndLabels)

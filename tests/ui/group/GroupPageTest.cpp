@@ -5,6 +5,7 @@
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/ThemeManager.h"
+#include "ui/design/VTNotice.h"
 #include "ui/group/GroupActionButton.h"
 #include "ui/group/GroupActionCard.h"
 #include "ui/group/GroupCensusLabel.h"
@@ -234,14 +235,59 @@ TEST_F(GroupPage, GroupEraseIsSafeFirst)
     page.retryExceptions();
     EXPECT_FALSE(page.confirming());
     EXPECT_EQ(page.erasePresenter().isPresented(), GroupEraseSheet::available());
-    if (page.eraseTarget()) {
-        EXPECT_EQ(page.eraseTarget()->kind, DeviceGroupView::EraseTarget::Kind::retry);
-    }
+    ASSERT_TRUE(page.eraseTarget());
+    EXPECT_EQ(page.eraseTarget()->kind, DeviceGroupView::EraseTarget::Kind::retry);
+    EXPECT_EQ(QSet<QUuid>(page.eraseTarget()->ids.begin(), page.eraseTarget()->ids.end()),
+              (QSet<QUuid>{b.id, c.id}))
+        << "the retry is for the two decks that did not take it";
     runUntil([] { return false; }, 1000);
     EXPECT_EQ(decks[1]->lines.size(), before);
     EXPECT_EQ(formats(decks[1]->lines), 0);
     page.erasePresenter().clear();
     EXPECT_FALSE(page.eraseTarget());
+}
+
+// Two units answering at each other's address: the banner says so and Follow the Units swaps the
+// entries' addresses, one undo step.
+TEST_F(GroupPage, RackMoveBannerFollowsTheUnits)
+{
+    RouterConnection a = add(QStringLiteral("Deck A"), RouterVendor::blackmagicHyperDeck, 9993);
+    RouterConnection b = add(QStringLiteral("Deck B"), RouterVendor::blackmagicHyperDeck, 9993);
+    a.host = QStringLiteral("10.0.0.1");
+    a.hardwareID = QStringLiteral("hyperdeck-uid:U1");
+    b.host = QStringLiteral("10.0.0.2");
+    b.hardwareID = QStringLiteral("hyperdeck-uid:U2");
+    store->update(a);
+    store->update(b);
+    makeGroup(QStringLiteral("Rack"), {a, b});
+    DeviceGroupView &page = open();
+    EXPECT_EQ(page.rackMoveBanner(), nullptr);
+
+    store->noteHardwareID(QStringLiteral("hyperdeck-uid:U2"), std::nullopt, a.id);
+    store->noteHardwareID(QStringLiteral("hyperdeck-uid:U1"), QStringLiteral("Deck One"), b.id);
+    settle();
+    ASSERT_NE(page.rackMoveBanner(), nullptr);
+    EXPECT_TRUE(page.rackMoveBanner()->isVisible());
+    EXPECT_EQ(page.rackMoveBanner()->findChild<VTNotice *>()->titleLabel()->text(),
+              "2 entries point at addresses where other units answer");
+    QPushButton *follow = nullptr;
+    for (QPushButton *button : page.rackMoveBanner()->findChildren<QPushButton *>())
+        if (button->text() == u"Follow the Units")
+            follow = button;
+    ASSERT_NE(follow, nullptr);
+    EXPECT_EQ(follow->accessibleName(), "Follow the units: move 2 entries to their units' addresses");
+    follow->click();
+    settle();
+    const auto host = [&](const QUuid &id) {
+        for (const RouterConnection &record : store->connections())
+            if (record.id == id)
+                return record.host;
+        return QString();
+    };
+    EXPECT_EQ(host(a.id), "10.0.0.2");
+    EXPECT_EQ(host(b.id), "10.0.0.1");
+    EXPECT_EQ(page.rackMoveBanner(), nullptr);
+    EXPECT_EQ(undo.undoActionName(), "Follow the Units");
 }
 
 // One rename per edit; reorders by arrow, menu and drop; one undo step each; a deleted group
