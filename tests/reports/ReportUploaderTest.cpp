@@ -116,3 +116,17 @@ TEST(ReportUploader, TransportFailuresAreRetries)
     ASSERT_TRUE(std::holds_alternative<Retry>(outcome));
     EXPECT_EQ(std::get<Retry>(outcome).reason, QStringLiteral("network error 1")); // connection refused
 }
+
+TEST(ReportUploader, ARedirectIsNotFollowed)
+{
+    HttpPeer elsewhere;
+    HttpPeer peer;
+    for (const int status : {301, 302, 307, 308})
+        peer.replies.append({status, {}, {}, elsewhere.endpoint().toEncoded()});
+    for (int i = 0; i < 4; ++i) {
+        const Outcome outcome = TestSupport::run(ReportUploader::sendCrash(R"({"a":1})", peer.endpoint()));
+        EXPECT_FALSE(std::holds_alternative<Accepted>(outcome));
+    }
+    EXPECT_EQ(peer.received.size(), 4);
+    EXPECT_TRUE(elsewhere.received.isEmpty());
+}
