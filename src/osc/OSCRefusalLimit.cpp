@@ -35,7 +35,6 @@ bool OSCRefusalLimit::admitLog(const QString &host)
         return true;
     }
     ++logged_[logged_.contains(host) ? host : otherSenders];
-    ++counted_;
     return false;
 }
 
@@ -48,7 +47,6 @@ QList<QPair<QString, qint64>> OSCRefusalLimit::takeCounted()
     }
     std::ranges::sort(counted);
     logged_.clear();
-    counted_ = 0;
     return counted;
 }
 
@@ -56,5 +54,4 @@ void OSCRefusalLimit::clear()
 {
     replies_.clear();
     logged_.clear();
-    counted_ = 0;
 }

@@ -27,7 +27,6 @@ public:
     // The hosts with refusals counted since their first line, and how many; starts every host
     // afresh.
     QList<QPair<QString, qint64>> takeCounted();
-    bool counting() const { return counted_ > 0; }
     void clear();
 
 private:
@@ -37,5 +36,4 @@ private:
     };
     QHash<QString, Bucket> replies_;
     QHash<QString, qint64> logged_; // host: refusals counted but not logged since its line
-    qint64 counted_ = 0;
 };

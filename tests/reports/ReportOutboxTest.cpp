@@ -153,7 +153,7 @@ TEST_F(ReportOutboxTest, AnUnreadableIndexIsSetAsideAndItsReportsAreQueuedAgain)
     const QString index = folder.filePath("Outbox/index.json");
     outbox.reset();
 
-    for (const QByteArray damaged : {QByteArray("[{\"id\":"), QByteArray("{}")}) {
+    for (const QByteArray &damaged : {QByteArray("[{\"id\":"), QByteArray("{}")}) {
         TestSupport::put(index, damaged);
         auto reopened = open(false);
         ASSERT_EQ(reopened->items().size(), 2);
