@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -73,22 +74,40 @@ std::expected<QJsonDocument, QString> JsonStoreFile::readDocument() const
     return document;
 }
 
-bool JsonStoreFile::setAside(const QString &error) const
+std::optional<QString> JsonStoreFile::moveAside(const QString &path)
 {
-    // Keeping the unreadable file lets the operator or support recover it; only the newest
-    // one is kept. One rename replaces the older copy, so no moment leaves neither in place.
-    const QString corrupt = path_ + QStringLiteral(".corrupt");
+    for (int number = 1;; ++number) {
+        const QString corrupt =
+            path + (number == 1 ? QString() : u'.' + QString::number(number)) + QStringLiteral(".corrupt");
+        if (::renameat2(AT_FDCWD, QFile::encodeName(path).constData(), AT_FDCWD,
+                        QFile::encodeName(corrupt).constData(), RENAME_NOREPLACE) == 0)
+            return fileName(corrupt);
+        if (errno != EEXIST)
+            return std::nullopt;
+        // Only a copy kept earlier is stepped over; a folder in the way means the store folder
+        // is not as this program leaves it, and the file stays where it is.
+        if (QFileInfo(corrupt).isDir()) {
+            errno = EISDIR;
+            return std::nullopt;
+        }
+    }
+}
+
+std::optional<QString> JsonStoreFile::setAside(const QString &error) const
+{
+    // Keeping the unreadable file lets the operator or support recover it; every copy is kept.
     ErrorReporter::storeUnreadable(path_, error);
-    if (std::rename(QFile::encodeName(path_).constData(), QFile::encodeName(corrupt).constData()) != 0) {
+    const std::optional<QString> kept = moveAside(path_);
+    if (!kept) {
         const QString reason = systemReason();
         printLine(typeName_ + QStringLiteral(": unreadable ") + fileName(path_) +
-                  QStringLiteral(" could not be moved to ") + fileName(corrupt) + QStringLiteral(" (") +
+                  QStringLiteral(" could not be moved to ") + fileName(path_) + QStringLiteral(".corrupt (") +
                   reason + QStringLiteral(") — ") + error);
-        return false;
+        return std::nullopt;
     }
     printLine(typeName_ + QStringLiteral(": unreadable ") + fileName(path_) + QStringLiteral(" moved to ") +
-              fileName(corrupt) + QStringLiteral(" — ") + error);
-    return true;
+              *kept + QStringLiteral(" — ") + error);
+    return kept;
 }
 
 std::expected<void, QString> JsonStoreFile::save(const QJsonDocument &document) const

@@ -6,14 +6,16 @@
 
 #include <expected>
 #include <functional>
+#include <optional>
 #include <utility>
 
 // The file of one JSON store. A store keeps its state in memory and comes here to read the
 // whole file once at start and to rewrite the whole file after every change.
 //
 // Reading: a missing file is no error. A file that cannot be read or decoded is moved aside
-// to "<name>.corrupt" (replacing an older one), reported to the error ledger, announced with
-// one line on standard output, and the store starts empty; its next save writes a fresh file.
+// to "<name>.corrupt", or "<name>.2.corrupt", "<name>.3.corrupt" and so on when that is taken
+// (every copy set aside is kept), reported to the error ledger, announced with one line on
+// standard output, and the store starts empty; its next save writes a fresh file.
 //
 // Writing: the store folder is made (0700) when missing and the file replaced atomically with
 // mode 0600, since the stores hold addresses and user names. The new content goes to a temporary
@@ -31,12 +33,19 @@ public:
         T value{};
         // Unreadable, and the file could not be moved aside: it is still in its place.
         bool keptInPlace = false;
+        // Unreadable and moved aside: the file name it was given.
+        QString setAsideAs;
     };
 
     // `typeName` names the store in the standard-output lines ("CameraPresetStore").
     JsonStoreFile(QString typeName, QString path);
 
     const QString &path() const { return path_; }
+
+    // Moves an unreadable file to the first free name of "<path>.corrupt", "<path>.2.corrupt",
+    // "<path>.3.corrupt", …, never replacing one; gives the name it took, or none with errno set
+    // (also when a folder holds one of the names).
+    static std::optional<QString> moveAside(const QString &path);
 
     // `decode` turns the parsed document into the store's value, or gives the sentence that
     // says why it cannot: (const QJsonDocument &) -> std::expected<T, QString>.
@@ -72,7 +81,8 @@ private:
     {
         if (error.isNull())
             return {Status::missing, T{}};
-        return {Status::unreadable, T{}, !setAside(error)};
+        const std::optional<QString> kept = setAside(error);
+        return {Status::unreadable, T{}, !kept, kept.value_or(QString())};
     }
 
     template <typename T>
@@ -86,8 +96,8 @@ private:
     // A null error text means the file does not exist.
     std::expected<QByteArray, QString> readBytes() const;
     std::expected<QJsonDocument, QString> readDocument() const;
-    // Gives false when the file could not be moved and is still in its place.
-    bool setAside(const QString &error) const;
+    // The name the file was moved to; none when it could not be moved and is still in its place.
+    std::optional<QString> setAside(const QString &error) const;
     std::expected<void, QString> write(const std::function<bool(QIODevice &)> &produce) const;
 
     QString typeName_;

@@ -1,6 +1,7 @@
 #include "diagnostics/CrashStore.h"
 
 #include "core/Clock.h"
+#include "core/JsonStoreFile.h"
 #include "core/Preferences.h"
 #include "core/StoreLocation.h"
 
@@ -17,23 +18,30 @@ constexpr qsizetype storedRecords = 20;
 constexpr qint64 keptSeconds = 2'592'000;
 const QString metricsKey = QStringLiteral("crashLatestMetrics");
 
-QList<CrashRecord> readRecords(const QString &path)
+struct ReadRecords {
+    QList<CrashRecord> records;
+    bool damaged = false; // some or all of the file could not be read
+};
+
+// A record that cannot be read is skipped; the others are kept.
+ReadRecords readRecords(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
     if (!document.isArray())
-        return {};
-    QList<CrashRecord> records;
+        return {{}, true};
+    ReadRecords read;
     for (const QJsonValue &value : document.array()) {
         auto record = value.isObject() ? CrashRecord::fromJson(value.toObject())
                                        : Json::Result<CrashRecord>(std::unexpected(QString()));
-        if (!record)
-            return {};
-        records.append(std::move(*record));
+        if (record)
+            read.records.append(std::move(*record));
+        else
+            read.damaged = true;
     }
-    return records;
+    return read;
 }
 
 QMap<QString, QString> readMetrics()
@@ -63,10 +71,14 @@ CrashStore::CrashStore(std::optional<QString> file)
 {
     if (!file_)
         return;
-    records_ = readRecords(*file_);
+    ReadRecords read = readRecords(*file_);
+    records_ = std::move(read.records);
     metrics_ = readMetrics();
     const QDateTime now = Clock::now();
     records_.removeIf([&now](const CrashRecord &r) { return r.occurredAt.secsTo(now) > keptSeconds; });
+    // The damaged file is kept for whoever looks into it; the readable records go on in a new one.
+    if (read.damaged && JsonStoreFile::moveAside(*file_))
+        save();
 }
 
 CrashStore &CrashStore::shared()
@@ -181,9 +193,10 @@ void CrashStore::save() const
         array.append(record.toJson());
     StoreLocation::ensureFolder(QFileInfo(*file_).absolutePath());
     QSaveFile file(*file_);
-    if (!file.open(QIODevice::WriteOnly))
+    // Private before anything is written, whatever the mode of an older file was.
+    if (!file.open(QIODevice::WriteOnly) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return;
     file.write(QJsonDocument(array).toJson(QJsonDocument::Compact));
-    if (file.commit())
-        QFile::setPermissions(*file_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.commit();
 }

@@ -12,7 +12,9 @@
 // The persistent list of crash records ("crash-reports.json", newest first, at most 20, none
 // older than 30 days) and the latest metrics summary. It decides what is new: one incident
 // arriving twice is dropped, a real crash replaces the unclean-exit guess about the same
-// moment, and records of one crash from two sources are merged. Any thread may read it.
+// moment, and records of one crash from two sources are merged. A record that cannot be read is
+// skipped and the others kept, and the damaged file is set aside as JsonStoreFile does. Any
+// thread may read it.
 class CrashStore {
 public:
     // Without a file the store lives in memory only and touches neither disk nor preferences.

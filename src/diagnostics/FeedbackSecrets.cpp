@@ -4,6 +4,7 @@
 #include "core/RouterConnection.h"
 #include "core/RouterVendor.h"
 #include "core/ThisDevice.h"
+#include "core/TransferSecrets.h"
 #include "registry/ConnectionStore.h"
 #include "routelog/ActivityLog.h"
 
@@ -45,8 +46,17 @@ void addDevice(Redactor::Secrets &secrets, QSet<QString> &seen, qsizetype index,
         secrets.named.append({*device.bonjourName, p});
     if (!device.transferServerURL.isEmpty())
         secrets.exact += serverParts(device.transferServerURL);
-    if (!device.transferUsername.isEmpty())
-        secrets.exact.append(device.transferUsername);
+    // Every user name and every password the keyring holds for the device: a device's own
+    // message may quote either ("login camop7 refused").
+    for (const QString *user : {&device.transferUsername, &device.controllerUsername}) {
+        if (!user->isEmpty())
+            secrets.exact.append(*user);
+    }
+    for (const TransferSecrets::Vault vault : TransferSecrets::allVaults) {
+        const QString password = TransferSecrets::password(device.id, vault);
+        if (!password.isEmpty())
+            secrets.exact.append(password);
+    }
     for (qsizetype j = 0; j < device.cameras.size(); ++j) {
         const QString c = p + QStringLiteral(" camera ") + QString::number(j + 1);
         secrets.named.append({device.cameras[j].name, c});

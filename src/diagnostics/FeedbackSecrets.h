@@ -12,8 +12,9 @@ struct RouterConnection;
 enum class RouterVendor;
 
 // The values of this installation that must not leave the computer: device names and addresses
-// (given readable pseudonyms by their place in the device list), file-server addresses and user
-// names, the person's full name, the computer's name and the statistics identifier.
+// (given readable pseudonyms by their place in the device list), file-server addresses, user
+// names and the passwords the keyring holds for the devices, the person's full name, the
+// computer's name and the statistics identifier.
 namespace FeedbackSecrets {
 
 // What the machine itself gives away; any of them may be empty.

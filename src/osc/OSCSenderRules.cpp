@@ -47,12 +47,16 @@ OSCSenderRules::AllowList OSCSenderRules::AllowList::parse(const QStringList &en
             continue;
         if (entry.contains(u'/')) {
             const auto range = QHostAddress::parseSubnet(entry);
-            if (!range.first.isNull())
+            if (range.first.isNull())
+                list.invalid_.append(entry);
+            else
                 list.ranges_.append(range);
             continue;
         }
         const QHostAddress address(entry);
-        if (!address.isNull())
+        if (address.isNull())
+            list.invalid_.append(entry);
+        else
             list.ranges_.append({unmapped(address),
                                  unmapped(address).protocol() == QAbstractSocket::IPv4Protocol ? 32 : 128});
     }
@@ -61,6 +65,8 @@ OSCSenderRules::AllowList OSCSenderRules::AllowList::parse(const QStringList &en
 
 bool OSCSenderRules::AllowList::allows(const QHostAddress &address) const
 {
+    if (!invalid_.isEmpty())
+        return false;
     if (ranges_.isEmpty())
         return true;
     const QHostAddress plain = unmapped(address);

@@ -17,18 +17,24 @@ bool isLoopback(const QString &host);
 QString text(const QHostAddress &address);
 
 // The operator's list of senders allowed in network mode: addresses or address/prefix ranges.
-// Empty allows any sender.
+// Empty allows any sender. A list with an entry that is no address or range allows no one: a
+// typing slip ("10.0.0.3;", a host name, "/33") must not open routing to the whole network.
 class AllowList {
 public:
     AllowList() = default;
-    // Entries that are no address or range are left out.
     static AllowList parse(const QStringList &entries);
     bool allows(const QHostAddress &address) const;
-    bool isEmpty() const { return ranges_.isEmpty(); }
-    bool operator==(const AllowList &other) const { return ranges_ == other.ranges_; }
+    bool isEmpty() const { return ranges_.isEmpty() && invalid_.isEmpty(); }
+    // The entries, as given, that are no address or range.
+    const QStringList &invalid() const { return invalid_; }
+    bool operator==(const AllowList &other) const
+    {
+        return ranges_ == other.ranges_ && invalid_ == other.invalid_;
+    }
 
 private:
     QList<QPair<QHostAddress, int>> ranges_;
+    QStringList invalid_;
 };
 
 // A request answered with many datagrams (a dump, the device list, a subscription's dump) is

@@ -191,6 +191,10 @@ void OSCServer::stop()
     qDeleteAll(held_);
     held_.clear();
     stateRequests_.clear();
+    logCountedRefusals();
+    refusals_.clear();
+    if (refusalLog_)
+        refusalLog_->stop();
     if (!subscribers_.isEmpty()) {
         subscribers_.clear();
         Q_EMIT changed();
@@ -272,8 +276,9 @@ void OSCServer::handle(const QByteArray &bytes, const QString &key)
                  .arg(pairs.size())
                  .arg(maxMessagesPerPacket),
              true);
-        sendToPeer({OSCOut::error(QString(), QStringLiteral("One packet may carry at most 64 messages."))},
-                   key);
+        if (mayAnswerRefusal(key))
+            sendToPeer(
+                {OSCOut::error(QString(), QStringLiteral("One packet may carry at most 64 messages."))}, key);
         return;
     }
     QList<OSCMessage> replies;
@@ -285,11 +290,12 @@ void OSCServer::handle(const QByteArray &bytes, const QString &key)
         const double ahead = tag.raw == OSCTimeTag::immediately ? 0 : secondsAhead(tag);
         if (ahead > double(maxHoldSeconds)) {
             note(key, message.address, QStringLiteral("time tag too far ahead"), true);
-            replies.append(OSCOut::error(
-                message.address,
-                QStringLiteral(
-                    "The bundle's time tag is more than 60 s ahead of this device's clock, so it was not "
-                    "held. Send it immediately or nearer its time.")));
+            if (mayAnswerRefusal(key))
+                replies.append(OSCOut::error(
+                    message.address,
+                    QStringLiteral(
+                        "The bundle's time tag is more than 60 s ahead of this device's clock, so it was not "
+                        "held. Send it immediately or nearer its time.")));
         } else if (ahead > 0) {
             auto group =
                 std::find_if(held.begin(), held.end(), [&](const auto &g) { return g.first == tag.raw; });
@@ -348,6 +354,28 @@ void OSCServer::sendToPeer(const QList<OSCMessage> &messages, const QString &key
         peer->socket->writeDatagram(OSCCodec::encode(message), peer->address, peer->port);
 }
 
+QList<OSCMessage> OSCServer::refusal(const QString &key, const QString &address, const QString &reason)
+{
+    note(key, address, reason, true);
+    if (!mayAnswerRefusal(key))
+        return {};
+    return {OSCOut::error(address, reason)};
+}
+
+bool OSCServer::mayAnswerRefusal(const QString &key)
+{
+    const auto peer = peers_.value(key);
+    return peer && refusals_.admitReply(peer->host, Clock::monotonicMs());
+}
+
+void OSCServer::logCountedRefusals()
+{
+    for (const auto &[host, count] : refusals_.takeCounted())
+        AppLog::info(
+            LogSubsystem::routing,
+            QStringLiteral("OSC %1: %2 more refused message(s) not logged one by one").arg(host).arg(count));
+}
+
 void OSCServer::note(const QString &from, const QString &address, const QString &outcome, bool refused)
 {
     (refused ? refusedCount_ : acceptedCount_) += 1;
@@ -358,6 +386,20 @@ void OSCServer::note(const QString &from, const QString &address, const QString 
          (address == u"/vantrel/subscribe" && outcome.startsWith(u"already subscribed")));
     if (quiet)
         return;
+    // A sender's refusals after its first are counted and logged together when the window ends.
+    if (refused) {
+        const auto peer = peers_.value(from);
+        if (!refusals_.admitLog(peer ? peer->host : from)) {
+            if (!refusalLog_) {
+                refusalLog_ =
+                    new ClockTimer(OSCRefusalLimit::logWindowMs, ClockTimer::Kind::singleShot, this);
+                connect(refusalLog_, &ClockTimer::timeout, this, &OSCServer::logCountedRefusals);
+            }
+            if (!refusalLog_->isActive())
+                refusalLog_->start();
+            return;
+        }
+    }
     AppLog::info(LogSubsystem::routing, [&]() -> QString {
         return QStringLiteral("OSC ") + from + u' ' + address + QStringLiteral(": ") +
             (refused ? QStringLiteral("refused — ") : QString()) + outcome;

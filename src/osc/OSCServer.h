@@ -2,6 +2,7 @@
 
 #include "osc/OSCCommand.h"
 #include "osc/OSCDirectory.h"
+#include "osc/OSCRefusalLimit.h"
 #include "osc/OSCSenderRules.h"
 #include "osc/OSCValues.h"
 #include "registry/RegistryServices.h"
@@ -135,6 +136,10 @@ private:
     void hold(qint64 dueMs, QList<OSCMessage> messages, const QString &key);
     QList<OSCMessage> run(const QList<OSCMessage> &messages, const QString &key);
     void sendToPeer(const QList<OSCMessage> &messages, const QString &key);
+    // Notes the refusal and gives the error reply, unless the sender has had its share of them.
+    QList<OSCMessage> refusal(const QString &key, const QString &address, const QString &reason);
+    bool mayAnswerRefusal(const QString &key);
+    void logCountedRefusals();
     void note(const QString &from, const QString &address, const QString &outcome, bool refused);
     void setPhase(const Phase &phase);
     static QString describe(int socketError, const QString &errorText, int port);
@@ -180,6 +185,8 @@ private:
     QHash<QString, std::shared_ptr<Peer>> peers_;
     QHash<QString, std::shared_ptr<Outbound>> outbound_;
     OSCSenderRules::StateRequestLimit stateRequests_;
+    OSCRefusalLimit refusals_;
+    ClockTimer *refusalLog_ = nullptr;
     OSCGroupFanOut *groupFanOut_ = nullptr;
     // Rebuilt when the device list changes (a rename included), not per message.
     std::optional<OSCDirectory> directory_;

@@ -44,18 +44,14 @@ QList<OSCMessage> OSCServer::execute(const OSCMessage &message, const Peer &send
 {
     const QString from = sender.key();
     const OSCParse parsed = OSCCommandParser::parse(message);
-    if (const auto *refused = std::get_if<OSCParses::Refused>(&parsed)) {
-        note(from, message.address, refused->reason, true);
-        return {OSCOut::error(message.address, refused->reason)};
-    }
+    if (const auto *refused = std::get_if<OSCParses::Refused>(&parsed))
+        return refusal(from, message.address, refused->reason);
     const auto *command = std::get_if<OSCCommand>(&parsed);
     if (!command)
         return {};
     const Outcome outcome = perform(*command, sender);
-    if (!outcome) {
-        note(from, message.address, outcome.error().reason, true);
-        return {OSCOut::error(message.address, outcome.error().reason)};
-    }
+    if (!outcome)
+        return refusal(from, message.address, outcome.error().reason);
     note(from, message.address, outcome->outcome, false);
     return outcome->replies;
 }

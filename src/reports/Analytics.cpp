@@ -68,6 +68,8 @@ Analytics::Analytics(QObject *parent)
     , product_(std::make_unique<ProductEventQueue>(*this, *network_))
 {
     network_->setCookieJar(nullptr);
+    // Events and batches go to the configured services only, never on to where an answer points.
+    network_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     reload();
 }
 

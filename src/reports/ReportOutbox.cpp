@@ -3,6 +3,7 @@
 #include "core/AppLog.h"
 #include "core/Clock.h"
 #include "core/ClockTimer.h"
+#include "core/JsonStoreFile.h"
 #include "core/RunDetached.h"
 #include "core/StoreLocation.h"
 #include "reports/Analytics.h"
@@ -117,12 +118,15 @@ ReportOutbox::ReportOutbox(QString directory, QObject *parent)
     , jitter_([] { return 0.8 + 0.4 * QRandomGenerator::global()->generateDouble(); })
 {
     connect(timer_, &ClockTimer::timeout, this, [this] { pump(false); });
-    if (const auto bytes = readFile(QDir(directory_).filePath(indexName))) {
+    const QString index = QDir(directory_).filePath(indexName);
+    if (const auto bytes = readFile(index)) {
         const QJsonDocument document = QJsonDocument::fromJson(*bytes);
-        if (document.isArray()) {
-            if (auto decoded = OutboxItem::decode(document.array()))
-                items_ = *std::move(decoded);
-        }
+        auto decoded = document.isArray() ? OutboxItem::decode(document.array())
+                                          : Json::Result<QList<OutboxItem>>(std::unexpected(QString()));
+        if (decoded)
+            items_ = *std::move(decoded);
+        else
+            recoverUnreadableIndex(index);
     }
     // An upload cut off by the end of the last run is sent again.
     for (OutboxItem &item : items_) {
@@ -132,6 +136,47 @@ ReportOutbox::ReportOutbox(QString directory, QObject *parent)
 }
 
 ReportOutbox::~ReportOutbox() = default;
+
+// The unreadable index is kept aside for whoever looks into it, and every report whose payload
+// is still whole goes back in the queue, so none is left on disk unsent and unlisted.
+void ReportOutbox::recoverUnreadableIndex(const QString &index)
+{
+    const std::optional<QString> kept = JsonStoreFile::moveAside(index);
+    for (const QString &id : QDir(directory_).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (OutboxItem::isSafeID(id))
+            if (const auto recovered = recoveredItem(id))
+                items_.append(*recovered);
+    }
+    std::ranges::stable_sort(items_, std::greater<>(), &OutboxItem::created);
+    AppLog::warning(
+        LogSubsystem::feedback,
+        QStringLiteral("outbox index unreadable, %1; %2 report(s) taken up again from their folders")
+            .arg(kept ? QStringLiteral("kept as ") + *kept : QStringLiteral("left in place"))
+            .arg(items_.size()));
+    if (kept)
+        saveIndex();
+}
+
+std::optional<OutboxItem> ReportOutbox::recoveredItem(const QString &id) const
+{
+    const QString folder = payloadFolder(id);
+    const std::optional<Payload> payload = loadPayload(folder);
+    if (!payload)
+        return std::nullopt;
+    const QJsonObject report = QJsonDocument::fromJson(payload->report).object();
+    OutboxItem item;
+    item.id = id;
+    item.kind = reportKindNames.fromRaw(report.value(u"kind").toString()).value_or(ReportKind::bug);
+    item.summary = report.value(u"fields").toObject().value(u"summary").toString();
+    // When the report was saved, to the second as the index keeps it.
+    const QDateTime saved =
+        QFileInfo(QDir(folder).filePath(QStringLiteral("report.json"))).lastModified().toUTC();
+    item.created =
+        QDateTime::fromSecsSinceEpoch((saved.isValid() ? saved : Clock::now()).toSecsSinceEpoch(), Qt::UTC);
+    item.hasDiagnostics = QFileInfo::exists(QDir(folder).filePath(QStringLiteral("diagnostics.json")));
+    item.attachmentCount = payload->parts.size() - (item.hasDiagnostics ? 1 : 0);
+    return item;
+}
 
 ReportOutbox &ReportOutbox::shared()
 {

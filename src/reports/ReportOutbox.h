@@ -26,7 +26,8 @@ public:
         QList<UploadPart> parts;
     };
 
-    // Loads "index.json" from `directory`; an unreadable index is an empty queue.
+    // Loads "index.json" from `directory`. An unreadable index is set aside and the queue is
+    // rebuilt from the payload folders that are still whole.
     explicit ReportOutbox(QString directory, QObject *parent = nullptr);
     ~ReportOutbox() override;
 
@@ -73,6 +74,8 @@ Q_SIGNALS:
     void itemsChanged();
 
 private:
+    void recoverUnreadableIndex(const QString &index);
+    std::optional<OutboxItem> recoveredItem(const QString &id) const;
     qsizetype indexOf(const QString &id) const;
     void update(const QString &id, const std::function<void(OutboxItem &)> &change);
     void saveIndex() const;

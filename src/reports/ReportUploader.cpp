@@ -174,6 +174,8 @@ QCoro::Task<ReportUploader::Outcome> ReportUploader::send(QNetworkRequest reques
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    // A redirect would post the report, screenshots included, to an address nobody chose.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     if (request.transferTimeout() == 0)
         request.setTransferTimeout(requestTimeoutMs);
 

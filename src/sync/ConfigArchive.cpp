@@ -1,6 +1,7 @@
 #include "sync/ConfigArchive.h"
 
 #include "core/Json.h"
+#include "core/ServerPassword.h"
 #include "groups/ReferenceDate.h"
 #include "sync/PeerFormReader.h"
 #include "sync/PeerFormWriter.h"
@@ -181,6 +182,10 @@ std::expected<void, QString> Decoder::sections(ConfigArchive &archive) const
             return Failure(*error);
     }
     archive.routers = std::move(*routers);
+    // An archive written elsewhere may carry a password in a server address; it never enters
+    // this computer's device list.
+    for (RouterConnection &router : archive.routers)
+        router.transferServerURL = ServerPassword::lift(router.transferServerURL).text;
     archive.panels = std::move(*panels);
     archive.activePanels = std::move(*active);
     archive.salvos = std::move(*salvos);

@@ -107,9 +107,12 @@ TEST_F(JsonStoreFileTest, UnreadableFileIsMovedAsideReportedAndTheStoreStartsEmp
         {"not decodable", "[\"Camera 1\"]", QStringLiteral("The key \"names\" is missing.")},
     };
     ASSERT_TRUE(QDir().mkpath(folder()));
+    // Every copy set aside is kept: an earlier one is never replaced, the next takes a number.
+    put(path() + QStringLiteral(".corrupt"), "older");
+    int number = 1;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        put(path() + QStringLiteral(".corrupt"), "older");
+        const QString kept = QStringLiteral("names.json.%1.corrupt").arg(++number);
         put(path(), c.bytes);
         const qint64 reportedBefore = reportedUnreadable() ? reportedUnreadable()->count : 0;
 
@@ -120,9 +123,11 @@ TEST_F(JsonStoreFileTest, UnreadableFileIsMovedAsideReportedAndTheStoreStartsEmp
         EXPECT_EQ(loaded.status, JsonStoreFile::Status::unreadable);
         EXPECT_TRUE(loaded.value.isEmpty());
         EXPECT_FALSE(QFile::exists(path()));
-        EXPECT_EQ(contents(path() + QStringLiteral(".corrupt")), c.bytes);
-        EXPECT_TRUE(printed.startsWith(
-            QStringLiteral("NameStore: unreadable names.json moved to names.json.corrupt — ") + c.error))
+        EXPECT_EQ(loaded.setAsideAs, kept);
+        EXPECT_EQ(contents(folder() + u'/' + kept), c.bytes);
+        EXPECT_EQ(contents(path() + QStringLiteral(".corrupt")), "older");
+        EXPECT_TRUE(printed.startsWith(QStringLiteral("NameStore: unreadable names.json moved to ") + kept +
+                                       QStringLiteral(" — ") + c.error))
             << printed.toStdString();
         EXPECT_TRUE(printed.endsWith(QLatin1Char('\n')));
         EXPECT_EQ(printed.count(QLatin1Char('\n')), 1);

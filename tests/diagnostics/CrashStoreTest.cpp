@@ -164,13 +164,22 @@ TEST(CrashStoreTest, FileKeepsTwentyRecentRecordsPrivately)
     EXPECT_EQ(CrashStore(path).all().first().serverID, QStringLiteral("srv"));
     EXPECT_EQ(CrashStore(path).pending().size(), 19);
 
-    // One unreadable record empties the whole list; nothing is moved aside.
+    // An unreadable record is skipped and the rest kept; the damaged file is set aside, and a
+    // second damaged file does not replace the first.
     QJsonArray stored = QJsonDocument::fromJson(TestSupport::contents(path)).array();
     QJsonObject broken = stored[0].toObject();
     broken.remove(QStringLiteral("incidentKey"));
     stored[0] = broken;
-    TestSupport::put(path, QJsonDocument(stored).toJson());
-    EXPECT_TRUE(CrashStore(path).all().isEmpty());
+    const QByteArray damaged = QJsonDocument(stored).toJson();
+    TestSupport::put(path, damaged);
+    const QList<CrashRecord> kept = CrashStore(path).all();
+    ASSERT_EQ(kept.size(), 19);
+    EXPECT_EQ(kept.first().incidentKey, QStringLiteral("h18"));
+    EXPECT_EQ(TestSupport::contents(path + QStringLiteral(".corrupt")), damaged);
+    EXPECT_EQ(CrashStore(path).all(), kept);
+    EXPECT_EQ(TestSupport::modeOf(path), mode_t(0600));
     TestSupport::put(path, "not json");
     EXPECT_TRUE(CrashStore(path).all().isEmpty());
+    EXPECT_EQ(TestSupport::contents(path + QStringLiteral(".2.corrupt")), "not json");
+    EXPECT_EQ(TestSupport::contents(path + QStringLiteral(".corrupt")), damaged);
 }

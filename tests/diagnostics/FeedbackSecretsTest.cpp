@@ -1,7 +1,9 @@
 #include "diagnostics/FeedbackSecrets.h"
 #include "core/RouterConnection.h"
 #include "core/RouterVendor.h"
+#include "core/TransferSecrets.h"
 #include "routelog/ActivityLogEntry.h"
+#include "support/MemorySecretStore.h"
 
 #include <gtest/gtest.h>
 
@@ -80,4 +82,32 @@ TEST(FeedbackSecrets, ServerPartsOfAPath)
     EXPECT_EQ(FeedbackSecrets::serverParts(QStringLiteral("/Volumes/Archive/2024/ab")),
               (QStringList{QStringLiteral("/Volumes/Archive/2024/ab"), QStringLiteral("Archive"),
                            QStringLiteral("2024")}));
+}
+
+TEST(FeedbackSecrets, KeyringPasswordsAndEveryUserNameAreRedacted)
+{
+    MemorySecretStore keyring;
+    SecretStore::install(&keyring);
+    QList<RouterConnection> devices{
+        device(RouterVendor::canonController, QStringLiteral("Cam Panel"), QStringLiteral("10.0.0.5")),
+        device(RouterVendor::pjlinkProjector, QStringLiteral("Projector"), QStringLiteral("10.0.0.6")),
+        device(RouterVendor::blackmagicHyperDeck, QStringLiteral("Offload"), QString()),
+    };
+    devices[0].controllerUsername = QStringLiteral("camop7");
+    devices[2].transferUsername = QStringLiteral("editor");
+    using TransferSecrets::Vault;
+    ASSERT_TRUE(
+        TransferSecrets::setPassword(QStringLiteral("Tr0ub4dor&3"), devices[0].id, Vault::canonController));
+    ASSERT_TRUE(TransferSecrets::setPassword(QStringLiteral("beamer-pw"), devices[1].id, Vault::pjlink));
+    ASSERT_TRUE(
+        TransferSecrets::setPassword(QStringLiteral("n4s-secret"), devices[2].id, Vault::hyperDeckTransport));
+
+    const Redactor redactor(FeedbackSecrets::gather(&devices, {}, {}));
+    SecretStore::install(nullptr);
+    for (const char *text : {"the password Tr0ub4dor&3 was refused", "login camop7 refused",
+                             "PJLink said beamer-pw is wrong", "mount as editor with n4s-secret failed"}) {
+        const QString redacted = redactor.redact(QString::fromUtf8(text));
+        for (const char *secret : {"Tr0ub4dor&3", "camop7", "beamer-pw", "editor", "n4s-secret"})
+            EXPECT_FALSE(redacted.contains(QString::fromUtf8(secret))) << qPrintable(redacted);
+    }
 }

@@ -76,6 +76,8 @@ TEST_F(CommandStoreTest, LoadsTheFileFormAndSetsBadFilesAside)
     EXPECT_EQ(commands[0].terminator, Terminator::cr);
     EXPECT_EQ(commands[0].delay, 0.5);
 
+    // Each unreadable file is kept beside the ones before it.
+    int kept = 0;
     for (
         const QByteArray &bad :
         {QByteArray(
@@ -84,7 +86,9 @@ TEST_F(CommandStoreTest, LoadsTheFileFormAndSetsBadFilesAside)
              R"({"K":[{"id":"33333333-0000-4000-8000-000000000001","name":"P","payload":"","encoding":"utf16","terminator":"cr","delay":0}]})")}) {
         folder.put(QStringLiteral("commands.json"), bad);
         EXPECT_TRUE(CommandStore(path()).byConnection().isEmpty());
-        EXPECT_EQ(folder.contents(QStringLiteral("commands.json.corrupt")), bad);
+        EXPECT_EQ(folder.contents(++kept == 1 ? QStringLiteral("commands.json.corrupt")
+                                              : QStringLiteral("commands.json.%1.corrupt").arg(kept)),
+                  bad);
     }
 }
 

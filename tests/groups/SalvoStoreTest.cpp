@@ -48,6 +48,8 @@ TEST_F(SalvoStoreTest, LoadsReferenceDateNumbersAndOptionalKeys)
 
 TEST_F(SalvoStoreTest, BadFilesAreSetAsideAndEmptyObjectLoads)
 {
+    // Each unreadable file is kept beside the ones before it.
+    int kept = 0;
     for (
         const QByteArray &bad :
         {QByteArray(""), QByteArray(R"({"K":[{"id":"11111111-0000-4000-8000-000000000001","name":"x"}]})"),
@@ -56,7 +58,9 @@ TEST_F(SalvoStoreTest, BadFilesAreSetAsideAndEmptyObjectLoads)
         folder.put(QStringLiteral("salvos.json"), bad);
         SalvoStore store(path());
         EXPECT_TRUE(store.byConnection().isEmpty());
-        EXPECT_EQ(folder.contents(QStringLiteral("salvos.json.corrupt")), bad);
+        EXPECT_EQ(folder.contents(++kept == 1 ? QStringLiteral("salvos.json.corrupt")
+                                              : QStringLiteral("salvos.json.%1.corrupt").arg(kept)),
+                  bad);
     }
     folder.put(QStringLiteral("salvos.json"), "{}");
     SalvoStore fine(path());

@@ -1,6 +1,7 @@
 #include "OSCFixture.h"
 #include "drivers/router/videohub/VideohubFixture.h"
 
+#include "core/AppLog.h"
 #include "core/Preferences.h"
 
 #include <QProcess>
@@ -41,6 +42,47 @@ TEST_F(IntakeTest, RunsSixtyFourMessagesAndRefusesSixtyFiveWhole)
     EXPECT_EQ(replies, QList<OSCMessage>{error("", "One packet may carry at most 64 messages.")});
     EXPECT_EQ(server.refusedCount() - refused, 1);
     EXPECT_EQ(server.acceptedCount() - accepted, 64 + 2);
+}
+
+// Refusals cost the sender: a packet's worth of error replies at once and a few a second after
+// that, and one log line for the first refusal and one with the count of the rest.
+TEST_F(IntakeTest, RefusalsAreAnsweredAndLoggedWithinTheSendersShare)
+{
+    Client client(port);
+    Client sameHost(port);
+    const OSCMessage wild = msg("/vantrel/*");
+    const OSCPacket bundle = bundleOf(OSCTimeTag{}, QList<OSCMessage>(64, wild));
+    // Lines of this test alone: earlier tests logged at the fake clock's usual start.
+    const QDateTime since = clock.now().addYears(5);
+    clock.setNow(since);
+    const auto logged = [since] {
+        qsizetype lines = 0;
+        QStringList counts;
+        for (const LogEntry &entry : AppLog::shared().recent(since, LogLevel::debug, 2000)) {
+            lines += entry.message.contains(u"/vantrel/*") ? 1 : 0;
+            if (entry.message.contains(u"not logged one by one"))
+                counts << entry.message;
+        }
+        return std::pair(lines, counts);
+    };
+    const qint64 refused = server.refusedCount();
+
+    EXPECT_EQ(client.exchange(bundle).size(), 64);
+    EXPECT_TRUE(client.exchange(bundle).isEmpty());
+    // Another port of the same host draws on the same share.
+    EXPECT_TRUE(sameHost.exchange(wild).isEmpty());
+    clock.advance(1000);
+    EXPECT_EQ(client.exchange(bundle).size(), int(OSCRefusalLimit::repliesPerSecond));
+    EXPECT_EQ(server.refusedCount() - refused, 3 * 64 + 1);
+
+    EXPECT_EQ(logged().first, 1);
+    EXPECT_TRUE(logged().second.isEmpty());
+    clock.advance(OSCRefusalLimit::logWindowMs);
+    EXPECT_EQ(logged().second,
+              QStringList{"OSC 127.0.0.1: 192 more refused message(s) not logged one by one"});
+    // A new window logs the next refusal whole again.
+    client.exchange(wild);
+    EXPECT_EQ(logged().first, 2);
 }
 
 TEST_F(IntakeTest, HoldsABundleUntilItsTimeAndRefusesOneTooFarAhead)
@@ -178,11 +220,32 @@ TEST(OSCSenderRulesTest, TellsLoopbackSendersAndAllowedRanges)
     EXPECT_EQ(text(QHostAddress("::ffff:127.0.0.1")), "127.0.0.1");
     EXPECT_EQ(text(QHostAddress("fe80::1%lo")), "fe80::1");
 
-    const AllowList list = AllowList::parse({"10.1.0.0/16", " 192.168.1.7 ", "nonsense"});
+    const AllowList list = AllowList::parse({"10.1.0.0/16", " 192.168.1.7 "});
     EXPECT_TRUE(list.allows(QHostAddress("10.1.200.3")));
     EXPECT_TRUE(list.allows(QHostAddress("::ffff:192.168.1.7")));
     EXPECT_FALSE(list.allows(QHostAddress("10.2.0.1")));
     EXPECT_TRUE(AllowList().allows(QHostAddress("10.2.0.1")));
+
+    // One entry that is no address or range closes the list to everyone, not open.
+    const struct {
+        QStringList entries;
+        QStringList invalid;
+    } slips[] = {
+        {{"studio-mac.local"}, {"studio-mac.local"}},
+        {{"10.77.0.3;"}, {"10.77.0.3;"}},
+        {{"10.77.0.0/33"}, {"10.77.0.0/33"}},
+        {{"10.77.0.3", "10.77."}, {"10.77."}},
+        {{"10.77.0.0/"}, {"10.77.0.0/"}},
+        {{"10.1.0.0/16", "fe80::1::2"}, {"fe80::1::2"}},
+    };
+    for (const auto &slip : slips) {
+        const AllowList closed = AllowList::parse(slip.entries);
+        EXPECT_EQ(closed.invalid(), slip.invalid) << qPrintable(slip.entries.join(u' '));
+        EXPECT_FALSE(closed.isEmpty());
+        for (const char *sender : {"10.77.0.3", "10.1.0.9", "192.168.1.50"})
+            EXPECT_FALSE(closed.allows(QHostAddress(QString::fromLatin1(sender))))
+                << sender << " " << qPrintable(slip.entries.join(u' '));
+    }
 
     StateRequestLimit limit;
     EXPECT_TRUE(limit.admit("10.0.0.1", 0));

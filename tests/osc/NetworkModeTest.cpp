@@ -62,6 +62,17 @@ TEST_F(NetworkModeTest, TheAllowListDropsEveryOtherSenderUnseen)
     EXPECT_EQ(server.acceptedCount() - accepted, 2);
 }
 
+TEST_F(NetworkModeTest, AnAllowListWithASlipAdmitsNoFarSender)
+{
+    server.start(port, true, std::nullopt, OSCSenderRules::AllowList::parse({"10.231.9.0/33"}));
+    Client outside(port, other, here);
+    const qint64 heard = server.acceptedCount() + server.refusedCount();
+    outside.send(msg("/vantrel/ping"));
+    fence();
+    EXPECT_TRUE(outside.drain().isEmpty());
+    EXPECT_EQ(server.acceptedCount() + server.refusedCount(), heard + 1);
+}
+
 TEST_F(NetworkModeTest, AnswersAFarSenderWithTheWholeStateAtMostOnceASecond)
 {
     server.start(port, true, std::nullopt);

@@ -47,18 +47,20 @@ TEST_F(ConnectionListTest, EmptyListIsNotSeeded)
     EXPECT_FALSE(store.selection());
 }
 
-TEST_F(ConnectionListTest, UnreadableFileIsSetAsideOverAnOlderCopy)
+TEST_F(ConnectionListTest, UnreadableFileIsSetAsideBesideEveryOlderCopy)
 {
     const QList<QByteArray> unreadable{"", "{\"name\":\"Router\"}", "[{\"name\":\"ok\"}, 7]", "[{"};
+    put(asideFile, "older");
+    int number = 1;
     for (const QByteArray &content : unreadable) {
         SCOPED_TRACE(content.toStdString());
-        put(asideFile, "older");
         put(listFile, content);
         ConnectionStore &store = open();
         EXPECT_TRUE(store.connections().isEmpty());
         EXPECT_FALSE(store.selection());
         EXPECT_FALSE(QFile::exists(path(listFile)));
-        EXPECT_EQ(bytes(asideFile), content);
+        EXPECT_EQ(bytes(QStringLiteral("connections.json.%1.corrupt").arg(++number)), content);
+        EXPECT_EQ(bytes(asideFile), "older");
         EXPECT_TRUE(ledgerHas(QStringLiteral("decode.failed")));
         store.save();
         EXPECT_EQ(bytes(listFile), QByteArray("[]"));

@@ -173,6 +173,20 @@ TEST_F(AnalyticsTest, FeedbackEventsKeepOnlySmallPlainValues)
     EXPECT_EQ(analytics->productQueue().events().size(), 4);
 }
 
+// Events and batches share one network session; a batch shows that it follows no redirect, as
+// its flight ends only once the answer, or the answer of where it points, is in.
+TEST_F(AnalyticsTest, BatchesAreNotRedirected)
+{
+    HttpPeer elsewhere;
+    products.replies = {{307, {}, {}, elsewhere.base().toUtf8() + "/batch/"}};
+    auto analytics = make(true);
+    analytics->acknowledgeDisclosure();
+    analytics->connected(QStringLiteral("v1"));
+    TestSupport::run(analytics->productQueue().flush());
+    EXPECT_EQ(products.received.size(), 1);
+    EXPECT_TRUE(elsewhere.received.isEmpty());
+}
+
 TEST_F(AnalyticsTest, ProductBatchesRetryServerFailuresAndKeepTheirBounds)
 {
     auto analytics = make(true);

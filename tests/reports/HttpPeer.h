@@ -15,6 +15,7 @@ public:
         int status = 200;
         QByteArray body;
         QByteArray retryAfter;
+        QByteArray location; // sent as a Location header when set
     };
     struct Request {
         QByteArray head;
@@ -77,6 +78,8 @@ private:
             "HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\nContent-Type: application/json\r\n";
         if (!reply.retryAfter.isEmpty())
             out += "Retry-After: " + reply.retryAfter + "\r\n";
+        if (!reply.location.isEmpty())
+            out += "Location: " + reply.location + "\r\n";
         out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n" + reply.body;
         socket->write(out);
     }

@@ -141,6 +141,38 @@ TEST_F(ReportOutboxTest, IndexThatCannotBeTrustedIsAnEmptyQueue)
     EXPECT_EQ(TestSupport::contents(index), "[]");
 }
 
+TEST_F(ReportOutboxTest, AnUnreadableIndexIsSetAsideAndItsReportsAreQueuedAgain)
+{
+    auto outbox = open(false);
+    const QString idea = newID();
+    ASSERT_TRUE(outbox->enqueue(
+        idea, ReportKind::feature, QStringLiteral("More presets"),
+        R"({"kind":"feature","fields":{"summary":"More presets"}})", std::nullopt,
+        {UploadPart{QStringLiteral("file0"), QStringLiteral("a.png"), QStringLiteral("image/png"), "P0"}}));
+    const QString bug = save(*outbox, {}, QByteArray("{}"));
+    const QString index = folder.filePath("Outbox/index.json");
+    outbox.reset();
+
+    for (const QByteArray &damaged : {QByteArray("[{\"id\":"), QByteArray("{}")}) {
+        TestSupport::put(index, damaged);
+        auto reopened = open(false);
+        ASSERT_EQ(reopened->items().size(), 2);
+        std::optional<OutboxItem> recovered = reopened->item(idea);
+        ASSERT_TRUE(recovered);
+        EXPECT_EQ(recovered->kind, ReportKind::feature);
+        EXPECT_EQ(recovered->summary, u"More presets");
+        EXPECT_EQ(recovered->state, State::queued);
+        EXPECT_EQ(recovered->attachmentCount, 1);
+        EXPECT_FALSE(recovered->hasDiagnostics);
+        recovered = reopened->item(bug);
+        ASSERT_TRUE(recovered);
+        EXPECT_TRUE(recovered->hasDiagnostics);
+        EXPECT_EQ(open(false)->items(), reopened->items());
+    }
+    EXPECT_EQ(TestSupport::contents(index + QStringLiteral(".corrupt")), "[{\"id\":");
+    EXPECT_EQ(TestSupport::contents(folder.filePath("Outbox/index.json.2.corrupt")), "{}");
+}
+
 TEST_F(ReportOutboxTest, StateTextsAndRowButtons)
 {
     auto outbox = open(false);

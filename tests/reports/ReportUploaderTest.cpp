@@ -139,3 +139,17 @@ TEST(ReportUploader, TransportFailuresAreRetriesWithTheirWords)
     }
     EXPECT_EQ(stalling.received.size(), 1);
 }
+
+TEST(ReportUploader, ARedirectIsNotFollowed)
+{
+    HttpPeer elsewhere;
+    HttpPeer peer;
+    for (const int status : {301, 302, 307, 308})
+        peer.replies.append({status, {}, {}, elsewhere.endpoint().toEncoded()});
+    for (int i = 0; i < 4; ++i) {
+        const Outcome outcome = TestSupport::run(ReportUploader::sendCrash(R"({"a":1})", peer.endpoint()));
+        EXPECT_FALSE(std::holds_alternative<Accepted>(outcome));
+    }
+    EXPECT_EQ(peer.received.size(), 4);
+    EXPECT_TRUE(elsewhere.received.isEmpty());
+}

@@ -42,6 +42,41 @@ TEST_F(ConfigTransferTest, ExportLeavesOutSimulatorsCaptureProxyAndPasswordsButK
     EXPECT_EQ(archive.exportedAt, clock.now());
 }
 
+// Every form the destination reader takes as a server address loses its password on the way out
+// and on the way in, through a file or from a peer.
+TEST_F(ConfigTransferTest, NoServerAddressCarriesAPasswordOutOrIn)
+{
+    const std::pair<QString, QString> forms[] = {
+        {"op:s3cret@nas/media", "op@nas/media"},
+        {"smb://op:s3cret word@nas/media", "smb://op@nas/media"},
+        {"ftp://op:s3cret%off@nas/clips", "ftp://op@nas/clips"},
+    };
+    QList<RouterConnection> devices;
+    for (const auto &[typed, kept] : forms) {
+        RouterConnection offload = router();
+        offload.transferServerURL = typed;
+        devices.append(offload);
+    }
+    const ConfigArchive exported = ConfigTransfer::buildArchive(open(devices));
+    ASSERT_EQ(exported.routers.size(), 3);
+    for (qsizetype i = 0; i < 3; ++i)
+        EXPECT_EQ(exported.routers[i].transferServerURL, forms[i].second);
+    EXPECT_FALSE(ConfigDocument{exported}.bytes().contains("s3cret"));
+    EXPECT_FALSE(exported.peerBytes().contains("s3cret"));
+
+    ConfigArchive written;
+    written.exportedAt = clock.now();
+    written.routers = devices;
+    const auto file = ConfigTransfer::readFile(
+        write(QStringLiteral("shared.vantrelconfig"), ConfigDocument{written}.bytes()));
+    const auto peer = ConfigArchive::fromPeerBytes(written.peerBytes());
+    ASSERT_TRUE(file && peer);
+    for (qsizetype i = 0; i < 3; ++i) {
+        EXPECT_EQ(file->routers[i].transferServerURL, forms[i].second);
+        EXPECT_EQ(peer->routers[i].transferServerURL, forms[i].second);
+    }
+}
+
 TEST_F(ConfigTransferTest, ReadingRefusesWhatIsNotAnArchiveAndNewerVersions)
 {
     const QString unreadable =

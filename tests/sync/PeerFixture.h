@@ -23,8 +23,10 @@
 // until the serving side closes.
 class RawClient {
 public:
-    explicit RawClient(quint16 port)
+    // From `from`, a loopback address, so that tests can play several hosts.
+    explicit RawClient(quint16 port, const QHostAddress &from = QHostAddress(QHostAddress::LocalHost))
     {
+        socket.bind(from, 0);
         socket.connectToHost(QHostAddress::LocalHost, port);
         EXPECT_TRUE(socket.waitForConnected(5000));
         QObject::connect(&socket, &QTcpSocket::readyRead, [this] { received += socket.readAll(); });

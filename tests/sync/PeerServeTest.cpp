@@ -92,9 +92,10 @@ TEST_F(PeerServeTest, BoundsConnectionsRequestSizeAndSilence)
     advertise();
     std::vector<std::unique_ptr<RawClient>> eight;
     for (int i = 0; i < 8; ++i)
-        eight.push_back(std::make_unique<RawClient>(peer->syncPort()));
+        eight.push_back(std::make_unique<RawClient>(peer->syncPort(),
+                                                    QHostAddress(QStringLiteral("127.0.0.%1").arg(2 + i))));
     settle(8);
-    RawClient ninth(peer->syncPort());
+    RawClient ninth(peer->syncPort(), QHostAddress(QStringLiteral("127.0.0.20")));
     EXPECT_EQ(ninth.closed(), QByteArray());
     EXPECT_TRUE(eight.back()->open());
 
@@ -115,6 +116,26 @@ TEST_F(PeerServeTest, BoundsConnectionsRequestSizeAndSilence)
     EXPECT_EQ(flood.closed(), QByteArray());
 }
 
+TEST_F(PeerServeTest, OneHostHoldsAtMostFourOfTheEightPlaces)
+{
+    advertise();
+    const QHostAddress greedy(QStringLiteral("127.0.0.2"));
+    std::vector<std::unique_ptr<RawClient>> held;
+    for (int i = 0; i < 4; ++i)
+        held.push_back(std::make_unique<RawClient>(peer->syncPort(), greedy));
+    settle(4);
+    RawClient fifth(peer->syncPort(), greedy);
+    EXPECT_EQ(fifth.closed(), QByteArray());
+    EXPECT_TRUE(held.back()->open());
+
+    // Another host is still answered, on either service.
+    RawClient other(peer->syncPort(), QHostAddress(QStringLiteral("127.0.0.3")));
+    other.send("OFFER");
+    const std::optional<QByteArray> offer = other.closed();
+    ASSERT_TRUE(offer);
+    EXPECT_TRUE(PeerWire::Offer::fromJson(*offer));
+}
+
 TEST_F(PeerServeTest, FetchWaitsForTheOperator)
 {
     peer->startAdvertising([] { return archive(2000); });
@@ -125,13 +146,23 @@ TEST_F(PeerServeTest, FetchWaitsForTheOperator)
     ASSERT_TRUE(prompts.wait(5000));
     ASSERT_TRUE(peer->pendingRequest());
     EXPECT_TRUE(peer->pendingRequest()->requester.contains(':'));
+    // A second FETCH waits for its turn, past the silence mark, instead of being closed.
     RawClient second(peer->syncPort());
     second.send("FETCH");
-    EXPECT_EQ(second.closed(), QByteArray());
-    EXPECT_TRUE(peer->pendingRequest());
+    QTest::qWait(20);
+    clock.advance(10'000);
+    EXPECT_TRUE(second.open());
+    const QUuid first = peer->pendingRequest()->id;
     peer->pendingRequest()->respond(false);
     peer->clearPendingRequest();
     EXPECT_EQ(refused.closed(), QByteArray());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer->pendingRequest().has_value(); }, 5000));
+    EXPECT_NE(peer->pendingRequest()->id, first);
+    peer->pendingRequest()->respond(true);
+    peer->clearPendingRequest();
+    const std::optional<QByteArray> waited = second.closed();
+    ASSERT_TRUE(waited);
+    EXPECT_TRUE(ConfigArchive::fromPeerBytes(*waited));
 
     // Share just before the silence mark: the reply is under way and arrives whole.
     RawClient shared(peer->syncPort());
@@ -163,6 +194,30 @@ TEST_F(PeerServeTest, FetchWaitsForTheOperator)
     clock.advance(1'000);
     EXPECT_FALSE(peer->pendingRequest());
     EXPECT_EQ(ignored.closed(), QByteArray());
+}
+
+TEST_F(PeerServeTest, ThePromptNamesTheRequesterBesideItsAddressAndPort)
+{
+    advertise();
+    peer->setAsking(true);
+    const QString edit = QStringLiteral("Edit Bay [11AA]");
+    const QString studio = QStringLiteral("Studio B [3F2A]");
+    bonjour.setAddress(edit, IpVersion::v4, {QStringLiteral("10.0.0.9"), 50000});
+    bonjour.setAddress(studio, IpVersion::v4, {QStringLiteral("127.0.0.1"), 50001});
+    const QString type = QLatin1StringView(PeerSync::whoType);
+    ASSERT_FALSE(bonjour.browsers(type).isEmpty());
+    bonjour.browsers(type).last()->publish({{{edit, type, QStringLiteral("local.")}, std::nullopt},
+                                            {{studio, type, QStringLiteral("local.")}, std::nullopt}});
+
+    RawClient asking(peer->syncPort());
+    asking.send("FETCH");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return peer->pendingRequest() && peer->pendingRequest()->requester.startsWith(u"Studio B ("); },
+        5000));
+    const QString requester = peer->pendingRequest()->requester;
+    EXPECT_TRUE(requester.endsWith(u':' + QString::number(asking.socket.localPort()) + u')'))
+        << qPrintable(requester);
+    EXPECT_TRUE(requester.contains(u"127.0.0.1")) << qPrintable(requester);
 }
 
 TEST_F(PeerServeTest, ACollisionRepublishesBothServicesUnderANewName)

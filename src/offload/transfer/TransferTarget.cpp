@@ -1,5 +1,6 @@
 #include "offload/transfer/TransferTarget.h"
 
+#include "core/ServerPassword.h"
 #include "core/TextRules.h"
 #include "offload/transfer/FTPDestination.h"
 #include "offload/transfer/MountTable.h"
@@ -40,15 +41,6 @@ QString expandTilde(const QString &path)
     const QString user = path.mid(1, slash < 0 ? -1 : slash - 1);
     const QString home = homeOf(user);
     return home.isEmpty() ? path : home + (slash < 0 ? QString() : path.mid(slash));
-}
-
-// "user:password@server" keeps the user and drops the password: the address is shown, logged
-// and copied into diagnostics.
-QString withoutPassword(const QString &host)
-{
-    const qsizetype at = host.lastIndexOf(u'@');
-    const qsizetype colon = at < 0 ? -1 : host.left(at).indexOf(u':');
-    return colon < 0 ? host : host.left(colon) + host.mid(at);
 }
 
 QString mountFailure(ShareMounter::Failure failure, const QString &detail,
@@ -96,7 +88,9 @@ QStringList volumeFolders()
 
 std::optional<TransferTarget::Address> TransferTarget::parse(const QString &typed)
 {
-    const QString text = trimSpacesAndTabs(typed);
+    // "user:password@server" keeps the user and drops the password: the address is shown, logged
+    // and copied into diagnostics.
+    const QString text = trimSpacesAndTabs(ServerPassword::lift(typed).text);
     if (text.isEmpty())
         return std::nullopt;
     const QString lower = text.toLower();
@@ -130,7 +124,6 @@ std::optional<TransferTarget::Address> TransferTarget::parse(const QString &type
             host = host.left(colon);
         }
     }
-    host = withoutPassword(host);
     if (host.isEmpty())
         return std::nullopt;
     return Address{scheme, host, port, pieces.value(1), pieces.mid(2).join(u'/')};

@@ -2,13 +2,13 @@
 
 #include "core/Clock.h"
 #include "core/ErrorReporter.h"
+#include "core/ServerPassword.h"
 #include "registry/ConnectionStore.h"
 #include "sync/ConfigDocument.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
-#include <QUrl>
 
 namespace {
 
@@ -20,20 +20,11 @@ bool leftOut(const RouterConnection &device)
 RouterConnection exported(RouterConnection device)
 {
     device.panelProxy.reset();
-    device.transferServerURL = ConfigTransfer::withoutPassword(device.transferServerURL);
+    device.transferServerURL = ServerPassword::lift(device.transferServerURL).text;
     return device;
 }
 
 } // namespace
-
-QString ConfigTransfer::withoutPassword(const QString &url)
-{
-    QUrl parsed(url, QUrl::StrictMode);
-    if (!parsed.isValid() || parsed.password().isEmpty())
-        return url;
-    parsed.setPassword(QString());
-    return parsed.toString();
-}
 
 ConfigArchive ConfigTransfer::buildArchive(ConnectionStore &store)
 {

@@ -31,7 +31,4 @@ std::expected<void, TransferError> writeFile(const ConfigArchive &archive, const
 // "Import failed", "export.failed" for any other.
 ReportableError recordFailure(const QString &title, const QString &message);
 
-// The server address with the password of its user information removed.
-QString withoutPassword(const QString &url);
-
 } // namespace ConfigTransfer

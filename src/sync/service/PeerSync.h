@@ -4,7 +4,9 @@
 #include "core/ConnectionEndpoint.h"
 #include "sync/service/PeerWire.h"
 
+#include <QCoro/QCoroTask>
 #include <QHash>
+#include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -52,7 +54,8 @@ public:
     // A FETCH that waits for the operator.
     struct PendingRequest {
         QUuid id;
-        QString requester; // the asking copy's address and port
+        // The asking copy's address and port, after the name it announces when it is known.
+        QString requester;
         QPointer<QTcpSocket> connection;
         std::function<void(bool share)> respond;
     };
@@ -106,6 +109,11 @@ Q_SIGNALS:
 
 private:
     struct ServedConnection;
+    // A FETCH waiting for the operator to answer the one before it.
+    struct WaitingFetch {
+        QPointer<QTcpSocket> connection;
+        ArchiveProvider provider;
+    };
     struct Question {
         PeerWire::WhoItem item;
         Named named;
@@ -117,6 +125,8 @@ private:
     void serve(QTcpSocket *socket, const ArchiveProvider &provider);
     void handle(QTcpSocket *socket, const PeerWire::Request &request, const ArchiveProvider &provider);
     void fetchConsent(QTcpSocket *socket, const ArchiveProvider &provider);
+    QCoro::Task<> nameRequester(QUuid request, QHostAddress address);
+    void askNextWaitingFetch();
     void reply(QTcpSocket *socket, const QByteArray &bytes);
     void connectionGone(QTcpSocket *socket);
     void ensureBrowsing();
@@ -134,6 +144,7 @@ private:
     QList<Peer> peers_;
     bool isAdvertising_ = false;
     std::optional<PendingRequest> pendingRequest_;
+    QList<WaitingFetch> waitingFetches_;
     QHash<QTcpSocket *, ServedConnection *> serving_;
     ArchiveProvider provider_;
     std::unique_ptr<QTcpServer> listener_;

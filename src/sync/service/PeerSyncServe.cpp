@@ -2,6 +2,8 @@
 
 #include "core/Clock.h"
 #include "core/ClockTimer.h"
+#include "core/RunDetached.h"
+#include "registry/Bonjour.h"
 #include "sync/ConfigArchive.h"
 #include "sync/ConfigSelection.h"
 
@@ -11,10 +13,16 @@
 namespace {
 
 constexpr int servedLimit = 8;
+// One copy asks at most an OFFER, a FETCH and a WHO at a time; a host holding more keeps the
+// others out.
+constexpr int servedPerHostLimit = 4;
 constexpr qsizetype requestLimit = 16'384;
 constexpr qint64 servedSilenceMs = 10'000;
 constexpr qint64 servedPromptMs = 120'000;
 constexpr qint64 servedReplyMs = 60'000;
+// The known copies asked for their address to name a requester, and how long each may take.
+constexpr qsizetype namedPeersLimit = 16;
+constexpr std::chrono::milliseconds nameLookupTime = std::chrono::seconds(2);
 
 ClockTimer *singleShot(QObject *parent, qint64 ms, std::function<void()> fire)
 {
@@ -38,7 +46,11 @@ void PeerSync::serve(QTcpSocket *socket, const ArchiveProvider &provider)
     // Served connections outlive their listener: turning the setting off lets them end by
     // their own time-outs.
     socket->setParent(this);
-    if (serving_.size() >= servedLimit) {
+    const QHostAddress host = socket->peerAddress();
+    const auto fromHost =
+        std::count_if(serving_.keyBegin(), serving_.keyEnd(),
+                      [&](const QTcpSocket *served) { return served->peerAddress().isEqual(host); });
+    if (serving_.size() >= servedLimit || fromHost >= servedPerHostLimit) {
         socket->abort();
         socket->deleteLater();
         return;
@@ -48,12 +60,17 @@ void PeerSync::serve(QTcpSocket *socket, const ArchiveProvider &provider)
     const auto ownsPrompt = [this, socket] {
         return pendingRequest_ && pendingRequest_->connection == socket;
     };
+    const auto waitsForOperator = [this, socket, ownsPrompt] {
+        return ownsPrompt() || std::ranges::any_of(waitingFetches_, [socket](const WaitingFetch &w) {
+                   return w.connection == socket;
+               });
+    };
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] { connectionGone(socket); });
     connect(socket, &QTcpSocket::errorOccurred, this, [this, socket] { connectionGone(socket); });
     // Once a reply has begun it has its own time, so that an answer given near either mark
     // still reaches the requester whole.
-    singleShot(state, servedSilenceMs, [this, socket, state, ownsPrompt] {
-        if (!ownsPrompt() && !state->replying)
+    singleShot(state, servedSilenceMs, [this, socket, state, waitsForOperator] {
+        if (!waitsForOperator() && !state->replying)
             connectionGone(socket);
     });
     singleShot(state, servedPromptMs, [this, socket, state, ownsPrompt] {
@@ -100,8 +117,10 @@ void PeerSync::handle(QTcpSocket *socket, const PeerWire::Request &request, cons
 
 void PeerSync::fetchConsent(QTcpSocket *socket, const ArchiveProvider &provider)
 {
+    // A FETCH that comes while the operator is asked about another waits its turn, within its
+    // connection's own time.
     if (pendingRequest_) {
-        connectionGone(socket);
+        waitingFetches_.append({socket, provider});
         return;
     }
     const QPointer<QTcpSocket> connection(socket);
@@ -118,12 +137,53 @@ void PeerSync::fetchConsent(QTcpSocket *socket, const ArchiveProvider &provider)
                                          QString::number(socket->peerPort()),
                                      connection, respond};
     Q_EMIT pendingRequestChanged();
+    runDetached(nameRequester(pendingRequest_->id, socket->peerAddress()));
+}
+
+// The name the requesting copy announces on the network, found among the copies this one
+// knows by resolving their services to the request's address. It goes beside the address and
+// port, never in their place: any host can announce any name.
+QCoro::Task<> PeerSync::nameRequester(QUuid request, QHostAddress address)
+{
+    QList<Peer> known = whoPeers_;
+    for (const Peer &peer : peers_) {
+        if (!std::ranges::any_of(known, [&](const Peer &k) { return k.id == peer.id; }))
+            known.append(peer);
+    }
+    const QPointer<PeerSync> self(this);
+    for (const Peer &peer : known.mid(0, namedPeersLimit)) {
+        // Named, not a temporary of the awaited call: this compiler may release those twice.
+        const ConnectionEndpoint::Service service{peer.id, peer.serviceType, QStringLiteral("local.")};
+        const std::optional<ConnectionEndpoint::HostPort> found =
+            co_await Bonjour::shared().resolve(service, IpVersion::v4, nameLookupTime);
+        if (!self || !self->pendingRequest_ || self->pendingRequest_->id != request)
+            co_return;
+        if (found && QHostAddress(found->host).isEqual(address)) {
+            self->pendingRequest_->requester =
+                peer.machineName + QStringLiteral(" (") + self->pendingRequest_->requester + u')';
+            Q_EMIT self->pendingRequestChanged();
+            co_return;
+        }
+    }
 }
 
 void PeerSync::clearPendingRequest()
 {
     pendingRequest_.reset();
     Q_EMIT pendingRequestChanged();
+    // The next request is put to the operator in a later turn: the shell clears the answered
+    // one right after answering it, which must not clear the next as well.
+    if (!waitingFetches_.isEmpty())
+        QMetaObject::invokeMethod(this, &PeerSync::askNextWaitingFetch, Qt::QueuedConnection);
+}
+
+void PeerSync::askNextWaitingFetch()
+{
+    while (!pendingRequest_ && !waitingFetches_.isEmpty()) {
+        const WaitingFetch next = waitingFetches_.takeFirst();
+        if (next.connection && serving_.contains(next.connection.data()))
+            fetchConsent(next.connection.data(), next.provider);
+    }
 }
 
 void PeerSync::reply(QTcpSocket *socket, const QByteArray &bytes)
@@ -143,6 +203,8 @@ void PeerSync::connectionGone(QTcpSocket *socket)
     if (!serving_.remove(socket))
         return;
     socket->disconnect(this);
+    waitingFetches_.removeIf(
+        [socket](const WaitingFetch &w) { return !w.connection || w.connection == socket; });
     if (pendingRequest_ && pendingRequest_->connection == socket)
         clearPendingRequest();
     socket->abort();

@@ -55,24 +55,6 @@ bool asksForLogin(const QString &text)
     return !address || address->scheme != u"file";
 }
 
-Lifted liftPassword(const QString &text)
-{
-    const qsizetype scheme = text.indexOf(QStringLiteral("://"));
-    if (scheme < 0)
-        return {text, std::nullopt};
-    const qsizetype start = scheme + 3;
-    qsizetype end = text.indexOf(u'/', start);
-    if (end < 0)
-        end = text.size();
-    const qsizetype at = text.lastIndexOf(u'@', end - 1);
-    if (at < start)
-        return {text, std::nullopt};
-    const qsizetype colon = text.indexOf(u':', start);
-    if (colon < 0 || colon > at)
-        return {text, std::nullopt};
-    return {text.left(colon) + text.mid(at), text.mid(colon + 1, at - colon - 1)};
-}
-
 QString pasted(const QString &clipboard)
 {
     return clipboard.trimmed();

@@ -28,13 +28,6 @@ std::optional<Understood> understood(const QString &text);
 // True when the text gives no address or one that is not a folder on this computer: the name
 // and password rows show.
 bool asksForLogin(const QString &text);
-// A password typed into the address ("ftp://user:pw@host/…") taken out of the text; the user
-// and "@" stay.
-struct Lifted {
-    QString text;
-    std::optional<QString> password;
-};
-Lifted liftPassword(const QString &text);
 // Pasted text without blanks and line breaks at either end.
 QString pasted(const QString &clipboard);
 // The outcome line of a connection test.

@@ -1,6 +1,7 @@
 #include "ui/editor/RouterEditorModel.h"
 
 #include "core/BackgroundWork.h"
+#include "core/ServerPassword.h"
 
 #include "offload/transfer/TransferDestination.h"
 #include "offload/transfer/TransferTarget.h"
@@ -32,7 +33,7 @@ void RouterEditorModel::chooseDestinationFolder(const QString &path)
 
 void RouterEditorModel::liftDestinationPassword()
 {
-    const OffloadRules::Lifted lifted = OffloadRules::liftPassword(draft_.transferServerURL);
+    const ServerPassword::Lifted lifted = ServerPassword::lift(draft_.transferServerURL);
     if (!lifted.password)
         return;
     edit([&] {

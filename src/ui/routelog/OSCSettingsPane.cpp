@@ -152,8 +152,12 @@ OSCSettingsPane::OSCSettingsPane(OSCServer &server, QWidget *parent)
         Prefs::shared().setInteger(feedbackPortKey, value);
         apply();
     });
-    connect(allowed_, &QLineEdit::textEdited, this, [this](const QString &text) {
-        Prefs::shared().setText(allowedKey, text);
+    // Applied when the operator commits the list, so that a half-typed entry never reaches the
+    // server.
+    connect(allowed_, &QLineEdit::editingFinished, this, [this] {
+        if (Prefs::shared().text(allowedKey, {}) == allowed_->text())
+            return;
+        Prefs::shared().setText(allowedKey, allowed_->text());
         apply();
     });
     connect(addresses_, &QPushButton::clicked, this, [this] {
@@ -211,11 +215,9 @@ qint64 OSCSettingsPane::feedbackPortValue(const QString &typed)
 
 QStringList OSCSettingsPane::invalidSenders(const QString &text)
 {
-    QStringList invalid;
-    for (const QString &entry : text.split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts))
-        if (OSCSenderRules::AllowList::parse({entry}).isEmpty())
-            invalid << entry;
-    return invalid;
+    return OSCSenderRules::AllowList::parse(
+               text.split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts))
+        .invalid();
 }
 
 QStringList OSCSettingsPane::statusLines() const
@@ -276,9 +278,10 @@ void OSCSettingsPane::refreshStatus()
     const qint64 feedbackPort = qint64(Prefs::shared().number(feedbackPortKey, 0));
     if (feedbackPort > 65535)
         warnings << QStringLiteral("No feedback: the port must be a number from 1 to 65535.");
-    const QStringList invalid = invalidSenders(allowed_->text());
+    const QStringList invalid = invalidSenders(Prefs::shared().text(allowedKey, {}));
     if (!invalid.isEmpty())
-        warnings << QStringLiteral("Not an address or range, so left out: ") +
+        warnings << QStringLiteral("No sender on the network is accepted until every allowed sender is "
+                                   "an address or a range. Not an address or range: ") +
                 invalid.join(QStringLiteral(", ")) + QLatin1Char('.');
     warnings_->setVisible(!warnings.isEmpty());
     warnings_->setText(warnings.join(QLatin1Char('\n')));

@@ -52,27 +52,8 @@ TEST(OffloadRules, UnderstoodTable)
     EXPECT_TRUE(OffloadRules::destinationFooter(QString()).contains("file manager's Connect to Server"));
 }
 
-TEST(OffloadRules, APasswordInTheAddressLeavesIt)
+TEST(OffloadRules, PastedTextLosesItsBlanks)
 {
-    struct Case {
-        QString text;
-        QString left;
-        std::optional<QString> password;
-    };
-    const QList<Case> cases{
-        {"ftp://op:s3cret@10.0.0.5/clips", "ftp://op@10.0.0.5/clips", "s3cret"},
-        {"smb://op:a:b@nas/share", "smb://op@nas/share", "a:b"},
-        {"smb://op:p@ss@nas/share", "smb://op@nas/share", "p@ss"},
-        {"ftp://op:@host", "ftp://op@host", ""},
-        {"ftp://op@host:21/x", "ftp://op@host:21/x", std::nullopt},
-        {"ftp://host:21/a@b:c", "ftp://host:21/a@b:c", std::nullopt},
-        {"/media/op:pw@x", "/media/op:pw@x", std::nullopt},
-    };
-    for (const Case &c : cases) {
-        const OffloadRules::Lifted lifted = OffloadRules::liftPassword(c.text);
-        EXPECT_EQ(lifted.text, c.left) << qPrintable(c.text);
-        EXPECT_EQ(lifted.password, c.password) << qPrintable(c.text);
-    }
     EXPECT_EQ(OffloadRules::pasted(QStringLiteral("  op\n")), QStringLiteral("op"));
 }
 

@@ -88,13 +88,24 @@ TEST(OSCSettingsPane, AppliesOncePerChangeAndShowsTheRealServer)
     type(pane.feedbackPortField(), QString());
     EXPECT_EQ(Prefs::shared().number(QStringLiteral("oscFeedbackPort"), -1), 0);
 
-    // The allow-list is offered for network mode only, and invalid entries are named.
+    // The allow-list is offered for network mode only; it is applied when committed, never per
+    // keystroke, and invalid entries are named with what they do.
     pane.acceptFrom()->setCurrentIndex(1);
     Q_EMIT pane.acceptFrom()->activated(1);
     EXPECT_TRUE(pane.allowedField()->isEnabled());
-    type(pane.allowedField(), QStringLiteral("127.0.0.1, nonsense"));
-    EXPECT_TRUE(pane.statusLines().last().contains(QStringLiteral("nonsense")));
-    type(pane.allowedField(), QString());
+    const qint64 applied = pane.applies();
+    type(pane.allowedField(), QStringLiteral("127.0.0.1, studio-mac.local"));
+    EXPECT_EQ(pane.applies(), applied);
+    EXPECT_EQ(Prefs::shared().text(QStringLiteral("oscAllowedSenders"), {}), QString());
+    QTest::keyClick(pane.allowedField(), Qt::Key_Return);
+    EXPECT_EQ(pane.applies(), applied + 1);
+    EXPECT_EQ(Prefs::shared().text(QStringLiteral("oscAllowedSenders"), {}),
+              QStringLiteral("127.0.0.1, studio-mac.local"));
+    EXPECT_EQ(pane.statusLines().last(),
+              QStringLiteral("No sender on the network is accepted until every allowed sender is an address "
+                             "or a range. Not an address or range: studio-mac.local."));
+    commit(pane.allowedField(), QString());
+    EXPECT_EQ(pane.applies(), applied + 2);
     ASSERT_TRUE(waitUntil([&] { return server.phase().kind == OSCServer::Phase::Kind::listening; }));
     QApplication::processEvents();
     EXPECT_EQ(pane.statusLines().value(0), QStringLiteral("Listening on UDP %1").arg(port));

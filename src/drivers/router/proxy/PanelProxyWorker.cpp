@@ -235,6 +235,13 @@ void PanelProxyWorker::accept(QTcpSocket *panel)
         release(panel, this, true);
         return;
     }
+    if (hostIsFull(*address)) {
+        note(QStringLiteral("Panel proxy: refused ") + *address + QStringLiteral(" — it already has ") +
+             QString::number(VideohubPanelProxy::maxPanelsPerHost) +
+             QStringLiteral(" panel connections through this computer."));
+        release(panel, this, true);
+        return;
+    }
     auto owned = std::make_unique<Session>();
     Session &session = *owned;
     session.id = QUuid::createUuid();
@@ -251,7 +258,10 @@ void PanelProxyWorker::accept(QTcpSocket *panel)
     tune(*panel);
     // The panel's bytes wait in the system, not here, until its router session is ready.
     panel->setReadBufferSize(chunkLimit);
-    connect(panel, &QIODevice::readyRead, this, [this, id] { pump(id, Direction::fromPanel); });
+    connect(panel, &QIODevice::readyRead, this, [this, id] {
+        panelSpoke(id);
+        pump(id, Direction::fromPanel);
+    });
     connect(panel, &QIODevice::bytesWritten, this, [this, id] { pump(id, Direction::fromRouter); });
     connect(panel, &QAbstractSocket::errorOccurred, this, [this, id] { panelError(id); });
     connect(panel, &QIODevice::readChannelFinished, this, [this, id] {
@@ -264,6 +274,16 @@ void PanelProxyWorker::accept(QTcpSocket *panel)
     session.answerCheck = new ClockTimer(answerTimeoutMs, ClockTimer::Kind::singleShot, this);
     connect(session.answerCheck, &ClockTimer::timeout, this, [this, id] { answerCheck(id); });
     session.answerCheck->start();
+    session.silence = new ClockTimer(VideohubPanelProxy::silentPanelMs, ClockTimer::Kind::singleShot, this);
+    connect(session.silence, &ClockTimer::timeout, this, [this, id] {
+        if (const Session *s = find(id); !s || (s->panel && s->panel->bytesAvailable() > 0))
+            return;
+        close(id,
+              QStringLiteral("it sent nothing in ") +
+                  QString::number(VideohubPanelProxy::silentPanelMs / 60'000) + QStringLiteral(" minutes"),
+              true);
+    });
+    session.silence->start();
 
     note(QStringLiteral("Panel proxy: ") + session.identity.prose() +
          QStringLiteral(" connected; opening its session to ") + endpoints_.upstreamHost + QLatin1Char(':') +
@@ -364,6 +384,20 @@ void PanelProxyWorker::answerCheck(const QUuid &id)
     }
 }
 
+void PanelProxyWorker::panelSpoke(const QUuid &id)
+{
+    if (Session *session = find(id))
+        session->silence->stop();
+}
+
+bool PanelProxyWorker::hostIsFull(const QString &address) const
+{
+    const auto fromHost = std::count_if(sessions_.cbegin(), sessions_.cend(), [&](const auto &entry) {
+        return entry.second->identity.address == address;
+    });
+    return fromHost >= VideohubPanelProxy::maxPanelsPerHost;
+}
+
 void PanelProxyWorker::pump(const QUuid &id, Direction direction)
 {
     Session *session = find(id);
@@ -435,8 +469,10 @@ void PanelProxyWorker::close(const QUuid &id, const std::optional<QString> &reas
     sessions_.erase(it);
     release(session->panel, this, abort);
     release(session->upstream, this, abort);
-    session->answerCheck->stop();
-    session->answerCheck->deleteLater();
+    for (ClockTimer *timer : {session->answerCheck, session->silence}) {
+        timer->stop();
+        timer->deleteLater();
+    }
     if (reason) {
         note(QStringLiteral("Panel proxy: ") + session->identity.prose() + QStringLiteral(" dropped — ") +
              *reason + QLatin1Char('.'));

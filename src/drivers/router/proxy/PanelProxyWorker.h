@@ -40,6 +40,7 @@ private:
         QDateTime since;
         VideohubCommandScanner scanner;
         ClockTimer *answerCheck = nullptr; // a child of the worker, deleted with the session
+        ClockTimer *silence = nullptr; // runs until the panel's first byte; deleted with the session
         bool upstreamReady = false;
         bool pumping = false;
         bool panelEnded = false;
@@ -58,6 +59,8 @@ private:
     void upstreamError(const QUuid &id);
     void panelError(const QUuid &id);
     void answerCheck(const QUuid &id);
+    void panelSpoke(const QUuid &id);
+    bool hostIsFull(const QString &address) const;
     void pump(const QUuid &id, Direction direction);
     void scan(Session &session, const QByteArray &chunk);
     // `abort` drops unsent bytes instead of delivering them first.

@@ -25,6 +25,12 @@ class PanelProxyWorker;
 class VideohubPanelProxy {
 public:
     static constexpr int maxPanels = 16;
+    // A hardware panel holds one connection and a software panel a few; more from one host only
+    // keep other panels out.
+    static constexpr int maxPanelsPerHost = 4;
+    // A panel that has sent nothing at all this long after connecting is let go, so silent
+    // connections cannot hold the places for good. A panel reconnects by itself.
+    static constexpr qint64 silentPanelMs = 10 * 60'000;
     static constexpr int defaultRouterPort = 9990;
 
     // What the proxy reports per connected panel.

@@ -91,7 +91,8 @@ void SuperSourceLayoutStore::load()
     case JsonStoreFile::Status::missing:
         return;
     case JsonStoreFile::Status::unreadable:
-        preserveUnreadable(read ? decodeError : unreadableText);
+        preserveUnreadable(read ? decodeError : unreadableText,
+                           loaded.keptInPlace ? QFileInfo(file_.path()).fileName() : loaded.setAsideAs);
         return;
     case JsonStoreFile::Status::loaded:
         setLayouts(loaded.value);
@@ -101,12 +102,11 @@ void SuperSourceLayoutStore::load()
 }
 
 // The file layer has already moved the file aside and reported it to the error ledger.
-void SuperSourceLayoutStore::preserveUnreadable(const QString &message)
+void SuperSourceLayoutStore::preserveUnreadable(const QString &message, const QString &kept)
 {
     setLayouts({});
     rebuildIndex();
     loadFailed_ = true;
-    const QString kept = QFileInfo(file_.path()).fileName() + QStringLiteral(".corrupt");
     setLastError(message + QStringLiteral(" The file was kept as “") + kept + QStringLiteral("”."));
 }
 

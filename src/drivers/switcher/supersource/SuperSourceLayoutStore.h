@@ -51,7 +51,8 @@ Q_SIGNALS:
 
 private:
     void setLastError(const QString &text);
-    void preserveUnreadable(const QString &message);
+    // `kept` is the name the unreadable file has now.
+    void preserveUnreadable(const QString &message, const QString &kept);
     void save();
     void rebuildIndex();
     const QByteArray &encoded(const SuperSourceLayout &layout);

@@ -1,6 +1,10 @@
 #include "drivers/router/proxy/VideohubPanelProxy.h"
 
+#include "drivers/router/proxy/PanelClaimLedger.h"
+#include "drivers/router/proxy/PanelProxyWorker.h"
+
 #include "core/Clock.h"
+#include "support/FakeClock.h"
 #include "support/TestSupport.h"
 
 #include <QTcpServer>
@@ -162,7 +166,7 @@ TEST_F(VideohubPanelProxyTest, RefusesASeventeenthPanelUntilOneLeaves)
     startProxy(router.server.serverPort());
     std::vector<std::unique_ptr<QTcpSocket>> panels;
     for (int i = 0; i < VideohubPanelProxy::maxPanels; ++i)
-        panels.push_back(connectPanel(QStringLiteral("127.0.0.1")));
+        panels.push_back(connectPanel(QStringLiteral("127.0.0.%1").arg(10 + i)));
     ASSERT_TRUE(waitUntil([&] { return reports.readyPanels() == 16; }));
 
     const auto extra = connectPanel(QStringLiteral("127.0.0.9"));
@@ -177,10 +181,26 @@ TEST_F(VideohubPanelProxyTest, RefusesASeventeenthPanelUntilOneLeaves)
 
     panels.front()->disconnectFromHost();
     ASSERT_TRUE(waitUntil([&] { return reports.sessions.size() == 15; }));
-    const auto late = connectPanel(QStringLiteral("127.0.0.1"));
+    const auto late = connectPanel(QStringLiteral("127.0.0.10"));
     EXPECT_EQ(readExactly(*late, greeting.size()), greeting);
     // The panel may have been named by a reverse lookup meanwhile, so only the reason is compared.
     EXPECT_EQ(reports.notes.filter(QStringLiteral(" dropped — the panel closed its connection.")).size(), 1);
+}
+
+TEST_F(VideohubPanelProxyTest, OneHostHoldsAtMostItsShareOfThePanelPlaces)
+{
+    startProxy(router.server.serverPort());
+    std::vector<std::unique_ptr<QTcpSocket>> panels;
+    for (int i = 0; i < VideohubPanelProxy::maxPanelsPerHost; ++i)
+        panels.push_back(connectPanel(QStringLiteral("127.0.0.2")));
+    ASSERT_TRUE(waitUntil([&] { return reports.readyPanels() == VideohubPanelProxy::maxPanelsPerHost; }));
+
+    const auto extra = connectPanel(QStringLiteral("127.0.0.2"));
+    ASSERT_TRUE(waitUntil([&] { return extra->state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_TRUE(reports.notes.contains(QStringLiteral(
+        "Panel proxy: refused 127.0.0.2 — it already has 4 panel connections through this computer.")));
+    const auto other = connectPanel(QStringLiteral("127.0.0.3"));
+    EXPECT_EQ(readExactly(*other, greeting.size()), greeting);
 }
 
 TEST_F(VideohubPanelProxyTest, EndsASessionTheRouterRefuses)
@@ -249,4 +269,45 @@ TEST(VideohubPanelProxyStartTest, RefusesAnyListenAddressButASpecificOne)
                           ". Add it to the network interface first, or use an address it already has.")}});
         reports.phases.clear();
     }
+}
+
+// The worker on this thread, so that its timers run on fake time.
+TEST(PanelProxyWorkerTest, LetsGoOfAPanelThatSendsNothingForTenMinutes)
+{
+    FakeRouter router;
+    Reports reports;
+    FakeClock clock;
+    Clock::install(&clock);
+    const quint16 port = freePort();
+    PanelProxyWorker worker(
+        {QStringLiteral("127.0.0.1"), port, QStringLiteral("127.0.0.1"), router.server.serverPort(), false},
+        std::make_shared<PanelClaimLedger>());
+    worker.setCallbacks(reports.callbacks());
+    worker.start();
+    const auto panelFrom = [port](const char *address) {
+        auto panel = std::make_unique<QTcpSocket>();
+        panel->bind(QHostAddress(QString::fromLatin1(address)), 0);
+        panel->connectToHost(loopback, port);
+        return panel;
+    };
+    const auto speaking = panelFrom("127.0.0.2");
+    const auto silent = panelFrom("127.0.0.3");
+    ASSERT_TRUE(waitUntil([&] { return reports.readyPanels() == 2; }));
+    speaking->write("PING:\n\n");
+    ASSERT_TRUE(waitUntil([&] {
+        return std::ranges::any_of(router.sessions,
+                                   [](QTcpSocket *session) { return session->bytesAvailable() == 7; });
+    }));
+
+    clock.advance(VideohubPanelProxy::silentPanelMs - 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reports.sessions.size(), 2);
+    clock.advance(1);
+    ASSERT_TRUE(waitUntil([&] { return silent->state() == QAbstractSocket::UnconnectedState; }));
+    ASSERT_TRUE(waitUntil([&] { return reports.sessions.size() == 1; }));
+    EXPECT_EQ(reports.sessions[0].panel.address, u"127.0.0.2");
+    EXPECT_EQ(speaking->state(), QAbstractSocket::ConnectedState);
+    EXPECT_EQ(reports.notes.filter(QStringLiteral(" dropped — it sent nothing in 10 minutes.")).size(), 1);
+    worker.stop();
+    Clock::install(nullptr);
 }

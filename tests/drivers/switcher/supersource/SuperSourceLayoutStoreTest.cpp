@@ -99,11 +99,14 @@ TEST_F(LayoutStoreTest, CorruptFileIsKeptAsideAndNothingMoreIsWritten)
     ASSERT_TRUE(store.lastError());
     EXPECT_TRUE(store.lastError()->startsWith(QStringLiteral("Saved layouts could not be read: ")));
     EXPECT_TRUE(store.lastError()->endsWith(
-        QStringLiteral(" The file was kept as “supersource-layouts.json.corrupt”.")));
+        QStringLiteral(" The file was kept as “supersource-layouts.json.2.corrupt”.")));
     EXPECT_TRUE(ledgerHas(QStringLiteral("decode.failed"), QStringLiteral("load.supersource-layouts")));
-    QFile kept(path() + QStringLiteral(".corrupt"));
+    QFile kept(path() + QStringLiteral(".2.corrupt"));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), bad) << "the older kept file is replaced";
+    EXPECT_EQ(kept.readAll(), bad);
+    QFile older(path() + QStringLiteral(".corrupt"));
+    ASSERT_TRUE(older.open(QIODevice::ReadOnly));
+    EXPECT_EQ(older.readAll(), "older") << "an older kept file is never replaced";
 
     QSignalSpy changed(&store, &SuperSourceLayoutStore::layoutsChanged);
     store.add({named(QStringLiteral("C"))});
