@@ -102,13 +102,17 @@ void HyperDeckParser::ingest(QByteArrayView bytes)
     lastInboundMs_ = Clock::monotonicMs();
     buffer_.append(bytes);
     // Lines are decoded whole, so a character split between two reads arrives intact.
-    while (std::optional<QByteArray> line = buffer_.next()) {
-        if (line->endsWith('\r'))
-            line->chop(1);
-        handle(QString::fromUtf8(*line));
-    }
-    if (buffer_.discardOverflow())
+    // An over-long line is reported where it stood, between the lines around it.
+    while (true) {
+        while (std::optional<QByteArray> line = buffer_.next()) {
+            if (line->endsWith('\r'))
+                line->chop(1);
+            handle(QString::fromUtf8(*line));
+        }
+        if (!buffer_.takeOverflow())
+            break;
         report_(DriverEvent::Error{longLineText});
+    }
 }
 
 void HyperDeckParser::handle(QString line)
