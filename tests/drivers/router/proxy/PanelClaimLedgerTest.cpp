@@ -55,7 +55,7 @@ TEST(PanelClaimLedgerTest, AFullLedgerTakesEachClaimCheaply)
     const double started = TestSupport::threadCpuMs();
     for (int i = 0; i < 200'000; ++i)
         ledger.append(routeClaim(i % 4096, 0, who, i / 100));
-    EXPECT_LT(TestSupport::threadCpuMs() - started, 400.0); // 2.5 s when each append walked the ledger
+    EXPECT_LT(TestSupport::threadCpuMs() - started, 400.0); // seconds when each append walked the ledger
     EXPECT_EQ(ledger.size(), PanelClaimLedger::capacity);
     EXPECT_NE(ledger.claimRoute(199'999 % 4096, 0, start.addMSecs(1999)), std::nullopt);
 }
