@@ -47,7 +47,8 @@ struct FullLog {
         controller.reset();
         Clock::install(nullptr);
     }
-    void change()
+    // One change from another controller, `stepMs` of fake time after it.
+    void change(qint64 stepMs = 50)
     {
         const int destination = next_ % 40;
         RouteLogChange c;
@@ -58,7 +59,9 @@ struct FullLog {
         c.toLabel = QStringLiteral("Cam %1").arg(*c.to + 1);
         c.levelName = QStringLiteral("Video");
         controller->routeLog().record(c);
-        clock.advance(50);
+        // Advancing fake time delivers what is queued, which would end the turn.
+        if (stepMs > 0)
+            clock.advance(stepMs);
         ++next_;
     }
 
@@ -130,6 +133,27 @@ void insertLive(benchmark::State &state)
     }
 }
 BENCHMARK(insertLive)->Unit(benchmark::kMillisecond);
+
+// A burst of 50 changes a router reports in one turn while the list is live, then the turn's
+// rebuild, model update and repaint: "perRow" is each row's share. Target ≤ 3 ms a row.
+void insertBurst(benchmark::State &state)
+{
+    constexpr int burst = 50;
+    FullLog log;
+    auto sheet = shownSheet(*log.controller);
+    for (auto _ : state) {
+        // Reported together, as one read from the router brings them: no time passes between them.
+        for (int i = 0; i < burst; ++i)
+            log.change(0);
+        log.clock.advance(50);
+        QApplication::processEvents();
+        sheet->repaint();
+    }
+    state.counters["perRow"] = benchmark::Counter(double(state.iterations()) * burst,
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["rebuilds"] = double(sheet->rebuilds());
+}
+BENCHMARK(insertBurst)->Unit(benchmark::kMillisecond);
 
 // One recorded change while the list is frozen: the pill and the counters only. Target ≤ 0.2 ms.
 void insertFrozen(benchmark::State &state)

@@ -40,27 +40,53 @@ qsizetype LineSplitter::findEnd(qsizetype from) const
 
 std::optional<QByteArray> LineSplitter::next()
 {
-    // A delimiter may straddle the end of what was scanned before, so the search backs up by
-    // its length less one; a byte-by-byte peer therefore costs no more than one scan in total.
-    const qsizetype overlap = kind_ == Ends::sequence ? delimiter_.size() - 1 : 0;
-    const qsizetype from = std::max(start_, scanned_ - overlap);
-    const qsizetype at = findEnd(from);
-    if (at < 0) {
-        scanned_ = bytes_.size();
-        return std::nullopt;
+    while (true) {
+        // A delimiter may straddle the end of what was scanned before, so the search backs up
+        // by its length less one; a byte-by-byte peer therefore costs no more than one scan.
+        const qsizetype at = findEnd(std::max(start_, scanned_ - overlap()));
+        if (at < 0) {
+            scanned_ = bytes_.size();
+            // With no end in sight the line is at least this long already.
+            if (skipping_ || pending() - partialEnd() > limit_) {
+                overflowed_ = overflowed_ || !skipping_;
+                skipping_ = true;
+                dropUnended();
+            }
+            return std::nullopt;
+        }
+        const qsizetype from = start_;
+        start_ = at + (kind_ == Ends::sequence ? delimiter_.size() : 1);
+        scanned_ = start_;
+        if (std::exchange(skipping_, false))
+            continue;
+        if (at - from > limit_) {
+            overflowed_ = true;
+            return std::nullopt;
+        }
+        return bytes_.mid(from, at - from);
     }
-    QByteArray frame = bytes_.mid(start_, at - start_);
-    start_ = at + (kind_ == Ends::sequence ? delimiter_.size() : 1);
-    scanned_ = start_;
-    return frame;
 }
 
-bool LineSplitter::discardOverflow()
+qsizetype LineSplitter::partialEnd() const
 {
-    if (pending() <= limit_)
-        return false;
-    clear();
-    return true;
+    for (qsizetype length = std::min(overlap(), pending()); length > 0; --length) {
+        if (pendingBytes().endsWith(QByteArrayView(delimiter_).first(length)))
+            return length;
+    }
+    return 0;
+}
+
+void LineSplitter::dropUnended()
+{
+    bytes_ = bytes_.right(std::min(overlap(), pending()));
+    start_ = 0;
+    scanned_ = bytes_.size();
+}
+
+void LineSplitter::skip(qsizetype count)
+{
+    start_ += std::min(count, pending());
+    scanned_ = std::max(scanned_, start_);
 }
 
 void LineSplitter::clear()
@@ -69,4 +95,6 @@ void LineSplitter::clear()
     bytes_.squeeze();
     start_ = 0;
     scanned_ = 0;
+    skipping_ = false;
+    overflowed_ = false;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "erase/HyperDeckReplyFramer.h"
+
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -139,15 +141,13 @@ private:
     // One whole reply from the buffer, reading while the deadline (monotonic ms) allows; what
     // is buffered when it passes, or when the deck closes, comes back as it is.
     QString reply(qint64 deadline);
-    std::optional<QString> framed();
     // False once the deck closed, failed or stayed silent until the deadline.
     bool readMore(qint64 deadline);
 
     int socket_ = -1;
     TranscriptPtr transcript_;
     Timings timings_;
-    QString buffer_;
-    qsizetype consumed_ = 0;
+    HyperDeckReplyFramer framer_;
     QStringDecoder decoder_{QStringDecoder::Utf8};
     bool ended_ = false;
 };

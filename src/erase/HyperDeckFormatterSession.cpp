@@ -75,23 +75,6 @@ int connectWithin(int socket, quint32 address, int port, double seconds)
     return error;
 }
 
-// Where a line break starts at `at`, how long it is (CR LF counts as one); 0 for no break.
-qsizetype breakLength(const QString &text, qsizetype at)
-{
-    if (at >= text.size() || !isLineBreak(text.at(at)))
-        return 0;
-    return text.at(at) == u'\r' && at + 1 < text.size() && text.at(at + 1) == u'\n' ? 2 : 1;
-}
-
-qsizetype nextBreak(const QString &text, qsizetype from)
-{
-    for (qsizetype i = from; i < text.size(); ++i) {
-        if (isLineBreak(text.at(i)))
-            return i;
-    }
-    return -1;
-}
-
 } // namespace
 
 Session::Session(int socket, TranscriptPtr transcript, Timings timings)
@@ -137,10 +120,6 @@ bool Session::readMore(qint64 deadline)
 {
     if (ended_)
         return false;
-    if (consumed_ > 0) {
-        buffer_.remove(0, consumed_);
-        consumed_ = 0;
-    }
     const qint64 socketWait = qint64(timings_.real(Timings::socketSeconds) * 1000.0);
     char chunk[readSize];
     while (true) {
@@ -159,7 +138,7 @@ bool Session::readMore(qint64 deadline)
         }
         const ssize_t got = ::recv(socket_, chunk, sizeof chunk, 0);
         if (got > 0) {
-            buffer_ += decoder_.decode(QByteArrayView(chunk, got));
+            framer_.append(QString(decoder_.decode(QByteArrayView(chunk, got))));
             return true;
         }
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
@@ -169,55 +148,20 @@ bool Session::readMore(qint64 deadline)
     }
 }
 
-std::optional<QString> Session::framed()
-{
-    qsizetype start = consumed_;
-    while (breakLength(buffer_, start) > 0)
-        start += breakLength(buffer_, start);
-    const qsizetype firstEnd = nextBreak(buffer_, start);
-    if (firstEnd < 0)
-        return std::nullopt;
-    const QStringView first = trimSpacesAndTabs(QStringView(buffer_).mid(start, firstEnd - start));
-    qsizetype end = firstEnd + breakLength(buffer_, firstEnd);
-    if (first.endsWith(u':')) {
-        // A block goes on to its empty line.
-        while (true) {
-            if (end >= buffer_.size())
-                return std::nullopt;
-            if (const qsizetype blank = breakLength(buffer_, end)) {
-                end += blank;
-                break;
-            }
-            const qsizetype lineEnd = nextBreak(buffer_, end);
-            if (lineEnd < 0)
-                return std::nullopt;
-            end = lineEnd + breakLength(buffer_, lineEnd);
-        }
-    }
-    const QString reply = buffer_.mid(start, end - start);
-    consumed_ = end;
-    return reply;
-}
-
 QString Session::reply(qint64 deadline)
 {
     while (true) {
-        if (std::optional<QString> whole = framed())
+        if (std::optional<QString> whole = framer_.next())
             return *whole;
-        if (buffer_.size() - consumed_ > replyLimit || !readMore(deadline)) {
-            QString rest = buffer_.mid(consumed_);
-            buffer_.clear();
-            consumed_ = 0;
-            return rest;
-        }
+        if (framer_.pending() > replyLimit || !readMore(deadline))
+            return framer_.takeRest();
     }
 }
 
 QString Session::ask(const QString &line, double seconds)
 {
     // Whatever is left of an earlier exchange answers nothing asked now.
-    buffer_.clear();
-    consumed_ = 0;
+    framer_.clear();
     const QByteArray bytes = line.toUtf8() + "\r\n";
     ::send(socket_, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL);
     if (transcript_)

@@ -45,10 +45,12 @@ TransferEngine::ClipFile listedClip(const DeckListing::Clip &found, const QStrin
     return clip;
 }
 
-// The deck's clips with their landing names, states and recorded times; fails as a whole.
+// The deck's clips with their landing names, states and recorded times, and the bound the walk
+// stopped at, if any; fails as a whole.
 FTPClient::Result<QList<TransferEngine::ClipFile>> readDeck(const DeckListingRun::Request &request,
                                                             const std::optional<QString> &folderPath,
-                                                            const QHash<QString, qint64> &inventory)
+                                                            const QHash<QString, qint64> &inventory,
+                                                            std::optional<DeckListing::Cut> &cut)
 {
     auto client = FTPClient::connect(request.source.host, request.deckPort, request.timeout);
     if (!client)
@@ -58,6 +60,7 @@ FTPClient::Result<QList<TransferEngine::ClipFile>> readDeck(const DeckListingRun
     const auto walk = DeckListing::walkClips(**client);
     if (!walk)
         return std::unexpected(walk.error());
+    cut = walk->cut;
     QStringList paths;
     for (const DeckListing::Clip &found : walk->clips)
         paths.append(found.path);
@@ -151,7 +154,8 @@ DeckListingRun::Outcome DeckListingRun::run(const Request &request)
         }
         inventory = std::move(*listed);
     }
-    auto clips = readDeck(request, folderPath, inventory);
+    std::optional<DeckListing::Cut> cut;
+    auto clips = readDeck(request, folderPath, inventory, cut);
     if (!clips) {
         outcome.text = clips.error().text();
         return outcome;
@@ -159,6 +163,8 @@ DeckListingRun::Outcome DeckListingRun::run(const Request &request)
     sortClips(*clips);
     outcome.success = true;
     outcome.text = DeckListing::listingText(clips->size());
+    if (cut)
+        outcome.text += QStringLiteral(" — ") + DeckListing::cutText(*cut);
     outcome.clips = std::move(*clips);
     return outcome;
 }

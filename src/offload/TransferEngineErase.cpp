@@ -262,6 +262,12 @@ void TransferEngine::runErase(const DeckPtr &deck, const QList<ClipFile> &files,
                         QStringLiteral(" this app could not read, so nothing was erased — a card this app "
                                        "has not read is not a card it will wipe."),
                     false);
+            if (walk->cut)
+                return end(
+                    DeckListing::cutText(*walk->cut) +
+                        QStringLiteral(", so nothing was erased — a card this app has not read is not a "
+                                       "card it will wipe."),
+                    false);
             if (const QString changed = changedCard(listed, *walk); !changed.isEmpty())
                 return end(changed, true);
             auto transcript = std::make_shared<HyperDeckFormatter::Transcript>();

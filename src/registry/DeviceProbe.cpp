@@ -248,13 +248,3 @@ std::optional<QString> DeviceProbe::modelName(const QString &text)
     }
     return std::nullopt;
 }
-
-bool DeviceProbe::answerIsComplete(const QString &text)
-{
-    const QStringList all = lines(text);
-    const auto opener = std::find_if(all.cbegin(), all.cend(),
-                                     [](const QString &line) { return line.startsWith(deviceInfoBlock); });
-    if (opener != all.cend())
-        return std::any_of(opener + 1, all.cend(), [](const QString &line) { return line.isEmpty(); });
-    return std::any_of(all.cbegin(), all.cend(), isFailureLine);
-}

@@ -58,7 +58,6 @@ public:
     static std::optional<Identity> classify(const QString &text, int port, RouterVendor fallback);
     static DeviceInfo parseDeviceInfo(const QString &text);
     static std::optional<QString> modelName(const QString &text);
-    static bool answerIsComplete(const QString &text);
     static qint64 deadlineMilliseconds(std::chrono::nanoseconds timeout);
 
 private:

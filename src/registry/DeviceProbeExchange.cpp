@@ -1,7 +1,6 @@
 #include "registry/DeviceProbeExchange.h"
 
 #include "core/Graphemes.h"
-#include "registry/DeviceProbe.h"
 
 #include <algorithm>
 
@@ -56,25 +55,27 @@ void DeviceProbeExchange::receive()
         const QByteArray chunk = socket_.read(receiveLimit);
         if (chunk.isEmpty())
             return;
-        buffer_ += decoder_.decode(chunk);
-        if (enough()) {
+        const QString text = decoder_.decode(chunk);
+        buffer_ += text;
+        if (enough(text)) {
             finishWithText();
             return;
         }
     }
 }
 
-bool DeviceProbeExchange::enough()
+bool DeviceProbeExchange::enough(QStringView text)
 {
     if (mode_ == Mode::greeting)
         return Graphemes::prefix(buffer_, greetingCap) != buffer_;
     if (buffer_.size() > conversationCap)
         return true;
-    if (!requested_ && buffer_.contains(QLatin1StringView("500 connection info"))) {
+    answer_.append(text);
+    if (!requested_ && answer_.greeted()) {
         requested_ = true;
         socket_.write("device info\r\n");
     }
-    return requested_ && DeviceProbe::answerIsComplete(buffer_);
+    return requested_ && answer_.isComplete();
 }
 
 void DeviceProbeExchange::cancel()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ClockTimer.h"
+#include "registry/DeviceProbeAnswer.h"
 
 #include <QObject>
 #include <QString>
@@ -33,7 +34,8 @@ Q_SIGNALS:
 
 private:
     void receive();
-    bool enough();
+    // Whether what came so far, `text` last, is enough.
+    bool enough(QStringView text);
     void finishWithText();
     void finish(std::optional<QString> result);
 
@@ -42,6 +44,7 @@ private:
     ClockTimer deadline_;
     QStringDecoder decoder_{QStringDecoder::Utf8};
     QString buffer_;
+    DeviceProbeAnswer answer_;
     std::optional<QString> result_;
     bool connected_ = false;
     bool requested_ = false;

@@ -46,14 +46,25 @@ TEST(LineSplitter, CutsTheSameLinesWhateverTheChunking)
     }
 }
 
+// A line past the limit is dropped whole, with its end, and reported once in its place; the
+// limit itself is kept. Whole or in pieces, the same lines come out.
 TEST(LineSplitter, DropsWhatPassesTheLimitButNotTheLimitItself)
 {
-    LineSplitter splitter("\n\n", 10);
-    splitter.append(QByteArray(10, 'x'));
-    EXPECT_FALSE(splitter.discardOverflow());
-    splitter.append("y");
-    EXPECT_TRUE(splitter.discardOverflow());
-    EXPECT_EQ(splitter.pending(), 0);
-    splitter.append("ok\n\n");
-    EXPECT_EQ(drain(splitter), QList<QByteArray>{"ok"});
+    const QByteArray stream = "a\n\n" + QByteArray(10, 'x') + "\n\n" + QByteArray(11, 'y') + "tail\n\nb\n\n";
+    for (qsizetype chunk : {qsizetype{1}, qsizetype{3}, stream.size()}) {
+        LineSplitter splitter("\n\n", 10);
+        QList<QByteArray> read;
+        for (qsizetype at = 0; at < stream.size(); at += chunk) {
+            splitter.append(QByteArrayView(stream).sliced(at, std::min(chunk, stream.size() - at)));
+            while (true) {
+                read << drain(splitter);
+                EXPECT_LE(splitter.pending(), 11) << "in chunks of " << chunk;
+                if (!splitter.takeOverflow())
+                    break;
+                read << "(dropped)";
+            }
+        }
+        EXPECT_EQ(read, (QList<QByteArray>{"a", QByteArray(10, 'x'), "(dropped)", "b"}))
+            << "in chunks of " << chunk;
+    }
 }

@@ -1,4 +1,5 @@
 #include "registry/DeviceProbe.h"
+#include "registry/DeviceProbeAnswer.h"
 #include "support/FakeClock.h"
 #include "support/TestSupport.h"
 
@@ -122,7 +123,8 @@ TEST(DeviceProbe, DeadlineRoundsToTheNearestMillisecond)
     EXPECT_EQ(DeviceProbe::deadlineMilliseconds(-2s), 0);
 }
 
-TEST(DeviceProbe, AnswerIsCompleteOnTheBlankLineAfterDeviceInfo)
+// Whole or a character at a time, the answer is judged alike.
+TEST(DeviceProbeAnswer, AnswerIsCompleteOnTheBlankLineAfterDeviceInfo)
 {
     const std::pair<const char *, bool> cases[] = {
         {"500 connection info:\r\nmodel: X\r\n\r\n", false},
@@ -137,8 +139,18 @@ TEST(DeviceProbe, AnswerIsCompleteOnTheBlankLineAfterDeviceInfo)
         {"12", false},
         {"", false},
     };
-    for (const auto &[text, complete] : cases)
-        EXPECT_EQ(DeviceProbe::answerIsComplete(QString::fromUtf8(text)), complete) << text;
+    for (const auto &[text, complete] : cases) {
+        const QString whole = QString::fromUtf8(text);
+        DeviceProbeAnswer at;
+        at.append(whole);
+        EXPECT_EQ(at.isComplete(), complete) << text;
+        EXPECT_EQ(at.greeted(), whole.contains("500 connection info")) << text;
+        DeviceProbeAnswer trickled;
+        for (QChar c : whole)
+            trickled.append(QStringView(&c, 1));
+        EXPECT_EQ(trickled.isComplete(), complete) << text << " a character at a time";
+        EXPECT_EQ(trickled.greeted(), at.greeted()) << text << " a character at a time";
+    }
 }
 
 TEST(DeviceProbe, ParsesTheDeckBlocks)

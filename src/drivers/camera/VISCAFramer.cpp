@@ -26,7 +26,9 @@ void VISCAFramer::feed(QByteArrayView bytes, const Handler &handler)
             continue;
         }
         if (partial_.isEmpty()) {
-            handler(piece);
+            // A message too long to have waited whole is dropped whole too, as in pieces.
+            if (piece.size() <= partialLimit + 1)
+                handler(piece);
             continue;
         }
         partial_.append(piece);

@@ -112,16 +112,20 @@ void HyperDeckParser::ingest(QByteArrayView bytes)
     lastInboundMs_ = Clock::monotonicMs();
     buffer_.append(bytes);
     // Lines are decoded whole, so a character split between two reads arrives intact.
-    while (std::optional<QByteArray> line = buffer_.next()) {
-        if (line->endsWith('\r'))
-            line->chop(1);
-        handle(QString::fromUtf8(*line));
-    }
-    if (buffer_.discardOverflow())
+    // An over-long line is reported where it stood, between the lines around it.
+    while (true) {
+        while (std::optional<QByteArray> line = buffer_.next()) {
+            if (line->endsWith('\r'))
+                line->chop(1);
+            handle(QString::fromUtf8(*line), line->size());
+        }
+        if (!buffer_.takeOverflow())
+            break;
         report_(DriverEvent::Error{longLineText});
+    }
 }
 
-void HyperDeckParser::handle(QString line)
+void HyperDeckParser::handle(QString line, qsizetype bytes)
 {
     if (formatReadyLine_) {
         // The token follows its status line alone, with or without a closing empty line.
@@ -132,7 +136,7 @@ void HyperDeckParser::handle(QString line)
     }
     if (inBlock_) {
         if (!line.isEmpty()) {
-            pendingBytes_ += line.size();
+            pendingBytes_ += bytes;
             pending_.append(std::move(line));
             if (pendingBytes_ > blockLimit) {
                 inBlock_ = false;
@@ -153,7 +157,7 @@ void HyperDeckParser::handle(QString line)
         formatReadyLine_ = line;
     } else if (line.endsWith(u':')) {
         inBlock_ = true;
-        pendingBytes_ = line.size();
+        pendingBytes_ = bytes;
         pending_ = {line};
     } else {
         dispatch({line});
@@ -169,7 +173,7 @@ void HyperDeckParser::dispatch(const QStringList &reply)
     noteFormatReply(reply, code);
     if (const std::optional<QString> token = formatToken(reply)) {
         merge(body, QStringLiteral("format."));
-        config_.insert(DeckSettingsKeys::formatToken, *token);
+        set(DeckSettingsKeys::formatToken, *token);
         publish();
         return;
     }
@@ -194,16 +198,16 @@ bool HyperDeckParser::dispatchByName(const QString &name, const QStringList &bod
     const QString probe = probesAwaiting_.isEmpty() ? QString() : probesAwaiting_.takeFirst();
     const QString joined = body.join(u'\n');
     if (name == u"nas discovered" || name == u"nas list" || (name == u"nas info" && probe != u"nas selected"))
-        config_.insert(QStringLiteral("storage.nas discovered"), joined);
+        set(QStringLiteral("storage.nas discovered"), joined);
     else if (name == u"nas selected" || name == u"nas host info" || name == u"nas info")
-        config_.insert(QStringLiteral("storage.nas selected"), firstLineTrimmed(body));
+        set(QStringLiteral("storage.nas selected"), firstLineTrimmed(body));
     else if (name == u"external drive selected" ||
              (name == u"external drive info" && probe == u"external drive selected"))
-        config_.insert(QStringLiteral("storage.external drive selected"), firstLineTrimmed(body));
+        set(QStringLiteral("storage.external drive selected"), firstLineTrimmed(body));
     else if (name == u"commands")
-        config_.insert(QStringLiteral("device.commands xml"), joined);
+        set(QStringLiteral("device.commands xml"), joined);
     else
-        config_.insert(QStringLiteral("storage.external drive list"), joined);
+        set(QStringLiteral("storage.external drive list"), joined);
     publish();
     return true;
 }
@@ -272,8 +276,7 @@ void HyperDeckParser::dispatchByCode(int code, const QStringList &reply, const Q
         }
         break;
     }
-    if (!config_.isEmpty())
-        publish();
+    publish();
 }
 
 bool HyperDeckParser::merge(const QStringList &body, const QString &prefix)
@@ -286,18 +289,32 @@ bool HyperDeckParser::merge(const QStringList &body, const QString &prefix)
         const QString field = trimSpacesAndTabs(QStringView(line).left(colon)).toString();
         if (field.isEmpty())
             continue;
-        const QString key = prefix + field;
-        QString value = trimSpacesAndTabs(QStringView(line).mid(colon + 1)).toString();
-        const auto it = config_.find(key);
-        if (it == config_.end()) {
-            config_.insert(key, std::move(value));
-            changed = true;
-        } else if (*it != value) {
-            *it = std::move(value);
-            changed = true;
-        }
+        changed = setField(prefix + field, trimSpacesAndTabs(QStringView(line).mid(colon + 1)).toString()) ||
+            changed;
     }
     return changed;
+}
+
+bool HyperDeckParser::setField(const QString &key, QString value)
+{
+    if (key.size() > fieldNameLimit || value.size() > fieldValueLimit)
+        return false;
+    if (!config_.contains(key)) {
+        if (fieldCount_ >= fieldLimit)
+            return false;
+        ++fieldCount_;
+    }
+    return set(key, std::move(value));
+}
+
+bool HyperDeckParser::set(const QString &key, QString value)
+{
+    const auto it = config_.find(key);
+    if (it != config_.end() && *it == value)
+        return false;
+    config_.insert(key, value);
+    unpublished_.insert(key, std::move(value));
+    return true;
 }
 
 void HyperDeckParser::interrogate()
@@ -364,7 +381,7 @@ void HyperDeckParser::mergeSlot(const QStringList &body)
     const QString statusKey = slotKey(*slot, QStringLiteral("status"));
     const bool wasMounted = config_.value(statusKey) == u"mounted";
     for (auto it = fields.cbegin(); it != fields.cend(); ++it)
-        config_.insert(slotKey(*slot, it.key()), it.value());
+        setField(slotKey(*slot, it.key()), it.value());
     const auto status = fields.constFind(QStringLiteral("status"));
     const std::optional<QString> newStatus = status == fields.cend() ? std::nullopt : std::optional(*status);
     if (awaitingFormatSettle_) {
@@ -378,16 +395,16 @@ void HyperDeckParser::mergeSlot(const QStringList &body)
 
 void HyperDeckParser::mergeClips(const QStringList &body)
 {
-    config_.insert(clipsSlot, config_.value(transportSlot));
+    set(clipsSlot, config_.value(transportSlot));
     QList<HyperDeckConfig::Clip> clips;
     for (const QString &line : body) {
         if (std::optional<HyperDeckConfig::Clip> clip = clipFromLine(line))
             clips.append(std::move(*clip));
     }
-    config_.insert(DeckSettingsKeys::clips, HyperDeckConfig::encodeClips(clips));
+    set(DeckSettingsKeys::clips, HyperDeckConfig::encodeClips(clips));
     if (outstandingTimelineReads_ == 0) {
         const qint64 reads = HyperDeckConfig::wholeNumber(config_.value(clipsReads)).value_or(0);
-        config_.insert(clipsReads, QString::number(reads + 1));
+        set(clipsReads, QString::number(reads + 1));
     } else {
         --outstandingTimelineReads_;
     }
@@ -433,7 +450,8 @@ std::optional<qint64> HyperDeckParser::activeSlot() const
 
 void HyperDeckParser::publish()
 {
-    report_(DriverEvent::ConfigurationChanged{config_});
+    if (!unpublished_.isEmpty())
+        report_(DriverEvent::ConfigurationChanged{std::exchange(unpublished_, {})});
 }
 
 void HyperDeckParser::sendLine(const QString &line)

@@ -29,6 +29,11 @@ public:
     // An unfinished line, and an open block, past these are dropped.
     static constexpr qsizetype lineLimit = 1'000'000;
     static constexpr qsizetype blockLimit = 16 * 1024 * 1024;
+    // A deck reports a few hundred fields over all its slots, each name and value a short line;
+    // fields past these, which only a deck making them up would send, are not kept.
+    static constexpr qsizetype fieldLimit = 2048;
+    static constexpr qsizetype fieldNameLimit = 256;
+    static constexpr qsizetype fieldValueLimit = 4096;
     static constexpr int probeLimit = 12;
     static constexpr int slotReadLimit = 24;
     static constexpr qint64 formatArmMs = 20000;
@@ -87,11 +92,16 @@ private:
         QDateTime until;
     };
 
-    void handle(QString line);
+    // `bytes`: the line's length as received.
+    void handle(QString line, qsizetype bytes);
     void dispatch(const QStringList &reply);
     bool dispatchByName(const QString &name, const QStringList &body);
     void dispatchByCode(int code, const QStringList &reply, const QStringList &body);
     bool merge(const QStringList &body, const QString &prefix);
+    // A field the deck reported, within the limits below; true when it changed.
+    bool setField(const QString &key, QString value);
+    // Keeps the value and notes it for the next publication; true when it changed.
+    bool set(const QString &key, QString value);
     void probe(const QString &question);
     void requestSlots();
     void mergeSlot(const QStringList &body);
@@ -125,6 +135,8 @@ private:
     qint64 lastInboundMs_ = 0;
     bool announced_ = false;
     QMap<QString, QString> config_;
+    QMap<QString, QString> unpublished_; // what changed since the last publication
+    qsizetype fieldCount_ = 0; // keys the deck's fields made
     QStringList probesAwaiting_;
     int slotReadsAwaiting_ = 0;
     QString lastActiveSlot_;

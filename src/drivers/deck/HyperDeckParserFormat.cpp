@@ -83,12 +83,12 @@ void HyperDeckParser::noteFormatSent(const QString &line)
     if (line.startsWith(QStringLiteral("format: confirm:"))) {
         formatStep_ = FormatStep::confirm;
         awaitingFormatSettle_ = true;
-        config_.insert(DeckSettingsKeys::formatToken, QString());
-        config_.insert(formatOutcome, QStringLiteral("Confirm sent — waiting for the deck"));
+        set(DeckSettingsKeys::formatToken, QString());
+        set(formatOutcome, QStringLiteral("Confirm sent — waiting for the deck"));
     } else {
         formatStep_ = FormatStep::prepare;
         formatArmed_ = ArmedFormat{formatSlot_.value_or(0), Clock::now().addMSecs(formatArmMs)};
-        config_.insert(formatOutcome, QStringLiteral("Prepare sent — waiting for a token"));
+        set(formatOutcome, QStringLiteral("Prepare sent — waiting for a token"));
     }
     publishFormatLog();
     publish();
@@ -110,17 +110,17 @@ bool HyperDeckParser::noteFormatReply(const QStringList &reply, int code)
     } else if (code >= 100 && code <= 199) {
         logReceived(reply);
         endFormat();
-        config_.insert(formatOutcome,
-                       QStringLiteral("The deck refused: ") + failureText(reply.first()) +
-                           QStringLiteral(". Nothing was erased."));
+        set(formatOutcome,
+            QStringLiteral("The deck refused: ") + failureText(reply.first()) +
+                QStringLiteral(". Nothing was erased."));
         publishFormatLog();
     } else if (*formatStep_ == FormatStep::prepare && accepted) {
         logReceived(reply);
         endFormat();
-        config_.insert(formatOutcome,
-                       QStringLiteral("The deck answered the prepare with “") + reply.first() +
-                           QStringLiteral("” and no token, so nothing can be confirmed and "
-                                          "nothing was erased."));
+        set(formatOutcome,
+            QStringLiteral("The deck answered the prepare with “") + reply.first() +
+                QStringLiteral("” and no token, so nothing can be confirmed and "
+                               "nothing was erased."));
         publishFormatLog();
     } else {
         return false;
@@ -134,18 +134,17 @@ void HyperDeckParser::confirmAccepted(const QString &statusLine)
     if (!formatSlot_ || !active || *active == *formatSlot_) {
         formatVerdictPending_ = true;
         formatVerdictReads_ = 0;
-        config_.insert(formatOutcome,
-                       QStringLiteral("The deck confirmed the erase (") + statusLine +
-                           QStringLiteral(") — checking the disk…"));
+        set(formatOutcome,
+            QStringLiteral("The deck confirmed the erase (") + statusLine +
+                QStringLiteral(") — checking the disk…"));
         verdictFirstRead_.start();
         verdictSecondRead_.start();
         verdictGiveUp_.start();
     } else {
-        config_.insert(formatOutcome,
-                       QStringLiteral("The deck confirmed erasing slot ") + QString::number(*formatSlot_) +
-                           QStringLiteral(" (") + statusLine +
-                           QStringLiteral("). The clip list shown is slot ") + QString::number(*active) +
-                           QStringLiteral("'s, so it does not change."));
+        set(formatOutcome,
+            QStringLiteral("The deck confirmed erasing slot ") + QString::number(*formatSlot_) +
+                QStringLiteral(" (") + statusLine + QStringLiteral("). The clip list shown is slot ") +
+                QString::number(*active) + QStringLiteral("'s, so it does not change."));
     }
     publishFormatLog();
 }
@@ -154,19 +153,18 @@ void HyperDeckParser::tokenArrived(const QString &token)
 {
     if (formatArmed_ && Clock::now() < formatArmed_->until && !token.isEmpty()) {
         formatArmed_.reset();
-        config_.insert(formatOutcome, QStringLiteral("Token received — confirming"));
+        set(formatOutcome, QStringLiteral("Token received — confirming"));
         const QString confirm = QStringLiteral("format: confirm: ") + token;
         sendLine(confirm);
         noteFormatSent(confirm);
         return;
     }
     endFormat();
-    config_.insert(formatOutcome,
-                   token.isEmpty()
-                       ? QStringLiteral("The deck answered the prepare with an empty token, so "
-                                        "nothing could be confirmed and nothing was erased.")
-                       : QStringLiteral("The deck's token arrived too late to be used, so nothing was "
-                                        "erased. Press Erase again."));
+    set(formatOutcome,
+        token.isEmpty() ? QStringLiteral("The deck answered the prepare with an empty token, so "
+                                         "nothing could be confirmed and nothing was erased.")
+                        : QStringLiteral("The deck's token arrived too late to be used, so nothing was "
+                                         "erased. Press Erase again."));
     publishFormatLog();
     publish();
 }
@@ -192,16 +190,16 @@ void HyperDeckParser::runVerdict(qsizetype clipCount, bool anyLine)
     formatLog_.append(entry);
     if (clipCount > 0 && formatVerdictReads_ > 0) {
         formatVerdictPending_ = false;
-        config_.insert(formatOutcome,
-                       QStringLiteral("The deck answered 200 ok, but its clip list still has ") +
-                           QString::number(clipCount) +
-                           (clipCount == 1 ? QStringLiteral(" clip") : QStringLiteral(" clips")) +
-                           QStringLiteral(" — the disk was NOT erased. Copy the log and send it."));
+        set(formatOutcome,
+            QStringLiteral("The deck answered 200 ok, but its clip list still has ") +
+                QString::number(clipCount) +
+                (clipCount == 1 ? QStringLiteral(" clip") : QStringLiteral(" clips")) +
+                QStringLiteral(" — the disk was NOT erased. Copy the log and send it."));
     } else if (clipCount == 0) {
         formatVerdictPending_ = false;
-        config_.insert(formatOutcome,
-                       QStringLiteral("Erased — the deck's clip list for slot ") + formatSlotText() +
-                           QStringLiteral(" is empty."));
+        set(formatOutcome,
+            QStringLiteral("Erased — the deck's clip list for slot ") + formatSlotText() +
+                QStringLiteral(" is empty."));
     }
     formatVerdictReads_ = formatVerdictPending_ ? formatVerdictReads_ + 1 : 0;
     if (!formatVerdictPending_)
@@ -223,9 +221,9 @@ void HyperDeckParser::verdictGiveUp()
         return;
     formatVerdictPending_ = false;
     formatVerdictReads_ = 0;
-    config_.insert(formatOutcome,
-                   QStringLiteral("The deck confirmed the erase, but its clip list for slot ") +
-                       formatSlotText() + QStringLiteral(" could not be read to check it."));
+    set(formatOutcome,
+        QStringLiteral("The deck confirmed the erase, but its clip list for slot ") + formatSlotText() +
+            QStringLiteral(" could not be read to check it."));
     publishFormatLog();
     publish();
 }
@@ -244,8 +242,7 @@ void HyperDeckParser::logReceived(const QStringList &reply)
 
 void HyperDeckParser::publishFormatLog()
 {
-    config_.insert(formatLog,
-                   formatLog_.mid(std::max<qsizetype>(0, formatLog_.size() - logShown)).join(u'\n'));
+    set(formatLog, formatLog_.mid(std::max<qsizetype>(0, formatLog_.size() - logShown)).join(u'\n'));
 }
 
 QString HyperDeckParser::formatSlotText() const

@@ -57,8 +57,14 @@ std::optional<QJsonValue> parse(const QByteArray &bytes)
 
 std::optional<qint64> enumNumber(const QJsonValue &value)
 {
-    if (value.isDouble() && std::isfinite(value.toDouble()))
-        return qint64(std::trunc(value.toDouble()));
+    if (value.isDouble()) {
+        // 2^63 and beyond have no 64-bit value; like an out-of-range text, they are no number.
+        constexpr double bound = 9223372036854775808.0;
+        const double number = std::trunc(value.toDouble());
+        if (!(number >= -bound && number < bound))
+            return std::nullopt;
+        return qint64(number);
+    }
     if (!value.isString())
         return std::nullopt;
     return HyperDeckConfig::wholeNumber(HyperDeckConfig::trimHorizontal(value.toString()));

@@ -1,5 +1,7 @@
 #include "drivers/devices/TeranexBlockReader.h"
 
+#include <utility>
+
 namespace {
 
 bool isReply(QByteArrayView line)
@@ -13,41 +15,45 @@ QStringList TeranexBlockReader::take(const QByteArray &bytes)
 {
     buffer_.append(bytes);
     QStringList blocks;
-    takeReplyLines(&blocks);
     qsizetype start = 0;
     while (true) {
+        // A reply may come before any block, however many came in the same read.
+        if (!skipping_)
+            start = takeReplyLines(start, &blocks);
         // A blank line may begin in the last byte already scanned.
         const qsizetype end = buffer_.indexOf("\n\n", std::max(start, scanned_ - 1));
         if (end < 0)
             break;
         const QByteArrayView block = QByteArrayView(buffer_).sliced(start, end - start);
-        // Runs of blank lines between blocks hold nothing.
-        if (block.size() > 0 && block != "\n")
+        // Runs of blank lines between blocks hold nothing; a block past the limit is dropped
+        // whole, whether it came in one read or in many.
+        if (!std::exchange(skipping_, false) && block.size() > 0 && block != "\n" && block.size() <= limit)
             blocks.append(QString::fromUtf8(block));
         start = end + 2;
         scanned_ = start;
     }
     buffer_.remove(0, start);
     scanned_ = buffer_.size();
-    takeReplyLines(&blocks);
-    if (buffer_.size() > limit) {
-        buffer_.clear();
+    // With no blank line in sight the block is longer than this already; the line feed it
+    // may end in stays, as the first half of the blank line.
+    if (skipping_ || buffer_.size() - 1 > limit) {
+        skipping_ = true;
+        buffer_ = buffer_.endsWith('\n') ? QByteArray("\n") : QByteArray();
         scanned_ = 0;
     }
     return blocks;
 }
 
-void TeranexBlockReader::takeReplyLines(QStringList *blocks)
+qsizetype TeranexBlockReader::takeReplyLines(qsizetype start, QStringList *blocks) const
 {
     while (true) {
         // The replies are short: look no further than their length.
-        const qsizetype end =
-            QByteArrayView(buffer_).first(std::min<qsizetype>(buffer_.size(), 5)).indexOf('\n');
-        if (end < 0 || !isReply(QByteArrayView(buffer_).first(end)))
-            return;
-        blocks->append(QString::fromLatin1(buffer_.first(end)));
-        buffer_.remove(0, end + 1);
-        scanned_ = 0;
+        const QByteArrayView rest = QByteArrayView(buffer_).sliced(start);
+        const qsizetype end = rest.first(std::min<qsizetype>(rest.size(), 5)).indexOf('\n');
+        if (end < 0 || !isReply(rest.first(end)))
+            return start;
+        blocks->append(QString::fromLatin1(rest.first(end)));
+        start += end + 1;
     }
 }
 

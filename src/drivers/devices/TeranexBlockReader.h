@@ -8,8 +8,8 @@
 
 // Cuts what a converter sends into blocks: lines ended by a line feed, a block ended by an
 // empty line. A bare "ACK", "NAK" or "NACK" line is a whole reply on its own even when a
-// status block follows it at once. Text that grows past `limit` without a blank line is
-// dropped, so a peer cannot make us hold more.
+// status block follows it at once. A block longer than `limit` is dropped whole, together with
+// its blank line, so a peer cannot make us hold more, and its tail is never read as a block.
 class TeranexBlockReader {
 public:
     static constexpr qsizetype limit = 1'000'000;
@@ -30,8 +30,10 @@ public:
     QStringList take(const QByteArray &bytes);
 
 private:
-    void takeReplyLines(QStringList *blocks);
+    // Takes the reply lines at `start`; gives where they end.
+    qsizetype takeReplyLines(qsizetype start, QStringList *blocks) const;
 
     QByteArray buffer_;
+    bool skipping_ = false; // the buffer holds the tail of a block too long to keep
     qsizetype scanned_ = 0; // where the search for the next blank line goes on
 };

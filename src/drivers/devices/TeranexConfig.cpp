@@ -45,11 +45,21 @@ double distance(double rate, double preferred)
 
 } // namespace
 
-void TeranexConfig::merge(const QString &block, const QMap<QString, QString> &pairs)
+QMap<QString, QString> TeranexConfig::merge(const QString &block, const QMap<QString, QString> &pairs)
 {
+    QMap<QString, QString> changed;
     const QString prefix = block + QLatin1Char('/');
-    for (auto it = pairs.cbegin(); it != pairs.cend(); ++it)
-        values.insert(prefix + it.key(), it.value());
+    for (auto it = pairs.cbegin(); it != pairs.cend(); ++it) {
+        const QString key = prefix + it.key();
+        if (key.size() > keyTextLimit || it.value().size() > valueTextLimit)
+            continue;
+        const auto held = values.constFind(key);
+        if (held == values.cend() ? values.size() >= keyLimit : *held == it.value())
+            continue;
+        values.insert(key, it.value());
+        changed.insert(key, it.value());
+    }
+    return changed;
 }
 
 QString TeranexConfig::string(const QString &block, const QString &key) const

@@ -39,9 +39,16 @@ struct TeranexConfig {
         bool operator==(const OutputFamily &) const = default;
     };
 
+    // A converter reports a few hundred settings, each a short line; keys past these, which only
+    // a peer making them up would send, are not kept.
+    static constexpr qsizetype keyLimit = 2048;
+    static constexpr qsizetype keyTextLimit = 256;
+    static constexpr qsizetype valueTextLimit = 4096;
+
     QMap<QString, QString> values;
 
-    void merge(const QString &block, const QMap<QString, QString> &pairs);
+    // Keeps the block's pairs within the limits; gives those that changed, under their full keys.
+    QMap<QString, QString> merge(const QString &block, const QMap<QString, QString> &pairs);
     QString string(const QString &block, const QString &key) const;
     std::optional<qint64> integer(const QString &block, const QString &key) const;
     // The six stored presets' names, "Preset 1" … "Preset 6" where a slot has none.

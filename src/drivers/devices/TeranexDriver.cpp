@@ -186,12 +186,10 @@ void TeranexDriver::handle(const QString &block)
         return;
     const QString &header = settings->header;
     const QMap<QString, QString> &pairs = settings->pairs;
-    config_.merge(header, pairs);
+    const QMap<QString, QString> changes = config_.merge(header, pairs);
     if (announced_) {
-        QMap<QString, QString> changes;
-        for (auto it = pairs.cbegin(); it != pairs.cend(); ++it)
-            changes.insert(header + QLatin1Char('/') + it.key(), it.value());
-        report(DriverEvent::ConfigurationChanged{changes});
+        if (!changes.isEmpty())
+            report(DriverEvent::ConfigurationChanged{changes});
         if (header == audioBlock)
             yieldAudioRoutes(pairs);
     } else if (header == QLatin1String("PRESET")) {

@@ -26,6 +26,7 @@ void ATEMSession::beginHandshake()
     declaredDead_ = false;
     session_ = quint16(QRandomGenerator::system()->bounded(0x1000, 0x8000));
     localSequence_ = 0;
+    sessionSettled_ = false;
     channel_.clear();
     transmit(ATEMPacket::handshake(session_));
 }
@@ -42,14 +43,39 @@ void ATEMSession::ingest(const QByteArray &datagram)
         answerHello(datagram, session, packetId);
         return;
     }
+    // Only the session the handshake opened is the switcher's.
+    if (!isConnected_ || (sessionSettled_ && session != session_))
+        return;
     session_ = session;
+    sessionSettled_ = true;
     if (flags & ATEMPacket::Flags::ackRequest)
         transmit(ATEMPacket::acknowledgement(session, packetId));
     if (flags & ATEMPacket::Flags::ack)
         channel_.acknowledge(ATEMPacket::readBigEndian(datagram, 4));
+    inDatagram_ = true;
     for (const ATEMPacket::Block &block : ATEMPacket::commands(datagram))
         apply(block.name, block.body);
+    inDatagram_ = false;
+    writeSuperSourceLists();
     announceIfReady();
+    publishDatagram();
+}
+
+void ATEMSession::publishDatagram()
+{
+    if (std::exchange(stateDue_, false) && announced_)
+        yield(DriverEvent::StateReplaced{currentState()});
+    if (std::exchange(configDue_, false))
+        publishConfig();
+}
+
+void ATEMSession::setConfig(const QString &key, const QString &value)
+{
+    const auto held = config_.constFind(key);
+    if (held != config_.cend() && *held == value)
+        return;
+    config_.insert(key, value);
+    unpublished_.insert(key, value);
 }
 
 void ATEMSession::answerHello(const QByteArray &datagram, quint16 session, quint16 packetId)
@@ -126,6 +152,9 @@ void ATEMSession::announceIfReady()
     if (!initComplete_ && !waitedLongEnough)
         return;
     announced_ = true;
+    stateDue_ = false;
+    configDue_ = false;
+    unpublished_.clear();
     yield(DriverEvent::Connected{currentState()});
     yield(DriverEvent::ConfigurationChanged{config_});
 }
@@ -172,8 +201,14 @@ void ATEMSession::emitRouting()
 
 void ATEMSession::publishConfig()
 {
-    if (announced_)
-        yield(DriverEvent::ConfigurationChanged{config_});
+    if (!announced_)
+        return;
+    if (inDatagram_) {
+        configDue_ = true;
+        return;
+    }
+    if (!unpublished_.isEmpty())
+        yield(DriverEvent::ConfigurationChanged{std::exchange(unpublished_, {})});
 }
 
 void ATEMSession::noteME(int me)
@@ -208,10 +243,12 @@ void ATEMSession::applyModelProfile()
     setConfig(QStringLiteral("device.model"), model_);
     const std::optional<ATEMModel> profile = ATEMModel::profile(model_);
     const auto write = [this](const QString &key, std::optional<int> value) {
-        if (value)
+        if (value) {
             setConfig(key, QString::number(*value));
-        else
+        } else {
             config_.remove(key);
+            unpublished_.remove(key);
+        }
     };
     write(QStringLiteral("model.me.count"), profile ? std::optional(profile->mixEffects) : std::nullopt);
     write(QStringLiteral("model.input.count"), profile ? std::optional(profile->inputs) : std::nullopt);

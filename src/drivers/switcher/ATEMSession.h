@@ -78,6 +78,11 @@ public:
     void emitRouting();
     void publishConfig();
     void noteME(int me);
+    // The largest switcher reports a few hundred input records (its inputs and internal sources)
+    // and four multiviewers of sixteen windows; records past these are not kept.
+    static constexpr size_t inputLimit = 512;
+    static constexpr int multiViewerLimit = 4;
+    static constexpr int multiViewWindowLimit = 16;
     void noteMultiViewer(int mv);
     void selectME(quint8 me);
     void applyModelProfile();
@@ -95,7 +100,12 @@ public:
 private:
     void answerHello(const QByteArray &datagram, quint16 session, quint16 packetId);
     void yield(const RouterDriverEvent &event) { sink_(event); }
-    void setConfig(const QString &key, const QString &value) { config_.insert(key, value); }
+    // Keeps the value and notes it for the next publication when it changed.
+    void setConfig(const QString &key, const QString &value);
+    // Publishes what the datagram changed: inputs that came after the announcement, the
+    // SuperSource lists, the settings.
+    void publishDatagram();
+    void writeSuperSourceLists();
     void setFlag(const QString &key, bool on);
     void raiseCount(const QString &key, int atLeast);
     // A key of one mix-effect block's state: kept per block, published while that block is driven.
@@ -126,6 +136,8 @@ private:
     QString deviceName_;
     Sink sink_;
     quint16 session_ = 0;
+    // The switcher's first datagram after the hello settles the session; others are not its.
+    bool sessionSettled_ = false;
     quint16 localSequence_ = 0;
     ATEMReliableChannel channel_;
 
@@ -142,6 +154,14 @@ private:
     int observedMEs_ = 0;
     std::map<int, int> auxRouting_;
     QMap<QString, QString> config_;
+    QMap<QString, QString> unpublished_; // what changed since the last publication
+    // Within a datagram, publications wait for its end, so that a datagram holding many records
+    // is published once.
+    bool inDatagram_ = false;
+    bool configDue_ = false;
+    bool stateDue_ = false;
+    std::optional<size_t> superSourceIDsFrom_; // the first SuperSource input key to rewrite
+    bool sourceListsDue_ = false;
     std::vector<int> boxEligibleSources_;
     std::vector<int> artEligibleSources_;
     std::vector<int> superSourceInputIDs_;

@@ -202,30 +202,50 @@ void ATEMSession::applyAux(const QByteArray &body)
 void ATEMSession::applyInput(const QByteArray &body)
 {
     const int id = ATEMPacket::readBigEndian(body, 0);
+    if (inputs_.size() >= inputLimit && !inputs_.contains(id))
+        return;
     const QString name = ATEMPacket::string(body, 2, 20);
     if (!name.isEmpty()) {
         inputs_[id] = name;
         if (!firstInputAt_)
             firstInputAt_ = Clock::monotonicMs();
-        if (announced_ && !announcedInputs_.contains(id))
-            yield(DriverEvent::StateReplaced{currentState()});
+        if (announced_ && !announcedInputs_.contains(id)) {
+            stateDue_ = true;
+            if (!inDatagram_)
+                publishDatagram();
+        }
     }
     if (body.size() < 35)
         return;
     const auto found = std::lower_bound(superSourceInputIDs_.begin(), superSourceInputIDs_.end(), id);
     if (byteAt(body, 32) == 6 && (found == superSourceInputIDs_.end() || *found != id)) {
+        const size_t at = size_t(found - superSourceInputIDs_.begin());
         superSourceInputIDs_.insert(found, id);
-        for (size_t i = 0; i < superSourceInputIDs_.size(); ++i)
-            setConfig(QStringLiteral("ssrc.") + number(int(i)) + QStringLiteral(".inputid"),
-                      number(superSourceInputIDs_[i]));
+        superSourceIDsFrom_ = std::min(superSourceIDsFrom_.value_or(at), at);
     }
     const int availability = byteAt(body, 34);
     if (availability & 0x08)
         insertSorted(boxEligibleSources_, id);
     if (availability & 0x04)
         insertSorted(artEligibleSources_, id);
-    setConfig(QStringLiteral("ssrc.sources.box"), joined(boxEligibleSources_));
-    setConfig(QStringLiteral("ssrc.sources.art"), joined(artEligibleSources_));
+    sourceListsDue_ = true;
+    if (!inDatagram_)
+        writeSuperSourceLists();
+}
+
+void ATEMSession::writeSuperSourceLists()
+{
+    // The keys from the first new SuperSource on, and the joined lists, once for all the records
+    // of a datagram.
+    if (const std::optional<size_t> from = std::exchange(superSourceIDsFrom_, std::nullopt)) {
+        for (size_t i = *from; i < superSourceInputIDs_.size(); ++i)
+            setConfig(QStringLiteral("ssrc.") + number(int(i)) + QStringLiteral(".inputid"),
+                      number(superSourceInputIDs_[i]));
+    }
+    if (std::exchange(sourceListsDue_, false)) {
+        setConfig(QStringLiteral("ssrc.sources.box"), joined(boxEligibleSources_));
+        setConfig(QStringLiteral("ssrc.sources.art"), joined(artEligibleSources_));
+    }
 }
 
 std::vector<bool> ATEMSession::superSourcesOnProgram() const
@@ -360,6 +380,8 @@ void ATEMSession::setBlockFlag(int me, const QString &key, bool on)
 void ATEMSession::applyMultiView(int row, const QByteArray &body)
 {
     const int mv = byteAt(body, 0);
+    if (mv >= multiViewerLimit || (row != mvPr && byteAt(body, 1) >= multiViewWindowLimit))
+        return;
     if (row == mvPr)
         setConfig(QStringLiteral("mv.") + number(mv) + QStringLiteral(".layout"), number(byteAt(body, 1)));
     else

@@ -1,6 +1,9 @@
 #include "offload/transfer/DeckListing.h"
 
 #include "core/TextRules.h"
+
+#include <QElapsedTimer>
+#include <QLocale>
 #include <QStringList>
 
 namespace {
@@ -52,13 +55,23 @@ bool DeckListing::isSkipped(const QString &name)
     return names.contains(name);
 }
 
-FTPClient::Result<DeckListing::Walk> DeckListing::walkClips(FTPClient &client)
+FTPClient::Result<DeckListing::Walk> DeckListing::walkClips(FTPClient &client, const Limits &limits)
 {
     Walk walk;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    qsizetype listed = 0;
     QStringList level{QStringLiteral("/")};
-    for (int depthListed = 1; !level.isEmpty(); ++depthListed) {
+    for (int depthListed = 1; !level.isEmpty() && !walk.cut; ++depthListed) {
         QStringList next;
         for (const QString &folder : std::as_const(level)) {
+            if (listed >= limits.folders)
+                walk.cut = Cut::folders;
+            else if (elapsed.elapsed() >= limits.milliseconds)
+                walk.cut = Cut::time;
+            if (walk.cut)
+                break;
+            ++listed;
             auto bytes = client.collect(QStringLiteral("LIST ") + folder);
             if (!bytes)
                 return std::unexpected(bytes.error());
@@ -78,13 +91,36 @@ FTPClient::Result<DeckListing::Walk> DeckListing::walkClips(FTPClient &client)
                     else
                         ++walk.unseen;
                 } else if (entry->size > 0 && !entry->name.startsWith(u"._") && !isSkipped(entry->name)) {
+                    if (walk.clips.size() >= limits.clips) {
+                        walk.cut = Cut::clips;
+                        break;
+                    }
                     walk.clips.append({path, entry->name, entry->size});
                 }
             }
+            if (walk.cut)
+                break;
         }
         level = std::move(next);
     }
     return walk;
+}
+
+QString DeckListing::cutText(Cut cut, const Limits &limits)
+{
+    const QLocale locale(QLocale::English);
+    switch (cut) {
+    case Cut::clips:
+        return QStringLiteral("the deck holds more than ") + locale.toString(limits.clips) +
+            QStringLiteral(" clips, so the listing stopped there");
+    case Cut::folders:
+        return QStringLiteral("the deck holds more than ") + locale.toString(limits.folders) +
+            QStringLiteral(" folders, so the listing stopped there");
+    case Cut::time:
+        return QStringLiteral("listing the deck took more than ") +
+            locale.toString(limits.milliseconds / 60'000) + QStringLiteral(" minutes, so it stopped there");
+    }
+    return {};
 }
 
 int DeckListing::numericCompare(QStringView a, QStringView b)

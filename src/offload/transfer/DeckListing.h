@@ -15,18 +15,33 @@ struct Clip {
     bool operator==(const Clip &) const = default;
 };
 
+// The bounds of one walk, far beyond what a real deck holds, so that a peer posing as a deck
+// cannot make the walk fill memory or run on without end.
+struct Limits {
+    qsizetype clips = 100'000;
+    qsizetype folders = 10'000; // folders listed
+    qint64 milliseconds = 120'000;
+};
+
+// The bound a walk stopped at.
+enum class Cut { clips, folders, time };
+
 struct Walk {
     QList<Clip> clips; // level by level, each level in the server's order
     // What the walk could not see: folders below its depth, links and listing lines it could
     // not read. An erase must not trust a walk that missed something.
     int unseen = 0;
+    // The walk stopped at a bound before it had seen everything; an erase must not trust it.
+    std::optional<Cut> cut;
 };
 
 // Levels listed: the root and the folders found at depths 1 to 3.
 inline constexpr int depth = 4;
 
 // Walks a logged-in deck from "/"; fails with the first listing's failure.
-FTPClient::Result<Walk> walkClips(FTPClient &client);
+FTPClient::Result<Walk> walkClips(FTPClient &client, const Limits &limits = {});
+// Why a walk stopped short, as the deck's row says it after the count of clips.
+QString cutText(Cut cut, const Limits &limits = {});
 // The system folders and files of a volume, never clips; their folders are not entered.
 bool isSkipped(const QString &name);
 

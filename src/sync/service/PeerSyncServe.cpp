@@ -6,6 +6,7 @@
 #include "registry/Bonjour.h"
 #include "sync/ConfigArchive.h"
 #include "sync/ConfigSelection.h"
+#include "sync/service/PeerRequestReader.h"
 
 #include <QHostAddress>
 #include <QTcpSocket>
@@ -37,7 +38,7 @@ ClockTimer *singleShot(QObject *parent, qint64 ms, std::function<void()> fire)
 // What one served connection has read, and whether its reply is under way.
 struct PeerSync::ServedConnection : QObject {
     using QObject::QObject;
-    QByteArray buffer;
+    PeerRequestReader request;
     bool replying = false;
 };
 
@@ -80,12 +81,13 @@ void PeerSync::serve(QTcpSocket *socket, const ArchiveProvider &provider)
             connectionGone(socket);
     });
     connect(socket, &QTcpSocket::readyRead, state, [this, socket, state, provider] {
-        state->buffer += socket->read(requestLimit + 1 - state->buffer.size());
-        if (state->buffer.size() > requestLimit) {
+        const std::optional<PeerWire::Request> request =
+            state->request.append(socket->read(requestLimit + 1 - state->request.size()));
+        if (state->request.size() > requestLimit) {
             connectionGone(socket);
             return;
         }
-        if (const std::optional<PeerWire::Request> request = PeerWire::parseRequest(state->buffer)) {
+        if (request) {
             socket->disconnect(state);
             handle(socket, *request, provider);
         }

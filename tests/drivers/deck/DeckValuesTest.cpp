@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using HyperDeckConfig::Clip;
 using HyperDeckConfig::Transport;
 
@@ -205,6 +207,19 @@ TEST(KiProConfig, DescriptorsAreFoundWhereverTheySit)
     EXPECT_EQ(KiProConfig::descriptors("[]")->size(), 0);
     EXPECT_EQ(KiProConfig::descriptors("\"text\"")->size(), 0);
     EXPECT_FALSE(KiProConfig::descriptors("not json"));
+}
+
+// Numbers a 64-bit value cannot hold are passed over like any other unusable value.
+TEST(KiProConfig, EnumNumbersOutsideSixtyFourBitsArePassedOver)
+{
+    const auto found = KiProConfig::descriptors(
+        R"([{"param_id": "eParamID_Wide", "enum_values": [{"value": 9223372036854775808, "text": "Two to the 63"},
+            {"value": 1e300, "text": "Huge"}, {"value": -9.3e18, "text": "Below"},
+            {"value": 9223372036854774784, "text": "Top"}, {"value": -9223372036854775808, "text": "Bottom"}]}])");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->value("eParamID_Wide").enumValues,
+              (QList<KiProConfig::EnumValue>{{9223372036854774784, "Top"},
+                                             {std::numeric_limits<qint64>::min(), "Bottom"}}));
 }
 
 TEST(KiProConfig, ReadingsAndCommands)

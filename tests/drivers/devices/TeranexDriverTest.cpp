@@ -166,13 +166,25 @@ TEST_F(TeranexDriverTest, RefusesKeysThatWouldInjectLines)
     EXPECT_EQ(converter.received, QByteArray("VIDEO PROC AMP:\nGain: 1  GENLOCK: Type: Internal\n\n"));
 }
 
+// The runaway text is dropped up to its blank line, its tail with it.
 TEST_F(TeranexDriverTest, DropsRunawayTextAndReadsOnAfterIt)
 {
     connect();
     spy->clear();
     converter.push(QByteArray(TeranexBlockReader::limit + 10, 'x'));
     LoopbackWire::settle();
-    converter.push("\nVIDEO PROC AMP:\nGain: 3\n\n");
+    converter.push("\nVIDEO PROC AMP:\nGain: 2\n\nVIDEO PROC AMP:\nGain: 3\n\n");
+    LoopbackWire::settle();
+    EXPECT_EQ(eventsOf<DriverEvent::ConfigurationChanged>(*spy).size(), 1u);
+    EXPECT_EQ(lastChange(), (QMap<QString, QString>{{"VIDEO PROC AMP/Gain", "3"}}));
+}
+
+// A reply and the block after it, in one read after another block, are read apart.
+TEST_F(TeranexDriverTest, ReadsTheBlockThatFollowsAReplyInTheSameRead)
+{
+    connect();
+    spy->clear();
+    converter.push("VIDEO PROC AMP:\nGain: 2\n\nACK\nVIDEO PROC AMP:\nGain: 3\n\n");
     LoopbackWire::settle();
     EXPECT_EQ(lastChange(), (QMap<QString, QString>{{"VIDEO PROC AMP/Gain", "3"}}));
 }

@@ -1,13 +1,21 @@
-// Every reader and parser of device input, fed the same way: a valid stream cut at random
-// places must read exactly as when whole, and random bytes, mutated streams, hostile but
-// well-formed input (long labels for every port) and endless lines must leave memory bounded.
+// Every reader and parser of device input, fed the same way. Above all, the same bytes give the
+// same events however the socket splits them: valid streams, mutated ones, random bytes and
+// hostile input alike. Doubling the input at most doubles the time spent on it, so no reader
+// rescans what it holds. Random bytes, mutated streams, hostile but well-formed input (long
+// labels for every port) and endless lines must leave memory bounded.
 #include "RouterTestSupport.h"
+#include "support/TestSupport.h"
 
 #include "core/RouterConnection.h"
 #include "core/RouterDriverEvent.h"
 #include "core/TextRules.h"
+#include "drivers/camera/VISCAFramer.h"
+#include "drivers/deck/HyperDeckParser.h"
+#include "drivers/devices/TeranexBlockReader.h"
+#include "drivers/devices/TeranexConfig.h"
 #include "drivers/router/extron/ExtronSISParser.h"
 #include "drivers/router/kumo/KumoProtocol.h"
+#include "drivers/router/lw3/LW3LineReader.h"
 #include "drivers/router/lw3/LW3Parser.h"
 #include "drivers/router/proxy/VideohubCommandScanner.h"
 #include "drivers/router/quartz/QuartzParser.h"
@@ -16,6 +24,9 @@
 #include "drivers/router/swp08/SWP08Message.h"
 #include "drivers/router/swp08/SWP08Parser.h"
 #include "drivers/router/videohub/VideohubParser.h"
+#include "erase/HyperDeckReplyFramer.h"
+#include "registry/DeviceProbeAnswer.h"
+#include "sync/service/PeerRequestReader.h"
 
 #include <QJsonValue>
 #include <QRandomGenerator>
@@ -46,6 +57,14 @@ QByteArray letters(qsizetype size, char first)
     for (qsizetype i = 0; i < size; ++i)
         text[i] = char('a' + (first + i) % 26);
     return text;
+}
+
+QByteArray repeated(const QByteArray &piece, qsizetype size)
+{
+    QByteArray stream;
+    while (stream.size() < size)
+        stream += piece;
+    return stream;
 }
 
 RouterConnection record(RouterVendor vendor)
@@ -96,6 +115,14 @@ struct VideohubSubject : Events {
         return (n % 2 ? "INPUT LABELS:\n" : "OUTPUT LABELS:\n") + QByteArray::number(n % 4096) + ' ' +
             letters(64 * 1024, char(n)) + "\n\n";
     }
+    // One long block.
+    static QByteArray grown(qsizetype size)
+    {
+        QByteArray block = "VIDEO OUTPUT ROUTING:\n";
+        for (int line = 0; block.size() < size; ++line)
+            block += QByteArray::number(line % 4096) + ' ' + QByteArray::number(line % 16) + '\n';
+        return block + '\n';
+    }
     void feed(QByteArrayView chunk) { parser.ingest(chunk); }
 };
 
@@ -107,6 +134,7 @@ struct ScannerSubject {
         return "VIDEO OUTPUT ROUTING:\n1 2\n3 4\n\nVIDEO OUTPUT LOCKS:\n3 O\n5 U\n\nPING:\n\n";
     }
     static QByteArray hostile(int n) { return letters(64 * 1024, char(n)); } // no end of block
+    static QByteArray grown(qsizetype size) { return VideohubSubject::grown(size); }
     void feed(QByteArrayView chunk)
     {
         for (const VideohubCommandScanner::Block &block : scanner.ingest(chunk.toByteArray()))
@@ -145,13 +173,21 @@ struct QuartzSubject : Events {
     }
     static QByteArray sample() { return ".AV3,2\r.UV1,2\r\n.E\r?\r.AV5,8\n\r.P\r"; }
     static QByteArray hostile(int n) { return letters(64 * 1024, char(n)); } // an endless line
+    static QByteArray grown(qsizetype size) { return repeated(sample(), size); }
     void feed(QByteArrayView chunk) { parser.ingest(chunk); }
 };
 
 struct ExtronSubject : Events {
     ExtronSISParser parser{record(RouterVendor::extronXTP), emitter()};
-    static QByteArray sample() { return "V16X16 A16X16\r\nOut2 In3 All\r\nE22\r\n5\r\nQik\r\nPassword:"; }
+    static QByteArray sample()
+    {
+        return "V16X16 A16X16\r\nLogin password accepted\r\nOut2 In3 All\r\nE22\r\n5\r\nQik\r\nPassword:";
+    }
     static QByteArray hostile(int n) { return letters(64 * 1024, char(n)); }
+    static QByteArray grown(qsizetype size)
+    {
+        return repeated("Out2 In3 All\r\n" + letters(4000, 'a') + "\r\n", size);
+    }
     void feed(QByteArrayView chunk) { parser.ingest(chunk); }
 };
 
@@ -172,6 +208,7 @@ struct SWP08Subject : Events {
     {
         return QByteArray(2, SWP08Message::dle) + letters(64 * 1024, char(n));
     }
+    static QByteArray grown(qsizetype size) { return repeated(sample(), size); }
     void feed(QByteArrayView chunk) { parser.ingest(chunk); }
 };
 
@@ -186,6 +223,187 @@ struct UtahRCP3Subject : Events {
     }
     static QByteArray hostile(int n) { return letters(64 * 1024, char(n)); }
     void feed(QByteArrayView chunk) { parser.ingest(chunk); }
+};
+
+// Each line, and each line dropped for its length in its place.
+struct LW3ReaderSubject {
+    LW3LineReader reader;
+    QList<LW3LineReader::Line> lines;
+    static QByteArray sample() { return LW3Subject::sample(); }
+    static QByteArray hostile(int n)
+    {
+        return LW3Subject::hostile(n) + (n % 8 == 7 ? letters(1'000'001, char(n)) : QByteArray());
+    }
+    // One long line.
+    static QByteArray grown(qsizetype size)
+    {
+        return "pm /MEDIA/NAMES/VIDEO.I1=1;" + letters(size, 'c') + "\n";
+    }
+    void feed(QByteArrayView chunk) { lines << reader.ingest(chunk); }
+    QList<LW3LineReader::Line> log() const { return lines; }
+};
+
+struct HyperDeckSubject : Events {
+    HyperDeckParser parser{QStringLiteral("Deck"), emitter()};
+    HyperDeckSubject()
+    {
+        parser.send = [this](const QString &line) { seen.sent += line.toUtf8() + '\n'; };
+    }
+    static QByteArray sample()
+    {
+        return "500 connection info:\r\nprotocol version: 1.11\r\n\r\n208 transport info:\r\nstatus: play\r\n"
+               "slot id: 1\r\n\r\n204 device info:\r\nmodel: HyperDeck Studio Mini\r\nslot count: 2\r\n\r\n"
+               "202 slot info:\r\nslot id: 1\r\nstatus: mounted\r\n\r\n102 unsupported\r\n"
+               "205 clips info:\nclip count: 1\n3: Caf\xc3\xa9.mov 00:00:10:00 00:00:05:00\n\n";
+    }
+    // Fields and slots of names no deck has, each block new ones.
+    static QByteArray hostile(int n)
+    {
+        QByteArray block = n % 2 ? QByteArray("204 device info:\n")
+                                 : QByteArray("202 slot info:\nslot id: " + QByteArray::number(n) + "\n");
+        for (int field = 0; block.size() < 64 * 1024; ++field)
+            block += letters(60, char(n + field)) + QByteArray::number(n) + '.' + QByteArray::number(field) +
+                ": v\n";
+        return block + '\n';
+    }
+    // One long clip list.
+    static QByteArray grown(qsizetype size)
+    {
+        QByteArray block = "205 clips info:\n";
+        for (int clip = 1; block.size() < size; ++clip)
+            block += QByteArray::number(clip) + ": Take " + QByteArray::number(clip) +
+                ".mov 00:00:10:00 00:00:05:00\n";
+        return block + '\n';
+    }
+    void feed(QByteArrayView chunk) { parser.ingest(chunk); }
+};
+
+struct TeranexSubject {
+    TeranexBlockReader reader;
+    QStringList blocks;
+    static QByteArray sample()
+    {
+        return "PROTOCOL PREAMBLE:\nVersion: 1.0\n\nVIDEO INPUT:\nVideo source: SDI\n\nACK\nAUDIO "
+               "OUTPUT:\nMute: "
+               "false\n\nNAK\nACK\n\n\n\nVIDEO INPUT:\nVideo source: HDMI\n\n";
+    }
+    static QByteArray hostile(int n)
+    {
+        return (n % 3 ? "ACK\nVIDEO INPUT:\n" : "X:\n") + letters(64 * 1024, char(n)) + ": y\n\n" +
+            (n % 5 ? QByteArray() : letters(1'100'000, char(n)));
+    }
+    // One long block.
+    static QByteArray grown(qsizetype size)
+    {
+        QByteArray block = "VIDEO INPUT:\n";
+        for (int line = 0; block.size() < size; ++line)
+            block += "Key " + QByteArray::number(line % 64) + ": value\n";
+        return block + '\n';
+    }
+    void feed(QByteArrayView chunk) { blocks << reader.take(chunk.toByteArray()); }
+    QStringList log() const { return blocks; }
+};
+
+// The settings a converter's blocks leave behind.
+struct TeranexSettingsSubject {
+    TeranexBlockReader reader;
+    TeranexConfig config;
+    static QByteArray sample() { return TeranexSubject::sample(); }
+    // Blocks and keys of names no converter has, each block new ones.
+    static QByteArray hostile(int n)
+    {
+        QByteArray block = "BLOCK " + QByteArray::number(n) + ":\n";
+        for (int key = 0; block.size() < 64 * 1024; ++key)
+            block += letters(60, char(n + key)) + QByteArray::number(key) + ": v\n";
+        return block + '\n';
+    }
+    void feed(QByteArrayView chunk)
+    {
+        for (const QString &block : reader.take(chunk.toByteArray())) {
+            if (const std::optional<TeranexBlockReader::Settings> settings =
+                    TeranexBlockReader::settingsOf(block))
+                config.merge(settings->header, settings->pairs);
+        }
+    }
+    QMap<QString, QString> log() const { return config.values; }
+};
+
+struct VISCASubject {
+    VISCAFramer framer;
+    QList<QByteArray> messages;
+    static QByteArray sample()
+    {
+        return QByteArray::fromHex("9041ff9051ff905002ff") + QByteArray(40, 0x01) +
+            QByteArray::fromHex("ff9061ff");
+    }
+    static QByteArray hostile(int n) { return letters(64 * 1024, char(n)) + (n % 2 ? "\xff" : ""); }
+    static QByteArray grown(qsizetype size) { return repeated(sample(), size); }
+    void feed(QByteArrayView chunk)
+    {
+        framer.feed(chunk, [this](QByteArrayView message) { messages << message.toByteArray(); });
+    }
+    QList<QByteArray> log() const { return messages; }
+};
+
+// The replies of the erase conversation, their line breaks aside: a CR that ends a read ends a
+// one-line reply there, and the LF after it is passed over. Bytes are taken as Latin-1 here, so
+// that only the framing is on trial.
+struct EraseReplySubject {
+    HyperDeckReplyFramer framer;
+    QStringList replies;
+    static QByteArray sample()
+    {
+        return "\r\n500 connection info:\r\nprotocol version: 1.11\r\n\r\n200 ok\r\n202 slot info:\r\nslot "
+               "id: "
+               "1\r\n\r\n216 format ready\r\nab12\n\n";
+    }
+    static QByteArray hostile(int n) { return "205 clips info:\n" + letters(64 * 1024, char(n)) + "\n\n"; }
+    // One long block.
+    static QByteArray grown(qsizetype size) { return HyperDeckSubject::grown(size); }
+    void feed(QByteArrayView chunk)
+    {
+        framer.append(QString::fromLatin1(chunk));
+        while (const std::optional<QString> reply = framer.next())
+            replies << reply->trimmed();
+    }
+    QStringList log() const { return replies; }
+};
+
+// Whether the deck has greeted and its answer is complete, after all that came; bytes taken as
+// Latin-1.
+struct ProbeAnswerSubject {
+    DeviceProbeAnswer answer;
+    static QByteArray sample()
+    {
+        return "500 connection info:\r\nprotocol version: 1.11\r\n\r\n204 device info:\r\nmodel: X\r\n\r\n";
+    }
+    static QByteArray hostile(int n) { return "204 device info:\r\nmodel: " + letters(64 * 1024, char(n)); }
+    // One long answer.
+    static QByteArray grown(qsizetype size)
+    {
+        return "500 connection info:\r\n\r\n204 device info:\r\nmodel: " + letters(size, 'm') + "\r\n\r\n";
+    }
+    void feed(QByteArrayView chunk) { answer.append(QString::fromLatin1(chunk)); }
+    QList<bool> log() const { return {answer.greeted(), answer.isComplete()}; }
+};
+
+// A peer's request: what comes before it is complete decides it, so only its cost is checked.
+struct PeerRequestSubject {
+    PeerRequestReader reader;
+    QStringList verbs;
+    // One long question.
+    static QByteArray grown(qsizetype size)
+    {
+        return R"(WHO
+{"wireVersion": 1, "items": [], "note": ")" +
+            letters(size, 'w') + R"(\"}"}
+)";
+    }
+    void feed(QByteArrayView chunk)
+    {
+        if (const std::optional<PeerWire::Request> request = reader.append(chunk))
+            verbs << request->verb;
+    }
 };
 
 // A KUMO answers each request with one body of at most a megabyte; each chunk is one body.
@@ -243,25 +461,78 @@ template <typename Subject>
 class SplitFeedTest : public ::testing::Test { };
 
 using Subjects = ::testing::Types<VideohubSubject, ScannerSubject, LW3Subject, QuartzSubject, ExtronSubject,
-                                  SWP08Subject, UtahRCP3Subject>;
+                                  SWP08Subject, UtahRCP3Subject, HyperDeckSubject, TeranexSettingsSubject>;
 TYPED_TEST_SUITE(RandomInputTest, Subjects);
-// The LW3 parser says nothing before its settle timers run, and the Utah RCP-3 one nothing to
-// requests; their readers' own split tests (lines and frames cut anywhere) live with them.
-using StreamSubjects =
-    ::testing::Types<VideohubSubject, ScannerSubject, QuartzSubject, ExtronSubject, SWP08Subject>;
+// Every streaming reader. The LW3 parser says nothing before its settle timers run, so its line
+// reader stands in for it; the Utah RCP-3 parser says nothing to requests, and its frames have
+// split tests of their own.
+using StreamSubjects = ::testing::Types<VideohubSubject, ScannerSubject, QuartzSubject, ExtronSubject,
+                                        SWP08Subject, LW3ReaderSubject, HyperDeckSubject, TeranexSubject,
+                                        VISCASubject, EraseReplySubject, ProbeAnswerSubject>;
 TYPED_TEST_SUITE(SplitFeedTest, StreamSubjects);
+template <typename Subject>
+class ReadCostTest : public ::testing::Test { };
+using CostSubjects =
+    ::testing::Types<VideohubSubject, ScannerSubject, QuartzSubject, ExtronSubject, SWP08Subject,
+                     LW3ReaderSubject, HyperDeckSubject, TeranexSubject, VISCASubject, EraseReplySubject,
+                     ProbeAnswerSubject, PeerRequestSubject>;
+TYPED_TEST_SUITE(ReadCostTest, CostSubjects);
 
-TYPED_TEST(SplitFeedTest, AStreamCutAnywhereReadsAsWhenWhole)
+// Valid, mutated, random and hostile input, one after the other as a peer might send it.
+QByteArray mixed(int round, const QByteArray &sample, const QByteArray &hostile, QRandomGenerator &random)
+{
+    switch (round % 4) {
+    case 0:
+        return sample;
+    case 1:
+        return mutated(sample, random) + sample;
+    case 2:
+        return noise(random) + sample + noise(random);
+    default:
+        return sample + hostile + sample;
+    }
+}
+
+TYPED_TEST(SplitFeedTest, TheSameBytesHoweverSplitGiveTheSameEvents)
 {
     QRandomGenerator random(7);
-    TypeParam whole;
-    whole.feed(TypeParam::sample());
-    ASSERT_FALSE(whole.log().isEmpty()) << "the sample must show something";
-    for (int round = 0; round < 50; ++round) {
+    {
+        TypeParam whole;
+        whole.feed(TypeParam::sample());
+        ASSERT_FALSE(whole.log().isEmpty()) << "the sample must show something";
+    }
+    for (int round = 0; round < 40; ++round) {
+        const QByteArray stream = mixed(round, TypeParam::sample(), TypeParam::hostile(round), random);
+        TypeParam whole;
+        whole.feed(stream);
         TypeParam split;
-        feedSplit(split, TypeParam::sample(), random);
+        feedSplit(split, stream, random);
         ASSERT_EQ(split.log(), whole.log()) << "round " << round;
     }
+}
+
+// The processor time that reading `stream` in small random pieces takes, the best of a few runs.
+template <typename Subject>
+double trickleCpuMs(const QByteArray &stream)
+{
+    double best = std::numeric_limits<double>::max();
+    for (int run = 0; run < 3; ++run) {
+        QRandomGenerator random(17);
+        Subject subject;
+        const double start = TestSupport::threadCpuMs();
+        feedSplit(subject, stream, random);
+        best = std::min(best, TestSupport::threadCpuMs() - start);
+    }
+    return best;
+}
+
+// A reader that looked again at all it holds on every read would take four times as long.
+TYPED_TEST(ReadCostTest, DoublingTheInputAtMostTriplesTheTime)
+{
+    constexpr qsizetype size = 192 * 1024;
+    const double once = trickleCpuMs<TypeParam>(TypeParam::grown(size));
+    const double twice = trickleCpuMs<TypeParam>(TypeParam::grown(2 * size));
+    EXPECT_LT(twice, 3 * once) << once << " ms, then " << twice << " ms";
 }
 
 // 32 MB of hostile input, noise, mutated streams and endless lines leave no more than a few

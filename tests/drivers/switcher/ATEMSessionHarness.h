@@ -64,9 +64,12 @@ struct ATEMSessionHarness : ::testing::Test {
         return found;
     }
 
+    // The settings as a controller holds them: every publication merged into the ones before.
     QMap<QString, QString> lastConfig() const
     {
-        const auto all = eventsOf<DriverEvent::ConfigurationChanged>();
-        return all.empty() ? QMap<QString, QString>() : all.back().changes;
+        QMap<QString, QString> held;
+        for (const auto &change : eventsOf<DriverEvent::ConfigurationChanged>())
+            held.insert(change.changes);
+        return held;
     }
 };

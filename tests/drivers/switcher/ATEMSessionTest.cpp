@@ -3,6 +3,7 @@
 
 #include "drivers/switcher/ATEMConfig.h"
 #include "drivers/switcher/ATEMModel.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -79,8 +80,11 @@ TEST_F(SessionTest, EachCommandWritesItsKeysAndShortBodiesWriteNothing)
                 expected.insert(it.key(), it.value());
         }
         EXPECT_EQ(changed, expected) << payload.toHex(' ').constData();
-        if (!written.isEmpty() && payload.mid(4, 4) != "_ver") {
-            EXPECT_EQ(lastConfig(), session->config()) << "published: " << payload.toHex(' ').constData();
+        if (payload.mid(4, 4) != "_ver") {
+            const QMap<QString, QString> published = lastConfig();
+            for (auto it = changed.cbegin(); it != changed.cend(); ++it)
+                EXPECT_EQ(published.value(it.key()), it.value())
+                    << "published: " << payload.toHex(' ').constData();
         }
     }
 }
@@ -255,6 +259,67 @@ TEST_F(SessionTest, ModelProfileFollowsTheReportedName)
         ATEMModel::profile(QStringLiteral("ATEM 1 M/E Constellation HD") + QChar(u'\0') + "junk")->inputs,
         10);
     EXPECT_EQ(ATEMModel::profile(QString()), std::nullopt);
+}
+
+// A datagram is published once, with what it changed, however many records it holds.
+TEST_F(SessionTest, EachDatagramIsPublishedOnceWithWhatItChanged)
+{
+    announce();
+    QByteArray windows;
+    for (int window = 0; window < 16; ++window)
+        windows += block("MvIn", QByteArray::number(0x01000000 + window * 0x10000 + 3001, 16).constData());
+    feed(windows);
+    ASSERT_EQ(events.size(), 1u);
+    const auto published = std::get<DriverEvent::ConfigurationChanged>(events[0]).changes;
+    EXPECT_EQ(published.size(), 17) << "sixteen windows and the count of multiviewers";
+    EXPECT_EQ(published.value(QStringLiteral("mv.1.window.15")), QStringLiteral("3001"));
+
+    events.clear();
+    feed(windows);
+    EXPECT_TRUE(events.empty()) << "nothing changed";
+    QByteArray inputs;
+    for (int id = 10; id < 30; ++id)
+        inputs += Fixture::inputProperties(id, QStringLiteral("In ") + QString::number(id), 6, 0x0C);
+    feed(inputs);
+    ASSERT_EQ(eventsOf<DriverEvent::StateReplaced>().size(), 1u);
+    EXPECT_EQ(eventsOf<DriverEvent::StateReplaced>()[0].state.sources.size(), 21);
+    EXPECT_EQ(session->config().value(QStringLiteral("ssrc.19.inputid")), QStringLiteral("29"));
+    EXPECT_EQ(session->config().value(QStringLiteral("ssrc.sources.box")).count(u','), 19);
+}
+
+// Records past what the largest switcher has are not kept, and a switcher that sends one input
+// record after another costs little for each.
+TEST_F(SessionTest, InputsAndWindowsAreBoundedAndCheapToAdd)
+{
+    announce();
+    const double started = TestSupport::threadCpuMs();
+    for (int id = 100; id < 4100; ++id)
+        feed(Fixture::inputProperties(id, QStringLiteral("In ") + QString::number(id), 6, 0x0C));
+    EXPECT_LT(TestSupport::threadCpuMs() - started, 2000.0); // 6 s when each record republished it all
+    const auto states = eventsOf<DriverEvent::StateReplaced>();
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.back().state.sources.size(), qsizetype(ATEMSession::inputLimit));
+    EXPECT_FALSE(session->config().contains(QStringLiteral("ssrc.511.inputid")));
+    EXPECT_TRUE(session->config().contains(QStringLiteral("ssrc.510.inputid")));
+
+    events.clear();
+    feed(block("MvIn", "04000BB9") + block("MvIn", "00100BB9") + block("MvPr", "0405"));
+    EXPECT_TRUE(events.empty());
+    EXPECT_FALSE(session->config().contains(QStringLiteral("mv.4.layout")));
+}
+
+// A datagram of another session is no part of the switcher's.
+TEST_F(SessionTest, DatagramsOfAnotherSessionAreIgnored)
+{
+    announce();
+    transmitted.clear();
+    const QByteArray payload = Fixture::bus("PrgI", 0, 9);
+    session->ingest(ATEMPacket::header(ATEMPacket::Flags::ackRequest, 12 + payload.size(), 0x8124, 0, 77) +
+                    payload);
+    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(transmitted.isEmpty()) << "not even acknowledged";
+    feed(Fixture::bus("PrgI", 0, 9));
+    EXPECT_FALSE(eventsOf<DriverEvent::RouteChanged>().empty());
 }
 
 TEST(ATEMConfigTest, KeysAndValueTypes)

@@ -39,6 +39,42 @@ TEST(DeckListing, WalksFourLevelsAndCountsWhatItCannotSee)
     (*client)->quit();
 }
 
+// A deck that holds more than a walk takes in is listed up to the bound, and says which.
+TEST(DeckListing, StopsAtItsBoundsAndSaysWhich)
+{
+    FtpPeer deck;
+    ASSERT_TRUE(deck.startVsftpd()) << qPrintable(deck.failure());
+    for (int i = 1; i <= 5; ++i)
+        deck.put(QStringLiteral("/C%1.mov").arg(i), "clip");
+    deck.put(QStringLiteral("/d1/D1.mov"), "clip");
+    deck.put(QStringLiteral("/d2/D2.mov"), "clip");
+    auto client = FTPClient::connect(QStringLiteral("127.0.0.1"), deck.port(), 5);
+    ASSERT_TRUE(client);
+    ASSERT_TRUE((*client)->login({}, {}));
+
+    const struct {
+        DeckListing::Limits limits;
+        qsizetype clips;
+        std::optional<DeckListing::Cut> cut;
+    } cases[] = {
+        {{}, 7, std::nullopt},
+        {{3, 100, 60'000}, 3, DeckListing::Cut::clips},
+        {{100, 2, 60'000}, 6, DeckListing::Cut::folders},
+        {{100, 100, 0}, 0, DeckListing::Cut::time},
+    };
+    for (const auto &c : cases) {
+        const auto walk = DeckListing::walkClips(**client, c.limits);
+        ASSERT_TRUE(walk) << qPrintable(walk.error().text());
+        EXPECT_EQ(walk->clips.size(), c.clips);
+        EXPECT_EQ(walk->cut, c.cut);
+    }
+    (*client)->quit();
+    EXPECT_EQ(DeckListing::cutText(DeckListing::Cut::clips),
+              QStringLiteral("the deck holds more than 100,000 clips, so the listing stopped there"));
+    EXPECT_EQ(DeckListing::cutText(DeckListing::Cut::time),
+              QStringLiteral("listing the deck took more than 2 minutes, so it stopped there"));
+}
+
 TEST(DeckListing, ClipOrderTable)
 {
     const QList<OrderKey> sorted{

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -18,34 +19,60 @@ std::optional<QString> decodeUtf8(QByteArrayView bytes)
     return text;
 }
 
-bool asksForPassword(QByteArrayView bytes)
+// Where the first "password" in any letter case ends, or -1.
+qsizetype promptEnd(QByteArrayView bytes)
 {
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    return std::search(bytes.begin(), bytes.end(), prompt.begin(), prompt.end(),
-                       [&lower](char a, char b) { return lower(a) == b; }) != bytes.end();
+    const auto found = std::search(bytes.begin(), bytes.end(), prompt.begin(), prompt.end(),
+                                   [&lower](char a, char b) { return lower(a) == b; });
+    return found == bytes.end() ? -1 : found - bytes.begin() + prompt.size();
 }
 
 } // namespace
 
-ExtronSISLineReader::Result ExtronSISLineReader::ingest(QByteArrayView bytes)
+QList<ExtronSISLineReader::Line> ExtronSISLineReader::ingest(QByteArrayView bytes)
 {
-    Result result;
-    lines_.append(bytes);
-    while (const std::optional<QByteArray> raw = lines_.next()) {
-        if (const std::optional<QString> line = decodeUtf8(*raw)) {
-            const QString trimmed = line->trimmed();
+    QList<Line> lines;
+    for (qsizetype at = 0; at <= bytes.size();) {
+        const auto end =
+            std::find_if(bytes.begin() + at, bytes.end(), [](char c) { return c == '\r' || c == '\n'; });
+        take(bytes.sliced(at, end - bytes.begin() - at), lines);
+        if (end == bytes.end())
+            break;
+        endLine(lines);
+        at = end - bytes.begin() + 1;
+    }
+    return lines;
+}
+
+void ExtronSISLineReader::take(QByteArrayView part, QList<Line> &lines)
+{
+    if (dropping_ || part.isEmpty())
+        return;
+    // Only the new bytes, and the few before them that a prompt could straddle, are searched;
+    // a prompt counts only within the first `maxPending` bytes of its line.
+    const qsizetype from = std::max<qsizetype>(0, line_.size() - (prompt.size() - 1));
+    line_.append(part.first(std::min(part.size(), maxPending + 1 - line_.size())));
+    const qsizetype end =
+        promptEnd(QByteArrayView(line_).first(std::min(line_.size(), maxPending)).sliced(from));
+    if (end >= 0) {
+        lines.append({QString::fromUtf8(line_.first(from + end)).trimmed(), true});
+        line_.clear();
+        dropping_ = true;
+    } else if (line_.size() > maxPending) {
+        line_.clear();
+        dropping_ = true;
+    }
+}
+
+void ExtronSISLineReader::endLine(QList<Line> &lines)
+{
+    if (!std::exchange(dropping_, false)) {
+        if (const std::optional<QString> text = decodeUtf8(line_)) {
+            const QString trimmed = text->trimmed();
             if (!trimmed.isEmpty())
-                result.lines.append(trimmed);
+                lines.append({trimmed, false});
         }
     }
-    // The rest ends with the new bytes; a prompt may have begun in the ones before them.
-    const QByteArrayView rest = lines_.pendingBytes();
-    const qsizetype from = std::max<qsizetype>(0, rest.size() - bytes.size() - (prompt.size() - 1));
-    if (asksForPassword(rest.sliced(from))) {
-        result.passwordPrompt = true;
-        lines_.clear();
-    } else {
-        lines_.discardOverflow();
-    }
-    return result;
+    line_.clear();
 }

@@ -2,14 +2,17 @@
 
 #include <QString>
 
-LW3LineReader::Result LW3LineReader::ingest(QByteArrayView bytes)
+QList<LW3LineReader::Line> LW3LineReader::ingest(QByteArrayView bytes)
 {
-    Result result;
+    QList<Line> lines;
     lines_.append(bytes);
-    while (std::optional<QByteArray> line = lines_.next()) {
-        line->removeIf([](char byte) { return byte == '\r'; });
-        result.lines.append(QString::fromUtf8(*line));
+    while (true) {
+        while (std::optional<QByteArray> line = lines_.next()) {
+            line->removeIf([](char byte) { return byte == '\r'; });
+            lines.append({QString::fromUtf8(*line)});
+        }
+        if (!lines_.takeOverflow())
+            return lines;
+        lines.append({QString(), true});
     }
-    result.overflowed = lines_.discardOverflow();
-    return result;
 }

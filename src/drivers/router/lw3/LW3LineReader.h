@@ -12,13 +12,15 @@ public:
     // A router that sends this much without a line ending is not speaking LW3.
     static constexpr qsizetype maxPending = 1'000'000;
 
-    struct Result {
-        QStringList lines;
-        // The unended rest passed `maxPending` and was discarded.
+    struct Line {
+        QString text;
+        // In its place a line passed `maxPending` and was discarded.
         bool overflowed = false;
+        bool operator==(const Line &) const = default;
     };
 
-    Result ingest(QByteArrayView bytes);
+    // The lines the bytes completed, in order, with each discarded one in its place.
+    QList<Line> ingest(QByteArrayView bytes);
 
     qsizetype pendingSize() const { return lines_.pending(); }
 

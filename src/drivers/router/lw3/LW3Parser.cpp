@@ -55,11 +55,12 @@ LW3Parser::LW3Parser(QString deviceName, Emit emit)
 void LW3Parser::ingest(QByteArrayView bytes)
 {
     lastInboundMs_ = Clock::monotonicMs();
-    const LW3LineReader::Result result = reader_.ingest(bytes);
-    for (const QString &line : result.lines)
-        handle(line);
-    if (result.overflowed)
-        report(DriverEvent::Error{overflowText});
+    for (const LW3LineReader::Line &line : reader_.ingest(bytes)) {
+        if (line.overflowed)
+            report(DriverEvent::Error{overflowText});
+        else
+            handle(line.text);
+    }
 }
 
 void LW3Parser::beginInitialQueries()

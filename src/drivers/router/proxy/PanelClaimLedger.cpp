@@ -1,12 +1,14 @@
 #include "drivers/router/proxy/PanelClaimLedger.h"
 
+#include <algorithm>
+
 void PanelClaimLedger::append(const PanelClaim &claim)
 {
     const std::lock_guard locker(lock_);
     prune(claim.at);
-    claims_.append(claim);
+    claims_.push_back(claim);
     if (claims_.size() > capacity)
-        claims_.remove(0, claims_.size() - capacity);
+        claims_.pop_front();
 }
 
 std::optional<PanelIdentity> PanelClaimLedger::claimRoute(int destination, int source, const QDateTime &now)
@@ -28,7 +30,7 @@ void PanelClaimLedger::clear()
 qsizetype PanelClaimLedger::size() const
 {
     const std::lock_guard locker(lock_);
-    return claims_.size();
+    return qsizetype(claims_.size());
 }
 
 std::optional<PanelIdentity> PanelClaimLedger::take(int destination, const PanelClaim::Kind &kind,
@@ -36,15 +38,20 @@ std::optional<PanelIdentity> PanelClaimLedger::take(int destination, const Panel
 {
     const std::lock_guard locker(lock_);
     prune(now);
-    for (qsizetype i = 0; i < claims_.size(); ++i) {
-        if (claims_[i].destination == destination && claims_[i].kind == kind)
-            return claims_.takeAt(i).panel;
-    }
-    return std::nullopt;
+    const QDateTime oldest = now.addMSecs(-windowMs);
+    const auto found = std::find_if(claims_.begin(), claims_.end(), [&](const PanelClaim &claim) {
+        return claim.destination == destination && claim.kind == kind && claim.at >= oldest;
+    });
+    if (found == claims_.end())
+        return std::nullopt;
+    PanelIdentity panel = std::move(found->panel);
+    claims_.erase(found);
+    return panel;
 }
 
 void PanelClaimLedger::prune(const QDateTime &now)
 {
     const QDateTime oldest = now.addMSecs(-windowMs);
-    claims_.removeIf([&](const PanelClaim &claim) { return claim.at < oldest; });
+    while (!claims_.empty() && claims_.front().at < oldest)
+        claims_.pop_front();
 }

@@ -5,11 +5,14 @@
 #include <QDateTime>
 #include <QList>
 
+#include <deque>
 #include <mutex>
 #include <optional>
 
 // The proxy's recent claims, oldest first. The proxy's thread appends while the owner's thread
 // asks, so every operation takes the ledger's own lock and does nothing else while holding it.
+// A claim is appended at a cost that does not depend on how many are kept: expired claims go
+// from the front only, and one that outlived an out-of-order neighbour is passed over.
 class PanelClaimLedger {
 public:
     static constexpr int capacity = 1024;
@@ -30,5 +33,5 @@ private:
     void prune(const QDateTime &now); // with lock_ held
 
     mutable std::mutex lock_;
-    QList<PanelClaim> claims_;
+    std::deque<PanelClaim> claims_;
 };

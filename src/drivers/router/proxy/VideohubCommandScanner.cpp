@@ -55,8 +55,11 @@ QList<VideohubCommandScanner::Block> VideohubCommandScanner::ingest(const QByteA
         if (std::optional<Block> block = VideohubProtocol::splitBlock(QString::fromUtf8(*text)))
             blocks.append(std::move(*block));
     }
-    if (buffer_.discardOverflow())
+    // Nothing after an over-long block is read: the panel is no longer speaking the protocol.
+    if (buffer_.takeOverflow()) {
         overflowed_ = true;
+        buffer_.clear();
+    }
     return blocks;
 }
 

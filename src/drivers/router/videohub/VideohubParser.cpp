@@ -22,10 +22,14 @@ void VideohubParser::ingest(QByteArrayView bytes)
     QByteArray stripped = bytes.toByteArray();
     stripped.removeIf([](char c) { return c == '\r'; });
     buffer_.append(stripped);
-    while (std::optional<QByteArray> block = buffer_.next())
-        handle(QString::fromUtf8(*block));
-    if (buffer_.discardOverflow())
+    // An over-long block is reported where it stood, between the blocks around it.
+    while (true) {
+        while (std::optional<QByteArray> block = buffer_.next())
+            handle(QString::fromUtf8(*block));
+        if (!buffer_.takeOverflow())
+            break;
         emit_(DriverEvent::Error{overflowText});
+    }
 }
 
 std::optional<QByteArray> VideohubParser::resyncQuery()

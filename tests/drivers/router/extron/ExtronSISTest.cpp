@@ -91,7 +91,7 @@ TEST(ExtronSISLineReader, ByteByByteLineCostsLinearTime)
     ExtronSISLineReader reader;
     const double start = TestSupport::threadCpuMs();
     for (int i = 0; i < 20'000; ++i)
-        EXPECT_FALSE(reader.ingest(QByteArrayView("y", 1)).passwordPrompt);
+        EXPECT_TRUE(reader.ingest(QByteArrayView("y", 1)).isEmpty());
     EXPECT_LT(TestSupport::threadCpuMs() - start, 500.0); // 5.5 s when every chunk decoded the rest
     EXPECT_LE(reader.pendingSize(), ExtronSISLineReader::maxPending);
 }
@@ -99,25 +99,39 @@ TEST(ExtronSISLineReader, ByteByByteLineCostsLinearTime)
 TEST(ExtronSISLineReader, LinesAtCarriageReturnOrLineFeed)
 {
     ExtronSISLineReader reader;
-    EXPECT_TRUE(reader.ingest("Out2 In").lines.isEmpty());
-    const auto result = reader.ingest(" 5 Vid\r\n  V8X4 A8X4 \n\xff\xfe\rQik\r");
-    EXPECT_EQ(result.lines, (QStringList{"Out2 In 5 Vid", "V8X4 A8X4", "Qik"}));
-    EXPECT_FALSE(result.passwordPrompt);
+    using Line = ExtronSISLineReader::Line;
+    EXPECT_TRUE(reader.ingest("Out2 In").isEmpty());
+    EXPECT_EQ(reader.ingest(" 5 Vid\r\n  V8X4 A8X4 \n\xff\xfe\rQik\r"),
+              (QList<Line>{{"Out2 In 5 Vid"}, {"V8X4 A8X4"}, {"Qik"}}));
     EXPECT_EQ(reader.pendingSize(), 0);
 }
 
-TEST(ExtronSISLineReader, UnendedPasswordPromptIsReportedAndDropped)
+// A prompt is found where the word completes, in a line whether it has ended or not, and the
+// rest of its line is dropped: the same bytes read the same however they are split.
+TEST(ExtronSISLineReader, PasswordPromptIsFoundWhereverTheLineIsCut)
 {
-    ExtronSISLineReader reader;
-    EXPECT_TRUE(reader.ingest("\r\nPassword:").passwordPrompt);
-    EXPECT_EQ(reader.pendingSize(), 0);
-    // A prompt that arrives in pieces is found once its last piece is in.
-    EXPECT_FALSE(reader.ingest("Enter pass").passwordPrompt);
-    EXPECT_TRUE(reader.ingest("WORD:").passwordPrompt);
-    EXPECT_EQ(reader.pendingSize(), 0);
-    const auto ended = reader.ingest("Password:\r");
-    EXPECT_FALSE(ended.passwordPrompt);
-    EXPECT_EQ(ended.lines, QStringList{"Password:"});
+    using Line = ExtronSISLineReader::Line;
+    const struct {
+        QByteArray stream;
+        QList<Line> read;
+    } cases[] = {
+        {"\r\nPassword:", {{"Password", true}}},
+        {"Enter passWORD: x\r\nQik\r\n", {{"Enter passWORD", true}, {"Qik"}}},
+        {"V16X16 A16X16\r\nLogin password accepted\r\nQik\r\n",
+         {{"V16X16 A16X16"}, {"Login password", true}, {"Qik"}}},
+        {QByteArray(4090, 'x') + "password\r\nQik\r\n", {{"Qik"}}},
+    };
+    for (const auto &c : cases) {
+        for (qsizetype chunk : {qsizetype{1}, qsizetype{5}, c.stream.size()}) {
+            ExtronSISLineReader reader;
+            QList<Line> read;
+            for (qsizetype at = 0; at < c.stream.size(); at += chunk)
+                read << reader.ingest(
+                    QByteArrayView(c.stream).sliced(at, std::min(chunk, c.stream.size() - at)));
+            EXPECT_EQ(read, c.read) << c.stream.left(40).constData() << " in chunks of " << chunk;
+            EXPECT_LE(reader.pendingSize(), ExtronSISLineReader::maxPending);
+        }
+    }
 }
 
 } // namespace

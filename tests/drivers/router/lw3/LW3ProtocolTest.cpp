@@ -140,22 +140,25 @@ TEST(LW3Line, Classification)
 TEST(LW3LineReader, LinesSplitAcrossReadsAndStrayCarriageReturns)
 {
     LW3LineReader reader;
-    EXPECT_TRUE(reader.ingest("pr /.ProductName=MX2\r").lines.isEmpty());
-    EXPECT_EQ(reader.ingest("\nCHG /a.b=x\ry\n\xff\n").lines,
-              (QStringList{"pr /.ProductName=MX2", "CHG /a.b=xy", QString(QChar::ReplacementCharacter)}));
+    EXPECT_TRUE(reader.ingest("pr /.ProductName=MX2\r").isEmpty());
+    EXPECT_EQ(reader.ingest("\nCHG /a.b=x\ry\n\xff\n"),
+              (QList<LW3LineReader::Line>{
+                  {"pr /.ProductName=MX2"}, {"CHG /a.b=xy"}, {QString(QChar::ReplacementCharacter)}}));
 }
 
+// An endless line is reported once, in its place, and its tail is no line of its own.
 TEST(LW3LineReader, EndlessLineIsDiscardedOnce)
 {
     LW3LineReader reader;
     const QByteArray chunk(300'000, 'x');
-    bool overflowed = false;
+    QList<LW3LineReader::Line> lines = reader.ingest("pr /.ProductName=B\n");
     for (int i = 0; i < 4; ++i) {
-        overflowed = overflowed || reader.ingest(chunk).overflowed;
+        lines << reader.ingest(chunk);
         ASSERT_LE(reader.pendingSize(), LW3LineReader::maxPending);
     }
-    EXPECT_TRUE(overflowed);
-    EXPECT_EQ(reader.ingest("\npr /.ProductName=A\n").lines.last(), QStringLiteral("pr /.ProductName=A"));
+    lines << reader.ingest("tail\npr /.ProductName=A\n");
+    EXPECT_EQ(lines,
+              (QList<LW3LineReader::Line>{{"pr /.ProductName=B"}, {"", true}, {"pr /.ProductName=A"}}));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "drivers/router/proxy/PanelClaimLedger.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -43,4 +44,18 @@ TEST(PanelClaimLedgerTest, KeepsTheNewest1024)
     EXPECT_NE(ledger.claimRoute(76, 0, start.addMSecs(1100)), std::nullopt);
     ledger.clear();
     EXPECT_EQ(ledger.size(), 0);
+}
+
+// A panel that sends routing lines as fast as it can must not make the proxy's thread walk the
+// whole ledger for each: a full ledger takes each claim at a cost that does not grow with it.
+TEST(PanelClaimLedgerTest, AFullLedgerTakesEachClaimCheaply)
+{
+    PanelClaimLedger ledger;
+    const PanelIdentity who = panel("10.0.0.1");
+    const double started = TestSupport::threadCpuMs();
+    for (int i = 0; i < 200'000; ++i)
+        ledger.append(routeClaim(i % 4096, 0, who, i / 100));
+    EXPECT_LT(TestSupport::threadCpuMs() - started, 400.0); // seconds when each append walked the ledger
+    EXPECT_EQ(ledger.size(), PanelClaimLedger::capacity);
+    EXPECT_NE(ledger.claimRoute(199'999 % 4096, 0, start.addMSecs(1999)), std::nullopt);
 }

@@ -196,7 +196,8 @@ TEST_F(QuartzParserTest, PendingQueueAndReceiveBufferAreBounded)
     EXPECT_EQ(parser->pendingConnects().first(), 10);
 
     parser->ingest(QByteArray(1 << 20, 'x'));
-    parser->ingest(".AV5,3\r");
+    // The runaway line ends at its CR, and is dropped with it.
+    parser->ingest(".AV5,2\r.AV5,3\r");
     clock.advance(QuartzParser::settleMs);
     ASSERT_EQ(events.size(), 1);
     EXPECT_EQ(std::get<DriverEvent::Connected>(events[0]).state.source(4, 0), 2);

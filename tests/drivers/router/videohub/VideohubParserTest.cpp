@@ -222,6 +222,8 @@ TEST_F(VideohubParserTest, MoreThanAMegabyteWithoutAnEndIsDropped)
     EXPECT_TRUE(events.isEmpty());
     feed("y");
     EXPECT_EQ(events, QList<RouterDriverEvent>{DriverEvent::Error{VideohubParser::overflowText}});
-    feed(device + routing + "END PRELUDE:\n\n");
-    EXPECT_EQ(only<DriverEvent::Connected>().size(), 1); // reading goes on with the next bytes
+    // The dropped block goes on to its empty line; reading goes on after it.
+    feed("tail\n\n" + device + routing + "END PRELUDE:\n\n");
+    EXPECT_EQ(only<DriverEvent::Connected>().size(), 1);
+    EXPECT_EQ(only<DriverEvent::Error>().size(), 1) << "the tail is no block of its own";
 }
