@@ -511,28 +511,32 @@ TYPED_TEST(SplitFeedTest, TheSameBytesHoweverSplitGiveTheSameEvents)
     }
 }
 
-// The processor time that reading `stream` in small random pieces takes, the best of a few runs.
+// The processor time that reading `stream` in small random pieces takes once.
 template <typename Subject>
 double trickleCpuMs(const QByteArray &stream)
 {
-    double best = std::numeric_limits<double>::max();
-    for (int run = 0; run < 3; ++run) {
-        QRandomGenerator random(17);
-        Subject subject;
-        const double start = TestSupport::threadCpuMs();
-        feedSplit(subject, stream, random);
-        best = std::min(best, TestSupport::threadCpuMs() - start);
-    }
-    return best;
+    QRandomGenerator random(17);
+    Subject subject;
+    const double start = TestSupport::threadCpuMs();
+    feedSplit(subject, stream, random);
+    return TestSupport::threadCpuMs() - start;
 }
 
-// A reader that looked again at all it holds on every read would take four times as long.
+// A reader that looked again at all it holds on every read would take four times as long. Each
+// round times both sizes back to back, and the middle ratio of the rounds counts, so a moment of
+// load on a busy machine moves neither way.
 TYPED_TEST(ReadCostTest, DoublingTheInputAtMostTriplesTheTime)
 {
     constexpr qsizetype size = 192 * 1024;
-    const double once = trickleCpuMs<TypeParam>(TypeParam::grown(size));
-    const double twice = trickleCpuMs<TypeParam>(TypeParam::grown(2 * size));
-    EXPECT_LT(twice, 3 * once) << once << " ms, then " << twice << " ms";
+    const QByteArray small = TypeParam::grown(size);
+    const QByteArray large = TypeParam::grown(2 * size);
+    std::vector<double> ratios;
+    for (int round = 0; round < 7; ++round) {
+        const double once = trickleCpuMs<TypeParam>(small);
+        ratios.push_back(trickleCpuMs<TypeParam>(large) / std::max(once, 0.001));
+    }
+    std::sort(ratios.begin(), ratios.end());
+    EXPECT_LT(ratios[ratios.size() / 2], 3.0) << "from " << ratios.front() << " to " << ratios.back();
 }
 
 // 32 MB of hostile input, noise, mutated streams and endless lines leave no more than a few
