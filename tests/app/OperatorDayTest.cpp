@@ -296,6 +296,19 @@ TEST_F(OperatorDayTest, ADayOfRoutingEditingDeletingGroupingAndThemes)
     EXPECT_TRUE(savedObject(QStringLiteral("labels.json")).contains(routerKey));
     EXPECT_TRUE(savedObject(QStringLiteral("salvos.json")).contains(routerKey));
 
+    // Everything deleted from the Devices menu, then undone: the group has both decks again.
+    sidebar().askDeleteMany(ConnectionStore::everythingDeletable(store().connections()));
+    press(sidebar().sheet().dialog(), SidebarText::deleteManyButton(7));
+    settle();
+    EXPECT_TRUE(store().connections().isEmpty());
+    EXPECT_TRUE(store().groups().groups().isEmpty());
+    window->menus().undoAction()->trigger();
+    settle();
+    EXPECT_EQ(store().connections().size(), 7);
+    ASSERT_EQ(store().groups().groups().size(), 1);
+    EXPECT_EQ(store().groups().groups().first().memberIDs, (QList<QUuid>{deckA.id, deckB.id}));
+    EXPECT_EQ(savedArray(QStringLiteral("groups.json")).size(), 1);
+
     // A device deleted while its editor, its labels sheet and (in a second window) its route log
     // are open: every one of them closes, and nothing reaches the controller that went.
     show(router);
@@ -348,6 +361,47 @@ TEST_F(OperatorDayTest, ADayOfRoutingEditingDeletingGroupingAndThemes)
     QTimer::singleShot(0, window, [this] { window->close(); });
     EXPECT_EQ(runApplication(), 0);
     app.reset();
+}
+
+// Each kind of device shows its own panel under a header naming its reported model, and the
+// window is named after the device and that model.
+TEST_F(OperatorDayTest, EachKindShowsItsOwnPanelUnderItsModel)
+{
+    const struct {
+        const char *name;
+        std::optional<RouterVendor> simulates;
+        const char *panel;
+    } kinds[] = {
+        {"Router", std::nullopt, "RoutingArea"},
+        {"Switcher", RouterVendor::blackmagicATEM, "ATEMView"},
+        {"Deck", RouterVendor::blackmagicHyperDeck, "HyperDeckView"},
+        {"Camera", RouterVendor::viscaCamera, "CameraView"},
+        {"Camera panel", RouterVendor::panasonicController, "ControllerView"},
+        {"Image Pro", RouterVendor::barcoImagePro, "ImageProView"},
+        {"Teranex", RouterVendor::blackmagicTeranex, "TeranexView"},
+        {"Projector", RouterVendor::pjlinkProjector, "ProjectorView"},
+        {"MultiView", RouterVendor::blackmagicMultiView, "MultiViewView"},
+    };
+    QList<RouterConnection> devices;
+    for (const auto &kind : kinds)
+        devices << entry(QString::fromLatin1(kind.name), kind.simulates);
+    {
+        ConnectionStore writer(storeFolder());
+        writer.setConnections(devices);
+        ASSERT_TRUE(writer.save());
+    }
+    Preferences::settings()->setValue(QStringLiteral("analyticsDisclosureVersion"), 3);
+    launch();
+    for (qsizetype i = 0; i < devices.size(); ++i) {
+        SCOPED_TRACE(kinds[i].name);
+        show(devices.at(i));
+        ASSERT_NE(panel()->panel(), nullptr);
+        EXPECT_STREQ(panel()->panel()->metaObject()->className(), kinds[i].panel);
+        const QString model = shownController().state().model;
+        EXPECT_FALSE(model.isEmpty());
+        EXPECT_TRUE(panel()->subtitle().startsWith(model));
+        EXPECT_EQ(window->windowTitle(), devices.at(i).name + QStringLiteral(" — ") + panel()->subtitle());
+    }
 }
 
 // The other top-level windows, each closed while its work is still under way: the About window's
