@@ -204,6 +204,76 @@ TEST_F(PaneTest, TheBoxEditorWritesTheBoxItShows)
     EXPECT_EQ(demo.log.boxWrites()[0].mask, 1021);
 }
 
+// A recalled layout whose boxes are then changed shows the edited readout; Revert sends the
+// saved layout again and Save records the switcher's boxes into it, sources only if it had them.
+TEST_F(PaneTest, TheEditedReadoutRevertsAndSavesTheRecalledLayout)
+{
+    SuperSourceStatusRow *status = view->statusRow();
+    const auto moveBoxTwoTo = [&](int x) {
+        workspace().editBox(1);
+        QSlider *posX = view->boxPane()->editor()->slider(0)->slider();
+        posX->setSliderDown(true);
+        posX->setValue(x);
+        posX->setSliderDown(false);
+        demo.settle();
+    };
+    const auto expectReadout = [&](bool edited) {
+        EXPECT_EQ(status->editedReadout()->isVisible(), edited);
+        EXPECT_EQ(status->activeReadout()->isVisible(), !edited);
+        if (edited) {
+            EXPECT_TRUE(status->saveButton()->isEnabled());
+            EXPECT_TRUE(status->revertButton()->isEnabled());
+        }
+    };
+    for (const bool withInputs : {true, false}) {
+        SCOPED_TRACE(withInputs ? "a layout with inputs" : "a layout without inputs");
+        SuperSourceLayout layout;
+        layout.name = withInputs ? QStringLiteral("Quad") : QStringLiteral("Quad, any inputs");
+        layout.boxes = workspace().liveBoxes();
+        if (!withInputs) {
+            for (SuperSourceBox &box : layout.boxes)
+                box.source.reset();
+        }
+        const SuperSourceLayout saved = demo.layouts->add({layout}).first();
+        workspace().recall(saved);
+        demo.run(1200);
+        expectReadout(false);
+        EXPECT_EQ(status->presetName(false)->text(), saved.name);
+
+        moveBoxTwoTo(1234);
+        ASSERT_EQ(workspace().liveBoxes()[1].x, 1234);
+        expectReadout(true);
+        EXPECT_EQ(status->presetName(true)->text(), saved.name);
+
+        status->revertButton()->click();
+        ASSERT_FALSE(demo.log.recalls().isEmpty());
+        EXPECT_EQ(demo.log.recalls().last().boxes, saved.boxes) << "the saved layout goes out again";
+        demo.run(1200);
+        EXPECT_EQ(workspace().liveBoxes()[1].x, saved.boxes[1].x);
+        expectReadout(false);
+
+        moveBoxTwoTo(600);
+        expectReadout(true);
+        const qsizetype sent = demo.log.commands.size();
+        status->saveButton()->click();
+        demo.settle();
+        EXPECT_EQ(demo.log.commands.size(), sent) << "Save writes the store and sends nothing";
+        const std::optional<SuperSourceLayout> kept = demo.layouts->layout(saved.id);
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->name, saved.name);
+        EXPECT_EQ(kept->boxes[1].x, 600);
+        EXPECT_EQ(kept->boxes[1].source, withInputs ? std::optional<qint64>(2) : std::nullopt);
+        EXPECT_EQ(kept->boxes[0].source, withInputs ? std::optional<qint64>(1) : std::nullopt);
+        const SuperSourceLayoutStore reread(demo.folder.filePath(QStringLiteral("layouts.json")));
+        ASSERT_TRUE(reread.layout(saved.id));
+        EXPECT_EQ(reread.layout(saved.id)->boxes, kept->boxes) << "the store file holds the saved boxes";
+        expectReadout(false);
+        EXPECT_EQ(workspace().activeID(), saved.id);
+        // Back to the demo's own arrangement for the next layout.
+        moveBoxTwoTo(760);
+    }
+}
+
 TEST_F(PaneTest, EscapeInTheBoxPaneReturnsToTheLayouts)
 {
     view->activateWindow();

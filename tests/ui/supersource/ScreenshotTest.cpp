@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,22 @@ TEST(SuperSourceScreenshotTest, WorkspaceLightAndDark)
         nudged.y = 0;
         view.workspace().writeBox(nudged, 1, 8);
         demo.run(200);
+        // The switcher no longer shows "Interview" as saved: the operator sees it named as
+        // edited, with Save and Revert on screen and usable, and no active readout beside it.
+        EXPECT_EQ(view.workspace().tileState(stored.id), SuperSourceWorkspace::Standing::edited);
+        SuperSourceStatusRow *status = view.statusRow();
+        EXPECT_FALSE(status->activeReadout()->isVisible());
+        EXPECT_TRUE(status->editedReadout()->isVisible());
+        EXPECT_EQ(status->presetName(true)->text(), QStringLiteral("Interview"));
+        for (QToolButton *button : {status->saveButton(), status->revertButton()}) {
+            EXPECT_TRUE(button->isEnabled()) << button->text().toStdString();
+            EXPECT_FALSE(button->visibleRegion().isEmpty())
+                << button->text().toStdString() << " is on screen";
+        }
+        EXPECT_EQ(status->saveButton()->toolTip(),
+                  QStringLiteral("Record the current arrangement into “Interview”"));
+        EXPECT_EQ(status->revertButton()->toolTip(),
+                  QStringLiteral("Send “Interview” again and undo the changes"));
         save(view, QStringLiteral("edited-%1").arg(tone));
     }
     useScheme(AppTheme::light);
