@@ -20,6 +20,7 @@
 #include "ui/panel/RoutingArea.h"
 #include "ui/sidebar/SidebarText.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTcpServer>
 #include <QTimer>
@@ -385,13 +386,22 @@ TEST_F(OperatorDayTest, EachKindShowsItsOwnPanelUnderItsModel)
     QList<RouterConnection> devices;
     for (const auto &kind : kinds)
         devices << entry(QString::fromLatin1(kind.name), kind.simulates);
+    RouterConnection oldGroup = entry(QStringLiteral("Old rack"));
+    oldGroup.vendor = RouterVendor::deckGroup;
     {
         ConnectionStore writer(storeFolder());
-        writer.setConnections(devices);
+        writer.setConnections(devices + QList<RouterConnection>{oldGroup});
         ASSERT_TRUE(writer.save());
     }
     Preferences::settings()->setValue(QStringLiteral("analyticsDisclosureVersion"), 3);
     launch();
+    // A deck group saved by an older version is no device: its row says so instead of a panel.
+    click(oldGroup.id);
+    ASSERT_TRUE(runUntil([&] { return panel() && panel()->connectPrompt(); }));
+    const QList<QLabel *> said = panel()->connectPrompt()->findChildren<QLabel *>();
+    EXPECT_TRUE(std::ranges::any_of(said, [](const QLabel *label) {
+        return label->text().contains(QStringLiteral("saved group from an older version"));
+    }));
     for (qsizetype i = 0; i < devices.size(); ++i) {
         SCOPED_TRACE(kinds[i].name);
         show(devices.at(i));
