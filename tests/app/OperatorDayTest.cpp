@@ -13,6 +13,7 @@
 #include "diagnostics/QuitSignals.h"
 #include "groups/DeviceGroupStore.h"
 #include "registry/EditorTarget.h"
+#include "ui/design/PanelPage.h"
 #include "ui/editor/EditorSections.h"
 #include "ui/panel/CrosspointMatrixView.h"
 #include "ui/panel/DestinationListView.h"
@@ -407,6 +408,10 @@ TEST_F(OperatorDayTest, EachKindShowsItsOwnPanelUnderItsModel)
         show(devices.at(i));
         ASSERT_NE(panel()->panel(), nullptr);
         EXPECT_STREQ(panel()->panel()->metaObject()->className(), kinds[i].panel);
+        // A panel opened on a device already connected keeps a panel's room at its bottom, not
+        // the routing control bar's.
+        if (const auto *page = panel()->panel()->findChild<PanelPage *>())
+            EXPECT_EQ(page->column()->bottom(), int(DevicePanelHost::panelClearance) + 16);
         const QString model = shownController().state().model;
         EXPECT_FALSE(model.isEmpty());
         EXPECT_TRUE(panel()->subtitle().startsWith(model));

@@ -45,6 +45,16 @@ QRect VTPanelColumn::contentRect(const QSize &page) const
     return {(page.width() - width) / 2, top_, width, std::max(0, page.height() - top_ - bottom_)};
 }
 
+void VTPanelColumn::setBottom(double bottom)
+{
+    const int rounded = static_cast<int>(bottom);
+    if (rounded == bottom_)
+        return;
+    bottom_ = rounded;
+    content_->setGeometry(contentRect(size()));
+    updateGeometry();
+}
+
 QSize VTPanelColumn::sizeHint() const
 {
     const QSize hint = content_->sizeHint();
@@ -86,6 +96,7 @@ PanelPage::PanelPage(double bottomClearance, QWidget *content, QWidget *parent)
     : QWidget(parent)
     , column_(new VTPanelColumn(content, 10, bottomClearance + 16, this))
     , phone_(new EnvWatcher(this, EnvKey::vtPhoneLayout))
+    , clearance_(new EnvWatcher(this, EnvKey::controlBarClearance))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -93,6 +104,9 @@ PanelPage::PanelPage(double bottomClearance, QWidget *content, QWidget *parent)
     layout->addWidget(column_);
     arrange(phone_->value().toBool());
     connect(phone_, &EnvWatcher::changed, this, [this](const QVariant &value) { arrange(value.toBool()); });
+    // The control bar's room changes with the panel's kind and the bar's size; the page follows.
+    connect(clearance_, &EnvWatcher::changed, this,
+            [this](const QVariant &value) { column_->setBottom(value.toDouble() + 16); });
 }
 
 bool PanelPage::isScrolling() const

@@ -16,6 +16,8 @@ public:
     static constexpr int sidePadding = 16;
     // Where the content goes in a page of this size.
     QRect contentRect(const QSize &page) const;
+    int bottom() const { return bottom_; }
+    void setBottom(double bottom);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -39,6 +41,8 @@ private:
 class PanelPage : public QWidget {
     Q_OBJECT
 public:
+    // `bottomClearance` is the room kept free at the bottom until the panel host publishes its
+    // own, which the page then follows.
     PanelPage(double bottomClearance, QWidget *content, QWidget *parent = nullptr);
 
     bool isScrolling() const;
@@ -50,4 +54,5 @@ private:
     VTPanelColumn *column_;
     QScrollArea *scroll_ = nullptr;
     EnvWatcher *phone_;
+    EnvWatcher *clearance_;
 };

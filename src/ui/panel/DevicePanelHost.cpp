@@ -189,6 +189,8 @@ RoutingArea *DevicePanelHost::routingArea() const
 
 void DevicePanelHost::refresh()
 {
+    // Before a panel is built, so that it starts with the room it has.
+    publishClearance();
     if (shape() != shape_)
         rebuild();
     updatePanelShortcuts();
