@@ -84,11 +84,6 @@ MainWindow::~MainWindow()
 
 void MainWindow::buildLayout()
 {
-    toolBar_ = addToolBar(QStringLiteral("Device"));
-    toolBar_->setObjectName(QStringLiteral("detailToolBar"));
-    toolBar_->setMovable(false);
-    toolBar_->hide(); // shown by a detail that puts items in it
-
     split_ = new QSplitter(Qt::Horizontal, this);
     split_->setChildrenCollapsible(false);
     if (const auto &sidebar = ViewServices::shared().sidebar) {
@@ -97,6 +92,19 @@ void MainWindow::buildLayout()
         column->setMaximumWidth(360);
         split_->addWidget(column);
     }
+    // The device toolbar heads the detail column only: it comes and goes with the panel shown,
+    // and the sidebar beside it never moves.
+    detailColumn_ = new QWidget(split_);
+    auto *column = new QVBoxLayout(detailColumn_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    toolBar_ = new QToolBar(QStringLiteral("Device"), detailColumn_);
+    toolBar_->setObjectName(QStringLiteral("detailToolBar"));
+    toolBar_->setMovable(false);
+    toolBar_->hide(); // shown by a detail that puts items in it
+    column->addWidget(toolBar_);
+    split_->addWidget(detailColumn_);
+    split_->setStretchFactor(split_->indexOf(detailColumn_), 1);
     setCentralWidget(split_);
 }
 
@@ -111,25 +119,22 @@ void MainWindow::refreshDetail()
     toolBar_->hide();
     setWindowTitle(QStringLiteral("Vantrel"));
     // A fresh panel per identity: nothing of the previous panel's view state carries over. It is
-    // made inside the split view (so it reads the window's values as it is built) and then put in
-    // the old panel's place.
+    // made inside the detail column (so it reads the window's values as it is built) and then put
+    // in the old panel's place.
     placeDetail(makeDetail(identity));
 }
 
 void MainWindow::placeDetail(QWidget *fresh)
 {
+    auto *column = static_cast<QVBoxLayout *>(detailColumn_->layout());
     if (detail_) {
-        // The replacement takes the old panel's size, so the sidebar does not move. The old one
-        // may be mid-signal, so it goes at the next turn.
-        const QList<int> sizes = split_->sizes();
-        split_->insertWidget(split_->indexOf(detail_), fresh);
+        // The old panel may be mid-signal, so it goes at the next turn.
+        column->replaceWidget(detail_, fresh);
         detail_->hide();
         detail_->deleteLater();
-        split_->setSizes(sizes);
     } else {
-        split_->addWidget(fresh);
+        column->addWidget(fresh, 1);
     }
-    split_->setStretchFactor(split_->indexOf(fresh), 1);
     detail_ = fresh;
 }
 
@@ -141,7 +146,7 @@ void MainWindow::controllerRetiring(const QUuid &id)
     // next turn; a renewed controller gets a fresh panel once the store has finished the change.
     toolBar_->clear();
     toolBar_->hide();
-    placeDetail(new QWidget(split_));
+    placeDetail(new QWidget(detailColumn_));
     detailIdentity_.clear();
     QMetaObject::invokeMethod(this, &MainWindow::refreshDetail, Qt::QueuedConnection);
 }
@@ -151,11 +156,11 @@ QWidget *MainWindow::makeDetail(const QString &identity)
     const ViewServices &views = ViewServices::shared();
     if (identity.startsWith(QLatin1String("device:")) && views.devicePanel) {
         if (RouterController *controller = store_.controller(*store_.selectedConnection()))
-            return views.devicePanel(*controller, split_);
+            return views.devicePanel(*controller, detailColumn_);
     }
     if (identity.startsWith(QLatin1String("group:")) && views.groupPanel)
-        return views.groupPanel(store_, store_.selectedGroup()->id, split_);
-    return new EmptyDetail(split_);
+        return views.groupPanel(store_, store_.selectedGroup()->id, detailColumn_);
+    return new EmptyDetail(detailColumn_);
 }
 
 void MainWindow::presentEditor()

@@ -68,6 +68,7 @@ private:
     UndoManager *undo_;
     AppMenus *menus_ = nullptr;
     QSplitter *split_ = nullptr;
+    QWidget *detailColumn_ = nullptr;
     QToolBar *toolBar_ = nullptr;
     QWidget *detail_ = nullptr;
     QString detailIdentity_;

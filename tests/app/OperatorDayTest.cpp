@@ -185,9 +185,14 @@ TEST_F(OperatorDayTest, ADayOfRoutingEditingDeletingGroupingAndThemes)
     launch();
     ASSERT_EQ(store().connections().size(), 7);
 
-    // Every device in turn shows its own panel, connected.
-    for (const RouterConnection &device : {switcher, deckA, deckB, ptz, cameraPanel, videohub, router})
+    // Every device in turn shows its own panel, connected; the sidebar stays where it is, whether
+    // or not the panel puts items in the device toolbar.
+    const QRect sidebarPlace(sidebar().mapTo(window, QPoint()), sidebar().size());
+    for (const RouterConnection &device : {switcher, deckA, deckB, ptz, cameraPanel, videohub, router}) {
         show(device);
+        EXPECT_EQ(QRect(sidebar().mapTo(window, QPoint()), sidebar().size()), sidebarPlace)
+            << device.name.toStdString();
+    }
 
     // A route on the matrix, undone from the Edit menu.
     shownController().setViewMode(RouteViewMode::matrix);
