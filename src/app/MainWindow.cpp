@@ -129,7 +129,7 @@ void MainWindow::placeDetail(QWidget *fresh)
     auto *column = static_cast<QVBoxLayout *>(detailColumn_->layout());
     if (detail_) {
         // The old panel may be mid-signal, so it goes at the next turn.
-        column->replaceWidget(detail_, fresh);
+        delete column->replaceWidget(detail_, fresh); // the old panel's layout item
         detail_->hide();
         detail_->deleteLater();
     } else {
