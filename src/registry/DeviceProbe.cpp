@@ -1,6 +1,7 @@
 #include "registry/DeviceProbe.h"
 
 #include "core/TextRules.h"
+#include "registry/DeviceProbeAnswer.h"
 #include "registry/DeviceProbeExchange.h"
 
 #include <QCoro/QCoroSignal>
@@ -51,20 +52,6 @@ QStringList lines(const QString &text)
     }
     result.append(trimLine(QStringView(text).mid(start)));
     return result;
-}
-
-// A reply line whose status number is 100…199: a deck's refusal.
-bool isFailureLine(const QString &line)
-{
-    if (line.size() < 3)
-        return false;
-    int value = 0;
-    for (qsizetype i = 0; i < 3; ++i) {
-        if (!line[i].isDigit() || line[i].unicode() > 0x7F)
-            return false;
-        value = value * 10 + line[i].digitValue();
-    }
-    return value >= 100 && value <= 199;
 }
 
 // Splits at the first colon that ends a non-empty part, so a leading colon does not count
@@ -226,7 +213,7 @@ DeviceProbe::DeviceInfo DeviceProbe::parseDeviceInfo(const QString &text)
             block = Block::none;
         else if (block != Block::none)
             readBlockLine(line, block, info);
-        else if (isFailureLine(line))
+        else if (DeviceProbeAnswer::isRefusal(line))
             info.refused = true;
     }
     return info;

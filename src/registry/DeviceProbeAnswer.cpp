@@ -9,8 +9,9 @@ namespace {
 const QLatin1StringView greetingText("500 connection info");
 const QLatin1StringView infoOpener("204 device info:");
 
-// A reply line whose status number is 100…199: a deck's refusal.
-bool isRefusal(QStringView line)
+} // namespace
+
+bool DeviceProbeAnswer::isRefusal(QStringView line)
 {
     if (line.size() < 3)
         return false;
@@ -22,8 +23,6 @@ bool isRefusal(QStringView line)
     }
     return value >= 100 && value <= 199;
 }
-
-} // namespace
 
 void DeviceProbeAnswer::append(QStringView text)
 {

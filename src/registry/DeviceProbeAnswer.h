@@ -3,16 +3,18 @@
 #include <QString>
 #include <QStringView>
 
-// Follows a deck's answer to "device info" as it arrives and tells when it is complete, by the
-// rule `DeviceProbe::answerIsComplete` applies to the whole text, and whether the greeting has
-// come. It looks at each character once, so an answer trickled a byte at a time costs no more
-// than the answer.
+// Follows a deck's answer to "device info" as it arrives and tells when it is complete (the
+// device information block has ended, or the deck refused) and whether the greeting has come.
+// It looks at each character once, so an answer trickled a byte at a time costs no more than
+// the answer.
 class DeviceProbeAnswer {
 public:
     void append(QStringView text);
     // The deck's greeting, "500 connection info", has come.
     bool greeted() const { return greeted_; }
     bool isComplete() const;
+    // A reply line whose status number is 100…199: a deck's refusal.
+    static bool isRefusal(QStringView line);
 
 private:
     void endLine();

@@ -5,12 +5,8 @@
 set -uo pipefail
 run_script=$1
 export VANTREL_BUILD_DIR=$2
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-mkdir -p "$home/config" "$home/data" "$home/cache" "$home/runtime"
-chmod 700 "$home/runtime"
-export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache
-export XDG_RUNTIME_DIR=$home/runtime QT_QPA_PLATFORM=offscreen
+source "$(dirname "$0")/private-home.sh"
+export QT_QPA_PLATFORM=offscreen
 
 executable=$(cat "$VANTREL_BUILD_DIR/vantrel-executable") || exit 1
 "$run_script" >"$home/run.log" 2>&1 &

@@ -8,12 +8,8 @@ set -euo pipefail
 vantrel=$(realpath "$1")
 mkdir -p "$2"
 shots=$(realpath "$2")
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-mkdir -p "$home/config" "$home/data" "$home/cache" "$home/runtime"
-chmod 700 "$home/runtime"
-export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache
-export XDG_RUNTIME_DIR=$home/runtime QT_QPA_PLATFORM=xcb
+source "$(dirname "$0")/private-home.sh"
+export QT_QPA_PLATFORM=xcb
 
 xvfb-run -a -s "-screen 0 1400x900x24" bash -c '
   set -euo pipefail

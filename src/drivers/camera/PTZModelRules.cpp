@@ -21,8 +21,8 @@ QString PTZModel::detail() const
 {
     if (vendor == RouterVendor::panasonicCamera)
         return QStringLiteral(
-            "Panasonic's AW protocol over HTTP. Implemented to the AW-UE100's published interface "
-            "specification — validate on first connect.");
+            "Panasonic's AW protocol over HTTP. Implemented to the AW-UE100's published command "
+            "reference — validate on first connect.");
     if (transport == CustomTransport::udp && profileName == QStringLiteral("Sony"))
         return QStringLiteral(
             "VISCA in Sony's own UDP wrapper, the transport a BRC, SRG or FR7 is reached on.");

@@ -121,8 +121,8 @@ TEST(PTZCatalogue, HasEveryModelInOrder)
     EXPECT_EQ(all.at(31).detail(), "VISCA over TCP, the transport most heads other than Sony's use.");
     EXPECT_EQ(all.at(33).detail(), "VISCA in Sony's UDP wrapper, for a head that copies Sony's transport.");
     EXPECT_EQ(all.at(0).detail(),
-              "Panasonic's AW protocol over HTTP. Implemented to the AW-UE100's published "
-              "interface specification — validate on first connect.");
+              "Panasonic's AW protocol over HTTP. Implemented to the AW-UE100's published command "
+              "reference — validate on first connect.");
 }
 
 TEST(PTZCatalogue, ApplyWritesTheModelAndKeepsAnOwnPort)
