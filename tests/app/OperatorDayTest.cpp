@@ -415,8 +415,9 @@ TEST_F(OperatorDayTest, EachKindShowsItsOwnPanelUnderItsModel)
         EXPECT_STREQ(panel()->panel()->metaObject()->className(), kinds[i].panel);
         // A panel opened on a device already connected keeps a panel's room at its bottom, not
         // the routing control bar's.
-        if (const auto *page = panel()->panel()->findChild<PanelPage *>())
+        if (const auto *page = panel()->panel()->findChild<PanelPage *>()) {
             EXPECT_EQ(page->column()->bottom(), int(DevicePanelHost::panelClearance) + 16);
+        }
         const QString model = shownController().state().model;
         EXPECT_FALSE(model.isEmpty());
         EXPECT_TRUE(panel()->subtitle().startsWith(model));

@@ -56,6 +56,23 @@ QSize CardScroll::sizeHint() const
     return content_->sizeHint().boundedTo(QSize(36 * line, 24 * line));
 }
 
+QSize CardScroll::minimumSizeHint() const
+{
+    if (!scroll_)
+        return QWidget::minimumSizeHint();
+    // A list keeps this many rows in view; a shorter one shows whole and never its scroll bar.
+    const int rows = 6 * scroll_->fontMetrics().height();
+    return {content_->minimumSizeHint().width(), std::min(contentHeight(), rows)};
+}
+
+int CardScroll::contentHeight() const
+{
+    const int width = scroll_->viewport()->width();
+    if (content_->hasHeightForWidth() && width > 0)
+        return content_->heightForWidth(width);
+    return content_->sizeHint().height();
+}
+
 bool CardScroll::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == content_ && event->type() == QEvent::LayoutRequest && scroll_)

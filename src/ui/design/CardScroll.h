@@ -5,8 +5,9 @@
 class EnvWatcher;
 class QScrollArea;
 
-// The scrolling part of a card. Wide layout: a vertical scroll view filling the available height;
-// compact layout: the content alone, since the page scrolls as a whole.
+// The scrolling part of a card whose content is a list, long by nature. Wide layout: a vertical
+// scroll view that takes the column's spare height, and at least a few rows (all of a short list)
+// before the page scrolls; compact layout: the content alone, since the page scrolls as a whole.
 class CardScroll : public QWidget {
     Q_OBJECT
 public:
@@ -18,12 +19,14 @@ public:
     // scroll view keeps the first measure of its content, so cards whose rows arrive later would
     // keep the height they had while empty.
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void arrange(bool compact);
+    int contentHeight() const;
 
     QWidget *content_;
     QScrollArea *scroll_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -16,6 +17,8 @@ QScrollArea *makeScroll(QWidget *parent)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->viewport()->setAutoFillBackground(false);
+    // Tab goes from control to control; the page itself is no stop.
+    scroll->setFocusPolicy(Qt::NoFocus);
     return scroll;
 }
 
@@ -72,12 +75,30 @@ bool VTPanelColumn::hasHeightForWidth() const
     return true;
 }
 
+void VTPanelColumn::setFillsPage(bool fills)
+{
+    if (fills == fillsPage_)
+        return;
+    fillsPage_ = fills;
+    updateGeometry();
+}
+
 int VTPanelColumn::heightForWidth(int width) const
 {
-    const int column = columnWidth(width);
-    const int content =
-        content_->hasHeightForWidth() ? content_->heightForWidth(column) : content_->sizeHint().height();
-    return content + top_ + bottom_;
+    return contentHeight(columnWidth(width)) + top_ + bottom_;
+}
+
+int VTPanelColumn::contentHeight(int width) const
+{
+    if (!fillsPage_)
+        return content_->hasHeightForWidth() ? content_->heightForWidth(width)
+                                             : content_->sizeHint().height();
+    if (const QLayout *layout = content_->layout()) {
+        return layout->hasHeightForWidth() ? layout->totalMinimumHeightForWidth(width)
+                                           : layout->totalMinimumSize().height();
+    }
+    return content_->hasHeightForWidth() ? content_->heightForWidth(width)
+                                         : content_->minimumSizeHint().height();
 }
 
 void VTPanelColumn::resizeEvent(QResizeEvent *)
@@ -94,43 +115,28 @@ bool VTPanelColumn::eventFilter(QObject *watched, QEvent *event)
 
 PanelPage::PanelPage(double bottomClearance, QWidget *content, QWidget *parent)
     : QWidget(parent)
-    , column_(new VTPanelColumn(content, 10, bottomClearance + 16, this))
+    , column_(new VTPanelColumn(content, 10, bottomClearance + 16))
+    , scroll_(makeScroll(this))
     , phone_(new EnvWatcher(this, EnvKey::vtPhoneLayout))
     , clearance_(new EnvWatcher(this, EnvKey::controlBarClearance))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    // The wide page holds the column directly; the compact one moves it into a scroll area.
-    layout->addWidget(column_);
-    arrange(phone_->value().toBool());
-    connect(phone_, &EnvWatcher::changed, this, [this](const QVariant &value) { arrange(value.toBool()); });
+    column_->setAutoFillBackground(false);
+    scroll_->setWidget(column_);
+    layout->addWidget(scroll_);
+    column_->setFillsPage(!phone_->value().toBool());
+    connect(phone_, &EnvWatcher::changed, this,
+            [this](const QVariant &value) { column_->setFillsPage(!value.toBool()); });
     // The control bar's room changes with the panel's kind and the bar's size; the page follows.
     connect(clearance_, &EnvWatcher::changed, this,
             [this](const QVariant &value) { column_->setBottom(value.toDouble() + 16); });
 }
 
-bool PanelPage::isScrolling() const
+QSize PanelPage::minimumSizeHint() const
 {
-    return scroll_ != nullptr;
-}
-
-void PanelPage::arrange(bool compact)
-{
-    if (compact == isScrolling())
-        return;
-    if (compact) {
-        scroll_ = makeScroll(this);
-        scroll_->setWidget(column_);
-        column_->setAutoFillBackground(false);
-        layout()->addWidget(scroll_);
-        return;
-    }
-    scroll_->takeWidget();
-    column_->setParent(this);
-    delete scroll_;
-    scroll_ = nullptr;
-    layout()->addWidget(column_);
-    column_->show();
+    const int bar = scroll_->verticalScrollBar()->sizeHint().width();
+    return {column_->minimumSizeHint().width() + bar, scroll_->minimumSizeHint().height()};
 }
 
 #include "moc_PanelPage.cpp"

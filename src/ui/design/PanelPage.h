@@ -18,6 +18,10 @@ public:
     QRect contentRect(const QSize &page) const;
     int bottom() const { return bottom_; }
     void setBottom(double bottom);
+    // Filling a page: the column asks for the least height at which its cards show whole (a
+    // long list keeps a few rows), and takes whatever more the page has. Otherwise it asks for its
+    // content's natural height.
+    void setFillsPage(bool fills);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -30,14 +34,17 @@ protected:
 
 private:
     int columnWidth(int pageWidth) const;
+    int contentHeight(int width) const;
 
     QWidget *content_;
     int top_;
     int bottom_;
+    bool fillsPage_ = false;
 };
 
-// A device panel's page. Wide layout: the column gets exactly the page's height and the page does
-// not scroll. Compact layout: the page scrolls as a whole.
+// A device panel's page. Wide layout: the column gets the page's height, and the page scrolls as a
+// whole only when the cards cannot all show whole in it. Compact layout: the column is as tall as
+// its content and the page scrolls as a whole.
 class PanelPage : public QWidget {
     Q_OBJECT
 public:
@@ -45,14 +52,15 @@ public:
     // own, which the page then follows.
     PanelPage(double bottomClearance, QWidget *content, QWidget *parent = nullptr);
 
-    bool isScrolling() const;
     VTPanelColumn *column() const { return column_; }
+    QScrollArea *scrollArea() const { return scroll_; }
+
+    // Never narrower than the column's content: the page scrolls up and down, not sideways.
+    QSize minimumSizeHint() const override;
 
 private:
-    void arrange(bool compact);
-
     VTPanelColumn *column_;
-    QScrollArea *scroll_ = nullptr;
+    QScrollArea *scroll_;
     EnvWatcher *phone_;
     EnvWatcher *clearance_;
 };

@@ -5,7 +5,8 @@
 
 // Places the keyers, aux outputs and transition cards: one row of three when their preferred
 // widths fit, else keyers over aux outputs beside the transition card; stacked at their natural
-// heights in the compact layout. Hidden cards take no room.
+// heights in the compact layout. Hidden cards take no room. It asks for the height at which every
+// card shows whole.
 class ATEMCardsRow : public QWidget {
     Q_OBJECT
 public:
@@ -22,7 +23,7 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override { return compact_; }
+    bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 
 protected:
@@ -31,6 +32,9 @@ protected:
 
 private:
     QList<QWidget *> shown() const;
+    QList<QWidget *> leftColumn() const;
+    int leftWidth(int width) const;
+    static QList<int> rowWidths(const QList<QWidget *> &cards, int width);
 
     QWidget *keyers_;
     QWidget *aux_;

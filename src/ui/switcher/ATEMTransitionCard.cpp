@@ -1,7 +1,6 @@
 #include "ui/switcher/ATEMTransitionCard.h"
 
 #include "control/RouterController.h"
-#include "ui/design/CardScroll.h"
 #include "ui/design/Font.h"
 #include "ui/design/SettingRow.h"
 #include "ui/switcher/ATEMNextRow.h"
@@ -66,7 +65,7 @@ ATEMTransitionCard::ATEMTransitionCard(RouterController &controller, QWidget *pa
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget(new CardScroll(rows), 1);
+    column->addWidget(rows, 1);
     column->addWidget(SwitcherLooks::horizontalDivider(this));
     column->addWidget(tBar_);
     refresh();

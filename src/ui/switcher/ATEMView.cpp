@@ -37,8 +37,9 @@ ATEMView::ATEMView(RouterController &controller, QWidget *parent)
     setObjectName(QStringLiteral("switcherPanel"));
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(tr("Switcher"));
+    // The keyers show whole; only the aux outputs, one row per output, are a list that may scroll.
     keyersCard_ = new RouterCard(new CardLabel(tr("Keyers"), QStringLiteral("square.3.layers.3d.top.filled")),
-                                 new CardScroll(keyers_), 12);
+                                 keyers_, 12);
     auxCard_ = new RouterCard(new CardLabel(tr("Aux Outputs"), QStringLiteral("arrow.triangle.branch")),
                               new CardScroll(aux_), 12);
     auto *transitionCard = new RouterCard(
@@ -53,10 +54,8 @@ ATEMView::ATEMView(RouterController &controller, QWidget *parent)
     auto *stack = new QVBoxLayout(content);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(14);
-    stack->addWidget(
-        new RouterCard(new CardLabel(tr("Program / Preview"), QStringLiteral("square.on.square")), busCard(),
-                       12),
-        1);
+    stack->addWidget(new RouterCard(
+        new CardLabel(tr("Program / Preview"), QStringLiteral("square.on.square")), busCard(), 12));
     stack->addWidget(cards_, 1);
     auto *page = new PanelPage(EnvScope::controlBarClearance(this), content);
     auto *layout = new QVBoxLayout(this);
@@ -91,9 +90,10 @@ QWidget *ATEMView::busCard()
     buses->setSpacing(10);
     program_ = new ATEMBus(tr("PROGRAM"), SystemColor::red, 0);
     preview_ = new ATEMBus(tr("PREVIEW"), SystemColor::green, 1);
-    buses->addWidget(new CardScroll(program_), 1);
+    // Every source of a bus stays in view: the buses wrap onto more rows, never scroll.
+    buses->addWidget(program_);
     buses->addWidget(SwitcherLooks::horizontalDivider(card));
-    buses->addWidget(new CardScroll(preview_), 1);
+    buses->addWidget(preview_);
     row->addLayout(buses, 1);
     row->addWidget(verticalDivider(card, 150), 0, Qt::AlignTop);
     block_ = new ATEMTransitionBlock;

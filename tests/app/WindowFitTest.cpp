@@ -1,0 +1,242 @@
+#include "OperatorDayRig.h"
+
+#include "ui/design/CardScroll.h"
+#include "ui/design/PanelPage.h"
+#include "ui/design/RouterCard.h"
+
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+
+// Every panel kind in the real window at the default size, a smaller one and the smallest the
+// window allows, light and dark: nothing hidden, squeezed into its own scroll bar or drawn over
+// something else.
+namespace {
+
+struct Kind {
+    const char *name;
+    std::optional<RouterVendor> simulates;
+};
+
+const Kind kinds[] = {
+    {"router", std::nullopt},
+    {"switcher", RouterVendor::blackmagicATEM},
+    {"deck", RouterVendor::blackmagicHyperDeck},
+    {"camera", RouterVendor::viscaCamera},
+    {"camera-panel", RouterVendor::panasonicController},
+    {"image-pro", RouterVendor::barcoImagePro},
+    {"teranex", RouterVendor::blackmagicTeranex},
+    {"projector", RouterVendor::pjlinkProjector},
+    {"multiview", RouterVendor::blackmagicMultiView},
+    {"capture", RouterVendor::blackmagicCapture},
+    {"media-player", RouterVendor::blackmagicMediaPlayer},
+    {"supersource", RouterVendor::atemSuperSource},
+    {"offload", RouterVendor::hyperDeckTransport},
+};
+
+QRect inWindow(const QWidget *widget)
+{
+    return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+}
+
+// The part of the widget its ancestors let through, in window coordinates.
+QRect visiblePart(const QWidget *widget)
+{
+    QRect shown = inWindow(widget);
+    for (const QWidget *above = widget->parentWidget(); above; above = above->parentWidget())
+        shown &= inWindow(above);
+    return shown;
+}
+
+bool insideScrollView(const QWidget *widget)
+{
+    for (const QWidget *above = widget->parentWidget(); above; above = above->parentWidget()) {
+        if (const auto *scroll = qobject_cast<const QAbstractScrollArea *>(above->parentWidget());
+            scroll && scroll->viewport() == above)
+            return true;
+    }
+    return false;
+}
+
+bool isControl(const QWidget *widget)
+{
+    return qobject_cast<const QAbstractButton *>(widget) || qobject_cast<const QComboBox *>(widget) ||
+        qobject_cast<const QAbstractSlider *>(widget) || qobject_cast<const QLineEdit *>(widget);
+}
+
+QString describe(const QWidget *widget)
+{
+    QString text = QString::fromLatin1(widget->metaObject()->className());
+    if (!widget->objectName().isEmpty())
+        text += QLatin1Char('#') + widget->objectName();
+    if (const auto *button = qobject_cast<const QAbstractButton *>(widget);
+        button && !button->text().isEmpty())
+        text += QStringLiteral(" \"%1\"").arg(button->text());
+    else if (!widget->accessibleName().isEmpty())
+        text += QStringLiteral(" [%1]").arg(widget->accessibleName());
+    const QRect at = inWindow(widget);
+    return text + QStringLiteral(" at %1,%2 %3×%4").arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height());
+}
+
+QList<QWidget *> shownChildren(const QWidget *parent)
+{
+    QList<QWidget *> shown;
+    for (QWidget *child : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child->isVisible() && !child->isWindow() && !child->size().isEmpty())
+            shown << child;
+    }
+    return shown;
+}
+
+class WindowFitTest : public OperatorDayRig, public ::testing::WithParamInterface<Kind> {
+protected:
+    void openKind()
+    {
+        RouterConnection device;
+        device.name = QStringLiteral("Fit ") + QString::fromLatin1(GetParam().name);
+        device.vendor = RouterVendor::simulator;
+        device.simulates = GetParam().simulates;
+        device.simSourceCount = 14;
+        device.simDestinationCount = 12;
+        {
+            ConnectionStore writer(storeFolder());
+            writer.setConnections({device});
+            ASSERT_TRUE(writer.save());
+        }
+        Preferences::settings()->setValue(QStringLiteral("analyticsDisclosureVersion"), 3);
+        launch();
+        click(device.id);
+        ASSERT_TRUE(runUntil([&] { return panel() && panel()->controller().isConnected(); }));
+        settle();
+    }
+
+    void fit(const QSize &size, AppTheme theme, const QString &label)
+    {
+        ThemeManager::shared().setTheme(theme);
+        window->resize(size);
+        settle();
+        runUntil([] { return false; }, 400);
+        const QString shot =
+            QStringLiteral("%1/window-%2-%3-%4.png")
+                .arg(QStringLiteral(VANTREL_SCREENSHOT_DIR), QString::fromLatin1(GetParam().name),
+                     QStringLiteral("%1x%2").arg(window->width()).arg(window->height()), label);
+        QDir().mkpath(QStringLiteral(VANTREL_SCREENSHOT_DIR));
+        window->grab().save(shot);
+        SCOPED_TRACE(shot.toStdString());
+        noCardScrollsWithFreeHeight();
+        noSiblingsOverlap(window);
+        nothingOutsideTheWindow();
+        nothingCutSideways();
+        everyControlReachable();
+    }
+
+    QWidget *kindPanel() const { return panel()->panel() ? panel()->panel() : panel(); }
+
+    // Only a list scrolls inside its card, with at least its few rows, and only when the page has
+    // no height left to give it.
+    void noCardScrollsWithFreeHeight()
+    {
+        const PanelPage *page = kindPanel()->findChild<PanelPage *>();
+        if (!page)
+            return;
+        int lowest = 0;
+        for (const RouterCard *card : page->findChildren<RouterCard *>()) {
+            if (card->isVisible())
+                lowest = std::max(lowest, card->mapTo(page, QPoint(0, card->height())).y());
+        }
+        const int free = page->height() - page->column()->bottom() - lowest;
+        for (const RouterCard *card : page->findChildren<RouterCard *>()) {
+            for (const QAbstractScrollArea *scroll : card->findChildren<QAbstractScrollArea *>()) {
+                if (!scroll->isVisible() || !scroll->verticalScrollBar()->isVisible())
+                    continue;
+                const auto *list = qobject_cast<const CardScroll *>(scroll->parentWidget());
+                EXPECT_NE(list, nullptr) << describe(scroll).toStdString() << " scrolls inside its card";
+                if (list) {
+                    EXPECT_GE(list->height(), list->minimumSizeHint().height())
+                        << describe(list).toStdString();
+                }
+                EXPECT_LE(free, 8) << describe(scroll).toStdString() << " scrolls with " << free
+                                   << " px free below the cards";
+            }
+        }
+    }
+
+    // A page or card scrolls up and down: its content is never wider than its view.
+    void nothingCutSideways()
+    {
+        for (const QScrollArea *scroll : window->findChildren<QScrollArea *>()) {
+            if (scroll->isVisible() && scroll->widget() &&
+                scroll->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) {
+                EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width() + 1)
+                    << describe(scroll->widget()).toStdString() << " is wider than its view";
+            }
+        }
+    }
+
+    void noSiblingsOverlap(const QWidget *parent)
+    {
+        const QList<QWidget *> shown = shownChildren(parent);
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            for (qsizetype j = i + 1; j < shown.size(); ++j) {
+                // The routing control bar floats over the routing area, which keeps its room free.
+                if (shown.at(i)->objectName() == QLatin1String("controlBar") ||
+                    shown.at(j)->objectName() == QLatin1String("controlBar"))
+                    continue;
+                const QRect both = shown.at(i)->geometry() & shown.at(j)->geometry();
+                EXPECT_TRUE(both.width() <= 1 || both.height() <= 1)
+                    << describe(shown.at(i)).toStdString() << " overlaps "
+                    << describe(shown.at(j)).toStdString();
+            }
+        }
+        for (const QWidget *child : shown) {
+            if (!qobject_cast<const QAbstractScrollArea *>(child))
+                noSiblingsOverlap(child);
+        }
+    }
+
+    void nothingOutsideTheWindow()
+    {
+        const QRect bounds = window->rect();
+        for (const QWidget *widget : window->findChildren<QWidget *>()) {
+            if (widget->isVisible() && !widget->isWindow() && !insideScrollView(widget)) {
+                EXPECT_TRUE(bounds.contains(inWindow(widget))) << describe(widget).toStdString();
+            }
+        }
+    }
+
+    // Every control of the panel is whole in view, or inside a view that scrolls to it.
+    void everyControlReachable()
+    {
+        for (const QWidget *widget : kindPanel()->findChildren<QWidget *>()) {
+            if (!widget->isVisible() || !isControl(widget) || insideScrollView(widget))
+                continue;
+            EXPECT_EQ(visiblePart(widget), inWindow(widget)) << describe(widget).toStdString() << " is cut";
+            const QSize least = widget->minimumSizeHint();
+            EXPECT_TRUE(widget->width() >= std::min(least.width(), 16) &&
+                        widget->height() >= std::min(least.height(), 12))
+                << describe(widget).toStdString() << " is squeezed";
+        }
+    }
+};
+
+TEST_P(WindowFitTest, EveryPanelFitsTheWindow)
+{
+    openKind();
+    const QSize sizes[] = {{1180, 760}, {900, 600}, {MainWindow::minimumWidth, MainWindow::minimumHeight}};
+    for (const AppTheme theme : {AppTheme::light, AppTheme::dark}) {
+        for (const QSize &size : sizes)
+            fit(size, theme, theme == AppTheme::light ? QStringLiteral("light") : QStringLiteral("dark"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, WindowFitTest, ::testing::ValuesIn(kinds),
+                         [](const ::testing::TestParamInfo<Kind> &info) {
+                             QString name = QString::fromLatin1(info.param.name);
+                             return name.remove(QLatin1Char('-')).toStdString();
+                         });
+
+} // namespace
