@@ -105,6 +105,9 @@ void MainWindow::buildLayout()
     column->addWidget(toolBar_);
     split_->addWidget(detailColumn_);
     split_->setStretchFactor(split_->indexOf(detailColumn_), 1);
+    // Left to the splitter, the sidebar's width would follow what its rows hold at launch.
+    if (split_->count() == 2)
+        split_->setSizes({sidebarWidth, std::max(width() - sidebarWidth, 0)});
     setCentralWidget(split_);
 }
 

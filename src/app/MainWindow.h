@@ -22,6 +22,8 @@ class MainWindow : public QMainWindow {
 public:
     static constexpr int minimumWidth = 940;
     static constexpr int minimumHeight = 560;
+    // The sidebar's width at every launch, whatever its rows hold; the operator may drag it.
+    static constexpr int sidebarWidth = 280;
 
     MainWindow(ConnectionStore &store, TypingUndo &typing, const AppActions &actions,
                QWidget *parent = nullptr);

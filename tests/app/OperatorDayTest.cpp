@@ -425,6 +425,27 @@ TEST_F(OperatorDayTest, EachKindShowsItsOwnPanelUnderItsModel)
     }
 }
 
+// The sidebar is as wide at every launch, whatever its rows hold, and keeps its width when the
+// window shrinks to its smallest.
+TEST_F(OperatorDayTest, TheSidebarKeepsItsWidthFromLaunchToLaunch)
+{
+    Preferences::settings()->setValue(QStringLiteral("analyticsDisclosureVersion"), 3);
+    QList<int> widths;
+    for (const QString &name : {QString(), QStringLiteral("Studio B programme matrix, rack 4 upper")}) {
+        ConnectionStore writer(storeFolder());
+        writer.setConnections(name.isEmpty() ? QList<RouterConnection>{}
+                                             : QList<RouterConnection>{entry(name)});
+        ASSERT_TRUE(writer.save());
+        launch();
+        widths << sidebar().width();
+        window->resize(MainWindow::minimumWidth, MainWindow::minimumHeight);
+        settle();
+        widths << sidebar().width();
+        app.reset();
+    }
+    EXPECT_EQ(widths, QList<int>(4, MainWindow::sidebarWidth));
+}
+
 // The other top-level windows, each closed while its work is still under way: the About window's
 // feed check (held by a peer that never answers), every settings section, the add-device sheet's
 // search. Nothing they started may reach them after they are gone.
