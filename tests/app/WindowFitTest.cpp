@@ -52,14 +52,20 @@ QRect visiblePart(const QWidget *widget)
     return shown;
 }
 
-bool insideScrollView(const QWidget *widget)
+// The viewport of the nearest view that scrolls the widget, if any.
+const QWidget *scrollingViewport(const QWidget *widget)
 {
     for (const QWidget *above = widget->parentWidget(); above; above = above->parentWidget()) {
         if (const auto *scroll = qobject_cast<const QAbstractScrollArea *>(above->parentWidget());
             scroll && scroll->viewport() == above)
-            return true;
+            return above;
     }
-    return false;
+    return nullptr;
+}
+
+bool insideScrollView(const QWidget *widget)
+{
+    return scrollingViewport(widget) != nullptr;
 }
 
 bool isControl(const QWidget *widget)
@@ -192,10 +198,8 @@ protected:
                     << describe(shown.at(j)).toStdString();
             }
         }
-        for (const QWidget *child : shown) {
-            if (!qobject_cast<const QAbstractScrollArea *>(child))
-                noSiblingsOverlap(child);
-        }
+        for (const QWidget *child : shown)
+            noSiblingsOverlap(child);
     }
 
     void nothingOutsideTheWindow()
@@ -212,8 +216,16 @@ protected:
     void everyControlReachable()
     {
         for (const QWidget *widget : kindPanel()->findChildren<QWidget *>()) {
-            if (!widget->isVisible() || !isControl(widget) || insideScrollView(widget))
+            if (!widget->isVisible() || !isControl(widget))
                 continue;
+            // A view scrolls up and down only: what lies beside it is out of reach.
+            if (const QWidget *viewport = scrollingViewport(widget)) {
+                const QRect view = inWindow(viewport);
+                const QRect at = inWindow(widget);
+                EXPECT_TRUE(at.left() >= view.left() && at.right() <= view.right())
+                    << describe(widget).toStdString() << " lies beside its scrolling view";
+                continue;
+            }
             EXPECT_EQ(visiblePart(widget), inWindow(widget)) << describe(widget).toStdString() << " is cut";
             const QSize least = widget->minimumSizeHint();
             EXPECT_TRUE(widget->width() >= std::min(least.width(), 16) &&

@@ -73,7 +73,15 @@ ATEMCardsRow::Arrangement ATEMCardsRow::arrangementFor(int width) const
     for (QWidget *card : cards)
         wanted += wantedWidth(card);
     wanted += spacing * std::max<int>(int(cards.size()) - 1, 0);
-    return wanted <= width ? Arrangement::row : Arrangement::twoColumns;
+    if (wanted <= width)
+        return Arrangement::row;
+    // Too narrow for two columns as well: the cards stack, each whole, and the page scrolls.
+    int left = 0;
+    for (QWidget *card : leftColumn())
+        left = std::max(left, wantedWidth(card));
+    const int right = transition_->isHidden() ? 0 : wantedWidth(transition_);
+    return left + right + (left && right ? spacing : 0) <= width ? Arrangement::twoColumns
+                                                                 : Arrangement::stacked;
 }
 
 QSize ATEMCardsRow::sizeHint() const

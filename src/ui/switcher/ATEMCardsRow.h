@@ -4,8 +4,8 @@
 #include <QWidget>
 
 // Places the keyers, aux outputs and transition cards: one row of three when their preferred
-// widths fit, else keyers over aux outputs beside the transition card; stacked at their natural
-// heights in the compact layout. Hidden cards take no room. It asks for the height at which every
+// widths fit, else keyers over aux outputs beside the transition card, else (and in the compact
+// layout) stacked at their natural heights. Hidden cards take no room. It asks for the height at which every
 // card shows whole.
 class ATEMCardsRow : public QWidget {
     Q_OBJECT

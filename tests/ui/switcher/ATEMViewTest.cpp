@@ -233,6 +233,20 @@ TEST_F(PanelTest, ArrangementsFollowWidthAndCompactLayoutWithScreenshots)
         demo.settle(0);
         EXPECT_EQ(view->cardsRow()->arrangement(), ATEMCardsRow::Arrangement::twoColumns);
         saveScreenshot(*view, QStringLiteral("two-columns") + tone);
+        // Narrower than two columns (the window at its smallest): the cards stack, none overlaps.
+        view->resize(640, 800);
+        demo.settle(0);
+        EXPECT_EQ(view->cardsRow()->arrangement(), ATEMCardsRow::Arrangement::stacked);
+        const QList<QWidget *> cards = view->cardsRow()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        for (const QWidget *card : cards) {
+            for (const QWidget *other : cards) {
+                if (card != other && card->isVisible() && other->isVisible()) {
+                    EXPECT_FALSE(card->geometry().intersects(other->geometry()));
+                }
+            }
+        }
+        view->resize(1000, 800);
+        demo.settle(0);
         view->keyers()->groups()[1].disclosure->click();
         view->resize(1560, 1000);
         demo.settle(0);
