@@ -206,7 +206,8 @@ protected:
     {
         const QRect bounds = window->rect();
         for (const QWidget *widget : window->findChildren<QWidget *>()) {
-            if (widget->isVisible() && !widget->isWindow() && !insideScrollView(widget)) {
+            if (widget->isVisible() && !widget->isWindow() && !widget->size().isEmpty() &&
+                !insideScrollView(widget)) {
                 EXPECT_TRUE(bounds.contains(inWindow(widget))) << describe(widget).toStdString();
             }
         }
