@@ -20,8 +20,10 @@ TEST(RealCameraServer, TallyCommandsArriveAsTheCameraReadsThem)
                   QStringLiteral("--cgi"), QStringLiteral("--bind"), QStringLiteral("127.0.0.1"),
                   QStringLiteral("0")});
     ASSERT_TRUE(server.waitForStarted(5000));
+    // The interpreter can take several seconds to start on a busy machine (a version manager's shim
+    // runs first), so the banner gets a generous wait; it ends as soon as the line is there.
     QByteArray banner;
-    while (!banner.contains('\n') && server.waitForReadyRead(5000))
+    while (!banner.contains('\n') && server.waitForReadyRead(30000))
         banner += server.readAllStandardOutput();
     const QRegularExpressionMatch port =
         QRegularExpression(QStringLiteral(" port (\\d+) ")).match(QString::fromUtf8(banner));
