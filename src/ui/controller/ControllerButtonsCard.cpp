@@ -66,6 +66,8 @@ ControllerButtonsCard::ControllerButtonsCard(Callbacks callbacks, QWidget *paren
     list_->setModel(model_);
     list_->setItemDelegate(new DeskButtonDelegate(list_));
     list_->setUniformItemSizes(false);
+    // Rows are laid out again at each width, so a narrower card never cuts off their pencils.
+    list_->setResizeMode(QListView::Adjust);
     list_->setFrameShape(QFrame::NoFrame);
     list_->setSelectionMode(QAbstractItemView::NoSelection);
     list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
