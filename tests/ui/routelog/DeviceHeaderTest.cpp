@@ -10,6 +10,7 @@
 #include "ui/routelog/StatusPill.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QLabel>
 #include <QTest>
 
@@ -134,6 +135,8 @@ TEST(ConnectionButton, ConnectsCancelsAndDisconnects)
     EXPECT_TRUE(button.spinner()->isTurning());
     EXPECT_LT(button.spinner()->geometry().right(), button.width() / 2);
     EXPECT_FALSE(symbolOnly.spinner()->isVisible());
+    QDir().mkpath(QStringLiteral(VANTREL_SCREENSHOT_DIR));
+    button.grab().save(QStringLiteral(VANTREL_SCREENSHOT_DIR "/connection-button-connecting.png"));
     button.click(); // cancels the attempt
     EXPECT_TRUE(router->status().is<ConnectionStatus::Disconnected>());
     QApplication::processEvents();
