@@ -2,12 +2,12 @@
 
 #include "ShellConfig.h"
 #include "app/AppIcon.h"
-#include "app/BusySpinner.h"
 #include "app/LiveFeedChecker.h"
 #include "app/SecondaryText.h"
 #include "app/VersionOrder.h"
 #include "reports/AppIdentity.h"
 #include "ui/design/Font.h"
+#include "ui/design/Spinner.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/ThemeManager.h"
@@ -145,7 +145,7 @@ void AboutWindow::rebuildCard()
     card_->setFont(Font::vtSupport());
     switch (feed_->phase()) {
     case LiveFeedChecker::Phase::checking: {
-        auto *spinner = new BusySpinner(14, card_);
+        auto *spinner = new Spinner(14, card_);
         cardLayout_->addWidget(
             row(card_, {spinner, secondary(QStringLiteral("Checking the update feed…"), card_)}, 7));
         break;

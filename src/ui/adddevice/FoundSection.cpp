@@ -2,8 +2,8 @@
 
 #include "ui/adddevice/FoundCard.h"
 #include "ui/adddevice/SheetText.h"
-#include "ui/adddevice/Spinner.h"
 #include "ui/design/Font.h"
+#include "ui/design/Spinner.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SymbolView.h"
 #include "ui/design/VTColor.h"
@@ -53,7 +53,7 @@ FoundSection::FoundSection(QWidget *parent)
     QHBoxLayout *standRow = row(stand_, 10);
     stand_->setContentsMargins(0, 10, 0, 10);
     standSymbol_ = new SymbolView(QStringLiteral("wifi.exclamationmark"), 15, VTColor::warning, stand_);
-    standSpinner_ = new Spinner(stand_);
+    standSpinner_ = new Spinner(16, stand_);
     standLabel_ = SheetText::label(QString(), Font::vtSupport(), SystemColor::secondaryLabel, true, stand_);
     standRow->addWidget(standSymbol_, 0, Qt::AlignTop);
     standRow->addWidget(standSpinner_, 0, Qt::AlignVCenter);
@@ -71,7 +71,7 @@ FoundSection::FoundSection(QWidget *parent)
     connect(addAll_, &QPushButton::clicked, this, &FoundSection::addAllRequested);
     progress_ = new QWidget(batchLine_);
     QHBoxLayout *progressRow = row(progress_, 10);
-    progressRow->addWidget(new Spinner(progress_));
+    progressRow->addWidget(new Spinner(16, progress_));
     progressLabel_ =
         SheetText::label(QString(), Font::vtSupport(), SystemColor::secondaryLabel, false, progress_);
     progressRow->addWidget(progressLabel_, 1);

@@ -3,8 +3,10 @@
 #include "ui/controller/ControllerRules.h"
 #include "ui/controller/DeskButtonDelegate.h"
 #include "ui/controller/DeskButtonListModel.h"
+#include "ui/design/DesignEnv.h"
 #include "ui/design/Font.h"
 #include "ui/design/RouterCard.h"
+#include "ui/design/SymbolIcon.h"
 #include "ui/design/SymbolView.h"
 #include "ui/design/VTColor.h"
 #include "ui/design/WrapLabel.h"
@@ -16,6 +18,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 ControllerButtonsCard::ControllerButtonsCard(Callbacks callbacks, QWidget *parent)
@@ -63,6 +66,8 @@ ControllerButtonsCard::ControllerButtonsCard(Callbacks callbacks, QWidget *paren
     list_->setModel(model_);
     list_->setItemDelegate(new DeskButtonDelegate(list_));
     list_->setUniformItemSizes(false);
+    // Rows are laid out again at each width, so a narrower card never cuts off their pencils.
+    list_->setResizeMode(QListView::Adjust);
     list_->setFrameShape(QFrame::NoFrame);
     list_->setSelectionMode(QAbstractItemView::NoSelection);
     list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -89,6 +94,8 @@ void ControllerButtonsCard::show(const Inputs &inputs)
     const bool countChanged = inputs.rows.size() != model_->rows().size();
     shown_ = inputs;
     model_->setRows(inputs.rows);
+    if (countChanged)
+        addPencils();
     model_->setMarks(inputs.selected, inputs.live, inputs.preview);
     model_->setConnected(inputs.isConnected);
     countText_->setText(QString::number(inputs.count));
@@ -117,6 +124,44 @@ void ControllerButtonsCard::sizeList()
 QRect ControllerButtonsCard::rowRect(qint64 number) const
 {
     return list_->visualRect(model_->index(int(number - 1)));
+}
+
+QToolButton *ControllerButtonsCard::pencil(qint64 number) const
+{
+    return qobject_cast<QToolButton *>(list_->indexWidget(model_->index(int(number - 1))));
+}
+
+QToolButton *ControllerButtonsCard::makePencil(qint64 number)
+{
+    auto *pencil = new QToolButton(list_->viewport());
+    pencil->setAutoRaise(true);
+    pencil->setFocusPolicy(Qt::StrongFocus);
+    pencil->setIconSize(QSize(14, 14));
+    pencil->setToolTip(QStringLiteral("Change what button %1 does").arg(number));
+    pencil->setAccessibleName(QStringLiteral("Edit button %1").arg(number));
+    followAppearance(pencil, [pencil] {
+        pencil->setIcon(
+            SymbolIcon::icon(QStringLiteral("pencil"), SystemColors::current(SystemColor::accent)));
+    });
+    connect(pencil, &QToolButton::clicked, this, [this, number] { openEditor(number); });
+    return pencil;
+}
+
+// A new count of rows comes with new rows, which have no pencils yet. Each follows its row in the
+// Tab order; the list makes a pencil's row current, and so scrolls to it, as the pencil takes focus.
+void ControllerButtonsCard::addPencils()
+{
+    QWidget *before = list_;
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        const QModelIndex index = model_->index(row);
+        QWidget *pencil = list_->indexWidget(index);
+        if (!pencil) {
+            pencil = makePencil(model_->rows()[row].number);
+            list_->setIndexWidget(index, pencil);
+        }
+        QWidget::setTabOrder(before, pencil);
+        before = pencil;
+    }
 }
 
 void ControllerButtonsCard::openEditor(qint64 number)
@@ -149,30 +194,22 @@ bool ControllerButtonsCard::eventFilter(QObject *watched, QEvent *event)
         const QModelIndex index = list_->indexAt(mouse->position().toPoint());
         if (!index.isValid() || mouse->button() != Qt::LeftButton)
             return false;
-        const qint64 number = model_->rows()[index.row()].number;
         const QRect rect = list_->visualRect(index);
-        if (DeskButtonDelegate::pencilRect(rect).contains(mouse->position().toPoint()))
-            openEditor(number);
-        else if (DeskButtonDelegate::buttonRect(rect).contains(mouse->position().toPoint()) &&
-                 shown_.isConnected && callbacks_.select)
-            callbacks_.select(number);
+        if (DeskButtonDelegate::buttonRect(rect).contains(mouse->position().toPoint()) &&
+            shown_.isConnected && callbacks_.select)
+            callbacks_.select(model_->rows()[index.row()].number);
         return false;
     }
     if (watched == list_ && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         const QModelIndex current = list_->currentIndex();
-        if (!current.isValid())
+        const bool press =
+            key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (!current.isValid() || !press)
             return false;
-        const qint64 number = model_->rows()[current.row()].number;
-        if (key->key() == Qt::Key_Space) {
-            openEditor(number);
-            return true;
-        }
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && shown_.isConnected &&
-            callbacks_.select) {
-            callbacks_.select(number);
-            return true;
-        }
+        if (shown_.isConnected && callbacks_.select)
+            callbacks_.select(model_->rows()[current.row()].number);
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -14,12 +14,13 @@ class DeskButtonListModel;
 class QLabel;
 class QListView;
 class QSpinBox;
+class QToolButton;
 class RouterCard;
 class WrapLabel;
 
-// The desk buttons card: one painted row per hardware button, the count of buttons, the notice
-// about rules a camera move left unsure, and the popup editor of one row. Values come in with
-// `show`; every change goes out through the callbacks.
+// The desk buttons card: one painted row per hardware button with its pencil button, the count
+// of buttons, the notice about rules a camera move left unsure, and the popup editor of one row. Values come
+// in with `show`; every change goes out through the callbacks.
 class ControllerButtonsCard : public QWidget {
     Q_OBJECT
 public:
@@ -52,12 +53,16 @@ public:
     DeskButtonListModel *model() const { return model_; }
     // The row's rectangle in the list's viewport, for taps in tests and for the popup.
     QRect rowRect(qint64 number) const;
+    // The button beside a row that opens its editor.
+    QToolButton *pencil(qint64 number) const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void sizeList();
+    QToolButton *makePencil(qint64 number);
+    void addPencils();
 
     Callbacks callbacks_;
     Inputs shown_;

@@ -129,11 +129,13 @@ void DeskButtonDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     line(row.routeText, row.route.has_value());
     if (!row.tallyText.isEmpty())
         line(row.tallyText, row.tallySource.has_value());
-
-    painter->setOpacity(1.0);
-    SymbolIcon::paint(*painter, QRectF(pencilRect(option.rect)).adjusted(7, 7, -7, -7),
-                      QStringLiteral("pencil"), SystemColors::current(SystemColor::accent));
     painter->restore();
+}
+
+void DeskButtonDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                                              const QModelIndex &) const
+{
+    editor->setGeometry(pencilRect(option.rect));
 }
 
 #include "moc_DeskButtonDelegate.cpp"

@@ -3,7 +3,7 @@
 #include <QStyledItemDelegate>
 
 // Paints one desk button row: number, camera, on-air or preview mark, route and tally lines on a
-// rounded fill that tells the row's state, and the pencil that opens the row's editor.
+// rounded fill that tells the row's state, and places the row's pencil button beside it.
 class DeskButtonDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -15,6 +15,8 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                              const QModelIndex &index) const override;
 
     // Where the pencil of a row drawn in `rect` sits.
     static QRect pencilRect(const QRect &rect);

@@ -57,8 +57,6 @@ QVariant DeskButtonListModel::data(const QModelIndex &index, int role) const
         return QStringList{spokenState(stateOf(row.number)),
                            QStringLiteral("Selects this camera on the panel")}
             .join(u". ");
-    case Qt::ToolTipRole:
-        return QStringLiteral("Change what button %1 does").arg(row.number);
     default:
         return {};
     }

@@ -9,6 +9,7 @@
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/RouterCard.h"
+#include "ui/design/Spinner.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/VTColor.h"
 
@@ -141,6 +142,7 @@ DeckDisksCard::DeckDisksCard(RouterController &controller, QWidget *parent)
     , readoutRow_(new QWidget(this))
     , readoutText_(DeckStyle::footnote(QString(), SystemColor::secondaryLabel, readoutRow_))
     , readoutMark_(new QLabel(readoutRow_))
+    , readoutSpinner_(new Spinner(12, readoutRow_))
     , copy_(DeckStyle::iconButton(QStringLiteral("doc.on.doc"), QStringLiteral("Copy Log"), readoutRow_))
 {
     auto *head = new QHBoxLayout(heading_);
@@ -177,6 +179,7 @@ DeckDisksCard::DeckDisksCard(RouterController &controller, QWidget *parent)
     readout->setContentsMargins(0, 4, 0, 4);
     readout->setSpacing(8);
     readout->addWidget(readoutMark_, 0, Qt::AlignTop);
+    readout->addWidget(readoutSpinner_, 0, Qt::AlignTop);
     readout->addWidget(readoutText_, 1);
     readout->addWidget(copy_, 0, Qt::AlignTop);
     copy_->setToolTip(QStringLiteral("Copy every line sent to and received from the deck for this erase"));
@@ -298,14 +301,16 @@ void DeckDisksCard::show(const DeckPanelState &state, const Erase &erase)
             DeckStyle::setText(readoutText_, readout_->text);
             const bool warn = readout_->working || readout_->fault;
             DeckStyle::setInk(readoutText_, warn ? VTColor::warning : SystemColor::secondaryLabel);
-            const QString symbol = readout_->working ? QStringLiteral("arrow.triangle.2.circlepath")
-                : readout_->fault                    ? QStringLiteral("exclamationmark.triangle")
-                                                     : QStringLiteral("eraser");
-            readoutMark_->setPixmap(
-                SymbolIcon::pixmap(symbol, 12,
-                                   warn ? VTColor::ink(VTColor::warning, DesignEnv::current().scheme)
-                                        : SystemColors::current(SystemColor::secondaryLabel),
-                                   devicePixelRatioF()));
+            // An erase under way turns; a finished or failed one shows what it came to.
+            readoutSpinner_->setVisible(readout_->working);
+            readoutMark_->setVisible(!readout_->working);
+            if (!readout_->working)
+                readoutMark_->setPixmap(SymbolIcon::pixmap(
+                    readout_->fault ? QStringLiteral("exclamationmark.triangle") : QStringLiteral("eraser"),
+                    12,
+                    readout_->fault ? VTColor::ink(VTColor::warning, DesignEnv::current().scheme)
+                                    : SystemColors::current(SystemColor::secondaryLabel),
+                    devicePixelRatioF()));
             copy_->setVisible(!readout_->log.isEmpty());
         }
     }

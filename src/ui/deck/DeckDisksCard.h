@@ -14,6 +14,7 @@ class QToolButton;
 class DeckSealChip;
 class QVBoxLayout;
 class RouterController;
+class Spinner;
 struct DeckPanelState;
 
 // The "Disks" card: one row per slot (press to make it active), the erase menu and the settings
@@ -47,6 +48,7 @@ public:
     QLabel *emptyText() const { return empty_; }
     QLabel *readoutText() const { return readoutText_; }
     QToolButton *copyLog() const { return copy_; }
+    Spinner *readoutSpinner() const { return readoutSpinner_; }
     const std::optional<EraseReadout> &readout() const { return readout_; }
     // The entries the erase menu offers now.
     void fillEraseMenu(QMenu &menu) const;
@@ -64,6 +66,7 @@ private:
     QWidget *readoutRow_;
     QLabel *readoutText_;
     QLabel *readoutMark_;
+    Spinner *readoutSpinner_;
     QToolButton *copy_;
     QList<QAbstractButton *> rows_;
     QList<QWidget *> rowParts_;

@@ -3,6 +3,7 @@
 #include "registry/ConnectionStore.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
+#include "ui/design/Spinner.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/VTColor.h"
 
@@ -17,6 +18,19 @@ namespace {
 QString part(qint64 count, const QString &word)
 {
     return QString::number(count) + QLatin1Char(' ') + word + (count == 1 ? QString() : QStringLiteral("s"));
+}
+
+// A spinner with its words beside it: work that has no end the sheet can promise.
+QWidget *busyLine(int side, QLabel *words, QWidget *parent)
+{
+    auto *line = new QWidget(parent);
+    auto *row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    row->addWidget(new Spinner(side, line), 0, Qt::AlignVCenter);
+    words->setParent(line);
+    row->addWidget(words, 1);
+    return line;
 }
 } // namespace
 
@@ -116,9 +130,10 @@ void PeerSyncSheet::rebuild()
         delete item;
     }
     if (sync_.peers().isEmpty()) {
-        auto *looking = new QLabel(QStringLiteral("Looking for other Vantrels on this network…"), list_);
+        auto *words = new QLabel(QStringLiteral("Looking for other Vantrels on this network…"));
+        words->setForegroundRole(QPalette::PlaceholderText);
+        QWidget *looking = busyLine(16, words, list_);
         looking->setObjectName(QStringLiteral("peerLooking"));
-        looking->setForegroundRole(QPalette::PlaceholderText);
         rows_->addWidget(looking);
         return;
     }
@@ -145,12 +160,17 @@ QWidget *PeerSyncSheet::peerRow(const PeerSync::Peer &peer)
     auto *offer = new QLabel(peer.counts ? summary(*peer.counts) : QStringLiteral("asking…"), row);
     offer->setTextFormat(Qt::PlainText);
     vtFootnoteStyle(offer);
-    texts->addWidget(offer);
+    if (peer.counts) {
+        texts->addWidget(offer);
+    } else {
+        QWidget *asking = busyLine(10, offer, row);
+        asking->setObjectName(QStringLiteral("peerAsking"));
+        texts->addWidget(asking);
+    }
     line->addLayout(texts, 1);
     if (pulling_ && pulling_->id == peer.id) {
-        auto *waiting = new QLabel(QStringLiteral("Waiting…"), row);
+        auto *waiting = new Spinner(16, row);
         waiting->setObjectName(QStringLiteral("peerWaiting"));
-        vtFootnoteStyle(waiting);
         line->addWidget(waiting);
     } else {
         auto *copy = new QPushButton(QStringLiteral("Copy From"), row);

@@ -10,6 +10,7 @@
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/TypeScale.h"
 #include "ui/design/ViewServices.h"
+#include "ui/sidebar/SidebarKeys.h"
 #include "ui/sidebar/SidebarModel.h"
 #include "ui/sidebar/SidebarText.h"
 #include "ui/sidebar/SidebarTree.h"
@@ -17,7 +18,6 @@
 #include <QApplication>
 #include <QDrag>
 #include <QInputDialog>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -62,7 +62,6 @@ RouterSidebar::RouterSidebar(ConnectionStore &store, QWidget *parent)
     list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     list_->setAccessibleName(QStringLiteral("Devices and groups"));
-    list_->installEventFilter(this);
     list_->viewport()->installEventFilter(this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -78,6 +77,7 @@ RouterSidebar::RouterSidebar(ConnectionStore &store, QWidget *parent)
     connect(&store, &ConnectionStore::selectionChanged, this, &RouterSidebar::selectionChanged);
     connect(list_, &QWidget::customContextMenuRequested, this, &RouterSidebar::showContextMenu);
     connect(clock_, &ClockTimer::timeout, model_, &SidebarModel::tickClocks);
+    new SidebarKeys(*this, *delegate_);
     connect(&TypeScale::shared(), &TypeScale::changed, list_, &QListView::doItemsLayout);
     followAppearance(this, [this] { list_->viewport()->update(); });
     auto *compact = new EnvWatcher(this, EnvKey::vtPhoneLayout);
@@ -238,13 +238,17 @@ QList<SidebarMenuItem> RouterSidebar::menuItems(int row)
 
 void RouterSidebar::showContextMenu(const QPoint &at)
 {
-    const QModelIndex index = list_->indexAt(at);
-    const QList<SidebarMenuItem> items = menuItems(index.row());
+    showRowMenu(list_->indexAt(at).row(), list_->viewport()->mapToGlobal(at));
+}
+
+void RouterSidebar::showRowMenu(int row, const QPoint &globalAt)
+{
+    const QList<SidebarMenuItem> items = menuItems(row);
     if (items.isEmpty())
         return;
     QMenu *menu = SidebarMenus::build(items, this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(list_->viewport()->mapToGlobal(at));
+    menu->popup(globalAt);
 }
 
 void RouterSidebar::showDevicesMenu(const QPoint &globalAt)
@@ -269,9 +273,12 @@ void RouterSidebar::activate(const QModelIndex &index, SidebarDelegate::Hit hit,
         toggleExpansion(r.id);
         break;
     case SidebarDelegate::Hit::select:
+        // The keyboard goes on from the row chosen, whether by click or by key.
+        list_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
         multiSelection_.clear();
         store_.setSelection(r.kind == Kind::group ? SidebarSelection::group(r.id)
                                                   : SidebarSelection::device(r.id));
+        syncListSelection();
         break;
     case SidebarDelegate::Hit::offline:
         presentOffline();
@@ -498,13 +505,6 @@ bool RouterSidebar::eventFilter(QObject *watched, QEvent *event)
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
          event->type() == QEvent::MouseButtonRelease))
         return dragGroup(event);
-    if (watched == list_ && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace) {
-            deleteSelected();
-            return true;
-        }
-    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -49,6 +49,10 @@ public:
     void newGroup(const RouterConnection &founder, const QList<RouterConnection> &partners);
     // The context menu of a row, as it would open now.
     QList<SidebarMenuItem> menuItems(int row);
+    // Opens that menu at a point on the screen; nothing for a row without one.
+    void showRowMenu(int row, const QPoint &globalAt);
+    // Does what a click on one of a row's controls does (the keyboard's presses come here too).
+    void activate(const QModelIndex &index, SidebarDelegate::Hit hit, const QPoint &globalAt);
 
     // What the confirmations and sheets react to.
     void askDelete(const RouterConnection &device);
@@ -69,7 +73,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void activate(const QModelIndex &index, SidebarDelegate::Hit hit, const QPoint &globalAt);
     void listSelectionChanged();
     void syncListSelection();
     void selectionChanged();

@@ -3,6 +3,7 @@
 #include "registry/ConnectionStore.h"
 #include "ui/design/AccessibilitySettings.h"
 #include "ui/design/DesignEnv.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/ViewServices.h"
 #include "ui/sidebar/SidebarPaint.h"
 
@@ -151,7 +152,92 @@ void SidebarDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         break;
     }
     }
+    if ((option.state & QStyle::State_HasFocus) && !drawsChosen(option, index))
+        FocusRing::paint(*painter, focusRect(option.rect, index),
+                         model_.row(at).kind == Kind::devicesHeader ? 5 : 7, env);
     painter->restore();
+}
+
+bool SidebarDelegate::drawsChosen(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    switch (model_.row(index.row()).kind) {
+    case Kind::device:
+        return option.state & QStyle::State_Selected;
+    case Kind::group:
+        return model_.groupView(index.row()).selected;
+    case Kind::member:
+        return model_.memberView(index.row()).selected;
+    default:
+        return false;
+    }
+}
+
+QList<SidebarDelegate::Hit> SidebarDelegate::headerParts() const
+{
+    QList<Hit> parts;
+    const SidebarModel::Counts counts = model_.counts();
+    if (counts.total - counts.online >= 1 && ViewServices::shared().offlineDevicesSheet)
+        parts.append(Hit::offline);
+    if (hasDevicesMenu(model_))
+        parts.append(Hit::devicesMenu);
+    return parts;
+}
+
+SidebarDelegate::Hit SidebarDelegate::headerFocus() const
+{
+    const QList<Hit> parts = headerParts();
+    if (parts.contains(headerFocus_))
+        return headerFocus_;
+    return parts.isEmpty() ? Hit::none : parts.first();
+}
+
+bool SidebarDelegate::stepHeaderFocus(int step)
+{
+    const QList<Hit> parts = headerParts();
+    const qsizetype next = parts.indexOf(headerFocus()) + step;
+    if (next < 0 || next >= parts.size())
+        return false;
+    headerFocus_ = parts.at(next);
+    return true;
+}
+
+SidebarDelegate::Hit SidebarDelegate::keyHit(const QModelIndex &index) const
+{
+    switch (model_.row(index.row()).kind) {
+    case Kind::device:
+    case Kind::group:
+    case Kind::member:
+        return Hit::select;
+    case Kind::addRow:
+        return Hit::addDevice;
+    case Kind::notice:
+        return Hit::notice;
+    case Kind::devicesHeader:
+        return headerFocus();
+    default:
+        return Hit::none;
+    }
+}
+
+QRectF SidebarDelegate::partRect(const QRectF &row, Hit part) const
+{
+    if (part == Hit::devicesMenu)
+        return SidebarPaint::menuRect(row).adjusted(-3, -3, 3, 3);
+    return SidebarPaint::offlineRect(row, model_.counts(), hasDevicesMenu(model_));
+}
+
+QRectF SidebarDelegate::focusRect(const QRect &rowRect, const QModelIndex &index) const
+{
+    const QRectF row = rowRect;
+    if (model_.row(index.row()).kind != Kind::devicesHeader)
+        return row.adjusted(4, 1, -4, -1);
+    const Hit part = headerFocus();
+    if (part == Hit::none)
+        return row.adjusted(4, 1, -4, -1);
+    const QRectF area = partRect(row, part);
+    if (part == Hit::devicesMenu)
+        return area;
+    return QRectF(area.left() - 5, row.center().y() - 10, area.width() + 10, 20);
 }
 
 SidebarDelegate::Hit SidebarDelegate::hitTest(const QRect &rowRect, const QModelIndex &index,
@@ -173,16 +259,12 @@ SidebarDelegate::Hit SidebarDelegate::hitTest(const QRect &rowRect, const QModel
         return Hit::addDevice;
     case Kind::notice:
         return Hit::notice;
-    case Kind::devicesHeader: {
-        const bool menu = hasDevicesMenu(model_);
-        if (menu && SidebarPaint::menuRect(row).adjusted(-3, -3, 3, 3).contains(at))
-            return Hit::devicesMenu;
-        const SidebarModel::Counts counts = model_.counts();
-        if (counts.total - counts.online >= 1 && ViewServices::shared().offlineDevicesSheet &&
-            SidebarPaint::offlineRect(row, counts, menu).contains(at))
-            return Hit::offline;
+    case Kind::devicesHeader:
+        for (const Hit part : headerParts()) {
+            if (partRect(row, part).contains(at))
+                return part;
+        }
         return Hit::none;
-    }
     default:
         return Hit::none;
     }

@@ -160,6 +160,16 @@ void SidebarModel::flushDirty()
         Q_EMIT dataChanged(index(low), index(high));
 }
 
+int SidebarModel::find(const Row &wanted) const
+{
+    for (int i = 0; i < rows_.size(); ++i) {
+        const Row &r = rows_.at(i);
+        if (r.kind == wanted.kind && r.id == wanted.id && r.parent == wanted.parent)
+            return i;
+    }
+    return -1;
+}
+
 int SidebarModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(rows_.size());

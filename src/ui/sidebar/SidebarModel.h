@@ -111,6 +111,8 @@ public:
                       const QModelIndex &parent) override;
 
     const Row &row(int index) const { return rows_.at(index); }
+    // Where the same row stands now (same kind, entry and parent), or -1.
+    int find(const Row &row) const;
     // The row of an ungrouped device, or -1.
     int deviceRow(const QUuid &id) const;
     const RouterConnection *record(const QUuid &id) const;

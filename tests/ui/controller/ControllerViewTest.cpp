@@ -12,6 +12,7 @@
 #include "ui/controller/ControllerButtonsCard.h"
 #include "ui/controller/ControllerRules.h"
 #include "ui/controller/ControllerView.h"
+#include "ui/controller/DeskButtonDelegate.h"
 #include "ui/controller/DeskButtonListModel.h"
 #include "ui/controller/DeskWiring.h"
 #include "ui/controller/LinkEditor.h"
@@ -199,6 +200,7 @@ TEST_F(ControllerViewTest, ARowTapSelectsRoutesAndACutPutsTheSelectedCameraOnAir
     const qint64 before = desk->deviceConfig().raw.value(CameraPanelKeys::selectedCamera).toLongLong();
     tapRow(5);
     EXPECT_EQ(desk->deviceConfig().raw.value(CameraPanelKeys::selectedCamera).toLongLong(), before);
+    EXPECT_TRUE(view->buttonsCard()->pencil(5)->isEnabled()) << "a row can be edited offline";
 }
 
 TEST_F(ControllerViewTest, WiringOnTheRealStores)
@@ -436,21 +438,34 @@ TEST_F(ControllerViewTest, ExplicitRowsByKeyboardAndTheTallyEditor)
     editor->reject();
 }
 
-TEST_F(ControllerViewTest, ButtonEditorOpensOnSpaceAndFollowsItsRow)
+TEST_F(ControllerViewTest, EachRowsPencilIsAButtonThatOpensItsEditor)
 {
     makeView();
-    QListView *list = view->buttonsCard()->list();
-    list->setFocus();
-    list->setCurrentIndex(view->buttonsCard()->model()->index(3));
-    QTest::keyClick(list, Qt::Key_Space);
-    ButtonRowEditor *editor = view->buttonsCard()->editor();
+    QApplication::setActiveWindow(view.get());
+    ControllerButtonsCard *card = view->buttonsCard();
+    QToolButton *pencil = card->pencil(4);
+    ASSERT_NE(pencil, nullptr);
+    EXPECT_EQ(pencil->accessibleName(), "Edit button 4");
+    EXPECT_EQ(pencil->toolTip(), "Change what button 4 does");
+    EXPECT_EQ(pencil->geometry(), DeskButtonDelegate::pencilRect(card->rowRect(4)));
+
+    // Tab goes through the pencils in row order, the list following to the row; Space presses
+    // the pencil reached.
+    card->pencil(1)->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), pencil);
+    EXPECT_EQ(card->list()->currentIndex().row(), 3);
+    QTest::keyClick(pencil, Qt::Key_Space);
+    ButtonRowEditor *editor = card->editor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->shown().row.number, 4);
-    EXPECT_EQ(view->buttonsCard()
-                  ->model()
-                  ->data(view->buttonsCard()->model()->index(3), Qt::ToolTipRole)
-                  .toString(),
-              "Change what button 4 does");
+    // Space and Return on a row press the row itself, which selects its camera.
+    card->list()->setCurrentIndex(card->model()->index(1));
+    QTest::keyClick(card->list(), Qt::Key_Space);
+    turn();
+    EXPECT_EQ(desk->deviceConfig().raw.value(CameraPanelKeys::selectedCamera), "2");
+    EXPECT_EQ(card->editing(), 4) << "the open editor stays with its own row";
     ASSERT_NE(editor->inputPicker(), nullptr);
     editor->inputPicker()->setCurrentIndex(6);
     Q_EMIT editor->inputPicker()->activated(6);
@@ -468,10 +483,7 @@ TEST_F(ControllerViewTest, ACameraWithoutAnAddressStaysChosenWithTheReason)
 {
     add(record(RouterVendor::simulator, QStringLiteral("PTZ Cam 01"), RouterVendor::panasonicCamera));
     makeView();
-    QListView *list = view->buttonsCard()->list();
-    list->setFocus();
-    list->setCurrentIndex(view->buttonsCard()->model()->index(5));
-    QTest::keyClick(list, Qt::Key_Space);
+    view->buttonsCard()->pencil(6)->click();
     ButtonRowEditor *editor = view->buttonsCard()->editor();
     ASSERT_NE(editor, nullptr);
     const int offered = editor->cameraPicker()->findText(QStringLiteral("PTZ Cam 01 · no address"));

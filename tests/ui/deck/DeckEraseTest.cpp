@@ -7,6 +7,7 @@
 #include "erase/runner/HyperDeckEraseRunner.h"
 #include "ui/deck/DeckDisksCard.h"
 #include "ui/design/SheetPresenter.h"
+#include "ui/design/Spinner.h"
 #include "ui/design/ViewServices.h"
 
 #include <QDialog>
@@ -120,6 +121,14 @@ TEST_F(DeckPanelRig, ARealDeckErasesOnlyAfterTheConfirmation)
     EXPECT_FALSE(rows.constFirst().block) << "a connected, stopped HyperDeck may be erased";
     sheets.confirm("exFAT", {controller.connection().id}, {}, "127.0.0.1");
     sheets.confirmSheet->accept();
+    // While the erase runs its readout turns a spinner; the outcome takes its place.
+    ASSERT_TRUE(runUntil([&] {
+        settle();
+        const auto &readout = panel.disksCard()->readout();
+        return readout && readout->working;
+    }));
+    EXPECT_TRUE(panel.disksCard()->readoutSpinner()->isVisible());
+    EXPECT_TRUE(panel.disksCard()->readoutSpinner()->isTurning());
     ASSERT_TRUE(runUntil([&] { return anyFormat(device.lines); }));
     ASSERT_TRUE(runUntil(
         [&] { return !HyperDeckEraseRunner::shared().isErasing(controller.connection().id); }, 20000));
@@ -127,6 +136,8 @@ TEST_F(DeckPanelRig, ARealDeckErasesOnlyAfterTheConfirmation)
     ASSERT_TRUE(panel.disksCard()->readout());
     EXPECT_FALSE(panel.disksCard()->readout()->working);
     EXPECT_FALSE(panel.disksCard()->copyLog()->isHidden());
+    EXPECT_FALSE(panel.disksCard()->readoutSpinner()->isVisible());
+    EXPECT_FALSE(panel.disksCard()->readoutSpinner()->isTurning());
 }
 
 TEST_F(DeckPanelRig, ARecordingDeckCannotBeErasedAndSaysWhy)

@@ -12,6 +12,7 @@
 #include "ui/design/MatrixZoomControl.h"
 #include "ui/design/Prefs.h"
 #include "ui/design/SettingRow.h"
+#include "ui/design/Spinner.h"
 #include "ui/design/StatusBadge.h"
 #include "ui/design/StatusLamp.h"
 #include "ui/design/TurnCoalescer.h"
@@ -223,6 +224,35 @@ TEST_F(FakeTime, ErrorBannerDismissesFourSecondsAfterItsLastMessage)
     const QStringList lines = longOne.shownLines(200);
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[1].endsWith(QChar(0x2026)));
+}
+
+TEST_F(FakeTime, SpinnerTurnsOnlyWhileShownAndStandsStillUnderReduceMotion)
+{
+    QWidget window;
+    auto *spinner = new Spinner(20, &window);
+    EXPECT_EQ(spinner->size(), QSize(20, 20));
+    EXPECT_FALSE(spinner->isTurning());
+    window.show();
+    EXPECT_TRUE(spinner->isTurning());
+    clock.advance(80 * 3);
+    EXPECT_EQ(spinner->step(), 3);
+
+    AccessibilitySettings::shared().setReduceMotion(true);
+    EXPECT_FALSE(spinner->isTurning());
+    clock.advance(800);
+    EXPECT_EQ(spinner->step(), 3);
+    AccessibilitySettings::shared().setReduceMotion(false);
+    EXPECT_TRUE(spinner->isTurning());
+
+    spinner->hide();
+    EXPECT_FALSE(spinner->isTurning());
+    spinner->show();
+    window.hide();
+    EXPECT_FALSE(spinner->isTurning()) << "hidden with its window";
+    // Reduce motion turned off while it is out of sight does not start it.
+    AccessibilitySettings::shared().setReduceMotion(true);
+    AccessibilitySettings::shared().setReduceMotion(false);
+    EXPECT_FALSE(spinner->isTurning());
 }
 
 TEST(VTScrolledAway, CallsOnlyWhenTheStateChanges)

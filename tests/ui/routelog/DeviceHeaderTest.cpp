@@ -1,6 +1,7 @@
 #include "RouteLogFixture.h"
 
 #include "support/HyperDeckFixture.h"
+#include "ui/design/Spinner.h"
 #include "ui/design/StatusBadge.h"
 #include "ui/routelog/ConnectionButton.h"
 #include "ui/routelog/DeviceHeader.h"
@@ -9,6 +10,7 @@
 #include "ui/routelog/StatusPill.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QLabel>
 #include <QTest>
 
@@ -118,13 +120,28 @@ TEST(ConnectionButton, ConnectsCancelsAndDisconnects)
 {
     LogRouter router(8, 8, false);
     ConnectionButton button(*router, false);
+    ConnectionButton symbolOnly(*router, true);
+    button.show();
+    symbolOnly.show();
     EXPECT_EQ(button.text(), QStringLiteral("Connect"));
+    EXPECT_FALSE(button.spinner()->isVisible());
     button.click();
     EXPECT_TRUE(router->status().is<ConnectionStatus::Connecting>());
     QApplication::processEvents();
     EXPECT_EQ(button.text(), QStringLiteral("Cancel"));
+    // The labelled form turns a spinner beside "Cancel", in the symbol's place; the symbol-only
+    // form shows its xmark.
+    EXPECT_TRUE(button.spinner()->isVisible());
+    EXPECT_TRUE(button.spinner()->isTurning());
+    EXPECT_LT(button.spinner()->geometry().right(), button.width() / 2);
+    EXPECT_FALSE(symbolOnly.spinner()->isVisible());
+    QDir().mkpath(QStringLiteral(VANTREL_SCREENSHOT_DIR));
+    button.grab().save(QStringLiteral(VANTREL_SCREENSHOT_DIR "/connection-button-connecting.png"));
     button.click(); // cancels the attempt
     EXPECT_TRUE(router->status().is<ConnectionStatus::Disconnected>());
+    QApplication::processEvents();
+    EXPECT_FALSE(button.spinner()->isVisible());
+    EXPECT_FALSE(button.spinner()->isTurning());
     button.click();
     router.settle();
     ASSERT_TRUE(router->isConnected());

@@ -4,6 +4,7 @@
 #include "registry/ConnectionStore.h"
 #include "support/FakeBonjour.h"
 #include "support/SampleArchive.h"
+#include "ui/design/Spinner.h"
 #include "ui/routelog/PeerSyncSheet.h"
 
 #include <QLabel>
@@ -25,6 +26,8 @@ struct ScriptedCopy {
             QTcpSocket *socket = server.nextPendingConnection();
             QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
                 const QByteArray asked = socket->readAll();
+                if (asked.startsWith("OFFER") && quietOffer)
+                    return; // the question taken, and never an answer
                 if (asked.startsWith("OFFER"))
                     socket->write(offer.toJson());
                 else if (asked.startsWith("FETCH")) {
@@ -41,10 +44,76 @@ struct ScriptedCopy {
     PeerWire::Offer offer{1, QStringLiteral("Edit Bay"), QStringLiteral("1.2"), {2, 0, 1, 0, 0}};
     QByteArray fetchReply;
     bool silent = false;
+    bool quietOffer = false;
     int fetches = 0;
 };
 
+// Whether a row named `name` shows a spinner that turns.
+bool turnsIn(const QWidget &sheet, const QString &name)
+{
+    const auto *row = sheet.findChild<QWidget *>(name);
+    const auto *spinner = row ? (qobject_cast<const Spinner *>(row) ? qobject_cast<const Spinner *>(row)
+                                                                    : row->findChild<Spinner *>())
+                              : nullptr;
+    return spinner && spinner->isVisible() && spinner->isTurning();
+}
+
+void publish(FakeBonjour &bonjour, const ScriptedCopy &copy)
+{
+    const QString name = QStringLiteral("Edit Bay [ab12]");
+    bonjour.setAddress(name, IpVersion::v4, {QStringLiteral("127.0.0.1"), copy.server.serverPort()});
+    bonjour.browsers(QStringLiteral("_vantrelsync._tcp"))
+        .constFirst()
+        ->publish({BonjourResult{{name, QStringLiteral("_vantrelsync._tcp"), QStringLiteral("local.")},
+                                 std::nullopt}});
+}
+
 } // namespace
+
+// Searching, asking and waiting turn spinners that go when the answer comes.
+TEST(PeerSyncSheet, BusyRowsTurnSpinners)
+{
+    LogRouter clockAndDrivers(2, 2, false);
+    FakeBonjour bonjour;
+    Bonjour::install(&bonjour);
+    QTemporaryDir folder;
+    ConnectionStore store(folder.path());
+    ScriptedCopy copy;
+    copy.quietOffer = true;
+    copy.silent = true;
+    {
+        PeerSync sync;
+        PeerSyncSheet sheet(sync, store, [](const ConfigArchive &, const QString &, QWidget *parent) {
+            return new QDialog(parent);
+        });
+        sheet.show();
+        EXPECT_TRUE(waitUntil([&] { return turnsIn(sheet, QStringLiteral("peerLooking")); }));
+        publish(bonjour, copy);
+        ASSERT_TRUE(waitUntil([&] { return !sync.peers().isEmpty(); }));
+        QApplication::processEvents();
+        EXPECT_EQ(sheet.findChild<QWidget *>(QStringLiteral("peerLooking")), nullptr);
+        EXPECT_TRUE(waitUntil([&] { return turnsIn(sheet, QStringLiteral("peerAsking")); }));
+        const auto copyFrom = [&] {
+            for (QPushButton *button : sheet.findChildren<QPushButton *>())
+                if (button->text() == QStringLiteral("Copy From"))
+                    return button;
+            return static_cast<QPushButton *>(nullptr);
+        };
+        ASSERT_NE(copyFrom(), nullptr);
+        EXPECT_TRUE(copyFrom()->isEnabled()) << "a copy that has not answered can still be asked";
+
+        copyFrom()->click();
+        EXPECT_TRUE(waitUntil([&] { return turnsIn(sheet, QStringLiteral("peerWaiting")); }));
+        EXPECT_EQ(copyFrom(), nullptr);
+        ASSERT_TRUE(waitUntil([&] { return copy.fetches == 1; }));
+        clockAndDrivers.clock.advance(126'000);
+        ASSERT_TRUE(waitUntil([&] { return !sheet.pulling(); }));
+        QApplication::processEvents();
+        EXPECT_EQ(sheet.findChild<QWidget *>(QStringLiteral("peerWaiting")), nullptr);
+        sheet.reject();
+    }
+    Bonjour::install(nullptr);
+}
 
 TEST(PeerSyncSheet, AsksPreviewsImportsAndTellsFailures)
 {
@@ -66,12 +135,7 @@ TEST(PeerSyncSheet, AsksPreviewsImportsAndTellsFailures)
                             });
         sheet.show();
         ASSERT_FALSE(bonjour.browsers(QStringLiteral("_vantrelsync._tcp")).isEmpty());
-        const QString name = QStringLiteral("Edit Bay [ab12]");
-        bonjour.setAddress(name, IpVersion::v4, {QStringLiteral("127.0.0.1"), copy.server.serverPort()});
-        bonjour.browsers(QStringLiteral("_vantrelsync._tcp"))
-            .constFirst()
-            ->publish({BonjourResult{{name, QStringLiteral("_vantrelsync._tcp"), QStringLiteral("local.")},
-                                     std::nullopt}});
+        publish(bonjour, copy);
         ASSERT_TRUE(waitUntil([&] { return !sync.peers().isEmpty() && sync.peers().constFirst().counts; }));
         QApplication::processEvents();
         QPushButton *button = sheet.findChild<QPushButton *>();

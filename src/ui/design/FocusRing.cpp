@@ -1,0 +1,21 @@
+#include "ui/design/FocusRing.h"
+
+#include "ui/design/DesignEnv.h"
+
+#include <QPainter>
+
+namespace FocusRing {
+
+void paint(QPainter &painter, const QRectF &rect, double radius, const DesignEnv &env)
+{
+    constexpr double line = 2;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(env.color(SystemColor::accent, 0.7), line));
+    painter.setBrush(Qt::NoBrush);
+    const double inset = line / 2;
+    painter.drawRoundedRect(rect.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
+    painter.restore();
+}
+
+} // namespace FocusRing
