@@ -31,6 +31,7 @@ namespace {
 
 constexpr std::chrono::seconds resolveLimit{5};
 constexpr qint64 settleMs = 3000;
+constexpr int bottomBand = 14;
 
 } // namespace
 
@@ -71,6 +72,9 @@ AddDeviceSheet::AddDeviceSheet(ConnectionStore &store, QWidget *parent)
     door_ = static_cast<QScrollArea *>(makeDoor());
     stack_->addWidget(door_);
     column->addWidget(stack_, 1);
+    // A band of the sheet's own ground under what scrolls: a row cut at the sheet's edge would
+    // run on into the window's rows beneath it, as if they showed through.
+    column->addSpacing(bottomBand);
 
     connect(back_, &QPushButton::clicked, this, [this] {
         if (!path_.isEmpty())

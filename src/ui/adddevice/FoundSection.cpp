@@ -105,8 +105,9 @@ FoundSection::FoundSection(QWidget *parent)
     savedColumn->setContentsMargins(0, 0, 0, 0);
     savedColumn->setSpacing(0);
     column->addWidget(savedRows_);
-    savedRows_->hide();
     column->addStretch(1);
+    // With nothing saved yet the disclosure would be a bare triangle.
+    showSaved();
 }
 
 void FoundSection::present(const State &state)

@@ -2,48 +2,10 @@
 
 #include "ui/design/DesignEnv.h"
 #include "ui/design/VTColor.h"
+#include "ui/design/VTElidedLabel.h"
 
-#include <QEvent>
 #include <QFrame>
 #include <QLabel>
-
-namespace {
-// Keeps a label's full text and cuts it in the middle to the label's width on every resize.
-class ElidingLabel : public QLabel {
-public:
-    explicit ElidingLabel(QWidget *parent)
-        : QLabel(parent)
-    {
-        setTextFormat(Qt::PlainText);
-        setMinimumWidth(24);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    }
-    void setFull(const QString &text)
-    {
-        if (full_ == text && !text.isEmpty())
-            return;
-        full_ = text;
-        setToolTip(text);
-        setAccessibleName(text);
-        refit();
-    }
-    QSize sizeHint() const override
-    {
-        return {fontMetrics().horizontalAdvance(full_) + 2, QLabel::sizeHint().height()};
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QLabel::resizeEvent(event);
-        refit();
-    }
-
-private:
-    void refit() { QLabel::setText(fontMetrics().elidedText(full_, Qt::ElideMiddle, qMax(width(), 24))); }
-    QString full_;
-};
-} // namespace
 
 namespace DeviceStyle {
 
@@ -117,13 +79,15 @@ QLabel *label(const QString &text, const QFont &font, SystemColor colour, QWidge
 
 QLabel *valueLabel(QWidget *parent)
 {
-    return new ElidingLabel(parent);
+    auto *made = new VTElidedLabel(Qt::ElideMiddle, parent);
+    made->setMinimumWidth(24);
+    return made;
 }
 
 void setElided(QLabel *label, const QString &text)
 {
-    if (auto *eliding = dynamic_cast<ElidingLabel *>(label))
-        eliding->setFull(text);
+    if (auto *eliding = qobject_cast<VTElidedLabel *>(label))
+        eliding->setFullText(text);
     else
         setText(label, text);
 }

@@ -26,7 +26,7 @@ namespace DeviceStyle {
 StatusLamp::LampState lampState(LampLook::Tone tone);
 void showLamp(StatusLamp *lamp, const LampLook &look);
 QLabel *label(const QString &text, const QFont &font, SystemColor colour, QWidget *parent);
-// A value label on one line, cut in the middle when it does not fit.
+// A value label on one line, cut in the middle when it does not fit (the full value then its tooltip).
 QLabel *valueLabel(QWidget *parent);
 void setElided(QLabel *label, const QString &text);
 void setText(QLabel *label, const QString &text);

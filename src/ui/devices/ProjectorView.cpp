@@ -351,7 +351,7 @@ QList<QPair<QString, QString>> ProjectorView::aboutRows() const
 {
     QList<QPair<QString, QString>> shown;
     for (qsizetype i = 0; i < aboutTitles_.size(); ++i)
-        shown.append({aboutTitles_[i], aboutValues_[i]->toolTip()});
+        shown.append({aboutTitles_[i], aboutValues_[i]->accessibleName()});
     return shown;
 }
 

@@ -10,6 +10,7 @@
 #include "ui/design/SymbolView.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/TypeScale.h"
+#include "ui/design/VTElidedLabel.h"
 #include "ui/design/ViewServices.h"
 #include "ui/offload/ClipListModel.h"
 #include "ui/offload/ClipRowDelegate.h"
@@ -62,6 +63,14 @@ QListView *clipList(ClipListModel *model, ClipRowDelegate *delegate, QWidget *pa
     list->setAccessibleName(QStringLiteral("Clips"));
     return list;
 }
+
+// The single line's two arrangements: with the status chip and a wide bar while the verdict
+// still has its ideal width beside them, else without the chip and with a narrow bar.
+constexpr int wideBar = 120;
+constexpr int narrowBar = 80;
+constexpr int nameWidth = 150;
+constexpr int verdictIdeal = 240;
+constexpr int verdictLeast = 60;
 
 QString when(double at)
 {
@@ -124,16 +133,12 @@ QWidget *OffloadDeckRow::buildLine()
     auto *identity = line(tap_, 8);
     mark_ = new SymbolView(QStringLiteral("circle"), 13, SystemColor::tertiaryLabel, tap_);
     mark_->setFrameWidth(HyperDeckTransportView::markSlot);
-    name_ = label(
-        QString(),
-        [] {
-            QFont f = Font::vtSupport();
-            f.setWeight(QFont::Medium);
-            return f;
-        }(),
-        tap_);
+    name_ = new VTElidedLabel(Qt::ElideRight, tap_);
+    QFont nameFont = Font::vtSupport();
+    nameFont.setWeight(QFont::Medium);
+    name_->setFont(nameFont);
     name_->setMinimumWidth(60);
-    name_->setMaximumWidth(150);
+    name_->setMaximumWidth(nameWidth);
     host_ = label(QString(), monospaced(10), tap_);
     host_->setFixedWidth(108);
     host_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -141,20 +146,16 @@ QWidget *OffloadDeckRow::buildLine()
     chip_ = label(QString(), OffloadStyle::font(10, QFont::DemiBold), tap_);
     chip_->setContentsMargins(6, 2, 6, 2);
     chip_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    verdict_ = label(
-        QString(),
-        [] {
-            QFont f = Font::vtFootnote();
-            f.setWeight(QFont::Medium);
-            return f;
-        }(),
-        tap_);
-    verdict_->setMinimumWidth(60);
+    verdict_ = new VTElidedLabel(Qt::ElideRight, tap_);
+    QFont verdictFont = Font::vtFootnote();
+    verdictFont.setWeight(QFont::Medium);
+    verdict_->setFont(verdictFont);
+    verdict_->setMinimumWidth(verdictLeast);
     verdict_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bar_ = new TransferBar(tap_);
-    bar_->setFixedWidth(120);
+    bar_->setFixedWidth(wideBar);
     barSpacer_ = new QWidget(tap_);
-    barSpacer_->setFixedSize(120, 1);
+    barSpacer_->setFixedSize(wideBar, 1);
     for (QWidget *w : QList<QWidget *>{mark_, name_, host_, chip_})
         identity->addWidget(w);
     identity->addWidget(verdict_, 1);
@@ -222,6 +223,8 @@ bool OffloadDeckRow::eventFilter(QObject *watched, QEvent *event)
         panel_.toggleOpen(deckID_);
         return true;
     }
+    if (watched == tap_ && event->type() == QEvent::Resize)
+        fitLine();
     if (watched == tap_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
@@ -279,6 +282,7 @@ void OffloadDeckRow::show(const OffloadSnapshot &s, const OffloadDeck &deck, boo
 
     showIdentity(deck);
     showProgress(deck);
+    fitLine();
     DeckRowActions::Fields fields;
     fields.deck = deck.row;
     if (hasRows)
@@ -366,8 +370,8 @@ void OffloadDeckRow::showIdentity(const OffloadDeck &deck)
     const OffloadTexts::Mark mark = OffloadTexts::deckMark(deck);
     OffloadStyle::setSymbol(mark_, mark.symbol, color(mark.ink, panel_.accent()));
     mark_->setAccessibleName(mark.label);
-    setText(name_, QFontMetrics(name_->font()).elidedText(deck.row.name, Qt::ElideRight, 150));
-    name_->setToolTip(deck.row.name);
+    name_->setWholeToolTip(deck.row.name);
+    name_->setFullText(deck.row.name);
     const QString host = deck.row.host;
     setText(host_, host);
     host_->setToolTip(host);
@@ -401,16 +405,11 @@ void OffloadDeckRow::showProgress(const OffloadDeck &deck)
     if (f.weight() != weight) {
         f.setWeight(weight);
         verdict_->setFont(f);
-        verdictText_.clear();
     }
-    // Most reports leave most decks' lines alone: those are not measured again.
-    if (text != verdictText_ || verdict_->width() != verdictWidth_) {
-        verdictText_ = text;
-        verdictWidth_ = verdict_->width();
-        const QFontMetrics metrics(verdict_->font());
-        setText(verdict_, metrics.elidedText(text, Qt::ElideRight, std::max(60, verdictWidth_)));
-        verdict_->setToolTip(text);
-        verdict_->setAccessibleName(text);
+    // The verdict is its own tooltip, cut or whole.
+    if (text != verdict_->fullText()) {
+        verdict_->setWholeToolTip(text);
+        verdict_->setFullText(text);
     }
     setInk(verdict_, textInk(ink, {}));
     const bool bar = deck.left > 0 && !deck.rows.isEmpty();
@@ -418,6 +417,20 @@ void OffloadDeckRow::showProgress(const OffloadDeck &deck)
     OffloadStyle::setVisible(barSpacer_, !bar);
     bar_->setValues(TransferBar::Values{deck.safe, deck.total, deck.active >= 0, true});
     bar_->setSpokenLabel(OffloadTexts::deckBarSpoken(deck.row.name, deck.safe, deck.total));
+}
+
+void OffloadDeckRow::fitLine()
+{
+    const int spacing = tap_->layout()->spacing();
+    const int wide = mark_->sizeHint().width() + nameWidth + host_->width() + chip_->sizeHint().width() +
+        verdictIdeal + wideBar + 5 * spacing;
+    const bool fits = tap_->width() >= wide;
+    OffloadStyle::setVisible(chip_, fits);
+    const int bar = fits ? wideBar : narrowBar;
+    if (bar_->width() != bar || barSpacer_->width() != bar) {
+        bar_->setFixedWidth(bar);
+        barSpacer_->setFixedSize(bar, 1);
+    }
 }
 
 void OffloadDeckRow::showRegion(const OffloadSnapshot &, const OffloadDeck &deck)

@@ -15,6 +15,7 @@ class QVariantAnimation;
 class RouterController;
 class SymbolView;
 class TransferBar;
+class VTElidedLabel;
 struct OffloadDeck;
 struct OffloadSnapshot;
 
@@ -33,7 +34,7 @@ public:
     QToolButton *caret() const { return caret_; }
     QWidget *tapTarget() const { return tap_; }
     DeckRowActions *actions() const { return actions_; }
-    QLabel *verdict() const { return verdict_; }
+    VTElidedLabel *verdict() const { return verdict_; }
     QLabel *chip() const { return chip_; }
     TransferBar *bar() const { return bar_; }
     QWidget *openRegion() const { return region_; }
@@ -53,6 +54,8 @@ private:
     QWidget *buildLine();
     QWidget *buildRegion();
     void showIdentity(const OffloadDeck &deck);
+    // Picks the line's arrangement for the width it has.
+    void fitLine();
     void showProgress(const OffloadDeck &deck);
     void showRegion(const OffloadSnapshot &s, const OffloadDeck &deck);
     void showLanding(const OffloadDeck &deck);
@@ -69,10 +72,10 @@ private:
     QToolButton *caret_;
     QWidget *tap_ = nullptr;
     SymbolView *mark_ = nullptr;
-    QLabel *name_ = nullptr;
+    VTElidedLabel *name_ = nullptr;
     QLabel *host_ = nullptr;
     QLabel *chip_ = nullptr;
-    QLabel *verdict_ = nullptr;
+    VTElidedLabel *verdict_ = nullptr;
     TransferBar *bar_ = nullptr;
     QWidget *barSpacer_ = nullptr;
     DeckRowActions *actions_ = nullptr;
@@ -91,8 +94,6 @@ private:
     ClipRowDelegate *delegate_ = nullptr;
     QWidget *divider_ = nullptr;
     QString rowsRaw_;
-    QString verdictText_;
-    int verdictWidth_ = -1;
     QVariantAnimation *opening_ = nullptr;
     bool open_ = false;
     bool shown_ = false;

@@ -264,11 +264,12 @@ QString CrosspointMatrixView::helpText(const Hit &hit) const
     case Hit::Kind::sourceHeader:
         return signalHelp(model_.sources()[hit.column]);
     case Hit::Kind::destinationHeader: {
-        const MatrixRow row = model_.row(hit.row);
-        if (row.muted)
-            return tr("Double-click to rename") + QLatin1Char('\n') +
-                tr("Muted at the router — routed, but sending black");
-        return tr("Double-click to rename");
+        // What the header had to cut comes first, whole.
+        QStringList lines = MatrixPainter::cutDestinationTexts(model_, hit.row);
+        lines << tr("Double-click to rename");
+        if (model_.row(hit.row).muted)
+            lines << tr("Muted at the router — routed, but sending black");
+        return lines.join(QLatin1Char('\n'));
     }
     case Hit::Kind::lockButton: {
         const MatrixRow row = model_.row(hit.row);

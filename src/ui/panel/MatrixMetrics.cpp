@@ -33,11 +33,30 @@ int clampIndex(double value, qsizetype count)
 
 } // namespace
 
-double MatrixMetrics::destWidth(const QList<Port> &destinations)
+QFont MatrixMetrics::numberFont(double size)
 {
-    if (destinations.isEmpty())
+    QFont font = Font::system(size, QFont::Bold);
+    font.setFamily(DesignFonts::monospacedFamily());
+    return font;
+}
+
+MatrixMetrics::DestinationText MatrixMetrics::destinationText(const QList<Port> &destinations)
+{
+    qint64 widest = 0;
+    for (const Port &port : destinations)
+        widest = std::max(widest, std::abs(port.number()));
+    const double digit = QFontMetricsF(numberFont(destinationNumberSize)).horizontalAdvance(QLatin1Char('0'));
+    return {widestLabel(destinations, Font::system(12.5, QFont::DemiBold)),
+            double(QString::number(widest).size()) * digit};
+}
+
+double MatrixMetrics::destWidth(const DestinationText &text, double cell)
+{
+    if (text.label <= 0)
         return 138;
-    return std::clamp(widestLabel(destinations, Font::system(12.5, QFont::DemiBold)) + 72, 138.0, 260.0);
+    const double beside =
+        2 * headerPadding + std::max(numberMinimum, text.number) + 2 * headerGap + lockButtonWidth(cell);
+    return std::clamp(std::ceil(text.label + beside), 138.0, 260.0);
 }
 
 double MatrixMetrics::headerHeight(const QList<Port> &sources)

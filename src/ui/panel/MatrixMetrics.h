@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
@@ -19,8 +20,25 @@ inline constexpr int liveCellLimit = 1600;
 inline constexpr int overscan = 2;
 inline constexpr double trailingPadding = 24.0;
 
-// Width of the destination column: the widest label at 12.5 semibold plus 72, within 138…260.
-double destWidth(const QList<Port> &destinations);
+// A destination header: 10 points in from both ends, the number in a frame at least 22 wide,
+// then the label block and the lock button, 8 points apart.
+inline constexpr double headerPadding = 10.0;
+inline constexpr double numberMinimum = 22.0;
+inline constexpr double headerGap = 8.0;
+// The headers' port numbers: bold, every digit as wide as the others.
+QFont numberFont(double size);
+inline constexpr double destinationNumberSize = 10.5;
+
+// What the destination column must hold whole: its widest label at 12.5 semibold and its widest
+// number.
+struct DestinationText {
+    double label = 0;
+    double number = 0;
+};
+DestinationText destinationText(const QList<Port> &destinations);
+// Width of the destination column: the widest label with everything a header puts beside it (the
+// paddings, the number's frame, the gaps and the lock button at that cell size), within 138…260.
+double destWidth(const DestinationText &text, double cell);
 // Height of the source header row: the widest label at 11 medium plus 44, within 104…230
 // (the labels stand rotated, so their width is the row's height).
 double headerHeight(const QList<Port> &sources);

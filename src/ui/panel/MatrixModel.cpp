@@ -31,6 +31,7 @@ MatrixModel::Change MatrixModel::update(const RouterController &controller, doub
     showSignalStatus_ = showSignalStatus;
     inputStatus_ = state_->inputStatus;
     geometry_.cell = cell;
+    geometry_.destWidth = MatrixMetrics::destWidth(destinationText_, cell);
     geometry_.gap = MatrixMetrics::gap;
     geometry_.columns = sources_.size();
     geometry_.rows = destinations_.size();
@@ -50,7 +51,7 @@ bool MatrixModel::updatePorts(const RouterController &controller)
         return false;
     if (!labelsSame) {
         // Measured over every port of the shown panel, so a search does not make the headers jump.
-        geometry_.destWidth = MatrixMetrics::destWidth(visibleDestinations);
+        destinationText_ = MatrixMetrics::destinationText(visibleDestinations);
         geometry_.headerHeight = MatrixMetrics::headerHeight(visibleSources);
     }
     visibleSources_ = std::move(visibleSources);

@@ -4,6 +4,7 @@
 #include "core/Port.h"
 #include "ui/design/ColorScheme.h"
 #include "ui/design/MatrixChrome.h"
+#include "ui/panel/MatrixMetrics.h"
 
 #include <QColor>
 #include <QHash>
@@ -73,6 +74,7 @@ private:
     QHash<int, int> columnOfSource_;
     bool filtered_ = false;
     MatrixGeometry geometry_;
+    MatrixMetrics::DestinationText destinationText_;
     int level_ = 0;
     QColor tint_;
     ColorScheme scheme_ = ColorScheme::light;

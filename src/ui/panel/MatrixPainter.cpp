@@ -9,6 +9,7 @@
 #include "ui/panel/MatrixMetrics.h"
 #include "ui/panel/MatrixModel.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -17,21 +18,43 @@
 
 namespace {
 
-constexpr double headerPadding = 10;
-constexpr double numberMinimum = 22;
+QFont destinationLabelFont()
+{
+    return Font::system(12.5, QFont::DemiBold);
+}
+
+QFont feedLineFont()
+{
+    return Font::system(11);
+}
+
+QString feedLine(const std::optional<QString> &routed)
+{
+    return routed ? *routed : QStringLiteral("not reported");
+}
+
+// The room of a destination header's label, between its number and its lock button.
+double labelRoom(const MatrixModel &model, double numberWidth)
+{
+    const MatrixGeometry &g = model.geometry();
+    return std::max(0.0,
+                    g.destWidth - 2 * MatrixMetrics::headerPadding -
+                        std::max(MatrixMetrics::numberMinimum, numberWidth) - 2 * MatrixMetrics::headerGap -
+                        MatrixMetrics::lockButtonWidth(g.cell));
+}
+
+// The feed line shares the label's room with its off-panel and muted marks.
+double feedRoom(const MatrixModel &model, const MatrixRow &shown, double labelRoom)
+{
+    const double marks = (model.offPanelFeed(shown) ? 12 : 0) + (shown.muted ? 12 : 0);
+    return std::max(0.0, labelRoom - marks);
+}
 
 DesignEnv envOf(const MatrixModel &model)
 {
     DesignEnv env = DesignEnv::current();
     env.scheme = model.scheme();
     return env;
-}
-
-QFont numberFont(double size)
-{
-    QFont font = Font::system(size, QFont::Bold);
-    font.setFamily(DesignFonts::monospacedFamily());
-    return font;
 }
 
 void roundedPanel(QPainter &painter, const QRectF &rect, const QColor &fill, const QColor &border,
@@ -85,7 +108,23 @@ QRectF MatrixPainter::lockButtonRect(const MatrixModel &model, const QPointF &sc
 {
     const QRectF header = destinationHeaderRect(model, scroll, row);
     const double width = MatrixMetrics::lockButtonWidth(model.geometry().cell);
-    return {header.right() - headerPadding - width, header.top(), width, header.height()};
+    return {header.right() - MatrixMetrics::headerPadding - width, header.top(), width, header.height()};
+}
+
+QStringList MatrixPainter::cutDestinationTexts(const MatrixModel &model, int row)
+{
+    const Port &port = model.destinations()[row];
+    const MatrixRow shown = model.row(row);
+    const double digit = QFontMetricsF(MatrixMetrics::numberFont(MatrixMetrics::destinationNumberSize))
+                             .horizontalAdvance(u'0');
+    const double room = labelRoom(model, double(QString::number(port.number()).size()) * digit);
+    QStringList cut;
+    if (QFontMetricsF(destinationLabelFont()).horizontalAdvance(port.label) > room)
+        cut << port.label;
+    const std::optional<QString> routed = model.routedLabel(shown);
+    if (routed && QFontMetricsF(feedLineFont()).horizontalAdvance(*routed) > feedRoom(model, shown, room))
+        cut << QStringLiteral("fed by ") + *routed;
+    return cut;
 }
 
 QRectF MatrixPainter::sourceHeaderRect(const MatrixModel &model, const QPointF &scroll, int column)
@@ -192,7 +231,7 @@ MatrixPainter::Digits &MatrixPainter::digits(double size)
     if (found != digits_.end())
         return *found;
     Digits made;
-    made.font = numberFont(size);
+    made.font = MatrixMetrics::numberFont(size);
     const QFontMetricsF metrics(made.font);
     made.advance = metrics.horizontalAdvance(QLatin1Char('0'));
     made.height = metrics.height();
@@ -355,25 +394,25 @@ void MatrixPainter::paintDestinationHeader(QPainter &painter, const Frame &frame
     painter.drawImage(rect.topLeft(), panel(look, frame.pixelRatio));
 
     // The number, right-aligned in its frame.
-    const Digits &numerals = digits(10.5);
+    const Digits &numerals = digits(MatrixMetrics::destinationNumberSize);
     const double width = numberWidth(numerals, port.number());
-    const double numberRight = rect.left() + headerPadding + std::max(numberMinimum, width);
+    const double numberRight =
+        rect.left() + MatrixMetrics::headerPadding + std::max(MatrixMetrics::numberMinimum, width);
     painter.setPen(VTColor::ink(SystemColor::orange, model.scheme()));
     drawNumber(painter, numerals, QPointF(numberRight - width, rect.center().y() - numerals.height / 2),
                port.number());
 
     // The label block: the label over the feed line.
     const QRectF lock = lockButtonRect(model, frame.scroll, row);
-    const double left = numberRight + 8;
-    const double labelWidth = std::max(0.0, lock.left() - 8 - left);
-    const QFont labelFont = Font::system(12.5, QFont::DemiBold);
-    const QFont feedFont = Font::system(11);
+    const double left = numberRight + MatrixMetrics::headerGap;
+    const double labelWidth = labelRoom(model, width);
+    const QFont labelFont = destinationLabelFont();
+    const QFont feedFont = feedLineFont();
     const Label &label = text(destinationLabels_, port.label, labelWidth, labelFont);
     const std::optional<QString> routed = model.routedLabel(shown);
-    const QString feed = routed ? *routed : QStringLiteral("not reported");
+    const QString feed = feedLine(routed);
     const bool offPanel = model.offPanelFeed(shown);
-    const double marks = (offPanel ? 12 : 0) + (shown.muted ? 12 : 0);
-    const Label &feedText = text(feedLabels_, feed, std::max(0.0, labelWidth - marks), feedFont);
+    const Label &feedText = text(feedLabels_, feed, feedRoom(model, shown, labelWidth), feedFont);
     const double blockHeight = label.size.height() + 1 + feedText.size.height();
     const double top = rect.center().y() - blockHeight / 2;
     painter.setFont(labelFont);

@@ -11,6 +11,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QStaticText>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -46,6 +47,8 @@ public:
     static QRectF cellRect(const MatrixModel &model, const QPointF &scroll, int column, int row);
     static QRectF destinationHeaderRect(const MatrixModel &model, const QPointF &scroll, int row);
     static QRectF lockButtonRect(const MatrixModel &model, const QPointF &scroll, int row);
+    // The texts a destination header shows cut, in full: its label, and "fed by" its feed.
+    static QStringList cutDestinationTexts(const MatrixModel &model, int row);
     static QRectF sourceHeaderRect(const MatrixModel &model, const QPointF &scroll, int column);
 
 private:

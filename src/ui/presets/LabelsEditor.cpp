@@ -24,7 +24,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
@@ -186,12 +185,14 @@ int LabelsEditor::formHeight(double windowHeight)
 
 QWidget *LabelsEditor::importExportSection()
 {
+    // One entry a row, as wide as the sheet: two to a row, the long captions did not fit.
     auto *box = new QWidget(this);
-    auto *grid = new QGridLayout(box);
-    grid->setContentsMargins(0, 0, 0, 0);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
     auto *header = new QLabel(tr("Import / Export"), box);
     header->setFont(Font::vtSection());
-    grid->addWidget(header, 0, 0, 1, 2);
+    column->addWidget(header);
     for (int i = 0; i < entries().size(); ++i) {
         const Entry &entry = entries()[i];
         auto *button = new QPushButton(SymbolIcon::icon(entry.symbol), entry.caption, box);
@@ -201,7 +202,7 @@ QWidget *LabelsEditor::importExportSection()
         connect(button, &QPushButton::clicked, this, entry.action);
         if (i == entries().size() - 1)
             deviceResetButton_ = button;
-        grid->addWidget(button, 1 + i / 2, i % 2);
+        column->addWidget(button);
     }
     return box;
 }

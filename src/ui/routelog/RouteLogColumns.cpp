@@ -1,15 +1,18 @@
 #include "ui/routelog/RouteLogColumns.h"
 
 #include <algorithm>
+#include <cmath>
 
-RouteLogColumns RouteLogColumns::layout(const QRectF &bounds, bool narrow, bool indented)
+RouteLogColumns RouteLogColumns::layout(const QRectF &bounds, bool narrow, bool indented, double clockWidth)
 {
     RouteLogColumns c;
     const double top = bounds.top();
     const double height = bounds.height();
     const double whoWidth = narrow ? narrowWho : wideWho;
     const double labelMin = narrow ? narrowLabelMin : wideLabelMin;
-    const double timeW = indented ? indentedTimeWidth : timeWidth;
+    const double timeW = indented ? std::max(indentedTimeWidth, std::ceil(clockWidth)) : timeWidth;
+    const double space = std::max(leastIndentSpace, indentSpace - (timeW - indentedTimeWidth));
+    const double indentRoom = space + 1;
     // Fixed widths and the gaps between the columns: gutter, [indent], time, in, label, arrow, out,
     // label, [was], who.
     const int columns = (narrow ? 8 : 9) + (indented ? 1 : 0);
@@ -30,7 +33,7 @@ RouteLogColumns RouteLogColumns::layout(const QRectF &bounds, bool narrow, bool 
     c.gutter = x;
     take(gutterWidth);
     if (indented) {
-        c.rule = x + 16;
+        c.rule = x + space;
         take(indentRoom);
     }
     c.time = take(timeW);

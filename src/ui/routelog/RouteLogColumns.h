@@ -11,7 +11,8 @@ struct RouteLogColumns {
     static constexpr double gutterWidth = 3;
     static constexpr double timeWidth = 62;
     static constexpr double indentedTimeWidth = 38;
-    static constexpr double indentRoom = 17; // 16 points of space and the 1-point rule
+    static constexpr double indentSpace = 16; // before the 1-point rule
+    static constexpr double leastIndentSpace = 4;
     static constexpr double inWidth = 36;
     static constexpr double arrowWidth = 14;
     static constexpr double outWidth = 40;
@@ -26,6 +27,8 @@ struct RouteLogColumns {
     double rule = -1; // the indent rule's x; negative when not indented
     QRectF time, inNumber, inLabel, arrow, outNumber, outLabel, was, who;
 
-    // Columns across `bounds` (leading and trailing insets already taken off).
-    static RouteLogColumns layout(const QRectF &bounds, bool narrow, bool indented);
+    // Columns across `bounds` (leading and trailing insets already taken off). `clockWidth` is what
+    // a clock text needs: an indented row's time column widens to hold it whole, taking the room
+    // from the space before its rule first, so that the later columns stay where they are.
+    static RouteLogColumns layout(const QRectF &bounds, bool narrow, bool indented, double clockWidth = 0);
 };

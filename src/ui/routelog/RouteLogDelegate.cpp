@@ -22,6 +22,7 @@ constexpr int seamHeight = 24;
 // The row fonts, made once per text scale rather than for every cell of every row.
 struct Fonts {
     QFont numeric, body, emphasis, footnote;
+    double clock = 0; // a clock text "HH:mm:ss" in the numeric font; its digits are all one width
 };
 
 const Fonts &F()
@@ -32,7 +33,8 @@ const Fonts &F()
     if (factor != TypeScale::shared().factor() || base != QGuiApplication::font()) {
         factor = TypeScale::shared().factor();
         base = QGuiApplication::font();
-        fonts = {Font::vtNumeric(), Font::vtBody(), Font::vtBodyEmphasis(), Font::vtFootnote()};
+        fonts = {Font::vtNumeric(), Font::vtBody(), Font::vtBodyEmphasis(), Font::vtFootnote(), 0};
+        fonts.clock = QFontMetricsF(fonts.numeric).horizontalAdvance(QStringLiteral("00:00:00")) + 1;
     }
     return fonts;
 }
@@ -143,7 +145,7 @@ QRect RouteLogDelegate::whoRect(const QRect &rowRect, const RouteLogRow &row) co
     }
     if (!shows)
         return {};
-    return RouteLogColumns::layout(content(rowRect), context_.narrow, indent).who.toAlignedRect();
+    return RouteLogColumns::layout(content(rowRect), context_.narrow, indent, F().clock).who.toAlignedRect();
 }
 
 void RouteLogDelegate::paintSelection(QPainter &p, const QRectF &rect, const RouteLogEntry &entry) const
@@ -173,7 +175,7 @@ void RouteLogDelegate::paintRoute(QPainter &p, const QRectF &rect, const RouteLo
     const QColor primary = dim ? tertiary : env.color(SystemColor::label);
     const QColor secondary = dim ? tertiary : env.color(SystemColor::secondaryLabel);
     const QRectF inner(rect.left() + leading, rect.top(), rect.width() - leading - trailing, rect.height());
-    const RouteLogColumns c = RouteLogColumns::layout(inner, context_.narrow, indent);
+    const RouteLogColumns c = RouteLogColumns::layout(inner, context_.narrow, indent, F().clock);
     paintGutter(p, c.gutter, rect.adjusted(0, 3, 0, -3), entry.origin);
     if (indent)
         p.fillRect(QRectF(c.rule, rect.top(), 1, rect.height()), env.color(SystemColor::separator));

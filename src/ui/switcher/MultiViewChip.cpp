@@ -11,6 +11,12 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
+namespace {
+constexpr int chipInset = 10; // the name's room from each end of the capsule
+} // namespace
+
 MultiViewChip::MultiViewChip(int source, const QString &label, QWidget *parent)
     : QAbstractButton(parent)
     , source_(source)
@@ -19,7 +25,7 @@ MultiViewChip::MultiViewChip(int source, const QString &label, QWidget *parent)
     setFont(Font::system(11, QFont::Medium));
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(label);
-    setMinimumWidth(sizeHint().width());
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     showSelection(std::nullopt);
 }
 
@@ -34,13 +40,21 @@ void MultiViewChip::showSelection(std::optional<int> window)
 
 QSize MultiViewChip::sizeHint() const
 {
-    const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(text()) + 20, std::max(28, metrics.height())};
+    // The name's exact width rounded up, with a pixel to spare: a width rounded down makes the
+    // capsule a fraction too narrow, and the name is then cut to its first letters.
+    const QFontMetricsF metrics(font());
+    return {int(std::ceil(metrics.horizontalAdvance(text()))) + 1 + 2 * chipInset,
+            std::max(28, int(std::ceil(metrics.height())))};
 }
 
 QSize MultiViewChip::minimumSizeHint() const
 {
     return sizeHint();
+}
+
+QString MultiViewChip::shownText() const
+{
+    return QFontMetrics(font()).elidedText(text(), Qt::ElideRight, width() - 2 * chipInset);
 }
 
 void MultiViewChip::paintEvent(QPaintEvent *)
@@ -58,8 +72,7 @@ void MultiViewChip::paintEvent(QPaintEvent *)
                             hasFocus() ? 2 : 1));
     painter.setFont(font());
     painter.setPen(SystemColors::current(painting_ ? SystemColor::label : SystemColor::secondaryLabel));
-    painter.drawText(rect().adjusted(10, 0, -10, 0), Qt::AlignCenter,
-                     QFontMetrics(font()).elidedText(text(), Qt::ElideRight, width() - 20));
+    painter.drawText(rect().adjusted(chipInset, 0, -chipInset, 0), Qt::AlignCenter, shownText());
 }
 
 void MultiViewChip::mousePressEvent(QMouseEvent *event)

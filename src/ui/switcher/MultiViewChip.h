@@ -12,6 +12,8 @@ public:
     int source() const { return source_; }
     // The selected window, or none.
     void showSelection(std::optional<int> window);
+    // The name as drawn: whole while the chip has its width.
+    QString shownText() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

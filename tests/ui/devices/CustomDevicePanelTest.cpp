@@ -131,7 +131,7 @@ TEST_F(CustomPanel, ACommandReachesTheDeviceByteForByteAndItsAnswerIsShown)
     ASSERT_EQ(panel->rows().size(), 1);
     EXPECT_TRUE(panel->emptyTranscript()->isVisibleTo(panel) || panel->transcript()->count() > 0);
     CommandRow *first = panel->rows().first();
-    EXPECT_EQ(first->previewLabel()->toolTip(), "PWR ON\\r\\n");
+    EXPECT_EQ(first->previewLabel()->text(), "PWR ON\\r\\n");
     ASSERT_TRUE(first->sendButton()->isEnabled());
     QTest::mouseClick(first->sendButton(), Qt::LeftButton);
     ASSERT_TRUE(until([&] { return device.received() == "50 57 52 20 4f 4e 0d 0a"; }))

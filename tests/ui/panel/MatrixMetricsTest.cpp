@@ -13,16 +13,16 @@ using namespace MatrixMetrics;
 
 TEST(MatrixMetrics, HeaderSizesClampAndEmptyRouterContent)
 {
-    EXPECT_EQ(destWidth({}), 138);
+    EXPECT_EQ(destWidth(destinationText({}), 44), 138);
     EXPECT_EQ(headerHeight({}), 104);
     EXPECT_EQ(gridSize(138, 104, 44, 0, 0), QSizeF(143, 109));
     const QList<Port> blank{Port{0, PortKind::source, QString(), std::nullopt}};
     EXPECT_EQ(headerHeight(blank), 104);
-    EXPECT_EQ(destWidth(blank), 138);
+    EXPECT_EQ(destWidth(destinationText(blank), 44), 138);
     const QString longName(80, QLatin1Char('W'));
     const QList<Port> wide{Port{0, PortKind::source, longName, std::nullopt}};
     EXPECT_EQ(headerHeight(wide), 230);
-    EXPECT_EQ(destWidth(wide), 260);
+    EXPECT_EQ(destWidth(destinationText(wide), 44), 260);
     // Between the limits the widest label decides.
     const QList<Port> mid{
         Port{0, PortKind::source, QStringLiteral("Camera 1"), std::nullopt},

@@ -206,6 +206,38 @@ TEST(CrosspointMatrix, OneRouteChangeRepaintsItsRowHeaderAndTwoCells)
     EXPECT_EQ(controller.state().source(2, 0), old + 3);
 }
 
+// The destination column is as wide as its longest label with everything beside it, so a label
+// shows whole; past the column's limit it is cut, and the header's help names it in full.
+TEST(CrosspointMatrix, DestinationHeadersShowTheirLabelsWholeOrNameThemInTheHelp)
+{
+    SimulatedRouter router(4, 3);
+    RouterController &controller = *router.controller;
+    const QString wall = QStringLiteral("Stage Left Monitor Wall");
+    const QString endless(60, QLatin1Char('W'));
+    controller.rename(PortKind::destination, 0, wall);
+    controller.rename(PortKind::destination, 2, endless);
+    router.settle();
+    PrefsGuard prefs;
+    Shown shown(controller);
+    using Kind = CrosspointMatrixView::Hit::Kind;
+    const MatrixModel &model = shown.view.model();
+    EXPECT_EQ(model.geometry().destWidth, 260);
+    EXPECT_TRUE(MatrixPainter::cutDestinationTexts(model, 0).isEmpty());
+    EXPECT_EQ(shown.view.helpText({Kind::destinationHeader, -1, 0}),
+              QStringLiteral("Double-click to rename"));
+    EXPECT_EQ(MatrixPainter::cutDestinationTexts(model, 2), QStringList{endless});
+    EXPECT_EQ(shown.view.helpText({Kind::destinationHeader, -1, 2}),
+              endless + QStringLiteral("\nDouble-click to rename"));
+    // Without the long one the column narrows to the wall's label, which still shows whole.
+    controller.rename(PortKind::destination, 2, QStringLiteral("PGM"));
+    router.settle();
+    shown.view.viewport()->update();
+    QApplication::processEvents();
+    EXPECT_LT(model.geometry().destWidth, 260);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_TRUE(MatrixPainter::cutDestinationTexts(model, row).isEmpty()) << row;
+}
+
 TEST(CrosspointMatrix, LockButtonLocksAtOnceAndAsksBeforeUnlocking)
 {
     SimulatedRouter router(4, 3);

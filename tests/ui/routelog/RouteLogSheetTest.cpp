@@ -2,12 +2,14 @@
 
 #include "ui/routelog/DetailStrip.h"
 #include "ui/routelog/RouteLogColumnHeader.h"
+#include "ui/routelog/RouteLogColumns.h"
 #include "ui/routelog/RouteLogFinderBar.h"
 #include "ui/routelog/RouteLogModel.h"
 #include "ui/routelog/RouteLogSheet.h"
 #include "ui/routelog/RouteLogViewText.h"
 
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -212,4 +214,28 @@ TEST(RouteLogSheet, ClearAsksAndReturnChoosesCancel)
     EXPECT_EQ(router.log().total(), 0);
     EXPECT_EQ(sheet.body()->currentIndex(), 0); // the empty-log state
     EXPECT_EQ(sheet.filter().search, QStringLiteral("out 1")); // the filter stays
+}
+
+// A member row under a press or an away window shows its whole clock text: its time column takes
+// the room it needs from the space before its rule, so the columns after it stay in line with
+// the other rows and the header.
+TEST(RouteLogColumnsTest, MemberRowsShowTheirWholeTimeInLineWithTheOtherRows)
+{
+    const double clock = QFontMetricsF(Font::vtNumeric()).horizontalAdvance(QStringLiteral("23:59:59"));
+    // The sheet's least width (the window's sizes do not change it), a wide one, and a narrow row.
+    for (const double width : {800.0, 1100.0, 519.0}) {
+        const bool narrow = width < RouteLogColumns::narrowBelow;
+        const QRectF bounds(13, 0, width - 13 - 16, 24);
+        const RouteLogColumns plain = RouteLogColumns::layout(bounds, narrow, false);
+        const RouteLogColumns member = RouteLogColumns::layout(bounds, narrow, true, clock + 1);
+        SCOPED_TRACE(width);
+        EXPECT_GE(member.time.width(), clock);
+        EXPECT_GE(member.rule,
+                  member.gutter + RouteLogColumns::gutterWidth + RouteLogColumns::leastIndentSpace);
+        EXPECT_LE(member.rule + 1, member.time.left());
+        for (const auto &[a, b] : {std::pair{member.inNumber, plain.inNumber},
+                                   {member.outNumber, plain.outNumber},
+                                   {member.who, plain.who}})
+            EXPECT_NEAR(a.left(), b.left(), 1);
+    }
 }

@@ -1,0 +1,182 @@
+#include "OperatorDayRig.h"
+
+#include "ui/design/VTElidedLabel.h"
+#include "ui/offload/OffloadDeckRow.h"
+#include "ui/panel/CrosspointMatrixView.h"
+#include "ui/panel/MatrixPainter.h"
+#include "ui/switcher/ATEMMultiViewSheet.h"
+#include "ui/switcher/MultiViewChip.h"
+
+#include <QDir>
+#include <QFontMetricsF>
+#include <QPushButton>
+#include <QToolButton>
+
+// The texts an operator reads to act, at the window's default and smallest sizes: whole where
+// the view has the room, and otherwise cut with the full text as the tooltip.
+namespace {
+
+const QSize windowSizes[] = {{1180, 760}, {MainWindow::minimumWidth, MainWindow::minimumHeight}};
+
+QString sizeName(const QSize &size)
+{
+    return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+}
+
+void saveShot(QWidget *widget, const QString &name)
+{
+    QDir().mkpath(QStringLiteral(VANTREL_SCREENSHOT_DIR));
+    widget->grab().save(QStringLiteral(VANTREL_SCREENSHOT_DIR "/texts-%1.png").arg(name));
+}
+
+class WindowTextsTest : public OperatorDayRig {
+protected:
+    void open(std::optional<RouterVendor> simulates)
+    {
+        RouterConnection device;
+        device.name = QStringLiteral("Texts");
+        device.vendor = RouterVendor::simulator;
+        device.simulates = simulates;
+        device.simSourceCount = 14;
+        device.simDestinationCount = 12;
+        {
+            ConnectionStore writer(storeFolder());
+            writer.setConnections({device});
+            ASSERT_TRUE(writer.save());
+        }
+        Preferences::settings()->setValue(QStringLiteral("analyticsDisclosureVersion"), 3);
+        launch();
+        click(device.id);
+        ASSERT_TRUE(runUntil([&] { return panel() && panel()->controller().isConnected(); }));
+        settle();
+    }
+
+    void resizeWindow(const QSize &size)
+    {
+        window->resize(size);
+        settle();
+        runUntil([] { return false; }, 400);
+    }
+
+    // The device sheet by its name, shown over the window at its present size.
+    template <class Sheet>
+    Sheet *sheet(const QString &name)
+    {
+        panel()->presentSheet(name);
+        settle();
+        return qobject_cast<Sheet *>(panel()->presenter().dialog());
+    }
+
+    void closeSheet()
+    {
+        panel()->presenter().clear();
+        settle();
+    }
+
+    // Every eliding label shown is whole, or carries what it cut as its tooltip.
+    static void cutLabelsExplainThemselves(const QWidget *root)
+    {
+        for (const VTElidedLabel *label : root->findChildren<VTElidedLabel *>()) {
+            if (label->isVisible() && label->isCut())
+                EXPECT_EQ(label->toolTip(), label->fullText()) << label->fullText().toStdString();
+        }
+    }
+};
+
+TEST_F(WindowTextsTest, MultiviewerSourceChipsShowTheirNamesWhole)
+{
+    open(RouterVendor::blackmagicATEM);
+    for (const QSize &size : windowSizes) {
+        resizeWindow(size);
+        auto *multiview = sheet<ATEMMultiViewSheet>(QStringLiteral("Switcher/MultiView"));
+        ASSERT_NE(multiview, nullptr);
+        ASSERT_FALSE(multiview->chips().isEmpty());
+        saveShot(multiview, QStringLiteral("multiviewer-") + sizeName(size));
+        for (const MultiViewChip *chip : multiview->chips()) {
+            EXPECT_EQ(chip->shownText(), chip->text()) << " at " << sizeName(size).toStdString();
+            // The name stands 10 points in from each end of the capsule.
+            EXPECT_LE(QFontMetricsF(chip->font()).horizontalAdvance(chip->text()), chip->width() - 20);
+        }
+        closeSheet();
+    }
+}
+
+TEST_F(WindowTextsTest, LabelsSheetEntriesAndMatrixHeadersShowWhole)
+{
+    Preferences::settings()->setValue(QStringLiteral("defaultViewMode"), QStringLiteral("matrix"));
+    open(std::nullopt);
+    for (const QSize &size : windowSizes) {
+        resizeWindow(size);
+        const auto *matrix = window->findChild<CrosspointMatrixView *>();
+        ASSERT_NE(matrix, nullptr);
+        ASSERT_TRUE(matrix->isVisible());
+        for (int row = 0; row < matrix->model().destinations().size(); ++row) {
+            EXPECT_TRUE(MatrixPainter::cutDestinationTexts(matrix->model(), row).isEmpty())
+                << matrix->model().destinations()[row].label.toStdString();
+        }
+        auto *labels = sheet<QDialog>(QStringLiteral("Labels"));
+        ASSERT_NE(labels, nullptr);
+        saveShot(labels, QStringLiteral("labels-") + sizeName(size));
+        int entries = 0;
+        for (const QPushButton *button : labels->findChildren<QPushButton *>()) {
+            if (!button->isVisible() || !button->isFlat())
+                continue;
+            ++entries;
+            EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+        }
+        EXPECT_GE(entries, 5);
+        closeSheet();
+    }
+}
+
+TEST_F(WindowTextsTest, OffloadDeckRowsShowTheirVerdictWholeWhereThereIsRoom)
+{
+    open(RouterVendor::hyperDeckTransport);
+    for (const QSize &size : windowSizes) {
+        resizeWindow(size);
+        const QList<OffloadDeckRow *> rows = window->findChildren<OffloadDeckRow *>();
+        ASSERT_FALSE(rows.isEmpty());
+        saveShot(window, QStringLiteral("offload-") + sizeName(size));
+        for (const OffloadDeckRow *row : rows) {
+            if (!row->isVisible())
+                continue;
+            const VTElidedLabel *verdict = row->verdict();
+            // The line gives the verdict the ideal width of its block before it keeps the status
+            // chip, so at the default size a verdict of that width shows whole.
+            const int needs = verdict->fontMetrics().horizontalAdvance(verdict->fullText());
+            if (size.width() >= 1180 && needs <= 240)
+                EXPECT_LE(needs, verdict->contentsRect().width()) << verdict->fullText().toStdString();
+            EXPECT_EQ(verdict->isCut(), needs > verdict->contentsRect().width());
+            EXPECT_EQ(verdict->toolTip(), verdict->fullText());
+        }
+        cutLabelsExplainThemselves(window);
+    }
+}
+
+TEST_F(WindowTextsTest, AddDeviceSheetShowsNoBareDisclosureAndHidesTheWindowBehind)
+{
+    open(std::nullopt);
+    for (const QSize &size : windowSizes) {
+        resizeWindow(size);
+        sidebar().presentAddDevice();
+        settle();
+        QDialog *add = window->findChild<QDialog *>(QStringLiteral("AddDeviceSheet"));
+        ASSERT_NE(add, nullptr);
+        ASSERT_TRUE(add->isVisible());
+        saveShot(add, QStringLiteral("add-device-") + sizeName(size));
+        for (const QToolButton *button : add->findChildren<QToolButton *>()) {
+            if (button->isVisible() && button->arrowType() != Qt::NoArrow)
+                EXPECT_FALSE(button->text().isEmpty()) << "a disclosure without a title";
+        }
+        const QImage shown = add->grab().toImage();
+        const QColor ground = add->palette().color(QPalette::Window);
+        for (int y = shown.height() - 12; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); x += 7)
+                ASSERT_EQ(shown.pixelColor(x, y).rgb(), ground.rgb()) << "at " << x << "," << y;
+        }
+        add->reject();
+        settle();
+    }
+}
+
+} // namespace
