@@ -254,14 +254,9 @@ void OSCSettingsPane::refreshStatus()
     case OSCServer::Phase::Kind::off:
         break;
     }
-    const DesignEnv env = DesignEnv::current();
-    const QColor ink =
-        color == SystemColor::secondaryLabel ? env.color(color) : VTColor::ink(color, env.scheme);
     phase_->setText(text);
     phase_->setAccessibleName(text);
-    QPalette palette = phase_->palette();
-    palette.setColor(QPalette::WindowText, ink);
-    phase_->setPalette(palette);
+    vtForeground(phase_, color == SystemColor::secondaryLabel ? ThemedColor(color) : ThemedColor::ink(color));
     phase_->setToolTip(symbol);
     const std::optional<OSCServer::Heard> &heard = server_.lastHeard();
     lastHeard_->setVisible(heard.has_value());
