@@ -153,15 +153,15 @@ TEST_F(ThemeSwitchTest, SwitcherControlsFollowEverySwitch)
         }
         for (const QLabel *label : panel()->findChildren<QLabel *>()) {
             const QString text = label->text();
-            // The small capital headings of the cards: TRANSITION, T-BAR, NEXT TRANSITION, KEY 1 …
-            if (label->isVisible() && text == text.toUpper() &&
-                text.contains(QRegularExpression(QStringLiteral("[A-Z]{3}")))) {
+            // The small capital headings: M/E, TRANSITION, T-BAR, NEXT TRANSITION, UPSTREAM …
+            if (label->isVisible() && text.size() >= 3 && text == text.toUpper() &&
+                text.contains(QRegularExpression(QStringLiteral("[A-Z]")))) {
                 expectReadable(shot, label, text);
                 seen << text;
             }
         }
-        for (const char *name :
-             {"FTB", "CUT", "AUTO", "BKGD", "KEY 1", "Multiviewer", "TRANSITION", "T-BAR", "NEXT TRANSITION"})
+        for (const char *name : {"FTB", "CUT", "AUTO", "BKGD", "KEY 1", "1", "Multiviewer", "M/E",
+                                 "TRANSITION", "T-BAR", "NEXT TRANSITION", "UPSTREAM"})
             EXPECT_TRUE(seen.contains(QString::fromLatin1(name))) << name << " was not on screen";
     }
 }
