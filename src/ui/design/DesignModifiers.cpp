@@ -2,7 +2,6 @@
 
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
-#include "ui/design/ThemeManager.h"
 #include "ui/design/VTColor.h"
 
 #include <QAbstractButton>
@@ -44,8 +43,11 @@ void VTForeground::apply()
 
 void vtForeground(QWidget *view, const ThemedColor &color)
 {
-    for (VTForeground *old : view->findChildren<VTForeground *>(Qt::FindDirectChildrenOnly))
-        delete old;
+    // Views set their colour on every refresh: an unchanged one is left in place.
+    const QList<VTForeground *> earlier = view->findChildren<VTForeground *>(Qt::FindDirectChildrenOnly);
+    if (earlier.size() == 1 && earlier.first()->color() == color)
+        return;
+    qDeleteAll(earlier);
     new VTForeground(view, color);
 }
 

@@ -5,7 +5,6 @@
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/Prefs.h"
-#include "ui/design/SymbolIcon.h"
 #include "ui/design/VTColor.h"
 #include "ui/routelog/OSCAddressSheet.h"
 

@@ -3,7 +3,6 @@
 #include "registry/ConnectionStore.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
-#include "ui/design/SymbolIcon.h"
 #include "ui/design/VTColor.h"
 
 #include <QDialogButtonBox>

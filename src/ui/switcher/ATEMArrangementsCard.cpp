@@ -5,7 +5,6 @@
 #include "ui/design/RouterCard.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SystemColor.h"
-#include "ui/design/VTColor.h"
 #include "ui/switcher/PresetThumbnail.h"
 #include "ui/switcher/SwitcherButton.h"
 
