@@ -6,9 +6,9 @@
 #include "app/SecondaryText.h"
 #include "app/VersionOrder.h"
 #include "reports/AppIdentity.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/Spinner.h"
-#include "ui/design/SymbolIcon.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/ThemeManager.h"
 #include "ui/design/VTColor.h"
@@ -113,7 +113,7 @@ AboutWindow::AboutWindow(std::function<void()> checkForUpdates, LiveFeedChecker 
     layout->addWidget(link, 0, Qt::AlignHCenter);
 
     connect(feed_, &LiveFeedChecker::phaseChanged, this, &AboutWindow::rebuildCard);
-    rebuildCard();
+    followAppearance(this, [this] { rebuildCard(); });
 }
 
 QString AboutWindow::installedVersion()
@@ -152,9 +152,7 @@ void AboutWindow::rebuildCard()
     }
     case LiveFeedChecker::Phase::unavailable: {
         auto *symbol = new QLabel(card_);
-        symbol->setPixmap(SymbolIcon::pixmap(QStringLiteral("wifi.slash"), 14,
-                                             SystemColors::current(SystemColor::secondaryLabel),
-                                             devicePixelRatioF()));
+        vtSymbolPixmap(symbol, QStringLiteral("wifi.slash"), 14, SystemColor::secondaryLabel);
         cardLayout_->addWidget(
             row(card_,
                 {symbol,

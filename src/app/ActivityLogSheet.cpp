@@ -6,9 +6,9 @@
 #include "app/SegmentedControl.h"
 #include "routelog/ActivityLog.h"
 #include "routelog/ActivityLogBeacon.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
-#include "ui/design/SymbolIcon.h"
 #include "ui/design/ViewServices.h"
 
 #include <QApplication>
@@ -147,9 +147,8 @@ void ActivityLogSheet::updateHeader()
     rebuildReportButton();
     const bool failures = model_->failuresOnly();
     body_->setCurrentIndex(model_->rowCount() > 0 ? 0 : 1);
-    emptySymbol_->setPixmap(
-        SymbolIcon::pixmap(failures ? QStringLiteral("checkmark.seal") : QStringLiteral("text.append"), 34,
-                           palette().color(QPalette::PlaceholderText), devicePixelRatioF()));
+    vtSymbolPixmap(emptySymbol_, failures ? QStringLiteral("checkmark.seal") : QStringLiteral("text.append"),
+                   34, SystemColor::tertiaryLabel);
     emptyHeading_->setText(failures ? QStringLiteral("Nothing has failed")
                                     : QStringLiteral("Nothing logged yet"));
     emptyText_->setText(

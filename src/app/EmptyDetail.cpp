@@ -1,8 +1,8 @@
 #include "app/EmptyDetail.h"
 
 #include "app/SecondaryText.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
-#include "ui/design/SymbolIcon.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -14,8 +14,8 @@ EmptyDetail::EmptyDetail(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addStretch();
     auto *symbol = new QLabel(this);
-    symbol->setPixmap(SymbolIcon::pixmap(QStringLiteral("point.3.connected.trianglepath.dotted"), 44,
-                                         palette().color(QPalette::PlaceholderText), devicePixelRatioF()));
+    vtSymbolPixmap(symbol, QStringLiteral("point.3.connected.trianglepath.dotted"), 44,
+                   SystemColor::tertiaryLabel);
     symbol->setAlignment(Qt::AlignCenter);
     auto *title = new QLabel(QStringLiteral("Select a Device"), this);
     QFont heading = Font::vtTitle();

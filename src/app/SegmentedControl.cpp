@@ -1,5 +1,7 @@
 #include "app/SegmentedControl.h"
 
+#include "ui/design/VTSegment.h"
+
 #include <QButtonGroup>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -18,6 +20,7 @@ SegmentedControl::SegmentedControl(const QList<Segment> &segments, QWidget *pare
     for (int index = 0; index < segments.size(); ++index) {
         auto *button = new QPushButton(segments.at(index).title, this);
         button->setCheckable(true);
+        vtSegment(button);
         group_->addButton(button, index);
         layout->addWidget(button);
     }

@@ -5,7 +5,6 @@
 #include "reports/Analytics.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
-#include "ui/design/SymbolIcon.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -29,8 +28,7 @@ QWidget *point(const QString &symbol, const QString &text, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     auto *icon = new QLabel(row);
-    icon->setPixmap(SymbolIcon::pixmap(symbol, 16, row->palette().color(QPalette::PlaceholderText),
-                                       row->devicePixelRatioF()));
+    vtSymbolPixmap(icon, symbol, 16, SystemColor::tertiaryLabel);
     layout->addWidget(icon, 0, Qt::AlignTop);
     layout->addWidget(wrapped(text, row), 1);
     return row;
@@ -50,8 +48,7 @@ UsageConsentSheet::UsageConsentSheet(Analytics &analytics, QWidget *parent)
     auto *heading = new QHBoxLayout;
     heading->setSpacing(12);
     auto *symbol = new QLabel(this);
-    symbol->setPixmap(SymbolIcon::pixmap(QStringLiteral("chart.bar.xaxis"), 24,
-                                         palette().color(QPalette::Highlight), devicePixelRatioF()));
+    vtSymbolPixmap(symbol, QStringLiteral("chart.bar.xaxis"), 24, SystemColor::accent);
     auto *title = new QLabel(QStringLiteral("Share usage statistics?"), this);
     QFont titleFont = Font::vtTitle();
     titleFont.setPixelSize(qRound(QFontInfo(titleFont).pixelSize() * 1.15));

@@ -26,8 +26,7 @@ SearchField::SearchField(QWidget *parent)
     field_->setFont(Font::vtBody());
     field_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     row->addWidget(field_, 1);
-    clear_->setIcon(SymbolIcon::icon(QStringLiteral("xmark.circle.fill"),
-                                     SystemColors::current(SystemColor::tertiaryLabel)));
+    clear_->setIcon(SymbolIcon::icon(QStringLiteral("xmark.circle.fill"), SystemColor::tertiaryLabel));
     clear_->setAutoRaise(true);
     clear_->setAccessibleName(QStringLiteral("Clear search"));
     clear_->setToolTip(QStringLiteral("Clear search"));

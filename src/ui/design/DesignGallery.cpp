@@ -154,17 +154,15 @@ QWidget *lamps(QWidget *parent)
     auto *box = new QWidget(parent);
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
-    auto *reference = new StatusLamp(QStringLiteral("REFERENCE"),
-                                     StatusLamp::Lit{SystemColors::current(SystemColor::green)},
+    auto *reference = new StatusLamp(QStringLiteral("REFERENCE"), StatusLamp::Lit::of(SystemColor::green),
                                      QStringLiteral("locked"), box);
     reference->setObjectName(QStringLiteral("lampReference"));
     row->addWidget(reference);
     row->addWidget(new StatusLamp(QStringLiteral("POWER"), StatusLamp::Unlit{}, std::nullopt, box));
     row->addWidget(new StatusLamp(QStringLiteral("VIDEO INPUT"), StatusLamp::Attention{},
                                   QStringLiteral("not cabled"), box));
-    row->addWidget(new StatusLamp(QStringLiteral("REMOTE"),
-                                  StatusLamp::Lit{SystemColors::current(SystemColor::blue)}, std::nullopt,
-                                  box));
+    row->addWidget(
+        new StatusLamp(QStringLiteral("REMOTE"), StatusLamp::Lit::of(SystemColor::blue), std::nullopt, box));
     row->addWidget(new SignalLamp(true, 8, box));
     row->addWidget(new SignalLamp(false, 8, box));
     row->addWidget(new PulseRing(SystemColors::current(SystemColor::orange), 12, box));

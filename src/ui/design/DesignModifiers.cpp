@@ -2,7 +2,6 @@
 
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
-#include "ui/design/ThemeManager.h"
 #include "ui/design/VTColor.h"
 
 #include <QAbstractButton>
@@ -29,24 +28,54 @@ void setForeground(QWidget *view, const QColor &color)
 
 } // namespace
 
-VTStatusInk::VTStatusInk(QWidget *view, SystemColor hue)
+VTForeground::VTForeground(QWidget *view, const ThemedColor &color)
     : QObject(view)
     , view_(view)
-    , hue_(hue)
+    , color_(color)
 {
     followAppearance(this, [this] { apply(); });
 }
 
-void VTStatusInk::apply()
+void VTForeground::apply()
 {
-    setForeground(view_, VTColor::ink(hue_, ThemeManager::shared().scheme()));
+    setForeground(view_, color_.current());
+}
+
+void vtForeground(QWidget *view, const ThemedColor &color)
+{
+    // Views set their colour on every refresh: an unchanged one is left in place.
+    const QList<VTForeground *> earlier = view->findChildren<VTForeground *>(Qt::FindDirectChildrenOnly);
+    if (earlier.size() == 1 && earlier.first()->color() == color)
+        return;
+    qDeleteAll(earlier);
+    new VTForeground(view, color);
+}
+
+VTSymbolPixmap::VTSymbolPixmap(QLabel *label, const QString &symbol, int side, const ThemedColor &tint)
+    : QObject(label)
+    , label_(label)
+    , symbol_(symbol)
+    , side_(side)
+    , tint_(tint)
+{
+    followAppearance(this, [this] { apply(); });
+}
+
+void VTSymbolPixmap::apply()
+{
+    label_->setPixmap(SymbolIcon::pixmap(symbol_, side_, tint_.current(), label_->devicePixelRatioF()));
+}
+
+void vtSymbolPixmap(QLabel *label, const QString &symbol, int side, const ThemedColor &tint)
+{
+    for (VTSymbolPixmap *old : label->findChildren<VTSymbolPixmap *>(Qt::FindDirectChildrenOnly))
+        delete old;
+    new VTSymbolPixmap(label, symbol, side, tint);
 }
 
 void vtStatusInk(QWidget *view, SystemColor hue)
 {
-    for (VTStatusInk *old : view->findChildren<VTStatusInk *>(Qt::FindDirectChildrenOnly))
-        delete old;
-    new VTStatusInk(view, hue);
+    vtForeground(view, ThemedColor::ink(hue));
 }
 
 void vtFootnoteStyle(QLabel *label)
@@ -54,8 +83,7 @@ void vtFootnoteStyle(QLabel *label)
     label->setFont(Font::vtFootnote());
     label->setWordWrap(true);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
-    followAppearance(label,
-                     [label] { setForeground(label, SystemColors::current(SystemColor::secondaryLabel)); });
+    vtForeground(label, SystemColor::secondaryLabel);
 }
 
 void vtLegendStyle(QLabel *label, std::optional<SystemColor> tint)
@@ -63,9 +91,7 @@ void vtLegendStyle(QLabel *label, std::optional<SystemColor> tint)
     QFont font = Font::system(9, QFont::Bold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.7);
     label->setFont(font);
-    followAppearance(label, [label, tint] {
-        setForeground(label, SystemColors::current(tint.value_or(SystemColor::tertiaryLabel)));
-    });
+    vtForeground(label, tint.value_or(SystemColor::tertiaryLabel));
 }
 
 QString vtLiteralMnemonics(QString text)

@@ -2,6 +2,7 @@
 
 #include "ui/design/DesignEnv.h"
 #include "ui/design/SystemColor.h"
+#include "ui/design/ThemedColor.h"
 
 #include <QColor>
 #include <QObject>
@@ -17,18 +18,36 @@ class QPushButton;
 class QRectF;
 class QWidget;
 
-// Draws the widget's text and glyphs in the ink of a status hue, following the scheme.
-class VTStatusInk : public QObject {
+// Draws the widget's text (and its children's) in a colour that follows the scheme. A later call on
+// the same widget replaces the earlier colour.
+class VTForeground : public QObject {
     Q_OBJECT
 public:
-    VTStatusInk(QWidget *view, SystemColor hue);
-    SystemColor hue() const { return hue_; }
+    VTForeground(QWidget *view, const ThemedColor &color);
+    const ThemedColor &color() const { return color_; }
 
 private:
     void apply();
     QWidget *view_;
-    SystemColor hue_;
+    ThemedColor color_;
 };
+void vtForeground(QWidget *view, const ThemedColor &color);
+// A label showing a symbol drawn in a colour that follows the scheme. A later call on the same
+// label replaces the earlier symbol.
+class VTSymbolPixmap : public QObject {
+    Q_OBJECT
+public:
+    VTSymbolPixmap(QLabel *label, const QString &symbol, int side, const ThemedColor &tint);
+
+private:
+    void apply();
+    QLabel *label_;
+    QString symbol_;
+    int side_;
+    ThemedColor tint_;
+};
+void vtSymbolPixmap(QLabel *label, const QString &symbol, int side, const ThemedColor &tint);
+// The widget's text and glyphs in the ink of a status hue.
 void vtStatusInk(QWidget *view, SystemColor hue);
 
 // Secondary explanatory text: caption size, secondary label colour, wrapping onto as many lines as

@@ -1,9 +1,8 @@
 #include "ui/design/Divider.h"
 
-#include "ui/design/DesignEnv.h"
+#include "ui/design/DesignModifiers.h"
 
 #include <QFrame>
-#include <QPalette>
 
 QFrame *verticalDivider(QWidget *parent, int height)
 {
@@ -11,8 +10,6 @@ QFrame *verticalDivider(QWidget *parent, int height)
     line->setFrameShape(QFrame::VLine);
     line->setFrameShadow(QFrame::Plain);
     line->setFixedSize(1, height); // a frame line is 3 px wide by default, which clips neighbours
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::WindowText, DesignEnv::current().color(SystemColor::separator));
-    line->setPalette(palette);
+    vtForeground(line, SystemColor::separator);
     return line;
 }

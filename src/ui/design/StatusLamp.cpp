@@ -108,8 +108,8 @@ void StatusLamp::paintLamp(QPainter &painter, const QPointF &centre, const LampS
     painter.drawEllipse(centre, housing / 2 - 0.5, housing / 2 - 0.5);
     painter.setPen(Qt::NoPen);
     if (const auto *lit = std::get_if<Lit>(&state)) {
-        glow(painter, centre, lit->color);
-        painter.setBrush(lit->color);
+        glow(painter, centre, lit->resolve(env));
+        painter.setBrush(lit->resolve(env));
         painter.drawEllipse(centre, light / 2, light / 2);
     } else if (std::holds_alternative<Unlit>(state)) {
         painter.setBrush(env.color(SystemColor::tertiaryLabel, 0.28));

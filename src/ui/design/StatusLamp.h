@@ -16,8 +16,12 @@ class QPainter;
 class StatusLamp : public QWidget {
     Q_OBJECT
 public:
+    // Lit in a fixed colour, or in a named one resolved when the lamp paints.
     struct Lit {
         QColor color;
+        std::optional<SystemColor> named;
+        static Lit of(SystemColor name) { return {QColor(), name}; }
+        QColor resolve(const DesignEnv &env) const { return named ? env.color(*named) : color; }
         bool operator==(const Lit &) const = default;
     };
     struct Unlit {

@@ -3,9 +3,13 @@
 #include "ui/design/SymbolGlyph.h"
 #include "ui/design/SystemColor.h"
 
+#include <QApplication>
 #include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPixmapCache>
+#include <QStyle>
+#include <QStyleOption>
 
 #include <cmath>
 
@@ -267,6 +271,46 @@ QIcon themeIcon(const QString &symbolName)
     return *found;
 }
 
+// An icon whose tint is resolved each time it is drawn, so buttons and menus made before a theme
+// switch draw in the new scheme.
+class ThemedSymbolEngine : public QIconEngine {
+public:
+    ThemedSymbolEngine(const QString &symbolName, const ThemedColor &tint)
+        : symbolName_(symbolName)
+        , tint_(tint)
+    { }
+
+    QIconEngine *clone() const override { return new ThemedSymbolEngine(symbolName_, tint_); }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State) override
+    {
+        const int side = std::max(1, std::min(size.width(), size.height()));
+        QPixmap drawn = SymbolIcon::pixmap(symbolName_, side, tint_.current());
+        if (mode != QIcon::Disabled || !qApp)
+            return drawn;
+        QStyleOption option;
+        option.palette = QApplication::palette();
+        return QApplication::style()->generatedIconPixmap(mode, drawn, &option);
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1;
+        QPixmap drawn = pixmap(rect.size() * ratio, mode, state);
+        drawn.setDevicePixelRatio(ratio);
+        const QSizeF shown = QSizeF(drawn.size()) / ratio;
+        painter->drawPixmap(QPointF(rect.x() + (rect.width() - shown.width()) / 2,
+                                    rect.y() + (rect.height() - shown.height()) / 2),
+                            drawn);
+    }
+
+    QString key() const override { return QStringLiteral("vt-themed-symbol"); }
+
+private:
+    QString symbolName_;
+    ThemedColor tint_;
+};
+
 } // namespace
 
 void SymbolIcon::installTheme()
@@ -334,15 +378,19 @@ void SymbolIcon::paint(QPainter &painter, const QRectF &rect, const QString &sym
 
 QIcon SymbolIcon::icon(const QString &symbolName, const QColor &tint)
 {
-    const QColor color = tint.isValid() ? tint : SystemColors::current(SystemColor::label);
     // Forms ask for the same few icons per row; one icon per symbol and tint, main thread only.
     static QHash<QPair<QString, QRgb>, QIcon> made;
-    const QPair<QString, QRgb> key(symbolName, color.rgba());
+    const QPair<QString, QRgb> key(symbolName, tint.rgba());
     if (const auto found = made.constFind(key); found != made.cend())
         return *found;
     QIcon result;
     for (const int side : {16, 24, 32, 48})
-        result.addPixmap(pixmap(symbolName, side, color));
+        result.addPixmap(pixmap(symbolName, side, tint));
     made.insert(key, result);
     return result;
+}
+
+QIcon SymbolIcon::icon(const QString &symbolName, const ThemedColor &tint)
+{
+    return QIcon(new ThemedSymbolEngine(symbolName, tint));
 }

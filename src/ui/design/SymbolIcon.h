@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/design/ThemedColor.h"
+
 #include <QColor>
 #include <QIcon>
 #include <QString>
@@ -24,6 +26,9 @@ bool covers(const QString &symbolName);
 void paint(QPainter &painter, const QRectF &rect, const QString &symbolName, const QColor &tint);
 // The symbol as a pixmap of `side` logical pixels, tinted.
 QPixmap pixmap(const QString &symbolName, int side, const QColor &tint, qreal devicePixelRatio = 1);
-// The symbol as an icon, drawn in the tint (for buttons and menus).
-QIcon icon(const QString &symbolName, const QColor &tint = QColor());
+// The symbol as an icon for buttons and menus, drawn in the named colour of the scheme it is shown
+// in (the label colour unless given).
+QIcon icon(const QString &symbolName, const ThemedColor &tint = SystemColor::label);
+// The symbol as an icon in a colour that is the same in every scheme (white on a tinted fill).
+QIcon icon(const QString &symbolName, const QColor &tint);
 } // namespace SymbolIcon

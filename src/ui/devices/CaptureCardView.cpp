@@ -6,6 +6,7 @@
 #include "ui/design/Font.h"
 #include "ui/design/PanelColumns.h"
 #include "ui/design/SettingRow.h"
+#include "ui/design/VTSegment.h"
 #include "ui/devices/CaptureOutputCard.h"
 #include "ui/devices/CapturePanel.h"
 #include "ui/devices/CaptureRules.h"
@@ -100,6 +101,7 @@ QWidget *CaptureCardView::inputCard()
         for (const QString &input : shape_.inputs) {
             auto *segment = new QPushButton(input, row);
             segment->setCheckable(true);
+            vtSegment(segment);
             segments_->addButton(segment);
             segments->addWidget(segment);
             connect(segment, &QPushButton::clicked, this,

@@ -42,8 +42,7 @@ CommandRow::CommandRow(const CustomCommand &command, QWidget *parent)
     more_ = new QToolButton(this);
     more_->setAutoRaise(true);
     more_->setPopupMode(QToolButton::InstantPopup);
-    more_->setIcon(
-        SymbolIcon::icon(QStringLiteral("ellipsis"), SystemColors::current(SystemColor::tertiaryLabel)));
+    more_->setIcon(SymbolIcon::icon(QStringLiteral("ellipsis"), SystemColor::tertiaryLabel));
     more_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     auto *menu = new QMenu(more_);
     more_->setMenu(menu);

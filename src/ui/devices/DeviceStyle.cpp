@@ -13,13 +13,13 @@ StatusLamp::LampState lampState(LampLook::Tone tone)
 {
     switch (tone) {
     case LampLook::Tone::online:
-        return StatusLamp::Lit{SystemColors::current(VTColor::online)};
+        return StatusLamp::Lit::of(VTColor::online);
     case LampLook::Tone::fault:
-        return StatusLamp::Lit{SystemColors::current(VTColor::fault)};
+        return StatusLamp::Lit::of(VTColor::fault);
     case LampLook::Tone::present:
-        return StatusLamp::Lit{SystemColors::current(VTColor::present)};
+        return StatusLamp::Lit::of(VTColor::present);
     case LampLook::Tone::purple:
-        return StatusLamp::Lit{SystemColors::current(SystemColor::purple)};
+        return StatusLamp::Lit::of(SystemColor::purple);
     case LampLook::Tone::attention:
         return StatusLamp::Attention{};
     case LampLook::Tone::unlit:

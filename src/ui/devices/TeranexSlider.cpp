@@ -74,8 +74,7 @@ TeranexSlider::TeranexSlider(const TeranexConfig::Control &control, RouterContro
     value_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     reset_ = new QToolButton(this);
     reset_->setAutoRaise(true);
-    reset_->setIcon(SymbolIcon::icon(QStringLiteral("arrow.uturn.backward"),
-                                     SystemColors::current(SystemColor::secondaryLabel)));
+    reset_->setIcon(SymbolIcon::icon(QStringLiteral("arrow.uturn.backward"), SystemColor::secondaryLabel));
     header->addWidget(title_);
     header->addStretch(1);
     header->addSpacing(8);

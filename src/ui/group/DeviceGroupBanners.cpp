@@ -3,7 +3,6 @@
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
-#include "ui/design/VTColor.h"
 #include "ui/design/VTNotice.h"
 #include "ui/design/ViewServices.h"
 
@@ -27,10 +26,11 @@ QToolButton *retryButton(DeviceGroupView &view, const GroupAction &action,
     button->setFont(Font::vtFootnote());
     button->setMinimumHeight(26);
     button->setAutoRaise(true);
-    button->setStyleSheet(
-        QStringLiteral("QToolButton { padding: 0 9px; border-radius: 7px; background: %1; }")
-            .arg(VTColor::withAlpha(SystemColors::current(SystemColor::quaternaryLabel), 0.35)
-                     .name(QColor::HexArgb)));
+    followAppearance(button, [button] {
+        button->setStyleSheet(
+            QStringLiteral("QToolButton { padding: 0 9px; border-radius: 7px; background: %1; }")
+                .arg(DesignEnv::current().color(SystemColor::quaternaryLabel, 0.35).name(QColor::HexArgb)));
+    });
     button->setToolTip(QStringLiteral("Send ") + action.title + QStringLiteral(" again, to the ") +
                        names.join(QStringLiteral(", ")));
     button->setAccessibleName(QStringLiteral("Retry ") + action.title + QStringLiteral(" on ") +

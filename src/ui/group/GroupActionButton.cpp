@@ -1,5 +1,6 @@
 #include "ui/group/GroupActionButton.h"
 
+#include "ui/design/DesignEnv.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/VTColor.h"
@@ -21,7 +22,7 @@ GroupActionButton::GroupActionButton(QWidget *parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-void GroupActionButton::set(const QString &label, const QString &symbol, const QColor &tint)
+void GroupActionButton::set(const QString &label, const QString &symbol, SystemColor tint)
 {
     if (label == text() && symbol == symbol_ && tint == tint_)
         return;
@@ -50,12 +51,14 @@ void GroupActionButton::paintEvent(QPaintEvent *)
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
     shape.addRoundedRect(box, 10, 10);
-    painter.fillPath(shape, VTColor::withAlpha(tint_, isDown() ? 0.28 : 0.16));
-    painter.setPen(QPen(VTColor::withAlpha(tint_, hasFocus() ? 1.0 : 0.55), 1));
+    const DesignEnv env = DesignEnv::current();
+    const QColor tint = env.color(tint_);
+    painter.fillPath(shape, VTColor::withAlpha(tint, isDown() ? 0.28 : 0.16));
+    painter.setPen(QPen(VTColor::withAlpha(tint, hasFocus() ? 1.0 : 0.55), 1));
     painter.drawPath(shape);
     const QRectF glyph(padding, (height() - symbolSide) / 2.0, symbolSide, symbolSide);
-    SymbolIcon::paint(painter, glyph, symbol_, tint_);
-    painter.setPen(tint_);
+    SymbolIcon::paint(painter, glyph, symbol_, tint);
+    painter.setPen(tint);
     painter.setFont(font());
     painter.drawText(QRectF(glyph.right() + gap, 0, width() - glyph.right() - gap - padding, height()),
                      Qt::AlignVCenter | Qt::AlignLeft, text());

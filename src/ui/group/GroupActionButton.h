@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/design/SystemColor.h"
+
 #include <QAbstractButton>
 
 // One group action as a button: the title and symbol in the action's tint on a tinted rounded
@@ -8,7 +10,7 @@ class GroupActionButton : public QAbstractButton {
     Q_OBJECT
 public:
     explicit GroupActionButton(QWidget *parent = nullptr);
-    void set(const QString &label, const QString &symbol, const QColor &tint);
+    void set(const QString &label, const QString &symbol, SystemColor tint);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -17,7 +19,7 @@ protected:
 
 private:
     QString symbol_;
-    QColor tint_;
+    SystemColor tint_ = SystemColor::accent;
 };
 
 // The face of a group control menu: its title and symbol on the quiet rounded fill.

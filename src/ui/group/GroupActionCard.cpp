@@ -110,7 +110,7 @@ void GroupActionCard::refreshButton(GroupActionButton *button, const QString &ac
         return;
     const GroupAction &action = *control->action;
     const DeviceGroupView::Plan plan = view_.plan(action, std::nullopt);
-    button->set(action.title, action.symbol, GroupInk::color(action.tint));
+    button->set(action.title, action.symbol, GroupInk::name(action.tint));
     button->setToolTip(view_.actionHelp(action, plan));
     button->setEnabled(!plan.eligible.isEmpty() && !view_.isRedundant(action, plan));
 }
@@ -148,7 +148,7 @@ void GroupActionCard::refresh()
     if (band) {
         const GroupAction erase = DeviceGroupView::eraseAction({});
         const DeviceGroupView::Plan plan = view_.plan(erase, std::nullopt);
-        eraseAll_->set(erase.title + QStringLiteral("…"), erase.symbol, GroupInk::color(erase.tint));
+        eraseAll_->set(erase.title + QStringLiteral("…"), erase.symbol, GroupInk::name(erase.tint));
         eraseAll_->setToolTip(view_.actionHelp(erase, plan));
         eraseAll_->setEnabled(!plan.eligible.isEmpty());
     }

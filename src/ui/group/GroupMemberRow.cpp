@@ -311,7 +311,7 @@ void GroupMemberRow::ensureIdentify(RouterController &controller)
 bool GroupMemberRow::refreshControls(RouterController &controller, bool online,
                                      const std::optional<Transport> &transport)
 {
-    const QColor quiet = SystemColors::current(SystemColor::tertiaryLabel);
+    const ThemedColor quiet = SystemColor::tertiaryLabel;
     const bool identifyCame = !identify_ && view_.isDeckGroup() && DeviceGroupView::isHyperDeck(controller);
     if (identifyCame)
         ensureIdentify(controller);
@@ -319,7 +319,7 @@ bool GroupMemberRow::refreshControls(RouterController &controller, bool online,
         const bool identifying = controller.isIdentifying();
         identify_->setSymbol(identifying ? QStringLiteral("light.beacon.max.fill")
                                          : QStringLiteral("light.beacon.max"));
-        identify_->setInk(SystemColors::current(SystemColor::label));
+        identify_->setInk(SystemColor::label);
         identify_->setEnabled(online);
         setTip(identify_,
                identifying ? QStringLiteral("Stop flashing this deck’s display")
@@ -332,7 +332,7 @@ bool GroupMemberRow::refreshControls(RouterController &controller, bool online,
     }
     if (record_) {
         const bool recording = transport == Transport::record;
-        record_->setInk(VTColor::ink(VTColor::fault, DesignEnv::current().scheme));
+        record_->setInk(ThemedColor::ink(VTColor::fault));
         record_->setEnabled(online && !recording);
         setTip(record_,
                recording ? QStringLiteral("This recorder is already recording")
@@ -416,8 +416,7 @@ void GroupMemberRow::fillMenu()
         case DeviceGroupView::MenuItem::Kind::item: {
             QAction *action = item.symbol.isEmpty()
                 ? menu->addAction(item.title)
-                : menu->addAction(SymbolIcon::icon(item.symbol, SystemColors::current(VTColor::fault)),
-                                  item.title);
+                : menu->addAction(SymbolIcon::icon(item.symbol, VTColor::fault), item.title);
             action->setEnabled(item.enabled);
             const auto run = item.run;
             connect(action, &QAction::triggered, this, [run] {

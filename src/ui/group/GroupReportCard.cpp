@@ -29,7 +29,7 @@ QToolButton *tool(const QString &symbol, SystemColor ink, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setAutoRaise(true);
-    button->setIcon(SymbolIcon::icon(symbol, SystemColors::current(ink)));
+    button->setIcon(SymbolIcon::icon(symbol, ink));
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setFocusPolicy(Qt::StrongFocus);
     return button;
@@ -217,9 +217,7 @@ void GroupReportCard::refresh()
     body_->setCurrentWidget(report_);
     const DeviceGroupView::Verdict verdict = view_.verdict();
     headline_->setText(verdict.headline);
-    QPalette ink = headline_->palette();
-    ink.setColor(QPalette::WindowText, SystemColors::current(verdict.tint));
-    headline_->setPalette(ink);
+    vtForeground(headline_, verdict.tint);
     const std::optional<GroupAction> action = view_.lastAction();
     actionLine_->setVisible(action.has_value());
     if (action) {

@@ -1,7 +1,6 @@
 #include "ui/group/GroupRowControls.h"
 
 #include "ui/design/SymbolIcon.h"
-#include "ui/design/VTColor.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -13,15 +12,14 @@ void RowControlFace::paint(QAbstractButton &button) const
     painter.setOpacity(button.isEnabled() ? 1.0 : 0.4);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(button.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+    const DesignEnv env = DesignEnv::current();
     if (backed)
-        painter.fillPath(shape,
-                         VTColor::withAlpha(SystemColors::current(SystemColor::quaternaryLabel),
-                                            button.isDown() ? 0.6 : 0.35));
+        painter.fillPath(shape, env.color(SystemColor::quaternaryLabel, button.isDown() ? 0.6 : 0.35));
     if (button.hasFocus()) {
-        painter.setPen(QPen(SystemColors::current(SystemColor::accent), 1));
+        painter.setPen(QPen(env.color(SystemColor::accent), 1));
         painter.drawPath(shape);
     }
-    const QColor drawn = ink.isValid() ? ink : button.palette().color(QPalette::WindowText);
+    const QColor drawn = ink ? ink->resolve(env) : button.palette().color(QPalette::WindowText);
     const QRectF glyph((button.width() - symbolSize) / 2, (button.height() - symbolSize) / 2, symbolSize,
                        symbolSize);
     SymbolIcon::paint(painter, glyph, symbol, drawn);
@@ -36,7 +34,7 @@ RowControlButton::RowControlButton(const QString &symbol, QSize frame, double sy
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void RowControlButton::setInk(const QColor &ink)
+void RowControlButton::setInk(const ThemedColor &ink)
 {
     if (ink == face_.ink)
         return;
@@ -67,7 +65,7 @@ RowMenuButton::RowMenuButton(const QString &symbol, QSize frame, double symbolSi
     setPopupMode(QToolButton::InstantPopup);
 }
 
-void RowMenuButton::setInk(const QColor &ink)
+void RowMenuButton::setInk(const ThemedColor &ink)
 {
     if (ink == face_.ink)
         return;

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "ui/design/ThemedColor.h"
+
 #include <QAbstractButton>
 #include <QToolButton>
+
+#include <optional>
 
 // The look of a small borderless row control: its symbol centred in a fixed frame; `backed`
 // draws the quiet rounded fill of the deck controls.
@@ -10,7 +14,7 @@ struct RowControlFace {
     QSize frame;
     double symbolSize = 0;
     bool backed = false;
-    QColor ink;
+    std::optional<ThemedColor> ink; // the text colour when none
 
     void paint(QAbstractButton &button) const;
 };
@@ -22,7 +26,7 @@ class RowControlButton : public QAbstractButton {
 public:
     RowControlButton(const QString &symbol, QSize frame, double symbolSize, bool backed,
                      QWidget *parent = nullptr);
-    void setInk(const QColor &ink);
+    void setInk(const ThemedColor &ink);
     void setSymbol(const QString &symbol);
     QSize sizeHint() const override { return face_.frame; }
 
@@ -38,7 +42,7 @@ class RowMenuButton : public QToolButton {
     Q_OBJECT
 public:
     RowMenuButton(const QString &symbol, QSize frame, double symbolSize, QWidget *parent = nullptr);
-    void setInk(const QColor &ink);
+    void setInk(const ThemedColor &ink);
     QSize sizeHint() const override { return face_.frame; }
 
 protected:

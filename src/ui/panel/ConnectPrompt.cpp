@@ -139,7 +139,8 @@ ConnectPrompt::ConnectPrompt(RouterController &controller, ConnectionStore *stor
     column_->addStretch(1);
     column_->setContentsMargins(24, 24, 24, 24);
     connect(&controller_, &RouterController::changed, this, &ConnectPrompt::refresh);
-    refresh();
+    // The device's accent is a colour of the scheme.
+    followAppearance(this, [this] { refresh(); });
 }
 
 std::optional<QString> ConnectPrompt::promptDetail(const RouterController &controller)
@@ -200,7 +201,7 @@ void ConnectPrompt::refresh()
     const bool connecting = isConnecting(controller_);
     connect_->setText(connecting ? tr("Cancel") : tr("Connect"));
     connect_->setIcon(SymbolIcon::icon(connecting ? QStringLiteral("xmark") : QStringLiteral("bolt.fill"),
-                                       SystemColors::current(SystemColor::white)));
+                                       SystemColor::white));
     const std::optional<QString> detail = promptDetail(controller_);
     detail_->setText(detail.value_or(QString()));
     detail_->setVisible(detail.has_value());

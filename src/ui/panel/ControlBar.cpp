@@ -1,7 +1,7 @@
 #include "ui/panel/ControlBar.h"
 
 #include "control/RouterController.h"
-#include "ui/design/DesignEnv.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/Divider.h"
 #include "ui/design/Font.h"
 #include "ui/design/LevelTint.h"
@@ -156,14 +156,11 @@ void ControlBar::refresh()
     levels_->setCurrent(selected);
     const bool breakaway = !controller_.breakawayLevels().isEmpty();
     follow_->setText(breakaway ? tr("Breakaway") : tr("Follow"));
-    const DesignEnv env = DesignEnv::current();
-    const QColor tint = breakaway ? env.color(levelTint(state, controller_.primaryLevel()))
-                                  : env.color(SystemColor::secondaryLabel);
+    const SystemColor tint =
+        breakaway ? levelTint(state, controller_.primaryLevel()) : SystemColor::secondaryLabel;
     follow_->setIcon(SymbolIcon::icon(breakaway ? QStringLiteral("scissors") : QStringLiteral("link"), tint));
     // Breakaway reads in the level's tint; Follow keeps the ordinary text so it never looks disabled.
-    QPalette palette = follow_->palette();
-    palette.setColor(QPalette::ButtonText, breakaway ? tint : env.color(SystemColor::label));
-    follow_->setPalette(palette);
+    vtForeground(follow_, breakaway ? tint : SystemColor::label);
 
     const auto take = controller_.pendingTake();
     if (take) {

@@ -20,10 +20,9 @@ ListPane::ListPane(RouterController &controller, PortKind side, QWidget *parent)
     : QWidget(parent)
     , controller_(controller)
     , side_(side)
-    , header_(new PaneHeader(
-          side == PortKind::source ? tr("Sources") : tr("Destinations"),
-          DesignEnv::current().color(side == PortKind::source ? SystemColor::green : SystemColor::orange),
-          side == PortKind::destination, this))
+    , header_(new PaneHeader(side == PortKind::source ? tr("Sources") : tr("Destinations"),
+                             side == PortKind::source ? SystemColor::green : SystemColor::orange,
+                             side == PortKind::destination, this))
     , list_(new QListView(this))
     , model_(new PortListModel(controller, side, this))
     , delegate_(new SelectableRowDelegate(*model_, this))

@@ -86,10 +86,10 @@ void LocksMenu::rebuildMenu()
                                      [this, visible] { controller_.setLockOnAll(false, visible); });
     } else {
         // Destructive: it overrides whoever holds the lock, so the host asks first.
-        unlockAll = items->addAction(SymbolIcon::icon(QStringLiteral("lock.trianglebadge.exclamationmark"),
-                                                      SystemColors::current(SystemColor::red)),
-                                     tr("Unlock All — %1 held elsewhere").arg(qint64(foreign)), this,
-                                     [this, visible] { onConfirmUnlockAll_(visible); });
+        unlockAll = items->addAction(
+            SymbolIcon::icon(QStringLiteral("lock.trianglebadge.exclamationmark"), SystemColor::red),
+            tr("Unlock All — %1 held elsewhere").arg(qint64(foreign)), this,
+            [this, visible] { onConfirmUnlockAll_(visible); });
         unlockAll->setData(QStringLiteral("destructive"));
     }
     unlockAll->setEnabled(locked > 0);

@@ -33,7 +33,7 @@ double buttonsWidth(const QList<QToolButton *> &buttons, Qt::ToolButtonStyle sty
 
 } // namespace
 
-PaneHeader::PaneHeader(const QString &title, const QColor &tint, bool subtitleIsPriority, QWidget *parent)
+PaneHeader::PaneHeader(const QString &title, SystemColor tint, bool subtitleIsPriority, QWidget *parent)
     : QWidget(parent)
     , tint_(tint)
     , subtitleIsPriority_(subtitleIsPriority)
@@ -112,7 +112,7 @@ void PaneHeader::setActions(const QList<Action> &actions)
     actionLabels_ = labels;
     qDeleteAll(buttonList_);
     buttonList_.clear();
-    const QColor ink = VTColor::ink(tint_, DesignEnv::current().scheme);
+    const ThemedColor ink = ThemedColor::ink(tint_);
     for (const Action &action : actions) {
         auto *button = new QToolButton(this);
         button->setText(action.label);
@@ -183,14 +183,15 @@ void PaneHeader::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF circle(headerPadX, height() / 2.0 - dot / 2, dot, dot);
+    const DesignEnv env = DesignEnv::current();
+    const QColor tint = env.color(tint_);
     QLinearGradient gradient(circle.topLeft(), circle.bottomLeft());
-    gradient.setColorAt(0, VTColor::mixOklab(tint_, Qt::white, 0.2));
-    gradient.setColorAt(1, tint_);
+    gradient.setColorAt(0, VTColor::mixOklab(tint, Qt::white, 0.2));
+    gradient.setColorAt(1, tint);
     painter.setPen(Qt::NoPen);
     painter.setBrush(gradient);
     painter.drawEllipse(circle);
     if (arrangement_ == 0 && badge_->isVisible()) {
-        const DesignEnv env = DesignEnv::current();
         const QRectF capsule = QRectF(badge_->geometry());
         painter.setBrush(env.color(SystemColor::quaternaryLabel, 0.6));
         painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/design/SystemColor.h"
+
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -25,7 +27,7 @@ public:
         std::function<void()> run;
     };
 
-    PaneHeader(const QString &title, const QColor &tint, bool subtitleIsPriority, QWidget *parent = nullptr);
+    PaneHeader(const QString &title, SystemColor tint, bool subtitleIsPriority, QWidget *parent = nullptr);
 
     void setSubtitle(const std::optional<QString> &subtitle);
     void setCount(qsizetype count);
@@ -47,7 +49,7 @@ protected:
 private:
     void arrange();
 
-    QColor tint_;
+    SystemColor tint_;
     bool subtitleIsPriority_;
     std::optional<QString> subtitle_;
     QList<QString> actionLabels_;

@@ -1,6 +1,7 @@
 #include "ui/panel/SegmentedPicker.h"
 
 #include "ui/design/SymbolIcon.h"
+#include "ui/design/VTSegment.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -38,6 +39,7 @@ void SegmentedPicker::setSegments(const QList<Segment> &segments)
     for (int i = 0; i < segments.size(); ++i) {
         auto *button = new QToolButton(this);
         button->setCheckable(true);
+        vtSegment(button);
         button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed); // a segment is never cut
         button->setText(segments[i].title);
         button->setAccessibleName(segments[i].title);

@@ -1,7 +1,7 @@
 #include "ui/presets/EmptyListState.h"
 
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
-#include "ui/design/SystemColor.h"
 
 #include <QAbstractScrollArea>
 #include <QEvent>
@@ -23,9 +23,7 @@ EmptyListState::EmptyListState(QAbstractScrollArea *list, const QString &title, 
     line->setWordWrap(true);
     line->setAlignment(Qt::AlignCenter);
     line->setFont(Font::vtFootnote());
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::WindowText, SystemColors::current(SystemColor::secondaryLabel));
-    line->setPalette(palette);
+    vtForeground(line, SystemColor::secondaryLabel);
     button_->setAutoDefault(false);
     connect(button_, &QPushButton::clicked, this, [act] { act(); });
     rows->addStretch(1);

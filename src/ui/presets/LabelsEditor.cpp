@@ -5,13 +5,12 @@
 #include "groups/LabelExport.h"
 #include "groups/LabelImport.h"
 #include "groups/LabelStore.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
 #include "ui/design/ScreenTracker.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/SymbolIcon.h"
-#include "ui/design/SystemColor.h"
-#include "ui/design/ThemeManager.h"
 #include "ui/design/VTColor.h"
 #include "ui/presets/LabelBufferModel.h"
 #include "ui/presets/LabelRowDelegate.h"
@@ -215,8 +214,7 @@ QWidget *LabelsEditor::section(const QString &title, const QString &symbol, Labe
     column->setContentsMargins(0, 0, 0, 0);
     auto *header = new QHBoxLayout;
     auto *icon = new QLabel(box);
-    icon->setPixmap(
-        SymbolIcon::pixmap(symbol, 16, SystemColors::current(SystemColor::accent), devicePixelRatioF()));
+    vtSymbolPixmap(icon, symbol, 16, SystemColor::accent);
     auto *name = new QLabel(title, box);
     name->setFont(Font::vtSection());
     auto *count = new QLabel(box);
@@ -263,11 +261,7 @@ void LabelsEditor::fillMenu(QMenu &menu)
 void LabelsEditor::setBanner(const QString &text, bool isError)
 {
     banner_ = Banner{text, isError};
-    const QColor ink =
-        VTColor::ink(isError ? VTColor::warning : VTColor::online, ThemeManager::shared().scheme());
-    QPalette palette = bannerLine_->palette();
-    palette.setColor(QPalette::WindowText, ink);
-    bannerLine_->setPalette(palette);
+    vtStatusInk(bannerLine_, isError ? VTColor::warning : VTColor::online);
     bannerLine_->setText((isError ? QStringLiteral("⚠ ") : QStringLiteral("✓ ")) + text);
     bannerLine_->setVisible(true);
 }

@@ -1,10 +1,10 @@
 #include "ui/presets/PanelEditor.h"
 
 #include "control/RouterController.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
-#include "ui/design/SystemColor.h"
 #include "ui/design/ThemeManager.h"
 #include "ui/design/VTColor.h"
 #include "ui/presets/PanelEditing.h"
@@ -26,7 +26,7 @@ namespace {
 // A port row: the shown number in a narrow column, the label, and the add or remove glyph.
 class PortRowDelegate : public QStyledItemDelegate {
 public:
-    PortRowDelegate(QColor tint, bool inPanel, QObject *parent)
+    PortRowDelegate(SystemColor tint, bool inPanel, QObject *parent)
         : QStyledItemDelegate(parent)
         , tint_(tint)
         , inPanel_(inPanel)
@@ -48,7 +48,7 @@ public:
         QFont number = Font::vtNumeric();
         number.setBold(true);
         painter->setFont(number);
-        painter->setPen(tint_);
+        painter->setPen(SystemColors::current(tint_));
         painter->drawText(QRect(r.left() + 6, r.top(), column, r.height()), Qt::AlignRight | Qt::AlignVCenter,
                           QString::number(index.data(PortRowsModel::numberRole).toLongLong()));
         const bool missing = index.data(PortRowsModel::missingRole).toBool();
@@ -62,16 +62,16 @@ public:
             painter->fontMetrics().elidedText(index.data().toString(), Qt::ElideRight, label.width()));
         SymbolIcon::paint(*painter, QRectF(r.right() - 22, r.center().y() - 7, 14, 14),
                           inPanel_ ? QStringLiteral("minus.circle.fill") : QStringLiteral("plus.circle.fill"),
-                          inPanel_ ? SystemColors::current(SystemColor::secondaryLabel) : tint_);
+                          SystemColors::current(inPanel_ ? SystemColor::secondaryLabel : tint_));
         painter->restore();
     }
 
 private:
-    QColor tint_;
+    SystemColor tint_;
     bool inPanel_;
 };
 
-QListView *portList(PortRowsModel *model, QColor tint, bool inPanel, QWidget *parent)
+QListView *portList(PortRowsModel *model, SystemColor tint, bool inPanel, QWidget *parent)
 {
     auto *list = new QListView(parent);
     list->setModel(model);
@@ -118,9 +118,7 @@ PanelEditor::PanelEditor(RouterController &controller, const SubPanel &panel, bo
     rows->addWidget(name_);
     warning_ = new QLabel(this);
     warning_->setObjectName(QStringLiteral("missingLine"));
-    QPalette warning = warning_->palette();
-    warning.setColor(QPalette::WindowText, VTColor::ink(VTColor::warning, ThemeManager::shared().scheme()));
-    warning_->setPalette(warning);
+    vtStatusInk(warning_, VTColor::warning);
     rows->addWidget(warning_);
 
     auto *sides = new QHBoxLayout;
@@ -152,7 +150,7 @@ PanelEditor::PanelEditor(RouterController &controller, const SubPanel &panel, bo
 QWidget *PanelEditor::makeAxis(PortKind kind, QWidget *parent)
 {
     const bool source = kind == PortKind::source;
-    const QColor tint = SystemColors::current(source ? SystemColor::green : SystemColor::orange);
+    const SystemColor tint = source ? SystemColor::green : SystemColor::orange;
     Axis &side = axis(kind);
     side.inPanel = new PortRowsModel(this);
     side.available = new PortRowsModel(this);
@@ -160,9 +158,7 @@ QWidget *PanelEditor::makeAxis(PortKind kind, QWidget *parent)
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     auto *inHeader = new QLabel(source ? tr("Sources in this panel") : tr("Destinations in this panel"), box);
-    QPalette tinted = inHeader->palette();
-    tinted.setColor(QPalette::WindowText, tint);
-    inHeader->setPalette(tinted);
+    vtForeground(inHeader, tint);
     column->addWidget(inHeader);
     QListView *inList = portList(side.inPanel, tint, true, box);
     inList->setAccessibleName(inHeader->text());

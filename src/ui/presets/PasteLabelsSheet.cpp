@@ -1,8 +1,9 @@
 #include "ui/presets/PasteLabelsSheet.h"
 
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
-#include "ui/design/SystemColor.h"
+#include "ui/design/VTSegment.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -39,6 +40,7 @@ PasteLabelsSheet::PasteLabelsSheet(LabelImport::IndexOf indexOf,
     for (const auto &[text, target] : segments) {
         auto *segment = new QPushButton(text, this);
         segment->setCheckable(true);
+        vtSegment(segment);
         segment->setAutoDefault(false);
         segment->setChecked(target == target_);
         targets_->addButton(segment, int(target));
@@ -51,9 +53,7 @@ PasteLabelsSheet::PasteLabelsSheet(LabelImport::IndexOf indexOf,
     hint_ = new QLabel(this);
     hint_->setWordWrap(true);
     hint_->setFont(Font::vtFootnote());
-    QPalette secondary = hint_->palette();
-    secondary.setColor(QPalette::WindowText, SystemColors::current(SystemColor::secondaryLabel));
-    hint_->setPalette(secondary);
+    vtForeground(hint_, SystemColor::secondaryLabel);
     column->addWidget(hint_);
 
     text_ = new QPlainTextEdit(this);
@@ -74,7 +74,7 @@ PasteLabelsSheet::PasteLabelsSheet(LabelImport::IndexOf indexOf,
     connect(paste, &QPushButton::clicked, this, &PasteLabelsSheet::pasteFromClipboard);
     count_ = new QLabel(this);
     count_->setFont(Font::vtFootnote());
-    count_->setPalette(secondary);
+    vtForeground(count_, SystemColor::secondaryLabel);
     bottom->addWidget(paste);
     bottom->addStretch(1);
     bottom->addWidget(count_);

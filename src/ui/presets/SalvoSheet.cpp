@@ -3,12 +3,11 @@
 #include "control/RouterController.h"
 #include "core/Clock.h"
 #include "core/ClockTimer.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/SymbolIcon.h"
-#include "ui/design/SystemColor.h"
-#include "ui/design/ThemeManager.h"
 #include "ui/design/VTColor.h"
 #include "ui/presets/EmptyListState.h"
 #include "ui/presets/PresetPrompts.h"
@@ -53,9 +52,7 @@ QLabel *secondaryLine(const QString &text, QWidget *parent)
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setFont(Font::vtFootnote());
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, SystemColors::current(SystemColor::secondaryLabel));
-    label->setPalette(palette);
+    vtForeground(label, SystemColor::secondaryLabel);
     return label;
 }
 
@@ -99,17 +96,14 @@ SalvoSheet::SalvoSheet(RouterController &controller, QWidget *window)
     top->addWidget(add);
     rows->addLayout(top);
 
-    const QColor warningInk = VTColor::ink(VTColor::warning, ThemeManager::shared().scheme());
     offline_ = new QWidget(this);
     offline_->setObjectName(QStringLiteral("offlineLine"));
     auto *offlineRow = new QHBoxLayout(offline_);
     offlineRow->setContentsMargins(0, 0, 0, 0);
     auto *bolt = new QLabel(offline_);
-    bolt->setPixmap(SymbolIcon::pixmap(QStringLiteral("bolt.slash"), 14, warningInk, devicePixelRatioF()));
+    vtSymbolPixmap(bolt, QStringLiteral("bolt.slash"), 14, ThemedColor::ink(VTColor::warning));
     auto *offlineText = new QLabel(tr("Offline — presets can be edited but not fired"), offline_);
-    QPalette warning = offlineText->palette();
-    warning.setColor(QPalette::WindowText, warningInk);
-    offlineText->setPalette(warning);
+    vtStatusInk(offlineText, VTColor::warning);
     offlineRow->addWidget(bolt);
     offlineRow->addWidget(offlineText, 1);
     rows->addWidget(offline_);

@@ -1,12 +1,12 @@
 #include "ui/presets/ScopeBar.h"
 
 #include "control/RouterController.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/Divider.h"
 #include "ui/design/FirstThatFits.h"
 #include "ui/design/Font.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/SymbolIcon.h"
-#include "ui/design/SystemColor.h"
 #include "ui/presets/PresetChip.h"
 #include "ui/presets/PresetPrompts.h"
 #include "ui/presets/PresetText.h"
@@ -33,8 +33,7 @@ QToolButton *railMenu(const QString &help, const QString &label, std::function<v
     auto *button = new QToolButton(parent);
     button->setAutoRaise(true);
     button->setFixedSize(railMenuSide, railMenuSide);
-    button->setIcon(
-        SymbolIcon::icon(QStringLiteral("plus"), SystemColors::current(SystemColor::secondaryLabel)));
+    button->setIcon(SymbolIcon::icon(QStringLiteral("plus"), SystemColor::secondaryLabel));
     button->setToolTip(help);
     button->setAccessibleName(label);
     button->setPopupMode(QToolButton::InstantPopup);
@@ -90,18 +89,14 @@ ScopeBar::ScopeBar(RouterController &controller, ScopeBarActions actions, QWidge
     caption.setBold(true);
     caption.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
     landmark->setFont(caption);
-    QPalette tertiary = landmark->palette();
-    tertiary.setColor(QPalette::WindowText, SystemColors::current(SystemColor::tertiaryLabel));
-    landmark->setPalette(tertiary);
+    vtForeground(landmark, SystemColor::tertiaryLabel);
     landmark->setAccessibleName(QString());
     landmark->setFocusPolicy(Qt::NoFocus);
     hint_ = new QLabel(this);
     hint_->setObjectName(QStringLiteral("presetHint"));
     hint_->setTextFormat(Qt::PlainText);
     hint_->setFont(Font::vtFootnote());
-    QPalette secondary = hint_->palette();
-    secondary.setColor(QPalette::WindowText, SystemColors::current(SystemColor::secondaryLabel));
-    hint_->setPalette(secondary);
+    vtForeground(hint_, SystemColor::secondaryLabel);
     // Cut at the end of the line when space runs short, never pushing the menu away.
     hint_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     hint_->setMinimumWidth(0);

@@ -46,8 +46,7 @@ void IdentifyButton::refresh()
     const bool identifying = controller_->isIdentifying();
     const QString name = controller_->connection().name;
     setIcon(SymbolIcon::icon(identifying ? QStringLiteral("light.beacon.max.fill")
-                                         : QStringLiteral("light.beacon.max"),
-                             DesignEnv::current().color(SystemColor::label)));
+                                         : QStringLiteral("light.beacon.max")));
     if (!compact_)
         setText(identifying ? stopTitle : QStringLiteral("Identify"));
     setToolTip(

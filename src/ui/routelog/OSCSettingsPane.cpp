@@ -5,7 +5,6 @@
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/Prefs.h"
-#include "ui/design/SymbolIcon.h"
 #include "ui/design/VTColor.h"
 #include "ui/routelog/OSCAddressSheet.h"
 
@@ -254,14 +253,9 @@ void OSCSettingsPane::refreshStatus()
     case OSCServer::Phase::Kind::off:
         break;
     }
-    const DesignEnv env = DesignEnv::current();
-    const QColor ink =
-        color == SystemColor::secondaryLabel ? env.color(color) : VTColor::ink(color, env.scheme);
     phase_->setText(text);
     phase_->setAccessibleName(text);
-    QPalette palette = phase_->palette();
-    palette.setColor(QPalette::WindowText, ink);
-    phase_->setPalette(palette);
+    vtForeground(phase_, color == SystemColor::secondaryLabel ? ThemedColor(color) : ThemedColor::ink(color));
     phase_->setToolTip(symbol);
     const std::optional<OSCServer::Heard> &heard = server_.lastHeard();
     lastHeard_->setVisible(heard.has_value());

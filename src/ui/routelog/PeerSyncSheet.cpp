@@ -4,7 +4,6 @@
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/Spinner.h"
-#include "ui/design/SymbolIcon.h"
 #include "ui/design/VTColor.h"
 
 #include <QDialogButtonBox>
@@ -148,8 +147,7 @@ QWidget *PeerSyncSheet::peerRow(const PeerSync::Peer &peer)
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 4, 0, 4);
     auto *icon = new QLabel(row);
-    icon->setPixmap(SymbolIcon::pixmap(QStringLiteral("desktopcomputer"), 20,
-                                       DesignEnv::current().color(SystemColor::accent), devicePixelRatioF()));
+    vtSymbolPixmap(icon, QStringLiteral("desktopcomputer"), 20, SystemColor::accent);
     line->addWidget(icon);
     auto *texts = new QVBoxLayout;
     // The name alone proves nothing: anyone can advertise it, so where it answers from is shown.

@@ -3,6 +3,7 @@
 #include "routelog/RouteLog.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/SymbolIcon.h"
+#include "ui/design/VTSegment.h"
 #include "ui/routelog/RouteLogViewText.h"
 
 #include <QActionGroup>
@@ -36,9 +37,7 @@ RouteLogFinderBar::RouteLogFinderBar(QWidget *parent)
     row->setContentsMargins(8, 5, 8, 5);
     row->setSpacing(6);
     auto *glass = new QLabel(card_);
-    glass->setPixmap(SymbolIcon::pixmap(QStringLiteral("magnifyingglass"), 13,
-                                        DesignEnv::current().color(SystemColor::tertiaryLabel),
-                                        devicePixelRatioF()));
+    vtSymbolPixmap(glass, QStringLiteral("magnifyingglass"), 13, SystemColor::tertiaryLabel);
     row->addWidget(glass);
     field_->setObjectName(QStringLiteral("routeLogSearch"));
     field_->setFrame(false);
@@ -46,8 +45,7 @@ RouteLogFinderBar::RouteLogFinderBar(QWidget *parent)
     field_->setAccessibleName(QStringLiteral("Search"));
     row->addWidget(field_, 1);
     clear_->setAutoRaise(true);
-    clear_->setIcon(SymbolIcon::icon(QStringLiteral("xmark.circle.fill"),
-                                     DesignEnv::current().color(SystemColor::tertiaryLabel)));
+    clear_->setIcon(SymbolIcon::icon(QStringLiteral("xmark.circle.fill"), SystemColor::tertiaryLabel));
     clear_->setAccessibleName(QStringLiteral("Clear search"));
     clear_->setToolTip(QStringLiteral("Clear search"));
     clear_->setVisible(false);
@@ -105,6 +103,7 @@ void RouteLogFinderBar::refresh(const RouteLog &log, const std::optional<RouteLo
         while (segments_.size() < choices.size()) {
             auto *button = new QToolButton(picker_);
             button->setCheckable(true);
+            vtSegment(button);
             group_->addButton(button, int(segments_.size()));
             picker_->layout()->addWidget(button);
             segments_.append(button);

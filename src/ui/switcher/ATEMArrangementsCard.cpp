@@ -1,10 +1,10 @@
 #include "ui/switcher/ATEMArrangementsCard.h"
 
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/RouterCard.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SystemColor.h"
-#include "ui/design/VTColor.h"
 #include "ui/switcher/PresetThumbnail.h"
 #include "ui/switcher/SwitcherButton.h"
 
@@ -25,9 +25,9 @@ public:
         : SwitcherButton(QString(), Font::vtBodyEmphasis(), QSize(0, 0))
         , remove_(std::move(remove))
     {
-        setLook(SwitcherButton::Look{
-            Qt::transparent, VTColor::withAlpha(SystemColors::current(SystemColor::quaternaryLabel), 0.35),
-            VTColor::withAlpha(SystemColors::current(SystemColor::separator), 0.7), 1, 10, 1});
+        setLook(SwitcherButton::Look{ThemedColor::fixed(Qt::transparent),
+                                     ThemedColor(SystemColor::quaternaryLabel, 0.35),
+                                     ThemedColor(SystemColor::separator, 0.7), 1, 10, 1});
         setToolTip(tr("Recall this arrangement — it will ask first"));
         setAccessibleName(preset.name + QStringLiteral(", ") + preset.summary());
         setAccessibleDescription(tr("Recalls this arrangement after confirming"));
@@ -42,9 +42,7 @@ public:
         name->setFont(Font::vtBodyEmphasis());
         auto *summary = new QLabel(preset.summary(), this);
         summary->setFont(Font::system(10));
-        QPalette palette = summary->palette();
-        palette.setColor(QPalette::WindowText, SystemColors::current(SystemColor::secondaryLabel));
-        summary->setPalette(palette);
+        vtForeground(summary, SystemColor::secondaryLabel);
         for (QLabel *label : {name, summary}) {
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
             texts->addWidget(label);
@@ -97,9 +95,7 @@ ATEMArrangementsCard::ATEMArrangementsCard(QWidget *parent)
 
     empty_->setWordWrap(true);
     empty_->setFont(Font::vtFootnote());
-    QPalette palette = empty_->palette();
-    palette.setColor(QPalette::WindowText, SystemColors::current(SystemColor::secondaryLabel));
-    empty_->setPalette(palette);
+    vtForeground(empty_, SystemColor::secondaryLabel);
     auto *strip = new QWidget;
     strip->setLayout(row_);
     row_->setContentsMargins(0, 0, 0, 0);

@@ -61,7 +61,7 @@ ATEMHeaderControls::ATEMHeaderControls(RouterController &controller, std::functi
     multiView_->setPadding(10);
     multiView_->setToolTip(tr("Multiviewer windows, layout and saved arrangements"));
     SwitcherButton::Look look = SwitcherLooks::plain(-1);
-    look.fill = VTColor::withAlpha(look.fill, 0.5);
+    look.fill = look.fill.faded(0.5);
     multiView_->setLook(look);
     connect(multiView_, &QAbstractButton::clicked, this, [this] {
         if (onOpenMultiView_)
@@ -101,10 +101,10 @@ void ATEMHeaderControls::refresh()
     const int selected = meSelected(settings);
     for (qsizetype i = 0; i < blocks_.size(); ++i) {
         SwitcherButton::Look look = SwitcherLooks::plain();
-        look.border = Qt::transparent;
+        look.border = ThemedColor::fixed(Qt::transparent);
         if (i == selected) {
-            look.fill = SystemColors::current(SystemColor::accent);
-            look.text = Qt::white;
+            look.fill = SystemColor::accent;
+            look.text = ThemedColor::fixed(Qt::white);
         }
         blocks_[i]->setLook(look);
         blocks_[i]->setEnabled(connected);

@@ -144,9 +144,8 @@ ATEMKeyersCard::Group ATEMKeyersCard::makeGroup(bool upstream, int count, const 
             auto *run = new SwitcherButton(tr("AUTO ") + QString::number(n), Font::system(9, QFont::DemiBold),
                                            QSize(0, 30), block);
             run->setPadding(8);
-            const QColor blue = SystemColors::current(SystemColor::blue);
-            run->setLook({blue, QColor::fromRgbF(blue.redF(), blue.greenF(), blue.blueF(), 0.14),
-                          Qt::transparent, 0, 10, 1});
+            run->setLook({SystemColor::blue, ThemedColor(SystemColor::blue, 0.14),
+                          ThemedColor::fixed(Qt::transparent), 0, 10, 1});
             run->setToolTip(tr("Run downstream keyer ") + QString::number(n) + tr("'s own transition"));
             connect(run, &QAbstractButton::clicked, this,
                     [this, n] { send(QStringLiteral("dskauto:%1").arg(n)); });

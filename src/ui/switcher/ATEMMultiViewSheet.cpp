@@ -41,17 +41,8 @@ QLabel *footnote(const QString &text)
     auto *label = new QLabel(text);
     label->setWordWrap(true);
     label->setFont(Font::vtFootnote());
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, SystemColors::current(SystemColor::secondaryLabel));
-    label->setPalette(palette);
+    vtForeground(label, SystemColor::secondaryLabel);
     return label;
-}
-
-void setInk(QLabel *label, SystemColor color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, SystemColors::current(color));
-    label->setPalette(palette);
 }
 
 // Spaces and tabs, not line breaks, are trimmed from a typed name.
@@ -118,7 +109,8 @@ ATEMMultiViewSheet::ATEMMultiViewSheet(RouterController &controller, MultiViewPr
     connect(&controller_, &RouterController::changed, this, &ATEMMultiViewSheet::refresh);
     connect(&store_, &MultiViewPresetStore::changed, this, &ATEMMultiViewSheet::refresh);
     connect(compact_, &EnvWatcher::changed, this, &ATEMMultiViewSheet::refresh);
-    refresh();
+    // The device's accent is a colour of the scheme: the selections take it again on a switch.
+    followAppearance(this, [this] { refresh(); });
     resize(sheetWidth, std::min(maximumHeight(), 720));
 }
 
@@ -258,14 +250,14 @@ void ATEMMultiViewSheet::refresh()
 
     const std::optional<qint64> layout = reportedLayout(settings, multiViewer_);
     layoutStatus_->setText(layout ? tr("reporting ") + QString::number(*layout) : tr("not reported"));
-    setInk(layoutStatus_, layout ? SystemColor::secondaryLabel : SystemColor::orange);
+    vtForeground(layoutStatus_, layout ? SystemColor::secondaryLabel : SystemColor::orange);
     const QColor accent = accentOf(controller_);
     for (qsizetype n = 0; n < layoutButtons_.size(); ++n) {
         SwitcherButton::Look look = SwitcherLooks::plain(6);
         if (layout && *layout == n) {
-            look.fill = VTColor::withAlpha(accent, 0.2);
-            look.border = accent;
-            look.text = accent;
+            look.fill = ThemedColor::fixed(VTColor::withAlpha(accent, 0.2));
+            look.border = ThemedColor::fixed(accent);
+            look.text = ThemedColor::fixed(accent);
         }
         layoutButtons_[n]->setLook(look);
     }
@@ -357,8 +349,8 @@ void ATEMMultiViewSheet::rebuildWall(const QList<std::pair<int, int>> &windows, 
         row->setSpacing(8);
         row->addWidget(makeTile(windows[0], true), 1);
         swap_ = new QToolButton(wallArea_);
-        swap_->setIcon(SymbolIcon::icon(QStringLiteral("arrow.left.arrow.right"),
-                                        SystemColors::current(SystemColor::secondaryLabel)));
+        swap_->setIcon(
+            SymbolIcon::icon(QStringLiteral("arrow.left.arrow.right"), SystemColor::secondaryLabel));
         swap_->setFixedSize(28, 28);
         swap_->setAutoRaise(true);
         swap_->setFocusPolicy(Qt::TabFocus);

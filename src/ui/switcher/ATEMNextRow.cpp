@@ -57,7 +57,7 @@ void ATEMNextRow::show(const QMap<QString, QString> &settings, bool connected)
         const bool lit = selection.contains({flags_[i]});
         SwitcherButton::Look look = lit ? SwitcherLooks::lit(SystemColor::orange) : SwitcherLooks::plain();
         if (!lit)
-            look.border = Qt::transparent;
+            look.border = ThemedColor::fixed(Qt::transparent);
         look.borderWidth = 2;
         buttons_[i]->setLook(look);
         buttons_[i]->setEnabled(connected);

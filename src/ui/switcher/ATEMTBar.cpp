@@ -1,7 +1,7 @@
 #include "ui/switcher/ATEMTBar.h"
 
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
-#include "ui/design/SystemColor.h"
 #include "ui/switcher/SwitcherLooks.h"
 
 #include <QHBoxLayout>
@@ -24,9 +24,7 @@ ATEMTBar::ATEMTBar(std::function<void(int)> set, QWidget *parent)
     header->addWidget(SwitcherLooks::eyebrow(tr("T-BAR"), 10, this));
     header->addStretch(1);
     inTransition_->setFont(Font::system(9, QFont::Bold));
-    QPalette palette = inTransition_->palette();
-    palette.setColor(QPalette::WindowText, SystemColors::current(SystemColor::orange));
-    inTransition_->setPalette(palette);
+    vtForeground(inTransition_, SystemColor::orange);
     inTransition_->hide();
     header->addWidget(inTransition_);
     column->addLayout(header);

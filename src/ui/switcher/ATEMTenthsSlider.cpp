@@ -1,7 +1,7 @@
 #include "ui/switcher/ATEMTenthsSlider.h"
 
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
-#include "ui/design/SystemColor.h"
 #include "ui/switcher/SwitcherLooks.h"
 
 #include <QHBoxLayout>
@@ -26,9 +26,7 @@ ATEMTenthsSlider::ATEMTenthsSlider(std::function<void(int)> set, QWidget *parent
     figure_->setFont(Font::vtNumeric());
     figure_->setFixedWidth(46);
     figure_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QPalette palette = figure_->palette();
-    palette.setColor(QPalette::WindowText, SystemColors::current(SystemColor::secondaryLabel));
-    figure_->setPalette(palette);
+    vtForeground(figure_, SystemColor::secondaryLabel);
     row->addWidget(figure_);
     connect(slider_, &QSlider::valueChanged, this, [this](int value) {
         if (showing_)

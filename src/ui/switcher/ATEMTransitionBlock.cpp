@@ -42,20 +42,19 @@ ATEMTransitionBlock::ATEMTransitionBlock(QWidget *parent)
 void ATEMTransitionBlock::show(const QMap<QString, QString> &settings, bool hotSwitching, bool connected)
 {
     using namespace SwitcherReadings;
-    const QColor red = SystemColors::current(SystemColor::red);
     cut_->setText(hotSwitching ? tr("CUT · HOT") : tr("CUT"));
     cut_->setAccessibleName(cut_->text());
-    cut_->setLook(SwitcherLooks::transition(red, hotSwitching));
-    auto_->setLook(SwitcherLooks::transition(SystemColors::current(SystemColor::blue), false));
+    cut_->setLook(SwitcherLooks::transition(SystemColor::red, hotSwitching));
+    auto_->setLook(SwitcherLooks::transition(SystemColor::blue, false));
     const bool faded = flag(settings, QStringLiteral("ftb.active"));
     ftb_->setText(faded ? tr("FTB ON") : tr("FTB"));
     ftb_->setAccessibleName(ftb_->text());
     SwitcherButton::Look ftb =
-        SwitcherLooks::transition(faded ? red : SystemColors::current(SystemColor::tertiaryLabel), faded);
+        SwitcherLooks::transition(faded ? SystemColor::red : SystemColor::tertiaryLabel, faded);
     ftb.opacity = flag(settings, QStringLiteral("ftb.transitioning")) ? 0.55 : 1;
     ftb_->setLook(ftb);
     previewOn_ = flag(settings, QStringLiteral("transition.preview"));
-    prev_->setLook(SwitcherLooks::transition(SystemColors::current(SystemColor::orange), previewOn_));
+    prev_->setLook(SwitcherLooks::transition(SystemColor::orange, previewOn_));
     for (SwitcherButton *button : {cut_, auto_, ftb_, prev_})
         button->setEnabled(connected);
 }

@@ -1,6 +1,6 @@
 #include "ui/switcher/SwitcherButton.h"
 
-#include "ui/design/SystemColor.h"
+#include "ui/design/DesignEnv.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -53,14 +53,16 @@ void SwitcherButton::paintEvent(QPaintEvent *)
     const double radius = look_.radius < 0 ? box.height() / 2 : look_.radius;
     QPainterPath shape;
     shape.addRoundedRect(box, radius, radius);
-    painter.fillPath(shape, look_.fill);
-    if (look_.borderWidth > 0 && look_.border.alpha() > 0)
-        painter.strokePath(shape, QPen(look_.border, look_.borderWidth));
+    const DesignEnv env = DesignEnv::current();
+    painter.fillPath(shape, look_.fill.resolve(env));
+    const QColor border = look_.border.resolve(env);
+    if (look_.borderWidth > 0 && border.alpha() > 0)
+        painter.strokePath(shape, QPen(border, look_.borderWidth));
     if (hasFocus()) {
         painter.setOpacity(1);
-        painter.strokePath(shape, QPen(SystemColors::current(SystemColor::accent), 2));
+        painter.strokePath(shape, QPen(env.color(SystemColor::accent), 2));
     }
-    painter.setPen(look_.text);
+    painter.setPen(look_.text.resolve(env));
     painter.setFont(font());
     const QFontMetrics metrics(font());
     if (icon().isNull()) {

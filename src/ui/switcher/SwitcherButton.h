@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ui/design/ThemedColor.h"
+
 #include <QAbstractButton>
-#include <QColor>
 #include <QFont>
 
 // The painted button of the switcher views: a rounded rectangle (or capsule) with its own fill,
@@ -10,10 +11,11 @@
 class SwitcherButton : public QAbstractButton {
     Q_OBJECT
 public:
+    // Colours kept by name and resolved when the button paints, so it follows the scheme.
     struct Look {
-        QColor text;
-        QColor fill;
-        QColor border;
+        ThemedColor text;
+        ThemedColor fill;
+        ThemedColor border = ThemedColor::fixed(Qt::transparent);
         double borderWidth = 1;
         double radius = 10; // negative: a capsule
         double opacity = 1;

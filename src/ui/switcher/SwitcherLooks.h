@@ -14,7 +14,7 @@ SwitcherButton::Look lit(SystemColor tint, double borderWidth = 2, double radius
 // An unfilled one: label text on the faint quaternary fill, separator border.
 SwitcherButton::Look plain(double radius = 10);
 // A transition button: filled, or the tint's ink on the tint at 0.16 opacity.
-SwitcherButton::Look transition(const QColor &tint, bool filled);
+SwitcherButton::Look transition(SystemColor tint, bool filled);
 // A one-point horizontal line in the separator colour.
 QFrame *horizontalDivider(QWidget *parent);
 // A small bold heading in the tertiary label colour.

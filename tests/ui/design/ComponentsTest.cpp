@@ -15,6 +15,9 @@
 #include "ui/design/Spinner.h"
 #include "ui/design/StatusBadge.h"
 #include "ui/design/StatusLamp.h"
+#include "ui/design/SymbolIcon.h"
+#include "ui/design/ThemeManager.h"
+#include "ui/design/ThemedColor.h"
 #include "ui/design/TurnCoalescer.h"
 #include "ui/design/TypeScale.h"
 #include "ui/design/VTColor.h"
@@ -67,6 +70,46 @@ QString accessible(QWidget *widget, QAccessible::Text kind)
 }
 
 } // namespace
+
+// What was made in one scheme draws in the scheme switched to later: an icon and a label's text
+// colour kept by name, and a look's recipe resolved per scheme.
+TEST(ThemedColor, IconsAndTextMadeBeforeASwitchFollowIt)
+{
+    SymbolIcon::installTheme();
+    ThemeManager &theme = ThemeManager::shared();
+    theme.setTheme(AppTheme::light);
+    const QIcon plus = SymbolIcon::icon(QStringLiteral("plus"));
+    QLabel label;
+    vtForeground(&label, SystemColor::tertiaryLabel);
+    vtForeground(&label, SystemColor::secondaryLabel);
+    for (const AppTheme each : {AppTheme::dark, AppTheme::light}) {
+        theme.setTheme(each);
+        const ColorScheme scheme = theme.scheme();
+        SCOPED_TRACE(scheme == ColorScheme::dark ? "dark" : "light");
+        // The most opaque pixel shows the tint undiluted by the edges' antialiasing.
+        const QImage drawn = plus.pixmap(32).toImage().convertToFormat(QImage::Format_ARGB32);
+        QRgb ink = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                if (qAlpha(drawn.pixel(x, y)) > qAlpha(ink))
+                    ink = drawn.pixel(x, y);
+            }
+        }
+        const QColor tint = SystemColors::value(SystemColor::label, scheme);
+        EXPECT_LT(std::abs(qRed(ink) - tint.red()) + std::abs(qGreen(ink) - tint.green()), 8)
+            << QColor::fromRgba(ink).name().toStdString();
+        EXPECT_EQ(label.palette().color(QPalette::WindowText),
+                  SystemColors::value(SystemColor::secondaryLabel, scheme));
+        EXPECT_EQ(label.findChildren<VTForeground *>(Qt::FindDirectChildrenOnly).size(), 1);
+        const DesignEnv env{scheme};
+        EXPECT_EQ(ThemedColor::shaded(SystemColor::red, 0.4).resolve(env),
+                  VTColor::mixOklab(env.color(SystemColor::red), Qt::black, 0.4));
+        EXPECT_EQ(ThemedColor::ink(SystemColor::orange).faded(0.5).resolve(env),
+                  VTColor::withAlpha(VTColor::ink(SystemColor::orange, scheme), 0.5));
+        EXPECT_EQ(ThemedColor::fixed(Qt::white).resolve(env), QColor(Qt::white));
+    }
+    theme.setTheme(AppTheme::system);
+}
 
 TEST(StatusBadge, WordsRingsAndSpokenValues)
 {

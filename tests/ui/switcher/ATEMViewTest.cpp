@@ -110,11 +110,11 @@ TEST_F(PanelTest, HeaderPicksTheMixEffectBlockAndTheBusesFollow)
     ATEMHeaderControls header(controller, [&] { ++opened; });
     ASSERT_EQ(header.blockButtons().size(), 4);
     EXPECT_EQ(header.blockButtons()[2]->toolTip(), QStringLiteral("Drive mix effect block 3"));
-    EXPECT_EQ(header.blockButtons()[0]->look().text, QColor(Qt::white));
+    EXPECT_EQ(header.blockButtons()[0]->look().text, ThemedColor::fixed(Qt::white));
     header.blockButtons()[1]->click();
     EXPECT_EQ(demo.log.commands.last(), QStringLiteral("me:1"));
     demo.settle();
-    EXPECT_EQ(header.blockButtons()[1]->look().text, QColor(Qt::white));
+    EXPECT_EQ(header.blockButtons()[1]->look().text, ThemedColor::fixed(Qt::white));
     EXPECT_EQ(view->programBus()->selected(), 3);
     EXPECT_EQ(view->previewBus()->selected(), 4);
     header.multiViewButton()->click();
