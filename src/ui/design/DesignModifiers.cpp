@@ -216,7 +216,13 @@ void vtGlassButtonStyle(QWidget *view, bool prominent, std::optional<SystemColor
     for (QAbstractButton *button : buttons) {
         if (auto *tool = qobject_cast<QToolButton *>(button))
             tool->setAutoRaise(false);
-        followAppearance(button, [button, prominent, tint] {
+        // Views restyle their buttons on every state change: the earlier style's follower goes,
+        // so followers do not pile up over a session.
+        qDeleteAll(
+            button->findChildren<QObject *>(QStringLiteral("vtGlassStyle"), Qt::FindDirectChildrenOnly));
+        auto *follower = new QObject(button);
+        follower->setObjectName(QStringLiteral("vtGlassStyle"));
+        followAppearance(follower, [button, prominent, tint] {
             QPalette palette = button->palette();
             const QColor hue = SystemColors::current(tint.value_or(SystemColor::accent));
             // A button that cannot act must not look ready to: disabled, its fill fades toward the

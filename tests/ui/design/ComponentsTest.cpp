@@ -82,6 +82,10 @@ TEST(ThemedColor, IconsAndTextMadeBeforeASwitchFollowIt)
     QLabel label;
     vtForeground(&label, SystemColor::tertiaryLabel);
     vtForeground(&label, SystemColor::secondaryLabel);
+    // A button restyled with a new tint, as the connection button is on every state change.
+    QToolButton button;
+    vtGlassButtonStyle(&button, false, SystemColor::red);
+    vtGlassButtonStyle(&button, false, SystemColor::green);
     for (const AppTheme each : {AppTheme::dark, AppTheme::light}) {
         theme.setTheme(each);
         const ColorScheme scheme = theme.scheme();
@@ -101,6 +105,9 @@ TEST(ThemedColor, IconsAndTextMadeBeforeASwitchFollowIt)
         EXPECT_EQ(label.palette().color(QPalette::WindowText),
                   SystemColors::value(SystemColor::secondaryLabel, scheme));
         EXPECT_EQ(label.findChildren<VTForeground *>(Qt::FindDirectChildrenOnly).size(), 1);
+        EXPECT_EQ(button.palette().color(QPalette::ButtonText),
+                  SystemColors::value(SystemColor::green, scheme));
+        EXPECT_EQ(button.findChildren<QObject *>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
         const DesignEnv env{scheme};
         EXPECT_EQ(ThemedColor::shaded(SystemColor::red, 0.4).resolve(env),
                   VTColor::mixOklab(env.color(SystemColor::red), Qt::black, 0.4));
