@@ -1,6 +1,7 @@
 #include "ui/design/SymbolIcon.h"
 
 #include "ui/design/SymbolGlyph.h"
+#include "ui/design/SymbolIconEngine.h"
 #include "ui/design/SystemColor.h"
 
 #include <QHash>
@@ -334,15 +335,27 @@ void SymbolIcon::paint(QPainter &painter, const QRectF &rect, const QString &sym
 
 QIcon SymbolIcon::icon(const QString &symbolName, const QColor &tint)
 {
-    const QColor color = tint.isValid() ? tint : SystemColors::current(SystemColor::label);
+    if (!tint.isValid())
+        return icon(symbolName, SystemColor::label);
     // Forms ask for the same few icons per row; one icon per symbol and tint, main thread only.
     static QHash<QPair<QString, QRgb>, QIcon> made;
-    const QPair<QString, QRgb> key(symbolName, color.rgba());
+    const QPair<QString, QRgb> key(symbolName, tint.rgba());
     if (const auto found = made.constFind(key); found != made.cend())
         return *found;
     QIcon result;
     for (const int side : {16, 24, 32, 48})
-        result.addPixmap(pixmap(symbolName, side, color));
+        result.addPixmap(pixmap(symbolName, side, tint));
+    made.insert(key, result);
+    return result;
+}
+
+QIcon SymbolIcon::icon(const QString &symbolName, SystemColor tint)
+{
+    static QHash<QPair<QString, int>, QIcon> made;
+    const QPair<QString, int> key(symbolName, int(tint));
+    if (const auto found = made.constFind(key); found != made.cend())
+        return *found;
+    const QIcon result(new SymbolIconEngine(symbolName, tint));
     made.insert(key, result);
     return result;
 }

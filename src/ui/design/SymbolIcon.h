@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/design/SystemColor.h"
+
 #include <QColor>
 #include <QIcon>
 #include <QString>
@@ -24,6 +26,10 @@ bool covers(const QString &symbolName);
 void paint(QPainter &painter, const QRectF &rect, const QString &symbolName, const QColor &tint);
 // The symbol as a pixmap of `side` logical pixels, tinted.
 QPixmap pixmap(const QString &symbolName, int side, const QColor &tint, qreal devicePixelRatio = 1);
-// The symbol as an icon, drawn in the tint (for buttons and menus).
+// The symbol as an icon, drawn in the tint (for buttons and menus). Without a tint it is drawn
+// in the label colour of the appearance at the time it is drawn.
 QIcon icon(const QString &symbolName, const QColor &tint = QColor());
+// The symbol as an icon in a named colour, resolved each time it is drawn, so it follows the
+// appearance.
+QIcon icon(const QString &symbolName, SystemColor tint);
 } // namespace SymbolIcon
