@@ -177,6 +177,7 @@ DeckDisksCard::DeckDisksCard(RouterController &controller, QWidget *parent)
     readout->setContentsMargins(0, 4, 0, 4);
     readout->setSpacing(8);
     readout->addWidget(readoutMark_, 0, Qt::AlignTop);
+    followAppearance(readoutMark_, [this] { paintReadoutMark(); });
     readout->addWidget(readoutText_, 1);
     readout->addWidget(copy_, 0, Qt::AlignTop);
     copy_->setToolTip(QStringLiteral("Copy every line sent to and received from the deck for this erase"));
@@ -198,7 +199,7 @@ DeckDisksCard::DeckDisksCard(RouterController &controller, QWidget *parent)
 
 void DeckDisksCard::fillEraseMenu(QMenu &menu) const
 {
-    const QIcon icon = SymbolIcon::icon(QStringLiteral("eraser"), SystemColors::current(VTColor::fault));
+    const QIcon icon = SymbolIcon::icon(QStringLiteral("eraser"), VTColor::fault);
     if (eraseState_.routed) {
         QAction *deck = menu.addAction(icon, QStringLiteral("Erase Deck…"));
         connect(deck, &QAction::triggered, this, [this] {
@@ -298,17 +299,25 @@ void DeckDisksCard::show(const DeckPanelState &state, const Erase &erase)
             DeckStyle::setText(readoutText_, readout_->text);
             const bool warn = readout_->working || readout_->fault;
             DeckStyle::setInk(readoutText_, warn ? VTColor::warning : SystemColor::secondaryLabel);
-            const QString symbol = readout_->working ? QStringLiteral("arrow.triangle.2.circlepath")
-                : readout_->fault                    ? QStringLiteral("exclamationmark.triangle")
-                                                     : QStringLiteral("eraser");
-            readoutMark_->setPixmap(
-                SymbolIcon::pixmap(symbol, 12,
-                                   warn ? VTColor::ink(VTColor::warning, DesignEnv::current().scheme)
-                                        : SystemColors::current(SystemColor::secondaryLabel),
-                                   devicePixelRatioF()));
+            paintReadoutMark();
             copy_->setVisible(!readout_->log.isEmpty());
         }
     }
+}
+
+void DeckDisksCard::paintReadoutMark()
+{
+    if (!readout_)
+        return;
+    const bool warn = readout_->working || readout_->fault;
+    const QString symbol = readout_->working ? QStringLiteral("arrow.triangle.2.circlepath")
+        : readout_->fault                    ? QStringLiteral("exclamationmark.triangle")
+                                             : QStringLiteral("eraser");
+    readoutMark_->setPixmap(
+        SymbolIcon::pixmap(symbol, 12,
+                           warn ? VTColor::ink(VTColor::warning, DesignEnv::current().scheme)
+                                : SystemColors::current(SystemColor::secondaryLabel),
+                           devicePixelRatioF()));
 }
 
 #include "moc_DeckDisksCard.cpp"

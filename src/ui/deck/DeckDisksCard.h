@@ -53,6 +53,7 @@ public:
 
 private:
     void rebuildRows(const QList<DeckSlot> &slots, bool connected);
+    void paintReadoutMark();
 
     RouterController &controller_;
     QWidget *heading_;
