@@ -6,6 +6,7 @@
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/StatusBadge.h"
+#include "ui/design/VTForeground.h"
 #include "ui/routelog/ConnectionButton.h"
 #include "ui/sidebar/SidebarInk.h"
 
@@ -26,9 +27,7 @@ QLabel *valueLabel(const PhoneDeviceFacts::Row &row, QWidget *parent)
     value->setFont(Font::vtBody());
     value->setTextFormat(Qt::PlainText);
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QPalette ink = value->palette();
-    ink.setColor(QPalette::WindowText, DesignEnv::current().color(row.color));
-    value->setPalette(ink);
+    vtForeground(value, row.color);
     value->setAccessibleName(row.title);
     const int lines = row.title == QStringLiteral("Name")                               ? 3
         : row.title == QStringLiteral("Model") || row.title == QStringLiteral("Detail") ? 2

@@ -33,8 +33,7 @@ PhonePortFilterField::PhonePortFilterField(const QString &placeholder, QWidget *
     row->addWidget(field_, 1);
     clear_->setObjectName(QStringLiteral("clearFilter"));
     clear_->setAutoRaise(true);
-    clear_->setIcon(SymbolIcon::icon(QStringLiteral("xmark.circle.fill"),
-                                     DesignEnv::current().color(SystemColor::secondaryLabel)));
+    clear_->setIcon(SymbolIcon::icon(QStringLiteral("xmark.circle.fill"), SystemColor::secondaryLabel));
     clear_->setAccessibleName(tr("Clear filter"));
     clear_->setToolTip(tr("Clear filter"));
     clear_->setFocusPolicy(Qt::TabFocus);

@@ -18,6 +18,7 @@
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SymbolView.h"
+#include "ui/design/VTForeground.h"
 #include "ui/panel/SegmentedPicker.h"
 
 #include <QFrame>
@@ -321,15 +322,13 @@ void PhoneRoutingView::refreshLevels()
     }
     levels_->setCurrent(int(levelIndexes_.indexOf(controller_.primaryLevel())));
     const bool armed = !controller_.breakawayLevels().isEmpty();
-    const QColor tint = DesignEnv::current().color(armed ? levelTint(state, controller_.primaryLevel())
-                                                         : SystemColor::secondaryLabel);
+    const SystemColor tint =
+        armed ? levelTint(state, controller_.primaryLevel()) : SystemColor::secondaryLabel;
     follow_->setIcon(SymbolIcon::icon(armed ? QStringLiteral("scissors") : QStringLiteral("link"), tint));
     follow_->setText(armed ? tr("Breakaway") : QString());
     follow_->setAccessibleName(armed ? tr("Breakaway — this level only") : tr("Follow all levels"));
     follow_->setToolTip(follow_->accessibleName());
-    QPalette ink = follow_->palette();
-    ink.setColor(QPalette::ButtonText, tint);
-    follow_->setPalette(ink);
+    vtForeground(follow_, tint);
 }
 
 void PhoneRoutingView::refreshFanOut()

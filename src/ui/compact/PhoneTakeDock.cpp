@@ -9,6 +9,7 @@
 #include "ui/design/Font.h"
 #include "ui/design/SpringEasing.h"
 #include "ui/design/SymbolIcon.h"
+#include "ui/design/SymbolView.h"
 #include "ui/design/TypeScale.h"
 #include "ui/design/VTColor.h"
 
@@ -127,10 +128,7 @@ QWidget *PhoneTakeDock::makeUndoRow()
     auto *label = new QHBoxLayout(undo_);
     label->setContentsMargins(12, 0, 12, 0);
     label->setSpacing(7);
-    auto *icon = new QLabel(undo_);
-    icon->setPixmap(SymbolIcon::pixmap(QStringLiteral("arrow.uturn.backward"), 14,
-                                       DesignEnv::current().color(SystemColor::accent), devicePixelRatioF()));
-    label->addWidget(icon);
+    label->addWidget(new SymbolView(QStringLiteral("arrow.uturn.backward"), 14, SystemColor::accent, undo_));
     auto *word = new QLabel(tr("Undo"), undo_);
     word->setFont(semibold(subheadline()));
     label->addWidget(word);

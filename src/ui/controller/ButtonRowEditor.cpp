@@ -2,6 +2,7 @@
 
 #include "ui/design/Font.h"
 #include "ui/design/SystemColor.h"
+#include "ui/design/VTForeground.h"
 #include "ui/design/WrapLabel.h"
 
 #include <QComboBox>
@@ -74,9 +75,7 @@ QWidget *ButtonRowEditor::note(const QString &text)
 {
     auto *label = new WrapLabel(text, content_);
     label->setFont(Font::vtFootnote());
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, SystemColors::current(SystemColor::secondaryLabel));
-    label->setPalette(palette);
+    vtForeground(label, SystemColor::secondaryLabel);
     return label;
 }
 

@@ -25,6 +25,7 @@
 #include "ui/design/SymbolView.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/VTColor.h"
+#include "ui/design/VTForeground.h"
 #include "ui/design/VTNotice.h"
 #include "ui/design/WrapLabel.h"
 
@@ -42,20 +43,12 @@ using namespace ControllerRules;
 
 namespace {
 
-void tint(QWidget *widget, SystemColor colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, SystemColors::current(colour));
-    palette.setColor(QPalette::ButtonText, SystemColors::current(colour));
-    widget->setPalette(palette);
-}
-
 QLabel *plainLabel(const QString &text, const QFont &font, SystemColor colour, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
-    tint(label, colour);
+    vtForeground(label, colour);
     return label;
 }
 
@@ -64,7 +57,7 @@ WrapLabel *footnote(const QString &text, SystemColor colour, QWidget *parent)
     auto *label = new WrapLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(Font::vtFootnote());
-    tint(label, colour);
+    vtForeground(label, colour);
     return label;
 }
 
@@ -304,8 +297,10 @@ QWidget *ControllerView::buildPanelCard()
     onAir_ = new QLabel(QStringLiteral("ON AIR"), top);
     onAir_->setFont(Font::vtBodyEmphasis());
     onAir_->setContentsMargins(10, 5, 10, 5);
-    onAir_->setStyleSheet(QStringLiteral("QLabel { color: white; background: %1; border-radius: 12px; }")
-                              .arg(SystemColors::current(VTColor::fault).name()));
+    followAppearance(onAir_, [this] {
+        onAir_->setStyleSheet(QStringLiteral("QLabel { color: white; background: %1; border-radius: 12px; }")
+                                  .arg(SystemColors::current(VTColor::fault).name()));
+    });
     onAir_->setAccessibleName(QStringLiteral("On air"));
     topLine->addWidget(onAir_);
     topLine->addStretch();
@@ -356,10 +351,10 @@ void ControllerView::showPanelCard(const Settings &settings, SelectionSource sou
 {
     number_->setVisible(source != SelectionSource::unavailable);
     number_->setText(chosen ? QStringLiteral("CAM %1").arg(*chosen) : QStringLiteral("—"));
-    tint(number_,
-         !chosen              ? SystemColor::tertiaryLabel
-             : chosen == live ? VTColor::fault
-                              : SystemColor::label);
+    vtForeground(number_,
+                 !chosen              ? SystemColor::tertiaryLabel
+                     : chosen == live ? VTColor::fault
+                                      : SystemColor::label);
     onAir_->setVisible(chosen && chosen == live);
     headline_->setText(headline(source, chosen, live));
     const auto address = fact(settings, CameraPanelKeys::selectedCameraAddress);
@@ -685,7 +680,7 @@ QWidget *ControllerView::linkRow(const DeviceLink &link, QWidget *parent)
         line->addWidget(edit);
     }
     auto *trash = new QToolButton(row);
-    trash->setIcon(SymbolIcon::icon(QStringLiteral("trash"), SystemColors::current(VTColor::fault)));
+    trash->setIcon(SymbolIcon::icon(QStringLiteral("trash"), VTColor::fault));
     trash->setAutoRaise(true);
     trash->setAccessibleName(QStringLiteral("Delete ") + link.name);
     connect(trash, &QToolButton::clicked, this, [this, link] { askToDelete(link); });
@@ -704,10 +699,11 @@ QWidget *ControllerView::followButton(QWidget *parent)
     button->setProperty("followButton", true);
     button->installEventFilter(this);
     button->setObjectName(QStringLiteral("followButton"));
-    button->setStyleSheet(
-        QStringLiteral("#followButton { background: %1; border-radius: 10px; }")
-            .arg(VTColor::withAlpha(SystemColors::current(SystemColor::quaternaryLabel), 0.35)
-                     .name(QColor::HexArgb)));
+    followAppearance(button, [button] {
+        button->setStyleSheet(
+            QStringLiteral("#followButton { background: %1; border-radius: 10px; }")
+                .arg(DesignEnv::current().color(SystemColor::quaternaryLabel, 0.35).name(QColor::HexArgb)));
+    });
     auto *line = new QHBoxLayout(button);
     line->setContentsMargins(10, 7, 10, 7);
     line->setSpacing(10);
@@ -785,7 +781,7 @@ void ControllerView::showLog()
             QFontMetrics(row.name->font()).elidedText(event.linkName.simplified(), Qt::ElideRight, 260));
         row.name->setToolTip(event.linkName);
         row.detail->setText(event.detail);
-        tint(row.detail, event.isFailure ? VTColor::fault : SystemColor::secondaryLabel);
+        vtForeground(row.detail, event.isFailure ? VTColor::fault : SystemColor::secondaryLabel);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "ui/design/SystemColor.h"
 #include "ui/design/TypeScale.h"
 #include "ui/design/VTColor.h"
+#include "ui/design/VTForeground.h"
 #include "ui/design/WrapLabel.h"
 
 #include <QApplication>
@@ -37,19 +38,12 @@ namespace {
 
 using MapRow = LinkEditorModel::MapRow;
 
-void colour(QWidget *widget, SystemColor hue)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, SystemColors::current(hue));
-    widget->setPalette(palette);
-}
-
 WrapLabel *wrapped(const QString &text, const QFont &font, SystemColor hue, QWidget *parent)
 {
     auto *label = new WrapLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
-    colour(label, hue);
+    vtForeground(label, hue);
     return label;
 }
 
@@ -58,7 +52,7 @@ QLabel *plain(const QString &text, const QFont &font, SystemColor hue, QWidget *
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
-    colour(label, hue);
+    vtForeground(label, hue);
     return label;
 }
 
@@ -832,7 +826,7 @@ LinkEditor::RowWidgets LinkEditor::buttonRow(const MapRow &row, QWidget *parent)
         QFont font = Font::vtBody();
         font.setWeight(adjusted ? QFont::DemiBold : QFont::Normal);
         number->setFont(font);
-        colour(number, adjusted ? SystemColor::label : SystemColor::secondaryLabel);
+        vtForeground(number, adjusted ? SystemColor::label : SystemColor::secondaryLabel);
         if (menu) {
             menu->showValue(current.to);
             menu->setFont(font);

@@ -180,6 +180,7 @@ DeckDisksCard::DeckDisksCard(RouterController &controller, QWidget *parent)
     readout->setSpacing(8);
     readout->addWidget(readoutMark_, 0, Qt::AlignTop);
     readout->addWidget(readoutSpinner_, 0, Qt::AlignTop);
+    followAppearance(readoutMark_, [this] { paintReadoutMark(); });
     readout->addWidget(readoutText_, 1);
     readout->addWidget(copy_, 0, Qt::AlignTop);
     copy_->setToolTip(QStringLiteral("Copy every line sent to and received from the deck for this erase"));
@@ -201,7 +202,7 @@ DeckDisksCard::DeckDisksCard(RouterController &controller, QWidget *parent)
 
 void DeckDisksCard::fillEraseMenu(QMenu &menu) const
 {
-    const QIcon icon = SymbolIcon::icon(QStringLiteral("eraser"), SystemColors::current(VTColor::fault));
+    const QIcon icon = SymbolIcon::icon(QStringLiteral("eraser"), VTColor::fault);
     if (eraseState_.routed) {
         QAction *deck = menu.addAction(icon, QStringLiteral("Erase Deck…"));
         connect(deck, &QAction::triggered, this, [this] {
@@ -304,16 +305,21 @@ void DeckDisksCard::show(const DeckPanelState &state, const Erase &erase)
             // An erase under way turns; a finished or failed one shows what it came to.
             readoutSpinner_->setVisible(readout_->working);
             readoutMark_->setVisible(!readout_->working);
-            if (!readout_->working)
-                readoutMark_->setPixmap(SymbolIcon::pixmap(
-                    readout_->fault ? QStringLiteral("exclamationmark.triangle") : QStringLiteral("eraser"),
-                    12,
-                    readout_->fault ? VTColor::ink(VTColor::warning, DesignEnv::current().scheme)
-                                    : SystemColors::current(SystemColor::secondaryLabel),
-                    devicePixelRatioF()));
+            paintReadoutMark();
             copy_->setVisible(!readout_->log.isEmpty());
         }
     }
+}
+
+void DeckDisksCard::paintReadoutMark()
+{
+    if (!readout_ || readout_->working)
+        return;
+    readoutMark_->setPixmap(SymbolIcon::pixmap(
+        readout_->fault ? QStringLiteral("exclamationmark.triangle") : QStringLiteral("eraser"), 12,
+        readout_->fault ? VTColor::ink(VTColor::warning, DesignEnv::current().scheme)
+                        : SystemColors::current(SystemColor::secondaryLabel),
+        devicePixelRatioF()));
 }
 
 #include "moc_DeckDisksCard.cpp"

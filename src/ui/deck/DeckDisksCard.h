@@ -55,6 +55,7 @@ public:
 
 private:
     void rebuildRows(const QList<DeckSlot> &slots, bool connected);
+    void paintReadoutMark();
 
     RouterController &controller_;
     QWidget *heading_;

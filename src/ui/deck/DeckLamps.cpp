@@ -6,16 +6,16 @@
 
 namespace DeckLamps {
 namespace {
-StatusLamp::LampState lit()
-{
-    return StatusLamp::Lit{SystemColors::current(VTColor::online)};
-}
-
 QString key(qint64 slot, const char *name)
 {
     return QStringLiteral("slot.") + QString::number(slot) + u'.' + QLatin1String(name);
 }
 } // namespace
+
+StatusLamp::LampState lit()
+{
+    return StatusLamp::Lit{SystemColors::current(VTColor::online)};
+}
 
 Lamp reference(std::optional<bool> locked)
 {

@@ -20,6 +20,8 @@ struct Lamp {
     bool operator==(const Lamp &) const = default;
 };
 
+// A lamp lit in the green of the current appearance.
+StatusLamp::LampState lit();
 Lamp reference(std::optional<bool> locked);
 Lamp disk(const QMap<QString, QString> &config);
 Lamp media(const QMap<QString, QString> &config);

@@ -69,6 +69,7 @@ DeckSignalCard::DeckSignalCard(RouterController &controller, QWidget *parent)
     inputRow->setContentsMargins(0, 0, 0, 0);
     inputRow->setSpacing(4);
     inputRow->addWidget(inputMark_);
+    followAppearance(inputMark_, [this] { paintInputMark(); });
     inputRow->addWidget(input_);
     input_->setTextFormat(Qt::PlainText);
     stack->addWidget(new SettingRow(QStringLiteral("Input format"), QStringLiteral("tv"), std::nullopt,
@@ -134,7 +135,6 @@ void DeckSignalCard::show(const DeckPanelState &state)
         showChoice(boxes_.at(i), offered_.at(i), state);
     const auto input = state.value(inputFormatKey);
     const QString trimmed = input ? HyperDeckConfig::trimHorizontal(*input) : QString();
-    const DesignEnv env = DesignEnv::current();
     if (!trimmed.isEmpty()) {
         DeckStyle::setText(input_, trimmed);
         DeckStyle::setInk(input_, SystemColor::secondaryLabel);
@@ -143,20 +143,30 @@ void DeckSignalCard::show(const DeckPanelState &state)
     } else if (input) {
         DeckStyle::setText(input_, QStringLiteral("No input"));
         DeckStyle::setInk(input_, VTColor::warning);
-        inputMark_->setPixmap(SymbolIcon::pixmap(QStringLiteral("exclamationmark.triangle.fill"), 12,
-                                                 VTColor::ink(VTColor::warning, env.scheme),
-                                                 devicePixelRatioF()));
+        inputMissing_ = true;
+        paintInputMark();
         inputMark_->show();
         input_->setToolTip(
             QStringLiteral("The deck reports no format arriving on the selected video input."));
     } else {
         DeckStyle::setText(input_, QStringLiteral("Not reported"));
         DeckStyle::setInk(input_, SystemColor::tertiaryLabel);
-        inputMark_->setPixmap(SymbolIcon::pixmap(QStringLiteral("questionmark.circle"), 12,
-                                                 env.color(SystemColor::tertiaryLabel), devicePixelRatioF()));
+        inputMissing_ = false;
+        paintInputMark();
         inputMark_->show();
         input_->setToolTip(QStringLiteral("This deck has not said anything about its video input."));
     }
+}
+
+// A missing input warns; an unreported one is dim.
+void DeckSignalCard::paintInputMark()
+{
+    const DesignEnv env = DesignEnv::current();
+    inputMark_->setPixmap(
+        inputMissing_ ? SymbolIcon::pixmap(QStringLiteral("exclamationmark.triangle.fill"), 12,
+                                           VTColor::ink(VTColor::warning, env.scheme), devicePixelRatioF())
+                      : SymbolIcon::pixmap(QStringLiteral("questionmark.circle"), 12,
+                                           env.color(SystemColor::tertiaryLabel), devicePixelRatioF()));
 }
 
 #include "moc_DeckSignalCard.cpp"

@@ -30,6 +30,7 @@ private:
     QWidget *settingRow(const QString &title, const QString &symbol, const QString &key,
                         const QStringList &choices);
     void showChoice(QComboBox *box, const QStringList &offered, const DeckPanelState &state);
+    void paintInputMark();
 
     RouterController &controller_;
     QWidget *heading_;
@@ -38,4 +39,5 @@ private:
     QList<QStringList> offered_;
     QLabel *input_;
     QLabel *inputMark_;
+    bool inputMissing_ = false;
 };

@@ -115,6 +115,7 @@ DeckTransportCard::DeckTransportCard(RouterController &controller, bool kiPro, Q
                            QStringLiteral("lock.fill"), enable, this);
     remote_->hide();
     stack->addWidget(remote_);
+    followAppearance(this, [this] { relight(); });
 }
 
 QWidget *DeckTransportCard::buildButtons()
@@ -137,9 +138,11 @@ QWidget *DeckTransportCard::buildButtons()
     auto *bar = new QFrame(recordGroup);
     bar->setFixedSize(1, 26);
     bar->setAutoFillBackground(true);
-    QPalette palette = bar->palette();
-    palette.setColor(QPalette::Window, SystemColors::current(SystemColor::separator));
-    bar->setPalette(palette);
+    followAppearance(bar, [bar] {
+        QPalette palette = bar->palette();
+        palette.setColor(QPalette::Window, SystemColors::current(SystemColor::separator));
+        bar->setPalette(palette);
+    });
     bar->setAccessibleName(QString());
     group->addSpacing(4);
     group->addWidget(bar);
@@ -287,6 +290,17 @@ QString DeckTransportCard::stateWordFor(const DeckPanelState &state)
         return QStringLiteral("Recording");
     }
     return {};
+}
+
+// A lit lamp holds the green of the appearance it was lit in.
+void DeckTransportCard::relight()
+{
+    for (int i = 0; i < lamps_.size() && i < shownLamps_.size(); ++i) {
+        if (std::holds_alternative<StatusLamp::Lit>(shownLamps_.at(i).state)) {
+            shownLamps_[i].state = DeckLamps::lit();
+            lamps_[i]->setState(shownLamps_.at(i).state);
+        }
+    }
 }
 
 void DeckTransportCard::show(const DeckPanelState &state)

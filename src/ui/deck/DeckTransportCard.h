@@ -41,6 +41,7 @@ private:
     void switchOption(const QString &key, bool on);
     void showRecordMenu(const QPoint &at);
     void showWord(const QString &word);
+    void relight();
 
     RouterController &controller_;
     bool kiPro_;

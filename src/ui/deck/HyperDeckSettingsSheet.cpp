@@ -12,6 +12,7 @@
 #include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
+#include "ui/design/SymbolView.h"
 #include "ui/design/VTColor.h"
 
 #include <QApplication>
@@ -269,23 +270,19 @@ void HyperDeckSettingsSheet::addStorageSection()
     const bool recording = isRecording();
     QFormLayout *form = section(QStringLiteral("Storage"));
     QWidget *box = form->parentWidget();
-    const QColor accent = SystemColors::current(SystemColor::accent);
     if (!storage->shares.isEmpty() || !storage->shareSelected.isEmpty()) {
         for (const QString &share : storage->shares) {
             auto *row = new QWidget(box);
             auto *line = new QHBoxLayout(row);
             line->setContentsMargins(0, 0, 0, 0);
-            auto *icon = new QLabel(row);
-            icon->setPixmap(SymbolIcon::pixmap(QStringLiteral("externaldrive.connected.to.line.below"), 14,
-                                               SystemColors::current(SystemColor::secondaryLabel)));
-            line->addWidget(icon);
+            line->addWidget(new SymbolView(QStringLiteral("externaldrive.connected.to.line.below"), 14,
+                                           SystemColor::secondaryLabel, row));
             auto *name = DeckStyle::plain(share, row);
             const bool selected = share == storage->shareSelected;
             DeckStyle::setInk(name, selected ? SystemColor::label : SystemColor::secondaryLabel);
             line->addWidget(name, 1);
             if (selected) {
-                auto *check = new QLabel(row);
-                check->setPixmap(SymbolIcon::pixmap(QStringLiteral("checkmark"), 14, accent));
+                auto *check = new SymbolView(QStringLiteral("checkmark"), 14, SystemColor::accent, row);
                 check->setAccessibleName(QStringLiteral("In use"));
                 line->addWidget(check);
             }
@@ -308,7 +305,7 @@ void HyperDeckSettingsSheet::addStorageSection()
         button->setEnabled(!recording);
         button->setAccessibleName(drive + (selected ? QStringLiteral(", selected") : QString()));
         if (selected)
-            button->setIcon(SymbolIcon::icon(QStringLiteral("checkmark"), accent));
+            button->setIcon(SymbolIcon::icon(QStringLiteral("checkmark"), SystemColor::accent));
         // The drive's text goes back whole: it is the deck's own identifier for the drive.
         connect(button, &QPushButton::clicked, this,
                 [this, drive] { write(QStringLiteral("command"), QStringLiteral("drive:select:") + drive); });
@@ -469,7 +466,7 @@ void HyperDeckSettingsSheet::addMaintenance()
     const bool identifying = controller_.isIdentifying();
     identify_ = new QPushButton(SymbolIcon::icon(identifying ? QStringLiteral("light.beacon.max.fill")
                                                              : QStringLiteral("light.beacon.max"),
-                                                 SystemColors::current(SystemColor::label)),
+                                                 SystemColor::label),
                                 identifying ? QStringLiteral("Stop flashing the deck's display")
                                             : QStringLiteral("Flash the deck's display"),
                                 box);

@@ -16,41 +16,6 @@
 #include <QPushButton>
 #include <QToolButton>
 
-namespace {
-
-void setForeground(QWidget *view, const QColor &color)
-{
-    QPalette palette = view->palette();
-    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(role, color);
-    view->setPalette(palette);
-}
-
-} // namespace
-
-VTForeground::VTForeground(QWidget *view, const ThemedColor &color)
-    : QObject(view)
-    , view_(view)
-    , color_(color)
-{
-    followAppearance(this, [this] { apply(); });
-}
-
-void VTForeground::apply()
-{
-    setForeground(view_, color_.current());
-}
-
-void vtForeground(QWidget *view, const ThemedColor &color)
-{
-    // Views set their colour on every refresh: an unchanged one is left in place.
-    const QList<VTForeground *> earlier = view->findChildren<VTForeground *>(Qt::FindDirectChildrenOnly);
-    if (earlier.size() == 1 && earlier.first()->color() == color)
-        return;
-    qDeleteAll(earlier);
-    new VTForeground(view, color);
-}
-
 VTSymbolPixmap::VTSymbolPixmap(QLabel *label, const QString &symbol, int side, const ThemedColor &tint)
     : QObject(label)
     , label_(label)

@@ -3,6 +3,7 @@
 #include "ui/design/DesignEnv.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/ThemedColor.h"
+#include "ui/design/VTForeground.h"
 
 #include <QColor>
 #include <QObject>
@@ -18,20 +19,6 @@ class QPushButton;
 class QRectF;
 class QWidget;
 
-// Draws the widget's text (and its children's) in a colour that follows the scheme. A later call on
-// the same widget replaces the earlier colour.
-class VTForeground : public QObject {
-    Q_OBJECT
-public:
-    VTForeground(QWidget *view, const ThemedColor &color);
-    const ThemedColor &color() const { return color_; }
-
-private:
-    void apply();
-    QWidget *view_;
-    ThemedColor color_;
-};
-void vtForeground(QWidget *view, const ThemedColor &color);
 // A label showing a symbol drawn in a colour that follows the scheme. A later call on the same
 // label replaces the earlier symbol.
 class VTSymbolPixmap : public QObject {

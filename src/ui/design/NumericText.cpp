@@ -24,6 +24,14 @@ NumericText::NumericText(const QString &value, double size, QFont::Weight weight
     });
 }
 
+void NumericText::setTint(const QColor &tint)
+{
+    if (tint == tint_)
+        return;
+    tint_ = tint;
+    update();
+}
+
 void NumericText::setValue(const QString &value)
 {
     if (value == value_)

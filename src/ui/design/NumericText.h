@@ -15,6 +15,7 @@ public:
                 QWidget *parent = nullptr);
 
     void setValue(const QString &value);
+    void setTint(const QColor &tint);
     QString value() const { return value_; }
     // The font at the current text scaling (size × scaleUnit / 100).
     QFont font() const;

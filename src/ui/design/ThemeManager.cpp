@@ -14,6 +14,16 @@ const QString appearance = QStringLiteral("org.freedesktop.appearance");
 const QString colorSchemeKey = QStringLiteral("color-scheme");
 const QString themeKey = QStringLiteral("appTheme");
 
+// A widget under a style sheet, and every widget inside it, keeps the palette it was polished with
+// when the application's palette changes; polished again, it takes the new one.
+void repolishStyleSheets()
+{
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (!widget->styleSheet().isEmpty())
+            widget->setStyleSheet(widget->styleSheet());
+    }
+}
+
 } // namespace
 
 ThemeManager &ThemeManager::shared()
@@ -100,9 +110,11 @@ void ThemeManager::update(bool force)
     scheme_ = scheme;
     if (!changed && !force)
         return;
-    if (installed_)
+    if (installed_) {
         QApplication::setPalette(
             SystemColors::palette(scheme_, AccessibilitySettings::shared().increasedContrast()));
+        repolishStyleSheets();
+    }
     if (changed)
         Q_EMIT schemeChanged(scheme_);
 }

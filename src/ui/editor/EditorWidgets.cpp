@@ -2,8 +2,8 @@
 
 #include "ui/design/Font.h"
 #include "ui/design/SymbolView.h"
-#include "ui/design/ThemeManager.h"
 #include "ui/design/VTColor.h"
+#include "ui/design/VTForeground.h"
 #include "ui/design/WrapLabel.h"
 
 #include <QHBoxLayout>
@@ -22,16 +22,16 @@ QLabel *caption(const QString &text, QWidget *parent, std::optional<SystemColor>
 
 void setHue(QLabel *label, std::optional<SystemColor> hue)
 {
-    // A palette of its own, not a style sheet: forms hold hundreds of these labels.
-    const QColor colour = hue ? VTColor::ink(*hue, ThemeManager::shared().scheme())
-                              : SystemColors::current(SystemColor::secondaryLabel);
-    if (label->testAttribute(Qt::WA_SetPalette) && label->palette().color(QPalette::WindowText) == colour)
+    // A palette of its own, not a style sheet: forms hold hundreds of these labels. Rows sit on
+    // cards drawn in the Base role, whose children write in the Text role, which it sets too.
+    const int key = hue ? int(*hue) : -1;
+    const QVariant shown = label->property("editorHue");
+    if (shown.isValid() && shown.toInt() == key)
         return;
-    // Rows sit on cards drawn in the Base role, whose children write in the Text role.
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    palette.setColor(QPalette::Text, colour);
-    label->setPalette(palette);
+    label->setProperty("editorHue", key);
+    vtForeground(label, [hue](const DesignEnv &env) {
+        return hue ? VTColor::ink(*hue, env.scheme) : env.color(SystemColor::secondaryLabel);
+    });
 }
 
 QWidget *symbolCaption(const QString &symbol, SystemColor symbolHue, QWidget *parent, QLabel **label,

@@ -112,13 +112,12 @@ AttachmentsSection::AttachmentsSection(FeedbackDraft &draft, QWidget *parent)
     auto *actionRow = new QHBoxLayout(actions_);
     actionRow->setContentsMargins(0, 0, 0, 0);
     actionRow->setSpacing(10);
-    const QColor tint = SystemColors::current(SystemColor::label);
-    window_ = new QPushButton(SymbolIcon::icon(QStringLiteral("macwindow"), tint), QStringLiteral("Window"),
-                              actions_);
+    window_ = new QPushButton(SymbolIcon::icon(QStringLiteral("macwindow"), SystemColor::label),
+                              QStringLiteral("Window"), actions_);
     window_->setToolTip(QStringLiteral("Take a picture of the Vantrel window you were using"));
     connect(window_, &QPushButton::clicked, this, &AttachmentsSection::takePicture);
-    file_ = new QPushButton(SymbolIcon::icon(QStringLiteral("paperclip"), tint), QStringLiteral("File…"),
-                            actions_);
+    file_ = new QPushButton(SymbolIcon::icon(QStringLiteral("paperclip"), SystemColor::label),
+                            QStringLiteral("File…"), actions_);
     connect(file_, &QPushButton::clicked, this, &AttachmentsSection::chooseFiles);
     count_ = new QLabel(actions_);
     vtFootnoteStyle(count_);
@@ -135,7 +134,12 @@ AttachmentsSection::AttachmentsSection(FeedbackDraft &draft, QWidget *parent)
     column->addWidget(hint);
     problem_ = new ProblemLine(this);
     column->addWidget(problem_);
-    refresh();
+    // The thumbnails are drawn on a well in the appearance's colours.
+    followAppearance(this, [this] {
+        offerShown_ = -1;
+        shown_.clear();
+        refresh();
+    });
 }
 
 QString AttachmentsSection::sizeText(qint64 bytes)
@@ -220,7 +224,7 @@ void AttachmentsSection::rebuildRows()
             line->addWidget(markUp);
         }
         auto *remove = new QPushButton(row);
-        remove->setIcon(SymbolIcon::icon(QStringLiteral("trash"), SystemColors::current(SystemColor::red)));
+        remove->setIcon(SymbolIcon::icon(QStringLiteral("trash"), SystemColor::red));
         remove->setFlat(true);
         remove->setMinimumSize(28, 28);
         remove->setToolTip(QStringLiteral("Remove"));

@@ -68,7 +68,7 @@ FeedbackSentView::FeedbackSentView(const QString &id, ReportKind kind, std::func
     serverID_->setFont(idFont);
     serverID_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     copy_ = new QPushButton(idRow_);
-    copy_->setIcon(SymbolIcon::icon(QStringLiteral("doc.on.doc"), SystemColors::current(SystemColor::label)));
+    copy_->setIcon(SymbolIcon::icon(QStringLiteral("doc.on.doc"), SystemColor::label));
     copy_->setFlat(true);
     copy_->setMinimumSize(28, 28);
     copy_->setToolTip(QStringLiteral("Copy"));

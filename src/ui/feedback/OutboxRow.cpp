@@ -18,7 +18,7 @@ namespace {
 QPushButton *iconButton(const QString &symbol, const QString &tooltip, const QString &name, QWidget *parent)
 {
     auto *button = new QPushButton(parent);
-    button->setIcon(SymbolIcon::icon(symbol, SystemColors::current(SystemColor::secondaryLabel)));
+    button->setIcon(SymbolIcon::icon(symbol, SystemColor::secondaryLabel));
     button->setFlat(true);
     button->setMinimumSize(28, 28);
     button->setToolTip(tooltip);

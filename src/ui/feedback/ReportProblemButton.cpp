@@ -15,8 +15,7 @@ ReportProblemButton::ReportProblemButton(ReportKind kind, const ReportContext &c
     if (style == Style::icon) {
         QString name = title;
         name.remove(QChar(0x2026));
-        setIcon(SymbolIcon::icon(QStringLiteral("exclamationmark.bubble"),
-                                 SystemColors::current(SystemColor::secondaryLabel)));
+        setIcon(SymbolIcon::icon(QStringLiteral("exclamationmark.bubble"), SystemColor::secondaryLabel));
         setFlat(true);
         setMinimumSize(28, 28);
         setToolTip(name);

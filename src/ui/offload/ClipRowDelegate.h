@@ -17,6 +17,7 @@ public:
 
     // The offload device's colour, for ticks and the copying mark.
     void setAccent(const QColor &accent) { accent_ = accent; }
+    QColor accent() const { return accent_; }
     // The detail lines a row shows, in order.
     static QStringList detailLines(const HyperDeckTransferConfig::ClipRow &row, bool checkingKnown);
     static int rowHeight(const HyperDeckTransferConfig::ClipRow &row, bool checkingKnown);

@@ -11,6 +11,7 @@
 #include "ui/design/SystemColor.h"
 #include "ui/design/TypeScale.h"
 #include "ui/design/VTElidedLabel.h"
+#include "ui/design/VTForeground.h"
 #include "ui/design/ViewServices.h"
 #include "ui/offload/ClipListModel.h"
 #include "ui/offload/ClipRowDelegate.h"
@@ -116,7 +117,7 @@ QWidget *OffloadDeckRow::buildLine()
     connect(selectAll_, &QToolButton::clicked, this, [this] { panel_.toggleDeckSelection(deckID_); });
     caret_->setAutoRaise(true);
     caret_->setFixedSize(28, 28);
-    turnCaret(0);
+    followAppearance(caret_, [this] { turnCaret(caretTurn_); });
     connect(caret_, &QToolButton::clicked, this, [this] { panel_.toggleOpen(deckID_); });
     // The region opens and the caret turns together, eased over 0.15 s.
     opening_ = new QVariantAnimation(this);
@@ -142,7 +143,7 @@ QWidget *OffloadDeckRow::buildLine()
     host_ = label(QString(), monospaced(10), tap_);
     host_->setFixedWidth(108);
     host_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    setInk(host_, color(Ink::tertiary, {}));
+    vtForeground(host_, SystemColor::tertiaryLabel);
     chip_ = label(QString(), OffloadStyle::font(10, QFont::DemiBold), tap_);
     chip_->setContentsMargins(6, 2, 6, 2);
     chip_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -187,7 +188,7 @@ QWidget *OffloadDeckRow::buildRegion()
     folder_ = label(QString(), OffloadStyle::font(10, QFont::Normal), header_);
     folder_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     folder_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    setInk(folder_, color(Ink::tertiary, {}));
+    vtForeground(folder_, SystemColor::tertiaryLabel);
     header->addWidget(folder_, 1);
     landing_ = label(QString(), OffloadStyle::font(10, QFont::Normal), region_);
     landing_->setWordWrap(true);
@@ -255,9 +256,12 @@ void OffloadDeckRow::show(const OffloadSnapshot &s, const OffloadDeck &deck, boo
     const QString box = picked == 0 ? QStringLiteral("square")
         : all                       ? QStringLiteral("checkmark.square.fill")
                                     : QStringLiteral("minus.square.fill");
-    if (selectAll_->property("symbol").toString() != box) {
-        selectAll_->setProperty("symbol", box);
-        selectAll_->setIcon(SymbolIcon::icon(box, picked == 0 ? color(Ink::tertiary, {}) : panel_.accent()));
+    // Keyed by the colour too: the accent and the dim box both change with the appearance.
+    const QColor tint = picked == 0 ? color(Ink::tertiary, {}) : panel_.accent();
+    const QString shownBox = box + tint.name(QColor::HexArgb);
+    if (selectAll_->property("symbol").toString() != shownBox) {
+        selectAll_->setProperty("symbol", shownBox);
+        selectAll_->setIcon(SymbolIcon::icon(box, tint));
     }
     const bool allPicked = all && picked > 0;
     selectAll_->setToolTip(allPicked ? QStringLiteral("Clear the selection on ") + name
@@ -448,7 +452,12 @@ void OffloadDeckRow::showRegion(const OffloadSnapshot &, const OffloadDeck &deck
     showIdentify(deck);
     OffloadStyle::setVisible(header_, !folder.isEmpty() || identify_);
     showLanding(deck);
-    delegate_->setAccent(panel_.accent());
+    // The accent follows the appearance; the lists repaint in the new one.
+    if (delegate_->accent() != panel_.accent()) {
+        delegate_->setAccent(panel_.accent());
+        urgent_->viewport()->update();
+        settled_->viewport()->update();
+    }
     if (rowsRaw_ != deck.clipsRaw || urgentModel_->deckID() != deck.row.id) {
         rowsRaw_ = deck.clipsRaw;
         QList<ClipRow> urgent, settled;

@@ -12,6 +12,7 @@
 #include "ui/design/SymbolView.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/TypeScale.h"
+#include "ui/design/VTForeground.h"
 #include "ui/offload/HyperDeckTransportView.h"
 #include "ui/offload/OffloadStyle.h"
 #include "ui/offload/TransferBar.h"
@@ -113,7 +114,7 @@ QWidget *OffloadRunCard::buildHeadline()
     QFont legendFont = OffloadStyle::font(9, QFont::Bold);
     legendFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.7);
     legend_ = label(QString(), legendFont, clock_);
-    setInk(legend_, color(Ink::tertiary, {}));
+    vtForeground(legend_, SystemColor::tertiaryLabel);
     stack->addWidget(clockBig_, 0, Qt::AlignRight);
     stack->addWidget(legend_, 0, Qt::AlignRight);
     clock_->setToolTip(
@@ -129,18 +130,18 @@ QWidget *OffloadRunCard::buildAmounts()
     amounts_ = new QWidget(this);
     auto *layout = row(amounts_, 6);
     support_ = label(QString(), Font::vtNumeric(), amounts_);
-    setInk(support_, color(Ink::secondary, {}));
+    vtForeground(support_, SystemColor::secondaryLabel);
     supportDot_ = label(QStringLiteral("·"), Font::vtFootnote(), amounts_);
-    setInk(supportDot_, color(Ink::tertiary, {}));
+    vtForeground(supportDot_, SystemColor::tertiaryLabel);
     census_ = new QWidget(amounts_);
     auto *census = row(census_, 6);
     QFont medium = Font::vtNumeric();
     medium.setWeight(QFont::Medium);
     copied_ = label(QString(), medium, census_);
     auto *dot = label(QStringLiteral("·"), medium, census_);
-    setInk(dot, color(Ink::tertiary, {}));
+    vtForeground(dot, SystemColor::tertiaryLabel);
     failedZero_ = label(QStringLiteral("Failed 0"), medium, census_);
-    setInk(failedZero_, color(Ink::secondary, {}));
+    vtForeground(failedZero_, SystemColor::secondaryLabel);
     failed_ = button(QString(), QStringLiteral("xmark.octagon.fill"), census_);
     failed_->setFont(medium);
     failed_->setToolTip(QStringLiteral("Open the first deck with a failed clip"));
@@ -175,7 +176,7 @@ QWidget *OffloadRunCard::buildDestination()
     badge_->setStyleSheet(QStringLiteral("border-radius: 7px; background: rgba(128,128,128,0.18);"));
     whereName_ = label(QString(), medium, line);
     whereDot_ = label(QStringLiteral("·"), medium, line);
-    setInk(whereDot_, color(Ink::tertiary, {}));
+    vtForeground(whereDot_, SystemColor::tertiaryLabel);
     whereAddress_ = label(QString(), monospaced(10), line);
     whereAddress_->setMinimumWidth(40);
     whereAddress_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -220,7 +221,7 @@ QWidget *OffloadRunCard::buildDestination()
     footnote_ = label(QStringLiteral("Nothing can be copied until this points somewhere."),
                       Font::vtFootnote(), block);
     footnote_->setWordWrap(true);
-    setInk(footnote_, color(Ink::secondary, {}));
+    vtForeground(footnote_, SystemColor::secondaryLabel);
     column->addWidget(footnote_);
     return block;
 }
@@ -350,7 +351,7 @@ void OffloadRunCard::showDestination(const OffloadSnapshot &s)
                                                                             : QString());
     OffloadStyle::setVisible(badge_, !s.serverKindBadge.isEmpty());
     setText(badge_, s.serverKindBadge);
-    setInk(badge_, color(Ink::secondary, {}));
+    vtForeground(badge_, SystemColor::secondaryLabel);
     setTip(badge_, s.serverKind);
     badge_->setAccessibleName(QStringLiteral("Connected by ") + s.serverKind);
     const bool where = !s.serverURL.isEmpty();
@@ -361,7 +362,7 @@ void OffloadRunCard::showDestination(const OffloadSnapshot &s)
     setText(whereName_, s.destinationName());
     const QFontMetrics metrics(whereAddress_->font());
     setText(whereAddress_, metrics.elidedText(address, Qt::ElideLeft, std::max(40, whereAddress_->width())));
-    setInk(whereAddress_, color(Ink::secondary, {}));
+    vtForeground(whereAddress_, SystemColor::secondaryLabel);
     setTip(whereAddress_, address);
     OffloadStyle::setVisible(room_, s.destinationStatus == u"reachable");
     setText(room_, OffloadTexts::freeSpaceText(s));
@@ -522,12 +523,12 @@ void OffloadRunCard::fillDetails(const OffloadSnapshot &s)
         auto *layout = row(line, 8);
         auto *title = label(name, OffloadStyle::font(10, QFont::Normal), line);
         title->setFixedWidth(78);
-        setInk(title, color(Ink::tertiary, {}));
+        vtForeground(title, SystemColor::tertiaryLabel);
         auto *shown = label(value, mono ? monospaced(10) : OffloadStyle::font(10, QFont::Normal), line);
         shown->setToolTip(value);
         shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
         shown->setText(QFontMetrics(shown->font()).elidedText(value, Qt::ElideMiddle, 300));
-        setInk(shown, color(Ink::secondary, {}));
+        vtForeground(shown, SystemColor::secondaryLabel);
         layout->addWidget(title);
         layout->addWidget(shown, 1);
         line->setAccessibleName(name + QStringLiteral(": ") + value);
@@ -555,7 +556,7 @@ void OffloadRunCard::fillDetails(const OffloadSnapshot &s)
                 new SymbolView(s.onWireless ? QStringLiteral("wifi") : QStringLiteral("cable.connector"), 11,
                                s.onWireless ? SystemColor::orange : SystemColor::secondaryLabel, link));
             auto *phrase = label(s.linkPhrase(), OffloadStyle::font(10, QFont::Normal), link);
-            setInk(phrase, color(Ink::secondary, {}));
+            vtForeground(phrase, SystemColor::secondaryLabel);
             layout->addWidget(phrase, 1);
             link->setAccessibleName(s.linkPhrase());
             column->addWidget(link);
@@ -565,7 +566,7 @@ void OffloadRunCard::fillDetails(const OffloadSnapshot &s)
             QStringLiteral("No destination set yet — nothing can be copied until this points somewhere."),
             Font::vtFootnote(), popup_);
         note->setWordWrap(true);
-        setInk(note, color(Ink::secondary, {}));
+        vtForeground(note, SystemColor::secondaryLabel);
         column->addWidget(note);
     }
     // The folder to open: a local landing path, else the share's mount point; never a file,

@@ -1,5 +1,6 @@
 #include "ui/supersource/LayoutTile.h"
 
+#include "ui/design/DesignEnv.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SystemColor.h"
@@ -306,11 +307,14 @@ const LayoutTile::Fonts &LayoutTile::fonts() const
 QPixmap LayoutTile::thumbnail(const SuperSourceLayout &layout, QSize size, qreal ratio) const
 {
     const QString border = layout.border ? layout.border->wireDescription() : QString();
-    const QString key = QStringLiteral("%1/%2x%3@%4/%5/%6")
+    // The boxes are drawn in the appearance's hues.
+    const DesignEnv env = DesignEnv::current();
+    const QString key = QStringLiteral("%1/%2x%3@%4/%5/%6/%7")
                             .arg(layout.id.toString(QUuid::WithoutBraces))
                             .arg(size.width())
                             .arg(size.height())
                             .arg(ratio)
+                            .arg(int(env.scheme) * 2 + int(env.increasedContrast))
                             .arg(SuperSourceReadings::signature(layout.boxes), border);
     if (const QPixmap *cached = thumbnails_.object(key))
         return *cached;

@@ -170,10 +170,6 @@ QIcon arrangeGlyph(int kind)
     const bool vertical = kind >= 3 && kind <= 5;
     const int line = kind == 0 || kind == 3 ? 5 : kind == 2 || kind == 5 ? 27 : 16;
     if (kind <= 5) {
-        const QRectF a = kind == 0 ? QRectF(7, 7, 18, 7)
-            : kind == 2            ? QRectF(7, 7, 18, 7)
-                                   : QRectF(7, 7, 18, 7);
-        Q_UNUSED(a);
         const double longBar = 20;
         const double shortBar = 12;
         auto start = [&](double length) {
@@ -207,10 +203,10 @@ QFrame *horizontalLine()
     return line;
 }
 
-QToolButton *glyphButton(const QIcon &icon, const QString &help)
+QToolButton *glyphButton(int kind, const QString &help)
 {
     auto *button = new QToolButton;
-    button->setIcon(icon);
+    followAppearance(button, [button, kind] { button->setIcon(arrangeGlyph(kind)); });
     button->setIconSize(QSize(14, 14));
     button->setAutoRaise(true);
     button->setToolTip(help);
@@ -267,14 +263,14 @@ QWidget *SuperSourceBoxPane::makeArrangeRow()
     const QStringList helps{tr("Align Left"), tr("Align Centre"), tr("Align Right"),
                             tr("Align Top"),  tr("Align Middle"), tr("Align Bottom")};
     for (size_t i = 0; i < SuperSourceArrange::allAlignments.size(); ++i) {
-        auto *button = glyphButton(arrangeGlyph(int(i)), helps[qsizetype(i)]);
+        auto *button = glyphButton(int(i), helps[qsizetype(i)]);
         const auto alignment = SuperSourceArrange::allAlignments[i];
         connect(button, &QToolButton::clicked, this, [this, alignment] { workspace_.align(alignment); });
         layout->addWidget(button);
         align_.append(button);
     }
-    across_ = glyphButton(arrangeGlyph(6), tr("Distribute Horizontally"));
-    down_ = glyphButton(arrangeGlyph(7), tr("Distribute Vertically"));
+    across_ = glyphButton(6, tr("Distribute Horizontally"));
+    down_ = glyphButton(7, tr("Distribute Vertically"));
     connect(across_, &QToolButton::clicked, this, [this] { workspace_.distribute(true); });
     connect(down_, &QToolButton::clicked, this, [this] { workspace_.distribute(false); });
     layout->addWidget(across_);

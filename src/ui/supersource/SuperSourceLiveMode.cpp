@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -50,8 +51,11 @@ SuperSourceLiveMode::SuperSourceLiveMode(SuperSourceWorkspace &workspace, QWidge
     notConnected_->setFont(Font::vtFootnote());
     notConnected_->setForegroundRole(QPalette::PlaceholderText);
     auto *bolt = new QLabel;
-    bolt->setPixmap(
-        SymbolIcon::pixmap(QStringLiteral("bolt.slash"), 12, palette().color(QPalette::PlaceholderText)));
+    followAppearance(bolt, [bolt] {
+        bolt->setPixmap(SymbolIcon::pixmap(QStringLiteral("bolt.slash"), 12,
+                                           QGuiApplication::palette().color(QPalette::PlaceholderText),
+                                           bolt->devicePixelRatioF()));
+    });
     auto *offline = new QWidget;
     auto *offlineRow = new QHBoxLayout(offline);
     offlineRow->setContentsMargins(0, 0, 0, 0);

@@ -21,8 +21,10 @@ namespace {
 QLabel *symbolLabel(const QString &symbol, SystemColor hue, QWidget *parent)
 {
     auto *label = new QLabel(parent);
-    const QColor ink = VTColor::ink(hue, ThemeManager::shared().scheme());
-    label->setPixmap(SymbolIcon::icon(symbol, ink).pixmap(9, 9));
+    followAppearance(label, [label, symbol, hue] {
+        const QColor ink = VTColor::ink(hue, ThemeManager::shared().scheme());
+        label->setPixmap(SymbolIcon::pixmap(symbol, 9, ink, label->devicePixelRatioF()));
+    });
     return label;
 }
 
@@ -67,12 +69,14 @@ SuperSourceStatusRow::SuperSourceStatusRow(SuperSourceWorkspace &workspace, QWid
     QFont legend = Font::system(9, QFont::Bold);
     legend.setLetterSpacing(QFont::AbsoluteSpacing, 0.7);
     onProgram_->setFont(legend);
-    const QColor fault = SystemColors::current(VTColor::fault);
-    const QColor fill = VTColor::mixOklab(fault, Qt::black, 0.4);
-    onProgram_->setStyleSheet(
-        QStringLiteral("color: white; background: %1; border: 1px solid %2; border-radius: 7px;"
-                       " padding: 2px 6px;")
-            .arg(fill.name(), fault.name()));
+    followAppearance(onProgram_, [this] {
+        const QColor fault = SystemColors::current(VTColor::fault);
+        const QColor fill = VTColor::mixOklab(fault, Qt::black, 0.4);
+        onProgram_->setStyleSheet(
+            QStringLiteral("color: white; background: %1; border: 1px solid %2; border-radius: 7px;"
+                           " padding: 2px 6px;")
+                .arg(fill.name(), fault.name()));
+    });
     onProgram_->setAccessibleName(tr("This SuperSource is on program"));
     dot_->setForegroundRole(QPalette::PlaceholderText);
     identity_->setFont(Font::vtFootnote());

@@ -1,6 +1,7 @@
 #include "ui/supersource/VTValueSlider.h"
 
 #include "drivers/switcher/supersource/SuperSourceNumbers.h"
+#include "ui/design/DesignEnv.h"
 #include "ui/design/Font.h"
 #include "ui/design/NumericText.h"
 #include "ui/design/SymbolIcon.h"
@@ -43,10 +44,11 @@ VTValueSlider::VTValueSlider(const QString &title, double value, Range range, do
     , scale_(scale)
     , onChange_(std::move(onChange))
     , onReset_(std::move(onReset))
-    , readout_(new NumericText(QString(), 11, QFont::DemiBold, SystemColors::current(SystemColor::label)))
+    , readout_(new NumericText(QString(), 11, QFont::DemiBold, QColor()))
     , slider_(new QSlider(Qt::Horizontal))
 {
     setAccessibleName(title);
+    followAppearance(readout_, [this] { readout_->setTint(SystemColors::current(SystemColor::label)); });
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
