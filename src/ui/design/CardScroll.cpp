@@ -41,6 +41,8 @@ void CardScroll::arrange(bool compact)
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->viewport()->setAutoFillBackground(false);
+    // Tab goes from control to control; the scroll view itself is no stop.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->setWidget(content_);
     content_->setAutoFillBackground(false);
     scroll_->setMinimumHeight(0);
@@ -53,7 +55,7 @@ QSize CardScroll::sizeHint() const
     if (!scroll_)
         return QWidget::sizeHint();
     const int line = scroll_->fontMetrics().height();
-    return content_->sizeHint().boundedTo(QSize(36 * line, 24 * line));
+    return QSize(content_->sizeHint().width(), contentHeight()).boundedTo(QSize(36 * line, 24 * line));
 }
 
 QSize CardScroll::minimumSizeHint() const
@@ -70,7 +72,8 @@ int CardScroll::contentHeight() const
     const int width = scroll_->viewport()->width();
     if (content_->hasHeightForWidth() && width > 0)
         return content_->heightForWidth(width);
-    return content_->sizeHint().height();
+    // As a layout sizes it: a content of fixed height is that tall whatever its hint says.
+    return std::clamp(content_->sizeHint().height(), content_->minimumHeight(), content_->maximumHeight());
 }
 
 bool CardScroll::eventFilter(QObject *watched, QEvent *event)
