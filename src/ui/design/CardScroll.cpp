@@ -2,6 +2,7 @@
 
 #include "ui/design/EnvScope.h"
 
+#include <QAbstractItemView>
 #include <QEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -47,7 +48,26 @@ void CardScroll::arrange(bool compact)
     content_->setAutoFillBackground(false);
     scroll_->setMinimumHeight(0);
     layout()->addWidget(scroll_);
+    followCurrentRow();
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+}
+
+void CardScroll::followCurrentRow()
+{
+    // A list moves its current row with the arrow keys but, as tall as its rows, never scrolls
+    // itself: this scroll view brings the row into sight.
+    auto *list = qobject_cast<QAbstractItemView *>(content_);
+    if (!list || !list->selectionModel())
+        return;
+    connect(list->selectionModel(), &QItemSelectionModel::currentChanged, scroll_,
+            [this, list](const QModelIndex &current) {
+                if (!current.isValid())
+                    return;
+                const QRect row = list->visualRect(current).translated(list->viewport()->pos());
+                // Its bottom, then its top: a row taller than the view shows from its top.
+                scroll_->ensureVisible(row.left(), row.bottom() + 1, 0, 0);
+                scroll_->ensureVisible(row.left(), row.top(), 0, 0);
+            });
 }
 
 QSize CardScroll::sizeHint() const

@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QListView>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStringListModel>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -219,4 +223,34 @@ TEST(QtLayouts, CardScrollFollowsRowsThatArriveLater)
     }
     QApplication::sendPostedEvents();
     EXPECT_GE(scroll.sizeHint().height(), empty + 6 * 30);
+}
+
+// A list as tall as its rows (the desk buttons, the camera presets) scrolls in its card: the card
+// asks for the list's own height, keeps a few rows in view at least, and follows the row the
+// arrow keys make current.
+TEST(QtLayouts, CardScrollHoldsAListAsTallAsItsRows)
+{
+    QStringList names;
+    for (int i = 0; i < 40; ++i)
+        names << QStringLiteral("Row %1").arg(i + 1);
+    QStringListModel model(names);
+    auto *list = new QListView;
+    list->setModel(&model);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int rowHeight = list->sizeHintForRow(0);
+    list->setFixedHeight(40 * rowHeight);
+    CardScroll scroll(list);
+    const int line = scroll.fontMetrics().height();
+    EXPECT_EQ(scroll.minimumSizeHint().height(), 6 * line);
+    EXPECT_EQ(scroll.sizeHint().height(), std::min(40 * rowHeight, 24 * line));
+
+    scroll.resize(300, 8 * rowHeight);
+    scroll.show();
+    QApplication::sendPostedEvents();
+    auto *view = scroll.findChild<QScrollArea *>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->verticalScrollBar()->value(), 0);
+    list->setCurrentIndex(model.index(30));
+    const QRect row = list->visualRect(model.index(30)).translated(list->viewport()->pos() + list->pos());
+    EXPECT_TRUE(view->viewport()->rect().contains(row)) << "row 31 at " << row.y();
 }
