@@ -1,6 +1,7 @@
 // The card column and the wrap layout: their pure arithmetic, and Qt widgets placed by them.
 #include "ui/design/CardScroll.h"
 #include "ui/design/LayoutSubview.h"
+#include "ui/design/PanelColumns.h"
 #include "ui/design/VTCardColumn.h"
 #include "ui/design/VTWrapLayout.h"
 
@@ -253,4 +254,38 @@ TEST(QtLayouts, CardScrollHoldsAListAsTallAsItsRows)
     list->setCurrentIndex(model.index(30));
     const QRect row = list->visualRect(model.index(30)).translated(list->viewport()->pos() + list->pos());
     EXPECT_TRUE(view->viewport()->rect().contains(row)) << "row 31 at " << row.y();
+}
+
+// Two card columns that cannot both keep their narrowest cards whole side by side become one
+// column, so the page scrolls rather than showing anything wider than itself; given the width
+// again, they stand side by side.
+TEST(QtLayouts, PanelColumnsStackWhenTooNarrowForBoth)
+{
+    const auto card = [] {
+        auto *made = new QWidget;
+        made->setMinimumSize(300, 80);
+        return made;
+    };
+    QWidget *left = card();
+    QWidget *right = card();
+    PanelColumns columns(14, {left}, {right});
+    // The columns change after a resize, and their new layout places the cards a turn later.
+    const auto settle = [] {
+        for (int turn = 0; turn < 3; ++turn)
+            QApplication::sendPostedEvents();
+    };
+    EXPECT_EQ(columns.minimumSizeHint().width(), 300);
+    EXPECT_TRUE(columns.fitsSideBySide(614));
+    EXPECT_FALSE(columns.fitsSideBySide(613));
+    columns.resize(500, 400);
+    columns.show();
+    settle();
+    ASSERT_TRUE(columns.isStacked());
+    EXPECT_EQ(left->x(), right->x());
+    EXPECT_GE(right->y(), left->geometry().bottom());
+    EXPECT_LE(right->geometry().right(), columns.width() - 1);
+    columns.resize(800, 400);
+    settle();
+    EXPECT_FALSE(columns.isStacked());
+    EXPECT_GT(right->mapTo(&columns, QPoint()).x(), left->mapTo(&columns, QPoint()).x() + left->width());
 }
