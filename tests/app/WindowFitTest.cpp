@@ -1,5 +1,6 @@
 #include "OperatorDayRig.h"
 
+#include "groups/DeviceGroupStore.h"
 #include "ui/design/CardScroll.h"
 #include "ui/design/PanelPage.h"
 #include "ui/design/RouterCard.h"
@@ -20,6 +21,8 @@ namespace {
 struct Kind {
     const char *name;
     std::optional<RouterVendor> simulates;
+    // A group of two such devices, its page shown instead of a device's panel.
+    bool group = false;
 };
 
 const Kind kinds[] = {
@@ -36,6 +39,7 @@ const Kind kinds[] = {
     {"media-player", RouterVendor::blackmagicMediaPlayer},
     {"supersource", RouterVendor::atemSuperSource},
     {"offload", RouterVendor::hyperDeckTransport},
+    {"group", RouterVendor::blackmagicHyperDeck, true},
 };
 
 QRect inWindow(const QWidget *widget)
@@ -100,22 +104,40 @@ QList<QWidget *> shownChildren(const QWidget *parent)
 
 class WindowFitTest : public OperatorDayRig, public ::testing::WithParamInterface<Kind> {
 protected:
-    void openKind()
+    static RouterConnection simulated(const QString &name)
     {
         RouterConnection device;
-        device.name = QStringLiteral("Fit ") + QString::fromLatin1(GetParam().name);
+        device.name = name;
         device.vendor = RouterVendor::simulator;
         device.simulates = GetParam().simulates;
         device.simSourceCount = 14;
         device.simDestinationCount = 12;
+        return device;
+    }
+
+    void openKind()
+    {
+        const QString name = QStringLiteral("Fit ") + QString::fromLatin1(GetParam().name);
+        QList<RouterConnection> devices{simulated(name)};
+        if (GetParam().group)
+            devices << simulated(name + QStringLiteral(" B"));
         {
             ConnectionStore writer(storeFolder());
-            writer.setConnections({device});
+            writer.setConnections(devices);
             ASSERT_TRUE(writer.save());
         }
         Preferences::settings()->setValue(QStringLiteral("analyticsDisclosureVersion"), 3);
         launch();
-        click(device.id);
+        if (GetParam().group) {
+            sidebar().newGroup(devices.first(), {devices.last()});
+            settle();
+            ASSERT_EQ(store().groups().groups().size(), 1);
+            click(store().groups().groups().first().id);
+            ASSERT_TRUE(window->detailIdentity().startsWith(QStringLiteral("group:")));
+            settle();
+            return;
+        }
+        click(devices.first().id);
         ASSERT_TRUE(runUntil([&] { return panel() && panel()->controller().isConnected(); }));
         settle();
     }
@@ -140,7 +162,12 @@ protected:
         everyControlReachable();
     }
 
-    QWidget *kindPanel() const { return panel()->panel() ? panel()->panel() : panel(); }
+    QWidget *kindPanel() const
+    {
+        if (!panel())
+            return window->detail();
+        return panel()->panel() ? panel()->panel() : panel();
+    }
 
     // Only a list scrolls inside its card, with at least its few rows, and only when the page has
     // no height left to give it.

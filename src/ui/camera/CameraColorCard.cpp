@@ -11,8 +11,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -89,11 +87,8 @@ CameraColorCard::CameraColorCard(CameraMotion &motion, Drafts &drafts, const Cam
     , motion_(motion)
     , drafts_(drafts)
 {
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    // The sliders scroll when the column is too short for all of them.
-    auto *rows = new QWidget;
-    auto *stack = new QVBoxLayout(rows);
+    // Every slider shows whole: a handful of rows, never a list long enough to scroll.
+    auto *stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(2);
     const QList<ColorParameter> parameters = declared(facts);
@@ -101,7 +96,7 @@ CameraColorCard::CameraColorCard(CameraMotion &motion, Drafts &drafts, const Cam
         auto *note =
             new QLabel(tr("Colour correction — ") +
                            tr("Not in this camera's verified command set").toLower() + QStringLiteral("."),
-                       rows);
+                       this);
         note->setTextFormat(Qt::PlainText);
         vtFootnoteStyle(note);
         note->setContentsMargins(0, 4, 0, 4);
@@ -109,14 +104,14 @@ CameraColorCard::CameraColorCard(CameraMotion &motion, Drafts &drafts, const Cam
     }
     for (ColorParameter parameter : parameters) {
         if (!rows_.isEmpty()) {
-            auto *divider = new QFrame(rows);
+            auto *divider = new QFrame(this);
             divider->setFrameShape(QFrame::HLine);
             divider->setFrameShadow(QFrame::Plain);
             divider->setForegroundRole(QPalette::Mid);
             stack->addWidget(divider);
         }
         Row row{parameter};
-        auto *control = new QWidget(rows);
+        auto *control = new QWidget(this);
         auto *line = new QHBoxLayout(control);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(8);
@@ -130,7 +125,7 @@ CameraColorCard::CameraColorCard(CameraMotion &motion, Drafts &drafts, const Cam
         row.readout->setMinimumWidth(44);
         row.readout->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         line->addWidget(row.readout);
-        row.line = new SettingRow(rowTitle(parameter), std::nullopt, std::nullopt, control, rows);
+        row.line = new SettingRow(rowTitle(parameter), std::nullopt, std::nullopt, control, this);
         stack->addWidget(row.line);
         connect(row.slider, &QSlider::valueChanged, this, [this, row](int value) {
             if (!showing_)
@@ -140,24 +135,6 @@ CameraColorCard::CameraColorCard(CameraMotion &motion, Drafts &drafts, const Cam
         rows_.append(row);
     }
     stack->addStretch(1);
-    if (parameters.isEmpty()) {
-        outer->addWidget(rows);
-    } else {
-        auto *scroll = new QScrollArea(this);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setFocusPolicy(Qt::NoFocus);
-        scroll->viewport()->setAutoFillBackground(false);
-        scroll->setWidget(rows);
-        // The scroll bar takes room beside the rows rather than over them: titles and readouts
-        // stay whole.
-        scroll->setMinimumWidth(rows->minimumSizeHint().width() +
-                                scroll->verticalScrollBar()->sizeHint().width());
-        // The scroll area fills its widget by default; the card's own fill shows through instead.
-        rows->setAutoFillBackground(false);
-        outer->addWidget(scroll);
-    }
     show(facts);
 }
 

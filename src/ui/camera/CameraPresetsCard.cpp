@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QScrollBar>
 
 CameraPresetsCard::CameraPresetsCard(CameraMotion &motion, CameraPresetStore *store, QWidget *parent)
     : QListView(parent)
@@ -31,9 +30,13 @@ CameraPresetsCard::CameraPresetsCard(CameraMotion &motion, CameraPresetStore *st
     setSelectionMode(QAbstractItemView::NoSelection);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     viewport()->setAutoFillBackground(false);
     setMouseTracking(true);
+    connect(model_, &QAbstractItemModel::modelReset, this, &QWidget::updateGeometry);
 }
 
 std::optional<qint64> CameraPresetsCard::activeSlot(const CameraFacts &facts)
@@ -50,14 +53,34 @@ void CameraPresetsCard::show(const CameraFacts &facts)
     model_->setPresets(presets, activeSlot(facts), facts.connected);
 }
 
+int CameraPresetsCard::columns(int width)
+{
+    // A little short of the width, so that the wrap never sees the cells overrun it.
+    return std::max(1, (width - 2 + spacing) / (minimumColumn + spacing));
+}
+
+QSize CameraPresetsCard::cellSize(int width)
+{
+    // The last column's gap may run past the edge; the wrap needs the cells to fit.
+    return {std::max(minimumColumn + spacing, (width - 2) / columns(width)),
+            CameraPresetDelegate::rowHeight + spacing};
+}
+
+int CameraPresetsCard::heightForWidth(int width) const
+{
+    const int rows = (model_->rowCount() + columns(width) - 1) / columns(width);
+    return rows * cellSize(width).height() + 2 * frameWidth();
+}
+
+QSize CameraPresetsCard::sizeHint() const
+{
+    const int width = minimumColumn + spacing + 2;
+    return {width, heightForWidth(width)};
+}
+
 void CameraPresetsCard::layoutColumns()
 {
-    // The list keeps room for its scroll bar when it decides where to wrap.
-    const int width = contentsRect().width() - verticalScrollBar()->sizeHint().width() - 2;
-    const int columns = std::max(1, (width + spacing) / (minimumColumn + spacing));
-    // The last column's gap may run past the edge; the wrap needs the cells to fit.
-    const int cell = std::max(minimumColumn + spacing, width / columns);
-    const QSize size(cell, CameraPresetDelegate::rowHeight + spacing);
+    const QSize size = cellSize(contentsRect().width());
     if (gridSize() == size)
         return;
     delegate_->setCellSize(size);

@@ -15,7 +15,8 @@ struct CameraFacts;
 
 // The content of the "Presets" card: the selected head's slots in a grid of columns at least
 // 210 wide. A click on a name recalls the slot; the "…" opens Recall, Store current position and
-// Rename…; Return recalls the current slot and the menu key opens its menu.
+// Rename…; Return recalls the current slot and the menu key opens its menu. The grid is as tall as
+// its rows: the card's scroll view scrolls it, so the panel gives it room before any bar shows.
 class CameraPresetsCard : public QListView {
     Q_OBJECT
 public:
@@ -33,12 +34,19 @@ public:
 
     static std::optional<qint64> activeSlot(const CameraFacts &facts);
 
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // The grid's columns, and its cell with the gap to its neighbours, for a view of this width.
+    static int columns(int width);
+    static QSize cellSize(int width);
     void layoutColumns();
     void recall(int preset);
     void openMenu(const QModelIndex &index, const QPoint &at);

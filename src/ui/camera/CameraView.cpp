@@ -13,6 +13,7 @@
 #include "ui/camera/CameraWhiteBalanceCard.h"
 #include "ui/camera/CameraZoomCard.h"
 #include "ui/camera/HeadChips.h"
+#include "ui/design/CardScroll.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
@@ -153,7 +154,8 @@ QWidget *CameraView::buildMovement(bool withHeading)
     if (facts_.capabilities.supportsPresets) {
         presetsCard_ = new CameraPresetsCard(*motion_, presets_);
         presetsCard_->onRename = [this](const CameraPreset &preset) { openRename(preset); };
-        stack->addWidget(card(tr("Presets"), QStringLiteral("square.grid.2x2"), presetsCard_), 1);
+        stack->addWidget(card(tr("Presets"), QStringLiteral("square.grid.2x2"), new CardScroll(presetsCard_)),
+                         1);
     } else {
         stack->addStretch(1);
     }

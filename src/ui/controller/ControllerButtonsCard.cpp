@@ -3,6 +3,7 @@
 #include "ui/controller/ControllerRules.h"
 #include "ui/controller/DeskButtonDelegate.h"
 #include "ui/controller/DeskButtonListModel.h"
+#include "ui/design/CardScroll.h"
 #include "ui/design/DesignEnv.h"
 #include "ui/design/Font.h"
 #include "ui/design/RouterCard.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QMouseEvent>
-#include <QScrollBar>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -70,14 +70,16 @@ ControllerButtonsCard::ControllerButtonsCard(Callbacks callbacks, QWidget *paren
     list_->setResizeMode(QListView::Adjust);
     list_->setFrameShape(QFrame::NoFrame);
     list_->setSelectionMode(QAbstractItemView::NoSelection);
-    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // The list is as tall as its rows; the card's scroll view scrolls it when the column is short.
+    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setAccessibleName(QStringLiteral("Buttons"));
     list_->viewport()->setAutoFillBackground(false);
     list_->viewport()->setBackgroundRole(QPalette::Window);
     list_->viewport()->installEventFilter(this);
     list_->installEventFilter(this);
     list_->setMouseTracking(true);
-    column->addWidget(list_);
+    column->addWidget(new CardScroll(list_, content), 1);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -114,9 +116,8 @@ void ControllerButtonsCard::show(const Inputs &inputs)
 
 void ControllerButtonsCard::sizeList()
 {
-    // Up to six rows show at once; the list scrolls beyond that.
     int height = 0;
-    for (int i = 0; i < std::min(6, model_->rowCount()); ++i)
+    for (int i = 0; i < model_->rowCount(); ++i)
         height += list_->sizeHintForIndex(model_->index(i)).height();
     list_->setFixedHeight(height + 2);
 }

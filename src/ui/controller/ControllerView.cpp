@@ -13,7 +13,6 @@
 #include "ui/controller/DeskWiring.h"
 #include "ui/controller/LinkEditor.h"
 #include "ui/controller/RowFrame.h"
-#include "ui/design/CardScroll.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
@@ -128,7 +127,7 @@ ControllerView::ControllerView(RouterController &controller, ConnectionStore &st
     cards_ = new QVBoxLayout(body_);
     cards_->setContentsMargins(0, 0, 0, 0);
     cards_->setSpacing(14);
-    column->addWidget(new CardScroll(body_, content), 1);
+    column->addWidget(body_, 1);
     auto *page = new PanelPage(EnvScope::controlBarClearance(this), content, this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -507,11 +506,11 @@ void ControllerView::arrange(Layout layout)
         stack->addWidget(linksCard_);
         stack->addWidget(logCard_);
         stack->addStretch();
-        cards_->addWidget(new PanelColumns(14, {buttons_}, {linkColumn}, body_));
-    } else {
-        cards_->addWidget(linksCard_);
-        cards_->addWidget(logCard_);
+        cards_->addWidget(new PanelColumns(14, {buttons_}, {linkColumn}, body_), 1);
+        return;
     }
+    cards_->addWidget(linksCard_);
+    cards_->addWidget(logCard_);
     cards_->addStretch();
 }
 

@@ -15,7 +15,6 @@
 #include "ui/deck/KiProDeckCard.h"
 #include "ui/deck/RecordNamePreview.h"
 #include "ui/deck/RecordPrefixDraft.h"
-#include "ui/design/CardScroll.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
@@ -131,7 +130,7 @@ void HyperDeckView::build()
                                         card(signal_->heading(), signal_, content)};
         scrolled = new PanelColumns(14, leading, trailing, content);
     }
-    stack->addWidget(new CardScroll(scrolled, content), 1);
+    stack->addWidget(scrolled, 1);
     page_ = new PanelPage(EnvScope::controlBarClearance(this), content, this);
     layout()->addWidget(page_);
 }

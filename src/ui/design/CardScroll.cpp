@@ -2,6 +2,7 @@
 
 #include "ui/design/EnvScope.h"
 
+#include <QAbstractItemView>
 #include <QEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -41,11 +42,32 @@ void CardScroll::arrange(bool compact)
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->viewport()->setAutoFillBackground(false);
+    // Tab goes from control to control; the scroll view itself is no stop.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->setWidget(content_);
     content_->setAutoFillBackground(false);
     scroll_->setMinimumHeight(0);
     layout()->addWidget(scroll_);
+    followCurrentRow();
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+}
+
+void CardScroll::followCurrentRow()
+{
+    // A list moves its current row with the arrow keys but, as tall as its rows, never scrolls
+    // itself: this scroll view brings the row into sight.
+    auto *list = qobject_cast<QAbstractItemView *>(content_);
+    if (!list || !list->selectionModel())
+        return;
+    connect(list->selectionModel(), &QItemSelectionModel::currentChanged, scroll_,
+            [this, list](const QModelIndex &current) {
+                if (!current.isValid())
+                    return;
+                const QRect row = list->visualRect(current).translated(list->viewport()->pos());
+                // Its bottom, then its top: a row taller than the view shows from its top.
+                scroll_->ensureVisible(row.left(), row.bottom() + 1, 0, 0);
+                scroll_->ensureVisible(row.left(), row.top(), 0, 0);
+            });
 }
 
 QSize CardScroll::sizeHint() const
@@ -53,7 +75,7 @@ QSize CardScroll::sizeHint() const
     if (!scroll_)
         return QWidget::sizeHint();
     const int line = scroll_->fontMetrics().height();
-    return content_->sizeHint().boundedTo(QSize(36 * line, 24 * line));
+    return QSize(content_->sizeHint().width(), contentHeight()).boundedTo(QSize(36 * line, 24 * line));
 }
 
 QSize CardScroll::minimumSizeHint() const
@@ -70,7 +92,8 @@ int CardScroll::contentHeight() const
     const int width = scroll_->viewport()->width();
     if (content_->hasHeightForWidth() && width > 0)
         return content_->heightForWidth(width);
-    return content_->sizeHint().height();
+    // As a layout sizes it: a content of fixed height is that tall whatever its hint says.
+    return std::clamp(content_->sizeHint().height(), content_->minimumHeight(), content_->maximumHeight());
 }
 
 bool CardScroll::eventFilter(QObject *watched, QEvent *event)

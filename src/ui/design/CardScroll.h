@@ -26,6 +26,7 @@ protected:
 
 private:
     void arrange(bool compact);
+    void followCurrentRow();
     int contentHeight() const;
 
     QWidget *content_;

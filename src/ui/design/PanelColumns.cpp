@@ -5,6 +5,18 @@
 
 #include <QBoxLayout>
 
+namespace {
+
+int narrowest(const QList<QWidget *> &cards)
+{
+    int width = 0;
+    for (const QWidget *card : cards)
+        width = std::max({width, card->minimumSizeHint().width(), card->minimumWidth()});
+    return width;
+}
+
+} // namespace
+
 PanelColumns::PanelColumns(double spacing, const QList<QWidget *> &leading, const QList<QWidget *> &trailing,
                            QWidget *parent)
     : QWidget(parent)
@@ -16,16 +28,45 @@ PanelColumns::PanelColumns(double spacing, const QList<QWidget *> &leading, cons
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    arrange(phone_->value().toBool());
-    connect(phone_, &EnvWatcher::changed, this, [this](const QVariant &value) { arrange(value.toBool()); });
+    compact_ = phone_->value().toBool();
+    arrange(compact_, compact_);
+    connect(phone_, &EnvWatcher::changed, this, [this](const QVariant &value) {
+        compact_ = value.toBool();
+        arrangeForWidth();
+    });
 }
 
-void PanelColumns::arrange(bool compact)
+bool PanelColumns::fitsSideBySide(int width) const
 {
-    if (arranged_ && compact == stacked_)
+    return narrowest(leading_) + int(spacing_) + narrowest(trailing_) <= width;
+}
+
+QSize PanelColumns::minimumSizeHint() const
+{
+    return {narrowest(leading_ + trailing_), layout()->totalMinimumSize().height()};
+}
+
+void PanelColumns::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The arrangement changes after this resize; changing it inside would replace the layout
+    // that is placing this widget.
+    if (!compact_ && fitsSideBySide(width()) == stacked_)
+        QMetaObject::invokeMethod(this, &PanelColumns::arrangeForWidth, Qt::QueuedConnection);
+}
+
+void PanelColumns::arrangeForWidth()
+{
+    arrange(compact_, compact_ || !fitsSideBySide(width()));
+}
+
+void PanelColumns::arrange(bool compact, bool stacked)
+{
+    if (arranged_ && compact == arrangedCompact_ && stacked == stacked_)
         return;
     arranged_ = true;
-    stacked_ = compact;
+    arrangedCompact_ = compact;
+    stacked_ = stacked;
     // Take the cards out of the old arrangement before it goes.
     for (QWidget *card : leading_ + trailing_)
         card->setParent(this);
@@ -45,7 +86,11 @@ void PanelColumns::arrange(bool compact)
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(spacing);
-        for (const QList<QWidget *> &cards : {leading_, trailing_}) {
+        // The minimum width is this widget's own, so that a narrow page stacks the columns.
+        row->setSizeConstraint(QLayout::SetNoConstraint);
+        const QList<QList<QWidget *>> columns = stacked ? QList<QList<QWidget *>>{leading_ + trailing_}
+                                                        : QList<QList<QWidget *>>{leading_, trailing_};
+        for (const QList<QWidget *> &cards : columns) {
             auto *column = new QWidget(this);
             column->setObjectName(QStringLiteral("vtCardColumn"));
             auto *layout = new VTCardColumn(spacing_, column);

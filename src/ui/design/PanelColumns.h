@@ -6,7 +6,9 @@
 class EnvWatcher;
 
 // Cards in two columns. Wide layout: two card columns side by side sharing the width equally,
-// each dividing its height among its cards; compact layout: one stack, leading cards first.
+// each dividing its height among its cards; when the width cannot hold both columns' narrowest
+// cards, one card column holding them all, so the page scrolls rather than cutting a card.
+// Compact layout: one stack, leading cards first.
 class PanelColumns : public QWidget {
     Q_OBJECT
 public:
@@ -14,14 +16,25 @@ public:
                  QWidget *parent = nullptr);
 
     bool isStacked() const { return stacked_; }
+    // Whether the two columns fit side by side in this width.
+    bool fitsSideBySide(int width) const;
+
+    // As narrow as the widest card: the columns stack before they cut anything.
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void arrange(bool compact);
+    void arrange(bool compact, bool stacked);
+    void arrangeForWidth();
 
     double spacing_;
     QList<QWidget *> leading_;
     QList<QWidget *> trailing_;
     EnvWatcher *phone_;
+    bool compact_ = false;
+    bool arrangedCompact_ = false;
     bool stacked_ = false;
     bool arranged_ = false;
 };

@@ -45,6 +45,10 @@ SettingRow::SettingRow(const QString &title, const std::optional<QString> &symbo
     if (footnote) {
         footnote_ = new QLabel(*footnote, label_);
         vtFootnoteStyle(footnote_);
+        // Wrapped like the caption, and measured at its width, so that the row is as tall as
+        // the lines it wraps to.
+        footnote_->setWordWrap(true);
+        footnote_->setSizePolicy(fit);
         texts->addWidget(footnote_);
     }
     label->addLayout(texts, 1);

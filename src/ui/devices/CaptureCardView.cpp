@@ -1,7 +1,6 @@
 #include "ui/devices/CaptureCardView.h"
 
 #include "control/RouterController.h"
-#include "ui/design/CardScroll.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/PanelColumns.h"
@@ -18,15 +17,15 @@
 #include <QVBoxLayout>
 
 namespace {
-// A card whose content scrolls when the column is short, kept at the top when it is tall.
-QWidget *scrollingCard(const QString &title, const QString &symbol, QWidget *content)
+// A card whose content shows whole, kept at the top when the column makes the card taller.
+QWidget *topCard(const QString &title, const QString &symbol, QWidget *content)
 {
     auto *top = new QWidget;
     auto *layout = new QVBoxLayout(top);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);
     layout->addStretch(1);
-    return CapturePanel::card(title, symbol, new CardScroll(top));
+    return CapturePanel::card(title, symbol, top);
 }
 
 QLabel *secondary(const QString &text)
@@ -69,8 +68,8 @@ void CaptureCardView::rebuild()
     stack->addWidget(CapturePanel::statusCard(tr("Status"), shape_.lamps, lamps_));
     QList<QWidget *> leading;
     if (!shape_.inputs.isEmpty())
-        leading.append(scrollingCard(tr("Capture Input"), QStringLiteral("cable.connector"), inputCard()));
-    leading.append(scrollingCard(tr("Device"), QStringLiteral("info.circle"), deviceCard()));
+        leading.append(topCard(tr("Capture Input"), QStringLiteral("cable.connector"), inputCard()));
+    leading.append(topCard(tr("Device"), QStringLiteral("info.circle"), deviceCard()));
     if (shape_.outputCard) {
         stack->addWidget(new PanelColumns(14, leading, {new CaptureOutputCard(controller_)}), 1);
     } else {

@@ -1,7 +1,6 @@
 #include "ui/devices/MediaPlayerView.h"
 
 #include "control/RouterController.h"
-#include "ui/design/CardScroll.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/PanelColumns.h"
@@ -85,7 +84,7 @@ void MediaPlayerView::rebuild()
     trailing.append(CapturePanel::card(tr("Setup"), QStringLiteral("slider.horizontal.3"), setupCard()));
     auto *columns =
         new PanelColumns(14, {CapturePanel::card(tr("Unit"), QStringLiteral("info.circle"), unit)}, trailing);
-    stack->addWidget(new CardScroll(columns), 1);
+    stack->addWidget(columns, 1);
     page_->addWidget(content_);
 }
 

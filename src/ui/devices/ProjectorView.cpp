@@ -82,10 +82,11 @@ ProjectorView::ProjectorView(RouterController &controller, QWidget *parent)
     stack->setSpacing(14);
     stack->addWidget(buildStatus());
     auto *powerCard = card(QStringLiteral("Power"), QStringLiteral("power"), buildPower(), false);
-    auto *pictureCard = card(QStringLiteral("Picture"), QStringLiteral("photo"), buildPicture(), true);
+    // Only the inputs are a list that may outgrow its card; the other cards show whole.
+    auto *pictureCard = card(QStringLiteral("Picture"), QStringLiteral("photo"), buildPicture(), false);
     auto *inputCard =
         card(QStringLiteral("Input"), QStringLiteral("rectangle.on.rectangle"), buildInputs(), true);
-    auto *aboutCard = card(QStringLiteral("About"), QStringLiteral("info.circle"), buildAbout(), true);
+    auto *aboutCard = card(QStringLiteral("About"), QStringLiteral("info.circle"), buildAbout(), false);
     powerCard->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     stack->addWidget(new PanelColumns(14, {powerCard, pictureCard}, {inputCard, aboutCard}, content), 1);
     auto *layout = new QVBoxLayout(this);

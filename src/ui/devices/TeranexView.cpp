@@ -1,7 +1,6 @@
 #include "ui/devices/TeranexView.h"
 
 #include "control/RouterController.h"
-#include "ui/design/CardScroll.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
@@ -56,16 +55,8 @@ QWidget *divided(int spacing, const QList<QWidget *> &rows)
     return box;
 }
 
-QWidget *teranexCard(const QString &title, const QString &symbol, QWidget *content, bool onPage)
+QWidget *teranexCard(const QString &title, const QString &symbol, QWidget *content)
 {
-    if (onPage) {
-        auto *top = new QWidget;
-        auto *layout = new QVBoxLayout(top);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(content);
-        layout->addStretch(1);
-        content = new CardScroll(top);
-    }
     auto *made = new RouterCard(new CardLabel(title, symbol), content, 12);
     made->setObjectName(title + QStringLiteral(" card"));
     return made;
@@ -103,13 +94,12 @@ TeranexView::TeranexView(RouterController &controller, QWidget *parent)
     QWidget *page = stack(14, &content);
     content->addWidget(frontPanel());
     content->addWidget(
-        new PanelColumns(
-            14,
-            {teranexCard(tr("Input"), QStringLiteral("arrow.down.right.circle"), inputCard(), true),
-             teranexCard(tr("Output"), QStringLiteral("tv"), outputCard(), true)},
-            {teranexCard(tr("Proc Amp"), QStringLiteral("slider.horizontal.3"), procAmpCard(), true),
-             teranexCard(tr("Colour Balance"), QStringLiteral("paintpalette"), colorCard(), true)},
-            page),
+        new PanelColumns(14,
+                         {teranexCard(tr("Input"), QStringLiteral("arrow.down.right.circle"), inputCard()),
+                          teranexCard(tr("Output"), QStringLiteral("tv"), outputCard())},
+                         {teranexCard(tr("Proc Amp"), QStringLiteral("slider.horizontal.3"), procAmpCard()),
+                          teranexCard(tr("Colour Balance"), QStringLiteral("paintpalette"), colorCard())},
+                         page),
         1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -311,21 +301,18 @@ QWidget *TeranexView::sheetContent(TeranexRows &rows)
     auto *grid = new QGridLayout;
     grid->setSpacing(14);
     const QList<QWidget *> cards{
-        teranexCard(tr("Levels"), QStringLiteral("arrow.up.and.down.square"), levelsCard(rows), false),
-        teranexCard(tr("Noise Reduction"), QStringLiteral("camera.filters"), noiseCard(rows), false),
-        teranexCard(tr("Advanced"), QStringLiteral("wand.and.sparkles"), advancedCard(rows), false),
-        teranexCard(tr("Test Pattern"), QStringLiteral("waveform.path.badge.plus"), testPatternCard(rows),
-                    false),
-        teranexCard(tr("Genlock"), QStringLiteral("clock.arrow.2.circlepath"), genlockCard(rows), false),
-        teranexCard(tr("Ancillary Data"), QStringLiteral("doc.text.magnifyingglass"), ancillaryCard(rows),
-                    false),
+        teranexCard(tr("Levels"), QStringLiteral("arrow.up.and.down.square"), levelsCard(rows)),
+        teranexCard(tr("Noise Reduction"), QStringLiteral("camera.filters"), noiseCard(rows)),
+        teranexCard(tr("Advanced"), QStringLiteral("wand.and.sparkles"), advancedCard(rows)),
+        teranexCard(tr("Test Pattern"), QStringLiteral("waveform.path.badge.plus"), testPatternCard(rows)),
+        teranexCard(tr("Genlock"), QStringLiteral("clock.arrow.2.circlepath"), genlockCard(rows)),
+        teranexCard(tr("Ancillary Data"), QStringLiteral("doc.text.magnifyingglass"), ancillaryCard(rows)),
     };
     for (qsizetype i = 0; i < cards.size(); ++i)
         grid->addWidget(cards[i], int(i / 2), int(i % 2), Qt::AlignTop);
     layout->addLayout(grid);
-    layout->addWidget(teranexCard(tr("Audio Remap"), QStringLiteral("waveform"), audioCard(rows), false));
-    layout->addWidget(
-        teranexCard(tr("Device Presets"), QStringLiteral("square.grid.2x2"), presetCard(rows), false));
+    layout->addWidget(teranexCard(tr("Audio Remap"), QStringLiteral("waveform"), audioCard(rows)));
+    layout->addWidget(teranexCard(tr("Device Presets"), QStringLiteral("square.grid.2x2"), presetCard(rows)));
     layout->addStretch(1);
     return content;
 }

@@ -134,6 +134,7 @@ private:
     Face face_;
     Places places_;
     bool stacked_ = false;
+    bool controlsBelow_ = false;
     bool first_ = true;
     int repaints_ = 0;
     int wanted_ = 0;

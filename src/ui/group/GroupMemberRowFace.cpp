@@ -166,7 +166,8 @@ int GroupMemberRow::contentHeight() const
         readouts = std::max({readouts, type.numberMetrics.height(), type.monoMetrics.height(),
                              timecode_ ? timecodeSize_.height() : 0});
     if (stacked_)
-        return std::max(lead, column) + rowMargin + std::max(readouts, rowControlHeight);
+        return std::max(lead, column) + rowMargin + std::max(readouts, rowControlHeight) +
+            (controlsBelow_ ? rowMargin + rowControlHeight : 0);
     return std::max({lead, column, readouts, rowControlHeight});
 }
 
@@ -291,6 +292,14 @@ void GroupMemberRow::place()
 
     const int controlsWidth = rowWidthOf(controls);
     const int readoutsWidth = rowWidthOf(readouts);
+    // A stacked row too narrow for its readouts and controls side by side gives the controls a
+    // line of their own, so that none is drawn over a readout.
+    const bool below = stacked_ && !controls.isEmpty() && readoutsWidth + rowGap + controlsWidth > width();
+    if (below != controlsBelow_) {
+        controlsBelow_ = below;
+        relayout();
+        return;
+    }
     const int leadWidth = rowOrdinalWidth(face_.wideOrdinals) + rowGap + rowMarkSide();
     int columnLeft = leadWidth + rowGap;
     int columnRight = width();
@@ -309,7 +318,9 @@ void GroupMemberRow::place()
         const int bottomTop = top + topLine + rowMargin;
         const int bottomLine = std::max(rowHeightOf(readouts), rowControlHeight);
         layRow(readouts, 0, bottomTop, bottomLine);
-        layRow(controls, width() - controlsWidth, bottomTop, bottomLine);
+        const int controlsTop = controlsBelow_ ? bottomTop + bottomLine + rowMargin : bottomTop;
+        layRow(controls, width() - controlsWidth, controlsTop,
+               controlsBelow_ ? rowControlHeight : bottomLine);
     }
     if (!up_->isHidden()) {
         up_->move(handle.topLeft());

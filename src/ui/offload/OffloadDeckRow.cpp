@@ -94,6 +94,9 @@ OffloadDeckRow::OffloadDeckRow(HyperDeckTransportView &panel, const QString &dec
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 1, 0, 1);
     column->setSpacing(0);
+    // The row's least width is its own: a narrow card moves the progress and actions to a line
+    // of their own rather than cut them.
+    column->setSizeConstraint(QLayout::SetNoConstraint);
     column->addWidget(buildLine());
     column->addWidget(buildRegion());
     divider_ = new QFrame(this);
@@ -106,8 +109,22 @@ OffloadDeckRow::OffloadDeckRow(HyperDeckTransportView &panel, const QString &dec
 QWidget *OffloadDeckRow::buildLine()
 {
     auto *row = new QWidget(this);
-    row->setMinimumHeight(28);
-    auto *layout = line(row, 8);
+    auto *lines = new QVBoxLayout(row);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(4);
+    lines->setSizeConstraint(QLayout::SetNoConstraint);
+    auto *first = new QWidget(row);
+    first->setMinimumHeight(28);
+    auto *layout = line(first, 8);
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    lines->addWidget(first);
+    second_ = new QWidget(row);
+    auto *below = line(second_, 8);
+    below->setSizeConstraint(QLayout::SetNoConstraint);
+    // Under the identity, past the select-all box and the caret.
+    below->setContentsMargins(2 * 28 + 2 * 8, 0, 0, 0);
+    second_->hide();
+    lines->addWidget(second_);
     selectAll_->setAutoRaise(true);
     selectAll_->setFixedSize(28, 28);
     // Without clips to pick the box leaves its column empty, so the rows stay aligned.
@@ -131,7 +148,8 @@ QWidget *OffloadDeckRow::buildLine()
     tap_->setCursor(Qt::PointingHandCursor);
     tap_->setFocusPolicy(Qt::StrongFocus);
     tap_->installEventFilter(this);
-    auto *identity = line(tap_, 8);
+    identity_ = line(tap_, 8);
+    identity_->setSizeConstraint(QLayout::SetNoConstraint);
     mark_ = new SymbolView(QStringLiteral("circle"), 13, SystemColor::tertiaryLabel, tap_);
     mark_->setFrameWidth(HyperDeckTransportView::markSlot);
     name_ = new VTElidedLabel(Qt::ElideRight, tap_);
@@ -158,10 +176,12 @@ QWidget *OffloadDeckRow::buildLine()
     barSpacer_ = new QWidget(tap_);
     barSpacer_->setFixedSize(wideBar, 1);
     for (QWidget *w : QList<QWidget *>{mark_, name_, host_, chip_})
-        identity->addWidget(w);
-    identity->addWidget(verdict_, 1);
-    identity->addWidget(bar_);
-    identity->addWidget(barSpacer_);
+        identity_->addWidget(w);
+    // Keeps the identity at the start of its line when the verdict moves to the line below.
+    identity_->addStretch(0);
+    identity_->addWidget(verdict_, 1);
+    identity_->addWidget(bar_);
+    identity_->addWidget(barSpacer_);
     DeckRowActions::Actions actions;
     actions.toggleOpen = [this] { panel_.toggleOpen(deckID_); };
     actions.transfer = [this] { panel_.transferDeck(deckID_); };
@@ -173,7 +193,68 @@ QWidget *OffloadDeckRow::buildLine()
     layout->addWidget(caret_);
     layout->addWidget(tap_, 1);
     layout->addWidget(actions_);
+    firstLine_ = layout;
     return row;
+}
+
+int OffloadDeckRow::leastWidth(const QList<QWidget *> &parts, int spacing)
+{
+    int width = 0;
+    int shown = 0;
+    for (const QWidget *part : parts) {
+        if (part->isHidden() && !part->sizePolicy().retainSizeWhenHidden())
+            continue;
+        // As a layout reads it: a part whose hint is ignored (a label elided to its room) counts
+        // only its set minimum, one that cannot shrink its whole hint.
+        const QSizePolicy::Policy policy = part->sizePolicy().horizontalPolicy();
+        const int hint = policy == QSizePolicy::Ignored ? 0
+            : policy & QSizePolicy::ShrinkFlag          ? part->minimumSizeHint().width()
+                                                        : part->sizeHint().width();
+        width += std::max(hint, part->minimumWidth());
+        ++shown;
+    }
+    return width + spacing * std::max(0, shown - 1);
+}
+
+int OffloadDeckRow::oneLineWidth() const
+{
+    return 2 * 28 + 3 * 8 + leastWidth({mark_, name_, host_, chip_, verdict_, bar_, barSpacer_}, 8) +
+        leastWidth({actions_}, 8);
+}
+
+QSize OffloadDeckRow::minimumSizeHint() const
+{
+    const int identity = 2 * 28 + 2 * 8 + leastWidth({mark_, name_, host_, chip_}, 8);
+    const int progress = 2 * 28 + 2 * 8 + leastWidth({verdict_, bar_, barSpacer_, actions_}, 8);
+    return {std::max(identity, progress), layout()->totalMinimumSize().height()};
+}
+
+void OffloadDeckRow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The arrangement changes after this resize; changing it inside would move widgets the
+    // layout is placing.
+    if ((width() < oneLineWidth()) != second_->isVisibleTo(this))
+        QMetaObject::invokeMethod(this, &OffloadDeckRow::arrangeLines, Qt::QueuedConnection);
+}
+
+void OffloadDeckRow::arrangeLines()
+{
+    const bool two = width() < oneLineWidth();
+    if (two == second_->isVisibleTo(this))
+        return;
+    auto *below = static_cast<QHBoxLayout *>(second_->layout());
+    const QList<QWidget *> moving{verdict_, bar_, barSpacer_};
+    for (QWidget *part : moving)
+        (two ? identity_ : below)->removeWidget(part);
+    (two ? firstLine_ : below)->removeWidget(actions_);
+    QHBoxLayout *progress = two ? below : identity_;
+    progress->addWidget(verdict_, 1);
+    progress->addWidget(bar_);
+    progress->addWidget(barSpacer_);
+    (two ? below : firstLine_)->addWidget(actions_);
+    second_->setVisible(two);
+    updateGeometry();
 }
 
 QWidget *OffloadDeckRow::buildRegion()

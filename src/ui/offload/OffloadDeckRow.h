@@ -8,6 +8,7 @@ class ClipRowDelegate;
 class DeckRowActions;
 class FoldToggle;
 class HyperDeckTransportView;
+class QHBoxLayout;
 class QLabel;
 class QListView;
 class QToolButton;
@@ -47,12 +48,21 @@ public:
     ClipListModel *settledModel() const { return settledModel_; }
     ClipListModel *urgentModel() const { return urgentModel_; }
 
+    // As narrow as the two-line arrangement allows.
+    QSize minimumSizeHint() const override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QWidget *buildLine();
     QWidget *buildRegion();
+    static int leastWidth(const QList<QWidget *> &parts, int spacing);
+    // The least width at which the whole row fits one line.
+    int oneLineWidth() const;
+    // One line when it fits; else the verdict, the bar and the actions go to a second line.
+    void arrangeLines();
     void showIdentity(const OffloadDeck &deck);
     // Picks the line's arrangement for the width it has.
     void fitLine();
@@ -71,6 +81,9 @@ private:
     QToolButton *selectAll_;
     QToolButton *caret_;
     QWidget *tap_ = nullptr;
+    QHBoxLayout *firstLine_ = nullptr;
+    QHBoxLayout *identity_ = nullptr;
+    QWidget *second_ = nullptr;
     SymbolView *mark_ = nullptr;
     VTElidedLabel *name_ = nullptr;
     QLabel *host_ = nullptr;

@@ -1,12 +1,17 @@
 // The card column and the wrap layout: their pure arithmetic, and Qt widgets placed by them.
 #include "ui/design/CardScroll.h"
 #include "ui/design/LayoutSubview.h"
+#include "ui/design/PanelColumns.h"
 #include "ui/design/VTCardColumn.h"
 #include "ui/design/VTWrapLayout.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QListView>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStringListModel>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -219,4 +224,68 @@ TEST(QtLayouts, CardScrollFollowsRowsThatArriveLater)
     }
     QApplication::sendPostedEvents();
     EXPECT_GE(scroll.sizeHint().height(), empty + 6 * 30);
+}
+
+// A list as tall as its rows (the desk buttons, the camera presets) scrolls in its card: the card
+// asks for the list's own height, keeps a few rows in view at least, and follows the row the
+// arrow keys make current.
+TEST(QtLayouts, CardScrollHoldsAListAsTallAsItsRows)
+{
+    QStringList names;
+    for (int i = 0; i < 40; ++i)
+        names << QStringLiteral("Row %1").arg(i + 1);
+    QStringListModel model(names);
+    auto *list = new QListView;
+    list->setModel(&model);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int rowHeight = list->sizeHintForRow(0);
+    list->setFixedHeight(40 * rowHeight);
+    CardScroll scroll(list);
+    const int line = scroll.fontMetrics().height();
+    EXPECT_EQ(scroll.minimumSizeHint().height(), 6 * line);
+    EXPECT_EQ(scroll.sizeHint().height(), std::min(40 * rowHeight, 24 * line));
+
+    scroll.resize(300, 8 * rowHeight);
+    scroll.show();
+    QApplication::sendPostedEvents();
+    auto *view = scroll.findChild<QScrollArea *>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->verticalScrollBar()->value(), 0);
+    list->setCurrentIndex(model.index(30));
+    const QRect row = list->visualRect(model.index(30)).translated(list->viewport()->pos() + list->pos());
+    EXPECT_TRUE(view->viewport()->rect().contains(row)) << "row 31 at " << row.y();
+}
+
+// Two card columns that cannot both keep their narrowest cards whole side by side become one
+// column, so the page scrolls rather than showing anything wider than itself; given the width
+// again, they stand side by side.
+TEST(QtLayouts, PanelColumnsStackWhenTooNarrowForBoth)
+{
+    const auto card = [] {
+        auto *made = new QWidget;
+        made->setMinimumSize(300, 80);
+        return made;
+    };
+    QWidget *left = card();
+    QWidget *right = card();
+    PanelColumns columns(14, {left}, {right});
+    // The columns change after a resize, and their new layout places the cards a turn later.
+    const auto settle = [] {
+        for (int turn = 0; turn < 3; ++turn)
+            QApplication::sendPostedEvents();
+    };
+    EXPECT_EQ(columns.minimumSizeHint().width(), 300);
+    EXPECT_TRUE(columns.fitsSideBySide(614));
+    EXPECT_FALSE(columns.fitsSideBySide(613));
+    columns.resize(500, 400);
+    columns.show();
+    settle();
+    ASSERT_TRUE(columns.isStacked());
+    EXPECT_EQ(left->x(), right->x());
+    EXPECT_GE(right->y(), left->geometry().bottom());
+    EXPECT_LE(right->geometry().right(), columns.width() - 1);
+    columns.resize(800, 400);
+    settle();
+    EXPECT_FALSE(columns.isStacked());
+    EXPECT_GT(right->mapTo(&columns, QPoint()).x(), left->mapTo(&columns, QPoint()).x() + left->width());
 }

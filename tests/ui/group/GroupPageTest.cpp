@@ -2,6 +2,7 @@
 
 #include "ui/deck/EraseConfirmRow.h"
 #include "ui/deck/HyperDeckEraseConfirm.h"
+#include "ui/deck/RollingTimecode.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/ThemeManager.h"
@@ -400,6 +401,19 @@ TEST_F(GroupPage, NamesScreenshotsAndStacking)
     settle();
     EXPECT_TRUE(page.membersCard()->row(members[0].id)->isStacked());
     EXPECT_TRUE(page.grab().save(shots + QStringLiteral("/group-stacked.png")));
+    // As narrow as the smallest window leaves it: the buttons take a line below the readouts
+    // rather than cover them, and stay inside the row.
+    page.resize(640, 820);
+    settle();
+    settle();
+    GroupMemberRow *narrow = page.membersCard()->row(members[0].id);
+    ASSERT_NE(narrow->timecode(), nullptr);
+    for (QAbstractButton *button : {narrow->recordButton(), narrow->stopButton(), narrow->openButton()}) {
+        ASSERT_NE(button, nullptr);
+        EXPECT_GT(button->y(), narrow->timecode()->geometry().bottom());
+        EXPECT_TRUE(narrow->rect().contains(button->geometry()));
+    }
+    EXPECT_TRUE(page.grab().save(shots + QStringLiteral("/group-narrow.png")));
 
     makeGroup(QStringLiteral("Nowhere"), {}, QStringLiteral("deck"), {QUuid::createUuid()});
     DeviceGroupView empty(*store, group);
