@@ -60,6 +60,10 @@ RouterSidebar::RouterSidebar(ConnectionStore &store, QWidget *parent)
     list_->setMouseTracking(true);
     list_->setFrameShape(QFrame::NoFrame);
     list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Rows take the list's width: when a short window brings the scroll bar, they are laid out
+    // again beside it rather than scrolling sideways under it.
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setResizeMode(QListView::Adjust);
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     list_->setAccessibleName(QStringLiteral("Devices and groups"));
     list_->viewport()->installEventFilter(this);
