@@ -66,8 +66,6 @@ ControllerButtonsCard::ControllerButtonsCard(Callbacks callbacks, QWidget *paren
     list_->setModel(model_);
     list_->setItemDelegate(new DeskButtonDelegate(list_));
     list_->setUniformItemSizes(false);
-    // Rows are laid out again at each width, so a narrower card never cuts off their pencils.
-    list_->setResizeMode(QListView::Adjust);
     list_->setFrameShape(QFrame::NoFrame);
     list_->setSelectionMode(QAbstractItemView::NoSelection);
     // The list is as tall as its rows; the card's scroll view scrolls it when the column is short.
@@ -199,6 +197,12 @@ bool ControllerButtonsCard::eventFilter(QObject *watched, QEvent *event)
         if (DeskButtonDelegate::buttonRect(rect).contains(mouse->position().toPoint()) &&
             shown_.isConnected && callbacks_.select)
             callbacks_.select(model_->rows()[index.row()].number);
+        return false;
+    }
+    // Rows are laid out again at once at each width, so a narrower card never cuts off their
+    // pencils, not even for the moment a delayed layout would take.
+    if (watched == list_->viewport() && event->type() == QEvent::Resize) {
+        list_->doItemsLayout();
         return false;
     }
     if (watched == list_ && event->type() == QEvent::KeyPress) {
