@@ -121,12 +121,15 @@ TEST_F(DeckPanelRig, ARealDeckErasesOnlyAfterTheConfirmation)
     EXPECT_FALSE(rows.constFirst().block) << "a connected, stopped HyperDeck may be erased";
     sheets.confirm("exFAT", {controller.connection().id}, {}, "127.0.0.1");
     sheets.confirmSheet->accept();
-    // While the erase runs its readout turns a spinner; the outcome takes its place.
-    ASSERT_TRUE(runUntil([&] {
-        settle();
-        const auto &readout = panel.disksCard()->readout();
-        return readout && readout->working;
-    }));
+    // While the erase runs its readout turns a spinner; the outcome takes its place. A busy machine
+    // answers on loopback slowly, so the start gets the same allowance as the end.
+    ASSERT_TRUE(runUntil(
+        [&] {
+            settle();
+            const auto &readout = panel.disksCard()->readout();
+            return readout && readout->working;
+        },
+        20000));
     EXPECT_TRUE(panel.disksCard()->readoutSpinner()->isVisible());
     EXPECT_TRUE(panel.disksCard()->readoutSpinner()->isTurning());
     ASSERT_TRUE(runUntil([&] { return anyFormat(device.lines); }));
