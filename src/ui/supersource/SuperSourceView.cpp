@@ -5,7 +5,6 @@
 #include "drivers/switcher/supersource/SuperSourceHistory.h"
 #include "drivers/switcher/supersource/SuperSourceLayoutStore.h"
 #include "registry/ConnectionStore.h"
-#include "ui/design/CardScroll.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
 #include "ui/design/PanelPage.h"
@@ -239,7 +238,9 @@ QWidget *SuperSourceView::paneCard()
     panes_->addWidget(layoutsSlot_);
     panes_->addWidget(boxPane_);
     panes_->addWidget(lookSlot_);
-    auto *card = new RouterCard(paneBarSlot_, new CardScroll(panes_), 10);
+    // The panes are forms and an empty state, shown whole (the page scrolls when they cannot be);
+    // the library's grid, a list, scrolls by itself.
+    auto *card = new RouterCard(paneBarSlot_, panes_, 10);
     card->setObjectName(QStringLiteral("superSourcePaneCard"));
     return card;
 }

@@ -370,18 +370,18 @@ TEST_F(PaneTest, TheRenameAlertSavesTheTrimmedNameAndTheImportAlertClears)
     EXPECT_EQ(workspace().importReport(), std::nullopt);
 }
 
-TEST_F(PaneTest, TheLayoutsPaneScrollsOnlyInItsGrid)
+TEST_F(PaneTest, ThePanesShowWholeAndOnlyTheLibraryGridScrolls)
 {
-    auto *scroll =
-        view->findChild<QWidget *>(QStringLiteral("superSourcePaneCard"))->findChild<QScrollArea *>();
-    ASSERT_NE(scroll, nullptr);
-    const auto cardScrollRange = [&] {
-        demo.settle(0);
-        return scroll->verticalScrollBar()->maximum();
-    };
+    QWidget *card = view->findChild<QWidget *>(QStringLiteral("superSourcePaneCard"));
+    ASSERT_NE(card, nullptr);
+    // Forms and the empty library show whole; the page scrolls when they cannot.
+    EXPECT_EQ(card->findChild<QScrollArea *>(), nullptr);
     // The look pane, the tallest, once shown must not leave its height behind.
     workspace().setPane(SuperSourceWorkspace::Pane::look);
-    EXPECT_GT(view->lookPaneSlot()->sizeHint().height(), scroll->viewport()->height());
+    demo.settle(0);
+    const int look = card->minimumSizeHint().height();
+    EXPECT_GE(look, view->lookPaneSlot()->minimumSizeHint().height());
     workspace().setPane(SuperSourceWorkspace::Pane::layouts);
-    EXPECT_EQ(cardScrollRange(), 0);
+    demo.settle(0);
+    EXPECT_LT(card->minimumSizeHint().height(), look);
 }
