@@ -13,6 +13,7 @@
 #include "diagnostics/QuitSignals.h"
 #include "groups/DeviceGroupStore.h"
 #include "registry/EditorTarget.h"
+#include "reports/Analytics.h"
 #include "ui/design/PanelPage.h"
 #include "ui/editor/EditorSections.h"
 #include "ui/panel/CrosspointMatrixView.h"
@@ -444,6 +445,28 @@ TEST_F(OperatorDayTest, TheSidebarKeepsItsWidthFromLaunchToLaunch)
         app.reset();
     }
     EXPECT_EQ(widths, QList<int>(4, MainWindow::sidebarWidth));
+}
+
+// Walking the device list with the arrow keys: a switcher's panel, which takes the keyboard for its
+// hot keys, must not take it from the list the operator is moving through.
+TEST_F(OperatorDayTest, TheArrowsWalkTheSidebarPastASwitcher)
+{
+    writeDeviceList();
+    // The usage question, a window of its own, would take the keyboard first.
+    Analytics::shared().acknowledgeDisclosure();
+    launch();
+    click(router.id);
+    QListView &list = sidebar().list();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    list.setFocus();
+    ASSERT_TRUE(list.hasFocus());
+    for (const RouterConnection *next : {&switcher, &deckA}) {
+        QTest::keyClick(&list, Qt::Key_Down);
+        settle();
+        EXPECT_EQ(store().selection(), SidebarSelection::device(next->id)) << next->name.toStdString();
+        EXPECT_TRUE(list.hasFocus()) << next->name.toStdString();
+    }
 }
 
 // The other top-level windows, each closed while its work is still under way: the About window's

@@ -6,6 +6,7 @@
 #include "ui/design/EnvScope.h"
 #include "ui/design/PanelPage.h"
 #include "ui/design/RouterCard.h"
+#include "ui/sidebar/RouterSidebar.h"
 #include "ui/switcher/ATEMAuxCard.h"
 #include "ui/switcher/ATEMBus.h"
 #include "ui/switcher/ATEMCardsRow.h"
@@ -157,11 +158,27 @@ void ATEMView::wireHotKeys()
     hotKeys_->start();
 }
 
+namespace {
+
+bool insideDeviceSidebar(const QWidget *widget)
+{
+    for (; widget; widget = widget->parentWidget()) {
+        if (qobject_cast<const RouterSidebar *>(widget))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// The page takes the keyboard for its hot keys when it appears, except from the device list: an
+// operator walking the list with the arrow keys goes on past a switcher.
 void ATEMView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     wireHotKeys();
-    if (!QApplication::focusWidget() || !isAncestorOf(QApplication::focusWidget()))
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || (!isAncestorOf(focus) && !insideDeviceSidebar(focus)))
         setFocus(Qt::OtherFocusReason);
 }
 
