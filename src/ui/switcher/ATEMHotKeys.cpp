@@ -92,6 +92,9 @@ bool ATEMHotKeys::handle(int key, Qt::KeyboardModifiers modifiers, quint32 nativ
 bool ATEMHotKeys::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    // A key that completes a shortcut (Ctrl+, for the settings) is announced by its override and
+    // then taken by the action, never arriving as a press: it is use of Ctrl all the same.
+    case QEvent::ShortcutOverride:
     case QEvent::KeyPress: {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Control) {

@@ -1,7 +1,9 @@
 #include "ui/switcher/ATEMHotKeys.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
@@ -69,6 +71,21 @@ TEST_F(HotKeysTest, LoneControlTapTogglesAndUseWithAnythingElseDoesNot)
     key(QEvent::KeyRelease, Qt::Key_Shift, Qt::ControlModifier);
     controlUp();
     EXPECT_TRUE(keys.hotSwitching()) << "another modifier is not use";
+}
+
+// A Ctrl shortcut that an action takes (Settings is Ctrl+,) never reaches anyone as a key press:
+// the shortcut still counts as use of Ctrl, so opening the settings does not latch hot switching.
+TEST_F(HotKeysTest, AControlShortcutTakenByAnActionIsUseNotATap)
+{
+    QAction settings(&target);
+    settings.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    target.addAction(&settings);
+    target.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&target));
+    QSignalSpy opened(&settings, &QAction::triggered);
+    QTest::keyClick(&target, Qt::Key_Comma, Qt::ControlModifier);
+    ASSERT_EQ(opened.count(), 1);
+    EXPECT_FALSE(keys.hotSwitching());
 }
 
 TEST_F(HotKeysTest, KeysMapToSourcesCutsAndAutos)
