@@ -4,7 +4,6 @@
 #include "ui/controller/DeskButtonDelegate.h"
 #include "ui/controller/DeskButtonListModel.h"
 #include "ui/design/CardScroll.h"
-#include "ui/design/DesignEnv.h"
 #include "ui/design/Font.h"
 #include "ui/design/RouterCard.h"
 #include "ui/design/SymbolIcon.h"
@@ -138,10 +137,7 @@ QToolButton *ControllerButtonsCard::makePencil(qint64 number)
     pencil->setIconSize(QSize(14, 14));
     pencil->setToolTip(QStringLiteral("Change what button %1 does").arg(number));
     pencil->setAccessibleName(QStringLiteral("Edit button %1").arg(number));
-    followAppearance(pencil, [pencil] {
-        pencil->setIcon(
-            SymbolIcon::icon(QStringLiteral("pencil"), SystemColors::current(SystemColor::accent)));
-    });
+    pencil->setIcon(SymbolIcon::icon(QStringLiteral("pencil"), SystemColor::accent));
     connect(pencil, &QToolButton::clicked, this, [this, number] { openEditor(number); });
     return pencil;
 }

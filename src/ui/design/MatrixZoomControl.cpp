@@ -26,9 +26,7 @@ QToolButton *makeButton(const QString &symbol, const QString &name, QWidget *par
     button->setAccessibleName(name);
     button->setToolTip(name);
     button->setFocusPolicy(Qt::TabFocus);
-    followAppearance(button, [button, symbol] {
-        button->setIcon(SymbolIcon::icon(symbol, SystemColors::current(SystemColor::label)));
-    });
+    button->setIcon(SymbolIcon::icon(symbol));
     return button;
 }
 
