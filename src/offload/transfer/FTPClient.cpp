@@ -1,6 +1,9 @@
 #include "offload/transfer/FTPClient.h"
 
+#include "core/Clock.h"
 #include "core/TextRules.h"
+#include "offload/transfer/FTPAbort.h"
+
 #include <QStringList>
 
 #include <arpa/inet.h>
@@ -43,8 +46,11 @@ QString trimmedBlanks(QStringView text)
 
 void setTimeouts(int fd, double timeout)
 {
+    // A time-out of zero would mean none at all: the shortest wait is a millisecond.
+    const double seconds = std::max(timeout, 0.001);
     timeval limit{};
-    limit.tv_sec = static_cast<time_t>(timeout);
+    limit.tv_sec = static_cast<time_t>(seconds);
+    limit.tv_usec = static_cast<suseconds_t>((seconds - double(limit.tv_sec)) * 1e6);
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
 }
@@ -64,6 +70,23 @@ std::optional<in_addr> resolveIPv4(const QString &host)
     address = reinterpret_cast<sockaddr_in *>(found->ai_addr)->sin_addr;
     ::freeaddrinfo(found);
     return address;
+}
+
+void release(int fd, FTPAbort *abort)
+{
+    if (abort)
+        abort->forget(fd);
+    ::close(fd);
+}
+
+Failure stopped()
+{
+    return Failure::transport(QStringLiteral("The conversation was stopped before it ended."));
+}
+
+Failure outOfTime()
+{
+    return Failure::transport(QStringLiteral("The time allowed for this conversation ran out."));
 }
 
 bool startsWithAny(const QString &reply, std::initializer_list<const char *> codes)
@@ -90,7 +113,7 @@ FTPClient::DataConnection::~DataConnection()
 void FTPClient::DataConnection::close()
 {
     if (!closed_) {
-        ::close(socket_);
+        owner_->closeSocket(socket_);
         closed_ = true;
     }
 }
@@ -109,7 +132,42 @@ FTPClient::Result<void> FTPClient::DataConnection::finish()
 FTPClient::~FTPClient()
 {
     if (control_ >= 0)
-        ::close(control_);
+        closeSocket(control_);
+}
+
+void FTPClient::closeSocket(int fd) const
+{
+    release(fd, bounds_.abort.get());
+}
+
+void FTPClient::limitTo(qint64 at)
+{
+    if (!bounds_.deadline || at < *bounds_.deadline)
+        bounds_.deadline = at;
+}
+
+bool FTPClient::expired() const
+{
+    return bounds_.deadline && Clock::monotonicMs() >= *bounds_.deadline;
+}
+
+double FTPClient::waitWithin(double limit) const
+{
+    if (!bounds_.deadline)
+        return limit;
+    return std::min(limit, double(*bounds_.deadline - Clock::monotonicMs()) / 1000.0);
+}
+
+FTPClient::Result<void> FTPClient::arm(int fd) const
+{
+    if (bounds_.abort && bounds_.abort->aborted())
+        return std::unexpected(stopped());
+    if (!bounds_.deadline)
+        return {};
+    if (expired())
+        return std::unexpected(outOfTime());
+    setTimeouts(fd, waitWithin(timeout_));
+    return {};
 }
 
 QString FTPClient::tooMuch()
@@ -117,7 +175,7 @@ QString FTPClient::tooMuch()
     return QStringLiteral("The server sent more than this app will read in one reply.");
 }
 
-FTPClient::Result<int> FTPClient::open(const QString &host, int port, double timeout)
+FTPClient::Result<int> FTPClient::open(const QString &host, int port, double timeout, FTPAbort *abort)
 {
     const std::optional<in_addr> address = resolveIPv4(host);
     if (!address)
@@ -126,10 +184,14 @@ FTPClient::Result<int> FTPClient::open(const QString &host, int port, double tim
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return std::unexpected(Failure::transport(QStringLiteral("Could not create a socket.")));
+    if (abort && !abort->watch(fd)) {
+        ::close(fd);
+        return std::unexpected(stopped());
+    }
     // Linux has no per-socket broken-pipe switch: every send passes MSG_NOSIGNAL instead.
     setTimeouts(fd, timeout);
     if (port < 1 || port > 65535) {
-        ::close(fd);
+        release(fd, abort);
         return std::unexpected(
             Failure::transport(QString::number(port) + QStringLiteral(" is not a port number.")));
     }
@@ -142,7 +204,7 @@ FTPClient::Result<int> FTPClient::open(const QString &host, int port, double tim
         result = ::connect(fd, reinterpret_cast<sockaddr *>(&peer), sizeof peer);
     } while (result < 0 && errno == EINTR);
     if (result < 0) {
-        ::close(fd);
+        release(fd, abort);
         return std::unexpected(Failure::transport(host + u':' + QString::number(port) +
                                                   QStringLiteral(" refused or timed out.")));
     }
@@ -150,11 +212,14 @@ FTPClient::Result<int> FTPClient::open(const QString &host, int port, double tim
 }
 
 FTPClient::Result<std::unique_ptr<FTPClient>> FTPClient::connect(const QString &host, int port,
-                                                                 double timeout)
+                                                                 double timeout, Bounds bounds)
 {
     auto client = std::make_unique<FTPClient>();
     client->timeout_ = timeout;
-    auto fd = open(host, port, timeout);
+    client->bounds_ = std::move(bounds);
+    if (client->expired())
+        return std::unexpected(outOfTime());
+    auto fd = open(host, port, client->waitWithin(timeout), client->bounds_.abort.get());
     if (!fd)
         return std::unexpected(fd.error());
     client->control_ = *fd;
@@ -174,6 +239,8 @@ FTPClient::Result<QString> FTPClient::readLine()
     while (end < 0) {
         if (pending_.size() > maxLine)
             return std::unexpected(Failure::transport(tooMuch()));
+        if (auto armed = arm(control_); !armed)
+            return std::unexpected(armed.error());
         char buffer[4096];
         const ssize_t got = ::recv(control_, buffer, sizeof buffer, 0);
         if (got < 0 && errno == EINTR)
@@ -218,6 +285,8 @@ FTPClient::Result<void> FTPClient::sendAll(const QByteArray &bytes)
 {
     qsizetype sent = 0;
     while (sent < bytes.size()) {
+        if (auto armed = arm(control_); !armed)
+            return std::unexpected(armed.error());
         const ssize_t wrote =
             ::send(control_, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
         if (wrote < 0 && errno == EINTR)
@@ -294,7 +363,7 @@ FTPClient::Result<int> FTPClient::openPassive()
         return std::unexpected(Failure::transport(QStringLiteral("Not connected.")));
     char text[INET_ADDRSTRLEN] = {};
     ::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
-    return open(QString::fromLatin1(text), target->second, 12);
+    return open(QString::fromLatin1(text), target->second, waitWithin(12), bounds_.abort.get());
 }
 
 // Opens a passive data connection and sends `line` on the control connection; the reply must
@@ -306,7 +375,7 @@ FTPClient::Result<int> FTPClient::openDataWith(const QString &line)
         return data;
     auto reply = command(line);
     if (!reply || !startsWithAny(*reply, {"150", "125"})) {
-        ::close(*data);
+        closeSocket(*data);
         return std::unexpected(reply ? Failure::refused(*reply) : reply.error());
     }
     return data;
@@ -320,12 +389,16 @@ FTPClient::Result<QByteArray> FTPClient::collect(const QString &line)
     QByteArray bytes;
     QByteArray buffer(65536, Qt::Uninitialized);
     for (;;) {
+        if (auto armed = arm(*data); !armed) {
+            closeSocket(*data);
+            return std::unexpected(armed.error());
+        }
         const ssize_t got = ::recv(*data, buffer.data(), size_t(buffer.size()), 0);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0 || bytes.size() + got > maxListing) {
             const int error = errno;
-            ::close(*data);
+            closeSocket(*data);
             return std::unexpected(Failure::transport(
                 got < 0 ? reason(error, QStringLiteral("listing connection"), QStringLiteral("read"))
                         : tooMuch()));
@@ -334,13 +407,78 @@ FTPClient::Result<QByteArray> FTPClient::collect(const QString &line)
             break;
         bytes.append(buffer.constData(), got);
     }
-    ::close(*data);
+    closeSocket(*data);
     auto reply = readReply();
     if (!reply)
         return std::unexpected(reply.error());
     if (!startsWithAny(*reply, {"226", "250"}))
         return std::unexpected(Failure::refused(*reply));
     return bytes;
+}
+
+FTPClient::Result<void> FTPClient::eachLine(const QString &line, qsizetype maxLine,
+                                            const std::function<bool(QByteArrayView)> &take)
+{
+    auto data = openDataWith(line);
+    if (!data)
+        return std::unexpected(data.error());
+    QByteArray pending;
+    QByteArray buffer(65536, Qt::Uninitialized);
+    bool whole = true;
+    // Hands on each complete line in `pending` and keeps the unfinished rest; false to stop.
+    const auto handOn = [&] {
+        qsizetype start = 0;
+        for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n', start)) {
+            QByteArrayView one(pending.constData() + start, end - start);
+            if (one.endsWith('\r'))
+                one.chop(1);
+            start = end + 1;
+            if (one.size() > maxLine) {
+                take(one.first(maxLine + 1));
+                return false;
+            }
+            if (!take(one))
+                return false;
+        }
+        pending.remove(0, start);
+        if (pending.size() <= maxLine)
+            return true;
+        take(QByteArrayView(pending).first(maxLine + 1));
+        return false;
+    };
+    for (;;) {
+        if (auto armed = arm(*data); !armed) {
+            closeSocket(*data);
+            return std::unexpected(armed.error());
+        }
+        const ssize_t got = ::recv(*data, buffer.data(), size_t(buffer.size()), 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            const int error = errno;
+            closeSocket(*data);
+            return std::unexpected(Failure::transport(
+                reason(error, QStringLiteral("listing connection"), QStringLiteral("read"))));
+        }
+        if (got == 0) {
+            if (!pending.isEmpty())
+                whole = take(pending);
+            break;
+        }
+        pending.append(buffer.constData(), got);
+        if (!handOn()) {
+            whole = false;
+            break;
+        }
+    }
+    closeSocket(*data);
+    auto reply = readReply();
+    if (!reply)
+        return std::unexpected(reply.error());
+    // A listing cut short by this end may be answered with anything; a whole one must succeed.
+    if (whole && !startsWithAny(*reply, {"226", "250"}))
+        return std::unexpected(Failure::refused(*reply));
+    return {};
 }
 
 std::vector<FTPClient::Entry> FTPClient::parseListing(const QByteArray &bytes)
@@ -475,7 +613,7 @@ void FTPClient::quit()
     if (control_ < 0)
         return;
     (void)command(QStringLiteral("QUIT"));
-    ::close(control_);
+    closeSocket(control_);
     control_ = -1;
 }
 

@@ -5,13 +5,17 @@
 
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+class FTPAbort;
+
 // A small blocking FTP client for worker threads: passive mode, image type, IPv4, one short
 // conversation per client. Every socket operation is bounded by the client's time-out, and a
-// peer cannot make it buffer more than a bounded reply or listing.
+// peer cannot make it buffer more than a bounded reply or listing. A conversation may also end at
+// a deadline of its own, however slowly the peer sends, or be aborted from another thread.
 class FTPClient {
 public:
     // Why an operation stopped. `refused`: the server answered, and the text is its reply (or a
@@ -59,15 +63,28 @@ public:
         bool closed_ = false;
     };
 
+    // What ends a conversation early: a moment on the program's monotonic clock
+    // (Clock::monotonicMs) after which every operation fails, and an abort.
+    struct Bounds {
+        std::optional<qint64> deadline;
+        std::shared_ptr<FTPAbort> abort;
+    };
+
     FTPClient() = default;
     ~FTPClient();
     FTPClient(const FTPClient &) = delete;
     FTPClient &operator=(const FTPClient &) = delete;
 
     // A connected TCP socket to the host (a dotted IPv4 address or a name resolved to IPv4).
-    static Result<int> open(const QString &host, int port, double timeout);
+    // The socket is watched by `abort`, when given, until it is closed.
+    static Result<int> open(const QString &host, int port, double timeout, FTPAbort *abort = nullptr);
     // Opens the control connection and reads the greeting, which must be 220.
-    static Result<std::unique_ptr<FTPClient>> connect(const QString &host, int port, double timeout = 12);
+    static Result<std::unique_ptr<FTPClient>> connect(const QString &host, int port, double timeout = 12,
+                                                      Bounds bounds = {});
+    // Brings the deadline forward to `at`, never back.
+    void limitTo(qint64 at);
+    // The deadline has passed: a failure now is the deadline's.
+    bool expired() const;
 
     Result<QString> readLine();
     Result<QString> readReply();
@@ -75,6 +92,13 @@ public:
     Result<QString> command(const QString &line);
     Result<std::vector<Entry>> list(const QString &path);
     Result<QByteArray> collect(const QString &line);
+    // Sends `line` (a LIST) for a passive transfer and hands `take` each line of it as it arrives,
+    // without its line break, so a listing of any length is read through a bounded buffer. `take`
+    // returns false to stop reading. A line longer than `maxLine` bytes is handed as its first
+    // maxLine + 1 bytes and ends the reading. The transfer's last reply is read in every case but a
+    // failure, so the control connection stays in step.
+    Result<void> eachLine(const QString &line, qsizetype maxLine,
+                          const std::function<bool(QByteArrayView)> &take);
     static std::optional<Entry> parseListLine(QStringView line);
     // Every entry of a listing's bytes, in the server's order.
     static std::vector<Entry> parseListing(const QByteArray &bytes);
@@ -102,8 +126,15 @@ public:
 private:
     Result<void> sendAll(const QByteArray &bytes);
     Result<int> openDataWith(const QString &line);
+    // Fails once aborted or past the deadline; otherwise bounds the socket's next wait by the
+    // time left.
+    Result<void> arm(int fd) const;
+    // The longest a wait bounded by `limit` seconds may take with the deadline as near as it is.
+    double waitWithin(double limit) const;
+    void closeSocket(int fd) const;
 
     int control_ = -1;
     QByteArray pending_;
     double timeout_ = 12;
+    Bounds bounds_;
 };

@@ -3,6 +3,7 @@
 #include "core/RouterVendor.h"
 #include "core/TextRules.h"
 #include "drivers/camera/panel/SonyControllerDiscovery.h"
+#include "offload/transfer/FTPAbort.h"
 #include "registry/DeviceProbe.h"
 
 #include <QRegularExpression>
@@ -42,20 +43,28 @@ QString readReply(int fd)
     return QString::fromUtf8(text);
 }
 
+// The probe's socket, watched by an abort while it is open.
 class Socket {
 public:
-    explicit Socket(int fd)
+    Socket(int fd, FTPAbort *abort)
         : fd_(fd)
+        , abort_(abort && fd >= 0 && abort->watch(fd) ? abort : nullptr)
+        , aborted_(abort && fd >= 0 && !abort_)
     { }
     ~Socket()
     {
+        if (abort_)
+            abort_->forget(fd_);
         if (fd_ >= 0)
             ::close(fd_);
     }
     int fd() const { return fd_; }
+    bool aborted() const { return aborted_; }
 
 private:
     int fd_;
+    FTPAbort *abort_;
+    bool aborted_;
 };
 
 } // namespace
@@ -76,11 +85,14 @@ FTPControlProbe FTPControlProbe::fromTranscript(const QString &transcript)
 }
 
 FTPClient::Result<FTPControlProbe> FTPControlProbe::run(const QString &host, int port,
-                                                        const QStringList &asks, double timeout)
+                                                        const QStringList &asks, double timeout,
+                                                        FTPAbort *abort)
 {
-    const Socket socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const Socket socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0), abort);
     if (socket.fd() < 0)
         return std::unexpected(Failure::transport(QStringLiteral("socket")));
+    if (socket.aborted())
+        return std::unexpected(Failure::transport(QStringLiteral("connect")));
     timeval limit{};
     limit.tv_sec = static_cast<time_t>(timeout);
     limit.tv_usec = static_cast<suseconds_t>((timeout - double(limit.tv_sec)) * 1e6);
@@ -108,9 +120,10 @@ FTPClient::Result<FTPControlProbe> FTPControlProbe::run(const QString &host, int
     return fromTranscript(transcript);
 }
 
-std::optional<QString> FTPControlProbe::identity(const QString &host, int port, double timeout)
+std::optional<QString> FTPControlProbe::identity(const QString &host, int port, double timeout,
+                                                 FTPAbort *abort)
 {
-    const auto probe = run(host, port, identityQuestions(), timeout);
+    const auto probe = run(host, port, identityQuestions(), timeout, abort);
     if (!probe || !probe->uniqueID)
         return std::nullopt;
     return RouterVendors::namespacedID(RouterVendor::blackmagicHyperDeck, *probe->uniqueID);
