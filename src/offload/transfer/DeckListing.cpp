@@ -1,12 +1,19 @@
 #include "offload/transfer/DeckListing.h"
 
+#include "core/Clock.h"
 #include "core/TextRules.h"
 
-#include <QElapsedTimer>
 #include <QLocale>
 #include <QStringList>
 
 namespace {
+
+using DeckListing::Cut;
+using DeckListing::Refusal;
+
+// A listing line longer than this holds a name over its bound: an entry's other fields take a
+// few dozen bytes.
+constexpr qsizetype longestListLine = 4096;
 
 QStringView folderOf(QStringView path)
 {
@@ -45,6 +52,79 @@ QList<QStringView> linesOf(const QString &text)
     return lines;
 }
 
+qsizetype utf8Size(QStringView text)
+{
+    return text.toUtf8().size();
+}
+
+// One walk under way: what it found, what waits to be listed, and why it gave up.
+struct WalkState {
+    const DeckListing::Limits &limits;
+    DeckListing::Walk walk;
+    QStringList next; // the level below the one being listed
+    qsizetype promised = 1; // folders listed or waiting to be, the root among them
+    bool folderLeftOut = false;
+    std::optional<Refusal> refusal;
+
+    FTPClient::Result<void> list(FTPClient &client, const QString &folder, int depthListed);
+    // One line of `folder`'s listing; false to stop reading it.
+    bool take(QStringView line, const QString &folder, qsizetype folderBytes, int depthListed);
+};
+
+FTPClient::Result<void> WalkState::list(FTPClient &client, const QString &folder, int depthListed)
+{
+    const qsizetype folderBytes = folder == u"/" ? 0 : utf8Size(folder);
+    return client.eachLine(QStringLiteral("LIST ") + folder, longestListLine, [&](QByteArrayView raw) {
+        if (raw.size() > longestListLine) {
+            refusal = Refusal::name;
+            return false;
+        }
+        const QString text = QString::fromUtf8(raw);
+        for (QStringView line : linesOf(text)) {
+            if (!take(line, folder, folderBytes, depthListed))
+                return false;
+        }
+        return true;
+    });
+}
+
+bool WalkState::take(QStringView line, const QString &folder, qsizetype folderBytes, int depthListed)
+{
+    const auto entry = FTPClient::parseListLine(line);
+    if (!entry) {
+        walk.unseen += isUnseen(line) ? 1 : 0;
+        return true;
+    }
+    const QString &name = entry->name;
+    const bool directory = entry->isDirectory;
+    if (DeckListing::isSkipped(name) || (!directory && (entry->size <= 0 || name.startsWith(u"._"))))
+        return true;
+    if (directory && depthListed >= DeckListing::depth) {
+        ++walk.unseen;
+        return true;
+    }
+    if (!directory && walk.clips.size() >= limits.clips) {
+        walk.cut = Cut::clips;
+        return false;
+    }
+    // Only what the walk keeps is measured: it holds nothing of what it passes over.
+    const qsizetype nameBytes = utf8Size(name);
+    if (nameBytes > limits.nameBytes || folderBytes + 1 + nameBytes > limits.pathBytes) {
+        refusal = nameBytes > limits.nameBytes ? Refusal::name : Refusal::path;
+        return false;
+    }
+    const QString path = (folder == u"/" ? QString() : folder) + u'/' + name;
+    if (!directory) {
+        walk.clips.append({path, name, entry->size});
+    } else if (promised < limits.folders) {
+        ++promised;
+        next.append(path);
+    } else {
+        folderLeftOut = true;
+    }
+    return true;
+}
+
 } // namespace
 
 bool DeckListing::isSkipped(const QString &name)
@@ -57,53 +137,32 @@ bool DeckListing::isSkipped(const QString &name)
 
 FTPClient::Result<DeckListing::Walk> DeckListing::walkClips(FTPClient &client, const Limits &limits)
 {
-    Walk walk;
-    QElapsedTimer elapsed;
-    elapsed.start();
-    qsizetype listed = 0;
+    client.limitTo(Clock::monotonicMs() + limits.milliseconds);
+    WalkState state{limits, {}, {}};
     QStringList level{QStringLiteral("/")};
-    for (int depthListed = 1; !level.isEmpty() && !walk.cut; ++depthListed) {
-        QStringList next;
+    for (int depthListed = 1; !level.isEmpty() && !state.walk.cut; ++depthListed) {
         for (const QString &folder : std::as_const(level)) {
-            if (listed >= limits.folders)
-                walk.cut = Cut::folders;
-            else if (elapsed.elapsed() >= limits.milliseconds)
-                walk.cut = Cut::time;
-            if (walk.cut)
+            if (client.expired()) {
+                state.walk.cut = Cut::time;
                 break;
-            ++listed;
-            auto bytes = client.collect(QStringLiteral("LIST ") + folder);
-            if (!bytes)
-                return std::unexpected(bytes.error());
-            const QString text = QString::fromUtf8(*bytes);
-            for (QStringView line : linesOf(text)) {
-                const auto entry = FTPClient::parseListLine(line);
-                if (!entry) {
-                    walk.unseen += isUnseen(line) ? 1 : 0;
-                    continue;
-                }
-                const QString path = (folder == u"/" ? QString() : folder) + u'/' + entry->name;
-                if (entry->isDirectory) {
-                    if (isSkipped(entry->name))
-                        continue;
-                    if (depthListed < depth)
-                        next.append(path);
-                    else
-                        ++walk.unseen;
-                } else if (entry->size > 0 && !entry->name.startsWith(u"._") && !isSkipped(entry->name)) {
-                    if (walk.clips.size() >= limits.clips) {
-                        walk.cut = Cut::clips;
-                        break;
-                    }
-                    walk.clips.append({path, entry->name, entry->size});
-                }
             }
-            if (walk.cut)
+            const auto read = state.list(client, folder, depthListed);
+            if (state.refusal)
+                return std::unexpected(FTPClient::Failure::transport(refusalText(*state.refusal, limits)));
+            // Out of time part way through a folder: what it found so far stays.
+            if (!read && client.expired())
+                state.walk.cut = Cut::time;
+            else if (!read)
+                return std::unexpected(read.error());
+            if (state.walk.cut)
                 break;
         }
-        level = std::move(next);
+        level = std::exchange(state.next, {});
     }
-    return walk;
+    // The folders left out would have been listed after the bound: the walk stopped there.
+    if (!state.walk.cut && state.folderLeftOut)
+        state.walk.cut = Cut::folders;
+    return std::move(state.walk);
 }
 
 QString DeckListing::cutText(Cut cut, const Limits &limits)
@@ -121,6 +180,15 @@ QString DeckListing::cutText(Cut cut, const Limits &limits)
             locale.toString(limits.milliseconds / 60'000) + QStringLiteral(" minutes, so it stopped there");
     }
     return {};
+}
+
+QString DeckListing::refusalText(Refusal refusal, const Limits &limits)
+{
+    const QLocale locale(QLocale::English);
+    const bool name = refusal == Refusal::name;
+    return QStringLiteral("The deck lists a ") + (name ? QStringLiteral("name") : QStringLiteral("path")) +
+        QStringLiteral(" longer than ") + locale.toString(name ? limits.nameBytes : limits.pathBytes) +
+        QStringLiteral(" bytes, more than this app reads, so its clips were not listed.");
 }
 
 int DeckListing::numericCompare(QStringView a, QStringView b)

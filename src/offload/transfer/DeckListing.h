@@ -16,11 +16,15 @@ struct Clip {
 };
 
 // The bounds of one walk, far beyond what a real deck holds, so that a peer posing as a deck
-// cannot make the walk fill memory or run on without end.
+// cannot make the walk fill memory or run on without end. A name is at most what a Linux file
+// system takes, so any clip can land under its own name; with four levels a path stays far below
+// its bound, which only guards a walk that would reach deeper.
 struct Limits {
     qsizetype clips = 100'000;
-    qsizetype folders = 10'000; // folders listed
-    qint64 milliseconds = 120'000;
+    qsizetype folders = 10'000; // folders listed, so also the most that wait to be listed
+    qint64 milliseconds = 120'000; // on the client's deadline, which a slow reply cannot stretch
+    qsizetype nameBytes = 255; // UTF-8
+    qsizetype pathBytes = 4096; // UTF-8
 };
 
 // The bound a walk stopped at.
@@ -38,10 +42,14 @@ struct Walk {
 // Levels listed: the root and the folders found at depths 1 to 3.
 inline constexpr int depth = 4;
 
-// Walks a logged-in deck from "/"; fails with the first listing's failure.
+// Walks a logged-in deck from "/", bringing the client's deadline forward to the time bound;
+// fails with the first listing's failure, or with `refusal` for a name or path over its bound.
 FTPClient::Result<Walk> walkClips(FTPClient &client, const Limits &limits = {});
 // Why a walk stopped short, as the deck's row says it after the count of clips.
 QString cutText(Cut cut, const Limits &limits = {});
+// Why a walk refused the deck's listing, as the deck's row says it.
+enum class Refusal { name, path };
+QString refusalText(Refusal refusal, const Limits &limits = {});
 // The system folders and files of a volume, never clips; their folders are not entered.
 bool isSkipped(const QString &name);
 

@@ -1,11 +1,72 @@
 #include "offload/transfer/DeckListing.h"
 
 #include "FtpPeers.h"
+#include "HostileDeck.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <unistd.h>
 
 using DeckListing::OrderKey;
+using DeckListing::Refusal;
+
+namespace {
+
+// The most heap in use while it watches, above what was in use when it began; sampled from a
+// thread of its own, so that a walk that fills memory for a moment is caught too.
+class HeapRise {
+public:
+    HeapRise()
+        : base_(inUse())
+        , peak_(base_)
+        , sampler_([this] {
+            while (!done_) {
+                peak_ = std::max(peak_.load(), inUse());
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        })
+    { }
+    ~HeapRise() { stop(); }
+    qint64 rise()
+    {
+        stop();
+        return std::max(peak_.load(), inUse()) - base_;
+    }
+
+private:
+    static qint64 inUse()
+    {
+        const struct mallinfo2 info = ::mallinfo2();
+        return qint64(info.uordblks + info.hblkhd);
+    }
+    void stop()
+    {
+        done_ = true;
+        if (sampler_.joinable())
+            sampler_.join();
+    }
+
+    const qint64 base_;
+    std::atomic<qint64> peak_;
+    std::atomic<bool> done_{false};
+    std::thread sampler_;
+};
+
+// Logs in to the hostile deck and walks it.
+FTPClient::Result<DeckListing::Walk> walkHostile(const HostileDeck &deck,
+                                                 const DeckListing::Limits &limits = {})
+{
+    auto client = FTPClient::connect(QStringLiteral("127.0.0.1"), deck.port(), 5);
+    if (!client)
+        return std::unexpected(client.error());
+    if (auto login = (*client)->login({}, {}); !login)
+        return std::unexpected(login.error());
+    auto walk = DeckListing::walkClips(**client, limits);
+    (*client)->quit();
+    return walk;
+}
+
+} // namespace
 
 TEST(DeckListing, WalksFourLevelsAndCountsWhatItCannotSee)
 {
@@ -73,6 +134,126 @@ TEST(DeckListing, StopsAtItsBoundsAndSaysWhich)
               QStringLiteral("the deck holds more than 100,000 clips, so the listing stopped there"));
     EXPECT_EQ(DeckListing::cutText(DeckListing::Cut::time),
               QStringLiteral("listing the deck took more than 2 minutes, so it stopped there"));
+}
+
+// Names and paths are measured in bytes, and only what the walk would keep: the deck's row says
+// why its listing was refused.
+TEST(DeckListing, RefusesANameOrPathOverItsBound)
+{
+    const auto line = &HostileDeck::line;
+    DeckListing::Limits shortPaths;
+    shortPaths.pathBytes = 15;
+    const struct {
+        const char *what;
+        QByteArray root;
+        DeckListing::Limits limits;
+        std::optional<Refusal> refusal;
+    } cases[] = {
+        {"a clip name of 255 bytes", line(QByteArray(255, 'n'), 5, false), {}, std::nullopt},
+        {"a clip name of 256 bytes", line(QByteArray(256, 'n'), 5, false), {}, Refusal::name},
+        {"128 characters in 256 bytes",
+         line(QString(128, QChar(0xE9)).toUtf8(), 5, false),
+         {},
+         Refusal::name},
+        {"a folder name of 1,000,000 bytes", line(QByteArray(1'000'000, 'f'), 0, true), {}, Refusal::name},
+        {"a long name the walk passes over",
+         line(QByteArray(300, 'e'), 0, false) + line("A.mov", 5, false),
+         {},
+         std::nullopt},
+        {"a line of 5,000 bytes", QByteArray(5000, 'x') + "\r\n", {}, Refusal::name},
+        {"a path of 16 bytes over a bound of 15", line("folder", 0, true), shortPaths, Refusal::path},
+        {"a path of 15 bytes", line("folde", 0, true), shortPaths, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        HostileDeck deck;
+        deck.listing = [&](const QString &path, const HostileDeck::Send &send) {
+            send(path == u"/" ? c.root : HostileDeck::line("clip.mov", 5));
+        };
+        const auto walk = walkHostile(deck, c.limits);
+        if (c.refusal) {
+            ASSERT_FALSE(walk) << c.what;
+            EXPECT_EQ(walk.error().text(), DeckListing::refusalText(*c.refusal, c.limits)) << c.what;
+        } else {
+            ASSERT_TRUE(walk) << c.what << ": " << qPrintable(walk.error().text());
+            EXPECT_EQ(walk->clips.size(), 1) << c.what;
+        }
+    }
+    EXPECT_EQ(DeckListing::refusalText(Refusal::name),
+              QStringLiteral("The deck lists a name longer than 255 bytes, more than this app reads, so its "
+                             "clips were not listed."));
+    EXPECT_EQ(
+        DeckListing::refusalText(Refusal::path),
+        QStringLiteral("The deck lists a path longer than 4,096 bytes, more than this app reads, so its "
+                       "clips were not listed."));
+}
+
+// Whatever a deck sends, a walk holds little more than the clips it keeps: the listing is read
+// line by line, never whole, and a name over its bound ends the walk before it is copied into
+// paths. The bound, 16 MiB above what was in use before, is far below what each deck here
+// sends or would make a walk build.
+TEST(DeckListing, HoldsLittleMemoryWhateverTheDeckSends)
+{
+    const struct {
+        const char *what;
+        std::function<void(const QString &, const HostileDeck::Send &)> listing;
+        qsizetype clips;
+    } cases[] = {
+        {"a folder named with 100,000 bytes, holding 200 clips",
+         [](const QString &path, const HostileDeck::Send &send) {
+             if (path == u"/") {
+                 send(HostileDeck::line(QByteArray(100'000, 'f'), 0, true));
+                 return;
+             }
+             for (int i = 0; i < 200; ++i)
+                 send(HostileDeck::line("C" + QByteArray::number(i) + ".mov", 1));
+         },
+         -1},
+        {"a folder of 400,000 empty files and a clip",
+         [](const QString &, const HostileDeck::Send &send) {
+             for (int i = 0; i < 400'000; ++i) {
+                 if (!send(HostileDeck::line("E" + QByteArray::number(i) + ".mov", 0)))
+                     return;
+             }
+             send(HostileDeck::line("A001.mov", 5));
+         },
+         1},
+    };
+    for (const auto &c : cases) {
+        HostileDeck deck;
+        deck.listing = c.listing;
+        HeapRise heap;
+        const auto walk = walkHostile(deck);
+        EXPECT_LT(heap.rise(), 16 * 1024 * 1024) << c.what;
+        EXPECT_EQ(walk ? walk->clips.size() : -1, c.clips) << c.what;
+    }
+}
+
+// The time bound holds inside a listing too: a deck that sends a byte every 5 seconds (on a clock
+// its own thread moves) is left within one byte of it.
+TEST(DeckListing, ItsTimeBoundHoldsHoweverSlowlyTheDeckSends)
+{
+    SteppedClock clock;
+    Clock::install(&clock);
+    HostileDeck deck;
+    deck.listing = [&](const QString &, const HostileDeck::Send &send) {
+        QByteArray listing;
+        for (int i = 0; i < 40; ++i)
+            listing += HostileDeck::line("C" + QByteArray::number(i) + ".mov", 5);
+        for (const char byte : std::as_const(listing)) {
+            clock.advance(5000);
+            if (!send(QByteArrayView(&byte, 1)))
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1)); // one byte at a time
+        }
+    };
+    const auto walk = walkHostile(deck);
+    const qint64 took = clock.monotonicMs();
+    Clock::install(nullptr);
+    ASSERT_TRUE(walk) << qPrintable(walk.error().text());
+    EXPECT_EQ(walk->cut, DeckListing::Cut::time);
+    // 120 s is 24 bytes; the deck may send a few more before it sees the walk has gone.
+    EXPECT_LE(deck.sent.load(), 40);
+    EXPECT_LE(took, 200'000);
 }
 
 TEST(DeckListing, ClipOrderTable)
