@@ -1,5 +1,6 @@
 #include "offload/DeckListingRun.h"
 
+#include "core/Clock.h"
 #include "offload/HyperDeckTransferConfig.h"
 #include "offload/transfer/DeckFolders.h"
 #include "offload/transfer/DeckListing.h"
@@ -46,13 +47,16 @@ TransferEngine::ClipFile listedClip(const DeckListing::Clip &found, const QStrin
 }
 
 // The deck's clips with their landing names, states and recorded times, and the bound the walk
-// stopped at, if any; fails as a whole.
+// stopped at, if any; fails as a whole. Clips it had no time left to ask the recorded time of
+// keep none, and the listing counts as stopped by time.
 FTPClient::Result<QList<TransferEngine::ClipFile>> readDeck(const DeckListingRun::Request &request,
+                                                            qint64 deadline,
                                                             const std::optional<QString> &folderPath,
                                                             const QHash<QString, qint64> &inventory,
                                                             std::optional<DeckListing::Cut> &cut)
 {
-    auto client = FTPClient::connect(request.source.host, request.deckPort, request.timeout);
+    auto client =
+        FTPClient::connect(request.source.host, request.deckPort, request.timeout, {deadline, request.abort});
     if (!client)
         return std::unexpected(client.error());
     if (auto login = (*client)->login({}, {}); !login)
@@ -75,10 +79,15 @@ FTPClient::Result<QList<TransferEngine::ClipFile>> readDeck(const DeckListingRun
             if (landed != inventory.cend() && *landed == clip.size)
                 clip.state = TransferEngine::ClipFile::Kind::already;
         }
-        const auto reply = (*client)->command(QStringLiteral("MDTM ") + clip.path);
-        if (!reply)
-            return std::unexpected(reply.error());
-        clip.modified = DeckListing::modifiedFromReply(*reply);
+        if (cut != DeckListing::Cut::time) {
+            const auto reply = (*client)->command(QStringLiteral("MDTM ") + clip.path);
+            if (!reply && !(*client)->expired())
+                return std::unexpected(reply.error());
+            if (reply)
+                clip.modified = DeckListing::modifiedFromReply(*reply);
+            else
+                cut = DeckListing::Cut::time;
+        }
         clips.append(std::move(clip));
     }
     (*client)->quit();
@@ -116,9 +125,10 @@ void DeckListingRun::sortClips(QList<TransferEngine::ClipFile> &clips)
 
 DeckListingRun::Outcome DeckListingRun::run(const Request &request)
 {
+    const qint64 deadline = Clock::monotonicMs() + DeckListing::Limits{}.milliseconds;
     const TransferSource &source = request.source;
-    const std::optional<QString> identity =
-        FTPControlProbe::identity(source.host, request.controlPort, request.probeTimeout);
+    const std::optional<QString> identity = FTPControlProbe::identity(
+        source.host, request.controlPort, request.probeTimeout, request.abort.get());
     if (source.hardwareID && !identity)
         return held(identity, HoldKind::unidentified, unconfirmedSilence);
     if (source.hardwareID && *identity != *source.hardwareID)
@@ -155,7 +165,7 @@ DeckListingRun::Outcome DeckListingRun::run(const Request &request)
         inventory = std::move(*listed);
     }
     std::optional<DeckListing::Cut> cut;
-    auto clips = readDeck(request, folderPath, inventory, cut);
+    auto clips = readDeck(request, deadline, folderPath, inventory, cut);
     if (!clips) {
         outcome.text = clips.error().text();
         return outcome;

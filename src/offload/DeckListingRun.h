@@ -2,9 +2,12 @@
 
 #include "offload/TransferEngine.h"
 
+class FTPAbort;
+
 // One listing of one deck, as the engine runs it in the background: which unit answers, where
 // its clips belong on the destination, and what the deck holds. Blocks on the network; works
-// only on the copies it is given.
+// only on the copies it is given. The whole listing, the recorded times of the clips included,
+// ends at the walk's time bound from its start, and an abort ends it at once.
 namespace DeckListingRun {
 
 struct Request {
@@ -15,6 +18,7 @@ struct Request {
     std::optional<TransferEngine::ServerMemory> memory;
     double timeout = 12; // the deck's FTP connection
     double probeTimeout = 4; // its control port
+    std::shared_ptr<FTPAbort> abort; // pulled when a newer listing of the deck starts
 };
 
 struct Outcome {

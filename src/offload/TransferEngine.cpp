@@ -4,6 +4,7 @@
 #include "core/ClockTimer.h"
 #include "core/KeepAwake.h"
 #include "core/ProcessPool.h"
+#include "offload/transfer/FTPAbort.h"
 #include "routelog/ActivityLog.h"
 
 #include <QThreadPool>
@@ -104,6 +105,11 @@ TransferEngine::TransferEngine(Destination destination, const QList<TransferSour
 TransferEngine::~TransferEngine()
 {
     hop_->sever();
+    // Nobody is left to take a listing's result.
+    for (const DeckPtr &deck : decks_) {
+        if (deck->listing)
+            deck->listing->abort();
+    }
     // A released engine lets go of its hold on the computer's sleep, whatever was running.
     KeepAwake::set(false, awakeID_);
 }
@@ -192,6 +198,13 @@ QThreadPool &TransferEngine::utilityPool()
 {
     static QThreadPool *const pool = makeProcessPool(
         {.name = QStringLiteral("offload.utility"), .maxThreads = 4, .priority = QThread::LowPriority});
+    return *pool;
+}
+
+QThreadPool &TransferEngine::listingPool()
+{
+    static QThreadPool *const pool = makeProcessPool(
+        {.name = QStringLiteral("offload.listing"), .maxThreads = 4, .priority = QThread::LowPriority});
     return *pool;
 }
 

@@ -22,6 +22,7 @@
 
 class ActivityLog;
 class ClockTimer;
+class FTPAbort;
 class QThreadPool;
 class TransferDestination;
 namespace DeckListingRun {
@@ -39,9 +40,9 @@ struct VolumeFacts;
 // The offload engine of one offload row: it knows the row's decks, every clip on them and the
 // destination, copies and proves clips, and publishes everything it knows as one flat map of
 // text keys. Its state lives on the thread it was moved to and is only touched there; blocking
-// work (FTP, files, probes) runs on two shared thread pools and hands its results back as
-// queued calls, dropped on arrival when their ticket has moved on. Commands and reports are
-// never delayed by a slow deck or server.
+// work (FTP, files, probes) runs on shared thread pools and hands its results back as queued
+// calls, dropped on arrival when their ticket has moved on. Commands and reports are never
+// delayed by a slow deck or server.
 class TransferEngine : public QObject {
     Q_OBJECT
 
@@ -136,6 +137,7 @@ public:
         std::optional<QString> uniqueID;
         bool markerWritten = false;
         int listingSeq = 0;
+        std::shared_ptr<FTPAbort> listing; // ends the listing under way, if any
         QString status = QStringLiteral("…");
         bool working = false;
         std::optional<double> movedAt;
@@ -210,10 +212,12 @@ public:
     static QString shortHash(const QString &text);
     static std::optional<QString> besidePath(const QString &path, const QString &modified);
 
-    // The pools background work runs on: utility for checks and listings, user-initiated for
-    // copies, renames and erases, so a listing never waits behind a copy.
+    // The pools background work runs on: utility for checks, user-initiated for copies, renames
+    // and erases, and one for deck listings that gives every listing a thread at once, so a
+    // listing never waits behind a copy or behind a deck that stalls.
     static QThreadPool &utilityPool();
     static QThreadPool &userPool();
+    static QThreadPool &listingPool();
 
     // Read-only views for tests and the driver.
     const QList<DeckPtr> &decks() const { return decks_; }

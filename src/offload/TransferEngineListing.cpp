@@ -2,10 +2,13 @@
 
 #include "core/BackgroundWork.h"
 #include "offload/DeckListingRun.h"
+#include "offload/transfer/FTPAbort.h"
 #include "offload/transfer/TransferDestination.h"
 #include "routelog/ActivityLog.h"
 
 #include <QSet>
+
+#include <mutex>
 
 namespace {
 
@@ -29,6 +32,17 @@ QString clipCount(qsizetype count)
     return QString::number(count) + (count == 1 ? QStringLiteral(" clip") : QStringLiteral(" clips"));
 }
 
+// Runs blocking work as runThenApply does, on a thread at once: when every thread of the pool is
+// taken it gets one more, so work that waits on one peer never keeps other work from starting.
+template <typename Work, typename Apply>
+void runAtOnce(QThreadPool &pool, QObject *context, Work work, Apply apply)
+{
+    static std::mutex starting;
+    const std::lock_guard guard(starting);
+    pool.setMaxThreadCount(std::max(pool.maxThreadCount(), pool.activeThreadCount() + 1));
+    runThenApply(pool, context, std::move(work), std::move(apply));
+}
+
 } // namespace
 
 void TransferEngine::listDeck(const DeckPtr &deck)
@@ -36,11 +50,18 @@ void TransferEngine::listDeck(const DeckPtr &deck)
     deck->status = QStringLiteral("listing…");
     const int ticket = ++deck->listingSeq;
     report(true);
+    // A newer listing makes the one under way pointless: it is ended rather than left to hold
+    // its deck's connections until its deadline.
+    if (deck->listing)
+        deck->listing->abort();
+    deck->listing = std::make_shared<FTPAbort>();
     DeckListingRun::Request request{deck->source, deckPort_, controlPort_, landing_, memory_};
+    request.abort = deck->listing;
     const auto work = [request] { return DeckListingRun::run(request); };
-    runThenApply(utilityPool(), this, work, [this, deck, ticket, landing = landing_](const Outcome &outcome) {
+    const auto apply = [this, deck, ticket, landing = landing_](const Outcome &outcome) {
         if (deck->listingSeq != ticket)
             return;
+        deck->listing.reset();
         switch (outcome.kind) {
         case Outcome::Kind::held:
             noteHold(*deck, outcome.holdKind, outcome.sentence);
@@ -63,7 +84,8 @@ void TransferEngine::listDeck(const DeckPtr &deck)
             break;
         }
         report(true);
-    });
+    };
+    runAtOnce(listingPool(), this, work, apply);
 }
 
 void TransferEngine::applyListing(Deck &deck, const Outcome &outcome, const QString &landingPath)

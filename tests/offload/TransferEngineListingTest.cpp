@@ -5,6 +5,7 @@
 #include "offload/transfer/DeckListing.h"
 #include "support/HyperDeckFixture.h"
 #include "transfer/FtpPeers.h"
+#include "transfer/HostileDeck.h"
 #include "transfer/TransferTestFiles.h"
 
 #include <QTcpServer>
@@ -218,12 +219,93 @@ TEST_F(DeckListingTest, ALateResultOfAnOvertakenListingIsDropped)
     start();
     listDeck(0);
     deck(0)->listingSeq += 1; // a rename or a newer listing started meanwhile
-    QThreadPool &pool = TransferEngine::utilityPool();
+    QThreadPool &pool = TransferEngine::listingPool();
     ASSERT_TRUE(QTest::qWaitFor([&] { return pool.activeThreadCount() == 0; }, 15000));
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(deck(0)->status, QStringLiteral("listing…"));
     EXPECT_TRUE(deck(0)->files.isEmpty());
+}
+
+// Decks that accept a connection and then say nothing keep their listings waiting; the deck
+// beside them is listed all the same, long before their time-outs.
+TEST_F(DeckListingTest, StalledDecksHoldBackNoOther)
+{
+    std::vector<std::unique_ptr<QTcpServer>> silent;
+    QList<TransferSource> sources;
+    for (int i = 2; i <= 5; ++i) {
+        const QString host = QStringLiteral("127.0.0.%1").arg(i);
+        silent.push_back(std::make_unique<QTcpServer>());
+        ASSERT_TRUE(silent.back()->listen(QHostAddress(host), quint16(ftp.port())));
+        sources << TransferSource{QUuid::createUuid(), QStringLiteral("Stalled ") + host, host, {}};
+    }
+    sources << source;
+    makeWith(sources, {}, ftp.port(), closedPort());
+    for (int i = 0; i < sources.size(); ++i)
+        listDeck(i);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return deck(4)->status != QStringLiteral("listing…"); }, 10000));
+    EXPECT_EQ(deck(4)->status, QStringLiteral("3 clips"));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(deck(i)->status, QStringLiteral("listing…")) << i;
+}
+
+// A new listing of a deck (Refresh, a change of sources) ends the one under way, which lets go
+// of the deck at once rather than at its time-out.
+TEST_F(TransferEngineTest, ANewListingEndsTheOneUnderWay)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    QList<QTcpSocket *> peers;
+    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket *peer = silent.nextPendingConnection())
+            peers << peer;
+    });
+    const TransferSource source{
+        QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("127.0.0.1"), {}};
+    makeWith({source}, {}, silent.serverPort(), closedPort());
+    listDeck(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peers.size() == 1; }, 10000));
+    listDeck(0);
+    // Well within the 12 s the first listing would otherwise wait for a greeting.
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return peers[0]->state() == QAbstractSocket::UnconnectedState; }, 6000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return peers.size() == 2; }, 10000));
+    EXPECT_EQ(deck(0)->status, QStringLiteral("listing…"));
+}
+
+// The recorded times are asked within the listing's deadline: a deck that trickles its MDTM
+// replies (a byte every 5 s, on a clock its thread moves) has its listing stopped there, and the
+// clips found are shown with the reason.
+TEST_F(TransferEngineTest, AListingEndsAtItsDeadlineWhileTheDeckTricklesRecordedTimes)
+{
+    SteppedClock stepped;
+    Clock::install(&stepped);
+    HostileDeck hostile;
+    hostile.listing = [](const QString &, const HostileDeck::Send &send) {
+        send(QByteArray(HostileDeck::line("A001.mov", 5) + HostileDeck::line("A002.mov", 5) +
+                        HostileDeck::line("A003.mov", 5)));
+    };
+    hostile.modified = [&](const QString &, const HostileDeck::Send &send) {
+        for (const char byte : QByteArray("213 20261216211300\r\n")) {
+            stepped.advance(5000);
+            if (!send(QByteArrayView(&byte, 1)))
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1)); // one byte at a time
+        }
+    };
+    DeckListingRun::Request request;
+    request.source = {QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("127.0.0.1"), {}};
+    request.deckPort = hostile.port();
+    request.controlPort = closedPort();
+    const DeckListingRun::Outcome outcome = DeckListingRun::run(request);
+    const qint64 took = stepped.monotonicMs();
+    Clock::install(nullptr);
+    EXPECT_TRUE(outcome.success);
+    EXPECT_EQ(outcome.text,
+              QStringLiteral("3 clips — listing the deck took more than 2 minutes, so it stopped there"));
+    ASSERT_EQ(outcome.clips.size(), 3);
+    EXPECT_EQ(outcome.clips[0].modified, QStringLiteral("20261216211300")) << "asked in time";
+    EXPECT_LE(took, 200'000);
 }
 
 // Reading a deck again soon after this app erased it tells whether the erase took.
