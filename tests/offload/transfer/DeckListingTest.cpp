@@ -22,7 +22,7 @@ public:
         , sampler_([this] {
             while (!done_) {
                 peak_ = std::max(peak_.load(), inUse());
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
         })
     { }
@@ -64,6 +64,20 @@ FTPClient::Result<DeckListing::Walk> walkHostile(const HostileDeck &deck,
     auto walk = DeckListing::walkClips(**client, limits);
     (*client)->quit();
     return walk;
+}
+
+// Sends `count` lines made by `make`, many to a write, until the client goes.
+void sendMany(const HostileDeck::Send &send, int count, const std::function<QByteArray(int)> &make)
+{
+    QByteArray batch;
+    for (int i = 0; i < count; ++i) {
+        batch += make(i);
+        if (batch.size() < 65536 && i + 1 < count)
+            continue;
+        if (!send(batch))
+            return;
+        batch.clear();
+    }
 }
 
 } // namespace
@@ -188,14 +202,17 @@ TEST(DeckListing, RefusesANameOrPathOverItsBound)
 }
 
 // Whatever a deck sends, a walk holds little more than the clips it keeps: the listing is read
-// line by line, never whole, and a name over its bound ends the walk before it is copied into
-// paths. The bound, 16 MiB above what was in use before, is far below what each deck here
-// sends or would make a walk build.
+// line by line, never whole, a name over its bound ends the walk before it is copied into paths,
+// and no more folders wait than will be listed. The bound, 16 MiB above what was in use before, is far below
+// what each deck here sends or would make a walk build.
 TEST(DeckListing, HoldsLittleMemoryWhateverTheDeckSends)
 {
+    DeckListing::Limits fewFolders;
+    fewFolders.folders = 100;
     const struct {
         const char *what;
         std::function<void(const QString &, const HostileDeck::Send &)> listing;
+        DeckListing::Limits limits;
         qsizetype clips;
     } cases[] = {
         {"a folder named with 100,000 bytes, holding 200 clips",
@@ -207,22 +224,29 @@ TEST(DeckListing, HoldsLittleMemoryWhateverTheDeckSends)
              for (int i = 0; i < 200; ++i)
                  send(HostileDeck::line("C" + QByteArray::number(i) + ".mov", 1));
          },
+         {},
          -1},
         {"a folder of 400,000 empty files and a clip",
          [](const QString &, const HostileDeck::Send &send) {
-             for (int i = 0; i < 400'000; ++i) {
-                 if (!send(HostileDeck::line("E" + QByteArray::number(i) + ".mov", 0)))
-                     return;
-             }
+             sendMany(send, 400'000,
+                      [](int i) { return HostileDeck::line("E" + QByteArray::number(i) + ".mov", 0); });
              send(HostileDeck::line("A001.mov", 5));
          },
+         {},
          1},
+        {"a root of 400,000 folders",
+         [](const QString &path, const HostileDeck::Send &send) {
+             if (path == u"/")
+                 sendMany(send, 400'000,
+                          [](int i) { return HostileDeck::line("F" + QByteArray::number(i), 0, true); });
+         },
+         fewFolders, 0},
     };
     for (const auto &c : cases) {
         HostileDeck deck;
         deck.listing = c.listing;
         HeapRise heap;
-        const auto walk = walkHostile(deck);
+        const auto walk = walkHostile(deck, c.limits);
         EXPECT_LT(heap.rise(), 16 * 1024 * 1024) << c.what;
         EXPECT_EQ(walk ? walk->clips.size() : -1, c.clips) << c.what;
     }

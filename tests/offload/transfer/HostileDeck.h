@@ -11,6 +11,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -79,6 +80,14 @@ private:
         return fd;
     }
 
+    // Bytes go out as written, not held back for the client's acknowledgement: a trickle
+    // arrives byte by byte.
+    static void sendAtOnce(int fd)
+    {
+        const int on = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    }
+
     static bool sendTo(int fd, QByteArrayView bytes)
     {
         return fd >= 0 && ::send(fd, bytes.data(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size();
@@ -90,6 +99,7 @@ private:
             const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
             if (client < 0)
                 return;
+            sendAtOnce(client);
             control_ = client;
             converse(client);
             control_ = -1;
@@ -139,6 +149,7 @@ private:
             reply("150 Here it comes.\r\n");
             data_ = ::accept4(passive_, nullptr, nullptr, SOCK_CLOEXEC);
             const int data = data_;
+            sendAtOnce(data);
             listing(argument, [this, data](QByteArrayView bytes) {
                 const bool taken = sendTo(data, bytes);
                 sent += taken ? bytes.size() : 0;
