@@ -43,7 +43,8 @@ struct Walk {
 inline constexpr int depth = 4;
 
 // Walks a logged-in deck from "/", bringing the client's deadline forward to the time bound;
-// fails with the first listing's failure, or with `refusal` for a name or path over its bound.
+// fails with the first listing's failure, or with the refusal's sentence for a name or path over
+// its bound.
 FTPClient::Result<Walk> walkClips(FTPClient &client, const Limits &limits = {});
 // Why a walk stopped short, as the deck's row says it after the count of clips.
 QString cutText(Cut cut, const Limits &limits = {});
