@@ -66,17 +66,28 @@ void QuitPath::requestQuit(QWidget *window)
     }
     const std::optional<PanelProxyHost::QuitWarning> warning = PanelProxyQuitGuard::alertFor(panelCount_());
     if (!warning) {
-        QCoreApplication::quit();
+        quit();
         return;
     }
     question_ = makeQuestion(*warning, window);
     connect(question_, &QMessageBox::finished, this, [this, box = question_.data()] {
         if (chosenQuits(*box))
-            QCoreApplication::quit();
+            quit();
         else if (reopen_)
             reopen_();
     });
     question_->open();
+}
+
+// Quitting closes every window, and the last one to close asks to quit again: asked from inside
+// the quit under way, that second request would leave the application running with no window.
+void QuitPath::quit()
+{
+    if (quitting_)
+        return;
+    quitting_ = true;
+    QCoreApplication::quit();
+    quitting_ = false;
 }
 
 void QuitPath::lastWindowClosed()

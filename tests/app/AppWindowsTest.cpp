@@ -176,6 +176,18 @@ TEST_F(AppWindowsTest, TheApplicationKeysWorkWhileSettingsOrAboutHasTheKeyboard)
     }
 }
 
+// Ctrl+Q with Settings and About open ends the application, as it does with its main windows alone.
+TEST_F(AppWindowsTest, QuitEndsTheApplicationWithSettingsAndAboutOpen)
+{
+    launch();
+    app->showSettings(window);
+    app->showAbout(window);
+    settle();
+    activate(window);
+    QTimer::singleShot(0, window, [this] { QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier); });
+    EXPECT_EQ(runApplication(), 0);
+}
+
 // The title of every window follows the selection through a delete and its undo.
 TEST_F(AppWindowsTest, EveryWindowTitleFollowsTheSelectionThroughADeleteAndItsUndo)
 {
