@@ -80,7 +80,9 @@ void QuitPath::requestQuit(QWidget *window)
 }
 
 // Quitting closes every window, and the last one to close asks to quit again: asked from inside
-// the quit under way, that second request would leave the application running with no window.
+// the quit under way, that second request is not a quit of its own. Once the quit has closed every
+// window nothing is left to refuse it, and the application ends even where the toolkit's own quit
+// stopped short of ending the event loop.
 void QuitPath::quit()
 {
     if (quitting_)
@@ -88,6 +90,10 @@ void QuitPath::quit()
     quitting_ = true;
     QCoreApplication::quit();
     quitting_ = false;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    if (std::none_of(windows.cbegin(), windows.cend(),
+                     [](const QWidget *window) { return window->isVisible(); }))
+        QCoreApplication::exit(0);
 }
 
 void QuitPath::lastWindowClosed()
