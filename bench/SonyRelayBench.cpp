@@ -5,6 +5,7 @@
 // loop over the same traffic: what the machine's sockets cost before any relay code runs.
 #include "core/NetworkInterface.h"
 #include "drivers/camera/panel/SonyVISCAProxy.h"
+#include "support/BenchSmoke.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -222,6 +223,6 @@ BENCHMARK(BM_RelayEightRoutes)
     ->ArgNames({"mainBlocked", "switchEvery"})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
-    ->Iterations(3);
+    ->Iterations(BenchSmoke::times(3));
 
 } // namespace

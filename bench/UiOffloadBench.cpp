@@ -309,8 +309,9 @@ void BM_OffloadLongRunMemory(benchmark::State &state)
         state.counters["growth after 600 (MB)"] = double(residentBytes() - after600) / 1e6;
     }
 }
-BENCHMARK(BM_OffloadLongRunMemory)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_OffloadLongRunMemory)->Unit(benchmark::kSecond)->Iterations(BenchSmoke::times(1));
 
 } // namespace
 
 #include "UiOffloadBench.moc"
+#include "support/BenchSmoke.h"

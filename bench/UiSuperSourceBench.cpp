@@ -8,6 +8,7 @@
 #include "core/RouterDriver.h"
 #include "drivers/DriverRegistry.h"
 #include "drivers/switcher/supersource/SuperSourceLayoutStore.h"
+#include "support/BenchSmoke.h"
 #include "support/FakeClock.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
@@ -189,7 +190,7 @@ void canvasDrag(benchmark::State &state)
     if (BenchSuperSource::current->received < moves)
         state.SkipWithError("moves were not sent");
 }
-BENCHMARK(canvasDrag)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(canvasDrag)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(1));
 
 // The switcher's report of a dragged box, 30 a second: the controller's merge, the workspace's
 // derived values and active layout, the stage and the chips.
@@ -212,7 +213,7 @@ void boxEcho(benchmark::State &state)
     if (rig.view->workspace().liveBoxes()[5].x == gridBox(5).x)
         state.SkipWithError("the echo did not arrive");
 }
-BENCHMARK(boxEcho)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK(boxEcho)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(BenchSmoke::times(300));
 
 // One frame of 16 boxes gliding to new places on the stage.
 void stageFrame(benchmark::State &state)
@@ -234,7 +235,7 @@ void stageFrame(benchmark::State &state)
         state.SetIterationTime((cpuMs() - begin) / 1000);
     }
 }
-BENCHMARK(stageFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK(stageFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(BenchSmoke::times(300));
 
 // One change of a value slider under the pointer: read-out, rounding and the box write.
 void sliderChange(benchmark::State &state)
@@ -260,6 +261,6 @@ void sliderChange(benchmark::State &state)
     if (sent == 0)
         state.SkipWithError("nothing was sent");
 }
-BENCHMARK(sliderChange)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(500);
+BENCHMARK(sliderChange)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(BenchSmoke::times(500));
 
 } // namespace
