@@ -193,11 +193,16 @@ TEST_F(PeerServeTest, FewFetchesWaitForConsent)
     EXPECT_TRUE(PeerWire::Offer::fromJson(*offer));
 
     // Answered, the first host's prompt gives way to the second host's.
-    const QString first = peer->pendingRequest()->requester;
+    const auto host = [&] {
+        const QString &requester = peer->pendingRequest()->requester;
+        return requester.contains(u"127.0.0.2") ? 2 : requester.contains(u"127.0.0.3") ? 3 : 0;
+    };
+    const int first = host();
+    EXPECT_NE(first, 0);
     peer->pendingRequest()->respond(false);
     peer->clearPendingRequest();
     ASSERT_TRUE(QTest::qWaitFor([&] { return peer->pendingRequest().has_value(); }, 5000));
-    EXPECT_NE(peer->pendingRequest()->requester.section(u':', 0, 0), first.section(u':', 0, 0));
+    EXPECT_EQ(host(), 5 - first);
 }
 
 TEST_F(PeerServeTest, FetchWaitsForTheOperator)
