@@ -42,7 +42,8 @@ struct OffloadCopyBenchAccess {
 namespace {
 
 using Kind = TransferEngine::ClipFile::Kind;
-constexpr qint64 clipBytes = qint64(1) << 30;
+// 16 MiB in a smoke run, which only shows that each copy still completes.
+const qint64 clipBytes = BenchSmoke::size(qint64(1) << 30, qint64(16) << 20);
 
 void verdict(benchmark::State &state, double measured, double target)
 {

@@ -206,7 +206,8 @@ void DigestOverFTP(benchmark::State &state)
         QByteArray block(1 << 20, Qt::Uninitialized);
         for (qsizetype i = 0; i < block.size(); ++i)
             block[i] = char(i * 7);
-        for (int i = 0; i < 1024; ++i)
+        // 1 GiB; 16 MiB in a smoke run.
+        for (int i = 0; i < BenchSmoke::size(1024, 16); ++i)
             out.write(block);
     }
     const FTPDestination dest(QStringLiteral("127.0.0.1"), peer.port(), {}, {}, QStringLiteral("/dest"));

@@ -24,7 +24,8 @@
 namespace {
 
 constexpr int routes = 8;
-constexpr int datagrams = 1000;
+// 50 in a smoke run, which only shows that the relay still carries them.
+const int datagrams = BenchSmoke::size(1000, 50);
 
 double nowUs()
 {
