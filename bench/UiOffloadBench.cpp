@@ -6,6 +6,7 @@
 #include "drivers/DriverRegistry.h"
 #include "offload/HyperDeckTransferConfig.h"
 #include "registry/ConnectionStore.h"
+#include "support/BenchSmoke.h"
 #include "support/FakeClock.h"
 #include "ui/design/AccessibilitySettings.h"
 #include "ui/design/Font.h"
@@ -314,4 +315,3 @@ BENCHMARK(BM_OffloadLongRunMemory)->Unit(benchmark::kSecond)->Iterations(BenchSm
 } // namespace
 
 #include "UiOffloadBench.moc"
-#include "support/BenchSmoke.h"
