@@ -171,7 +171,8 @@ void canvasDrag(benchmark::State &state)
     for (auto _ : state) {
         const QPointF start = rig.canvas()->boxRect(5).center();
         rig.mouse(QEvent::MouseButtonPress, start);
-        for (int i = 1; i <= 2400; ++i) {
+        // 10 s of moves; half a second's in a smoke run.
+        for (int i = 1; i <= BenchSmoke::size(2400, 120); ++i) {
             const double begin = cpuMs();
             rig.mouse(QEvent::MouseMove, start + QPointF(40 * std::sin(i / 60.0), 25 * std::cos(i / 45.0)));
             rig.canvas()->repaint();
@@ -213,7 +214,11 @@ void boxEcho(benchmark::State &state)
     if (rig.view->workspace().liveBoxes()[5].x == gridBox(5).x)
         state.SkipWithError("the echo did not arrive");
 }
-BENCHMARK(boxEcho)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(BenchSmoke::times(300));
+// A smoke run sends a few: the first report only primes the merge.
+BENCHMARK(boxEcho)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(BenchSmoke::size<int64_t>(300, 10));
 
 // One frame of 16 boxes gliding to new places on the stage.
 void stageFrame(benchmark::State &state)

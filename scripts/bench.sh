@@ -36,7 +36,7 @@ fi
 run_one() {
   local program=$1 name
   name=$(basename "$program")
-  local json="$results/$name.json" log="$results/$name.log"
+  local json="$results/$name.json" log="$results/$name.log" started=$SECONDS
   "$program" --benchmark_out="$json" --benchmark_out_format=json "${extra[@]}" >"$log" 2>&1
   local status=$?
   if [ $status -ne 0 ]; then
@@ -60,7 +60,7 @@ EOF
   if [ -f "$results/$name.failed" ]; then
     echo "FAILED $name" >&2
   else
-    echo "ok     $name"
+    echo "ok     $name ($((SECONDS - started)) s)"
   fi
 }
 jobs=${VANTREL_BENCH_JOBS:-1}
