@@ -302,7 +302,8 @@ void BM_OffloadLongRunMemory(benchmark::State &state)
     for (auto _ : state) {
         Rig rig(10, 2000);
         qint64 after600 = 0;
-        for (int n = 0; n < 6000; ++n) {
+        // 6000 reports; a smoke run stops soon after the first measure.
+        for (int n = 0; n < BenchSmoke::size(6000, 700); ++n) {
             rig.report(rig.tick(n));
             if (n == 600)
                 after600 = residentBytes();
