@@ -10,6 +10,7 @@
 #include "drivers/switcher/ATEMSuperSource.h"
 #include "drivers/switcher/supersource/SuperSourceBoxWrite.h"
 #include "drivers/switcher/supersource/SuperSourceNumbers.h"
+#include "support/BenchSmoke.h"
 #include "support/FakeClock.h"
 
 #include <QCoreApplication>
@@ -111,7 +112,10 @@ void setBoxAt120HzFor10s(benchmark::State &run)
     ATEMSuperSourceWriter::install({});
     Clock::install(nullptr);
 }
-BENCHMARK(setBoxAt120HzFor10s)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(setBoxAt120HzFor10s)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSmoke::times(3));
 
 QByteArray boxReport(int index, qint64 x)
 {
@@ -171,6 +175,9 @@ void thousandBoxReportsInOneSecond(benchmark::State &run)
         run.SkipWithError("more than 20 configurationChanged a second");
     Clock::install(nullptr);
 }
-BENCHMARK(thousandBoxReportsInOneSecond)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(thousandBoxReportsInOneSecond)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSmoke::times(20));
 
 } // namespace

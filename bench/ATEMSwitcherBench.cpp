@@ -5,6 +5,7 @@
 #include "drivers/switcher/ATEMPacket.h"
 #include "drivers/switcher/ATEMReliableChannel.h"
 #include "drivers/switcher/ATEMSession.h"
+#include "support/BenchSmoke.h"
 
 #include <benchmark/benchmark.h>
 
@@ -154,7 +155,10 @@ void initialDumpToConnected(benchmark::State &run)
     run.counters["worst_ms"] = worstMs;
     run.counters["within_3ms"] = worstMs <= 3.0 ? 1 : 0;
 }
-BENCHMARK(initialDumpToConnected)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(initialDumpToConnected)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSmoke::times(200));
 
 void liveTallyAndProgram(benchmark::State &run)
 {

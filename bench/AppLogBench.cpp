@@ -2,6 +2,7 @@
 // The file work runs on the log's own thread, so the caller should see only the ring update
 // and the hand-over: the median of one call is expected to stay at or below 5 µs.
 #include "core/AppLog.h"
+#include "support/BenchSmoke.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -71,9 +72,9 @@ BENCHMARK(logFromEightThreads)
     ->Arg(0)
     ->Arg(1)
     ->Threads(8)
-    ->Iterations(20000)
+    ->Iterations(BenchSmoke::times(20000))
     ->UseRealTime()
-    ->Repetitions(5)
+    ->Repetitions(BenchSmoke::times(5))
     ->ReportAggregatesOnly(true)
     ->Setup(openJournal)
     ->Teardown(closeJournal);

@@ -4,6 +4,7 @@
 // thread.
 #include "drivers/camera/panel/DigestChallenge.h"
 #include "drivers/camera/panel/PanasonicControllerDriver.h"
+#include "support/BenchSmoke.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -44,7 +45,10 @@ void BM_DigestParseAndAnswer(benchmark::State &state)
     }
     state.counters["target_us"] = 20;
 }
-BENCHMARK(BM_DigestParseAndAnswer)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DigestParseAndAnswer)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(BenchSmoke::times(5))
+    ->ReportAggregatesOnly(true);
 
 // An AW-RP200 answering XQC:03 on its own thread, keep-alive, counting the polls it served.
 class PanelThread : public QThread {
@@ -107,7 +111,10 @@ void BM_PanasonicPollCycleMainThreadCpu(benchmark::State &state)
     state.counters["target_ms"] = 0.5;
 }
 // Timed on the main thread's CPU clock, per poll cycle.
-BENCHMARK(BM_PanasonicPollCycleMainThreadCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PanasonicPollCycleMainThreadCpu)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSmoke::times(3));
 
 // The same cycle without the driver: one plain GET through the network access manager, then
 // 50 ms of waiting. What Qt's HTTP client and the event loop cost the main thread on this
@@ -145,6 +152,9 @@ void BM_PlainHttpGetCycleMainThreadCpu(benchmark::State &state)
     panel.wait();
     state.counters["target_ms"] = 0.5;
 }
-BENCHMARK(BM_PlainHttpGetCycleMainThreadCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlainHttpGetCycleMainThreadCpu)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSmoke::times(3));
 
 } // namespace

@@ -3,6 +3,7 @@
 // their own, so only the rig's work is counted.
 #include "drivers/camera/CameraDriver.h"
 #include "drivers/camera/VISCAController.h"
+#include "support/BenchSmoke.h"
 #include "support/ConnectBench.h"
 
 #include <QCoro/QCoroTask>
@@ -102,6 +103,9 @@ void BM_RigOf32Connects(benchmark::State &state)
     thread.quit();
     thread.wait();
 }
-BENCHMARK(BM_RigOf32Connects)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_RigOf32Connects)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSmoke::times(10));
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "erase/runner/DeckSeal.h"
 #include "offload/HyperDeckTransferConfig.h"
 #include "registry/ConnectionStore.h"
+#include "support/BenchSmoke.h"
 #include "support/FakeClock.h"
 
 #include <QTemporaryDir>
@@ -141,7 +142,7 @@ void BM_DeckSealRedraw(benchmark::State &state)
     report(state, times, 1.0);
     state.counters["decodes"] = double(DeckSeal::Decoded::shared().decodes());
 }
-BENCHMARK(BM_DeckSealRedraw)->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeckSealRedraw)->Iterations(BenchSmoke::times(50))->Unit(benchmark::kMillisecond);
 
 void BM_DeckSealOneDeckChanged(benchmark::State &state)
 {
@@ -166,7 +167,7 @@ void BM_DeckSealOneDeckChanged(benchmark::State &state)
     }
     report(state, times, 4.0);
 }
-BENCHMARK(BM_DeckSealOneDeckChanged)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeckSealOneDeckChanged)->Iterations(BenchSmoke::times(20))->Unit(benchmark::kMillisecond);
 
 void BM_FormatterReadsPastNotifications(benchmark::State &state)
 {
@@ -204,6 +205,8 @@ void BM_FormatterReadsPastNotifications(benchmark::State &state)
     ::close(deck);
     ::close(listener);
 }
-BENCHMARK(BM_FormatterReadsPastNotifications)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormatterReadsPastNotifications)
+    ->Iterations(BenchSmoke::times(20))
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,6 +1,7 @@
 // Turning a processor's "listInputs" reply of 1000 inputs into device settings (budget 2 ms of
 // the thread's CPU for the flattening); reading the reply's JSON as well is shown beside it.
 #include "drivers/devices/ImageProConfig.h"
+#include "support/BenchSmoke.h"
 #include "support/ConnectBench.h"
 
 #include <QJsonArray>
@@ -56,19 +57,25 @@ void measure(benchmark::State &state, double budgetMs, bool parse)
     state.counters["median_cpu_ms"] = median;
     state.counters["worst_cpu_ms"] = cpuMsEach.back();
     if (median > budgetMs)
-        state.SkipWithError(("took " + std::to_string(median) + " ms of CPU, over budget").c_str());
+        BenchSmoke::missedTarget(state, "took " + std::to_string(median) + " ms of CPU, over budget");
 }
 
 void BM_ImageProFlattenInputs(benchmark::State &state)
 {
     measure(state, 2, false);
 }
-BENCHMARK(BM_ImageProFlattenInputs)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_ImageProFlattenInputs)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSmoke::times(50));
 
 void BM_ImageProParseAndFlattenInputs(benchmark::State &state)
 {
     measure(state, 1000, true);
 }
-BENCHMARK(BM_ImageProParseAndFlattenInputs)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_ImageProParseAndFlattenInputs)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSmoke::times(50));
 
 } // namespace

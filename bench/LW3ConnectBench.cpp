@@ -10,6 +10,7 @@
 #include "core/Clock.h"
 #include "drivers/router/lw3/LW3Parser.h"
 #include "drivers/router/lw3/LightwareDriver.h"
+#include "support/BenchSmoke.h"
 #include "support/ConnectBench.h"
 #include "support/FakeClock.h"
 
@@ -170,13 +171,16 @@ void BM_LW3ConnectLargeRouter(benchmark::State &state)
     state.counters["settle_ms"] = double(worstSettleMs);
     state.counters["worst_cpu_ms"] = worstCpuMs;
     if (worstSettleMs > budgetMs)
-        state.SkipWithError("connecting waited longer than the settle times");
+        BenchSmoke::missedTarget(state, "connecting waited longer than the settle times");
     else if (worstCpuMs > cpuBudgetMs)
-        state.SkipWithError("connecting took more than 50 ms of CPU");
+        BenchSmoke::missedTarget(state, "connecting took more than 50 ms of CPU");
     Clock::install(nullptr);
     thread.quit();
     thread.wait();
 }
-BENCHMARK(BM_LW3ConnectLargeRouter)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LW3ConnectLargeRouter)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSmoke::times(5));
 
 } // namespace

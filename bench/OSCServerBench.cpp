@@ -20,6 +20,7 @@
 #include "osc/OSCCodec.h"
 #include "osc/OSCServer.h"
 #include "registry/ConnectionStore.h"
+#include "support/BenchSmoke.h"
 #include "support/FakeClock.h"
 
 #include <QCoreApplication>
@@ -65,7 +66,7 @@ void BM_DecodeSixteenMixedArguments(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(OSCCodec::decode(bytes));
 }
-BENCHMARK(BM_DecodeSixteenMixedArguments)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DecodeSixteenMixedArguments)->Repetitions(BenchSmoke::times(9))->ReportAggregatesOnly(true);
 
 // One router with every crosspoint reported and nothing else: the dump's size is exact.
 class SingleLevelRouter final : public RouterDriver {
@@ -191,7 +192,7 @@ void BM_RouteBundleWithFiveHundredDevices(benchmark::State &state)
 BENCHMARK(BM_RouteBundleWithFiveHundredDevices)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(50);
+    ->Iterations(BenchSmoke::times(50));
 
 void BM_DumpThousandSquareRouterToOneSubscriber(benchmark::State &state)
 {
@@ -224,6 +225,6 @@ void BM_DumpThousandSquareRouterToOneSubscriber(benchmark::State &state)
 BENCHMARK(BM_DumpThousandSquareRouterToOneSubscriber)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(30);
+    ->Iterations(BenchSmoke::times(30));
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "offload/transfer/XXHash64.h"
 
 #include "../tests/offload/transfer/FtpPeers.h"
+#include "support/BenchSmoke.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -41,7 +42,8 @@ struct OffloadCopyBenchAccess {
 namespace {
 
 using Kind = TransferEngine::ClipFile::Kind;
-constexpr qint64 clipBytes = qint64(1) << 30;
+// 16 MiB in a smoke run, which only shows that each copy still completes.
+const qint64 clipBytes = BenchSmoke::size(qint64(1) << 30, qint64(16) << 20);
 
 void verdict(benchmark::State &state, double measured, double target)
 {
@@ -144,7 +146,7 @@ void CopyIntoFolder(benchmark::State &state)
         state.SkipWithError(qPrintable(outcome));
     verdict(state, reference / ours, 0.9);
 }
-BENCHMARK(CopyIntoFolder)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(CopyIntoFolder)->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(2))->UseRealTime();
 
 void VerifyInFull(benchmark::State &state)
 {
@@ -172,7 +174,7 @@ void VerifyInFull(benchmark::State &state)
         state.SkipWithError(qPrintable(outcome));
     verdict(state, reference / ours, 0.9);
 }
-BENCHMARK(VerifyInFull)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(VerifyInFull)->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(2))->UseRealTime();
 
 void CopyIntoFTPServer(benchmark::State &state)
 {
@@ -206,7 +208,7 @@ void CopyIntoFTPServer(benchmark::State &state)
         state.SkipWithError(qPrintable(outcome));
     verdict(state, reference / ours, 0.9);
 }
-BENCHMARK(CopyIntoFTPServer)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(CopyIntoFTPServer)->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(2))->UseRealTime();
 
 double threadSeconds()
 {
@@ -245,6 +247,6 @@ void XXHash64InChunks(benchmark::State &state)
     state.counters["target"] = 0.95;
     state.counters["within_target"] = library / ours >= 0.95 ? 1 : 0;
 }
-BENCHMARK(XXHash64InChunks)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+BENCHMARK(XXHash64InChunks)->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(20))->UseRealTime();
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "offload/transfer/VolumeDestination.h"
 
 #include "../tests/offload/transfer/FtpPeers.h"
+#include "support/BenchSmoke.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -72,7 +73,7 @@ void ParseListing(benchmark::State &state)
     }
     verdict(state, median(times), 10);
 }
-BENCHMARK(ParseListing)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(ParseListing)->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(20));
 
 void SortClips(benchmark::State &state)
 {
@@ -91,7 +92,7 @@ void SortClips(benchmark::State &state)
     }
     verdict(state, median(times), 20);
 }
-BENCHMARK(SortClips)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(SortClips)->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(20));
 
 // The listing's own sort: each clip's recorded time read from its text once, then the order.
 void SortListedClips(benchmark::State &state)
@@ -116,7 +117,7 @@ void SortListedClips(benchmark::State &state)
     }
     verdict(state, median(times), 20);
 }
-BENCHMARK(SortListedClips)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(SortListedClips)->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(20));
 
 void FolderInventory(benchmark::State &state)
 {
@@ -133,7 +134,7 @@ void FolderInventory(benchmark::State &state)
     }
     verdict(state, median(times), 80);
 }
-BENCHMARK(FolderInventory)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(FolderInventory)->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(10));
 
 void FTPInventory(benchmark::State &state)
 {
@@ -154,7 +155,7 @@ void FTPInventory(benchmark::State &state)
     }
     verdict(state, median(times), 150);
 }
-BENCHMARK(FTPInventory)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(FTPInventory)->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(5));
 
 void DeckListing(benchmark::State &state)
 {
@@ -190,7 +191,7 @@ void DeckListing(benchmark::State &state)
     }
     verdict(state, median(times), 60);
 }
-BENCHMARK(DeckListing)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(DeckListing)->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(5));
 
 void DigestOverFTP(benchmark::State &state)
 {
@@ -205,7 +206,8 @@ void DigestOverFTP(benchmark::State &state)
         QByteArray block(1 << 20, Qt::Uninitialized);
         for (qsizetype i = 0; i < block.size(); ++i)
             block[i] = char(i * 7);
-        for (int i = 0; i < 1024; ++i)
+        // 1 GiB; 16 MiB in a smoke run.
+        for (int i = 0; i < BenchSmoke::size(1024, 16); ++i)
             out.write(block);
     }
     const FTPDestination dest(QStringLiteral("127.0.0.1"), peer.port(), {}, {}, QStringLiteral("/dest"));
@@ -227,6 +229,6 @@ void DigestOverFTP(benchmark::State &state)
     // Rates relative to each other: the reference's time over ours.
     verdict(state, reference / ours, 0.9, false);
 }
-BENCHMARK(DigestOverFTP)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(DigestOverFTP)->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(3));
 
 } // namespace

@@ -3,6 +3,7 @@
 // fixture. Budget: 2 ms of main-thread CPU, the fixture's own work on this thread included.
 #include "PJLinkFixture.h"
 #include "drivers/devices/PJLinkSession.h"
+#include "support/BenchSmoke.h"
 #include "support/ConnectBench.h"
 
 #include <QCoro/QCoroTask>
@@ -52,8 +53,12 @@ void BM_PJLinkFullPollCycle(benchmark::State &state)
     state.counters["median_cpu_ms"] = median;
     state.counters["worst_cpu_ms"] = cpuMsEach.back();
     if (median > budgetMs)
-        state.SkipWithError(("a poll took " + std::to_string(median) + " ms of CPU, more than 2 ms").c_str());
+        BenchSmoke::missedTarget(state,
+                                 "a poll took " + std::to_string(median) + " ms of CPU, more than 2 ms");
 }
-BENCHMARK(BM_PJLinkFullPollCycle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_PJLinkFullPollCycle)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSmoke::times(50));
 
 } // namespace

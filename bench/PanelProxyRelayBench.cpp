@@ -8,6 +8,7 @@
 // thread and one clock, and the relay under test runs elsewhere (the proxy on its own thread,
 // socat in its own process). Targets: a median of at most 1 ms, and at most 1.5 times socat's.
 #include "drivers/router/proxy/VideohubPanelProxy.h"
+#include "support/BenchSmoke.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -27,7 +28,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int panelCount = VideohubPanelProxy::maxPanels;
-constexpr int requestsPerPanel = 300;
+const int requestsPerPanel = BenchSmoke::size(300, 10);
 constexpr double medianBudgetUs = 1000;
 constexpr double socatFactor = 1.5;
 const QHostAddress loopback(QStringLiteral("127.0.0.1"));
@@ -94,7 +95,8 @@ private:
     QTcpServer server_;
 };
 
-// 16 panels against whatever listens on `port`; gives every latency in microseconds.
+// 16 panels against whatever listens on `port`; gives every latency in microseconds, or none
+// when a relay refused a panel or did not carry every request.
 std::vector<double> relayLatencies(EchoRouter &router, quint16 port)
 {
     std::vector<std::unique_ptr<QTcpSocket>> panels;
@@ -103,7 +105,10 @@ std::vector<double> relayLatencies(EchoRouter &router, quint16 port)
     std::vector<double> latencies;
     const int sessionsBefore = router.sessions;
     for (int p = 0; p < panelCount; ++p) {
+        // Each panel from a loopback address of its own, as from a host of its own: the proxy
+        // gives one host only a share of its places.
         auto panel = std::make_unique<QTcpSocket>();
+        panel->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(10 + p)), 0);
         panel->connectToHost(loopback, port);
         if (!panel->waitForConnected(5000))
             return {};
@@ -151,8 +156,8 @@ void BM_PanelProxyRelay(benchmark::State &state)
 {
     EchoRouter router;
     const quint16 proxyPort = freePort();
-    VideohubPanelProxy proxy(VideohubPanelProxy::Endpoints{QStringLiteral("127.0.0.1"), proxyPort,
-                                                           QStringLiteral("127.0.0.1"), router.port(), true});
+    VideohubPanelProxy proxy(VideohubPanelProxy::Endpoints{
+        QStringLiteral("127.0.0.1"), proxyPort, QStringLiteral("127.0.0.1"), router.port(), false});
     std::atomic<bool> listening = false;
     VideohubPanelProxy::Callbacks callbacks;
     callbacks.onPhase = [&listening](const VideohubPanelProxy::Phase &phase) {
@@ -203,10 +208,13 @@ void BM_PanelProxyRelay(benchmark::State &state)
     state.counters["socat_median_us"] = socatMedianUs;
     state.counters["ratio_to_socat"] = socatMedianUs > 0 ? proxyMedianUs / socatMedianUs : 0;
     if (proxyMedianUs > medianBudgetUs)
-        state.SkipWithError("the median relay took longer than 1 ms");
+        BenchSmoke::missedTarget(state, "the median relay took longer than 1 ms");
     else if (proxyMedianUs > socatFactor * socatMedianUs)
-        state.SkipWithError("the median relay took longer than 1.5 times socat's");
+        BenchSmoke::missedTarget(state, "the median relay took longer than 1.5 times socat's");
 }
-BENCHMARK(BM_PanelProxyRelay)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
+BENCHMARK(BM_PanelProxyRelay)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(BenchSmoke::times(3));
 
 } // namespace

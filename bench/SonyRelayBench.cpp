@@ -5,6 +5,7 @@
 // loop over the same traffic: what the machine's sockets cost before any relay code runs.
 #include "core/NetworkInterface.h"
 #include "drivers/camera/panel/SonyVISCAProxy.h"
+#include "support/BenchSmoke.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -23,7 +24,8 @@
 namespace {
 
 constexpr int routes = 8;
-constexpr int datagrams = 1000;
+// 50 in a smoke run, which only shows that the relay still carries them.
+const int datagrams = BenchSmoke::size(1000, 50);
 
 double nowUs()
 {
@@ -222,6 +224,6 @@ BENCHMARK(BM_RelayEightRoutes)
     ->ArgNames({"mainBlocked", "switchEvery"})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
-    ->Iterations(3);
+    ->Iterations(BenchSmoke::times(3));
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "groups/LabelStore.h"
 #include "groups/SalvoStore.h"
 #include "links/LinkStore.h"
+#include "support/BenchSmoke.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -15,9 +16,10 @@
 
 namespace {
 
-constexpr int portCount = 4096;
-constexpr int salvoCount = 500;
-constexpr int linkCount = 200;
+// Smaller stores in a smoke run, which only shows that each loads and saves.
+const int portCount = BenchSmoke::size(4096, 256);
+const int salvoCount = BenchSmoke::size(500, 20);
+const int linkCount = BenchSmoke::size(200, 10);
 
 const QUuid device = QUuid::fromString(QLatin1StringView("0A1B2C3D-0000-4000-8000-000000000001"));
 

@@ -8,6 +8,7 @@
 #include "drivers/switcher/supersource/SuperSourceSnap.h"
 #include "drivers/switcher/supersource/SuperSourceTemplate.h"
 #include "drivers/switcher/supersource/SuperSourceTween.h"
+#include "support/BenchSmoke.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -139,6 +140,9 @@ void importFolderOf1000Macros(benchmark::State &run)
     run.counters["worst_cpu_ms"] = worstMs;
     run.counters["within_250ms"] = worstMs <= 250 ? 1 : 0;
 }
-BENCHMARK(importFolderOf1000Macros)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(importFolderOf1000Macros)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSmoke::times(10));
 
 } // namespace

@@ -3,6 +3,7 @@
 // reading thread's CPU), and 1,000,000 bytes without a blank line dropped (budget 3 ms).
 #include "drivers/devices/TeranexBlockReader.h"
 #include "drivers/devices/TeranexConfig.h"
+#include "support/BenchSmoke.h"
 #include "support/ConnectBench.h"
 
 #include <benchmark/benchmark.h>
@@ -63,19 +64,25 @@ void measure(benchmark::State &state, const QByteArray &bytes, double budgetMs, 
     state.counters["median_cpu_ms"] = median;
     state.counters["worst_cpu_ms"] = cpuMsEach.back();
     if (median > budgetMs)
-        state.SkipWithError(("took " + std::to_string(median) + " ms of CPU, over budget").c_str());
+        BenchSmoke::missedTarget(state, "took " + std::to_string(median) + " ms of CPU, over budget");
 }
 
 void BM_TeranexIntakeBlocks(benchmark::State &state)
 {
     measure(state, blocks(), 25, true);
 }
-BENCHMARK(BM_TeranexIntakeBlocks)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_TeranexIntakeBlocks)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSmoke::times(20));
 
 void BM_TeranexIntakeRunawayText(benchmark::State &state)
 {
     measure(state, QByteArray(total, 'x'), 3, false);
 }
-BENCHMARK(BM_TeranexIntakeRunawayText)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_TeranexIntakeRunawayText)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSmoke::times(20));
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "drivers/camera/CameraDriver.h"
 #include "drivers/camera/MockCameraController.h"
 #include "drivers/camera/VISCACommands.h"
+#include "support/BenchSmoke.h"
 #include "support/FakeClock.h"
 #include "ui/camera/CameraColorCard.h"
 #include "ui/camera/CameraMotion.h"
@@ -103,7 +104,7 @@ void joystickDrag(benchmark::State &state)
     QTest::mouseRelease(up, Qt::LeftButton, {}, QPoint(x, -x));
     state.counters["drives"] = sent ? double(rig.head->messages().count(drive)) : 0;
 }
-BENCHMARK(joystickDrag)->Iterations(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(joystickDrag)->Iterations(BenchSmoke::times(1000))->Unit(benchmark::kMillisecond);
 
 void positionReport(benchmark::State &state)
 {

@@ -8,6 +8,7 @@
 #include "links/LinkStore.h"
 #include "links/engine/LinkEngine.h"
 #include "registry/ConnectionStore.h"
+#include "support/BenchSmoke.h"
 #include "support/FakeClock.h"
 #include "ui/controller/ControllerButtonsCard.h"
 #include "ui/controller/ControllerRules.h"
@@ -164,7 +165,10 @@ void BM_PanelFirstPaint(benchmark::State &state)
     }
     state.counters["target_ms"] = 30;
 }
-BENCHMARK(BM_PanelFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_PanelFirstPaint)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSmoke::times(20));
 
 void BM_ProgramCut(benchmark::State &state)
 {
@@ -186,7 +190,7 @@ void BM_ProgramCut(benchmark::State &state)
     }
     state.counters["target_ms"] = 2;
 }
-BENCHMARK(BM_ProgramCut)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_ProgramCut)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(200));
 
 DeviceLink routeLink(Room &r)
 {
@@ -210,7 +214,7 @@ void BM_EditorOpen(benchmark::State &state)
     }
     state.counters["target_ms"] = 40;
 }
-BENCHMARK(BM_EditorOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_EditorOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(10));
 
 void BM_EditorComingIn(benchmark::State &state)
 {
@@ -228,7 +232,10 @@ void BM_EditorComingIn(benchmark::State &state)
     }
     state.counters["target_ms"] = 0.5;
 }
-BENCHMARK(BM_EditorComingIn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_EditorComingIn)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSmoke::times(200));
 
 void BM_EditorRowKeystroke(benchmark::State &state)
 {
@@ -248,6 +255,9 @@ void BM_EditorRowKeystroke(benchmark::State &state)
     }
     state.counters["target_ms"] = 1;
 }
-BENCHMARK(BM_EditorRowKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_EditorRowKeystroke)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSmoke::times(200));
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "core/Clock.h"
 #include "core/RouterDriver.h"
 #include "drivers/DriverRegistry.h"
+#include "support/BenchSmoke.h"
 #include "support/FakeClock.h"
 #include "ui/deck/DeckTimelineCard.h"
 #include "ui/deck/DeckTransportCard.h"
@@ -129,7 +130,7 @@ void transportReport(benchmark::State &state)
     state.counters["decodes"] = rig.view->timelineCache().decodes() - decodes;
     state.counters["clips"] = rig.view->timelineCard()->model()->rowCount();
 }
-BENCHMARK(transportReport)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(transportReport)->Iterations(BenchSmoke::times(600))->Unit(benchmark::kMillisecond);
 
 void timecodeOnlyReport(benchmark::State &state)
 {
@@ -149,7 +150,7 @@ void timecodeOnlyReport(benchmark::State &state)
     state.counters["derivations"] = rig.view->derivations() - derivations;
     state.counters["decodes"] = rig.view->timelineCache().decodes() - decodes;
 }
-BENCHMARK(timecodeOnlyReport)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(timecodeOnlyReport)->Iterations(BenchSmoke::times(600))->Unit(benchmark::kMillisecond);
 
 void readoutTick(benchmark::State &state)
 {
@@ -166,7 +167,7 @@ void readoutTick(benchmark::State &state)
     }
     state.counters["repaints"] = readout.repaints();
 }
-BENCHMARK(readoutTick)->Iterations(600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(readoutTick)->Iterations(BenchSmoke::times(600))->Unit(benchmark::kMicrosecond);
 
 void newClipList(benchmark::State &state)
 {
@@ -177,7 +178,7 @@ void newClipList(benchmark::State &state)
         rig.publishTimed(state, {{QStringLiteral("clips"), clipList(5000, ++salt % 2 + 1)}});
     state.counters["rows"] = rig.view->timelineCard()->model()->rowCount();
 }
-BENCHMARK(newClipList)->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(newClipList)->Iterations(BenchSmoke::times(40))->Unit(benchmark::kMillisecond);
 
 void scrollTimeline(benchmark::State &state)
 {
@@ -191,7 +192,7 @@ void scrollTimeline(benchmark::State &state)
         list->viewport()->repaint();
     }
 }
-BENCHMARK(scrollTimeline)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(scrollTimeline)->Iterations(BenchSmoke::times(300))->Unit(benchmark::kMillisecond);
 
 void firstPaint(benchmark::State &state)
 {
@@ -205,6 +206,6 @@ void firstPaint(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(firstPaint)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(firstPaint)->Iterations(BenchSmoke::times(20))->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "core/RouterDriverEvent.h"
 #include "drivers/DriverRegistry.h"
 #include "groups/CommandStore.h"
+#include "support/BenchSmoke.h"
 #include "support/FakeClock.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
@@ -122,7 +123,7 @@ void teranexFullPush(benchmark::State &state)
         Rig::paintUntimed(state);
     }
 }
-BENCHMARK(teranexFullPush)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(teranexFullPush)->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(300));
 
 // Target: one slider move within 0.3 ms, and no write.
 void teranexSliderMove(benchmark::State &state)
@@ -147,7 +148,7 @@ void teranexSliderMove(benchmark::State &state)
     slider->slider()->blockSignals(true);
     slider->slider()->setSliderDown(false);
 }
-BENCHMARK(teranexSliderMove)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+BENCHMARK(teranexSliderMove)->Unit(benchmark::kMicrosecond)->Iterations(BenchSmoke::times(3000));
 
 // Target: a republished 200-line transcript within 1 ms (one line in, the oldest out).
 void customTranscript(benchmark::State &state)
@@ -178,7 +179,7 @@ void customTranscript(benchmark::State &state)
         Rig::paintUntimed(state);
     }
 }
-BENCHMARK(customTranscript)->Unit(benchmark::kMicrosecond)->Iterations(1000);
+BENCHMARK(customTranscript)->Unit(benchmark::kMicrosecond)->Iterations(BenchSmoke::times(1000));
 
 // Target: one route echo on a 16-window unit repaints its tile within 0.5 ms.
 void multiViewRouteEcho(benchmark::State &state)
@@ -200,7 +201,7 @@ void multiViewRouteEcho(benchmark::State &state)
     }
     state.counters["windows"] = double(view.windowCells().size());
 }
-BENCHMARK(multiViewRouteEcho)->Unit(benchmark::kMicrosecond)->Iterations(1000);
+BENCHMARK(multiViewRouteEcho)->Unit(benchmark::kMicrosecond)->Iterations(BenchSmoke::times(1000));
 
 // Target: one poll cycle's update within 0.5 ms.
 void projectorPollCycle(benchmark::State &state)
@@ -226,7 +227,7 @@ void projectorPollCycle(benchmark::State &state)
         Rig::paintUntimed(state);
     }
 }
-BENCHMARK(projectorPollCycle)->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK(projectorPollCycle)->Unit(benchmark::kMicrosecond)->Iterations(BenchSmoke::times(300));
 
 // A large processor: 64 inputs, 16 outputs, 16 aux destinations, 256 sources and 100 presets.
 QMap<QString, QString> imageProUnit()
@@ -298,7 +299,7 @@ void imageProPollSweep(benchmark::State &state)
                unit.view.presetRows()->rows().size() + unit.view.outputRows()->rows().size());
     state.counters["builds"] = double(unit.view.inputRows()->builds());
 }
-BENCHMARK(imageProPollSweep)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(imageProPollSweep)->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(300));
 
 // Target: opening a source menu (256 sources) within 5 ms.
 void imageProSourceMenu(benchmark::State &state)
@@ -316,6 +317,6 @@ void imageProSourceMenu(benchmark::State &state)
     }
     state.counters["items"] = double(menu->actions().size());
 }
-BENCHMARK(imageProSourceMenu)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(imageProSourceMenu)->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(200));
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "diagnostics/FeedbackDocument.h"
 #include "diagnostics/Redactor.h"
 #include "reports/ReportUploader.h"
+#include "support/BenchSmoke.h"
 #include "ui/feedback/AnnotationRenderer.h"
 #include "ui/feedback/FeedbackDraft.h"
 #include "ui/feedback/ReportImages.h"
@@ -37,7 +38,10 @@ void pictureBudgetLoop(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(ReportImages::encode(picture, 1));
 }
-BENCHMARK(pictureBudgetLoop)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(3);
+BENCHMARK(pictureBudgetLoop)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Iterations(BenchSmoke::times(3));
 
 void fingerprintAndMultipart(benchmark::State &state)
 {
@@ -83,7 +87,7 @@ void addLargePictureFile(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(addLargePictureFile)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(addLargePictureFile)->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(5));
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "core/ErrorReporter.h"
 #include "diagnostics/CrashReporter.h"
 #include "diagnostics/CrashStore.h"
+#include "support/BenchSmoke.h"
 #include "ui/feedback/AnnotationEditorView.h"
 #include "ui/feedback/CrashReviewSheet.h"
 #include "ui/feedback/DiagnosticsReviewView.h"
@@ -91,7 +92,7 @@ void toggleSection(benchmark::State &state)
     }
     state.counters["sizeReadyMs"] = worker;
 }
-BENCHMARK(toggleSection)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(toggleSection)->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(20));
 
 void openFeedbackWindow(benchmark::State &state)
 {
@@ -114,7 +115,7 @@ void openFeedbackWindow(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(openFeedbackWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(openFeedbackWindow)->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(10));
 
 QImage bigPicture()
 {
@@ -179,7 +180,7 @@ void markUpCommit(benchmark::State &state)
     }
     state.counters["renderedMs"] = rendered;
 }
-BENCHMARK(markUpCommit)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(markUpCommit)->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(5));
 
 void reviewFirstPaint(benchmark::State &state)
 {
@@ -193,7 +194,7 @@ void reviewFirstPaint(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(reviewFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(reviewFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(10));
 
 void crashPreview(benchmark::State &state)
 {
@@ -217,6 +218,6 @@ void crashPreview(benchmark::State &state)
         sheet.repaint();
     }
 }
-BENCHMARK(crashPreview)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(crashPreview)->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(10));
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "groups/DeviceGroupStore.h"
 #include "groups/fanout/GroupFanOutRunner.h"
 #include "registry/ConnectionStore.h"
+#include "support/BenchSmoke.h"
 #include "support/FakeClock.h"
 #include "ui/deck/RollingTimecode.h"
 #include "ui/design/Font.h"
@@ -107,7 +108,7 @@ void timecodeTick(benchmark::State &state)
         recording += rig.view->deckTransport(rig.members.at(i)) == HyperDeckConfig::Transport::record ? 1 : 0;
     state.counters["recording"] = recording;
 }
-BENCHMARK(timecodeTick)->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(timecodeTick)->Iterations(BenchSmoke::times(300))->Unit(benchmark::kMicrosecond);
 
 void memberStatusChange(benchmark::State &state)
 {
@@ -121,7 +122,7 @@ void memberStatusChange(benchmark::State &state)
         QApplication::processEvents();
     }
 }
-BENCHMARK(memberStatusChange)->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(memberStatusChange)->Iterations(BenchSmoke::times(300))->Unit(benchmark::kMicrosecond);
 
 void buildAndFirstPaint(benchmark::State &state)
 {
@@ -135,7 +136,7 @@ void buildAndFirstPaint(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(buildAndFirstPaint)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(buildAndFirstPaint)->Iterations(BenchSmoke::times(20))->Unit(benchmark::kMillisecond);
 
 void reportUpdate(benchmark::State &state)
 {
@@ -157,6 +158,6 @@ void reportUpdate(benchmark::State &state)
         QApplication::processEvents();
     }
 }
-BENCHMARK(reportUpdate)->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(reportUpdate)->Iterations(BenchSmoke::times(200))->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "drivers/DriverRegistry.h"
 #include "offload/HyperDeckTransferConfig.h"
 #include "registry/ConnectionStore.h"
+#include "support/BenchSmoke.h"
 #include "support/FakeClock.h"
 #include "ui/design/AccessibilitySettings.h"
 #include "ui/design/Font.h"
@@ -301,7 +302,8 @@ void BM_OffloadLongRunMemory(benchmark::State &state)
     for (auto _ : state) {
         Rig rig(10, 2000);
         qint64 after600 = 0;
-        for (int n = 0; n < 6000; ++n) {
+        // 6000 reports; a smoke run stops soon after the first measure.
+        for (int n = 0; n < BenchSmoke::size(6000, 700); ++n) {
             rig.report(rig.tick(n));
             if (n == 600)
                 after600 = residentBytes();
@@ -309,7 +311,7 @@ void BM_OffloadLongRunMemory(benchmark::State &state)
         state.counters["growth after 600 (MB)"] = double(residentBytes() - after600) / 1e6;
     }
 }
-BENCHMARK(BM_OffloadLongRunMemory)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_OffloadLongRunMemory)->Unit(benchmark::kSecond)->Iterations(BenchSmoke::times(1));
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "core/RouterDriver.h"
 #include "drivers/DriverRegistry.h"
 #include "drivers/switcher/supersource/SuperSourceLayoutStore.h"
+#include "support/BenchSmoke.h"
 #include "support/FakeClock.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
@@ -170,7 +171,8 @@ void canvasDrag(benchmark::State &state)
     for (auto _ : state) {
         const QPointF start = rig.canvas()->boxRect(5).center();
         rig.mouse(QEvent::MouseButtonPress, start);
-        for (int i = 1; i <= 2400; ++i) {
+        // 10 s of moves; half a second's in a smoke run.
+        for (int i = 1; i <= BenchSmoke::size(2400, 120); ++i) {
             const double begin = cpuMs();
             rig.mouse(QEvent::MouseMove, start + QPointF(40 * std::sin(i / 60.0), 25 * std::cos(i / 45.0)));
             rig.canvas()->repaint();
@@ -189,7 +191,7 @@ void canvasDrag(benchmark::State &state)
     if (BenchSuperSource::current->received < moves)
         state.SkipWithError("moves were not sent");
 }
-BENCHMARK(canvasDrag)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(canvasDrag)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(1));
 
 // The switcher's report of a dragged box, 30 a second: the controller's merge, the workspace's
 // derived values and active layout, the stage and the chips.
@@ -212,7 +214,11 @@ void boxEcho(benchmark::State &state)
     if (rig.view->workspace().liveBoxes()[5].x == gridBox(5).x)
         state.SkipWithError("the echo did not arrive");
 }
-BENCHMARK(boxEcho)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
+// A smoke run sends a few: the first report only primes the merge.
+BENCHMARK(boxEcho)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(BenchSmoke::size<int64_t>(300, 10));
 
 // One frame of 16 boxes gliding to new places on the stage.
 void stageFrame(benchmark::State &state)
@@ -234,7 +240,7 @@ void stageFrame(benchmark::State &state)
         state.SetIterationTime((cpuMs() - begin) / 1000);
     }
 }
-BENCHMARK(stageFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK(stageFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(BenchSmoke::times(300));
 
 // One change of a value slider under the pointer: read-out, rounding and the box write.
 void sliderChange(benchmark::State &state)
@@ -260,6 +266,6 @@ void sliderChange(benchmark::State &state)
     if (sent == 0)
         state.SkipWithError("nothing was sent");
 }
-BENCHMARK(sliderChange)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(500);
+BENCHMARK(sliderChange)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(BenchSmoke::times(500));
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "drivers/switcher/supersource/H2RMacroImport.h"
 #include "drivers/switcher/supersource/SuperSourceLayoutStore.h"
 #include "drivers/switcher/supersource/SuperSourceTemplate.h"
+#include "support/BenchSmoke.h"
 #include "support/FakeClock.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
@@ -182,7 +183,10 @@ void libraryFirstShow(benchmark::State &state)
     if (rig.grid()->tiles()->rowCount() < 1000)
         state.SkipWithError("the library is not shown");
 }
-BENCHMARK(libraryFirstShow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(libraryFirstShow)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSmoke::times(10));
 
 // One wheel step of the library and the frame it paints.
 void libraryScrollStep(benchmark::State &state)
@@ -199,7 +203,10 @@ void libraryScrollStep(benchmark::State &state)
         state.SetIterationTime((cpuMs() - begin) / 1000);
     }
 }
-BENCHMARK(libraryScrollStep)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(libraryScrollStep)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(BenchSmoke::times(200));
 
 // One key typed into the search field: filter, rebuild, relayout and paint.
 void searchKeystroke(benchmark::State &state)
@@ -217,7 +224,7 @@ void searchKeystroke(benchmark::State &state)
         state.SetIterationTime((cpuMs() - begin) / 1000);
     }
 }
-BENCHMARK(searchKeystroke)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(60);
+BENCHMARK(searchKeystroke)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(BenchSmoke::times(60));
 
 // The switcher's report that takes it into and out of the first layout: the tiles' standing moves.
 void standingEcho(benchmark::State &state)
@@ -235,7 +242,7 @@ void standingEcho(benchmark::State &state)
         state.SetIterationTime((cpuMs() - begin) / 1000);
     }
 }
-BENCHMARK(standingEcho)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(standingEcho)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(BenchSmoke::times(200));
 
 // 500 macro files imported: the main thread's processor time in all and its longest turn.
 void importFiveHundred(benchmark::State &state)
@@ -272,7 +279,10 @@ void importFiveHundred(benchmark::State &state)
     if (rig.layouts->layouts().size() < 1500)
         state.SkipWithError("the files were not imported");
 }
-BENCHMARK(importFiveHundred)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(importFiveHundred)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSmoke::times(1));
 
 // A press on a live tile until the recall reaches the driver through the controller (the
 // refresh of the workspace that follows is not counted).
@@ -297,7 +307,7 @@ void livePress(benchmark::State &state)
     if (rig.view->liveMode()->fired() != tiles->tiles()->entry(3).layout.id)
         state.SkipWithError("the press did not fire");
 }
-BENCHMARK(livePress)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(100);
+BENCHMARK(livePress)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(BenchSmoke::times(100));
 
 // One change of a look slider: the write built, encoded and handed to the controller.
 void lookSliderChange(benchmark::State &state)
@@ -317,6 +327,9 @@ void lookSliderChange(benchmark::State &state)
     if (BenchSuperSource::current->received == 0)
         state.SkipWithError("nothing was sent");
 }
-BENCHMARK(lookSliderChange)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK(lookSliderChange)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(BenchSmoke::times(300));
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "drivers/switcher/ATEMConfig.h"
 #include "drivers/switcher/ATEMDriver.h"
 #include "groups/MultiViewPresetStore.h"
+#include "support/BenchSmoke.h"
 #include "support/FakeClock.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
@@ -150,7 +151,7 @@ void busUpdatesAt60Hz(benchmark::State &state)
     if (view.programBus()->selected() != rig.controller->state().source(0, 0))
         state.SkipWithError("the bus fell behind the reports");
 }
-BENCHMARK(busUpdatesAt60Hz)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(busUpdatesAt60Hz)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(1));
 
 // Building and showing the whole panel with every card.
 void panelFirstShow(benchmark::State &state)
@@ -165,7 +166,7 @@ void panelFirstShow(benchmark::State &state)
         state.SetIterationTime((cpuMs() - begin) / 1000);
     }
 }
-BENCHMARK(panelFirstShow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(panelFirstShow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(20));
 
 // The lever's reported position during an auto: one merged setting change and its redraw.
 void settingChange(benchmark::State &state)
@@ -192,7 +193,7 @@ void settingChange(benchmark::State &state)
     if (view.transition()->tBar()->slider()->value() != position)
         state.SkipWithError("the bar did not follow");
 }
-BENCHMARK(settingChange)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(500);
+BENCHMARK(settingChange)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(BenchSmoke::times(500));
 
 // The T-bar dragged at 240 moves a second for 2 s, through the real driver to the loopback
 // switcher: CPU per move, every position on the wire in order, the last one's delay.
@@ -255,7 +256,7 @@ void tBarDrag(benchmark::State &state)
     }
     Clock::install(nullptr);
 }
-BENCHMARK(tBarDrag)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(tBarDrag)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(1));
 
 // The multiviewer sheet of four multiviewers of 16 windows and 120 sources: opening it, and one
 // window report.
@@ -300,6 +301,6 @@ BENCHMARK(multiViewSheet)
     ->Arg(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(20);
+    ->Iterations(BenchSmoke::times(20));
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "drivers/router/rcp3/UtahRCP3Decoder.h"
 #include "drivers/router/rcp3/UtahRCP3Driver.h"
 #include "drivers/router/rcp3/UtahRCP3Encoder.h"
+#include "support/BenchSmoke.h"
 #include "support/ConnectBench.h"
 
 #include <QCoreApplication>
@@ -170,7 +171,7 @@ void BM_ConnectToLargeRouter(benchmark::State &state)
     state.counters["worst_wall_ms"] = worstWallMs;
     state.counters["budget_wall_ms"] = double(UtahRCP3Parser::settleCoveredMs) + budgetCpuMs;
     if (worstCpuMs > budgetCpuMs)
-        state.SkipWithError("connecting took more than 50 ms of CPU beyond the settle time");
+        BenchSmoke::missedTarget(state, "connecting took more than 50 ms of CPU beyond the settle time");
     QMetaObject::invokeMethod(
         &router, [&] { router.moveToThread(QCoreApplication::instance()->thread()); },
         Qt::BlockingQueuedConnection);
@@ -178,6 +179,9 @@ void BM_ConnectToLargeRouter(benchmark::State &state)
     thread.wait();
     DriverFactory::registerDriver(DriverFactory::DriverType::utahRCP3, {});
 }
-BENCHMARK(BM_ConnectToLargeRouter)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConnectToLargeRouter)
+    ->UseManualTime()
+    ->Iterations(BenchSmoke::times(8))
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

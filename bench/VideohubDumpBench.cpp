@@ -4,6 +4,7 @@
 // hands over. The budget is 20 ms of the reading thread's CPU.
 #include "core/RouterDriverEvent.h"
 #include "drivers/router/videohub/VideohubParser.h"
+#include "support/BenchSmoke.h"
 #include "support/ConnectBench.h"
 
 #include <benchmark/benchmark.h>
@@ -75,9 +76,12 @@ void BM_VideohubDumpToConnected(benchmark::State &state)
     state.counters["worst_cpu_ms"] = cpuMsEach.back();
     state.counters["within_20ms"] = medianCpuMs <= cpuBudgetMs ? 1 : 0;
     if (medianCpuMs > cpuBudgetMs)
-        state.SkipWithError(
-            ("reading the dump took " + std::to_string(medianCpuMs) + " ms of CPU, more than 20 ms").c_str());
+        BenchSmoke::missedTarget(
+            state, "reading the dump took " + std::to_string(medianCpuMs) + " ms of CPU, more than 20 ms");
 }
-BENCHMARK(BM_VideohubDumpToConnected)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_VideohubDumpToConnected)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSmoke::times(20));
 
 } // namespace

@@ -1,5 +1,12 @@
 #include "osc/OSCSenderRules.h"
 
+#include <QRegularExpression>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
+#include <optional>
+
 namespace {
 
 QHostAddress unmapped(const QHostAddress &address)
@@ -9,6 +16,38 @@ QHostAddress unmapped(const QHostAddress &address)
     if (address.protocol() == QAbstractSocket::IPv6Protocol && mapped)
         return QHostAddress(v4);
     return address;
+}
+
+// An address written out in full: four decimal parts without leading zeros, or IPv6. The system's
+// stricter reader is used, not QHostAddress's, which takes "10.98.2" and "012.98.0.2" as 10.98.0.2.
+std::optional<QHostAddress> fullAddress(const QString &text)
+{
+    const QByteArray bytes = text.toLatin1();
+    if (text.contains(u':')) {
+        in6_addr v6{};
+        if (::inet_pton(AF_INET6, bytes.constData(), &v6) != 1)
+            return std::nullopt;
+        return QHostAddress(reinterpret_cast<const quint8 *>(&v6));
+    }
+    in_addr v4{};
+    if (::inet_pton(AF_INET, bytes.constData(), &v4) != 1)
+        return std::nullopt;
+    return QHostAddress(ntohl(v4.s_addr));
+}
+
+// "address/prefix" with a full address and a prefix the address's family can have.
+std::optional<QPair<QHostAddress, int>> fullRange(const QString &text)
+{
+    const qsizetype slash = text.indexOf(u'/');
+    const std::optional<QHostAddress> address = fullAddress(text.left(slash));
+    const QString digits = text.sliced(slash + 1);
+    static const QRegularExpression number(QStringLiteral("^(0|[1-9][0-9]{0,2})$"));
+    if (!address || !number.match(digits).hasMatch())
+        return std::nullopt;
+    const int prefix = digits.toInt();
+    if (prefix > (address->protocol() == QAbstractSocket::IPv4Protocol ? 32 : 128))
+        return std::nullopt;
+    return QPair<QHostAddress, int>{*address, prefix};
 }
 
 } // namespace
@@ -46,29 +85,27 @@ OSCSenderRules::AllowList OSCSenderRules::AllowList::parse(const QStringList &en
         if (entry.isEmpty())
             continue;
         if (entry.contains(u'/')) {
-            const auto range = QHostAddress::parseSubnet(entry);
-            if (range.first.isNull())
-                list.invalid_.append(entry);
+            if (const auto range = fullRange(entry))
+                list.ranges_.append(*range);
             else
-                list.ranges_.append(range);
+                list.invalid_.append(entry);
             continue;
         }
-        const QHostAddress address(entry);
-        if (address.isNull())
+        if (const std::optional<QHostAddress> address = fullAddress(entry)) {
+            const QHostAddress plain = unmapped(*address);
+            list.ranges_.append({plain, plain.protocol() == QAbstractSocket::IPv4Protocol ? 32 : 128});
+        } else {
             list.invalid_.append(entry);
-        else
-            list.ranges_.append({unmapped(address),
-                                 unmapped(address).protocol() == QAbstractSocket::IPv4Protocol ? 32 : 128});
+        }
     }
     return list;
 }
 
 bool OSCSenderRules::AllowList::allows(const QHostAddress &address) const
 {
-    if (!invalid_.isEmpty())
-        return false;
+    // Malformed entries admit no one, and a list of nothing else stays closed rather than open.
     if (ranges_.isEmpty())
-        return true;
+        return invalid_.isEmpty();
     const QHostAddress plain = unmapped(address);
     return std::any_of(ranges_.begin(), ranges_.end(),
                        [&](const QPair<QHostAddress, int> &range) { return plain.isInSubnet(range); });

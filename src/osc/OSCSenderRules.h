@@ -16,16 +16,18 @@ bool isLoopback(const QString &host);
 // Dotted IPv4 for IPv4 and IPv4-mapped addresses, the usual IPv6 text otherwise; no zone.
 QString text(const QHostAddress &address);
 
-// The operator's list of senders allowed in network mode: addresses or address/prefix ranges.
-// Empty allows any sender. A list with an entry that is no address or range allows no one: a
-// typing slip ("10.0.0.3;", a host name, "/33") must not open routing to the whole network.
+// The operator's list of senders allowed in network mode: addresses or address/prefix ranges,
+// written in full (dotted quad, IPv6, CIDR). Empty allows any sender. An entry that is anything
+// else ("10.98.2", "012.98.0.2", "10.0.0.3;", a host name, "/33") is ignored and admits no one,
+// and a list of nothing but such entries allows no one: a typing slip must not open routing to
+// the whole network. Senders are known by their address alone, which anyone can forge.
 class AllowList {
 public:
     AllowList() = default;
     static AllowList parse(const QStringList &entries);
     bool allows(const QHostAddress &address) const;
     bool isEmpty() const { return ranges_.isEmpty() && invalid_.isEmpty(); }
-    // The entries, as given, that are no address or range.
+    // The entries, as given, that are no full address or range: ignored.
     const QStringList &invalid() const { return invalid_; }
     bool operator==(const AllowList &other) const
     {

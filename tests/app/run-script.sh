@@ -27,9 +27,26 @@ if [ "$started" != yes ]; then
   kill "$pid" 2>/dev/null
   exit 1
 fi
+# Ready once its first window has shown, the last step of its start-up trace in its own log: a
+# stop before then could come ahead of its quit path. A loaded machine may take a while.
+ready=no
+for _ in $(seq 1200); do
+  if ! kill -0 "$pid" 2>/dev/null; then break; fi
+  if grep -rqsF 'start-up: attach' "$XDG_DATA_HOME"; then
+    ready=yes
+    break
+  fi
+  sleep 0.1
+done
+if [ "$ready" != yes ]; then
+  echo "The application did not finish starting:" >&2
+  cat "$home/run.log" >&2
+  kill -KILL "$pid" 2>/dev/null
+  exit 1
+fi
 sleep 3
 if ! kill -0 "$pid" 2>/dev/null; then
-  echo "The application ended within 3 s of starting:" >&2
+  echo "The application ended within 3 s of finishing its start:" >&2
   cat "$home/run.log" >&2
   exit 1
 fi

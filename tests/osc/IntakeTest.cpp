@@ -226,25 +226,34 @@ TEST(OSCSenderRulesTest, TellsLoopbackSendersAndAllowedRanges)
     EXPECT_FALSE(list.allows(QHostAddress("10.2.0.1")));
     EXPECT_TRUE(AllowList().allows(QHostAddress("10.2.0.1")));
 
-    // One entry that is no address or range closes the list to everyone, not open.
+    // Only addresses and ranges written in full admit anyone; any other entry is ignored, and a
+    // list of nothing else stays closed rather than open.
     const struct {
         QStringList entries;
         QStringList invalid;
-    } slips[] = {
-        {{"studio-mac.local"}, {"studio-mac.local"}},
-        {{"10.77.0.3;"}, {"10.77.0.3;"}},
-        {{"10.77.0.0/33"}, {"10.77.0.0/33"}},
-        {{"10.77.0.3", "10.77."}, {"10.77."}},
-        {{"10.77.0.0/"}, {"10.77.0.0/"}},
-        {{"10.1.0.0/16", "fe80::1::2"}, {"fe80::1::2"}},
+        QStringList admitted;
+    } lists[] = {
+        {{"studio-mac.local"}, {"studio-mac.local"}, {}},
+        {{"10.77.0.3;"}, {"10.77.0.3;"}, {}},
+        {{"10.77.0.0/33"}, {"10.77.0.0/33"}, {}},
+        {{"10.77.0.0/"}, {"10.77.0.0/"}, {}},
+        {{"10.77.0.3", "10.77."}, {"10.77."}, {"10.77.0.3"}},
+        {{"10.1.0.0/16", "fe80::1::2"}, {"fe80::1::2"}, {"10.1.0.9"}},
+        // Shorthand and leading zeros that the usual readers take for 10.98.0.2.
+        {{"10.98.2"}, {"10.98.2"}, {}},
+        {{"012.98.0.2", "10.98.0.02", "::ffff:10.98.2"}, {"012.98.0.2", "10.98.0.02", "::ffff:10.98.2"}, {}},
+        {{"10.98/16", "10.98.0.0/016", "10.98.0.0/+16"}, {"10.98/16", "10.98.0.0/016", "10.98.0.0/+16"}, {}},
+        {{"10.98.0.2", "10.98.2"}, {"10.98.2"}, {"10.98.0.2"}},
+        {{"::ffff:10.98.0.2", "fd00::/8"}, {}, {"10.98.0.2", "fd00::7"}},
     };
-    for (const auto &slip : slips) {
-        const AllowList closed = AllowList::parse(slip.entries);
-        EXPECT_EQ(closed.invalid(), slip.invalid) << qPrintable(slip.entries.join(u' '));
-        EXPECT_FALSE(closed.isEmpty());
-        for (const char *sender : {"10.77.0.3", "10.1.0.9", "192.168.1.50"})
-            EXPECT_FALSE(closed.allows(QHostAddress(QString::fromLatin1(sender))))
-                << sender << " " << qPrintable(slip.entries.join(u' '));
+    for (const auto &each : lists) {
+        const AllowList list = AllowList::parse(each.entries);
+        EXPECT_EQ(list.invalid(), each.invalid) << qPrintable(each.entries.join(u' '));
+        EXPECT_FALSE(list.isEmpty());
+        for (const char *sender : {"10.98.0.2", "10.77.0.3", "10.1.0.9", "fd00::7", "192.168.1.50"})
+            EXPECT_EQ(list.allows(QHostAddress(QString::fromLatin1(sender))),
+                      each.admitted.contains(QString::fromLatin1(sender)))
+                << sender << " " << qPrintable(each.entries.join(u' '));
     }
 
     StateRequestLimit limit;

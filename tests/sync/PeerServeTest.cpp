@@ -22,7 +22,13 @@ TEST(PeerRequestTest, ParsesRequestsAsTheyArrive)
         {"OFFER\n", offer},
         {"  \r\nFETCH \r\n", fetch},
         {"offer", unrecognised},
-        {"OF", unrecognised},
+        // A verb may arrive in pieces: its beginning waits for the rest.
+        {"OF", waits},
+        {" \r\nFETC", waits},
+        {" \r\n", waits},
+        {"OFF ", unrecognised},
+        {"OFFICE", unrecognised},
+        {"OFFERS", unrecognised},
         {"HELLO", unrecognised},
         {"", waits},
         {"WH", waits},
@@ -55,11 +61,6 @@ TEST_F(PeerServeTest, AnswersOfferAndWhoAndClosesEverythingElseWithoutAWord)
     ASSERT_EQ(bonjour.publications().size(), 1);
     EXPECT_EQ(bonjour.publications()[0]->serviceType, "_vantrelsync._tcp");
     EXPECT_EQ(bonjour.publications()[0]->name, peer->publishedName());
-
-    RawClient offer(peer->syncPort());
-    offer.send("OF");
-    // Split verbs are not waited for.
-    EXPECT_EQ(offer.closed(), QByteArray());
 
     RawClient whole(peer->syncPort());
     whole.send("OFFER\n");
@@ -136,6 +137,74 @@ TEST_F(PeerServeTest, OneHostHoldsAtMostFourOfTheEightPlaces)
     EXPECT_TRUE(PeerWire::Offer::fromJson(*offer));
 }
 
+TEST_F(PeerServeTest, EachServiceKeepsItsOwnPlaces)
+{
+    advertise();
+    peer->setAsking(true);
+    // Eight silent hosts fill one service; the other still answers at once.
+    for (const quint16 full : {peer->whoPort(), peer->syncPort()}) {
+        std::vector<std::unique_ptr<RawClient>> eight;
+        for (int i = 0; i < 8; ++i)
+            eight.push_back(
+                std::make_unique<RawClient>(full, QHostAddress(QStringLiteral("127.0.0.%1").arg(2 + i))));
+        settle(8);
+        const bool whoIsFull = full == peer->whoPort();
+        RawClient other(whoIsFull ? peer->syncPort() : peer->whoPort(),
+                        QHostAddress(QStringLiteral("127.0.0.20")));
+        other.send(whoIsFull ? QByteArray("OFFER") : question(1));
+        const std::optional<QByteArray> reply = other.closed();
+        ASSERT_TRUE(reply);
+        EXPECT_TRUE(whoIsFull ? PeerWire::Offer::fromJson(*reply).has_value()
+                              : PeerWire::WhoAnswer::fromJson(*reply).has_value())
+            << reply->constData();
+        eight.clear();
+        settle(0);
+    }
+}
+
+// FETCHes wait past the silence mark for the operator: one per host, from two hosts at most, so
+// that they cannot hold the places everyone else needs.
+TEST_F(PeerServeTest, FewFetchesWaitForConsent)
+{
+    advertise();
+    QSignalSpy prompts(peer.get(), &PeerSync::pendingRequestChanged);
+    std::vector<std::unique_ptr<RawClient>> fetches;
+    for (const char *host : {"127.0.0.2", "127.0.0.3"}) {
+        for (int i = 0; i < 4; ++i) {
+            fetches.push_back(
+                std::make_unique<RawClient>(peer->syncPort(), QHostAddress(QString::fromLatin1(host))));
+            fetches.back()->send("FETCH");
+        }
+    }
+    ASSERT_TRUE(prompts.wait(5000));
+    // Three more of each host's are closed unanswered; a third host's FETCH too.
+    RawClient third(peer->syncPort(), QHostAddress(QStringLiteral("127.0.0.4")));
+    third.send("FETCH");
+    EXPECT_EQ(third.closed(), QByteArray());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer->servingCount() == 2; }, 5000));
+    clock.advance(10'000);
+    EXPECT_EQ(std::ranges::count_if(fetches, [](const auto &client) { return client->open(); }), 2);
+    EXPECT_EQ(prompts.count(), 1);
+
+    RawClient asker(peer->syncPort(), QHostAddress(QStringLiteral("127.0.0.4")));
+    asker.send("OFFER");
+    const std::optional<QByteArray> offer = asker.closed();
+    ASSERT_TRUE(offer);
+    EXPECT_TRUE(PeerWire::Offer::fromJson(*offer));
+
+    // Answered, the first host's prompt gives way to the second host's.
+    const auto host = [&] {
+        const QString &requester = peer->pendingRequest()->requester;
+        return requester.contains(u"127.0.0.2") ? 2 : requester.contains(u"127.0.0.3") ? 3 : 0;
+    };
+    const int first = host();
+    EXPECT_NE(first, 0);
+    peer->pendingRequest()->respond(false);
+    peer->clearPendingRequest();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer->pendingRequest().has_value(); }, 5000));
+    EXPECT_EQ(host(), 5 - first);
+}
+
 TEST_F(PeerServeTest, FetchWaitsForTheOperator)
 {
     peer->startAdvertising([] { return archive(2000); });
@@ -146,8 +215,8 @@ TEST_F(PeerServeTest, FetchWaitsForTheOperator)
     ASSERT_TRUE(prompts.wait(5000));
     ASSERT_TRUE(peer->pendingRequest());
     EXPECT_TRUE(peer->pendingRequest()->requester.contains(':'));
-    // A second FETCH waits for its turn, past the silence mark, instead of being closed.
-    RawClient second(peer->syncPort());
+    // A second host's FETCH waits for its turn, past the silence mark, instead of being closed.
+    RawClient second(peer->syncPort(), QHostAddress(QStringLiteral("127.0.0.2")));
     second.send("FETCH");
     QTest::qWait(20);
     clock.advance(10'000);

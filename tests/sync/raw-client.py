@@ -45,7 +45,9 @@ def check(name, condition):
 
 offer = json.loads(exchange(sync_port, b"  \r\nOFFER \r\n"))
 check("padded offer", offer["wireVersion"] == 1 and offer["counts"]["devices"] == 3)
-check("split verb closed", exchange(sync_port, b"OF", b"FER") == b"")
+split = json.loads(exchange(sync_port, b"OFF", b"ER\n") or b"null")
+check("split verb answered", split == offer)
+check("split word closed", exchange(sync_port, b"OFF", b"ICE") == b"")
 check("lower case closed", exchange(sync_port, b"offer") == b"")
 check("over-long closed", exchange(sync_port, b"WHO\n" + b" " * 16385) == b"")
 answer = json.loads(exchange(sync_port, question(2)[:10], question(2)[10:]))

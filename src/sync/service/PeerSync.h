@@ -125,6 +125,7 @@ private:
     void serve(QTcpSocket *socket, const ArchiveProvider &provider);
     void handle(QTcpSocket *socket, const PeerWire::Request &request, const ArchiveProvider &provider);
     void fetchConsent(QTcpSocket *socket, const ArchiveProvider &provider);
+    QList<QHostAddress> hostsAwaitingConsent() const;
     QCoro::Task<> nameRequester(QUuid request, QHostAddress address);
     void askNextWaitingFetch();
     void reply(QTcpSocket *socket, const QByteArray &bytes);

@@ -13,10 +13,15 @@
 
 namespace {
 
+// Places on each service: the sync and WHO listeners count their own, so that a flood of one
+// never keeps the other's askers out.
 constexpr int servedLimit = 8;
 // One copy asks at most an OFFER, a FETCH and a WHO at a time; a host holding more keeps the
 // others out.
 constexpr int servedPerHostLimit = 4;
+// A FETCH waiting for the operator outlives the silence mark, so few may wait: one per host, from
+// at most two hosts at a time. Everyone else still gets the other places at once.
+constexpr qsizetype consentHostsLimit = 2;
 constexpr qsizetype requestLimit = 16'384;
 constexpr qint64 servedSilenceMs = 10'000;
 constexpr qint64 servedPromptMs = 120'000;
@@ -40,6 +45,7 @@ struct PeerSync::ServedConnection : QObject {
     using QObject::QObject;
     PeerRequestReader request;
     bool replying = false;
+    bool onSyncService = false;
 };
 
 void PeerSync::serve(QTcpSocket *socket, const ArchiveProvider &provider)
@@ -47,16 +53,25 @@ void PeerSync::serve(QTcpSocket *socket, const ArchiveProvider &provider)
     // Served connections outlive their listener: turning the setting off lets them end by
     // their own time-outs.
     socket->setParent(this);
+    // Only the sync listener hands over an archive provider.
+    const bool onSyncService = bool(provider);
     const QHostAddress host = socket->peerAddress();
-    const auto fromHost =
-        std::count_if(serving_.keyBegin(), serving_.keyEnd(),
-                      [&](const QTcpSocket *served) { return served->peerAddress().isEqual(host); });
-    if (serving_.size() >= servedLimit || fromHost >= servedPerHostLimit) {
+    qsizetype onService = 0;
+    qsizetype fromHost = 0;
+    for (auto served = serving_.cbegin(); served != serving_.cend(); ++served) {
+        if (served.value()->onSyncService != onSyncService)
+            continue;
+        ++onService;
+        if (served.key()->peerAddress().isEqual(host))
+            ++fromHost;
+    }
+    if (onService >= servedLimit || fromHost >= servedPerHostLimit) {
         socket->abort();
         socket->deleteLater();
         return;
     }
     auto *state = new ServedConnection(socket);
+    state->onSyncService = onSyncService;
     serving_.insert(socket, state);
     const auto ownsPrompt = [this, socket] {
         return pendingRequest_ && pendingRequest_->connection == socket;
@@ -119,6 +134,13 @@ void PeerSync::handle(QTcpSocket *socket, const PeerWire::Request &request, cons
 
 void PeerSync::fetchConsent(QTcpSocket *socket, const ArchiveProvider &provider)
 {
+    const QHostAddress host = socket->peerAddress();
+    const QList<QHostAddress> waiting = hostsAwaitingConsent();
+    if (waiting.size() >= consentHostsLimit ||
+        std::ranges::any_of(waiting, [&](const QHostAddress &each) { return each.isEqual(host); })) {
+        connectionGone(socket);
+        return;
+    }
     // A FETCH that comes while the operator is asked about another waits its turn, within its
     // connection's own time.
     if (pendingRequest_) {
@@ -140,6 +162,19 @@ void PeerSync::fetchConsent(QTcpSocket *socket, const ArchiveProvider &provider)
                                      connection, respond};
     Q_EMIT pendingRequestChanged();
     runDetached(nameRequester(pendingRequest_->id, socket->peerAddress()));
+}
+
+// One address per FETCH that is put to the operator or waits its turn.
+QList<QHostAddress> PeerSync::hostsAwaitingConsent() const
+{
+    QList<QHostAddress> hosts;
+    if (pendingRequest_ && pendingRequest_->connection)
+        hosts.append(pendingRequest_->connection->peerAddress());
+    for (const WaitingFetch &waiting : waitingFetches_) {
+        if (waiting.connection)
+            hosts.append(waiting.connection->peerAddress());
+    }
+    return hosts;
 }
 
 // The name the requesting copy announces on the network, found among the copies this one

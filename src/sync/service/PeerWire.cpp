@@ -84,6 +84,22 @@ bool isPrefixOfWho(const QByteArray &buffer)
     return QByteArrayView("WHO\n").startsWith(buffer);
 }
 
+// True while more bytes could still make the text one of the bare verbs: white space so far, or
+// white space and the beginning of "OFFER" or "FETCH". A verb split across reads then reads the
+// same as one that came whole.
+bool mayBecomeVerb(const QString &text)
+{
+    qsizetype start = 0;
+    while (start < text.size() && text.at(start).isSpace())
+        ++start;
+    const QStringView rest = QStringView(text).sliced(start);
+    if (rest.isEmpty())
+        return true;
+    if (rest.back().isSpace())
+        return false;
+    return QStringView(u"OFFER").startsWith(rest) || QStringView(u"FETCH").startsWith(rest);
+}
+
 } // namespace
 
 PeerWire::RouterIdentity PeerWire::RouterIdentity::of(const RouterConnection &device)
@@ -199,7 +215,7 @@ std::optional<PeerWire::Request> PeerWire::parseRequest(const QByteArray &buffer
             return std::nullopt;
         return Request{QStringLiteral("WHO"), std::move(question)};
     }
-    if (isPrefixOfWho(buffer) || buffer.startsWith("WHO"))
+    if (isPrefixOfWho(buffer) || buffer.startsWith("WHO") || mayBecomeVerb(text))
         return std::nullopt;
     return Request{QString(), std::nullopt};
 }

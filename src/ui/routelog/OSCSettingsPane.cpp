@@ -28,6 +28,11 @@ const QString hostKey = QStringLiteral("oscFeedbackHost");
 const QString feedbackPortKey = QStringLiteral("oscFeedbackPort");
 const QString allowedKey = QStringLiteral("oscAllowedSenders");
 
+QStringList senderEntries(const QString &text)
+{
+    return text.split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts);
+}
+
 QLabel *footnote(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -70,7 +75,10 @@ OSCSettingsPane::OSCSettingsPane(OSCServer &server, QWidget *parent)
     allowed_->setAccessibleName(QStringLiteral("Allowed senders"));
     allowed_->setPlaceholderText(QStringLiteral("192.168.1.20, 10.0.0.0/24"));
     form->addRow(QStringLiteral("Allowed senders"), allowed_);
-    form->addRow(footnote(QStringLiteral("Empty means any sender."), this));
+    form->addRow(footnote(QStringLiteral("Empty means any sender. Senders are known by their address, which "
+                                         "anyone on the network can forge, so accept from the network only "
+                                         "on a network you trust."),
+                          this));
     port_->setAccessibleName(QStringLiteral("UDP port"));
     form->addRow(QStringLiteral("UDP port"), port_);
     auto *feedback = new QWidget(this);
@@ -214,9 +222,7 @@ qint64 OSCSettingsPane::feedbackPortValue(const QString &typed)
 
 QStringList OSCSettingsPane::invalidSenders(const QString &text)
 {
-    return OSCSenderRules::AllowList::parse(
-               text.split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts))
-        .invalid();
+    return OSCSenderRules::AllowList::parse(senderEntries(text)).invalid();
 }
 
 QStringList OSCSettingsPane::statusLines() const
@@ -272,11 +278,16 @@ void OSCSettingsPane::refreshStatus()
     const qint64 feedbackPort = qint64(Prefs::shared().number(feedbackPortKey, 0));
     if (feedbackPort > 65535)
         warnings << QStringLiteral("No feedback: the port must be a number from 1 to 65535.");
-    const QStringList invalid = invalidSenders(Prefs::shared().text(allowedKey, {}));
-    if (!invalid.isEmpty())
-        warnings << QStringLiteral("No sender on the network is accepted until every allowed sender is "
-                                   "an address or a range. Not an address or range: ") +
-                invalid.join(QStringLiteral(", ")) + QLatin1Char('.');
+    const QString allowed = Prefs::shared().text(allowedKey, {});
+    const QStringList invalid = invalidSenders(allowed);
+    if (!invalid.isEmpty()) {
+        QString line = QStringLiteral("Not a full address or range such as 10.0.0.3 or 10.0.0.0/24, so "
+                                      "ignored: ") +
+            invalid.join(QStringLiteral(", ")) + QLatin1Char('.');
+        if (invalid.size() == senderEntries(allowed).size())
+            line += QStringLiteral(" With no other entry, no sender on the network is accepted.");
+        warnings << line;
+    }
     warnings_->setVisible(!warnings.isEmpty());
     warnings_->setText(warnings.join(QLatin1Char('\n')));
 }

@@ -25,8 +25,7 @@ public:
     // The feedback port as the field shows a stored value, and the value typed text stores.
     static QString feedbackPortText(qint64 stored);
     static qint64 feedbackPortValue(const QString &typed);
-    // Allow-list entries that name no address or range; while there is one, no network sender
-    // is accepted.
+    // Allow-list entries that are no address or range written in full; they are ignored.
     static QStringList invalidSenders(const QString &text);
 
     QCheckBox *enabledToggle() const { return enabled_; }

@@ -102,10 +102,16 @@ TEST(OSCSettingsPane, AppliesOncePerChangeAndShowsTheRealServer)
     EXPECT_EQ(Prefs::shared().text(QStringLiteral("oscAllowedSenders"), {}),
               QStringLiteral("127.0.0.1, studio-mac.local"));
     EXPECT_EQ(pane.statusLines().last(),
-              QStringLiteral("No sender on the network is accepted until every allowed sender is an address "
-                             "or a range. Not an address or range: studio-mac.local."));
+              QStringLiteral("Not a full address or range such as 10.0.0.3 or 10.0.0.0/24, so ignored: "
+                             "studio-mac.local."));
+    // Shorthand is pointed out, not taken for the address it abbreviates; alone, it admits no one.
+    commit(pane.allowedField(), QStringLiteral("10.98.2 012.98.0.2"));
+    EXPECT_EQ(
+        pane.statusLines().last(),
+        QStringLiteral("Not a full address or range such as 10.0.0.3 or 10.0.0.0/24, so ignored: 10.98.2, "
+                       "012.98.0.2. With no other entry, no sender on the network is accepted."));
     commit(pane.allowedField(), QString());
-    EXPECT_EQ(pane.applies(), applied + 2);
+    EXPECT_EQ(pane.applies(), applied + 3);
     ASSERT_TRUE(waitUntil([&] { return server.phase().kind == OSCServer::Phase::Kind::listening; }));
     QApplication::processEvents();
     EXPECT_EQ(pane.statusLines().value(0), QStringLiteral("Listening on UDP %1").arg(port));

@@ -33,6 +33,10 @@ constexpr qint64 answerTimeoutMs = 12000;
 // and each is remembered only up to this length.
 constexpr qsizetype headersNoted = 64;
 constexpr qsizetype headerNoteLength = 200;
+// A host that keeps being refused gets one line when it starts and then one a minute with the
+// count, instead of a line per attempt. Hosts beyond this many within a minute go unnoted.
+constexpr qint64 refusalWindowMs = 60'000;
+constexpr size_t refusalHostsNoted = 256;
 
 QString errorText(const NetworkError &error)
 {
@@ -228,18 +232,16 @@ void PanelProxyWorker::accept(QTcpSocket *panel)
         release(panel, this, true);
         return;
     }
-    if (sessions_.size() >= size_t(VideohubPanelProxy::maxPanels)) {
-        note(QStringLiteral("Panel proxy: refused ") + *address + QStringLiteral(" — ") +
-             QString::number(VideohubPanelProxy::maxPanels) +
-             QStringLiteral(" panels are already connected through this computer."));
-        release(panel, this, true);
+    if (hostIsFull(*address)) {
+        refuse(panel, *address,
+               QStringLiteral("it already has ") + QString::number(VideohubPanelProxy::maxPanelsPerHost) +
+                   QStringLiteral(" panel connections through this computer"));
         return;
     }
-    if (hostIsFull(*address)) {
-        note(QStringLiteral("Panel proxy: refused ") + *address + QStringLiteral(" — it already has ") +
-             QString::number(VideohubPanelProxy::maxPanelsPerHost) +
-             QStringLiteral(" panel connections through this computer."));
-        release(panel, this, true);
+    if (sessions_.size() >= size_t(VideohubPanelProxy::maxPanels) && !makeRoomFor(*address)) {
+        refuse(panel, *address,
+               QString::number(VideohubPanelProxy::maxPanels) +
+                   QStringLiteral(" panels are already connected through this computer"));
         return;
     }
     auto owned = std::make_unique<Session>();
@@ -252,16 +254,15 @@ void PanelProxyWorker::accept(QTcpSocket *panel)
         session.identity.nameSource = PanelIdentity::NameSource::operatorLabel;
     }
     session.since = Clock::now();
+    session.lastHeardAt = session.since;
+    session.order = nextOrder_++;
     const QUuid id = session.id;
     sessions_.emplace(id, std::move(owned));
 
     tune(*panel);
     // The panel's bytes wait in the system, not here, until its router session is ready.
     panel->setReadBufferSize(chunkLimit);
-    connect(panel, &QIODevice::readyRead, this, [this, id] {
-        panelSpoke(id);
-        pump(id, Direction::fromPanel);
-    });
+    connect(panel, &QIODevice::readyRead, this, [this, id] { pump(id, Direction::fromPanel); });
     connect(panel, &QIODevice::bytesWritten, this, [this, id] { pump(id, Direction::fromRouter); });
     connect(panel, &QAbstractSocket::errorOccurred, this, [this, id] { panelError(id); });
     connect(panel, &QIODevice::readChannelFinished, this, [this, id] {
@@ -275,11 +276,10 @@ void PanelProxyWorker::accept(QTcpSocket *panel)
     connect(session.answerCheck, &ClockTimer::timeout, this, [this, id] { answerCheck(id); });
     session.answerCheck->start();
     session.silence = new ClockTimer(VideohubPanelProxy::silentPanelMs, ClockTimer::Kind::singleShot, this);
+    // A byte or two is no sign of a panel: only a whole block stops this.
     connect(session.silence, &ClockTimer::timeout, this, [this, id] {
-        if (const Session *s = find(id); !s || (s->panel && s->panel->bytesAvailable() > 0))
-            return;
         close(id,
-              QStringLiteral("it sent nothing in ") +
+              QStringLiteral("it sent no complete message in ") +
                   QString::number(VideohubPanelProxy::silentPanelMs / 60'000) + QStringLiteral(" minutes"),
               true);
     });
@@ -384,18 +384,85 @@ void PanelProxyWorker::answerCheck(const QUuid &id)
     }
 }
 
-void PanelProxyWorker::panelSpoke(const QUuid &id)
-{
-    if (Session *session = find(id))
-        session->silence->stop();
-}
-
 bool PanelProxyWorker::hostIsFull(const QString &address) const
 {
     const auto fromHost = std::count_if(sessions_.cbegin(), sessions_.cend(), [&](const auto &entry) {
         return entry.second->identity.address == address;
     });
     return fromHost >= VideohubPanelProxy::maxPanelsPerHost;
+}
+
+// With every place taken, a panel from a host holding fewer places than another takes the place
+// of that host's longest-silent connection: one that never finished its handshake before one that
+// did, then the one heard from least recently. Only a swap that leaves the newcomer's host with
+// fewer places than the other kept is made, so panels of hosts with equal shares never take
+// turns pushing each other out.
+bool PanelProxyWorker::makeRoomFor(const QString &address)
+{
+    QHash<QString, int> held;
+    for (const auto &[id, session] : sessions_)
+        ++held[session->identity.address];
+    const auto moreDeserving = [&](const Session &a, const Session &b) {
+        const int heldA = held.value(a.identity.address);
+        const int heldB = held.value(b.identity.address);
+        if (heldA != heldB)
+            return heldA > heldB;
+        if (a.heard != b.heard)
+            return !a.heard;
+        if (a.lastHeardAt != b.lastHeardAt)
+            return a.lastHeardAt < b.lastHeardAt;
+        return a.order < b.order;
+    };
+    const Session *victim = nullptr;
+    for (const auto &[id, session] : sessions_) {
+        if (!victim || moreDeserving(*session, *victim))
+            victim = session.get();
+    }
+    if (!victim || held.value(address) + 1 >= held.value(victim->identity.address))
+        return false;
+    close(victim->id,
+          QStringLiteral("its place went to a panel at ") + address +
+              QStringLiteral(", whose host held fewer of the ") +
+              QString::number(VideohubPanelProxy::maxPanels) + QStringLiteral(" places"),
+          true);
+    return true;
+}
+
+void PanelProxyWorker::refuse(QTcpSocket *panel, const QString &address, const QString &reason)
+{
+    release(panel, this, true);
+    if (const auto known = refusals_.find(address); known != refusals_.end()) {
+        ++known->second.more;
+        known->second.reason = reason;
+        return;
+    }
+    if (refusals_.size() >= refusalHostsNoted)
+        return;
+    note(QStringLiteral("Panel proxy: refused ") + address + QStringLiteral(" — ") + reason +
+         QLatin1Char('.'));
+    auto *window = new ClockTimer(refusalWindowMs, ClockTimer::Kind::repeating, this);
+    connect(window, &ClockTimer::timeout, this, [this, address] { refusalWindowEnded(address); });
+    window->start();
+    refusals_.emplace(address, Refusals{window, 0, reason});
+}
+
+void PanelProxyWorker::refusalWindowEnded(const QString &address)
+{
+    const auto known = refusals_.find(address);
+    if (known == refusals_.end())
+        return;
+    Refusals &refusals = known->second;
+    if (refusals.more == 0) {
+        refusals.window->stop();
+        refusals.window->deleteLater();
+        refusals_.erase(known);
+        return;
+    }
+    note(QStringLiteral("Panel proxy: refused ") + address + QLatin1Char(' ') +
+         QString::number(refusals.more) +
+         (refusals.more == 1 ? QStringLiteral(" more time") : QStringLiteral(" more times")) +
+         QStringLiteral(" in the last minute — ") + refusals.reason + QLatin1Char('.'));
+    refusals.more = 0;
 }
 
 void PanelProxyWorker::pump(const QUuid &id, Direction direction)
@@ -453,6 +520,11 @@ void PanelProxyWorker::scan(Session &session, const QByteArray &chunk)
             ledger_->append(PanelClaim{request.destination, request.kind, session.identity, now});
             claimed = true;
         }
+    }
+    if (!blocks.isEmpty()) {
+        session.heard = true;
+        session.lastHeardAt = now;
+        session.silence->stop();
     }
     if (claimed) {
         session.lastCommandAt = now;
@@ -546,6 +618,9 @@ void PanelProxyWorker::stop()
     }
     while (!sessions_.empty())
         close(sessions_.begin()->first, std::nullopt, true);
+    for (auto &[address, refusals] : refusals_)
+        refusals.window->deleteLater();
+    refusals_.clear();
     ledger_->clear();
     if (callbacks_.onSessions)
         callbacks_.onSessions({});

@@ -40,7 +40,12 @@ private:
         QDateTime since;
         VideohubCommandScanner scanner;
         ClockTimer *answerCheck = nullptr; // a child of the worker, deleted with the session
-        ClockTimer *silence = nullptr; // runs until the panel's first byte; deleted with the session
+        // Runs until the panel's first whole block, its part of the handshake; deleted with the session.
+        ClockTimer *silence = nullptr;
+        // When the panel last sent a whole block; its connection time until then.
+        QDateTime lastHeardAt;
+        bool heard = false;
+        quint64 order = 0; // tells apart connections made in the same millisecond
         bool upstreamReady = false;
         bool pumping = false;
         bool panelEnded = false;
@@ -59,8 +64,10 @@ private:
     void upstreamError(const QUuid &id);
     void panelError(const QUuid &id);
     void answerCheck(const QUuid &id);
-    void panelSpoke(const QUuid &id);
     bool hostIsFull(const QString &address) const;
+    bool makeRoomFor(const QString &address);
+    void refuse(QTcpSocket *panel, const QString &address, const QString &reason);
+    void refusalWindowEnded(const QString &address);
     void pump(const QUuid &id, Direction direction);
     void scan(Session &session, const QByteArray &chunk);
     // `abort` drops unsent bytes instead of delivering them first.
@@ -77,5 +84,13 @@ private:
     VideohubPanelProxy::Callbacks callbacks_;
     std::unique_ptr<QTcpServer> listener_;
     std::map<QUuid, std::unique_ptr<Session>> sessions_;
+    quint64 nextOrder_ = 0;
     QHash<QString, QString> names_;
+    // The hosts refused within their last minute: how many refusals since the last note.
+    struct Refusals {
+        ClockTimer *window = nullptr; // a child of the worker
+        qint64 more = 0;
+        QString reason;
+    };
+    std::map<QString, Refusals> refusals_;
 };

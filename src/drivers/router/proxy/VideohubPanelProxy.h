@@ -26,10 +26,12 @@ class VideohubPanelProxy {
 public:
     static constexpr int maxPanels = 16;
     // A hardware panel holds one connection and a software panel a few; more from one host only
-    // keep other panels out.
+    // keep other panels out. With every place taken, a panel from a host holding fewer places
+    // takes the place of the longest-silent connection of the host holding the most.
     static constexpr int maxPanelsPerHost = 4;
-    // A panel that has sent nothing at all this long after connecting is let go, so silent
-    // connections cannot hold the places for good. A panel reconnects by itself.
+    // A panel that has not sent one whole block this long after connecting is let go, so
+    // connections that only trickle a byte cannot hold the places for good. A panel reconnects
+    // by itself.
     static constexpr qint64 silentPanelMs = 10 * 60'000;
     static constexpr int defaultRouterPort = 9990;
 

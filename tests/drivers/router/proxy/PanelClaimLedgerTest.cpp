@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 const QDateTime start(QDate(2025, 1, 6), QTime(9, 0), Qt::UTC);
@@ -46,16 +49,41 @@ TEST(PanelClaimLedgerTest, KeepsTheNewest1024)
     EXPECT_EQ(ledger.size(), 0);
 }
 
-// A panel that sends routing lines as fast as it can must not make the proxy's thread walk the
-// whole ledger for each: a full ledger takes each claim at a cost that does not grow with it.
-TEST(PanelClaimLedgerTest, AFullLedgerTakesEachClaimCheaply)
+namespace {
+
+// The thread's CPU time for `count` appends, each `spacingMs` after the one before, at best of
+// three runs.
+double appendCost(int count, qint64 spacingMs)
 {
+    double best = std::numeric_limits<double>::max();
+    for (int run = 0; run < 3; ++run) {
+        PanelClaimLedger ledger;
+        const PanelIdentity who = panel("10.0.0.1");
+        const double started = TestSupport::threadCpuMs();
+        for (int i = 0; i < count; ++i)
+            ledger.append(routeClaim(i % 4096, 0, who, i * spacingMs));
+        best = std::min(best, TestSupport::threadCpuMs() - started);
+    }
+    return best;
+}
+
+} // namespace
+
+// A panel that sends routing lines as fast as it can must not make the proxy's thread walk the
+// whole ledger for each: a full ledger takes each claim at about the cost of a nearly empty one.
+// Both are measured here, so a slow or loaded machine slows both alike.
+TEST(PanelClaimLedgerTest, AFullLedgerTakesEachClaimAsCheaplyAsANearlyEmptyOne)
+{
+    constexpr int appends = 100'000;
+    // 1 ms apart the ledger stays at its 1024; 500 ms apart it holds six at most.
+    const double full = appendCost(appends, 1);
+    const double sparse = appendCost(appends, 500);
+    // Walking the ledger would cost about 170 times as much; 3 times leaves room for noise.
+    EXPECT_LT(full, 3 * sparse + 2.0) << full << " ms against " << sparse << " ms";
+
     PanelClaimLedger ledger;
-    const PanelIdentity who = panel("10.0.0.1");
-    const double started = TestSupport::threadCpuMs();
-    for (int i = 0; i < 200'000; ++i)
-        ledger.append(routeClaim(i % 4096, 0, who, i / 100));
-    EXPECT_LT(TestSupport::threadCpuMs() - started, 400.0); // seconds when each append walked the ledger
+    for (int i = 0; i < 2000; ++i)
+        ledger.append(routeClaim(i % 4096, 0, panel("10.0.0.1"), i));
     EXPECT_EQ(ledger.size(), PanelClaimLedger::capacity);
-    EXPECT_NE(ledger.claimRoute(199'999 % 4096, 0, start.addMSecs(1999)), std::nullopt);
+    EXPECT_NE(ledger.claimRoute(1999, 0, start.addMSecs(1999)), std::nullopt);
 }

@@ -272,42 +272,133 @@ TEST(VideohubPanelProxyStartTest, RefusesAnyListenAddressButASpecificOne)
 }
 
 // The worker on this thread, so that its timers run on fake time.
-TEST(PanelProxyWorkerTest, LetsGoOfAPanelThatSendsNothingForTenMinutes)
-{
+class PanelProxyWorkerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Clock::install(&clock);
+        worker.setCallbacks(reports.callbacks());
+        worker.start();
+    }
+    void TearDown() override
+    {
+        worker.stop();
+        Clock::install(nullptr);
+    }
+
+    std::unique_ptr<QTcpSocket> panelFrom(const QString &address)
+    {
+        auto panel = std::make_unique<QTcpSocket>();
+        panel->bind(QHostAddress(address), 0);
+        panel->connectToHost(loopback, port);
+        return panel;
+    }
+    // Panels from `host` that have each sent `bytes`, once the router has read all of them.
+    void connectPanels(const QString &host, int count, const QByteArray &bytes,
+                       std::vector<std::unique_ptr<QTcpSocket>> &into)
+    {
+        const qsizetype before = qsizetype(router.sessions.size());
+        for (int i = 0; i < count; ++i) {
+            into.push_back(panelFrom(host));
+            ASSERT_TRUE(waitUntil([&] { return qsizetype(router.sessions.size()) == before + i + 1; }));
+            into.back()->write(bytes);
+            ASSERT_TRUE(waitUntil([&] { return router.sessions.back()->bytesAvailable() == bytes.size(); }));
+            router.sessions.back()->readAll();
+        }
+    }
+    qsizetype notesWith(const QString &text) const { return reports.notes.filter(text).size(); }
+
     FakeRouter router;
     Reports reports;
     FakeClock clock;
-    Clock::install(&clock);
     const quint16 port = freePort();
-    PanelProxyWorker worker(
+    PanelProxyWorker worker{
         {QStringLiteral("127.0.0.1"), port, QStringLiteral("127.0.0.1"), router.server.serverPort(), false},
-        std::make_shared<PanelClaimLedger>());
-    worker.setCallbacks(reports.callbacks());
-    worker.start();
-    const auto panelFrom = [port](const char *address) {
-        auto panel = std::make_unique<QTcpSocket>();
-        panel->bind(QHostAddress(QString::fromLatin1(address)), 0);
-        panel->connectToHost(loopback, port);
-        return panel;
-    };
-    const auto speaking = panelFrom("127.0.0.2");
-    const auto silent = panelFrom("127.0.0.3");
-    ASSERT_TRUE(waitUntil([&] { return reports.readyPanels() == 2; }));
-    speaking->write("PING:\n\n");
-    ASSERT_TRUE(waitUntil([&] {
-        return std::ranges::any_of(router.sessions,
-                                   [](QTcpSocket *session) { return session->bytesAvailable() == 7; });
-    }));
+        std::make_shared<PanelClaimLedger>()};
+};
+
+TEST_F(PanelProxyWorkerTest, LetsGoOfAPanelThatSendsNoWholeBlockForTenMinutes)
+{
+    std::vector<std::unique_ptr<QTcpSocket>> speaking;
+    std::vector<std::unique_ptr<QTcpSocket>> trickling;
+    connectPanels(QStringLiteral("127.0.0.2"), 1, "PING:\n\n", speaking);
+    connectPanels(QStringLiteral("127.0.0.3"), 1, "P", trickling);
+    const auto silent = panelFrom(QStringLiteral("127.0.0.4"));
+    ASSERT_TRUE(waitUntil([&] { return reports.readyPanels() == 3; }));
 
     clock.advance(VideohubPanelProxy::silentPanelMs - 1);
     QCoreApplication::processEvents();
-    EXPECT_EQ(reports.sessions.size(), 2);
+    EXPECT_EQ(reports.sessions.size(), 3);
     clock.advance(1);
-    ASSERT_TRUE(waitUntil([&] { return silent->state() == QAbstractSocket::UnconnectedState; }));
     ASSERT_TRUE(waitUntil([&] { return reports.sessions.size() == 1; }));
     EXPECT_EQ(reports.sessions[0].panel.address, u"127.0.0.2");
-    EXPECT_EQ(speaking->state(), QAbstractSocket::ConnectedState);
-    EXPECT_EQ(reports.notes.filter(QStringLiteral(" dropped — it sent nothing in 10 minutes.")).size(), 1);
-    worker.stop();
-    Clock::install(nullptr);
+    EXPECT_TRUE(waitUntil([&] { return silent->state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_TRUE(waitUntil([&] { return trickling[0]->state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(speaking[0]->state(), QAbstractSocket::ConnectedState);
+    EXPECT_EQ(notesWith(QStringLiteral(" dropped — it sent no complete message in 10 minutes.")), 2);
+}
+
+// Hosts holding a share each and three holding four: a newcomer from a host with fewer takes the
+// place of the longest-silent connection among those holding the most.
+TEST_F(PanelProxyWorkerTest, ANewcomerTakesThePlaceOfTheGreediestHostsMostSilentConnection)
+{
+    std::vector<std::unique_ptr<QTcpSocket>> panels;
+    connectPanels(QStringLiteral("127.0.0.2"), 4, "PING:\n\n", panels);
+    connectPanels(QStringLiteral("127.0.0.3"), 4, "P", panels);
+    clock.advance(1000);
+    connectPanels(QStringLiteral("127.0.0.4"), 4, "P", panels);
+    for (int host = 5; host <= 8; ++host)
+        connectPanels(QStringLiteral("127.0.0.%1").arg(host), 1, "P", panels);
+    ASSERT_TRUE(waitUntil([&] { return reports.readyPanels() == VideohubPanelProxy::maxPanels; }));
+
+    const struct {
+        const char *newcomer;
+        int dropped; // index into panels
+    } turns[] = {{"127.0.0.9", 4}, {"127.0.0.5", 8}, {"127.0.0.10", 0}};
+    for (const auto &turn : turns) {
+        auto newcomer = panelFrom(QString::fromLatin1(turn.newcomer));
+        EXPECT_EQ(readExactly(*newcomer, greeting.size()), greeting) << turn.newcomer;
+        EXPECT_TRUE(waitUntil([&] {
+            return panels[turn.dropped]->state() == QAbstractSocket::UnconnectedState;
+        })) << turn.newcomer;
+        panels.push_back(std::move(newcomer));
+    }
+    EXPECT_EQ(std::ranges::count_if(
+                  panels, [](const auto &p) { return p->state() == QAbstractSocket::ConnectedState; }),
+              VideohubPanelProxy::maxPanels);
+    EXPECT_EQ(
+        notesWith(QStringLiteral(" dropped — its place went to a panel at 127.0.0.9, whose host held fewer")),
+        1);
+
+    // A host holding two gains nothing by pushing out one of a host holding three.
+    const auto late = panelFrom(QStringLiteral("127.0.0.5"));
+    EXPECT_TRUE(waitUntil([&] { return late->state() == QAbstractSocket::UnconnectedState; }));
+}
+
+TEST_F(PanelProxyWorkerTest, NotesAHostsRefusalsOnceAMinuteWithTheirCount)
+{
+    std::vector<std::unique_ptr<QTcpSocket>> panels;
+    connectPanels(QStringLiteral("127.0.0.2"), VideohubPanelProxy::maxPanelsPerHost, "PING:\n\n", panels);
+    const auto refusedAttempts = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            const auto extra = panelFrom(QStringLiteral("127.0.0.2"));
+            ASSERT_TRUE(waitUntil([&] { return extra->state() == QAbstractSocket::UnconnectedState; }));
+        }
+    };
+    refusedAttempts(30);
+    const QString refused = QStringLiteral("Panel proxy: refused 127.0.0.2");
+    EXPECT_EQ(notesWith(refused), 1);
+    EXPECT_TRUE(reports.notes.contains(QStringLiteral(
+        "Panel proxy: refused 127.0.0.2 — it already has 4 panel connections through this computer.")));
+    clock.advance(60'000);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitUntil([&] { return notesWith(refused) == 2; }));
+    EXPECT_EQ(reports.notes.constLast(),
+              QStringLiteral("Panel proxy: refused 127.0.0.2 29 more times in the last "
+                             "minute — it already has 4 panel connections through this "
+                             "computer."));
+    // A quiet minute ends the count; the next refusal is noted at once.
+    clock.advance(60'000);
+    refusedAttempts(1);
+    EXPECT_TRUE(waitUntil([&] { return notesWith(refused) == 3; }));
 }

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Runs every benchmark the build made (build/bench/bench_*) and fails when one of them fails or
+# reports an error, naming each that did.
+#   scripts/bench.sh           every benchmark as written, judged by its speed targets
+#   scripts/bench.sh --smoke   every benchmark once on small inputs (VANTREL_BENCH_SMOKE=1): it must
+#                              still run, but its speed targets are not judged
+# Further arguments go to every benchmark program (e.g. --benchmark_filter=Relay).
+# VANTREL_BENCH_JOBS sets how many programs run at once (1 by default, so that timings are not
+# disturbed; the smoke test runs two).
+set -uo pipefail
+source "$(dirname "$0")/paths.sh"
+smoke=no
+if [ "${1:-}" = --smoke ]; then
+  smoke=yes
+  shift
+fi
+programs=()
+for program in "$build"/bench/bench_*; do
+  [ -f "$program" ] && [ -x "$program" ] && programs+=("$program")
+done
+if [ ${#programs[@]} -eq 0 ]; then
+  echo "No benchmarks in $build/bench: build them first (scripts/build.sh)." >&2
+  exit 1
+fi
+results=$(mktemp -d)
+trap 'rm -rf "$results"' EXIT
+export QT_QPA_PLATFORM=offscreen
+extra=("$@")
+if [ "$smoke" = yes ]; then
+  export VANTREL_BENCH_SMOKE=1
+  # Benchmarks without a fixed count stop after their first iteration.
+  extra=(--benchmark_min_time=0.000001 "${extra[@]}")
+fi
+
+# Runs one program; its verdict goes to $results/NAME.failed when it failed.
+run_one() {
+  local program=$1 name
+  name=$(basename "$program")
+  local json="$results/$name.json" log="$results/$name.log" started=$SECONDS
+  "$program" --benchmark_out="$json" --benchmark_out_format=json "${extra[@]}" >"$log" 2>&1
+  local status=$?
+  if [ $status -ne 0 ]; then
+    echo "$name ended with status $status" >"$results/$name.failed"
+  elif [ ! -s "$json" ]; then
+    echo "$name wrote no results" >"$results/$name.failed"
+  else
+    python3 - "$json" "$name" >"$results/$name.failed" <<'EOF' || true
+import json, sys
+runs = json.load(open(sys.argv[1])).get("benchmarks", [])
+errors = [f'{r["name"]}: {r.get("error_message", "error")}' for r in runs if r.get("error_occurred")]
+if not runs:
+    errors.append("no benchmark ran")
+for error in errors:
+    print(f"{sys.argv[2]} {error}")
+EOF
+  fi
+  [ -s "$results/$name.failed" ] || rm -f "$results/$name.failed"
+  # A full run shows each program's figures.
+  [ "$smoke" = yes ] || cat "$log"
+  if [ -f "$results/$name.failed" ]; then
+    echo "FAILED $name" >&2
+  else
+    echo "ok     $name ($((SECONDS - started)) s)"
+  fi
+}
+jobs=${VANTREL_BENCH_JOBS:-1}
+for program in "${programs[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
+  run_one "$program" &
+done
+wait
+
+failed=("$results"/*.failed)
+if [ -e "${failed[0]}" ]; then
+  echo >&2
+  for verdict in "${failed[@]}"; do
+    cat "$verdict" >&2
+    name=$(basename "$verdict" .failed)
+    tail -n 20 "$results/$name.log" >&2
+  done
+  exit 1
+fi
+echo "Every benchmark ran without an error (${#programs[@]} programs)."
