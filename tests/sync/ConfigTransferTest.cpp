@@ -83,7 +83,7 @@ TEST_F(ConfigTransferTest, NoServerAddressCarriesAPasswordOutOrIn)
     }
 }
 
-TEST_F(ConfigTransferTest, ReadingRefusesWhatIsNotAnArchiveAndNewerVersions)
+TEST_F(ConfigTransferTest, ReadingRefusesWhatIsNotAnArchiveNewerVersionsAndTooLargeFiles)
 {
     const QString unreadable =
         QStringLiteral("Couldn't read that file — it doesn't look like a Vantrel configuration.");
@@ -98,7 +98,17 @@ TEST_F(ConfigTransferTest, ReadingRefusesWhatIsNotAnArchiveAndNewerVersions)
         copy.formatVersion = version;
         return ConfigDocument{copy}.bytes();
     };
+    const QString tooLarge =
+        QStringLiteral("That file is larger than 16 MB, too large to be a Vantrel configuration.");
+    // An archive padded with blanks to the limit is still read; one byte more is refused unread.
+    const auto padded = [&](qsizetype size) {
+        QByteArray bytes = withVersion(1);
+        bytes.append(QByteArray(size - bytes.size(), ' '));
+        return bytes;
+    };
     const std::vector<std::pair<QByteArray, std::optional<QString>>> cases{
+        {padded(16 * 1024 * 1024), std::nullopt},
+        {padded(16 * 1024 * 1024 + 1), tooLarge},
         {withVersion(0), std::nullopt},
         {withVersion(1), std::nullopt},
         {withVersion(2), newer},
@@ -108,7 +118,8 @@ TEST_F(ConfigTransferTest, ReadingRefusesWhatIsNotAnArchiveAndNewerVersions)
     };
     for (const auto &[bytes, refusal] : cases) {
         const auto read = ConfigTransfer::readFile(write(QStringLiteral("in.vantrelconfig"), bytes));
-        EXPECT_EQ(read ? std::nullopt : std::optional(read.error().message), refusal) << bytes.constData();
+        EXPECT_EQ(read ? std::nullopt : std::optional(read.error().message), refusal)
+            << bytes.left(80).constData();
     }
     EXPECT_FALSE(ConfigTransfer::readFile(path(QStringLiteral("missing"))));
 }
