@@ -1,5 +1,6 @@
 #include "core/JsonSettingsFormat.h"
 
+#include <QFileDevice>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -27,6 +28,12 @@ bool JsonSettingsFormat::read(QIODevice &device, QSettings::SettingsMap &map)
 
 bool JsonSettingsFormat::write(QIODevice &device, const QSettings::SettingsMap &map)
 {
+    // The settings name the senders this computer obeys, the feedback host and the statistics
+    // identifier: private like the stores, also when an older file was readable by others. The
+    // bits go on the file being written, which then takes the old one's place.
+    if (auto *file = qobject_cast<QFileDevice *>(&device);
+        file && !file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return false;
     QJsonObject object;
     for (auto it = map.begin(); it != map.end(); ++it)
         object.insert(it.key(), QJsonValue::fromVariant(it.value()));

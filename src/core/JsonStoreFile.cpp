@@ -126,8 +126,29 @@ std::expected<void, QString> JsonStoreFile::saveStream(const std::function<bool(
     return written;
 }
 
+std::expected<void, QString> JsonStoreFile::moveKeptFileAside() const
+{
+    if (!keptUnreadable_)
+        return {};
+    const QFileInfo kept(path_);
+    if (kept.exists() || kept.isSymLink()) {
+        const std::optional<QString> movedTo = moveAside(path_);
+        if (!movedTo)
+            return std::unexpected(
+                QStringLiteral("The unreadable file could not be moved aside (%1), so it is kept and not "
+                               "written over; nothing is saved until it is moved out of the folder.")
+                    .arg(systemReason()));
+        printLine(typeName_ + QStringLiteral(": unreadable ") + fileName(path_) +
+                  QStringLiteral(" moved to ") + *movedTo);
+    }
+    keptUnreadable_ = false;
+    return {};
+}
+
 std::expected<void, QString> JsonStoreFile::write(const std::function<bool(QIODevice &)> &produce) const
 {
+    if (auto cleared = moveKeptFileAside(); !cleared)
+        return cleared;
     const QString folder = QFileInfo(path_).absolutePath();
     if (!StoreLocation::ensureFolder(folder) && !makeFolder(folder))
         return std::unexpected(

@@ -17,6 +17,10 @@
 // (every copy set aside is kept), reported to the error ledger, announced with one line on
 // standard output, and the store starts empty; its next save writes a fresh file.
 //
+// An unreadable file that could not be moved aside stays in its place and is never written
+// over: every later save through the same JsonStoreFile first tries again to move it aside, and
+// while that still fails the save is refused with the reason, reported as any failed save is.
+//
 // Writing: the store folder is made (0700) when missing and the file replaced atomically with
 // mode 0600, since the stores hold addresses and user names. The new content goes to a temporary
 // file that takes the old one's place in one rename, so a crash at any moment leaves either
@@ -79,9 +83,12 @@ private:
     template <typename T>
     Loaded<T> failed(const QString &error) const
     {
-        if (error.isNull())
+        if (error.isNull()) {
+            keptUnreadable_ = false;
             return {Status::missing, T{}};
+        }
         const std::optional<QString> kept = setAside(error);
+        keptUnreadable_ = !kept;
         return {Status::unreadable, T{}, !kept, kept.value_or(QString())};
     }
 
@@ -90,6 +97,7 @@ private:
     {
         if (!value)
             return failed<T>(value.error());
+        keptUnreadable_ = false;
         return {Status::loaded, std::move(*value)};
     }
 
@@ -99,7 +107,11 @@ private:
     // The name the file was moved to; none when it could not be moved and is still in its place.
     std::optional<QString> setAside(const QString &error) const;
     std::expected<void, QString> write(const std::function<bool(QIODevice &)> &produce) const;
+    // Clears the way for a save when an unreadable file was kept in place at load.
+    std::expected<void, QString> moveKeptFileAside() const;
 
     QString typeName_;
     QString path_;
+    // The last load found the file unreadable and could not move it aside.
+    mutable bool keptUnreadable_ = false;
 };

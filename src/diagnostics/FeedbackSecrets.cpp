@@ -3,6 +3,7 @@
 #include "core/Preferences.h"
 #include "core/RouterConnection.h"
 #include "core/RouterVendor.h"
+#include "core/ServerPassword.h"
 #include "core/ThisDevice.h"
 #include "core/TransferSecrets.h"
 #include "registry/ConnectionStore.h"
@@ -47,15 +48,17 @@ void addDevice(Redactor::Secrets &secrets, QSet<QString> &seen, qsizetype index,
     if (!device.transferServerURL.isEmpty())
         secrets.exact += serverParts(device.transferServerURL);
     // Every user name and every password the keyring holds for the device: a device's own
-    // message may quote either ("login camop7 refused").
+    // message may quote either ("login camop7 refused", "login root with admin refused").
     for (const QString *user : {&device.transferUsername, &device.controllerUsername}) {
         if (!user->isEmpty())
-            secrets.exact.append(*user);
+            secrets.credentials.append(*user);
     }
+    if (const QString user = ServerPassword::user(device.transferServerURL); !user.isEmpty())
+        secrets.credentials.append(user);
     for (const TransferSecrets::Vault vault : TransferSecrets::allVaults) {
         const QString password = TransferSecrets::password(device.id, vault);
         if (!password.isEmpty())
-            secrets.exact.append(password);
+            secrets.credentials.append(password);
     }
     for (qsizetype j = 0; j < device.cameras.size(); ++j) {
         const QString c = p + QStringLiteral(" camera ") + QString::number(j + 1);

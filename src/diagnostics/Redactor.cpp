@@ -145,6 +145,20 @@ const QRegularExpression &ipv6Candidates()
     return pattern;
 }
 
+// A stored user name or password too short or too common to be redacted like other values
+// ("x7", "root", "admin") is still redacted, but only where it stands as a token of its own: not
+// joined by ".", "-", "_" or "/" to a letter or number, so "10.0.0.7", "x7-rev" and "/root/bin"
+// stay whole. One or two characters match in their exact letter case, as a device quotes what it
+// was sent; in any case, a one-letter password would black out every "A" of the text.
+QRegularExpression shortCredential(const QString &value)
+{
+    const QString joined = QStringLiteral("[._/-]");
+    const QString pattern = QStringLiteral("(?<![\\p{L}\\p{N}]") + joined + u')' +
+        QRegularExpression::escape(value) + QStringLiteral("(?![\\p{L}\\p{N}])(?!") + joined +
+        QStringLiteral("[\\p{L}\\p{N}])");
+    return QRegularExpression(pattern, characterCount(value) < 3 ? unicode : caseless);
+}
+
 } // namespace
 
 Redactor::Redactor(const Secrets &secrets)
@@ -153,6 +167,13 @@ Redactor::Redactor(const Secrets &secrets)
     for (const QString &value : secrets.exact) {
         if (usable(value, 3))
             entries.append({value, QStringLiteral("[redacted]")});
+    }
+    QList<QString> shortCredentials;
+    for (const QString &value : secrets.credentials) {
+        if (usable(value, 3))
+            entries.append({value, QStringLiteral("[redacted]")});
+        else if (!value.trimmed().isEmpty())
+            shortCredentials.append(value);
     }
     for (const auto &[value, pseudonym] : secrets.named) {
         if (usable(value, 2))
@@ -164,15 +185,23 @@ Redactor::Redactor(const Secrets &secrets)
     for (const auto &[value, replacement] : std::as_const(entries)) {
         // The letter-or-number test before the value is made by hand: a pattern that starts with
         // a look-behind cannot be searched for by its first character, and is many times slower.
-        QRegularExpression pattern(QRegularExpression::escape(value) + QStringLiteral("(?![\\p{L}\\p{N}])"),
-                                   caseless);
-        if (!pattern.isValid())
-            continue;
-        pattern.optimize();
-        rules_.append({pattern, value.toCaseFolded(), replacement});
-        if (value.contains(u'\n') || value.contains(u'\r'))
-            ownValuesSingleLine_ = false;
+        addOwnRule(QRegularExpression(
+                       QRegularExpression::escape(value) + QStringLiteral("(?![\\p{L}\\p{N}])"), caseless),
+                   value, replacement);
     }
+    // After every longer value, so that a name holding one of them is replaced whole first.
+    for (const QString &value : std::as_const(shortCredentials))
+        addOwnRule(shortCredential(value), value, QStringLiteral("[redacted]"));
+}
+
+void Redactor::addOwnRule(QRegularExpression pattern, const QString &value, const QString &replacement)
+{
+    if (!pattern.isValid())
+        return;
+    pattern.optimize();
+    rules_.append({pattern, value.toCaseFolded(), replacement});
+    if (value.contains(u'\n') || value.contains(u'\r'))
+        ownValuesSingleLine_ = false;
 }
 
 const QList<Rule> &Redactor::secretRules()

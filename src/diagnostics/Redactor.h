@@ -17,6 +17,9 @@ public:
     struct Secrets {
         QStringList exact; // each becomes "[redacted]"
         QList<std::pair<QString, QString>> named; // value, pseudonym
+        // The user names and passwords stored for the devices: each becomes "[redacted]"
+        // however short or common it is.
+        QStringList credentials;
 
         friend bool operator==(const Secrets &, const Secrets &) = default;
     };
@@ -47,13 +50,14 @@ public:
 
 private:
     // One of this installation's values: replaced where no letter or number stands directly
-    // before or after it, in any letter case.
+    // before or after it, in any letter case (a short stored credential: see shortCredential).
     struct OwnRule {
         QRegularExpression pattern; // the value, not followed by a letter or number
         QString folded; // the value case-folded, to skip texts that cannot hold it
         QString replacement;
     };
 
+    void addOwnRule(QRegularExpression pattern, const QString &value, const QString &replacement);
     // Keeps `folded`, the case-folded text, in step with the result.
     static QString applyOwn(const OwnRule &rule, const QString &text, QString &folded);
     QString applyOwnRules(const QString &text) const;

@@ -84,12 +84,12 @@ LabelStore::LabelStore(const QString &path, QObject *parent)
     : QObject(parent)
     , file_(labelStoreName, path)
 {
-    byConnection_ = load(path).value_or(Map{});
+    byConnection_ = load(file_).value_or(Map{});
 }
 
-std::optional<LabelStore::Map> LabelStore::load(const QString &path)
+std::optional<LabelStore::Map> LabelStore::load(const JsonStoreFile &file)
 {
-    JsonStoreFile::Loaded<Map> loaded = JsonStoreFile(labelStoreName, path).load<Map>(decode);
+    JsonStoreFile::Loaded<Map> loaded = file.load<Map>(decode);
     if (loaded.status != JsonStoreFile::Status::loaded)
         return std::nullopt;
     return std::move(loaded.value);

@@ -26,7 +26,8 @@ public:
     explicit LabelStore(const QString &path, QObject *parent = nullptr);
 
     // Reads a labels file; none when it is missing or unreadable (an unreadable one is set aside).
-    static std::optional<Map> load(const QString &path);
+    // Through the store's own file, so that a file it could not set aside is never written over.
+    static std::optional<Map> load(const JsonStoreFile &file);
 
     PortLabels labels(const QUuid &connection) const;
     // An absent or blank label removes the override of that port.

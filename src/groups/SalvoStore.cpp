@@ -20,13 +20,12 @@ SalvoStore::SalvoStore(const QString &path, QObject *parent)
     : QObject(parent)
     , file_(salvoStoreName, path)
 {
-    byConnection_ = load(path).value_or(Map{});
+    byConnection_ = load(file_).value_or(Map{});
 }
 
-std::optional<SalvoStore::Map> SalvoStore::load(const QString &path)
+std::optional<SalvoStore::Map> SalvoStore::load(const JsonStoreFile &file)
 {
-    JsonStoreFile::Loaded<Map> loaded =
-        JsonStoreFile(salvoStoreName, path).loadBytes<Map>(SalvoFileReader::read);
+    JsonStoreFile::Loaded<Map> loaded = file.loadBytes<Map>(SalvoFileReader::read);
     if (loaded.status == JsonStoreFile::Status::missing)
         return std::nullopt;
     return std::move(loaded.value);

@@ -24,7 +24,8 @@ public:
     explicit SalvoStore(QObject *parent = nullptr);
     explicit SalvoStore(const QString &path, QObject *parent = nullptr);
 
-    static std::optional<Map> load(const QString &path);
+    // Through the store's own file, so that a file it could not set aside is never written over.
+    static std::optional<Map> load(const JsonStoreFile &file);
 
     QList<Salvo> salvos(const QUuid &connection) const;
     // A salvo with the same name on the same panel takes the new routes and time in place.

@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 class PreferencesTest : public ::testing::Test {
@@ -110,6 +112,29 @@ TEST_F(PreferencesTest, SettingsFileKeepsJsonTypes)
     ASSERT_TRUE(JsonSettingsFormat::read(buffer, map));
     EXPECT_EQ(map.value(QStringLiteral("autoNameDecks")).typeId(), QMetaType::Bool);
     EXPECT_EQ(map.value(QStringLiteral("appTheme")).typeId(), QMetaType::QString);
+}
+
+// The settings hold the allowed senders and the statistics identifier: only the owner reads
+// them, whether the file is new or an older one was left readable by others.
+TEST_F(PreferencesTest, SettingsFileIsPrivateWheneverItIsWritten)
+{
+    const QString path = Preferences::settings()->fileName();
+    const mode_t previous = ::umask(022);
+    for (const bool existing : {false, true}) {
+        SCOPED_TRACE(existing ? "an older file readable by others" : "a new file");
+        if (existing)
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+        else
+            QFile::remove(path);
+        auto settings = Preferences::settings();
+        settings->setValue(QStringLiteral("peerFindable"), existing);
+        settings->sync();
+        ASSERT_EQ(settings->status(), QSettings::NoError);
+        struct stat info { };
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+    }
+    ::umask(previous);
 }
 
 TEST_F(PreferencesTest, SettingsFileThatIsNoJsonObjectIsRefused)

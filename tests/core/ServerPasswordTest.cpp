@@ -25,6 +25,16 @@ TEST(ServerPassword, LiftsThePasswordFromEveryAddressFormAndLeavesTheRest)
         {"/media/op:pw@x", "/media/op:pw@x", std::nullopt},
         {"~op:pw@x/clips", "~op:pw@x/clips", std::nullopt},
         {"file://op:pw@x/clips", "file://op:pw@x/clips", std::nullopt},
+        // Every scheme the file manager's Connect to Server offers, and one nobody knows.
+        {"davs://op:pw@nas/media", "davs://op@nas/media", "pw"},
+        {"DAV://op:pw@nas:8080", "DAV://op@nas:8080", "pw"},
+        {"webdav://op:pw@nas/x", "webdav://op@nas/x", "pw"},
+        {"sftp://op:pw@nas:22/clips", "sftp://op@nas:22/clips", "pw"},
+        {"ftps://op:pw@nas/clips", "ftps://op@nas/clips", "pw"},
+        {"x-new+v1.2://op:pw@nas/clips", "x-new+v1.2://op@nas/clips", "pw"},
+        {"smb:/op:pw@nas/media", "smb:/op@nas/media", "pw"},
+        {"//op:pw@nas/media", "//op@nas/media", "pw"},
+        {"//media/op:pw@x", "//media/op:pw@x", std::nullopt},
         {"smb://", "smb://", std::nullopt},
         {"", "", std::nullopt},
     };
@@ -33,4 +43,14 @@ TEST(ServerPassword, LiftsThePasswordFromEveryAddressFormAndLeavesTheRest)
         EXPECT_EQ(lifted.text, c.left) << qPrintable(c.address);
         EXPECT_EQ(lifted.password, c.password) << qPrintable(c.address);
     }
+}
+
+TEST(ServerPassword, TheUserBeforeTheServer)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"smb://op:pw@nas/media", "op"}, {"davs://a@nas", "a"},     {"op@nas:445/media", "op"},
+        {"ftp://nas/a@b", ""},           {"/media/op@x/clips", ""}, {"//root@nas/x", "root"},
+    };
+    for (const auto &[address, user] : cases)
+        EXPECT_EQ(ServerPassword::user(address), user) << qPrintable(address);
 }

@@ -67,14 +67,20 @@ TEST(FeedbackSecrets, ThreeDevicesTheActivityLogAndTheMachine)
     };
     EXPECT_EQ(secrets.named, named);
     const QStringList exact{
-        QStringLiteral("Bob Smith"),   QStringLiteral("edit-bay"),
-        QStringLiteral("id-1"),        QStringLiteral("smb://bob@nas.studio/Projects/Day 2"),
-        QStringLiteral("nas.studio"),  QStringLiteral("bob"),
-        QStringLiteral("Projects"),    QStringLiteral("Day 2"),
-        QStringLiteral("bob"),         QStringLiteral("ftp://nas2.studio/Clips/x"),
-        QStringLiteral("nas2.studio"), QStringLiteral("Clips"),
+        QStringLiteral("Bob Smith"),
+        QStringLiteral("edit-bay"),
+        QStringLiteral("id-1"),
+        QStringLiteral("smb://bob@nas.studio/Projects/Day 2"),
+        QStringLiteral("nas.studio"),
+        QStringLiteral("bob"),
+        QStringLiteral("Projects"),
+        QStringLiteral("Day 2"),
+        QStringLiteral("ftp://nas2.studio/Clips/x"),
+        QStringLiteral("nas2.studio"),
+        QStringLiteral("Clips"),
     };
     EXPECT_EQ(secrets.exact, exact);
+    EXPECT_EQ(secrets.credentials, (QStringList{QStringLiteral("bob"), QStringLiteral("bob")}));
 }
 
 TEST(FeedbackSecrets, ServerPartsOfAPath)
@@ -95,12 +101,20 @@ TEST(FeedbackSecrets, KeyringPasswordsAndEveryUserNameAreRedacted)
     };
     devices[0].controllerUsername = QStringLiteral("camop7");
     devices[2].transferUsername = QStringLiteral("editor");
+    // However short or common, what is stored for a device is redacted too.
+    devices.append(device(RouterVendor::pjlinkProjector, QStringLiteral("Side"), QStringLiteral("10.0.0.7")));
+    devices.append(device(RouterVendor::hyperDeckTransport, QStringLiteral("Pull"), QString()));
+    devices[4].transferUsername = QStringLiteral("root");
+    devices[4].transferServerURL = QStringLiteral("sftp://op@nas/clips");
     using TransferSecrets::Vault;
     ASSERT_TRUE(
         TransferSecrets::setPassword(QStringLiteral("Tr0ub4dor&3"), devices[0].id, Vault::canonController));
     ASSERT_TRUE(TransferSecrets::setPassword(QStringLiteral("beamer-pw"), devices[1].id, Vault::pjlink));
     ASSERT_TRUE(
         TransferSecrets::setPassword(QStringLiteral("n4s-secret"), devices[2].id, Vault::hyperDeckTransport));
+    ASSERT_TRUE(TransferSecrets::setPassword(QStringLiteral("x7"), devices[3].id, Vault::pjlink));
+    ASSERT_TRUE(
+        TransferSecrets::setPassword(QStringLiteral("admin"), devices[4].id, Vault::hyperDeckTransport));
 
     const Redactor redactor(FeedbackSecrets::gather(&devices, {}, {}));
     SecretStore::install(nullptr);
@@ -110,4 +124,9 @@ TEST(FeedbackSecrets, KeyringPasswordsAndEveryUserNameAreRedacted)
         for (const char *secret : {"Tr0ub4dor&3", "camop7", "beamer-pw", "editor", "n4s-secret"})
             EXPECT_FALSE(redacted.contains(QString::fromUtf8(secret))) << qPrintable(redacted);
     }
+    EXPECT_EQ(redactor.redact(QStringLiteral("login root with admin refused")),
+              QStringLiteral("login [redacted] with [redacted] refused"));
+    EXPECT_EQ(redactor.redact(QStringLiteral("PJLink refused x7")),
+              QStringLiteral("PJLink refused [redacted]"));
+    EXPECT_EQ(redactor.redact(QStringLiteral("sign in as op")), QStringLiteral("sign in as [redacted]"));
 }

@@ -37,6 +37,28 @@ TEST(Redactor, OwnValuesMatchWholeWordsInAnyCase)
               });
 }
 
+// A stored user name or password is redacted however short or common, yet only as a token of
+// its own: the numbers, addresses, names and words around it stay readable.
+TEST(Redactor, ShortAndCommonCredentialsAreRedactedAsWholeTokens)
+{
+    Redactor redactor({{},
+                       {{QStringLiteral("Studio A"), QStringLiteral("Device 1 (ATEM)")}},
+                       {QStringLiteral("root"), QStringLiteral("admin"), QStringLiteral("x7"),
+                        QStringLiteral("a"), QStringLiteral(" ")}});
+    expectAll(redactor,
+              {
+                  {"login root with admin refused", "login [redacted] with [redacted] refused"},
+                  {"PJLink refused x7.", "PJLink refused [redacted]."},
+                  {"Admin: user=root, root@nas", "[redacted]: user=[redacted], [redacted]@nas"},
+                  {"(x7) 'a'", "([redacted]) '[redacted]'"},
+                  // Joined to letters or numbers, or in another case when one or two long.
+                  {"X7 x70 x7-rev 10.0.0.7 root/bin rootless A",
+                   "X7 x70 x7-rev address 1 (private) root/bin rootless A"},
+                  // A longer value holding one is replaced whole first; blanks are never a token.
+                  {"Studio A  up", "Device 1 (ATEM)  up"},
+              });
+}
+
 TEST(Redactor, SecretRules)
 {
     Redactor redactor;

@@ -50,7 +50,13 @@ TEST_F(ConfigTransferTest, NoServerAddressCarriesAPasswordOutOrIn)
         {"op:s3cret@nas/media", "op@nas/media"},
         {"smb://op:s3cret word@nas/media", "smb://op@nas/media"},
         {"ftp://op:s3cret%off@nas/clips", "ftp://op@nas/clips"},
+        {"davs://op:s3cret@nas/media", "davs://op@nas/media"},
+        {"sftp://op:s3cret@nas/srv", "sftp://op@nas/srv"},
+        {"ftps://op:s3cret@nas/in", "ftps://op@nas/in"},
+        {"smb:/op:s3cret@nas/media", "smb:/op@nas/media"},
+        {"//op:s3cret@nas/media", "//op@nas/media"},
     };
+    const qsizetype count = std::size(forms);
     QList<RouterConnection> devices;
     for (const auto &[typed, kept] : forms) {
         RouterConnection offload = router();
@@ -58,8 +64,8 @@ TEST_F(ConfigTransferTest, NoServerAddressCarriesAPasswordOutOrIn)
         devices.append(offload);
     }
     const ConfigArchive exported = ConfigTransfer::buildArchive(open(devices));
-    ASSERT_EQ(exported.routers.size(), 3);
-    for (qsizetype i = 0; i < 3; ++i)
+    ASSERT_EQ(exported.routers.size(), count);
+    for (qsizetype i = 0; i < count; ++i)
         EXPECT_EQ(exported.routers[i].transferServerURL, forms[i].second);
     EXPECT_FALSE(ConfigDocument{exported}.bytes().contains("s3cret"));
     EXPECT_FALSE(exported.peerBytes().contains("s3cret"));
@@ -71,13 +77,13 @@ TEST_F(ConfigTransferTest, NoServerAddressCarriesAPasswordOutOrIn)
         write(QStringLiteral("shared.vantrelconfig"), ConfigDocument{written}.bytes()));
     const auto peer = ConfigArchive::fromPeerBytes(written.peerBytes());
     ASSERT_TRUE(file && peer);
-    for (qsizetype i = 0; i < 3; ++i) {
+    for (qsizetype i = 0; i < count; ++i) {
         EXPECT_EQ(file->routers[i].transferServerURL, forms[i].second);
         EXPECT_EQ(peer->routers[i].transferServerURL, forms[i].second);
     }
 }
 
-TEST_F(ConfigTransferTest, ReadingRefusesWhatIsNotAnArchiveAndNewerVersions)
+TEST_F(ConfigTransferTest, ReadingRefusesWhatIsNotAnArchiveNewerVersionsAndTooLargeFiles)
 {
     const QString unreadable =
         QStringLiteral("Couldn't read that file — it doesn't look like a Vantrel configuration.");
@@ -92,7 +98,17 @@ TEST_F(ConfigTransferTest, ReadingRefusesWhatIsNotAnArchiveAndNewerVersions)
         copy.formatVersion = version;
         return ConfigDocument{copy}.bytes();
     };
+    const QString tooLarge =
+        QStringLiteral("That file is larger than 16 MB, too large to be a Vantrel configuration.");
+    // An archive padded with blanks to the limit is still read; one byte more is refused unread.
+    const auto padded = [&](qsizetype size) {
+        QByteArray bytes = withVersion(1);
+        bytes.append(QByteArray(size - bytes.size(), ' '));
+        return bytes;
+    };
     const std::vector<std::pair<QByteArray, std::optional<QString>>> cases{
+        {padded(16 * 1024 * 1024), std::nullopt},
+        {padded(16 * 1024 * 1024 + 1), tooLarge},
         {withVersion(0), std::nullopt},
         {withVersion(1), std::nullopt},
         {withVersion(2), newer},
@@ -102,7 +118,8 @@ TEST_F(ConfigTransferTest, ReadingRefusesWhatIsNotAnArchiveAndNewerVersions)
     };
     for (const auto &[bytes, refusal] : cases) {
         const auto read = ConfigTransfer::readFile(write(QStringLiteral("in.vantrelconfig"), bytes));
-        EXPECT_EQ(read ? std::nullopt : std::optional(read.error().message), refusal) << bytes.constData();
+        EXPECT_EQ(read ? std::nullopt : std::optional(read.error().message), refusal)
+            << bytes.left(80).constData();
     }
     EXPECT_FALSE(ConfigTransfer::readFile(path(QStringLiteral("missing"))));
 }

@@ -43,6 +43,46 @@ QString expandTilde(const QString &path)
     return home.isEmpty() ? path : home + (slash < 0 ? QString() : path.mid(slash));
 }
 
+// A path on this computer: "/…", "~…", "file://…" or "file:/…", without the "file:" part.
+std::optional<QString> localPath(const QString &text, const QString &lower)
+{
+    if (lower.startsWith(u"file://"))
+        return text.mid(7);
+    if (lower.startsWith(u"file:/"))
+        return text.mid(5);
+    if (text.startsWith(u'~') || text.startsWith(u'/'))
+        return text;
+    return std::nullopt;
+}
+
+// The schemes the file manager's Connect to Server offers, under the name this reader gives the
+// kind of server: WebDAV is "http" or "https" whether typed "dav", "webdav" or "http".
+QString schemeNamed(const QString &typed)
+{
+    static const std::pair<const char16_t *, const char16_t *> names[] = {
+        {u"cifs", u"smb"},   {u"dav", u"http"},      {u"webdav", u"http"},
+        {u"davs", u"https"}, {u"webdavs", u"https"}, {u"ssh", u"sftp"},
+    };
+    for (const auto &[name, kind] : names) {
+        if (typed == QStringView(name))
+            return QString::fromUtf16(kind);
+    }
+    return typed;
+}
+
+// "davs:" or "smb:nas" typed without the slashes: a scheme, never a server called that.
+bool namesScheme(const QString &host)
+{
+    static const QStringList schemes = {
+        QStringLiteral("smb"),  QStringLiteral("cifs"),  QStringLiteral("afp"),    QStringLiteral("nfs"),
+        QStringLiteral("ftp"),  QStringLiteral("ftps"),  QStringLiteral("sftp"),   QStringLiteral("ssh"),
+        QStringLiteral("dav"),  QStringLiteral("davs"),  QStringLiteral("webdav"), QStringLiteral("webdavs"),
+        QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file"),
+    };
+    const qsizetype colon = host.indexOf(u':');
+    return colon > 0 && schemes.contains(host.left(colon).toLower());
+}
+
 QString mountFailure(ShareMounter::Failure failure, const QString &detail,
                      const TransferTarget::Address &address)
 {
@@ -94,23 +134,14 @@ std::optional<TransferTarget::Address> TransferTarget::parse(const QString &type
     if (text.isEmpty())
         return std::nullopt;
     const QString lower = text.toLower();
-    if (text.startsWith(u'/') || text.startsWith(u'~') || lower.startsWith(u"file://")) {
-        const QString path = expandTilde(lower.startsWith(u"file://") ? text.mid(7) : text);
-        return Address{QStringLiteral("file"), QString(), std::nullopt, path, QString()};
-    }
-    static const std::pair<const char *, const char *> prefixes[] = {
-        {"smb://", "smb"}, {"cifs://", "smb"},    {"afp://", "afp"},   {"nfs://", "nfs"},
-        {"ftp://", "ftp"}, {"https://", "https"}, {"http://", "http"},
-    };
-    QString scheme = QStringLiteral("smb");
-    QString rest = text;
-    for (const auto &[prefix, name] : prefixes) {
-        if (lower.startsWith(QLatin1String(prefix))) {
-            scheme = QLatin1String(name);
-            rest = text.mid(qsizetype(std::strlen(prefix)));
-            break;
-        }
-    }
+    if (const auto path = localPath(text, lower))
+        return Address{QStringLiteral("file"), QString(), std::nullopt, expandTilde(*path), QString()};
+    // A scheme is never read as a server: one this reader does not know stays the address's
+    // scheme, and resolving it says it cannot be used.
+    const QStringView typedScheme = ServerPassword::scheme(text);
+    const QString scheme =
+        typedScheme.isEmpty() ? QStringLiteral("smb") : schemeNamed(typedScheme.toString().toLower());
+    const QString rest = typedScheme.isEmpty() ? text : text.mid(typedScheme.size() + 1);
     const QStringList pieces = rest.split(u'/', Qt::SkipEmptyParts);
     if (pieces.isEmpty())
         return std::nullopt;
@@ -124,9 +155,14 @@ std::optional<TransferTarget::Address> TransferTarget::parse(const QString &type
             host = host.left(colon);
         }
     }
-    if (host.isEmpty())
+    if (host.isEmpty() || (typedScheme.isEmpty() && namesScheme(host)))
         return std::nullopt;
     return Address{scheme, host, port, pieces.value(1), pieces.mid(2).join(u'/')};
+}
+
+bool TransferTarget::Address::isUsable() const
+{
+    return scheme == u"file" || scheme == u"ftp" || needsMount();
 }
 
 QString TransferTarget::Address::url() const
@@ -155,16 +191,18 @@ QString TransferTarget::Address::kindName() const
         return QStringLiteral("Network share (NFS)");
     if (scheme == u"ftp")
         return QStringLiteral("FTP server");
-    return QStringLiteral("WebDAV server");
+    if (scheme == u"http" || scheme == u"https")
+        return QStringLiteral("WebDAV server");
+    return scheme.toUpper() + QStringLiteral(" server");
 }
 
 QString TransferTarget::Address::kindBadge() const
 {
     if (scheme == u"file")
         return QStringLiteral("Local");
-    if (scheme == u"smb" || scheme == u"afp" || scheme == u"nfs" || scheme == u"ftp")
-        return scheme.toUpper();
-    return QStringLiteral("WebDAV");
+    if (scheme == u"http" || scheme == u"https")
+        return QStringLiteral("WebDAV");
+    return scheme.toUpper();
 }
 
 bool TransferTarget::Address::needsMount() const
@@ -184,6 +222,10 @@ TransferTarget::Resolution TransferTarget::resolve(const Address &address, const
 {
     if (address.scheme == u"file")
         return volume(address.share, QString(), MountTable::current());
+    if (!address.isUsable())
+        return unavailable(QStringLiteral("This app cannot copy to ") + address.scheme +
+                           QStringLiteral(":// servers. Mount the server in the file manager and give its "
+                                          "folder as the destination."));
     if (address.needsMount()) {
         if (address.share.isEmpty())
             return unavailable(

@@ -14,7 +14,9 @@ class TransferDestination;
 namespace TransferTarget {
 
 struct Address {
-    QString scheme; // "file", "smb", "afp", "nfs", "ftp", "http" or "https"
+    // "file", "smb", "afp", "nfs", "ftp", "http" or "https"; any other scheme typed ("sftp",
+    // "ftps") stays as typed in lower case, and such an address is not usable.
+    QString scheme;
     QString host; // as typed; a user and "@" before the server stay, a password never does
     std::optional<int> port;
     QString share; // for "file": the whole local path
@@ -24,6 +26,8 @@ struct Address {
     QString kindName() const;
     QString kindBadge() const;
     bool needsMount() const;
+    // False for a scheme this program cannot copy to; resolving it says so.
+    bool isUsable() const;
     bool operator==(const Address &) const = default;
 };
 

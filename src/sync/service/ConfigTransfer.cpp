@@ -12,6 +12,11 @@
 
 namespace {
 
+// Far above what the largest studio's configuration takes (thousands of devices with every
+// label), and little enough to hold in memory at once: a file chosen by mistake, a video or a
+// disk image, is refused before it is read.
+constexpr qint64 largestConfiguration = 16 * 1024 * 1024;
+
 bool leftOut(const RouterConnection &device)
 {
     return device.vendor == RouterVendor::simulator || device.vendor == RouterVendor::blackmagicCapture;
@@ -49,8 +54,14 @@ std::expected<ConfigArchive, ConfigTransfer::TransferError> ConfigTransfer::read
 {
     QFile file(path);
     std::expected<ConfigDocument, QString> document = std::unexpected(QString());
-    if (file.open(QIODevice::ReadOnly))
-        document = ConfigDocument::read(file.readAll());
+    if (file.open(QIODevice::ReadOnly)) {
+        // Read one byte past the limit rather than trust the size a special file reports.
+        const QByteArray bytes = file.read(largestConfiguration + 1);
+        if (bytes.size() > largestConfiguration)
+            return std::unexpected(TransferError{
+                QStringLiteral("That file is larger than 16 MB, too large to be a Vantrel configuration.")});
+        document = ConfigDocument::read(bytes);
+    }
     if (!document)
         return std::unexpected(TransferError{
             QStringLiteral("Couldn't read that file — it doesn't look like a Vantrel configuration.")});

@@ -22,7 +22,8 @@ struct TransferError {
 // setting and no password inside a server address (passwords live only in the keyring).
 ConfigArchive buildArchive(ConnectionStore &store);
 
-// The archive of a configuration file, or one of the two refusals the operator is shown.
+// The archive of a configuration file, or the refusal the operator is shown: not a
+// configuration, written by a newer version, or larger than 16 MB (never read whole).
 std::expected<ConfigArchive, TransferError> readFile(const QString &path);
 // Written whole or not at all: a failed write leaves the target as it was.
 std::expected<void, TransferError> writeFile(const ConfigArchive &archive, const QString &path);

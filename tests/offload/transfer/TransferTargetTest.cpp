@@ -63,6 +63,19 @@ TEST(TransferTargetAddresses, ParseTable)
         {QStringLiteral("smb://op:secret@server/Media"),
          Address{"smb", "op@server", std::nullopt, "Media", ""}},
         {QStringLiteral("smb://op:secret@server:445/Media"), Address{"smb", "op@server", 445, "Media", ""}},
+        // Every scheme the file manager offers; a scheme is never read as a server.
+        {QStringLiteral("davs://op:pw@nas/media"), Address{"https", "op@nas", std::nullopt, "media", ""}},
+        {QStringLiteral("dav://nas:8080/media"), Address{"http", "nas", 8080, "media", ""}},
+        {QStringLiteral("webdavs://nas/media"), Address{"https", "nas", std::nullopt, "media", ""}},
+        {QStringLiteral("smb:/op:pw@nas/media"), Address{"smb", "op@nas", std::nullopt, "media", ""}},
+        {QStringLiteral("sftp://op:pw@nas:22/srv/clips"), Address{"sftp", "op@nas", 22, "srv", "clips"}},
+        {QStringLiteral("SSH://nas/clips"), Address{"sftp", "nas", std::nullopt, "clips", ""}},
+        {QStringLiteral("ftps://op:pw@nas/in"), Address{"ftps", "op@nas", std::nullopt, "in", ""}},
+        {QStringLiteral("gopher://nas/x"), Address{"gopher", "nas", std::nullopt, "x", ""}},
+        {QStringLiteral("file:/srv/clips"), Address{"file", "", std::nullopt, "/srv/clips", ""}},
+        {QStringLiteral("ftp:21/in"), Address{"smb", "ftp", 21, "in", ""}},
+        {QStringLiteral("davs:"), std::nullopt},
+        {QStringLiteral("smb:nas/media"), std::nullopt},
         {QStringLiteral("smb://:445/Media"), std::nullopt},
         {QStringLiteral("smb:///"), std::nullopt},
         {QStringLiteral("  "), std::nullopt},
@@ -85,6 +98,8 @@ TEST(TransferTargetAddresses, UrlAndKindTable)
         {"ftp://nas:2121/in", "ftp://nas:2121/in", "FTP server", "FTP", false},
         {"http://dav/x", "http://dav/x", "WebDAV server", "WebDAV", true},
         {"https://dav", "https://dav", "WebDAV server", "WebDAV", true},
+        {"davs://dav/x", "https://dav/x", "WebDAV server", "WebDAV", true},
+        {"sftp://nas/srv", "sftp://nas/srv", "SFTP server", "SFTP", false},
     };
     for (const Case &c : cases) {
         const auto address = TransferTarget::parse(QString::fromUtf8(c.text));
@@ -194,6 +209,16 @@ TEST(TransferTargetResolve, SharesThroughTheMounter)
     EXPECT_EQ(noShare.unavailable,
               QStringLiteral("Add the share name after the address, the way the file manager asks "
                              "for it — smb://server/ShareName"));
+    // A server this program cannot copy to is refused in a sentence, with nothing mounted or dialled.
+    for (const char *text : {"sftp://op@nas/srv/clips", "ftps://nas/in", "gopher://nas/x"}) {
+        const auto address = TransferTarget::parse(QString::fromUtf8(text));
+        ASSERT_TRUE(address) << text;
+        EXPECT_EQ(TransferTarget::resolve(*address, {}, {}, mounter).unavailable,
+                  QStringLiteral("This app cannot copy to ") + address->scheme +
+                      QStringLiteral(":// servers. Mount the server in the file manager and give its folder "
+                                     "as the destination."));
+    }
+    EXPECT_TRUE(mounter.asked.isEmpty());
 
     // Mounted already, under another folder name: used without mounting again.
     mounter.table = MountTable::fromText(root + cifsLine(dir.path(), "//server/Media"), gvfs, {});

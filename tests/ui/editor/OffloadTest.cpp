@@ -36,6 +36,8 @@ TEST(OffloadRules, UnderstoodTable)
         {"ftp://10.0.0.5:2121/clips", "FTP server", "clips", true},
         {"afp://mac.local/Share", "Network share (AFP)", "Share", true},
         {"https://dav.example/media/in", "WebDAV server", "media/in", true},
+        {"davs://op:pw@nas/media/in", "WebDAV server", "media/in", true},
+        {"sftp://op:pw@nas/srv", "SFTP server", "srv", true},
         {"   ", std::nullopt, {}, true},
         {"smb://", std::nullopt, {}, true},
     };
@@ -205,24 +207,35 @@ TEST_F(OffloadEditor, AnFTPServerWithTheRightAndWrongPassword)
 
 TEST_F(OffloadEditor, APasswordTypedInTheAddressIsSavedInTheKeyringOnly)
 {
-    const RouterConnection record = offload();
-    store->add(record);
-    auto editor = form(record);
-    editor->model()->setDestination(QStringLiteral("smb://op:hunter2@nas.local/Media"));
-    ASSERT_TRUE(editor->model()->save(false));
+    const std::pair<QString, QString> forms[] = {
+        {"smb://op:hunter2@nas.local/Media", "smb://op@nas.local/Media"},
+        {"davs://op:hunter2@nas.local/Media", "davs://op@nas.local/Media"},
+        {"sftp://op:hunter2@nas.local/srv", "sftp://op@nas.local/srv"},
+        {"smb:/op:hunter2@nas.local/Media", "smb:/op@nas.local/Media"},
+        {"//op:hunter2@nas.local/Media", "//op@nas.local/Media"},
+    };
     QFile list(folder.filePath(QStringLiteral("connections.json")));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            list.open(QIODevice::ReadOnly);
-            const QByteArray text = list.readAll();
-            list.close();
-            return text.contains("smb://op@nas.local/Media");
-        },
-        5000));
-    list.open(QIODevice::ReadOnly);
-    EXPECT_FALSE(list.readAll().contains("hunter2"));
-    EXPECT_EQ(TransferSecrets::password(record.id, TransferSecrets::Vault::hyperDeckTransport),
-              QStringLiteral("hunter2"));
+    for (const auto &[typed, kept] : forms) {
+        const RouterConnection record = offload();
+        store->add(record);
+        auto editor = form(record);
+        editor->model()->setDestination(typed);
+        ASSERT_TRUE(editor->model()->save(false));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                list.open(QIODevice::ReadOnly);
+                const QByteArray text = list.readAll();
+                list.close();
+                return text.contains(kept.toUtf8());
+            },
+            5000))
+            << qPrintable(typed);
+        list.open(QIODevice::ReadOnly);
+        EXPECT_FALSE(list.readAll().contains("hunter2")) << qPrintable(typed);
+        list.close();
+        EXPECT_EQ(TransferSecrets::password(record.id, TransferSecrets::Vault::hyperDeckTransport),
+                  QStringLiteral("hunter2"));
+    }
 }
 
 TEST_F(OffloadEditor, DecksAreTickedAddedByGroupAndFollowed)
