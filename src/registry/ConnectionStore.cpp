@@ -13,6 +13,8 @@
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -112,7 +114,7 @@ std::optional<QList<RouterConnection>> ConnectionStore::load(const QString &path
     if (loaded.keptInPlace) {
         const QString sentence =
             QStringLiteral("The unreadable device list %1 could not be moved aside, so it is kept "
-                           "and not written over until the device list changes.")
+                           "and not written over.")
                 .arg(QFileInfo(path).fileName());
         ErrorReporter::shared().record(QStringLiteral("store"), QStringLiteral("setAside.failed"),
                                        QStringLiteral("load.") + QFileInfo(path).completeBaseName(), sentence,
@@ -155,12 +157,28 @@ std::expected<void, QString> ConnectionStore::save()
     if (keepUnreadableFile_) {
         if (array.isEmpty())
             return {};
-        keepUnreadableFile_ = false;
+        if (auto cleared = moveUnreadableFileAside(); !cleared) {
+            Q_EMIT saveFailed(cleared.error());
+            return cleared;
+        }
     }
     auto saved = JsonStoreFile(QStringLiteral("ConnectionStore"), storeURL_).save(QJsonDocument(array));
     if (!saved)
         Q_EMIT saveFailed(saved.error());
     return saved;
+}
+
+// The unreadable list kept at load is never written over: it is moved aside first, and while it
+// cannot be, the list is not saved.
+std::expected<void, QString> ConnectionStore::moveUnreadableFileAside()
+{
+    if (QFileInfo::exists(storeURL_) && !JsonStoreFile::moveAside(storeURL_))
+        return std::unexpected(
+            QStringLiteral("The unreadable device list %1 could not be moved aside (%2), so it is kept and "
+                           "the device list is not saved until it is moved out of the folder.")
+                .arg(QFileInfo(storeURL_).fileName(), QString::fromLocal8Bit(std::strerror(errno))));
+    keepUnreadableFile_ = false;
+    return {};
 }
 
 void ConnectionStore::setConnections(const QList<RouterConnection> &connections)

@@ -249,6 +249,7 @@ public:
     void setPosition(const QUuid &id, const QString &position);
 
 private:
+    std::expected<void, QString> moveUnreadableFileAside();
     void start(const QString &folder);
     int indexOf(const QUuid &id) const;
     void dropController(const QUuid &id);
@@ -297,7 +298,7 @@ private:
     };
     // The saved form of each entry as last written.
     QHash<QUuid, EncodedEntry> encoded_;
-    // The unreadable list file could not be set aside: it is not written over until the list
-    // holds something to save in its place.
+    // The unreadable list file could not be set aside: it is never written over, and a save of a
+    // list that holds something tries again to move it aside first.
     bool keepUnreadableFile_ = false;
 };

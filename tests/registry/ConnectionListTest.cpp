@@ -67,7 +67,7 @@ TEST_F(ConnectionListTest, UnreadableFileIsSetAsideBesideEveryOlderCopy)
     }
 }
 
-TEST_F(ConnectionListTest, UnreadableFileThatCannotBeMovedIsKeptUntilTheListChanges)
+TEST_F(ConnectionListTest, UnreadableFileThatCannotBeMovedIsNeverWrittenOver)
 {
     // A folder in the way makes the move fail.
     ASSERT_TRUE(QDir(folder.path()).mkpath(asideFile + QStringLiteral("/inside")));
@@ -79,7 +79,16 @@ TEST_F(ConnectionListTest, UnreadableFileThatCannotBeMovedIsKeptUntilTheListChan
     store.save();
     EXPECT_EQ(bytes(listFile), QByteArray("not json"));
 
+    QSignalSpy failed(&store, &ConnectionStore::saveFailed);
     store.add(router());
+    EXPECT_EQ(bytes(listFile), QByteArray("not json"));
+    ASSERT_FALSE(failed.isEmpty());
+    EXPECT_TRUE(failed.last().first().toString().contains(QStringLiteral("could not be moved aside")));
+
+    // Once the way is clear the unreadable file is set aside and the list saved in its place.
+    ASSERT_TRUE(QDir(path(asideFile)).removeRecursively());
+    store.save();
+    EXPECT_EQ(bytes(asideFile), QByteArray("not json"));
     ASSERT_EQ(savedList().size(), 1);
     EXPECT_EQ(savedList().first().name, QStringLiteral("Studio Router"));
 }
