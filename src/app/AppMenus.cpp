@@ -1,6 +1,7 @@
 #include "app/AppMenus.h"
 
 #include "app/AppActions.h"
+#include "app/AppShortcuts.h"
 #include "control/RouterController.h"
 #include "core/TypingUndo.h"
 #include "core/UndoManager.h"
@@ -36,7 +37,7 @@ void AppMenus::buildFile(QMenu &menu, const AppActions &actions)
 {
     if (actions.newWindow) {
         QAction *item = menu.addAction(QStringLiteral("New Window"), actions.newWindow);
-        item->setShortcut(QKeySequence::New);
+        item->setShortcut(AppShortcuts::newWindow());
     }
     if (actions.exportConfiguration && actions.importConfiguration) {
         menu.addSeparator();
@@ -46,7 +47,7 @@ void AppMenus::buildFile(QMenu &menu, const AppActions &actions)
     }
     menu.addSeparator();
     QAction *quit = menu.addAction(QStringLiteral("Quit"), [this, quit = actions.quit] { quit(&window_); });
-    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit->setShortcut(AppShortcuts::quit());
     quit->setMenuRole(QAction::QuitRole);
 }
 
@@ -63,8 +64,9 @@ void AppMenus::buildEdit(QMenu &menu, const AppActions &actions)
     connect(&menu, &QMenu::aboutToShow, this, &AppMenus::refreshNow);
     if (actions.showSettings) {
         menu.addSeparator();
-        QAction *settings = menu.addAction(QStringLiteral("Settings…"), actions.showSettings);
-        settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+        QAction *settings = menu.addAction(QStringLiteral("Settings…"),
+                                           [this, show = actions.showSettings] { show(&window_); });
+        settings->setShortcut(AppShortcuts::settings());
         settings->setMenuRole(QAction::PreferencesRole);
     }
 }
@@ -80,7 +82,8 @@ void AppMenus::buildHelp(QMenu &menu, const AppActions &actions)
         connect(&menu, &QMenu::aboutToShow, this, &AppMenus::refreshNow);
     }
     if (actions.showAbout) {
-        QAction *about = menu.addAction(QStringLiteral("About Vantrel"), actions.showAbout);
+        QAction *about = menu.addAction(QStringLiteral("About Vantrel"),
+                                        [this, show = actions.showAbout] { show(&window_); });
         about->setMenuRole(QAction::AboutRole);
     }
 }

@@ -4,6 +4,7 @@
 #include "app/AppActions.h"
 #include "app/AppIcon.h"
 #include "app/AppMenus.h"
+#include "app/AppShortcuts.h"
 #include "app/AppcastUpdater.h"
 #include "app/ForegroundUpdateCheck.h"
 #include "app/LiveFeedChecker.h"
@@ -83,8 +84,8 @@ AppActions VantrelApp::actions()
     AppActions actions;
     actions.newWindow = [this] { newWindow()->show(); };
     actions.quit = [this](QWidget *window) { requestQuit(window); };
-    actions.showSettings = [this] { showSettings(); };
-    actions.showAbout = [this] { showAbout(); };
+    actions.showSettings = [this](QWidget *window) { showSettings(window); };
+    actions.showAbout = [this](QWidget *window) { showAbout(window); };
     actions.checkForUpdates = [this] { updater_->checkForUpdates(); };
     actions.canCheckForUpdates = [this] { return updater_->canCheckForUpdates(); };
     // The transfer items wait for the configuration-transfer service.
@@ -141,23 +142,23 @@ void VantrelApp::windowClosed(MainWindow *window)
         windows_.constLast()->pointUndoHere();
 }
 
-AboutWindow *VantrelApp::showAbout()
+AboutWindow *VantrelApp::showAbout(QWidget *opener)
 {
-    if (!about_)
+    if (!about_) {
         about_ = new AboutWindow([this] { updater_->checkForUpdates(); });
-    about_->show();
-    about_->raise();
-    about_->activateWindow();
+        AppShortcuts::equip(*about_, actions());
+    }
+    AppShortcuts::present(*about_, opener ? opener : QApplication::activeWindow());
     return about_;
 }
 
-SettingsWindow *VantrelApp::showSettings()
+SettingsWindow *VantrelApp::showSettings(QWidget *opener)
 {
-    if (!settings_)
+    if (!settings_) {
         settings_ = new SettingsWindow(store(), updater_.get());
-    settings_->show();
-    settings_->raise();
-    settings_->activateWindow();
+        AppShortcuts::equip(*settings_, actions());
+    }
+    AppShortcuts::present(*settings_, opener ? opener : QApplication::activeWindow());
     return settings_;
 }
 

@@ -35,8 +35,9 @@ public:
 
     MainWindow *newWindow();
     const QList<QPointer<MainWindow>> &windows() const { return windows_; }
-    AboutWindow *showAbout();
-    SettingsWindow *showSettings();
+    // `opener`: the window the request came from, which a window not yet open is centred over.
+    AboutWindow *showAbout(QWidget *opener = nullptr);
+    SettingsWindow *showSettings(QWidget *opener = nullptr);
     void requestQuit(QWidget *window = nullptr);
 
 private:

@@ -7,6 +7,7 @@
 #include "ui/adddevice/ReceiptRow.h"
 #include "ui/adddevice/SheetText.h"
 #include "ui/design/DesignModifiers.h"
+#include "ui/design/FocusRingView.h"
 #include "ui/design/Font.h"
 #include "ui/sidebar/SidebarTree.h"
 
@@ -95,6 +96,9 @@ AddDeviceReceipt::AddDeviceReceipt(ConnectionStore &store, AddDeviceFlow &flow, 
     done_ = new QPushButton(QStringLiteral("Done"), bar);
     done_->setToolTip(QStringLiteral("Finish and close (Return)"));
     vtConfirmButton(done_);
+    // The style draws the default button as it draws a focused one: the ring tells them apart.
+    FocusRingView::attach(addAnother_, 5);
+    FocusRingView::attach(done_, 5);
     barRow->addWidget(addAnother_);
     barRow->addWidget(done_);
     page->addWidget(bar);

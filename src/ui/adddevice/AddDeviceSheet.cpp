@@ -148,6 +148,8 @@ void AddDeviceSheet::showEvent(QShowEvent *event)
     if (started_)
         return;
     started_ = true;
+    // The operator may type what they look for at once.
+    search_->setFocus(Qt::OtherFocusReason);
     discovery_->start();
     settleTimer_->start();
 }
@@ -219,8 +221,12 @@ void AddDeviceSheet::setPath(const QList<AddStage> &path)
             screen_ = makeScreen(*after);
             stack_->addWidget(screen_);
             stack_->setCurrentWidget(screen_);
+            // Return on the receipt is Done, wherever the screen before had the keyboard.
+            if (AddDeviceReceipt *page = receipt())
+                page->doneButton()->setFocus(Qt::OtherFocusReason);
         } else {
             stack_->setCurrentWidget(door_);
+            search_->setFocus(Qt::OtherFocusReason);
         }
     }
     refreshHeader();

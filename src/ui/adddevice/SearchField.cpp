@@ -26,6 +26,7 @@ SearchField::SearchField(QWidget *parent)
     field_->setFont(Font::vtBody());
     field_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     row->addWidget(field_, 1);
+    setFocusProxy(field_);
     clear_->setIcon(SymbolIcon::icon(QStringLiteral("xmark.circle.fill"), SystemColor::tertiaryLabel));
     clear_->setAutoRaise(true);
     clear_->setAccessibleName(QStringLiteral("Clear search"));

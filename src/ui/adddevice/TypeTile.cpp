@@ -3,8 +3,10 @@
 #include "ui/adddevice/SheetText.h"
 #include "ui/design/DesignEnv.h"
 #include "ui/design/DesignModifiers.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/Font.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace {
@@ -57,7 +59,7 @@ void TypeTile::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const DesignEnv env = DesignEnv::current();
     VTCard::paint(painter, QRectF(rect()), 10, env);
-    if (hovered_ || isDown() || hasFocus()) {
+    if (hovered_ || isDown()) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(env.color(SystemColor::label, isDown() ? 0.08 : 0.04));
@@ -74,6 +76,19 @@ void TypeTile::paintEvent(QPaintEvent *)
     painter.setPen(env.color(SystemColor::secondaryLabel));
     painter.drawText(QRect(textLeft, padding + name.height() + 2, textWidth, subtitleRect(width()).height()),
                      Qt::TextWordWrap, subtitle_);
+    if (hasFocus())
+        FocusRing::paint(painter, QRectF(rect()), 10, env);
+}
+
+void TypeTile::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (!event->isAutoRepeat())
+            click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void TypeTile::enterEvent(QEnterEvent *event)

@@ -5,7 +5,8 @@
 #include <QAbstractButton>
 
 // One device type as a card-shaped button: its icon, its name and its one-line description,
-// both wrapping rather than cut. Its height follows its width.
+// both wrapping rather than cut. Its height follows its width. From the keyboard it shows the focus
+// ring and opens on Return or Enter as on Space.
 class TypeTile : public QAbstractButton {
     Q_OBJECT
 public:
@@ -18,6 +19,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 

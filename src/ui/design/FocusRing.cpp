@@ -6,12 +6,15 @@
 
 namespace FocusRing {
 
+namespace {
+constexpr double line = 2.5;
+} // namespace
+
 void paint(QPainter &painter, const QRectF &rect, double radius, const DesignEnv &env)
 {
-    constexpr double line = 2;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(env.color(SystemColor::accent, 0.7), line));
+    painter.setPen(QPen(env.color(SystemColor::accent), line));
     painter.setBrush(Qt::NoBrush);
     const double inset = line / 2;
     painter.drawRoundedRect(rect.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);

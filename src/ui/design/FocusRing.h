@@ -4,8 +4,9 @@ class QPainter;
 class QRectF;
 struct DesignEnv;
 
-// The ring that shows which painted control the keyboard is on: a 2-point line in the accent
-// colour, drawn inside `rect` with rounded corners.
+// The ring that shows which painted control the keyboard is on: a line in the full accent colour,
+// drawn inside `rect` with rounded corners. Unblended, the accent stands at least 3:1 against the
+// window and card grounds of both schemes, so the ring reads at a glance.
 namespace FocusRing {
 void paint(QPainter &painter, const QRectF &rect, double radius, const DesignEnv &env);
 } // namespace FocusRing

@@ -91,6 +91,7 @@ RouterSidebar::RouterSidebar(ConnectionStore &store, QWidget *parent)
     clock_->start();
     reveal(store.selection());
     syncListSelection();
+    followSelection();
 }
 
 RouterSidebar::~RouterSidebar() = default;
@@ -161,7 +162,15 @@ void RouterSidebar::selectionChanged()
 {
     reveal(store_.selection());
     syncListSelection();
+    followSelection();
     list_->viewport()->update();
+}
+
+void RouterSidebar::followSelection()
+{
+    const int row = model_->selectedRow();
+    if (row >= 0)
+        list_->selectionModel()->setCurrentIndex(model_->index(row), QItemSelectionModel::NoUpdate);
 }
 
 void RouterSidebar::toggleExpansion(const QUuid &id)
@@ -505,6 +514,10 @@ void RouterSidebar::showEvent(QShowEvent *event)
 
 bool RouterSidebar::eventFilter(QObject *watched, QEvent *event)
 {
+    // The notice coming or going would move every row under the pointer, where a click may be
+    // on its way: it waits until the pointer leaves the list.
+    if (watched == list_->viewport() && (event->type() == QEvent::Enter || event->type() == QEvent::Leave))
+        model_->setNoticeHeld(event->type() == QEvent::Enter);
     if (watched == list_->viewport() &&
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
          event->type() == QEvent::MouseButtonRelease))

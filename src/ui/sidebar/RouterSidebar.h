@@ -46,6 +46,9 @@ public:
     void toggleExpansion(const QUuid &id);
     // Opens every group that holds the selected device; nothing is stored.
     void reveal(const std::optional<SidebarSelection> &selection);
+    // Puts the keyboard on the row of the registry's selection, so that the arrows go on from
+    // what is selected however it was selected; nothing while that row is not shown.
+    void followSelection();
     void newGroup(const RouterConnection &founder, const QList<RouterConnection> &partners);
     // The context menu of a row, as it would open now.
     QList<SidebarMenuItem> menuItems(int row);

@@ -80,6 +80,7 @@ QSize SidebarDelegate::sizeHint(const QStyleOptionViewItem &option, const QModel
     double height = 0;
     switch (model_.row(index.row()).kind) {
     case Kind::notice:
+    case Kind::noticeSpace:
         height = SidebarPaint::noticeHeight();
         break;
     case Kind::devicesHeader:
@@ -117,6 +118,8 @@ void SidebarDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     switch (model_.row(at).kind) {
     case Kind::notice:
         SidebarPaint::notice(*painter, row, model_.store().unconfirmedRack().size(), env);
+        break;
+    case Kind::noticeSpace:
         break;
     case Kind::devicesHeader:
         SidebarPaint::devicesHeader(*painter, row, model_.counts(), hasDevicesMenu(model_),

@@ -34,7 +34,7 @@ SidebarKeys::SidebarKeys(RouterSidebar &sidebar, SidebarDelegate &delegate)
     QListView &list = sidebar.list();
     list.installEventFilter(this);
     // The list forgets its current row when the rows are rebuilt; the keyboard's place is found
-    // again by what the row shows.
+    // again by what the row shows, or else it goes to what is selected.
     connect(&sidebar.model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] {
         const QModelIndex current = sidebar_.list().currentIndex();
         held_ = current.isValid() ? std::optional(sidebar_.model().row(current.row())) : std::nullopt;
@@ -45,6 +45,8 @@ SidebarKeys::SidebarKeys(RouterSidebar &sidebar, SidebarDelegate &delegate)
         if (row >= 0)
             sidebar_.list().selectionModel()->setCurrentIndex(sidebar_.model().index(row),
                                                               QItemSelectionModel::NoUpdate);
+        else
+            sidebar_.followSelection();
     });
 }
 

@@ -47,6 +47,15 @@ void SidebarModel::setCompact(bool compact)
     rebuild();
 }
 
+void SidebarModel::setNoticeHeld(bool held)
+{
+    if (held == noticeHeld_)
+        return;
+    noticeHeld_ = held;
+    if (!held)
+        rebuild();
+}
+
 void SidebarModel::rebuild()
 {
     beginResetModel();
@@ -68,8 +77,11 @@ void SidebarModel::rebuild()
 
     // A sheet no subsystem provides leaves out the row that would open it.
     const ViewServices &sheets = ViewServices::shared();
-    if (sheets.confirmRackSheet && !store_.unconfirmedRack().isEmpty())
-        rows_.append({Kind::notice, {}, {}, 0});
+    const bool notice = sheets.confirmRackSheet && !store_.unconfirmedRack().isEmpty();
+    if (!noticeHeld_)
+        noticeShown_ = notice;
+    if (noticeShown_)
+        rows_.append({notice ? Kind::notice : Kind::noticeSpace, {}, {}, 0});
     headerRow_ = int(rows_.size());
     rows_.append({Kind::devicesHeader, {}, {}, 0});
     for (const RouterConnection &record : records) {
@@ -170,6 +182,23 @@ int SidebarModel::find(const Row &wanted) const
     return -1;
 }
 
+int SidebarModel::selectedRow() const
+{
+    const std::optional<SidebarSelection> &selection = store_.selection();
+    if (!selection)
+        return -1;
+    const auto *group = std::get_if<SidebarSelection::Group>(&selection->value);
+    for (int i = 0; i < rows_.size(); ++i) {
+        const Row &r = rows_.at(i);
+        const bool shows = group ? r.kind == Kind::group && r.id == group->id
+                                 : (r.kind == Kind::device || r.kind == Kind::member) &&
+                r.id == std::get<SidebarSelection::Device>(selection->value).id;
+        if (shows)
+            return i;
+    }
+    return -1;
+}
+
 int SidebarModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(rows_.size());
@@ -223,6 +252,8 @@ QVariant SidebarModel::data(const QModelIndex &index, int role) const
                    : QStringLiteral("Adds real hardware by address, or a demo device that behaves like it");
     case Kind::groupsHeader:
         return label ? QStringLiteral("Groups") : QVariant();
+    case Kind::noticeSpace:
+        return {};
     case Kind::notice:
         if (label)
             return SidebarText::unconfirmedNotice(store_.unconfirmedRack().size());

@@ -25,12 +25,24 @@ class RouterController;
 // The sidebar as one flat list of rows: the notice, the Devices header, the ungrouped devices
 // with their camera heads, the add row, the Groups header and each group with its open members.
 // A registry or group change rebuilds the rows; a controller's change marks only its rows, and
-// the marked rows go out in one dataChanged per event-loop turn.
+// the marked rows go out in one dataChanged per event-loop turn. While the notice is held (the
+// pointer is over the list) it neither comes nor goes: the rows under the pointer stay where they
+// are, and a notice with nothing left to tell keeps its place as an empty row until it is let go.
 class SidebarModel : public QAbstractListModel {
     Q_OBJECT
 
 public:
-    enum class Kind { notice, devicesHeader, device, cameraHead, addRow, groupsHeader, group, member };
+    enum class Kind {
+        notice,
+        noticeSpace,
+        devicesHeader,
+        device,
+        cameraHead,
+        addRow,
+        groupsHeader,
+        group,
+        member
+    };
     struct Row {
         Kind kind = Kind::device;
         QUuid id; // the device, head or group
@@ -100,6 +112,7 @@ public:
     void setExpanded(const QSet<QUuid> &expanded);
     bool compact() const { return compact_; }
     void setCompact(bool compact);
+    void setNoticeHeld(bool held);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -115,6 +128,9 @@ public:
     int find(const Row &row) const;
     // The row of an ungrouped device, or -1.
     int deviceRow(const QUuid &id) const;
+    // The row that shows the registry's selection (a device, a member of an open group or a
+    // group), or -1.
+    int selectedRow() const;
     const RouterConnection *record(const QUuid &id) const;
     std::optional<DeviceGroup> group(const QUuid &id) const;
     // A group's members found in the registry, in rack order.
@@ -149,6 +165,8 @@ private:
     ConnectionStore &store_;
     QSet<QUuid> expanded_;
     bool compact_ = false;
+    bool noticeHeld_ = false;
+    bool noticeShown_ = false;
     QList<Row> rows_;
     QHash<QUuid, int> recordIndex_; // registry position of each entry
     QHash<QUuid, int> deviceRows_;

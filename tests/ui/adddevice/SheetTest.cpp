@@ -1,6 +1,7 @@
 // The add sheet: discovery while it is open, adding announced devices one at a time or all at
 // once, the tiles, and every way out cancelling what runs.
 #include "SheetFixture.h"
+#include "ui/adddevice/AddDeviceReceipt.h"
 #include "ui/adddevice/ConfirmRackSheet.h"
 #include "ui/adddevice/FoundCard.h"
 #include "ui/adddevice/FoundRow.h"
@@ -8,11 +9,16 @@
 #include "ui/adddevice/SearchField.h"
 #include "ui/adddevice/TypeSection.h"
 #include "ui/adddevice/TypeTile.h"
+#include "ui/design/SystemColor.h"
+#include "ui/design/ThemeManager.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+
+#include <cmath>
 
 using Device = RouterDiscovery::Device;
 
@@ -283,4 +289,71 @@ TEST_F(Sheet, DoneSelectsTheOneLandedDevice)
     EXPECT_TRUE(again->flow().added().isEmpty());
     EXPECT_FALSE(again->discoverySettled());
     EXPECT_TRUE(again->path().isEmpty());
+}
+
+// The sheet by keyboard alone: the search has the keyboard as the sheet opens; Return or Enter on
+// a tile opens it as Space does; on the receipt Done has the keyboard, shows the ring and answers
+// Return.
+TEST_F(Sheet, TheKeyboardAloneFindsATypeOpensItAndFinishes)
+{
+    sheet->activateWindow();
+    QApplication::setActiveWindow(sheet.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
+    EXPECT_EQ(QApplication::focusWidget(), sheet->searchField()->field());
+
+    const QList<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys{{Qt::Key_Return, Qt::NoModifier},
+                                                                {Qt::Key_Enter, Qt::KeypadModifier},
+                                                                {Qt::Key_Space, Qt::NoModifier}};
+    for (const auto &[key, modifiers] : keys) {
+        sheet->setPath({});
+        TypeTile *tile = sheet->typeSection()->visibleTiles().first();
+        tile->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(tile, key, modifiers);
+        ASSERT_EQ(sheet->path().size(), 1) << QKeySequence(key).toString().toStdString();
+        EXPECT_TRUE(std::holds_alternative<AddStages::Details>(sheet->path().first()));
+    }
+
+    const RouterConnection hub =
+        saved(QStringLiteral("Hub"), RouterVendor::blackmagicVideohub, QStringLiteral("10.0.0.1"));
+    sheet->flow().record(hub, AddDeviceFlow::Origin::door);
+    sheet->setPath({AddStages::Receipt{}});
+    QPushButton *done = sheet->receipt()->doneButton();
+    ASSERT_EQ(QApplication::focusWidget(), done);
+    const auto rings = done->findChildren<QWidget *>();
+    EXPECT_TRUE(std::any_of(rings.cbegin(), rings.cend(), [](QWidget *ring) { return ring->isVisible(); }))
+        << "Done shows that it has the keyboard";
+    QTest::keyClick(done, Qt::Key_Return);
+    EXPECT_EQ(store->selection(), SidebarSelection::device(hub.id));
+    EXPECT_FALSE(sheet->isVisible());
+}
+
+// The ring on a tile the keyboard is on stands at least 3:1 against the tile in both schemes.
+TEST_F(Sheet, TheFocusRingStandsOutInBothSchemes)
+{
+    const auto luminance = [](QColor c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    for (const AppTheme theme : {AppTheme::light, AppTheme::dark}) {
+        ThemeManager::shared().setTheme(theme);
+        QApplication::setPalette(SystemColors::palette(ThemeManager::shared().scheme()));
+        // A sheet opened in the scheme, the keyboard on its first tile.
+        AddDeviceSheet shown(*store);
+        shown.show();
+        shown.activateWindow();
+        QApplication::setActiveWindow(&shown);
+        TypeTile *tile = shown.typeSection()->visibleTiles().first();
+        tile->setFocus(Qt::TabFocusReason);
+        const QImage shot = shown.grab().toImage();
+        // The ring's top edge against the card just inside it.
+        const QPoint top = tile->mapTo(&shown, QPoint(tile->width() / 2, 0));
+        const double ring = luminance(shot.pixelColor(top + QPoint(0, 1)));
+        const double ground = luminance(shot.pixelColor(top + QPoint(0, 8)));
+        const double contrast = (std::max(ring, ground) + 0.05) / (std::min(ring, ground) + 0.05);
+        EXPECT_GE(contrast, 3.0) << (theme == AppTheme::dark ? "dark" : "light");
+    }
+    ThemeManager::shared().setTheme(AppTheme::light);
+    QApplication::setPalette(SystemColors::palette(ThemeManager::shared().scheme()));
 }

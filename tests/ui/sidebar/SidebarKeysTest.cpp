@@ -231,3 +231,96 @@ TEST_F(SidebarKeysTest, FocusRingScreenshots)
     ThemeManager::shared().setTheme(AppTheme::light);
     QApplication::setPalette(SystemColors::palette(ThemeManager::shared().scheme()));
 }
+
+// However a device comes to be selected (from elsewhere while the list has the keyboard, as the
+// launch does, by a click, or by the registry after a delete), the keyboard stands on its row, so
+// one ring is lit and Down goes to the row after it.
+TEST_F(SidebarKeysTest, TheKeyboardGoesOnFromTheSelectedRow)
+{
+    tabIn();
+    ASSERT_EQ(at(), Kind::notice);
+    QListView &list = view->list();
+    const auto currentIs = [&](const QUuid &id) {
+        return view->model().row(list.currentIndex().row()).id == id;
+    };
+
+    store->setSelection(SidebarSelection::device(deck.id));
+    settle();
+    EXPECT_TRUE(currentIs(deck.id)) << "selected from elsewhere";
+    press(Qt::Key_Down);
+    EXPECT_EQ(store->selection(), SidebarSelection::device(sim.id));
+
+    const QRect hubRow = list.visualRect(view->model().index(view->model().deviceRow(hub.id)));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(hubRow.left() + 40, hubRow.center().y()));
+    settle();
+    EXPECT_TRUE(currentIs(hub.id)) << "clicked";
+    press(Qt::Key_Down);
+    EXPECT_EQ(store->selection(), SidebarSelection::device(deck.id));
+
+    store->remove(deck);
+    settle();
+    ASSERT_TRUE(store->selection());
+    ASSERT_GE(view->model().selectedRow(), 0);
+    EXPECT_EQ(list.currentIndex().row(), view->model().selectedRow()) << "after a delete";
+
+    // A member selected from elsewhere: its group opens and the keyboard is on the member's row.
+    store->setSelection(SidebarSelection::device(member.id));
+    settle();
+    EXPECT_EQ(at(), Kind::member);
+    EXPECT_TRUE(currentIs(member.id));
+}
+
+// The notice coming and going waits while the pointer is over the list: the rows under it stay
+// put, and the notice follows the registry once the pointer leaves.
+TEST_F(SidebarKeysTest, TheNoticeMovesNoRowUnderThePointer)
+{
+    for (RouterConnection confirmed : {hub, deck, member}) {
+        confirmed.hardwareID = confirmed.name + QStringLiteral("-uid");
+        store->update(confirmed);
+    }
+    settle();
+    QListView &list = view->list();
+    ASSERT_NE(view->model().row(0).kind, Kind::notice) << "no unconfirmed entry to begin with";
+    const auto deckTop = [&] {
+        return list.visualRect(view->model().index(view->model().deviceRow(deck.id))).top();
+    };
+    const auto pointer = [&](QEvent::Type type) {
+        if (type == QEvent::Enter) {
+            QEnterEvent enter(QPointF(40, 40), QPointF(40, 40),
+                              list.viewport()->mapToGlobal(QPointF(40, 40)));
+            QApplication::sendEvent(list.viewport(), &enter);
+        } else {
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(list.viewport(), &leave);
+        }
+        settle();
+    };
+    const int before = deckTop();
+
+    struct Step {
+        const char *what;
+        std::function<void()> change;
+        bool noticeAfterLeaving;
+    };
+    const RouterConnection fresh = entry("Hub B", RouterVendor::blackmagicVideohub, "10.0.0.9");
+    const QList<Step> steps{
+        {"an unconfirmed entry arrives", [&] { store->add(fresh); }, true},
+        {"it is confirmed",
+         [&] {
+             RouterConnection done = fresh;
+             done.hardwareID = QStringLiteral("videohub-uid:B2");
+             store->update(done);
+         },
+         false},
+    };
+    for (const Step &step : steps) {
+        pointer(QEvent::Enter);
+        const int held = deckTop();
+        step.change();
+        settle();
+        EXPECT_EQ(deckTop(), held) << step.what << ", with the pointer over the list";
+        pointer(QEvent::Leave);
+        EXPECT_EQ(view->model().row(0).kind == Kind::notice, step.noticeAfterLeaving) << step.what;
+        EXPECT_EQ(deckTop() > before, step.noticeAfterLeaving) << step.what;
+    }
+}
