@@ -66,17 +66,34 @@ void QuitPath::requestQuit(QWidget *window)
     }
     const std::optional<PanelProxyHost::QuitWarning> warning = PanelProxyQuitGuard::alertFor(panelCount_());
     if (!warning) {
-        QCoreApplication::quit();
+        quit();
         return;
     }
     question_ = makeQuestion(*warning, window);
     connect(question_, &QMessageBox::finished, this, [this, box = question_.data()] {
         if (chosenQuits(*box))
-            QCoreApplication::quit();
+            quit();
         else if (reopen_)
             reopen_();
     });
     question_->open();
+}
+
+// Quitting closes every window, and the last one to close asks to quit again: asked from inside
+// the quit under way, that second request is not a quit of its own. Once the quit has closed every
+// window nothing is left to refuse it, and the application ends even where the toolkit's own quit
+// stopped short of ending the event loop.
+void QuitPath::quit()
+{
+    if (quitting_)
+        return;
+    quitting_ = true;
+    QCoreApplication::quit();
+    quitting_ = false;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    if (std::none_of(windows.cbegin(), windows.cend(),
+                     [](const QWidget *window) { return window->isVisible(); }))
+        QCoreApplication::exit(0);
 }
 
 void QuitPath::lastWindowClosed()

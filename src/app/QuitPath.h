@@ -31,10 +31,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void quit();
     void commitData(QSessionManager &manager);
     void lastWindowClosed();
 
     std::function<void()> reopen_;
     std::function<int()> panelCount_;
     QPointer<QMessageBox> question_;
+    bool quitting_ = false;
 };

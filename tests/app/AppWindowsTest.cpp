@@ -128,14 +128,15 @@ TEST_F(AppWindowsTest, SettingsAndAboutOpenOverTheirWindowReturnFromMinimizedAnd
         const QPoint offset = opened->frameGeometry().center() - window->frameGeometry().center();
         EXPECT_LE(offset.manhattanLength(), 4) << each.objectName << " is not centred over its window";
 
+        // About grows or shrinks as its card fills: its corner is what stays put.
+        const QPoint corner = opened->pos();
         opened->setWindowState(Qt::WindowMinimized);
         settle();
         each.ask();
         settle();
         EXPECT_FALSE(opened->isMinimized()) << each.objectName;
         EXPECT_TRUE(opened->isVisible()) << each.objectName;
-        EXPECT_EQ(opened->frameGeometry().center(), window->frameGeometry().center() + offset)
-            << each.objectName << " moved when brought back";
+        EXPECT_EQ(opened->pos(), corner) << each.objectName << " moved when brought back";
 
         type(opened, Qt::Key_Escape);
         EXPECT_TRUE(!opened || !opened->isVisible()) << each.objectName << " stays open on Escape";
@@ -160,7 +161,8 @@ TEST_F(AppWindowsTest, TheApplicationKeysWorkWhileSettingsOrAboutHasTheKeyboard)
     type(about, Qt::Key_Comma, Qt::ControlModifier);
     SettingsWindow *reopened = app->showSettings();
     EXPECT_TRUE(reopened->isVisible()) << "Ctrl+, from About";
-    EXPECT_LE((reopened->frameGeometry().center() - about->frameGeometry().center()).manhattanLength(), 4)
+    // About's card may have filled since: its centre is near, not exact.
+    EXPECT_LE((reopened->frameGeometry().center() - about->frameGeometry().center()).manhattanLength(), 24)
         << "opened over the window it was asked from";
 
     // With a hardware panel depending on this computer the quit asks first: the question shows
@@ -172,6 +174,18 @@ TEST_F(AppWindowsTest, TheApplicationKeysWorkWhileSettingsOrAboutHasTheKeyboard)
         app->quitPath().question()->reject();
         settle();
     }
+}
+
+// Ctrl+Q with Settings and About open ends the application, as it does with its main windows alone.
+TEST_F(AppWindowsTest, QuitEndsTheApplicationWithSettingsAndAboutOpen)
+{
+    launch();
+    app->showSettings(window);
+    app->showAbout(window);
+    settle();
+    activate(window);
+    QTimer::singleShot(0, window, [this] { QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier); });
+    EXPECT_EQ(runApplication(), 0);
 }
 
 // The title of every window follows the selection through a delete and its undo.
@@ -186,8 +200,13 @@ TEST_F(AppWindowsTest, EveryWindowTitleFollowsTheSelectionThroughADeleteAndItsUn
     click(one.id);
     expectWindowsFollow(one.name, "selected");
 
+    // The deleted device's controller and panel live on until the next turn, and the device may
+    // still report in that time.
+    QPointer<RouterController> retiring = &panel()->controller();
     chooseFromMenu(one.id, QStringLiteral("Delete…"));
     press(sidebar().sheet().dialog(), QStringLiteral("Delete"));
+    if (retiring)
+        Q_EMIT retiring->changed();
     settle();
     ASSERT_EQ(store().selection(), SidebarSelection::device(two.id));
     expectWindowsFollow(two.name, "after the delete");

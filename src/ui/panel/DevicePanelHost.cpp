@@ -189,6 +189,10 @@ RoutingArea *DevicePanelHost::routingArea() const
 
 void DevicePanelHost::refresh()
 {
+    // A panel its window has taken off waits hidden for its deletion while its device may still
+    // report: the window's title and toolbar belong to the panel shown in its place.
+    if (isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide))
+        return;
     // Before a panel is built, so that it starts with the room it has.
     publishClearance();
     if (shape() != shape_)
