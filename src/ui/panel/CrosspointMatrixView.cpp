@@ -4,6 +4,7 @@
 #include "core/ClockTimer.h"
 #include "ui/design/DesignEnv.h"
 #include "ui/design/EnvScope.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/MatrixChrome.h"
 #include "ui/design/Prefs.h"
 #include "ui/design/SymbolIcon.h"
@@ -13,6 +14,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -179,6 +182,7 @@ void CrosspointMatrixView::paintEvent(QPaintEvent *event)
     frame.bottomClearance = bottomClearance_;
     frame.pixelRatio = viewport()->devicePixelRatioF();
     paintedBlock_ = painter_.paint(painter, frame);
+    paintCursor(painter);
     // What the rows in view now show, for the next change to compare with.
     paintedRows_.clear();
     if (model_.geometry().rows > 0) {
@@ -310,6 +314,10 @@ void CrosspointMatrixView::hoverMoved()
 void CrosspointMatrixView::mousePressEvent(QMouseEvent *event)
 {
     pressed_ = event->button() == Qt::LeftButton ? hitAt(event->position()) : Hit{};
+    showKeyboardCursor(false);
+    // The keyboard carries on from the crosspoint last clicked.
+    if (pressed_.kind == Hit::Kind::cell)
+        cursor_ = {pressed_.column, pressed_.row};
     event->accept();
 }
 
@@ -382,7 +390,171 @@ void CrosspointMatrixView::startRename(PortKind kind, int index)
 
 void CrosspointMatrixView::routeToSelectedDestination(int source)
 {
-    controller_.restageSource(source);
+    if (controller_.takeMode() != TakeMode::confirm)
+        return;
+    QList<int> targets;
+    if (const auto take = controller_.pendingTake())
+        targets = take->destinations;
+    else if (const auto destination = controller_.pendingDestination())
+        targets = {*destination};
+    // Each crosspoint stages again, so the last target is left staged with this source, ready
+    // for Take.
+    for (const int destination : std::as_const(targets))
+        controller_.selectCrosspoint(source, destination);
+}
+
+std::optional<MatrixHover> CrosspointMatrixView::keyboardCell() const
+{
+    const MatrixGeometry &g = model_.geometry();
+    if (g.columns == 0 || g.rows == 0)
+        return std::nullopt;
+    return MatrixHover{std::clamp<qint64>(cursor_.column, 0, g.columns - 1),
+                       std::clamp<qint64>(cursor_.row, 0, g.rows - 1)};
+}
+
+void CrosspointMatrixView::keyPressEvent(QKeyEvent *event)
+{
+    const auto cell = keyboardCell();
+    if (!cell || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    const int key = event->key();
+    if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+        showKeyboardCursor(true);
+        activate({Hit::Kind::cell, int(cell->column), int(cell->row)});
+    } else if (key == Qt::Key_Escape) {
+        // With nothing staged Escape is left to whoever else wants it.
+        if (!controller_.hasStaging()) {
+            event->ignore();
+            return;
+        }
+        controller_.clearPending();
+    } else if (!moveCursorBy(key)) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+bool CrosspointMatrixView::moveCursorBy(int key)
+{
+    const MatrixGeometry &g = model_.geometry();
+    MatrixHover to = *keyboardCell();
+    const qint64 page = std::max<qint64>(1, qint64((viewport()->height() - g.headerHeight) / g.pitch()));
+    switch (key) {
+    case Qt::Key_Left:
+        --to.column;
+        break;
+    case Qt::Key_Right:
+        ++to.column;
+        break;
+    case Qt::Key_Up:
+        --to.row;
+        break;
+    case Qt::Key_Down:
+        ++to.row;
+        break;
+    case Qt::Key_Home:
+        to.column = 0;
+        break;
+    case Qt::Key_End:
+        to.column = g.columns - 1;
+        break;
+    case Qt::Key_PageUp:
+        to.row -= page;
+        break;
+    case Qt::Key_PageDown:
+        to.row += page;
+        break;
+    default:
+        return false;
+    }
+    moveCursorTo(
+        {std::clamp<qint64>(to.column, 0, g.columns - 1), std::clamp<qint64>(to.row, 0, g.rows - 1)});
+    return true;
+}
+
+void CrosspointMatrixView::moveCursorTo(MatrixHover cell)
+{
+    showKeyboardCursor(true);
+    if (cell != *keyboardCell()) {
+        updateCursorCell();
+        cursor_ = cell;
+        updateCursorCell();
+        MatrixAccessible::cursorMoved(this);
+    }
+    scrollToCursor();
+}
+
+void CrosspointMatrixView::scrollToCursor()
+{
+    const MatrixGeometry &g = model_.geometry();
+    const QRectF cell =
+        cellRect(int(keyboardCell()->column), int(keyboardCell()->row)).adjusted(-4, -4, 4, 4);
+    // The pinned headers cover the top and left; the floating control bar the bottom.
+    const double bottom = std::max(g.headerHeight + cell.height(), viewport()->height() - bottomClearance_);
+    QScrollBar *h = horizontalScrollBar();
+    QScrollBar *v = verticalScrollBar();
+    if (cell.left() < g.destWidth)
+        h->setValue(h->value() - int(std::ceil(g.destWidth - cell.left())));
+    else if (cell.right() > viewport()->width())
+        h->setValue(h->value() + int(std::ceil(cell.right() - viewport()->width())));
+    if (cell.top() < g.headerHeight)
+        v->setValue(v->value() - int(std::ceil(g.headerHeight - cell.top())));
+    else if (cell.bottom() > bottom)
+        v->setValue(v->value() + int(std::ceil(cell.bottom() - bottom)));
+}
+
+void CrosspointMatrixView::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    showKeyboardCursor(event->reason() != Qt::MouseFocusReason);
+    updateCursorCell();
+    MatrixAccessible::cursorMoved(this);
+}
+
+void CrosspointMatrixView::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    updateCursorCell();
+}
+
+void CrosspointMatrixView::showKeyboardCursor(bool shown)
+{
+    if (std::exchange(keyboardCursor_, shown) != shown)
+        updateCursorCell();
+}
+
+void CrosspointMatrixView::updateCursorCell()
+{
+    if (const auto cell = keyboardCell())
+        viewport()->update(
+            cellRect(int(cell->column), int(cell->row)).adjusted(-4, -4, 4, 4).toAlignedRect());
+}
+
+void CrosspointMatrixView::paintCursor(QPainter &painter)
+{
+    if (!showsKeyboardCell())
+        return;
+    const MatrixGeometry &g = model_.geometry();
+    const QRectF grid(g.destWidth, g.headerHeight, viewport()->width() - g.destWidth,
+                      viewport()->height() - g.headerHeight);
+    // The focus ring on the cell's edge, and around it, in the gap, a line in the text colour:
+    // a routed cell is filled with a tint that may be the ring's own colour.
+    constexpr double outset = 3;
+    const DesignEnv env = DesignEnv::current();
+    const QRectF cell = cellRect(int(keyboardCell()->column), int(keyboardCell()->row));
+    painter.save();
+    painter.setClipRect(grid, Qt::IntersectClip);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(env.color(SystemColor::label, 0.85), 2));
+    painter.setBrush(Qt::NoBrush);
+    const double around = outset - 1;
+    painter.drawRoundedRect(cell.adjusted(-around, -around, around, around),
+                            MatrixMetrics::cornerRadius + around, MatrixMetrics::cornerRadius + around);
+    FocusRing::paint(painter, cell, MatrixMetrics::cornerRadius, env);
+    painter.restore();
 }
 
 QString CrosspointMatrixView::signalHelp(const Port &source) const

@@ -71,6 +71,12 @@ public:
     // The lock button of a row: locks at once; a locked row asks first (`unlockRequested`).
     void pressLock(int destination);
 
+    // The crosspoint the keyboard is on (column, row of the shown grid); none for an empty grid.
+    // The arrows move it, Space or Return takes or stages it as a click would.
+    std::optional<MatrixHover> keyboardCell() const;
+    // Whether the cursor is drawn: the matrix has focus that the mouse did not give it.
+    bool showsKeyboardCell() const { return keyboardCursor_ && hasFocus() && keyboardCell(); }
+
 Q_SIGNALS:
     // "Show Destinations…" of a source header: the host opens the source's destinations sheet.
     void inspectSourceRequested(int source);
@@ -87,6 +93,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void refresh();
@@ -97,6 +106,12 @@ private:
     QRegion bandsRegion(const std::optional<MatrixHover> &hover) const;
     void activate(const Hit &hit);
     void stageDestinationLater(int row);
+    bool moveCursorBy(int key);
+    void moveCursorTo(MatrixHover cell);
+    void scrollToCursor();
+    void showKeyboardCursor(bool shown);
+    void updateCursorCell();
+    void paintCursor(QPainter &painter);
 
     RouterController &controller_;
     MatrixModel model_;
@@ -113,4 +128,6 @@ private:
     double cellSize_ = 44;
     bool showSignalStatus_ = true;
     double bottomClearance_ = 96;
+    MatrixHover cursor_;
+    bool keyboardCursor_ = false;
 };

@@ -6,6 +6,7 @@
 #include "ui/design/SymbolIcon.h"
 #include "ui/panel/PaneHeader.h"
 #include "ui/panel/PortListModel.h"
+#include "ui/panel/PortListView.h"
 #include "ui/panel/SelectableRowDelegate.h"
 
 #include <QFrame>
@@ -23,8 +24,8 @@ ListPane::ListPane(RouterController &controller, PortKind side, QWidget *parent)
     , header_(new PaneHeader(side == PortKind::source ? tr("Sources") : tr("Destinations"),
                              side == PortKind::source ? SystemColor::green : SystemColor::orange,
                              side == PortKind::destination, this))
-    , list_(new QListView(this))
     , model_(new PortListModel(controller, side, this))
+    , list_(new PortListView(controller, *model_, this))
     , delegate_(new SelectableRowDelegate(*model_, this))
 {
     setObjectName(side == PortKind::source ? QStringLiteral("sourcesPane")
@@ -39,7 +40,6 @@ ListPane::ListPane(RouterController &controller, PortKind side, QWidget *parent)
     rows->addWidget(list_);
     column->addLayout(rows, 1);
 
-    list_->setModel(model_);
     list_->setItemDelegate(delegate_);
     list_->setFrameShape(QFrame::NoFrame);
     list_->setMouseTracking(true);

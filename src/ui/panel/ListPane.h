@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/Port.h"
+#include "ui/panel/PortListView.h"
 
 #include <QWidget>
 
 class PaneHeader;
 class PortListModel;
-class QListView;
 class QMenu;
 class RouterController;
 class SelectableRowDelegate;
@@ -19,7 +19,7 @@ public:
     ListPane(RouterController &controller, PortKind side, QWidget *parent = nullptr);
 
     PaneHeader &header() const { return *header_; }
-    QListView &list() const { return *list_; }
+    PortListView &list() const { return *list_; }
     PortListModel &model() const { return *model_; }
     // The context menu of a row; the caller owns it.
     QMenu *contextMenu(int row);
@@ -38,7 +38,7 @@ private:
     RouterController &controller_;
     PortKind side_;
     PaneHeader *header_;
-    QListView *list_;
     PortListModel *model_;
+    PortListView *list_;
     SelectableRowDelegate *delegate_;
 };

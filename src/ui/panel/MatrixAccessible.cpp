@@ -1,87 +1,7 @@
 #include "ui/panel/MatrixAccessible.h"
 
-#include "control/RouterController.h"
 #include "ui/panel/CrosspointMatrixView.h"
-
-#include <QPointer>
-
-namespace {
-
-// One crosspoint of a live grid; it reads its names and state from the view whenever asked, so a
-// route change needs no rebuild.
-class CellAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
-public:
-    CellAccessible(CrosspointMatrixView *view, int column, int row)
-        : view_(view)
-        , column_(column)
-        , row_(row)
-    { }
-
-    bool isValid() const override
-    {
-        return view_ && column_ < view_->model().sources().size() &&
-            row_ < view_->model().destinations().size();
-    }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return view_ ? view_->window()->windowHandle() : nullptr; }
-    QAccessibleInterface *parent() const override
-    {
-        return QAccessible::queryAccessibleInterface(view_.data());
-    }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    QAccessible::Role role() const override { return QAccessible::Button; }
-    QAccessible::State state() const override
-    {
-        QAccessible::State state;
-        state.focusable = true;
-        return state;
-    }
-    QRect rect() const override
-    {
-        if (!isValid())
-            return {};
-        const QRect local = view_->cellRect(column_, row_).toAlignedRect();
-        return QRect(view_->viewport()->mapToGlobal(local.topLeft()), local.size());
-    }
-    void setText(QAccessible::Text, const QString &) override { }
-    QString text(QAccessible::Text t) const override
-    {
-        if (!isValid())
-            return {};
-        const Port &source = view_->model().sources()[column_];
-        const Port &destination = view_->model().destinations()[row_];
-        if (t == QAccessible::Name)
-            return destination.label + QStringLiteral(" from ") + source.label;
-        if (t == QAccessible::Value)
-            return view_->model().row(row_).routed == source.index ? QStringLiteral("Connected")
-                                                                   : QStringLiteral("Not connected");
-        return {};
-    }
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this)
-                                                    : nullptr;
-    }
-    QStringList actionNames() const override { return {pressAction()}; }
-    void doAction(const QString &name) override
-    {
-        if (name != pressAction() || !isValid())
-            return;
-        view_->controller().selectCrosspoint(view_->model().sources()[column_].index,
-                                             view_->model().destinations()[row_].index);
-    }
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
-
-private:
-    QPointer<CrosspointMatrixView> view_;
-    int column_;
-    int row_;
-};
-
-} // namespace
+#include "ui/panel/MatrixElementAccessible.h"
 
 MatrixAccessible::MatrixAccessible(CrosspointMatrixView *view)
     : QAccessibleWidget(view, QAccessible::Table)
@@ -89,7 +9,7 @@ MatrixAccessible::MatrixAccessible(CrosspointMatrixView *view)
 
 MatrixAccessible::~MatrixAccessible()
 {
-    dropCells();
+    dropElements();
 }
 
 QAccessibleInterface *MatrixAccessible::factory(const QString &className, QObject *object)
@@ -104,14 +24,31 @@ void MatrixAccessible::gridChanged(CrosspointMatrixView *view)
     if (!QAccessible::isActive())
         return;
     if (auto *self = dynamic_cast<MatrixAccessible *>(QAccessible::queryAccessibleInterface(view)))
-        self->dropCells();
+        self->dropElements();
 }
 
-void MatrixAccessible::dropCells()
+void MatrixAccessible::cursorMoved(CrosspointMatrixView *view)
 {
-    for (const QAccessible::Id id : std::as_const(cells_))
+    if (!QAccessible::isActive() || !view->hasFocus())
+        return;
+    auto *self = dynamic_cast<MatrixAccessible *>(QAccessible::queryAccessibleInterface(view));
+    QAccessibleInterface *cell = self ? self->cursorChild() : nullptr;
+    if (!cell)
+        return;
+    QAccessibleEvent focus(cell, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
+    if (!view->model().isLive()) {
+        // The one element of the drawn form now stands for another crosspoint.
+        QAccessibleEvent renamed(cell, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&renamed);
+    }
+}
+
+void MatrixAccessible::dropElements() const
+{
+    for (const QAccessible::Id id : std::as_const(elements_))
         QAccessible::deleteAccessibleInterface(id);
-    cells_.clear();
+    elements_.clear();
 }
 
 CrosspointMatrixView *MatrixAccessible::view() const
@@ -134,40 +71,106 @@ QString MatrixAccessible::text(QAccessible::Text t) const
     return {};
 }
 
+int MatrixAccessible::cellCount() const
+{
+    const MatrixModel &model = view()->model();
+    const int cells = int(model.sources().size() * model.destinations().size());
+    return model.isLive() ? cells : std::min(cells, 1);
+}
+
 int MatrixAccessible::childCount() const
 {
     const MatrixModel &model = view()->model();
-    return model.isLive() ? int(model.sources().size() * model.destinations().size()) : 0;
+    return cellCount() + int(model.sources().size() + 2 * model.destinations().size());
+}
+
+MatrixElementAccessible *MatrixAccessible::make(int index) const
+{
+    using Kind = MatrixElementAccessible::Kind;
+    const int columns = int(view()->model().sources().size());
+    const int rows = int(view()->model().destinations().size());
+    const int cells = cellCount();
+    if (index < cells) {
+        if (!view()->model().isLive())
+            return new MatrixElementAccessible(view(), Kind::cursorCell, 0, 0);
+        return new MatrixElementAccessible(view(), Kind::cell, index % columns, index / columns);
+    }
+    index -= cells;
+    if (index < columns)
+        return new MatrixElementAccessible(view(), Kind::sourceHeader, index, 0);
+    index -= columns;
+    if (index < rows)
+        return new MatrixElementAccessible(view(), Kind::destinationHeader, 0, index);
+    return new MatrixElementAccessible(view(), Kind::lockButton, 0, index - rows);
+}
+
+void MatrixAccessible::keepToShape() const
+{
+    const MatrixModel &model = view()->model();
+    const Shape now{model.sources().size(), model.destinations().size(), model.isLive()};
+    if (now != shape_)
+        dropElements();
+    shape_ = now;
 }
 
 QAccessibleInterface *MatrixAccessible::child(int index) const
 {
     if (index < 0 || index >= childCount())
         return nullptr;
-    const auto found = cells_.constFind(index);
-    if (found != cells_.cend())
+    keepToShape();
+    const auto found = elements_.constFind(index);
+    if (found != elements_.cend())
         return QAccessible::accessibleInterface(*found);
-    const int columns = int(view()->model().sources().size());
-    auto *cell = new CellAccessible(view(), index % columns, index / columns);
-    cells_.insert(index, QAccessible::registerAccessibleInterface(cell));
-    return cell;
+    MatrixElementAccessible *element = make(index);
+    elements_.insert(index, QAccessible::registerAccessibleInterface(element));
+    return element;
 }
 
 int MatrixAccessible::indexOfChild(const QAccessibleInterface *child) const
 {
     const QAccessible::Id id = QAccessible::uniqueId(const_cast<QAccessibleInterface *>(child));
-    for (auto it = cells_.cbegin(); it != cells_.cend(); ++it) {
+    for (auto it = elements_.cbegin(); it != elements_.cend(); ++it) {
         if (*it == id)
             return it.key();
     }
     return -1;
 }
 
+QAccessibleInterface *MatrixAccessible::cursorChild() const
+{
+    const auto cursor = view()->keyboardCell();
+    if (!cursor)
+        return nullptr;
+    if (!view()->model().isLive())
+        return child(0);
+    return child(int(cursor->row * view()->model().sources().size() + cursor->column));
+}
+
+QAccessibleInterface *MatrixAccessible::focusChild() const
+{
+    return view()->hasFocus() ? cursorChild() : nullptr;
+}
+
 QAccessibleInterface *MatrixAccessible::childAt(int x, int y) const
 {
-    const QPoint local = view()->viewport()->mapFromGlobal(QPoint(x, y));
-    const auto hit = view()->hitAt(local);
-    if (hit.kind != CrosspointMatrixView::Hit::Kind::cell || !view()->model().isLive())
-        return nullptr;
-    return child(hit.row * int(view()->model().sources().size()) + hit.column);
+    using Kind = CrosspointMatrixView::Hit::Kind;
+    const auto hit = view()->hitAt(view()->viewport()->mapFromGlobal(QPoint(x, y)));
+    const MatrixModel &model = view()->model();
+    const int headers = cellCount();
+    const int columns = int(model.sources().size());
+    switch (hit.kind) {
+    case Kind::cell:
+        if (model.isLive())
+            return child(hit.row * columns + hit.column);
+        return view()->keyboardCell() == MatrixHover{hit.column, hit.row} ? child(0) : nullptr;
+    case Kind::sourceHeader:
+        return child(headers + hit.column);
+    case Kind::destinationHeader:
+        return child(headers + columns + hit.row);
+    case Kind::lockButton:
+        return child(headers + columns + int(model.destinations().size()) + hit.row);
+    case Kind::none:
+        break;
+    }
+    return nullptr;
 }

@@ -109,12 +109,12 @@ void SelectableRow::paint(QPainter &painter, const QRectF &rect, bool hovering, 
     const QColor fill = rowFill(*this, hovering, env);
     if (fill.alpha() > 0) {
         QPainterPath shape;
-        shape.addRoundedRect(rect, 11, 11);
+        shape.addRoundedRect(rect, cornerRadius, cornerRadius);
         painter.fillPath(shape, fill);
     }
     if (isPending) {
         painter.setPen(QPen(tint, 2));
-        painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), 10, 10);
+        painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), cornerRadius - 1, cornerRadius - 1);
     }
 
     // The number chip, darkened tint when current.

@@ -33,6 +33,7 @@ struct SelectableRow {
     static QRectF chipRect(const QRectF &row);
     static QRectF badgeRect(const QRectF &row);
     static double height();
+    static constexpr double cornerRadius = 11;
 
     void paint(QPainter &painter, const QRectF &rect, bool hovering, const DesignEnv &env) const;
 

@@ -1,7 +1,9 @@
 #include "ui/panel/SelectableRowDelegate.h"
 
 #include "ui/design/DesignEnv.h"
+#include "ui/design/FocusRing.h"
 #include "ui/panel/PortListModel.h"
+#include "ui/panel/PortListView.h"
 #include "ui/panel/SelectableRow.h"
 
 #include <QMouseEvent>
@@ -39,7 +41,16 @@ void SelectableRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
                                   const QModelIndex &index) const
 {
     const bool hovering = option.state.testFlag(QStyle::State_MouseOver);
-    model_.row(index.row()).paint(*painter, rowRect(option.rect), hovering, DesignEnv::current());
+    const DesignEnv env = DesignEnv::current();
+    const QRectF row = rowRect(option.rect);
+    model_.row(index.row()).paint(*painter, row, hovering, env);
+    const auto *list = qobject_cast<const PortListView *>(option.widget);
+    if (option.state.testFlag(QStyle::State_HasFocus) && list && list->showsKeyboardRow()) {
+        // Inside the pending border, so a staged row shows both.
+        constexpr double inset = 3;
+        FocusRing::paint(*painter, row.adjusted(inset, inset, -inset, -inset),
+                         SelectableRow::cornerRadius - inset, env);
+    }
 }
 
 QSize SelectableRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const

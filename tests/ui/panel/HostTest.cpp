@@ -14,7 +14,9 @@
 #include "ui/panel/ConnectPrompt.h"
 #include "ui/panel/ControlBar.h"
 #include "ui/panel/CrosspointMatrixView.h"
+#include "ui/panel/DestinationListView.h"
 #include "ui/panel/DevicePanelHost.h"
+#include "ui/panel/ListPane.h"
 #include "ui/panel/LocksMenu.h"
 #include "ui/panel/PanelDialogs.h"
 #include "ui/panel/PanelHeaderRow.h"
@@ -265,12 +267,23 @@ TEST(DevicePanelHost, CtrlDigitsPickTheFirstNinePanels)
     ASSERT_EQ(controller.panels().size(), 12);
     HostWindow shell(controller);
     shell.show();
-    for (int digit = 1; digit <= 9; ++digit) {
-        QTest::keyClick(&shell.window, Qt::Key(Qt::Key_0 + digit), Qt::ControlModifier);
-        EXPECT_EQ(controller.activePanelID(), controller.panels()[digit - 1].id) << digit;
+    // From the window, and while the matrix or a list has the keyboard for its own keys.
+    for (const RouteViewMode mode : {RouteViewMode::matrix, RouteViewMode::list}) {
+        controller.setViewMode(mode);
+        router.settle(0);
+        QWidget *routing = shell.host->routingArea()->content();
+        if (auto *list = qobject_cast<DestinationListView *>(routing))
+            routing = &list->destinations().list();
+        for (QWidget *typedTo : {static_cast<QWidget *>(&shell.window), routing}) {
+            typedTo->setFocus(Qt::TabFocusReason);
+            for (int digit = 1; digit <= 9; ++digit) {
+                QTest::keyClick(typedTo, Qt::Key(Qt::Key_0 + digit), Qt::ControlModifier);
+                EXPECT_EQ(controller.activePanelID(), controller.panels()[digit - 1].id) << digit;
+            }
+            QTest::keyClick(typedTo, Qt::Key_0, Qt::ControlModifier);
+            EXPECT_FALSE(controller.activePanelID());
+        }
     }
-    QTest::keyClick(&shell.window, Qt::Key_0, Qt::ControlModifier);
-    EXPECT_FALSE(controller.activePanelID());
 }
 
 TEST(DevicePanelHost, EmptyVirtualPanelOffersTheFullRouter)

@@ -132,7 +132,8 @@ TEST(CrosspointMatrix, DrawnFormIgnoresGapsAndSearchGoesLive)
     EXPECT_FALSE(shown.view.model().isLive());
     QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(&shown.view);
     ASSERT_TRUE(grid);
-    EXPECT_EQ(grid->childCount(), 0);
+    // The drawn form: the keyboard's crosspoint alone, then the headers and the lock buttons.
+    EXPECT_EQ(grid->childCount(), 1 + 41 + 2 * 40);
     EXPECT_EQ(grid->text(QAccessible::Name),
               QStringLiteral("Crosspoint grid, 41 sources by 40 destinations"));
 
@@ -148,7 +149,7 @@ TEST(CrosspointMatrix, DrawnFormIgnoresGapsAndSearchGoesLive)
     controller.setSourceSearch(QStringLiteral("cam"));
     router.settle(0);
     EXPECT_TRUE(shown.view.model().isLive());
-    ASSERT_EQ(grid->childCount(), 1600);
+    ASSERT_EQ(grid->childCount(), 1600 + 40 + 2 * 40);
     QAccessibleInterface *cell = grid->child(41);
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("MV 1 from Cam 2"));
@@ -324,8 +325,9 @@ TEST(CrosspointMatrix, SourceHeaderHelpMenuAndRouteAction)
     controller.toggleDestinationInGang(7);
     controller.chooseSource(2);
     ASSERT_EQ(controller.pendingTake()->destinations, (QList<int>{3, 7}));
+    // Each staged destination is routed in turn, so the last one is left staged with the source.
     shown.view.routeToSelectedDestination(5);
     ASSERT_TRUE(controller.pendingTake());
     EXPECT_EQ(controller.pendingTake()->source, 5);
-    EXPECT_EQ(controller.pendingTake()->destinations, (QList<int>{3, 7}));
+    EXPECT_EQ(controller.pendingTake()->destinations, (QList<int>{7}));
 }
