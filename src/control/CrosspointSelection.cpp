@@ -181,16 +181,6 @@ void CrosspointSelection::selectCrosspoint(int source, int destination)
     changed_();
 }
 
-void CrosspointSelection::restageSource(int source)
-{
-    if (takeMode_ != TakeMode::confirm || (pendingDestinations_.isEmpty() && !pendingDestination_))
-        return;
-    if (pendingSource_ == source)
-        return;
-    pendingSource_ = source;
-    changed_();
-}
-
 void CrosspointSelection::selectDestination(int destination)
 {
     if (takeMode_ != TakeMode::confirm)

@@ -70,9 +70,6 @@ public:
     void focusSource(int source);
     void assignDestination(int destination);
     void selectAllDestinations();
-    // Confirm mode: gives the staged destinations (all of them) this source; nothing when none
-    // is staged or in immediate mode.
-    void restageSource(int source);
     SourceFanOut fanOut(int source, std::optional<int> level) const;
 
     // Keeps only the levels, ports and selections a new state of the device still has.

@@ -170,7 +170,6 @@ public:
     void focusSource(int source) { selection_.focusSource(source); }
     void assignDestination(int destination) { selection_.assignDestination(destination); }
     void selectAllDestinations() { selection_.selectAllDestinations(); }
-    void restageSource(int source) { selection_.restageSource(source); }
     SourceFanOut fanOut(int source, std::optional<int> level = std::nullopt) const
     {
         return selection_.fanOut(source, level);
