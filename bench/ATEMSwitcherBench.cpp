@@ -111,11 +111,13 @@ QList<QByteArray> dumpDatagrams()
     return datagrams;
 }
 
-QByteArray helloAnswer()
+// The acceptance of the hello with id `helloId`, assigning the session 0x8123.
+QByteArray helloAnswer(quint16 helloId)
 {
-    QByteArray answer = ATEMPacket::header(ATEMPacket::Flags::hello, 20, 0x8123, 0, 0);
+    QByteArray answer = ATEMPacket::header(ATEMPacket::Flags::hello, 20, helloId, 0, 0);
     answer.append(8, '\0');
     answer[12] = char(ATEMPacket::helloAccepted);
+    ATEMPacket::writeBigEndian(answer, 0x0123, ATEMPacket::assignedSessionOffset);
     return answer;
 }
 
@@ -131,7 +133,7 @@ struct Measured {
     {
         session.transmit = [](const QByteArray &bytes) { benchmark::DoNotOptimize(bytes.size()); };
         session.beginHandshake();
-        session.ingest(helloAnswer());
+        session.ingest(helloAnswer(session.session()));
     }
 };
 

@@ -48,7 +48,9 @@ public:
 
     // A new hello with a fresh random session id; packet ids start again and the channel empties.
     void beginHandshake();
-    // One received datagram, whatever its content.
+    // One received datagram, whatever its content. Only the answer to this side's hello and the
+    // datagrams of the session that answer assigned count as the switcher's: the others are
+    // dropped unseen and do not count as hearing from it.
     void ingest(const QByteArray &datagram);
     // Numbers, records and transmits one reliable packet; gives its packet id. A payload the
     // header's 11-bit length cannot describe (over 2035 bytes) is not sent at all: none.
@@ -136,8 +138,8 @@ private:
     QString deviceName_;
     Sink sink_;
     quint16 session_ = 0;
-    // The switcher's first datagram after the hello settles the session; others are not its.
-    bool sessionSettled_ = false;
+    // The id this side chose for its latest hello; the switcher's answer carries it back.
+    quint16 helloSession_ = 0;
     quint16 localSequence_ = 0;
     ATEMReliableChannel channel_;
 

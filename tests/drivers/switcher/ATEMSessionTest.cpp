@@ -308,18 +308,41 @@ TEST_F(SessionTest, InputsAndWindowsAreBoundedAndCheapToAdd)
     EXPECT_FALSE(session->config().contains(QStringLiteral("mv.4.layout")));
 }
 
-// A datagram of another session is no part of the switcher's.
+// The session is the one the switcher assigned in its answer to this side's hello. A datagram of
+// another session, even the first to arrive after the answer, is neither read nor acknowledged,
+// does not fix the session and is no sign of the switcher's life; nor is an answer to a hello
+// this side never sent.
 TEST_F(SessionTest, DatagramsOfAnotherSessionAreIgnored)
 {
-    announce();
+    session->beginHandshake();
+    const QByteArray answer = helloAnswer();
+    QByteArray foreignAnswer = answer;
+    ATEMPacket::writeBigEndian(foreignAnswer, 0x0777, 2);
+    session->ingest(foreignAnswer);
+    EXPECT_FALSE(session->isConnected());
+    session->ingest(answer);
+    ASSERT_TRUE(session->isConnected());
+    EXPECT_EQ(session->session(), 0x8123);
+
     transmitted.clear();
-    const QByteArray payload = Fixture::bus("PrgI", 0, 9);
-    session->ingest(ATEMPacket::header(ATEMPacket::Flags::ackRequest, 12 + payload.size(), 0x8124, 0, 77) +
-                    payload);
-    EXPECT_TRUE(events.empty());
+    const QByteArray dump = Fixture::inputProperties(1, QStringLiteral("Camera 1")) + Fixture::initComplete();
+    const quint16 helloId = ATEMPacket::readBigEndian(answer, 2);
+    for (const quint16 other : {quint16(0x8124), helloId})
+        session->ingest(ATEMPacket::header(ATEMPacket::Flags::ackRequest, 12 + dump.size(), other, 0, 1) +
+                        dump);
     EXPECT_TRUE(transmitted.isEmpty()) << "not even acknowledged";
-    feed(Fixture::bus("PrgI", 0, 9));
-    EXPECT_FALSE(eventsOf<DriverEvent::RouteChanged>().empty());
+    EXPECT_TRUE(eventsOf<DriverEvent::Connected>().empty());
+    feed(dump);
+    EXPECT_EQ(eventsOf<DriverEvent::Connected>().size(), 1u);
+    EXPECT_EQ(ATEMPacket::readBigEndian(transmitted.last(), 2), 0x8123);
+
+    const QByteArray stranger = ATEMPacket::acknowledgement(0x8124, 1);
+    for (int second = 0; second < 9; ++second) {
+        clock.advance(1000);
+        session->ingest(stranger);
+        session->ingest(foreignAnswer);
+    }
+    EXPECT_TRUE(session->giveUpIfSilent()) << "nine seconds without a word of its own";
 }
 
 TEST(ATEMConfigTest, KeysAndValueTypes)
