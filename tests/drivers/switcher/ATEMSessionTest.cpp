@@ -232,6 +232,12 @@ TEST_F(SessionTest, TallyAndSuperSourceInputs)
     ATEMPacket::writeBigEndian(lying, quint16(lying.size()), 0);
     feed(lying);
     EXPECT_TRUE(events.empty()) << "a count the body cannot hold";
+
+    feed(Fixture::inputProperties(5999, {}, 6, 0));
+    EXPECT_EQ(session->config().value(QStringLiteral("ssrc.0.inputid")), QStringLiteral("5999"));
+    EXPECT_EQ(session->config().value(QStringLiteral("ssrc.0.onprogram")), QStringLiteral("0"));
+    EXPECT_EQ(session->config().value(QStringLiteral("ssrc.2.onprogram")), QStringLiteral("1"))
+        << "a SuperSource's program flag moves with it when a lower one arrives";
 }
 
 TEST_F(SessionTest, ModelProfileFollowsTheReportedName)
@@ -343,6 +349,82 @@ TEST_F(SessionTest, DatagramsOfAnotherSessionAreIgnored)
         session->ingest(foreignAnswer);
     }
     EXPECT_TRUE(session->giveUpIfSilent()) << "nine seconds without a word of its own";
+}
+
+namespace {
+
+// Unnamed SuperSource records, both eligibility bits set, one a datagram's worth at a time.
+QList<QByteArray> superSourceRecords(int first, int count)
+{
+    QList<QByteArray> datagrams{QByteArray()};
+    for (int id = first; id < first + count; ++id) {
+        const QByteArray record = Fixture::inputProperties(id, {}, 6, 0x0C);
+        if (datagrams.last().size() + record.size() > ATEMPacket::maxPayload)
+            datagrams.append(QByteArray());
+        datagrams.last() += record;
+    }
+    return datagrams;
+}
+
+} // namespace
+
+// Every input record counts toward the bound, named or not; an unnamed one past it enters neither
+// the SuperSource list nor the eligibility lists.
+TEST_F(SessionTest, RecordsWithoutANameCountTowardTheBound)
+{
+    announce();
+    for (const QByteArray &datagram : superSourceRecords(6000, 4000))
+        feed(datagram);
+    EXPECT_TRUE(session->config().contains(QStringLiteral("ssrc.510.inputid")));
+    EXPECT_FALSE(session->config().contains(QStringLiteral("ssrc.511.inputid")));
+    EXPECT_EQ(session->config().value(QStringLiteral("ssrc.sources.box")).count(u',') + 1, 511);
+    EXPECT_EQ(session->config().value(QStringLiteral("ssrc.sources.art")).count(u',') + 1, 511);
+    events.clear();
+    feed(Fixture::inputProperties(2, QStringLiteral("Camera 2")));
+    EXPECT_TRUE(eventsOf<DriverEvent::StateReplaced>().empty())
+        << "a named one past the bound is not kept either";
+    feed(Fixture::inputProperties(1, QStringLiteral("Renamed")));
+    feed(Fixture::inputProperties(6000, {}, 6, 0x0C));
+    EXPECT_TRUE(events.empty()) << "records already held are taken again without a change";
+}
+
+// What a datagram costs does not grow with the records held before it: tallies and repeated
+// records cost about the same with twice as many SuperSources held. Each round times both sizes
+// back to back, and the middle ratio counts, so a moment of load on a busy machine decides nothing.
+TEST_F(SessionTest, DatagramsCostTheSameWithTwiceTheRecordsHeld)
+{
+    QList<QByteArray> probe;
+    for (int round = 0; round < 20; ++round) {
+        QByteArray tallies;
+        for (int i = 0; tallies.size() < 1800; ++i)
+            tallies += Fixture::tally({{6000 + (round + i) % 8, 1}, {2, 2}});
+        probe.append(tallies);
+        probe.append(superSourceRecords(6000, 39).first());
+    }
+    const auto probeCpuMs = [&](int held) {
+        session.reset();
+        events.clear();
+        transmitted.clear();
+        SetUp();
+        announce();
+        for (const QByteArray &datagram : superSourceRecords(6000, held))
+            feed(datagram);
+        const double started = TestSupport::threadCpuMs();
+        for (const QByteArray &datagram : probe)
+            feed(datagram);
+        return TestSupport::threadCpuMs() - started;
+    };
+    std::vector<double> ratios;
+    for (int round = 0; round < 5; ++round) {
+        const double once = probeCpuMs(255);
+        ratios.push_back(probeCpuMs(510) / std::max(once, 0.001));
+    }
+    std::sort(ratios.begin(), ratios.end());
+    EXPECT_LT(ratios[ratios.size() / 2], 1.5) << "from " << ratios.front() << " to " << ratios.back();
+    EXPECT_EQ(session->config().value(QStringLiteral("ssrc.509.onprogram")), QStringLiteral("0"));
+    feed(Fixture::tally({{6509, 1}}));
+    EXPECT_EQ(session->config().value(QStringLiteral("ssrc.509.onprogram")), QStringLiteral("1"));
+    EXPECT_EQ(session->config().value(QStringLiteral("ssrc.0.onprogram")), QStringLiteral("0"));
 }
 
 TEST(ATEMConfigTest, KeysAndValueTypes)
