@@ -5,6 +5,8 @@
 #include "drivers/switcher/ATEMModel.h"
 #include "support/TestSupport.h"
 
+#include <limits>
+
 namespace {
 
 using Fixture = ATEMSwitcherFixture;
@@ -389,12 +391,12 @@ TEST_F(SessionTest, RecordsWithoutANameCountTowardTheBound)
 }
 
 // What a datagram costs does not grow with the records held before it: tallies and repeated
-// records cost about the same with twice as many SuperSources held. Each round times both sizes
-// back to back, and the middle ratio counts, so a moment of load on a busy machine decides nothing.
+// records cost about the same with twice as many SuperSources held. The sizes are timed in turn,
+// and each one's quickest round counts, so a moment of load on a busy machine decides nothing.
 TEST_F(SessionTest, DatagramsCostTheSameWithTwiceTheRecordsHeld)
 {
     QList<QByteArray> probe;
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < 100; ++round) {
         QByteArray tallies;
         for (int i = 0; tallies.size() < 1800; ++i)
             tallies += Fixture::tally({{6000 + (round + i) % 8, 1}, {2, 2}});
@@ -414,13 +416,13 @@ TEST_F(SessionTest, DatagramsCostTheSameWithTwiceTheRecordsHeld)
             feed(datagram);
         return TestSupport::threadCpuMs() - started;
     };
-    std::vector<double> ratios;
-    for (int round = 0; round < 5; ++round) {
-        const double once = probeCpuMs(255);
-        ratios.push_back(probeCpuMs(510) / std::max(once, 0.001));
+    double fewer = std::numeric_limits<double>::max();
+    double more = std::numeric_limits<double>::max();
+    for (int round = 0; round < 7; ++round) {
+        fewer = std::min(fewer, probeCpuMs(255));
+        more = std::min(more, probeCpuMs(510));
     }
-    std::sort(ratios.begin(), ratios.end());
-    EXPECT_LT(ratios[ratios.size() / 2], 1.5) << "from " << ratios.front() << " to " << ratios.back();
+    EXPECT_LT(more / std::max(fewer, 0.001), 1.5) << fewer << " ms with 255 held, " << more << " ms with 510";
     EXPECT_EQ(session->config().value(QStringLiteral("ssrc.509.onprogram")), QStringLiteral("0"));
     feed(Fixture::tally({{6509, 1}}));
     EXPECT_EQ(session->config().value(QStringLiteral("ssrc.509.onprogram")), QStringLiteral("1"));
