@@ -143,8 +143,9 @@ void thousandBoxReportsInOneSecond(benchmark::State &run)
         session.transmit = [](const QByteArray &bytes) { benchmark::DoNotOptimize(bytes.size()); };
         session.beginHandshake();
         QByteArray answer =
-            ATEMPacket::header(ATEMPacket::Flags::hello, 20, 0x8123, 0, 0) + QByteArray(8, '\0');
+            ATEMPacket::header(ATEMPacket::Flags::hello, 20, session.session(), 0, 0) + QByteArray(8, '\0');
         answer[12] = char(ATEMPacket::helloAccepted);
+        ATEMPacket::writeBigEndian(answer, 0x0123, ATEMPacket::assignedSessionOffset);
         session.ingest(answer);
         QByteArray dump;
         for (const QByteArray &datagram : ATEMSwitcherFixture::standardDump())

@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <ctime>
+#include <utility>
 
 namespace {
 
@@ -112,11 +113,13 @@ QList<QByteArray> dumpDatagrams()
     return datagrams;
 }
 
-QByteArray helloAnswer()
+// The acceptance of the hello with id `helloId`, assigning the session 0x8123.
+QByteArray helloAnswer(quint16 helloId)
 {
-    QByteArray answer = ATEMPacket::header(ATEMPacket::Flags::hello, 20, 0x8123, 0, 0);
+    QByteArray answer = ATEMPacket::header(ATEMPacket::Flags::hello, 20, helloId, 0, 0);
     answer.append(8, '\0');
     answer[12] = char(ATEMPacket::helloAccepted);
+    ATEMPacket::writeBigEndian(answer, 0x0123, ATEMPacket::assignedSessionOffset);
     return answer;
 }
 
@@ -132,7 +135,7 @@ struct Measured {
     {
         session.transmit = [](const QByteArray &bytes) { benchmark::DoNotOptimize(bytes.size()); };
         session.beginHandshake();
-        session.ingest(helloAnswer());
+        session.ingest(helloAnswer(session.session()));
     }
 };
 
@@ -183,6 +186,53 @@ void liveTallyAndProgram(benchmark::State &run)
     run.SetItemsProcessed(run.iterations());
 }
 BENCHMARK(liveTallyAndProgram)->Unit(benchmark::kMicrosecond);
+
+QByteArray reliable(const QByteArray &payload, quint16 packetId)
+{
+    return ATEMPacket::header(ATEMPacket::Flags::ackRequest, 12 + payload.size(), 0x8123, 0, packetId) +
+        payload;
+}
+
+// A peer that sent `range(0)` unnamed SuperSource input records, then 1.8 KB datagrams of tally
+// blocks: records past the input bound are not kept, and a tally costs what it lists, not what
+// the session holds.
+void tallyAfterUnnamedRecords(benchmark::State &run)
+{
+    Measured measured;
+    quint16 packetId = 0;
+    QByteArray records;
+    for (int id = 0; id < run.range(0); ++id) {
+        QByteArray body(36, '\0');
+        ATEMPacket::writeBigEndian(body, quint16(id), 0);
+        body[32] = 6;
+        body[34] = 0x0C;
+        records += ATEMPacket::command("InPr", body);
+        if (records.size() > ATEMPacket::maxPayload - 44 || id + 1 == run.range(0))
+            measured.session.ingest(reliable(std::exchange(records, {}), ++packetId));
+    }
+    QList<QByteArray> tallies;
+    for (int turn = 0; turn < 2; ++turn) {
+        QByteArray payload;
+        while (payload.size() < 1800) {
+            QByteArray body(8, '\0');
+            ATEMPacket::writeBigEndian(body, 2, 0);
+            ATEMPacket::writeBigEndian(body, quint16(turn + payload.size() % 7), 2);
+            body[4] = 1;
+            ATEMPacket::writeBigEndian(body, 200, 5);
+            body[7] = 2;
+            payload += ATEMPacket::command("TlSr", body);
+        }
+        tallies.append(reliable(payload, quint16(packetId + 1 + turn)));
+    }
+    int turn = 0;
+    for (auto _ : run) {
+        measured.session.ingest(tallies[turn]);
+        turn ^= 1;
+    }
+    run.counters["held_supersources"] =
+        double(measured.session.config().value(QStringLiteral("ssrc.sources.box")).count(u',') + 1);
+}
+BENCHMARK(tallyAfterUnnamedRecords)->Arg(255)->Arg(510)->Arg(65535)->Unit(benchmark::kMicrosecond);
 
 ATEMReliableChannel channelWith(int count, qint64 sentAt)
 {

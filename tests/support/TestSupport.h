@@ -7,10 +7,16 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 
+#include <malloc.h>
 #include <optional>
 #include <time.h>
 #include <utility>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's runtime counts the heap itself; GCC ships no header declaring it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace TestSupport {
 
@@ -77,6 +83,16 @@ inline double threadCpuMs()
     timespec now{};
     ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+}
+
+// Heap bytes in use by the whole process.
+inline qint64 heapInUse()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return qint64(__sanitizer_get_current_allocated_bytes());
+#else
+    return qint64(mallinfo2().uordblks);
+#endif
 }
 
 } // namespace TestSupport

@@ -21,6 +21,15 @@ AJAConfigClient::Failure transportFailure(const QString &words)
     return {AJAConfigClient::Failure::Kind::transport, 0, words};
 }
 
+AJAConfigClient::Failure oversizedAnswer(qint64 limit)
+{
+    const QString size = limit >= 1024 * 1024 ? QString::number(limit / (1024 * 1024)) + QStringLiteral(" MB")
+                                              : QString::number(limit / 1024) + QStringLiteral(" KB");
+    return {AJAConfigClient::Failure::Kind::oversized, 0,
+            QStringLiteral("The answer ran past ") + size +
+                QStringLiteral(", more than a Ki Pro sends, so it was dropped.")};
+}
+
 } // namespace
 
 QString AJAConfigClient::Failure::text() const
@@ -31,6 +40,7 @@ QString AJAConfigClient::Failure::text() const
     case Kind::unreadable:
         return QStringLiteral("an answer that was not ") + detail;
     case Kind::transport:
+    case Kind::oversized:
         return detail;
     }
     return detail;
@@ -142,7 +152,8 @@ QCoro::Task<AJAConfigClient::Fetched> AJAConfigClient::exchange(QNetworkReply *r
     // The time-out runs on the program's clock, so that tests drive it on fake time.
     ClockTimer timeout(timeoutMs, ClockTimer::Kind::singleShot);
     bool timedOut = false;
-    bool oversized = false;
+    // Only a 200's body is read: another status is the unit's answer, however long its body.
+    std::optional<Failure> oversized;
     const QMetaObject::Connection timing = QObject::connect(&timeout, &ClockTimer::timeout, reply, [&] {
         timedOut = true;
         reply->abort();
@@ -150,7 +161,8 @@ QCoro::Task<AJAConfigClient::Fetched> AJAConfigClient::exchange(QNetworkReply *r
     const QMetaObject::Connection bounding =
         QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&, reply](qint64 received) {
             if (received > limit && !oversized) {
-                oversized = true;
+                const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+                oversized = status == 200 ? oversizedAnswer(limit) : Failure{Failure::Kind::http, status, {}};
                 reply->abort();
             }
         });
@@ -161,8 +173,7 @@ QCoro::Task<AJAConfigClient::Fetched> AJAConfigClient::exchange(QNetworkReply *r
     QObject::disconnect(timing);
     QObject::disconnect(bounding);
     if (oversized)
-        co_return Fetched{std::unexpected(unreadable(QStringLiteral("an answer of at most ") +
-                                                     QString::number(limit) + QStringLiteral(" bytes")))};
+        co_return Fetched{std::unexpected(*oversized)};
     if (timedOut)
         co_return Fetched{std::unexpected(transportFailure(QStringLiteral("The request timed out.")))};
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

@@ -27,10 +27,11 @@ public:
     static constexpr qint64 answerLimit = 64 * 1024;
 
     struct Failure {
-        enum class Kind { http, unreadable, transport };
+        enum class Kind { http, unreadable, transport, oversized };
         Kind kind = Kind::transport;
         int status = 0; // http
-        QString detail; // unreadable: what was expected; transport: the network's words
+        // unreadable: what was expected; transport: the network's words; oversized: the sentence
+        QString detail;
         QString text() const;
     };
     template <typename T>

@@ -5,10 +5,9 @@
 #include <QLocale>
 
 #include <algorithm>
-#include <cstdlib>
-
 #include <array>
 #include <charconv>
+#include <limits>
 
 namespace HyperDeckConfig {
 
@@ -281,11 +280,17 @@ std::optional<QString> formatBytes(const std::optional<QString> &text)
     const std::optional<qint64> bytes = wholeNumber(text.value_or(QString()));
     if (!bytes)
         return std::nullopt;
-    // Decimal units, and nothing smaller than a gigabyte: disks are told apart in GB and TB.
+    // Decimal units, and nothing smaller than a gigabyte: disks are told apart in GB and TB. The
+    // size is worded by its magnitude with the sign in front, as the most negative count has no
+    // positive counterpart to take the magnitude of.
     const QLocale locale;
-    if (std::abs(*bytes) >= 1'000'000'000LL)
-        return locale.formattedDataSize(*bytes, 1, QLocale::DataSizeSIFormat);
-    return locale.toString(double(*bytes) / 1e9, 'f', 1) + QStringLiteral(" GB");
+    const quint64 magnitude = *bytes < 0 ? 0 - quint64(*bytes) : quint64(*bytes);
+    const QString sign = *bytes < 0 ? locale.negativeSign() : QString();
+    if (magnitude >= 1'000'000'000ULL)
+        return sign +
+            locale.formattedDataSize(qint64(std::min<quint64>(magnitude, std::numeric_limits<qint64>::max())),
+                                     1, QLocale::DataSizeSIFormat);
+    return sign + locale.toString(double(magnitude) / 1e9, 'f', 1) + QStringLiteral(" GB");
 }
 
 std::optional<QString> formatRecordingTime(const std::optional<QString> &text)

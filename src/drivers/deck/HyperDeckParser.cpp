@@ -138,7 +138,7 @@ void HyperDeckParser::handle(QString line, qsizetype bytes)
         if (!line.isEmpty()) {
             pendingBytes_ += bytes;
             pending_.append(std::move(line));
-            if (pendingBytes_ > blockLimit) {
+            if (pendingBytes_ > blockLimit || pending_.size() > blockLineLimit) {
                 inBlock_ = false;
                 pending_.clear();
                 pendingBytes_ = 0;

@@ -26,9 +26,12 @@ public:
     using Report = std::function<void(const RouterDriverEvent &)>;
     enum class FormatStep { prepare, confirm };
 
-    // An unfinished line, and an open block, past these are dropped.
+    // An unfinished line, and an open block, past these are dropped. A block's lines are held
+    // until it ends, and a short line costs far more to hold than its bytes, so its lines are
+    // counted too: the longest real block, a clip list, has a few thousand.
     static constexpr qsizetype lineLimit = 1'000'000;
     static constexpr qsizetype blockLimit = 16 * 1024 * 1024;
+    static constexpr qsizetype blockLineLimit = 100'000;
     // A deck reports a few hundred fields over all its slots, each name and value a short line;
     // fields past these, which only a deck making them up would send, are not kept.
     static constexpr qsizetype fieldLimit = 2048;
@@ -45,8 +48,8 @@ public:
         QStringLiteral("The deck sent more than a megabyte with no line ending, so it was discarded — that "
                        "stream isn't the HyperDeck protocol.");
     inline static const QString longBlockText =
-        QStringLiteral("The deck sent more than 16 megabytes in one reply without ending it, so it was "
-                       "discarded — that stream isn't the HyperDeck protocol.");
+        QStringLiteral("The deck sent more than 16 megabytes or 100,000 lines in one reply without ending "
+                       "it, so it was discarded — that stream isn't the HyperDeck protocol.");
     inline static const QString remoteOffText = QStringLiteral(
         "The deck's remote control is off. Turn on Remote on the deck, or use Enable remote below.");
 

@@ -33,6 +33,8 @@ inline constexpr quint16 lengthMask = 0x07FF;
 // Hello answer statuses.
 inline constexpr int helloAccepted = 2;
 inline constexpr int helloFull = 3;
+// Where an accepting answer carries the session id the switcher assigned (top bit clear).
+inline constexpr qsizetype assignedSessionOffset = 14;
 
 struct Block {
     QString name;

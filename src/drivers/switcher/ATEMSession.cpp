@@ -25,29 +25,27 @@ void ATEMSession::beginHandshake()
     ++handshakeAttempts_;
     declaredDead_ = false;
     session_ = quint16(QRandomGenerator::system()->bounded(0x1000, 0x8000));
+    helloSession_ = session_;
     localSequence_ = 0;
-    sessionSettled_ = false;
     channel_.clear();
     transmit(ATEMPacket::handshake(session_));
 }
 
 void ATEMSession::ingest(const QByteArray &datagram)
 {
-    lastInbound_ = Clock::monotonicMs();
     if (datagram.size() < ATEMPacket::headerSize)
         return;
     const quint8 flags = quint8(ATEMPacket::readBigEndian(datagram, 0) >> 11);
     const quint16 session = ATEMPacket::readBigEndian(datagram, 2);
     const quint16 packetId = ATEMPacket::readBigEndian(datagram, 10);
     if (flags & ATEMPacket::Flags::hello) {
-        answerHello(datagram, session, packetId);
+        if (session == helloSession_)
+            answerHello(datagram, session, packetId);
         return;
     }
-    // Only the session the handshake opened is the switcher's.
-    if (!isConnected_ || (sessionSettled_ && session != session_))
+    if (!isConnected_ || session != session_)
         return;
-    session_ = session;
-    sessionSettled_ = true;
+    lastInbound_ = Clock::monotonicMs();
     if (flags & ATEMPacket::Flags::ackRequest)
         transmit(ATEMPacket::acknowledgement(session, packetId));
     if (flags & ATEMPacket::Flags::ack)
@@ -83,7 +81,10 @@ void ATEMSession::answerHello(const QByteArray &datagram, quint16 session, quint
     const int status =
         datagram.size() > ATEMPacket::headerSize ? quint8(datagram[ATEMPacket::headerSize]) : 0;
     if (status == ATEMPacket::helloAccepted) {
-        session_ = session;
+        // The answer still carries this side's id; the switcher's own, in bytes 14-15, is used
+        // from here on with its top bit set.
+        session_ = quint16(0x8000 | ATEMPacket::readBigEndian(datagram, ATEMPacket::assignedSessionOffset));
+        lastInbound_ = Clock::monotonicMs();
         isConnected_ = true;
         transmit(ATEMPacket::acknowledgement(session, packetId));
         yield(DriverEvent::Status{readingText});

@@ -48,7 +48,9 @@ public:
 
     // A new hello with a fresh random session id; packet ids start again and the channel empties.
     void beginHandshake();
-    // One received datagram, whatever its content.
+    // One received datagram, whatever its content. Only the answer to this side's hello and the
+    // datagrams of the session that answer assigned count as the switcher's: the others are
+    // dropped unseen and do not count as hearing from it.
     void ingest(const QByteArray &datagram);
     // Numbers, records and transmits one reliable packet; gives its packet id. A payload the
     // header's 11-bit length cannot describe (over 2035 bytes) is not sent at all: none.
@@ -79,7 +81,8 @@ public:
     void publishConfig();
     void noteME(int me);
     // The largest switcher reports a few hundred input records (its inputs and internal sources)
-    // and four multiviewers of sixteen windows; records past these are not kept.
+    // and four multiviewers of sixteen windows; records past these are not kept. Every input
+    // record counts, named or not, as each may enter the SuperSource and eligibility lists.
     static constexpr size_t inputLimit = 512;
     static constexpr int multiViewerLimit = 4;
     static constexpr int multiViewWindowLimit = 16;
@@ -126,7 +129,9 @@ private:
     void applySuperSourceBox(const QByteArray &body);
     void applySuperSourceLook(int row, const QByteArray &body);
     void noteSuperSourceCounts(std::optional<int> boxCount);
-    std::vector<bool> superSourcesOnProgram() const;
+    void writeOnProgram(size_t position);
+    // Takes a tally's program set; true when a SuperSource came onto or left program.
+    bool noteProgram(std::vector<int> program);
 
     // Transport
     bool isConnected_ = false;
@@ -136,8 +141,8 @@ private:
     QString deviceName_;
     Sink sink_;
     quint16 session_ = 0;
-    // The switcher's first datagram after the hello settles the session; others are not its.
-    bool sessionSettled_ = false;
+    // The id this side chose for its latest hello; the switcher's answer carries it back.
+    quint16 helloSession_ = 0;
     quint16 localSequence_ = 0;
     ATEMReliableChannel channel_;
 
@@ -148,6 +153,7 @@ private:
     QSet<int> announcedInputs_;
     QString model_ = QStringLiteral("ATEM");
     std::map<int, QString> inputs_;
+    QSet<int> inputRecords_; // every input id a kept record had, named or not
     int auxCount_ = 0;
     std::map<int, int> programByME_;
     std::map<int, int> previewByME_;
@@ -166,6 +172,7 @@ private:
     std::vector<int> artEligibleSources_;
     std::vector<int> superSourceInputIDs_;
     std::vector<int> programSources_; // ascending
+    bool tallySeen_ = false;
     bool modernSuperSourceLayout_ = true;
     SuperSourceBoxes superSourceBoxes_;
     std::optional<std::pair<int, int>> protocol_;

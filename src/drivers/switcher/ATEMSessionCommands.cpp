@@ -6,6 +6,7 @@
 #include "core/Clock.h"
 
 #include <algorithm>
+#include <iterator>
 
 // What each block the switcher sends changes in the session. A body shorter than its command
 // needs is dropped whole; unknown names are ignored.
@@ -99,11 +100,14 @@ QString joined(const std::vector<int> &ids)
     return text;
 }
 
-void insertSorted(std::vector<int> &ids, int id)
+// True when the id was new.
+bool insertSorted(std::vector<int> &ids, int id)
 {
     const auto at = std::lower_bound(ids.begin(), ids.end(), id);
-    if (at == ids.end() || *at != id)
-        ids.insert(at, id);
+    if (at != ids.end() && *at == id)
+        return false;
+    ids.insert(at, id);
+    return true;
 }
 
 } // namespace
@@ -202,8 +206,11 @@ void ATEMSession::applyAux(const QByteArray &body)
 void ATEMSession::applyInput(const QByteArray &body)
 {
     const int id = ATEMPacket::readBigEndian(body, 0);
-    if (inputs_.size() >= inputLimit && !inputs_.contains(id))
-        return;
+    if (!inputRecords_.contains(id)) {
+        if (size_t(inputRecords_.size()) >= inputLimit)
+            return;
+        inputRecords_.insert(id);
+    }
     const QString name = ATEMPacket::string(body, 2, 20);
     if (!name.isEmpty()) {
         inputs_[id] = name;
@@ -223,12 +230,13 @@ void ATEMSession::applyInput(const QByteArray &body)
         superSourceInputIDs_.insert(found, id);
         superSourceIDsFrom_ = std::min(superSourceIDsFrom_.value_or(at), at);
     }
+    // The lists are written with the first record and then only when they grew, so a record
+    // repeated as it was rewrites nothing.
     const int availability = byteAt(body, 34);
-    if (availability & 0x08)
-        insertSorted(boxEligibleSources_, id);
-    if (availability & 0x04)
-        insertSorted(artEligibleSources_, id);
-    sourceListsDue_ = true;
+    const bool boxGrew = (availability & 0x08) && insertSorted(boxEligibleSources_, id);
+    const bool artGrew = (availability & 0x04) && insertSorted(artEligibleSources_, id);
+    if (boxGrew || artGrew || !config_.contains(QStringLiteral("ssrc.sources.box")))
+        sourceListsDue_ = true;
     if (!inDatagram_)
         writeSuperSourceLists();
 }
@@ -238,9 +246,12 @@ void ATEMSession::writeSuperSourceLists()
     // The keys from the first new SuperSource on, and the joined lists, once for all the records
     // of a datagram.
     if (const std::optional<size_t> from = std::exchange(superSourceIDsFrom_, std::nullopt)) {
-        for (size_t i = *from; i < superSourceInputIDs_.size(); ++i)
+        for (size_t i = *from; i < superSourceInputIDs_.size(); ++i) {
             setConfig(QStringLiteral("ssrc.") + number(int(i)) + QStringLiteral(".inputid"),
                       number(superSourceInputIDs_[i]));
+            if (tallySeen_)
+                writeOnProgram(i);
+        }
     }
     if (std::exchange(sourceListsDue_, false)) {
         setConfig(QStringLiteral("ssrc.sources.box"), joined(boxEligibleSources_));
@@ -248,13 +259,12 @@ void ATEMSession::writeSuperSourceLists()
     }
 }
 
-std::vector<bool> ATEMSession::superSourcesOnProgram() const
+void ATEMSession::writeOnProgram(size_t position)
 {
-    std::vector<bool> onProgram;
-    onProgram.reserve(superSourceInputIDs_.size());
-    for (const int id : superSourceInputIDs_)
-        onProgram.push_back(std::binary_search(programSources_.begin(), programSources_.end(), id));
-    return onProgram;
+    const bool on =
+        std::binary_search(programSources_.begin(), programSources_.end(), superSourceInputIDs_[position]);
+    setConfig(QStringLiteral("ssrc.") + number(int(position)) + QStringLiteral(".onprogram"),
+              on ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void ATEMSession::applyTally(const QByteArray &body)
@@ -287,14 +297,33 @@ void ATEMSession::applyTally(const QByteArray &body)
         setConfig(QStringLiteral("tally.program"), programText);
         setConfig(QStringLiteral("tally.preview"), previewText);
     }
-    const std::vector<bool> before = superSourcesOnProgram();
-    programSources_ = std::move(program);
-    const std::vector<bool> after = superSourcesOnProgram();
-    for (size_t i = 0; i < after.size(); ++i)
-        setConfig(QStringLiteral("ssrc.") + number(int(i)) + QStringLiteral(".onprogram"),
-                  after[i] ? QStringLiteral("1") : QStringLiteral("0"));
-    if (!unchanged || before != after)
+    const bool superSourcesMoved = noteProgram(std::move(program));
+    if (!unchanged || superSourcesMoved)
         publishConfig();
+}
+
+// Only the SuperSources whose source came onto or left program are rewritten, so a tally costs
+// what it lists, not what the switcher reported before it.
+bool ATEMSession::noteProgram(std::vector<int> program)
+{
+    std::vector<int> moved;
+    std::set_symmetric_difference(programSources_.begin(), programSources_.end(), program.begin(),
+                                  program.end(), std::back_inserter(moved));
+    programSources_ = std::move(program);
+    if (!std::exchange(tallySeen_, true)) {
+        for (size_t i = 0; i < superSourceInputIDs_.size(); ++i)
+            writeOnProgram(i);
+        return !superSourceInputIDs_.empty();
+    }
+    bool any = false;
+    for (const int source : moved) {
+        const auto found = std::lower_bound(superSourceInputIDs_.begin(), superSourceInputIDs_.end(), source);
+        if (found != superSourceInputIDs_.end() && *found == source) {
+            writeOnProgram(size_t(found - superSourceInputIDs_.begin()));
+            any = true;
+        }
+    }
+    return any;
 }
 
 void ATEMSession::applyDownstream(int row, const QByteArray &body)

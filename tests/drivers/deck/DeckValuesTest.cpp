@@ -8,6 +8,8 @@
 #include "drivers/deck/TimecodeClock.h"
 #include "erase/HyperDeckFormatter.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -80,6 +82,18 @@ TEST(HyperDeckConfig, SizesAndRecordingTimes)
     EXPECT_TRUE(terabyte.contains(u"TB")) << terabyte.toStdString();
     const QString small = HyperDeckConfig::formatBytes(QStringLiteral("5000000")).value_or(QString());
     EXPECT_TRUE(small.contains(u"GB")) << small.toStdString();
+    // A negative count reads as its positive counterpart with a minus sign, the most negative
+    // one included, which has no counterpart of its own.
+    const std::pair<const char *, const char *> signs[] = {
+        {"-1500000000", "1500000000"},
+        {"-5000000", "5000000"},
+        {"-9223372036854775808", "9223372036854775807"},
+        {"-9223372036854775807", "9223372036854775807"},
+    };
+    for (const auto &[negative, positive] : signs)
+        EXPECT_EQ(HyperDeckConfig::formatBytes(QString::fromLatin1(negative)),
+                  QLocale().negativeSign() + *HyperDeckConfig::formatBytes(QString::fromLatin1(positive)))
+            << negative;
 }
 
 TEST(HyperDeckModel, LongestNameMatchesAnywhereInTheReport)

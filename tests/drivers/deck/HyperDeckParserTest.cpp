@@ -3,6 +3,7 @@
 #include "drivers/deck/HyperDeckParser.h"
 #include "core/Clock.h"
 #include "support/FakeClock.h"
+#include "support/TestSupport.h"
 
 #include <QRandomGenerator>
 
@@ -162,25 +163,43 @@ TEST_F(HyperDeckParserTest, StorageAnswersByName)
     EXPECT_EQ(key("storage.external drive selected"), "/dev/sdb");
 }
 
-TEST_F(HyperDeckParserTest, OversizedLineAndBlockAreDroppedAndReported)
+TEST_F(HyperDeckParserTest, OversizedLineIsDroppedAndReported)
 {
     parser->ingest(QByteArray(HyperDeckParser::lineLimit + 1, 'x'));
     ASSERT_EQ(all<DriverEvent::Error>().size(), 1u);
     EXPECT_EQ(all<DriverEvent::Error>().front().text, HyperDeckParser::longLineText);
     feed("\n");
-
-    feed("205 clips info:\n");
-    const QByteArray line = QByteArray(1000, 'y') + "\n";
-    QByteArray chunk;
-    for (int i = 0; i < 1024; ++i)
-        chunk += line;
-    for (int i = 0; i < 17; ++i)
-        parser->ingest(chunk);
-    ASSERT_EQ(all<DriverEvent::Error>().size(), 2u);
-    EXPECT_EQ(all<DriverEvent::Error>().back().text, HyperDeckParser::longBlockText);
-    feed("\n200 ok\n");
     feed("208 transport info:\nstatus: play\n\n");
     EXPECT_EQ(key("transport.status"), "play") << "the stream is read normally again";
+}
+
+// A block that never ends is dropped before what its lines hold grows large, whatever their
+// length: one-character lines cost far more to hold than to send, and 32 MB of them once held
+// half a gigabyte.
+TEST_F(HyperDeckParserTest, OpenBlockIsDroppedBeforeItsLinesHoldMuchMemory)
+{
+    constexpr qint64 heldBound = 48 * 1024 * 1024;
+    for (const QByteArray &line : QByteArrayList{QByteArray(1000, 'y') + "\n", "y\n"}) {
+        events.clear();
+        feed("205 clips info:\n");
+        QByteArray chunk;
+        while (chunk.size() < 256 * 1024)
+            chunk += line;
+        const qint64 before = TestSupport::heapInUse();
+        qint64 held = 0;
+        for (qint64 sent = 0;
+             all<DriverEvent::Error>().empty() && sent < 32 * 1024 * 1024 && held < heldBound;
+             sent += chunk.size()) {
+            parser->ingest(chunk);
+            held = std::max(held, TestSupport::heapInUse() - before);
+        }
+        ASSERT_EQ(all<DriverEvent::Error>().size(), 1u) << line.size() << "-byte lines held " << held;
+        EXPECT_EQ(all<DriverEvent::Error>().front().text, HyperDeckParser::longBlockText);
+        EXPECT_LT(held, heldBound);
+        feed("\n208 transport info:\nstatus: play\n\n");
+        EXPECT_EQ(key("transport.status"), "play") << "the stream is read normally again";
+        feed("208 transport info:\nstatus: stopped\n\n");
+    }
 }
 
 TEST_F(HyperDeckParserTest, RandomAndTruncatedInputNeverBreaksIt)

@@ -162,6 +162,18 @@ TEST_F(KiProDriverTest, ConnectFailuresAreTold)
     EXPECT_EQ(firstError(),
               "The Ki Pro at 127.0.0.1 didn't answer: an answer that was not a parameter list (desc.json)");
 
+    // A list past its bound is worded as a sentence; another status than 200 stays that status,
+    // however long its body.
+    unit.descriptors = QByteArray(AJAConfigClient::listLimit + 1, ' ');
+    connectUnit();
+    EXPECT_EQ(firstError(),
+              "The Ki Pro at 127.0.0.1 didn't answer: The answer ran past 16 MB, more than a Ki "
+              "Pro sends, so it was dropped.");
+    unit.listStatus = 500;
+    connectUnit();
+    EXPECT_EQ(firstError(), "The Ki Pro at 127.0.0.1 didn't answer: HTTP 500");
+    unit.listStatus = 200;
+
     unit.descriptors = KiProFixture::defaultDescriptors();
     unit.olderListPath = true;
     connectUnit();

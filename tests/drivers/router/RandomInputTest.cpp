@@ -32,24 +32,9 @@
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
-#include <malloc.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-// The address sanitizer's runtime counts the heap itself; GCC ships no header declaring it.
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#endif
-
 namespace {
 
-// Heap bytes in use by the whole process.
-qint64 heapInUse()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return qint64(__sanitizer_get_current_allocated_bytes());
-#else
-    return qint64(mallinfo2().uordblks);
-#endif
-}
+using TestSupport::heapInUse;
 
 QByteArray letters(qsizetype size, char first)
 {

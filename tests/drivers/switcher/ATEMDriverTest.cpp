@@ -127,7 +127,8 @@ TEST_F(ATEMDriverTest, EveryReliableDatagramIsAcknowledgedAndStateArrivesOnInitC
     EXPECT_EQ(statuses[1].text, QStringLiteral("Reading switcher state…"));
     ASSERT_TRUE(runUntil([&] { return !device.hasUnacknowledged(); }));
     const Fixture::Datagram helloAck = device.received.at(1);
-    EXPECT_EQ(helloAck.bytes.toHex(), QByteArray("800c81230000000000000000"));
+    EXPECT_EQ(helloAck.bytes, ATEMPacket::acknowledgement(device.hellos().last().session, 0))
+        << "the answer is acknowledged under the hello's own id";
     QSet<quint16> sentIds;
     for (const Fixture::Datagram &datagram : device.sent) {
         if (datagram.has(ATEMPacket::Flags::ackRequest))

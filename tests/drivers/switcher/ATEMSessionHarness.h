@@ -32,14 +32,23 @@ struct ATEMSessionHarness : ::testing::Test {
         Clock::install(nullptr);
     }
 
+    // The switcher's answer to the latest hello: that hello's id in the header, the status, and
+    // with an acceptance the id it assigns (0x0123, so 0x8123 on the wire afterwards).
+    QByteArray helloAnswer(int status = ATEMPacket::helloAccepted) const
+    {
+        const quint16 helloId = ATEMPacket::readBigEndian(transmitted.last(), 2);
+        QByteArray answer = ATEMPacket::header(ATEMPacket::Flags::hello, 20, helloId, 0, 0);
+        answer.append(8, '\0');
+        answer[12] = char(status);
+        ATEMPacket::writeBigEndian(answer, 0x0123, ATEMPacket::assignedSessionOffset);
+        return answer;
+    }
+
     // A hello answered with status 2.
     void goLive()
     {
         session->beginHandshake();
-        QByteArray answer = ATEMPacket::header(ATEMPacket::Flags::hello, 20, 0x8123, 0, 0);
-        answer.append(8, '\0');
-        answer[12] = char(ATEMPacket::helloAccepted);
-        session->ingest(answer);
+        session->ingest(helloAnswer());
     }
 
     // One reliable datagram from the switcher carrying these blocks.

@@ -5,6 +5,8 @@
 #include "drivers/switcher/ATEMModel.h"
 #include "support/TestSupport.h"
 
+#include <limits>
+
 namespace {
 
 using Fixture = ATEMSwitcherFixture;
@@ -232,6 +234,12 @@ TEST_F(SessionTest, TallyAndSuperSourceInputs)
     ATEMPacket::writeBigEndian(lying, quint16(lying.size()), 0);
     feed(lying);
     EXPECT_TRUE(events.empty()) << "a count the body cannot hold";
+
+    feed(Fixture::inputProperties(5999, {}, 6, 0));
+    EXPECT_EQ(session->config().value(QStringLiteral("ssrc.0.inputid")), QStringLiteral("5999"));
+    EXPECT_EQ(session->config().value(QStringLiteral("ssrc.0.onprogram")), QStringLiteral("0"));
+    EXPECT_EQ(session->config().value(QStringLiteral("ssrc.2.onprogram")), QStringLiteral("1"))
+        << "a SuperSource's program flag moves with it when a lower one arrives";
 }
 
 TEST_F(SessionTest, ModelProfileFollowsTheReportedName)
@@ -308,18 +316,117 @@ TEST_F(SessionTest, InputsAndWindowsAreBoundedAndCheapToAdd)
     EXPECT_FALSE(session->config().contains(QStringLiteral("mv.4.layout")));
 }
 
-// A datagram of another session is no part of the switcher's.
+// The session is the one the switcher assigned in its answer to this side's hello. A datagram of
+// another session, even the first to arrive after the answer, is neither read nor acknowledged,
+// does not fix the session and is no sign of the switcher's life; nor is an answer to a hello
+// this side never sent.
 TEST_F(SessionTest, DatagramsOfAnotherSessionAreIgnored)
 {
-    announce();
+    session->beginHandshake();
+    const QByteArray answer = helloAnswer();
+    QByteArray foreignAnswer = answer;
+    ATEMPacket::writeBigEndian(foreignAnswer, 0x0777, 2);
+    session->ingest(foreignAnswer);
+    EXPECT_FALSE(session->isConnected());
+    session->ingest(answer);
+    ASSERT_TRUE(session->isConnected());
+    EXPECT_EQ(session->session(), 0x8123);
+
     transmitted.clear();
-    const QByteArray payload = Fixture::bus("PrgI", 0, 9);
-    session->ingest(ATEMPacket::header(ATEMPacket::Flags::ackRequest, 12 + payload.size(), 0x8124, 0, 77) +
-                    payload);
-    EXPECT_TRUE(events.empty());
+    const QByteArray dump = Fixture::inputProperties(1, QStringLiteral("Camera 1")) + Fixture::initComplete();
+    const quint16 helloId = ATEMPacket::readBigEndian(answer, 2);
+    for (const quint16 other : {quint16(0x8124), helloId})
+        session->ingest(ATEMPacket::header(ATEMPacket::Flags::ackRequest, 12 + dump.size(), other, 0, 1) +
+                        dump);
     EXPECT_TRUE(transmitted.isEmpty()) << "not even acknowledged";
-    feed(Fixture::bus("PrgI", 0, 9));
-    EXPECT_FALSE(eventsOf<DriverEvent::RouteChanged>().empty());
+    EXPECT_TRUE(eventsOf<DriverEvent::Connected>().empty());
+    feed(dump);
+    EXPECT_EQ(eventsOf<DriverEvent::Connected>().size(), 1u);
+    EXPECT_EQ(ATEMPacket::readBigEndian(transmitted.last(), 2), 0x8123);
+
+    const QByteArray stranger = ATEMPacket::acknowledgement(0x8124, 1);
+    for (int second = 0; second < 9; ++second) {
+        clock.advance(1000);
+        session->ingest(stranger);
+        session->ingest(foreignAnswer);
+    }
+    EXPECT_TRUE(session->giveUpIfSilent()) << "nine seconds without a word of its own";
+}
+
+namespace {
+
+// Unnamed SuperSource records, both eligibility bits set, one a datagram's worth at a time.
+QList<QByteArray> superSourceRecords(int first, int count)
+{
+    QList<QByteArray> datagrams{QByteArray()};
+    for (int id = first; id < first + count; ++id) {
+        const QByteArray record = Fixture::inputProperties(id, {}, 6, 0x0C);
+        if (datagrams.last().size() + record.size() > ATEMPacket::maxPayload)
+            datagrams.append(QByteArray());
+        datagrams.last() += record;
+    }
+    return datagrams;
+}
+
+} // namespace
+
+// Every input record counts toward the bound, named or not; an unnamed one past it enters neither
+// the SuperSource list nor the eligibility lists.
+TEST_F(SessionTest, RecordsWithoutANameCountTowardTheBound)
+{
+    announce();
+    for (const QByteArray &datagram : superSourceRecords(6000, 4000))
+        feed(datagram);
+    EXPECT_TRUE(session->config().contains(QStringLiteral("ssrc.510.inputid")));
+    EXPECT_FALSE(session->config().contains(QStringLiteral("ssrc.511.inputid")));
+    EXPECT_EQ(session->config().value(QStringLiteral("ssrc.sources.box")).count(u',') + 1, 511);
+    EXPECT_EQ(session->config().value(QStringLiteral("ssrc.sources.art")).count(u',') + 1, 511);
+    events.clear();
+    feed(Fixture::inputProperties(2, QStringLiteral("Camera 2")));
+    EXPECT_TRUE(eventsOf<DriverEvent::StateReplaced>().empty())
+        << "a named one past the bound is not kept either";
+    feed(Fixture::inputProperties(1, QStringLiteral("Renamed")));
+    feed(Fixture::inputProperties(6000, {}, 6, 0x0C));
+    EXPECT_TRUE(events.empty()) << "records already held are taken again without a change";
+}
+
+// What a datagram costs does not grow with the records held before it: tallies and repeated
+// records cost about the same with twice as many SuperSources held. The sizes are timed in turn,
+// and each one's quickest round counts, so a moment of load on a busy machine decides nothing.
+TEST_F(SessionTest, DatagramsCostTheSameWithTwiceTheRecordsHeld)
+{
+    QList<QByteArray> probe;
+    for (int round = 0; round < 100; ++round) {
+        QByteArray tallies;
+        for (int i = 0; tallies.size() < 1800; ++i)
+            tallies += Fixture::tally({{6000 + (round + i) % 8, 1}, {2, 2}});
+        probe.append(tallies);
+        probe.append(superSourceRecords(6000, 39).first());
+    }
+    const auto probeCpuMs = [&](int held) {
+        session.reset();
+        events.clear();
+        transmitted.clear();
+        SetUp();
+        announce();
+        for (const QByteArray &datagram : superSourceRecords(6000, held))
+            feed(datagram);
+        const double started = TestSupport::threadCpuMs();
+        for (const QByteArray &datagram : probe)
+            feed(datagram);
+        return TestSupport::threadCpuMs() - started;
+    };
+    double fewer = std::numeric_limits<double>::max();
+    double more = std::numeric_limits<double>::max();
+    for (int round = 0; round < 7; ++round) {
+        fewer = std::min(fewer, probeCpuMs(255));
+        more = std::min(more, probeCpuMs(510));
+    }
+    EXPECT_LT(more / std::max(fewer, 0.001), 1.5) << fewer << " ms with 255 held, " << more << " ms with 510";
+    EXPECT_EQ(session->config().value(QStringLiteral("ssrc.509.onprogram")), QStringLiteral("0"));
+    feed(Fixture::tally({{6509, 1}}));
+    EXPECT_EQ(session->config().value(QStringLiteral("ssrc.509.onprogram")), QStringLiteral("1"));
+    EXPECT_EQ(session->config().value(QStringLiteral("ssrc.0.onprogram")), QStringLiteral("0"));
 }
 
 TEST(ATEMConfigTest, KeysAndValueTypes)

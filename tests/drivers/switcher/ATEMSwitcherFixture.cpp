@@ -86,16 +86,18 @@ void ATEMSwitcherFixture::handle(const Datagram &datagram)
 
 void ATEMSwitcherFixture::answerHello(const Datagram &datagram)
 {
-    Q_UNUSED(datagram);
     if (helloAnswer == HelloAnswer::never)
         return;
-    QByteArray answer = ATEMPacket::header(ATEMPacket::Flags::hello, 20, sessionId, 0, 0);
+    // The answer goes back under the client's own id and names the session id assigned to it,
+    // with the top bit clear; everything after it carries that id with the bit set.
+    QByteArray answer = ATEMPacket::header(ATEMPacket::Flags::hello, 20, datagram.session, 0, 0);
     if (helloAnswer == HelloAnswer::shortAnswer) {
         transmit(answer);
         return;
     }
     answer.append(8, '\0');
     answer[12] = char(helloStatus);
+    ATEMPacket::writeBigEndian(answer, sessionId & 0x7FFF, ATEMPacket::assignedSessionOffset);
     nextId_ = 0;
     unacknowledged_.clear();
     awaitingHelloAck_ = helloStatus == ATEMPacket::helloAccepted;

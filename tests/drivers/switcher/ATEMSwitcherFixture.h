@@ -54,6 +54,7 @@ public:
     // --- How the switcher behaves
     HelloAnswer helloAnswer = HelloAnswer::status;
     int helloStatus = ATEMPacket::helloAccepted;
+    // The session it assigns, as it travels after the hello (top bit set).
     quint16 sessionId = 0x8123;
     // The state sent after the client acknowledges the hello answer; each entry one datagram.
     QList<QByteArray> dump;

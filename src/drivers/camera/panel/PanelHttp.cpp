@@ -61,12 +61,19 @@ QCoro::Task<PanelHttp::Reply> PanelHttp::get(QUrl url, qint64 timeoutMs, std::op
     const QPointer<PanelHttp> self(this);
     QNetworkReply *reply = network_->get(request);
     live_.insert(reply);
-    bool oversized = false;
-    QByteArray head;
+    // Only a 200's body is read, so only a 200 is oversized; another status is what the panel
+    // answered, whatever its body, and comes back as that status with its challenge.
+    std::optional<Reply> oversized;
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&, reply](qint64 received) {
         if (received > bodyLimit && !oversized) {
-            oversized = true;
-            head = reply->peek(excerptBytes);
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            oversized = status == 200 ? Reply{Reply::Kind::oversized,
+                                              status,
+                                              QString::fromUtf8(reply->peek(excerptBytes)),
+                                              {},
+                                              {},
+                                              {}}
+                                      : statusReply(reply, status);
             reply->abort();
         }
     });
@@ -75,7 +82,7 @@ QCoro::Task<PanelHttp::Reply> PanelHttp::get(QUrl url, qint64 timeoutMs, std::op
     const bool ours = self && live_.remove(reply);
     reply->deleteLater();
     if (oversized) {
-        const auto result = Reply{Reply::Kind::oversized, 200, QString::fromUtf8(head), {}, {}, {}};
+        const Reply result = *oversized;
         co_return result;
     }
     if (!ours) {
@@ -86,6 +93,14 @@ QCoro::Task<PanelHttp::Reply> PanelHttp::get(QUrl url, qint64 timeoutMs, std::op
     co_return classify(reply, url);
 }
 
+PanelHttp::Reply PanelHttp::statusReply(QNetworkReply *reply, int status)
+{
+    std::optional<QString> challenge;
+    if (reply->hasRawHeader("WWW-Authenticate"))
+        challenge = QString::fromLatin1(reply->rawHeader("WWW-Authenticate"));
+    return Reply{Reply::Kind::status, status, {}, challenge, {}, {}};
+}
+
 PanelHttp::Reply PanelHttp::classify(QNetworkReply *reply, const QUrl &url)
 {
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -93,10 +108,7 @@ PanelHttp::Reply PanelHttp::classify(QNetworkReply *reply, const QUrl &url)
         const int code = status.toInt();
         if (code == 200)
             return Reply{Reply::Kind::ok, 200, QString::fromUtf8(reply->read(bodyLimit)), {}, {}, {}};
-        std::optional<QString> challenge;
-        if (reply->hasRawHeader("WWW-Authenticate"))
-            challenge = QString::fromLatin1(reply->rawHeader("WWW-Authenticate"));
-        return Reply{Reply::Kind::status, code, {}, challenge, {}, {}};
+        return statusReply(reply, code);
     }
     const QNetworkReply::NetworkError error = reply->error();
     if (error == QNetworkReply::NoError)

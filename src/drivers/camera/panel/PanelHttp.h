@@ -17,7 +17,8 @@ class QNetworkReply;
 class PanelHttp : public QObject {
     Q_OBJECT
 public:
-    // Panels answer a few bytes; more is not a panel's answer and is never held.
+    // Panels answer a few bytes; more is not a panel's answer and is never held. A reply of
+    // another status than 200 is that status, however long its body.
     static constexpr qint64 bodyLimit = 64 * 1024;
 
     // Why a request did not reach the panel. Qt reports a failed name lookup and an unknown
@@ -27,7 +28,7 @@ public:
     struct Reply {
         enum class Kind { ok, status, oversized, unreachable, silent };
         Kind kind = Kind::silent;
-        int status = 0; // status
+        int status = 0; // the HTTP status the panel sent: status, and 200 for ok and oversized
         QString body; // ok; oversized: the start of the body
         std::optional<QString> challenge; // status: the WWW-Authenticate header, when sent
         Unreachable cause = Unreachable::timedOut; // unreachable
@@ -46,6 +47,8 @@ public:
 
 private:
     static Reply classify(QNetworkReply *reply, const QUrl &url);
+    // A status other than 200, with the challenge when one came.
+    static Reply statusReply(QNetworkReply *reply, int status);
 
     QNetworkAccessManager *network_;
     QSet<QNetworkReply *> live_;

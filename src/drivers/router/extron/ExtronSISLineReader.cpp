@@ -8,7 +8,7 @@
 
 namespace {
 
-const QByteArrayView prompt("password");
+const QByteArrayView prompt("Password:");
 
 std::optional<QString> decodeUtf8(QByteArrayView bytes)
 {
@@ -19,20 +19,11 @@ std::optional<QString> decodeUtf8(QByteArrayView bytes)
     return text;
 }
 
-// Where the first "password" in any letter case ends, or -1.
-qsizetype promptEnd(QByteArrayView bytes)
-{
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    const auto found = std::search(bytes.begin(), bytes.end(), prompt.begin(), prompt.end(),
-                                   [&lower](char a, char b) { return lower(a) == b; });
-    return found == bytes.end() ? -1 : found - bytes.begin() + prompt.size();
-}
-
 } // namespace
 
-QList<ExtronSISLineReader::Line> ExtronSISLineReader::ingest(QByteArrayView bytes)
+QStringList ExtronSISLineReader::ingest(QByteArrayView bytes)
 {
-    QList<Line> lines;
+    QStringList lines;
     for (qsizetype at = 0; at <= bytes.size();) {
         const auto end =
             std::find_if(bytes.begin() + at, bytes.end(), [](char c) { return c == '\r' || c == '\n'; });
@@ -45,34 +36,50 @@ QList<ExtronSISLineReader::Line> ExtronSISLineReader::ingest(QByteArrayView byte
     return lines;
 }
 
-void ExtronSISLineReader::take(QByteArrayView part, QList<Line> &lines)
+qsizetype ExtronSISLineReader::promptEnd(QByteArrayView part)
+{
+    for (qsizetype i = 0; i < part.size() && promptMatched_ >= 0; ++i) {
+        const char c = part[i];
+        if (promptMatched_ == 0 && (c == ' ' || c == '\t'))
+            continue;
+        if (c != prompt[promptMatched_]) {
+            promptMatched_ = -1;
+        } else if (++promptMatched_ == prompt.size()) {
+            promptMatched_ = -1;
+            return i + 1;
+        }
+    }
+    return -1;
+}
+
+void ExtronSISLineReader::take(QByteArrayView part, QStringList &lines)
 {
     if (dropping_ || part.isEmpty())
         return;
-    // Only the new bytes, and the few before them that a prompt could straddle, are searched;
-    // a prompt counts only within the first `maxPending` bytes of its line.
-    const qsizetype from = std::max<qsizetype>(0, line_.size() - (prompt.size() - 1));
-    line_.append(part.first(std::min(part.size(), maxPending + 1 - line_.size())));
-    const qsizetype end =
-        promptEnd(QByteArrayView(line_).first(std::min(line_.size(), maxPending)).sliced(from));
-    if (end >= 0) {
-        lines.append({QString::fromUtf8(line_.first(from + end)).trimmed(), true});
+    const QByteArrayView kept = part.first(std::min(part.size(), maxPending + 1 - line_.size()));
+    if (const qsizetype end = promptEnd(kept); end >= 0) {
+        line_.append(kept.first(end));
+        lines.append(QString::fromUtf8(line_).trimmed());
         line_.clear();
         dropping_ = true;
-    } else if (line_.size() > maxPending) {
+        return;
+    }
+    line_.append(kept);
+    if (line_.size() > maxPending) {
         line_.clear();
         dropping_ = true;
     }
 }
 
-void ExtronSISLineReader::endLine(QList<Line> &lines)
+void ExtronSISLineReader::endLine(QStringList &lines)
 {
     if (!std::exchange(dropping_, false)) {
         if (const std::optional<QString> text = decodeUtf8(line_)) {
             const QString trimmed = text->trimmed();
             if (!trimmed.isEmpty())
-                lines.append({trimmed, false});
+                lines.append(trimmed);
         }
     }
     line_.clear();
+    promptMatched_ = 0;
 }

@@ -37,17 +37,8 @@ void ExtronSISParser::begin()
 void ExtronSISParser::ingest(QByteArrayView bytes)
 {
     lastInboundMs_ = Clock::monotonicMs();
-    for (const ExtronSISLineReader::Line &line : reader_.ingest(bytes)) {
-        // A prompt that opens its line reads as the prompt line; one further in is reported alone.
-        if (!line.prompt || std::holds_alternative<PasswordPrompt>(classify(line.text)))
-            apply(line.text);
-        else
-            emit_(DriverEvent::Error{
-                deviceName_ +
-                QStringLiteral(
-                    " is asking for a password. This app has no way to send one to an Extron matrix "
-                    "yet — clear the password on the unit, or say so and it can be added.")});
-    }
+    for (const QString &line : reader_.ingest(bytes))
+        apply(line);
 }
 
 void ExtronSISParser::pollTies()

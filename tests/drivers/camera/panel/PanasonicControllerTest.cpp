@@ -324,14 +324,23 @@ TEST_F(PanasonicControllerTest, ConnectFailuresAreOneErrorEvent)
               RouterDriverEvent(DriverEvent::Error{"No address for this controller. Edit it and set one."}));
 }
 
-TEST_F(PanasonicControllerTest, AnOversizedAnswerIsUnparsedAndNeverHeld)
+// An oversized 200 is an answer that is not the panel's; any other status is the status the
+// panel sent, however long its body.
+TEST_F(PanasonicControllerTest, AnOversizedAnswerIsNeverHeldAndKeepsItsStatus)
 {
-    panel.answer = [](const HttpPeer::Request &) -> std::optional<QByteArray> {
-        return HttpPeer::response(200, QByteArray(200 * 1024, 'X'));
-    };
-    connectPanel();
-    const QString error = eventsOf<DriverEvent::Error>(*spy).at(0).text;
-    EXPECT_TRUE(error.contains("“" + QString(60, u'X') + "…”")) << error.toStdString();
+    for (const int status : {200, 401, 404}) {
+        panel.answer = [status](const HttpPeer::Request &) -> std::optional<QByteArray> {
+            return HttpPeer::response(status, QByteArray(200 * 1024, 'X'));
+        };
+        connectPanel();
+        const QString error = eventsOf<DriverEvent::Error>(*spy).at(0).text;
+        if (status == 200)
+            EXPECT_TRUE(error.contains("“" + QString(60, u'X') + "…”")) << error.toStdString();
+        else
+            EXPECT_EQ(error,
+                      PanasonicControllerDriver::connectFailure("127.0.0.1", panel.port(),
+                                                                Answer{Answer::Kind::status, {}, status}));
+    }
 }
 
 } // namespace

@@ -168,13 +168,23 @@ TEST_F(ExtronSISParserTest, TieLinesOnceConnected)
         EXPECT_EQ(events, c.expected) << c.line;
     }
     EXPECT_TRUE(parser->needsPassword());
+}
+
+// Only the matrix's prompt, "Password:" opening a line with no line end after it, asks for a
+// password; the word anywhere else is text, and the line it stands in is read whole.
+TEST_F(ExtronSISParserTest, OnlyThePromptAsksForAPassword)
+{
+    connect();
+    feed("Login password accepted\r\nEnter password Out3 In2 Aud\r\nOut3 In2 Aud\r\nEnter password");
+    EXPECT_EQ(events, (QList<RouterDriverEvent>{RouteChanged{1, 2, 1}}));
+    EXPECT_FALSE(parser->needsPassword());
     events.clear();
-    feed("\r\nEnter password");
+    feed("\r\nPassword:");
     EXPECT_EQ(events,
-              QList<RouterDriverEvent>{
-                  Error{QStringLiteral("Matrix A is asking for a password. This app has no way to send one "
-                                       "to an Extron matrix yet — clear "
-                                       "the password on the unit, or say so and it can be added.")}});
+              QList<RouterDriverEvent>{Error{QStringLiteral(
+                  "Matrix A is asking for a password. This app cannot send one to an Extron matrix yet — "
+                  "clear the password on the unit, or say so and it can be added.")}});
+    EXPECT_TRUE(parser->needsPassword());
 }
 
 TEST_F(ExtronSISParserTest, ErrorCodesAnswerPollQueriesWhenNoTieWaits)

@@ -99,32 +99,33 @@ TEST(ExtronSISLineReader, ByteByByteLineCostsLinearTime)
 TEST(ExtronSISLineReader, LinesAtCarriageReturnOrLineFeed)
 {
     ExtronSISLineReader reader;
-    using Line = ExtronSISLineReader::Line;
     EXPECT_TRUE(reader.ingest("Out2 In").isEmpty());
     EXPECT_EQ(reader.ingest(" 5 Vid\r\n  V8X4 A8X4 \n\xff\xfe\rQik\r"),
-              (QList<Line>{{"Out2 In 5 Vid"}, {"V8X4 A8X4"}, {"Qik"}}));
+              (QStringList{"Out2 In 5 Vid", "V8X4 A8X4", "Qik"}));
     EXPECT_EQ(reader.pendingSize(), 0);
 }
 
-// A prompt is found where the word completes, in a line whether it has ended or not, and the
-// rest of its line is dropped: the same bytes read the same however they are split.
+// The prompt is "Password:" opening a line; it is found where it completes, whether its line has
+// ended or not, and the rest of its line is dropped. "password" anywhere else is text, and its
+// line is read whole. The same bytes read the same however they are split.
 TEST(ExtronSISLineReader, PasswordPromptIsFoundWhereverTheLineIsCut)
 {
-    using Line = ExtronSISLineReader::Line;
     const struct {
         QByteArray stream;
-        QList<Line> read;
+        QStringList read;
     } cases[] = {
-        {"\r\nPassword:", {{"Password", true}}},
-        {"Enter passWORD: x\r\nQik\r\n", {{"Enter passWORD", true}, {"Qik"}}},
+        {"\r\nPassword:", {"Password:"}},
+        {" \tPassword: x\r\nQik\r\n", {"Password:", "Qik"}},
+        {"Passwor\r\nPassword\r\npassword:\r\n", {"Passwor", "Password", "password:"}},
+        {"Enter passWORD: x\r\nQik\r\n", {"Enter passWORD: x", "Qik"}},
         {"V16X16 A16X16\r\nLogin password accepted\r\nQik\r\n",
-         {{"V16X16 A16X16"}, {"Login password", true}, {"Qik"}}},
-        {QByteArray(4090, 'x') + "password\r\nQik\r\n", {{"Qik"}}},
+         {"V16X16 A16X16", "Login password accepted", "Qik"}},
+        {QByteArray(4090, 'x') + "password\r\nQik\r\n", {"Qik"}},
     };
     for (const auto &c : cases) {
         for (qsizetype chunk : {qsizetype{1}, qsizetype{5}, c.stream.size()}) {
             ExtronSISLineReader reader;
-            QList<Line> read;
+            QStringList read;
             for (qsizetype at = 0; at < c.stream.size(); at += chunk)
                 read << reader.ingest(
                     QByteArrayView(c.stream).sliced(at, std::min(chunk, c.stream.size() - at)));
