@@ -15,6 +15,8 @@ constexpr int padX = 10;
 constexpr int symbolGap = 4;
 constexpr double outerRadius = 6;
 constexpr double pillInset = 2;
+// Under the focus ring the fill draws back, so the ring shows apart from it.
+constexpr double focusedPillInset = 4;
 
 } // namespace
 
@@ -84,8 +86,9 @@ void VTSegmentButton::paintEvent(QPaintEvent *)
         painter.drawLine(QPointF(0.5, 6), QPointF(0.5, height() - 6));
     }
     const QColor white = env.color(SystemColor::white);
-    const QRectF own = QRectF(rect()).adjusted(pillInset, pillInset, -pillInset, -pillInset);
-    const double pillRadius = outerRadius - pillInset;
+    const double inset = hasFocus() ? focusedPillInset : pillInset;
+    const QRectF own = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+    const double pillRadius = outerRadius - inset;
     if (selected) {
         QPainterPath pill;
         pill.addRoundedRect(own, pillRadius, pillRadius);
