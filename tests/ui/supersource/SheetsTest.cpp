@@ -6,6 +6,7 @@
 #include "drivers/switcher/supersource/SuperSourceTemplate.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/VTNotice.h"
+#include "ui/design/VTSegment.h"
 #include "ui/supersource/SuperSourceLayoutEditor.h"
 #include "ui/supersource/SuperSourceLayoutMenus.h"
 #include "ui/supersource/SuperSourceLookEditor.h"
