@@ -3,12 +3,12 @@
 #include "app/ActivityLogDelegate.h"
 #include "app/ActivityLogModel.h"
 #include "app/SecondaryText.h"
-#include "app/SegmentedControl.h"
 #include "routelog/ActivityLog.h"
 #include "routelog/ActivityLogBeacon.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
+#include "ui/design/VTSegment.h"
 #include "ui/design/ViewServices.h"
 
 #include <QApplication>
@@ -61,10 +61,12 @@ ActivityLogSheet::ActivityLogSheet(ActivityLog &log, QWidget *parent)
     titleRow->addWidget(done);
     titleRow_ = titleRow;
     header->addLayout(titleRow);
-    filter_ = new SegmentedControl(
+    filter_ = new VTSegment(
+        QStringLiteral("Filter"),
         {{QString(), QStringLiteral("failures")}, {QString(), QStringLiteral("everything")}}, this);
+    filter_->setUniformWidth(84);
     filter_->setValue(QStringLiteral("failures"));
-    connect(filter_, &SegmentedControl::chosen, this, [this](const QString &value) {
+    connect(filter_, &VTSegment::chosen, this, [this](const QString &value) {
         model_->setFailuresOnly(value == QLatin1String("failures"));
         updateHeader();
     });

@@ -8,7 +8,7 @@ class QLabel;
 class QListView;
 class QPushButton;
 class QStackedWidget;
-class SegmentedControl;
+class VTSegment;
 
 // The viewer of the activity log: failures or everything, newest first, Copy All, Clear… after
 // a confirmation and, while failures exist, Report…. It re-reads the log at most once per
@@ -20,7 +20,7 @@ public:
 
     ActivityLogModel &model() const { return *model_; }
     QListView *list() const { return list_; }
-    SegmentedControl *filter() const { return filter_; }
+    VTSegment *filter() const { return filter_; }
     QPushButton *clearButton() const { return clear_; }
     QWidget *reportButton() const { return report_; }
     QLabel *emptyHeading() const { return emptyHeading_; }
@@ -38,7 +38,7 @@ private:
 
     ActivityLog &log_;
     ActivityLogModel *model_;
-    SegmentedControl *filter_;
+    VTSegment *filter_;
     QPushButton *clear_;
     QWidget *report_ = nullptr;
     QLayout *titleRow_;

@@ -1,8 +1,8 @@
 #include "app/AppearancePane.h"
 
-#include "app/SegmentedControl.h"
 #include "ui/design/Font.h"
 #include "ui/design/Prefs.h"
+#include "ui/design/VTSegment.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -35,12 +35,14 @@ AppearancePane::AppearancePane(QWidget *parent)
     : PaneForm(parent)
 {
     Prefs &prefs = Prefs::shared();
-    theme_ = new SegmentedControl({{QStringLiteral("System"), QStringLiteral("system")},
-                                   {QStringLiteral("Light"), QStringLiteral("light")},
-                                   {QStringLiteral("Dark"), QStringLiteral("dark")}},
-                                  this);
+    theme_ = new VTSegment(QStringLiteral("Theme"),
+                           {{QStringLiteral("System"), QStringLiteral("system")},
+                            {QStringLiteral("Light"), QStringLiteral("light")},
+                            {QStringLiteral("Dark"), QStringLiteral("dark")}},
+                           this);
+    theme_->setUniformWidth(84);
     theme_->setValue(prefs.text(themeKey, QStringLiteral("system")));
-    connect(theme_, &SegmentedControl::chosen, this,
+    connect(theme_, &VTSegment::chosen, this,
             [](const QString &value) { Prefs::shared().setText(themeKey, value); });
     addRow(labelled(QStringLiteral("Theme"), theme_));
 

@@ -4,7 +4,7 @@
 
 class QCheckBox;
 class QSlider;
-class SegmentedControl;
+class VTSegment;
 
 // The colour theme, the size of the crosspoint buttons and whether input signal status is
 // shown; every window follows at once.
@@ -13,12 +13,12 @@ class AppearancePane : public PaneForm {
 public:
     explicit AppearancePane(QWidget *parent = nullptr);
 
-    SegmentedControl *theme() const { return theme_; }
+    VTSegment *theme() const { return theme_; }
     QSlider *cellSize() const { return cellSize_; }
     QCheckBox *signalStatus() const { return signalStatus_; }
 
 private:
-    SegmentedControl *theme_;
+    VTSegment *theme_;
     QSlider *cellSize_;
     QCheckBox *signalStatus_;
 };

@@ -1,9 +1,9 @@
 #include "app/GeneralPane.h"
 
-#include "app/SegmentedControl.h"
 #include "core/Clock.h"
 #include "registry/ConnectionStore.h"
 #include "ui/design/Prefs.h"
+#include "ui/design/VTSegment.h"
 
 #include <QCheckBox>
 
@@ -13,12 +13,13 @@ const QString takeKey = QStringLiteral("defaultTakeMode");
 const QString connectKey = QStringLiteral("autoConnectOnLaunch");
 const QString namingKey = QStringLiteral("autoNameDecks");
 
-SegmentedControl *bound(const QList<SegmentedControl::Segment> &segments, const QString &key,
-                        const QString &fallback, QWidget *parent)
+VTSegment *bound(const QString &name, const QList<VTSegment::Item> &segments, const QString &key,
+                 const QString &fallback, QWidget *parent)
 {
-    auto *control = new SegmentedControl(segments, parent);
+    auto *control = new VTSegment(name, segments, parent);
+    control->setUniformWidth(84);
     control->setValue(Prefs::shared().text(key, fallback));
-    QObject::connect(control, &SegmentedControl::chosen, control,
+    QObject::connect(control, &VTSegment::chosen, control,
                      [key](const QString &value) { Prefs::shared().setText(key, value); });
     return control;
 }
@@ -28,13 +29,15 @@ GeneralPane::GeneralPane(ConnectionStore &store, QWidget *parent)
     : PaneForm(parent)
 {
     Prefs &prefs = Prefs::shared();
-    viewMode_ = bound({{QStringLiteral("Crosspoint"), QStringLiteral("matrix")},
+    viewMode_ = bound(QStringLiteral("Open devices in"),
+                      {{QStringLiteral("Crosspoint"), QStringLiteral("matrix")},
                        {QStringLiteral("Dropdown"), QStringLiteral("list")}},
                       viewKey, QStringLiteral("list"), this);
     addRow(labelled(QStringLiteral("Open devices in"), viewMode_),
            QStringLiteral("Which view a device opens in when you select it. You can still switch per device "
                           "from the toolbar."));
-    takeMode_ = bound({{QStringLiteral("Direct"), QStringLiteral("immediate")},
+    takeMode_ = bound(QStringLiteral("Start in"),
+                      {{QStringLiteral("Direct"), QStringLiteral("immediate")},
                        {QStringLiteral("Take"), QStringLiteral("confirm")}},
                       takeKey, QStringLiteral("immediate"), this);
     addRow(labelled(QStringLiteral("Start in"), takeMode_),

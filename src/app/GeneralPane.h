@@ -4,7 +4,7 @@
 
 class ConnectionStore;
 class QCheckBox;
-class SegmentedControl;
+class VTSegment;
 
 // How devices open and take, whether the saved devices connect at launch, and whether decks in
 // a group name their recordings. Every control writes its preference at once.
@@ -13,14 +13,14 @@ class GeneralPane : public PaneForm {
 public:
     explicit GeneralPane(ConnectionStore &store, QWidget *parent = nullptr);
 
-    SegmentedControl *viewMode() const { return viewMode_; }
-    SegmentedControl *takeMode() const { return takeMode_; }
+    VTSegment *viewMode() const { return viewMode_; }
+    VTSegment *takeMode() const { return takeMode_; }
     QCheckBox *autoConnect() const { return autoConnect_; }
     QCheckBox *autoNameDecks() const { return autoNameDecks_; }
 
 private:
-    SegmentedControl *viewMode_;
-    SegmentedControl *takeMode_;
+    VTSegment *viewMode_;
+    VTSegment *takeMode_;
     QCheckBox *autoConnect_;
     QCheckBox *autoNameDecks_;
 };

@@ -3,11 +3,11 @@
 #include "app/AppearancePane.h"
 #include "app/GeneralPane.h"
 #include "app/PrivacyPane.h"
-#include "app/SegmentedControl.h"
 #include "app/SettingsWindow.h"
 #include "registry/ConnectionStore.h"
 #include "registry/RackFixture.h"
 #include "ui/design/ScreenReporter.h"
+#include "ui/design/VTSegment.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -86,8 +86,8 @@ TEST_F(AppFixture, PickersStoreTheirTextsAndAnUnknownValueSelectsNoSegment)
     ConnectionStore store(storeFolder());
     Preferences::settings()->setValue(QStringLiteral("defaultViewMode"), QStringLiteral("grid"));
     GeneralPane general(store);
-    EXPECT_EQ(general.viewMode()->selectedIndex(), -1);
-    general.viewMode()->findChildren<QPushButton *>().at(0)->click();
+    EXPECT_EQ(general.viewMode()->current(), -1);
+    general.viewMode()->segments().at(0)->click();
     EXPECT_EQ(Preferences::settings()->value(QStringLiteral("defaultViewMode")), QStringLiteral("matrix"));
 
     AppearancePane appearance;

@@ -3,11 +3,11 @@
 #include "app/ActivityLogModel.h"
 #include "app/ActivityLogSheet.h"
 #include "app/MainWindow.h"
-#include "app/SegmentedControl.h"
 #include "app/UsageConsentPresenter.h"
 #include "app/VantrelApp.h"
 #include "routelog/ActivityLog.h"
 #include "ui/design/SheetPresenter.h"
+#include "ui/design/VTSegment.h"
 
 #include <QDialog>
 #include <QLabel>

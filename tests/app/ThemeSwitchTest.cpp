@@ -1,7 +1,6 @@
 #include "OperatorDayRig.h"
 
-#include "app/SegmentedControl.h"
-#include "ui/panel/SegmentedPicker.h"
+#include "ui/design/VTSegment.h"
 #include "ui/switcher/SwitcherButton.h"
 
 #include <QDir>
@@ -199,21 +198,23 @@ TEST_F(ThemeSwitchTest, GroupPageSymbolsFollowEverySwitch)
     }
 }
 
-// The selected segment of both segmented controls stands apart from the others, and its title
-// reads on it, in the scheme switched to after the controls were made.
+// The selected segment of a segmented control, titled or with a symbol, stands apart from the
+// others, and its title reads on it, in the scheme switched to after the controls were made.
 TEST_F(ThemeSwitchTest, SelectedSegmentStandsOutAfterASwitch)
 {
     for (const AppTheme from : {AppTheme::light, AppTheme::dark}) {
         ThemeManager::shared().setTheme(from);
         QWidget host;
-        auto *control = new SegmentedControl({{QStringLiteral("System"), QStringLiteral("system")},
-                                              {QStringLiteral("Light"), QStringLiteral("light")},
-                                              {QStringLiteral("Dark"), QStringLiteral("dark")}},
-                                             &host);
+        auto *control = new VTSegment(QStringLiteral("Theme"),
+                                      {{QStringLiteral("System"), QStringLiteral("system")},
+                                       {QStringLiteral("Light"), QStringLiteral("light")},
+                                       {QStringLiteral("Dark"), QStringLiteral("dark")}},
+                                      &host);
         control->setValue(QStringLiteral("light"));
-        auto *picker = new SegmentedPicker(QStringLiteral("Take"), &host);
-        picker->setSegments(
-            {{QStringLiteral("Direct"), {}}, {QStringLiteral("Confirm"), QStringLiteral("checkmark")}});
+        auto *picker = new VTSegment(
+            QStringLiteral("Take"),
+            {{QStringLiteral("Direct")}, {QStringLiteral("Confirm"), {}, QStringLiteral("checkmark")}},
+            &host);
         picker->setCurrent(1);
         picker->move(0, 40);
         host.resize(400, 80);
@@ -224,8 +225,8 @@ TEST_F(ThemeSwitchTest, SelectedSegmentStandsOutAfterASwitch)
         host.grab().save(QStringLiteral("%1/theme-segments-%2.png")
                              .arg(QStringLiteral(VANTREL_SCREENSHOT_DIR), themeName(to)));
         SCOPED_TRACE(themeName(to).toStdString());
-        const QList<QAbstractButton *> controlSegments = control->findChildren<QAbstractButton *>();
-        const QList<QAbstractButton *> pickerSegments = picker->findChildren<QAbstractButton *>();
+        const QList<QAbstractButton *> controlSegments = control->segments();
+        const QList<QAbstractButton *> pickerSegments = picker->segments();
         for (const auto &[selected, other] : {std::pair(controlSegments.at(1), controlSegments.at(2)),
                                               std::pair(pickerSegments.at(1), pickerSegments.at(0))}) {
             ASSERT_TRUE(selected->isChecked());

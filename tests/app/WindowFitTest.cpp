@@ -1,6 +1,9 @@
+#include "ContrastChecks.h"
 #include "OperatorDayRig.h"
 
 #include "groups/DeviceGroupStore.h"
+#include "registry/EditorTarget.h"
+#include "ui/deck/HyperDeckEraseSheet.h"
 #include "ui/design/CardScroll.h"
 #include "ui/design/PanelPage.h"
 #include "ui/design/RouterCard.h"
@@ -271,6 +274,60 @@ TEST_P(WindowFitTest, EveryPanelFitsTheWindow)
         for (const QSize &size : sizes)
             fit(size, theme, theme == AppTheme::light ? QStringLiteral("light") : QStringLiteral("dark"));
     }
+}
+
+// Every segmented control's selection and every check box and radio button can be told apart in
+// both themes, read from what the window draws.
+TEST_P(WindowFitTest, SegmentsAndIndicatorsStandOutInBothThemes)
+{
+    openKind();
+    for (const AppTheme theme : {AppTheme::light, AppTheme::dark}) {
+        SCOPED_TRACE(theme == AppTheme::light ? "light" : "dark");
+        ThemeManager::shared().setTheme(theme);
+        settle();
+        ContrastChecks::expectSegmentsStandOut(kindPanel());
+        ContrastChecks::expectIndicatorsStandOut(kindPanel());
+    }
+    ThemeManager::shared().setTheme(AppTheme::light);
+}
+
+// The sheets that hold such controls: the erase sheet's filesystem picker and acknowledgement, and
+// the device editor's Real device / Simulator choice.
+TEST_F(OperatorDayRig, SheetSegmentsAndIndicatorsStandOutInBothThemes)
+{
+    RouterConnection deck;
+    deck.name = QStringLiteral("Contrast deck");
+    deck.vendor = RouterVendor::simulator;
+    deck.simulates = RouterVendor::blackmagicHyperDeck;
+    {
+        ConnectionStore writer(storeFolder());
+        writer.setConnections({deck});
+        ASSERT_TRUE(writer.save());
+    }
+    Preferences::settings()->setValue(QStringLiteral("analyticsDisclosureVersion"), 3);
+    launch();
+    click(deck.id);
+    ASSERT_TRUE(runUntil([&] { return panel() && panel()->controller().isConnected(); }));
+    auto *erase = new HyperDeckEraseSheet(
+        panel()->controller(), 1, [](const QString &, const QString &) {}, window);
+    erase->open();
+    store().setEditorTarget(EditorTarget{EditorTarget::Existing{deck}});
+    settle();
+    QDialog *editor = nullptr;
+    for (QDialog *dialog : window->findChildren<QDialog *>()) {
+        if (dialog != erase && dialog->isVisible() && !dialog->findChildren<QRadioButton *>().isEmpty())
+            editor = dialog;
+    }
+    ASSERT_NE(editor, nullptr);
+    for (const AppTheme theme : {AppTheme::light, AppTheme::dark}) {
+        SCOPED_TRACE(theme == AppTheme::light ? "light" : "dark");
+        ThemeManager::shared().setTheme(theme);
+        settle();
+        EXPECT_EQ(ContrastChecks::expectSegmentsStandOut(erase), 1) << "the filesystem picker";
+        EXPECT_GE(ContrastChecks::expectIndicatorsStandOut(erase), 1) << "the acknowledgement";
+        EXPECT_GE(ContrastChecks::expectIndicatorsStandOut(editor), 2) << "Real device and Simulator";
+    }
+    ThemeManager::shared().setTheme(AppTheme::light);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, WindowFitTest, ::testing::ValuesIn(kinds),

@@ -3,13 +3,13 @@
 #include "drivers/camera/CameraController.h"
 #include "ui/camera/CameraFacts.h"
 #include "ui/camera/CameraMotion.h"
-#include "ui/camera/CameraSegments.h"
 #include "ui/camera/CameraStyle.h"
 #include "ui/camera/HoldButton.h"
 #include "ui/design/DesignEnv.h"
 #include "ui/design/Font.h"
 #include "ui/design/ThemeManager.h"
 #include "ui/design/VTColor.h"
+#include "ui/design/VTSegment.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,11 +37,13 @@ CameraFocusCard::CameraFocusCard(CameraMotion &motion, const CameraFacts &facts,
         modes_.append(CameraState::FocusMode::manual);
         titles << tr("Manual");
     }
-    picker_ = new CameraSegments(tr("Focus mode"), titles, this);
-    picker_->onPick = [this](int index) {
+    picker_ = new VTSegment(tr("Focus mode"), VTSegment::titled(titles), this);
+    // The mode shows what the head reports, not what was asked of it.
+    picker_->setSelectsOnPick(false);
+    connect(picker_, &VTSegment::picked, this, [this](int index) {
         const CameraState::FocusMode mode = modes_.value(index);
         motion_.send([mode](CameraController &head) { head.setFocusMode(mode); });
-    };
+    });
     stack->addWidget(picker_);
 
     auto *row = new QHBoxLayout(rockers_);
@@ -94,7 +96,7 @@ void CameraFocusCard::show(const CameraFacts &facts)
         return;
     shownMode_ = facts.focusMode;
     const qsizetype index = facts.focusMode ? modes_.indexOf(*facts.focusMode) : -1;
-    picker_->setCurrent(index >= 0 ? std::optional<int>(int(index)) : std::nullopt);
+    picker_->setCurrent(int(index));
     note_->setText(automatic ? tr("Automatic") : facts.focusMode ? QString() : tr("Mode not reported"));
     paintNote();
 }

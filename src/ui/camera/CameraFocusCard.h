@@ -7,7 +7,7 @@
 #include <optional>
 
 class CameraMotion;
-class CameraSegments;
+class VTSegment;
 class HoldButton;
 class QLabel;
 struct CameraFacts;
@@ -20,7 +20,7 @@ public:
     CameraFocusCard(CameraMotion &motion, const CameraFacts &facts, QWidget *parent = nullptr);
     void show(const CameraFacts &facts);
 
-    CameraSegments *modePicker() const { return picker_; }
+    VTSegment *modePicker() const { return picker_; }
     HoldButton *nearRocker() const { return near_; }
     HoldButton *farRocker() const { return far_; }
     QLabel *position() const { return position_; }
@@ -31,7 +31,7 @@ private:
 
     CameraMotion &motion_;
     QList<CameraState::FocusMode> modes_;
-    CameraSegments *picker_;
+    VTSegment *picker_;
     QWidget *rockers_;
     HoldButton *near_;
     HoldButton *far_;

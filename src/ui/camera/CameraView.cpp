@@ -8,7 +8,6 @@
 #include "ui/camera/CameraMotion.h"
 #include "ui/camera/CameraPadCard.h"
 #include "ui/camera/CameraPresetsCard.h"
-#include "ui/camera/CameraSegments.h"
 #include "ui/camera/CameraStyle.h"
 #include "ui/camera/CameraWhiteBalanceCard.h"
 #include "ui/camera/CameraZoomCard.h"
@@ -22,6 +21,7 @@
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/VTColor.h"
+#include "ui/design/VTSegment.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -228,8 +228,11 @@ void CameraView::rebuild()
     }
     oneColumn_ = CameraFacts::oneColumn(paneWidth_);
     if (oneColumn_) {
-        panePicker_ = new CameraSegments(tr("Section"), {tr("Movement"), tr("Shading")}, content_);
-        panePicker_->onPick = [this](int index) { setPane(index == 0 ? Pane::movement : Pane::shading); };
+        panePicker_ =
+            new VTSegment(tr("Section"), VTSegment::titled({tr("Movement"), tr("Shading")}), content_);
+        panePicker_->setSelectsOnPick(false);
+        connect(panePicker_, &VTSegment::picked, this,
+                [this](int index) { setPane(index == 0 ? Pane::movement : Pane::shading); });
         stack->addWidget(panePicker_);
         movement_ = buildMovement(false);
         shading_ = buildShading();

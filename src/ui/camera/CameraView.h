@@ -16,7 +16,7 @@ class CameraMotion;
 class CameraPadCard;
 class CameraPresetStore;
 class CameraPresetsCard;
-class CameraSegments;
+class VTSegment;
 class CameraWhiteBalanceCard;
 class CameraZoomCard;
 class HeadChips;
@@ -54,7 +54,7 @@ public:
     SheetPresenter *presenter() const { return presenter_; }
 
     HeadChips *chips() const { return chips_; }
-    CameraSegments *panePicker() const { return panePicker_; }
+    VTSegment *panePicker() const { return panePicker_; }
     CameraPadCard *padCard() const { return pad_; }
     CameraZoomCard *zoomCard() const { return zoom_; }
     CameraFocusCard *focusCard() const { return focus_; }
@@ -97,7 +97,7 @@ private:
     QWidget *page_ = nullptr;
     QWidget *content_ = nullptr;
     HeadChips *chips_ = nullptr;
-    CameraSegments *panePicker_ = nullptr;
+    VTSegment *panePicker_ = nullptr;
     QWidget *movement_ = nullptr;
     QWidget *shading_ = nullptr;
     CameraPadCard *pad_ = nullptr;

@@ -19,7 +19,7 @@
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SymbolView.h"
 #include "ui/design/VTForeground.h"
-#include "ui/panel/SegmentedPicker.h"
+#include "ui/design/VTSegment.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -151,12 +151,12 @@ QWidget *PhoneRoutingView::makeLevelRow()
     auto *row = new QHBoxLayout(levelRow_);
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(8);
-    levels_ = new SegmentedPicker(tr("Level"), levelRow_);
+    levels_ = new VTSegment(tr("Level"), {}, levelRow_);
     levels_->setObjectName(QStringLiteral("levelPicker"));
-    levels_->onPick = [this](int segment) {
+    connect(levels_, &VTSegment::picked, this, [this](int segment) {
         if (segment >= 0 && segment < levelIndexes_.size())
             pickLevel(levelIndexes_[segment]);
-    };
+    });
     row->addWidget(levels_);
     row->addStretch(1);
     follow_ = new QPushButton(levelRow_);
@@ -315,10 +315,10 @@ void PhoneRoutingView::refreshLevels()
         indexes.append(level.index);
     if (indexes != levelIndexes_ || levels_->count() != indexes.size()) {
         levelIndexes_ = indexes;
-        QList<SegmentedPicker::Segment> segments;
+        QList<VTSegment::Item> segments;
         for (const RouterLevel &level : state.levels)
             segments.append({level.name, QString()});
-        levels_->setSegments(segments);
+        levels_->setItems(segments);
     }
     levels_->setCurrent(int(levelIndexes_.indexOf(controller_.primaryLevel())));
     const bool armed = !controller_.breakawayLevels().isEmpty();

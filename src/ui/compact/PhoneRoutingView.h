@@ -18,7 +18,7 @@ class QLabel;
 class QPushButton;
 class QStackedLayout;
 class RouterController;
-class SegmentedPicker;
+class VTSegment;
 class SheetPresenter;
 class SymbolView;
 
@@ -81,7 +81,7 @@ private:
     PhoneChip *directChip_;
     PhoneChip *breakawayChip_;
     QWidget *levelRow_;
-    SegmentedPicker *levels_;
+    VTSegment *levels_;
     QList<int> levelIndexes_;
     QPushButton *follow_;
     QWidget *filterBox_;

@@ -5,7 +5,6 @@
 #include "erase/runner/ErasePlan.h"
 #include "erase/runner/HyperDeckEraseRunner.h"
 #include "registry/ConnectionStore.h"
-#include "ui/deck/DeckSegmentPicker.h"
 #include "ui/deck/DeckStyle.h"
 #include "ui/deck/EraseConfirmRow.h"
 #include "ui/design/DesignModifiers.h"
@@ -15,6 +14,7 @@
 #include "ui/design/SymbolView.h"
 #include "ui/design/VTColor.h"
 #include "ui/design/VTNotice.h"
+#include "ui/design/VTSegment.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -313,11 +313,16 @@ void HyperDeckEraseConfirm::build()
     auto *legend = new QLabel(QStringLiteral("FORMAT AS"), gate_);
     vtLegendStyle(legend, SystemColor::secondaryLabel);
     gate->addWidget(legend);
-    filesystem_ = new DeckSegmentPicker({QStringLiteral("HFS+"), QStringLiteral("exFAT")},
-                                        QStringLiteral("Format as"), gate_);
+    filesystem_ = new VTSegment(QStringLiteral("Format as"),
+                                {{QStringLiteral("HFS+"), QStringLiteral("HFS+")},
+                                 {QStringLiteral("exFAT"), QStringLiteral("exFAT")}},
+                                gate_);
+    filesystem_->setUniformWidth(0);
+    filesystem_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     const QString raw = Prefs::shared().text(filesystemKey, QStringLiteral("exFAT"));
     filesystem_->setValue(raw);
-    filesystem_->onPick = [](const QString &value) { Prefs::shared().setText(filesystemKey, value); };
+    connect(filesystem_, &VTSegment::chosen, this,
+            [](const QString &value) { Prefs::shared().setText(filesystemKey, value); });
     gate->addWidget(filesystem_);
     note_ = DeckStyle::footnote(filesystemNote(raw), SystemColor::secondaryLabel, gate_);
     gate->addWidget(note_);
@@ -574,7 +579,7 @@ void HyperDeckEraseConfirm::chainTabs()
             chain << row->remedyButton();
         }
     chain << all_ << none_;
-    for (QPushButton *segment : filesystem_->segments())
+    for (QAbstractButton *segment : filesystem_->segments())
         chain << segment;
     chain << cancel_ << erase_;
     for (qsizetype i = 1; i < chain.size(); ++i)

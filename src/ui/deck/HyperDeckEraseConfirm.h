@@ -15,7 +15,7 @@
 #include <optional>
 
 class ConnectionStore;
-class DeckSegmentPicker;
+class VTSegment;
 class EraseConfirmRow;
 class QLabel;
 class QLineEdit;
@@ -88,7 +88,7 @@ public:
     QPushButton *cancelButton() const { return cancel_; }
     QPushButton *allButton() const { return all_; }
     QPushButton *noneButton() const { return none_; }
-    DeckSegmentPicker *filesystemPicker() const { return filesystem_; }
+    VTSegment *filesystemPicker() const { return filesystem_; }
     QLabel *titleLabel() const { return title_; }
     QLabel *promptLabel() const { return prompt_; }
     QLabel *selectionLabel() const { return selection_; }
@@ -153,7 +153,7 @@ private:
     VTNotice *changedNotice_ = nullptr;
     QLabel *prompt_ = nullptr;
     QLineEdit *phrase_ = nullptr;
-    DeckSegmentPicker *filesystem_ = nullptr;
+    VTSegment *filesystem_ = nullptr;
     QLabel *note_ = nullptr;
     QLabel *empty_ = nullptr;
     QPushButton *cancel_ = nullptr;

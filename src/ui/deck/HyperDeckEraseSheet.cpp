@@ -3,7 +3,6 @@
 #include "control/RouterController.h"
 #include "core/TextRules.h"
 #include "drivers/deck/HyperDeckConfig.h"
-#include "ui/deck/DeckSegmentPicker.h"
 #include "ui/deck/DeckStyle.h"
 #include "ui/deck/DriveCapacityBar.h"
 #include "ui/design/DesignModifiers.h"
@@ -11,6 +10,7 @@
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/VTColor.h"
+#include "ui/design/VTSegment.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -175,13 +175,17 @@ void HyperDeckEraseSheet::build()
 
     auto *eraseAs = new QGroupBox(QStringLiteral("Erase as"), form);
     auto *eraseRows = new QFormLayout(eraseAs);
-    filesystem_ = new DeckSegmentPicker({QStringLiteral("exFAT"), QStringLiteral("HFS+")},
-                                        QStringLiteral("Format as"), eraseAs);
+    filesystem_ = new VTSegment(QStringLiteral("Format as"),
+                                {{QStringLiteral("exFAT"), QStringLiteral("exFAT")},
+                                 {QStringLiteral("HFS+"), QStringLiteral("HFS+")}},
+                                eraseAs);
+    filesystem_->setUniformWidth(0);
+    filesystem_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     filesystem_->setValue(filesystemWord_);
-    filesystem_->onPick = [this](const QString &value) {
+    connect(filesystem_, &VTSegment::chosen, this, [this](const QString &value) {
         filesystemWord_ = value;
         showStrip();
-    };
+    });
     eraseRows->addRow(DeckStyle::plain(QStringLiteral("Format as"), eraseAs), filesystem_);
     name_ = new QLineEdit(eraseAs);
     name_->setObjectName(QStringLiteral("volumeName"));

@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-class DeckSegmentPicker;
+class VTSegment;
 class DriveCapacityBar;
 class QCheckBox;
 class QLabel;
@@ -56,7 +56,7 @@ public:
     QLabel *blockedLabel() const { return blocked_; }
     QWidget *capacityRow() const { return capacityRow_; }
     QLineEdit *nameField() const { return name_; }
-    DeckSegmentPicker *filesystemPicker() const { return filesystem_; }
+    VTSegment *filesystemPicker() const { return filesystem_; }
     QPushButton *eraseButton() const { return erase_; }
     QPushButton *cancelButton() const { return cancel_; }
 
@@ -83,7 +83,7 @@ private:
     QWidget *capacityRow_ = nullptr;
     QLabel *capacityText_ = nullptr;
     DriveCapacityBar *bar_ = nullptr;
-    DeckSegmentPicker *filesystem_ = nullptr;
+    VTSegment *filesystem_ = nullptr;
     QLineEdit *name_ = nullptr;
     QCheckBox *acknowledge_ = nullptr;
     QLabel *warning_ = nullptr;

@@ -4,9 +4,9 @@
 #include "ui/design/DesktopPortal.h"
 #include "ui/design/Prefs.h"
 #include "ui/design/SystemColor.h"
+#include "ui/design/VTStyle.h"
 
 #include <QApplication>
-#include <QStyleFactory>
 
 namespace {
 
@@ -38,7 +38,7 @@ void ThemeManager::install()
         return;
     installed_ = true;
     desktopPalette_ = QGuiApplication::palette();
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new VTStyle);
 
     connect(&Prefs::shared(), &Prefs::changed, this, [this](const QString &key) {
         if (key == themeKey)

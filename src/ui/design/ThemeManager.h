@@ -8,11 +8,11 @@
 
 #include <optional>
 
-// The application's appearance: the Fusion style with light and dark palettes made from the
-// system colour table. The operator's "appTheme" picks light, dark or the system's scheme; the
-// system's scheme is the settings portal's "color-scheme" when it prefers one, else the lightness
-// of the desktop's own palette. Every change sets the application palette, which repaints every
-// window.
+// The application's appearance: the Fusion style, its check boxes and radio buttons redrawn
+// (VTStyle), with light and dark palettes made from the system colour table. The operator's
+// "appTheme" picks light, dark or the system's scheme; the system's scheme is the settings
+// portal's "color-scheme" when it prefers one, else the lightness of the desktop's own palette.
+// Every change sets the application palette, which repaints every window.
 class ThemeManager : public QObject {
     Q_OBJECT
 public:

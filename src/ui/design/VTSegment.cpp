@@ -1,66 +1,150 @@
 #include "ui/design/VTSegment.h"
 
-#include "ui/design/DesignEnv.h"
+#include "ui/design/SymbolIcon.h"
+#include "ui/design/VTSegmentButton.h"
 
-#include <QAbstractButton>
-#include <QEvent>
-#include <QPainter>
-#include <QPainterPath>
+#include <QHBoxLayout>
+#include <QPointer>
 
-VTSegment::VTSegment(QAbstractButton *button)
-    : QObject(button)
-    , button_(button)
+QList<VTSegment::Item> VTSegment::titled(const QStringList &titles)
 {
-    button->installEventFilter(this);
+    QList<Item> items;
+    for (const QString &title : titles)
+        items.append({title});
+    return items;
 }
 
-bool VTSegment::eventFilter(QObject *watched, QEvent *event)
+VTSegment::VTSegment(const QString &accessibleName, const QList<Item> &items, QWidget *parent)
+    : QWidget(parent)
+    , row_(new QHBoxLayout(this))
 {
-    if (watched != button_ || event->type() != QEvent::Paint || !button_->isChecked())
-        return false;
-    paintSelected();
-    return true;
+    setAccessibleName(accessibleName);
+    // A control keeps its natural width unless its owner lets it stretch.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    row_->setContentsMargins(0, 0, 0, 0);
+    row_->setSpacing(0);
+    setItems(items);
 }
 
-void VTSegment::paintSelected()
+void VTSegment::setItems(const QList<Item> &items)
 {
-    const DesignEnv env = DesignEnv::current();
-    QPainter painter(button_);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(button_->isEnabled() ? 1.0 : 0.45);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(button_->rect()).adjusted(1, 1, -1, -1), 4, 4);
-    painter.fillPath(shape, env.color(SystemColor::accent));
-    if (button_->hasFocus())
-        painter.strokePath(shape, QPen(env.color(SystemColor::accent, 0.5), 2));
-    const QColor ink = env.color(SystemColor::white);
-    const QFontMetrics metrics(button_->font());
-    const bool symbol = !button_->icon().isNull();
-    const QSize iconSize = symbol ? button_->iconSize() : QSize();
-    const int gap = symbol && !button_->text().isEmpty() ? 4 : 0;
-    const int room = button_->width() - 8 - iconSize.width() - gap;
-    const QString text = metrics.elidedText(button_->text(), Qt::ElideRight, std::max(0, room));
-    const int width = iconSize.width() + gap + metrics.horizontalAdvance(text);
-    int x = (button_->width() - width) / 2;
-    if (symbol) {
-        // The symbol is recoloured rather than asked of its icon, which may carry any tint.
-        QPixmap glyph = button_->icon().pixmap(iconSize, button_->devicePixelRatioF());
-        QPainter tint(&glyph);
-        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(glyph.rect(), ink);
-        tint.end();
-        painter.drawPixmap(x, (button_->height() - iconSize.height()) / 2, glyph);
-        x += iconSize.width() + gap;
+    if (items == items_ && buttons_.size() == items.size())
+        return;
+    items_ = items;
+    // A pick may rebuild the control from inside the clicked segment's own handler.
+    for (VTSegmentButton *button : std::as_const(buttons_)) {
+        row_->removeWidget(button);
+        button->hide();
+        button->deleteLater();
     }
-    painter.setPen(ink);
-    painter.setFont(button_->font());
-    painter.drawText(QRect(x, 0, button_->width() - x, button_->height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     text);
+    buttons_.clear();
+    for (int index = 0; index < items.size(); ++index) {
+        const Item &item = items.at(index);
+        auto *button = new VTSegmentButton(*this, index);
+        button->setText(item.title);
+        button->setAccessibleName(item.accessibleName.isEmpty() ? item.title : item.accessibleName);
+        button->setAccessibleDescription(accessibleName());
+        if (!item.symbol.isEmpty())
+            button->setIcon(SymbolIcon::icon(item.symbol));
+        row_->addWidget(button, 1);
+        buttons_ << button;
+    }
+    if (!value_.isEmpty())
+        setValue(value_);
+    else
+        setCurrent(current_ < count() ? current_ : -1);
 }
 
-void vtSegment(QAbstractButton *button)
+void VTSegment::setTitle(int index, const QString &title)
 {
-    new VTSegment(button);
+    if (index < 0 || index >= count() || items_.at(index).title == title)
+        return;
+    Item &item = items_[index];
+    item.title = title;
+    buttons_.at(index)->setText(title);
+    if (item.accessibleName.isEmpty())
+        buttons_.at(index)->setAccessibleName(title);
+    // One segment's new width is every segment's under a uniform width.
+    for (VTSegmentButton *button : std::as_const(buttons_))
+        button->updateGeometry();
+}
+
+QList<QAbstractButton *> VTSegment::segments() const
+{
+    QList<QAbstractButton *> buttons;
+    for (VTSegmentButton *button : buttons_)
+        buttons << button;
+    return buttons;
+}
+
+void VTSegment::setCurrent(int index)
+{
+    current_ = index >= 0 && index < count() ? index : -1;
+    value_ = current_ >= 0 ? items_.at(current_).value : QString();
+    refreshSelection();
+}
+
+void VTSegment::setValue(const QString &value)
+{
+    current_ = -1;
+    for (int index = 0; index < count() && !value.isEmpty(); ++index) {
+        if (items_.at(index).value == value)
+            current_ = index;
+    }
+    value_ = value;
+    refreshSelection();
+}
+
+void VTSegment::setUniformWidth(int least)
+{
+    uniformLeast_ = least;
+    for (VTSegmentButton *button : std::as_const(buttons_))
+        button->updateGeometry();
+}
+
+int VTSegment::uniformWidth() const
+{
+    if (!uniformLeast_)
+        return 0;
+    int widest = *uniformLeast_;
+    for (const VTSegmentButton *button : buttons_)
+        widest = std::max(widest, button->naturalSize().width());
+    return widest;
+}
+
+void VTSegment::pick(int index)
+{
+    if (index < 0 || index >= count())
+        return;
+    const QString value = items_.at(index).value;
+    if (selectsOnPick_)
+        setCurrent(index);
+    Q_EMIT picked(index);
+    Q_EMIT chosen(value);
+}
+
+void VTSegment::step(int from, int by)
+{
+    int to = from + by;
+    while (to >= 0 && to < count() && !buttons_.at(to)->isEnabled())
+        to += by;
+    if (to < 0 || to >= count())
+        return;
+    buttons_.at(to)->setFocus(by > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    pick(to);
+}
+
+void VTSegment::refreshSelection()
+{
+    // Tab stops on one segment, the selected one, so the control is one stop in the focus chain;
+    // a click picks without taking the keyboard from where it is.
+    const int stop = std::max(current_, 0);
+    for (int index = 0; index < count(); ++index) {
+        VTSegmentButton *button = buttons_.at(index);
+        button->setChecked(index == current_);
+        button->setFocusPolicy(index == stop ? Qt::TabFocus : Qt::NoFocus);
+        button->update();
+    }
 }
 
 #include "moc_VTSegment.cpp"

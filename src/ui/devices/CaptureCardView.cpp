@@ -10,7 +10,6 @@
 #include "ui/devices/CapturePanel.h"
 #include "ui/devices/CaptureRules.h"
 
-#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -58,7 +57,7 @@ CaptureCardView::Shape CaptureCardView::shapeNow() const
 
 QList<QAbstractButton *> CaptureCardView::inputSegments() const
 {
-    return segments_ ? segments_->buttons() : QList<QAbstractButton *>{};
+    return segments_ ? segments_->segments() : QList<QAbstractButton *>{};
 }
 
 void CaptureCardView::rebuild()
@@ -89,25 +88,14 @@ QWidget *CaptureCardView::inputCard()
         stack->addWidget(new SettingRow(tr("Video input"), QStringLiteral("cable.connector"), std::nullopt,
                                         secondary(shape_.inputs.first())));
     } else {
-        auto *row = new QWidget(box);
-        row->setAccessibleName(tr("Video input"));
-        auto *segments = new QHBoxLayout(row);
-        segments->setContentsMargins(0, 0, 0, 0);
-        segments->setSpacing(0);
-        // Exclusive, as a segmented control: Tab reaches the checked segment, the arrow keys the rest.
-        segments_ = new QButtonGroup(row);
-        segments_->setExclusive(true);
-        for (const QString &input : shape_.inputs) {
-            auto *segment = new QPushButton(input, row);
-            segment->setCheckable(true);
-            vtSegment(segment);
-            segments_->addButton(segment);
-            segments->addWidget(segment);
-            connect(segment, &QPushButton::clicked, this,
-                    [this, input] { controller_.setDeviceSetting(QStringLiteral("Video input"), input); });
-        }
-        segments->addStretch(1);
-        stack->addWidget(row);
+        QList<VTSegment::Item> inputs;
+        for (const QString &input : shape_.inputs)
+            inputs.append({input, input});
+        segments_ = new VTSegment(tr("Video input"), inputs, box);
+        connect(segments_, &VTSegment::chosen, this, [this](const QString &input) {
+            controller_.setDeviceSetting(QStringLiteral("Video input"), input);
+        });
+        stack->addWidget(segments_, 0, Qt::AlignLeft);
     }
     auto *note = new QLabel(
         tr("Written to Desktop Video, so it holds after you quit and every other capture app sees it too."),
@@ -149,17 +137,10 @@ void CaptureCardView::refresh()
     }
     const auto &config = controller_.deviceConfig().raw;
     CapturePanel::showLamps(lamps_, CaptureRules::lamps(config, controller_.isConnected(), false));
-    const QString current = config.value(QStringLiteral("Video input"));
-    // The group lets go of its one checked segment only while it is not exclusive, so an input
-    // that matches no segment shows none checked.
-    if (segments_)
-        segments_->setExclusive(false);
-    for (QAbstractButton *segment : inputSegments()) {
-        segment->setChecked(segment->text() == current);
-        segment->setEnabled(controller_.isConnected());
+    if (segments_) {
+        segments_->setValue(config.value(QStringLiteral("Video input")));
+        segments_->setEnabled(controller_.isConnected());
     }
-    if (segments_)
-        segments_->setExclusive(true);
     DeviceStyle::setText(model_, config.value(QStringLiteral("Model"), controller_.state().model));
 }
 

@@ -5,11 +5,11 @@
 #include <QWidget>
 
 class QAbstractButton;
-class QButtonGroup;
 class QLabel;
 class QVBoxLayout;
 class RouterController;
 class StatusLamp;
+class VTSegment;
 
 // The panel of a DeckLink card in this computer: whether it is open and what its input or
 // outputs do, the input picker, its model and outputs, and its output settings. The cards are
@@ -44,6 +44,6 @@ private:
     Shape shape_;
     bool built_ = false;
     QList<StatusLamp *> lamps_;
-    QButtonGroup *segments_ = nullptr;
+    VTSegment *segments_ = nullptr;
     QLabel *model_ = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "ui/design/ScreenTracker.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/VTNotice.h"
+#include "ui/design/VTSegment.h"
 #include "ui/feedback/AnnotationEditorView.h"
 #include "ui/feedback/AttachmentsSection.h"
 #include "ui/feedback/DiagnosticsReviewView.h"
@@ -18,7 +19,6 @@
 #include "ui/feedback/LabeledField.h"
 #include "ui/feedback/NoteEditor.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -284,19 +284,19 @@ QWidget *FeedbackView::buildFields(QWidget *parent)
     segments->setSpacing(0);
     segments->addWidget(new QLabel(QStringLiteral("How serious is it?"), severityRow_));
     segments->addSpacing(8);
-    auto *group = new QButtonGroup(severityRow_);
+    // The segments stand in the order of the severities.
+    QStringList titles;
     for (const ReportSeverity level : reportSeverityNames.allCases()) {
         QString title = reportSeverityNames.rawValue(level);
         title[0] = title[0].toUpper();
-        auto *segment = new QPushButton(title, severityRow_);
-        segment->setCheckable(true);
-        segment->setChecked(level == draft_->severity);
-        group->addButton(segment, int(level));
-        segments->addWidget(segment);
-        severities_.append(segment);
+        titles << title;
     }
+    auto *picker =
+        new VTSegment(QStringLiteral("How serious is it?"), VTSegment::titled(titles), severityRow_);
+    picker->setCurrent(int(draft_->severity));
+    segments->addWidget(picker);
     segments->addStretch(1);
-    connect(group, &QButtonGroup::idClicked, this, [this](int id) {
+    connect(picker, &VTSegment::picked, this, [this](int id) {
         draft_->severity = ReportSeverity(id);
         draft_->touch();
     });

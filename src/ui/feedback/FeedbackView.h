@@ -93,7 +93,6 @@ private:
     QWidget *topicRow_;
     QWidget *symptomRow_;
     QWidget *severityRow_;
-    QList<QPushButton *> severities_;
     QLabel *severityText_;
     QLabel *secretWarning_;
     QTimer *secretCheck_;

@@ -7,8 +7,8 @@
 #include "ui/design/LevelTint.h"
 #include "ui/design/MatrixZoomControl.h"
 #include "ui/design/SymbolIcon.h"
+#include "ui/design/VTSegment.h"
 #include "ui/panel/RoutingDirectionPicker.h"
-#include "ui/panel/SegmentedPicker.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -40,7 +40,7 @@ QToolButton *button(QWidget *parent, const QString &text, const QString &symbol)
 ControlBar::ControlBar(RouterController &controller, QWidget *parent)
     : QWidget(parent)
     , controller_(controller)
-    , levels_(new SegmentedPicker(tr("Level"), this))
+    , levels_(new VTSegment(tr("Level"), {}, this))
     , follow_(button(this, tr("Follow"), QStringLiteral("link")))
     , sizeDivider_(verticalDivider(this, 26))
     , zoom_(new MatrixZoomControl(true, 30, 68, QStringLiteral("matrixCellSize"), this))
@@ -84,7 +84,7 @@ ControlBar::ControlBar(RouterController &controller, QWidget *parent)
     cluster->addWidget(clear_);
     cluster->addWidget(take_);
 
-    levels_->onPick = [this](int segment) {
+    connect(levels_, &VTSegment::picked, this, [this](int segment) {
         const QList<RouterLevel> &levels = controller_.state().levels;
         if (segment < 0 || segment >= levels.size())
             return;
@@ -93,7 +93,7 @@ ControlBar::ControlBar(RouterController &controller, QWidget *parent)
         // Breakaway keeps to the level being shown.
         if (!controller_.breakawayLevels().isEmpty())
             controller_.setBreakawayLevels({level});
-    };
+    });
     connect(follow_, &QToolButton::clicked, this, [this] {
         controller_.setBreakawayLevels(
             controller_.breakawayLevels().isEmpty() ? QSet<int>{controller_.primaryLevel()} : QSet<int>{});
@@ -145,14 +145,14 @@ void ControlBar::refresh()
 {
     const RouterState &state = controller_.state();
     const bool multiLevel = state.levels.size() >= 2;
-    QList<SegmentedPicker::Segment> segments;
+    QList<VTSegment::Item> segments;
     int selected = -1;
     for (int i = 0; i < state.levels.size(); ++i) {
-        segments << SegmentedPicker::Segment{state.levels[i].name, {}};
+        segments << VTSegment::Item{state.levels[i].name, {}};
         if (state.levels[i].index == controller_.primaryLevel())
             selected = i;
     }
-    levels_->setSegments(segments);
+    levels_->setItems(segments);
     levels_->setCurrent(selected);
     const bool breakaway = !controller_.breakawayLevels().isEmpty();
     follow_->setText(breakaway ? tr("Breakaway") : tr("Follow"));

@@ -12,7 +12,7 @@ class QToolButton;
 class QVBoxLayout;
 class RouterController;
 class RoutingDirectionPicker;
-class SegmentedPicker;
+class VTSegment;
 struct RouterState;
 
 // The floating bar at the bottom of a router's panel: the level and Follow/Breakaway (two or more
@@ -35,7 +35,7 @@ public:
     QToolButton &takeButton() const { return *take_; }
     QToolButton &clearButton() const { return *clear_; }
     QToolButton &followButton() const { return *follow_; }
-    SegmentedPicker &levelPicker() const { return *levels_; }
+    VTSegment &levelPicker() const { return *levels_; }
     bool returnTakes() const;
 
     // "→ " and the label of one destination ("—" for a missing one), else the count.
@@ -55,7 +55,7 @@ private:
     RouterController &controller_;
     bool searchFocused_ = false;
     int arrangement_ = -1;
-    SegmentedPicker *levels_;
+    VTSegment *levels_;
     QToolButton *follow_;
     QFrame *sizeDivider_;
     MatrixZoomControl *zoom_;

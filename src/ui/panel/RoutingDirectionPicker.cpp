@@ -3,13 +3,13 @@
 #include "control/RouterController.h"
 
 RoutingDirectionPicker::RoutingDirectionPicker(RouterController &controller, QWidget *parent)
-    : SegmentedPicker(tr("Direction"), parent)
+    : VTSegment(tr("Direction"), {}, parent)
     , controller_(controller)
 {
-    setSegments({{tr("X-Y"), {}}, {tr("1 → Many"), {}}});
-    onPick = [this](int index) {
+    setItems({{tr("X-Y"), {}}, {tr("1 → Many"), {}}});
+    connect(this, &VTSegment::picked, this, [this](int index) {
         controller_.setDirection(index == 0 ? RoutingDirection::destinationLed : RoutingDirection::sourceLed);
-    };
+    });
     connect(&controller_, &RouterController::changed, this, &RoutingDirectionPicker::refresh);
     refresh();
 }

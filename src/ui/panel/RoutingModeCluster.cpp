@@ -3,8 +3,8 @@
 #include "control/RouterController.h"
 #include "ui/design/DesignEnv.h"
 #include "ui/design/Divider.h"
+#include "ui/design/VTSegment.h"
 #include "ui/panel/RoutingDirectionPicker.h"
-#include "ui/panel/SegmentedPicker.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -17,24 +17,24 @@ RoutingModeCluster::RoutingModeCluster(RouterController &controller, bool standa
     : QWidget(parent)
     , controller_(controller)
     , standalone_(standalone)
-    , view_(new SegmentedPicker(tr("View"), this))
-    , take_(new SegmentedPicker(tr("Take"), this))
+    , view_(new VTSegment(tr("View"), {}, this))
+    , take_(new VTSegment(tr("Take"), {}, this))
     , directionDivider_(verticalDivider(this, 22))
     , direction_(new RoutingDirectionPicker(controller, this))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(standalone ? 16 : 0, standalone ? 9 : 0, standalone ? 16 : 0, standalone ? 9 : 0);
     row->setSpacing(10);
-    view_->setSegments({{tr("Crosspoint"), {}}, {tr("Dropdown"), {}}});
+    view_->setItems({{tr("Crosspoint"), {}}, {tr("Dropdown"), {}}});
     view_->setToolTip(tr("Switch between the dropdown list and the crosspoint matrix"));
-    take_->setSegments(
-        {{tr("Direct"), QStringLiteral("bolt.fill")}, {tr("Take"), QStringLiteral("checkmark.circle")}});
-    view_->onPick = [this](int index) {
+    take_->setItems({{tr("Direct"), {}, QStringLiteral("bolt.fill")},
+                     {tr("Take"), {}, QStringLiteral("checkmark.circle")}});
+    connect(view_, &VTSegment::picked, this, [this](int index) {
         controller_.setViewMode(index == 0 ? RouteViewMode::matrix : RouteViewMode::list);
-    };
-    take_->onPick = [this](int index) {
+    });
+    connect(take_, &VTSegment::picked, this, [this](int index) {
         controller_.setTakeMode(index == 0 ? TakeMode::immediate : TakeMode::confirm);
-    };
+    });
     const int stretch = compressible ? 1 : 0;
     if (compressible) {
         for (QWidget *picker : {static_cast<QWidget *>(view_), static_cast<QWidget *>(take_),

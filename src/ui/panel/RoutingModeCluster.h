@@ -5,7 +5,7 @@
 class QFrame;
 class RouterController;
 class RoutingDirectionPicker;
-class SegmentedPicker;
+class VTSegment;
 
 // The view mode (Crosspoint or Dropdown) and the take mode (Direct or Take) of a router's panel.
 // Standalone it draws its own capsule and never holds the direction picker; embedded, the picker
@@ -16,8 +16,8 @@ public:
     RoutingModeCluster(RouterController &controller, bool standalone, bool compressible,
                        QWidget *parent = nullptr);
 
-    SegmentedPicker &viewPicker() const { return *view_; }
-    SegmentedPicker &takePicker() const { return *take_; }
+    VTSegment &viewPicker() const { return *view_; }
+    VTSegment &takePicker() const { return *take_; }
     RoutingDirectionPicker &directionPicker() const { return *direction_; }
 
 protected:
@@ -28,8 +28,8 @@ private:
 
     RouterController &controller_;
     bool standalone_;
-    SegmentedPicker *view_;
-    SegmentedPicker *take_;
+    VTSegment *view_;
+    VTSegment *take_;
     QFrame *directionDivider_;
     RoutingDirectionPicker *direction_;
 };

@@ -6,7 +6,6 @@
 #include "ui/design/VTSegment.h"
 
 #include <QApplication>
-#include <QButtonGroup>
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -20,7 +19,8 @@ PasteLabelsSheet::PasteLabelsSheet(LabelImport::IndexOf indexOf,
     : QDialog(window)
     , indexOf_(std::move(indexOf))
     , onApply_(std::move(onApply))
-    , targets_(new QButtonGroup(this))
+    , targets_(new VTSegment(
+          tr("Apply to"), VTSegment::titled({tr("Sources"), tr("Destinations"), tr("Both columns")}), this))
 {
     setObjectName(QStringLiteral("pasteLabelsSheet"));
     setWindowTitle(tr("Paste Labels"));
@@ -33,21 +33,11 @@ PasteLabelsSheet::PasteLabelsSheet(LabelImport::IndexOf indexOf,
 
     auto *pickerLine = new QHBoxLayout;
     pickerLine->addWidget(new QLabel(tr("Apply to"), this));
-    const QList<std::pair<QString, DelimitedTarget>> segments{
-        {tr("Sources"), DelimitedTarget::sources},
-        {tr("Destinations"), DelimitedTarget::destinations},
-        {tr("Both columns"), DelimitedTarget::both}};
-    for (const auto &[text, target] : segments) {
-        auto *segment = new QPushButton(text, this);
-        segment->setCheckable(true);
-        vtSegment(segment);
-        segment->setAutoDefault(false);
-        segment->setChecked(target == target_);
-        targets_->addButton(segment, int(target));
-        pickerLine->addWidget(segment);
-    }
+    // The segments stand in the order of the targets.
+    targets_->setCurrent(int(target_));
+    pickerLine->addWidget(targets_);
     pickerLine->addStretch(1);
-    connect(targets_, &QButtonGroup::idClicked, this, [this](int id) { setTarget(DelimitedTarget(id)); });
+    connect(targets_, &VTSegment::picked, this, [this](int id) { setTarget(DelimitedTarget(id)); });
     column->addLayout(pickerLine);
 
     hint_ = new QLabel(this);
@@ -116,7 +106,7 @@ QString PasteLabelsSheet::hint(DelimitedTarget target)
 void PasteLabelsSheet::setTarget(DelimitedTarget target)
 {
     target_ = target;
-    targets_->button(int(target))->setChecked(true);
+    targets_->setCurrent(int(target));
     refresh();
 }
 

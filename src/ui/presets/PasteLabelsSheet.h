@@ -7,10 +7,10 @@
 
 #include <functional>
 
-class QButtonGroup;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class VTSegment;
 
 // Collects names pasted from a spreadsheet (or typed) for sources, destinations or both, and
 // hands the parsed result to its presenter on "Apply".
@@ -39,7 +39,7 @@ private:
     LabelImport::IndexOf indexOf_;
     std::function<void(const ParsedLabels &)> onApply_;
     DelimitedTarget target_ = DelimitedTarget::sources;
-    QButtonGroup *targets_;
+    VTSegment *targets_;
     QLabel *hint_;
     QPlainTextEdit *text_;
     QLabel *count_;

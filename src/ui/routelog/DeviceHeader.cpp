@@ -84,10 +84,8 @@ DeviceHeader::DeviceHeader(RouterController &controller, QWidget *parent)
     if (showsIdentify(controller)) {
         identify_ = new IdentifyButton(controller, false, {30, 24}, this);
         identifyCompact_ = new IdentifyButton(controller, true, {30, 24}, this);
-        for (IdentifyButton *button : {identify_, identifyCompact_}) {
-            vtGlassButtonStyle(button, false);
+        for (IdentifyButton *button : {identify_, identifyCompact_})
             row_->addWidget(button);
-        }
     }
     row_->addStretch();
     connect(&controller_, &RouterController::changed, this, &DeviceHeader::refresh);

@@ -2,24 +2,19 @@
 
 #include "control/RouterController.h"
 #include "ui/design/DesignEnv.h"
-#include "ui/design/SymbolIcon.h"
 
 namespace {
 const QString stopTitle = QStringLiteral("Stop Flashing");
 }
 
 IdentifyButton::IdentifyButton(RouterController &controller, bool compact, QSize compactSize, QWidget *parent)
-    : QToolButton(parent)
+    : CapsuleButton(QString(), QStringLiteral("light.beacon.max"), 12, parent)
     , controller_(&controller)
     , compact_(compact)
 {
     setObjectName(QStringLiteral("identifyButton"));
-    if (compact) {
-        setToolButtonStyle(Qt::ToolButtonIconOnly);
+    if (compact)
         setFixedSize(compactSize);
-    } else {
-        setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    }
     connect(this, &QToolButton::clicked, this, [this] {
         if (controller_)
             controller_->identify(!controller_->isIdentifying());
@@ -31,7 +26,7 @@ IdentifyButton::IdentifyButton(RouterController &controller, bool compact, QSize
 
 QSize IdentifyButton::sizeHint() const
 {
-    QSize size = QToolButton::sizeHint();
+    QSize size = CapsuleButton::sizeHint();
     if (compact_)
         return size;
     // As wide as with the longer title, whichever is shown.
@@ -45,8 +40,7 @@ void IdentifyButton::refresh()
         return;
     const bool identifying = controller_->isIdentifying();
     const QString name = controller_->connection().name;
-    setIcon(SymbolIcon::icon(identifying ? QStringLiteral("light.beacon.max.fill")
-                                         : QStringLiteral("light.beacon.max")));
+    setSymbol(identifying ? QStringLiteral("light.beacon.max.fill") : QStringLiteral("light.beacon.max"));
     if (!compact_)
         setText(identifying ? stopTitle : QStringLiteral("Identify"));
     setToolTip(

@@ -7,7 +7,6 @@
 #include "ui/routelog/RouteLogViewText.h"
 
 #include <QActionGroup>
-#include <QButtonGroup>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,8 +26,7 @@ RouteLogFinderBar::RouteLogFinderBar(QWidget *parent)
     , card_(new QWidget(this))
     , field_(new QLineEdit(card_))
     , clear_(new QToolButton(card_))
-    , picker_(new QWidget(this))
-    , group_(new QButtonGroup(this))
+    , picker_(new VTSegment(QStringLiteral("Show"), {}, this))
     , menuButton_(new QToolButton(this))
     , grid_(new QGridLayout(this))
 {
@@ -60,12 +58,7 @@ RouteLogFinderBar::RouteLogFinderBar(QWidget *parent)
             onSearch(QString());
     });
 
-    auto *segments = new QHBoxLayout(picker_);
-    segments->setContentsMargins(0, 0, 0, 0);
-    segments->setSpacing(0);
-    picker_->setAccessibleName(QStringLiteral("Show"));
-    group_->setExclusive(true);
-    connect(group_, &QButtonGroup::idClicked, this, [this](int id) {
+    connect(picker_, &VTSegment::picked, this, [this](int id) {
         if (onOrigin && id < choices_.size())
             onOrigin(choices_.at(id));
     });
@@ -97,29 +90,13 @@ void RouteLogFinderBar::refresh(const RouteLog &log, const std::optional<RouteLo
         titles.append(RouteLogViewText::originTitle(choice, log));
     const bool reshaped = choices.size() != choices_.size();
     choices_ = choices;
-    if (reshaped) {
-        while (segments_.size() > choices.size())
-            delete segments_.takeLast();
-        while (segments_.size() < choices.size()) {
-            auto *button = new QToolButton(picker_);
-            button->setCheckable(true);
-            vtSegment(button);
-            group_->addButton(button, int(segments_.size()));
-            picker_->layout()->addWidget(button);
-            segments_.append(button);
-        }
-    }
-    // Only the titles whose counts moved are set again: counts grow with every recorded change.
-    for (qsizetype i = 0; i < titles.size(); ++i) {
-        if (i < titles_.size() && titles_.at(i) == titles.at(i) && !reshaped)
-            continue;
-        segments_.at(i)->setText(titles.at(i));
-        segments_.at(i)->setAccessibleName(titles.at(i));
-    }
+    // Retitled in place otherwise: counts grow with every recorded change.
+    if (reshaped)
+        picker_->setItems(VTSegment::titled(titles));
+    for (qsizetype i = 0; i < titles.size(); ++i)
+        picker_->setTitle(int(i), titles.at(i));
     titles_ = titles;
-    const int current = int(choices_.indexOf(origin));
-    if (current >= 0 && !segments_.at(current)->isChecked())
-        segments_.at(current)->setChecked(true);
+    picker_->setCurrent(int(choices_.indexOf(origin)));
     menuButton_->setText(RouteLogViewText::originShortName(origin));
     menuButton_->setAccessibleName(QStringLiteral("Show ") + RouteLogViewText::originTitle(origin, log));
     if (field_->text() != search)
@@ -127,6 +104,11 @@ void RouteLogFinderBar::refresh(const RouteLog &log, const std::optional<RouteLo
     clear_->setVisible(!search.isEmpty());
     if (reshaped)
         arrange();
+}
+
+QList<QAbstractButton *> RouteLogFinderBar::segments() const
+{
+    return picker_->segments();
 }
 
 void RouteLogFinderBar::rebuildMenu()

@@ -8,11 +8,12 @@
 #include <functional>
 #include <optional>
 
-class QButtonGroup;
+class QAbstractButton;
 class QGridLayout;
 class QLineEdit;
 class QToolButton;
 class RouteLog;
+class VTSegment;
 
 // The route log's search field and origin filter. It shows the first arrangement that fits its
 // width: the search card and the origin picker in one row; the picker under the search card; or a
@@ -31,7 +32,7 @@ public:
     QToolButton *originMenuButton() const { return menuButton_; }
     // The choices offered, in order (none = every origin).
     const QList<std::optional<RouteLogOrigin>> &choices() const { return choices_; }
-    QList<QToolButton *> segments() const { return segments_; }
+    QList<QAbstractButton *> segments() const;
 
     std::function<void(const QString &search)> onSearch;
     std::function<void(const std::optional<RouteLogOrigin> &origin)> onOrigin;
@@ -46,9 +47,7 @@ private:
     QWidget *card_;
     QLineEdit *field_;
     QToolButton *clear_;
-    QWidget *picker_;
-    QButtonGroup *group_;
-    QList<QToolButton *> segments_;
+    VTSegment *picker_;
     QToolButton *menuButton_;
     QGridLayout *grid_;
     QList<std::optional<RouteLogOrigin>> choices_;

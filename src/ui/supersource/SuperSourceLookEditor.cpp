@@ -5,10 +5,10 @@
 #include "ui/design/SettingRow.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/VTNotice.h"
+#include "ui/design/VTSegment.h"
 #include "ui/supersource/SuperSourceWorkspace.h"
 #include "ui/supersource/VTValueSlider.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -51,22 +51,11 @@ QFrame *lookDivider()
     return line;
 }
 
-QWidget *segmented(QButtonGroup *group, const QStringList &titles, const QString &name)
+VTSegment *segmented(const QStringList &titles, const QString &name)
 {
-    auto *row = new QWidget;
-    row->setAccessibleName(name);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    for (int i = 0; i < titles.size(); ++i) {
-        auto *button = new QToolButton;
-        button->setText(titles[i]);
-        button->setCheckable(true);
-        button->setFont(Font::vtFootnote());
-        group->addButton(button, i);
-        layout->addWidget(button);
-    }
-    return row;
+    auto *control = new VTSegment(name, VTSegment::titled(titles));
+    control->setFont(Font::vtFootnote());
+    return control;
 }
 
 QCheckBox *smallSwitch(const QString &title)
@@ -188,12 +177,11 @@ QWidget *SuperSourceLookEditor::artSection()
     });
     column->addWidget(
         new SettingRow(tr("Picture"), QStringLiteral("photo.artframe"), std::nullopt, picture_));
-    layer_ = new QButtonGroup(this);
-    QWidget *layerControl = segmented(layer_, {tr("Background"), tr("Foreground")}, tr("Layer"));
-    connect(layer_, &QButtonGroup::idClicked, this,
+    layer_ = segmented({tr("Background"), tr("Foreground")}, tr("Layer"));
+    connect(layer_, &VTSegment::picked, this,
             [this](int option) { writeArtField([option](SuperSourceArt &art) { art.option = option; }, 4); });
     layerRow_ = new SettingRow(tr("Layer"), QStringLiteral("square.3.layers.3d"),
-                               tr("The boxes are drawn on top of this picture."), layerControl);
+                               tr("The boxes are drawn on top of this picture."), layer_);
     column->addWidget(layerRow_);
 
     key_ = new QWidget;
@@ -258,11 +246,10 @@ QWidget *SuperSourceLookEditor::borderSection()
     column->addWidget(
         makeSlider({tr("Luma"), 1000, 2, 1000, 1000, 1024, false, nullptr, &SuperSourceBorder::luma}));
 
-    bevel_ = new QButtonGroup(this);
-    QWidget *bevelControl = segmented(bevel_, {tr("None"), tr("In/Out"), tr("In"), tr("Out")}, tr("Bevel"));
-    connect(bevel_, &QButtonGroup::idClicked, this,
+    bevel_ = segmented({tr("None"), tr("In/Out"), tr("In"), tr("Out")}, tr("Bevel"));
+    connect(bevel_, &VTSegment::picked, this,
             [this](int bevel) { writeBorderField([bevel](SuperSourceBorder &b) { b.bevel = bevel; }, 2); });
-    column->addWidget(new SettingRow(tr("Bevel"), QStringLiteral("cube"), std::nullopt, bevelControl));
+    column->addWidget(new SettingRow(tr("Bevel"), QStringLiteral("cube"), std::nullopt, bevel_));
     shapingToggle_ = new QToolButton;
     shapingToggle_->setText(tr("Shaping and light"));
     shapingToggle_->setFont(Font::vtFootnote());
@@ -313,9 +300,7 @@ void SuperSourceLookEditor::setInput(const Input &input)
     fillSourceMenu(picture_, input.sources, art.fillSource);
     fillSourceMenu(cut_, input.sources, art.cutSource);
     const bool foreground = art.option == 1;
-    if (QAbstractButton *button = layer_->button(foreground ? 1 : 0);
-        button && (art.option == 0 || foreground))
-        button->setChecked(true);
+    layer_->setCurrent(art.option == 0 || foreground ? art.option : -1);
     layerRow_->footnoteLabel()->setText(foreground
                                             ? tr("This picture is drawn on top of the boxes, and is keyed.")
                                             : tr("The boxes are drawn on top of this picture."));
@@ -326,8 +311,7 @@ void SuperSourceLookEditor::setInput(const Input &input)
     caption_->setText(border.enabled ? tr("On — around every enabled box")
                                      : tr("Off — the boxes have no outline"));
     swatch_->update();
-    if (QAbstractButton *button = bevel_->button(int(border.bevel)); button && border.bevel >= 0)
-        button->setChecked(true);
+    bevel_->setCurrent(int(border.bevel));
     bevelGroup_->setEnabled(border.bevel >= 1 && border.bevel <= 3);
     for (const auto &[slider, value] : sliders_)
         slider->setValue(value(input));

@@ -10,7 +10,6 @@
 #include <functional>
 #include <optional>
 
-class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -18,6 +17,7 @@ class QToolButton;
 class SettingRow;
 class SuperSourceWorkspace;
 class VTNotice;
+class VTSegment;
 class VTValueSlider;
 
 // Edits the look of one SuperSource: the art (picture, layer and key) and the border (width,
@@ -46,8 +46,8 @@ public:
     QWidget *keySection() const { return key_; }
     QComboBox *picture() const { return picture_; }
     QComboBox *cut() const { return cut_; }
-    QButtonGroup *layer() const { return layer_; }
-    QButtonGroup *bevel() const { return bevel_; }
+    VTSegment *layer() const { return layer_; }
+    VTSegment *bevel() const { return bevel_; }
     QCheckBox *preMultiplied() const { return preMultiplied_; }
     QCheckBox *invertKey() const { return invert_; }
     QCheckBox *borderOn() const { return borderOn_; }
@@ -71,7 +71,7 @@ private:
     QWidget *content_;
     QComboBox *picture_ = nullptr;
     QComboBox *cut_ = nullptr;
-    QButtonGroup *layer_ = nullptr;
+    VTSegment *layer_ = nullptr;
     SettingRow *layerRow_ = nullptr;
     QWidget *key_ = nullptr;
     QCheckBox *preMultiplied_ = nullptr;
@@ -79,7 +79,7 @@ private:
     QCheckBox *borderOn_ = nullptr;
     QWidget *swatch_ = nullptr;
     QLabel *caption_ = nullptr;
-    QButtonGroup *bevel_ = nullptr;
+    VTSegment *bevel_ = nullptr;
     QToolButton *shapingToggle_ = nullptr;
     QWidget *shaping_ = nullptr;
     QWidget *bevelGroup_ = nullptr;

@@ -5,11 +5,11 @@
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SystemColor.h"
+#include "ui/design/VTSegment.h"
 #include "ui/supersource/SuperSourceLayoutMenus.h"
 #include "ui/supersource/SuperSourceSetPicker.h"
 #include "ui/supersource/SuperSourceWorkspace.h"
 
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,24 +18,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QToolButton *paneSegment(const QString &title)
-{
-    auto *button = new QToolButton;
-    button->setText(title);
-    button->setCheckable(true);
-    button->setFont(Font::vtFootnote());
-    return button;
-}
-
-} // namespace
-
 SuperSourcePaneBar::SuperSourcePaneBar(SuperSourceWorkspace &workspace, SuperSourceLayoutMenus &menus,
                                        QWidget *parent)
     : QWidget(parent)
     , workspace_(workspace)
-    , panes_(new QButtonGroup(this))
+    , panes_(new VTSegment(tr("Pane"), VTSegment::titled({tr("Layouts"), tr("Box 1"), tr("Look")})))
     , count_(new QLabel)
     , import_(new QToolButton)
     , save_(new QToolButton)
@@ -49,17 +36,10 @@ SuperSourcePaneBar::SuperSourcePaneBar(SuperSourceWorkspace &workspace, SuperSou
     column->setSpacing(8);
     auto *row = new QHBoxLayout;
     row->setSpacing(10);
-    auto *switcher = new QHBoxLayout;
-    switcher->setSpacing(0);
-    const QString titles[] = {tr("Layouts"), tr("Box 1"), tr("Look")};
-    for (int pane = 0; pane < 3; ++pane) {
-        QToolButton *button = paneSegment(titles[pane]);
-        panes_->addButton(button, pane);
-        switcher->addWidget(button);
-    }
-    connect(panes_, &QButtonGroup::idClicked, this,
+    panes_->setFont(Font::vtFootnote());
+    connect(panes_, &VTSegment::picked, this,
             [this](int pane) { workspace_.setPane(SuperSourceWorkspace::Pane(pane)); });
-    row->addLayout(switcher);
+    row->addWidget(panes_);
     row->addStretch(1);
     count_->setFont(Font::vtNumeric());
     count_->setForegroundRole(QPalette::PlaceholderText);
@@ -101,19 +81,16 @@ SuperSourcePaneBar::SuperSourcePaneBar(SuperSourceWorkspace &workspace, SuperSou
     refresh();
 }
 
-QList<QToolButton *> SuperSourcePaneBar::segments() const
+QList<QAbstractButton *> SuperSourcePaneBar::segments() const
 {
-    QList<QToolButton *> buttons;
-    for (QAbstractButton *button : panes_->buttons())
-        buttons << static_cast<QToolButton *>(button);
-    return buttons;
+    return panes_->segments();
 }
 
 void SuperSourcePaneBar::refresh()
 {
     const auto pane = workspace_.pane();
-    panes_->button(int(pane))->setChecked(true);
-    panes_->button(1)->setText(tr("Box %1").arg(workspace_.selectedBox() + 1));
+    panes_->setCurrent(int(pane));
+    panes_->setTitle(1, tr("Box %1").arg(workspace_.selectedBox() + 1));
     const bool layouts = pane == SuperSourceWorkspace::Pane::layouts;
     const SuperSourceLayoutStore *store = workspace_.store();
     const qsizetype total = store ? store->layouts().size() : 0;

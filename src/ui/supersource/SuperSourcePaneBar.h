@@ -2,13 +2,14 @@
 
 #include <QWidget>
 
-class QButtonGroup;
+class QAbstractButton;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QToolButton;
 class SuperSourceLayoutMenus;
 class SuperSourceWorkspace;
+class VTSegment;
 
 // The heading of the pane card: the Layouts / Box n / Look switcher with the shown pane's
 // actions (the count and Import, or Save as Layout), and under it, on the Layouts pane of a
@@ -20,7 +21,7 @@ public:
                        QWidget *parent = nullptr);
 
     void refresh();
-    QList<QToolButton *> segments() const;
+    QList<QAbstractButton *> segments() const;
     QLabel *count() const { return count_; }
     QToolButton *importButton() const { return import_; }
     QToolButton *saveButton() const { return save_; }
@@ -30,7 +31,7 @@ public:
 
 private:
     SuperSourceWorkspace &workspace_;
-    QButtonGroup *panes_;
+    VTSegment *panes_;
     QLabel *count_;
     QToolButton *import_;
     QToolButton *save_;

@@ -3,10 +3,10 @@
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/RouterCard.h"
+#include "ui/design/VTSegment.h"
 #include "ui/supersource/SuperSourceTiles.h"
 #include "ui/supersource/SuperSourceWorkspace.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -14,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -25,15 +24,6 @@ QComboBox *picker(const QList<std::pair<QString, QString>> &rows)
     for (const auto &[title, value] : rows)
         box->addItem(title, value);
     return box;
-}
-
-QToolButton *modeSegment(const QString &title)
-{
-    auto *button = new QToolButton;
-    button->setText(title);
-    button->setCheckable(true);
-    button->setFont(Font::vtFootnote());
-    return button;
 }
 
 void selectValue(QComboBox *box, const QString &value)
@@ -59,8 +49,7 @@ SuperSourceRecallCard::SuperSourceRecallCard(SuperSourceWorkspace &workspace, QW
                       {tr("Ease In"), QStringLiteral("easeIn")},
                       {tr("Ease Out"), QStringLiteral("easeOut")},
                       {tr("Ease In Out"), QStringLiteral("easeInOut")}}))
-    , edit_(modeSegment(tr("Edit")))
-    , live_(modeSegment(tr("Live")))
+    , mode_(new VTSegment(tr("Mode"), VTSegment::titled({tr("Edit"), tr("Live")})))
 {
     setObjectName(QStringLiteral("superSourceRecallCard"));
     auto *body = new QWidget;
@@ -88,16 +77,10 @@ SuperSourceRecallCard::SuperSourceRecallCard(SuperSourceWorkspace &workspace, QW
     divider->setFrameShadow(QFrame::Plain);
     divider->setForegroundRole(QPalette::Mid);
     column->addWidget(divider);
-    auto *mode = new QButtonGroup(this);
-    mode->addButton(edit_, 0);
-    mode->addButton(live_, 1);
-    edit_->setAccessibleName(tr("Edit"));
-    live_->setAccessibleName(tr("Live"));
-    connect(mode, &QButtonGroup::idClicked, this, [this](int id) { workspace_.setLiveMode(id == 1); });
+    mode_->setFont(Font::vtFootnote());
+    connect(mode_, &VTSegment::picked, this, [this](int index) { workspace_.setLiveMode(index == 1); });
     auto *modeRow = new QHBoxLayout;
-    modeRow->setSpacing(0);
-    modeRow->addWidget(edit_);
-    modeRow->addWidget(live_);
+    modeRow->addWidget(mode_);
     modeRow->addStretch(1);
     column->addLayout(modeRow);
 
@@ -120,8 +103,17 @@ void SuperSourceRecallCard::refresh()
     selectValue(speed_, workspace_.speedRaw());
     selectValue(easing_, workspace_.easingRaw());
     const bool live = workspace_.liveMode();
-    edit_->setChecked(!live);
-    live_->setChecked(live);
+    mode_->setCurrent(live ? 1 : 0);
+}
+
+QAbstractButton *SuperSourceRecallCard::editButton() const
+{
+    return mode_->segments().at(0);
+}
+
+QAbstractButton *SuperSourceRecallCard::liveButton() const
+{
+    return mode_->segments().at(1);
 }
 
 #include "moc_SuperSourceRecallCard.cpp"

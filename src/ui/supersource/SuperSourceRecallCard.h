@@ -2,11 +2,12 @@
 
 #include <QWidget>
 
+class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QToolButton;
 class SuperSourceWorkspace;
+class VTSegment;
 
 // The settings that shape every recall (Animate, Speed, Easing, with a line saying what a recall
 // sends) and the switch between the edit panes and the live grid.
@@ -20,8 +21,8 @@ public:
     QLabel *summary() const { return summary_; }
     QComboBox *speed() const { return speed_; }
     QComboBox *easing() const { return easing_; }
-    QToolButton *editButton() const { return edit_; }
-    QToolButton *liveButton() const { return live_; }
+    QAbstractButton *editButton() const;
+    QAbstractButton *liveButton() const;
 
 private:
     SuperSourceWorkspace &workspace_;
@@ -30,6 +31,5 @@ private:
     QWidget *pickers_;
     QComboBox *speed_;
     QComboBox *easing_;
-    QToolButton *edit_;
-    QToolButton *live_;
+    VTSegment *mode_;
 };

@@ -11,6 +11,7 @@
 #include "ui/design/RouterCard.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/SymbolIcon.h"
+#include "ui/design/VTSegment.h"
 #include "ui/design/VTWrapLayout.h"
 #include "ui/supersource/SuperSourceBoxChip.h"
 #include "ui/supersource/SuperSourceBoxPane.h"
@@ -28,7 +29,6 @@
 #include "ui/supersource/SuperSourceWorkspace.h"
 
 #include <QActionGroup>
-#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -185,6 +185,11 @@ QWidget *SuperSourceView::heading()
     headingRow_ = new QWidget;
     auto *wrap = new VTWrapLayout(10, 6, false, headingRow_);
     wrap->addWidget(new CardLabel(tr("Stage"), QStringLiteral("rectangle.inset.topright.filled")));
+    superSources_ = new VTSegment(tr("SuperSource"));
+    superSources_->setFont(Font::vtFootnote());
+    superSources_->hide();
+    connect(superSources_, &VTSegment::picked, workspace_, &SuperSourceWorkspace::setSuperSource);
+    wrap->addWidget(superSources_);
     undo_ = symbolButton(QStringLiteral("arrow.uturn.backward"), tr("Undo"),
                          tr("Undo the last change to the composite"));
     redo_ = symbolButton(QStringLiteral("arrow.uturn.forward"), tr("Redo"), tr("Redo"));
@@ -282,28 +287,20 @@ void SuperSourceView::refresh()
     refreshing_ = false;
 }
 
+QList<QAbstractButton *> SuperSourceView::superSourceButtons() const
+{
+    return superSources_->segments();
+}
+
 void SuperSourceView::refreshHeading()
 {
     const int count = workspace_->superSourceCount();
-    if (segments_.size() != (count >= 2 ? count : 0)) {
-        qDeleteAll(segments_);
-        segments_.clear();
-        if (count >= 2) {
-            auto *group = new QButtonGroup(headingRow_);
-            for (int n = 0; n < count; ++n) {
-                auto *segment = toggleButton(tr("SSRC %1").arg(n + 1), QString());
-                segment->setAccessibleName(tr("SuperSource %1").arg(n + 1));
-                group->addButton(segment, n);
-                connect(segment, &QToolButton::clicked, this, [this, n] { workspace_->setSuperSource(n); });
-                segments_.append(segment);
-            }
-        }
-        QList<QWidget *> order(segments_.cbegin(), segments_.cend());
-        order << undo_ << redo_ << snap_ << grid_ << capture_;
-        appendInOrder(headingRow_->layout(), order);
-    }
-    for (qsizetype n = 0; n < segments_.size(); ++n)
-        segments_[n]->setChecked(n == workspace_->superSource());
+    QList<VTSegment::Item> items;
+    for (int n = 0; count >= 2 && n < count; ++n)
+        items.append({tr("SSRC %1").arg(n + 1), {}, {}, tr("SuperSource %1").arg(n + 1)});
+    superSources_->setItems(items);
+    superSources_->setVisible(!items.isEmpty());
+    superSources_->setCurrent(workspace_->superSource());
     undo_->setEnabled(workspace_->canUndo());
     redo_->setEnabled(workspace_->canRedo());
     snap_->setChecked(workspace_->snapping());

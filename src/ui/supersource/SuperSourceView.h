@@ -7,7 +7,9 @@ class CardLabel;
 class ConnectionStore;
 class QShortcut;
 class QStackedWidget;
+class QAbstractButton;
 class QToolButton;
+class VTSegment;
 class RouterController;
 class SheetPresenter;
 class SuperSourceBoxChip;
@@ -44,7 +46,7 @@ public:
     QToolButton *snapButton() const { return snap_; }
     QToolButton *gridButton() const { return grid_; }
     QToolButton *captureButton() const { return capture_; }
-    QList<QToolButton *> superSourceButtons() const { return segments_; }
+    QList<QAbstractButton *> superSourceButtons() const;
     // Where the recall card and the pane bar go; empty until their views fill them.
     QWidget *recallCardSlot() const { return recallSlot_; }
     QWidget *paneBarSlot() const { return paneBarSlot_; }
@@ -88,7 +90,7 @@ private:
     SuperSourceStatusRow *status_ = nullptr;
     SuperSourceBoxPane *boxPane_ = nullptr;
     QWidget *headingRow_ = nullptr;
-    QList<QToolButton *> segments_;
+    VTSegment *superSources_ = nullptr;
     QToolButton *undo_ = nullptr;
     QToolButton *redo_ = nullptr;
     QToolButton *snap_ = nullptr;

@@ -3,10 +3,10 @@
 #include "ui/camera/CameraFocusCard.h"
 #include "ui/camera/CameraMotion.h"
 #include "ui/camera/CameraPadCard.h"
-#include "ui/camera/CameraSegments.h"
 #include "ui/camera/CameraZoomCard.h"
 #include "ui/camera/HoldButton.h"
 #include "ui/camera/SpeedRow.h"
+#include "ui/design/VTSegment.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

@@ -6,12 +6,12 @@
 #include "ui/camera/CameraPresetDelegate.h"
 #include "ui/camera/CameraPresetModel.h"
 #include "ui/camera/CameraPresetsCard.h"
-#include "ui/camera/CameraSegments.h"
 #include "ui/camera/CameraWhiteBalanceCard.h"
 #include "ui/camera/HeadChips.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/ThemeManager.h"
 #include "ui/design/VTColor.h"
+#include "ui/design/VTSegment.h"
 
 #include "ui/design/PanelPage.h"
 #include <QAbstractButton>

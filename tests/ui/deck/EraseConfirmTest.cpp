@@ -5,11 +5,11 @@
 #include "EraseConfirmRig.h"
 
 #include "ui/deck/DeckDisksCard.h"
-#include "ui/deck/DeckSegmentPicker.h"
 #include "ui/deck/DeckSignalCard.h"
 #include "ui/deck/DeckViews.h"
 #include "ui/deck/EraseConfirmRow.h"
 #include "ui/deck/HyperDeckEraseSheet.h"
+#include "ui/design/VTSegment.h"
 #include "ui/design/ViewServices.h"
 
 #include <QCheckBox>
@@ -207,10 +207,9 @@ TEST_F(EraseConfirmRig, KeyboardOrderNamesAndTheFilesystem)
     HyperDeckEraseConfirm &sheet = openGroup();
     EXPECT_EQ(sheet.focusWidget(), sheet.phraseField());
     QList<QWidget *> expected{sheet.phraseField(), sheet.rows().at(0)->checkBox(),
-                              sheet.rows().at(1)->checkBox(), sheet.allButton(), sheet.noneButton()};
-    for (QPushButton *segment : sheet.filesystemPicker()->segments())
-        expected << segment;
-    expected << sheet.cancelButton();
+                              sheet.rows().at(1)->checkBox(), sheet.allButton(), sheet.noneButton(),
+                              // The segmented control is one stop: the first segment while none is picked.
+                              sheet.filesystemPicker()->segments().at(0), sheet.cancelButton()};
     // The focus chain may hold widgets that take no focus; keep only the ones Tab reaches.
     QList<QWidget *> reached;
     for (QWidget *w = sheet.phraseField(); reached.size() < expected.size(); w = w->nextInFocusChain())
@@ -222,7 +221,7 @@ TEST_F(EraseConfirmRig, KeyboardOrderNamesAndTheFilesystem)
     EXPECT_EQ(sheet.eraseButton()->accessibleDescription(), "Type the phrase above to enable this");
 
     // An unknown stored filesystem: no segment picked, the exFAT note, and exFAT sent.
-    for (QPushButton *segment : sheet.filesystemPicker()->segments())
+    for (QAbstractButton *segment : sheet.filesystemPicker()->segments())
         EXPECT_FALSE(segment->isChecked());
     EXPECT_EQ(sheet.filesystemNoteLabel()->text(), "Mounts on macOS and Windows both.");
     QTest::mouseClick(sheet.noneButton(), Qt::LeftButton);

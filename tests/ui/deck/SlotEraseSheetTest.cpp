@@ -2,8 +2,8 @@
 // gate, the blocks, the volume-name clean-up and what reaches `erase`.
 #include "EraseConfirmRig.h"
 
-#include "ui/deck/DeckSegmentPicker.h"
 #include "ui/deck/HyperDeckEraseSheet.h"
+#include "ui/design/VTSegment.h"
 
 #include <QCheckBox>
 #include <QLabel>

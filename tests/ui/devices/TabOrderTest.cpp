@@ -3,6 +3,7 @@
 // (the custom device over a listening socket).
 #include "DevicePanelRig.h"
 #include "groups/CommandStore.h"
+#include "ui/design/VTSegment.h"
 #include "ui/devices/CaptureCardView.h"
 #include "ui/devices/CustomDeviceView.h"
 #include "ui/devices/ImageProView.h"
@@ -63,17 +64,23 @@ struct PanelTabs : DevicePanelRig {
         }
         return reached;
     }
-    // Checkable buttons of one group are a segmented control: Tab reaches its checked button and
-    // the arrow keys move along the rest, as Qt's groups do.
+    // A segmented control, or checkable buttons of one group: Tab reaches its checked button and
+    // the arrow keys move along the rest.
     static void walkGroups(QSet<QWidget *> &reached)
     {
         for (QWidget *widget : QList<QWidget *>(reached.begin(), reached.end())) {
             auto *button = qobject_cast<QAbstractButton *>(widget);
-            if (!button || !button->group())
-                continue;
+            const auto *segmented =
+                button ? qobject_cast<const VTSegment *>(button->parentWidget()) : nullptr;
+            const qsizetype size = !button ? 0
+                : button->group()          ? button->group()->buttons().size()
+                : segmented                ? segmented->count()
+                                           : 0;
             for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Left}) {
+                if (size == 0)
+                    break;
                 button->setFocus(Qt::TabFocusReason);
-                for (qsizetype i = 0; i < button->group()->buttons().size(); ++i) {
+                for (qsizetype i = 0; i < size; ++i) {
                     QTest::keyClick(QApplication::focusWidget(), key);
                     reached.insert(QApplication::focusWidget());
                 }

@@ -1,10 +1,10 @@
 // The control bar and the mode pickers on a simulated router (three levels).
 #include "PanelFixture.h"
 
+#include "ui/design/VTSegment.h"
 #include "ui/panel/ControlBar.h"
 #include "ui/panel/RoutingDirectionPicker.h"
 #include "ui/panel/RoutingModeCluster.h"
-#include "ui/panel/SegmentedPicker.h"
 
 #include <gtest/gtest.h>
 
@@ -86,12 +86,12 @@ TEST(ControlBar, FollowAndLevel)
     ControlBar bar(controller);
     ASSERT_EQ(bar.levelPicker().count(), 3);
     EXPECT_EQ(bar.followButton().text(), QStringLiteral("Follow"));
-    bar.levelPicker().onPick(1);
+    bar.levelPicker().segments().at(1)->click();
     bar.followButton().click();
     router.settle(0);
     EXPECT_EQ(controller.breakawayLevels(), QSet<int>{1});
     EXPECT_EQ(bar.followButton().text(), QStringLiteral("Breakaway"));
-    bar.levelPicker().onPick(2);
+    bar.levelPicker().segments().at(2)->click();
     router.settle(0);
     EXPECT_EQ(controller.breakawayLevels(), QSet<int>{2});
     bar.followButton().click();
@@ -140,17 +140,17 @@ TEST(RoutingModes, PickersWriteTheController)
     controller.selectCrosspoint(2, 2);
     router.settle(0);
     EXPECT_EQ(header.takePicker().toolTip(), QStringLiteral("Stage a route, then press Take to cut it."));
-    header.takePicker().onPick(0);
+    header.takePicker().segments().at(0)->click();
     router.settle(0);
     EXPECT_EQ(controller.takeMode(), TakeMode::immediate);
     EXPECT_FALSE(controller.hasStaging());
     EXPECT_EQ(header.takePicker().toolTip(), QStringLiteral("Routes the moment you choose a source."));
-    header.viewPicker().onPick(1);
+    header.viewPicker().segments().at(1)->click();
     router.settle(0);
     EXPECT_EQ(controller.viewMode(), RouteViewMode::list);
     EXPECT_TRUE(header.directionPicker().isHidden()) << "the header's cluster never holds the direction";
     EXPECT_FALSE(embedded.directionPicker().isHidden());
-    embedded.directionPicker().onPick(1);
+    embedded.directionPicker().segments().at(1)->click();
     router.settle(0);
     EXPECT_EQ(controller.routingDirection(), RoutingDirection::sourceLed);
     EXPECT_EQ(embedded.directionPicker().toolTip(),

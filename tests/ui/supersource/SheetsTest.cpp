@@ -6,6 +6,7 @@
 #include "drivers/switcher/supersource/SuperSourceTemplate.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/VTNotice.h"
+#include "ui/design/VTSegment.h"
 #include "ui/supersource/SuperSourceLayoutEditor.h"
 #include "ui/supersource/SuperSourceLayoutMenus.h"
 #include "ui/supersource/SuperSourceLookEditor.h"
@@ -180,8 +181,8 @@ TEST(SuperSourceLookEditorTest, EachChangeSendsOneFieldAndTheNoticeGuardsOldSwit
 
     editor->slider(QStringLiteral("Hue"))->slider()->setValue(1800);
     editor->slider(QStringLiteral("Luma"))->resetButton()->click();
-    editor->layer()->button(1)->click();
-    editor->bevel()->button(1)->click();
+    editor->layer()->segments().at(1)->click();
+    editor->bevel()->segments().at(1)->click();
     const auto writes = sent(demo.log, "ssrc.setlook");
     ASSERT_EQ(writes.size(), 4);
     const SuperSourceLookWrite hue = SuperSourceLookWrite::fromJsonString(writes[0].second).value();

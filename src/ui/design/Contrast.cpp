@@ -1,0 +1,37 @@
+#include "ui/design/Contrast.h"
+
+#include "ui/design/VTColor.h"
+
+#include <cmath>
+
+namespace {
+
+double linear(double channel)
+{
+    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+} // namespace
+
+double Contrast::luminance(const QColor &color)
+{
+    const QColor rgb = color.toRgb();
+    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
+}
+
+double Contrast::ratio(const QColor &a, const QColor &b)
+{
+    const double first = luminance(a);
+    const double second = luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+QColor Contrast::readableFill(const QColor &fill, const QColor &ink, double least)
+{
+    const QColor away = luminance(ink) > 0.5 ? QColor(Qt::black) : QColor(Qt::white);
+    // Small steps keep the hue as near the given fill as the ratio allows.
+    QColor result = fill;
+    for (int step = 1; step <= 50 && ratio(result, ink) < least; ++step)
+        result = VTColor::mixOklab(fill, away, step / 50.0);
+    return result;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QColor>
+
+// Contrast as the web's accessibility guidelines measure it: what a segment, an indicator or a
+// text must reach against what is around it to be told apart.
+namespace Contrast {
+// Text that must be read: the least ratio between the text and its background.
+inline constexpr double text = 4.5;
+// A control's shape or state that must be seen: the least ratio against its surroundings.
+inline constexpr double shape = 3.0;
+
+// The relative luminance of an opaque colour, from 0 (black) to 1 (white).
+double luminance(const QColor &color);
+// How far two opaque colours stand apart, from 1 (the same) to 21 (black against white).
+double ratio(const QColor &a, const QColor &b);
+// `fill` taken just far enough away from `ink` (toward black under a light ink, toward white under
+// a dark one) that `ink` on it reaches `least`.
+QColor readableFill(const QColor &fill, const QColor &ink, double least);
+} // namespace Contrast
