@@ -1,8 +1,8 @@
 #include "app/AppearancePane.h"
 
-#include "app/SegmentedControl.h"
 #include "ui/design/Font.h"
 #include "ui/design/Prefs.h"
+#include "ui/design/SegmentedControl.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
 #include "app/GeneralPane.h"
 
-#include "app/SegmentedControl.h"
 #include "core/Clock.h"
 #include "registry/ConnectionStore.h"
 #include "ui/design/Prefs.h"
+#include "ui/design/SegmentedControl.h"
 
 #include <QCheckBox>
 

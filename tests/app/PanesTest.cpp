@@ -3,11 +3,11 @@
 #include "app/AppearancePane.h"
 #include "app/GeneralPane.h"
 #include "app/PrivacyPane.h"
-#include "app/SegmentedControl.h"
 #include "app/SettingsWindow.h"
 #include "registry/ConnectionStore.h"
 #include "registry/RackFixture.h"
 #include "ui/design/ScreenReporter.h"
+#include "ui/design/SegmentedControl.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "OperatorDayRig.h"
 
-#include "app/SegmentedControl.h"
+#include "ui/design/SegmentedControl.h"
 #include "ui/panel/SegmentedPicker.h"
 #include "ui/switcher/SwitcherButton.h"
 

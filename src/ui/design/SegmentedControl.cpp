@@ -1,4 +1,4 @@
-#include "app/SegmentedControl.h"
+#include "ui/design/SegmentedControl.h"
 
 #include "ui/design/VTSegment.h"
 
