@@ -8,6 +8,7 @@
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/ThemeManager.h"
 #include "ui/design/VTColor.h"
+#include "ui/design/VTElidedLabel.h"
 #include "ui/design/VTNotice.h"
 #include "ui/supersource/SuperSourceWorkspace.h"
 
@@ -55,7 +56,7 @@ SuperSourceStatusRow::SuperSourceStatusRow(SuperSourceWorkspace &workspace, QWid
     , badge_(new StatusBadge(workspace.controller().status(), false, StatusBadge::Layout::inline_, this))
     , onProgram_(new QLabel(tr("ON PROGRAM"), this))
     , dot_(new QLabel(QStringLiteral("·"), this))
-    , identity_(new QLabel(this))
+    , identity_(new VTElidedLabel(Qt::ElideMiddle, this))
     , waiting_(new QLabel(tr("Waiting for the switcher to report its boxes…"), this))
     , notice_(
           new VTNotice(VTNotice::Level::warning, tr("This switcher has not reported a SuperSource"),
@@ -149,10 +150,11 @@ void SuperSourceStatusRow::refresh()
     const RouterController &controller = workspace_.controller();
     badge_->setStatus(controller.status());
     onProgram_->setVisible(workspace_.onProgram() == true);
-    identityText_ = workspace_.identityLine();
-    dot_->setVisible(!identityText_.isEmpty());
-    identity_->setVisible(!identityText_.isEmpty());
-    elideIdentity();
+    // The line is cut afresh whenever its room changes (a readout beside it coming or going too).
+    const QString identity = workspace_.identityLine();
+    dot_->setVisible(!identity.isEmpty());
+    identity_->setVisible(!identity.isEmpty());
+    identity_->setFullText(identity);
 
     const auto state = workspace_.presetState();
     using Kind = SuperSourceWorkspace::PresetState::Kind;
@@ -170,21 +172,6 @@ void SuperSourceStatusRow::refresh()
     const bool unreported = controller.isConnected() && !workspace_.hasReported();
     waiting_->setVisible(unreported && !workspace_.settled());
     notice_->setVisible(unreported && workspace_.settled());
-}
-
-void SuperSourceStatusRow::elideIdentity()
-{
-    const QString shown =
-        identity_->fontMetrics().elidedText(identityText_, Qt::ElideMiddle, identity_->width());
-    if (identity_->text() != shown)
-        identity_->setText(shown);
-    identity_->setToolTip(identityText_);
-}
-
-void SuperSourceStatusRow::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    elideIdentity();
 }
 
 #include "moc_SuperSourceStatusRow.cpp"

@@ -6,6 +6,7 @@ class QLabel;
 class QToolButton;
 class StatusBadge;
 class SuperSourceWorkspace;
+class VTElidedLabel;
 class VTNotice;
 
 // The status line of the stage card: connection, on program, which switcher, and which saved
@@ -20,7 +21,7 @@ public:
     void refresh();
 
     QLabel *onProgramBadge() const { return onProgram_; }
-    QLabel *identity() const { return identity_; }
+    VTElidedLabel *identity() const { return identity_; }
     QWidget *activeReadout() const { return active_; }
     QWidget *editedReadout() const { return edited_; }
     QLabel *presetName(bool edited) const { return edited ? editedName_ : activeName_; }
@@ -29,20 +30,15 @@ public:
     QLabel *waiting() const { return waiting_; }
     VTNotice *notice() const { return notice_; }
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
     QWidget *makeActive();
     QWidget *makeEdited();
-    void elideIdentity();
 
     SuperSourceWorkspace &workspace_;
     StatusBadge *badge_;
     QLabel *onProgram_;
     QLabel *dot_;
-    QLabel *identity_;
-    QString identityText_;
+    VTElidedLabel *identity_;
     QWidget *active_ = nullptr;
     QLabel *activeName_ = nullptr;
     QWidget *edited_ = nullptr;
