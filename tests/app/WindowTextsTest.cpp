@@ -196,7 +196,7 @@ TEST_F(WindowTextsTest, AddDeviceSheetShowsNoBareDisclosureAndHidesTheWindowBehi
     }
 }
 
-TEST_F(WindowTextsTest, SuperSourceIdentityShowsWholeWhereThereIsRoom)
+TEST_F(WindowTextsTest, SuperSourceSwitcherLineShowsWhole)
 {
     open(RouterVendor::atemSuperSource);
     auto *view = window->findChild<SuperSourceView *>();
@@ -204,7 +204,10 @@ TEST_F(WindowTextsTest, SuperSourceIdentityShowsWholeWhereThereIsRoom)
     for (const QSize &size : windowSizes) {
         resizeWindow(size);
         saveShot(window, QStringLiteral("supersource-") + sizeName(size));
-        wholeWhereItFits(view->statusRow()->identity(), view->workspace().identityLine(), size);
+        // Beside the readouts when it fits there, on a line of its own when it does not.
+        const VTElidedLabel *identity = view->statusRow()->identity();
+        EXPECT_EQ(identity->fullText(), view->workspace().identityLine());
+        EXPECT_FALSE(identity->isCut()) << "at " << sizeName(size).toStdString();
         cutLabelsExplainThemselves(window);
     }
 }

@@ -2,8 +2,10 @@
 
 #include <QWidget>
 
+class QHBoxLayout;
 class QLabel;
 class QToolButton;
+class QVBoxLayout;
 class StatusBadge;
 class SuperSourceWorkspace;
 class VTElidedLabel;
@@ -30,8 +32,15 @@ public:
     QLabel *waiting() const { return waiting_; }
     VTNotice *notice() const { return notice_; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     QWidget *makeActive();
+    // The width the identity has on the status line beside the badge and the readouts.
+    int identityRoom() const;
+    // The identity on the status line when it fits there whole, else on a line of its own.
+    void arrange();
     QWidget *makeEdited();
 
     SuperSourceWorkspace &workspace_;
@@ -39,6 +48,9 @@ private:
     QLabel *onProgram_;
     QLabel *dot_;
     VTElidedLabel *identity_;
+    QVBoxLayout *column_ = nullptr;
+    QHBoxLayout *row_ = nullptr;
+    bool below_ = false;
     QWidget *active_ = nullptr;
     QLabel *activeName_ = nullptr;
     QWidget *edited_ = nullptr;
