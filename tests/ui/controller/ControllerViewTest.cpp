@@ -24,6 +24,7 @@
 #include "ui/design/ThemeManager.h"
 #include "ui/design/TypeScale.h"
 #include "ui/design/VTColor.h"
+#include "ui/design/WrapLabel.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
