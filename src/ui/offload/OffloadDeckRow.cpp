@@ -218,8 +218,9 @@ int OffloadDeckRow::leastWidth(const QList<QWidget *> &parts, int spacing)
 
 int OffloadDeckRow::oneLineWidth() const
 {
+    // One line only while the verdict keeps its ideal width there; else it gets a line of its own.
     return 2 * 28 + 3 * 8 + leastWidth({mark_, name_, host_, chip_, verdict_, bar_, barSpacer_}, 8) +
-        leastWidth({actions_}, 8);
+        leastWidth({actions_}, 8) + verdictIdeal - verdictLeast;
 }
 
 QSize OffloadDeckRow::minimumSizeHint() const
