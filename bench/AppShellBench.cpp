@@ -1,7 +1,6 @@
 // The shell's speed targets: start-up to the first painted window with 500 saved devices
 // (≤ 250 ms), an activity-sheet refresh over 1000 entries (≤ 5 ms) and one refresh per burst of
 // notes, and the Undo and Redo items recomputed (≤ 20 µs).
-#include "app/ActivityLogSheet.h"
 #include "app/AppMenus.h"
 #include "app/MainWindow.h"
 #include "app/Updater.h"
@@ -12,6 +11,7 @@
 #include "routelog/ActivityLog.h"
 #include "support/MemorySecretStore.h"
 #include "ui/design/SymbolIcon.h"
+#include "ui/sheets/ActivityLogSheet.h"
 
 #include <benchmark/benchmark.h>
 

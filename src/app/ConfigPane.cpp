@@ -1,7 +1,6 @@
 #include "app/ConfigPane.h"
 
 #include "app/ConfigFilePanels.h"
-#include "app/ConfigSectionForm.h"
 #include "core/Clock.h"
 #include "registry/ConnectionStore.h"
 #include "sync/ConfigTransferService.h"
@@ -14,6 +13,7 @@
 #include "ui/design/TypeScale.h"
 #include "ui/design/VTColor.h"
 #include "ui/design/ViewServices.h"
+#include "ui/sheets/ConfigSectionForm.h"
 
 #include <QBoxLayout>
 #include <QLabel>

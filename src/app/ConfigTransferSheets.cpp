@@ -1,10 +1,10 @@
 #include "app/ConfigTransferSheets.h"
 
-#include "app/ConfigSectionForm.h"
 #include "registry/ConnectionStore.h"
 #include "sync/TransferPrompt.h"
 #include "ui/design/ScreenTracker.h"
 #include "ui/design/SheetPresenter.h"
+#include "ui/sheets/ConfigSectionForm.h"
 
 #include <QPointer>
 #include <QTimer>

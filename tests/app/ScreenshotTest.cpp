@@ -1,8 +1,6 @@
 #include "AppFixture.h"
 
 #include "app/AboutWindow.h"
-#include "app/ActivityLogModel.h"
-#include "app/ActivityLogSheet.h"
 #include "app/LiveFeedChecker.h"
 #include "app/MainWindow.h"
 #include "app/SettingsWindow.h"
@@ -13,6 +11,8 @@
 #include "ui/design/Font.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/ThemeManager.h"
+#include "ui/sheets/ActivityLogModel.h"
+#include "ui/sheets/ActivityLogSheet.h"
 
 #include <QDialog>
 #include <QDir>

@@ -1,13 +1,13 @@
 #include "AppFixture.h"
 
-#include "app/ActivityLogModel.h"
-#include "app/ActivityLogSheet.h"
 #include "app/MainWindow.h"
 #include "app/UsageConsentPresenter.h"
 #include "app/VantrelApp.h"
 #include "routelog/ActivityLog.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/VTSegment.h"
+#include "ui/sheets/ActivityLogModel.h"
+#include "ui/sheets/ActivityLogSheet.h"
 
 #include <QDialog>
 #include <QLabel>

@@ -1,7 +1,6 @@
 #include "AppFixture.h"
 
 #include "app/ConfigPane.h"
-#include "app/ConfigSectionForm.h"
 #include "app/ConfigTransferDialogs.h"
 #include "app/PeerSyncPane.h"
 #include "registry/Bonjour.h"
@@ -12,6 +11,7 @@
 #include "sync/ConfigDocument.h"
 #include "sync/service/PeerSync.h"
 #include "ui/design/SheetPresenter.h"
+#include "ui/sheets/ConfigSectionForm.h"
 
 #include <QCheckBox>
 #include <QDialog>

@@ -1,14 +1,19 @@
 #include "OperatorDayRig.h"
 
 #include "ui/design/VTElidedLabel.h"
+#include "ui/offload/DeckRowActions.h"
 #include "ui/offload/OffloadDeckRow.h"
 #include "ui/panel/CrosspointMatrixView.h"
 #include "ui/panel/MatrixPainter.h"
+#include "ui/supersource/SuperSourceStatusRow.h"
+#include "ui/supersource/SuperSourceView.h"
+#include "ui/supersource/SuperSourceWorkspace.h"
 #include "ui/switcher/ATEMMultiViewSheet.h"
 #include "ui/switcher/MultiViewChip.h"
 
 #include <QDir>
 #include <QFontMetricsF>
+#include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -71,6 +76,18 @@ protected:
     {
         panel()->presenter().clear();
         settle();
+    }
+
+    // A label that shows `full` shows it whole when its width holds it, else carries it as its
+    // tooltip; a text cut once at a width the label has since outgrown fails here.
+    static void wholeWhereItFits(const QLabel *label, const QString &full, const QSize &size)
+    {
+        ASSERT_FALSE(full.isEmpty());
+        const bool fits = label->fontMetrics().horizontalAdvance(full) <= label->contentsRect().width();
+        if (fits)
+            EXPECT_EQ(label->text(), full) << "at " << sizeName(size).toStdString();
+        else
+            EXPECT_EQ(label->toolTip(), full) << "at " << sizeName(size).toStdString();
     }
 
     // Every eliding label shown is whole, or carries what it cut as its tooltip.
@@ -176,6 +193,58 @@ TEST_F(WindowTextsTest, AddDeviceSheetShowsNoBareDisclosureAndHidesTheWindowBehi
         }
         add->reject();
         settle();
+    }
+}
+
+TEST_F(WindowTextsTest, SuperSourceSwitcherLineShowsWhole)
+{
+    open(RouterVendor::atemSuperSource);
+    auto *view = window->findChild<SuperSourceView *>();
+    ASSERT_NE(view, nullptr);
+    for (const QSize &size : windowSizes) {
+        resizeWindow(size);
+        saveShot(window, QStringLiteral("supersource-") + sizeName(size));
+        // Beside the readouts when it fits there, on a line of its own when it does not.
+        const VTElidedLabel *identity = view->statusRow()->identity();
+        EXPECT_EQ(identity->fullText(), view->workspace().identityLine());
+        EXPECT_FALSE(identity->isCut()) << "at " << sizeName(size).toStdString();
+        cutLabelsExplainThemselves(window);
+    }
+}
+
+TEST_F(WindowTextsTest, OffloadLandingFolderShowsWholeWhereThereIsRoom)
+{
+    open(RouterVendor::hyperDeckTransport);
+    const QList<OffloadDeckRow *> rows = window->findChildren<OffloadDeckRow *>();
+    ASSERT_FALSE(rows.isEmpty());
+    rows.first()->caret()->click();
+    settle();
+    for (const QSize &size : windowSizes) {
+        resizeWindow(size);
+        saveShot(window, QStringLiteral("offload-open-") + sizeName(size));
+        const VTElidedLabel *folder = rows.first()->landingFolder();
+        ASSERT_TRUE(folder->isVisible());
+        wholeWhereItFits(folder, folder->fullText(), size);
+    }
+}
+
+// The name, verdict and actions of every deck row stand in the same columns, whatever the
+// length of each deck's name and clip count.
+TEST_F(WindowTextsTest, OffloadDeckRowsStandInColumns)
+{
+    open(RouterVendor::hyperDeckTransport);
+    for (const QSize &size : windowSizes) {
+        resizeWindow(size);
+        QSet<int> verdicts;
+        QSet<int> actions;
+        for (const OffloadDeckRow *row : window->findChildren<OffloadDeckRow *>()) {
+            if (!row->isVisible())
+                continue;
+            verdicts.insert(row->verdict()->mapTo(window, QPoint()).x());
+            actions.insert(row->actions()->mapTo(window, QPoint()).x());
+        }
+        EXPECT_EQ(verdicts.size(), 1) << "at " << sizeName(size).toStdString();
+        EXPECT_EQ(actions.size(), 1) << "at " << sizeName(size).toStdString();
     }
 }
 

@@ -16,6 +16,9 @@ const QString remoteOff = QStringLiteral(
     "The deck's remote control is off. Turn on Remote on the deck, or use Enable remote below.");
 const QString volumeName = QStringLiteral("VANTREL_SSD_1");
 const QString mounted = QStringLiteral("mounted");
+// A HyperDeck answers "goto: clip id:" with "109 out of range" for an id its timeline does not
+// hold; this is how the deck driver words that answer.
+const QString outOfRange = QStringLiteral("The deck refused the last command: out of range.");
 
 QMap<QString, QString> initialMap(const RouterConnection &record, const QString &clips)
 {
@@ -215,7 +218,7 @@ HyperDeckDemoDriver::Outcome HyperDeckDemoDriver::performGated(const QString &ve
         return prepareFormat(parts);
     } else if (verb == u"goto") {
         if (parts.size() == 3)
-            seek(parts.at(1), parts.at(2));
+            return seek(parts.at(1), parts.at(2));
     } else {
         return std::unexpected(DriverError::unsupported(QStringLiteral("That command")));
     }
@@ -409,21 +412,30 @@ void HyperDeckDemoDriver::syncPosition()
     }
 }
 
-void HyperDeckDemoDriver::seek(const QString &target, const QString &value)
+HyperDeckDemoDriver::Outcome HyperDeckDemoDriver::seek(const QString &target, const QString &value)
 {
-    if (target == u"timeline" && value == u"start")
+    const std::optional<qint64> clip = target == u"clip" ? HyperDeckConfig::wholeNumber(value) : std::nullopt;
+    if (target == u"timeline" && value == u"start") {
         position_ = 0;
-    else if (target == u"timeline" && value == u"end")
+    } else if (target == u"timeline" && value == u"end") {
         position_ = std::max<qint64>(totalFrames() - 1, 0);
-    else if (target == u"clip" && value == u"+1")
+    } else if (target == u"clip" && value == u"+1") {
         position_ = startFrameOfClipAfter(position_);
-    else if (target == u"clip" && value == u"-1")
+    } else if (target == u"clip" && value == u"-1") {
         position_ = startFrameOfClipBefore(position_);
+    } else if (clip) {
+        // A deck asked for a clip its timeline does not hold stays where it is and says so.
+        const std::optional<qint64> start = startFrameOfClip(*clip);
+        if (!start)
+            return std::unexpected(DriverError::protocolError(outOfRange));
+        position_ = *start;
+    }
     if (rollStartedAtMs_) {
         rollStartFrames_ = position_;
         rollStartedAtMs_ = Clock::monotonicMs();
     }
     syncPosition();
+    return {};
 }
 
 qint64 HyperDeckDemoDriver::totalFrames() const
@@ -432,6 +444,17 @@ qint64 HyperDeckDemoDriver::totalFrames() const
     for (const HyperDeckConfig::Clip &clip : clips_)
         total += frames(clip.duration, frameRate);
     return total;
+}
+
+std::optional<qint64> HyperDeckDemoDriver::startFrameOfClip(qint64 id) const
+{
+    qint64 start = 0;
+    for (const HyperDeckConfig::Clip &clip : clips_) {
+        if (clip.id == id)
+            return start;
+        start += frames(clip.duration, frameRate);
+    }
+    return std::nullopt;
 }
 
 qint64 HyperDeckDemoDriver::startFrameOfClipAfter(qint64 position) const

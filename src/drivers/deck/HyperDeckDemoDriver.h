@@ -66,8 +66,9 @@ private:
     std::optional<HyperDeckConfig::SlotStatus> slotStatus(qint64 slot) const;
     void writeSlot(qint64 slot, const QString &status, const QString &volume, qint64 remainingSeconds);
     void syncPosition();
-    void seek(const QString &target, const QString &value);
+    Outcome seek(const QString &target, const QString &value);
     qint64 totalFrames() const;
+    std::optional<qint64> startFrameOfClip(qint64 id) const;
     qint64 startFrameOfClipAfter(qint64 position) const;
     qint64 startFrameOfClipBefore(qint64 position) const;
     void advanceRecording(double elapsed);

@@ -192,7 +192,9 @@ void AddDeviceSheet::refreshHeader()
         title_->setText(receipt() ? receipt()->title() : QString());
     } else {
         const AddDeviceSeed &seed = std::get<AddStages::Details>(path_.last()).seed;
-        title_->setText(QStringLiteral("New %1").arg(RouterVendors::displayName(seed.draft.vendor)));
+        // The details screen names itself (the editor follows the type the operator picks).
+        const QString named = screen_ ? screen_->windowTitle() : QString();
+        title_->setText(named.isEmpty() ? RouterVendors::displayName(seed.draft.vendor) : named);
     }
 }
 
@@ -283,6 +285,7 @@ QWidget *AddDeviceSheet::makeDetails(const AddDeviceSeed &seed)
                                                SystemColor::orange, true, page));
         column->addStretch(1);
     }
+    connect(page, &QWidget::windowTitleChanged, this, &AddDeviceSheet::refreshHeader);
     new ScreenTracker(page, QStringLiteral("AddDevice/Details"),
                       {{QStringLiteral("vendor"), RouterVendors::rawValue(seed.draft.vendor)}});
     return page;

@@ -110,19 +110,6 @@ QComboBox *ButtonRowEditor::portPicker(const QList<Port> &ports, std::optional<q
     return picker;
 }
 
-std::optional<PadAssignment::Seat> ButtonRowEditor::unaddressedOn(qint64 button) const
-{
-    std::optional<PadAssignment::Seat> found;
-    for (const PadAssignment::Seat &seat : shown_.seats) {
-        if (seat.button != button || DeskButtons::isAddressed(seat))
-            continue;
-        if (found)
-            return std::nullopt;
-        found = seat;
-    }
-    return found;
-}
-
 void ButtonRowEditor::chooseInput(qint64 input)
 {
     const DeskButton &row = shown_.row;
@@ -157,12 +144,10 @@ void ButtonRowEditor::build()
             ++onButton;
             here = seat;
         }
+    // A camera without an address counts on no button, as on its row: the picker shows what the
+    // row shows and offers that camera with " · no address".
     if (onButton != 1)
         here.reset();
-    // A camera without an address that was put on this button stays there, though it counts on
-    // no row: the picker keeps showing it, with why it does nothing, rather than "none".
-    const std::optional<PadAssignment::Seat> unreachable =
-        here || row.camera ? std::nullopt : unaddressedOn(row.number);
     camera_ = new QComboBox(content_);
     camera_->setAccessibleName(QStringLiteral("Camera"));
     if (!here)
@@ -175,8 +160,7 @@ void ButtonRowEditor::build()
             text += QStringLiteral(" · no address");
         camera_->addItem(text, seatKey(seat));
     }
-    const std::optional<PadAssignment::Seat> shown = here ? here : unreachable;
-    camera_->setCurrentIndex(std::max(0, camera_->findData(shown ? seatKey(*shown) : QString())));
+    camera_->setCurrentIndex(std::max(0, camera_->findData(here ? seatKey(*here) : QString())));
     connect(camera_, &QComboBox::activated, this, [this](int index) {
         const QString key = camera_->itemData(index).toString();
         for (const PadAssignment::Seat &seat : shown_.seats)
@@ -186,10 +170,6 @@ void ButtonRowEditor::build()
             }
     });
     column->addWidget(field(QStringLiteral("Camera"), camera_));
-    if (unreachable)
-        column->addWidget(
-            note(unreachable->name +
-                 QStringLiteral(" has no address, so this button cannot reach it until it has one.")));
 
     // Routing
     router_ = input_ = output_ = source_ = nullptr;

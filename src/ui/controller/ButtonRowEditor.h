@@ -68,8 +68,6 @@ private:
     QComboBox *portPicker(const QList<Port> &ports, std::optional<qint64> current, const QString &none,
                           bool byIndex, const QString &accessible);
     void chooseInput(qint64 input);
-    // The one seat without an address on `button`; none when there is no such seat or several.
-    std::optional<PadAssignment::Seat> unaddressedOn(qint64 button) const;
 
     std::function<ButtonRowInputs()> inputs_;
     ButtonRowActions actions_;

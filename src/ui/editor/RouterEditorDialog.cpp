@@ -59,7 +59,11 @@ void RouterEditorDialog::registerWithViews()
                                                  std::function<void()> showReceipt, QWidget *parent) {
         auto *model = RouterEditorModel::forSeed(store, seed, &flow, std::move(finish),
                                                  std::move(showReceipt), nullptr);
-        return static_cast<QWidget *>(new RouterEditor(model, parent));
+        auto *editor = new RouterEditor(model, parent);
+        // The sheet heads the screen with the editor's title, which follows the type as it changes.
+        editor->setWindowTitle(editor->title());
+        QObject::connect(editor, &RouterEditor::titleChanged, editor, &QWidget::setWindowTitle);
+        return static_cast<QWidget *>(editor);
     };
 }
 

@@ -34,7 +34,7 @@ PlainTextBlock *sentText(QWidget *parent)
 {
     auto *block = new PlainTextBlock(parent);
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSizeF(Font::vtFootnote().pointSizeF());
+    font.setPixelSize(Font::vtFootnote().pixelSize());
     block->setFont(font);
     return block;
 }

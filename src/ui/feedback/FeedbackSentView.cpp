@@ -63,7 +63,7 @@ FeedbackSentView::FeedbackSentView(const QString &id, ReportKind kind, std::func
     idLine->setSpacing(8);
     serverID_ = new QLabel(idRow_);
     QFont idFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    idFont.setPointSizeF(Font::vtTitle().pointSizeF());
+    idFont.setPixelSize(Font::vtTitle().pixelSize());
     idFont.setWeight(QFont::DemiBold);
     serverID_->setFont(idFont);
     serverID_->setTextInteractionFlags(Qt::TextSelectableByMouse);

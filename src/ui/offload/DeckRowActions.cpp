@@ -10,6 +10,10 @@
 #include <QPushButton>
 #include <QToolButton>
 
+namespace {
+const QString widestClips = QStringLiteral("888 clips · 888.8 GB");
+} // namespace
+
 DeckRowActions::DeckRowActions(Actions actions, QWidget *parent)
     : QWidget(parent)
     , actions_(std::move(actions))
@@ -24,6 +28,7 @@ DeckRowActions::DeckRowActions(Actions actions, QWidget *parent)
     clips_->setFont(Font::vtFootnote());
     clips_->setTextFormat(Qt::PlainText);
     clips_->setForegroundRole(QPalette::PlaceholderText);
+    clips_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     clips_->setAccessibleName(QString());
     clips_->setProperty("accessibleHidden", true);
     transfer_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -45,6 +50,9 @@ DeckRowActions::DeckRowActions(Actions actions, QWidget *parent)
 void DeckRowActions::setPhone(bool phone)
 {
     clips_->setSizePolicy(phone ? QSizePolicy::Ignored : QSizePolicy::Fixed, QSizePolicy::Preferred);
+    // Beside the other rows the clip count keeps the width of a large one, so every row's strip,
+    // and the bar before it, stands in the same place.
+    clips_->setMinimumWidth(phone ? 0 : clips_->fontMetrics().horizontalAdvance(widestClips));
 }
 
 bool DeckRowActions::show(const Fields &f)

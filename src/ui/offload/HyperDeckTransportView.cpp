@@ -1,6 +1,5 @@
 #include "ui/offload/HyperDeckTransportView.h"
 
-#include "app/ActivityLogSheet.h"
 #include "control/RouterController.h"
 #include "core/Clock.h"
 #include "erase/runner/HyperDeckEraseRunner.h"
@@ -26,6 +25,7 @@
 #include "ui/offload/OffloadDeckRow.h"
 #include "ui/offload/OffloadRunCard.h"
 #include "ui/offload/OffloadStyle.h"
+#include "ui/sheets/ActivityLogSheet.h"
 #include "ui/sidebar/SidebarInk.h"
 
 #include <QDialogButtonBox>

@@ -156,8 +156,8 @@ QWidget *OffloadDeckRow::buildLine()
     QFont nameFont = Font::vtSupport();
     nameFont.setWeight(QFont::Medium);
     name_->setFont(nameFont);
-    name_->setMinimumWidth(60);
-    name_->setMaximumWidth(nameWidth);
+    // One width in every row, so the host, verdict and bar stand in columns down the card.
+    name_->setFixedWidth(nameWidth);
     host_ = label(QString(), monospaced(10), tap_);
     host_->setFixedWidth(108);
     host_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -218,8 +218,9 @@ int OffloadDeckRow::leastWidth(const QList<QWidget *> &parts, int spacing)
 
 int OffloadDeckRow::oneLineWidth() const
 {
+    // One line only while the verdict keeps its ideal width there; else it gets a line of its own.
     return 2 * 28 + 3 * 8 + leastWidth({mark_, name_, host_, chip_, verdict_, bar_, barSpacer_}, 8) +
-        leastWidth({actions_}, 8);
+        leastWidth({actions_}, 8) + verdictIdeal - verdictLeast;
 }
 
 QSize OffloadDeckRow::minimumSizeHint() const
@@ -266,7 +267,10 @@ QWidget *OffloadDeckRow::buildRegion()
     column->setSpacing(4);
     header_ = new QWidget(region_);
     auto *header = line(header_, 8);
-    folder_ = label(QString(), OffloadStyle::font(10, QFont::Normal), header_);
+    // Cut at the front, where the folder names the part the operator least needs, and cut afresh
+    // at every width the row takes.
+    folder_ = new VTElidedLabel(Qt::ElideLeft, header_);
+    folder_->setFont(OffloadStyle::font(10, QFont::Normal));
     folder_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     folder_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     vtForeground(folder_, SystemColor::tertiaryLabel);
@@ -522,14 +526,8 @@ void OffloadDeckRow::showRegion(const OffloadSnapshot &, const OffloadDeck &deck
 {
     const QString folder = deck.folder;
     OffloadStyle::setVisible(folder_, !folder.isEmpty());
-    const QString landing = QStringLiteral("Landing in ") + folder;
-    if (folder_->property("landing").toString() != landing || folder_->width() != folderWidth_) {
-        folder_->setProperty("landing", landing);
-        folderWidth_ = folder_->width();
-        setText(folder_,
-                QFontMetrics(folder_->font()).elidedText(landing, Qt::ElideLeft, std::max(80, folderWidth_)));
-    }
-    folder_->setToolTip(folder);
+    folder_->setFullText(QStringLiteral("Landing in ") + folder);
+    folder_->setWholeToolTip(folder);
     showIdentify(deck);
     OffloadStyle::setVisible(header_, !folder.isEmpty() || identify_);
     showLanding(deck);

@@ -43,6 +43,7 @@ public:
     QListView *settledList() const { return settled_; }
     FoldToggle *foldToggle() const { return fold_; }
     QLabel *landingNote() const { return landing_; }
+    VTElidedLabel *landingFolder() const { return folder_; }
     QWidget *identifyButton() const { return identify_; }
     QVariantAnimation *opening() const { return opening_; }
     ClipListModel *settledModel() const { return settledModel_; }
@@ -94,8 +95,7 @@ private:
     DeckRowActions *actions_ = nullptr;
     QWidget *region_ = nullptr;
     QWidget *header_ = nullptr;
-    QLabel *folder_ = nullptr;
-    int folderWidth_ = -1;
+    VTElidedLabel *folder_ = nullptr;
     QWidget *identify_ = nullptr;
     QPointer<RouterController> identifyFor_;
     QLabel *landing_ = nullptr;

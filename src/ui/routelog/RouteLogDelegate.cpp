@@ -200,6 +200,19 @@ void RouteLogDelegate::paintRoute(QPainter &p, const QRectF &rect, const RouteLo
         symbol(p, outLabel, name, 10, tertiary, Qt::AlignLeft);
         outLabel.setLeft(outLabel.left() + 14);
     }
+    if (context_.levels > 1 && !entry.levelName.isEmpty()) {
+        // The level follows the output's label and keeps at least half the cell.
+        const double levelWidth =
+            std::min(QFontMetricsF(F().footnote).horizontalAdvance(entry.levelName), outLabel.width() / 2);
+        const double labelWidth =
+            std::min(QFontMetricsF(F().emphasis).horizontalAdvance(entry.destinationLabel) + 1,
+                     outLabel.width() - levelWidth - RouteLogColumns::spacing);
+        text(p,
+             QRectF(outLabel.left() + labelWidth + RouteLogColumns::spacing, outLabel.top(), levelWidth,
+                    outLabel.height()),
+             entry.levelName, F().footnote, secondary);
+        outLabel.setWidth(std::max(0.0, labelWidth));
+    }
     text(p, outLabel, entry.destinationLabel, F().emphasis, primary);
     if (!context_.narrow) {
         const bool unknown = std::holds_alternative<RouteLogPrior::Unknown>(entry.prior.value);

@@ -17,6 +17,9 @@ struct RouteLogRowContext {
     int pad = 1;
     std::optional<QUuid> selectedID;
     qsizetype sources = 0; // the router's inputs now
+    // The router's levels now: with more than one, a route row names its level, or the rows of one
+    // take on several levels would read alike.
+    qsizetype levels = 0;
     DesignEnv env;
     // The part of the list being painted, in viewport coordinates; empty when not known. Cells
     // outside it are not laid out, so a repaint under the pause pill costs a corner of a row.

@@ -589,9 +589,11 @@ void RouteLogSheet::refreshFrame()
     }
     footer_->setText(RouteLogViewText::footer(connection.panelProxy && connection.panelProxy->enabled));
     const qsizetype sources = state.sources.size();
+    const qsizetype levels = state.levels.size();
     const int pad = padWidth();
-    if (sources != rowContext_.sources || pad != rowContext_.pad) {
+    if (sources != rowContext_.sources || levels != rowContext_.levels || pad != rowContext_.pad) {
         rowContext_.sources = sources;
+        rowContext_.levels = levels;
         rowContext_.pad = pad;
         list_->viewport()->update();
     }

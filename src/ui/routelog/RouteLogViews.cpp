@@ -1,6 +1,5 @@
 #include "ui/routelog/RouteLogViews.h"
 
-#include "app/ConfigSectionForm.h"
 #include "osc/OSCServer.h"
 #include "sync/service/PeerSync.h"
 #include "ui/design/ViewServices.h"
@@ -11,6 +10,7 @@
 #include "ui/routelog/PeerSyncSheet.h"
 #include "ui/routelog/RouteLogSheet.h"
 #include "ui/routelog/StatusPill.h"
+#include "ui/sheets/ConfigSectionForm.h"
 
 namespace RouteLogViews {
 

@@ -8,6 +8,7 @@
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/ThemeManager.h"
 #include "ui/design/VTColor.h"
+#include "ui/design/VTElidedLabel.h"
 #include "ui/design/VTNotice.h"
 #include "ui/supersource/SuperSourceWorkspace.h"
 
@@ -55,7 +56,7 @@ SuperSourceStatusRow::SuperSourceStatusRow(SuperSourceWorkspace &workspace, QWid
     , badge_(new StatusBadge(workspace.controller().status(), false, StatusBadge::Layout::inline_, this))
     , onProgram_(new QLabel(tr("ON PROGRAM"), this))
     , dot_(new QLabel(QStringLiteral("·"), this))
-    , identity_(new QLabel(this))
+    , identity_(new VTElidedLabel(Qt::ElideMiddle, this))
     , waiting_(new QLabel(tr("Waiting for the switcher to report its boxes…"), this))
     , notice_(
           new VTNotice(VTNotice::Level::warning, tr("This switcher has not reported a SuperSource"),
@@ -86,21 +87,23 @@ SuperSourceStatusRow::SuperSourceStatusRow(SuperSourceWorkspace &workspace, QWid
     waiting_->setFont(Font::vtFootnote());
     waiting_->setForegroundRole(QPalette::PlaceholderText);
 
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    auto *row = new QHBoxLayout;
-    row->setSpacing(8);
-    row->addWidget(badge_);
-    row->addWidget(onProgram_);
-    row->addWidget(dot_);
-    row->addWidget(identity_, 1);
-    row->addSpacing(6);
-    row->addWidget(active_);
-    row->addWidget(edited_);
-    column->addLayout(row);
-    column->addWidget(waiting_);
-    column->addWidget(notice_);
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(8);
+    row_ = new QHBoxLayout;
+    row_->setSpacing(8);
+    row_->addWidget(badge_);
+    row_->addWidget(onProgram_);
+    row_->addWidget(dot_);
+    row_->addWidget(identity_, 1);
+    // Keeps the readouts at the end of the line when the identity has a line of its own.
+    row_->addStretch(0);
+    row_->addSpacing(6);
+    row_->addWidget(active_);
+    row_->addWidget(edited_);
+    column_->addLayout(row_);
+    column_->addWidget(waiting_);
+    column_->addWidget(notice_);
     connect(save_, &QToolButton::clicked, this, [this] {
         if (const auto state = workspace_.presetState(); state.layout)
             workspace_.saveEdited(*state.layout);
@@ -149,10 +152,10 @@ void SuperSourceStatusRow::refresh()
     const RouterController &controller = workspace_.controller();
     badge_->setStatus(controller.status());
     onProgram_->setVisible(workspace_.onProgram() == true);
-    identityText_ = workspace_.identityLine();
-    dot_->setVisible(!identityText_.isEmpty());
-    identity_->setVisible(!identityText_.isEmpty());
-    elideIdentity();
+    // The line is cut afresh whenever its room changes (a readout beside it coming or going too).
+    const QString identity = workspace_.identityLine();
+    identity_->setVisible(!identity.isEmpty());
+    identity_->setFullText(identity);
 
     const auto state = workspace_.presetState();
     using Kind = SuperSourceWorkspace::PresetState::Kind;
@@ -170,21 +173,43 @@ void SuperSourceStatusRow::refresh()
     const bool unreported = controller.isConnected() && !workspace_.hasReported();
     waiting_->setVisible(unreported && !workspace_.settled());
     notice_->setVisible(unreported && workspace_.settled());
+    arrange();
 }
 
-void SuperSourceStatusRow::elideIdentity()
+int SuperSourceStatusRow::identityRoom() const
 {
-    const QString shown =
-        identity_->fontMetrics().elidedText(identityText_, Qt::ElideMiddle, identity_->width());
-    if (identity_->text() != shown)
-        identity_->setText(shown);
-    identity_->setToolTip(identityText_);
+    const int spacing = row_->spacing();
+    int used = badge_->sizeHint().width() + spacing + dot_->sizeHint().width() + spacing + 6;
+    for (const QWidget *part : {static_cast<QWidget *>(onProgram_), active_, edited_}) {
+        if (!part->isHidden())
+            used += part->sizeHint().width() + spacing;
+    }
+    return width() - used;
+}
+
+void SuperSourceStatusRow::arrange()
+{
+    const QString &full = identity_->fullText();
+    const bool below = !full.isEmpty() && identity_->fontMetrics().horizontalAdvance(full) > identityRoom();
+    dot_->setVisible(!full.isEmpty() && !below);
+    if (below == below_)
+        return;
+    below_ = below;
+    // Too long for the status line beside the readouts: the switcher's line takes one of its own
+    // under it rather than lose its middle.
+    row_->removeWidget(identity_);
+    column_->removeWidget(identity_);
+    if (below)
+        column_->insertWidget(1, identity_);
+    else
+        row_->insertWidget(row_->indexOf(dot_) + 1, identity_, 1);
 }
 
 void SuperSourceStatusRow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    elideIdentity();
+    // Moving the line inside the resize would move widgets the layout is placing.
+    QMetaObject::invokeMethod(this, &SuperSourceStatusRow::arrange, Qt::QueuedConnection);
 }
 
 #include "moc_SuperSourceStatusRow.cpp"

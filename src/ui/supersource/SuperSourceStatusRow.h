@@ -2,10 +2,13 @@
 
 #include <QWidget>
 
+class QHBoxLayout;
 class QLabel;
 class QToolButton;
+class QVBoxLayout;
 class StatusBadge;
 class SuperSourceWorkspace;
+class VTElidedLabel;
 class VTNotice;
 
 // The status line of the stage card: connection, on program, which switcher, and which saved
@@ -20,7 +23,7 @@ public:
     void refresh();
 
     QLabel *onProgramBadge() const { return onProgram_; }
-    QLabel *identity() const { return identity_; }
+    VTElidedLabel *identity() const { return identity_; }
     QWidget *activeReadout() const { return active_; }
     QWidget *editedReadout() const { return edited_; }
     QLabel *presetName(bool edited) const { return edited ? editedName_ : activeName_; }
@@ -34,15 +37,20 @@ protected:
 
 private:
     QWidget *makeActive();
+    // The width the identity has on the status line beside the badge and the readouts.
+    int identityRoom() const;
+    // The identity on the status line when it fits there whole, else on a line of its own.
+    void arrange();
     QWidget *makeEdited();
-    void elideIdentity();
 
     SuperSourceWorkspace &workspace_;
     StatusBadge *badge_;
     QLabel *onProgram_;
     QLabel *dot_;
-    QLabel *identity_;
-    QString identityText_;
+    VTElidedLabel *identity_;
+    QVBoxLayout *column_ = nullptr;
+    QHBoxLayout *row_ = nullptr;
+    bool below_ = false;
     QWidget *active_ = nullptr;
     QLabel *activeName_ = nullptr;
     QWidget *edited_ = nullptr;

@@ -115,7 +115,10 @@ TEST_F(HyperDeckDemoDriverTest, PlaysSeeksLoopsAndShuttlesBack)
     } seeks[] = {{0, "goto:clip:+1", 3750},
                  {5000, "goto:clip:-1", 0},
                  {11000, "goto:clip:-1", 3750},
-                 {0, "goto:timeline:end", 27649}};
+                 {0, "goto:timeline:end", 27649},
+                 // A clip row pressed on the timeline: the start of that clip, by its id.
+                 {0, "goto:clip:3", 10060},
+                 {11000, "goto:clip:1", 0}};
     for (const auto &row : seeks) {
         ASSERT_TRUE(command("goto:timeline:start"));
         ASSERT_TRUE(command("shuttle:1000")); // 250 frames a second
@@ -125,6 +128,16 @@ TEST_F(HyperDeckDemoDriverTest, PlaysSeeksLoopsAndShuttlesBack)
         ASSERT_TRUE(command(QString::fromLatin1(row.command)));
         EXPECT_EQ(demo->positionFrames(), row.to) << row.command;
     }
+
+    // An id the timeline does not hold is refused as a deck refuses it, and the head stays.
+    ASSERT_TRUE(command("goto:clip:2"));
+    const QString outOfRange =
+        DriverError::protocolError(QStringLiteral("The deck refused the last command: out of range.")).text();
+    for (const char *missing : {"goto:clip:5", "goto:clip:0"}) {
+        EXPECT_EQ(refusalOf(QString::fromLatin1(missing)), outOfRange);
+        EXPECT_EQ(demo->positionFrames(), 3750) << missing;
+    }
+    ASSERT_TRUE(command("goto:timeline:end"));
 
     ASSERT_TRUE(command("play:true:false"));
     run(40);

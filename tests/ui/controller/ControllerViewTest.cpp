@@ -477,9 +477,9 @@ TEST_F(ControllerViewTest, EachRowsPencilIsAButtonThatOpensItsEditor)
     editor->close();
 }
 
-// The picker offers a camera that has no address; choosing it keeps it shown on the button, with
-// why it does nothing there.
-TEST_F(ControllerViewTest, ACameraWithoutAnAddressStaysChosenWithTheReason)
+// A camera without an address counts on no button: once chosen, the editor's picker says what the
+// row says ("none" beside "no camera") and still offers that camera, marked as having no address.
+TEST_F(ControllerViewTest, ACameraWithoutAnAddressIsOnNoButtonInTheRowAndTheEditorAlike)
 {
     add(record(RouterVendor::simulator, QStringLiteral("PTZ Cam 01"), RouterVendor::panasonicCamera));
     makeView();
@@ -495,14 +495,9 @@ TEST_F(ControllerViewTest, ACameraWithoutAnAddressStaysChosenWithTheReason)
     const auto moved = std::ranges::find(seats, QStringLiteral("PTZ Cam 01"), &PadAssignment::Seat::name);
     ASSERT_NE(moved, seats.end());
     ASSERT_EQ(moved->button, 6);
-    EXPECT_EQ(editor->cameraPicker()->currentText(), "PTZ Cam 01 · no address");
-    const auto notes = editor->findChildren<WrapLabel *>();
-    EXPECT_TRUE(std::ranges::any_of(notes, [](WrapLabel *label) {
-        return label->text() ==
-            u"PTZ Cam 01 has no address, so this button cannot reach it until it has one.";
-    }));
-    // Its row still shows no camera: a seat without an address is on no row.
     EXPECT_FALSE(view->buttonsCard()->model()->rows()[5].camera.has_value());
+    EXPECT_EQ(editor->cameraPicker()->currentText(), "none");
+    EXPECT_GE(editor->cameraPicker()->findText(QStringLiteral("PTZ Cam 01 · no address")), 0);
     editor->close();
 }
 

@@ -3,6 +3,7 @@
 #include "EditorFixture.h"
 
 #include "core/AppTheme.h"
+#include "ui/adddevice/AddDeviceSheet.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
@@ -277,4 +278,28 @@ TEST_F(EditorForm, ThePortFieldShowsWhatSaveKeeps)
     QTest::mouseClick(editor->button(Control::save), Qt::LeftButton);
     EXPECT_EQ(store->connections().first().port, 9993);
     EXPECT_EQ(port->text(), QStringLiteral("9993"));
+}
+
+// The add sheet's details screen is headed by the embedded editor's title, which follows the type
+// as the operator changes it: a simulated deck made real, then another type, never "Simulator".
+TEST_F(EditorForm, TheAddSheetHeadingFollowsTheEditedType)
+{
+    RouterEditorDialog::registerWithViews();
+    AddDeviceSheet sheet(*store);
+    AddDeviceSeed seed;
+    seed.draft = device(QStringLiteral("Deck 01"), V::simulator);
+    seed.draft.simulates = V::blackmagicHyperDeck;
+    sheet.setPath({AddStages::Details{seed}});
+    sheet.show();
+    QApplication::processEvents();
+    EXPECT_EQ(sheet.title(), QStringLiteral("Blackmagic HyperDeck"));
+    auto *editor = sheet.findChild<RouterEditor *>();
+    ASSERT_TRUE(editor);
+    editor->model()->setSimulator(false);
+    QApplication::processEvents();
+    EXPECT_EQ(editor->model()->draft().vendor, V::blackmagicHyperDeck);
+    EXPECT_EQ(sheet.title(), QStringLiteral("Blackmagic HyperDeck"));
+    editor->model()->chooseType(V::blackmagicVideohub);
+    QApplication::processEvents();
+    EXPECT_EQ(sheet.title(), QStringLiteral("Blackmagic Videohub"));
 }

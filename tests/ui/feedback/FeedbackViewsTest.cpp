@@ -7,6 +7,7 @@
 #include "reports/DiagnosticsIdentity.h"
 #include "reports/ReportOutbox.h"
 #include "ui/design/EnvScope.h"
+#include "ui/design/Font.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/ViewServices.h"
 #include "ui/feedback/DiagnosticsReviewView.h"
@@ -20,6 +21,7 @@
 #include "ui/feedback/KindPicker.h"
 #include "ui/feedback/NoteEditor.h"
 #include "ui/feedback/OutboxRow.h"
+#include "ui/feedback/PlainTextBlock.h"
 #include "ui/feedback/ReportProblemButton.h"
 
 #include "FeedbackSupport.h"
@@ -149,6 +151,9 @@ TEST(FeedbackViews, WhatIsReviewedIsWhatIsSent)
     auto *scroll = review->findChild<QScrollArea *>();
     EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
     EXPECT_TRUE(review->reportText().contains(QString(400, u'y')));
+    // The fixed-width texts take the design's sizes, which are set in pixels, not in points.
+    for (const PlainTextBlock *block : review->findChildren<PlainTextBlock *>())
+        EXPECT_EQ(block->font().pixelSize(), Font::vtFootnote().pixelSize());
     QTest::mouseClick(review->copyButton(), Qt::LeftButton);
     const QString copied = QApplication::clipboard()->text();
     EXPECT_EQ(copied, sent.bundle.text());
@@ -187,6 +192,10 @@ TEST(FeedbackViews, WhatIsReviewedIsWhatIsSent)
     for (const QString &secret : {deviceName, deviceHost, password})
         EXPECT_FALSE(everything.contains(secret)) << secret.toStdString();
 
+    const auto ids = view.sentView()->findChildren<QLabel *>();
+    const auto id = std::ranges::find(ids, QStringLiteral("R-1"), &QLabel::text);
+    ASSERT_NE(id, ids.end());
+    EXPECT_EQ((*id)->font().pixelSize(), Font::vtTitle().pixelSize());
     // The service's id, copied as plain text.
     QTest::mouseClick(view.sentView()->copyButton(), Qt::LeftButton);
     EXPECT_EQ(QApplication::clipboard()->text(), u"R-1");

@@ -3,6 +3,7 @@
 #include "ui/routelog/DetailStrip.h"
 #include "ui/routelog/RouteLogColumnHeader.h"
 #include "ui/routelog/RouteLogColumns.h"
+#include "ui/routelog/RouteLogDelegate.h"
 #include "ui/routelog/RouteLogFinderBar.h"
 #include "ui/routelog/RouteLogModel.h"
 #include "ui/routelog/RouteLogSheet.h"
@@ -14,6 +15,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
@@ -237,5 +239,47 @@ TEST(RouteLogColumnsTest, MemberRowsShowTheirWholeTimeInLineWithTheOtherRows)
                                    {member.outNumber, plain.outNumber},
                                    {member.who, plain.who}})
             EXPECT_NEAR(a.left(), b.left(), 1);
+    }
+}
+
+// The rows of one take on several levels differ only in their level, so on a router with more than
+// one level each names its own, in the narrow arrangement (no WAS column) too; on a router with one
+// level they stay as they are.
+TEST(RouteLogRowsTest, RowsOfOneTakeOnSeveralLevelsNameTheirLevel)
+{
+    RouteLogEntry video;
+    video.clockText = QStringLiteral("10:00:00");
+    video.kind.value = RouteLogKind::Route{};
+    video.destination = 0;
+    video.destinationLabel = QStringLiteral("MON 1");
+    video.to = 2;
+    video.toLabel = QStringLiteral("CAM 3");
+    video.levelName = QStringLiteral("Video");
+    RouteLogEntry audio = video;
+    audio.level = 2;
+    audio.levelName = QStringLiteral("Audio 2");
+    video.id = QUuid::createUuid();
+    audio.id = QUuid::createUuid();
+    RouteLogModel model;
+    model.setRows({RouteLogRow{RouteLogRow::Member{video}}, RouteLogRow{RouteLogRow::Single{audio}},
+                   RouteLogRow{RouteLogRow::Member{audio}}, RouteLogRow{RouteLogRow::Single{video}}});
+    RouteLogRowContext context;
+    context.narrow = true;
+    context.sources = 16;
+    RouteLogDelegate delegate(model, context);
+    const auto shown = [&](int row) {
+        QImage image(500, RouteLogDelegate::routeRowHeight() + 1, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.rect = image.rect();
+        delegate.paint(&painter, option, model.index(row));
+        return image;
+    };
+    for (const qsizetype levels : {1, 3}) {
+        context.levels = levels;
+        SCOPED_TRACE(levels);
+        EXPECT_EQ(shown(0) != shown(2), levels > 1) << "member rows";
+        EXPECT_EQ(shown(1) != shown(3), levels > 1) << "single rows";
     }
 }

@@ -1,6 +1,6 @@
-#include "app/ConfigSectionForm.h"
+#include "ui/sheets/ConfigSectionForm.h"
 
-#include "app/SecondaryText.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 
 #include <QCheckBox>
@@ -35,7 +35,7 @@ ConfigSectionForm::ConfigSectionForm(const Texts &texts, const ConfigTransferSer
     if (texts.subtitle) {
         auto *subtitle = new QLabel(*texts.subtitle, this);
         subtitle->setFont(Font::vtFootnote());
-        secondaryText(subtitle);
+        vtForeground(subtitle, SystemColor::secondaryLabel);
         heading->addWidget(subtitle);
     }
     layout->addLayout(heading);

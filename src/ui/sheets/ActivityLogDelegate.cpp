@@ -1,13 +1,15 @@
-#include "app/ActivityLogDelegate.h"
+#include "ui/sheets/ActivityLogDelegate.h"
 
-#include "app/ActivityLogModel.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/ThemeManager.h"
 #include "ui/design/VTColor.h"
+#include "ui/sheets/ActivityLogModel.h"
 
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <cmath>
 
 namespace {
 using Kind = ActivityLogEntry::Kind;
@@ -20,7 +22,7 @@ struct Fonts {
     QFont device = Font::vtBodyEmphasis();
     QFont mono = [] {
         QFont font(DesignFonts::monospacedFamily());
-        font.setPointSizeF(Font::vtFootnote().pointSizeF() * 0.92);
+        font.setPixelSize(std::max(1, int(std::lround(Font::vtFootnote().pixelSize() * 0.92))));
         return font;
     }();
 };

@@ -1,4 +1,4 @@
-#include "app/ActivityLogModel.h"
+#include "ui/sheets/ActivityLogModel.h"
 
 #include "routelog/ActivityLog.h"
 

@@ -1,8 +1,5 @@
-#include "app/ActivityLogSheet.h"
+#include "ui/sheets/ActivityLogSheet.h"
 
-#include "app/ActivityLogDelegate.h"
-#include "app/ActivityLogModel.h"
-#include "app/SecondaryText.h"
 #include "routelog/ActivityLog.h"
 #include "routelog/ActivityLogBeacon.h"
 #include "ui/design/DesignModifiers.h"
@@ -10,6 +7,8 @@
 #include "ui/design/Font.h"
 #include "ui/design/VTSegment.h"
 #include "ui/design/ViewServices.h"
+#include "ui/sheets/ActivityLogDelegate.h"
+#include "ui/sheets/ActivityLogModel.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -74,7 +73,7 @@ ActivityLogSheet::ActivityLogSheet(ActivityLog &log, QWidget *parent)
     auto *footnote = new QLabel(
         QStringLiteral("Kept across launches. The newest %1 entries.").arg(ActivityLog::maxEntries), this);
     footnote->setFont(Font::vtFootnote());
-    secondaryText(footnote);
+    vtForeground(footnote, SystemColor::secondaryLabel);
     footnote->setWordWrap(true);
     header->addWidget(footnote);
     layout->addLayout(header);
@@ -103,7 +102,7 @@ ActivityLogSheet::ActivityLogSheet(ActivityLog &log, QWidget *parent)
     emptyHeading_->setFont(Font::vtBodyEmphasis());
     emptyText_ = new QLabel(empty);
     emptyText_->setFont(Font::vtFootnote());
-    secondaryText(emptyText_);
+    vtForeground(emptyText_, SystemColor::secondaryLabel);
     emptyText_->setWordWrap(true);
     emptyText_->setMaximumWidth(380);
     for (QLabel *part : {emptySymbol_, emptyHeading_, emptyText_}) {
