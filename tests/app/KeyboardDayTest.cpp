@@ -3,10 +3,10 @@
 // the selection, the window's title, the theme).
 #include "OperatorDayRig.h"
 
-#include "app/SegmentedControl.h"
 #include "app/SettingsWindow.h"
 #include "reports/Analytics.h"
 #include "ui/adddevice/TypeTile.h"
+#include "ui/design/VTSegment.h"
 #include "ui/panel/CrosspointMatrixView.h"
 #include "ui/panel/PortListView.h"
 #include "ui/panel/RoutingArea.h"
@@ -82,26 +82,23 @@ protected:
             widget->parentWidget()->objectName() == QLatin1String(pane);
     }
 
-    // The segment of a row of exclusive buttons (found by the row), reached by Tab and the arrows,
-    // then pressed with Space unless it is already on.
-    void choose(const std::function<bool(QWidget *)> &isRow, const QString &segment)
+    // A segment of a segmented control (found by the control), reached by Tab and picked with the
+    // arrows, as the control moves its choice.
+    void choose(const std::function<bool(QWidget *)> &isControl, const QString &segment)
     {
         ASSERT_TRUE(tabTo([&](QWidget *widget) {
-            return qobject_cast<QAbstractButton *>(widget) && widget->parentWidget() &&
-                isRow(widget->parentWidget());
+            return qobject_cast<QAbstractButton *>(widget) &&
+                qobject_cast<VTSegment *>(widget->parentWidget()) && isControl(widget->parentWidget());
         })) << segment.toStdString();
+        const auto *control = static_cast<VTSegment *>(QApplication::focusWidget()->parentWidget());
         const auto on = [&] {
-            return static_cast<QAbstractButton *>(QApplication::focusWidget())->text() == segment;
+            return control->current() >= 0 && control->segments().at(control->current())->text() == segment;
         };
         for (const int arrow : {Qt::Key_Right, Qt::Key_Left}) {
             for (int press = 0; press < 4 && !on(); ++press)
                 key(arrow);
         }
-        auto *button = static_cast<QAbstractButton *>(QApplication::focusWidget());
-        ASSERT_EQ(button->text(), segment);
-        if (!button->isChecked())
-            key(Qt::Key_Space);
-        EXPECT_TRUE(button->isChecked()) << segment.toStdString();
+        EXPECT_TRUE(on()) << segment.toStdString();
     }
 
     // A segment of one of the panel's pickers, named as the picker is for assistive technology.
@@ -223,9 +220,7 @@ TEST_F(KeyboardDayTest, AnOperatorsDayByKeysAlone)
     key(Qt::Key_Z, Qt::ControlModifier);
     ASSERT_TRUE(runUntil([&] { return routed(2) == before2 && routed(5) == before5; }));
 
-    // Settings by Ctrl+, to its Appearance section, closed with Escape. The theme is not switched
-    // here: of the theme's segments only the chosen one takes the keyboard (neither Tab nor the
-    // arrows reach the others), so no key can pick Dark yet.
+    // Settings by Ctrl+, to its Appearance section, the theme switched to Dark, closed with Escape.
     key(Qt::Key_Comma, Qt::ControlModifier);
     QPointer<SettingsWindow> settings = shownSettings();
     ASSERT_TRUE(settings);
@@ -235,8 +230,10 @@ TEST_F(KeyboardDayTest, AnOperatorsDayByKeysAlone)
     for (int press = 0; press < 10 && settings->selected() != SettingsSection::appearance; ++press)
         key(Qt::Key_Down);
     ASSERT_EQ(settings->selected(), SettingsSection::appearance);
-    ASSERT_TRUE(
-        tabTo([](QWidget *widget) { return qobject_cast<SegmentedControl *>(widget->parentWidget()); }));
+    choose([](QWidget *control) { return control->accessibleName() == QStringLiteral("Theme"); },
+           QStringLiteral("Dark"));
+    EXPECT_EQ(ThemeManager::shared().theme(), AppTheme::dark);
+    EXPECT_LT(window->palette().color(QPalette::Window).lightness(), 128) << "the main window went dark too";
     key(Qt::Key_Escape);
     EXPECT_FALSE(settings && settings->isVisible());
 
