@@ -7,6 +7,7 @@
 #include "ui/design/VTStyle.h"
 
 #include <QApplication>
+#include <QWidget>
 
 namespace {
 
