@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <expected>
+#include <optional>
 
 // One camera head, whatever its protocol. The rig driver makes one per head and connects it; the
 // camera panel and group actions call the selected head's controller directly.
@@ -60,7 +61,18 @@ public:
     // The shading controls the capabilities allow.
     virtual CameraShadingCapability shading() const { return CameraShadingCapability::of(capabilities()); }
 
+    // The last snapshot reported on `updated`, so that a listener that comes later (the rig's
+    // relay starts only once every head has connected) still learns what was reported before it.
+    const std::optional<CameraState> &lastUpdate() const { return lastUpdate_; }
+
 Q_SIGNALS:
     // A complete snapshot each time the controller's knowledge of the head changes.
     void updated(const CameraState &state);
+
+protected:
+    // Reports a knowledge change: keeps it as the last snapshot and emits `updated`.
+    void announce(const CameraState &state);
+
+private:
+    std::optional<CameraState> lastUpdate_;
 };

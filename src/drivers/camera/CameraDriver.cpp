@@ -329,6 +329,9 @@ void CameraDriver::startRelay()
     relay_ = QObject::connect(head, &CameraController::updated, this, [this](const CameraState &state) {
         report(DriverEvent::ConfigurationChanged{flatten(state)});
     });
+    // What the head reported before the relay listened, as while connecting, is relayed first.
+    if (const std::optional<CameraState> &last = head->lastUpdate())
+        report(DriverEvent::ConfigurationChanged{flatten(*last)});
 }
 
 QList<int> CameraDriver::simulatedHeads() const

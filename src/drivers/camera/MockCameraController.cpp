@@ -249,7 +249,7 @@ void MockCameraController::step()
 
 void MockCameraController::publish()
 {
-    Q_EMIT updated(state_);
+    announce(state_);
 }
 
 #include "moc_MockCameraController.cpp"

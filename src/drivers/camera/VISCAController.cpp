@@ -323,7 +323,7 @@ void VISCAController::linkLost()
 
 void VISCAController::publish()
 {
-    Q_EMIT updated(state_);
+    announce(state_);
 }
 
 #include "moc_VISCAController.cpp"

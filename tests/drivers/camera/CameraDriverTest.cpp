@@ -135,7 +135,8 @@ TEST_F(CameraRigTest, OnlyTheMiddleOfThreeHeadsAnswers)
     make(rig(RouterVendor::viscaCamera, first,
              {head(2, QStringLiteral("Middle"), middle.tcpPort()), head(3, QString(), third)}));
     TestSupport::run(driver->connect());
-    ASSERT_EQ(spy->size(), 4);
+    // The fifth event relays what the middle head reported while connecting.
+    ASSERT_EQ(spy->size(), 5);
     const QList<RouterDriverEvent> seen = events();
     EXPECT_EQ(seen.at(0), status("Connecting to 3 cameras…"));
     const auto *connected = std::get_if<DriverEvent::Connected>(&seen.at(1));
@@ -148,6 +149,7 @@ TEST_F(CameraRigTest, OnlyTheMiddleOfThreeHeadsAnswers)
               keys({{"camera.selected", "2"},
                     {"camera.roster", "1|Rig;2|Middle;3|Camera 3"},
                     {"camera.online", "2"}}));
+    EXPECT_TRUE(std::holds_alternative<DriverEvent::ConfigurationChanged>(seen.at(4)));
     EXPECT_EQ(driver->selected(), 2);
 
     // The selected head's readings reach the settings as its controller reports them.
@@ -223,6 +225,24 @@ TEST_F(CameraRigTest, CommandsAndTheirErrors)
 
     EXPECT_EQ(TestSupport::run(driver->take(1, 1, 0)).error().text(),
               "Routing isn't supported by this device.");
+}
+
+TEST_F(CameraRigTest, ASimulatedHeadShowsWhatItReportedWhileConnecting)
+{
+    // A simulated head reports its whole state as it connects, before the rig's relay listens.
+    RouterConnection row = rig(RouterVendor::simulator, 0, {});
+    row.simulates = RouterVendor::viscaCamera;
+    make(row);
+    TestSupport::run(driver->connect());
+    Keys reported;
+    for (const RouterDriverEvent &event : events()) {
+        if (const auto *changed = std::get_if<DriverEvent::ConfigurationChanged>(&event))
+            reported.insert(changed->changes);
+    }
+    EXPECT_EQ(reported.value("camera.pan"), "0");
+    EXPECT_EQ(reported.value("camera.color.redGain"), "127");
+    EXPECT_EQ(reported.value("camera.color.hue"), "7");
+    EXPECT_EQ(reported.value("camera.whiteBalance"), "auto");
 }
 
 TEST_F(CameraRigTest, OnlyTheSelectedSimulatedHeadIsRelayed)
