@@ -120,9 +120,14 @@ TEST_F(CameraPanelRig, BadgesShowTheSimulatedHeadsTallyInBothSchemes)
     startSimulated(1);
     static_cast<CameraDriver *>(controller->driver())->setSimulatedTally(1, CameraState::Tally::program);
     CameraHeaderControls badges(*controller);
-    ASSERT_TRUE(until([&] { return !badges.badges().isEmpty(); }));
+    // The head's connect-time report (off air) shows first; the program tally follows.
+    const auto onAir = [&] {
+        return !badges.badges().isEmpty() &&
+            QAccessible::queryAccessibleInterface(badges.badges().first())->text(QAccessible::Name) ==
+            "Tally: ON AIR";
+    };
+    ASSERT_TRUE(until(onAir));
     QWidget *tally = badges.badges().first();
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(tally)->text(QAccessible::Name), "Tally: ON AIR");
     badges.resize(badges.sizeHint());
     for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
         ThemeManager::shared().setTheme(scheme == ColorScheme::light ? AppTheme::light : AppTheme::dark);
@@ -158,7 +163,7 @@ TEST_F(CameraPanelRig, TabReachesEveryControlWithAName)
             break;
     }
     for (const char *expected :
-         {"1 Sim rig", "upLeft", "Stop", "TELE", "NEAR", "Pan speed", "Presets", "Hue", "Iris up"})
+         {"1 Sim rig", "upLeft", "Stop", "TELE", "Auto", "Pan speed", "Presets", "Hue", "Iris up"})
         EXPECT_TRUE(names.contains(QString::fromUtf8(expected)))
             << expected << " in " << QStringList(names.values()).join(", ").toStdString();
 }
