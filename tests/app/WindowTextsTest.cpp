@@ -165,6 +165,10 @@ TEST_F(WindowTextsTest, OffloadDeckRowsShowTheirVerdictWholeWhereThereIsRoom)
                 EXPECT_LE(needs, verdict->contentsRect().width()) << verdict->fullText().toStdString();
             EXPECT_EQ(verdict->isCut(), needs > verdict->contentsRect().width());
             EXPECT_EQ(verdict->toolTip(), verdict->fullText());
+            // The demo decks' verdicts, up to "1 of 6 done · 139.3 MB to move · 1 stopped
+            // half-way", hold on a line of their own at both sizes, giving up the bar if need be.
+            EXPECT_FALSE(verdict->isCut())
+                << verdict->fullText().toStdString() << " at " << sizeName(size).toStdString();
         }
         cutLabelsExplainThemselves(window);
     }

@@ -45,7 +45,6 @@ EraseConfirmRow::EraseConfirmRow(const QUuid &id, QWidget *parent)
     DeckStyle::setInk(host_, SystemColor::tertiaryLabel);
     layout->addWidget(host_);
     layout->addSpacing(8);
-    line_->setWordWrap(false);
     line_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     line_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     line_->setMinimumWidth(40);
@@ -90,8 +89,8 @@ void EraseConfirmRow::show(const Look &look)
     DeckStyle::setText(name_, look.name);
     DeckStyle::setInk(name_, look.blocked ? SystemColor::secondaryLabel : SystemColor::label);
     DeckStyle::setText(host_, look.host);
-    line_->setToolTip(look.line);
-    elideLine();
+    DeckStyle::setText(line_, look.line);
+    alignLine();
     remedy_->setText(look.remedy);
     remedy_->setAccessibleName(look.remedy + QStringLiteral(" ") + look.name);
     remedy_->setVisible(look.blocked && !look.remedy.isEmpty());
@@ -102,14 +101,18 @@ void EraseConfirmRow::show(const Look &look)
 bool EraseConfirmRow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == line_ && event->type() == QEvent::Resize)
-        elideLine();
+        alignLine();
     return QWidget::eventFilter(watched, event);
 }
 
-// The line keeps to one line: what does not fit ends in an ellipsis, and the whole line is its help.
-void EraseConfirmRow::elideLine()
+// A count stands at the row's right end; a sentence too long for the room beside the name wraps
+// onto more lines, read from the left, so the operator reads all of it before erasing.
+void EraseConfirmRow::alignLine()
 {
-    DeckStyle::setText(line_, line_->fontMetrics().elidedText(look_.line, Qt::ElideRight, line_->width()));
+    const bool fits = line_->fontMetrics().horizontalAdvance(look_.line) <= line_->contentsRect().width();
+    const Qt::Alignment wanted = (fits ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    if (line_->alignment() != wanted)
+        line_->setAlignment(wanted);
 }
 
 void EraseConfirmRow::mousePressEvent(QMouseEvent *event)

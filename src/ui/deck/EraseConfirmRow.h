@@ -39,6 +39,7 @@ public:
 
     QCheckBox *checkBox() const { return check_; }
     QPushButton *remedyButton() const { return remedy_; }
+    QLabel *line() const { return line_; }
 
     std::function<void(const QUuid &id)> onToggle;
     std::function<void(const QUuid &id)> onRemedy;
@@ -48,7 +49,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void elideLine();
+    void alignLine();
 
     QUuid id_;
     Look look_;

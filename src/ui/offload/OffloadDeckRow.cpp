@@ -124,6 +124,7 @@ QWidget *OffloadDeckRow::buildLine()
     // Under the identity, past the select-all box and the caret.
     below->setContentsMargins(2 * 28 + 2 * 8, 0, 0, 0);
     second_->hide();
+    second_->installEventFilter(this);
     lines->addWidget(second_);
     selectAll_->setAutoRaise(true);
     selectAll_->setFixedSize(28, 28);
@@ -219,15 +220,22 @@ int OffloadDeckRow::leastWidth(const QList<QWidget *> &parts, int spacing)
 int OffloadDeckRow::oneLineWidth() const
 {
     // One line only while the verdict keeps its ideal width there; else it gets a line of its own.
-    return 2 * 28 + 3 * 8 + leastWidth({mark_, name_, host_, chip_, verdict_, bar_, barSpacer_}, 8) +
+    return 2 * 28 + 3 * 8 + leastWidth({mark_, name_, host_, chip_, verdict_}, 8) + barSlot() +
         leastWidth({actions_}, 8) + verdictIdeal - verdictLeast;
 }
 
 QSize OffloadDeckRow::minimumSizeHint() const
 {
     const int identity = 2 * 28 + 2 * 8 + leastWidth({mark_, name_, host_, chip_}, 8);
-    const int progress = 2 * 28 + 2 * 8 + leastWidth({verdict_, bar_, barSpacer_, actions_}, 8);
+    const int progress = 2 * 28 + 2 * 8 + leastWidth({verdict_, actions_}, 8) + barSlot();
     return {std::max(identity, progress), layout()->totalMinimumSize().height()};
+}
+
+// The bar or its spacer with the gap before it, counted even while a verdict has taken its place
+// so that giving it up never changes the arrangement.
+int OffloadDeckRow::barSlot() const
+{
+    return bar_->minimumWidth() + 8;
 }
 
 void OffloadDeckRow::resizeEvent(QResizeEvent *event)
@@ -309,7 +317,7 @@ bool OffloadDeckRow::eventFilter(QObject *watched, QEvent *event)
         panel_.toggleOpen(deckID_);
         return true;
     }
-    if (watched == tap_ && event->type() == QEvent::Resize)
+    if ((watched == tap_ || watched == second_) && event->type() == QEvent::Resize)
         fitLine();
     if (watched == tap_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
@@ -501,9 +509,7 @@ void OffloadDeckRow::showProgress(const OffloadDeck &deck)
         verdict_->setFullText(text);
     }
     setInk(verdict_, textInk(ink, {}));
-    const bool bar = deck.left > 0 && !deck.rows.isEmpty();
-    OffloadStyle::setVisible(bar_, bar);
-    OffloadStyle::setVisible(barSpacer_, !bar);
+    hasBar_ = deck.left > 0 && !deck.rows.isEmpty();
     bar_->setValues(TransferBar::Values{deck.safe, deck.total, deck.active >= 0, true});
     bar_->setSpokenLabel(OffloadTexts::deckBarSpoken(deck.row.name, deck.safe, deck.total));
 }
@@ -520,6 +526,15 @@ void OffloadDeckRow::fitLine()
         bar_->setFixedWidth(bar);
         barSpacer_->setFixedSize(bar, 1);
     }
+    // On its own line the verdict comes before the bar: one the bar would cut takes its place.
+    bool yields = false;
+    if (second_->isVisibleTo(this)) {
+        const int room = second_->contentsRect().width() - second_->layout()->contentsMargins().left() -
+            actions_->sizeHint().width() - spacing;
+        yields = verdict_->fontMetrics().horizontalAdvance(verdict_->fullText()) > room - barSlot();
+    }
+    OffloadStyle::setVisible(bar_, hasBar_ && !yields);
+    OffloadStyle::setVisible(barSpacer_, !hasBar_ && !yields);
 }
 
 void OffloadDeckRow::showRegion(const OffloadSnapshot &, const OffloadDeck &deck)

@@ -67,6 +67,7 @@ private:
     void showIdentity(const OffloadDeck &deck);
     // Picks the line's arrangement for the width it has.
     void fitLine();
+    int barSlot() const;
     void showProgress(const OffloadDeck &deck);
     void showRegion(const OffloadSnapshot &s, const OffloadDeck &deck);
     void showLanding(const OffloadDeck &deck);
@@ -92,6 +93,7 @@ private:
     VTElidedLabel *verdict_ = nullptr;
     TransferBar *bar_ = nullptr;
     QWidget *barSpacer_ = nullptr;
+    bool hasBar_ = false;
     DeckRowActions *actions_ = nullptr;
     QWidget *region_ = nullptr;
     QWidget *header_ = nullptr;

@@ -425,6 +425,38 @@ TEST_F(GroupPage, NamesScreenshotsAndStacking)
     EXPECT_TRUE(empty.grab().save(shots + QStringLiteral("/group-empty.png")));
 }
 
+// Each deck's line in the group erase sheet reads whole, at the window's default and smallest
+// sizes: a sentence longer than the room beside the name wraps instead of being cut.
+TEST_F(GroupPage, EraseSheetRowsShowTheirWholeLine)
+{
+    const RouterConnection a = fixtureDeck(QStringLiteral("Deck 1"));
+    const RouterConnection b = demoDeck(QStringLiteral("Demo"));
+    makeGroup(QStringLiteral("Rack"), {a, b});
+    for (const QSize size : {QSize(1180, 760), QSize(940, 560)}) {
+        DeviceGroupView &page = open(size);
+        ASSERT_TRUE(page.actionCard()->eraseAllButton()->isEnabled());
+        QTest::mouseClick(page.actionCard()->eraseAllButton(), Qt::LeftButton);
+        settle();
+        auto *sheet = qobject_cast<HyperDeckEraseConfirm *>(page.erasePresenter().dialog());
+        ASSERT_TRUE(sheet);
+        ASSERT_EQ(sheet->rows().size(), 2);
+        const QString shots = QStringLiteral(VANTREL_SCREENSHOT_DIR);
+        QDir().mkpath(shots);
+        sheet->grab().save(shots + QStringLiteral("/group-erase-%1.png").arg(size.width()));
+        for (const EraseConfirmRow *row : sheet->rows()) {
+            const QLabel *line = row->line();
+            // No offload tracks the loopback deck: its sentence is far longer than the room
+            // beside its name.
+            if (row->id() == a.id)
+                ASSERT_GT(line->fontMetrics().horizontalAdvance(row->look().line), line->width());
+            EXPECT_EQ(line->text().toStdString(), row->look().line.toStdString());
+            EXPECT_GE(line->height(), line->heightForWidth(line->width())) << "at " << size.width();
+        }
+        page.erasePresenter().clear();
+        settle();
+    }
+}
+
 // The group erase from its button: the real sheet, a wrong phrase that leaves the button off,
 // then the exact phrase; one run formats only the ticked decks.
 TEST_F(GroupPage, EraseAllThroughTheSheetFormatsOnlyTheTickedDecks)
