@@ -115,10 +115,13 @@ TEST_F(AppWindowsTest, SettingsAndAboutOpenOverTheirWindowReturnFromMinimizedAnd
     struct Case {
         const char *objectName;
         std::function<void()> ask;
+        // About is placed at the size it has when shown and then grows downwards as its card
+        // fills, sooner or later depending on the machine: only its width is settled by then.
+        bool heightSettled;
     };
     const QList<Case> cases{
-        {"settings", [&] { type(window, Qt::Key_Comma, Qt::ControlModifier); }},
-        {"about", [&] { menuAction(QStringLiteral("About Vantrel"))->trigger(); }},
+        {"settings", [&] { type(window, Qt::Key_Comma, Qt::ControlModifier); }, true},
+        {"about", [&] { menuAction(QStringLiteral("About Vantrel"))->trigger(); }, false},
     };
     for (const Case &each : cases) {
         each.ask();
@@ -126,7 +129,12 @@ TEST_F(AppWindowsTest, SettingsAndAboutOpenOverTheirWindowReturnFromMinimizedAnd
         QPointer<QWidget> opened = shownWindow(each.objectName);
         ASSERT_TRUE(opened) << each.objectName;
         const QPoint offset = opened->frameGeometry().center() - window->frameGeometry().center();
-        EXPECT_LE(offset.manhattanLength(), 4) << each.objectName << " is not centred over its window";
+        EXPECT_LE(std::abs(offset.x()), 2) << each.objectName << " is not centred over its window";
+        if (each.heightSettled)
+            EXPECT_LE(std::abs(offset.y()), 2) << each.objectName << " is not centred over its window";
+        else
+            EXPECT_TRUE(window->frameGeometry().contains(opened->frameGeometry().center()))
+                << each.objectName;
 
         // About grows or shrinks as its card fills: its corner is what stays put.
         const QPoint corner = opened->pos();
