@@ -381,33 +381,49 @@ FTPClient::Result<int> FTPClient::openDataWith(const QString &line)
     return data;
 }
 
+// Reads a data connection until the peer ends it (true) or `chunk` asks to stop (false); on a
+// failure the connection is closed.
+FTPClient::Result<bool> FTPClient::drain(int fd, const std::function<bool(QByteArrayView)> &chunk)
+{
+    QByteArray buffer(65536, Qt::Uninitialized);
+    for (;;) {
+        if (auto armed = arm(fd); !armed) {
+            closeSocket(fd);
+            return std::unexpected(armed.error());
+        }
+        const ssize_t got = ::recv(fd, buffer.data(), size_t(buffer.size()), 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            const int error = errno;
+            closeSocket(fd);
+            return std::unexpected(Failure::transport(
+                reason(error, QStringLiteral("listing connection"), QStringLiteral("read"))));
+        }
+        if (got == 0)
+            return true;
+        if (!chunk(QByteArrayView(buffer.constData(), got)))
+            return false;
+    }
+}
+
 FTPClient::Result<QByteArray> FTPClient::collect(const QString &line)
 {
     auto data = openDataWith(line);
     if (!data)
         return std::unexpected(data.error());
     QByteArray bytes;
-    QByteArray buffer(65536, Qt::Uninitialized);
-    for (;;) {
-        if (auto armed = arm(*data); !armed) {
-            closeSocket(*data);
-            return std::unexpected(armed.error());
-        }
-        const ssize_t got = ::recv(*data, buffer.data(), size_t(buffer.size()), 0);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0 || bytes.size() + got > maxListing) {
-            const int error = errno;
-            closeSocket(*data);
-            return std::unexpected(Failure::transport(
-                got < 0 ? reason(error, QStringLiteral("listing connection"), QStringLiteral("read"))
-                        : tooMuch()));
-        }
-        if (got == 0)
-            break;
-        bytes.append(buffer.constData(), got);
-    }
+    const auto ended = drain(*data, [&](QByteArrayView chunk) {
+        if (bytes.size() + chunk.size() > maxListing)
+            return false;
+        bytes.append(chunk);
+        return true;
+    });
+    if (!ended)
+        return std::unexpected(ended.error());
     closeSocket(*data);
+    if (!*ended)
+        return std::unexpected(Failure::transport(tooMuch()));
     auto reply = readReply();
     if (!reply)
         return std::unexpected(reply.error());
@@ -423,8 +439,6 @@ FTPClient::Result<void> FTPClient::eachLine(const QString &line, qsizetype maxLi
     if (!data)
         return std::unexpected(data.error());
     QByteArray pending;
-    QByteArray buffer(65536, Qt::Uninitialized);
-    bool whole = true;
     // Hands on each complete line in `pending` and keeps the unfinished rest; false to stop.
     const auto handOn = [&] {
         qsizetype start = 0;
@@ -446,31 +460,15 @@ FTPClient::Result<void> FTPClient::eachLine(const QString &line, qsizetype maxLi
         take(QByteArrayView(pending).first(maxLine + 1));
         return false;
     };
-    for (;;) {
-        if (auto armed = arm(*data); !armed) {
-            closeSocket(*data);
-            return std::unexpected(armed.error());
-        }
-        const ssize_t got = ::recv(*data, buffer.data(), size_t(buffer.size()), 0);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            const int error = errno;
-            closeSocket(*data);
-            return std::unexpected(Failure::transport(
-                reason(error, QStringLiteral("listing connection"), QStringLiteral("read"))));
-        }
-        if (got == 0) {
-            if (!pending.isEmpty())
-                whole = take(pending);
-            break;
-        }
-        pending.append(buffer.constData(), got);
-        if (!handOn()) {
-            whole = false;
-            break;
-        }
-    }
+    const auto ended = drain(*data, [&](QByteArrayView chunk) {
+        pending.append(chunk);
+        return handOn();
+    });
+    if (!ended)
+        return std::unexpected(ended.error());
+    bool whole = *ended;
+    if (whole && !pending.isEmpty())
+        whole = take(pending);
     closeSocket(*data);
     auto reply = readReply();
     if (!reply)

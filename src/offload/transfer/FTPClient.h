@@ -91,6 +91,7 @@ public:
     Result<void> login(const QString &user, const QString &password);
     Result<QString> command(const QString &line);
     Result<std::vector<Entry>> list(const QString &path);
+    Result<bool> drain(int fd, const std::function<bool(QByteArrayView)> &chunk);
     Result<QByteArray> collect(const QString &line);
     // Sends `line` (a LIST) for a passive transfer and hands `take` each line of it as it arrives,
     // without its line break, so a listing of any length is read through a bounded buffer. `take`
