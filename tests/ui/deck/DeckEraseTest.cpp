@@ -120,19 +120,20 @@ TEST_F(DeckPanelRig, ARealDeckErasesOnlyAfterTheConfirmation)
     ASSERT_EQ(rows.size(), 1);
     EXPECT_FALSE(rows.constFirst().block) << "a connected, stopped HyperDeck may be erased";
     sheets.confirm("exFAT", {controller.connection().id}, {}, "127.0.0.1");
+    // The deck holds its answer to the confirm, so the running erase is seen for certain: a quick
+    // loopback deck otherwise finishes before the panel is looked at.
+    const QString confirmLine = "format: confirm: " + device.token;
+    device.ignored << confirmLine;
     sheets.confirmSheet->accept();
-    // While the erase runs its readout turns a spinner; the outcome takes its place. A busy machine
-    // answers on loopback slowly, so the start gets the same allowance as the end.
-    ASSERT_TRUE(runUntil(
-        [&] {
-            settle();
-            const auto &readout = panel.disksCard()->readout();
-            return readout && readout->working;
-        },
-        20000));
+    // While the erase runs its readout turns a spinner; the outcome takes its place.
+    ASSERT_TRUE(runUntil([&] { return device.lines.contains(confirmLine); }, 20000));
+    settle();
+    ASSERT_TRUE(panel.disksCard()->readout());
+    EXPECT_TRUE(panel.disksCard()->readout()->working);
     EXPECT_TRUE(panel.disksCard()->readoutSpinner()->isVisible());
     EXPECT_TRUE(panel.disksCard()->readoutSpinner()->isTurning());
-    ASSERT_TRUE(runUntil([&] { return anyFormat(device.lines); }));
+    device.ignored.clear();
+    device.write("200 ok\n");
     ASSERT_TRUE(runUntil(
         [&] { return !HyperDeckEraseRunner::shared().isErasing(controller.connection().id); }, 20000));
     settle();
