@@ -100,7 +100,7 @@ QString EditorSections::proxyPanelLine(const VideohubPanelProxy::SessionStatus &
     const QString label = session.panel.name.value_or(QStringLiteral("Panel ") + session.panel.address);
     const QString value = session.upstreamReady
         ? QString(session.panel.address + QStringLiteral(" · through since ") +
-                  session.since.toString(QStringLiteral("HH:mm")))
+                  session.since.toLocalTime().toString(QStringLiteral("HH:mm")))
         : QString(session.panel.address + QStringLiteral(" · waiting for the router"));
     return label + QStringLiteral(": ") + value;
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
 #include <QTimeZone>
+
+#include <ctime>
 
 using namespace EditorSections;
 
@@ -13,7 +16,8 @@ VideohubPanelProxy::SessionStatus session(const QString &address, std::optional<
     VideohubPanelProxy::SessionStatus status;
     status.panel.address = address;
     status.panel.name = std::move(name);
-    status.since = QDateTime(QDate(2025, 1, 6), QTime(9, 5));
+    // The clock gives UTC; the operator reads the time on the wall.
+    status.since = QDateTime(QDate(2025, 1, 6), QTime(8, 5), QTimeZone::utc());
     status.upstreamReady = ready;
     return status;
 }
@@ -22,6 +26,13 @@ VideohubPanelProxy::SessionStatus session(const QString &address, std::optional<
 
 TEST(PanelProxySection, StatusLinesAndTheNextAddressToName)
 {
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    const auto restore = qScopeGuard([&] {
+        zone.isNull() ? qunsetenv("TZ") : qputenv("TZ", zone);
+        tzset();
+    });
     PanelProxyHost::Status listening{
         PanelProxyHost::Listening{}, QStringLiteral("10.0.0.200:9990 → 10.0.0.9:9990"), {}};
     EXPECT_EQ(proxyPhaseLine(listening),
