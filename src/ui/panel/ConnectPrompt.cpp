@@ -93,6 +93,9 @@ ConnectPrompt::ConnectPrompt(RouterController &controller, ConnectionStore *stor
     title_->setFont(titleFont);
     title_->setAlignment(Qt::AlignCenter);
     title_->setTextInteractionFlags(Qt::NoTextInteraction);
+    // A device's name, address and failure are shown as they are, whatever characters they hold.
+    for (QLabel *label : {title_, kindLine_, detail_})
+        label->setTextFormat(Qt::PlainText);
     column_->addWidget(title_);
     kindLine_->setAlignment(Qt::AlignCenter);
     kindLine_->setForegroundRole(QPalette::PlaceholderText);

@@ -234,7 +234,7 @@ TEST(DevicePanelHost, FailedPromptNamesTheReason)
 {
     preparePanelTests();
     RouterConnection record;
-    record.name = QStringLiteral("Lobby Scaler");
+    record.name = QStringLiteral("<b>Lobby</b> Scaler"); // shown as typed, never as markup
     record.vendor = RouterVendor::barcoImagePro; // no address: the attempt fails at once
     RouterController controller(record, nullptr, nullptr, nullptr);
     controller.connect();
@@ -251,6 +251,11 @@ TEST(DevicePanelHost, FailedPromptNamesTheReason)
     const QVariantMap context = ConnectPrompt::reportContext(controller);
     EXPECT_EQ(context.value(QStringLiteral("message")), prompt->detailLabel().text());
     EXPECT_EQ(ConnectPrompt::settingsTitle(controller), QStringLiteral("Change Address…"));
+    // Markup would hide its tags and draw narrower than the name's own characters.
+    const QList<QLabel *> labels = prompt->findChildren<QLabel *>();
+    const auto title = std::ranges::find(labels, record.name, &QLabel::text);
+    ASSERT_NE(title, labels.end());
+    EXPECT_GE((*title)->sizeHint().width(), (*title)->fontMetrics().horizontalAdvance(record.name));
     shell.shoot(QStringLiteral("connect-failed"));
 }
 
