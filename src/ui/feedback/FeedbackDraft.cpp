@@ -237,6 +237,12 @@ void FeedbackDraft::addFile(const QString &path)
         addPicture(path, name);
         return;
     }
+    // The text is read only to just past its limit, so a larger file is told its own size here.
+    if (file.size() > ReportImages::largestText) {
+        attachmentProblem_ = ReportImages::tooLarge(file.size());
+        Q_EMIT changed();
+        return;
+    }
     file.seek(0);
     auto text = ReportImages::textAttachment(file.read(ReportImages::largestText + 1), name, *redactor_);
     if (!text) {

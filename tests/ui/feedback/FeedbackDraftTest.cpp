@@ -145,7 +145,13 @@ TEST(FeedbackDraft, FilesBecomeRedactedTextOrUprightPictures)
     ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(40'000'001));
     big.close();
     draft.addFile(big.fileName());
-    EXPECT_TRUE(draft.attachmentProblem()->startsWith(u"That file is too large to attach ("));
+    EXPECT_EQ(draft.attachmentProblem(), ReportImages::tooLarge(40'000'001));
+    // A text file over its own, smaller limit is told its own size too.
+    QFile longLog(folder.filePath("long.log"));
+    ASSERT_TRUE(longLog.open(QIODevice::WriteOnly) && longLog.resize(3'000'000));
+    longLog.close();
+    draft.addFile(longLog.fileName());
+    EXPECT_EQ(draft.attachmentProblem(), ReportImages::tooLarge(3'000'000));
 
     // A photo stored sideways with an orientation tag comes out upright.
     QImage photo(40, 20, QImage::Format_RGB32);
