@@ -490,9 +490,10 @@ void DevicePanelHost::addPanelShortcuts()
 
 void DevicePanelHost::updatePanelShortcuts()
 {
-    const bool router = controller_.deviceKind() == DeviceKind::router;
+    // Other panels keep the digits for their own keys, as a switcher's hot keys do.
+    const bool routing = isRoutingPanel();
     for (QShortcut *key : panelShortcuts_)
-        key->setEnabled(router);
+        key->setEnabled(routing);
 }
 
 void DevicePanelHost::followRename()

@@ -291,6 +291,32 @@ TEST(DevicePanelHost, CtrlDigitsPickTheFirstNinePanels)
     }
 }
 
+// The digits pick panels wherever the routing area is the panel; a switcher keeps them for its hot keys.
+TEST(DevicePanelHost, CtrlDigitsFollowTheKindsThatShowTheRoutingArea)
+{
+    preparePanelTests();
+    QTemporaryDir folder;
+    const struct {
+        RouterVendor imitated;
+        bool picks;
+    } kinds[] = {{RouterVendor::deckGroup, true}, {RouterVendor::blackmagicATEM, false}};
+    for (const auto &kind : kinds) {
+        PanelStore panels(folder.filePath(QStringLiteral("panels-%1.json").arg(int(kind.imitated))));
+        RouterConnection record;
+        record.vendor = RouterVendor::simulator;
+        record.simulates = kind.imitated;
+        record.name = QStringLiteral("Kind");
+        RouterController controller(record, nullptr, nullptr, &panels);
+        const SubPanel first{QUuid::createUuid(), QStringLiteral("P1"), {0}, {0}};
+        controller.savePanel(first);
+        HostWindow shell(controller);
+        shell.show();
+        shell.window.setFocus();
+        QTest::keyClick(&shell.window, Qt::Key_1, Qt::ControlModifier);
+        EXPECT_EQ(controller.activePanelID() == first.id, kind.picks) << int(kind.imitated);
+    }
+}
+
 TEST(DevicePanelHost, EmptyVirtualPanelOffersTheFullRouter)
 {
     QTemporaryDir folder;
