@@ -11,6 +11,7 @@
 #include "registry/ConnectionStore.h"
 #include "registry/EditorTarget.h"
 #include "ui/design/EnvScope.h"
+#include "ui/design/ScreenTracker.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/ViewServices.h"
 
@@ -161,8 +162,15 @@ QWidget *MainWindow::makeDetail(const QString &identity)
         if (RouterController *controller = store_.controller(*store_.selectedConnection()))
             return views.devicePanel(*controller, detailColumn_);
     }
-    if (identity.startsWith(QLatin1String("group:")) && views.groupPanel)
-        return views.groupPanel(store_, store_.selectedGroup()->id, detailColumn_);
+    if (identity.startsWith(QLatin1String("group:")) && views.groupPanel) {
+        const DeviceGroup group = *store_.selectedGroup();
+        QWidget *page = views.groupPanel(store_, group.id, detailColumn_);
+        const std::optional<DeviceKind> kind = DeviceKinds::fromRaw(group.kindRaw);
+        new ScreenTracker(page,
+                          QStringLiteral("Group/") +
+                              (kind ? DeviceKinds::rawValue(*kind) : QStringLiteral("unknown")));
+        return page;
+    }
     return new EmptyDetail(detailColumn_);
 }
 
@@ -176,6 +184,16 @@ void MainWindow::presentEditor()
     }
     editorSheet_->present(editorIdentity(*target), [this, target = *target, editor](QWidget *window) {
         QDialog *sheet = editor(store_, target, window);
+        const RouterVendor vendor = std::visit(
+            [](const auto &each) {
+                if constexpr (requires { each.vendor; })
+                    return each.vendor;
+                else
+                    return each.connection.vendor;
+            },
+            target.value);
+        new ScreenTracker(sheet, QStringLiteral("DeviceSettings"),
+                          {{QStringLiteral("vendor"), RouterVendors::rawValue(vendor)}});
         // A sheet is no child of the split view: the window size is handed to it.
         EnvScope::publish(sheet, EnvKey::vtWindowWidth, double(split_->width()));
         EnvScope::publish(sheet, EnvKey::vtWindowHeight, double(split_->height()));

@@ -8,6 +8,7 @@
 #include "registry/EditorTarget.h"
 #include "sync/ConfigTransferService.h"
 #include "sync/TransferPrompt.h"
+#include "ui/design/ScreenReporter.h"
 #include "ui/design/SheetPresenter.h"
 
 #include <QCheckBox>
@@ -48,6 +49,15 @@ public:
                 int(archive.panels.size()), int(archive.salvos.size()), int(archive.labels.size())};
     }
     Provenance provenance(const ConfigArchive &) const override { return {QStringLiteral("?"), QDateTime()}; }
+};
+
+class ScreenNames : public ScreenReporter {
+public:
+    QList<std::pair<QString, QVariantMap>> seen;
+    void reportScreen(const QString &name, const QVariantMap &properties) override
+    {
+        seen.append({name, properties});
+    }
 };
 
 class MainWindowTest : public AppFixture {
@@ -183,4 +193,41 @@ TEST_F(MainWindowTest, AnImportWhoseSaveFailedIsShownAsAnError)
     ASSERT_EQ(transfer.alerts.size(), 1);
     EXPECT_TRUE(transfer.alerts.first().startsWith(ConfigTransferSheets::notSavedTitle()));
     EXPECT_TRUE(transfer.alerts.first().endsWith(QStringLiteral("| error")));
+}
+
+TEST_F(MainWindowTest, TheEditorAndAGroupPageAreNamedAsScreens)
+{
+    ScreenNames screens;
+    ScreenReporter::install(&screens);
+    ViewServices::shared().groupPanel = [](ConnectionStore &, const QUuid &, QWidget *parent) {
+        return new QLabel(QStringLiteral("group"), parent);
+    };
+    const QUuid a = addDevice(QStringLiteral("A"));
+    const QUuid b = addDevice(QStringLiteral("B"));
+    app->store().setEditorTarget(EditorTarget{EditorTarget::New{RouterVendor::blackmagicVideohub}});
+    clock.advance(1000);
+    app->store().setEditorTarget(
+        EditorTarget{EditorTarget::Existing{app->store().connections().constLast()}});
+    clock.advance(1000);
+    window->editorSheet().dialog()->reject();
+    const QVariantMap newVendor{{QStringLiteral("vendor"), QStringLiteral("blackmagicVideohub")}};
+    const QVariantMap recordVendor{{QStringLiteral("vendor"), QStringLiteral("simulator")}};
+    const struct {
+        QString kindRaw;
+        QString screen;
+    } groups[] = {{QStringLiteral("deck"), QStringLiteral("Group/deck")},
+                  {QStringLiteral("hovercraft"), QStringLiteral("Group/unknown")}};
+    QList<std::pair<QString, QVariantMap>> expected{{QStringLiteral("DeviceSettings"), newVendor},
+                                                    {QStringLiteral("DeviceSettings"), recordVendor}};
+    for (const auto &each : groups) {
+        const DeviceGroup group{QUuid::createUuid(), QStringLiteral("G"), each.kindRaw, {a, b}};
+        app->store().groups().save(group);
+        app->store().setSelection(SidebarSelection::group(group.id));
+        QTest::qWait(0); // the page is shown at the next turn, as the layout shows its new widget
+        clock.advance(1000);
+        expected.append({each.screen, {}});
+    }
+    EXPECT_EQ(screens.seen, expected);
+    ScreenReporter::install(nullptr);
+    ViewServices::shared().groupPanel = nullptr;
 }
