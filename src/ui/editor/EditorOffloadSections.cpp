@@ -263,7 +263,7 @@ QWidget *deckRow(RouterEditorModel &model, const RouterConnection &deck, QWidget
     auto *row = new QWidget(parent);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    *box = new QCheckBox(deck.name, row);
+    *box = new QCheckBox(vtLiteralMnemonics(deck.name), row);
     (*box)->setAccessibleName(deck.name);
     auto *host = new QLabel(deck.host, row);
     host->setTextFormat(Qt::PlainText);
@@ -283,7 +283,7 @@ QWidget *deckRow(RouterEditorModel &model, const RouterConnection &deck, QWidget
 QToolButton *captionButton(const QString &text, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
-    button->setText(text);
+    button->setText(vtLiteralMnemonics(text)); // a group's name may hold an "&"
     button->setAutoRaise(true);
     button->setFont(Font::vtFootnote());
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);

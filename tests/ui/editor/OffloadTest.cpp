@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -256,9 +257,10 @@ TEST_F(OffloadEditor, DecksAreTickedAddedByGroupAndFollowed)
     const RouterConnection twin =
         saved(QStringLiteral("Deck A2"), V::blackmagicHyperDeck, QStringLiteral("10.0.0.1"));
     const RouterConnection b =
-        saved(QStringLiteral("Deck B"), V::blackmagicHyperDeck, QStringLiteral("10.0.0.2"));
+        saved(QStringLiteral("Deck B&C"), V::blackmagicHyperDeck, QStringLiteral("10.0.0.2"));
     const RouterConnection bare = saved(QStringLiteral("No address"), V::blackmagicHyperDeck);
-    DeviceGroup stage{QUuid::createUuid(), QStringLiteral("Stage"), QStringLiteral("deck"), {b.id, bare.id}};
+    DeviceGroup stage{
+        QUuid::createUuid(), QStringLiteral("Stage & Floor"), QStringLiteral("deck"), {b.id, bare.id}};
     DeviceGroup loose{QUuid::createUuid(), QStringLiteral("Loose"), QStringLiteral("deck"), {bare.id}};
     store->groups().setGroups({stage, loose});
     editor->refreshNow();
@@ -266,6 +268,9 @@ TEST_F(OffloadEditor, DecksAreTickedAddedByGroupAndFollowed)
 
     const QList<QCheckBox *> boxes = editor->findChildren<QCheckBox *>();
     ASSERT_EQ(boxes.size(), 3);
+    // Names are shown as they are: an "&" in one is no keyboard shortcut.
+    for (const QAbstractButton *button : editor->findChildren<QAbstractButton *>())
+        EXPECT_TRUE(QKeySequence::mnemonic(button->text()).isEmpty()) << button->text().toStdString();
     QTest::mouseClick(boxes[1], Qt::LeftButton);
     editor->refreshNow();
     EXPECT_TRUE(boxes[0]->isChecked()) << "the twin at the same host is ticked too";
@@ -274,13 +279,13 @@ TEST_F(OffloadEditor, DecksAreTickedAddedByGroupAndFollowed)
     QStringList buttons;
     for (QToolButton *button : editor->findChildren<QToolButton *>())
         buttons << button->text();
-    EXPECT_TRUE(buttons.contains(QStringLiteral("Add all of Stage (1)")));
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Add all of Stage && Floor (1)")));
     EXPECT_FALSE(buttons.join(u'|').contains(QStringLiteral("Loose"))) << "no addressed member, no button";
 
     QComboBox *follow = picker(*editor);
     ASSERT_TRUE(follow);
     EXPECT_EQ(follow->count(), 3);
-    EXPECT_EQ(follow->itemText(1), QStringLiteral("Everything in Stage (2)"));
+    EXPECT_EQ(follow->itemText(1), QStringLiteral("Everything in Stage & Floor (2)"));
     EXPECT_EQ(follow->itemText(2), QStringLiteral("Everything in Loose (1)"));
     follow->setCurrentIndex(1);
     Q_EMIT follow->activated(1);
