@@ -76,7 +76,9 @@ void PeerSyncPane::setFindable(bool on)
     } else {
         sync_.stopAdvertising();
     }
-    Prefs::shared().setFlag(QStringLiteral("peerFindable"), on);
+    // A listener that could not be made leaves the stored choice as it was.
+    if (!on || sync_.isAdvertising())
+        Prefs::shared().setFlag(QStringLiteral("peerFindable"), on);
     showAdvertising();
 }
 

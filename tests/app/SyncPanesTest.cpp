@@ -21,6 +21,9 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace {
 
 // The backup pane over a real store and the real transfer, its panels answered by the test.
@@ -139,6 +142,28 @@ TEST_F(BackupPane, ImportGoesThroughThePreviewAndExportWritesTheChosenSections)
     EXPECT_NE(pane->reportButton(), nullptr);
 }
 
+namespace {
+// While it lives, this process can open no further file: the soft limit is the lowest free number.
+class NoMoreFiles {
+public:
+    NoMoreFiles()
+    {
+        getrlimit(RLIMIT_NOFILE, &kept_);
+        const int lowestFree = dup(0);
+        close(lowestFree);
+        rlimit now = kept_;
+        now.rlim_cur = rlim_t(lowestFree);
+        setrlimit(RLIMIT_NOFILE, &now);
+    }
+    ~NoMoreFiles() { setrlimit(RLIMIT_NOFILE, &kept_); }
+    NoMoreFiles(const NoMoreFiles &) = delete;
+    NoMoreFiles &operator=(const NoMoreFiles &) = delete;
+
+private:
+    rlimit kept_{};
+};
+} // namespace
+
 TEST_F(AppFixture, NearbyPaneSwitchesFindingAndAskingAndAnswersARequest)
 {
     FakeBonjour bonjour;
@@ -186,6 +211,15 @@ TEST_F(AppFixture, NearbyPaneSwitchesFindingAndAskingAndAnswersARequest)
         EXPECT_FALSE(Preferences::peerAsk());
         EXPECT_FALSE(sync.asking());
         EXPECT_TRUE(pane.findChild<QLabel *>()->text().startsWith(QStringLiteral("Off.")));
+
+        // With no socket to be had, turning it on leaves it off and the stored choice as it was.
+        {
+            const NoMoreFiles exhausted;
+            QTest::mouseClick(pane.findable(), Qt::LeftButton);
+        }
+        EXPECT_FALSE(sync.isAdvertising());
+        EXPECT_FALSE(pane.findable()->isChecked());
+        EXPECT_EQ(Preferences::settings()->value(QStringLiteral("peerFindable")), false);
     }
     Bonjour::install(nullptr);
 }
