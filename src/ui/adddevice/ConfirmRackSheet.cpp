@@ -1,6 +1,7 @@
 #include "ui/adddevice/ConfirmRackSheet.h"
 
 #include "registry/ConnectionStore.h"
+#include "ui/adddevice/RackLineRow.h"
 #include "ui/adddevice/RackLines.h"
 #include "ui/adddevice/SheetText.h"
 #include "ui/design/DesignModifiers.h"
@@ -129,12 +130,13 @@ void ConfirmRackSheet::rebuild(const QList<RouterConnection> &listed)
             card_->layout()->addWidget(new SheetDivider(0, card_));
         }
         Line line;
-        line.row = new QWidget(card_);
+        auto *rackLine = new RackLineRow(card_);
+        line.row = rackLine;
         line.row->setMinimumHeight(48);
         auto *row = new QHBoxLayout(line.row);
         row->setContentsMargins(12, 6, 12, 6);
         row->setSpacing(12);
-        line.box = new QCheckBox(line.row);
+        line.box = rackLine->box();
         line.box->setAccessibleName(entry.name);
         const QUuid id = entry.id;
         connect(line.box, &QCheckBox::clicked, this, [this, id](bool on) { setTicked(id, on); });
@@ -184,12 +186,18 @@ void ConfirmRackSheet::refreshLine(Line &line, const RouterConnection &entry)
     if (!observed) {
         line.answer->clear();
         line.note->setText(QStringLiteral("not connected"));
-        return;
+    } else {
+        const bool diverges = RackLines::namesDiverge(entry.name, observed->name);
+        line.answer->setText(observed->name.value_or(QStringLiteral("answered, unnamed")));
+        SheetText::colour(line.answer, diverges ? VTColor::warning : SystemColor::label);
+        line.note->setText(diverges ? QStringLiteral("different name") : QStringLiteral("answering now"));
     }
-    const bool diverges = RackLines::namesDiverge(entry.name, observed->name);
-    line.answer->setText(observed->name.value_or(QStringLiteral("answered, unnamed")));
-    SheetText::colour(line.answer, diverges ? VTColor::warning : SystemColor::label);
-    line.note->setText(diverges ? QStringLiteral("different name") : QStringLiteral("answering now"));
+    QStringList shown;
+    for (const QLabel *label : {line.host, line.answer, line.note}) {
+        if (!label->text().isEmpty())
+            shown << label->text();
+    }
+    line.box->setAccessibleDescription(shown.join(QStringLiteral(", ")));
 }
 
 void ConfirmRackSheet::setTicked(const QUuid &id, bool ticked)

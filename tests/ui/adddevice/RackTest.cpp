@@ -4,9 +4,11 @@
 #include "ui/adddevice/ConfirmRackSheet.h"
 #include "ui/adddevice/RackLines.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 class Rack : public AddFixture { };
 
@@ -47,6 +49,35 @@ TEST_F(Rack, TicksWhatAnswersKeepsWhatWasUntickedAndConfirmsInOneStep)
     EXPECT_EQ(store->unconfirmedRack().size(), 2);
     undo.undo();
     EXPECT_EQ(store->unconfirmedRack().size(), 4);
+}
+
+// A line takes a click anywhere on it, and is read as one element: its box, with what it shows.
+TEST_F(Rack, ALineTakesClicksAnywhereAndIsReadAsOne)
+{
+    const RouterConnection deck =
+        saved(QStringLiteral("Deck C"), RouterVendor::blackmagicHyperDeck, QStringLiteral("10.0.0.3"), 9993);
+    const RouterConnection silent =
+        saved(QStringLiteral("Deck D"), RouterVendor::blackmagicHyperDeck, QStringLiteral("10.0.0.4"), 9993);
+    store->noteHardwareID(QStringLiteral("hyperdeck-uid:3"), QStringLiteral("Deck C"), deck.id);
+    ConfirmRackSheet sheet(*store);
+    sheet.resize(640, 400);
+    sheet.show();
+    ASSERT_TRUE(sheet.chosen().contains(deck.id));
+    QWidget *line = sheet.checkbox(deck.id)->parentWidget();
+    QTest::mouseClick(sheet.answerNote(deck.id), Qt::LeftButton);
+    EXPECT_FALSE(sheet.chosen().contains(deck.id)) << "a click on its note";
+    QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(line->width() / 2, line->height() - 3));
+    EXPECT_TRUE(sheet.chosen().contains(deck.id)) << "a click on the line's blank part";
+    QTest::mouseClick(sheet.answerNote(silent.id), Qt::LeftButton);
+    EXPECT_FALSE(sheet.chosen().contains(silent.id)) << "a line with no answer cannot be ticked";
+
+    QAccessibleInterface *read = QAccessible::queryAccessibleInterface(line);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->childCount(), 1);
+    QAccessibleInterface *box = read->child(0);
+    EXPECT_EQ(box->role(), QAccessible::CheckBox);
+    EXPECT_EQ(box->text(QAccessible::Name), QStringLiteral("Deck C"));
+    EXPECT_EQ(box->text(QAccessible::Description), QStringLiteral("10.0.0.3, Deck C, answering now"));
 }
 
 TEST_F(Rack, NothingToConfirmLeavesTheButtonOff)
