@@ -7,6 +7,7 @@
 #include "ui/design/Font.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/SymbolIcon.h"
+#include "ui/design/VTElidedLabel.h"
 #include "ui/presets/PresetChip.h"
 #include "ui/presets/PresetPrompts.h"
 #include "ui/presets/PresetText.h"
@@ -92,14 +93,11 @@ ScopeBar::ScopeBar(RouterController &controller, ScopeBarActions actions, QWidge
     vtForeground(landmark, SystemColor::tertiaryLabel);
     landmark->setAccessibleName(QString());
     landmark->setFocusPolicy(Qt::NoFocus);
-    hint_ = new QLabel(this);
+    // Cut at the end of the line when space runs short, never pushing the menu away.
+    hint_ = new VTElidedLabel(Qt::ElideRight, this);
     hint_->setObjectName(QStringLiteral("presetHint"));
-    hint_->setTextFormat(Qt::PlainText);
     hint_->setFont(Font::vtFootnote());
     vtForeground(hint_, SystemColor::secondaryLabel);
-    // Cut at the end of the line when space runs short, never pushing the menu away.
-    hint_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    hint_->setMinimumWidth(0);
     presetMenu_ = railMenu(
         tr("Presets"), tr("Preset actions"), [this](QMenu &menu) { fillPresetMenu(menu); }, this);
     presetMenu_->setObjectName(QStringLiteral("presetMenu"));
@@ -135,9 +133,9 @@ void ScopeBar::refresh()
         tab->setActive(tab->panelID() == controller_.activePanelID());
     const QList<Salvo> visible = controller_.visibleSalvos();
     const std::optional<SubPanel> active = controller_.activePanel();
-    hint_->setText(active ? QStringLiteral("No presets for ") + PresetText::quoted(active->name) +
-                           QStringLiteral(" yet")
-                          : QStringLiteral("No presets yet"));
+    hint_->setFullText(active ? QStringLiteral("No presets for ") + PresetText::quoted(active->name) +
+                               QStringLiteral(" yet")
+                              : QStringLiteral("No presets yet"));
     hint_->setVisible(visible.isEmpty());
     if (!railMade_ || railScope_ != controller_.activePanelID())
         rebuildRail(visible);

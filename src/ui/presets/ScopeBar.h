@@ -11,7 +11,7 @@
 
 class PresetChip;
 class QHBoxLayout;
-class QLabel;
+class VTElidedLabel;
 class QMenu;
 class QScrollArea;
 class QToolButton;
@@ -46,7 +46,7 @@ public:
     QToolButton *panelMenuButton() const;
     QToolButton *presetMenuButton() const { return presetMenu_; }
     QScrollArea *rail() const { return rail_; }
-    QLabel *hint() const { return hint_; }
+    VTElidedLabel *hint() const { return hint_; }
     const QString &draftName() const { return draftName_; }
 
     // The items of the virtual-panels menu and of a tab's context menu.
@@ -69,7 +69,7 @@ private:
     QHBoxLayout *row_;
     QWidget *scopeControl_ = nullptr;
     QList<QWidget *> tabRows_;
-    QLabel *hint_;
+    VTElidedLabel *hint_;
     QScrollArea *rail_ = nullptr;
     QToolButton *presetMenu_;
     QList<PresetChip *> chips_;

@@ -2,6 +2,7 @@
 #include "PresetFixture.h"
 
 #include "ui/design/SheetPresenter.h"
+#include "ui/design/VTElidedLabel.h"
 #include "ui/presets/PresetChip.h"
 #include "ui/presets/SalvoFireConfirmation.h"
 #include "ui/presets/ScopeBar.h"
@@ -58,7 +59,7 @@ TEST(ScopeBar, SaveRouteElsewhereAndFireFromTheRail)
     Bar view(router);
     ScopeBar &bar = view.bar;
     EXPECT_TRUE(bar.hint()->isVisibleTo(&bar));
-    EXPECT_EQ(bar.hint()->text(), QStringLiteral("No presets yet"));
+    EXPECT_EQ(bar.hint()->fullText(), QStringLiteral("No presets yet"));
 
     saveFromRail(router, bar);
     ASSERT_EQ(router->salvos().size(), 1);
@@ -166,7 +167,7 @@ TEST(ScopeBar, SavingAnExistingNameReplacesItInItsScopeOnly)
     const SubPanel stage = router.addPanel(QStringLiteral("Stage"), {0, 1});
     router->setActivePanelID(stage.id);
     router.settle(0);
-    EXPECT_EQ(bar.hint()->text(), QStringLiteral("No presets for “Stage” yet"));
+    EXPECT_EQ(bar.hint()->fullText(), QStringLiteral("No presets for “Stage” yet"));
     bar.beginNewPreset();
     EXPECT_EQ(bar.draftName(), QStringLiteral("Preset 1"));
     auto *field = bar.prompts().dialog()->findChild<QLineEdit *>(QStringLiteral("nameField"));
@@ -251,4 +252,24 @@ TEST(ScopeBar, LongTabRowScrollsAndNamesStayWhole)
         EXPECT_GE(tab->width(), tab->sizeHint().width());
     EXPECT_NE(view.bar.tabs()[0]->parentWidget()->parentWidget()->parentWidget()->inherits("QScrollArea"),
               false);
+}
+
+TEST(ScopeBar, AHintTooLongForTheBarIsCutAtItsEnd)
+{
+    PresetRouter router;
+    Bar view(router);
+    const SubPanel panel =
+        router.addPanel(QStringLiteral("Stage left cameras and the two lectern microphones"), {0, 1});
+    router->setActivePanelID(panel.id);
+    router.settle(0);
+    view.window.resize(420, 60);
+    QApplication::processEvents();
+    const QString whole =
+        QStringLiteral("No presets for “Stage left cameras and the two lectern microphones” yet");
+    QLabel *hint = view.bar.hint();
+    ASSERT_TRUE(hint->isVisibleTo(&view.bar));
+    EXPECT_LT(hint->width(), hint->fontMetrics().horizontalAdvance(whole));
+    EXPECT_TRUE(hint->text().endsWith(u'…')) << hint->text().toStdString();
+    EXPECT_LE(hint->fontMetrics().horizontalAdvance(hint->text()), hint->contentsRect().width());
+    EXPECT_EQ(hint->toolTip(), whole);
 }
