@@ -402,3 +402,83 @@ TEST_F(PanelProxyWorkerTest, NotesAHostsRefusalsOnceAMinuteWithTheirCount)
     refusedAttempts(1);
     EXPECT_TRUE(waitUntil([&] { return notesWith(refused) == 3; }));
 }
+
+// The panel's bytes wait unread until its router session is ready, and then go on as sent.
+TEST_F(PanelProxyWorkerTest, PassesOnWhatAPanelSentBeforeTheRouterSessionWasReady)
+{
+    QTcpSocket panel;
+    panel.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0);
+    panel.connectToHost(loopback, port);
+    ASSERT_TRUE(panel.waitForConnected(5000));
+    const QByteArray early("VIDEO OUTPUT ROUTING:\n5 12\n\nVIDEO OUTPUT LOCKS:\n3 O\n\nPING:\n\n");
+    panel.write(early);
+    ASSERT_TRUE(panel.waitForBytesWritten(5000));
+    // Nothing has run on this thread yet: the proxy has not even accepted the panel.
+    ASSERT_TRUE(router.sessions.empty());
+    ASSERT_TRUE(waitUntil(
+        [&] { return router.sessions.size() == 1 && router.sessions[0]->bytesAvailable() >= early.size(); }));
+    EXPECT_EQ(router.sessions[0]->readAll(), early);
+    ASSERT_TRUE(waitUntil([&] { return reports.readyPanels() == 1 && reports.sessions[0].lastCommandAt; }));
+}
+
+// 127.0.0.1 is named "localhost" by the hosts file, so its network name is known.
+TEST_F(PanelProxyWorkerTest, OperatorLabelsReplaceAndGiveBackThePanelsNetworkName)
+{
+    const auto panel = panelFrom(QStringLiteral("127.0.0.1"));
+    const PanelIdentity network{QStringLiteral("127.0.0.1"), QStringLiteral("localhost"),
+                                PanelIdentity::NameSource::network};
+    ASSERT_TRUE(
+        waitUntil([&] { return reports.sessions.size() == 1 && reports.sessions[0].panel == network; }));
+
+    worker.setNames({{QStringLiteral("127.0.0.1"), QStringLiteral("Desk A")}});
+    const PanelIdentity labelled{QStringLiteral("127.0.0.1"), QStringLiteral("Desk A"),
+                                 PanelIdentity::NameSource::operatorLabel};
+    ASSERT_TRUE(
+        waitUntil([&] { return reports.sessions.size() == 1 && reports.sessions[0].panel == labelled; }));
+
+    // A table for other panels leaves this one alone; one that drops its address gives the name back.
+    worker.setNames({{QStringLiteral("127.0.0.1"), QStringLiteral("Desk A")},
+                     {QStringLiteral("127.0.0.9"), QStringLiteral("Desk Z")}});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reports.sessions[0].panel, labelled);
+    worker.setNames({});
+    EXPECT_TRUE(
+        waitUntil([&] { return reports.sessions.size() == 1 && reports.sessions[0].panel == network; }));
+}
+
+// A router name that can't be looked up is no answer from the router: the panel's session waits
+// out the answer check instead of ending at the first failure.
+TEST(PanelProxyAnswerCheckTest, EndsAPanelsSessionWhoseRouterGivesNoAnswerWithinTwelveSeconds)
+{
+    FakeClock clock;
+    Clock::install(&clock);
+    Reports reports;
+    const quint16 port = freePort();
+    {
+        PanelProxyWorker worker({QStringLiteral("127.0.0.1"), port, QString(), 9990, false},
+                                std::make_shared<PanelClaimLedger>());
+        worker.setCallbacks(reports.callbacks());
+        worker.start();
+        QTcpSocket panel;
+        panel.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0);
+        panel.connectToHost(loopback, port);
+        ASSERT_TRUE(waitUntil([&] { return reports.sessions.size() == 1; }));
+
+        clock.advance(11'999);
+        for (int turn = 0; turn < 10; ++turn)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(reports.sessions.size(), 1);
+        EXPECT_TRUE(reports.notes.filter(QStringLiteral(" dropped")).isEmpty())
+            << reports.notes.join(u'\n').toStdString();
+        EXPECT_EQ(panel.state(), QAbstractSocket::ConnectedState);
+
+        clock.advance(1);
+        ASSERT_TRUE(waitUntil([&] { return reports.sessions.isEmpty(); }));
+        EXPECT_EQ(reports.notes.filter(QStringLiteral(" dropped")),
+                  QStringList{QStringLiteral("Panel proxy: the panel at 127.0.0.2 dropped — the router did "
+                                             "not answer within 12 seconds.")});
+        EXPECT_TRUE(waitUntil([&] { return panel.state() == QAbstractSocket::UnconnectedState; }));
+        worker.stop();
+    }
+    Clock::install(nullptr);
+}
