@@ -97,11 +97,11 @@ private:
 
 class VideohubPanelProxyTest : public ::testing::Test {
 protected:
-    void startProxy(quint16 routerPort, const QHash<QString, QString> &names = {})
+    void startProxy(quint16 routerPort, const QHash<QString, QString> &names = {}, bool loopbackOnly = false)
     {
         port = freePort();
         proxy = std::make_unique<VideohubPanelProxy>(VideohubPanelProxy::Endpoints{
-            QStringLiteral("127.0.0.1"), port, QStringLiteral("127.0.0.1"), routerPort, false});
+            QStringLiteral("127.0.0.1"), port, QStringLiteral("127.0.0.1"), routerPort, loopbackOnly});
         proxy->setNames(names);
         proxy->setCallbacks(reports.callbacks());
         proxy->start();
@@ -254,6 +254,20 @@ TEST_F(VideohubPanelProxyTest, StopClosesEverythingAndForgetsClaims)
     EXPECT_TRUE(waitUntil([&] { return panel->state() == QAbstractSocket::UnconnectedState; }));
 }
 
+TEST_F(VideohubPanelProxyTest, InLoopbackOnlyModeServesOnly127001AndClosesOthersWithoutANote)
+{
+    startProxy(router.server.serverPort(), {}, true);
+    const auto other = connectPanel(QStringLiteral("127.0.0.2"));
+    ASSERT_TRUE(waitUntil([&] { return other->state() == QAbstractSocket::UnconnectedState; }));
+    const auto local = connectPanel(QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(readExactly(*local, greeting.size()), greeting);
+    EXPECT_EQ(router.sessions.size(), 1u);
+    ASSERT_TRUE(waitUntil([&] { return reports.sessions.size() == 1; }));
+    EXPECT_EQ(reports.sessions[0].panel.address, u"127.0.0.1");
+    EXPECT_TRUE(reports.notes.filter(QStringLiteral("127.0.0.2")).isEmpty())
+        << reports.notes.join(u'\n').toStdString();
+}
+
 TEST(VideohubPanelProxyStartTest, RefusesAnyListenAddressButASpecificOne)
 {
     Reports reports;
@@ -312,9 +326,10 @@ protected:
     Reports reports;
     FakeClock clock;
     const quint16 port = freePort();
+    const std::shared_ptr<PanelClaimLedger> ledger = std::make_shared<PanelClaimLedger>();
     PanelProxyWorker worker{
         {QStringLiteral("127.0.0.1"), port, QStringLiteral("127.0.0.1"), router.server.serverPort(), false},
-        std::make_shared<PanelClaimLedger>()};
+        ledger};
 };
 
 TEST_F(PanelProxyWorkerTest, LetsGoOfAPanelThatSendsNoWholeBlockForTenMinutes)
@@ -481,4 +496,31 @@ TEST(PanelProxyAnswerCheckTest, EndsAPanelsSessionWhoseRouterGivesNoAnswerWithin
         worker.stop();
     }
     Clock::install(nullptr);
+}
+
+// A panel that stops speaking the protocol is still relayed, but no longer credited.
+TEST_F(PanelProxyWorkerTest, StillRelaysAPanelPastAMegabyteWithoutAnEndOfBlockButNamesNoMoreOfItsRoutes)
+{
+    std::vector<std::unique_ptr<QTcpSocket>> panels;
+    connectPanels(QStringLiteral("127.0.0.2"), 1, "VIDEO OUTPUT ROUTING:\n5 12\n\n", panels);
+    ASSERT_TRUE(waitUntil([&] { return reports.sessions.size() == 1 && reports.sessions[0].lastCommandAt; }));
+    const QDateTime firstCommand = *reports.sessions[0].lastCommandAt;
+    ASSERT_TRUE(ledger->claimRoute(5, 12, Clock::now()));
+
+    const QByteArray endless(VideohubProtocol::pendingLimit + 1, 'x');
+    const QByteArray later("\n\nVIDEO OUTPUT ROUTING:\n6 13\n\n");
+    panels[0]->write(endless + later);
+    QByteArray relayed;
+    ASSERT_TRUE(waitUntil([&] {
+        relayed += router.sessions[0]->readAll();
+        return relayed.size() >= endless.size() + later.size();
+    }));
+    EXPECT_EQ(relayed, endless + later);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(
+        notesWith(QStringLiteral(" sent more than a megabyte with no end of block. Its traffic is still "
+                                 "passed on, but no longer read, so its routes will not be named.")),
+        1);
+    EXPECT_FALSE(ledger->claimRoute(6, 13, Clock::now()));
+    EXPECT_EQ(reports.sessions[0].lastCommandAt, firstCommand);
 }
