@@ -348,10 +348,15 @@ void PanelProxyWorker::upstreamError(const QUuid &id)
         return;
     }
     const NetworkError error = NetworkError::ofSocket(*session->upstream);
-    if (!session->upstreamReady && ConnectionFailure::isAnswer(error))
-        close(id, QStringLiteral("the router refused its session: ") + errorText(error));
-    else
+    if (session->upstreamReady) {
         close(id, QStringLiteral("the router session failed: ") + errorText(error));
+        return;
+    }
+    // Qt has closed the attempt's descriptor by now, so an unreachable host or network is known
+    // only by its kind. Any other failure (a name that can't be looked up, say) is no answer
+    // from the router: the answer check ends the session once its time is up.
+    if (ConnectionFailure::isAnswer(error) || session->upstream->error() == QAbstractSocket::NetworkError)
+        close(id, QStringLiteral("the router refused its session: ") + errorText(error));
 }
 
 void PanelProxyWorker::panelError(const QUuid &id)

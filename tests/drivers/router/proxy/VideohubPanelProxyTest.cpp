@@ -97,11 +97,11 @@ private:
 
 class VideohubPanelProxyTest : public ::testing::Test {
 protected:
-    void startProxy(quint16 routerPort, const QHash<QString, QString> &names = {})
+    void startProxy(quint16 routerPort, const QHash<QString, QString> &names = {}, bool loopbackOnly = false)
     {
         port = freePort();
         proxy = std::make_unique<VideohubPanelProxy>(VideohubPanelProxy::Endpoints{
-            QStringLiteral("127.0.0.1"), port, QStringLiteral("127.0.0.1"), routerPort, false});
+            QStringLiteral("127.0.0.1"), port, QStringLiteral("127.0.0.1"), routerPort, loopbackOnly});
         proxy->setNames(names);
         proxy->setCallbacks(reports.callbacks());
         proxy->start();
@@ -254,6 +254,20 @@ TEST_F(VideohubPanelProxyTest, StopClosesEverythingAndForgetsClaims)
     EXPECT_TRUE(waitUntil([&] { return panel->state() == QAbstractSocket::UnconnectedState; }));
 }
 
+TEST_F(VideohubPanelProxyTest, InLoopbackOnlyModeServesOnly127001AndClosesOthersWithoutANote)
+{
+    startProxy(router.server.serverPort(), {}, true);
+    const auto other = connectPanel(QStringLiteral("127.0.0.2"));
+    ASSERT_TRUE(waitUntil([&] { return other->state() == QAbstractSocket::UnconnectedState; }));
+    const auto local = connectPanel(QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(readExactly(*local, greeting.size()), greeting);
+    EXPECT_EQ(router.sessions.size(), 1u);
+    ASSERT_TRUE(waitUntil([&] { return reports.sessions.size() == 1; }));
+    EXPECT_EQ(reports.sessions[0].panel.address, u"127.0.0.1");
+    EXPECT_TRUE(reports.notes.filter(QStringLiteral("127.0.0.2")).isEmpty())
+        << reports.notes.join(u'\n').toStdString();
+}
+
 TEST(VideohubPanelProxyStartTest, RefusesAnyListenAddressButASpecificOne)
 {
     Reports reports;
@@ -312,9 +326,10 @@ protected:
     Reports reports;
     FakeClock clock;
     const quint16 port = freePort();
+    const std::shared_ptr<PanelClaimLedger> ledger = std::make_shared<PanelClaimLedger>();
     PanelProxyWorker worker{
         {QStringLiteral("127.0.0.1"), port, QStringLiteral("127.0.0.1"), router.server.serverPort(), false},
-        std::make_shared<PanelClaimLedger>()};
+        ledger};
 };
 
 TEST_F(PanelProxyWorkerTest, LetsGoOfAPanelThatSendsNoWholeBlockForTenMinutes)
@@ -401,4 +416,111 @@ TEST_F(PanelProxyWorkerTest, NotesAHostsRefusalsOnceAMinuteWithTheirCount)
     clock.advance(60'000);
     refusedAttempts(1);
     EXPECT_TRUE(waitUntil([&] { return notesWith(refused) == 3; }));
+}
+
+// The panel's bytes wait unread until its router session is ready, and then go on as sent.
+TEST_F(PanelProxyWorkerTest, PassesOnWhatAPanelSentBeforeTheRouterSessionWasReady)
+{
+    QTcpSocket panel;
+    panel.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0);
+    panel.connectToHost(loopback, port);
+    ASSERT_TRUE(panel.waitForConnected(5000));
+    const QByteArray early("VIDEO OUTPUT ROUTING:\n5 12\n\nVIDEO OUTPUT LOCKS:\n3 O\n\nPING:\n\n");
+    panel.write(early);
+    ASSERT_TRUE(panel.waitForBytesWritten(5000));
+    // Nothing has run on this thread yet: the proxy has not even accepted the panel.
+    ASSERT_TRUE(router.sessions.empty());
+    ASSERT_TRUE(waitUntil(
+        [&] { return router.sessions.size() == 1 && router.sessions[0]->bytesAvailable() >= early.size(); }));
+    EXPECT_EQ(router.sessions[0]->readAll(), early);
+    ASSERT_TRUE(waitUntil([&] { return reports.readyPanels() == 1 && reports.sessions[0].lastCommandAt; }));
+}
+
+// 127.0.0.1 is named "localhost" by the hosts file, so its network name is known.
+TEST_F(PanelProxyWorkerTest, OperatorLabelsReplaceAndGiveBackThePanelsNetworkName)
+{
+    const auto panel = panelFrom(QStringLiteral("127.0.0.1"));
+    const PanelIdentity network{QStringLiteral("127.0.0.1"), QStringLiteral("localhost"),
+                                PanelIdentity::NameSource::network};
+    ASSERT_TRUE(
+        waitUntil([&] { return reports.sessions.size() == 1 && reports.sessions[0].panel == network; }));
+
+    worker.setNames({{QStringLiteral("127.0.0.1"), QStringLiteral("Desk A")}});
+    const PanelIdentity labelled{QStringLiteral("127.0.0.1"), QStringLiteral("Desk A"),
+                                 PanelIdentity::NameSource::operatorLabel};
+    ASSERT_TRUE(
+        waitUntil([&] { return reports.sessions.size() == 1 && reports.sessions[0].panel == labelled; }));
+
+    // A table for other panels leaves this one alone; one that drops its address gives the name back.
+    worker.setNames({{QStringLiteral("127.0.0.1"), QStringLiteral("Desk A")},
+                     {QStringLiteral("127.0.0.9"), QStringLiteral("Desk Z")}});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reports.sessions[0].panel, labelled);
+    worker.setNames({});
+    EXPECT_TRUE(
+        waitUntil([&] { return reports.sessions.size() == 1 && reports.sessions[0].panel == network; }));
+}
+
+// A router name that can't be looked up is no answer from the router: the panel's session waits
+// out the answer check instead of ending at the first failure.
+TEST(PanelProxyAnswerCheckTest, EndsAPanelsSessionWhoseRouterGivesNoAnswerWithinTwelveSeconds)
+{
+    FakeClock clock;
+    Clock::install(&clock);
+    Reports reports;
+    const quint16 port = freePort();
+    {
+        PanelProxyWorker worker({QStringLiteral("127.0.0.1"), port, QString(), 9990, false},
+                                std::make_shared<PanelClaimLedger>());
+        worker.setCallbacks(reports.callbacks());
+        worker.start();
+        QTcpSocket panel;
+        panel.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0);
+        panel.connectToHost(loopback, port);
+        ASSERT_TRUE(waitUntil([&] { return reports.sessions.size() == 1; }));
+
+        clock.advance(11'999);
+        for (int turn = 0; turn < 10; ++turn)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(reports.sessions.size(), 1);
+        EXPECT_TRUE(reports.notes.filter(QStringLiteral(" dropped")).isEmpty())
+            << reports.notes.join(u'\n').toStdString();
+        EXPECT_EQ(panel.state(), QAbstractSocket::ConnectedState);
+
+        clock.advance(1);
+        ASSERT_TRUE(waitUntil([&] { return reports.sessions.isEmpty(); }));
+        EXPECT_EQ(reports.notes.filter(QStringLiteral(" dropped")),
+                  QStringList{QStringLiteral("Panel proxy: the panel at 127.0.0.2 dropped — the router did "
+                                             "not answer within 12 seconds.")});
+        EXPECT_TRUE(waitUntil([&] { return panel.state() == QAbstractSocket::UnconnectedState; }));
+        worker.stop();
+    }
+    Clock::install(nullptr);
+}
+
+// A panel that stops speaking the protocol is still relayed, but no longer credited.
+TEST_F(PanelProxyWorkerTest, StillRelaysAPanelPastAMegabyteWithoutAnEndOfBlockButNamesNoMoreOfItsRoutes)
+{
+    std::vector<std::unique_ptr<QTcpSocket>> panels;
+    connectPanels(QStringLiteral("127.0.0.2"), 1, "VIDEO OUTPUT ROUTING:\n5 12\n\n", panels);
+    ASSERT_TRUE(waitUntil([&] { return reports.sessions.size() == 1 && reports.sessions[0].lastCommandAt; }));
+    const QDateTime firstCommand = *reports.sessions[0].lastCommandAt;
+    ASSERT_TRUE(ledger->claimRoute(5, 12, Clock::now()));
+
+    const QByteArray endless(VideohubProtocol::pendingLimit + 1, 'x');
+    const QByteArray later("\n\nVIDEO OUTPUT ROUTING:\n6 13\n\n");
+    panels[0]->write(endless + later);
+    QByteArray relayed;
+    ASSERT_TRUE(waitUntil([&] {
+        relayed += router.sessions[0]->readAll();
+        return relayed.size() >= endless.size() + later.size();
+    }));
+    EXPECT_EQ(relayed, endless + later);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(
+        notesWith(QStringLiteral(" sent more than a megabyte with no end of block. Its traffic is still "
+                                 "passed on, but no longer read, so its routes will not be named.")),
+        1);
+    EXPECT_FALSE(ledger->claimRoute(6, 13, Clock::now()));
+    EXPECT_EQ(reports.sessions[0].lastCommandAt, firstCommand);
 }
