@@ -248,7 +248,9 @@ QCoro::Task<> CameraDriver::select(int number)
     const CameraController::StatusResult status = co_await head->getStatus();
     if (!self)
         co_return;
-    if (status)
+    // A head slow to answer may do so after the operator has moved on: its readings would land
+    // on another head's.
+    if (status && number == selected_)
         report(DriverEvent::ConfigurationChanged{flatten(*status)});
     if (!answered_.contains(number))
         redial(number);
@@ -277,7 +279,7 @@ QCoro::Task<> CameraDriver::redial(int number)
     if (!result || number != selected_)
         co_return;
     const CameraController::StatusResult status = co_await head->getStatus();
-    if (self && !torn_ && status)
+    if (self && !torn_ && status && number == selected_)
         report(DriverEvent::ConfigurationChanged{flatten(*status)});
 }
 

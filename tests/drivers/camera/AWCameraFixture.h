@@ -8,14 +8,18 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <utility>
+
 // A Panasonic AW camera's HTTP interface on loopback: every GET is recorded by its request
-// target and answered with `status` and `body`, or left unanswered while `silent` is set.
+// target and answered with `status` and `body`, or left unanswered while `silent` is set, or
+// answered only at `release()` while `held` is set (a camera slow to answer).
 class AWCameraFixture : public QObject {
     Q_OBJECT
 public:
     int status = 200;
     QByteArray body = "d11";
     bool silent = false;
+    bool held = false;
     // How many bytes of filler to send before the body (for the size limit).
     qsizetype padding = 0;
     QList<QByteArray> targets;
@@ -32,6 +36,14 @@ public:
     }
 
     quint16 port() const { return server_.serverPort(); }
+
+    void release()
+    {
+        for (const QPointer<QTcpSocket> &peer : std::exchange(waiting_, {})) {
+            if (peer)
+                answer(peer);
+        }
+    }
 
 Q_SIGNALS:
     void requested();
@@ -50,6 +62,15 @@ private:
         Q_EMIT requested();
         if (silent)
             return;
+        if (held) {
+            waiting_.append(peer);
+            return;
+        }
+        answer(peer);
+    }
+
+    void answer(QTcpSocket *peer)
+    {
         const QByteArray content = QByteArray(padding, ' ') + body;
         peer->write("HTTP/1.1 " + QByteArray::number(status) +
                     " X\r\nContent-Type: text/plain\r\nContent-Length: " +
@@ -59,4 +80,5 @@ private:
 
     QTcpServer server_;
     QHash<QTcpSocket *, QByteArray> buffers_;
+    QList<QPointer<QTcpSocket>> waiting_;
 };

@@ -1,3 +1,4 @@
+#include "AWCameraFixture.h"
 #include "SilentListener.h"
 #include "VISCAHeadFixture.h"
 
@@ -199,6 +200,28 @@ TEST_F(CameraRigTest, SelectingAnUnansweredHeadClearsRelaysAndRedialsOnce)
                   status(QStringLiteral("Couldn't reach camera 2. No answer from 127.0.0.1:%1 "
                                         "in 12 seconds.")
                              .arg(silent.port()))}));
+}
+
+TEST_F(CameraRigTest, AStatusAnsweredAfterTheOperatorMovedOnShowsNothing)
+{
+    // Head 2 answers its status only after the operator has gone back to head 1: its focus mode
+    // must not land on head 1's readings.
+    AWCameraFixture first;
+    AWCameraFixture second;
+    second.body = "d10";
+    make(rig(RouterVendor::panasonicCamera, first.port(), {head(2, QStringLiteral("Wide"), second.port())}));
+    TestSupport::run(driver->connect());
+    ASSERT_EQ(driver->selected(), 1);
+
+    second.held = true;
+    DriverResult toSecond = driver->setConfiguration({{"camera.select", "2"}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.targets.size() == 2; }, 5000));
+    EXPECT_EQ(setting("camera.select", "1"), QString());
+    const qsizetype from = spy->size();
+    second.release();
+    EXPECT_TRUE(TestSupport::run(std::move(toSecond)));
+    EXPECT_EQ(events(from), QList<RouterDriverEvent>{});
+    EXPECT_EQ(driver->selected(), 1);
 }
 
 TEST_F(CameraRigTest, CommandsAndTheirErrors)
