@@ -30,13 +30,20 @@ QLabel *PaneForm::addRow(QWidget *control, const QString &explanation)
     row->addWidget(control);
     QLabel *label = nullptr;
     if (!explanation.isEmpty()) {
-        label = new QLabel(explanation, this);
-        label->setWordWrap(true);
-        label->setFont(Font::vtFootnote());
-        secondaryText(label);
+        label = explanationLabel(explanation);
         row->addWidget(label);
     }
     rows_->addLayout(row);
+    return label;
+}
+
+QLabel *PaneForm::explanationLabel(const QString &text)
+{
+    auto *label = new QLabel(text, this);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(Font::vtFootnote());
+    secondaryText(label);
     return label;
 }
 

@@ -14,6 +14,8 @@ public:
 
     // Returns the explanation's label, if any.
     QLabel *addRow(QWidget *control, const QString &explanation = {});
+    // An explanation in the caption style, wrapping, for a row of its own.
+    QLabel *explanationLabel(const QString &text);
     // A control with its label on the leading side.
     QWidget *labelled(const QString &label, QWidget *control);
     void addSectionBreak();

@@ -7,6 +7,7 @@
 #include "app/PeerSyncPane.h"
 #include "app/PrivacyPane.h"
 #include "app/UpdatesPane.h"
+#include "diagnostics/CrashReporter.h"
 #include "reports/Analytics.h"
 #include "sync/ConfigTransferService.h"
 #include "sync/service/PeerSync.h"
@@ -184,7 +185,7 @@ QWidget *SettingsWindow::makePane(SettingsSection section)
     case SettingsSection::updates:
         return new UpdatesPane(updater_, new LiveFeedChecker, this);
     case SettingsSection::privacy:
-        return new PrivacyPane(Analytics::shared(), this);
+        return new PrivacyPane(Analytics::shared(), CrashReporter::shared(), this);
     case SettingsSection::osc:
         return views.oscSettingsPane(this);
     case SettingsSection::help:

@@ -6,8 +6,10 @@
 #include "app/SecondaryText.h"
 #include "app/Updater.h"
 #include "ui/design/Font.h"
+#include "ui/design/Spinner.h"
 
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -18,15 +20,25 @@ UpdatesPane::UpdatesPane(Updater *updater, LiveFeedChecker *feed, QWidget *paren
     feed_->setParent(this);
     auto *running =
         new QLabel(QStringLiteral("This computer is running %1.").arg(AboutWindow::installedVersion()), this);
+    running->setTextFormat(Qt::PlainText);
     QFont strong = Font::vtSupport();
     strong.setWeight(QFont::DemiBold);
     running->setFont(strong);
     addRow(running);
-    feedLine_ = new QLabel(this);
+    // The feed line, with a small busy indicator before it while the check runs.
+    auto *feedRow = new QWidget(this);
+    auto *line = new QHBoxLayout(feedRow);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(7);
+    busy_ = new Spinner(QFontMetrics(Font::vtSupport()).height(), feedRow);
+    feedLine_ = new QLabel(feedRow);
+    feedLine_->setTextFormat(Qt::PlainText);
     feedLine_->setFont(Font::vtSupport());
     secondaryText(feedLine_);
     feedLine_->setWordWrap(true);
-    addRow(feedLine_);
+    line->addWidget(busy_, 0, Qt::AlignVCenter);
+    line->addWidget(feedLine_, 1);
+    addRow(feedRow);
     connect(feed_, &LiveFeedChecker::phaseChanged, this, &UpdatesPane::showPhase);
     showPhase();
     if (!updater)
@@ -56,8 +68,10 @@ void UpdatesPane::showEvent(QShowEvent *event)
 void UpdatesPane::showPhase()
 {
     const QString domain = QString::fromUtf8(ShellConfig::webDomain);
+    busy_->hide();
     switch (feed_->phase()) {
     case LiveFeedChecker::Phase::checking:
+        busy_->show();
         feedLine_->setText(QStringLiteral("Checking the update feed…"));
         return;
     case LiveFeedChecker::Phase::unavailable:

@@ -6,6 +6,7 @@ class LiveFeedChecker;
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class Spinner;
 class Updater;
 
 // Which version runs here, which build the update feed offers, and the automatic-check switch
@@ -16,6 +17,7 @@ public:
     UpdatesPane(Updater *updater, LiveFeedChecker *feed, QWidget *parent = nullptr);
 
     QLabel *feedLine() const { return feedLine_; }
+    Spinner *busy() const { return busy_; }
     QCheckBox *automatic() const { return automatic_; }
     QPushButton *checkButton() const { return check_; }
 
@@ -27,6 +29,7 @@ private:
 
     LiveFeedChecker *feed_;
     QLabel *feedLine_;
+    Spinner *busy_;
     QCheckBox *automatic_ = nullptr;
     QPushButton *check_ = nullptr;
 };

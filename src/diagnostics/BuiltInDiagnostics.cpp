@@ -393,15 +393,7 @@ QString memorySize(quint64 bytes)
 
 QString crashModeText()
 {
-    switch (CrashReportingModes::current()) {
-    case CrashReportingMode::always:
-        return QStringLiteral("Send automatically");
-    case CrashReportingMode::never:
-        return QStringLiteral("Don\u2019t send");
-    case CrashReportingMode::ask:
-        break;
-    }
-    return QStringLiteral("Ask each time");
+    return CrashReportingModes::title(CrashReportingModes::current());
 }
 
 QString answerTimes(QList<double> samplesMs)

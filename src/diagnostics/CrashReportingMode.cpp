@@ -20,3 +20,16 @@ void CrashReportingModes::setCurrent(CrashReportingMode mode)
 {
     Preferences::settings()->setValue(modeKey, crashReportingModeNames.rawValue(mode));
 }
+
+QString CrashReportingModes::title(CrashReportingMode mode)
+{
+    switch (mode) {
+    case CrashReportingMode::always:
+        return QStringLiteral("Send automatically");
+    case CrashReportingMode::never:
+        return QStringLiteral("Don\u2019t send");
+    case CrashReportingMode::ask:
+        break;
+    }
+    return QStringLiteral("Ask each time");
+}

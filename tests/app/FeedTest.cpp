@@ -1,13 +1,21 @@
 #include "AppFixture.h"
 
+#include "app/AboutWindow.h"
 #include "app/AppcastLatestItem.h"
 #include "app/ForegroundUpdateCheck.h"
 #include "app/LiveFeedChecker.h"
+#include "app/PrivacyPane.h"
+#include "app/UpdatesPane.h"
 #include "app/VersionOrder.h"
+#include "diagnostics/CrashReporter.h"
+#include "ui/design/Spinner.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -229,4 +237,67 @@ TEST(LiveFeed, ReadsTheLiveBuildFromAWebServer)
     ASSERT_EQ(checker.phase(), LiveFeedChecker::Phase::live);
     EXPECT_EQ(checker.liveBuild()->version, QStringLiteral("1.4"));
     EXPECT_EQ(checker.liveBuild()->build, QStringLiteral("212"));
+}
+
+// The updates pane shows the running version, a busy line while the feed is read, then what the
+// feed offers; its update controls exist only with an updater.
+TEST_F(AppFixture, UpdatesPaneTellsWhatTheFeedOffers)
+{
+    const QByteArray installed = AboutWindow::installedVersion().toUtf8();
+    // Each line names the maker's web domain between its two ends.
+    const struct {
+        const char *what;
+        QByteArray answer;
+        QString opening;
+        QString ending;
+    } cases[] = {
+        {"another build", http("200 OK", feed(firstItem)), "Live on ", ": 1.4."},
+        {"this build",
+         http("200 OK", feed(QByteArray(firstItem).replace("  1.4  ", QByteArray("  " + installed + "  ")))),
+         "That's the build live on ", "."},
+        {"no feed", http("404 Not Found", "missing"), "Couldn't reach ", " — live build unknown."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        CannedServer server(c.answer);
+        auto *feedChecker = new LiveFeedChecker(server.url());
+        QSignalSpy done(feedChecker, &LiveFeedChecker::finished);
+        FakeUpdater updater;
+        UpdatesPane pane(&updater, feedChecker);
+        pane.show();
+        EXPECT_TRUE(pane.busy()->isVisible());
+        EXPECT_EQ(pane.feedLine()->text(), QStringLiteral("Checking the update feed…"));
+        ASSERT_TRUE(done.count() == 1 || done.wait(15000));
+        EXPECT_FALSE(pane.busy()->isVisible());
+        const QString line = pane.feedLine()->text();
+        EXPECT_TRUE(line.startsWith(c.opening) && line.endsWith(c.ending) && !line.contains(u':' + c.ending))
+            << line.toStdString();
+        EXPECT_EQ(pane.feedLine()->textFormat(), Qt::PlainText);
+        EXPECT_TRUE(pane.automatic() && pane.checkButton());
+    }
+    UpdatesPane bare(nullptr, new LiveFeedChecker(QUrl(QStringLiteral("http://127.0.0.1:1/"))));
+    EXPECT_FALSE(bare.automatic() || bare.checkButton());
+    const QStringList lines = [&] {
+        QStringList texts;
+        for (const QLabel *label : bare.findChildren<QLabel *>())
+            texts << label->text();
+        return texts;
+    }();
+    EXPECT_TRUE(lines.contains("This computer is running " + QString::fromUtf8(installed) + "."));
+}
+
+// The privacy pane names the crash-report mode and follows a change made in Help & Feedback.
+TEST_F(AppFixture, PrivacyPaneFollowsTheCrashReportMode)
+{
+    CrashReporter &crashes = CrashReporter::shared();
+    crashes.setMode(CrashReportingMode::ask);
+    PrivacyPane pane(Analytics::shared(), crashes);
+    const QString tail = QStringLiteral(
+        ". Change it in Help & Feedback. Bug reports you write are only ever sent when you press Send.");
+    EXPECT_EQ(pane.crashLine()->text(), "Crash reports: ask each time" + tail);
+    crashes.setMode(CrashReportingMode::never);
+    EXPECT_EQ(pane.crashLine()->text(), QStringLiteral("Crash reports: don’t send") + tail);
+    crashes.setMode(CrashReportingMode::always);
+    EXPECT_EQ(pane.crashLine()->text(), "Crash reports: send automatically" + tail);
+    crashes.setMode(CrashReportingMode::ask);
 }

@@ -82,8 +82,9 @@ HelpFeedbackPane::HelpFeedbackPane(QWidget *parent)
     auto *modeRow = new QHBoxLayout;
     auto *modeLabel = new QLabel(QStringLiteral("When Vantrel quits unexpectedly"), this);
     mode_ = new QComboBox(this);
-    mode_->addItems({QStringLiteral("Ask each time"), QStringLiteral("Send automatically"),
-                     QStringLiteral("Don’t send")});
+    for (const CrashReportingMode mode :
+         {CrashReportingMode::ask, CrashReportingMode::always, CrashReportingMode::never})
+        mode_->addItem(CrashReportingModes::title(mode));
     mode_->setAccessibleName(modeLabel->text());
     modeLabel->setBuddy(mode_);
     modeRow->addWidget(modeLabel);
