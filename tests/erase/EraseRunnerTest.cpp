@@ -261,3 +261,77 @@ TEST_F(EraseRunnerTest, AnOffloadThatNeverAnswersTimesOutAfterTenMinutes)
                              "Look at its panel and the Log before pressing Erase "
                              "again."));
 }
+
+TEST_F(EraseRunnerTest, TheSealNamesTheOffloadThatCanVouchForTheDeck)
+{
+    using SealKind = DeckSeal::Verdict::Kind;
+    // An offload device that reads `reads`, listing the deck at `listed` with clips in `states`.
+    const auto offload = [this](const QString &name, const QString &reads, const QString &listed,
+                                const QList<std::pair<QString, QString>> &states, bool online) {
+        RouterConnection record;
+        record.name = name;
+        record.vendor = RouterVendor::hyperDeckTransport;
+        record.transferSources << TransferSource{QUuid::createUuid(), name, reads, std::nullopt};
+        QList<HyperDeckTransferConfig::ClipRow> rows;
+        for (const auto &[state, proof] : states)
+            rows << HyperDeckTransferConfig::ClipRow{QStringLiteral("C"),  10,   state, 10, {}, {},
+                                                     QStringLiteral("/C"), proof};
+        const QString id = QStringLiteral("D-") + name;
+        add(record,
+            {{QStringLiteral("xfer.decks"),
+              HyperDeckTransferConfig::encodeDecks({HyperDeckTransferConfig::DeckRow{id, name, listed}})},
+             {HyperDeckTransferConfig::deckKey(id, u".clips"), HyperDeckTransferConfig::encodeRows(rows)}},
+            online);
+        return record;
+    };
+    const QList<std::pair<QString, QString>> clips{
+        {QStringLiteral("verified"), QStringLiteral("whole")},
+        {QStringLiteral("verified"), QStringLiteral("sampled")},
+        {QStringLiteral("verified"), QString()},
+        {QStringLiteral("done"), QStringLiteral("whole")},
+        {QStringLiteral("queued"), QString()},
+    };
+    offload(QStringLiteral("Asleep"), QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.1"), clips, false);
+    offload(QStringLiteral("Away"), QStringLiteral("10.0.0.2"), QStringLiteral("10.0.0.2"), clips, false);
+    const RouterConnection counting = offload(QStringLiteral("Counting"), QStringLiteral("10.0.0.2"),
+                                              QStringLiteral("10.0.0.2"), clips, true);
+    offload(QStringLiteral("Other case"), QStringLiteral("deck.local"), QStringLiteral("DECK.local"), clips,
+            true);
+    const RouterConnection empty =
+        offload(QStringLiteral("Empty"), QStringLiteral("10.0.0.4"), QStringLiteral("10.0.0.4"), {}, true);
+    offload(QStringLiteral("First"), QStringLiteral("10.0.0.5"), QStringLiteral("elsewhere"), {}, true);
+    offload(QStringLiteral("Second"), QStringLiteral("10.0.0.5"), QStringLiteral("10.0.0.5"), {}, true);
+
+    const struct {
+        QString host;
+        DeckSeal::Verdict verdict;
+        std::optional<QUuid> routeThrough;
+    } rows[] = {
+        {QStringLiteral("10.0.0.9"), {SealKind::untracked}, std::nullopt},
+        {QStringLiteral("  "), {SealKind::untracked}, std::nullopt},
+        {QStringLiteral("10.0.0.1"), {SealKind::transportOffline, QStringLiteral("Asleep")}, std::nullopt},
+        // A connected device that counts the clips wins over a disconnected one before it.
+        {QStringLiteral(" 10.0.0.2\t"),
+         {SealKind::counted, QStringLiteral("Counting"), 3, 2, 1, 1},
+         counting.id},
+        {QStringLiteral("deck.local"), {SealKind::unlisted, QStringLiteral("Other case")}, std::nullopt},
+        {QStringLiteral("10.0.0.4"), {SealKind::unlisted, QStringLiteral("Empty")}, empty.id},
+        {QStringLiteral("10.0.0.5"), {SealKind::unlisted, QStringLiteral("First")}, std::nullopt},
+    };
+    for (const auto &row : rows) {
+        const DeckSeal seal = DeckSeal::read(row.host, *store);
+        EXPECT_EQ(seal.verdict, row.verdict) << row.host.toStdString();
+        ASSERT_EQ(seal.route.has_value(), row.routeThrough.has_value()) << row.host.toStdString();
+        if (seal.route) {
+            EXPECT_EQ(seal.route->controller->connection().id, *row.routeThrough);
+        }
+    }
+    EXPECT_EQ(
+        DeckSeal::read(QStringLiteral("10.0.0.9"), *store).headline(),
+        QStringLiteral("No offload is tracking this deck — nothing here can say what is on the server, and "
+                       "nothing will check the card afterwards."));
+    EXPECT_EQ(
+        DeckSeal::read(QStringLiteral("10.0.0.1"), *store).headline(),
+        QStringLiteral("Asleep reads this deck but is not connected — nothing here can say what is on the "
+                       "server."));
+}

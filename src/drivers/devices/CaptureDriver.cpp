@@ -30,6 +30,11 @@ QCoro::Task<> CaptureDriver::connect()
             DriverEvent::Error{QStringLiteral("Blackmagic Desktop Video isn't installed on this computer.")});
         co_return;
     }
+    if (!DeckLinkBridge::canListDevices()) {
+        Q_EMIT event(DriverEvent::Error{QStringLiteral(
+            "Blackmagic Desktop Video is installed, but Vantrel can't reach its devices on this computer.")});
+        co_return;
+    }
     const std::optional<VTCaptureDevice> device = connectionInfo_.host.isEmpty()
         ? std::nullopt
         : DeckLinkBridge::deviceWithPersistentID(connectionInfo_.host);

@@ -41,6 +41,7 @@ public:
     {
         return library() ? std::make_unique<Empty>() : nullptr;
     }
+    bool listsDevices() const override { return false; }
 };
 
 LibraryBackend libraryBackend;
@@ -159,6 +160,11 @@ bool DeckLinkBridge::driverAvailable()
     if (installedSource)
         return installedSource->driverAvailable();
     return backend().createIterator() != nullptr;
+}
+
+bool DeckLinkBridge::canListDevices()
+{
+    return installedSource || backend().listsDevices();
 }
 
 QList<VTCaptureDevice> DeckLinkBridge::devices()

@@ -78,6 +78,9 @@ public:
         virtual ~Backend() = default;
         // None when the driver is not installed.
         virtual std::unique_ptr<Iterator> createIterator() const = 0;
+        // False when the driver is installed but its devices cannot be reached from here, so an
+        // empty list says nothing about what is attached.
+        virtual bool listsDevices() const { return true; }
     };
 
     // The attached-device listing alone, for the registry's tests; installed, it answers
@@ -108,6 +111,8 @@ public:
     DeckLinkBridge() = delete;
 
     static bool driverAvailable();
+    // Whether `devices` can tell an attached device from a missing one.
+    static bool canListDevices();
     static QList<VTCaptureDevice> devices();
     static std::optional<VTCaptureDevice> deviceWithPersistentID(const QString &persistentID);
     // The body's answer for the device of that ID; false when none is attached.

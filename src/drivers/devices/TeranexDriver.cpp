@@ -67,6 +67,7 @@ QCoro::Task<> TeranexDriver::connect()
     wording.readyStatus = QStringLiteral("Reading converter state…");
     wording.closedReason = QStringLiteral("The converter closed the connection.");
     wording.watchdog = QStringLiteral("The converter didn't answer within 12 seconds.");
+    wording.oneEndReport = true;
     session_ = std::make_unique<SocketSession>(ConnectionEndpoint{ConnectionEndpoint::HostPort{host, port}},
                                                wording);
     QObject::connect(session_.get(), &SocketSession::event, this, &TeranexDriver::report);

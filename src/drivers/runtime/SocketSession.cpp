@@ -34,6 +34,7 @@ void SocketSession::cancel()
 void SocketSession::giveUp(const QString &reason)
 {
     declaredDead_ = true;
+    ended_ = wording_.oneEndReport;
     Q_EMIT event(DriverEvent::Disconnected{reason});
     cancel();
 }
@@ -79,7 +80,8 @@ void SocketSession::stateChanged(DeviceConnection::State state)
         break;
     case State::cancelled:
         watchdog_.stop();
-        Q_EMIT event(DriverEvent::Disconnected{});
+        if (!ended_)
+            Q_EMIT event(DriverEvent::Disconnected{});
         break;
     case State::setup:
     case State::preparing:
@@ -98,15 +100,22 @@ void SocketSession::watchdogFired()
 
 void SocketSession::peerClosed()
 {
+    const bool reported = declaredDead_;
+    ended_ = wording_.oneEndReport;
     cancel();
-    if (!declaredDead_)
+    if (!reported)
         Q_EMIT event(DriverEvent::Disconnected{wording_.closedReason});
 }
 
 void SocketSession::receiveFailed(const NetworkError &error)
 {
+    ended_ = wording_.oneEndReport;
     cancel();
-    Q_EMIT event(DriverEvent::Error{connection_.sentence(error)});
+    const QString sentence = connection_.sentence(error);
+    if (ended_)
+        Q_EMIT event(DriverEvent::Disconnected{sentence});
+    else
+        Q_EMIT event(DriverEvent::Error{sentence});
 }
 
 #include "moc_SocketSession.cpp"

@@ -17,7 +17,8 @@
 // no definite answer; an error with the failure sentence on a definite answer (after which the
 // connection is cancelled) or a failure; the driver's own status once ready; the closing
 // reason when the device closes its side; an error when a receive fails; and a disconnect
-// without reason once the connection is cancelled.
+// without reason once the connection is cancelled. With `oneEndReport` a close or a failed
+// receive is a single disconnect with its reason instead.
 class SocketSession : public QObject {
     Q_OBJECT
 public:
@@ -32,6 +33,9 @@ public:
         QString readyStatus; // e.g. "Reading device state…"
         QString closedReason = QStringLiteral("The device closed the connection.");
         QString watchdog = watchdogText; // no connection within `watchdogMs`
+        // The device closing its side, a failed receive or giving up is the session's one end:
+        // a disconnect with its reason, and nothing more when the connection is then cancelled.
+        bool oneEndReport = false;
     };
 
     SocketSession(ConnectionEndpoint endpoint, Wording wording, QObject *parent = nullptr);
@@ -72,4 +76,5 @@ private:
     DeviceConnection connection_;
     ClockTimer watchdog_;
     bool declaredDead_ = false;
+    bool ended_ = false; // the one end was reported (`oneEndReport` only)
 };

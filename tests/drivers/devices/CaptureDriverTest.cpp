@@ -52,20 +52,27 @@ TEST_F(CaptureDriverTest, ConnectRefusalsNameTheCause)
 {
     const struct {
         bool installed;
+        bool lists;
         RouterVendor vendor;
         QString host;
         QString error;
     } rows[] = {
-        {false, RouterVendor::blackmagicCapture, "beef",
+        {false, true, RouterVendor::blackmagicCapture, "beef",
          "Blackmagic Desktop Video isn't installed on this computer."},
-        {true, RouterVendor::blackmagicCapture, "cafe", "That capture device isn't attached any more."},
-        {true, RouterVendor::blackmagicMediaPlayer, "",
+        {true, true, RouterVendor::blackmagicCapture, "cafe", "That capture device isn't attached any more."},
+        // Installed but out of reach: nothing can be said about what is attached.
+        {true, false, RouterVendor::blackmagicCapture, "beef",
+         "Blackmagic Desktop Video is installed, but Vantrel can't reach its devices on this computer."},
+        {true, false, RouterVendor::blackmagicMediaPlayer, "",
+         "Blackmagic Desktop Video is installed, but Vantrel can't reach its devices on this computer."},
+        {true, true, RouterVendor::blackmagicMediaPlayer, "",
          "No Media Player 10G is cabled to this computer. Connect it by Thunderbolt — the row binds itself "
          "when "
          "the box appears."},
     };
     for (const auto &row : rows) {
         deckLink.installed = row.installed;
+        deckLink.lists = row.lists;
         CaptureDriver driver(record(row.vendor, row.host));
         QSignalSpy spy(&driver, &RouterDriver::event);
         run(driver.connect());

@@ -30,7 +30,10 @@ public:
     };
 
     bool installed = true;
+    bool lists = true;
     QList<std::shared_ptr<Card>> cards;
+
+    bool listsDevices() const override { return lists; }
 
     std::unique_ptr<Iterator> createIterator() const override
     {

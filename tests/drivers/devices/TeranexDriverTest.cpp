@@ -205,9 +205,11 @@ TEST_F(TeranexDriverTest, WritesNeedAReadyConnectionAndLossIsReported)
     connect();
     converter.hangUp();
     LoopbackWire::settle();
+    // The converter's close is the one end: no second, reasonless disconnect and no error.
     const auto lost = eventsOf<DriverEvent::Disconnected>(*spy);
-    ASSERT_FALSE(lost.empty());
+    ASSERT_EQ(lost.size(), 1u);
     EXPECT_EQ(lost.front().reason, QStringLiteral("The converter closed the connection."));
+    EXPECT_TRUE(eventsOf<DriverEvent::Error>(*spy).empty());
     EXPECT_EQ(write({{"VIDEO PROC AMP/Gain", "1"}}), QStringLiteral("Not connected to the device."));
 }
 

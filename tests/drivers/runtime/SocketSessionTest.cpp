@@ -76,6 +76,42 @@ TEST_F(SocketSessionTest, ReadyConnectionDeliversBytesAndReportsThePeerClosing)
                   DriverEvent::Disconnected{}}));
 }
 
+TEST_F(SocketSessionTest, WithOneEndReportACloseOrFailedReceiveIsOneDisconnect)
+{
+    const QString closed = QStringLiteral("The device closed the connection.");
+    const NetworkError reset = NetworkError::posix(ECONNRESET);
+    for (const bool oneEnd : {false, true}) {
+        for (const bool failedReceive : {false, true}) {
+            QTcpServer server;
+            ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+            QObject::connect(&server, &QTcpServer::newConnection, &server, [&server, failedReceive] {
+                QTcpSocket *peer = server.nextPendingConnection();
+                if (!failedReceive)
+                    peer->disconnectFromHost();
+            });
+            SocketSession::Wording wording{ready};
+            wording.oneEndReport = oneEnd;
+            SocketSession session(loopback(server.serverPort()), wording);
+            Recorder recorder(session);
+            session.start();
+            ASSERT_TRUE(recorder.waitFor(1));
+            if (failedReceive)
+                Q_EMIT const_cast<DeviceConnection &>(session.connection()).receiveFailed(reset);
+            const QString reason = failedReceive ? session.sentence(reset) : closed;
+            QList<RouterDriverEvent> expected{DriverEvent::Status{ready}};
+            if (oneEnd)
+                expected << DriverEvent::Disconnected{reason};
+            else if (failedReceive)
+                expected << DriverEvent::Error{reason} << DriverEvent::Disconnected{};
+            else
+                expected << DriverEvent::Disconnected{reason} << DriverEvent::Disconnected{};
+            ASSERT_TRUE(recorder.waitFor(int(expected.size())));
+            QCoreApplication::processEvents(); // where a cancellation would still report
+            EXPECT_EQ(recorder.events(), expected) << oneEnd << failedReceive;
+        }
+    }
+}
+
 TEST_F(SocketSessionTest, ADeviceThatReadsNothingIsGivenUpBeforeItsBacklogGrowsWithoutEnd)
 {
     // The device accepts and never reads, so everything sent stays queued on this side.
