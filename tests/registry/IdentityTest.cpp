@@ -114,4 +114,11 @@ TEST_F(Identity, EditingADecksHostTellsTheOffloadEnginesAtTheOldAndTheNewHost)
               QStringList{expectLine(newReader, "hyperdeck-uid:U1")});
     EXPECT_EQ(registry->existingController(newReader.id)->connection().transferSources.at(0).hardwareID,
               "hyperdeck-uid:U1");
+
+    // Another confirmed unit at the same address is news to the engines reading it.
+    moved.hardwareID = QStringLiteral("hyperdeck-uid:U2");
+    registry->update(moved);
+    EXPECT_EQ(drivers.at(newReader.id)->sent("xfer.command").last(),
+              expectLine(newReader, "hyperdeck-uid:U2"));
+    EXPECT_EQ(drivers.at(oldReader.id)->sent("xfer.command").size(), 1);
 }
