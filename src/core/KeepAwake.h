@@ -11,6 +11,10 @@ class KeepAwakeInhibitor;
 // giving it remains, so its list of holds tells the operator what keeps the computer awake.
 // Callable from any thread.
 namespace KeepAwake {
+// The one reason given by all work on deck media (offload and erase), so that copying and
+// erasing at once is a single hold.
+inline const QString deckMediaReason = QStringLiteral("Vantrel is copying, checking or erasing deck media.");
+
 // Adds (on) or removes (off) a holder; adding a present or removing an absent one changes
 // nothing. `reason` is the sentence the system shows for the hold; it is read only when adding.
 void set(bool on, const QUuid &holder, const QString &reason = QString());

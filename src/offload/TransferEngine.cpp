@@ -12,7 +12,6 @@
 
 namespace {
 
-const QString awakeReason = QStringLiteral("Vantrel is copying, checking or erasing deck media.");
 constexpr qint64 reportingMs = 250;
 
 const QDateTime &referenceDate()
@@ -166,7 +165,7 @@ bool TransferEngine::wantsAwake() const
 
 void TransferEngine::tick()
 {
-    KeepAwake::set(wantsAwake(), awakeID_, awakeReason);
+    KeepAwake::set(wantsAwake(), awakeID_, KeepAwake::deckMediaReason);
     const bool working =
         std::any_of(decks_.begin(), decks_.end(), [](const DeckPtr &d) { return d->working; });
     if (working) {

@@ -56,7 +56,12 @@ public:
 class CountingInhibitor final : public KeepAwakeInhibitor {
 public:
     int holds = 0;
-    void begin(const QString &) override { ++holds; }
+    QString reason;
+    void begin(const QString &given) override
+    {
+        ++holds;
+        reason = given;
+    }
     void end(const QString &) override { --holds; }
 };
 

@@ -64,6 +64,8 @@ TEST_F(GroupEraseTest, ErasesAtMostThreeAtATimeInPressOrder)
     EXPECT_EQ(running(run), 3);
     EXPECT_EQ(runner.run(run)->rows().at(3).phase, QStringLiteral("Waiting — at most 3 at a time"));
     EXPECT_EQ(awake.holds, 1);
+    // The offload engine gives the same reason, so erasing while copying stays one hold.
+    EXPECT_EQ(awake.reason, QStringLiteral("Vantrel is copying, checking or erasing deck media."));
     for (int i = 0; i < 10; ++i) {
         EXPECT_LE(running(run), 3);
         EXPECT_EQ(runner.run(run)->rows().at(i).state.kind, StateKind::preflight) << i;

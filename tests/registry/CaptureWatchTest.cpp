@@ -103,11 +103,35 @@ TEST_F(CaptureWatchTest, CardTakenByAMediaPlayerIsConnectedThroughIt)
     store.startWatchingCaptureDevices();
     ASSERT_EQ(captureEntries().size(), 1);
     EXPECT_EQ(captureEntries().first().host, QStringLiteral("card-2"));
-    EXPECT_NE(store.existingController(player.id), nullptr);
+    ASSERT_NE(store.existingController(player.id), nullptr);
+    EXPECT_FALSE(store.existingController(player.id)->status().is<ConnectionStatus::Disconnected>());
 
     store.existingController(player.id)->disconnect();
     clock.advance(ConnectionStore::captureWatchMs);
     EXPECT_TRUE(store.existingController(player.id)->disconnectedByOperator());
+    EXPECT_TRUE(store.existingController(player.id)->status().is<ConnectionStatus::Disconnected>());
+}
+
+TEST_F(CaptureWatchTest, ASelectedCardThatANewMediaPlayerTakesHandsItTheSelection)
+{
+    ConnectionStore &store = openThree();
+    VTCaptureDevice unit = card("card-1", "Media Player");
+    unit.modelName = QStringLiteral("Media Player 10G");
+    deckLink.attached = {unit};
+    store.startWatchingCaptureDevices();
+    ASSERT_EQ(captureEntries().size(), 1);
+    store.setSelection(SidebarSelection::device(captureEntries().first().id));
+
+    RouterConnection player;
+    player.name = QStringLiteral("Player");
+    player.vendor = RouterVendor::blackmagicMediaPlayer;
+    player.host.clear();
+    store.add(player);
+    EXPECT_TRUE(captureEntries().isEmpty());
+    EXPECT_EQ(savedList().last().host, QStringLiteral("card-1"));
+    EXPECT_EQ(store.selection(), SidebarSelection::device(player.id));
+    ASSERT_NE(store.existingController(player.id), nullptr);
+    EXPECT_FALSE(store.existingController(player.id)->status().is<ConnectionStatus::Disconnected>());
 }
 
 TEST_F(CaptureWatchTest, WithoutTheDriverNothingIsWatched)

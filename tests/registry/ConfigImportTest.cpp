@@ -1,7 +1,12 @@
+#include "AnsweringDriver.h"
 #include "RegistryFixture.h"
+
+#include "control/RouterController.h"
 
 #include "core/Json.h"
 #include "core/TransferSecrets.h"
+
+#include <QJsonObject>
 
 namespace {
 
@@ -131,4 +136,57 @@ TEST_F(ConfigImportTest, NothingChosenStillNumbersDecksSavesAndSelects)
     store.importConfiguration(archive, ConfigSelection{});
     EXPECT_EQ(store.selection(), SidebarSelection::device(unnumbered.id));
     EXPECT_EQ(savedList().first().deckID, 1);
+}
+
+TEST_F(ConfigImportTest, UpdatedDevicesReconnectOnlyWhenTheyWereConnected)
+{
+    AnsweringDriver::install();
+    ConnectionStore &store = openThree();
+    AnsweringDriver::answering = {three[0].host, QStringLiteral("10.0.0.7")};
+    RouterController *old = store.controller(three[0]);
+    old->connect();
+    ASSERT_TRUE(old->isConnected());
+    store.controller(three[1]);
+
+    RouterConnection moved = three[0];
+    moved.host = QStringLiteral("10.0.0.7");
+    ConfigArchive archive;
+    archive.routers = {moved, three[1]};
+    store.importConfiguration(archive, ConfigSelection{});
+    RouterController *fresh = store.existingController(moved.id);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, old);
+    EXPECT_EQ(fresh->connection().host, moved.host);
+    EXPECT_TRUE(fresh->isConnected());
+    EXPECT_EQ(store.existingController(three[1].id), nullptr);
+}
+
+TEST_F(ConfigImportTest, ASelectedOldStyleDeckGroupRowBecomesTheSelectedGroup)
+{
+    // A group file already there keeps the start-up from converting the row itself.
+    put(QStringLiteral("groups.json"), "[]");
+    RouterConnection row;
+    row.name = QStringLiteral("Rack Row");
+    row.vendor = RouterVendor::deckGroup;
+    RouterConnection second = deck();
+    second.host = QStringLiteral("10.0.0.3");
+    second.deckID = 2;
+    ConnectionStore &store = open({deck(), row, second});
+    const QList<RouterConnection> before = store.connections();
+    store.setSelection(SidebarSelection::device(row.id));
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("groups.json"))));
+    put(QStringLiteral("deckgroups.json"),
+        QJsonDocument(QJsonArray{QJsonObject{
+                          {"id", Json::uuidText(row.id)},
+                          {"name", "Rack"},
+                          {"deckIDs", QJsonArray{Json::uuidText(before[0].id), Json::uuidText(second.id)}}}})
+            .toJson());
+
+    const ConfigSelection nothing{false, false, false, false, false};
+    store.importConfiguration(ConfigArchive{}, nothing);
+    EXPECT_EQ(names(), (QList<QString>{"Deck A", "Deck A"}));
+    EXPECT_EQ(store.selection(), SidebarSelection::group(row.id));
+    ASSERT_TRUE(store.groups().group(row.id));
+    EXPECT_EQ(store.groups().group(row.id)->memberIDs, (QList<QUuid>{before[0].id, second.id}));
+    EXPECT_EQ(savedList().size(), 2);
 }

@@ -91,3 +91,34 @@ TEST_F(Identity, OffloadEngineLearnsTheUnitToExpectAtTrimmedHost)
     EXPECT_EQ(offloader.connection().transferSources.at(0).hardwareID, std::nullopt);
     EXPECT_TRUE(drivers.at(engine.id)->sent("xfer.command").last().endsWith(u' '));
 }
+
+TEST_F(Identity, EditingADecksHostTellsTheOffloadEnginesAtTheOldAndTheNewHost)
+{
+    const RouterConnection deck = hyperDeck("Deck 1", "deck-1.local", "hyperdeck-uid:U1");
+    const RouterConnection oldReader = offload({source("deck-1.local")});
+    const RouterConnection newReader = offload({source("Deck-1.local")});
+    setList({deck, oldReader, newReader});
+    connectDeck(oldReader.id);
+    connectDeck(newReader.id);
+    const auto expectLine = [&](const RouterConnection &engine, const QString &unit) -> QString {
+        return "expect " + engine.transferSources.at(0).id.toString(QUuid::WithoutBraces).toUpper() + u' ' +
+            unit;
+    };
+
+    // Only the letter case changes, and that is another host to the engines.
+    RouterConnection moved = deck;
+    moved.host = QStringLiteral("Deck-1.local");
+    registry->update(moved);
+    EXPECT_EQ(drivers.at(oldReader.id)->sent("xfer.command"), QStringList{expectLine(oldReader, QString())});
+    EXPECT_EQ(drivers.at(newReader.id)->sent("xfer.command"),
+              QStringList{expectLine(newReader, "hyperdeck-uid:U1")});
+    EXPECT_EQ(registry->existingController(newReader.id)->connection().transferSources.at(0).hardwareID,
+              "hyperdeck-uid:U1");
+
+    // Another confirmed unit at the same address is news to the engines reading it.
+    moved.hardwareID = QStringLiteral("hyperdeck-uid:U2");
+    registry->update(moved);
+    EXPECT_EQ(drivers.at(newReader.id)->sent("xfer.command").last(),
+              expectLine(newReader, "hyperdeck-uid:U2"));
+    EXPECT_EQ(drivers.at(oldReader.id)->sent("xfer.command").size(), 1);
+}

@@ -182,6 +182,7 @@ TEST_F(ListEditingTest, UndoingARemovalOfAnEntryAddedAgainChangesNothing)
 
 TEST_F(ListEditingTest, UpdateOfTheDeckIDAloneGoesToItsOwnEditElseReplacesTheRecord)
 {
+    AnsweringDriver::install();
     ConnectionStore &store = openThree();
     RouterConnection moved = three[0];
     moved.host = QStringLiteral("10.0.0.5");
@@ -194,6 +195,41 @@ TEST_F(ListEditingTest, UpdateOfTheDeckIDAloneGoesToItsOwnEditElseReplacesTheRec
     unnumbered.deckID.reset();
     store.update(unnumbered);
     EXPECT_EQ(store.connections().at(1).deckID, 1);
+
+    // A new deck number alone is renumbering, not an edit of the device: its session stays.
+    AnsweringDriver::answering = {three[1].host};
+    RouterController *live = store.controller(three[1]);
+    live->connect();
+    ASSERT_TRUE(live->isConnected());
+    RouterConnection renumbered = three[1];
+    renumbered.deckID = 5;
+    store.update(renumbered);
+    EXPECT_EQ(savedList().at(1).deckID, 5);
+    EXPECT_EQ(store.existingController(three[1].id), live);
+    EXPECT_TRUE(live->isConnected());
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Change Deck ID"));
+    undo.undo();
+    EXPECT_EQ(store.connections().at(1).deckID, 1);
+}
+
+TEST_F(ListEditingTest, UpdateToAnotherKindLeavesTheGroupsOfTheOldKind)
+{
+    ConnectionStore &store = openThree();
+    const QUuid otherDeck = QUuid::createUuid();
+    const DeviceGroup decks{
+        QUuid::createUuid(), QStringLiteral("Decks"), QStringLiteral("deck"), {three[1].id, otherDeck}};
+    const DeviceGroup mixed{QUuid::createUuid(),
+                            QStringLiteral("Routers"),
+                            QStringLiteral("router"),
+                            {three[0].id, three[1].id, QUuid::createUuid()}};
+    store.groups().setGroups({decks, mixed});
+
+    RouterConnection becameRouter = three[1];
+    becameRouter.vendor = RouterVendor::blackmagicVideohub;
+    becameRouter.deckID.reset();
+    store.update(becameRouter);
+    EXPECT_FALSE(store.groups().group(decks.id));
+    EXPECT_EQ(store.groups().group(mixed.id), mixed);
 }
 
 TEST_F(ListEditingTest, DefaultNamesTakeTheFirstFreeNumberAndCameraCountsAreClamped)

@@ -242,7 +242,7 @@ void HyperDeckEraseRunner::reviewAwake()
     if (active == awake_)
         return;
     awake_ = active;
-    KeepAwake::set(active, awakeID_, QStringLiteral("Erasing deck media"));
+    KeepAwake::set(active, awakeID_, KeepAwake::deckMediaReason);
 }
 
 void HyperDeckEraseRunner::stopQueued(const QUuid &runID)
