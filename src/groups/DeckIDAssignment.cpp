@@ -1,8 +1,12 @@
 #include "groups/DeckIDAssignment.h"
 
+#include "core/TextRules.h"
 #include "groups/RackOrder.h"
 
 #include <QSet>
+#include <QTextBoundaryFinder>
+
+#include <unicode/uchar.h>
 
 #include <algorithm>
 
@@ -50,20 +54,46 @@ std::optional<int> rackPosition(const QUuid &id, const QList<QList<QUuid>> &rack
     return std::nullopt;
 }
 
+// The characters as the operator sees them: a digit with a mark on it is one character, and no
+// digit.
+QStringList graphemeClusters(const QString &text)
+{
+    QStringList out;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    while (finder.toNextBoundary() != -1) {
+        out.append(text.mid(start, finder.position() - start));
+        start = finder.position();
+    }
+    return out;
+}
+
+bool isPlainDigit(const QString &character)
+{
+    return character.size() == 1 && isAsciiDigit(character.front());
+}
+
+// A letter or a number of any script right after the digits makes them part of a word: "7B" and
+// "7½" do not start with a deck number.
+bool continuesTheNumber(const QString &character)
+{
+    const auto first = UChar32(character.toUcs4().front());
+    return u_hasBinaryProperty(first, UCHAR_ALPHABETIC) ||
+        u_getIntPropertyValue(first, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+}
+
 } // namespace
 
 std::optional<qint64> DeckIDAssignment::leadingNumber(const QString &name)
 {
-    const QString text = name.trimmed();
-    qsizetype end = 0;
-    while (end < text.size() && text.at(end) >= QLatin1Char('0') && text.at(end) <= QLatin1Char('9'))
-        ++end;
-    if (end == 0)
-        return std::nullopt;
-    if (end < text.size() && (text.at(end).isLetter() || text.at(end).isNumber()))
+    const QStringList characters = graphemeClusters(trimSpacesAndTabs(name));
+    qsizetype run = 0;
+    while (run < characters.size() && isPlainDigit(characters.at(run)))
+        ++run;
+    if (run == 0 || (run < characters.size() && continuesTheNumber(characters.at(run))))
         return std::nullopt;
     bool ok = false;
-    const qint64 value = text.left(end).toLongLong(&ok, 10);
+    const qint64 value = characters.mid(0, run).join(QString()).toLongLong(&ok, 10);
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #include "registry/RecordPrefixFill.h"
 
 #include "core/TextRules.h"
+#include "groups/DeckIDAssignment.h"
 
 #include <QDate>
 #include <QHash>
@@ -213,15 +214,8 @@ QString RecordPrefixFill::fileSafe(const QString &text)
 
 std::optional<qint64> RecordPrefixFill::leadingNumber(const QString &name)
 {
-    const QStringList chars = characters(trimSpacesAndTabs(name));
-    qsizetype run = 0;
-    while (run < chars.size() && isAsciiDigit(chars.at(run)))
-        ++run;
-    if (run == 0)
-        return std::nullopt;
-    if (run < chars.size() && (isLetter(chars.at(run)) || isNumber(chars.at(run))))
-        return std::nullopt;
-    return decimal(chars.mid(0, run).join(QString()));
+    // One rule for the whole application: deck numbering at start reads names the same way.
+    return DeckIDAssignment::leadingNumber(name);
 }
 
 QString RecordPrefixFill::tag(const QString &name)

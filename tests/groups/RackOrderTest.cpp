@@ -75,6 +75,22 @@ TEST(DeckIDAssignmentTest, StartUpNumbering)
     EXPECT_EQ(filled.value(second.id), 4);
 }
 
+TEST(DeckIDAssignmentTest, ANameStartsWithANumberOnlyWhenNoLetterOrNumberFollowsItsDigits)
+{
+    const QList<std::pair<QString, std::optional<qint64>>> cases{
+        {QStringLiteral(" \t7 Left"), 7},
+        {QStringLiteral("12"), 12},
+        {QStringLiteral("7B"), std::nullopt},
+        {QStringLiteral("7\u00BD"), std::nullopt},
+        {QStringLiteral("Deck 7"), std::nullopt},
+        // A mark on the digit makes another character; a letter beyond the basic plane still counts.
+        {QStringLiteral("7\u0301 Left"), std::nullopt},
+        {QStringLiteral("12") + QString::fromUcs4(U"\U0001D400"), std::nullopt},
+    };
+    for (const auto &[name, number] : cases)
+        EXPECT_EQ(DeckIDAssignment::leadingNumber(name), number) << name.toStdString();
+}
+
 QStringList names(const QList<RouterConnection> &list)
 {
     QStringList result;

@@ -177,3 +177,34 @@ TEST(RouteLogFilterParse, Needles)
 }
 
 } // namespace
+
+TEST_F(RouteLogFixture, InterruptedPressShowsTwoRunsThatKeepTheirIdsAcrossFilters)
+{
+    const RouteLog::Action salvo = action(QStringLiteral("Evening"), RouteLog::Action::Kind::preset);
+    for (qint64 d = 0; d <= 2; ++d)
+        log.expect({.destination = d, .level = 0, .source = 4, .expectsEcho = true}, salvo);
+    report(0, 4);
+    report(9, 1); // another controller's change cuts the salvo's run
+    report(1, 4);
+    clock.advance(1000);
+    report(2, 4);
+
+    const RouteLog::Timeline all = log.timeline(RouteLog::Filter::everything(), {}, {});
+    EXPECT_EQ(signature(all), QStringLiteral("P2/2 S P1/1"));
+    const auto &newer = std::get<RouteLog::PressRow>(all.rows[0].value);
+    const auto &older = std::get<RouteLog::PressRow>(all.rows[2].value);
+    EXPECT_NE(newer.id, older.id);
+    EXPECT_TRUE(newer.continued);
+    EXPECT_FALSE(older.continued);
+    EXPECT_EQ(newer.echoed, 3);
+    EXPECT_EQ(older.echoed, 3);
+    EXPECT_EQ(older.expected, 3);
+    EXPECT_EQ(newer.span, newer.first.clockText + QChar(0x2013) + log.entry(3)->clockText);
+    EXPECT_FALSE(older.span.has_value());
+
+    const RouteLog::Timeline narrowed = log.timeline(RouteLog::Filter::make({}, {}, {}, 4), {newer.id}, {});
+    EXPECT_EQ(signature(narrowed), QStringLiteral("P2/2 M M P1/1"));
+    EXPECT_EQ(narrowed.rows[0].id(), all.rows[0].id());
+    EXPECT_EQ(narrowed.rows[3].id(), all.rows[2].id());
+    EXPECT_EQ(narrowed.rows[1].id(), log.entry(3)->id.toString(QUuid::WithoutBraces).toUpper());
+}

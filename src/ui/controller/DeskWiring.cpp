@@ -1,6 +1,7 @@
 #include "ui/controller/DeskWiring.h"
 
 #include "control/RouterController.h"
+#include "core/TextRules.h"
 #include "drivers/camera/panel/CameraPanelKeys.h"
 #include "links/LinkStore.h"
 #include "links/TallyMap.h"
@@ -183,7 +184,7 @@ void DeskWiring::setRoute(const std::optional<DeskRouting::Route> &route, qint64
     }
     QSet<qint64> cameraButtons;
     for (const PadAssignment::Seat &seat : PadAssignment::seats(store_.connections()))
-        if (!seat.address.trimmed().isEmpty())
+        if (!trimSpacesAndTabs(seat.address).isEmpty())
             cameraButtons.insert(seat.button);
     DeviceLink link;
     if (const auto existing = routingLink(on)) {
@@ -202,7 +203,7 @@ void DeskWiring::setTally(const std::optional<qint64> &source, qint64 button)
 {
     QList<PadAssignment::Seat> here;
     for (const PadAssignment::Seat &seat : PadAssignment::seats(store_.connections()))
-        if (seat.button == button && !seat.address.trimmed().isEmpty())
+        if (seat.button == button && !trimSpacesAndTabs(seat.address).isEmpty())
             here.append(seat);
     if (here.size() != 1 || !here.first().lightable)
         return;

@@ -205,6 +205,10 @@ TEST_F(ControllerViewTest, ARowTapSelectsRoutesAndACutPutsTheSelectedCameraOnAir
 
 TEST_F(ControllerViewTest, WiringOnTheRealStores)
 {
+    // Only spaces and tabs leave an address empty, as on the button rows.
+    RouterConnection odd = heads;
+    odd.cameras.last().host = QStringLiteral("\u00A0");
+    store->update(odd);
     makeView();
     DeskWiring &wiring = view->wiring();
     // A pass-through route link first writes every addressed camera button out.
