@@ -3,6 +3,7 @@
 
 #include "core/Clock.h"
 #include "core/ClockTimer.h"
+#include "core/TextRules.h"
 
 #include <QSet>
 #include <QSocketNotifier>
@@ -68,10 +69,10 @@ void SonyVISCAProxy::start(const QList<SonyProxyRoute> &routes, std::optional<qu
     if (!panelAddress_ && !routes.isEmpty())
         Q_EMIT routeFailure(
             routes.first(),
-            u'"' + panelHost +
-                QStringLiteral("\" does not resolve to an address: traffic to the stand-in cameras "
-                               "cannot be checked against this panel, so nothing is relayed until "
-                               "the panel's IP address is entered."));
+            QStringLiteral("Could not resolve \"") + panelHost +
+                QStringLiteral("\" to an address, so traffic to the stand-in cameras cannot be checked "
+                               "against this panel, so nothing is relayed until the panel's IP address "
+                               "is entered."));
     QSet<QString> seen;
     for (const SonyProxyRoute &route : routes) {
         const QString key = endpointOf(route);
@@ -151,7 +152,7 @@ std::unique_ptr<SonyVISCAProxy::Channel> SonyVISCAProxy::open(const SonyProxyRou
                        QString::number(error) + QStringLiteral(")."));
         return nullptr;
     }
-    if (!route.cameraHost.trimmed().isEmpty()) {
+    if (!trimSpacesAndTabs(route.cameraHost).isEmpty()) {
         const std::optional<quint32> cameraAddress = dottedAddress(route.cameraHost);
         if (!isPort(route.cameraPort))
             Q_EMIT routeFailure(route,
@@ -233,10 +234,10 @@ void SonyVISCAProxy::fromPanel(Channel &channel, const QByteArray &bytes, quint3
     }
     channel.panel = Endpoint{address, port};
     const qint64 now = Clock::monotonicMs();
-    // The wall time is only read when a report goes out, where it is shown; reports are the
-    // only readers, and the one from traffic always carries the datagram's own time.
+    // Every datagram stamps the time, so any later report (a discovery change too) carries the
+    // panel's latest traffic, while reports from traffic alone come at most every 2 s.
+    channel.lastTrafficAt = Clock::now();
     if (!channel.lastStatusReportAt || now - *channel.lastStatusReportAt >= statusEveryMs) {
-        channel.lastTrafficAt = Clock::now();
         channel.lastStatusReportAt = now;
         report(channel);
     }

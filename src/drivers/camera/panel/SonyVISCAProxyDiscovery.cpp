@@ -8,6 +8,7 @@
 #include "core/NetworkInterface.h"
 #include "core/ProcessPool.h"
 #include "core/TextRules.h"
+#include "drivers/camera/panel/CameraPanelKeys.h"
 #include "drivers/camera/panel/SonyControllerDiscovery.h"
 
 #include <QThreadPool>
@@ -83,11 +84,18 @@ QString cameraText(const SonyProxyRoute &route)
 
 std::optional<QString> SonyVISCAProxy::standInMAC(const QString &address)
 {
-    const std::optional<quint32> octets = NetworkInterface::ipv4(address);
-    if (!octets)
+    // Pieces that are no octet are passed over rather than failing the address, so the editor
+    // shows a hardware address for any text that still holds four octets.
+    QList<qint64> octets;
+    for (const QString &piece : address.split(u'.', Qt::SkipEmptyParts)) {
+        const std::optional<qint64> number = CameraPanelKeys::decimalInteger(piece);
+        if (number && *number >= 0 && *number <= 255)
+            octets << *number;
+    }
+    if (octets.size() != 4)
         return std::nullopt;
-    return QString::asprintf("02-00-%02x-%02x-%02x-%02x", (*octets >> 24) & 0xFF, (*octets >> 16) & 0xFF,
-                             (*octets >> 8) & 0xFF, *octets & 0xFF);
+    return QString::asprintf("02-00-%02x-%02x-%02x-%02x", unsigned(octets[0]), unsigned(octets[1]),
+                             unsigned(octets[2]), unsigned(octets[3]));
 }
 
 QString SonyVISCAProxy::standInName(int camera)

@@ -117,7 +117,8 @@ TEST_F(SonyRelayTest, BadAndTakenStandInsAreRefused)
     relay.start({route(1, "127.0.0.50", one), route(2, "127.0.0.50", one), route(3, "127.0.0.50", 0),
                  route(4, "cam1.local", 52381), route(5, "127.0.0.52", holder.localPort()),
                  route(6, "192.0.2.77", 52381), route(7, "127.0.0.51", two, "127.0.0.61", 0),
-                 route(8, "127.0.0.53", 52381, " 127.0.0.61", 52381)},
+                 route(8, "127.0.0.53", 52381, " 127.0.0.61", 52381),
+                 route(9, "127.0.0.54", 52381, "\n", 52381)},
                 NetworkInterface::ipv4(QStringLiteral("127.0.0.20")), "127.0.0.20");
     EXPECT_EQ(
         failureTexts(),
@@ -132,12 +133,13 @@ TEST_F(SonyRelayTest, BadAndTakenStandInsAreRefused)
              "Camera 7 forwards to port 0, which is not a port number. Selection will be read, but the panel "
              "will not reach this camera.",
              "Camera 8 forwards to \" 127.0.0.61\", which is not an IPv4 address. Selection will be read, "
-             "but "
-             "the panel will not reach this camera."}));
+             "but the panel will not reach this camera.",
+             "Camera 9 forwards to \"\n\", which is not an IPv4 address. Selection will be read, but the "
+             "panel will not reach this camera."}));
     QList<SonyProxyRouteStatus> reported;
     for (const QList<QVariant> &arguments : statuses)
         reported << arguments.at(0).value<SonyProxyRouteStatus>();
-    ASSERT_EQ(reported.size(), 8);
+    ASSERT_EQ(reported.size(), 9);
     EXPECT_TRUE(reported[0].isBound);
     EXPECT_FALSE(reported[1].isBound);
     EXPECT_EQ(reported[1].failure, failureTexts()[0]);
@@ -197,8 +199,8 @@ TEST_F(SonyRelayTest, OnlyThePanelIsRelayed)
     relay.start({route(1, "127.0.0.50", one, "127.0.0.61", camera.port())}, std::nullopt, "panel.invalid");
     EXPECT_EQ(
         failureTexts().last(),
-        "\"panel.invalid\" does not resolve to an address: traffic to the stand-in cameras cannot be checked "
-        "against this panel, so nothing is relayed until the panel's IP address is entered.");
+        "Could not resolve \"panel.invalid\" to an address, so traffic to the stand-in cameras cannot be "
+        "checked against this panel, so nothing is relayed until the panel's IP address is entered.");
     panel.send("x", "127.0.0.50", one);
     EXPECT_FALSE(camera.next(200));
     EXPECT_TRUE(selected.isEmpty());

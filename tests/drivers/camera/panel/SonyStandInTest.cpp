@@ -102,7 +102,8 @@ TEST(SonyStandInAnswer, HardwareAddressAndName)
     const QList<std::pair<QString, std::optional<QString>>> macs{
         {"10.0.0.5", "02-00-0a-00-00-05"},      {"10..0.0.5", "02-00-0a-00-00-05"},
         {"192.168.0.201", "02-00-c0-a8-00-c9"}, {"10.0.0", std::nullopt},
-        {"10.0.0.256", std::nullopt},
+        {"10.0.0.256", std::nullopt},           {"10.0.300.0.5", "02-00-0a-00-00-05"},
+        {"10.x.0.0.5", "02-00-0a-00-00-05"},    {"10.0.0.5.6", std::nullopt},
     };
     for (const auto &[address, mac] : macs)
         EXPECT_EQ(SonyVISCAProxy::standInMAC(address), mac) << address.toStdString();
@@ -330,6 +331,37 @@ TEST_F(SonyStandInTest, AStandInThatCannotAnswerSaysWhy)
     for (const char *standIn : {"127.0.0.50", "127.0.0.51", "127.0.0.52", "127.0.0.53"})
         panel.ask(standIn, discoveryPort);
     EXPECT_TRUE(panel.answers(0).isEmpty()) << "none of them passes anything on";
+}
+
+// A status sent for a discovery change carries the panel's latest datagram, also one that came
+// too soon after the last traffic report to be reported itself.
+TEST_F(SonyStandInTest, AReportAfterTrafficCarriesThePanelsLatestDatagram)
+{
+    QUdpSocket head;
+    ASSERT_TRUE(head.bind(QHostAddress("127.0.0.61"), 0));
+    SonyProxyRoute one = route(1, "127.0.0.50", "127.0.0.61");
+    one.cameraPort = head.localPort();
+    camera1.silent = true;
+    relay.start({one}, NetworkInterface::ipv4(QStringLiteral("127.0.0.20")), "127.0.0.20");
+    awaitDiscovery({1});
+    QUdpSocket panel;
+    ASSERT_TRUE(panel.bind(QHostAddress("127.0.0.20"), 0));
+    const auto relayed = [&] {
+        panel.writeDatagram("x", QHostAddress("127.0.0.50"), one.listenPort);
+        for (int waited = 0; waited < 2000 && !head.hasPendingDatagrams(); waited += 5)
+            QTest::qWait(5);
+        return head.hasPendingDatagrams() && head.receiveDatagram().data() == "x";
+    };
+    ASSERT_TRUE(relayed());
+    clock.advance(1000);
+    const QDateTime latest = Clock::now();
+    ASSERT_TRUE(relayed());
+    camera1.silent = false;
+    clock.advance(SonyVISCAProxy::identityRefreshMs);
+    for (int waited = 0; waited < 3000 && !discovery().value(1).isAnswering; waited += 5)
+        QTest::qWait(5);
+    ASSERT_TRUE(discovery().value(1).isAnswering);
+    EXPECT_EQ(statuses.last().at(0).value<SonyProxyRouteStatus>().lastTrafficAt, latest);
 }
 
 TEST_F(SonyStandInTest, APortHeldElsewhereIsReportedOnceForEveryStandIn)
