@@ -7,7 +7,7 @@
 #   - "early" closes it cleanly after 2 MiB and answers 426;
 #   - "slow" sends about 6 MB a second;
 #   - "stall" sends 256 KiB, then waits until ROOT/../release exists before sending the rest.
-# Every REST offset is appended to ROOT/../rest.log.
+# Every REST offset is appended to ROOT/../rest.log, and every QUIT to ROOT/../quit.log.
 import os
 import socket
 import struct
@@ -61,6 +61,11 @@ class Handler(FTPHandler):
         with open(os.path.join(root, "..", "rest.log"), "a") as log:
             log.write(line + "\n")
         return FTPHandler.ftp_REST(self, line)
+
+    def ftp_QUIT(self, line):
+        with open(os.path.join(sys.argv[1], "..", "quit.log"), "a") as log:
+            log.write("QUIT\n")
+        return FTPHandler.ftp_QUIT(self, line)
 
     def ftp_RETR(self, file):
         mode = None
