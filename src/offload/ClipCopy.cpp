@@ -302,7 +302,7 @@ TransferEngine::ClipCopy::Step TransferEngine::ClipCopy::stream()
     hash_.emplace(ReadBack::windows(snap_.clip.size));
     qint64 copied = existing_;
     for (;;) {
-        const qint64 got = receive(data_->socket(), buffer.data(), bufferBytes, true);
+        const qint64 got = receive(data_->socket(), buffer.data(), bufferBytes, false);
         if (got < 0) {
             fail(Phase::streaming, readFailure(), true);
             return Step::finish;

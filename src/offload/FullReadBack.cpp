@@ -146,9 +146,18 @@ FTPClient::Result<TransferEngine::FullReadBack::DeckRead> TransferEngine::FullRe
     auto client = FTPClient::connect(snap_.source.host, snap_.deckPort, ClipCopy::deckTimeout);
     if (!client)
         return std::unexpected(client.error());
-    if (auto login = (*client)->login(QString(), QString()); !login)
+    // However the reading ends, the deck hears QUIT once its data connection is closed.
+    auto read = readFrom(**client, candidate);
+    (*client)->quit();
+    return read;
+}
+
+FTPClient::Result<TransferEngine::FullReadBack::DeckRead> TransferEngine::FullReadBack::readFrom(
+    FTPClient &client, const Candidate &candidate)
+{
+    if (auto login = client.login(QString(), QString()); !login)
         return std::unexpected(login.error());
-    auto data = (*client)->openRetrieve(candidate.path, 0);
+    auto data = client.openRetrieve(candidate.path, 0);
     if (!data)
         return std::unexpected(data.error());
     QByteArray buffer(chunkBytes, Qt::Uninitialized);
@@ -177,8 +186,6 @@ FTPClient::Result<TransferEngine::FullReadBack::DeckRead> TransferEngine::FullRe
             break;
         }
     }
-    (*data)->close();
-    (*client)->quit();
     read.digest = hasher.digest();
     return read;
 }

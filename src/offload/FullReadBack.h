@@ -59,6 +59,8 @@ private:
     Next missing(const Candidate &candidate, const QString &serverPath);
     Next compare(const Candidate &candidate, const QString &serverPath);
     FTPClient::Result<DeckRead> readDeck(const Candidate &candidate);
+    // Logs in, retrieves and digests the clip; its data connection is closed when it returns.
+    FTPClient::Result<DeckRead> readFrom(FTPClient &client, const Candidate &candidate);
     void failed(const Candidate &candidate, const QString &why);
     void note(ActivityLogEntry::Kind kind, const QString &reason, const QString &detail) const;
     void post(std::function<void(TransferEngine &, Deck &)> change) const;

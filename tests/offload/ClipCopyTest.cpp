@@ -292,3 +292,22 @@ TEST_F(ClipCopyTest, PauseThenResumeCarriesOn)
     EXPECT_EQ(file(0, 0).stateText(), u"done");
     EXPECT_TRUE(fileBytesOf(landed(QStringLiteral("slow.mov"))) == bytes);
 }
+
+// Every receive shows on the clip at once: a deck that sends a little and then stalls still
+// moves the progress bar, instead of holding it until a whole buffer has filled or the
+// 12-second socket time-out has passed.
+TEST_F(ClipCopyTest, EachReceiveShowsAsProgressWhileTheDeckStalls)
+{
+    ASSERT_TRUE(startDeck(true)) << peer.failure().toStdString();
+    const QByteArray bytes = putClip(QStringLiteral("/1/stall.mov"), 8 * 1024 * 1024);
+    const auto release = [&] { writeBytes(peer.root() + QStringLiteral("/../release"), "go"); };
+    transferDeck();
+    const bool moved = QTest::qWaitFor([&] { return file(0, 0).done > 0; }, 6000);
+    const qint64 shown = file(0, 0).done;
+    release();
+    EXPECT_TRUE(moved) << "nothing showed while the deck stalled";
+    EXPECT_LT(shown, 4 * 1024 * 1024);
+    ASSERT_TRUE(settled(0));
+    EXPECT_EQ(file(0, 0).stateText(), u"verified");
+    EXPECT_TRUE(fileBytesOf(landed(QStringLiteral("stall.mov"))) == bytes);
+}

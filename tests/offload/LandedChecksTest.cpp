@@ -154,6 +154,23 @@ TEST_F(LandedChecksTest, ADeckLongerThanItsCopyFailsTheClip)
     EXPECT_EQ(loggedOf(ActivityLogEntry::Kind::clipFailed).size(), 1);
 }
 
+// A deck that breaks off mid-read gives no verdict: the check of that clip could not be
+// completed, the clip keeps its state, and the deck is still told QUIT.
+TEST_F(LandedChecksTest, ADeckThatBreaksOffGivesNoVerdictAndIsToldQuit)
+{
+    ASSERT_TRUE(startDeck(true)) << peer.failure().toStdString();
+    landedClip(QStringLiteral("/1/reset.mov"), 3 * 1024 * 1024);
+    verify();
+    EXPECT_EQ(file(0, 0).stateText(), u"done");
+    const auto failed = loggedOf(ActivityLogEntry::Kind::serverProblem);
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_TRUE(failed[0].reason.startsWith(u"The content check of reset.mov could not be completed — The "
+                                            u"data connection"))
+        << failed[0].reason.toStdString();
+    QFile quits(peer.root() + QStringLiteral("/../quit.log"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return quits.exists(); }, 5000)) << "the deck was never told QUIT";
+}
+
 TEST_F(LandedChecksTest, AMissingCopyIsAVerdictOnlyWhenItsFolderIsThere)
 {
     ASSERT_TRUE(startDeck()) << peer.failure().toStdString();

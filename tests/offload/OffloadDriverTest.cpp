@@ -69,6 +69,8 @@ TEST(HyperDeckTransportDriver, ConnectsReportsAndAcceptsOnlyTransferCommands)
     EXPECT_EQ(driver.engine()->runState(), QStringLiteral("paused"));
     EXPECT_EQ(lastMap(spy).value("xfer.state"), QStringLiteral("paused"));
     EXPECT_TRUE(lastMap(spy).value("xfer.decks").contains(QStringLiteral("Deck A")));
+    EXPECT_EQ(lastMap(spy).value("xfer.server mountable"), QStringLiteral("true"))
+        << "an empty destination text still gives the engine an smb address";
 
     run(driver.disconnect());
     EXPECT_EQ(driver.engine(), nullptr);

@@ -1,5 +1,6 @@
 #include "TransferEngineFixture.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <QCoreApplication>
@@ -87,6 +88,34 @@ TEST(TransferEngineRate, CountsEverySampleButTheFirstOverTheTimeSinceIt)
     EXPECT_DOUBLE_EQ(TransferEngine::rate({S{10.0, 100}}, 12.0), 0.0);
     EXPECT_DOUBLE_EQ(TransferEngine::rate({S{11.6, 100}, S{11.9, 300}}, 12.0), 0.0);
     EXPECT_DOUBLE_EQ(TransferEngine::rate({}, 12.0), 0.0);
+}
+
+// A copy appends a sample for every receive: appending keeps the last 60 seconds, and its cost
+// does not grow with the samples already kept (twice the samples take about twice as long).
+TEST(TransferEngineSamples, AppendingKeepsTheLastMinuteAtACostThatDoesNotGrow)
+{
+    using S = TransferEngine::Sample;
+    QList<S> samples{S{0, 1}, S{30, 2}};
+    TransferEngine::appendSample(samples, 70, 3);
+    EXPECT_EQ(samples, (QList<S>{S{30, 2}, S{70, 3}}));
+    TransferEngine::appendSample(samples, 90, 4);
+    EXPECT_EQ(samples, (QList<S>{S{30, 2}, S{70, 3}, S{90, 4}})) << "exactly 60 seconds old stays";
+
+    const auto fastest = [](int count) {
+        qint64 best = std::numeric_limits<qint64>::max();
+        for (int round = 0; round < 3; ++round) {
+            QList<S> list;
+            QElapsedTimer clock;
+            clock.start();
+            for (int i = 0; i < count; ++i)
+                TransferEngine::appendSample(list, i * (50.0 / count), 1);
+            best = std::min(best, clock.nsecsElapsed());
+        }
+        return best;
+    };
+    const qint64 once = fastest(20'000);
+    const qint64 twice = fastest(40'000);
+    EXPECT_LT(twice, 3 * once + 5'000'000) << once << " ns, then " << twice << " ns";
 }
 
 TEST_F(TransferEngineTest, PauseResumeAndCancelMoveClipsAsTheirTableSays)

@@ -5,8 +5,9 @@
 #   - "resetonce" resets the data connection after 2 MiB, the first time only;
 #   - "reset" resets it after 2 MiB every time;
 #   - "early" closes it cleanly after 2 MiB and answers 426;
-#   - "slow" sends about 6 MB a second.
-# Every REST offset is appended to ROOT/../rest.log.
+#   - "slow" sends about 6 MB a second;
+#   - "stall" sends 256 KiB, then waits until ROOT/../release exists before sending the rest.
+# Every REST offset is appended to ROOT/../rest.log, and every QUIT to ROOT/../quit.log.
 import os
 import socket
 import struct
@@ -19,6 +20,7 @@ from pyftpdlib.servers import FTPServer
 
 CUT_AT = 2 * 1024 * 1024
 PIECE = 64 * 1024
+STALL_AT = 256 * 1024
 cut_once = set()
 
 
@@ -41,6 +43,11 @@ class FaultProducer(object):
             raise Cut("cut on purpose")
         if self.mode == "slow":
             time.sleep(0.01)
+        if self.mode == "stall" and self.sent >= STALL_AT:
+            root = self.handler.authorizer.get_home_dir(self.handler.username)
+            deadline = time.monotonic() + 60
+            while not os.path.exists(os.path.join(root, "..", "release")) and time.monotonic() < deadline:
+                time.sleep(0.02)
         data = self.fd.read(PIECE)
         self.sent += len(data)
         if not data:
@@ -55,6 +62,11 @@ class Handler(FTPHandler):
             log.write(line + "\n")
         return FTPHandler.ftp_REST(self, line)
 
+    def ftp_QUIT(self, line):
+        with open(os.path.join(sys.argv[1], "..", "quit.log"), "a") as log:
+            log.write("QUIT\n")
+        return FTPHandler.ftp_QUIT(self, line)
+
     def ftp_RETR(self, file):
         mode = None
         if "resetonce" in file:
@@ -66,6 +78,8 @@ class Handler(FTPHandler):
             mode = "early"
         elif "slow" in file:
             mode = "slow"
+        elif "stall" in file:
+            mode = "stall"
         if mode is None:
             return FTPHandler.ftp_RETR(self, file)
         rest = self._restart_position
