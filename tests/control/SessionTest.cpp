@@ -239,4 +239,80 @@ TEST_F(SessionTest, ARouteChangeIsJournalledCreditedToAPanelOrAskedOfThePeers)
     EXPECT_EQ(witnesses.asked.size(), 1) << "nobody asked who unrouted";
 }
 
+TEST_F(SessionTest, ANewSessionStartsCleanAndANeverConnectedOneLogsNothingOnDisconnect)
+{
+    EXPECT_TRUE(controller->status().is<ConnectionStatus::Disconnected>());
+    EXPECT_EQ(controller->state().deviceName, record.name);
+    EXPECT_EQ(controller->state().vendor, record.vendor);
+    EXPECT_FALSE(controller->wantsConnection());
+    controller->redialIfDue(Clock::now());
+    EXPECT_EQ(driver, nullptr) << "nothing dialled";
+
+    controller->connect();
+    controller->disconnect();
+    EXPECT_TRUE(controller->routeLog().entries().empty());
+    EXPECT_FALSE(controller->routesUnwatched());
+
+    connectWith();
+    ScriptedDriver *first = driver;
+    driver->answer = ScriptedDriver::Answer::hold;
+    controller->take(5, 1);
+    driver->say(DriverEvent::ConfigurationChanged{{{QStringLiteral("me.selected"), QStringLiteral("1")}}});
+    ASSERT_FALSE(controller->deviceConfig().raw.isEmpty());
+    const int disconnects = first->disconnects;
+    controller->connect();
+    QCoreApplication::processEvents();
+    EXPECT_NE(driver, first);
+    EXPECT_GT(first->disconnects, disconnects) << "the old session's driver is let go";
+    EXPECT_TRUE(controller->status().is<ConnectionStatus::Connecting>());
+    EXPECT_TRUE(controller->undoStack().isEmpty());
+    EXPECT_TRUE(controller->inFlightDestinations().isEmpty());
+    EXPECT_TRUE(controller->deviceConfig().raw.isEmpty());
+    controller->redialIfDue(Clock::now());
+    EXPECT_EQ(driver->connects, 1) << "a connecting session is never dialled again";
+}
+
+TEST_F(SessionTest, ATakeMadeForAnOscClientIsLoggedAsComingOverOsc)
+{
+    connectWith();
+    controller->actingForOSC(QStringLiteral("10.0.0.7"), [&] { controller->take(5, 1); });
+    EXPECT_FALSE(controller->oscSender().has_value());
+    echo(0, 1, 5);
+    EXPECT_EQ(newestEntry().origin, RouteLogOrigin::osc);
+    controller->take(6, 2);
+    echo(0, 2, 6);
+    EXPECT_EQ(newestEntry().origin, RouteLogOrigin::here);
+}
+
+TEST(RouterControllerNames, KindAndShortNameFollowWhatTheDeviceIs)
+{
+    RouterConnection hub;
+    hub.vendor = RouterVendor::blackmagicVideohub;
+    RouterController plain(hub, nullptr, nullptr, nullptr);
+    EXPECT_EQ(plain.deviceShortName(), RouterVendors::shortName(RouterVendor::blackmagicVideohub));
+
+    RouterConnection demo;
+    demo.vendor = RouterVendor::simulator;
+    demo.simulates = RouterVendor::blackmagicVideohub;
+    RouterController simulated(demo, nullptr, nullptr, nullptr);
+    EXPECT_EQ(simulated.deviceKind(), RouterVendors::kind(RouterVendor::blackmagicVideohub));
+    EXPECT_EQ(simulated.deviceShortName(),
+              RouterVendors::shortName(RouterVendor::blackmagicVideohub) + QStringLiteral(" demo"));
+
+    EXPECT_EQ(RouterController::plural(1, QStringLiteral("panel")), QStringLiteral("1 panel"));
+    EXPECT_EQ(RouterController::plural(0, QStringLiteral("panel")), QStringLiteral("0 panels"));
+    EXPECT_EQ(RouterController::plural(2, QStringLiteral("panel")), QStringLiteral("2 panels"));
+}
+
+TEST_F(SessionTest, AReportedMultiViewModelMakesAnyRouterAMultiView)
+{
+    record.vendor = RouterVendor::blackmagicVideohub;
+    rebuild();
+    RouterState state = routerState();
+    state.model = QStringLiteral("Blackmagic MULTIVIEW 16");
+    connectWith(state);
+    EXPECT_EQ(controller->deviceKind(), DeviceKind::multiView);
+    EXPECT_EQ(controller->deviceShortName(), QStringLiteral("MultiView"));
+}
+
 } // namespace
