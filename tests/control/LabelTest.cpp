@@ -2,6 +2,7 @@
 
 #include "groups/LabelStore.h"
 
+#include <QCoro/QCoroTask>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -66,6 +67,53 @@ TEST_F(LabelTest, OverridesHoldAcrossANewSession)
     controller->rename(PortKind::source, 0, QStringLiteral("Black"));
     connectWith();
     EXPECT_EQ(sourceLabel(0), QStringLiteral("Black"));
+}
+
+TEST_F(LabelTest, ACommittedRenameIsTrimmedAndABlankOneSendsNothing)
+{
+    connectWith();
+    controller->commitRename();
+    EXPECT_TRUE(driver->sentLabels.isEmpty()) << "no rename open";
+
+    controller->setRenameTarget(PortRef{PortKind::destination, 3});
+    controller->setRenameDraft(QStringLiteral("  Program \n"));
+    controller->commitRename();
+    EXPECT_FALSE(controller->renameTarget().has_value());
+    EXPECT_EQ(controller->renameDraft(), QStringLiteral("  Program \n")) << "the draft keeps its text";
+    EXPECT_EQ(controller->state().destinations.at(3).label, QStringLiteral("Program"));
+    ASSERT_EQ(driver->sentLabels.size(), 1);
+    EXPECT_EQ(driver->sentLabels.first(),
+              std::make_tuple(QStringLiteral("Program"), 3, PortKind::destination));
+
+    controller->rename(PortKind::destination, 3, QStringLiteral(" \t"));
+    EXPECT_EQ(controller->state().destinations.at(3).label, QStringLiteral("Out 4"));
+    EXPECT_EQ(driver->sentLabels.size(), 1);
+}
+
+TEST_F(LabelTest, ResettingNamesNumbersEveryPortFromItsIndexThenDropsTheOverrides)
+{
+    const auto reset = [this] { return QCoro::waitFor(controller->resetDeviceNamesToDefaults()); };
+    controller->rename(PortKind::source, 0, QStringLiteral("Black"));
+    ASSERT_FALSE(reset());
+    EXPECT_EQ(reset().error(), DriverError::notConnected());
+    EXPECT_EQ(labels->labels(record.id).source(0), QStringLiteral("Black"))
+        << "not connected: nothing changes";
+
+    RouterState state = routerState();
+    state.sources.resize(3);
+    state.destinations.resize(2);
+    state.sources[1].deviceNumber = 40;
+    connectWith(state);
+    driver->sentLabels.clear();
+    ASSERT_TRUE(reset());
+    using Label = std::tuple<QString, int, PortKind>;
+    EXPECT_EQ(driver->sentLabels,
+              (QList<Label>{{QStringLiteral("Input 1"), 0, PortKind::source},
+                            {QStringLiteral("Input 2"), 1, PortKind::source},
+                            {QStringLiteral("Input 3"), 2, PortKind::source},
+                            {QStringLiteral("Output 1"), 0, PortKind::destination},
+                            {QStringLiteral("Output 2"), 1, PortKind::destination}}));
+    EXPECT_EQ(sourceLabel(0), QStringLiteral("In 1")) << "the override is gone";
 }
 
 } // namespace

@@ -81,4 +81,59 @@ TEST_F(LockTest, LocksInAWholeStateAreTheBaselineForLaterReports)
     EXPECT_EQ(*lockEntry(newestEntry()), (RouteLogKind::Lock{false, RouteLogOwner::another}));
 }
 
+TEST_F(LockTest, TogglesShowAtOnceAndARefusalPutsBothSetsBack)
+{
+    RouterState state = routerState();
+    state.lockedDestinations = {2, 3, 4};
+    state.lockedByOthers = {2, 4};
+    connectWith(state);
+    controller->setPrimaryLevel(1);
+
+    controller->toggleLock(2);
+    EXPECT_FALSE(controller->state().isLocked(2)) << "another client's lock is unlocked like our own";
+    EXPECT_FALSE(controller->state().isLockedByOther(2));
+    controller->toggleLock(5);
+    EXPECT_TRUE(controller->state().isLocked(5));
+    EXPECT_FALSE(controller->state().isLockedByOther(5));
+    EXPECT_EQ(driver->sentLocks, (QList<std::tuple<int, int, bool>>{{2, 1, false}, {5, 1, true}}));
+
+    driver->answer = ScriptedDriver::Answer::refuse;
+    controller->toggleLock(4);
+    controller->toggleLock(6);
+    EXPECT_TRUE(controller->state().isLocked(4));
+    EXPECT_TRUE(controller->state().isLockedByOther(4));
+    EXPECT_FALSE(controller->state().isLocked(6));
+    EXPECT_EQ(controller->lastError(), QStringLiteral("The router refused the command."));
+    EXPECT_TRUE(controller->routeLog().lockRequests().isEmpty()) << "made on this screen: nothing expected";
+}
+
+TEST_F(LockTest, LockingAllSkipsWhatIsAlreadySoAndForeignLocksAreCounted)
+{
+    RouterState state = routerState();
+    state.lockedDestinations = {1, 2};
+    state.lockedByOthers = {2};
+    connectWith(state);
+    EXPECT_EQ(controller->foreignLockCount({}), 0);
+    EXPECT_EQ(controller->foreignLockCount({2, 1, 2}), 2);
+
+    controller->setLockOnAll(true, {0, 1, 2, 3});
+    EXPECT_EQ(driver->sentLocks, (QList<std::tuple<int, int, bool>>{{0, 0, true}, {3, 0, true}}));
+    driver->sentLocks.clear();
+    controller->setLockOnAll(false, {2, 5, 1});
+    EXPECT_EQ(driver->sentLocks, (QList<std::tuple<int, int, bool>>{{2, 0, false}, {1, 0, false}}));
+    EXPECT_EQ(controller->state().lockedDestinations, (IndexSet{0, 3}));
+}
+
+TEST_F(LockTest, AToggleForAnOscClientIsExpectedUnderItsAddress)
+{
+    connectWith();
+    controller->actingForOSC(QStringLiteral("10.0.0.7"), [&] { controller->toggleLock(3); });
+    EXPECT_FALSE(controller->oscSender().has_value());
+    const QList<RouteLogLockRequest> requests = controller->routeLog().lockRequests();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests.first().destination, 3);
+    EXPECT_TRUE(requests.first().locked);
+    EXPECT_EQ(requests.first().via, QStringLiteral("10.0.0.7"));
+}
+
 } // namespace

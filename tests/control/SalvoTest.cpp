@@ -119,4 +119,120 @@ TEST_F(SalvoTest, SavingCapturesLevelByLevelInPortOrderSkippingWhatIsNotThere)
     controller.reset(); // before the stores it reads
 }
 
+class SalvoScopeTest : public ControllerFixture {
+protected:
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        const QDir dir(folder.path());
+        salvos = std::make_unique<SalvoStore>(dir.filePath(QStringLiteral("salvos.json")));
+        panels = std::make_unique<PanelStore>(dir.filePath(QStringLiteral("panels.json")));
+        rebuild(nullptr, salvos.get(), panels.get());
+        connectWith();
+        controller->savePanel(studio);
+    }
+
+    void TearDown() override
+    {
+        controller.reset(); // before the stores it reads
+        ControllerFixture::TearDown();
+    }
+
+    Salvo named(const QString &name) const
+    {
+        const auto found = std::find_if(controller->salvos().cbegin(), controller->salvos().cend(),
+                                        [&](const Salvo &salvo) { return salvo.name == name; });
+        EXPECT_NE(found, controller->salvos().cend()) << name.toStdString();
+        return found == controller->salvos().cend() ? Salvo{} : *found;
+    }
+
+    static QStringList names(const QList<Salvo> &list)
+    {
+        QStringList made;
+        for (const Salvo &salvo : list)
+            made.append(salvo.name);
+        return made;
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<SalvoStore> salvos;
+    std::unique_ptr<PanelStore> panels;
+    SubPanel studio{QUuid::createUuid(), QStringLiteral("Studio"), {}, {1, 2}};
+};
+
+TEST_F(SalvoScopeTest, NamesAreUniqueWithinTheirScopeOnly)
+{
+    controller->saveSalvo(QStringLiteral("Open"), std::nullopt);
+    const QUuid first = named(QStringLiteral("Open")).id;
+    controller->take(5, 0);
+    controller->saveSalvo(QStringLiteral("Open"), std::nullopt);
+    ASSERT_EQ(controller->salvos().size(), 1) << "the same name and scope is captured again";
+    EXPECT_EQ(named(QStringLiteral("Open")).id, first);
+    EXPECT_EQ(named(QStringLiteral("Open")).routes.first(), (Route{0, 0, 5}));
+
+    controller->saveSalvo(QStringLiteral("Open"), studio.id);
+    controller->saveSalvo(QStringLiteral("Close"), studio.id);
+    controller->saveSalvo(QStringLiteral("   "), std::nullopt);
+    EXPECT_EQ(controller->salvos().size(), 3);
+    EXPECT_FALSE(controller->lastError().has_value()) << "an empty name is ignored silently";
+
+    const Salvo close = named(QStringLiteral("Close"));
+    EXPECT_FALSE(controller->renameSalvo(close, QStringLiteral("OPEN")));
+    EXPECT_FALSE(controller->renameSalvo(close, QStringLiteral(" \n")));
+    EXPECT_TRUE(controller->renameSalvo(named(QStringLiteral("Open")), QStringLiteral(" Finale ")));
+    EXPECT_EQ(names(controller->salvos()).count(QStringLiteral("Finale")), 1);
+    EXPECT_TRUE(controller->renameSalvo(close, QStringLiteral("finale")))
+        << "the full-router salvo named Finale is in another scope";
+}
+
+TEST_F(SalvoScopeTest, OrphansCountAsFullRouterSalvosAndUpdatesReadThePanelAsItIsNow)
+{
+    const SubPanel spare{QUuid::createUuid(), QStringLiteral("Spare"), {}, {4}};
+    controller->savePanel(spare);
+    controller->saveSalvo(QStringLiteral("Whole"), std::nullopt);
+    controller->saveSalvo(QStringLiteral("Studio Open"), studio.id);
+    controller->saveSalvo(QStringLiteral("Spare Open"), spare.id);
+    controller->saveSalvo(QStringLiteral("Nowhere"), QUuid::createUuid());
+    EXPECT_FALSE(named(QStringLiteral("Nowhere")).panelID.has_value());
+    EXPECT_EQ(controller->salvoCount(studio), 1);
+
+    // The spare panel disappears from under its salvo: an orphan shows with the whole router.
+    panels->remove(spare.id, record.id);
+    controller->savePanel(studio);
+    EXPECT_EQ(
+        names(controller->visibleSalvos()),
+        (QStringList{QStringLiteral("Whole"), QStringLiteral("Spare Open"), QStringLiteral("Nowhere")}));
+    EXPECT_EQ(names(controller->fullRouterSalvos()), names(controller->visibleSalvos()));
+    controller->setActivePanelID(studio.id);
+    EXPECT_EQ(names(controller->visibleSalvos()), QStringList{QStringLiteral("Studio Open")});
+
+    SubPanel grown = studio;
+    grown.destinationIndices = {1, 2, 3};
+    controller->savePanel(grown);
+    controller->updateSalvo(named(QStringLiteral("Studio Open")));
+    EXPECT_EQ(named(QStringLiteral("Studio Open")).routes,
+              (QList<Route>{{0, 1, 1}, {0, 2, 2}, {0, 3, 3}, {1, 1, 1}, {1, 2, 2}, {1, 3, 3}}));
+
+    SubPanel gone = grown;
+    gone.destinationIndices = {40};
+    controller->savePanel(gone);
+    controller->updateSalvo(named(QStringLiteral("Studio Open")));
+    EXPECT_EQ(
+        controller->lastError(),
+        QStringLiteral("Nothing to capture — none of this preset's destinations exist on this router."));
+    EXPECT_EQ(named(QStringLiteral("Studio Open")).routes.size(), 6) << "the stored salvo is untouched";
+}
+
+TEST_F(SalvoScopeTest, AFireInsideAnOpenGroupJoinsItsUndoEntry)
+{
+    controller->saveSalvo(QStringLiteral("Whole"), std::nullopt);
+    controller->withUndoGroup(QStringLiteral("Group"), [&] {
+        controller->take(6, 3);
+        controller->fireSalvo(named(QStringLiteral("Whole")));
+    });
+    ASSERT_EQ(controller->undoStack().size(), 1);
+    EXPECT_EQ(controller->undoStack().first().label, QStringLiteral("Group"));
+    EXPECT_EQ(controller->undoStack().first().prior.size(), 2 + 2 * destinations);
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "ControllerFixture.h"
 
+#include "control/ControllerServices.h"
 #include "core/ErrorReporter.h"
 
 #include <QSignalSpy>
@@ -172,6 +173,146 @@ TEST_F(SessionTest, AReplacedStateIsTakenWithoutANewSession)
     EXPECT_EQ(controller->routeLog().entries().size(), entries) << "no second 'connected' entry";
     EXPECT_EQ(reports, (QList<RouterController::Report>{ControllerReport::Snapshot{}}));
     EXPECT_TRUE(controller->isConnected());
+}
+
+// Panel claims and peers that answer as the test sets them, recording what they were told.
+struct FakeWitnesses : PanelClaims, PeerJournal {
+    std::optional<PanelIdentity> panel;
+    QList<Route> journalled;
+    QList<Route> asked;
+    QList<Named> answers;
+
+    void sync(const RouterConnection &) override { }
+    std::optional<PanelIdentity> claimRoute(const RouterConnection &, int, int, int) override
+    {
+        return std::exchange(panel, std::nullopt);
+    }
+    std::optional<PanelIdentity> claimLock(const RouterConnection &, int, bool) override { return {}; }
+    void journalTake(const RouterConnection &, int level, int destination, int source) override
+    {
+        journalled.append(Route{level, destination, source});
+    }
+    void ask(const RouterConnection &, int level, int destination, int source, Named named) override
+    {
+        asked.append(Route{level, destination, source});
+        answers.append(std::move(named));
+    }
+};
+
+TEST_F(SessionTest, ARouteChangeIsJournalledCreditedToAPanelOrAskedOfThePeers)
+{
+    FakeWitnesses witnesses;
+    ControllerServices &services = ControllerServices::shared();
+    const std::shared_ptr<void> restore(nullptr, [&services, saved = services](void *) { services = saved; });
+    services.panelClaims = &witnesses;
+    services.peers = &witnesses;
+    connectWith();
+
+    controller->take(5, 1, {.levels = QList<int>{0}});
+    echo(0, 1, 5);
+    EXPECT_EQ(witnesses.journalled, (QList<Route>{{0, 1, 5}})) << "our own take is journalled for peers";
+
+    witnesses.panel = PanelIdentity{QStringLiteral("10.0.0.5"), QStringLiteral("Desk A"),
+                                    PanelIdentity::NameSource::operatorLabel};
+    echo(0, 2, 6);
+    EXPECT_EQ(newestEntry().panel,
+              (PanelIdentity{QStringLiteral("10.0.0.5"), QStringLiteral("Desk A"),
+                             PanelIdentity::NameSource::operatorLabel}));
+    EXPECT_TRUE(witnesses.asked.isEmpty()) << "a panel's change asks no peer";
+
+    echo(0, 3, 7);
+    ASSERT_EQ(witnesses.asked, (QList<Route>{{0, 3, 7}}));
+    witnesses.answers.first()(QStringLiteral("Gallery"), QStringLiteral("10.0.0.9"));
+    EXPECT_EQ(newestEntry().peer, QStringLiteral("Gallery"));
+    EXPECT_EQ(newestEntry().peerAddress, QStringLiteral("10.0.0.9"));
+
+    const qsizetype entries = controller->routeLog().entries().size();
+    controller->take(3, 4, {.levels = QList<int>{0}});
+    echo(0, 4, 4);
+    EXPECT_EQ(controller->routeLog().entries().size(), entries) << "a repeat is not logged";
+    EXPECT_FALSE(controller->inFlightDestinations().contains(4)) << "but still ends the mark";
+    echo(0, 7, std::nullopt);
+    echo(1, 7, std::nullopt);
+    EXPECT_EQ(controller->routeLog().entries().size(), entries + 2) << "unrouting a reported crosspoint";
+    driver->say(DriverEvent::RouteChanged{5, 20, std::nullopt});
+    EXPECT_EQ(controller->routeLog().entries().size(), entries + 2) << "never reported: a repeat";
+    EXPECT_EQ(witnesses.asked.size(), 1) << "nobody asked who unrouted";
+}
+
+TEST_F(SessionTest, ANewSessionStartsCleanAndANeverConnectedOneLogsNothingOnDisconnect)
+{
+    EXPECT_TRUE(controller->status().is<ConnectionStatus::Disconnected>());
+    EXPECT_EQ(controller->state().deviceName, record.name);
+    EXPECT_EQ(controller->state().vendor, record.vendor);
+    EXPECT_FALSE(controller->wantsConnection());
+    controller->redialIfDue(Clock::now());
+    EXPECT_EQ(driver, nullptr) << "nothing dialled";
+
+    controller->connect();
+    controller->disconnect();
+    EXPECT_TRUE(controller->routeLog().entries().empty());
+    EXPECT_FALSE(controller->routesUnwatched());
+
+    connectWith();
+    ScriptedDriver *first = driver;
+    driver->answer = ScriptedDriver::Answer::hold;
+    controller->take(5, 1);
+    driver->say(DriverEvent::ConfigurationChanged{{{QStringLiteral("me.selected"), QStringLiteral("1")}}});
+    ASSERT_FALSE(controller->deviceConfig().raw.isEmpty());
+    const int disconnects = first->disconnects;
+    controller->connect();
+    QCoreApplication::processEvents();
+    EXPECT_NE(driver, first);
+    EXPECT_GT(first->disconnects, disconnects) << "the old session's driver is let go";
+    EXPECT_TRUE(controller->status().is<ConnectionStatus::Connecting>());
+    EXPECT_TRUE(controller->undoStack().isEmpty());
+    EXPECT_TRUE(controller->inFlightDestinations().isEmpty());
+    EXPECT_TRUE(controller->deviceConfig().raw.isEmpty());
+    controller->redialIfDue(Clock::now());
+    EXPECT_EQ(driver->connects, 1) << "a connecting session is never dialled again";
+}
+
+TEST_F(SessionTest, ATakeMadeForAnOscClientIsLoggedAsComingOverOsc)
+{
+    connectWith();
+    controller->actingForOSC(QStringLiteral("10.0.0.7"), [&] { controller->take(5, 1); });
+    EXPECT_FALSE(controller->oscSender().has_value());
+    echo(0, 1, 5);
+    EXPECT_EQ(newestEntry().origin, RouteLogOrigin::osc);
+    controller->take(6, 2);
+    echo(0, 2, 6);
+    EXPECT_EQ(newestEntry().origin, RouteLogOrigin::here);
+}
+
+TEST(RouterControllerNames, KindAndShortNameFollowWhatTheDeviceIs)
+{
+    RouterConnection hub;
+    hub.vendor = RouterVendor::blackmagicVideohub;
+    RouterController plain(hub, nullptr, nullptr, nullptr);
+    EXPECT_EQ(plain.deviceShortName(), RouterVendors::shortName(RouterVendor::blackmagicVideohub));
+
+    RouterConnection demo;
+    demo.vendor = RouterVendor::simulator;
+    demo.simulates = RouterVendor::blackmagicVideohub;
+    RouterController simulated(demo, nullptr, nullptr, nullptr);
+    EXPECT_EQ(simulated.deviceKind(), RouterVendors::kind(RouterVendor::blackmagicVideohub));
+    EXPECT_EQ(simulated.deviceShortName(),
+              RouterVendors::shortName(RouterVendor::blackmagicVideohub) + QStringLiteral(" demo"));
+
+    EXPECT_EQ(RouterController::plural(1, QStringLiteral("panel")), QStringLiteral("1 panel"));
+    EXPECT_EQ(RouterController::plural(0, QStringLiteral("panel")), QStringLiteral("0 panels"));
+    EXPECT_EQ(RouterController::plural(2, QStringLiteral("panel")), QStringLiteral("2 panels"));
+}
+
+TEST_F(SessionTest, AReportedMultiViewModelMakesAnyRouterAMultiView)
+{
+    record.vendor = RouterVendor::blackmagicVideohub;
+    rebuild();
+    RouterState state = routerState();
+    state.model = QStringLiteral("Blackmagic MULTIVIEW 16");
+    connectWith(state);
+    EXPECT_EQ(controller->deviceKind(), DeviceKind::multiView);
+    EXPECT_EQ(controller->deviceShortName(), QStringLiteral("MultiView"));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "ControllerFixture.h"
 
+#include "core/TypingUndo.h"
+
 namespace {
 
 using UndoTest = ControllerFixture;
@@ -70,6 +72,54 @@ TEST_F(UndoTest, StackKeepsTheNewestTwentyFive)
         controller->take(i % 2 ? 1 : 2, 0, {.levels = QList<int>{0}});
     EXPECT_EQ(controller->undoStack().size(), 25);
     EXPECT_EQ(controller->undoPushCount(), 26);
+}
+
+TEST_F(UndoTest, GroupsMakeOneEntryUnderTheOuterLabelAndDropItOnlyForTheirOnlyDestination)
+{
+    connectWith();
+    controller->withUndoGroup(QStringLiteral("Outer"), [&] {
+        controller->take(5, 1);
+        controller->withUndoGroup(QStringLiteral("Inner"), [&] { controller->take(5, 2); });
+    });
+    ASSERT_EQ(controller->undoStack().size(), 1);
+    EXPECT_EQ(controller->undoStack().last().label, QStringLiteral("Outer"));
+    EXPECT_EQ(controller->undoStack().last().prior.size(), 4);
+
+    RouterState state = routerState();
+    state.lockedDestinations = {3, 4};
+    driver->say(DriverEvent::StateReplaced{state});
+    controller->withUndoGroup(QStringLiteral("Refused"), [&] {
+        controller->take(5, 3);
+        controller->take(5, 4);
+    });
+    EXPECT_TRUE(controller->undoStack().isEmpty()) << "every take refused: no entry";
+
+    driver->answer = ScriptedDriver::Answer::hold;
+    controller->withUndoGroup(QStringLiteral("Two"), [&] {
+        controller->take(6, 1);
+        controller->take(6, 2);
+    });
+    controller->withUndoGroup(QStringLiteral("One"), [&] { controller->take(7, 5); });
+    ASSERT_EQ(controller->undoStack().size(), 2);
+    driver->release(false);
+    EXPECT_EQ(controller->undoStack().size(), 1) << "the group of one destination went with its take";
+    EXPECT_EQ(controller->undoStack().last().label, QStringLiteral("Two"));
+}
+
+TEST_F(UndoTest, OnlyTheOperatorsOwnTakesEndTextUndo)
+{
+    connectWith();
+    TypingUndo &typing = TypingUndo::shared();
+    typing.setTypedSinceLastRoute(true);
+    controller->actingForOSC(QStringLiteral("10.0.0.7"), [&] { controller->take(5, 1); });
+    EXPECT_TRUE(typing.typedSinceLastRoute());
+    typing.setAutomationDepth(1);
+    controller->take(5, 2);
+    typing.setAutomationDepth(0);
+    EXPECT_TRUE(typing.typedSinceLastRoute());
+    controller->take(5, 3);
+    EXPECT_FALSE(typing.typedSinceLastRoute());
+    EXPECT_EQ(controller->undoPushCount(), 3);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "RackFixture.h"
 
+#include <QSignalSpy>
+
 class Identity : public RackFixture { };
 
 TEST_F(Identity, ObservedUnitAgainstTheSavedOne)
@@ -66,6 +68,45 @@ TEST_F(Identity, ReportedNameReplacesOnlyADefaultName)
     EXPECT_EQ(entry(chosen.id).name, "Left Deck");
     EXPECT_EQ(entry(clash.id).name, clash.name);
     EXPECT_EQ(undo.undoActionName(), "Rename " + fresh.name);
+}
+
+TEST_F(Identity, ASimulatorTakesAReportedNameByTheVendorItPlays)
+{
+    const QString deckName = RouterVendors::shortName(RouterVendor::blackmagicHyperDeck);
+    const QString simulatorName = RouterVendors::shortName(RouterVendor::simulator);
+    RouterConnection deckDemo = hyperDeck(deckName + " 03", "");
+    deckDemo.vendor = RouterVendor::simulator;
+    deckDemo.simulates = RouterVendor::blackmagicHyperDeck;
+    RouterConnection plain = deckDemo;
+    plain.id = QUuid::createUuid();
+    plain.name = simulatorName + " 04";
+    plain.simulates.reset();
+    RouterConnection plainWithDeckName = plain;
+    plainWithDeckName.id = QUuid::createUuid();
+    plainWithDeckName.name = deckName + " 05";
+    setList({deckDemo, plain, plainWithDeckName});
+
+    registry->adoptReportedName(QStringLiteral("Deck Demo"), deckDemo.id);
+    registry->adoptReportedName(QStringLiteral("Router Demo"), plain.id);
+    registry->adoptReportedName(QStringLiteral("Other Demo"), plainWithDeckName.id);
+    EXPECT_EQ(entry(deckDemo.id).name, "Deck Demo");
+    EXPECT_EQ(entry(plain.id).name, "Router Demo");
+    EXPECT_EQ(entry(plainWithDeckName.id).name, plainWithDeckName.name);
+    registry->adoptReportedName(QStringLiteral("   "), plainWithDeckName.id);
+    EXPECT_EQ(entry(plainWithDeckName.id).name, plainWithDeckName.name);
+}
+
+TEST_F(Identity, TheSameUnitReportedAgainNotifiesNobody)
+{
+    const RouterConnection deck = hyperDeck("Deck", "10.0.0.1");
+    setList({deck});
+    QSignalSpy changed(registry.get(), &ConnectionStore::observedHardwareChanged);
+    registry->noteHardwareID("hyperdeck-uid:A", QStringLiteral("Deck A"), deck.id);
+    registry->noteHardwareID("hyperdeck-uid:A", QStringLiteral("Deck A"), deck.id);
+    EXPECT_EQ(changed.size(), 1);
+    registry->noteHardwareID("hyperdeck-uid:A", std::nullopt, deck.id);
+    EXPECT_EQ(changed.size(), 2) << "another name replaces the stored value";
+    EXPECT_EQ(registry->observedIdentity(deck.id), (ObservedHardware{"hyperdeck-uid:A", std::nullopt}));
 }
 
 TEST_F(Identity, OffloadEngineLearnsTheUnitToExpectAtTrimmedHost)

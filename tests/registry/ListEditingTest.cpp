@@ -170,6 +170,38 @@ TEST_F(ListEditingTest, RemovingSeveralIsOneStepThatRestoresTheOrder)
     EXPECT_FALSE(undo.canUndo());
 }
 
+TEST_F(ListEditingTest, UndoBringsAGroupBackAsItWasAtTheDeletion)
+{
+    ConnectionStore &store = openThree();
+    const DeviceGroup all{QUuid::createUuid(),
+                          QStringLiteral("All"),
+                          QStringLiteral("router"),
+                          {three[0].id, three[1].id, three[2].id}};
+    store.groups().save(all);
+    store.remove(three[1]);
+    ASSERT_TRUE(store.groups().group(all.id));
+    EXPECT_EQ(store.groups().group(all.id)->memberIDs, (QList<QUuid>{three[0].id, three[2].id}));
+    // Renamed after the deletion, outside the undo history.
+    store.groups().suppressUndoRegistration = true;
+    store.groups().rename(all.id, QStringLiteral("Renamed"));
+    store.groups().suppressUndoRegistration = false;
+
+    undo.undo();
+    EXPECT_EQ(store.connections(), three);
+    EXPECT_EQ(store.groups().group(all.id), all);
+}
+
+TEST_F(ListEditingTest, EverythingDeletableLeavesTheCaptureCardsOut)
+{
+    RouterConnection cardA = router();
+    cardA.vendor = RouterVendor::blackmagicCapture;
+    RouterConnection cardB = cardA;
+    cardB.id = QUuid::createUuid();
+    openThree();
+    const QList<RouterConnection> list{cardA, three[0], cardB, three[1], three[2]};
+    EXPECT_EQ(ConnectionStore::everythingDeletable(list), three);
+}
+
 TEST_F(ListEditingTest, UndoingARemovalOfAnEntryAddedAgainChangesNothing)
 {
     ConnectionStore &store = openThree();

@@ -2,6 +2,7 @@
 #include "drivers/router/proxy/PanelProxyQuitGuard.h"
 #include "support/TestSupport.h"
 
+#include "core/AppLog.h"
 #include "core/KeepAwake.h"
 #include "core/KeepAwakeInhibitor.h"
 #include "core/RouterConnection.h"
@@ -101,6 +102,60 @@ TEST_F(PanelProxyHostTest, KeepsTheComputerAwakeWhileListeningAndAnswersOnlyTheF
     off.panelProxy->enabled = false;
     host.sync(off);
     EXPECT_FALSE(host.statuses().contains(record.id));
+    EXPECT_FALSE(inhibitor.held);
+}
+
+TEST_F(PanelProxyHostTest, OnlyAChangeOfAddressRestartsAProxyAndTheLastListenerHoldsTheComputerAwake)
+{
+    PanelProxyHost host;
+    const auto listening = [&host](const RouterConnection &record) {
+        return QTest::qWaitFor(
+            [&] {
+                return std::holds_alternative<PanelProxyHost::Listening>(
+                    host.statuses().value(record.id).phase);
+            },
+            5000);
+    };
+    const auto proxyLines = [] {
+        QStringList lines;
+        for (const LogEntry &entry : AppLog::shared().recent(std::nullopt, LogLevel::info, 400)) {
+            if (entry.message.startsWith(QStringLiteral("Panel proxy: ")))
+                lines.append(entry.message);
+        }
+        return lines;
+    };
+    const int port = freePort();
+    RouterConnection first = videohub(QStringLiteral("127.0.0.1"), 9990, QStringLiteral("127.0.0.1"), port);
+    host.sync(first);
+    ASSERT_TRUE(listening(first));
+    const qsizetype logged = proxyLines().size();
+
+    first.panelProxy->names = {{QUuid::createUuid(), QStringLiteral("127.0.0.5"), QStringLiteral("Desk A")}};
+    host.sync(first);
+    EXPECT_TRUE(std::holds_alternative<PanelProxyHost::Listening>(host.statuses().value(first.id).phase))
+        << "new labels go to the running proxy";
+    EXPECT_EQ(proxyLines().size(), logged);
+
+    const int other = freePort();
+    first.panelProxy->listenPort = other;
+    host.sync(first);
+    const QString portText = QString::number(port);
+    EXPECT_EQ(proxyLines().mid(logged),
+              (QStringList{QStringLiteral("Panel proxy: stopped 127.0.0.1:") + portText,
+                           QStringLiteral("Panel proxy: listening on 127.0.0.1:") + QString::number(other) +
+                               QStringLiteral(" for 127.0.0.1:9990")}));
+    EXPECT_TRUE(std::holds_alternative<PanelProxyHost::Starting>(host.statuses().value(first.id).phase));
+    EXPECT_TRUE(host.statuses().value(first.id).panels.isEmpty());
+    ASSERT_TRUE(listening(first));
+
+    // The router's own address on another port is a listener of its own.
+    const RouterConnection second =
+        videohub(QStringLiteral("127.0.0.1"), 9990, QStringLiteral("127.0.0.1"), freePort());
+    host.sync(second);
+    ASSERT_TRUE(listening(second));
+    host.stop(first.id);
+    EXPECT_TRUE(inhibitor.held);
+    host.stop(second.id);
     EXPECT_FALSE(inhibitor.held);
 }
 
