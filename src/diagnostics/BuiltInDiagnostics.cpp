@@ -253,6 +253,10 @@ std::optional<DiagnosticSection> performanceSection(const DiagnosticsRequest &re
     const auto threads = ProcessStats::threadCount();
     items.append(
         {QStringLiteral("Threads"), threads ? QString::number(*threads) : QStringLiteral("unknown")});
+    // The crash store's last daily summary, in key order: what the process used over a day.
+    const QMap<QString, QString> metrics = CrashStore::shared().latestMetrics();
+    for (auto it = metrics.cbegin(); it != metrics.cend(); ++it)
+        items.append({it.key(), it.value()});
     return itemSection(QStringLiteral("performance"), QStringLiteral("Performance now"),
                        QStringLiteral("How responsive the app is, and its CPU and memory use."), items);
 }

@@ -55,15 +55,27 @@ bool usable(const QString &value, qsizetype minimumLength)
     return !genericWords.contains(value.toLower());
 }
 
-// Domains whose addresses and host names may stay: ours, our report service's, and the public
-// sites of the device makers whose names appear in device messages.
-QString allowedDomains()
+// One alternation of the domains, each matched literally and in lower case.
+QString domainPattern(const QStringList &domains)
 {
-    QStringList domains = {QString::fromUtf8(ShellConfig::webDomain)};
-    const QString reportHost = QUrl(QString::fromUtf8(ShellConfig::reportEndpoint)).host();
-    if (!reportHost.isEmpty())
-        domains.append(reportHost);
-    domains += {
+    QStringList escaped;
+    for (const QString &domain : domains) {
+        if (!domain.isEmpty())
+            escaped.append(QRegularExpression::escape(domain.toLower()));
+    }
+    return QStringLiteral("(?:") + escaped.join(u'|') + u')';
+}
+
+} // namespace
+
+// Host names may stay when they are ours, our report service's, or the public sites of the
+// device makers whose names appear in device messages. A URL may also name the services a
+// report or usage event is sent through: they identify nothing of the studio.
+Redactor::AllowedDomains Redactor::allowedDomains(const Services &services)
+{
+    AllowedDomains domains;
+    domains.hosts = {services.webDomain, QUrl(services.reportEndpoint).host()};
+    domains.hosts += {
         QStringLiteral("blackmagicdesign.com"),
         QStringLiteral("aja.com"),
         QStringLiteral("rossvideo.com"),
@@ -77,59 +89,70 @@ QString allowedDomains()
         QStringLiteral("canon.com"),
         QStringLiteral("utahscientific.com"),
     };
-    QStringList escaped;
-    for (const QString &domain : std::as_const(domains)) {
-        if (!domain.isEmpty())
-            escaped.append(QRegularExpression::escape(domain.toLower()));
+    domains.hosts.removeAll(QString());
+    domains.urls = domains.hosts;
+    // The mail service whose keys the secret rules know.
+    domains.urls.append(QStringLiteral("resend.com"));
+    for (const QString &endpoint : {services.productAnalyticsEndpoint, services.webAnalyticsEndpoint}) {
+        const QString host = QUrl(endpoint).host();
+        if (!host.isEmpty())
+            domains.urls.append(host);
     }
-    return QStringLiteral("(?:") + escaped.join(u'|') + u')';
+    return domains;
 }
 
-const QList<Rule> &personalRules()
+QList<Redactor::Rule> Redactor::personalRules(const AllowedDomains &domains)
 {
-    static const QList<Rule> rules = [] {
-        const QString allowed = allowedDomains();
-        const QString hostEndings =
-            QStringLiteral("lan|localdomain|home|internal|intranet|corp|private|studio|net|com|org|io|tv|co|"
-                           "uk|de|fr|eu|us|ca|au|"
-                           "nl|be|ch|at|se|no|dk|fi|it|es|jp|nz|ie|biz|info|live|show|media|cloud|app|dev");
-        return QList<Rule>{
-            rule(QStringLiteral("\\b([a-z][a-z0-9+.-]*)://(?!(?:[a-z0-9-]+\\.)*") + allowed +
-                     QStringLiteral("\\b)[^\\s\"'<>]+"),
-                 caseless, QStringLiteral("$1://[server]")),
-            rule(QStringLiteral("[A-Z0-9._%+-]+@[A-Z0-9.-]+\\.[A-Z]{2,}"), caseless,
-                 QStringLiteral("[email]")),
-            rule(QStringLiteral("\u201C[^\u201D\\n]{1,200}\u201D"), unicode,
-                 QStringLiteral("\u201C[name]\u201D")),
-            rule(QStringLiteral("\u2018[^\u2019\\n]{1,200}\u2019"), unicode,
-                 QStringLiteral("\u2018[name]\u2019")),
-            rule(QStringLiteral("\\b(?:[0-9A-F]{2}[:-]){5}[0-9A-F]{2}\\b"), caseless,
-                 QStringLiteral("[mac]")),
-            rule(QStringLiteral("/Users/[^/\\s\"']+"), unicode, QStringLiteral("/Users/[user]")),
-            rule(QStringLiteral("/private/var/mobile/Containers/Data/Application/[0-9A-F-]+"), caseless,
-                 QStringLiteral("[app container]")),
-            rule(QStringLiteral("/var/mobile/Containers/Data/Application/[0-9A-F-]+"), caseless,
-                 QStringLiteral("[app container]")),
-            rule(QStringLiteral(
-                     "(?<![:/\\w.\\]])/(?:Volumes|private|var|tmp|Library|mnt|home|media|srv|Shares?|data|"
-                     "share)/[^\\n\"'<>]*?(?=:\\s|[\"'<>]|\\s\u2014|$)"),
-                 multiline, QStringLiteral("[path]")),
-            rule(QStringLiteral("\\b[a-z0-9-]+\\.local\\b"), caseless, QStringLiteral("[local host]")),
-            rule(QStringLiteral("\\b(?!(?:[a-z0-9-]+\\.)*") + allowed +
-                     QStringLiteral("\\b)(?:[a-z0-9](?:[a-z0-9-]{0,61}[a-z0-9])?\\.)+(?:") + hostEndings +
-                     QStringLiteral(")\\b"),
-                 unicode, QStringLiteral("[host]")),
-            rule(QStringLiteral(
-                     "(?:[A-Z0-9][^\\s/\\\\:\"'<>]* ){0,6}[^\\s/\\\\:\"'<>\\[]+\\."
-                     "(mov|mp4|mxf|m4v|mkv|avi|mts|braw|r3d|ari|dng|wav|aif|aiff|mp3|m4a|png|jpe?g|heic|"
-                     "tiff?)\\b"),
-                 caseless, QStringLiteral("[media file]")),
-            rule(QStringLiteral("(?<![:/\\w.\\]])/(?:[^\\s/:\"'<>\\[\\]]+/)+[^\\s/:\"'<>\\[\\]]*"), unicode,
-                 QStringLiteral("[path]")),
-        };
-    }();
+    const QString hostEndings =
+        QStringLiteral("lan|localdomain|home|internal|intranet|corp|private|studio|net|com|org|io|tv|co|"
+                       "uk|de|fr|eu|us|ca|au|"
+                       "nl|be|ch|at|se|no|dk|fi|it|es|jp|nz|ie|biz|info|live|show|media|cloud|app|dev");
+    return QList<Rule>{
+        rule(QStringLiteral("\\b([a-z][a-z0-9+.-]*)://(?!(?:[a-z0-9-]+\\.)*") + domainPattern(domains.urls) +
+                 QStringLiteral("\\b)[^\\s\"'<>]+"),
+             caseless, QStringLiteral("$1://[server]")),
+        rule(QStringLiteral("[A-Z0-9._%+-]+@[A-Z0-9.-]+\\.[A-Z]{2,}"), caseless, QStringLiteral("[email]")),
+        rule(QStringLiteral("\u201C[^\u201D\\n]{1,200}\u201D"), unicode,
+             QStringLiteral("\u201C[name]\u201D")),
+        rule(QStringLiteral("\u2018[^\u2019\\n]{1,200}\u2019"), unicode,
+             QStringLiteral("\u2018[name]\u2019")),
+        rule(QStringLiteral("\\b(?:[0-9A-F]{2}[:-]){5}[0-9A-F]{2}\\b"), caseless, QStringLiteral("[mac]")),
+        rule(QStringLiteral("/Users/[^/\\s\"']+"), unicode, QStringLiteral("/Users/[user]")),
+        rule(QStringLiteral("/private/var/mobile/Containers/Data/Application/[0-9A-F-]+"), caseless,
+             QStringLiteral("[app container]")),
+        rule(QStringLiteral("/var/mobile/Containers/Data/Application/[0-9A-F-]+"), caseless,
+             QStringLiteral("[app container]")),
+        rule(QStringLiteral(
+                 "(?<![:/\\w.\\]])/(?:Volumes|private|var|tmp|Library|mnt|home|media|srv|Shares?|data|"
+                 "share)/[^\\n\"'<>]*?(?=:\\s|[\"'<>]|\\s\u2014|$)"),
+             multiline, QStringLiteral("[path]")),
+        rule(QStringLiteral("\\b[a-z0-9-]+\\.local\\b"), caseless, QStringLiteral("[local host]")),
+        rule(QStringLiteral("\\b(?!(?:[a-z0-9-]+\\.)*") + domainPattern(domains.hosts) +
+                 QStringLiteral("\\b)(?:[a-z0-9](?:[a-z0-9-]{0,61}[a-z0-9])?\\.)+(?:") + hostEndings +
+                 QStringLiteral(")\\b"),
+             unicode, QStringLiteral("[host]")),
+        rule(QStringLiteral(
+                 "(?:[A-Z0-9][^\\s/\\\\:\"'<>]* ){0,6}[^\\s/\\\\:\"'<>\\[]+\\."
+                 "(mov|mp4|mxf|m4v|mkv|avi|mts|braw|r3d|ari|dng|wav|aif|aiff|mp3|m4a|png|jpe?g|heic|"
+                 "tiff?)\\b"),
+             caseless, QStringLiteral("[media file]")),
+        rule(QStringLiteral("(?<![:/\\w.\\]])/(?:[^\\s/:\"'<>\\[\\]]+/)+[^\\s/:\"'<>\\[\\]]*"), unicode,
+             QStringLiteral("[path]")),
+    };
+}
+
+const QList<Redactor::Rule> &Redactor::configuredPersonalRules()
+{
+    static const QList<Rule> rules = personalRules(allowedDomains({
+        QString::fromUtf8(ShellConfig::webDomain),
+        QString::fromUtf8(ShellConfig::reportEndpoint),
+        QString::fromUtf8(ShellConfig::productAnalyticsEndpoint),
+        QString::fromUtf8(ShellConfig::webAnalyticsEndpoint),
+    }));
     return rules;
 }
+
+namespace {
 
 const QRegularExpression &ipv4Candidates()
 {
@@ -376,7 +399,7 @@ QString Redactor::redact(const QString &text) const
     }
     out = applyOwnRules(out);
     out = applySecretRules(out);
-    for (const Rule &rule : personalRules())
+    for (const Rule &rule : configuredPersonalRules())
         out = apply(rule, out);
     out = numberAddresses(std::move(out), ipv4Candidates(), AF_INET);
     return numberAddresses(std::move(out), ipv6Candidates(), AF_INET6);

@@ -43,6 +43,22 @@ public:
     static QString applySecretRules(const QString &text);
     static QString apply(const Rule &rule, const QString &text);
 
+    // The services this build talks to, as configured (each may be empty).
+    struct Services {
+        QString webDomain;
+        QString reportEndpoint;
+        QString productAnalyticsEndpoint;
+        QString webAnalyticsEndpoint;
+    };
+    // Domains whose URLs stay whole, and the narrower list whose host names stay.
+    struct AllowedDomains {
+        QStringList urls;
+        QStringList hosts;
+    };
+    static AllowedDomains allowedDomains(const Services &services);
+    // The personal-data rules, in the order they are applied, for the given allowed domains.
+    static QList<Rule> personalRules(const AllowedDomains &domains);
+
     // Whether inet_pton accepts the text for AF_INET or AF_INET6.
     static bool isAddress(const QString &text, int family);
     // "loopback", "link-local", "private", "carrier", "public" or "unknown".
@@ -64,6 +80,8 @@ private:
     QString applyOwnRulesWhole(const QString &text) const;
     QString numberAddresses(QString text, const QRegularExpression &candidates, int family) const;
     QString labelFor(const QString &address) const;
+
+    static const QList<Rule> &configuredPersonalRules();
 
     QList<OwnRule> rules_;
     bool ownValuesSingleLine_ = true;

@@ -2,6 +2,7 @@
 #include "core/AppLog.h"
 #include "core/ErrorReporter.h"
 #include "diagnostics/BuiltInDiagnostics.h"
+#include "diagnostics/CrashStore.h"
 #include "diagnostics/Redactor.h"
 #include "routelog/ActivityLog.h"
 #include "support/FakeClock.h"
@@ -141,6 +142,21 @@ TEST(BuiltInDiagnostics, ContextAppAndPerformance)
     EXPECT_EQ(items.value(QStringLiteral("Thermal state")), QStringLiteral("unknown"));
     EXPECT_EQ(items.value(QStringLiteral("Report id")), QStringLiteral("r-1"));
     EXPECT_TRUE(items.contains(QStringLiteral("Memory available")));
+
+    // The crash store's daily metrics close the performance section, in key order.
+    CrashStore::shared().setLatestMetrics({{QStringLiteral("Peak memory"), QStringLiteral("1.2 GB")},
+                                           {QStringLiteral("CPU time"), QStringLiteral("40 s")}});
+    const auto performance = sectionOf(BuiltInDiagnostics::performance(), request(ReportKind::bug));
+    ASSERT_TRUE(performance && performance->items);
+    const QList<DiagnosticSection::Item> &probe = *performance->items;
+    ASSERT_GE(probe.size(), 4);
+    EXPECT_EQ(probe.first().key, QStringLiteral("Main thread answers in"));
+    EXPECT_EQ(probe.mid(probe.size() - 2),
+              (QList<DiagnosticSection::Item>{{QStringLiteral("CPU time"), QStringLiteral("40 s")},
+                                              {QStringLiteral("Peak memory"), QStringLiteral("1.2 GB")}}));
+    EXPECT_FALSE(
+        std::ranges::any_of(probe, [](const auto &item) { return item.key == u"CPU over the last second"; }));
+    CrashStore::shared().setLatestMetrics({});
 
     EXPECT_EQ(BuiltInDiagnostics::answerTimes({50, 2, 1, 4, 3}),
               QStringLiteral("3.0 ms typical, 50.0 ms worst of 5"));

@@ -101,6 +101,37 @@ TEST(Redactor, PersonalRules)
               });
 }
 
+// A URL of the configured analytics services or the mail service keeps its path, but its host
+// name, like any other, stays only when it is ours or a device maker's.
+TEST(Redactor, ServiceUrlsStayWhileOnlyOurHostNamesDo)
+{
+    const Redactor::AllowedDomains domains = Redactor::allowedDomains({
+        QStringLiteral("vantrel.app"),
+        QStringLiteral("https://reports.vantrel.app"),
+        QStringLiteral("https://eu.events.example.com"),
+        QStringLiteral("https://stats.example.net"),
+    });
+    const QList<Redactor::Rule> rules = Redactor::personalRules(domains);
+    const auto personal = [&rules](const char *text) {
+        QString out = QString::fromUtf8(text);
+        for (const Redactor::Rule &rule : rules)
+            out = Redactor::apply(rule, out);
+        return out.toStdString();
+    };
+    const Case cases[] = {
+        {"to https://eu.events.example.com/batch/ ok", "to https://[host]/batch/ ok"},
+        {"to https://stats.example.net/api/send ok", "to https://[host]/api/send ok"},
+        {"to https://api.resend.com/emails ok", "to https://[host]/emails ok"},
+        {"to https://reports.vantrel.app/v1 ok", "to https://reports.vantrel.app/v1 ok"},
+        {"to https://events.example.com/batch/ ok", "to https://[server] ok"},
+        {"host eu.events.example.com", "host [host]"},
+        {"host api.resend.com", "host [host]"},
+        {"host reports.vantrel.app", "host reports.vantrel.app"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(personal(c.in), c.out) << c.in;
+}
+
 TEST(Redactor, AddressesAreNumberedAcrossCallsByKind)
 {
     Redactor redactor;
