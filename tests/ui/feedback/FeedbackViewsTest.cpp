@@ -584,3 +584,17 @@ TEST(FeedbackViews, AScreenShownASecondReachesUsageStatistics)
     statistics.setSettings(Analytics::buildSettings());
     Clock::install(nullptr);
 }
+
+// A file named after a device goes out under the device's pseudonym, its extension kept.
+TEST(FeedbackViews, AttachmentNamesCarryDevicePseudonyms)
+{
+    FeedbackDraft draft(ReportKind::bug, ReportContext::menu(), &registry());
+    draft.add({QUuid::createUuid(), deviceName + QStringLiteral(".log"), QStringLiteral("text/plain"), "x"});
+    draft.add({QUuid::createUuid(), QStringLiteral("notes"), QStringLiteral("text/plain"), "y"});
+    ASSERT_EQ(draft.attachments().size(), 2);
+    const QString named = draft.attachments()[0].name;
+    EXPECT_FALSE(named.contains(u"Studio")) << named.toStdString();
+    EXPECT_TRUE(named.startsWith(u"Device 1")) << named.toStdString();
+    EXPECT_TRUE(named.endsWith(u".log")) << named.toStdString();
+    EXPECT_EQ(draft.attachments()[1].name, u"notes");
+}
