@@ -16,10 +16,12 @@
 #include "reports/ReportUploader.h"
 
 #include <QCoreApplication>
+#include <QCoro/QCoroFuture>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 
@@ -229,9 +231,21 @@ QCoro::Task<> CrashReporter::sendBatch(QList<CrashRecord> batch)
     const QString installID = DiagnosticsIdentity::installID();
     const std::optional<QUrl> endpoint = endpoint_;
     QPointer<CrashReporter> self(this);
-    for (const CrashRecord &record : batch) {
-        const QByteArray document =
-            QJsonDocument(record.payload(*redactor, installID)).toJson(QJsonDocument::Compact);
+    // Redacting every record's log lines is work for a worker, not for the window's thread.
+    // Named, not a temporary of the awaited call: this compiler may release those twice.
+    QFuture<QList<QByteArray>> built = QtConcurrent::run([batch, redactor, installID] {
+        QList<QByteArray> documents;
+        for (const CrashRecord &record : batch)
+            documents.append(
+                QJsonDocument(record.payload(*redactor, installID)).toJson(QJsonDocument::Compact));
+        return documents;
+    });
+    const QList<QByteArray> documents = co_await built;
+    if (!self)
+        co_return;
+    for (qsizetype i = 0; i < batch.size(); ++i) {
+        const CrashRecord &record = batch.at(i);
+        const QByteArray &document = documents.at(i);
         if (document.isEmpty())
             continue;
         const ReportUploader::Outcome outcome = co_await ReportUploader::sendCrash(document, endpoint);

@@ -49,10 +49,8 @@ QString AppIdentity::osVersion()
 
 QString AppIdentity::model()
 {
-    static const QString name = [] {
-        const QString product = firstLineOf(QStringLiteral("/sys/class/dmi/id/product_name"));
-        return product.isEmpty() ? QStringLiteral("Unknown model") : product;
-    }();
+    // Empty where the firmware names no model (many virtual machines and containers).
+    static const QString name = firstLineOf(QStringLiteral("/sys/class/dmi/id/product_name"));
     return name;
 }
 

@@ -8,6 +8,7 @@
 #include "core/StoreLocation.h"
 #include "reports/Analytics.h"
 
+#include <QCoro/QCoroFuture>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +19,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -101,6 +103,21 @@ std::optional<double> boundedWait(std::optional<double> after)
     if (!after || std::isnan(*after) || *after <= 0)
         return std::nullopt;
     return std::min(*after, longestWait);
+}
+
+// One attempt's multipart body and the boundary it was built with.
+struct PreparedUpload {
+    QString boundary;
+    QByteArray body;
+};
+
+std::optional<PreparedUpload> prepareUpload(const QString &folder)
+{
+    const std::optional<ReportOutbox::Payload> payload = ReportOutbox::loadPayload(folder);
+    if (!payload)
+        return std::nullopt;
+    const QString boundary = ReportUploader::newBoundary();
+    return PreparedUpload{boundary, ReportUploader::multipart(boundary, payload->report, payload->parts)};
 }
 
 QDateTime plusSeconds(const QDateTime &at, double seconds)
@@ -437,15 +454,16 @@ std::optional<ReportOutbox::Payload> ReportOutbox::loadPayload(const QString &fo
 QCoro::Task<> ReportOutbox::upload(QUrl endpoint, OutboxItem item)
 {
     QPointer<ReportOutbox> self(this);
-    const std::optional<Payload> payload = loadPayload(payloadFolder(item.id));
+    // A report with its pictures is megabytes: read and assembled on a worker, not this thread.
+    // Named, not temporaries of the awaited call: this compiler may release those twice.
+    QFuture<std::optional<PreparedUpload>> prepared =
+        QtConcurrent::run(prepareUpload, payloadFolder(item.id));
+    std::optional<PreparedUpload> upload = co_await prepared;
     ReportUploader::Outcome outcome = ReportUploader::Rejected{
         QStringLiteral("missing"), QStringLiteral("The saved report could not be read back.")};
-    if (payload) {
-        const QString boundary = ReportUploader::newBoundary();
-        // Named, not temporaries of the awaited call: this compiler may release those twice.
-        QNetworkRequest request = ReportUploader::multipartRequest(endpoint, boundary);
-        QByteArray body = ReportUploader::multipart(boundary, payload->report, payload->parts);
-        outcome = co_await ReportUploader::send(std::move(request), std::move(body));
+    if (upload) {
+        QNetworkRequest request = ReportUploader::multipartRequest(endpoint, upload->boundary);
+        outcome = co_await ReportUploader::send(std::move(request), std::move(upload->body));
     }
     if (self)
         self->finish(item.id, outcome);

@@ -3,6 +3,7 @@
 #include "reports/DiagnosticsIdentity.h"
 #include "reports/ReportContext.h"
 
+#include <QFile>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTimeZone>
@@ -65,6 +66,11 @@ TEST(AppIdentity, InfoHasEightLinuxEntries)
     EXPECT_EQ(info.value(QStringLiteral("platform")), QStringLiteral("Linux"));
     EXPECT_EQ(info.value(QStringLiteral("arch")), AppIdentity::architecture());
     EXPECT_TRUE(info.contains(QStringLiteral("timezone")));
+    // The firmware's model name, or nothing where it names none: never a made-up name.
+    QFile product(QStringLiteral("/sys/class/dmi/id/product_name"));
+    const QString expected =
+        product.open(QIODevice::ReadOnly) ? QString::fromUtf8(product.readLine(256)).trimmed() : QString();
+    EXPECT_EQ(info.value(QStringLiteral("model")), expected);
 }
 
 TEST(DiagnosticsIdentity, CreatedOnceAndRenewedAfterRemoval)

@@ -7,6 +7,7 @@
 #include "registry/ConnectionStore.h"
 #include "reports/Analytics.h"
 #include "reports/ReportOutbox.h"
+#include "ui/design/ScreenReporter.h"
 #include "ui/feedback/FeedbackCenter.h"
 #include "ui/feedback/WindowActivationOrder.h"
 
@@ -25,6 +26,15 @@ public:
     void countSalvoFire() override { ++Analytics::shared().salvoCount; }
 };
 
+// The views' screens, once they have stayed a second on screen, go to usage statistics.
+class StatisticsScreens final : public ScreenReporter {
+public:
+    void reportScreen(const QString &name, const QVariantMap &properties) override
+    {
+        Analytics::shared().screen(name, properties);
+    }
+};
+
 QString screenSize()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
@@ -38,8 +48,7 @@ void FeedbackSetup::start()
 {
     Analytics::shared().setScreenSize(screenSize());
     Analytics::shared().start();
-    static StatisticsCounts counts;
-    ControllerServices::shared().usage = &counts;
+    countUsage();
     CrashReporter::shared().start();
     ReportOutbox::shared().start();
     WindowActivationOrder::shared().start();
@@ -48,6 +57,14 @@ void FeedbackSetup::start()
                          if (state == Qt::ApplicationActive)
                              ReportOutbox::shared().applicationBecameActive();
                      });
+}
+
+void FeedbackSetup::countUsage()
+{
+    static StatisticsCounts counts;
+    ControllerServices::shared().usage = &counts;
+    static StatisticsScreens screens;
+    ScreenReporter::install(&screens);
 }
 
 void FeedbackSetup::attach(ConnectionStore &store)

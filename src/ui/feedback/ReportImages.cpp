@@ -98,7 +98,8 @@ std::expected<QImage, QString> ReportImages::decodeData(const QByteArray &data)
 QImage ReportImages::scaled(const QImage &image, int maxEdge)
 {
     const int edge = std::max(image.width(), image.height());
-    QImage result = edge > maxEdge
+    // No edge at all means no limit.
+    QImage result = maxEdge > 0 && edge > maxEdge
         ? image.scaled(withinEdge(image.size(), maxEdge), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
         : image;
     return result.convertToFormat(QImage::Format_RGBA8888_Premultiplied);

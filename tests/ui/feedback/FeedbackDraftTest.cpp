@@ -176,6 +176,7 @@ TEST(FeedbackDraft, AVeryNarrowPictureKeepsOnePixelAcross)
         strip.fill(Qt::blue);
         const QSize expected = size.width() == 1 ? QSize(1, 2560) : QSize(2560, 1);
         EXPECT_EQ(ReportImages::scaled(strip, ReportImages::longestEdge).size(), expected);
+        EXPECT_EQ(ReportImages::scaled(strip, 0).size(), size); // no limit
         QByteArray png;
         QBuffer buffer(&png);
         ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && strip.save(&buffer, "PNG"));

@@ -4,10 +4,13 @@
 #include "diagnostics/StoreDiagnostics.h"
 #include "drivers/DriverRegistry.h"
 #include "registry/ConnectionStore.h"
+#include "reports/Analytics.h"
 #include "reports/DiagnosticsIdentity.h"
+#include "reports/ProductEventQueue.h"
 #include "reports/ReportOutbox.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
+#include "ui/design/ScreenTracker.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/ViewServices.h"
 #include "ui/feedback/DiagnosticsReviewView.h"
@@ -15,6 +18,7 @@
 #include "ui/feedback/FeedbackCenter.h"
 #include "ui/feedback/FeedbackDraft.h"
 #include "ui/feedback/FeedbackSentView.h"
+#include "ui/feedback/FeedbackSetup.h"
 #include "ui/feedback/FeedbackView.h"
 #include "ui/feedback/FeedbackWindowRoot.h"
 #include "ui/feedback/HelpFeedbackPane.h"
@@ -25,6 +29,7 @@
 #include "ui/feedback/ReportProblemButton.h"
 
 #include "FeedbackSupport.h"
+#include "support/FakeClock.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -550,4 +555,46 @@ TEST(FeedbackViews, AnOutboxRowSendsNowAndCopiesTheId)
     outbox.remove(id);
     outbox.setEndpoint([] { return std::nullopt; });
     delete pane;
+}
+
+// A screen that stays a second on screen is counted in usage statistics, as the application
+// wires it at start.
+TEST(FeedbackViews, AScreenShownASecondReachesUsageStatistics)
+{
+    FakeClock clock;
+    Clock::install(&clock);
+    Analytics &statistics = Analytics::shared();
+    statistics.setSettings({std::nullopt, {}, {}, std::nullopt, QStringLiteral("phc_testkey")});
+    statistics.setEnabled(true);
+    FeedbackSetup::countUsage();
+    {
+        QWidget view;
+        ScreenTracker tracker(&view, QStringLiteral("RouteLog"),
+                              {{QStringLiteral("rows"), QStringLiteral("12")}});
+        view.show();
+        clock.advance(1000);
+    }
+    const QList<QJsonObject> &events = statistics.productQueue().events();
+    ASSERT_FALSE(events.isEmpty());
+    EXPECT_EQ(events.last()[u"event"].toString(), u"$screen");
+    const QJsonObject properties = events.last()[u"properties"].toObject();
+    EXPECT_EQ(properties[u"$screen_name"].toString(), u"RouteLog");
+    EXPECT_EQ(properties[u"rows"].toString(), u"12");
+    statistics.productQueue().forget();
+    statistics.setSettings(Analytics::buildSettings());
+    Clock::install(nullptr);
+}
+
+// A file named after a device goes out under the device's pseudonym, its extension kept.
+TEST(FeedbackViews, AttachmentNamesCarryDevicePseudonyms)
+{
+    FeedbackDraft draft(ReportKind::bug, ReportContext::menu(), &registry());
+    draft.add({QUuid::createUuid(), deviceName + QStringLiteral(".log"), QStringLiteral("text/plain"), "x"});
+    draft.add({QUuid::createUuid(), QStringLiteral("notes"), QStringLiteral("text/plain"), "y"});
+    ASSERT_EQ(draft.attachments().size(), 2);
+    const QString named = draft.attachments()[0].name;
+    EXPECT_FALSE(named.contains(u"Studio")) << named.toStdString();
+    EXPECT_TRUE(named.startsWith(u"Device 1")) << named.toStdString();
+    EXPECT_TRUE(named.endsWith(u".log")) << named.toStdString();
+    EXPECT_EQ(draft.attachments()[1].name, u"notes");
 }
