@@ -1,5 +1,7 @@
 #include "ui/presets/SalvoListModel.h"
 
+#include "ui/presets/SalvoRowText.h"
+
 void SalvoListModel::setEntries(const QList<Entry> &entries)
 {
     bool sameShape = entries.size() == entries_.size();
@@ -44,6 +46,10 @@ QVariant SalvoListModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
         return entry.kind == Kind::row ? entry.salvo->name : entry.text;
+    case Qt::AccessibleDescriptionRole:
+        if (entry.kind == Kind::row)
+            return SalvoRowText::toggleHint(expanded_ == entry.salvo->id);
+        return {};
     case kindRole:
         return int(entry.kind);
     default:

@@ -22,6 +22,8 @@ public:
     using QAbstractListModel::QAbstractListModel;
 
     void setEntries(const QList<Entry> &entries);
+    // The expanded row, whose read-out hint says a click hides its change list.
+    void setExpandedID(const std::optional<QUuid> &id) { expanded_ = id; }
     const QList<Entry> &entries() const { return entries_; }
     const Entry &at(int row) const { return entries_[row]; }
     // Row heights changed (a row expanded or collapsed): the view lays the rows out again.
@@ -35,4 +37,5 @@ public:
 
 private:
     QList<Entry> entries_;
+    std::optional<QUuid> expanded_;
 };

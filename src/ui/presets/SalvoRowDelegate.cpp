@@ -9,9 +9,12 @@
 #include "ui/presets/SalvoListModel.h"
 #include "ui/presets/SalvoRowText.h"
 
+#include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 
 namespace {
 
@@ -259,6 +262,19 @@ bool SalvoRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QS
     if (at.y() < option.rect.top() + headerHeight && onToggle)
         onToggle(salvo);
     return true;
+}
+
+bool SalvoRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
+                                 const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    const SalvoListModel::Entry &entry = entryAt(index);
+    if (event->type() == QEvent::ToolTip && entry.kind == Kind::row &&
+        updateRect(option.rect).contains(event->pos())) {
+        const bool live = PresetText::isLive(controller_.diff(*entry.salvo));
+        QToolTip::showText(event->globalPos(), SalvoRowText::updateHelp(live), view);
+        return true;
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 #include "moc_SalvoRowDelegate.cpp"

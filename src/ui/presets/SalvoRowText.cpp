@@ -45,6 +45,18 @@ int offPanel(const RouterController &controller, const Salvo &salvo)
 
 namespace SalvoRowText {
 
+QString updateHelp(bool live)
+{
+    return live ? QStringLiteral("Already matches the current routing")
+                : QStringLiteral("Update from current routing");
+}
+
+QString toggleHint(bool expanded)
+{
+    return expanded ? QStringLiteral("Hides the change list")
+                    : QStringLiteral("Shows the exact route changes");
+}
+
 QString relativeTime(const QDateTime &then, const QDateTime &now)
 {
     const qint64 seconds = then.secsTo(now);

@@ -29,6 +29,10 @@ QList<Line> statusLine(const RouterController &controller, const Salvo &salvo, c
 // The change list: at most twelve change lines, the locked destinations, the out-of-range and
 // already-matching notes and the panel warning.
 QList<Line> expansion(const RouterController &controller, const Salvo &salvo, const SalvoDiff &diff);
+// The Update button's tooltip, which says why it is off while the preset already matches.
+QString updateHelp(bool live);
+// What a click on the row's name does, read out with the row.
+QString toggleHint(bool expanded);
 // "5 minutes ago", "yesterday", "now": the saved time against `now`.
 QString relativeTime(const QDateTime &then, const QDateTime &now);
 

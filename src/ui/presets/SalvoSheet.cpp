@@ -353,6 +353,7 @@ void SalvoSheet::toggleExpansion(const Salvo &salvo)
 {
     expanded_ = expanded_ == salvo.id ? std::nullopt : std::optional<QUuid>(salvo.id);
     delegate_->setExpanded(expanded_);
+    model_->setExpandedID(expanded_);
     model_->relayout();
 }
 

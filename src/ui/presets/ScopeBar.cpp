@@ -7,6 +7,7 @@
 #include "ui/design/Font.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/SymbolIcon.h"
+#include "ui/design/SystemColor.h"
 #include "ui/design/VTElidedLabel.h"
 #include "ui/presets/PresetChip.h"
 #include "ui/presets/PresetPrompts.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -71,6 +73,38 @@ public:
     QSize minimumSizeHint() const override { return {40, sizeHint().height()}; }
 };
 
+// The "PRESETS" caption, painted so that screen readers pass over it: the rail beside it carries
+// the accessible name, and a label would be read out as well.
+class PresetsCaption : public QWidget {
+public:
+    explicit PresetsCaption(QWidget *parent)
+        : QWidget(parent)
+    {
+        QFont caption = Font::vtFootnote();
+        caption.setBold(true);
+        caption.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
+        setFont(caption);
+        setFocusPolicy(Qt::NoFocus);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override
+    {
+        return {fontMetrics().horizontalAdvance(text()) + 1, fontMetrics().height()};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(SystemColors::current(SystemColor::tertiaryLabel));
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+    }
+
+private:
+    static QString text() { return QStringLiteral("PRESETS"); }
+};
+
 } // namespace
 
 ScopeBar::ScopeBar(RouterController &controller, ScopeBarActions actions, QWidget *parent)
@@ -85,14 +119,8 @@ ScopeBar::ScopeBar(RouterController &controller, ScopeBarActions actions, QWidge
     row_->setContentsMargins(12, 0, 12, 0);
     row_->setSpacing(8);
     auto *tick = verticalDivider(this, QFontMetrics(Font::vtSupport()).height());
-    auto *landmark = new QLabel(QStringLiteral("PRESETS"), this);
-    QFont caption = Font::vtFootnote();
-    caption.setBold(true);
-    caption.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
-    landmark->setFont(caption);
-    vtForeground(landmark, SystemColor::tertiaryLabel);
-    landmark->setAccessibleName(QString());
-    landmark->setFocusPolicy(Qt::NoFocus);
+    auto *landmark = new PresetsCaption(this);
+    landmark->setObjectName(QStringLiteral("presetsLandmark"));
     // Cut at the end of the line when space runs short, never pushing the menu away.
     hint_ = new VTElidedLabel(Qt::ElideRight, this);
     hint_->setObjectName(QStringLiteral("presetHint"));

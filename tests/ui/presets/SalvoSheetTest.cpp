@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -185,17 +186,36 @@ TEST(SalvoSheet, ExpandFireUpdateRenameAndDelete)
     const int wide = sheet.model().rowOf(router->salvos()[0].id);
     const int tight = sheet.model().rowOf(router->salvos()[1].id);
 
-    // A click on the row body toggles; expanding another collapses the first.
+    // A click on the row body toggles; expanding another collapses the first. The row's read-out
+    // hint follows.
+    const auto hint = [&](int row) {
+        return sheet.model().index(row).data(Qt::AccessibleDescriptionRole).toString();
+    };
+    EXPECT_EQ(hint(wide), QStringLiteral("Shows the exact route changes"));
     const auto body = [](const QRect &r) { return QPoint(r.left() + 60, r.top() + 20); };
     QTest::mouseClick(sheet.list()->viewport(), Qt::LeftButton, {}, rowPoint(sheet, wide, body));
     EXPECT_EQ(sheet.expandedID(), router->salvos()[0].id);
+    EXPECT_EQ(hint(wide), QStringLiteral("Hides the change list"));
+    EXPECT_EQ(hint(tight), QStringLiteral("Shows the exact route changes"));
     QTest::mouseClick(sheet.list()->viewport(), Qt::LeftButton, {}, rowPoint(sheet, tight, body));
     EXPECT_EQ(sheet.expandedID(), router->salvos()[1].id);
     QTest::mouseClick(sheet.list()->viewport(), Qt::LeftButton, {}, rowPoint(sheet, tight, body));
     EXPECT_EQ(sheet.expandedID(), std::nullopt);
 
-    // Update: Return cancels.
+    // The Update button's tooltip says why it is off on a preset that already matches.
     const auto update = [](const QRect &r) { return SalvoRowDelegate::updateRect(r).center(); };
+    const auto updateTip = [&](int row) {
+        const QPoint at = rowPoint(sheet, row, update);
+        QHelpEvent help(QEvent::ToolTip, at, sheet.list()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(sheet.list()->viewport(), &help);
+        const QString shown = QToolTip::text();
+        QToolTip::hideText();
+        return shown;
+    };
+    EXPECT_EQ(updateTip(tight), QStringLiteral("Already matches the current routing"));
+    EXPECT_EQ(updateTip(wide), QStringLiteral("Update from current routing"));
+
+    // Update: Return cancels.
     QTest::mouseClick(sheet.list()->viewport(), Qt::LeftButton, {}, rowPoint(sheet, wide, update));
     ASSERT_NE(sheet.prompts().dialog(), nullptr);
     QTest::keyClick(sheet.prompts().dialog(), Qt::Key_Return);

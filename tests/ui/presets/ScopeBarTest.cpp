@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -272,4 +273,20 @@ TEST(ScopeBar, AHintTooLongForTheBarIsCutAtItsEnd)
     EXPECT_TRUE(hint->text().endsWith(u'…')) << hint->text().toStdString();
     EXPECT_LE(hint->fontMetrics().horizontalAdvance(hint->text()), hint->contentsRect().width());
     EXPECT_EQ(hint->toolTip(), whole);
+}
+
+TEST(ScopeBar, ScreenReadersHearThePresetsOnceFromTheRail)
+{
+    PresetRouter router;
+    router->saveSalvo(QStringLiteral("Wide"), std::nullopt);
+    router.settle(0);
+    Bar view(router);
+    auto *caption = view.bar.findChild<QWidget *>(QStringLiteral("presetsLandmark"));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_GE(caption->width(), caption->fontMetrics().horizontalAdvance(QStringLiteral("PRESETS")));
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(caption)->text(QAccessible::Name).isEmpty());
+    auto *rail = view.bar.findChild<QScrollArea *>(QStringLiteral("presetRail"));
+    ASSERT_NE(rail, nullptr);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(rail)->text(QAccessible::Name),
+              QStringLiteral("Presets"));
 }
