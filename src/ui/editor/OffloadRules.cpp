@@ -119,7 +119,9 @@ QList<RouterConnection> membersAmong(const DeviceGroup &group, const QList<Route
 
 QString followOption(const DeviceGroup &group, const QList<RouterConnection> &registry)
 {
-    return QStringLiteral("Everything in %1 (%2)").arg(group.name).arg(hyperDeckCount(group, registry));
+    // One pass: a "%2" in the group's name stays as typed.
+    return QStringLiteral("Everything in %1 (%2)")
+        .arg(group.name, QString::number(hyperDeckCount(group, registry)));
 }
 
 QString followNote(const QString &groupName)
@@ -133,7 +135,7 @@ QString followNote(const QString &groupName)
 
 QString addAllLabel(const QString &groupName, int count)
 {
-    return QStringLiteral("Add all of %1 (%2)").arg(groupName).arg(count);
+    return QStringLiteral("Add all of %1 (%2)").arg(groupName, QString::number(count));
 }
 
 bool isTicked(const QList<TransferSource> &sources, const QString &host)

@@ -352,6 +352,26 @@ void guide(QPainter &p, const QRectF &row, bool onAccent, bool last, const Desig
                onAccent ? white(0.4) : env.color(SystemColor::separator));
 }
 
+namespace {
+
+// The label of a member row: a shared host prefix dimmed before the rest, or the whole label.
+void slotRun(QPainter &p, const SidebarModel::MemberView &view, const QColor &ink, const QColor &dim,
+             double x, double centreY, double room)
+{
+    const SidebarText::MemberFacts &f = view.facts;
+    const QFont slot = f.addressMode ? mono(caption2()) : caption2();
+    if (view.split) {
+        const double used = text(p, slot, dim, x, centreY, view.split->first, room);
+        QFont medium = slot;
+        medium.setWeight(QFont::Medium);
+        text(p, medium, ink, x + used, centreY, view.split->second, room - used, Qt::ElideMiddle);
+        return;
+    }
+    text(p, slot, ink, x, centreY, f.label, room, f.addressMode ? Qt::ElideMiddle : Qt::ElideRight);
+}
+
+} // namespace
+
 void member(QPainter &p, const QRectF &row, const SidebarModel::MemberView &view, bool hovered,
             const DesignEnv &env)
 {
@@ -380,7 +400,9 @@ void member(QPainter &p, const QRectF &row, const SidebarModel::MemberView &view
     const double oneY = content.top() + 3 + lineHeight(Font::vtFootnote()) / 2 +
         (f.addressMode || stacked ? 0 : (content.height() - 6 - lineHeight(Font::vtFootnote())) / 2);
     if (view.ordinal) {
-        const QFont font = view.ordinalIsName ? mono(Font::vtFootnote()) : mono(caption2(QFont::DemiBold));
+        QFont font = view.ordinalIsName ? mono(Font::vtFootnote()) : mono(caption2(QFont::DemiBold));
+        if (view.ordinalIsName)
+            font.setWeight(QFont::Medium);
         const QString digits = QString::number(*view.ordinal);
         const double w = width(font, digits);
         text(p, font,
@@ -388,51 +410,52 @@ void member(QPainter &p, const QRectF &row, const SidebarModel::MemberView &view
              content.left() + ordinalWidth - w, oneY, digits, w + 1);
     }
     const double x = content.left() + ordinalWidth + 8;
-    double right = content.right();
+    const double twoY = oneY + lineHeight(Font::vtFootnote()) / 2 + 1 + lineHeight(caption2()) / 2;
+    // A deck's state word beside its address: dim unless something is wrong.
+    const QString detail = f.addressMode ? view.stateDetail.value_or(QString()) : QString();
+    const QColor detailInk = f.warns || f.alerting ? textInk : dim;
+    // Without an address, an online deck's label is its state word, dimmed the same way.
+    const bool labelIsDetail = !f.addressMode && !f.warns && !f.alerting && view.stateDetail &&
+        !view.stateDetail->isEmpty() && f.label == *view.stateDetail;
+    const QColor labelInk = labelIsDetail ? dim : textInk;
+    QStringList marks;
+    if (f.alerting)
+        marks << QStringLiteral("record.circle.fill");
+    if (view.mismatchShown)
+        marks << QStringLiteral("exclamationmark.triangle.fill");
+
+    if (stacked) {
+        // The name has its own line; the marks, the state word and the label lead the next one.
+        text(p, Font::vtFootnote(), nameTint, x, oneY, view.member.name, content.right() - x);
+        if (f.label.isEmpty())
+            return;
+        double at = x;
+        for (const QString &name : marks) {
+            symbol(p, name, {at + 5, twoY}, 9, markInk);
+            at += 10 + 3;
+        }
+        if (!detail.isEmpty())
+            at += text(p, caption2(), detailInk, at, twoY, detail, (content.right() - at) / 2) + 3;
+        slotRun(p, view, labelInk, dim, at, twoY, content.right() - at);
+        return;
+    }
 
     // Line one's trailing part: marks, then the detail or the label.
-    QString trailing;
-    QColor trailingInk = textInk;
-    if (f.addressMode) {
-        trailing = view.stateDetail.value_or(QString());
-        trailingInk = f.warns || f.alerting ? textInk : dim;
-    } else if (!f.label.isEmpty() && !stacked) {
-        trailing = f.label;
-        const bool dimmed = !f.warns && !f.alerting && view.stateDetail && !view.stateDetail->isEmpty() &&
-            trailing == *view.stateDetail;
-        trailingInk = dimmed ? dim : textInk;
-    }
+    double right = content.right();
+    const QString trailing = f.addressMode ? detail : f.label;
+    const QColor trailingInk = f.addressMode ? detailInk : labelInk;
     if (!trailing.isEmpty()) {
         const double w = std::min(width(caption2(), trailing), (right - x) / 2);
         text(p, caption2(), trailingInk, right - w, oneY, trailing, w + 1, Qt::ElideMiddle);
         right -= w + 3;
     }
-    const auto mark = [&](const QString &name) {
-        symbol(p, name, {right - 5, oneY}, 9, markInk);
+    for (auto name = marks.crbegin(); name != marks.crend(); ++name) {
+        symbol(p, *name, {right - 5, oneY}, 9, markInk);
         right -= 10 + 3;
-    };
-    if (view.mismatchShown)
-        mark(QStringLiteral("exclamationmark.triangle.fill"));
-    if (f.alerting)
-        mark(QStringLiteral("record.circle.fill"));
-    text(p, Font::vtFootnote(), nameTint, x, oneY, view.member.name, right - 8 - x);
-
-    // The address line (or, stacked, the state line).
-    const bool second = f.addressMode || (stacked && !f.label.isEmpty());
-    if (!second)
-        return;
-    const double twoY = oneY + lineHeight(Font::vtFootnote()) / 2 + 1 + lineHeight(caption2()) / 2;
-    const QFont slot = f.addressMode ? mono(caption2()) : caption2();
-    if (view.split) {
-        const double used = text(p, slot, dim, x, twoY, view.split->first, content.right() - x);
-        QFont medium = slot;
-        medium.setWeight(QFont::Medium);
-        text(p, medium, textInk, x + used, twoY, view.split->second, content.right() - x - used,
-             Qt::ElideMiddle);
-    } else {
-        text(p, slot, textInk, x, twoY, f.label, content.right() - x,
-             f.addressMode ? Qt::ElideMiddle : Qt::ElideRight);
     }
+    text(p, Font::vtFootnote(), nameTint, x, oneY, view.member.name, right - 8 - x);
+    if (f.addressMode)
+        slotRun(p, view, textInk, dim, x, twoY, content.right() - x);
 }
 
 void head(QPainter &p, const QRectF &row, const SidebarModel::HeadView &view, const DesignEnv &env)

@@ -3,6 +3,7 @@
 #include "EditorFixture.h"
 
 #include "core/AppTheme.h"
+#include "core/PTZModel.h"
 #include "ui/adddevice/AddDeviceSheet.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
@@ -16,7 +17,9 @@
 #include "ui/editor/RouterEditorDialog.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -98,6 +101,36 @@ TEST_F(EditorForm, ButtonsFollowTheEditorKind)
     fresh->model()->setHost(QStringLiteral("10.0.0.9"));
     QApplication::processEvents();
     EXPECT_TRUE(fresh->button(Control::add)->isEnabled());
+}
+
+TEST_F(EditorForm, TheModelPickerAsksANewCameraOnly)
+{
+    const auto modelPicker = [](RouterEditor &editor) {
+        FormSection *section = editor.section(EditorRules::Section::cameraModel);
+        return section ? section->findChild<QComboBox *>() : nullptr;
+    };
+    // A saved camera without a model, kept at its type, shows the model its settings describe,
+    // no warning, and can be saved as it is.
+    const RouterConnection camera =
+        saved(QStringLiteral("Cam"), V::viscaCamera, QStringLiteral("10.0.0.7"), 5678);
+    auto editor = editorFor(EditorTarget{EditorTarget::Existing{camera}});
+    QComboBox *picker = modelPicker(*editor);
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->currentData().toString(), camera.describedModel()->id);
+    for (QLabel *label : editor->section(EditorRules::Section::cameraModel)->findChildren<QLabel *>())
+        EXPECT_FALSE(label->text().contains(QStringLiteral("needs the model")))
+            << label->text().toStdString();
+    EXPECT_TRUE(editor->button(Control::save)->isEnabled());
+
+    auto fresh = newForm(V::viscaCamera);
+    picker = modelPicker(*fresh);
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->currentText(), QStringLiteral("Choose the model…"));
+    const PTZModel chosen = PTZModel::rows(PTZModel::Maker::sony).first();
+    fresh->model()->chooseModel(chosen.id);
+    QApplication::processEvents();
+    picker = modelPicker(*fresh);
+    EXPECT_EQ(picker->currentData().toString(), chosen.id);
 }
 
 TEST_F(EditorForm, TheSheetAddsAndCloses)

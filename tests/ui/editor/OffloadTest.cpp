@@ -55,6 +55,16 @@ TEST(OffloadRules, UnderstoodTable)
     EXPECT_TRUE(OffloadRules::destinationFooter(QString()).contains("file manager's Connect to Server"));
 }
 
+TEST(OffloadRules, AGroupNameIsShownAsTyped)
+{
+    RouterConnection deck;
+    deck.vendor = RouterVendor::blackmagicHyperDeck;
+    const DeviceGroup group{
+        QUuid::createUuid(), QStringLiteral("Rack %2 %1"), QStringLiteral("deck"), {deck.id}};
+    EXPECT_EQ(OffloadRules::followOption(group, {deck}), QStringLiteral("Everything in Rack %2 %1 (1)"));
+    EXPECT_EQ(OffloadRules::addAllLabel(group.name, 3), QStringLiteral("Add all of Rack %2 %1 (3)"));
+}
+
 TEST(OffloadRules, PastedTextLosesItsBlanks)
 {
     EXPECT_EQ(OffloadRules::pasted(QStringLiteral("  op\n")), QStringLiteral("op"));

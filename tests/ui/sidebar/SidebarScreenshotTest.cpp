@@ -56,6 +56,7 @@ protected:
         settle(1000);
         store->setSelection(SidebarSelection::device(d2.id));
         selectedHub = hub.id;
+        selectedDeck = d2.id;
     }
 
     void TearDown() override
@@ -85,6 +86,7 @@ protected:
     }
 
     QUuid selectedHub;
+    QUuid selectedDeck;
 };
 
 TEST_F(SidebarScreenshotTest, LightDarkAndLargeText)
@@ -93,5 +95,7 @@ TEST_F(SidebarScreenshotTest, LightDarkAndLargeText)
     grab("dark", AppTheme::dark, 1);
     store->setSelection(SidebarSelection::device(selectedHub));
     grab("selected-dark", AppTheme::dark, 1);
+    // The deck group opens, so its member rows are seen at the large size too.
+    store->setSelection(SidebarSelection::device(selectedDeck));
     grab("accessibility", AppTheme::light, 1.8, 1400);
 }
