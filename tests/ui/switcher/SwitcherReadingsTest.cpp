@@ -88,6 +88,8 @@ TEST(SwitcherReadingsTest, LayerAndRateCommands)
         {with({{"transition.rate.0", "300"}}), 1, "rate:0:250"},
         {with({{"transition.rate.0", "300"}}), -1, "rate:0:250"},
         {with({{"transition.rate.0", "fast"}}), 1, "rate:0:26"},
+        {with({{"transition.rate.0", "3000000000"}}), -1, "rate:0:250"},
+        {with({{"transition.rate.0", "-3000000000"}}), 1, "rate:0:1"},
         {with({{"transition.style", "4"}}), 1, "rate:4:26"},
     };
     for (const auto &[settings, step, sent] : rates)
