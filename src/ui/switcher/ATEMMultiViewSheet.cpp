@@ -152,6 +152,9 @@ QWidget *ATEMMultiViewSheet::buildWallCard()
     title->setFont(Font::vtSection());
     labelRow->addWidget(title);
     labelRow->addStretch(1);
+    paintingSymbol_ = new SymbolView(QStringLiteral("paintbrush.fill"), Font::vtFootnote().pixelSize(),
+                                     SystemColor::accent, label);
+    labelRow->addWidget(paintingSymbol_);
     painting_ = new QLabel;
     painting_->setFont(Font::vtFootnote());
     labelRow->addWidget(painting_);
@@ -289,9 +292,12 @@ void ATEMMultiViewSheet::showWall()
     builtWindows_ = shown;
     rebuildPalette();
     const QColor accent = accentOf(controller_);
-    for (qsizetype i = 0; i < tiles_.size(); ++i)
-        tiles_[i]->show(sourceName(state, shown[i].second), selectedWindow_ == shown[i].first, accent,
-                        compact);
+    for (qsizetype i = 0; i < tiles_.size(); ++i) {
+        const int source = shown[i].second;
+        const Port *port = RouterState::findPort(source, state.sources);
+        tiles_[i]->show(source, port ? std::optional(port->label) : std::nullopt,
+                        selectedWindow_ == shown[i].first, accent, compact);
+    }
     if (chipsSelection_ != std::optional(selectedWindow_)) {
         chipsSelection_ = selectedWindow_;
         for (MultiViewChip *chip : chips_)
@@ -311,8 +317,10 @@ void ATEMMultiViewSheet::showWall()
                "switcher reports back."));
     }
     painting_->setVisible(selectedWindow_.has_value());
+    paintingSymbol_->setVisible(selectedWindow_.has_value());
+    paintingSymbol_->setFixedColor(accent);
     QPalette palette = painting_->palette();
-    palette.setColor(QPalette::WindowText, accentOf(controller_));
+    palette.setColor(QPalette::WindowText, accent);
     painting_->setPalette(palette);
 }
 

@@ -15,6 +15,7 @@ class MultiViewPresetStore;
 class MultiViewTile;
 class QGridLayout;
 class QLabel;
+class SymbolView;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
@@ -84,6 +85,7 @@ private:
     QWidget *picker_ = nullptr;
     QList<SwitcherButton *> pickerButtons_;
     ATEMArrangementsCard *arrangements_ = nullptr;
+    SymbolView *paintingSymbol_ = nullptr;
     QLabel *painting_ = nullptr;
     QLabel *noWindows_ = nullptr;
     QWidget *wallArea_ = nullptr;

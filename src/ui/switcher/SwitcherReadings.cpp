@@ -206,15 +206,6 @@ std::optional<int> droppedSource(const QString &text, const RouterState &state)
     return int(*number);
 }
 
-QString sourceName(const RouterState &state, int source)
-{
-    for (const Port &port : state.sources) {
-        if (port.index == source)
-            return port.label;
-    }
-    return QStringLiteral("Source ") + QString::number(source);
-}
-
 WallShape wallShape(int windowCount, bool compact)
 {
     WallShape shape;

@@ -73,6 +73,13 @@ TEST_F(SheetTest, PaintingSwappingDroppingAndTheLayout)
     EXPECT_EQ(tile(sheet, 3)->sourceName(), QStringLiteral("VTR")) << "the tile shows the switcher's report";
     saveScreenshot(sheet, QStringLiteral("multiviewer-painting"));
 
+    EXPECT_EQ(tile(sheet, 3)->accessibleName(), QStringLiteral("Window 4, VTR"));
+    // A source the switcher lists no input for.
+    MultiViewTile unlisted(8, false);
+    unlisted.show(4242, std::nullopt, false, Qt::blue, false);
+    EXPECT_EQ(unlisted.sourceName(), QStringLiteral("Source 4242"));
+    EXPECT_EQ(unlisted.accessibleName(), QStringLiteral("Window 9, source 4242"));
+
     sheet.swapButton()->click();
     EXPECT_TRUE(sheet.drop(9, QStringLiteral("5")));
     EXPECT_FALSE(sheet.drop(9, QStringLiteral("5a")));

@@ -125,8 +125,6 @@ TEST(SwitcherReadingsTest, MultiviewerWindowsWallsAndDrops)
     EXPECT_EQ(droppedSource(QStringLiteral("5a"), state), std::nullopt);
     EXPECT_EQ(droppedSource(QString(), state), std::nullopt);
     EXPECT_EQ(droppedSource(QStringLiteral("6"), state), std::nullopt);
-    EXPECT_EQ(sourceName(state, 5), QStringLiteral("Cam 5"));
-    EXPECT_EQ(sourceName(state, 3000), QStringLiteral("Source 3000"));
 }
 
 TEST(SwitcherReadingsTest, ThumbnailBlocks)
