@@ -95,6 +95,8 @@ TEST_F(SheetTest, PaintingSwappingDroppingAndTheLayout)
 
     QTest::mouseClick(sheet.pickerButtons()[1], Qt::LeftButton);
     EXPECT_EQ(sheet.multiViewer(), 1);
+    EXPECT_TRUE(sheet.pickerButtons()[1]->isChecked());
+    EXPECT_FALSE(sheet.pickerButtons()[0]->isChecked());
     EXPECT_EQ(sheet.selectedWindow(), std::nullopt) << "another multiviewer clears the selection";
 }
 
