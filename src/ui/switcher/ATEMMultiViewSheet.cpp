@@ -11,6 +11,7 @@
 #include "ui/design/SystemColor.h"
 #include "ui/design/ThemeManager.h"
 #include "ui/design/VTColor.h"
+#include "ui/design/VTSegment.h"
 #include "ui/design/VTWrapLayout.h"
 #include "ui/sidebar/SidebarInk.h"
 #include "ui/switcher/ATEMArrangementsCard.h"
@@ -120,12 +121,11 @@ QWidget *ATEMMultiViewSheet::buildContent()
     auto *stack = new QVBoxLayout(inner);
     stack->setContentsMargins(16, 16, 16, 16);
     stack->setSpacing(14);
-    picker_ = new QWidget;
-    auto *pickerRow = new QHBoxLayout(picker_);
-    pickerRow->setContentsMargins(0, 0, 0, 0);
-    pickerRow->setSpacing(0);
-    picker_->setAccessibleName(tr("Multiviewer"));
-    stack->addWidget(picker_);
+    picker_ = new VTSegment(tr("Multiviewer"));
+    // The shown multiviewer follows the sheet's own state, set again at each refresh.
+    picker_->setSelectsOnPick(false);
+    connect(picker_, &VTSegment::picked, this, &ATEMMultiViewSheet::setMultiViewer);
+    stack->addWidget(picker_, 0, Qt::AlignLeft);
     arrangements_ = new ATEMArrangementsCard;
     connect(arrangements_, &ATEMArrangementsCard::saveRequested, this, &ATEMMultiViewSheet::askName);
     connect(arrangements_, &ATEMArrangementsCard::recallRequested, this, &ATEMMultiViewSheet::askRecall);
@@ -152,6 +152,9 @@ QWidget *ATEMMultiViewSheet::buildWallCard()
     title->setFont(Font::vtSection());
     labelRow->addWidget(title);
     labelRow->addStretch(1);
+    paintingSymbol_ = new SymbolView(QStringLiteral("paintbrush.fill"), Font::vtFootnote().pixelSize(),
+                                     SystemColor::accent, label);
+    labelRow->addWidget(paintingSymbol_);
     painting_ = new QLabel;
     painting_->setFont(Font::vtFootnote());
     labelRow->addWidget(painting_);
@@ -238,12 +241,14 @@ void ATEMMultiViewSheet::refresh()
     if (!count)
         return;
     const int pickerCount = int(std::clamp<qint64>(*count, 0, 256));
-    if (pickerCount != pickerButtons_.size())
-        rebuildPicker(pickerCount);
+    if (pickerCount != picker_->count()) {
+        QStringList titles;
+        for (int i = 0; i < pickerCount; ++i)
+            titles << tr("MV ") + QString::number(i + 1);
+        picker_->setItems(VTSegment::titled(titles));
+    }
     picker_->setVisible(pickerCount >= 2);
-    for (qsizetype i = 0; i < pickerButtons_.size(); ++i)
-        pickerButtons_[i]->setLook(i == multiViewer_ ? SwitcherLooks::lit(SystemColor::accent, 1, 6)
-                                                     : SwitcherLooks::plain(6));
+    picker_->setCurrent(multiViewer_);
     const QList<Window> shown = windows(settings, multiViewer_);
     arrangements_->show(store_.presets(controller_.connection().id), !shown.isEmpty());
     showWall();
@@ -263,17 +268,9 @@ void ATEMMultiViewSheet::refresh()
     }
 }
 
-void ATEMMultiViewSheet::rebuildPicker(int count)
+QList<QAbstractButton *> ATEMMultiViewSheet::pickerButtons() const
 {
-    qDeleteAll(pickerButtons_);
-    pickerButtons_.clear();
-    for (int i = 0; i < count; ++i) {
-        auto *button =
-            new SwitcherButton(tr("MV ") + QString::number(i + 1), Font::vtBody(), QSize(64, 26), picker_);
-        connect(button, &QAbstractButton::clicked, this, [this, i] { setMultiViewer(i); });
-        picker_->layout()->addWidget(button);
-        pickerButtons_ << button;
-    }
+    return picker_->segments();
 }
 
 void ATEMMultiViewSheet::showWall()
@@ -289,9 +286,12 @@ void ATEMMultiViewSheet::showWall()
     builtWindows_ = shown;
     rebuildPalette();
     const QColor accent = accentOf(controller_);
-    for (qsizetype i = 0; i < tiles_.size(); ++i)
-        tiles_[i]->show(sourceName(state, shown[i].second), selectedWindow_ == shown[i].first, accent,
-                        compact);
+    for (qsizetype i = 0; i < tiles_.size(); ++i) {
+        const int source = shown[i].second;
+        const Port *port = RouterState::findPort(source, state.sources);
+        tiles_[i]->show(source, port ? std::optional(port->label) : std::nullopt,
+                        selectedWindow_ == shown[i].first, accent, compact);
+    }
     if (chipsSelection_ != std::optional(selectedWindow_)) {
         chipsSelection_ = selectedWindow_;
         for (MultiViewChip *chip : chips_)
@@ -311,8 +311,10 @@ void ATEMMultiViewSheet::showWall()
                "switcher reports back."));
     }
     painting_->setVisible(selectedWindow_.has_value());
+    paintingSymbol_->setVisible(selectedWindow_.has_value());
+    paintingSymbol_->setFixedColor(accent);
     QPalette palette = painting_->palette();
-    palette.setColor(QPalette::WindowText, accentOf(controller_));
+    palette.setColor(QPalette::WindowText, accent);
     painting_->setPalette(palette);
 }
 

@@ -15,12 +15,15 @@ class MultiViewPresetStore;
 class MultiViewTile;
 class QGridLayout;
 class QLabel;
+class SymbolView;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 class RouterController;
 class SwitcherButton;
+class VTSegment;
 class VTWrapLayout;
+class QAbstractButton;
 
 // The multiviewer sheet: which source each window of the chosen multiviewer shows, painted by
 // selecting a window and tapping sources (the selection moves on) or by dropping a source on a
@@ -49,8 +52,8 @@ public:
     static QString recallMessage(const MultiViewPreset &preset);
 
     bool showsEmptyState() const;
-    QWidget *multiViewerPicker() const { return picker_; }
-    const QList<SwitcherButton *> &pickerButtons() const { return pickerButtons_; }
+    VTSegment *multiViewerPicker() const { return picker_; }
+    QList<QAbstractButton *> pickerButtons() const;
     const QList<MultiViewTile *> &tiles() const { return tiles_; }
     QToolButton *swapButton() const { return swap_; }
     const QList<MultiViewChip *> &chips() const { return chips_; }
@@ -66,7 +69,6 @@ private:
     QWidget *buildContent();
     QWidget *buildWallCard();
     QWidget *buildLayoutCard();
-    void rebuildPicker(int count);
     void rebuildWall(const QList<std::pair<int, int>> &windows, bool compact);
     void rebuildPalette();
     void showWall();
@@ -81,9 +83,9 @@ private:
     int multiViewer_ = 0;
     std::optional<int> selectedWindow_;
     QStackedWidget *pages_;
-    QWidget *picker_ = nullptr;
-    QList<SwitcherButton *> pickerButtons_;
+    VTSegment *picker_ = nullptr;
     ATEMArrangementsCard *arrangements_ = nullptr;
+    SymbolView *paintingSymbol_ = nullptr;
     QLabel *painting_ = nullptr;
     QLabel *noWindows_ = nullptr;
     QWidget *wallArea_ = nullptr;

@@ -22,16 +22,20 @@ MultiViewTile::MultiViewTile(int window, bool large, QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void MultiViewTile::show(const QString &sourceName, bool selected, const QColor &accent, bool compact)
+void MultiViewTile::show(int source, const std::optional<QString> &name, bool selected, const QColor &accent,
+                         bool compact)
 {
-    if (name_ == sourceName && selected_ == selected && accent_ == accent && compact_ == compact)
+    const QString shown = name.value_or(tr("Source ") + QString::number(source));
+    if (name_ == shown && selected_ == selected && accent_ == accent && compact_ == compact)
         return;
     const bool resized = compact_ != compact;
-    name_ = sourceName;
+    name_ = shown;
     selected_ = selected;
     accent_ = accent;
     compact_ = compact;
-    setAccessibleName(tr("Window ") + QString::number(window_ + 1) + QStringLiteral(", ") + sourceName);
+    // An unlisted source is spoken as "source n", mid-sentence after the window number.
+    setAccessibleName(tr("Window ") + QString::number(window_ + 1) + QStringLiteral(", ") +
+                      name.value_or(tr("source ") + QString::number(source)));
     if (resized)
         updateGeometry();
     update();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QAbstractButton>
 
 // One window of the multiviewer wall: its number in the corner and the name of the source the
@@ -12,7 +14,9 @@ public:
 
     int window() const { return window_; }
     bool isLarge() const { return large_; }
-    void show(const QString &sourceName, bool selected, const QColor &accent, bool compact);
+    // The source's name, when the switcher lists a source of that number.
+    void show(int source, const std::optional<QString> &name, bool selected, const QColor &accent,
+              bool compact);
     const QString &sourceName() const { return name_; }
     bool isSelected() const { return selected_; }
 

@@ -144,8 +144,9 @@ QString layerCommand(ATEMConfig::NextTransition selection, ATEMConfig::NextTrans
 
 QString rateCommand(const Settings &settings, ATEMConfig::Style style, int step)
 {
-    const int stored = integer(settings, ATEMConfig::rate(style), 25);
-    const qint64 frames = std::clamp<qint64>(qint64(stored) + step, 1, 250);
+    // Any 64-bit count reads as that count, so a huge stored rate steps down from 250, not 25.
+    const qint64 stored = signedNumber(settings.value(ATEMConfig::rate(style))).value_or(25);
+    const qint64 frames = std::clamp<qint64>(std::clamp<qint64>(stored, -1000, 1000) + step, 1, 250);
     return QStringLiteral("rate:%1:%2").arg(int(style)).arg(frames);
 }
 
@@ -203,15 +204,6 @@ std::optional<int> droppedSource(const QString &text, const RouterState &state)
         !RouterState::findPort(int(*number), state.sources))
         return std::nullopt;
     return int(*number);
-}
-
-QString sourceName(const RouterState &state, int source)
-{
-    for (const Port &port : state.sources) {
-        if (port.index == source)
-            return port.label;
-    }
-    return QStringLiteral("Source ") + QString::number(source);
 }
 
 WallShape wallShape(int windowCount, bool compact)

@@ -57,8 +57,6 @@ std::optional<qint64> reportedLayout(const Settings &settings, int multiViewer);
 std::optional<int> nextWindow(const QList<Window> &windows, int from);
 // The source number a dropped text names, when a source has it.
 std::optional<int> droppedSource(const QString &text, const RouterState &state);
-// The name of the source with that number, else "Source n".
-QString sourceName(const RouterState &state, int source);
 
 // How the wall is arranged: the two large tiles, then the small ones in columns.
 struct WallShape {

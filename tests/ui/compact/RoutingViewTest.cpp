@@ -2,6 +2,7 @@
 // views while the compact layout is published.
 #include "CompactFixture.h"
 
+#include "groups/PanelStore.h"
 #include "ui/compact/PhonePortFilterField.h"
 #include "ui/compact/PhonePortList.h"
 #include "ui/compact/PhonePortRowModel.h"
@@ -20,6 +21,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 
@@ -173,6 +175,60 @@ TEST(PhoneRoutingView, EmptyFilterOffersToClearIt)
     clear->click();
     EXPECT_EQ(screen.rows().rowCount(), 16);
     EXPECT_TRUE(screen.view->filterField()->text().isEmpty());
+}
+
+TEST(PhoneRoutingView, ReactionsToStagingDirectionAndPanel)
+{
+    QTemporaryDir folder;
+    PanelStore panels(folder.filePath(QStringLiteral("panels.json")));
+    SimulatedRouter router(16, 16, true, &panels);
+    RouterController &controller = *router.controller;
+    controller.setTakeMode(TakeMode::confirm);
+    controller.focusSource(3);
+    router.settle(0);
+    RoutingScreen screen(controller);
+    EXPECT_FALSE(screen.view->sourcePick()) << "nothing acts on the values present at first show";
+
+    // A destination staged elsewhere opens the sheet for it.
+    controller.focusDestination(6);
+    router.settle(0);
+    EXPECT_EQ(screen.view->sourcePick(), 6);
+    screen.view->sheets().clear();
+
+    // Source-led with a source already chosen: no sheet, and the filter is emptied.
+    screen.view->filterField()->setText(QStringLiteral("Out 1"));
+    controller.focusSource(3);
+    controller.setDirection(RoutingDirection::sourceLed);
+    router.settle(0);
+    EXPECT_FALSE(screen.view->sourcePick());
+    EXPECT_TRUE(screen.view->filterField()->text().isEmpty());
+    controller.setDirection(RoutingDirection::destinationLed);
+    router.settle(0);
+
+    // Another panel empties the filter and takes the refusal away.
+    controller.toggleLock(2);
+    router.settle();
+    ASSERT_TRUE(screen.press(2));
+    ASSERT_EQ(screen.view->refusalDestination(), 2);
+    screen.view->filterField()->setText(QStringLiteral("Out"));
+    const SubPanel empty{QUuid::createUuid(), QStringLiteral("Empty"), {1}, {}};
+    controller.savePanel(empty);
+    controller.setActivePanelID(empty.id);
+    router.settle(0);
+    EXPECT_FALSE(screen.view->refusalDestination());
+    EXPECT_TRUE(screen.view->filterField()->text().isEmpty());
+    auto *state = screen.view->findChild<QWidget *>(QStringLiteral("phoneEmptyState"));
+    ASSERT_TRUE(state->isVisibleTo(screen.view));
+    const auto labels = state->findChildren<QLabel *>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel *label) {
+        return label->text() == QStringLiteral("This panel has no destinations on this router.");
+    }));
+    auto *full = state->findChild<QPushButton *>(QStringLiteral("emptyStateButton"));
+    EXPECT_EQ(full->text(), QStringLiteral("Show Full Router"));
+    full->click();
+    router.settle(0);
+    EXPECT_FALSE(controller.activePanelID());
+    EXPECT_EQ(screen.rows().rowCount(), 16);
 }
 
 TEST(PhoneRoutingView, HostShowsTheCompactViewsWhileTheLayoutIsPublished)

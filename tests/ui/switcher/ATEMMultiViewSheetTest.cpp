@@ -9,8 +9,10 @@
 #include "ui/switcher/MultiViewTile.h"
 #include "ui/switcher/SwitcherButton.h"
 
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -73,6 +75,13 @@ TEST_F(SheetTest, PaintingSwappingDroppingAndTheLayout)
     EXPECT_EQ(tile(sheet, 3)->sourceName(), QStringLiteral("VTR")) << "the tile shows the switcher's report";
     saveScreenshot(sheet, QStringLiteral("multiviewer-painting"));
 
+    EXPECT_EQ(tile(sheet, 3)->accessibleName(), QStringLiteral("Window 4, VTR"));
+    // A source the switcher lists no input for.
+    MultiViewTile unlisted(8, false);
+    unlisted.show(4242, std::nullopt, false, Qt::blue, false);
+    EXPECT_EQ(unlisted.sourceName(), QStringLiteral("Source 4242"));
+    EXPECT_EQ(unlisted.accessibleName(), QStringLiteral("Window 9, source 4242"));
+
     sheet.swapButton()->click();
     EXPECT_TRUE(sheet.drop(9, QStringLiteral("5")));
     EXPECT_FALSE(sheet.drop(9, QStringLiteral("5a")));
@@ -88,6 +97,8 @@ TEST_F(SheetTest, PaintingSwappingDroppingAndTheLayout)
 
     QTest::mouseClick(sheet.pickerButtons()[1], Qt::LeftButton);
     EXPECT_EQ(sheet.multiViewer(), 1);
+    EXPECT_TRUE(sheet.pickerButtons()[1]->isChecked());
+    EXPECT_FALSE(sheet.pickerButtons()[0]->isChecked());
     EXPECT_EQ(sheet.selectedWindow(), std::nullopt) << "another multiviewer clears the selection";
 }
 
@@ -141,9 +152,24 @@ TEST_F(SheetTest, SaveOnOneMultiviewerAndRecallItFromAnother)
     EXPECT_EQ(demo.log.commands, expected);
     EXPECT_EQ(sheet.multiViewer(), 0);
 
-    store.remove(saved[0], controller.connection().id);
+    // The chip's own menu deletes at once, without a question.
+    QWidget *saved0 = sheet.arrangements()->chips()[0];
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, saved0->rect().center(),
+                                saved0->mapToGlobal(saved0->rect().center()));
+    QApplication::sendEvent(saved0, &menuEvent);
+    auto *menu = saved0->findChild<QMenu *>();
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("Delete Show A"));
+    menu->actions()[0]->trigger();
     demo.settle(0);
+    EXPECT_TRUE(store.presets(controller.connection().id).isEmpty());
     EXPECT_TRUE(sheet.arrangements()->chips().isEmpty());
+
+    // With no window reported for the multiviewer shown there is nothing to save.
+    EXPECT_TRUE(sheet.arrangements()->saveButton()->isEnabled());
+    sheet.setMultiViewer(7);
+    EXPECT_FALSE(sheet.arrangements()->saveButton()->isEnabled());
 }
 
 TEST(MultiViewSheetEmptyTest, NoMultiviewerReportedShowsTheEmptyState)

@@ -2,6 +2,7 @@
 
 #include "ui/design/EnvScope.h"
 #include "ui/design/RouterCard.h"
+#include "ui/design/SettingRow.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/ThemeManager.h"
 #include "ui/switcher/ATEMAuxCard.h"
@@ -101,6 +102,42 @@ TEST_F(PanelTest, BusesTakeAndTheTransitionBlockFollowsTheDemo)
     view->transition()->nextRow()->buttons().at(1)->click(); // KEY 1 onto BKGD
     view->transition()->rateUp()->click();
     EXPECT_EQ(demo.log.commands.mid(demo.log.commands.size() - 2), (QStringList{"next:3", "rate:0:26"}));
+}
+
+TEST_F(PanelTest, StyleMovesOnTheReportAuxTakesAtOnceAndAnAutoShowsInTransition)
+{
+    auto view = show();
+    ATEMTransitionCard *card = view->transition();
+    QComboBox *style = card->styleBox();
+    ASSERT_EQ(style->count(), 5);
+    EXPECT_EQ(style->currentText(), QStringLiteral("Mix"));
+    style->setCurrentIndex(2);
+    Q_EMIT style->activated(2);
+    EXPECT_EQ(demo.log.commands.last(), QStringLiteral("style:wipe"));
+    QApplication::processEvents();
+    EXPECT_EQ(style->currentText(), QStringLiteral("Mix")) << "the picker waits for the report";
+    demo.settle();
+    EXPECT_EQ(style->currentText(), QStringLiteral("Wipe"));
+    EXPECT_EQ(card->rateRow()->titleLabel()->text(), QStringLiteral("Wipe rate"));
+    card->rateUp()->click();
+    EXPECT_EQ(demo.log.commands.last(), QStringLiteral("rate:2:26"));
+
+    QComboBox *aux = view->aux()->pickers().at(0);
+    const int source6 = aux->findData(6);
+    ASSERT_GE(source6, 0);
+    aux->setCurrentIndex(source6);
+    Q_EMIT aux->activated(source6);
+    EXPECT_EQ(demo.log.takes.last(), (std::pair<int, int>{6, 2}));
+    EXPECT_EQ(aux->currentIndex(), source6) << "the take is shown before the echo";
+
+    QLabel *running = card->tBar()->inTransitionLabel();
+    EXPECT_FALSE(running->isVisibleTo(view.get()));
+    view->transitionBlock()->autoButton()->click();
+    demo.settle(200); // the controller merges reports after 100 ms
+    EXPECT_TRUE(running->isVisibleTo(view.get()));
+    EXPECT_EQ(running->text(), QStringLiteral("IN TRANSITION"));
+    demo.settle(ATEMDemoDriver::autoMs);
+    EXPECT_FALSE(running->isVisibleTo(view.get()));
 }
 
 TEST_F(PanelTest, HeaderPicksTheMixEffectBlockAndTheBusesFollow)

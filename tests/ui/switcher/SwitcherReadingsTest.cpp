@@ -88,6 +88,8 @@ TEST(SwitcherReadingsTest, LayerAndRateCommands)
         {with({{"transition.rate.0", "300"}}), 1, "rate:0:250"},
         {with({{"transition.rate.0", "300"}}), -1, "rate:0:250"},
         {with({{"transition.rate.0", "fast"}}), 1, "rate:0:26"},
+        {with({{"transition.rate.0", "3000000000"}}), -1, "rate:0:250"},
+        {with({{"transition.rate.0", "-3000000000"}}), 1, "rate:0:1"},
         {with({{"transition.style", "4"}}), 1, "rate:4:26"},
     };
     for (const auto &[settings, step, sent] : rates)
@@ -123,8 +125,6 @@ TEST(SwitcherReadingsTest, MultiviewerWindowsWallsAndDrops)
     EXPECT_EQ(droppedSource(QStringLiteral("5a"), state), std::nullopt);
     EXPECT_EQ(droppedSource(QString(), state), std::nullopt);
     EXPECT_EQ(droppedSource(QStringLiteral("6"), state), std::nullopt);
-    EXPECT_EQ(sourceName(state, 5), QStringLiteral("Cam 5"));
-    EXPECT_EQ(sourceName(state, 3000), QStringLiteral("Source 3000"));
 }
 
 TEST(SwitcherReadingsTest, ThumbnailBlocks)
