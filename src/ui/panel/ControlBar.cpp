@@ -197,8 +197,8 @@ double ControlBar::naturalWidth(int arrangement) const
     const bool confirm = !takeCluster_->isHidden();
     const auto w = [](QWidget *widget) { return double(widget->sizeHint().width()); };
     double levels = multiLevel ? w(levels_) + groupSpacing + w(follow_) : 0;
-    // A divider stands before the size or direction control only when the level controls precede it.
-    double tool = (multiLevel ? 1 + groupSpacing : 0) + (matrix ? w(zoom_) : w(direction_));
+    // The size control always has its divider; the direction picker only after the level controls.
+    double tool = (matrix || multiLevel ? 1 + groupSpacing : 0) + (matrix ? w(zoom_) : w(direction_));
     double takeWidth = confirm ? w(takeCluster_) : 0;
     double row = levels + (levels > 0 ? groupSpacing : 0) + tool;
     if (arrangement == 0)
@@ -262,7 +262,7 @@ void ControlBar::arrange()
     first->addWidget(zoom_);
     first->addWidget(directionDivider_);
     first->addWidget(direction_);
-    sizeDivider_->setVisible(!zoom_->isHidden() && multiLevel);
+    sizeDivider_->setVisible(!zoom_->isHidden());
     directionDivider_->setVisible(!direction_->isHidden() && multiLevel);
     takeDivider_->setVisible(chosen == 0 && !takeCluster_->isHidden());
     if (chosen == 0) {

@@ -36,6 +36,8 @@ public:
     QToolButton &clearButton() const { return *clear_; }
     QToolButton &followButton() const { return *follow_; }
     VTSegment &levelPicker() const { return *levels_; }
+    QFrame &sizeDivider() const { return *sizeDivider_; }
+    QFrame &directionDivider() const { return *directionDivider_; }
     bool returnTakes() const;
 
     // "→ " and the label of one destination ("—" for a missing one), else the count.

@@ -9,6 +9,7 @@
 #include "ui/design/MatrixChrome.h"
 #include "ui/design/ScreenTracker.h"
 #include "ui/design/SheetPresenter.h"
+#include "ui/design/VTSegment.h"
 #include "ui/design/ViewServices.h"
 #include "ui/panel/CompactMenu.h"
 #include "ui/panel/ConnectPrompt.h"
@@ -365,6 +366,77 @@ TEST(DevicePanelHost, ReturnInASearchFieldTakesNothing)
     EXPECT_EQ(controller.state().source(5, 0), 3);
 }
 
+// Every word must be in the label; a whole number may stand for the port's number instead.
+TEST(PortSearch, EveryTokenMatchesTheLabelOrTheNumber)
+{
+    const auto port = [](int index, const char *label, std::optional<int> shown = std::nullopt) {
+        return Port{index, PortKind::source, QString::fromUtf8(label), shown};
+    };
+    const QList<Port> ports{port(0, "Camera 1"),   port(1, "Stage Cam"),   port(2, "Cam 2 Wide"),
+                            port(3, "Graphics 2"), port(4, "Playback", 2), port(5, "Desk 12b"),
+                            port(6, "Aux", 12),    port(11, "Monitor")};
+    const struct {
+        const char *query;
+        QList<int> kept;
+    } cases[] = {
+        {"cam 2", {1, 2}}, // both words in the label, or the word and the number
+        {"CAM \t 2", {1, 2}}, // any white space between tokens, any case
+        {"12", {5, 6, 11}}, // the digits in a label, a device's own number, index + 1
+        {"+12", {6, 11}}, // a signed number is a number, never a piece of a label
+        {"-3", {}}, // no port is numbered -3
+        {"12b", {5}}, // not a whole number: the label alone
+        {"99999999999999999999", {}}, // too long for a number: nothing, and no overflow
+        {"   ", {0, 1, 2, 3, 4, 5, 6, 11}},
+        {"", {0, 1, 2, 3, 4, 5, 6, 11}},
+    };
+    for (const auto &test : cases) {
+        QList<int> kept;
+        for (const Port &match : RouterController::filter(ports, QString::fromUtf8(test.query)))
+            kept << match.index;
+        EXPECT_EQ(kept, test.kept) << test.query;
+    }
+}
+
+// The fields belong to a router outside the compact layout, connected or not; each narrows its side only.
+TEST(PortSearch, FieldsShowForARouterAndNarrowOneSide)
+{
+    preparePanelTests();
+    const struct {
+        RouterVendor imitated;
+        bool fields;
+    } kinds[] = {{RouterVendor::simulator, true},
+                 {RouterVendor::deckGroup, false},
+                 {RouterVendor::blackmagicATEM, false},
+                 {RouterVendor::blackmagicHyperDeck, false}};
+    for (const auto &kind : kinds) {
+        RouterConnection record;
+        record.vendor = RouterVendor::simulator;
+        if (kind.imitated != RouterVendor::simulator)
+            record.simulates = kind.imitated;
+        record.name = QStringLiteral("Kind");
+        RouterController controller(record, nullptr, nullptr, nullptr);
+        HostWindow shell(controller);
+        shell.window.show();
+        controller.disconnect(); // the prompt fills the panel
+        QApplication::processEvents();
+        ASSERT_TRUE(shell.host->connectPrompt());
+        EXPECT_EQ(visible(shell.host->searchFields()), kind.fields) << int(kind.imitated);
+    }
+
+    SimulatedRouter router(4, 4);
+    RouterController &controller = *router.controller;
+    HostWindow shell(controller);
+    shell.show();
+    RoutingSearchFields &fields = *shell.host->searchFields();
+    ASSERT_EQ(fields.findChildren<PortSearchField *>().size(), 2);
+    EXPECT_LT(fields.sources().x(), fields.destinations().x()); // inputs first
+    QTest::keyClicks(&fields.sources(), QStringLiteral("3"));
+    EXPECT_EQ(controller.sourceSearch(), QStringLiteral("3"));
+    EXPECT_TRUE(controller.destinationSearch().isEmpty());
+    QTest::keyClick(&fields.destinations(), Qt::Key_Escape); // empty: nothing changes
+    EXPECT_EQ(controller.sourceSearch(), QStringLiteral("3"));
+}
+
 // The whole road: host, matrix, controller, the Videohub driver and the device on loopback.
 struct VideohubHost : ::testing::Test {
     void SetUp() override
@@ -463,6 +535,21 @@ TEST_F(VideohubHost, LocksMenuAndUnlockConfirmations)
     locks->rebuildMenu();
     EXPECT_EQ(locks->menu()->actions()[1]->text(), QStringLiteral("Unlock All 4"));
     EXPECT_FALSE(locks->menu()->actions()[0]->isEnabled());
+}
+
+// A one-level router: no level controls; the size control keeps its divider, the direction picker has none.
+TEST_F(VideohubHost, ControlBarDividersOfAOneLevelRouter)
+{
+    ASSERT_EQ(controller->state().levels.size(), 1);
+    ControlBar &bar = *shell->host->controlBar();
+    EXPECT_FALSE(bar.levelPicker().isVisible());
+    EXPECT_FALSE(bar.followButton().isVisible());
+    ASSERT_EQ(bar.arrangement(), 0);
+    EXPECT_TRUE(bar.sizeDivider().isVisible());
+    controller->setViewMode(RouteViewMode::list);
+    QApplication::processEvents();
+    EXPECT_FALSE(bar.sizeDivider().isVisible());
+    EXPECT_FALSE(bar.directionDivider().isVisible());
 }
 
 TEST(DevicePanelHost, CompactLayoutPutsTheMoreMenuInTheToolbarWhileConnected)
