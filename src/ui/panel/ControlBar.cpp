@@ -11,6 +11,7 @@
 #include "ui/panel/RoutingDirectionPicker.h"
 
 #include <QFrame>
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -57,6 +58,12 @@ ControlBar::ControlBar(RouterController &controller, QWidget *parent)
     , rows_(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("controlBar"));
+    // The bar floats over the routing views: its shadow sets it apart from the cells under it.
+    auto *shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setColor(QColor(0, 0, 0, qRound(0.28 * 255)));
+    shadow->setBlurRadius(12);
+    shadow->setOffset(0, 4);
+    setGraphicsEffect(shadow);
     rows_->setContentsMargins(barPadX, barPadY, barPadX, barPadY);
     rows_->setSpacing(10);
     // The host sets the bar's width; the bar fits itself to it by its arrangement.

@@ -132,6 +132,12 @@ TEST(DevicePanelHost, FollowsTheStatusWithItsChildren)
     const QRect bar = host.controlBar()->geometry();
     EXPECT_EQ(bar.bottom() + 1, host.height() - 10);
     EXPECT_DOUBLE_EQ(EnvScope::controlBarClearance(host.panel()), bar.height() + 16.0);
+    // It floats: its shadow darkens the backdrop just under it, not the backdrop further down.
+    const QImage drawn = host.grab().toImage();
+    const auto lightness = [&](int below) {
+        return drawn.pixelColor(bar.center().x(), bar.bottom() + below).lightness();
+    };
+    EXPECT_LT(lightness(3), lightness(9));
 
     // The banner only while connected, dismissed into the controller.
     controller.toggleLock(0);
