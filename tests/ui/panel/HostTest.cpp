@@ -3,6 +3,7 @@
 #include "drivers/router/videohub/VideohubFixture.h"
 #include "support/LoopbackWire.h"
 
+#include "groups/SalvoStore.h"
 #include "registry/ConnectionStore.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/ErrorBanner.h"
@@ -342,6 +343,53 @@ TEST(DevicePanelHost, EmptyVirtualPanelOffersTheFullRouter)
     router.settle(0);
     EXPECT_FALSE(controller.activePanelID());
     EXPECT_NE(host.routingArea()->layoutShown(), RoutingArea::Layout::emptyPanel);
+
+    // With the editor's view there, the other way out edits the panel in force, not a new draft.
+    ViewServices &views = ViewServices::shared();
+    const auto savedEditor = views.panelEditor;
+    std::optional<std::pair<QUuid, bool>> edited;
+    views.panelEditor = [&](RouterController &, const SubPanel &panel, bool isNew, QWidget *window) {
+        edited = {panel.id, isNew};
+        return new QDialog(window);
+    };
+    controller.setActivePanelID(missing.id);
+    router.settle(0);
+    DevicePanelHost editing(controller, nullptr);
+    auto *edit = editing.routingArea()->findChild<QPushButton *>(QStringLiteral("editVirtualPanel"));
+    ASSERT_TRUE(edit);
+    edit->click();
+    views.panelEditor = savedEditor;
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(edited->first, missing.id);
+    EXPECT_FALSE(edited->second);
+    EXPECT_EQ(editing.presenter().identity(), QStringLiteral("panelEditor:") + missing.id.toString());
+}
+
+// The delete question counts the presets that go with the panel, in the singular for one.
+TEST(DevicePanelHost, DeletePanelMessageCountsThePresetsThatGoWithIt)
+{
+    QTemporaryDir folder;
+    PanelStore panels(folder.filePath(QStringLiteral("panels.json")));
+    SalvoStore salvos;
+    RouterConnection record;
+    record.vendor = RouterVendor::simulator;
+    const SubPanel stage{QUuid::createUuid(), QStringLiteral("Stage"), {0}, {0}};
+    panels.upsert(stage, record.id);
+    const QString messages[] = {
+        QStringLiteral("Routing is not affected — only this saved panel layout is removed."),
+        QStringLiteral("Routing is not affected. Also deletes 1 preset saved for this panel — they cannot be "
+                       "recovered."),
+        QStringLiteral(
+            "Routing is not affected. Also deletes 2 presets saved for this panel — they cannot be "
+            "recovered."),
+    };
+    for (int count = 0; count < 3; ++count) {
+        if (count > 0)
+            salvos.add(Salvo{QUuid::createUuid(), QStringLiteral("P%1").arg(count), {}, {}, stage.id},
+                       record.id);
+        const RouterController controller(record, nullptr, &salvos, &panels);
+        EXPECT_EQ(PanelDialogs::deletePanelMessage(controller, stage), messages[count]) << count;
+    }
 }
 
 TEST(DevicePanelHost, ReturnInASearchFieldTakesNothing)
