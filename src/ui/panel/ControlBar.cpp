@@ -68,7 +68,6 @@ ControlBar::ControlBar(RouterController &controller, QWidget *parent)
     rows_->setSpacing(10);
     // The host sets the bar's width; the bar fits itself to it by its arrangement.
     rows_->setSizeConstraint(QLayout::SetNoConstraint);
-    source_->setFont(Font::vtSection());
     target_->setFont(Font::vtFootnote());
     source_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     target_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -170,6 +169,9 @@ void ControlBar::refresh()
     vtForeground(follow_, breakaway ? tint : SystemColor::label);
 
     const auto take = controller_.pendingTake();
+    // A staged source reads as the route's name; the hint in its place is a quiet caption.
+    source_->setFont(take ? Font::vtSection() : Font::vtFootnote());
+    source_->setForegroundRole(take ? QPalette::WindowText : QPalette::PlaceholderText);
     if (take) {
         const Port *port = RouterState::findPort(take->source, state.sources);
         source_->setText(port ? port->label : QStringLiteral("—"));

@@ -1,6 +1,7 @@
 // The control bar and the mode pickers on a simulated router (three levels).
 #include "PanelFixture.h"
 
+#include "ui/design/Font.h"
 #include "ui/design/VTSegment.h"
 #include "ui/panel/ControlBar.h"
 #include "ui/panel/RoutingDirectionPicker.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -57,6 +59,15 @@ TEST(ControlBar, ReadoutsAndButtons)
     controller.setTakeMode(TakeMode::confirm);
     router.settle(0);
     EXPECT_EQ(bar.readoutSource(), QStringLiteral("Stage a route"));
+    // The hint is a caption in the secondary colour, not the bold name of a staged source.
+    const auto line = [&](const QString &text) {
+        const QList<QLabel *> labels = bar.findChildren<QLabel *>();
+        const auto found = std::ranges::find(labels, text, &QLabel::text);
+        return found == labels.end() ? nullptr : *found;
+    };
+    ASSERT_TRUE(line(QStringLiteral("Stage a route")));
+    EXPECT_EQ(line(QStringLiteral("Stage a route"))->font(), Font::vtFootnote());
+    EXPECT_EQ(line(QStringLiteral("Stage a route"))->foregroundRole(), QPalette::PlaceholderText);
     EXPECT_FALSE(bar.clearButton().isEnabled());
     EXPECT_FALSE(bar.takeButton().isEnabled());
     controller.setDirection(RoutingDirection::sourceLed);
@@ -66,6 +77,7 @@ TEST(ControlBar, ReadoutsAndButtons)
     controller.assignDestination(5);
     router.settle(0);
     EXPECT_EQ(bar.readoutSource(), controller.state().sources[2].label);
+    EXPECT_EQ(line(bar.readoutSource())->font(), Font::vtSection());
     EXPECT_EQ(bar.readoutTarget(), QStringLiteral("→ ") + controller.state().destinations[5].label);
     controller.assignDestination(6);
     controller.assignDestination(7);
