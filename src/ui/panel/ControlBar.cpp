@@ -94,11 +94,7 @@ ControlBar::ControlBar(RouterController &controller, QWidget *parent)
         const QList<RouterLevel> &levels = controller_.state().levels;
         if (segment < 0 || segment >= levels.size())
             return;
-        const int level = levels[segment].index;
-        controller_.setPrimaryLevel(level);
-        // Breakaway keeps to the level being shown.
-        if (!controller_.breakawayLevels().isEmpty())
-            controller_.setBreakawayLevels({level});
+        controller_.setPrimaryLevel(levels[segment].index);
     });
     connect(follow_, &QToolButton::clicked, this, [this] {
         controller_.setBreakawayLevels(
@@ -160,6 +156,7 @@ void ControlBar::refresh()
     }
     levels_->setItems(segments);
     levels_->setCurrent(selected);
+    followPrimaryLevel(multiLevel);
     const bool breakaway = !controller_.breakawayLevels().isEmpty();
     follow_->setText(breakaway ? tr("Breakaway") : tr("Follow"));
     const SystemColor tint =
@@ -197,6 +194,17 @@ void ControlBar::refresh()
     takeCluster_->setVisible(controller_.takeMode() == TakeMode::confirm);
     arrangement_ = -1;
     arrange();
+}
+
+void ControlBar::followPrimaryLevel(bool pickerShown)
+{
+    // Breakaway keeps to the level being shown, whoever moved it: the picker, or a level report
+    // that took the old one away.
+    const int primary = controller_.primaryLevel();
+    const bool moved = shownPrimary_ && *shownPrimary_ != primary;
+    shownPrimary_ = primary;
+    if (moved && pickerShown && !controller_.breakawayLevels().isEmpty())
+        controller_.setBreakawayLevels({primary});
 }
 
 double ControlBar::naturalWidth(int arrangement) const

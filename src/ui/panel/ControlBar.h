@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 class MatrixZoomControl;
 class QFrame;
 class QLabel;
@@ -52,11 +54,13 @@ protected:
 private:
     void refresh();
     void arrange();
+    void followPrimaryLevel(bool pickerShown);
     double naturalWidth(int arrangement) const;
 
     RouterController &controller_;
     bool searchFocused_ = false;
     int arrangement_ = -1;
+    std::optional<int> shownPrimary_;
     VTSegment *levels_;
     QToolButton *follow_;
     QFrame *sizeDivider_;

@@ -106,7 +106,13 @@ TEST(ControlBar, FollowAndLevel)
     bar.levelPicker().segments().at(2)->click();
     router.settle(0);
     EXPECT_EQ(controller.breakawayLevels(), QSet<int>{2});
+    controller.setPrimaryLevel(0); // moved elsewhere while the picker shows: breakaway follows
+    router.settle(0);
+    EXPECT_EQ(controller.breakawayLevels(), QSet<int>{0});
     bar.followButton().click();
+    router.settle(0);
+    EXPECT_TRUE(controller.breakawayLevels().isEmpty());
+    controller.setPrimaryLevel(1); // under Follow a new level changes nothing else
     router.settle(0);
     EXPECT_TRUE(controller.breakawayLevels().isEmpty());
     EXPECT_EQ(bar.followButton().text(), QStringLiteral("Follow"));
