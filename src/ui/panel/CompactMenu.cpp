@@ -48,7 +48,6 @@ void CompactMenu::rebuild()
         items.addAction(undo(controller_, &items));
         items.addSeparator();
     }
-    items.addSeparator();
     if (router) {
         addRouting(items);
         addPanels(items);

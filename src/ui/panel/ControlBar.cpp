@@ -11,6 +11,7 @@
 #include "ui/panel/RoutingDirectionPicker.h"
 
 #include <QFrame>
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -57,11 +58,16 @@ ControlBar::ControlBar(RouterController &controller, QWidget *parent)
     , rows_(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("controlBar"));
+    // The bar floats over the routing views: its shadow sets it apart from the cells under it.
+    auto *shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setColor(QColor(0, 0, 0, qRound(0.28 * 255)));
+    shadow->setBlurRadius(12);
+    shadow->setOffset(0, 4);
+    setGraphicsEffect(shadow);
     rows_->setContentsMargins(barPadX, barPadY, barPadX, barPadY);
     rows_->setSpacing(10);
     // The host sets the bar's width; the bar fits itself to it by its arrangement.
     rows_->setSizeConstraint(QLayout::SetNoConstraint);
-    source_->setFont(Font::vtSection());
     target_->setFont(Font::vtFootnote());
     source_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     target_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -88,11 +94,7 @@ ControlBar::ControlBar(RouterController &controller, QWidget *parent)
         const QList<RouterLevel> &levels = controller_.state().levels;
         if (segment < 0 || segment >= levels.size())
             return;
-        const int level = levels[segment].index;
-        controller_.setPrimaryLevel(level);
-        // Breakaway keeps to the level being shown.
-        if (!controller_.breakawayLevels().isEmpty())
-            controller_.setBreakawayLevels({level});
+        controller_.setPrimaryLevel(levels[segment].index);
     });
     connect(follow_, &QToolButton::clicked, this, [this] {
         controller_.setBreakawayLevels(
@@ -154,6 +156,7 @@ void ControlBar::refresh()
     }
     levels_->setItems(segments);
     levels_->setCurrent(selected);
+    followPrimaryLevel(multiLevel);
     const bool breakaway = !controller_.breakawayLevels().isEmpty();
     follow_->setText(breakaway ? tr("Breakaway") : tr("Follow"));
     const SystemColor tint =
@@ -163,6 +166,9 @@ void ControlBar::refresh()
     vtForeground(follow_, breakaway ? tint : SystemColor::label);
 
     const auto take = controller_.pendingTake();
+    // A staged source reads as the route's name; the hint in its place is a quiet caption.
+    source_->setFont(take ? Font::vtSection() : Font::vtFootnote());
+    source_->setForegroundRole(take ? QPalette::WindowText : QPalette::PlaceholderText);
     if (take) {
         const Port *port = RouterState::findPort(take->source, state.sources);
         source_->setText(port ? port->label : QStringLiteral("—"));
@@ -190,6 +196,17 @@ void ControlBar::refresh()
     arrange();
 }
 
+void ControlBar::followPrimaryLevel(bool pickerShown)
+{
+    // Breakaway keeps to the level being shown, whoever moved it: the picker, or a level report
+    // that took the old one away.
+    const int primary = controller_.primaryLevel();
+    const bool moved = shownPrimary_ && *shownPrimary_ != primary;
+    shownPrimary_ = primary;
+    if (moved && pickerShown && !controller_.breakawayLevels().isEmpty())
+        controller_.setBreakawayLevels({primary});
+}
+
 double ControlBar::naturalWidth(int arrangement) const
 {
     const bool multiLevel = !levels_->isHidden();
@@ -197,8 +214,8 @@ double ControlBar::naturalWidth(int arrangement) const
     const bool confirm = !takeCluster_->isHidden();
     const auto w = [](QWidget *widget) { return double(widget->sizeHint().width()); };
     double levels = multiLevel ? w(levels_) + groupSpacing + w(follow_) : 0;
-    // A divider stands before the size or direction control only when the level controls precede it.
-    double tool = (multiLevel ? 1 + groupSpacing : 0) + (matrix ? w(zoom_) : w(direction_));
+    // The size control always has its divider; the direction picker only after the level controls.
+    double tool = (matrix || multiLevel ? 1 + groupSpacing : 0) + (matrix ? w(zoom_) : w(direction_));
     double takeWidth = confirm ? w(takeCluster_) : 0;
     double row = levels + (levels > 0 ? groupSpacing : 0) + tool;
     if (arrangement == 0)
@@ -262,7 +279,7 @@ void ControlBar::arrange()
     first->addWidget(zoom_);
     first->addWidget(directionDivider_);
     first->addWidget(direction_);
-    sizeDivider_->setVisible(!zoom_->isHidden() && multiLevel);
+    sizeDivider_->setVisible(!zoom_->isHidden());
     directionDivider_->setVisible(!direction_->isHidden() && multiLevel);
     takeDivider_->setVisible(chosen == 0 && !takeCluster_->isHidden());
     if (chosen == 0) {

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 class MatrixZoomControl;
 class QFrame;
 class QLabel;
@@ -36,6 +38,8 @@ public:
     QToolButton &clearButton() const { return *clear_; }
     QToolButton &followButton() const { return *follow_; }
     VTSegment &levelPicker() const { return *levels_; }
+    QFrame &sizeDivider() const { return *sizeDivider_; }
+    QFrame &directionDivider() const { return *directionDivider_; }
     bool returnTakes() const;
 
     // "→ " and the label of one destination ("—" for a missing one), else the count.
@@ -50,11 +54,13 @@ protected:
 private:
     void refresh();
     void arrange();
+    void followPrimaryLevel(bool pickerShown);
     double naturalWidth(int arrangement) const;
 
     RouterController &controller_;
     bool searchFocused_ = false;
     int arrangement_ = -1;
+    std::optional<int> shownPrimary_;
     VTSegment *levels_;
     QToolButton *follow_;
     QFrame *sizeDivider_;

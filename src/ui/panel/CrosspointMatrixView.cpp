@@ -7,6 +7,7 @@
 #include "ui/design/FocusRing.h"
 #include "ui/design/MatrixChrome.h"
 #include "ui/design/Prefs.h"
+#include "ui/design/SpringEasing.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/panel/MatrixAccessible.h"
 #include "ui/panel/PanelPrefs.h"
@@ -22,6 +23,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QToolTip>
+#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -48,6 +50,7 @@ CrosspointMatrixView::CrosspointMatrixView(RouterController &controller, QWidget
     , hover_(new MatrixHoverModel(this))
     , viewportModel_(new MatrixViewportModel(this))
     , singleClick_(new ClockTimer(this))
+    , sizeMotion_(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("crosspointMatrix"));
     setFrameShape(QFrame::NoFrame);
@@ -67,8 +70,15 @@ CrosspointMatrixView::CrosspointMatrixView(RouterController &controller, QWidget
     });
     connect(&controller_, &RouterController::changed, this, &CrosspointMatrixView::refresh);
     connect(&Prefs::shared(), &Prefs::changed, this, [this](const QString &key) {
-        if (key == cellSizeKey || key == PanelPrefs::signalStatusKey)
+        if (key == cellSizeKey)
+            resizeCells();
+        else if (key == PanelPrefs::signalStatusKey)
             refresh();
+    });
+    cellSize_ = preferredCellSize();
+    connect(sizeMotion_, &QVariantAnimation::valueChanged, this, [this](const QVariant &size) {
+        cellSize_ = size.toDouble();
+        refresh();
     });
     connect(hover_, &MatrixHoverModel::hoverChanged, this, &CrosspointMatrixView::hoverMoved);
     auto *clearance = new EnvWatcher(this, EnvKey::controlBarClearance);
@@ -85,9 +95,26 @@ CrosspointMatrixView::CrosspointMatrixView(RouterController &controller, QWidget
 
 CrosspointMatrixView::~CrosspointMatrixView() = default;
 
+double CrosspointMatrixView::preferredCellSize()
+{
+    return std::clamp(Prefs::shared().number(cellSizeKey, 44), 30.0, 68.0);
+}
+
+void CrosspointMatrixView::resizeCells()
+{
+    const double target = preferredCellSize();
+    if (target == sizeMotion_->endValue() && sizeMotion_->state() == QAbstractAnimation::Running)
+        return;
+    sizeMotion_->stop();
+    if (target == cellSize_)
+        return;
+    sizeMotion_->setStartValue(cellSize_);
+    sizeMotion_->setEndValue(target);
+    SpringEasing::start(*sizeMotion_, 0.5, 0.85);
+}
+
 void CrosspointMatrixView::refresh()
 {
-    cellSize_ = std::clamp(Prefs::shared().number(cellSizeKey, 44), 30.0, 68.0);
     showSignalStatus_ = Prefs::shared().flag(PanelPrefs::signalStatusKey, true);
     const bool wasLive = model_.isLive();
     const auto change = model_.update(controller_, cellSize_, showSignalStatus_, DesignEnv::current().scheme);

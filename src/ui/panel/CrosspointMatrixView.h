@@ -17,6 +17,7 @@ class ClockTimer;
 class MatrixHoverModel;
 class MatrixViewportModel;
 class QMenu;
+class QVariantAnimation;
 class RouterController;
 
 // The routing of one matrix router on its primary level as a grid: sources are the columns,
@@ -99,6 +100,10 @@ protected:
 
 private:
     void refresh();
+    // The size the preference asks for, within the sizes the settings offer.
+    static double preferredCellSize();
+    // A new preferred size: the grid springs to it from the size shown.
+    void resizeCells();
     void repaintChangedRows();
     void updateScrollBars();
     void publishViewport();
@@ -126,6 +131,7 @@ private:
     std::vector<MatrixRow> paintedRows_;
     QRegion lastPaintRegion_;
     double cellSize_ = 44;
+    QVariantAnimation *sizeMotion_;
     bool showSignalStatus_ = true;
     double bottomClearance_ = 96;
     MatrixHover cursor_;

@@ -57,6 +57,10 @@ QVariant PortListModel::data(const QModelIndex &index, int role) const
             text += QStringLiteral(", ") + *shown.detail;
         return text;
     }
+    // An item has no parts of its own for assistive technology: the badge is told as the row's
+    // description, and Space on the row does what the badge does.
+    if (role == Qt::AccessibleDescriptionRole && row(index.row()).hasBadge)
+        return QString(QStringLiteral("Toggle ") + port.label + QStringLiteral(" in selection"));
     if (role == Qt::ToolTipRole && side_ == PortKind::source)
         return signalDetail(port).value_or(QString());
     return {};

@@ -1,6 +1,7 @@
 // The control bar and the mode pickers on a simulated router (three levels).
 #include "PanelFixture.h"
 
+#include "ui/design/Font.h"
 #include "ui/design/VTSegment.h"
 #include "ui/panel/ControlBar.h"
 #include "ui/panel/RoutingDirectionPicker.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -57,6 +59,15 @@ TEST(ControlBar, ReadoutsAndButtons)
     controller.setTakeMode(TakeMode::confirm);
     router.settle(0);
     EXPECT_EQ(bar.readoutSource(), QStringLiteral("Stage a route"));
+    // The hint is a caption in the secondary colour, not the bold name of a staged source.
+    const auto line = [&](const QString &text) {
+        const QList<QLabel *> labels = bar.findChildren<QLabel *>();
+        const auto found = std::ranges::find(labels, text, &QLabel::text);
+        return found == labels.end() ? nullptr : *found;
+    };
+    ASSERT_TRUE(line(QStringLiteral("Stage a route")));
+    EXPECT_EQ(line(QStringLiteral("Stage a route"))->font(), Font::vtFootnote());
+    EXPECT_EQ(line(QStringLiteral("Stage a route"))->foregroundRole(), QPalette::PlaceholderText);
     EXPECT_FALSE(bar.clearButton().isEnabled());
     EXPECT_FALSE(bar.takeButton().isEnabled());
     controller.setDirection(RoutingDirection::sourceLed);
@@ -66,6 +77,7 @@ TEST(ControlBar, ReadoutsAndButtons)
     controller.assignDestination(5);
     router.settle(0);
     EXPECT_EQ(bar.readoutSource(), controller.state().sources[2].label);
+    EXPECT_EQ(line(bar.readoutSource())->font(), Font::vtSection());
     EXPECT_EQ(bar.readoutTarget(), QStringLiteral("→ ") + controller.state().destinations[5].label);
     controller.assignDestination(6);
     controller.assignDestination(7);
@@ -94,7 +106,13 @@ TEST(ControlBar, FollowAndLevel)
     bar.levelPicker().segments().at(2)->click();
     router.settle(0);
     EXPECT_EQ(controller.breakawayLevels(), QSet<int>{2});
+    controller.setPrimaryLevel(0); // moved elsewhere while the picker shows: breakaway follows
+    router.settle(0);
+    EXPECT_EQ(controller.breakawayLevels(), QSet<int>{0});
     bar.followButton().click();
+    router.settle(0);
+    EXPECT_TRUE(controller.breakawayLevels().isEmpty());
+    controller.setPrimaryLevel(1); // under Follow a new level changes nothing else
     router.settle(0);
     EXPECT_TRUE(controller.breakawayLevels().isEmpty());
     EXPECT_EQ(bar.followButton().text(), QStringLiteral("Follow"));

@@ -3,12 +3,14 @@
 #include "drivers/router/videohub/VideohubFixture.h"
 #include "support/LoopbackWire.h"
 
+#include "groups/SalvoStore.h"
 #include "registry/ConnectionStore.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/ErrorBanner.h"
 #include "ui/design/MatrixChrome.h"
 #include "ui/design/ScreenTracker.h"
 #include "ui/design/SheetPresenter.h"
+#include "ui/design/VTSegment.h"
 #include "ui/design/ViewServices.h"
 #include "ui/panel/CompactMenu.h"
 #include "ui/panel/ConnectPrompt.h"
@@ -131,6 +133,12 @@ TEST(DevicePanelHost, FollowsTheStatusWithItsChildren)
     const QRect bar = host.controlBar()->geometry();
     EXPECT_EQ(bar.bottom() + 1, host.height() - 10);
     EXPECT_DOUBLE_EQ(EnvScope::controlBarClearance(host.panel()), bar.height() + 16.0);
+    // It floats: its shadow darkens the backdrop just under it, not the backdrop further down.
+    const QImage drawn = host.grab().toImage();
+    const auto lightness = [&](int below) {
+        return drawn.pixelColor(bar.center().x(), bar.bottom() + below).lightness();
+    };
+    EXPECT_LT(lightness(3), lightness(9));
 
     // The banner only while connected, dismissed into the controller.
     controller.toggleLock(0);
@@ -335,6 +343,53 @@ TEST(DevicePanelHost, EmptyVirtualPanelOffersTheFullRouter)
     router.settle(0);
     EXPECT_FALSE(controller.activePanelID());
     EXPECT_NE(host.routingArea()->layoutShown(), RoutingArea::Layout::emptyPanel);
+
+    // With the editor's view there, the other way out edits the panel in force, not a new draft.
+    ViewServices &views = ViewServices::shared();
+    const auto savedEditor = views.panelEditor;
+    std::optional<std::pair<QUuid, bool>> edited;
+    views.panelEditor = [&](RouterController &, const SubPanel &panel, bool isNew, QWidget *window) {
+        edited = {panel.id, isNew};
+        return new QDialog(window);
+    };
+    controller.setActivePanelID(missing.id);
+    router.settle(0);
+    DevicePanelHost editing(controller, nullptr);
+    auto *edit = editing.routingArea()->findChild<QPushButton *>(QStringLiteral("editVirtualPanel"));
+    ASSERT_TRUE(edit);
+    edit->click();
+    views.panelEditor = savedEditor;
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(edited->first, missing.id);
+    EXPECT_FALSE(edited->second);
+    EXPECT_EQ(editing.presenter().identity(), QStringLiteral("panelEditor:") + missing.id.toString());
+}
+
+// The delete question counts the presets that go with the panel, in the singular for one.
+TEST(DevicePanelHost, DeletePanelMessageCountsThePresetsThatGoWithIt)
+{
+    QTemporaryDir folder;
+    PanelStore panels(folder.filePath(QStringLiteral("panels.json")));
+    SalvoStore salvos;
+    RouterConnection record;
+    record.vendor = RouterVendor::simulator;
+    const SubPanel stage{QUuid::createUuid(), QStringLiteral("Stage"), {0}, {0}};
+    panels.upsert(stage, record.id);
+    const QString messages[] = {
+        QStringLiteral("Routing is not affected — only this saved panel layout is removed."),
+        QStringLiteral("Routing is not affected. Also deletes 1 preset saved for this panel — they cannot be "
+                       "recovered."),
+        QStringLiteral(
+            "Routing is not affected. Also deletes 2 presets saved for this panel — they cannot be "
+            "recovered."),
+    };
+    for (int count = 0; count < 3; ++count) {
+        if (count > 0)
+            salvos.add(Salvo{QUuid::createUuid(), QStringLiteral("P%1").arg(count), {}, {}, stage.id},
+                       record.id);
+        const RouterController controller(record, nullptr, &salvos, &panels);
+        EXPECT_EQ(PanelDialogs::deletePanelMessage(controller, stage), messages[count]) << count;
+    }
 }
 
 TEST(DevicePanelHost, ReturnInASearchFieldTakesNothing)
@@ -363,6 +418,77 @@ TEST(DevicePanelHost, ReturnInASearchFieldTakesNothing)
     QTest::keyClick(&shell.window, Qt::Key_Return);
     router.settle();
     EXPECT_EQ(controller.state().source(5, 0), 3);
+}
+
+// Every word must be in the label; a whole number may stand for the port's number instead.
+TEST(PortSearch, EveryTokenMatchesTheLabelOrTheNumber)
+{
+    const auto port = [](int index, const char *label, std::optional<int> shown = std::nullopt) {
+        return Port{index, PortKind::source, QString::fromUtf8(label), shown};
+    };
+    const QList<Port> ports{port(0, "Camera 1"),   port(1, "Stage Cam"),   port(2, "Cam 2 Wide"),
+                            port(3, "Graphics 2"), port(4, "Playback", 2), port(5, "Desk 12b"),
+                            port(6, "Aux", 12),    port(11, "Monitor")};
+    const struct {
+        const char *query;
+        QList<int> kept;
+    } cases[] = {
+        {"cam 2", {1, 2}}, // both words in the label, or the word and the number
+        {"CAM \t 2", {1, 2}}, // any white space between tokens, any case
+        {"12", {5, 6, 11}}, // the digits in a label, a device's own number, index + 1
+        {"+12", {6, 11}}, // a signed number is a number, never a piece of a label
+        {"-3", {}}, // no port is numbered -3
+        {"12b", {5}}, // not a whole number: the label alone
+        {"99999999999999999999", {}}, // too long for a number: nothing, and no overflow
+        {"   ", {0, 1, 2, 3, 4, 5, 6, 11}},
+        {"", {0, 1, 2, 3, 4, 5, 6, 11}},
+    };
+    for (const auto &test : cases) {
+        QList<int> kept;
+        for (const Port &match : RouterController::filter(ports, QString::fromUtf8(test.query)))
+            kept << match.index;
+        EXPECT_EQ(kept, test.kept) << test.query;
+    }
+}
+
+// The fields belong to a router outside the compact layout, connected or not; each narrows its side only.
+TEST(PortSearch, FieldsShowForARouterAndNarrowOneSide)
+{
+    preparePanelTests();
+    const struct {
+        RouterVendor imitated;
+        bool fields;
+    } kinds[] = {{RouterVendor::simulator, true},
+                 {RouterVendor::deckGroup, false},
+                 {RouterVendor::blackmagicATEM, false},
+                 {RouterVendor::blackmagicHyperDeck, false}};
+    for (const auto &kind : kinds) {
+        RouterConnection record;
+        record.vendor = RouterVendor::simulator;
+        if (kind.imitated != RouterVendor::simulator)
+            record.simulates = kind.imitated;
+        record.name = QStringLiteral("Kind");
+        RouterController controller(record, nullptr, nullptr, nullptr);
+        HostWindow shell(controller);
+        shell.window.show();
+        controller.disconnect(); // the prompt fills the panel
+        QApplication::processEvents();
+        ASSERT_TRUE(shell.host->connectPrompt());
+        EXPECT_EQ(visible(shell.host->searchFields()), kind.fields) << int(kind.imitated);
+    }
+
+    SimulatedRouter router(4, 4);
+    RouterController &controller = *router.controller;
+    HostWindow shell(controller);
+    shell.show();
+    RoutingSearchFields &fields = *shell.host->searchFields();
+    ASSERT_EQ(fields.findChildren<PortSearchField *>().size(), 2);
+    EXPECT_LT(fields.sources().x(), fields.destinations().x()); // inputs first
+    QTest::keyClicks(&fields.sources(), QStringLiteral("3"));
+    EXPECT_EQ(controller.sourceSearch(), QStringLiteral("3"));
+    EXPECT_TRUE(controller.destinationSearch().isEmpty());
+    QTest::keyClick(&fields.destinations(), Qt::Key_Escape); // empty: nothing changes
+    EXPECT_EQ(controller.sourceSearch(), QStringLiteral("3"));
 }
 
 // The whole road: host, matrix, controller, the Videohub driver and the device on loopback.
@@ -463,6 +589,21 @@ TEST_F(VideohubHost, LocksMenuAndUnlockConfirmations)
     locks->rebuildMenu();
     EXPECT_EQ(locks->menu()->actions()[1]->text(), QStringLiteral("Unlock All 4"));
     EXPECT_FALSE(locks->menu()->actions()[0]->isEnabled());
+}
+
+// A one-level router: no level controls; the size control keeps its divider, the direction picker has none.
+TEST_F(VideohubHost, ControlBarDividersOfAOneLevelRouter)
+{
+    ASSERT_EQ(controller->state().levels.size(), 1);
+    ControlBar &bar = *shell->host->controlBar();
+    EXPECT_FALSE(bar.levelPicker().isVisible());
+    EXPECT_FALSE(bar.followButton().isVisible());
+    ASSERT_EQ(bar.arrangement(), 0);
+    EXPECT_TRUE(bar.sizeDivider().isVisible());
+    controller->setViewMode(RouteViewMode::list);
+    QApplication::processEvents();
+    EXPECT_FALSE(bar.sizeDivider().isVisible());
+    EXPECT_FALSE(bar.directionDivider().isVisible());
 }
 
 TEST(DevicePanelHost, CompactLayoutPutsTheMoreMenuInTheToolbarWhileConnected)

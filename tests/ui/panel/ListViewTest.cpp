@@ -133,6 +133,7 @@ TEST(DestinationList, BadgeAndRowClicksAreToldApart)
     };
     // Without multiple selection there is no badge: the chip is part of the row.
     EXPECT_FALSE(pane.model().row(1).hasBadge);
+    EXPECT_TRUE(pane.model().index(1).data(Qt::AccessibleDescriptionRole).isNull());
     shown.clickRow(pane, 1, chip(1));
     EXPECT_EQ(controller.selectedDestination(), 1);
 
@@ -140,6 +141,9 @@ TEST(DestinationList, BadgeAndRowClicksAreToldApart)
     controller.setMultiSelect(true);
     router.settle(0);
     ASSERT_TRUE(pane.model().row(3).hasBadge);
+    EXPECT_EQ(pane.model().index(3).data(Qt::AccessibleDescriptionRole).toString(),
+              QStringLiteral("Toggle ") + controller.state().destinations[3].label +
+                  QStringLiteral(" in selection"));
     shown.clickRow(pane, 3, chip(3));
     EXPECT_TRUE(controller.selectedDestinations().contains(3));
     EXPECT_TRUE(controller.selectedDestinations().contains(1));

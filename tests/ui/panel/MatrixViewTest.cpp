@@ -1,6 +1,7 @@
 // The crosspoint matrix on a simulated router through its controller, on fake time.
 #include "PanelFixture.h"
 
+#include "ui/design/AccessibilitySettings.h"
 #include "ui/design/MatrixChrome.h"
 #include "ui/design/ThemeManager.h"
 #include "ui/panel/CrosspointMatrixView.h"
@@ -330,4 +331,24 @@ TEST(CrosspointMatrix, SourceHeaderHelpMenuAndRouteAction)
     ASSERT_TRUE(controller.pendingTake());
     EXPECT_EQ(controller.pendingTake()->source, 5);
     EXPECT_EQ(controller.pendingTake()->destinations, (QList<int>{7}));
+}
+
+// A new crosspoint size from the settings or the zoom control springs the grid to it; under
+// reduce motion the grid takes it at once.
+TEST(CrosspointMatrix, CellSizeSpringsToANewPreference)
+{
+    PrefsGuard prefs;
+    SimulatedRouter router(4, 4);
+    Shown shown(*router.controller);
+    const auto cell = [&] { return shown.view.cellRect(0, 0).width(); };
+    ASSERT_DOUBLE_EQ(cell(), 44);
+    Prefs::shared().setNumber(QStringLiteral("matrixCellSize"), 60);
+    EXPECT_LT(cell(), 60) << "not at once";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cell() == 60; }, 3000));
+
+    AccessibilitySettings::shared().setReduceMotion(true);
+    Prefs::shared().setNumber(QStringLiteral("matrixCellSize"), 30);
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(cell(), 30);
+    AccessibilitySettings::shared().setReduceMotion(false);
 }

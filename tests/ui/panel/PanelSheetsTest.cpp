@@ -6,6 +6,7 @@
 
 #include "ui/design/EnvScope.h"
 #include "ui/design/SheetPresenter.h"
+#include "ui/design/ViewServices.h"
 #include "ui/panel/CompactMenu.h"
 #include "ui/panel/DevicePanelHost.h"
 #include "ui/panel/PanelDialogs.h"
@@ -162,6 +163,43 @@ TEST(PanelSheets, CompactMenuOffersTheRoutingChoices)
     }
     EXPECT_EQ(controller.takeMode(), TakeMode::confirm);
     EXPECT_TRUE(texts().contains(QStringLiteral("Deselect All Destinations")));
+}
+
+// Each kind gets the blocks it has, separated as listed; the routing blocks belong to routers.
+TEST(PanelSheets, CompactMenuItemsFollowTheKind)
+{
+    preparePanelTests();
+    ViewServices &views = ViewServices::shared();
+    const auto saved = views.deviceSheets;
+    const auto savedUndo = views.compactUndoAction;
+    for (const char *sheet : {"Labels", "RouteLog", "Phone/DeviceInfo"})
+        views.deviceSheets.insert(QString::fromUtf8(sheet),
+                                  [](RouterController &, QWidget *) { return nullptr; });
+    views.compactUndoAction = [](RouterController &, QObject *parent) {
+        return new QAction(QStringLiteral("Undo"), parent);
+    };
+    const struct {
+        RouterVendor imitated;
+        QStringList items;
+    } kinds[] = {
+        {RouterVendor::blackmagicMultiView, {"Undo", "-", "-", "Labels…", "Route Log…", "-", "Device…"}},
+        {RouterVendor::blackmagicATEM, {"-", "Labels…", "-", "Device…"}},
+        {RouterVendor::blackmagicHyperDeck, {"-", "Device…"}},
+    };
+    for (const auto &kind : kinds) {
+        RouterConnection record;
+        record.vendor = RouterVendor::simulator;
+        record.simulates = kind.imitated;
+        RouterController controller(record, nullptr, nullptr, nullptr);
+        CompactMenu more(controller, [](const QString &) {});
+        more.rebuild();
+        QStringList shown;
+        for (QAction *action : more.menu()->actions())
+            shown << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        EXPECT_EQ(shown, kind.items) << int(kind.imitated);
+    }
+    views.deviceSheets = saved;
+    views.compactUndoAction = savedUndo;
 }
 
 TEST(PanelSheets, APanelNameIsShownAsWritten)
