@@ -84,6 +84,10 @@ void CameraView::releaseHeldControls()
 void CameraView::refresh()
 {
     CameraFacts next = CameraFacts::derive(controller_);
+    // Retired here rather than by the colour card, which is built again when the head's declared
+    // parameters change: that change answers drafts too.
+    if (CameraColorCard::reportedColors(next) != CameraColorCard::reportedColors(facts_))
+        CameraColorCard::retireAnsweredDrafts(colorDrafts_, next);
     const bool rebuildNeeded = !sameShape(next, facts_);
     facts_ = std::move(next);
     if (rebuildNeeded)

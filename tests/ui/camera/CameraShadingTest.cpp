@@ -124,3 +124,19 @@ TEST(ColorDrafts, RetiringFollowsTheReportOfTheSelectedHead)
         EXPECT_EQ(drafts.contains(one.key), one.stays) << one.name;
     }
 }
+
+// Drafts are retired when the reports change, and a head declaring other parameters is such a
+// change even where the texts read the same.
+TEST(ColorDrafts, AnotherDeclaredSetIsAChangeOfTheReports)
+{
+    CameraFacts hue;
+    hue.shading.colorParameters = {ColorParameter::hue};
+    hue.reported = {{"camera.color.hue", "5"}, {"camera.color.contrast", "5"}};
+    CameraFacts contrast = hue;
+    contrast.shading.colorParameters = {ColorParameter::contrast};
+    EXPECT_EQ(CameraColorCard::reportedColors(hue), CameraColorCard::reportedColors(hue));
+    EXPECT_NE(CameraColorCard::reportedColors(hue), CameraColorCard::reportedColors(contrast));
+    CameraFacts echoed = hue;
+    echoed.reported[QStringLiteral("camera.color.hue")] = QStringLiteral("6");
+    EXPECT_NE(CameraColorCard::reportedColors(hue), CameraColorCard::reportedColors(echoed));
+}
