@@ -112,6 +112,8 @@ void CameraView::showFacts()
     color_->show(facts_);
     gate_->setVisible(facts_.gate.has_value());
     CameraStyle::setText(gateText_, facts_.gate.value_or(QString()));
+    // The line is read as its sentence, the warning symbol adding nothing to it.
+    gate_->setAccessibleName(facts_.gate.value_or(QString()));
 }
 
 QWidget *CameraView::heading(const QString &title)
@@ -188,7 +190,6 @@ QWidget *CameraView::buildShading()
     gateText_->setTextFormat(Qt::PlainText);
     vtFootnoteStyle(gateText_);
     gateRow->addWidget(gateText_, 1);
-    gate_->setAccessibleName(tr("Shading unavailable"));
     stack->addWidget(gate_);
     whiteBalance_ = new CameraWhiteBalanceCard(controller_, *motion_, facts_);
     stack->addWidget(card(tr("White Balance"), QStringLiteral("thermometer.sun"), whiteBalance_));

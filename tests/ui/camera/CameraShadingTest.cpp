@@ -59,6 +59,7 @@ TEST_F(Shading, ControlsFollowTheDeclaredSetAndTheGate)
     controller->disconnect();
     ASSERT_TRUE(until([&] { return view->facts().gate.has_value(); }));
     EXPECT_EQ(view->gateLine()->text(), QStringLiteral("Not connected."));
+    EXPECT_EQ(view->gateLine()->parentWidget()->accessibleName(), QStringLiteral("Not connected."));
     EXPECT_FALSE(view->whiteBalanceCard()->modePicker()->isEnabled());
     for (const CameraExposureCard::Row &row : view->exposureCard()->rows())
         EXPECT_FALSE(row.up->isEnabled()) << row.key.toStdString();
