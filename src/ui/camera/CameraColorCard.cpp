@@ -138,19 +138,20 @@ CameraColorCard::CameraColorCard(CameraMotion &motion, Drafts &drafts, const Cam
     show(facts);
 }
 
+QList<std::pair<ColorParameter, std::optional<QString>>> CameraColorCard::reportedColors(
+    const CameraFacts &facts)
+{
+    QList<std::pair<ColorParameter, std::optional<QString>>> colors;
+    for (ColorParameter parameter : declared(facts))
+        colors.append({parameter, reportedText(facts, parameter)});
+    return colors;
+}
+
 void CameraColorCard::show(const CameraFacts &facts)
 {
-    QList<std::optional<QString>> colors;
-    for (const Row &row : std::as_const(rows_))
-        colors.append(reportedText(facts, row.parameter));
-    // A change of the reports answers drafts; the first showing answers none.
-    const bool answered = !reported_.isEmpty() && colors != reportedColors_;
-    reportedColors_ = colors;
     head_ = facts.selectedCamera;
     for (const Row &row : std::as_const(rows_))
         reported_.insert(row.parameter, reportedValue(facts, row.parameter));
-    if (answered)
-        retireAnsweredDrafts(drafts_, facts);
     const bool open = !facts.gate;
     for (const Row &row : std::as_const(rows_)) {
         if (row.line->isEnabled() != open)

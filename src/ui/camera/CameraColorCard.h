@@ -39,6 +39,8 @@ public:
     static int neutral(ColorParameter parameter);
     // Drops the selected head's drafts whose parameter the head now reports differently.
     static void retireAnsweredDrafts(Drafts &drafts, const CameraFacts &facts);
+    // The declared parameters with their reported texts: drafts are retired whenever this changes.
+    static QList<std::pair<ColorParameter, std::optional<QString>>> reportedColors(const CameraFacts &facts);
 
 private:
     void showRow(const Row &row);
@@ -49,7 +51,6 @@ private:
     Drafts &drafts_;
     QList<Row> rows_;
     qint64 head_ = 1;
-    QList<std::optional<QString>> reportedColors_;
     QHash<ColorParameter, std::optional<int>> reported_;
     bool showing_ = false;
 };

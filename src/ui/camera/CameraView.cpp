@@ -84,6 +84,10 @@ void CameraView::releaseHeldControls()
 void CameraView::refresh()
 {
     CameraFacts next = CameraFacts::derive(controller_);
+    // Retired here rather than by the colour card, which is built again when the head's declared
+    // parameters change: that change answers drafts too.
+    if (CameraColorCard::reportedColors(next) != CameraColorCard::reportedColors(facts_))
+        CameraColorCard::retireAnsweredDrafts(colorDrafts_, next);
     const bool rebuildNeeded = !sameShape(next, facts_);
     facts_ = std::move(next);
     if (rebuildNeeded)
@@ -108,6 +112,8 @@ void CameraView::showFacts()
     color_->show(facts_);
     gate_->setVisible(facts_.gate.has_value());
     CameraStyle::setText(gateText_, facts_.gate.value_or(QString()));
+    // The line is read as its sentence, the warning symbol adding nothing to it.
+    gate_->setAccessibleName(facts_.gate.value_or(QString()));
 }
 
 QWidget *CameraView::heading(const QString &title)
@@ -184,7 +190,6 @@ QWidget *CameraView::buildShading()
     gateText_->setTextFormat(Qt::PlainText);
     vtFootnoteStyle(gateText_);
     gateRow->addWidget(gateText_, 1);
-    gate_->setAccessibleName(tr("Shading unavailable"));
     stack->addWidget(gate_);
     whiteBalance_ = new CameraWhiteBalanceCard(controller_, *motion_, facts_);
     stack->addWidget(card(tr("White Balance"), QStringLiteral("thermometer.sun"), whiteBalance_));

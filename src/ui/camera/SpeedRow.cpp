@@ -1,5 +1,6 @@
 #include "ui/camera/SpeedRow.h"
 
+#include "ui/camera/CameraStyle.h"
 #include "ui/design/Font.h"
 #include "ui/design/SystemColor.h"
 
@@ -22,7 +23,7 @@ SpeedRow::SpeedRow(const QString &title, double value, int maximum, std::functio
     label->setFont(Font::system(10, QFont::Bold));
     label->setTextFormat(Qt::PlainText);
     label->setFixedWidth(70);
-    label->setForegroundRole(QPalette::PlaceholderText);
+    CameraStyle::tone(label, SystemColor::tertiaryLabel);
     row->addWidget(label);
     // A head reporting a maximum below 1 still gets a usable one-step slider.
     slider_->setRange(1, std::max(1, maximum));
@@ -32,7 +33,7 @@ SpeedRow::SpeedRow(const QString &title, double value, int maximum, std::functio
     slider_->setAccessibleName(title);
     row->addWidget(slider_, 1);
     number_->setFont(Font::vtNumeric());
-    number_->setForegroundRole(QPalette::WindowText);
+    CameraStyle::tone(number_, SystemColor::secondaryLabel);
     number_->setFixedWidth(22);
     number_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(number_);

@@ -17,6 +17,7 @@ public:
              QWidget *parent = nullptr);
 
     QSlider *slider() const { return slider_; }
+    QLabel *number() const { return number_; }
     double value() const { return value_; }
 
 private:

@@ -201,6 +201,7 @@ void ButtonRowEditor::build()
         input_->setParent(sends);
         output_->setParent(sends);
         auto *arrow = new QLabel(QStringLiteral("→"), sends);
+        vtForeground(arrow, SystemColor::secondaryLabel);
         line->addWidget(input_);
         line->addWidget(arrow);
         line->addWidget(output_);

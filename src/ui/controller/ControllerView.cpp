@@ -537,8 +537,11 @@ void ControllerView::showProxyCard(const Settings &settings)
         auto *addresses = new QHBoxLayout();
         addresses->setSpacing(6);
         const QFont mono = monospaced();
+        // Italic marks these as notes about the route rather than addresses to type.
+        QFont italicFootnote = Font::vtFootnote();
+        italicFootnote.setItalic(true);
         if (route.listenHost.isEmpty()) {
-            addresses->addWidget(plainLabel(QStringLiteral("no address set"), Font::vtFootnote(),
+            addresses->addWidget(plainLabel(QStringLiteral("no address set"), italicFootnote,
                                             SystemColor::tertiaryLabel, row));
         } else {
             // The operator types this address into the panel's own set-up tool.
@@ -552,8 +555,8 @@ void ControllerView::showProxyCard(const Settings &settings)
             forward->setAccessibleName(QStringLiteral("forwards to ") + route.cameraHost);
             addresses->addWidget(forward);
         } else {
-            addresses->addWidget(plainLabel(QStringLiteral("listen only"), Font::vtFootnote(),
-                                            SystemColor::tertiaryLabel, row));
+            addresses->addWidget(
+                plainLabel(QStringLiteral("listen only"), italicFootnote, SystemColor::tertiaryLabel, row));
         }
         addresses->addStretch();
         column->addLayout(addresses);

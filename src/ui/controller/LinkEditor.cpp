@@ -212,6 +212,13 @@ LinkEditor::LinkEditor(ConnectionStore &store, const RouterConnection &source, c
     comingInLayout_->setSpacing(4);
     comingLine->addWidget(comingColumn, 1);
     column->addWidget(comingIn_);
+    // The test and camera-count lines follow what is coming in; the coming-in line stays one widget
+    // of its own so that a cut updates only it.
+    auto *devicesAfter = new QWidget(form);
+    afterComingInLayout_ = new QVBoxLayout(devicesAfter);
+    afterComingInLayout_->setContentsMargins(0, 0, 0, 0);
+    afterComingInLayout_->setSpacing(6);
+    column->addWidget(devicesAfter);
 
     // Mapping
     column->addSpacing(8);
@@ -433,6 +440,7 @@ void LinkEditor::showDevices()
         return;
     devicesShown_ = shown;
     empty(devicesLayout_);
+    empty(afterComingInLayout_);
     output_ = nullptr;
     const auto none = [this] {
         QLabel *label =
@@ -498,10 +506,10 @@ void LinkEditor::showDevices()
             col->addLayout(buttons);
             col->addWidget(wrapped(LinkEditorModel::testCaption(test.size()), Font::vtFootnote(),
                                    SystemColor::secondaryLabel, box));
-            devicesLayout_->addWidget(caption(QStringLiteral("Test"), box));
+            afterComingInLayout_->addWidget(caption(QStringLiteral("Test"), box));
         }
         if (const auto count = m->cameraCountText())
-            devicesLayout_->addWidget(
+            afterComingInLayout_->addWidget(
                 caption(QStringLiteral("Cameras"),
                         plain(*count, Font::vtFootnote(), SystemColor::secondaryLabel, nullptr)));
         break;

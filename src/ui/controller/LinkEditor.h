@@ -87,6 +87,7 @@ private:
     WrapLabel *explanation_ = nullptr;
     QWidget *devices_ = nullptr;
     QVBoxLayout *devicesLayout_ = nullptr;
+    QVBoxLayout *afterComingInLayout_ = nullptr;
     QString devicesShown_;
     QWidget *comingIn_ = nullptr;
     QVBoxLayout *comingInLayout_ = nullptr;

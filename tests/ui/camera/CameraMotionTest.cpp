@@ -6,6 +6,7 @@
 #include "ui/camera/CameraZoomCard.h"
 #include "ui/camera/HoldButton.h"
 #include "ui/camera/SpeedRow.h"
+#include "ui/design/SystemColor.h"
 #include "ui/design/VTSegment.h"
 
 #include <QAbstractButton>
@@ -166,6 +167,9 @@ TEST_F(PadMotion, SpaceHoldsAPadButtonAndTheAccessibilityActionNudges)
 TEST_F(PadMotion, TeleCarriesTheSpeedRowAndFocusRockersRestInAuto)
 {
     view->zoomCard()->speedRow()->slider()->setValue(6);
+    // The value beside the slider is a secondary reading, not a label.
+    EXPECT_EQ(view->zoomCard()->speedRow()->number()->palette().color(QPalette::WindowText),
+              SystemColors::current(SystemColor::secondaryLabel));
     HoldButton *tele = view->zoomCard()->tele();
     const QByteArray drive = frame(VISCACommands::zoom(ZoomDirection::tele, 6));
     const QByteArray zoomStop = frame(VISCACommands::zoom(ZoomDirection::stop, 0));

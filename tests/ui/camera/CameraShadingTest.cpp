@@ -59,6 +59,7 @@ TEST_F(Shading, ControlsFollowTheDeclaredSetAndTheGate)
     controller->disconnect();
     ASSERT_TRUE(until([&] { return view->facts().gate.has_value(); }));
     EXPECT_EQ(view->gateLine()->text(), QStringLiteral("Not connected."));
+    EXPECT_EQ(view->gateLine()->parentWidget()->accessibleName(), QStringLiteral("Not connected."));
     EXPECT_FALSE(view->whiteBalanceCard()->modePicker()->isEnabled());
     for (const CameraExposureCard::Row &row : view->exposureCard()->rows())
         EXPECT_FALSE(row.up->isEnabled()) << row.key.toStdString();
@@ -123,4 +124,20 @@ TEST(ColorDrafts, RetiringFollowsTheReportOfTheSelectedHead)
         CameraColorCard::retireAnsweredDrafts(drafts, facts);
         EXPECT_EQ(drafts.contains(one.key), one.stays) << one.name;
     }
+}
+
+// Drafts are retired when the reports change, and a head declaring other parameters is such a
+// change even where the texts read the same.
+TEST(ColorDrafts, AnotherDeclaredSetIsAChangeOfTheReports)
+{
+    CameraFacts hue;
+    hue.shading.colorParameters = {ColorParameter::hue};
+    hue.reported = {{"camera.color.hue", "5"}, {"camera.color.contrast", "5"}};
+    CameraFacts contrast = hue;
+    contrast.shading.colorParameters = {ColorParameter::contrast};
+    EXPECT_EQ(CameraColorCard::reportedColors(hue), CameraColorCard::reportedColors(hue));
+    EXPECT_NE(CameraColorCard::reportedColors(hue), CameraColorCard::reportedColors(contrast));
+    CameraFacts echoed = hue;
+    echoed.reported[QStringLiteral("camera.color.hue")] = QStringLiteral("6");
+    EXPECT_NE(CameraColorCard::reportedColors(hue), CameraColorCard::reportedColors(echoed));
 }

@@ -439,6 +439,14 @@ TEST_F(ControllerViewTest, ExplicitRowsByKeyboardAndTheTallyEditor)
     cutTo(2);
     EXPECT_GT(editor->comingInUpdates(), comings);
     EXPECT_EQ(editor->rowRebuilds(), rebuilds);
+    // What is coming in sits under the rig, above the rig's camera count.
+    QLabel *count = nullptr;
+    for (QLabel *label : editor->findChildren<QLabel *>())
+        if (label->text().startsWith(u"simulated") || label->text().contains(u" with an address, from "))
+            count = label;
+    ASSERT_NE(count, nullptr);
+    ASSERT_TRUE(editor->comingInLine()->isVisible());
+    EXPECT_LT(editor->comingInLine()->mapTo(editor, QPoint()).y(), count->mapTo(editor, QPoint()).y());
     editor->reject();
 }
 
@@ -563,6 +571,13 @@ TEST_F(ControllerViewTest, SonyPanelConditions)
         if (label->text() == u"127.0.0.12")
             listen = label;
     ASSERT_NE(listen, nullptr);
+    // Camera 4 forwards nowhere: its note is set apart from the addresses in italic.
+    QLabel *listenOnly = nullptr;
+    for (QLabel *label : view->proxyCard()->findChildren<QLabel *>())
+        if (label->text() == u"listen only")
+            listenOnly = label;
+    ASSERT_NE(listenOnly, nullptr);
+    EXPECT_TRUE(listenOnly->font().italic());
     auto *copyable = listen->findChild<CopyableAddress *>();
     ASSERT_NE(copyable, nullptr);
     QMenu *menu = copyable->makeMenu(listen);
