@@ -2,7 +2,9 @@
 // the sheet's size, and screenshots of a few device types in light and dark appearance.
 #include "EditorFixture.h"
 
+#include "control/RouterController.h"
 #include "core/AppTheme.h"
+#include "drivers/DriverRegistry.h"
 #include "ui/adddevice/AddDeviceSheet.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
@@ -17,6 +19,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -302,4 +305,37 @@ TEST_F(EditorForm, TheAddSheetHeadingFollowsTheEditedType)
     editor->model()->chooseType(V::blackmagicVideohub);
     QApplication::processEvents();
     EXPECT_EQ(sheet.title(), QStringLiteral("Blackmagic Videohub"));
+}
+
+// The header's hardware line: the model the device reports, shown as soon as a stored device
+// connects while its editor is open, and the address without the spaces around it.
+TEST_F(EditorForm, TheHardwareLineFollowsTheDevice)
+{
+    DriverRegistry::registerAll();
+    const RouterConnection simulated = saved(QStringLiteral("Sim"), V::simulator);
+    auto editor = editorFor(EditorTarget{EditorTarget::Existing{simulated}});
+    const auto part = [&](const char *name) { return editor->findChild<QLabel *>(QLatin1String(name)); };
+    ASSERT_TRUE(part("hardwareModel") && part("hardwareNone"));
+    EXPECT_TRUE(part("hardwareNone")->isVisible());
+    EXPECT_EQ(part("hardwareNone")->text(), QStringLiteral("Never connected"));
+
+    store->controller(simulated)->connect();
+    for (int turn = 0; turn < 5 && store->controller(simulated)->state().model.isEmpty(); ++turn) {
+        clock.advance(1000);
+        QApplication::processEvents();
+    }
+    QApplication::processEvents();
+    const QString reported = store->controller(simulated)->state().model;
+    ASSERT_FALSE(reported.isEmpty());
+    EXPECT_EQ(part("hardwareModel")->text(), reported);
+    EXPECT_TRUE(part("hardwareModel")->isVisible());
+    EXPECT_FALSE(part("hardwareNone")->isVisible());
+    EXPECT_FALSE(part("hardwareDot")->isVisible());
+
+    editor->model()->setHost(QStringLiteral("  10.0.0.5\t"));
+    QApplication::processEvents();
+    EXPECT_EQ(part("hardwareAddress")->text(), QStringLiteral("10.0.0.5"));
+    EXPECT_TRUE(part("hardwareDot")->isVisible());
+    store->controller(simulated)->disconnect();
+    QApplication::processEvents();
 }
