@@ -12,16 +12,19 @@
 #include "ui/design/SystemColor.h"
 #include "ui/design/ThemeManager.h"
 #include "ui/design/ViewServices.h"
+#include "ui/editor/AccentSwatches.h"
 #include "ui/editor/EditorSections.h"
 #include "ui/editor/FormSection.h"
 #include "ui/editor/RouterEditor.h"
 #include "ui/editor/RouterEditorDialog.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -338,4 +341,68 @@ TEST_F(EditorForm, TheHardwareLineFollowsTheDevice)
     EXPECT_TRUE(part("hardwareDot")->isVisible());
     store->controller(simulated)->disconnect();
     QApplication::processEvents();
+}
+
+// The colour row: each swatch a button with its own name and tooltip, the choice ringed and
+// reported as checked, the custom swatch opening a slider that stays once opened.
+TEST(AccentSwatchRow, SwatchesNameRingAndChooseHues)
+{
+    AccentSwatches row;
+    row.resize(460, 120);
+    row.show();
+    QApplication::processEvents();
+    const QList<QAbstractButton *> &swatches = row.swatches();
+    ASSERT_EQ(swatches.size(), 10);
+    QStringList names;
+    for (QAbstractButton *swatch : swatches)
+        names.append(swatch->accessibleName());
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Default colour for this device type"), QStringLiteral("Hue 209°"),
+                                  QStringLiteral("Hue 281°"), QStringLiteral("Hue 331°"), QStringLiteral("Hue 0°"),
+                                  QStringLiteral("Hue 29°"), QStringLiteral("Hue 47°"), QStringLiteral("Hue 119°"),
+                                  QStringLiteral("Hue 180°"), QStringLiteral("Custom colour")}));
+    EXPECT_EQ(swatches.first()->toolTip(), QStringLiteral("Default for this device type"));
+    EXPECT_EQ(swatches.last()->toolTip(), QStringLiteral("Any colour"));
+    EXPECT_TRUE(swatches[1]->toolTip().isEmpty());
+    const auto checked = [&] {
+        QList<int> cells;
+        for (int cell = 0; cell < swatches.size(); ++cell) {
+            if (swatches[cell]->isChecked())
+                cells.append(cell);
+        }
+        return cells;
+    };
+
+    struct Stored {
+        std::optional<double> hue;
+        QList<int> checked;
+        bool slider;
+    };
+    // Exact equality picks a preset; within the tolerance of one the hue is neither custom nor shown.
+    for (const Stored &c : {Stored{std::nullopt, {0}, false}, Stored{0.5, {8}, false}, Stored{0.50005, {}, false},
+                            Stored{0.45, {}, true}}) {
+        row.setSelection(c.hue);
+        EXPECT_EQ(checked(), c.checked) << c.hue.value_or(-1);
+        EXPECT_EQ(row.slider()->isVisibleTo(&row), c.slider) << c.hue.value_or(-1);
+    }
+    EXPECT_EQ(row.caption()->text(), QStringLiteral("Hue 162°"));
+
+    QList<std::optional<double>> chosen;
+    QObject::connect(&row, &AccentSwatches::chosen, [&](std::optional<double> hue) { chosen.append(hue); });
+    row.setSelection(0.08);
+    swatches[0]->setFocus();
+    QTest::keyClick(swatches.last(), Qt::Key_Space);
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen.last(), std::optional<double>(0.45));
+    EXPECT_FALSE(swatches.last()->isChecked());
+    row.setSelection(0.2);
+    QTest::mouseClick(swatches.last(), Qt::LeftButton);
+    EXPECT_EQ(chosen.size(), 1) << "a custom hue stays as it is";
+    QTest::mouseClick(swatches.first(), Qt::LeftButton);
+    EXPECT_EQ(chosen.last(), std::nullopt);
+    EXPECT_EQ(checked(), QList<int>{0});
+    EXPECT_TRUE(row.slider()->isVisibleTo(&row)) << "once opened the slider stays";
+    EXPECT_EQ(row.caption()->text(), QStringLiteral("Hue 162°"));
+    row.slider()->setValue(row.slider()->maximum());
+    EXPECT_EQ(chosen.last(), std::optional<double>(1.0));
+    EXPECT_EQ(row.caption()->text(), QStringLiteral("Hue 360°"));
 }
