@@ -277,6 +277,16 @@ TEST_F(EditorForm, ThePortFieldShowsWhatSaveKeeps)
         EXPECT_EQ(port->text(), QString::number(c.kept)) << c.typed.toStdString();
     }
 
+    // Nothing is repaired while the field keeps the focus.
+    port->setFocus();
+    port->selectAll();
+    QTest::keyClicks(port, QStringLiteral("0"));
+    QApplication::processEvents();
+    EXPECT_EQ(editor->model()->draft().port, 0);
+    host->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(editor->model()->draft().port, 9990);
+
     // Save straight from the field keeps the number typed before the stray letter.
     port->setFocus();
     port->selectAll();
@@ -405,4 +415,24 @@ TEST(AccentSwatchRow, SwatchesNameRingAndChooseHues)
     row.slider()->setValue(row.slider()->maximum());
     EXPECT_EQ(chosen.last(), std::optional<double>(1.0));
     EXPECT_EQ(row.caption()->text(), QStringLiteral("Hue 360°"));
+}
+
+// A stored port below 1 takes the type's standard port as soon as the form shows, and again when
+// a change of transport moves the standard port.
+TEST_F(EditorForm, AMissingPortTakesTheStandardOneWhenTheSectionShows)
+{
+    RouterConnection hub = saved(QStringLiteral("Hub"), V::blackmagicVideohub, QStringLiteral("10.0.0.1"));
+    hub.port = 0;
+    auto editor = editorFor(EditorTarget{EditorTarget::Existing{hub}});
+    EXPECT_EQ(editor->model()->draft().port, 9990);
+
+    RouterConnection camera = saved(QStringLiteral("Cam"), V::viscaCamera, QStringLiteral("10.0.0.2"), 5678);
+    camera.customTransportRaw = QStringLiteral("tcp");
+    auto cameraEditor = editorFor(EditorTarget{EditorTarget::Existing{camera}});
+    cameraEditor->model()->setPort(0);
+    QApplication::processEvents();
+    EXPECT_EQ(cameraEditor->model()->draft().port, 0) << "the standard port did not move";
+    cameraEditor->model()->change([](RouterConnection &d) { d.customTransportRaw = QStringLiteral("udp"); });
+    QApplication::processEvents();
+    EXPECT_EQ(cameraEditor->model()->draft().port, 52381);
 }
