@@ -189,7 +189,14 @@ TEST_F(EditorForm, Screenshots)
         [this]() -> std::unique_ptr<QWidget> {
             auto editor = newForm(V::viscaCamera);
             editor->model()->setAccentHue(0.45);
+            editor->model()->addCameraHead();
             editor->refreshNow();
+            QApplication::processEvents();
+            // The heads sit below the fold: they get a picture of their own.
+            const bool dark = ThemeManager::shared().scheme() == ColorScheme::dark;
+            EXPECT_TRUE(editor->sections().last()->grab().save(
+                QStringLiteral(VANTREL_SCREENSHOT_DIR "/editor-camera-heads-") +
+                (dark ? QStringLiteral("dark.png") : QStringLiteral("light.png"))));
             return editor;
         },
         QStringLiteral("camera"));
