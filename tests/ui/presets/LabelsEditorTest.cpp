@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -77,6 +78,10 @@ TEST(LabelsEditor, DoneRenamesOnlyChangedRows)
     editor.copyTsv();
     EXPECT_FALSE(QApplication::clipboard()->text().contains(QStringLiteral("Camera Left")));
     EXPECT_EQ(editor.banner()->text, QStringLiteral("Copied TSV to clipboard."));
+    const auto *line = editor.findChild<QLabel *>(QStringLiteral("banner"));
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->isVisibleTo(&editor));
+    EXPECT_EQ(line->text(), QStringLiteral("Copied TSV to clipboard.")) << "the symbol is drawn beside it";
 
     QTest::keyClick(&editor, Qt::Key_Return);
     router.settle();
