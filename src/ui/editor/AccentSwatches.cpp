@@ -76,8 +76,8 @@ protected:
         if (!symbol_.isEmpty())
             SymbolIcon::paint(painter, disc.adjusted(8, 8, -8, -8), symbol_, Qt::white);
         if (ringed_ || hasFocus()) {
-            const QColor ring = ringed_ ? palette().color(QPalette::WindowText)
-                                        : palette().color(QPalette::Highlight);
+            const QColor ring =
+                ringed_ ? palette().color(QPalette::WindowText) : palette().color(QPalette::Highlight);
             painter.setPen(QPen(ring, 2, ringed_ ? Qt::SolidLine : Qt::DotLine));
             painter.setBrush(Qt::NoBrush);
             painter.drawEllipse(disc.adjusted(-3, -3, 3, 3));
@@ -226,7 +226,7 @@ void AccentSwatches::sync()
     for (int cell = 0; cell < swatches_.size(); ++cell) {
         auto *swatch = static_cast<Swatch *>(swatches_[cell]);
         // A preset is the choice only when it is the stored hue exactly.
-        const bool chosen = cell == 0 ? !hue_
+        const bool chosen = cell == 0      ? !hue_
             : cell == swatches_.size() - 1 ? false
                                            : hue_ == EditorRules::presetHues.at(cell - 1);
         swatch->setChecked(chosen);

@@ -6,8 +6,8 @@
 #include "ui/design/VTColor.h"
 #include "ui/presets/LabelBufferModel.h"
 
-#include <QAction>
 #include <QAbstractItemView>
+#include <QAction>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -113,8 +113,8 @@ void LabelRowDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionV
     editor->setGeometry(field.adjusted(0, 0, revertRect(option.rect).right() - field.right(), 0));
 }
 
-bool LabelRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
-                                 const QModelIndex &index)
+bool LabelRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
+                                 const QStyleOptionViewItem &option, const QModelIndex &index)
 {
     if (event->type() == QEvent::ToolTip && index.data(LabelBufferModel::changedRole).toBool() &&
         revertRect(option.rect).contains(event->pos())) {

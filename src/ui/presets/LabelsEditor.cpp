@@ -272,7 +272,8 @@ void LabelsEditor::setBanner(const QString &text, bool isError)
     const SystemColor hue = isError ? VTColor::warning : VTColor::online;
     vtStatusInk(bannerLine_, hue);
     vtSymbolPixmap(bannerSymbol_,
-                   isError ? QStringLiteral("exclamationmark.circle.fill") : QStringLiteral("checkmark.circle.fill"),
+                   isError ? QStringLiteral("exclamationmark.circle.fill")
+                           : QStringLiteral("checkmark.circle.fill"),
                    16, ThemedColor::ink(hue));
     bannerLine_->setText(text);
     bannerRow_->setVisible(true);

@@ -24,8 +24,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSlider>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTest>
 
 #ifndef VANTREL_SCREENSHOT_DIR
@@ -373,10 +373,11 @@ TEST(AccentSwatchRow, SwatchesNameRingAndChooseHues)
     QStringList names;
     for (QAbstractButton *swatch : swatches)
         names.append(swatch->accessibleName());
-    EXPECT_EQ(names, (QStringList{QStringLiteral("Default colour for this device type"), QStringLiteral("Hue 209°"),
-                                  QStringLiteral("Hue 281°"), QStringLiteral("Hue 331°"), QStringLiteral("Hue 0°"),
-                                  QStringLiteral("Hue 29°"), QStringLiteral("Hue 47°"), QStringLiteral("Hue 119°"),
-                                  QStringLiteral("Hue 180°"), QStringLiteral("Custom colour")}));
+    EXPECT_EQ(names,
+              (QStringList{QStringLiteral("Default colour for this device type"), QStringLiteral("Hue 209°"),
+                           QStringLiteral("Hue 281°"), QStringLiteral("Hue 331°"), QStringLiteral("Hue 0°"),
+                           QStringLiteral("Hue 29°"), QStringLiteral("Hue 47°"), QStringLiteral("Hue 119°"),
+                           QStringLiteral("Hue 180°"), QStringLiteral("Custom colour")}));
     EXPECT_EQ(swatches.first()->toolTip(), QStringLiteral("Default for this device type"));
     EXPECT_EQ(swatches.last()->toolTip(), QStringLiteral("Any colour"));
     EXPECT_TRUE(swatches[1]->toolTip().isEmpty());
@@ -395,8 +396,8 @@ TEST(AccentSwatchRow, SwatchesNameRingAndChooseHues)
         bool slider;
     };
     // Exact equality picks a preset; within the tolerance of one the hue is neither custom nor shown.
-    for (const Stored &c : {Stored{std::nullopt, {0}, false}, Stored{0.5, {8}, false}, Stored{0.50005, {}, false},
-                            Stored{0.45, {}, true}}) {
+    for (const Stored &c : {Stored{std::nullopt, {0}, false}, Stored{0.5, {8}, false},
+                            Stored{0.50005, {}, false}, Stored{0.45, {}, true}}) {
         row.setSelection(c.hue);
         EXPECT_EQ(checked(), c.checked) << c.hue.value_or(-1);
         EXPECT_EQ(row.slider()->isVisibleTo(&row), c.slider) << c.hue.value_or(-1);

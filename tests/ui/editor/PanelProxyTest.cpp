@@ -12,8 +12,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
-#include <QToolButton>
 #include <QTimeZone>
+#include <QToolButton>
 
 #include <ctime>
 
@@ -83,7 +83,8 @@ TEST(PanelProxySection, StatusLinesAndTheNextAddressToName)
 // on turning it on, the typed values kept across off and on, and name rows removed one by one.
 TEST_F(EditorFixture, PanelProxySectionKeepsWhatWasTypedAcrossOffAndOn)
 {
-    RouterEditor editor(RouterEditorModel::forTarget(*store, EditorTarget{EditorTarget::New{RouterVendor::blackmagicVideohub}}, nullptr));
+    RouterEditor editor(RouterEditorModel::forTarget(
+        *store, EditorTarget{EditorTarget::New{RouterVendor::blackmagicVideohub}}, nullptr));
     editor.resize(460, 900);
     editor.show();
     QApplication::processEvents();
@@ -116,7 +117,8 @@ TEST_F(EditorFixture, PanelProxySectionKeepsWhatWasTypedAcrossOffAndOn)
 
     QLineEdit *port = nullptr;
     for (QLineEdit *field : editor.findChildren<QLineEdit *>()) {
-        if (field->accessibleName() == QStringLiteral("Port") && field->parentWidget() == host->parentWidget())
+        if (field->accessibleName() == QStringLiteral("Port") &&
+            field->parentWidget() == host->parentWidget())
             port = field;
     }
     ASSERT_TRUE(port);

@@ -199,7 +199,8 @@ TEST_F(EditorFixture, TheStandInLineOpensAFieldNamedForItsCamera)
         return nullptr;
     };
     EXPECT_FALSE(named(QStringLiteral("Stand-in address for camera 3")));
-    auto *pencil = qobject_cast<QToolButton *>(named(QStringLiteral("Change the stand-in address for camera 3")));
+    auto *pencil =
+        qobject_cast<QToolButton *>(named(QStringLiteral("Change the stand-in address for camera 3")));
     ASSERT_TRUE(pencil);
     EXPECT_EQ(pencil->toolTip(), QStringLiteral("Use a different address on this computer"));
     pencil->click();

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QClipboard>
 #include <QAction>
+#include <QClipboard>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
