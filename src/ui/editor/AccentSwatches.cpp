@@ -4,12 +4,13 @@
 #include "ui/design/SymbolIcon.h"
 #include "ui/editor/EditorRules.h"
 
+#include <QAbstractButton>
 #include <QConicalGradient>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QRadialGradient>
+#include <QScrollArea>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -18,8 +19,77 @@ namespace {
 constexpr int cellSide = 38;
 constexpr int circle = 28;
 constexpr int sliderSteps = 10000;
-const int cellCount = int(EditorRules::presetHues.size()) + 2;
 constexpr double customStart = 0.45;
+
+// One round swatch: a circle of its colour (or the colour wheel) in a square cell, a white symbol
+// on the default and custom ones, and a ring while it is the choice.
+class Swatch : public QAbstractButton {
+public:
+    enum class Fill { tint, hue, wheel };
+
+    Swatch(Fill fill, QWidget *parent)
+        : QAbstractButton(parent)
+        , fill_(fill)
+    {
+        setFixedSize(cellSide, cellSide);
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+    void setColour(const QColor &colour)
+    {
+        if (colour_ == colour)
+            return;
+        colour_ = colour;
+        update();
+    }
+
+    void setSymbol(const QString &symbol) { symbol_ = symbol; }
+
+    void setRinged(bool ringed)
+    {
+        if (ringed_ == ringed)
+            return;
+        ringed_ = ringed;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF disc(QPointF(width() - circle, height() - circle) / 2.0, QSizeF(circle, circle));
+        if (fill_ == Fill::wheel) {
+            QConicalGradient wheel(disc.center(), 90);
+            for (int stop = 0; stop <= 12; ++stop)
+                wheel.setColorAt(1.0 - stop / 12.0, AccentSwatches::hueColor(stop / 12.0));
+            painter.setBrush(wheel);
+        } else {
+            QRadialGradient soft(disc.center() - QPointF(4, 4), circle);
+            soft.setColorAt(0, colour_.lighter(115));
+            soft.setColorAt(1, colour_);
+            painter.setBrush(soft);
+        }
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(disc);
+        if (!symbol_.isEmpty())
+            SymbolIcon::paint(painter, disc.adjusted(8, 8, -8, -8), symbol_, Qt::white);
+        if (ringed_ || hasFocus()) {
+            const QColor ring =
+                ringed_ ? palette().color(QPalette::WindowText) : palette().color(QPalette::Highlight);
+            painter.setPen(QPen(ring, 2, ringed_ ? Qt::SolidLine : Qt::DotLine));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(disc.adjusted(-3, -3, 3, 3));
+        }
+    }
+
+private:
+    Fill fill_;
+    QColor colour_;
+    QString symbol_;
+    bool ringed_ = false;
+};
 
 } // namespace
 
@@ -29,15 +99,53 @@ AccentSwatches::AccentSwatches(QWidget *parent)
     , slider_(new QSlider(Qt::Horizontal, sliderBlock_))
     , caption_(new QLabel(sliderBlock_))
 {
-    setFocusPolicy(Qt::StrongFocus);
-    // The row may be cut at the form's edge rather than widen the form.
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    setMinimumHeight(cellSide);
     setAccessibleName(QStringLiteral("Colour"));
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, cellSide + 4, 0, 0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // The row scrolls sideways, without bars, where the form is narrower than it.
+    auto *scroller = new QScrollArea(this);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setFixedHeight(cellSide);
+    scroller->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    scroller->viewport()->setAutoFillBackground(false);
+    auto *row = new QWidget(scroller);
+    row->setAutoFillBackground(false);
+    auto *rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->setSpacing(0);
+    auto *standard = new Swatch(Swatch::Fill::tint, row);
+    standard->setSymbol(QStringLiteral("sparkles"));
+    standard->setToolTip(QStringLiteral("Default for this device type"));
+    standard->setAccessibleName(QStringLiteral("Default colour for this device type"));
+    swatches_.append(standard);
+    for (const double preset : EditorRules::presetHues) {
+        auto *swatch = new Swatch(Swatch::Fill::hue, row);
+        swatch->setColour(hueColor(preset));
+        swatch->setAccessibleName(QStringLiteral("Hue %1°").arg(EditorRules::hueDegrees(preset)));
+        swatches_.append(swatch);
+    }
+    auto *custom = new Swatch(Swatch::Fill::wheel, row);
+    custom->setSymbol(QStringLiteral("eyedropper"));
+    custom->setToolTip(QStringLiteral("Any colour"));
+    custom->setAccessibleName(QStringLiteral("Custom colour"));
+    swatches_.append(custom);
+    for (int cell = 0; cell < swatches_.size(); ++cell) {
+        // The default and preset swatches report whether they are the choice; the custom one
+        // never does.
+        swatches_[cell]->setCheckable(cell < swatches_.size() - 1);
+        rowLayout->addWidget(swatches_[cell]);
+        connect(swatches_[cell], &QAbstractButton::clicked, this, [this, cell] { activate(cell); });
+    }
+    rowLayout->addStretch(1);
+    scroller->setWidget(row);
+    scroller->setWidgetResizable(true);
+    row->setMinimumWidth(int(swatches_.size()) * cellSide);
+    layout->addWidget(scroller);
+
     auto *blockLayout = new QVBoxLayout(sliderBlock_);
-    blockLayout->setContentsMargins(0, 0, 0, 0);
+    blockLayout->setContentsMargins(0, 4, 0, 0);
     slider_->setRange(0, sliderSteps);
     slider_->setAccessibleName(QStringLiteral("Colour hue"));
     caption_->setFont(Font::vtNumeric());
@@ -50,11 +158,10 @@ AccentSwatches::AccentSwatches(QWidget *parent)
         if (hue_ == hue)
             return;
         hue_ = hue;
-        syncSlider();
-        update();
+        sync();
         Q_EMIT chosen(hue);
     });
-    syncSlider();
+    sync();
 }
 
 QColor AccentSwatches::hueColor(double hue)
@@ -100,16 +207,12 @@ void AccentSwatches::setSelection(std::optional<double> hue)
     if (hue_ == hue)
         return;
     hue_ = hue;
-    syncSlider();
-    update();
+    sync();
 }
 
 void AccentSwatches::setVendorTint(Tint tint)
 {
-    if (tint_ == tint)
-        return;
-    tint_ = tint;
-    update();
+    static_cast<Swatch *>(swatches_.first())->setColour(tintColor(tint));
 }
 
 bool AccentSwatches::sliderShown() const
@@ -117,76 +220,32 @@ bool AccentSwatches::sliderShown() const
     return showingSlider_ || EditorRules::isCustomHue(hue_);
 }
 
-void AccentSwatches::syncSlider()
+void AccentSwatches::sync()
 {
+    const bool custom = EditorRules::isCustomHue(hue_);
+    for (int cell = 0; cell < swatches_.size(); ++cell) {
+        auto *swatch = static_cast<Swatch *>(swatches_[cell]);
+        // A preset is the choice only when it is the stored hue exactly.
+        const bool chosen = cell == 0      ? !hue_
+            : cell == swatches_.size() - 1 ? false
+                                           : hue_ == EditorRules::presetHues.at(cell - 1);
+        swatch->setChecked(chosen);
+        swatch->setRinged(cell == swatches_.size() - 1 ? custom : chosen);
+    }
     sliderBlock_->setVisible(sliderShown());
     const double value = hue_.value_or(customStart);
     const QSignalBlocker blocker(slider_);
     slider_->setValue(int(std::lround(value * sliderSteps)));
+    QPalette tinted = slider_->palette();
+    tinted.setColor(QPalette::Highlight, hueColor(value));
+    slider_->setPalette(tinted);
     caption_->setText(QStringLiteral("Hue %1°").arg(EditorRules::hueDegrees(value)));
-}
-
-QRectF AccentSwatches::cellRect(int cell) const
-{
-    return QRectF(cell * cellSide, 0, cellSide, cellSide);
-}
-
-QSize AccentSwatches::sizeHint() const
-{
-    return QSize(cellCount * cellSide, cellSide + (sliderShown() ? 60 : 4));
-}
-
-void AccentSwatches::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor ring = palette().color(QPalette::WindowText);
-    for (int cell = 0; cell < cellCount; ++cell) {
-        const QRectF box = cellRect(cell);
-        const QRectF disc(box.center() - QPointF(circle / 2.0, circle / 2.0), QSizeF(circle, circle));
-        bool ringed = false;
-        if (cell == 0) {
-            painter.setBrush(tintColor(tint_));
-            ringed = !hue_;
-        } else if (cell == cellCount - 1) {
-            QConicalGradient wheel(disc.center(), 90);
-            for (int stop = 0; stop <= 12; ++stop)
-                wheel.setColorAt(1.0 - stop / 12.0, hueColor(stop / 12.0));
-            painter.setBrush(wheel);
-            ringed = EditorRules::isCustomHue(hue_);
-        } else {
-            const double preset = EditorRules::presetHues.at(cell - 1);
-            QRadialGradient soft(disc.center() - QPointF(4, 4), circle);
-            soft.setColorAt(0, hueColor(preset).lighter(115));
-            soft.setColorAt(1, hueColor(preset));
-            painter.setBrush(soft);
-            ringed = hue_ == preset;
-        }
-        painter.setPen(Qt::NoPen);
-        painter.drawEllipse(disc);
-        if (cell == 0 || cell == cellCount - 1) {
-            const QString symbol = cell == 0 ? QStringLiteral("sparkles") : QStringLiteral("eyedropper");
-            SymbolIcon::paint(painter, disc.adjusted(8, 8, -8, -8), symbol, Qt::white);
-        }
-        if (ringed) {
-            painter.setPen(QPen(ring, 2));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawEllipse(disc.adjusted(-3, -3, 3, 3));
-        }
-    }
-}
-
-void AccentSwatches::mousePressEvent(QMouseEvent *event)
-{
-    const int cell = int(event->position().x()) / cellSide;
-    if (event->position().y() <= cellSide && cell >= 0 && cell < cellCount)
-        activate(cell);
 }
 
 void AccentSwatches::activate(int cell)
 {
     std::optional<double> next;
-    if (cell == cellCount - 1) {
+    if (cell == swatches_.size() - 1) {
         next = EditorRules::isCustomHue(hue_) ? hue_ : std::optional<double>(customStart);
         showingSlider_ = true;
     } else if (cell > 0) {
@@ -194,9 +253,7 @@ void AccentSwatches::activate(int cell)
     }
     const bool differs = next != hue_;
     hue_ = next;
-    syncSlider();
-    updateGeometry();
-    update();
+    sync();
     if (differs)
         Q_EMIT chosen(next);
 }

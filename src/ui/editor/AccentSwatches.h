@@ -2,15 +2,18 @@
 
 #include "core/AccentColor.h"
 
+#include <QList>
 #include <QWidget>
 
 #include <optional>
 
+class QAbstractButton;
 class QLabel;
 class QSlider;
 
 // The colour row of the device editor: the type's own colour, eight preset hues and a custom hue
-// with a slider. Painted; each swatch is a button for the keyboard and assistive technologies.
+// with a slider. Each swatch is a painted button of its own, so it takes the keyboard focus, a
+// tooltip and a name for assistive technologies.
 class AccentSwatches : public QWidget {
     Q_OBJECT
 public:
@@ -20,6 +23,10 @@ public:
     void setVendorTint(Tint tint);
     std::optional<double> selection() const { return hue_; }
     bool sliderShown() const;
+    // The default swatch, the presets in order, then the custom swatch.
+    const QList<QAbstractButton *> &swatches() const { return swatches_; }
+    QSlider *slider() const { return slider_; }
+    QLabel *caption() const { return caption_; }
 
     // The colour a hue gives a device, and the colour of a type's named tint.
     static QColor hueColor(double hue);
@@ -28,19 +35,13 @@ public:
 Q_SIGNALS:
     void chosen(std::optional<double> hue);
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    QSize sizeHint() const override;
-
 private:
     void activate(int cell);
-    void syncSlider();
-    QRectF cellRect(int cell) const;
+    void sync();
 
     std::optional<double> hue_;
-    Tint tint_ = Tint::blue;
     bool showingSlider_ = false;
+    QList<QAbstractButton *> swatches_;
     QWidget *sliderBlock_;
     QSlider *slider_;
     QLabel *caption_;

@@ -254,13 +254,19 @@ Built EditorSections::buildNetwork(RouterEditorModel &model, QWidget *parent)
         port->clearFocus();
         model.restoreStandardPort();
     });
+    auto shownStandard = std::make_shared<std::optional<int>>();
     return {section, [=, &model] {
                 const RouterConnection &draft = model.draft();
                 const int standard = EditorRules::standardPort(draft);
-                // A record without a port gets its type's as soon as the section shows.
-                if (draft.port < 1 && standard >= 1) {
-                    model.setPort(standard);
-                    return;
+                // A record without a port gets its type's as soon as the section shows and when the
+                // type moves the standard port; a port emptied while typing waits for the field to
+                // be left.
+                if (*shownStandard != standard) {
+                    *shownStandard = standard;
+                    if (draft.port < 1 && standard >= 1) {
+                        model.setPort(standard);
+                        return;
+                    }
                 }
                 setText(host, draft.host);
                 if (!port->hasFocus())

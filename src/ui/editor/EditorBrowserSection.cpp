@@ -28,7 +28,9 @@ QWidget *foundRow(RouterEditorModel &model, const SonyControllerDiscovery::Found
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
     QLabel *summary = EditorWidgets::caption(found.summary(), row);
-    summary->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPixelSize(summary->font().pixelSize());
+    summary->setFont(fixed);
     column->addWidget(summary);
     const StandInRules::FoundNote note = StandInRules::foundNote(model.draft(), found);
     if (!note.note.isEmpty())

@@ -52,6 +52,7 @@ QWidget *nameRow(RouterEditorModel &model, const PanelProxySettings::PanelName &
     name->setAccessibleName(QStringLiteral("Panel name"));
     auto *remove = new QToolButton(row);
     remove->setText(QStringLiteral("−"));
+    remove->setAccessibleName(QStringLiteral("Remove this name"));
     layout->addWidget(address, 1);
     layout->addWidget(is);
     layout->addWidget(name, 1);
@@ -177,6 +178,10 @@ Built EditorSections::buildPanelProxy(RouterEditorModel &model, QWidget *parent)
         const int value = text.trimmed().toInt(&ok);
         if (ok)
             editSettings(model, [value](PanelProxySettings &s) { s.listenPort = value; });
+    });
+    // Text that never reached the record (letters, a number too large) does not stay on show.
+    QObject::connect(port, &QLineEdit::editingFinished, port, [&model, port] {
+        setText(port, QString::number(settingsOf(model.draft()).listenPort));
     });
     QObject::connect(add, &QPushButton::clicked, &model, [&model, device] {
         const auto found = PanelProxyHost::shared().statuses().constFind(device);

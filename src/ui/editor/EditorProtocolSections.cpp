@@ -1,8 +1,10 @@
 #include "ui/editor/EditorSections.h"
 
 #include "registry/ConnectionStore.h"
+#include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/VTColor.h"
+#include "ui/design/VTForeground.h"
 #include "ui/editor/EditorWidgets.h"
 #include "ui/editor/FormSection.h"
 #include "ui/editor/RouterEditorModel.h"
@@ -124,6 +126,8 @@ QWidget *headRow(RouterEditorModel &model, int index, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     const CameraEndpoint &head = model.draft().cameras.at(index);
     auto *number = new QLabel(QString::number(head.number), row);
+    number->setFont(Font::vtNumeric());
+    vtForeground(number, [](const DesignEnv &env) { return env.color(SystemColor::secondaryLabel); });
     number->setMinimumWidth(24);
     number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto *name = new QLineEdit(head.name, row);
@@ -161,6 +165,50 @@ QWidget *headRow(RouterEditorModel &model, int index, QWidget *parent)
     return row;
 }
 
+QLabel *plainLabel(const QString &name, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+// The record's own camera, first in the list and read-only: its button, name and address.
+struct HostCameraRow {
+    QWidget *row;
+    QLabel *number;
+    QLabel *name;
+    QLabel *host;
+};
+
+HostCameraRow hostCameraRow(QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const HostCameraRow parts{row, plainLabel(QStringLiteral("hostCameraNumber"), row),
+                              plainLabel(QStringLiteral("hostCameraName"), row),
+                              plainLabel(QStringLiteral("hostCameraAddress"), row)};
+    parts.number->setFont(Font::vtNumeric());
+    parts.number->setMinimumWidth(24);
+    parts.number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    parts.number->setToolTip(
+        QStringLiteral("Its button on the controller — set from the controller's Buttons card, which "
+                       "moves the camera that was there and brings this one's rules along."));
+    parts.host->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    vtForeground(parts.host, [](const DesignEnv &env) { return env.color(SystemColor::secondaryLabel); });
+    QLabel *note = plainLabel(QStringLiteral("hostCameraNote"), row);
+    note->setText(QStringLiteral("button set on the controller page"));
+    note->setFont(Font::vtFootnote());
+    vtForeground(note, [](const DesignEnv &env) { return env.color(SystemColor::tertiaryLabel); });
+    layout->addWidget(parts.number);
+    layout->addWidget(parts.name);
+    layout->addWidget(parts.host);
+    layout->addStretch(1);
+    layout->addWidget(note);
+    return parts;
+}
+
 Built cameraHeads(RouterEditorModel &model, QWidget *parent)
 {
     auto *section = new FormSection(QStringLiteral("Cameras"), parent);
@@ -170,12 +218,8 @@ Built cameraHeads(RouterEditorModel &model, QWidget *parent)
     add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     add->setAutoRaise(true);
     section->headerRow()->layout()->addWidget(add);
-    auto *own = new QLabel(section);
-    own->setTextFormat(Qt::PlainText);
-    own->setToolTip(
-        QStringLiteral("Its button on the controller — set from the controller's Buttons card, which "
-                       "moves the camera that was there and brings this one's rules along."));
-    section->addRow(own);
+    const HostCameraRow own = hostCameraRow(section);
+    section->addRow(own.row);
     auto *heads = new QWidget(section);
     auto *headLayout = new QVBoxLayout(heads);
     headLayout->setContentsMargins(0, 0, 0, 0);
@@ -189,12 +233,9 @@ Built cameraHeads(RouterEditorModel &model, QWidget *parent)
     auto shownIDs = std::make_shared<QList<QUuid>>();
     return {section, [=, &model] {
                 const RouterConnection &draft = model.draft();
-                const QString host = draft.host.trimmed();
-                setText(own,
-                        QStringLiteral("%1   %2   %3   button set on the controller page")
-                            .arg(draft.hostCameraNumber.value_or(1))
-                            .arg(draft.name.isEmpty() ? QStringLiteral("Camera") : draft.name,
-                                 host.isEmpty() ? QStringLiteral("no address yet") : host));
+                setText(own.number, QString::number(draft.hostCameraNumber.value_or(1)));
+                setText(own.name, draft.name.isEmpty() ? QStringLiteral("Camera") : draft.name);
+                setText(own.host, draft.host.isEmpty() ? QStringLiteral("no address yet") : draft.host);
                 QList<QUuid> ids;
                 for (const CameraEndpoint &head : draft.cameras)
                     ids.append(head.id);

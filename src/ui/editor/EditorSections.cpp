@@ -6,6 +6,7 @@
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/VTColor.h"
+#include "ui/design/VTForeground.h"
 #include "ui/editor/AccentSwatches.h"
 #include "ui/editor/EditorWidgets.h"
 #include "ui/editor/FormSection.h"
@@ -14,6 +15,7 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,6 +50,59 @@ QString modelLine(RouterEditorModel &model)
     return controller ? controller->state().model : QString();
 }
 
+// One line of the hardware row, in footnote type and the given colour, never wrapped.
+QLabel *hardwarePart(const QString &name, SystemColor colour, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(Font::vtFootnote());
+    vtForeground(label, [colour](const DesignEnv &env) { return env.color(colour); });
+    return label;
+}
+
+// The model the device reported and the address it is reached at, or a word on why there are
+// neither.
+struct HardwareLine {
+    QWidget *row;
+    QLabel *model;
+    QLabel *dot;
+    QLabel *address;
+    QLabel *none;
+};
+
+HardwareLine hardwareLine(QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    HardwareLine line{row, hardwarePart(QStringLiteral("hardwareModel"), SystemColor::secondaryLabel, row),
+                      hardwarePart(QStringLiteral("hardwareDot"), SystemColor::tertiaryLabel, row),
+                      hardwarePart(QStringLiteral("hardwareAddress"), SystemColor::secondaryLabel, row),
+                      hardwarePart(QStringLiteral("hardwareNone"), SystemColor::tertiaryLabel, row)};
+    line.dot->setText(QStringLiteral("·"));
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPixelSize(Font::vtFootnote().pixelSize());
+    line.address->setFont(fixed);
+    for (QLabel *part : {line.model, line.dot, line.address, line.none})
+        layout->addWidget(part);
+    layout->addStretch(1);
+    return line;
+}
+
+void showHardware(const HardwareLine &line, const QString &model, const QString &address, bool isNew)
+{
+    setText(line.model, model);
+    setText(line.address, address);
+    line.model->setVisible(!model.isEmpty());
+    line.address->setVisible(!address.isEmpty());
+    line.dot->setVisible(!model.isEmpty() && !address.isEmpty());
+    const bool none = model.isEmpty() && address.isEmpty();
+    line.none->setVisible(none);
+    setText(line.none, isNew ? QStringLiteral("Not checked yet") : QStringLiteral("Never connected"));
+}
+
 Built identity(RouterEditorModel &model, QWidget *parent)
 {
     auto *section = new FormSection({}, parent);
@@ -67,10 +122,11 @@ Built identity(RouterEditorModel &model, QWidget *parent)
     name->setAccessibleName(QStringLiteral("Device name"));
     name->setFrame(false);
     name->setFont(Font::vtTitle());
-    QLabel *hardware = EditorWidgets::caption({}, row);
-    QLabel *origin = EditorWidgets::caption({}, row);
+    const HardwareLine hardware = hardwareLine(row);
+    QLabel *origin = hardwarePart(QStringLiteral("nameOrigin"), SystemColor::tertiaryLabel, row);
+    origin->setWordWrap(true);
     column->addWidget(name);
-    column->addWidget(hardware);
+    column->addWidget(hardware.row);
     column->addWidget(origin);
     layout->addLayout(column, 1);
     section->addRow(row);
@@ -90,18 +146,7 @@ Built identity(RouterEditorModel &model, QWidget *parent)
             tile->setPixmap(SymbolIcon::pixmap(symbol, 19, colour, tile->devicePixelRatioF()));
         }
         setText(name, draft.name);
-        const QString model_ = modelLine(model);
-        const QString address = trimSpacesAndTabs(draft.host);
-        QStringList parts;
-        if (!model_.isEmpty())
-            parts.append(model_);
-        if (!address.isEmpty())
-            parts.append(address);
-        const bool none = parts.isEmpty();
-        setText(hardware,
-                none ? (model.opening().isNew ? QStringLiteral("Not checked yet")
-                                              : QStringLiteral("Never connected"))
-                     : parts.join(QStringLiteral(" · ")));
+        showHardware(hardware, modelLine(model), trimSpacesAndTabs(draft.host), model.opening().isNew);
         origin->setVisible(model.opening().isNew);
         setText(origin,
                 EditorRules::nameProvenance(draft.name, model.view().autoName, model.view().probedName));

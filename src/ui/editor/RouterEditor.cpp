@@ -77,10 +77,14 @@ RouterEditor::RouterEditor(RouterEditorModel *model, QWidget *parent)
     connect(&model_->store().groups(), &DeviceGroupStore::changed, this, &RouterEditor::schedule);
     if (model_->flow())
         connect(model_->flow(), &AddDeviceFlow::addedChanged, this, &RouterEditor::schedule);
-    // A saved Sony panel's checklist follows what its running controller publishes.
-    if (!model_->opening().isNew && model_->draft().vendor == RouterVendor::sonyController) {
-        if (RouterController *controller = model_->store().controller(model_->draft()))
-            connect(controller, &RouterController::changed, this, &RouterEditor::schedule);
+    // A saved device's live controller, made here when the registry has none yet: the header
+    // shows the model it reports and a Sony panel's checklist what it publishes.
+    if (!model_->opening().isNew) {
+        model_->store().controller(model_->draft());
+        connect(&model_->store(), &ConnectionStore::controllerRetiring, this, [this](const QUuid &id) {
+            if (id == model_->draft().id)
+                schedule();
+        });
     }
     // A Videohub's panel proxy section shows the live proxy status.
     connect(&PanelProxyHost::shared(), &PanelProxyHost::statusesChanged, this, [this] {
@@ -157,8 +161,24 @@ QList<int> RouterEditor::layoutKey() const
     return key;
 }
 
+// Follows whichever controller the registry holds for the saved device now; a renewed one takes
+// the retired one's place at the next refresh.
+void RouterEditor::followController()
+{
+    if (model_->opening().isNew)
+        return;
+    RouterController *current = model_->store().existingController(model_->draft().id);
+    if (current == followed_)
+        return;
+    disconnect(following_);
+    followed_ = current;
+    if (current)
+        following_ = connect(current, &RouterController::changed, this, &RouterEditor::schedule);
+}
+
 void RouterEditor::refresh()
 {
+    followController();
     if (layoutKey() != shownKey_)
         rebuild();
     for (const Placed &placed : placed_)

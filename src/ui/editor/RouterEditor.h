@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -16,6 +17,7 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
+class RouterController;
 class RouterEditorModel;
 
 // The device editor form: its sections in a scroll area, the add-device flow's strip and the
@@ -60,6 +62,7 @@ private:
 
     void schedule();
     void refresh();
+    void followController();
     void rebuild();
     void rebuildButtons();
     void refreshButtons();
@@ -80,6 +83,8 @@ private:
     QList<AddCommit::Control> controls_;
     QHash<int, QPushButton *> buttons_;
     QString title_;
+    QPointer<RouterController> followed_;
+    QMetaObject::Connection following_;
     TurnCoalescer refreshTurn_{this, [this] { refresh(); }};
     int rebuilds_ = 0;
 };

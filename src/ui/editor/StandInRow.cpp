@@ -248,6 +248,7 @@ void StandInRow::refresh()
     if (suggestion)
         use_->setText(QStringLiteral("Use ") + *suggestion);
     pencil_->setAccessibleName(QStringLiteral("Change the stand-in address for camera %1").arg(r.camera));
+    listenHost_->setAccessibleName(QStringLiteral("Stand-in address for camera %1").arg(r.camera));
 
     noCamera_->setVisible(r.cameraHost.trimmed().isEmpty() && !listen.isEmpty());
     setText(noCamera_, StandInRules::noCameraNote(r));

@@ -6,9 +6,13 @@
 #include "ui/design/VTColor.h"
 #include "ui/presets/LabelBufferModel.h"
 
+#include <QAbstractItemView>
+#include <QAction>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace {
 constexpr int numberColumn = 32;
@@ -67,9 +71,19 @@ QWidget *LabelRowDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
     field->setPlaceholderText(QStringLiteral("Name"));
     field->setAccessibleName(index.data(Qt::AccessibleTextRole).toString());
     field->setFrame(false);
-    // Each keystroke reaches the buffer, so the revert glyph follows the typing.
+    // Each keystroke reaches the buffer, so the revert button follows the typing.
     auto *self = const_cast<LabelRowDelegate *>(this);
     connect(field, &QLineEdit::textEdited, self, [self, field] { Q_EMIT self->commitData(field); });
+    // The field covers the row's revert glyph while it is open and offers the same revert as a
+    // button of its own, named for the name it brings back.
+    auto *revert = new QAction(SymbolIcon::icon(QStringLiteral("arrow.uturn.backward")), QString(), field);
+    revert->setObjectName(QStringLiteral("revert"));
+    revert->setToolTip(QStringLiteral("Revert"));
+    field->addAction(revert, QLineEdit::TrailingPosition);
+    connect(revert, &QAction::triggered, self, [self, field, revert] {
+        field->setText(revert->data().toString());
+        Q_EMIT self->commitData(field);
+    });
     return field;
 }
 
@@ -78,6 +92,12 @@ void LabelRowDelegate::setEditorData(QWidget *editor, const QModelIndex &index) 
     auto *field = static_cast<QLineEdit *>(editor);
     if (field->text() != index.data().toString())
         field->setText(index.data().toString());
+    if (auto *revert = field->findChild<QAction *>(QStringLiteral("revert"))) {
+        const QString original = index.data(LabelBufferModel::originalRole).toString();
+        revert->setData(original);
+        revert->setText(QStringLiteral("Revert to ") + original);
+        revert->setVisible(index.data(LabelBufferModel::changedRole).toBool());
+    }
 }
 
 void LabelRowDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
@@ -89,7 +109,19 @@ void LabelRowDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
 void LabelRowDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
                                             const QModelIndex &) const
 {
-    editor->setGeometry(fieldRect(option.rect));
+    const QRect field = fieldRect(option.rect);
+    editor->setGeometry(field.adjusted(0, 0, revertRect(option.rect).right() - field.right(), 0));
+}
+
+bool LabelRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
+                                 const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (event->type() == QEvent::ToolTip && index.data(LabelBufferModel::changedRole).toBool() &&
+        revertRect(option.rect).contains(event->pos())) {
+        QToolTip::showText(event->globalPos(), QStringLiteral("Revert"), view);
+        return true;
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 bool LabelRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,

@@ -3,7 +3,8 @@
 #include <QStyledItemDelegate>
 
 // One port name row of the label editor: the shown number, the name edited in place and, while
-// the row differs from the name it had, a revert glyph whose click puts the old name back.
+// the row differs from the name it had, a revert glyph ("Revert") whose click puts the old name
+// back; the open field carries the same revert as a button.
 class LabelRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -21,6 +22,8 @@ public:
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
     void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
                               const QModelIndex &index) const override;
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
 
 protected:
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,

@@ -11,6 +11,7 @@
 #include "ui/design/ScreenTracker.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/SymbolIcon.h"
+#include "ui/design/ThemedColor.h"
 #include "ui/design/VTColor.h"
 #include "ui/presets/LabelBufferModel.h"
 #include "ui/presets/LabelRowDelegate.h"
@@ -147,12 +148,19 @@ LabelsEditor::LabelsEditor(RouterController &controller, QWidget *window)
     rows->addLayout(top);
     rows->addWidget(importExportSection());
 
-    bannerLine_ = new QLabel(this);
+    bannerRow_ = new QWidget(this);
+    auto *bannerLayout = new QHBoxLayout(bannerRow_);
+    bannerLayout->setContentsMargins(0, 0, 0, 0);
+    bannerSymbol_ = new QLabel(bannerRow_);
+    bannerLine_ = new QLabel(bannerRow_);
     bannerLine_->setObjectName(QStringLiteral("banner"));
     bannerLine_->setTextFormat(Qt::PlainText);
     bannerLine_->setWordWrap(true);
-    bannerLine_->setVisible(false);
-    rows->addWidget(bannerLine_);
+    bannerLine_->setFont(Font::vtSupport());
+    bannerLayout->addWidget(bannerSymbol_, 0, Qt::AlignTop);
+    bannerLayout->addWidget(bannerLine_, 1);
+    bannerRow_->setVisible(false);
+    rows->addWidget(bannerRow_);
 
     rows->addWidget(section(tr("Sources"), QStringLiteral("arrow.right.circle.fill"), sources_, &sourceList_),
                     1);
@@ -261,9 +269,14 @@ void LabelsEditor::fillMenu(QMenu &menu)
 void LabelsEditor::setBanner(const QString &text, bool isError)
 {
     banner_ = Banner{text, isError};
-    vtStatusInk(bannerLine_, isError ? VTColor::warning : VTColor::online);
-    bannerLine_->setText((isError ? QStringLiteral("⚠ ") : QStringLiteral("✓ ")) + text);
-    bannerLine_->setVisible(true);
+    const SystemColor hue = isError ? VTColor::warning : VTColor::online;
+    vtStatusInk(bannerLine_, hue);
+    vtSymbolPixmap(bannerSymbol_,
+                   isError ? QStringLiteral("exclamationmark.circle.fill")
+                           : QStringLiteral("checkmark.circle.fill"),
+                   16, ThemedColor::ink(hue));
+    bannerLine_->setText(text);
+    bannerRow_->setVisible(true);
 }
 
 void LabelsEditor::applyAll()

@@ -68,6 +68,8 @@ private:
     LabelBufferModel *destinations_;
     QListView *sourceList_ = nullptr;
     QListView *destinationList_ = nullptr;
+    QWidget *bannerRow_;
+    QLabel *bannerSymbol_;
     QLabel *bannerLine_;
     QLabel *sourceCount_ = nullptr;
     QLabel *destinationCount_ = nullptr;

@@ -56,7 +56,12 @@ public:
                                    : SystemColors::current(SystemColor::label);
         painter->setFont(Font::vtBody());
         painter->setPen(ink);
-        const QRect label(r.left() + 14 + column, r.top(), r.width() - column - 44, r.height());
+        QRect label(r.left() + 14 + column, r.top(), r.width() - column - 44, r.height());
+        if (missing) {
+            SymbolIcon::paint(*painter, QRectF(label.left(), r.center().y() - 6, 12, 12),
+                              QStringLiteral("exclamationmark.triangle"), ink);
+            label.setLeft(label.left() + 18);
+        }
         painter->drawText(
             label, Qt::AlignLeft | Qt::AlignVCenter,
             painter->fontMetrics().elidedText(index.data().toString(), Qt::ElideRight, label.width()));
@@ -116,10 +121,17 @@ PanelEditor::PanelEditor(RouterController &controller, const SubPanel &panel, bo
         refreshChrome();
     });
     rows->addWidget(name_);
-    warning_ = new QLabel(this);
+    warningRow_ = new QWidget(this);
+    auto *warningLayout = new QHBoxLayout(warningRow_);
+    warningLayout->setContentsMargins(0, 0, 0, 0);
+    auto *warningSymbol = new QLabel(warningRow_);
+    vtSymbolPixmap(warningSymbol, QStringLiteral("exclamationmark.triangle.fill"), 14, VTColor::warning);
+    warning_ = new QLabel(warningRow_);
     warning_->setObjectName(QStringLiteral("missingLine"));
     vtStatusInk(warning_, VTColor::warning);
-    rows->addWidget(warning_);
+    warningLayout->addWidget(warningSymbol);
+    warningLayout->addWidget(warning_, 1);
+    rows->addWidget(warningRow_);
 
     auto *sides = new QHBoxLayout;
     sides->addWidget(makeAxis(PortKind::source, this), 1);
@@ -157,9 +169,14 @@ QWidget *PanelEditor::makeAxis(PortKind kind, QWidget *parent)
     auto *box = new QWidget(parent);
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
+    auto *inLine = new QHBoxLayout;
+    auto *inSymbol = new QLabel(box);
+    vtSymbolPixmap(inSymbol, source ? QStringLiteral("arrow.right") : QStringLiteral("arrow.down"), 14, tint);
     auto *inHeader = new QLabel(source ? tr("Sources in this panel") : tr("Destinations in this panel"), box);
     vtForeground(inHeader, tint);
-    column->addWidget(inHeader);
+    inLine->addWidget(inSymbol);
+    inLine->addWidget(inHeader, 1);
+    column->addLayout(inLine);
     QListView *inList = portList(side.inPanel, tint, true, box);
     inList->setAccessibleName(inHeader->text());
     connect(inList, &QListView::clicked, this, [this, kind](const QModelIndex &index) {
@@ -269,7 +286,7 @@ void PanelEditor::refreshChrome()
 {
     const int missing = PanelEditing::missing(panel_.sourceIndices, controller_.state().sources) +
         PanelEditing::missing(panel_.destinationIndices, controller_.state().destinations);
-    warning_->setVisible(missing > 0);
+    warningRow_->setVisible(missing > 0);
     warning_->setText(RouterController::plural(missing, QStringLiteral("saved port")) +
                       QStringLiteral(" not on this router — kept for when it returns."));
     save_->setText(PanelEditing::saveCaption(panel_));

@@ -66,6 +66,7 @@ private:
     QString search_;
     QLineEdit *name_;
     QLineEdit *filter_;
+    QWidget *warningRow_;
     QLabel *warning_;
     QPushButton *save_;
     Axis sources_;

@@ -2,8 +2,10 @@
 // the sheet's size, and screenshots of a few device types in light and dark appearance.
 #include "EditorFixture.h"
 
+#include "control/RouterController.h"
 #include "core/AppTheme.h"
 #include "core/PTZModel.h"
+#include "drivers/DriverRegistry.h"
 #include "ui/adddevice/AddDeviceSheet.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
@@ -11,11 +13,13 @@
 #include "ui/design/SystemColor.h"
 #include "ui/design/ThemeManager.h"
 #include "ui/design/ViewServices.h"
+#include "ui/editor/AccentSwatches.h"
 #include "ui/editor/EditorSections.h"
 #include "ui/editor/FormSection.h"
 #include "ui/editor/RouterEditor.h"
 #include "ui/editor/RouterEditorDialog.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -23,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTest>
 
 #ifndef VANTREL_SCREENSHOT_DIR
@@ -216,7 +221,14 @@ TEST_F(EditorForm, Screenshots)
         [this]() -> std::unique_ptr<QWidget> {
             auto editor = newForm(V::viscaCamera);
             editor->model()->setAccentHue(0.45);
+            editor->model()->addCameraHead();
             editor->refreshNow();
+            QApplication::processEvents();
+            // The heads sit below the fold: they get a picture of their own.
+            const bool dark = ThemeManager::shared().scheme() == ColorScheme::dark;
+            EXPECT_TRUE(editor->sections().last()->grab().save(
+                QStringLiteral(VANTREL_SCREENSHOT_DIR "/editor-camera-heads-") +
+                (dark ? QStringLiteral("dark.png") : QStringLiteral("light.png"))));
             return editor;
         },
         QStringLiteral("camera"));
@@ -304,6 +316,16 @@ TEST_F(EditorForm, ThePortFieldShowsWhatSaveKeeps)
         EXPECT_EQ(port->text(), QString::number(c.kept)) << c.typed.toStdString();
     }
 
+    // Nothing is repaired while the field keeps the focus.
+    port->setFocus();
+    port->selectAll();
+    QTest::keyClicks(port, QStringLiteral("0"));
+    QApplication::processEvents();
+    EXPECT_EQ(editor->model()->draft().port, 0);
+    host->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(editor->model()->draft().port, 9990);
+
     // Save straight from the field keeps the number typed before the stray letter.
     port->setFocus();
     port->selectAll();
@@ -335,4 +357,122 @@ TEST_F(EditorForm, TheAddSheetHeadingFollowsTheEditedType)
     editor->model()->chooseType(V::blackmagicVideohub);
     QApplication::processEvents();
     EXPECT_EQ(sheet.title(), QStringLiteral("Blackmagic Videohub"));
+}
+
+// The header's hardware line: the model the device reports, shown as soon as a stored device
+// connects while its editor is open, and the address without the spaces around it.
+TEST_F(EditorForm, TheHardwareLineFollowsTheDevice)
+{
+    DriverRegistry::registerAll();
+    const RouterConnection simulated = saved(QStringLiteral("Sim"), V::simulator);
+    auto editor = editorFor(EditorTarget{EditorTarget::Existing{simulated}});
+    const auto part = [&](const char *name) { return editor->findChild<QLabel *>(QLatin1String(name)); };
+    ASSERT_TRUE(part("hardwareModel") && part("hardwareNone"));
+    EXPECT_TRUE(part("hardwareNone")->isVisible());
+    EXPECT_EQ(part("hardwareNone")->text(), QStringLiteral("Never connected"));
+
+    store->controller(simulated)->connect();
+    for (int turn = 0; turn < 5 && store->controller(simulated)->state().model.isEmpty(); ++turn) {
+        clock.advance(1000);
+        QApplication::processEvents();
+    }
+    QApplication::processEvents();
+    const QString reported = store->controller(simulated)->state().model;
+    ASSERT_FALSE(reported.isEmpty());
+    EXPECT_EQ(part("hardwareModel")->text(), reported);
+    EXPECT_TRUE(part("hardwareModel")->isVisible());
+    EXPECT_FALSE(part("hardwareNone")->isVisible());
+    EXPECT_FALSE(part("hardwareDot")->isVisible());
+
+    editor->model()->setHost(QStringLiteral("  10.0.0.5\t"));
+    QApplication::processEvents();
+    EXPECT_EQ(part("hardwareAddress")->text(), QStringLiteral("10.0.0.5"));
+    EXPECT_TRUE(part("hardwareDot")->isVisible());
+    store->controller(simulated)->disconnect();
+    QApplication::processEvents();
+}
+
+// The colour row: each swatch a button with its own name and tooltip, the choice ringed and
+// reported as checked, the custom swatch opening a slider that stays once opened.
+TEST(AccentSwatchRow, SwatchesNameRingAndChooseHues)
+{
+    AccentSwatches row;
+    row.resize(460, 120);
+    row.show();
+    QApplication::processEvents();
+    const QList<QAbstractButton *> &swatches = row.swatches();
+    ASSERT_EQ(swatches.size(), 10);
+    QStringList names;
+    for (QAbstractButton *swatch : swatches)
+        names.append(swatch->accessibleName());
+    EXPECT_EQ(names,
+              (QStringList{QStringLiteral("Default colour for this device type"), QStringLiteral("Hue 209°"),
+                           QStringLiteral("Hue 281°"), QStringLiteral("Hue 331°"), QStringLiteral("Hue 0°"),
+                           QStringLiteral("Hue 29°"), QStringLiteral("Hue 47°"), QStringLiteral("Hue 119°"),
+                           QStringLiteral("Hue 180°"), QStringLiteral("Custom colour")}));
+    EXPECT_EQ(swatches.first()->toolTip(), QStringLiteral("Default for this device type"));
+    EXPECT_EQ(swatches.last()->toolTip(), QStringLiteral("Any colour"));
+    EXPECT_TRUE(swatches[1]->toolTip().isEmpty());
+    const auto checked = [&] {
+        QList<int> cells;
+        for (int cell = 0; cell < swatches.size(); ++cell) {
+            if (swatches[cell]->isChecked())
+                cells.append(cell);
+        }
+        return cells;
+    };
+
+    struct Stored {
+        std::optional<double> hue;
+        QList<int> checked;
+        bool slider;
+    };
+    // Exact equality picks a preset; within the tolerance of one the hue is neither custom nor shown.
+    for (const Stored &c : {Stored{std::nullopt, {0}, false}, Stored{0.5, {8}, false},
+                            Stored{0.50005, {}, false}, Stored{0.45, {}, true}}) {
+        row.setSelection(c.hue);
+        EXPECT_EQ(checked(), c.checked) << c.hue.value_or(-1);
+        EXPECT_EQ(row.slider()->isVisibleTo(&row), c.slider) << c.hue.value_or(-1);
+    }
+    EXPECT_EQ(row.caption()->text(), QStringLiteral("Hue 162°"));
+
+    QList<std::optional<double>> chosen;
+    QObject::connect(&row, &AccentSwatches::chosen, [&](std::optional<double> hue) { chosen.append(hue); });
+    row.setSelection(0.08);
+    swatches[0]->setFocus();
+    QTest::keyClick(swatches.last(), Qt::Key_Space);
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen.last(), std::optional<double>(0.45));
+    EXPECT_FALSE(swatches.last()->isChecked());
+    row.setSelection(0.2);
+    QTest::mouseClick(swatches.last(), Qt::LeftButton);
+    EXPECT_EQ(chosen.size(), 1) << "a custom hue stays as it is";
+    QTest::mouseClick(swatches.first(), Qt::LeftButton);
+    EXPECT_EQ(chosen.last(), std::nullopt);
+    EXPECT_EQ(checked(), QList<int>{0});
+    EXPECT_TRUE(row.slider()->isVisibleTo(&row)) << "once opened the slider stays";
+    EXPECT_EQ(row.caption()->text(), QStringLiteral("Hue 162°"));
+    row.slider()->setValue(row.slider()->maximum());
+    EXPECT_EQ(chosen.last(), std::optional<double>(1.0));
+    EXPECT_EQ(row.caption()->text(), QStringLiteral("Hue 360°"));
+}
+
+// A stored port below 1 takes the type's standard port as soon as the form shows, and again when
+// a change of transport moves the standard port.
+TEST_F(EditorForm, AMissingPortTakesTheStandardOneWhenTheSectionShows)
+{
+    RouterConnection hub = saved(QStringLiteral("Hub"), V::blackmagicVideohub, QStringLiteral("10.0.0.1"));
+    hub.port = 0;
+    auto editor = editorFor(EditorTarget{EditorTarget::Existing{hub}});
+    EXPECT_EQ(editor->model()->draft().port, 9990);
+
+    RouterConnection camera = saved(QStringLiteral("Cam"), V::viscaCamera, QStringLiteral("10.0.0.2"), 5678);
+    camera.customTransportRaw = QStringLiteral("tcp");
+    auto cameraEditor = editorFor(EditorTarget{EditorTarget::Existing{camera}});
+    cameraEditor->model()->setPort(0);
+    QApplication::processEvents();
+    EXPECT_EQ(cameraEditor->model()->draft().port, 0) << "the standard port did not move";
+    cameraEditor->model()->change([](RouterConnection &d) { d.customTransportRaw = QStringLiteral("udp"); });
+    QApplication::processEvents();
+    EXPECT_EQ(cameraEditor->model()->draft().port, 52381);
 }

@@ -131,7 +131,22 @@ QList<DispatchCase> dispatchCases()
          true,
          {},
          {none, type, hardware, model, address, colour, network, cameras},
-         {{cameras, {headsFooter}, {}}}},
+         {{cameras,
+           {headsFooter, QStringLiteral("1"), QStringLiteral("no address yet"),
+            QStringLiteral("button set on the controller page")},
+           {}}}},
+        {"saved Panasonic camera whose own head is on button 5",
+         [] {
+             RouterConnection record = recordOf(V::panasonicCamera, QStringLiteral("Cam A"), 80);
+             record.hostCameraNumber = 5;
+             return record;
+         }(),
+         false,
+         {},
+         {none, type, hardware, model, colour, network, cameras},
+         {{cameras,
+           {headsFooter, QStringLiteral("5"), QStringLiteral("Cam A"), QStringLiteral("10.0.0.30")},
+           {}}}},
         {"new VISCA camera once its model is chosen",
          RouterEditorModel::freshRecord(V::viscaCamera),
          true,

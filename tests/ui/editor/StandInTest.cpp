@@ -1,6 +1,12 @@
+#include "EditorFixture.h"
+
+#include "ui/editor/StandInRow.h"
 #include "ui/editor/StandInRules.h"
 
 #include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QToolButton>
 
 using namespace StandInRules;
 
@@ -171,4 +177,36 @@ TEST(StandIns, AFoundCameraFillsItsNumberedRowOrAddsOne)
     otherPanel.identity.model = QStringLiteral("rm-ip500");
     EXPECT_EQ(foundNote(panel, otherPanel),
               (FoundNote{QStringLiteral("a control panel, not a camera"), false}));
+}
+
+// A route's stand-in line: the address it answers as with a pencil to change it, and while that
+// is pressed a field named for the route's camera with "Done" to close it again.
+TEST_F(EditorFixture, TheStandInLineOpensAFieldNamedForItsCamera)
+{
+    RouterConnection panel = panelAt(QStringLiteral("10.0.0.40"));
+    panel.name = QStringLiteral("RM-IP 01");
+    panel.sonyProxyRoutes = {route(3, QStringLiteral(" 10.0.0.203"))};
+    store->add(panel);
+    auto model = editorOf(store->connections().last());
+    StandInRow row(*model, panel.sonyProxyRoutes.first().id);
+    row.show();
+    QObject::connect(model.get(), &RouterEditorModel::changed, &row, &StandInRow::refresh);
+    const auto named = [&](const QString &name) -> QWidget * {
+        for (QWidget *child : row.findChildren<QWidget *>()) {
+            if (child->accessibleName() == name && child->isVisible())
+                return child;
+        }
+        return nullptr;
+    };
+    EXPECT_FALSE(named(QStringLiteral("Stand-in address for camera 3")));
+    auto *pencil =
+        qobject_cast<QToolButton *>(named(QStringLiteral("Change the stand-in address for camera 3")));
+    ASSERT_TRUE(pencil);
+    EXPECT_EQ(pencil->toolTip(), QStringLiteral("Use a different address on this computer"));
+    pencil->click();
+    auto *field = qobject_cast<QLineEdit *>(named(QStringLiteral("Stand-in address for camera 3")));
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->text(), QStringLiteral(" 10.0.0.203"));
+    EXPECT_EQ(field->placeholderText(), QStringLiteral("address on this computer"));
+    EXPECT_FALSE(named(QStringLiteral("Change the stand-in address for camera 3")));
 }

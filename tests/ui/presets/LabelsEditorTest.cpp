@@ -8,8 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QClipboard>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -74,6 +78,10 @@ TEST(LabelsEditor, DoneRenamesOnlyChangedRows)
     editor.copyTsv();
     EXPECT_FALSE(QApplication::clipboard()->text().contains(QStringLiteral("Camera Left")));
     EXPECT_EQ(editor.banner()->text, QStringLiteral("Copied TSV to clipboard."));
+    const auto *line = editor.findChild<QLabel *>(QStringLiteral("banner"));
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->isVisibleTo(&editor));
+    EXPECT_EQ(line->text(), QStringLiteral("Copied TSV to clipboard.")) << "the symbol is drawn beside it";
 
     QTest::keyClick(&editor, Qt::Key_Return);
     router.settle();
@@ -150,4 +158,35 @@ TEST(LabelsEditor, RouterResetRefusedWhenDisconnected)
     ASSERT_TRUE(finished.count() == 1 || finished.wait(1000));
     EXPECT_TRUE(editor.banner()->isError);
     EXPECT_TRUE(editor.banner()->text.startsWith(QStringLiteral("The router did not take the reset: ")));
+}
+
+// A row being typed in offers a revert button named for the name it brings back, shown only while
+// the row differs from it.
+TEST(LabelsEditor, TheOpenFieldRevertsToTheOriginalName)
+{
+    PresetRouter router;
+    Editor view(router);
+    LabelsEditor &editor = *view.editor;
+    const QString original = router->state().sources[1].label;
+    QListView *list = editor.sourceList();
+    const QModelIndex row = editor.sources().index(1);
+    list->setCurrentIndex(row);
+    list->edit(row);
+    QApplication::processEvents();
+    auto *field = qobject_cast<QLineEdit *>(list->indexWidget(row));
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->accessibleName(), QStringLiteral("Source 2 name"));
+    auto *revert = field->findChild<QAction *>(QStringLiteral("revert"));
+    ASSERT_TRUE(revert);
+    EXPECT_FALSE(revert->isVisible());
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("Stage"));
+    EXPECT_EQ(editor.sources().changedRows().size(), 1);
+    EXPECT_TRUE(revert->isVisible());
+    EXPECT_EQ(revert->text(), QStringLiteral("Revert to ") + original);
+    EXPECT_EQ(revert->toolTip(), QStringLiteral("Revert"));
+    revert->trigger();
+    EXPECT_EQ(field->text(), original);
+    EXPECT_TRUE(editor.sources().changedRows().isEmpty());
+    EXPECT_FALSE(revert->isVisible());
 }
