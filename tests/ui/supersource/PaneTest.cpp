@@ -326,6 +326,26 @@ TEST_F(PaneTest, StepperAndEndsOfTheRange)
     EXPECT_EQ(slider.resetButton(), nullptr);
 }
 
+// Assistive technology hears the number shown beside the slider, not the device's units.
+TEST(SuperSourceValueSliderTest, TheSpokenValueIsTheShownValue)
+{
+    prepareSuperSourceTests();
+    QList<double> changes;
+    VTValueSlider slider(QStringLiteral("Pos X"), 1234, {-3200, 3200}, 1, 2, 100,
+                         [&](double value) { changes << value; });
+    QAccessibleInterface *element = QAccessible::queryAccessibleInterface(slider.slider());
+    ASSERT_TRUE(element);
+    EXPECT_EQ(element->text(QAccessible::Name), QStringLiteral("Pos X"));
+    EXPECT_EQ(element->text(QAccessible::Value), QStringLiteral("12.34"));
+    QAccessibleValueInterface *value = element->valueInterface();
+    ASSERT_TRUE(value);
+    EXPECT_DOUBLE_EQ(value->currentValue().toDouble(), 12.34);
+    EXPECT_DOUBLE_EQ(value->maximumValue().toDouble(), 32);
+    EXPECT_DOUBLE_EQ(value->minimumValue().toDouble(), -32);
+    value->setCurrentValue(-5.5);
+    EXPECT_EQ(changes, (QList<double>{-550})) << "an assistive change is one whole edit in device units";
+}
+
 TEST(SuperSourceUndoKeyTest, TwoWorkspacesShownAndHiddenLeaveTheCounterAtZero)
 {
     DemoSuperSource demo;
