@@ -357,7 +357,8 @@ QString LayoutTile::boxes(int count)
 QString LayoutTile::accessibleName(const SuperSourceLayout &layout)
 {
     const int count = layout.activeBoxCount();
-    return QStringLiteral("%1, %2 %3").arg(layout.name).arg(count).arg(boxes(count));
+    // One substitution pass: a name such as "50%2" must not take the count's place.
+    return QStringLiteral("%1, %2 %3").arg(layout.name, QString::number(count), boxes(count));
 }
 
 QString LayoutTile::badge(Standing state, const std::optional<int> &shortcut)

@@ -123,13 +123,13 @@ public:
         : QAbstractButton(parent)
         , index_(index)
     {
-        setCheckable(false);
+        // Checked while the box is in the selection, so assistive technology hears it as selected.
+        setCheckable(true);
         setFocusPolicy(Qt::TabFocus);
         setText(QString::number(index + 1));
         setToolTip(tr("Include box %1 in align and distribute").arg(index + 1));
         setAccessibleName(tr("Box %1 selected for arranging").arg(index + 1));
     }
-    bool selected = false;
     QSize sizeHint() const override
     {
         QFont bold = Font::vtFootnote();
@@ -143,13 +143,13 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(hasFocus() ? QPen(named(SystemColor::accent), 1.5) : Qt::NoPen);
-        painter.setBrush(selected ? VTColor::withAlpha(SuperSourceStage::hue(index_), 0.85)
-                                  : named(SystemColor::quaternaryLabel, 0.35));
+        painter.setBrush(isChecked() ? VTColor::withAlpha(SuperSourceStage::hue(index_), 0.85)
+                                     : named(SystemColor::quaternaryLabel, 0.35));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
         QFont bold = Font::vtFootnote();
         bold.setBold(true);
         painter.setFont(bold);
-        painter.setPen(selected ? QColor(Qt::white) : named(SystemColor::label));
+        painter.setPen(isChecked() ? QColor(Qt::white) : named(SystemColor::label));
         painter.drawText(rect(), Qt::AlignCenter, text());
     }
 
@@ -323,9 +323,9 @@ void SuperSourceBoxPane::refresh()
         item->setCheckable(true);
         item->setChecked(item->edited);
         item->update();
-        auto *toggle = static_cast<ArrangeToggle *>(toggles_[i]);
-        toggle->selected = selection.contains(int(i));
-        toggle->update();
+        // A click has flipped the check already; the selection decides (the last member stays).
+        toggles_[i]->setChecked(selection.contains(int(i)));
+        toggles_[i]->update();
     }
     const qsizetype picked = selection.size();
     clear_->setVisible(picked >= 2);

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -80,6 +81,15 @@ QRectF SuperSourceCanvas::boxRect(int index) const
 bool SuperSourceCanvas::isSelected(int index) const
 {
     return input_.selection.contains(index) || input_.editing == index;
+}
+
+std::optional<int> SuperSourceCanvas::handleBox() const
+{
+    const auto edited = input_.editing;
+    if (!edited || !input_.editable || *edited < 0 || *edited >= input_.boxes.size() ||
+        !input_.boxes[*edited].enabled)
+        return std::nullopt;
+    return edited;
 }
 
 QRectF SuperSourceCanvas::handleRect(int index) const
@@ -153,7 +163,7 @@ void SuperSourceCanvas::drawBox(QPainter &painter, int index) const
         painter.setPen(QPen(accent(), w));
         painter.drawRect(r.adjusted(-w / 2, -w / 2, w / 2, w / 2));
     }
-    if (edited && input_.editable) {
+    if (handleBox() == index) {
         const QRectF handle = handleRect(index);
         painter.setPen(Qt::NoPen);
         painter.setBrush(Qt::white);
@@ -203,6 +213,21 @@ void SuperSourceCanvas::paintEvent(QPaintEvent *)
 
 // --- Gestures
 
+bool SuperSourceCanvas::event(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    const auto *help = static_cast<QHelpEvent *>(event);
+    if (const auto handle = handleBox(); handle && handleRect(*handle).contains(help->pos())) {
+        QToolTip::showText(help->globalPos(), tr("Drag to resize"), this,
+                           handleRect(*handle).toAlignedRect());
+    } else {
+        QToolTip::hideText();
+        event->ignore();
+    }
+    return true;
+}
+
 void SuperSourceCanvas::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton) {
@@ -212,9 +237,8 @@ void SuperSourceCanvas::mousePressEvent(QMouseEvent *event)
     Press press;
     press.at = event->position();
     press.additive = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
-    if (input_.editing && input_.editable && *input_.editing < input_.boxes.size() &&
-        input_.boxes[*input_.editing].enabled && handleRect(*input_.editing).contains(press.at)) {
-        press.index = *input_.editing;
+    if (const auto handle = handleBox(); handle && handleRect(*handle).contains(press.at)) {
+        press.index = *handle;
         press.handle = true;
     } else {
         press.index = boxAt(press.at);

@@ -49,6 +49,9 @@ public:
     SuperSourceBox shown(int index) const;
     // Where box i is drawn, in widget coordinates; empty for a box that is off or absent.
     QRectF boxRect(int index) const;
+    // The box whose resize handle is drawn (the edited box while the canvas is editable), and where.
+    std::optional<int> handleBox() const;
+    QRectF handleRect(int index) const;
 
     std::function<void(int index, qint64 x, qint64 y)> onMove;
     std::function<void(int index, qint64 size)> onResize;
@@ -60,6 +63,7 @@ public:
     QSize sizeHint() const override { return {480, 270}; }
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -75,7 +79,6 @@ private:
     };
     void applySnap(int index, qint64 &x, qint64 &y);
     int boxAt(const QPointF &point) const;
-    QRectF handleRect(int index) const;
     bool isSelected(int index) const;
     void drawBox(QPainter &painter, int index) const;
     void drawChrome(QPainter &painter) const;

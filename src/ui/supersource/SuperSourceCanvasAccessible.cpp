@@ -6,17 +6,23 @@
 
 namespace {
 
-// One drawn box; it reads its name and state from the canvas whenever asked.
+// One drawn box, or the resize handle of the edited box; it reads its name and state from the
+// canvas whenever asked.
 class BoxAccessible : public QAccessibleInterface {
 public:
-    BoxAccessible(SuperSourceCanvas *canvas, int index)
+    BoxAccessible(SuperSourceCanvas *canvas, int index, bool handle)
         : canvas_(canvas)
         , index_(index)
+        , handle_(handle)
     { }
 
     bool isValid() const override
     {
-        return canvas_ && index_ < canvas_->input().boxes.size() && canvas_->input().boxes[index_].enabled;
+        if (!canvas_)
+            return false;
+        if (handle_)
+            return canvas_->handleBox() == index_;
+        return index_ < canvas_->input().boxes.size() && canvas_->input().boxes[index_].enabled;
     }
     QObject *object() const override { return nullptr; }
     QWindow *window() const override { return canvas_ ? canvas_->window()->windowHandle() : nullptr; }
@@ -28,10 +34,12 @@ public:
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
     QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    QAccessible::Role role() const override { return QAccessible::Graphic; }
+    QAccessible::Role role() const override { return handle_ ? QAccessible::Grip : QAccessible::Graphic; }
     QAccessible::State state() const override
     {
         QAccessible::State state;
+        if (handle_)
+            return state;
         state.selectable = true;
         state.selected =
             isValid() && (canvas_->input().selection.contains(index_) || canvas_->input().editing == index_);
@@ -41,13 +49,22 @@ public:
     {
         if (!isValid())
             return {};
-        const QRect local = canvas_->boxRect(index_).toAlignedRect();
+        const QRect local =
+            (handle_ ? canvas_->handleRect(index_) : canvas_->boxRect(index_)).toAlignedRect();
         return QRect(canvas_->mapToGlobal(local.topLeft()), local.size());
     }
     void setText(QAccessible::Text, const QString &) override { }
     QString text(QAccessible::Text t) const override
     {
-        if (t != QAccessible::Name || !isValid())
+        if (!isValid())
+            return {};
+        if (handle_) {
+            if (t == QAccessible::Help)
+                return SuperSourceCanvas::tr("Drag to resize");
+            return t == QAccessible::Name ? SuperSourceCanvas::tr("Resize box %1").arg(index_ + 1)
+                                          : QString();
+        }
+        if (t != QAccessible::Name)
             return {};
         const auto &input = canvas_->input();
         const QString source = input.sourceName ? input.sourceName(canvas_->shown(index_).source) : QString();
@@ -57,6 +74,7 @@ public:
 private:
     QPointer<SuperSourceCanvas> canvas_;
     int index_;
+    bool handle_;
 };
 
 } // namespace
@@ -68,6 +86,8 @@ SuperSourceCanvasAccessible::SuperSourceCanvasAccessible(SuperSourceCanvas *canv
 SuperSourceCanvasAccessible::~SuperSourceCanvasAccessible()
 {
     for (const QAccessible::Id id : std::as_const(boxes_))
+        QAccessible::deleteAccessibleInterface(id);
+    for (const QAccessible::Id id : std::as_const(handles_))
         QAccessible::deleteAccessibleInterface(id);
 }
 
@@ -93,39 +113,59 @@ int SuperSourceCanvasAccessible::boxOfChild(int child) const
     return -1;
 }
 
-int SuperSourceCanvasAccessible::childCount() const
+int SuperSourceCanvasAccessible::boxCount() const
 {
     const auto &boxes = canvas()->input().boxes;
     return int(
         std::count_if(boxes.cbegin(), boxes.cend(), [](const SuperSourceBox &box) { return box.enabled; }));
 }
 
+int SuperSourceCanvasAccessible::childCount() const
+{
+    // The edited box's resize handle follows the boxes.
+    return boxCount() + (canvas()->handleBox() ? 1 : 0);
+}
+
+QAccessibleInterface *SuperSourceCanvasAccessible::element(QHash<int, QAccessible::Id> &ids, int box,
+                                                           bool handle) const
+{
+    if (const auto found = ids.constFind(box); found != ids.cend())
+        return QAccessible::accessibleInterface(*found);
+    auto *element = new BoxAccessible(canvas(), box, handle);
+    ids.insert(box, QAccessible::registerAccessibleInterface(element));
+    return element;
+}
+
 QAccessibleInterface *SuperSourceCanvasAccessible::child(int index) const
 {
+    if (index == boxCount()) {
+        const auto handle = canvas()->handleBox();
+        return handle ? element(handles_, *handle, true) : nullptr;
+    }
     const int box = boxOfChild(index);
-    if (box < 0)
-        return nullptr;
-    if (const auto found = boxes_.constFind(box); found != boxes_.cend())
-        return QAccessible::accessibleInterface(*found);
-    auto *element = new BoxAccessible(canvas(), box);
-    boxes_.insert(box, QAccessible::registerAccessibleInterface(element));
-    return element;
+    return box < 0 ? nullptr : element(boxes_, box, false);
 }
 
 int SuperSourceCanvasAccessible::indexOfChild(const QAccessibleInterface *child) const
 {
     const QAccessible::Id id = QAccessible::uniqueId(const_cast<QAccessibleInterface *>(child));
-    for (int i = 0; i < childCount(); ++i) {
+    const int drawn = boxCount();
+    for (int i = 0; i < drawn; ++i) {
         if (boxes_.value(boxOfChild(i), 0) == id)
             return i;
     }
+    if (const auto handle = canvas()->handleBox(); handle && handles_.value(*handle, 0) == id)
+        return drawn;
     return -1;
 }
 
 QAccessibleInterface *SuperSourceCanvasAccessible::childAt(int x, int y) const
 {
     const QPointF local = canvas()->mapFromGlobal(QPoint(x, y));
-    for (int i = 0; i < childCount(); ++i) {
+    // The handle sits over the corner of its box, so it answers first.
+    if (const auto handle = canvas()->handleBox(); handle && canvas()->handleRect(*handle).contains(local))
+        return child(boxCount());
+    for (int i = 0; i < boxCount(); ++i) {
         if (canvas()->boxRect(boxOfChild(i)).contains(local))
             return child(i);
     }

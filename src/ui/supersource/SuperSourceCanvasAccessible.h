@@ -6,8 +6,8 @@
 class SuperSourceCanvas;
 
 // The canvas as assistive technology sees it: one element per drawn box, named "Box 2, Camera 3"
-// and selected while the box is. The canvas is a pointer surface; its keyboard equivalent is the
-// box picker and box editor.
+// and selected while the box is, then the edited box's resize handle, "Resize box 2". The canvas is a pointer
+// surface; its keyboard equivalent is the box picker and box editor.
 class SuperSourceCanvasAccessible : public QAccessibleWidget {
 public:
     explicit SuperSourceCanvasAccessible(SuperSourceCanvas *canvas);
@@ -24,6 +24,9 @@ private:
     SuperSourceCanvas *canvas() const;
     // The box drawn as the n-th child, or -1.
     int boxOfChild(int child) const;
+    int boxCount() const;
+    QAccessibleInterface *element(QHash<int, QAccessible::Id> &ids, int box, bool handle) const;
 
     mutable QHash<int, QAccessible::Id> boxes_;
+    mutable QHash<int, QAccessible::Id> handles_;
 };

@@ -15,6 +15,8 @@
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <utility>
+
 SuperSourceLayoutMenus::SuperSourceLayoutMenus(SuperSourceWorkspace &workspace, QWidget *window)
     : QObject(window)
     , workspace_(workspace)
@@ -158,18 +160,35 @@ void SuperSourceLayoutMenus::chooseForImport(bool folders)
 
 void SuperSourceLayoutMenus::importPaths(const QStringList &paths)
 {
-    if (paths.isEmpty() || importing_)
+    if (paths.isEmpty())
         return;
+    // Locations chosen while a read runs are read after it and counted in the same report.
+    pending_ += paths;
+    if (!importing_)
+        readPending();
+}
+
+void SuperSourceLayoutMenus::readPending()
+{
     importing_ = true;
+    const QStringList paths = std::exchange(pending_, {});
     auto *watcher = new QFutureWatcher<SuperSourceImport::Outcome>(this);
     connect(watcher, &QFutureWatcher<SuperSourceImport::Outcome>::finished, this, [this, watcher] {
         watcher->deleteLater();
-        importing_ = false;
         const SuperSourceImport::Outcome outcome = watcher->result();
         if (auto *store = workspace_.store())
             store->add(outcome.layouts);
+        gathered_.layouts.append(outcome.layouts);
+        gathered_.skipped += outcome.skipped;
+        gathered_.unknownOps.unite(outcome.unknownOps);
+        if (!pending_.isEmpty()) {
+            readPending();
+            return;
+        }
+        importing_ = false;
+        const SuperSourceImport::Outcome all = std::exchange(gathered_, {});
         workspace_.setImportReport(
-            SuperSourceImport::report(int(outcome.layouts.size()), outcome.skipped, outcome.unknownOps));
+            SuperSourceImport::report(int(all.layouts.size()), all.skipped, all.unknownOps));
         Q_EMIT importFinished();
     });
     watcher->setFuture(QtConcurrent::run([paths] { return SuperSourceImport::read(paths); }));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drivers/switcher/supersource/SuperSourceLayout.h"
+#include "ui/supersource/SuperSourceImport.h"
 
 #include <QObject>
 #include <QPointer>
@@ -45,6 +46,7 @@ Q_SIGNALS:
 
 private:
     void chooseForImport(bool folders);
+    void readPending();
     void showFailure(const QString &text);
 
     SuperSourceWorkspace &workspace_;
@@ -52,4 +54,6 @@ private:
     QMenu *importMenu_;
     QPointer<QFileDialog> dialog_;
     bool importing_ = false;
+    QStringList pending_;
+    SuperSourceImport::Outcome gathered_;
 };

@@ -29,9 +29,10 @@ QLabel *symbolLabel(const QString &symbol, SystemColor hue, QWidget *parent)
     return label;
 }
 
-QLabel *nameLabel(SystemColor hue, QWidget *parent)
+// A layout's name on one line, shortened in the middle when the row is short of room.
+VTElidedLabel *nameLabel(SystemColor hue, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new VTElidedLabel(Qt::ElideMiddle, parent);
     QFont font = Font::vtFootnote();
     font.setWeight(QFont::DemiBold);
     label->setFont(font);
@@ -163,8 +164,8 @@ void SuperSourceStatusRow::refresh()
     edited_->setVisible(state.kind == Kind::edited);
     if (state.layout) {
         const QString &name = state.layout->name;
-        activeName_->setText(name);
-        editedName_->setText(name);
+        activeName_->setFullText(name);
+        editedName_->setFullText(name);
         active_->setToolTip(tr("The switcher is arranged exactly as “%1” describes").arg(name));
         active_->setAccessibleName(tr("Active preset %1").arg(name));
         save_->setToolTip(tr("Record the current arrangement into “%1”").arg(name));

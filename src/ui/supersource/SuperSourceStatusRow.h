@@ -26,7 +26,7 @@ public:
     VTElidedLabel *identity() const { return identity_; }
     QWidget *activeReadout() const { return active_; }
     QWidget *editedReadout() const { return edited_; }
-    QLabel *presetName(bool edited) const { return edited ? editedName_ : activeName_; }
+    VTElidedLabel *presetName(bool edited) const { return edited ? editedName_ : activeName_; }
     QToolButton *saveButton() const { return save_; }
     QToolButton *revertButton() const { return revert_; }
     QLabel *waiting() const { return waiting_; }
@@ -52,9 +52,9 @@ private:
     QHBoxLayout *row_ = nullptr;
     bool below_ = false;
     QWidget *active_ = nullptr;
-    QLabel *activeName_ = nullptr;
+    VTElidedLabel *activeName_ = nullptr;
     QWidget *edited_ = nullptr;
-    QLabel *editedName_ = nullptr;
+    VTElidedLabel *editedName_ = nullptr;
     QToolButton *save_ = nullptr;
     QToolButton *revert_ = nullptr;
     QLabel *waiting_;

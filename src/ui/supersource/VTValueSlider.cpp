@@ -7,8 +7,11 @@
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SystemColor.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QToolButton>
@@ -30,6 +33,51 @@ QToolButton *miniButton(const QString &symbol, const QString &name, QWidget *par
     return button;
 }
 
+// The slider as assistive technology hears it: the value in the units shown beside it ("12.50"),
+// not the device's integer units the slider runs on.
+class ShownValueAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    ShownValueAccessible(QSlider *slider, VTValueSlider *owner)
+        : QAccessibleWidget(slider, QAccessible::Slider)
+        , owner_(owner)
+    { }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return owner_->shownText();
+        return QAccessibleWidget::text(kind);
+    }
+    QVariant currentValue() const override { return owner_->shownText().toDouble(); }
+    void setCurrentValue(const QVariant &value) override
+    {
+        slider()->setValue(int(SuperSourceNumbers::nearest(value.toDouble() * owner_->scale())));
+    }
+    QVariant maximumValue() const override { return slider()->maximum() / owner_->scale(); }
+    QVariant minimumValue() const override { return slider()->minimum() / owner_->scale(); }
+    QVariant minimumStepSize() const override { return slider()->singleStep() / owner_->scale(); }
+
+private:
+    QSlider *slider() const { return static_cast<QSlider *>(widget()); }
+    QPointer<VTValueSlider> owner_;
+};
+
+QAccessibleInterface *valueSliderFactory(const QString &className, QObject *object)
+{
+    if (className != QLatin1String("QSlider"))
+        return nullptr;
+    auto *owner = qobject_cast<VTValueSlider *>(object->parent());
+    if (!owner || owner->slider() != object)
+        return nullptr;
+    return new ShownValueAccessible(static_cast<QSlider *>(object), owner);
+}
+
 } // namespace
 
 VTValueSlider::VTValueSlider(const QString &title, double value, Range range, double step, int decimals,
@@ -45,8 +93,10 @@ VTValueSlider::VTValueSlider(const QString &title, double value, Range range, do
     , onChange_(std::move(onChange))
     , onReset_(std::move(onReset))
     , readout_(new NumericText(QString(), 11, QFont::DemiBold, QColor()))
-    , slider_(new QSlider(Qt::Horizontal))
+    , slider_(new QSlider(Qt::Horizontal, this))
 {
+    static const bool accessible = (QAccessible::installFactory(valueSliderFactory), true);
+    Q_UNUSED(accessible);
     setAccessibleName(title);
     followAppearance(readout_, [this] { readout_->setTint(SystemColors::current(SystemColor::label)); });
     auto *column = new QVBoxLayout(this);
@@ -100,7 +150,10 @@ void VTValueSlider::showValue()
 {
     const QString text = shownText();
     readout_->setValue(text);
-    slider_->setAccessibleDescription(text);
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent changed(slider_, text);
+        QAccessible::updateAccessibility(&changed);
+    }
     const QSignalBlocker quiet(slider_);
     slider_->setValue(int(SuperSourceNumbers::nearest(dragging_.value_or(value_))));
 }

@@ -30,6 +30,7 @@ public:
     double value() const { return value_; }
     std::optional<double> dragging() const { return dragging_; }
     QString shownText() const;
+    double scale() const { return scale_; }
 
     QSlider *slider() const { return slider_; }
     QToolButton *resetButton() const { return reset_; }

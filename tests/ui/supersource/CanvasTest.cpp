@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QMouseEvent>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -208,4 +209,26 @@ TEST_F(CanvasTest, EveryDrawnBoxIsAnAccessibleElement)
     EXPECT_FALSE(surface->child(0)->state().selected);
     EXPECT_TRUE(surface->child(1)->state().selected);
     EXPECT_EQ(surface->indexOfChild(surface->child(1)), 1);
+}
+
+TEST_F(CanvasTest, TheEditedBoxsHandleIsNamedAndExplained)
+{
+    show({box(-800, 0), box(800, 0)}, false, {1}, 1);
+    QAccessibleInterface *surface = QAccessible::queryAccessibleInterface(&canvas);
+    ASSERT_EQ(surface->childCount(), 3) << "two boxes, then the handle";
+    QAccessibleInterface *handle = surface->child(2);
+    ASSERT_TRUE(handle);
+    EXPECT_EQ(handle->text(QAccessible::Name), QStringLiteral("Resize box 2"));
+    EXPECT_EQ(handle->text(QAccessible::Help), QStringLiteral("Drag to resize"));
+    EXPECT_EQ(surface->indexOfChild(handle), 2);
+    const QPoint corner = canvas.boxRect(1).bottomRight().toPoint();
+    EXPECT_EQ(surface->childAt(canvas.mapToGlobal(corner).x(), canvas.mapToGlobal(corner).y()), handle);
+
+    QHelpEvent help(QEvent::ToolTip, corner, canvas.mapToGlobal(corner));
+    QApplication::sendEvent(&canvas, &help);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Drag to resize"));
+    QToolTip::hideText();
+
+    show({box(-800, 0), box(800, 0)}, false, {1}, 1, false);
+    EXPECT_EQ(surface->childCount(), 2) << "no handle while the canvas cannot resize";
 }

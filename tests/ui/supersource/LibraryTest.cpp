@@ -133,6 +133,10 @@ TEST(SuperSourceTextsTest, SummariesTimeLinesHelpBadgesAndReports)
                   QStringLiteral("Wide, %1 %2").arg(on).arg(on == 1 ? "box" : "boxes"));
         EXPECT_EQ(LayoutTile::setsCameras(layout), false);
     }
+    SuperSourceLayout percent = wide;
+    percent.name = QStringLiteral("PiP %2 %3");
+    EXPECT_EQ(LayoutTile::accessibleName(percent),
+              QStringLiteral("PiP %2 %3, %1 boxes").arg(percent.activeBoxCount()));
 
     EXPECT_EQ(SuperSourceImport::report(2, 1, {}),
               QStringLiteral("Imported 2 layouts.\n1 file had no SuperSource boxes in them."));

@@ -181,6 +181,25 @@ TEST_F(MenusTest, AFolderReportsWordForWordAndSkipsLinks)
                              "Ignored operations this app does not set: AutoTransition."));
 }
 
+// Files chosen again while a read is still running are not dropped: they are read next and the
+// one report counts both.
+TEST_F(MenusTest, AnImportChosenWhileAnotherRunsIsReadAfterIt)
+{
+    const QString first = files.filePath(QStringLiteral("first.xml"));
+    const QString second = files.filePath(QStringLiteral("second.xml"));
+    writeFile(first, H2RMacroImport::xmlMacro(SuperSourceTemplate::all().at(0), 0).toUtf8());
+    writeFile(second, H2RMacroImport::xmlMacro(SuperSourceTemplate::all().at(1), 0).toUtf8());
+    QSignalSpy done(&menus(), &SuperSourceLayoutMenus::importFinished);
+    menus().importPaths({first});
+    menus().importPaths({second, files.filePath(QStringLiteral("absent.xml"))});
+    ASSERT_TRUE(done.wait(20000));
+    EXPECT_EQ(demo.layouts->layouts().size(), 2);
+    EXPECT_EQ(view->workspace().importReport(),
+              QStringLiteral("Imported 2 layouts.\n1 file had no SuperSource boxes in them."));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(done.size(), 1);
+}
+
 TEST_F(MenusTest, FiveHundredFilesImportWhileTheEventLoopTurns)
 {
     const SuperSourceLayout a = SuperSourceTemplate::all().at(4);

@@ -2,6 +2,7 @@
 #include "SuperSourceFixture.h"
 
 #include "registry/ConnectionStore.h"
+#include "ui/design/VTElidedLabel.h"
 #include "ui/supersource/SuperSourceBoxChip.h"
 #include "ui/supersource/SuperSourceBoxEditor.h"
 #include "ui/supersource/SuperSourceBoxPane.h"
@@ -13,6 +14,7 @@
 #include "ui/supersource/VTValueSlider.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QInputDialog>
@@ -158,6 +160,12 @@ TEST_F(PaneTest, DistributeWritesOnlyTheMiddleBox)
     for (int i : {1, 2})
         view->boxPane()->arrangeToggles()[i]->click();
     EXPECT_EQ(workspace().selection(), (QSet<int>{0, 1, 2}));
+    for (int i : {0, 1, 2})
+        EXPECT_TRUE(
+            QAccessible::queryAccessibleInterface(view->boxPane()->arrangeToggles()[i])->state().checked)
+            << "a toggle in the selection is announced as chosen";
+    EXPECT_FALSE(
+        QAccessible::queryAccessibleInterface(view->boxPane()->arrangeToggles()[3])->state().checked);
     EXPECT_EQ(view->boxPane()->arrangeRow()->toolTip(), QStringLiteral("3 boxes selected"));
     demo.log.commands.clear();
     view->boxPane()->distributeButton(true)->click();
@@ -238,12 +246,12 @@ TEST_F(PaneTest, TheEditedReadoutRevertsAndSavesTheRecalledLayout)
         workspace().recall(saved);
         demo.run(1200);
         expectReadout(false);
-        EXPECT_EQ(status->presetName(false)->text(), saved.name);
+        EXPECT_EQ(status->presetName(false)->fullText(), saved.name);
 
         moveBoxTwoTo(1234);
         ASSERT_EQ(workspace().liveBoxes()[1].x, 1234);
         expectReadout(true);
-        EXPECT_EQ(status->presetName(true)->text(), saved.name);
+        EXPECT_EQ(status->presetName(true)->fullText(), saved.name);
 
         status->revertButton()->click();
         ASSERT_FALSE(demo.log.recalls().isEmpty());
@@ -274,6 +282,24 @@ TEST_F(PaneTest, TheEditedReadoutRevertsAndSavesTheRecalledLayout)
     }
 }
 
+// A long layout name gives way in the middle rather than widening the stage card.
+TEST_F(PaneTest, ALongPresetNameIsShortenedInTheMiddle)
+{
+    SuperSourceLayout layout;
+    layout.name = QStringLiteral("Interview ") + QString(300, QLatin1Char('x')) + QStringLiteral(" end");
+    layout.boxes = workspace().liveBoxes();
+    workspace().recall(demo.layouts->add({layout}).first());
+    demo.run(1200);
+    SuperSourceStatusRow *status = view->statusRow();
+    ASSERT_TRUE(status->activeReadout()->isVisible());
+    EXPECT_LT(status->minimumSizeHint().width(), 600);
+    QApplication::processEvents();
+    const QString shown = status->presetName(false)->text();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Interview")) && shown.endsWith(QStringLiteral("end")) &&
+                shown.contains(QChar(0x2026)))
+        << shown.toStdString();
+}
+
 TEST_F(PaneTest, EscapeInTheBoxPaneReturnsToTheLayouts)
 {
     view->activateWindow();
@@ -298,6 +324,26 @@ TEST_F(PaneTest, StepperAndEndsOfTheRange)
     slider.decrement();
     EXPECT_EQ(changes, (QList<double>{1000, 0}));
     EXPECT_EQ(slider.resetButton(), nullptr);
+}
+
+// Assistive technology hears the number shown beside the slider, not the device's units.
+TEST(SuperSourceValueSliderTest, TheSpokenValueIsTheShownValue)
+{
+    prepareSuperSourceTests();
+    QList<double> changes;
+    VTValueSlider slider(QStringLiteral("Pos X"), 1234, {-3200, 3200}, 1, 2, 100,
+                         [&](double value) { changes << value; });
+    QAccessibleInterface *element = QAccessible::queryAccessibleInterface(slider.slider());
+    ASSERT_TRUE(element);
+    EXPECT_EQ(element->text(QAccessible::Name), QStringLiteral("Pos X"));
+    EXPECT_EQ(element->text(QAccessible::Value), QStringLiteral("12.34"));
+    QAccessibleValueInterface *value = element->valueInterface();
+    ASSERT_TRUE(value);
+    EXPECT_DOUBLE_EQ(value->currentValue().toDouble(), 12.34);
+    EXPECT_DOUBLE_EQ(value->maximumValue().toDouble(), 32);
+    EXPECT_DOUBLE_EQ(value->minimumValue().toDouble(), -32);
+    value->setCurrentValue(-5.5);
+    EXPECT_EQ(changes, (QList<double>{-550})) << "an assistive change is one whole edit in device units";
 }
 
 TEST(SuperSourceUndoKeyTest, TwoWorkspacesShownAndHiddenLeaveTheCounterAtZero)

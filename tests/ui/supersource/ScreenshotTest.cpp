@@ -6,6 +6,7 @@
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/ThemeManager.h"
+#include "ui/design/VTElidedLabel.h"
 #include "ui/design/VTNotice.h"
 #include "ui/supersource/SuperSourceCanvas.h"
 #include "ui/supersource/SuperSourceLayoutMenus.h"
@@ -95,7 +96,7 @@ TEST(SuperSourceScreenshotTest, WorkspaceLightAndDark)
         SuperSourceStatusRow *status = view.statusRow();
         EXPECT_FALSE(status->activeReadout()->isVisible());
         EXPECT_TRUE(status->editedReadout()->isVisible());
-        EXPECT_EQ(status->presetName(true)->text(), QStringLiteral("Interview"));
+        EXPECT_EQ(status->presetName(true)->fullText(), QStringLiteral("Interview"));
         for (QToolButton *button : {status->saveButton(), status->revertButton()}) {
             EXPECT_TRUE(button->isEnabled()) << button->text().toStdString();
             EXPECT_FALSE(button->visibleRegion().isEmpty())
