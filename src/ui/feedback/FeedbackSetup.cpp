@@ -34,12 +34,16 @@ QString screenSize()
 }
 } // namespace
 
-void FeedbackSetup::start()
+void FeedbackSetup::startStatistics()
 {
     Analytics::shared().setScreenSize(screenSize());
     Analytics::shared().start();
     static StatisticsCounts counts;
     ControllerServices::shared().usage = &counts;
+}
+
+void FeedbackSetup::startReporting()
+{
     CrashReporter::shared().start();
     ReportOutbox::shared().start();
     WindowActivationOrder::shared().start();
