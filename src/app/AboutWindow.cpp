@@ -6,6 +6,7 @@
 #include "app/SecondaryText.h"
 #include "app/VersionOrder.h"
 #include "reports/AppIdentity.h"
+#include "ui/design/DesignEnv.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/Spinner.h"
@@ -163,10 +164,12 @@ void AboutWindow::rebuildCard()
     case LiveFeedChecker::Phase::live: {
         const LiveFeedChecker::LiveBuild &build = *feed_->liveBuild();
         auto *dot = new QLabel(card_);
-        const QColor online = VTColor::ink(VTColor::online, ThemeManager::shared().scheme());
+        const QColor online = DesignEnv::current().color(VTColor::online);
         dot->setFixedSize(8, 8);
         dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(online.name()));
         auto *live = new QLabel(QStringLiteral("Live on %1: %2").arg(domain(), build.version), card_);
+        // The version comes from the network: shown as written, never as markup.
+        live->setTextFormat(Qt::PlainText);
         QFont bold = Font::vtSupport();
         bold.setWeight(QFont::DemiBold);
         live->setFont(bold);

@@ -59,10 +59,13 @@ AppearancePane::AppearancePane(QWidget *parent)
     sizeLayout->addWidget(caption(QStringLiteral("L"), sizeRow));
     connect(cellSize_, &QSlider::valueChanged, this,
             [](int step) { Prefs::shared().setNumber(cellKey, double(cellMin + step * cellStep)); });
-    // The matrix zoom control writes the same key.
+    // The matrix zoom control writes the same key. Its value is only shown: a size between two
+    // steps (35, from 29) stays as the zoom control stored it.
     connect(&prefs, &Prefs::changed, this, [this](const QString &key) {
-        if (key == cellKey)
+        if (key == cellKey) {
+            const QSignalBlocker quiet(cellSize_);
             cellSize_->setValue(position(Prefs::shared().number(cellKey, 44)));
+        }
         if (key == themeKey)
             theme_->setValue(Prefs::shared().text(themeKey, QStringLiteral("system")));
     });

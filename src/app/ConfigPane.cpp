@@ -5,11 +5,13 @@
 #include "registry/ConnectionStore.h"
 #include "sync/ConfigTransferService.h"
 #include "sync/service/ConfigTransfer.h"
+#include "ui/design/DesignEnv.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/ScreenTracker.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/SymbolView.h"
+#include "ui/design/ThemeManager.h"
 #include "ui/design/TypeScale.h"
 #include "ui/design/VTColor.h"
 #include "ui/design/ViewServices.h"
@@ -70,6 +72,11 @@ ConfigPane::ConfigPane(ConnectionStore &store, ConfigTransferService &service, P
         new SymbolView(QStringLiteral("checkmark.circle.fill"),
                        TypeScale::shared().pixelSize(TextStyle::callout), VTColor::online, resultRow_);
     line->addWidget(resultSymbol_, 0, Qt::AlignTop);
+    // The symbol is inked like the text beside it, in the current scheme.
+    followAppearance(resultSymbol_, [this] {
+        resultSymbol_->setFixedColor(VTColor::ink(resultIsError_ ? VTColor::warning : VTColor::online,
+                                                  ThemeManager::shared().scheme()));
+    });
     resultText_ = new QLabel(resultRow_);
     resultText_->setObjectName(QStringLiteral("configResult"));
     resultText_->setWordWrap(true);
@@ -170,7 +177,7 @@ void ConfigPane::showResult(const QString &text, bool error)
     resultSymbol_->setSymbol(error ? QStringLiteral("exclamationmark.circle.fill")
                                    : QStringLiteral("checkmark.circle.fill"));
     const SystemColor hue = error ? VTColor::warning : VTColor::online;
-    resultSymbol_->setColor(hue);
+    resultSymbol_->setFixedColor(VTColor::ink(hue, ThemeManager::shared().scheme()));
     vtStatusInk(resultText_, hue);
     resultRow_->show();
     delete report_;

@@ -37,6 +37,7 @@ public:
     // The result line, empty while there is none.
     QString result() const;
     bool resultIsError() const { return resultIsError_; }
+    SymbolView *resultSymbol() const { return resultSymbol_; }
     QWidget *reportButton() const { return report_; }
 
     // "Vantrel 2026-11-14", the date in UTC.

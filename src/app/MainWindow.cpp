@@ -45,9 +45,11 @@ QString editorIdentity(const EditorTarget &target)
 }
 } // namespace
 
-MainWindow::MainWindow(ConnectionStore &store, TypingUndo &typing, const AppActions &actions, QWidget *parent)
+MainWindow::MainWindow(ConnectionStore &store, TypingUndo &typing, const AppActions &actions,
+                       const ShellHooks &hooks, QWidget *parent)
     : QMainWindow(parent)
     , store_(store)
+    , hooks_(hooks)
     , undo_(new UndoManager(this))
     , editorSheet_(new SheetPresenter(this))
     , transferSheet_(new SheetPresenter(this))
@@ -275,12 +277,23 @@ void MainWindow::runLaunch()
     StartupTrace::note(QStringLiteral("window: layout report"));
     pointUndoHere();
     StartupTrace::note(QStringLiteral("window: undo history"));
+    // A second window's call finds the engine ticking and changes nothing.
+    if (hooks_.startLinks)
+        hooks_.startLinks(store_);
+    StartupTrace::note(QStringLiteral("window: link engine"));
     store_.startWatchingCaptureDevices();
     StartupTrace::note(QStringLiteral("window: capture watch"));
     store_.startRecordPrefixRollover();
     StartupTrace::note(QStringLiteral("window: record-prefix rollover"));
     store_.autoConnectOnLaunch(true);
     StartupTrace::note(QStringLiteral("window: launch connect"));
+    // Each window applies the current OSC and peer-sync preferences again; equal ones change nothing.
+    if (hooks_.startOsc)
+        hooks_.startOsc(store_);
+    StartupTrace::note(QStringLiteral("window: OSC server"));
+    if (hooks_.restorePeerSync)
+        hooks_.restorePeerSync(store_);
+    StartupTrace::note(QStringLiteral("window: peer sync"));
 }
 
 #include "moc_MainWindow.cpp"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ShellHooks.h"
+
 #include <QMainWindow>
 #include <QString>
 #include <QUuid>
@@ -26,7 +28,7 @@ public:
     static constexpr int sidebarWidth = 280;
 
     MainWindow(ConnectionStore &store, TypingUndo &typing, const AppActions &actions,
-               QWidget *parent = nullptr);
+               const ShellHooks &hooks = {}, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     UndoManager &undoManager() const { return *undo_; }
@@ -67,6 +69,7 @@ private:
     void publishSize();
 
     ConnectionStore &store_;
+    ShellHooks hooks_;
     UndoManager *undo_;
     AppMenus *menus_ = nullptr;
     QSplitter *split_ = nullptr;

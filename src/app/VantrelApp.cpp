@@ -26,9 +26,11 @@
 
 #include <QApplication>
 
-VantrelApp::VantrelApp(const QString &storeFolder, std::unique_ptr<Updater> updater, QObject *parent)
+VantrelApp::VantrelApp(const QString &storeFolder, std::unique_ptr<Updater> updater, ShellHooks hooks,
+                       QObject *parent)
     : QObject(parent)
     , storeFolder_(storeFolder)
+    , hooks_(std::move(hooks))
     , updater_(std::move(updater))
 {
     // Every window, the About window among them, and the window manager show this icon.
@@ -45,9 +47,15 @@ VantrelApp::VantrelApp(const QString &storeFolder, std::unique_ptr<Updater> upda
     });
     StartupTrace::note(QStringLiteral("quit guard"));
     Analytics::shared();
+    if (hooks_.startStatistics)
+        hooks_.startStatistics();
     StartupTrace::note(QStringLiteral("usage statistics"));
     AppLog::info(LogSubsystem::app, AppIdentity::launchLine());
     StartupTrace::note(QStringLiteral("launch line"));
+    // Unexpected errors from here on are counted for error reports.
+    if (hooks_.startReporting)
+        hooks_.startReporting();
+    StartupTrace::note(QStringLiteral("crash reports and outbox"));
     TypingUndo::shared().start();
     StartupTrace::note(QStringLiteral("typing undo"));
     if (!updater_)
@@ -100,7 +108,7 @@ AppActions VantrelApp::actions()
 
 MainWindow *VantrelApp::newWindow()
 {
-    auto *window = new MainWindow(store(), TypingUndo::shared(), actions());
+    auto *window = new MainWindow(store(), TypingUndo::shared(), actions(), hooks_);
     windows_.append(window);
     connect(window, &MainWindow::firstShown, this, &VantrelApp::firstShown);
     connect(window, &MainWindow::closing, this, [this, window] { windowClosed(window); });
@@ -120,6 +128,8 @@ void VantrelApp::firstShown()
     if (attached_)
         return;
     attached_ = true;
+    if (hooks_.attach)
+        hooks_.attach(store());
     StartupTrace::note(QStringLiteral("attach"));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ShellHooks.h"
 #include "app/Updater.h"
 
 #include <QList>
@@ -26,7 +27,7 @@ class VantrelApp : public QObject {
 public:
     // `storeFolder` empty: the application's store folder. `updater` none: the feed updater.
     explicit VantrelApp(const QString &storeFolder = {}, std::unique_ptr<Updater> updater = nullptr,
-                        QObject *parent = nullptr);
+                        ShellHooks hooks = {}, QObject *parent = nullptr);
     ~VantrelApp() override;
 
     ConnectionStore &store();
@@ -47,6 +48,7 @@ private:
     void importConfiguration(QWidget *window);
 
     QString storeFolder_;
+    ShellHooks hooks_;
     std::unique_ptr<ConnectionStore> store_;
     std::unique_ptr<Updater> updater_;
     ForegroundUpdateCheck *foreground_ = nullptr;

@@ -1,6 +1,7 @@
 #include "ShellConfig.h"
 #include "app/ConfigTransferInstall.h"
 #include "app/MainWindow.h"
+#include "app/ShellHooks.h"
 #include "app/VantrelApp.h"
 #include "app/views/AppViews.h"
 #include "core/StoreLocation.h"
@@ -53,35 +54,40 @@ int main(int argc, char **argv)
     // share this one store.
     SuperSourceLayoutStore superSourceLayouts;
 
-    VantrelApp vantrel;
-    // After the launch line: usage statistics, the crash reporter (unexpected errors from here on
-    // are counted for error reports) and the report outbox.
-    FeedbackSetup::start();
+    // Links, once a window's launch hands them the registry; the engine puts out lamps of deleted
+    // devices. Group commands over OSC go through the group panel's own fan-out, so they show in its
+    // report.
+    LinkEngine links;
+    OSCGroupRunner groupCommands;
+    OSCServer::shared().setGroupFanOut(&groupCommands);
+    ShellHooks hooks;
+    hooks.startStatistics = FeedbackSetup::startStatistics;
+    hooks.startReporting = FeedbackSetup::startReporting;
+    hooks.attach = [](ConnectionStore &store) {
+        FeedbackSetup::attach(store);
+        // Problem reports describe the equipment once the registry is up.
+        StoreDiagnostics::registerProviders(&store, DiagnosticsCollector::shared(), [] {
+            StoreDiagnostics::EraseTally tally;
+            for (const auto &job : HyperDeckEraseRunner::shared().jobs()) {
+                ++tally.jobs;
+                tally.running += job.isRunning() ? 1 : 0;
+            }
+            return tally;
+        });
+    };
+    hooks.startLinks = [&links](ConnectionStore &store) {
+        links.setRegistry(&store);
+        links.start();
+    };
+    hooks.startOsc = [](ConnectionStore &store) {
+        OSCServer::shared().setStore(&store);
+        OSCServer::shared().applyPreferences();
+    };
+    hooks.restorePeerSync = [](ConnectionStore &store) { PeerSync::shared().restore(store); };
+
+    VantrelApp vantrel({}, nullptr, std::move(hooks));
     // The views fill their slots before the first window places them.
     AppViews::install([&vantrel]() -> ConnectionStore & { return vantrel.store(); }, &superSourceLayouts);
     vantrel.newWindow()->show();
-    // Problem reports describe the equipment once the registry is up.
-    StoreDiagnostics::registerProviders(&vantrel.store(), DiagnosticsCollector::shared(), [] {
-        StoreDiagnostics::EraseTally tally;
-        for (const auto &job : HyperDeckEraseRunner::shared().jobs()) {
-            ++tally.jobs;
-            tally.running += job.isRunning() ? 1 : 0;
-        }
-        return tally;
-    });
-    // Reports may leave once the device names and addresses they must hide are known.
-    FeedbackSetup::attach(vantrel.store());
-    // Links start ticking once the window shows; the engine puts out lamps of deleted devices.
-    LinkEngine links;
-    links.setRegistry(&vantrel.store());
-    links.start();
-    // Once the window shows, the OSC server acts on the registry it uses and starts as set.
-    // Group commands go through the group panel's own fan-out, so they show in its report.
-    OSCGroupRunner groupCommands;
-    OSCServer::shared().setGroupFanOut(&groupCommands);
-    OSCServer::shared().setStore(&vantrel.store());
-    OSCServer::shared().applyPreferences();
-    // Once the window shows, this copy publishes and asks other copies as set.
-    PeerSync::shared().restore(vantrel.store());
     return QApplication::exec();
 }

@@ -286,6 +286,56 @@ TEST_F(AppFixture, UpdatesPaneTellsWhatTheFeedOffers)
     EXPECT_TRUE(lines.contains("This computer is running " + QString::fromUtf8(installed) + "."));
 }
 
+// The About window's card says how the installed build stands to the feed's first item, offers
+// the update check only when the feed is ahead, and shows the feed's version as written.
+TEST_F(AppFixture, AboutCardRelatesTheInstalledBuildToTheLiveOne)
+{
+    const QByteArray installed = AboutWindow::installedVersion().toUtf8();
+    const auto itemOf = [](const QByteArray &version) {
+        return QByteArray(firstItem).replace("  1.4  ", QByteArray("  " + version + "  "));
+    };
+    const struct {
+        const char *what;
+        QByteArray version;
+        bool withAction;
+        QStringList expected;
+    } cases[] = {
+        {"newer", "99999.0", true, {"A newer build is live.", "Check for Updates…"}},
+        {"newer, no action", "99999.0", false, {"A newer build is live."}},
+        {"same", installed, true, {"You're running the live build."}},
+        {"older", "0.0.1", true, {"This install is ahead of the public feed."}},
+        {"markup", "&lt;b&gt;99999&lt;/b&gt;", true, {"A newer build is live.", "Check for Updates…"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        CannedServer server(http("200 OK", feed(itemOf(c.version))));
+        auto *checker = new LiveFeedChecker(server.url());
+        QSignalSpy done(checker, &LiveFeedChecker::finished);
+        int checks = 0;
+        AboutWindow about(
+            c.withAction ? std::function<void()>([&checks] { ++checks; }) : std::function<void()>(), checker);
+        about.show();
+        ASSERT_TRUE(done.count() == 1 || done.wait(15000));
+        const QStringList texts = about.cardTexts();
+        for (const QString &line : c.expected)
+            EXPECT_TRUE(texts.contains(line)) << texts.join(u'|').toStdString();
+        EXPECT_EQ(texts.contains(QStringLiteral("Check for Updates…")), c.expected.size() == 2);
+        for (QPushButton *button : about.findChildren<QPushButton *>())
+            button->click();
+        EXPECT_EQ(checks, c.expected.size() == 2 ? 1 : 0);
+        QLabel *live = nullptr;
+        for (QLabel *label : about.findChildren<QLabel *>()) {
+            if (label->text().startsWith(u"Live on "))
+                live = label;
+        }
+        ASSERT_NE(live, nullptr);
+        EXPECT_EQ(live->textFormat(), Qt::PlainText);
+        EXPECT_TRUE(live->text().endsWith(
+            QStringLiteral(": ") + QString::fromUtf8(c.version).replace("&lt;", "<").replace("&gt;", ">")))
+            << live->text().toStdString();
+    }
+}
+
 // The privacy pane names the crash-report mode and follows a change made in Help & Feedback.
 TEST_F(AppFixture, PrivacyPaneFollowsTheCrashReportMode)
 {

@@ -95,6 +95,10 @@ TEST_F(AppFixture, PickersStoreTheirTextsAndAnUnknownValueSelectsNoSegment)
     EXPECT_EQ(Preferences::settings()->value(QStringLiteral("matrixCellSize")).toDouble(), 68.0);
     Prefs::shared().setNumber(QStringLiteral("matrixCellSize"), 30); // the matrix zoom control writes it
     EXPECT_EQ(appearance.cellSize()->value(), 0);
+    // From 29 the zoom control's plus gives 35, between two slider steps: shown, not rewritten.
+    Prefs::shared().setNumber(QStringLiteral("matrixCellSize"), 35);
+    EXPECT_EQ(appearance.cellSize()->value(), 3);
+    EXPECT_EQ(Preferences::settings()->value(QStringLiteral("matrixCellSize")).toDouble(), 35.0);
 }
 
 TEST_F(AppFixture, SettingsWindowKeepsItsSectionAndNamesItsScreens)

@@ -9,8 +9,12 @@
 #include "ui/sheets/ActivityLogModel.h"
 #include "ui/sheets/ActivityLogSheet.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QLabel>
+#include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,7 +26,9 @@ protected:
     {
         AppFixture::SetUp();
         ViewServices::shared().reportButton = [](const ReportButtonRequest &request, QWidget *parent) {
-            return new QPushButton(request.title, parent);
+            auto *button = new QPushButton(request.title, parent);
+            button->setProperty("context", request.context);
+            return button;
         };
     }
     QTemporaryDir logFolder;
@@ -54,6 +60,40 @@ TEST_F(ActivitySheetTest, NoticesOnlyShowNothingHasFailedWithoutReport)
     sheet.filter()->setValue(QStringLiteral("everything"));
     Q_EMIT sheet.filter()->chosen(QStringLiteral("everything"));
     EXPECT_EQ(sheet.model().rowCount(), 3);
+}
+
+// The Report… button carries the newest failure, also one noted while the sheet is open, and a
+// row's device address is offered for copying.
+TEST_F(ActivitySheetTest, ReportCarriesTheNewestFailureAndARowOffersItsAddress)
+{
+    note(log, ActivityLogEntry::Kind::clipFailed, QStringLiteral("\n\nThe clip did not land.\nSecond line"));
+    ActivityLogSheet sheet(log);
+    sheet.resize(660, 480);
+    sheet.show();
+    const auto context = [&] { return sheet.reportButton()->property("context").toMap(); };
+    ASSERT_NE(sheet.reportButton(), nullptr);
+    EXPECT_EQ(context().value("message"), QStringLiteral("The clip did not land."));
+    EXPECT_EQ(context().value("errorCode"), QStringLiteral("clipFailed"));
+    const QUuid first = log.entries(true).constFirst().id;
+    EXPECT_EQ(context().value("correlationID"),
+              QString("a-" + first.toString(QUuid::WithoutBraces).left(8).toLower()));
+
+    note(log, ActivityLogEntry::Kind::deckProblem, QStringLiteral("Busy"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.model().rowCount() == 2; }));
+    ASSERT_NE(sheet.reportButton(), nullptr);
+    EXPECT_EQ(context().value("message"), QStringLiteral("Busy"));
+    EXPECT_EQ(context().value("errorCode"), QStringLiteral("deckProblem"));
+
+    const QRect row = sheet.list()->visualRect(sheet.model().index(0));
+    Q_EMIT sheet.list()->customContextMenuRequested(row.center());
+    auto *menu = sheet.list()->findChild<QMenu *>();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions().at(0)->text(), QStringLiteral("Copy 10.0.0.2"));
+    QApplication::clipboard()->setText(QStringLiteral("something else"));
+    menu->actions().at(0)->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("10.0.0.2"));
+    menu->close();
 }
 
 TEST_F(ActivitySheetTest, ABurstOfNotesRefreshesOnceAndOpenRowsStayOpen)

@@ -3,6 +3,7 @@
 #include "app/AboutWindow.h"
 #include "app/MainWindow.h"
 #include "app/SettingsWindow.h"
+#include "app/ShellHooks.h"
 #include "app/StartupTrace.h"
 #include "app/VantrelApp.h"
 #include "registry/ConnectionStore.h"
@@ -19,6 +20,25 @@ QStringList windowSteps(const QStringList &steps)
     }
     return found;
 }
+
+// Every service hook notes itself in the trace, so its place among the steps shows.
+ShellHooks tracedHooks(QList<ConnectionStore *> &stores)
+{
+    const auto noting = [&stores](const QString &name) {
+        return [&stores, name](ConnectionStore &store) {
+            stores.append(&store);
+            StartupTrace::note(name);
+        };
+    };
+    ShellHooks hooks;
+    hooks.startStatistics = [] { StartupTrace::note(QStringLiteral("started: statistics")); };
+    hooks.startReporting = [] { StartupTrace::note(QStringLiteral("started: reporting")); };
+    hooks.attach = noting(QStringLiteral("window: attached"));
+    hooks.startLinks = noting(QStringLiteral("window: links started"));
+    hooks.startOsc = noting(QStringLiteral("window: OSC started"));
+    hooks.restorePeerSync = noting(QStringLiteral("window: peer sync restored"));
+    return hooks;
+}
 } // namespace
 
 TEST_F(AppFixture, StartUpRunsItsStepsInOrderAndEachWindowItsLaunchOnce)
@@ -26,9 +46,11 @@ TEST_F(AppFixture, StartUpRunsItsStepsInOrderAndEachWindowItsLaunchOnce)
     StartupTrace::clear();
     auto updater = std::make_unique<FakeUpdater>();
     FakeUpdater *fake = updater.get();
-    VantrelApp app(storeFolder(), std::move(updater));
+    QList<ConnectionStore *> stores;
+    VantrelApp app(storeFolder(), std::move(updater), tracedHooks(stores));
     EXPECT_EQ(StartupTrace::steps(),
-              (QStringList{"store", "theme", "quit guard", "usage statistics", "launch line", "typing undo",
+              (QStringList{"store", "theme", "quit guard", "started: statistics", "usage statistics",
+                           "launch line", "started: reporting", "crash reports and outbox", "typing undo",
                            "updater", "update interval", "foreground update check"}));
     EXPECT_EQ(fake->interval, 3600);
 
@@ -36,12 +58,13 @@ TEST_F(AppFixture, StartUpRunsItsStepsInOrderAndEachWindowItsLaunchOnce)
     MainWindow *first = app.newWindow();
     first->show();
     QTest::qWait(0);
-    const QStringList launch{"attach",
-                             "window: layout report",
-                             "window: undo history",
-                             "window: capture watch",
-                             "window: record-prefix rollover",
-                             "window: launch connect"};
+    const QStringList launch{"window: attached",       "attach",
+                             "window: layout report",  "window: undo history",
+                             "window: links started",  "window: link engine",
+                             "window: capture watch",  "window: record-prefix rollover",
+                             "window: launch connect", "window: OSC started",
+                             "window: OSC server",     "window: peer sync restored",
+                             "window: peer sync"};
     EXPECT_EQ(windowSteps(StartupTrace::steps()), launch);
     EXPECT_EQ(app.store().undoManager(), &first->undoManager());
 
@@ -50,8 +73,10 @@ TEST_F(AppFixture, StartUpRunsItsStepsInOrderAndEachWindowItsLaunchOnce)
     MainWindow *second = app.newWindow();
     second->show();
     QTest::qWait(0);
-    EXPECT_EQ(windowSteps(StartupTrace::steps()), launch.mid(1));
+    EXPECT_EQ(windowSteps(StartupTrace::steps()), launch.mid(2));
     EXPECT_EQ(app.store().undoManager(), &second->undoManager());
+    // Every hook was handed the one registry the windows share.
+    EXPECT_EQ(stores.count(&app.store()), stores.size());
 }
 
 TEST_F(AppFixture, AboutAndSettingsExistOnce)

@@ -11,6 +11,9 @@
 #include "sync/ConfigDocument.h"
 #include "sync/service/PeerSync.h"
 #include "ui/design/SheetPresenter.h"
+#include "ui/design/SymbolView.h"
+#include "ui/design/ThemeManager.h"
+#include "ui/design/VTColor.h"
 #include "ui/sheets/ConfigSectionForm.h"
 
 #include <QCheckBox>
@@ -112,6 +115,10 @@ TEST_F(BackupPane, ImportGoesThroughThePreviewAndExportWritesTheChosenSections)
     EXPECT_TRUE(pane->result().startsWith(QStringLiteral("Adds 1 new router")))
         << pane->result().toStdString();
     EXPECT_EQ(pane->reportButton(), nullptr);
+    // The checkmark is inked like its line, not drawn in the bare hue.
+    EXPECT_EQ(pane->resultSymbol()->symbol(), QStringLiteral("checkmark.circle.fill"));
+    EXPECT_EQ(pane->resultSymbol()->currentColor(),
+              VTColor::ink(VTColor::online, ThemeManager::shared().scheme()));
 
     // Export with only the devices: the save panel opens after the picker has gone.
     clock.setNow(QDateTime(QDate(2026, 11, 14), QTime(23, 30), Qt::UTC));

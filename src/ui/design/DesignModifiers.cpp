@@ -150,20 +150,22 @@ bool CopyableAddress::isCopyable(const QString &address)
 
 QMenu *CopyableAddress::makeMenu(QWidget *parent) const
 {
-    if (!isCopyable(address_))
+    return menuFor(address_, parent);
+}
+
+QMenu *CopyableAddress::menuFor(const QString &address, QWidget *parent)
+{
+    if (!isCopyable(address))
         return nullptr;
     auto *menu = new QMenu(parent);
     QAction *action =
-        menu->addAction(SymbolIcon::icon(QStringLiteral("doc.on.doc")), QStringLiteral("Copy ") + address_);
-    connect(action, &QAction::triggered, this, &CopyableAddress::copy);
+        menu->addAction(SymbolIcon::icon(QStringLiteral("doc.on.doc")), QStringLiteral("Copy ") + address);
+    connect(action, &QAction::triggered, menu, [address] {
+        QClipboard *clipboard = QApplication::clipboard();
+        clipboard->clear();
+        clipboard->setText(address);
+    });
     return menu;
-}
-
-void CopyableAddress::copy() const
-{
-    QClipboard *clipboard = QApplication::clipboard();
-    clipboard->clear();
-    clipboard->setText(address_);
 }
 
 void vtCopyableAddress(QLabel *label, const QString &address)

@@ -81,7 +81,8 @@ public:
     QString address() const { return address_; }
     // The context menu's one command; none when the address is not copyable.
     QMenu *makeMenu(QWidget *parent) const;
-    void copy() const;
+    // The same menu for an address drawn by a view of its own (a painted list row).
+    static QMenu *menuFor(const QString &address, QWidget *parent);
 
 private:
     QString address_;

@@ -1,5 +1,6 @@
 #include "ui/design/LayoutPicker.h"
 
+#include "ui/design/AccessibilitySettings.h"
 #include "ui/design/DesignEnv.h"
 #include "ui/design/Font.h"
 
@@ -7,6 +8,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -98,7 +100,14 @@ LayoutOption::LayoutOption(const QString &title, int columns, bool isSelected, s
     , title_(title)
     , columns_(columns)
     , selected_(isSelected)
+    , hoverEase_(new QVariantAnimation(this))
 {
+    hoverEase_->setDuration(120);
+    hoverEase_->setEasingCurve(QEasingCurve::OutCubic);
+    connect(hoverEase_, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        fill_ = value.toDouble();
+        update();
+    });
     setFixedSize(62, 62);
     setAccessibleName(title + QStringLiteral(" layout"));
     setCheckable(false);
@@ -126,7 +135,7 @@ void LayoutOption::paintEvent(QPaintEvent *)
     shape.addRoundedRect(tile, 10, 10);
     painter.fillPath(shape,
                      selected_ ? env.color(SystemColor::accent, 0.15)
-                               : env.color(SystemColor::quaternaryLabel, hovering_ ? 0.49 : 0.35));
+                               : env.color(SystemColor::quaternaryLabel, fill_));
     const double line = selected_ ? 2 : 1;
     painter.setPen(
         QPen(selected_ ? env.color(SystemColor::accent) : env.color(SystemColor::separator, 0.7), line));
@@ -151,16 +160,31 @@ void LayoutOption::paintEvent(QPaintEvent *)
 
 void LayoutOption::enterEvent(QEnterEvent *event)
 {
-    hovering_ = true;
-    update();
+    hover(true);
     QAbstractButton::enterEvent(event);
 }
 
 void LayoutOption::leaveEvent(QEvent *event)
 {
-    hovering_ = false;
-    update();
+    hover(false);
     QAbstractButton::leaveEvent(event);
+}
+
+// Under the pointer the grey fill deepens by 1.4 times, easing out over 0.12 s; at once when motion
+// is reduced.
+void LayoutOption::hover(bool on)
+{
+    hovering_ = on;
+    const double target = on ? 0.35 * 1.4 : 0.35;
+    hoverEase_->stop();
+    if (AccessibilitySettings::shared().reduceMotion()) {
+        fill_ = target;
+        update();
+        return;
+    }
+    hoverEase_->setStartValue(fill_);
+    hoverEase_->setEndValue(target);
+    hoverEase_->start();
 }
 
 MultiViewLayoutPicker::MultiViewLayoutPicker(const QList<Option> &options, const QString &selection,

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QPainter;
+class QVariantAnimation;
 
 // The picture of a screen layout: an n × n grid of rounded cells, in the accent colour when
 // active, else grey.
@@ -43,6 +44,9 @@ public:
 
     bool isSelected() const { return selected_; }
     bool isHovering() const { return hovering_; }
+    // The opacity of the grey fill of a tile that is not selected; it eases with the pointer.
+    double fillOpacity() const { return fill_; }
+    QVariantAnimation *hoverEase() const { return hoverEase_; }
     QSize sizeHint() const override;
 
 protected:
@@ -51,10 +55,14 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
+    void hover(bool on);
+
     QString title_;
     int columns_;
     bool selected_;
     bool hovering_ = false;
+    double fill_ = 0.35;
+    QVariantAnimation *hoverEase_;
 };
 
 // The row of layout tiles of a MultiView unit; the owner keeps the selection.

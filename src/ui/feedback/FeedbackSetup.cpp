@@ -44,11 +44,15 @@ QString screenSize()
 }
 } // namespace
 
-void FeedbackSetup::start()
+void FeedbackSetup::startStatistics()
 {
     Analytics::shared().setScreenSize(screenSize());
     Analytics::shared().start();
     countUsage();
+}
+
+void FeedbackSetup::startReporting()
+{
     CrashReporter::shared().start();
     ReportOutbox::shared().start();
     WindowActivationOrder::shared().start();

@@ -4,10 +4,13 @@ class ConnectionStore;
 
 // Starts the reporting side with the application and connects it to the device registry.
 namespace FeedbackSetup {
-// Once, after the launch line: usage statistics, the crash reporter, the report outbox.
-void start();
+// Once, before the launch line: usage statistics, with the controllers' counts and the views'
+// screens hooked into them (countUsage).
+void startStatistics();
+// Once, after the launch line: the crash reporter and the report outbox.
+void startReporting();
 // Hooks the controllers' take, salvo and connection counts and the views' screen reports into
-// usage statistics; part of start().
+// usage statistics; part of startStatistics().
 void countUsage();
 // When the main window is first shown; later calls change nothing.
 void attach(ConnectionStore &store);

@@ -2,6 +2,7 @@
 
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
+#include "ui/design/SystemColor.h"
 #include "ui/design/ThemeManager.h"
 #include "ui/design/VTColor.h"
 #include "ui/sheets/ActivityLogModel.h"
@@ -124,6 +125,7 @@ void ActivityLogDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     const Fonts &f = fonts();
     const QPalette &palette = option.palette;
     const QColor tertiary = palette.color(QPalette::PlaceholderText);
+    const QColor secondary = SystemColors::current(SystemColor::secondaryLabel);
     const bool failure = ActivityLogEntry::isFailure(entry.kind);
     painter->save();
     QRect area = option.rect.adjusted(padX, padY, -padX, -padY);
@@ -145,14 +147,14 @@ void ActivityLogDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         draw(f.mono, tertiary, entry.host);
     if (entry.phase) {
         painter->setFont(f.caption);
-        painter->setPen(tertiary);
+        painter->setPen(secondary);
         painter->drawText(QRect(area.left(), area.top(), area.width(), lineHeight),
                           Qt::AlignRight | Qt::AlignVCenter, phaseWords(int(*entry.phase)));
     }
     int y = area.top() + lineHeight + gap;
     if (!entry.subject.isEmpty()) {
         painter->setFont(f.mono);
-        painter->setPen(tertiary);
+        painter->setPen(secondary);
         const QString shown = QFontMetrics(f.mono).elidedText(entry.subject, Qt::ElideMiddle, area.width());
         painter->drawText(QRect(area.left(), y, area.width(), QFontMetrics(f.mono).height()), Qt::AlignLeft,
                           shown);

@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -91,6 +92,8 @@ ActivityLogSheet::ActivityLogSheet(ActivityLog &log, QWidget *parent)
     list_->setUniformItemSizes(false);
     list_->setSelectionMode(QAbstractItemView::NoSelection);
     list_->setAccessibleName(QStringLiteral("Log entries"));
+    list_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list_, &QWidget::customContextMenuRequested, this, &ActivityLogSheet::offerAddress);
     body_->addWidget(list_);
     auto *empty = new QWidget(body_);
     auto *emptyLayout = new QVBoxLayout(empty);
@@ -159,42 +162,56 @@ void ActivityLogSheet::updateHeader()
             : QStringLiteral("Failures and erases are recorded as they happen."));
 }
 
-// The report button comes from the feedback subsystem; without it the sheet offers none.
+// The report button comes from the feedback subsystem; without it the sheet offers none. It
+// carries the newest failure, so a newer one noted while the sheet is open gets a fresh button.
 void ActivityLogSheet::rebuildReportButton()
 {
     const auto &make = ViewServices::shared().reportButton;
-    const bool wanted = make && model_->failureCount() > 0;
-    if (wanted == (report_ != nullptr))
+    const QList<ActivityLogEntry> failures =
+        make && model_->failureCount() > 0 ? log_.entries(true) : QList<ActivityLogEntry>();
+    const std::optional<QUuid> newest =
+        failures.isEmpty() ? std::nullopt : std::optional<QUuid>(failures.constFirst().id);
+    if (report_ && newest == reportFor_)
         return;
-    if (!wanted) {
-        delete report_;
-        report_ = nullptr;
+    delete report_;
+    report_ = nullptr;
+    reportFor_ = newest;
+    if (!newest)
         return;
-    }
-    const QList<ActivityLogEntry> failures = log_.entries(true);
     ReportButtonRequest request;
     request.kind = QStringLiteral("bug");
     request.title = QStringLiteral("Report…");
     request.hostedInSheet = true;
-    if (!failures.isEmpty()) {
-        const ActivityLogEntry &newest = failures.constFirst();
-        const QStringList lines =
-            newest.reason.split(QRegularExpression(QStringLiteral("[\\r\\n]")), Qt::SkipEmptyParts);
-        QVariantMap &context = request.context;
-        context.insert(QStringLiteral("source"), QStringLiteral("log"));
-        context.insert(QStringLiteral("errorCategory"), QStringLiteral("activity"));
-        context.insert(QStringLiteral("errorCode"), ActivityLogEntry::rawValue(newest.kind));
-        context.insert(QStringLiteral("operation"),
-                       newest.phase ? ActivityLogEntry::rawValue(*newest.phase) : QString());
-        context.insert(
-            QStringLiteral("correlationID"),
-            QString(QStringLiteral("a-") + newest.id.toString(QUuid::WithoutBraces).left(8).toLower()));
-        context.insert(QStringLiteral("occurredAt"), newest.at);
-        context.insert(QStringLiteral("message"), lines.value(0));
-    }
+    const ActivityLogEntry &entry = failures.constFirst();
+    const QStringList lines =
+        entry.reason.split(QRegularExpression(QStringLiteral("[\\r\\n]")), Qt::SkipEmptyParts);
+    QVariantMap &context = request.context;
+    context.insert(QStringLiteral("source"), QStringLiteral("log"));
+    context.insert(QStringLiteral("errorCategory"), QStringLiteral("activity"));
+    context.insert(QStringLiteral("errorCode"), ActivityLogEntry::rawValue(entry.kind));
+    context.insert(QStringLiteral("operation"),
+                   entry.phase ? ActivityLogEntry::rawValue(*entry.phase) : QString());
+    context.insert(QStringLiteral("correlationID"),
+                   QString(QStringLiteral("a-") + entry.id.toString(QUuid::WithoutBraces).left(8).toLower()));
+    context.insert(QStringLiteral("occurredAt"), entry.at);
+    context.insert(QStringLiteral("message"), lines.value(0));
     report_ = make(request, this);
     report_->setToolTip(QStringLiteral("Send these failures to the Vantrel developer as a bug report"));
     static_cast<QHBoxLayout *>(titleRow_)->insertWidget(3, report_);
+}
+
+// A row's device address is offered for copying, as everywhere an address is shown.
+void ActivityLogSheet::offerAddress(const QPoint &at)
+{
+    const QModelIndex index = list_->indexAt(at);
+    if (!index.isValid())
+        return;
+    const QString host = index.data(ActivityLogModel::entryRole).value<ActivityLogEntry>().host;
+    QMenu *menu = CopyableAddress::menuFor(host, list_);
+    if (!menu)
+        return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(list_->viewport()->mapToGlobal(at));
 }
 
 void ActivityLogSheet::copyAll() const

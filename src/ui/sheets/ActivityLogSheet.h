@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QUuid>
+
+#include <optional>
 
 class ActivityLog;
 class ActivityLogModel;
@@ -35,12 +38,14 @@ private:
     void scheduleRefresh();
     void updateHeader();
     void rebuildReportButton();
+    void offerAddress(const QPoint &at);
 
     ActivityLog &log_;
     ActivityLogModel *model_;
     VTSegment *filter_;
     QPushButton *clear_;
     QWidget *report_ = nullptr;
+    std::optional<QUuid> reportFor_; // the failure the report button carries
     QLayout *titleRow_;
     QStackedWidget *body_;
     QListView *list_;

@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -37,6 +38,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <cmath>
 #include <limits>
@@ -420,6 +422,22 @@ TEST(LayoutGlyph, CellsOfTheOptionTile)
     EXPECT_EQ(chosen, QStringList{QStringLiteral("2x2")});
     EXPECT_FALSE(picker.tiles()[1]->isSelected()); // the owner decides
     EXPECT_EQ(picker.tiles()[1]->accessibleName(), u"2x2 layout");
+
+    // The pointer deepens a tile's grey fill by easing over 0.12 s, and lightens it again.
+    LayoutOption *option = picker.tiles()[0];
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(option, &enter);
+    EXPECT_TRUE(option->isHovering());
+    EXPECT_EQ(option->hoverEase()->state(), QAbstractAnimation::Running);
+    EXPECT_EQ(option->hoverEase()->duration(), 120);
+    QSignalSpy eased(option->hoverEase(), &QAbstractAnimation::finished);
+    ASSERT_TRUE(eased.wait(2000));
+    EXPECT_DOUBLE_EQ(option->fillOpacity(), 0.49);
+    AccessibilitySettings::shared().setReduceMotion(true);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(option, &leave);
+    EXPECT_DOUBLE_EQ(option->fillOpacity(), 0.35); // no motion: at once
+    AccessibilitySettings::shared().setReduceMotion(false);
 }
 
 TEST(MatrixGeometry, HoverFindsTheCellUnderAPoint)
