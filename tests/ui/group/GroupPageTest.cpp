@@ -392,6 +392,11 @@ TEST_F(GroupPage, NamesScreenshotsAndStacking)
     QAccessibleInterface *face = QAccessible::queryAccessibleInterface(row->openButton());
     ASSERT_TRUE(face);
     EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Open Deck 1"));
+    // The two arrows are one element named for the member they move.
+    QAccessibleInterface *arrows = QAccessible::queryAccessibleInterface(row->upButton())->parent();
+    ASSERT_TRUE(arrows);
+    EXPECT_EQ(arrows->text(QAccessible::Name), QStringLiteral("Reorder Deck 1"));
+    EXPECT_EQ(arrows->childCount(), 2);
 
     const QString shots = QStringLiteral(VANTREL_SCREENSHOT_DIR);
     QDir().mkpath(shots);
