@@ -660,11 +660,13 @@ MappingRowLook LinkEditor::lookOf(const MapRow &row) const
         const bool stray = row.from > buttonCount_;
         if (stray)
             look.stray = QStringLiteral("past button %1").arg(buttonCount_);
+        // On one line the menu already names the source; stacked, the name leads the first line.
         const auto name = LinkEditorModel::sourceNameIn(routerSources_, row.to);
-        if (!stray && !look.toIsMenu && name.kind != LinkEditorModel::SourceName::Kind::unavailable)
-            look.name = name.kind == LinkEditorModel::SourceName::Kind::named
-                ? name.name
-                : QStringLiteral("not reported");
+        if (!stray && (look.stacked || !look.toIsMenu) &&
+            name.kind != LinkEditorModel::SourceName::Kind::unavailable) {
+            look.nameUnreported = name.kind == LinkEditorModel::SourceName::Kind::unreported;
+            look.name = look.nameUnreported ? QStringLiteral("not reported") : name.name;
+        }
         return look;
     }
     look.buttonRow = false;
