@@ -717,6 +717,12 @@ TEST_F(ControllerViewTest, AccessibilitySizesStackTheRowsInBothThemes)
         EXPECT_GE(source->mapTo(editor->rowEditor(), QPoint()).y(),
                   number->mapTo(editor->rowEditor(), QPoint(0, number->height())).y())
             << "the source sits below the number";
+        if (look.name) {
+            bool namedOnTop = false;
+            for (QLabel *label : editor->rowEditor()->findChildren<QLabel *>())
+                namedOnTop = namedOnTop || (label->text() == *look.name && label->isVisible());
+            EXPECT_TRUE(namedOnTop) << "the row editor names the source above its menu too";
+        }
         shoot(editor, QStringLiteral("editor-route-large-%1").arg(name));
         editor->rowEditor()->close();
         shoot(editor->rowsView(), QStringLiteral("rows-large-%1").arg(name));
