@@ -668,11 +668,13 @@ MappingRowLook LinkEditor::lookOf(const MapRow &row) const
         const bool stray = row.from > buttonCount_;
         if (stray)
             look.stray = QStringLiteral("past button %1").arg(buttonCount_);
+        // On one line the menu already names the source; stacked, the name leads the first line.
         const auto name = LinkEditorModel::sourceNameIn(routerSources_, row.to);
-        if (!stray && !look.toIsMenu && name.kind != LinkEditorModel::SourceName::Kind::unavailable)
-            look.name = name.kind == LinkEditorModel::SourceName::Kind::named
-                ? name.name
-                : QStringLiteral("not reported");
+        if (!stray && (look.stacked || !look.toIsMenu) &&
+            name.kind != LinkEditorModel::SourceName::Kind::unavailable) {
+            look.nameUnreported = name.kind == LinkEditorModel::SourceName::Kind::unreported;
+            look.name = look.nameUnreported ? QStringLiteral("not reported") : name.name;
+        }
         return look;
     }
     look.buttonRow = false;
@@ -828,7 +830,7 @@ LinkEditor::RowWidgets LinkEditor::buttonRow(const MapRow &row, QWidget *parent)
         outer->addLayout(first);
         outer->addLayout(second);
     }
-    auto update = [this, number, menu, entry, stray, name, revert](const MapRow &current) {
+    auto update = [this, stacked, number, menu, entry, stray, name, revert](const MapRow &current) {
         const bool adjusted = current.to != current.from;
         const bool isStray = current.from > model_->buttonCount();
         QFont font = Font::vtBody();
@@ -844,14 +846,15 @@ LinkEditor::RowWidgets LinkEditor::buttonRow(const MapRow &row, QWidget *parent)
         }
         stray->setVisible(isStray);
         const auto sourceName = model_->routerSourceName(current.to);
-        name->setVisible(!isStray && !menu &&
+        name->setVisible(!isStray && (stacked || !menu) &&
                          sourceName.kind != LinkEditorModel::SourceName::Kind::unavailable);
-        if (sourceName.kind == LinkEditorModel::SourceName::Kind::named) {
-            name->setText(sourceName.name);
-            name->setToolTip(sourceName.name);
-        } else {
-            name->setText(QStringLiteral("not reported"));
-        }
+        const bool named = sourceName.kind == LinkEditorModel::SourceName::Kind::named;
+        name->setText(named ? sourceName.name : QStringLiteral("not reported"));
+        name->setToolTip(named ? sourceName.name : QString());
+        QFont nameFont = Font::vtFootnote();
+        nameFont.setItalic(!named);
+        name->setFont(nameFont);
+        vtForeground(name, named ? SystemColor::secondaryLabel : SystemColor::tertiaryLabel);
         // Hidden, the button keeps its place so that the columns of all rows stay aligned.
         revert->setVisible(adjusted);
         revert->setEnabled(adjusted);

@@ -182,9 +182,13 @@ void MappingRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         note.setLeft(note.left() + small.horizontalAdvance(*look.stray) + spacing);
     }
     if (look.name && note.width() > 0) {
-        painter->setPen(SystemColors::current(SystemColor::secondaryLabel));
+        QFont nameFont = painter->font();
+        nameFont.setItalic(look.nameUnreported);
+        painter->setFont(nameFont);
+        painter->setPen(SystemColors::current(look.nameUnreported ? SystemColor::tertiaryLabel
+                                                                  : SystemColor::secondaryLabel));
         painter->drawText(note, Qt::AlignLeft | Qt::AlignVCenter,
-                          small.elidedText(*look.name, Qt::ElideRight, note.width()));
+                          QFontMetrics(nameFont).elidedText(*look.name, Qt::ElideRight, note.width()));
     }
     if (look.adjusted)
         SymbolIcon::paint(*painter, QRectF(at.revert).adjusted(5, 5, -5, -5),

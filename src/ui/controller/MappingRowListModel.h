@@ -20,6 +20,8 @@ struct MappingRowLook {
     bool toIsMenu = false;
     std::optional<QString> stray;
     std::optional<QString> name;
+    // The router lists the source but gives it no label: the name reads "not reported".
+    bool nameUnreported = false;
 };
 
 Q_DECLARE_METATYPE(MappingRowLook)

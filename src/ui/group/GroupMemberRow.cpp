@@ -71,8 +71,12 @@ void GroupMemberRow::build()
                 controller->setDeviceSetting(QStringLiteral("command"), QStringLiteral("stop"));
         });
     }
-    up_ = new RowControlButton(QStringLiteral("chevron.up"), {22, 12}, 9, false, this);
-    down_ = new RowControlButton(QStringLiteral("chevron.down"), {22, 12}, 9, false, this);
+    // The arrows are one element for assistive technology, named for the member they move.
+    handle_ = new QWidget(this);
+    up_ = new RowControlButton(QStringLiteral("chevron.up"), {22, 12}, 9, false, handle_);
+    down_ = new RowControlButton(QStringLiteral("chevron.down"), {22, 12}, 9, false, handle_);
+    down_->move(0, up_->height());
+    handle_->setFixedSize(up_->width(), up_->height() + down_->height());
     // Painted by the button itself, which also leaves out the menu arrow without a style sheet.
     menu_ = new RowMenuButton(QStringLiteral("ellipsis"), {22, 22}, 16, this);
     menu_->installEventFilter(this);
@@ -362,6 +366,7 @@ bool GroupMemberRow::refreshReorder()
     if (moved) {
         up_->setVisible(shown);
         down_->setVisible(shown);
+        handle_->setVisible(shown);
     }
     const qsizetype at = free.indexOf(member_.id);
     up_->setEnabled(at > 0);
@@ -373,6 +378,7 @@ bool GroupMemberRow::refreshReorder()
     setTip(down_, rack);
     setName(up_, QStringLiteral("Move ") + member_.name + QStringLiteral(" up"));
     setName(down_, QStringLiteral("Move ") + member_.name + QStringLiteral(" down"));
+    setName(handle_, QStringLiteral("Reorder ") + member_.name);
 
     const std::optional<QString> payload = free.size() < 2 || placed.contains(member_.id)
         ? std::nullopt

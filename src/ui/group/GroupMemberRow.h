@@ -148,6 +148,7 @@ private:
     RowControlButton *identify_ = nullptr;
     RowControlButton *record_ = nullptr;
     RowControlButton *stop_ = nullptr;
+    QWidget *handle_;
     RowControlButton *up_;
     RowControlButton *down_;
     RowMenuButton *menu_;

@@ -72,7 +72,7 @@ const RowType &rowType()
     return *made;
 }
 
-const QString rowDemoWord = QStringLiteral("DEMO");
+const QString rowDemoWord = QStringLiteral("demo");
 const QString rowRemainingHelp = QStringLiteral("Recording time left on the active disk");
 
 int rowOrdinalWidth(bool wide)
@@ -322,10 +322,8 @@ void GroupMemberRow::place()
         layRow(controls, width() - controlsWidth, controlsTop,
                controlsBelow_ ? rowControlHeight : bottomLine);
     }
-    if (!up_->isHidden()) {
-        up_->move(handle.topLeft());
-        down_->move(handle.left(), handle.top() + up_->height());
-    }
+    if (!up_->isHidden())
+        handle_->move(handle.topLeft());
     // The lead: the rack number right-aligned, then the mark.
     places.ordinal =
         rowCentred(0, rowOrdinalWidth(face_.wideOrdinals), type.numberMetrics.height(), leadTop, leadLine);

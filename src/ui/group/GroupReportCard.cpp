@@ -1,6 +1,7 @@
 #include "ui/group/GroupReportCard.h"
 
 #include "core/Clock.h"
+#include "core/ClockTimer.h"
 #include "erase/runner/HyperDeckEraseRunner.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
@@ -42,10 +43,23 @@ void setTool(QToolButton *button, const QString &title, const QString &tip, cons
     button->setAccessibleName(name);
 }
 
+qint64 msSince(const QDateTime &since)
+{
+    return std::max<qint64>(0, since.msecsTo(Clock::now()));
+}
+
+// The unit "N units ago" counts in after `ms`: seconds for the first minute, then minutes,
+// hours and days.
+qint64 ageUnitMs(qint64 ms)
+{
+    constexpr qint64 second = 1000, minute = 60 * second, hour = 60 * minute, day = 24 * hour;
+    return ms < minute ? second : ms < hour ? minute : ms < day ? hour : day;
+}
+
 // "12 seconds", "3 minutes", "2 hours", as a relative time reads.
 QString elapsed(const QDateTime &since)
 {
-    const qint64 seconds = std::max<qint64>(0, since.secsTo(Clock::now()));
+    const qint64 seconds = msSince(since) / 1000;
     const auto unit = [](qint64 n, const char *one) -> QString {
         return QString::number(n) + QLatin1Char(' ') + QLatin1String(one) +
             (n == 1 ? QString() : QStringLiteral("s"));
@@ -64,7 +78,10 @@ QString elapsed(const QDateTime &since)
 GroupReportCard::GroupReportCard(DeviceGroupView &view, QWidget *parent)
     : QWidget(parent)
     , view_(view)
+    , ageTimer_(new ClockTimer(this))
 {
+    ageTimer_->setSingleShot(true);
+    connect(ageTimer_, &ClockTimer::timeout, this, &GroupReportCard::showActionLine);
     auto *heading = new QWidget;
     auto *headRow = new QHBoxLayout(heading);
     headRow->setContentsMargins(0, 0, 0, 0);
@@ -205,11 +222,13 @@ void GroupReportCard::refresh()
                 QStringLiteral("Clear the last command report"));
 
     if (shown) {
+        ageTimer_->stop();
         showRunCard();
         body_->setCurrentWidget(runHolder_);
         return;
     }
     if (outcomes.isEmpty()) {
+        ageTimer_->stop();
         body_->setCurrentWidget(empty_);
         list_->setOutcomes({}, {});
         return;
@@ -218,17 +237,29 @@ void GroupReportCard::refresh()
     const DeviceGroupView::Verdict verdict = view_.verdict();
     headline_->setText(verdict.headline);
     vtForeground(headline_, verdict.tint);
+    showActionLine();
+    list_->setOutcomes(view_.rankedOutcomes(), view_.doneWord());
+}
+
+void GroupReportCard::showActionLine()
+{
     const std::optional<GroupAction> action = view_.lastAction();
+    const std::optional<QDateTime> at = view_.lastActionAt();
     actionLine_->setVisible(action.has_value());
-    if (action) {
-        const std::optional<QDateTime> at = view_.lastActionAt();
+    if (action)
         actionLine_->setText(at ? action->title + QStringLiteral(" · ") + elapsed(*at) +
                                      QStringLiteral(" ago")
                                 : action->title);
-    }
     headline_->parentWidget()->setAccessibleName(headline_->text() + QStringLiteral(", ") +
                                                  actionLine_->text());
-    list_->setOutcomes(view_.rankedOutcomes(), view_.doneWord());
+    // The age keeps itself current: the line is redrawn when its count next changes, not only
+    // when the report does.
+    if (action && at && body_->currentWidget() == report_) {
+        const qint64 ms = msSince(*at);
+        ageTimer_->start(ageUnitMs(ms) - ms % ageUnitMs(ms));
+    } else {
+        ageTimer_->stop();
+    }
 }
 
 #include "moc_GroupReportCard.cpp"

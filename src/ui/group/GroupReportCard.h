@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class CardLabel;
+class ClockTimer;
 class DeviceGroupView;
 class GroupOutcomeList;
 class QLabel;
@@ -36,8 +37,10 @@ public:
 private:
     void showRunCard();
     void fillEarlier();
+    void showActionLine();
 
     DeviceGroupView &view_;
+    ClockTimer *ageTimer_;
     CardLabel *lastCommand_;
     CardLabel *eraseRun_;
     QToolButton *stop_;

@@ -16,7 +16,9 @@
 #include "ui/controller/DeskButtonListModel.h"
 #include "ui/controller/DeskWiring.h"
 #include "ui/controller/LinkEditor.h"
+#include "ui/controller/LinkEditorModel.h"
 #include "ui/controller/MappingRowDelegate.h"
+#include "ui/controller/MappingRowListModel.h"
 #include "ui/controller/NumberEntry.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/SheetPresenter.h"
@@ -705,6 +707,18 @@ TEST_F(ControllerViewTest, AccessibilitySizesStackTheRowsInBothThemes)
         turn();
         const auto third = editor->model().rows()[2];
         EXPECT_EQ(editor->rowRect(third.id).height(), MappingRowDelegate::rowHeight(true));
+        // Stacked, the row's first line names the source the menu below it has chosen.
+        const auto look = editor->rowsView()
+                              ->model()
+                              ->index(2, 0)
+                              .data(MappingRowListModel::lookRole)
+                              .value<MappingRowLook>();
+        ASSERT_TRUE(look.toIsMenu);
+        const auto seven = LinkEditorModel::sourceNameIn(router->state().sources, 7);
+        EXPECT_EQ(look.name,
+                  seven.kind == LinkEditorModel::SourceName::Kind::named
+                      ? std::optional(seven.name)
+                      : std::optional(QStringLiteral("not reported")));
         editor->openRowEditor(third.id);
         ASSERT_NE(editor->rowEditor(), nullptr);
         QWidget *source =
@@ -718,6 +732,12 @@ TEST_F(ControllerViewTest, AccessibilitySizesStackTheRowsInBothThemes)
         EXPECT_GE(source->mapTo(editor->rowEditor(), QPoint()).y(),
                   number->mapTo(editor->rowEditor(), QPoint(0, number->height())).y())
             << "the source sits below the number";
+        if (look.name) {
+            bool namedOnTop = false;
+            for (QLabel *label : editor->rowEditor()->findChildren<QLabel *>())
+                namedOnTop = namedOnTop || (label->text() == *look.name && label->isVisible());
+            EXPECT_TRUE(namedOnTop) << "the row editor names the source above its menu too";
+        }
         shoot(editor, QStringLiteral("editor-route-large-%1").arg(name));
         editor->rowEditor()->close();
         shoot(editor->rowsView(), QStringLiteral("rows-large-%1").arg(name));

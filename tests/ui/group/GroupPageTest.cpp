@@ -392,6 +392,11 @@ TEST_F(GroupPage, NamesScreenshotsAndStacking)
     QAccessibleInterface *face = QAccessible::queryAccessibleInterface(row->openButton());
     ASSERT_TRUE(face);
     EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Open Deck 1"));
+    // The two arrows are one element named for the member they move.
+    QAccessibleInterface *arrows = QAccessible::queryAccessibleInterface(row->upButton())->parent();
+    ASSERT_TRUE(arrows);
+    EXPECT_EQ(arrows->text(QAccessible::Name), QStringLiteral("Reorder Deck 1"));
+    EXPECT_EQ(arrows->childCount(), 2);
 
     const QString shots = QStringLiteral(VANTREL_SCREENSHOT_DIR);
     QDir().mkpath(shots);
@@ -608,4 +613,49 @@ TEST_F(GroupPage, ActionCardFollowsTransportAndConnection)
     ASSERT_TRUE(runUntil([&] { return !census().contains(QStringLiteral("recording")); }));
     controller(a).disconnect();
     ASSERT_TRUE(runUntil([&] { return !record->isEnabled() && connect->isEnabled(); })) << "offline";
+}
+
+// The report's "· N seconds ago" keeps counting while nothing else changes, and the banner's
+// Dismiss clears the fan-out complaint until an action settles with exceptions again.
+TEST_F(GroupPage, ReportAgeKeepsCurrentAndDismissHidesTheBanner)
+{
+    const RouterConnection a = fixtureDeck(QStringLiteral("Deck 1"), false);
+    const RouterConnection b = fixtureDeck(QStringLiteral("Deck 2"), false);
+    makeGroup(QStringLiteral("Rack"), {a, b});
+    DeviceGroupView &page = open();
+    GroupFanOutRunner::shared().update(group.id, [&](GroupFanOutRunner::Report &r) {
+        r.outcomes = {{a.id, a.name, {Kind::offline, {}}}, {b.id, b.name, {Kind::took, {}}}};
+        r.action = GroupAction::recordAll();
+        r.at = Clock::now();
+        r.exception = QStringLiteral("1 of 2 did not take Record");
+    });
+    settle();
+    QLabel *line = page.reportCard()->actionLine();
+    EXPECT_EQ(line->text(), QStringLiteral("Record · 0 seconds ago"));
+    // Only the clock moves: no report change asks the card to redraw.
+    const auto wait = [&](qint64 ms) {
+        clock.advance(ms);
+        QApplication::processEvents();
+    };
+    wait(3000);
+    EXPECT_EQ(line->text(), QStringLiteral("Record · 3 seconds ago"));
+    wait(5 * 60 * 1000);
+    EXPECT_EQ(line->text(), QStringLiteral("Record · 5 minutes ago"));
+    wait(2 * 60 * 60 * 1000);
+    EXPECT_EQ(line->text(), QStringLiteral("Record · 2 hours ago"));
+
+    ASSERT_TRUE(page.exceptionBanner());
+    QToolButton *dismiss = nullptr;
+    for (auto *button : page.exceptionBanner()->findChildren<QToolButton *>())
+        if (button->accessibleName() == QStringLiteral("Dismiss"))
+            dismiss = button;
+    ASSERT_TRUE(dismiss);
+    QTest::mouseClick(dismiss, Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(page.exception());
+    EXPECT_FALSE(page.exceptionBanner());
+    EXPECT_EQ(page.outcomes().size(), 2) << "Dismiss keeps the report";
+    wait(60 * 1000);
+    settle();
+    EXPECT_FALSE(page.exceptionBanner()) << "the banner stays gone";
 }
