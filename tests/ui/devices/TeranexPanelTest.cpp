@@ -2,6 +2,7 @@
 // gesture, pickers and switches as writes, a refusal put back, audio remap as takes, the sheet.
 #include "../../drivers/devices/TeranexFixture.h"
 #include "DevicePanelRig.h"
+#include "ui/design/CardScroll.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/devices/RouteTile.h"
 #include "ui/devices/TeranexRows.h"
@@ -203,6 +204,12 @@ TEST_F(TeranexPanel, LampsAndScreenshots)
     EXPECT_EQ(value(0), "on, SDI1");
     EXPECT_EQ(value(2), "needs attention, Reference");
     EXPECT_TRUE(panel->settingsButton()->isEnabled());
+    // The page's four cards scroll their content within the height their column gives them.
+    for (const char *card : {"Input card", "Output card", "Proc Amp card", "Colour Balance card"}) {
+        auto *made = panel->findChild<QWidget *>(card);
+        ASSERT_NE(made, nullptr) << card;
+        EXPECT_NE(made->findChild<CardScroll *>(), nullptr) << card;
+    }
     screenshot(panel, "teranex");
 }
 
