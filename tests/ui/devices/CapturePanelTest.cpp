@@ -1,6 +1,7 @@
 // The capture card and media player panels: their rules as tables, and both panels over the
 // simulated card and box.
 #include "DevicePanelRig.h"
+#include "ui/design/CardScroll.h"
 #include "ui/design/StatusLamp.h"
 #include "ui/devices/CaptureCardView.h"
 #include "ui/devices/CaptureOutputCard.h"
@@ -149,6 +150,10 @@ TEST_F(CapturePanel, TheMediaPlayerShowsItsUnitAndOutputSettings)
     EXPECT_EQ(panel->unitRowTitles(), (QStringList{"Unit", "Input", "Outputs", "Plays from"}));
     EXPECT_EQ(panel->lamps().size(), 2);
     EXPECT_EQ(panel->setupButton(), nullptr);
+    // The output settings scroll within the card, however many the card publishes.
+    auto *outputs = panel->findChild<CaptureOutputCard *>();
+    ASSERT_NE(outputs, nullptr);
+    EXPECT_NE(outputs->findChild<CardScroll *>(), nullptr);
     screenshot(panel, "media-player");
 }
 
