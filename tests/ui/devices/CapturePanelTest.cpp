@@ -140,6 +140,8 @@ TEST_F(CapturePanel, TheInputPickerWritesAndFollowsTheCard)
     settle();
     EXPECT_TRUE(hdmi->isChecked());
     EXPECT_FALSE(segments[0]->isChecked());
+    // Each card's content scrolls within the card: the output card's, the input card's, the device card's.
+    EXPECT_EQ(panel->findChildren<CardScroll *>().size(), 3);
     screenshot(panel, "capture");
 }
 
