@@ -152,10 +152,11 @@ TEST_F(CapturePanel, TheMediaPlayerShowsItsUnitAndOutputSettings)
     EXPECT_EQ(panel->unitRowTitles(), (QStringList{"Unit", "Input", "Outputs", "Plays from"}));
     EXPECT_EQ(panel->lamps().size(), 2);
     EXPECT_EQ(panel->setupButton(), nullptr);
-    // The output settings scroll within the card, however many the card publishes.
+    // The unit's rows and the output settings scroll within their cards, however many there are.
     auto *outputs = panel->findChild<CaptureOutputCard *>();
     ASSERT_NE(outputs, nullptr);
     EXPECT_NE(outputs->findChild<CardScroll *>(), nullptr);
+    EXPECT_EQ(panel->findChildren<CardScroll *>().size(), 2);
     screenshot(panel, "media-player");
 }
 
