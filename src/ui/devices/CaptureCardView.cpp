@@ -1,6 +1,7 @@
 #include "ui/devices/CaptureCardView.h"
 
 #include "control/RouterController.h"
+#include "ui/design/CardScroll.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/PanelColumns.h"
@@ -16,7 +17,7 @@
 #include <QVBoxLayout>
 
 namespace {
-// A card whose content shows whole, kept at the top when the column makes the card taller.
+// A card whose content scrolls within it, kept at the top when the column makes the card taller.
 QWidget *topCard(const QString &title, const QString &symbol, QWidget *content)
 {
     auto *top = new QWidget;
@@ -24,7 +25,7 @@ QWidget *topCard(const QString &title, const QString &symbol, QWidget *content)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);
     layout->addStretch(1);
-    return CapturePanel::card(title, symbol, top);
+    return CapturePanel::card(title, symbol, new CardScroll(top));
 }
 
 QLabel *secondary(const QString &text)

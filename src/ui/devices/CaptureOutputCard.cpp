@@ -2,6 +2,7 @@
 
 #include "control/RouterController.h"
 #include "drivers/devices/VTCaptureDevice.h"
+#include "ui/design/CardScroll.h"
 #include "ui/design/RouterCard.h"
 #include "ui/design/SettingRow.h"
 #include "ui/devices/DeviceStyle.h"
@@ -25,8 +26,8 @@ CaptureOutputCard::CaptureOutputCard(RouterController &controller, QWidget *pare
     topLayout->addStretch(1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(
-        new RouterCard(new CardLabel(tr("Video Output"), QStringLiteral("arrow.up.right.video")), top, 12));
+    layout->addWidget(new RouterCard(
+        new CardLabel(tr("Video Output"), QStringLiteral("arrow.up.right.video")), new CardScroll(top), 12));
     refresh();
     connect(&controller_, &RouterController::changed, this, &CaptureOutputCard::refresh);
 }

@@ -1,6 +1,7 @@
 #include "ui/devices/MediaPlayerView.h"
 
 #include "control/RouterController.h"
+#include "ui/design/CardScroll.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/PanelColumns.h"
@@ -82,8 +83,8 @@ void MediaPlayerView::rebuild()
     if (shape_.outputCard)
         trailing.append(new CaptureOutputCard(controller_));
     trailing.append(CapturePanel::card(tr("Setup"), QStringLiteral("slider.horizontal.3"), setupCard()));
-    auto *columns =
-        new PanelColumns(14, {CapturePanel::card(tr("Unit"), QStringLiteral("info.circle"), unit)}, trailing);
+    auto *columns = new PanelColumns(
+        14, {CapturePanel::card(tr("Unit"), QStringLiteral("info.circle"), new CardScroll(unit))}, trailing);
     stack->addWidget(columns, 1);
     page_->addWidget(content_);
 }

@@ -1,6 +1,7 @@
 #include "ui/devices/TeranexView.h"
 
 #include "control/RouterController.h"
+#include "ui/design/CardScroll.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
@@ -62,6 +63,17 @@ QWidget *teranexCard(const QString &title, const QString &symbol, QWidget *conte
     return made;
 }
 
+// A card of the page: its content at the top of a scroll that takes the height the column gives.
+QWidget *pageCard(const QString &title, const QString &symbol, QWidget *content)
+{
+    auto *top = new QWidget;
+    auto *layout = new QVBoxLayout(top);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    layout->addStretch(1);
+    return teranexCard(title, symbol, new CardScroll(top));
+}
+
 QLabel *footnote(const QString &text)
 {
     auto *label = new QLabel(text);
@@ -95,10 +107,10 @@ TeranexView::TeranexView(RouterController &controller, QWidget *parent)
     content->addWidget(frontPanel());
     content->addWidget(
         new PanelColumns(14,
-                         {teranexCard(tr("Input"), QStringLiteral("arrow.down.right.circle"), inputCard()),
-                          teranexCard(tr("Output"), QStringLiteral("tv"), outputCard())},
-                         {teranexCard(tr("Proc Amp"), QStringLiteral("slider.horizontal.3"), procAmpCard()),
-                          teranexCard(tr("Colour Balance"), QStringLiteral("paintpalette"), colorCard())},
+                         {pageCard(tr("Input"), QStringLiteral("arrow.down.right.circle"), inputCard()),
+                          pageCard(tr("Output"), QStringLiteral("tv"), outputCard())},
+                         {pageCard(tr("Proc Amp"), QStringLiteral("slider.horizontal.3"), procAmpCard()),
+                          pageCard(tr("Colour Balance"), QStringLiteral("paintpalette"), colorCard())},
                          page),
         1);
     auto *layout = new QVBoxLayout(this);

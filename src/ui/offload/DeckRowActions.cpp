@@ -3,6 +3,7 @@
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SystemColor.h"
+#include "ui/design/VTForeground.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,7 +28,7 @@ DeckRowActions::DeckRowActions(Actions actions, QWidget *parent)
     row->setSpacing(8);
     clips_->setFont(Font::vtFootnote());
     clips_->setTextFormat(Qt::PlainText);
-    clips_->setForegroundRole(QPalette::PlaceholderText);
+    vtForeground(clips_, SystemColor::secondaryLabel);
     clips_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     clips_->setAccessibleName(QString());
     clips_->setProperty("accessibleHidden", true);

@@ -1,6 +1,7 @@
 // The capture card and media player panels: their rules as tables, and both panels over the
 // simulated card and box.
 #include "DevicePanelRig.h"
+#include "ui/design/CardScroll.h"
 #include "ui/design/StatusLamp.h"
 #include "ui/devices/CaptureCardView.h"
 #include "ui/devices/CaptureOutputCard.h"
@@ -139,6 +140,8 @@ TEST_F(CapturePanel, TheInputPickerWritesAndFollowsTheCard)
     settle();
     EXPECT_TRUE(hdmi->isChecked());
     EXPECT_FALSE(segments[0]->isChecked());
+    // Each card's content scrolls within the card: the output card's, the input card's, the device card's.
+    EXPECT_EQ(panel->findChildren<CardScroll *>().size(), 3);
     screenshot(panel, "capture");
 }
 
@@ -149,6 +152,11 @@ TEST_F(CapturePanel, TheMediaPlayerShowsItsUnitAndOutputSettings)
     EXPECT_EQ(panel->unitRowTitles(), (QStringList{"Unit", "Input", "Outputs", "Plays from"}));
     EXPECT_EQ(panel->lamps().size(), 2);
     EXPECT_EQ(panel->setupButton(), nullptr);
+    // The unit's rows and the output settings scroll within their cards, however many there are.
+    auto *outputs = panel->findChild<CaptureOutputCard *>();
+    ASSERT_NE(outputs, nullptr);
+    EXPECT_NE(outputs->findChild<CardScroll *>(), nullptr);
+    EXPECT_EQ(panel->findChildren<CardScroll *>().size(), 2);
     screenshot(panel, "media-player");
 }
 

@@ -2,6 +2,7 @@
 // gesture, pickers and switches as writes, a refusal put back, audio remap as takes, the sheet.
 #include "../../drivers/devices/TeranexFixture.h"
 #include "DevicePanelRig.h"
+#include "ui/design/CardScroll.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/devices/RouteTile.h"
 #include "ui/devices/TeranexRows.h"
@@ -115,6 +116,56 @@ TEST_F(TeranexPanel, PickersWriteTheUnitsSpelling)
     EXPECT_TRUE(unit.received.contains("Video mode: 720p5994\n")) << unit.received.toStdString();
 }
 
+TEST_F(TeranexPanel, SwitchesReadTrueInAnyCaseAndSteppersStepWithinTheirRange)
+{
+    unit.report.append("NOISE REDUCTION:\nEnabled: TRUE\nSplit screen: True\nRed overlay: yes\n\n");
+    unit.report.append("VIDEO ADVANCED:\nClean cadence: 1\n\n");
+    unit.report.append("GENLOCK:\nLine offset: -100\nPixel offset: 12px\n\n");
+    open();
+    ASSERT_TRUE(until([&] { return config().contains("GENLOCK/Line offset"); }));
+    panel->openSettings();
+    QDialog *sheet = panel->presenter()->dialog();
+    ASSERT_NE(sheet, nullptr);
+    const auto on = [&](const QString &id) {
+        auto *box = sheet->findChild<QCheckBox *>("toggle:" + id);
+        return box ? std::optional<bool>(box->isChecked()) : std::nullopt;
+    };
+    EXPECT_EQ(on("NOISE REDUCTION/Enabled"), true);
+    EXPECT_EQ(on("NOISE REDUCTION/Split screen"), true);
+    EXPECT_EQ(on("NOISE REDUCTION/Red overlay"), false);
+    EXPECT_EQ(on("VIDEO ADVANCED/Clean cadence"), false);
+
+    struct Stepper {
+        QLabel *number = nullptr;
+        QToolButton *down = nullptr;
+        QToolButton *up = nullptr;
+    };
+    const auto stepper = [&](const QString &key) {
+        auto *control = sheet->findChild<QWidget *>("stepper:GENLOCK/" + key);
+        if (!control)
+            return Stepper{};
+        const auto buttons = control->findChildren<QToolButton *>();
+        return Stepper{control->findChild<QLabel *>(), buttons.value(0), buttons.value(1)};
+    };
+    // A reading that is not a whole number is shown as missing and cannot be stepped.
+    const Stepper pixels = stepper("Pixel offset");
+    ASSERT_NE(pixels.up, nullptr);
+    EXPECT_EQ(pixels.number->text(), "—");
+    EXPECT_FALSE(pixels.down->isEnabled());
+    EXPECT_FALSE(pixels.up->isEnabled());
+
+    const Stepper lines = stepper("Line offset");
+    ASSERT_NE(lines.up, nullptr);
+    EXPECT_EQ(lines.number->text(), "-100");
+    EXPECT_FALSE(lines.down->isEnabled());
+    ASSERT_TRUE(lines.up->isEnabled());
+    lines.up->click();
+    ASSERT_TRUE(until([&] { return unit.blocksReceived == 1; }));
+    EXPECT_TRUE(unit.received.contains("Line offset: -99\n")) << unit.received.toStdString();
+    EXPECT_TRUE(until([&] { return lines.number->text() == "-99"; }));
+    EXPECT_TRUE(lines.down->isEnabled());
+}
+
 TEST_F(TeranexPanel, AudioTilesShowTheMapAndTake)
 {
     open();
@@ -153,6 +204,12 @@ TEST_F(TeranexPanel, LampsAndScreenshots)
     EXPECT_EQ(value(0), "on, SDI1");
     EXPECT_EQ(value(2), "needs attention, Reference");
     EXPECT_TRUE(panel->settingsButton()->isEnabled());
+    // The page's four cards scroll their content within the height their column gives them.
+    for (const char *card : {"Input card", "Output card", "Proc Amp card", "Colour Balance card"}) {
+        auto *made = panel->findChild<QWidget *>(card);
+        ASSERT_NE(made, nullptr) << card;
+        EXPECT_NE(made->findChild<CardScroll *>(), nullptr) << card;
+    }
     screenshot(panel, "teranex");
 }
 

@@ -4,6 +4,7 @@
 #include "ui/deck/DriveCapacityBar.h"
 #include "ui/design/AccessibilitySettings.h"
 #include "ui/design/DesignAccessibility.h"
+#include "ui/design/DesignEnv.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/VTNotice.h"
 #include "ui/offload/ClipListModel.h"
@@ -16,6 +17,7 @@
 #include "core/DriverFactory.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -311,6 +313,16 @@ TEST_F(OffloadPanel, ControlsCarryTheirNames)
     const QString name = row->actions()->fields().deck.name;
     EXPECT_EQ(row->actions()->moreButton()->accessibleName(), "More options for " + name);
     EXPECT_EQ(row->actions()->transferButton()->accessibleName(), "Transfer every new clip on " + name);
+    // The clip summary beside the Transfer button is secondary text, not the fainter tertiary, under
+    // the application's own palette.
+    const QLabel *summary = row->actions()->findChild<QLabel *>();
+    ASSERT_NE(summary, nullptr);
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(SystemColors::palette(DesignEnv::current().scheme));
+    QCoreApplication::processEvents();
+    const QColor shown = summary->palette().color(summary->foregroundRole());
+    QApplication::setPalette(before);
+    EXPECT_EQ(shown, DesignEnv::current().color(SystemColor::secondaryLabel));
     EXPECT_EQ(row->selectAll()->accessibleName(), "Select every clip still to move on " + name);
     EXPECT_EQ(DesignAccessibility::value(row->selectAll()), "None selected");
     EXPECT_EQ(row->chip()->accessibleName(), name + ": Answered");
