@@ -87,6 +87,50 @@ QRect SalvoRowDelegate::updateRect(const QRect &row)
     return {fire.left() - 8 - buttonHeight, fire.top(), buttonHeight, buttonHeight};
 }
 
+bool SalvoRowDelegate::canFire(const Salvo &salvo) const
+{
+    return controller_.isConnected() && PresetText::hasSomethingToFire(controller_.diff(salvo));
+}
+
+bool SalvoRowDelegate::canUpdate(const Salvo &salvo) const
+{
+    return !PresetText::isLive(controller_.diff(salvo));
+}
+
+RowAccess SalvoRowDelegate::access(const QModelIndex &index, const QRect &rowRect) const
+{
+    const SalvoListModel::Entry &entry = entryAt(index);
+    RowAccess offer;
+    if (entry.kind == Kind::saveButton || entry.kind == Kind::newButton) {
+        offer.press = onSaveCurrent;
+        return offer;
+    }
+    if (entry.kind != Kind::row)
+        return offer;
+    const Salvo salvo = *entry.salvo;
+    const auto calling = [salvo](const std::function<void(const Salvo &)> &action) {
+        return [action, salvo] {
+            if (action)
+                action(salvo);
+        };
+    };
+    offer.hint = SalvoRowText::toggleHint(expanded_ == salvo.id);
+    offer.press = calling(onToggle);
+    const bool updatable = canUpdate(salvo);
+    offer.controls = {{.key = QStringLiteral("update"),
+                       .name = tr("Update %1 from current routing").arg(salvo.name),
+                       .help = SalvoRowText::updateHelp(!updatable),
+                       .rect = updateRect(rowRect),
+                       .enabled = updatable,
+                       .press = calling(onUpdate)},
+                      {.key = QStringLiteral("fire"),
+                       .name = tr("Fire %1").arg(salvo.name),
+                       .rect = fireRect(rowRect),
+                       .enabled = canFire(salvo),
+                       .press = calling(onFire)}};
+    return offer;
+}
+
 QSize SalvoRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const SalvoListModel::Entry &entry = entryAt(index);
@@ -248,14 +292,13 @@ bool SalvoRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QS
         return false;
     const Salvo salvo = *entry.salvo;
     const QPoint at = mouse->position().toPoint();
-    const SalvoDiff diff = controller_.diff(salvo);
     if (fireRect(option.rect).contains(at)) {
-        if (controller_.isConnected() && PresetText::hasSomethingToFire(diff) && onFire)
+        if (canFire(salvo) && onFire)
             onFire(salvo);
         return true;
     }
     if (updateRect(option.rect).contains(at)) {
-        if (!PresetText::isLive(diff) && onUpdate)
+        if (canUpdate(salvo) && onUpdate)
             onUpdate(salvo);
         return true;
     }

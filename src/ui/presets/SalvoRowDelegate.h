@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/design/RowControl.h"
+
 #include <QDateTime>
 #include <QStyledItemDelegate>
 #include <QUuid>
@@ -30,6 +32,11 @@ public:
 
     static QRect fireRect(const QRect &row);
     static QRect updateRect(const QRect &row);
+    // Fire needs a connected router and something to send; Update, a preset that differs.
+    bool canFire(const Salvo &salvo) const;
+    bool canUpdate(const Salvo &salvo) const;
+    // What a row offers assistive technology: the row's toggle, and its Update and Fire buttons.
+    RowAccess access(const QModelIndex &index, const QRect &rowRect) const;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;

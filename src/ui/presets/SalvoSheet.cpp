@@ -6,6 +6,7 @@
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
+#include "ui/design/RowListAccessible.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/VTColor.h"
@@ -135,6 +136,9 @@ SalvoSheet::SalvoSheet(RouterController &controller, QWidget *window)
     list_->setAccessibleName(tr("Presets"));
     list_->setModel(model_);
     list_->setItemDelegate(delegate_);
+    RowListAccessible::install(list_, [this](const QModelIndex &index, const QRect &rowRect) {
+        return delegate_->access(index, rowRect);
+    });
     list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -5,11 +5,13 @@
 #include "ui/design/DesignEnv.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/EnvScope.h"
+#include "ui/design/RowListAccessible.h"
 #include "ui/design/ScreenTracker.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/TypeScale.h"
 #include "ui/design/ViewServices.h"
+#include "ui/sidebar/SidebarAccess.h"
 #include "ui/sidebar/SidebarKeys.h"
 #include "ui/sidebar/SidebarModel.h"
 #include "ui/sidebar/SidebarText.h"
@@ -54,6 +56,9 @@ RouterSidebar::RouterSidebar(ConnectionStore &store, QWidget *parent)
     model_->setExpanded(SidebarTree::load());
     list_->setModel(model_);
     list_->setItemDelegate(delegate_);
+    RowListAccessible::install(list_, [this](const QModelIndex &index, const QRect &rowRect) {
+        return SidebarAccess::offer(*this, *delegate_, index, rowRect);
+    });
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_->setDragDropMode(QAbstractItemView::InternalMove);
     list_->setDefaultDropAction(Qt::MoveAction);

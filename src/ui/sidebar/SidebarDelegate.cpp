@@ -229,6 +229,13 @@ QRectF SidebarDelegate::partRect(const QRectF &row, Hit part) const
     return SidebarPaint::offlineRect(row, model_.counts(), hasDevicesMenu(model_));
 }
 
+QRectF SidebarDelegate::controlRect(const QRect &rowRect, const QModelIndex &index, Hit part) const
+{
+    if (part == Hit::caret)
+        return SidebarPaint::caretRect(rowRect, model_.row(index.row()).kind == Kind::group ? 6 : 4);
+    return partRect(rowRect, part);
+}
+
 QRectF SidebarDelegate::focusRect(const QRect &rowRect, const QModelIndex &index) const
 {
     const QRectF row = rowRect;

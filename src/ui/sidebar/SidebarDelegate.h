@@ -36,6 +36,8 @@ public:
     bool stepHeaderFocus(int step);
     // Where the keyboard's ring goes on a row: the header control's own rectangle, else the row.
     QRectF focusRect(const QRect &rowRect, const QModelIndex &index) const;
+    // Where a row's own control is drawn: a parent row's caret or one of the header's controls.
+    QRectF controlRect(const QRect &rowRect, const QModelIndex &index, Hit part) const;
 
     // Turns the caret of a parent row over 0.15 s, or at once while motion is reduced.
     void turnCaret(const QUuid &id, bool opening);

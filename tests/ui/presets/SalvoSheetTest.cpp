@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
@@ -171,6 +172,71 @@ TEST(SalvoSheet, GroupsFollowBrowseAndTheController)
     router->deletePanel(booth);
     router.settle(0);
     EXPECT_EQ(shape(sheet.model()).first(), QStringLiteral("# Full Router"));
+}
+
+// A preset row's Update and Fire buttons, found and pressed as assistive technology does.
+TEST(SalvoSheet, RowButtonsAreElementsNamedForThePreset)
+{
+    PresetRouter router;
+    router->saveSalvo(QStringLiteral("Wide"), std::nullopt);
+    router->take((*router->state().source(0, 0) + 1) % 8, 0);
+    router.settle();
+    router->saveSalvo(QStringLiteral("Tight"), std::nullopt);
+    router.settle(0);
+    Sheet view(router);
+    SalvoSheet &sheet = *view.sheet;
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(sheet.list());
+    const auto row = [&](const QString &name) {
+        QAccessibleInterface *found = list->child(sheet.model().rowOf(router->salvos()[name == "Tight"].id));
+        EXPECT_EQ(found->text(QAccessible::Name), name);
+        return found;
+    };
+    const auto button = [](QAccessibleInterface *in, const QString &name) -> QAccessibleInterface * {
+        for (int i = 0; i < in->childCount(); ++i) {
+            if (in->child(i)->role() == QAccessible::Button && in->child(i)->text(QAccessible::Name) == name)
+                return in->child(i);
+        }
+        return nullptr;
+    };
+    const QString press = QAccessibleActionInterface::pressAction();
+
+    // The row itself keeps its name and hint, and its press opens and closes the change list.
+    QAccessibleInterface *wide = row("Wide");
+    EXPECT_EQ(wide->text(QAccessible::Description), "Shows the exact route changes");
+    wide->actionInterface()->doAction(press);
+    EXPECT_EQ(sheet.expandedID(), router->salvos()[0].id);
+    row("Wide")->actionInterface()->doAction(press);
+    EXPECT_EQ(sheet.expandedID(), std::nullopt);
+
+    // Tight matches the routing: its Update is off and says why; its Fire re-asserts.
+    QAccessibleInterface *updateTight = button(row("Tight"), "Update Tight from current routing");
+    ASSERT_NE(updateTight, nullptr);
+    EXPECT_TRUE(updateTight->state().disabled);
+    EXPECT_EQ(updateTight->text(QAccessible::Help), "Already matches the current routing");
+    EXPECT_TRUE(updateTight->actionInterface()->actionNames().isEmpty());
+    EXPECT_TRUE(row("Tight")->rect().contains(updateTight->rect()));
+
+    QAccessibleInterface *updateWide = button(row("Wide"), "Update Wide from current routing");
+    ASSERT_NE(updateWide, nullptr);
+    EXPECT_FALSE(updateWide->state().disabled);
+    updateWide->actionInterface()->doAction(press);
+    ASSERT_NE(sheet.prompts().dialog(), nullptr) << "the update confirmation, as a click opens it";
+    sheet.prompts().clear();
+
+    QAccessibleInterface *fire = button(row("Wide"), "Fire Wide");
+    ASSERT_NE(fire, nullptr);
+    fire->actionInterface()->doAction(press);
+    ASSERT_NE(sheet.fireConfirmation().dialog(), nullptr);
+    QTest::keyClick(sheet.fireConfirmation().dialog(), Qt::Key_Escape);
+
+    // Offline nothing can be fired, so the button is off.
+    router->disconnect();
+    router.settle();
+    fire = button(row("Wide"), "Fire Wide");
+    ASSERT_NE(fire, nullptr);
+    EXPECT_TRUE(fire->state().disabled);
+    fire->actionInterface()->doAction(press);
+    EXPECT_EQ(sheet.fireConfirmation().dialog(), nullptr);
 }
 
 TEST(SalvoSheet, ExpandFireUpdateRenameAndDelete)
