@@ -32,6 +32,16 @@ namespace {
 const QString prefixKey = QStringLiteral("config.record prefix");
 const QString stampKey = QStringLiteral("config.append timestamp");
 
+// Says whether the position really reaches file names: only a prefix the app owns carries it.
+QString spokenFileSafeLine(const QString &typed, const QString &safe, bool owned)
+{
+    if (!safe.isEmpty())
+        return (owned ? QStringLiteral("Goes in the filename as ")
+                      : QStringLiteral("Would go in the filename as ")) +
+            safe;
+    return typed.isEmpty() ? QString() : QStringLiteral("Nothing here can go in a filename");
+}
+
 const DeviceGroup *rackOf(const ConnectionStore *store, const QUuid &id)
 {
     if (!store)
@@ -300,6 +310,7 @@ void DeckRecordingCard::show(const DeckPanelState &state)
     safe_->setVisible(!safeLine.isEmpty());
 
     const bool owned = !reported || (store_ && store_->ownsRecordPrefix(*reported, connection.id));
+    safe_->setAccessibleName(spokenFileSafeLine(typed, safe, owned));
     bool inName = false;
     if (reported && !safe.isEmpty()) {
         static const QRegularExpression splitter(QStringLiteral("[^\\p{L}\\p{N}]+"));

@@ -75,13 +75,24 @@ TEST_F(DeckPanelRig, AnUnnumberedDeckIsToldWhyAndPositionsShowTheirFileSafeForm)
     const struct {
         const char *typed;
         const char *shown;
-    } cases[] = {{"pgm", "PGM"}, {"PGM", ""}, {"Cam 2", "CAM2"}, {"--", "Nothing for the name"}, {"", ""}};
+        const char *spoken;
+    } cases[] = {{"pgm", "PGM", "Would go in the filename as PGM"},
+                 {"PGM", "", "Would go in the filename as PGM"},
+                 {"Cam 2", "CAM2", "Would go in the filename as CAM2"},
+                 {"--", "Nothing for the name", "Nothing here can go in a filename"},
+                 {"", "", ""}};
     for (const auto &c : cases) {
         store->setPosition(controller.connection().id, c.typed);
         settle();
         EXPECT_EQ(card.fileSafeLine()->isHidden() ? QString() : card.fileSafeLine()->text(), c.shown)
             << c.typed;
+        EXPECT_EQ(card.fileSafeLine()->accessibleName(), c.spoken) << c.typed;
     }
+    // Once the app owns the deck's prefix, the position really goes into file names.
+    store->setPosition(controller.connection().id, "iso");
+    store->noteNamedPrefix("CAM", controller.connection().id);
+    settle();
+    EXPECT_EQ(card.fileSafeLine()->accessibleName(), "Goes in the filename as ISO");
 }
 
 TEST_F(DeckPanelRig, SignalChoicesKeepTheDecksOwnValue)
