@@ -9,6 +9,7 @@
 #include "ui/deck/KiProDeckCard.h"
 #include "ui/deck/RecordPrefixField.h"
 #include "ui/design/EnvScope.h"
+#include "ui/design/TypeScale.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -93,6 +94,17 @@ TEST_F(DeckPanelRig, AnUnnumberedDeckIsToldWhyAndPositionsShowTheirFileSafeForm)
     store->noteNamedPrefix("CAM", controller.connection().id);
     settle();
     EXPECT_EQ(card.fileSafeLine()->accessibleName(), "Goes in the filename as ISO");
+
+    // At the largest text sizes the fields are not held narrow and the line starts on the left.
+    EXPECT_EQ(card.positionField()->maximumWidth(), 140);
+    EXPECT_EQ(card.prefixField()->maximumWidth(), 108);
+    TypeScale::shared().setFactor(4);
+    EXPECT_GT(card.positionField()->maximumWidth(), 140);
+    EXPECT_GT(card.prefixField()->maximumWidth(), 108);
+    EXPECT_TRUE(card.fileSafeLine()->alignment() & Qt::AlignLeft);
+    TypeScale::shared().setFactor(1);
+    EXPECT_EQ(card.positionField()->maximumWidth(), 140);
+    EXPECT_TRUE(card.fileSafeLine()->alignment() & Qt::AlignRight);
 }
 
 TEST_F(DeckPanelRig, SignalChoicesKeepTheDecksOwnValue)
