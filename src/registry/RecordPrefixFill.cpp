@@ -202,11 +202,13 @@ bool RecordPrefixFill::isStampedDate(const QString &text)
 
 QString RecordPrefixFill::fileSafe(const QString &text)
 {
+    // A letter with a combining accent is one character and no ASCII letter: it is dropped whole,
+    // as its precomposed form would be, rather than leaving its base letter behind.
     QString out;
-    for (const QChar c : text.toUpper()) {
+    for (const QString &c : characters(text.toUpper())) {
         if (out.size() == 12)
             break;
-        if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))
+        if (c.size() == 1 && ((c.front() >= u'A' && c.front() <= u'Z') || isAsciiDigit(c)))
             out.append(c);
     }
     return out;

@@ -28,6 +28,7 @@ TEST(RecordPrefixFill, LeadingNumbersFileSafeTextAndStampedDates)
     EXPECT_EQ(RecordPrefixFill::fileSafe("Rack 2 Left"), "RACK2LEFT");
     EXPECT_EQ(RecordPrefixFill::fileSafe(QString::fromUtf8("straße")), "STRASSE");
     EXPECT_EQ(RecordPrefixFill::fileSafe(QString::fromUtf8("écran 5")), "CRAN5");
+    EXPECT_EQ(RecordPrefixFill::fileSafe(QString::fromUtf8("e\u0301cran 5")), "CRAN5"); // decomposed é
     EXPECT_EQ(RecordPrefixFill::fileSafe("abcdefghijklmnop"), "ABCDEFGHIJKL");
 
     EXPECT_TRUE(RecordPrefixFill::isStampedDate("20241015"));

@@ -174,6 +174,10 @@ private:
             write(block(511, "configuration", configuration));
         } else if (verb == u"format") {
             answerFormat(line);
+        } else if (line.startsWith(u"slot select: slot id: ")) {
+            write("200 ok\n");
+            transport.insert(QStringLiteral("slot id"), line.mid(22));
+            write(transportBlock(508));
         } else if (verb == u"record" || verb == u"play" || verb == u"stop") {
             write("200 ok\n");
             transport.insert(QStringLiteral("status"), verb == u"stop" ? QStringLiteral("stopped") : verb);

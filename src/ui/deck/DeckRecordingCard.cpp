@@ -16,6 +16,7 @@
 #include "ui/design/Font.h"
 #include "ui/design/SettingRow.h"
 #include "ui/design/SymbolIcon.h"
+#include "ui/design/TypeScale.h"
 #include "ui/design/VTColor.h"
 
 #include <QCheckBox>
@@ -31,6 +32,16 @@
 namespace {
 const QString prefixKey = QStringLiteral("config.record prefix");
 const QString stampKey = QStringLiteral("config.append timestamp");
+
+// Says whether the position really reaches file names: only a prefix the app owns carries it.
+QString spokenFileSafeLine(const QString &typed, const QString &safe, bool owned)
+{
+    if (!safe.isEmpty())
+        return (owned ? QStringLiteral("Goes in the filename as ")
+                      : QStringLiteral("Would go in the filename as ")) +
+            safe;
+    return typed.isEmpty() ? QString() : QStringLiteral("Nothing here can go in a filename");
+}
 
 const DeviceGroup *rackOf(const ConnectionStore *store, const QUuid &id)
 {
@@ -80,7 +91,6 @@ DeckRecordingCard::DeckRecordingCard(RouterController &controller, ConnectionSto
     auto *prefixRow = new QHBoxLayout(prefixControl);
     prefixRow->setContentsMargins(0, 0, 0, 0);
     prefixRow->setSpacing(4);
-    field_->setMaximumWidth(108);
     prefixRow->addWidget(field_);
     prefixRow->addWidget(fill_);
     fill_->setPopupMode(QToolButton::InstantPopup);
@@ -102,12 +112,10 @@ DeckRecordingCard::DeckRecordingCard(RouterController &controller, ConnectionSto
     positionStack->setContentsMargins(0, 0, 0, 0);
     positionStack->setSpacing(0);
     position_->setPlaceholderText(QStringLiteral("PGM"));
-    position_->setMaximumWidth(140);
     position_->setAccessibleName(QStringLiteral("Position of this deck"));
     positionStack->addWidget(position_);
     safe_->setTextFormat(Qt::PlainText);
     safe_->setFont(Font::vtNumeric());
-    safe_->setAlignment(Qt::AlignRight);
     vtStatusInk(safe_, SystemColor::tertiaryLabel);
     positionStack->addWidget(safe_);
     connect(position_, &QLineEdit::textEdited, this, [this](const QString &text) {
@@ -143,6 +151,18 @@ DeckRecordingCard::DeckRecordingCard(RouterController &controller, ConnectionSto
     });
     stack->addWidget(stampGroup_);
     stack->addStretch(1);
+    connect(&TypeScale::shared(), &TypeScale::changed, this, &DeckRecordingCard::followTextSize);
+    followTextSize();
+}
+
+// At the largest text sizes the fields take the row's width and the file-safe line starts at the
+// left edge, where the stacked row puts its control.
+void DeckRecordingCard::followTextSize()
+{
+    const bool large = TypeScale::shared().isAccessibilitySize();
+    field_->setMaximumWidth(large ? QWIDGETSIZE_MAX : 108);
+    position_->setMaximumWidth(large ? QWIDGETSIZE_MAX : 140);
+    safe_->setAlignment(large ? Qt::AlignLeft : Qt::AlignRight);
 }
 
 DeckRecordingCard::~DeckRecordingCard() = default;
@@ -300,6 +320,7 @@ void DeckRecordingCard::show(const DeckPanelState &state)
     safe_->setVisible(!safeLine.isEmpty());
 
     const bool owned = !reported || (store_ && store_->ownsRecordPrefix(*reported, connection.id));
+    safe_->setAccessibleName(spokenFileSafeLine(typed, safe, owned));
     bool inName = false;
     if (reported && !safe.isEmpty()) {
         static const QRegularExpression splitter(QStringLiteral("[^\\p{L}\\p{N}]+"));

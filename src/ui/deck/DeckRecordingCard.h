@@ -52,6 +52,7 @@ public:
     QWidget *stampGroup() const { return stampGroup_; }
 
 private:
+    void followTextSize();
     std::optional<qint64> deckNumber() const;
     QString fileSafePosition() const;
 

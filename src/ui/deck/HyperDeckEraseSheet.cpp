@@ -63,7 +63,8 @@ HyperDeckEraseSheet::Facts HyperDeckEraseSheet::read(const QMap<QString, QString
         return it == settings.cend() ? std::nullopt : std::optional<QString>(*it);
     };
     facts.statusWord = value(slotKeyOf(slot, "status"));
-    facts.volumeName = trimSpacesAndTabs(value(slotKeyOf(slot, "volume name")).value_or(QString()));
+    // A deck pads a name with any kind of space, a no-break one included.
+    facts.volumeName = trimBlanks(value(slotKeyOf(slot, "volume name")).value_or(QString()));
     facts.capacity =
         DriveCapacity::read(value(slotKeyOf(slot, "remaining size")), value(slotKeyOf(slot, "total size")));
     facts.recording = settings.value(QStringLiteral("transport.status")) == u"record";

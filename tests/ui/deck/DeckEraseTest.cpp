@@ -127,6 +127,13 @@ TEST_F(DeckPanelRig, ARealDeckErasesOnlyAfterTheConfirmation)
     sheets.confirmSheet->accept();
     // While the erase runs its readout turns a spinner; the outcome takes its place.
     ASSERT_TRUE(runUntil([&] { return device.lines.contains(confirmLine); }, 20000));
+    // Only the chosen slot, under the name without its blanks.
+    QStringList prepares;
+    for (const QString &line : std::as_const(device.lines)) {
+        if (line.startsWith("format: slot id: "))
+            prepares << line;
+    }
+    EXPECT_EQ(prepares, QStringList{"format: slot id: 2 prepare: exFAT name: Vol"});
     settle();
     ASSERT_TRUE(panel.disksCard()->readout());
     EXPECT_TRUE(panel.disksCard()->readout()->working);

@@ -219,6 +219,28 @@ TEST_F(DeckPanelRig, TimelineCapsLongListsFollowsTheCurrentClipAndGoesToAClicked
     shoot(panel, "twelve-clips");
 }
 
+TEST_F(DeckPanelRig, PressingAMountedSlotRowMakesItActiveAndOnlyMountedRowsPress)
+{
+    RouterController &controller = fixtureDeck();
+    HyperDeckFixture &device = *decks.front();
+    HyperDeckView &panel = open(controller);
+    DeckDisksCard &card = *panel.disksCard();
+    ASSERT_EQ(card.rows().size(), 2);
+    EXPECT_EQ(card.rows().at(1)->toolTip(), "Make slot 2 active");
+    // The active slot is selected again too: the deck may have been switched on its front panel.
+    for (int slot : {2, 1}) {
+        QTest::mouseClick(card.rows().at(slot - 1), Qt::LeftButton);
+        const QString line = QStringLiteral("slot select: slot id: %1").arg(slot);
+        EXPECT_TRUE(runUntil([&] { return device.lines.contains(line); })) << slot;
+    }
+
+    device.slotStatus[2] = "error";
+    device.write("502 slot info:\nslot id: 2\nstatus: error\n\n");
+    ASSERT_TRUE(runUntil([&] { return card.rows().size() == 2 && !card.rows().at(1)->isEnabled(); }));
+    EXPECT_EQ(card.rows().at(1)->toolTip(), "Disk error");
+    EXPECT_TRUE(card.rows().at(0)->isEnabled());
+}
+
 TEST_F(DeckPanelRig, ADraftLeftInTheFieldIsCommittedOnceOnFocusLoss)
 {
     RouterController &controller = fixtureDeck();
@@ -236,6 +258,34 @@ TEST_F(DeckPanelRig, ADraftLeftInTheFieldIsCommittedOnceOnFocusLoss)
     runUntil([] { return false; }, 300);
     EXPECT_EQ(device.count("configuration: record prefix: NEWS"), 1);
     EXPECT_FALSE(panel.prefixDraft().text());
+}
+
+TEST_F(DeckPanelRig, ADraftIsSentOnlyWhenItDiffersFromTheReportedPrefix)
+{
+    RouterController &reporting = fixtureDeck();
+    HyperDeckFixture &withCam = *decks.front();
+    RecordPrefixDraft draft;
+    draft.setText("CAM \t ");
+    draft.commit(reporting);
+    EXPECT_FALSE(draft.text());
+    // A real change afterwards goes out alone, so nothing was sent for the unchanged draft.
+    draft.setText("NEWS");
+    draft.commit(reporting);
+    ASSERT_TRUE(runUntil([&] { return withCam.lines.contains("configuration: record prefix: NEWS"); }));
+    EXPECT_EQ(withCam.count("configuration: record prefix: CAM"), 0);
+
+    decks.push_back(std::make_unique<HyperDeckFixture>());
+    HyperDeckFixture &silent = *decks.back();
+    silent.configuration.clear();
+    RouterController &quiet =
+        *store->controller(addDeck("4 Deck", RouterVendor::blackmagicHyperDeck, silent.port()));
+    quiet.connect();
+    ASSERT_TRUE(runUntil(
+        [&] { return quiet.isConnected() && quiet.deviceConfig().raw.value("clips.reads") == "2"; }));
+    ASSERT_FALSE(quiet.deviceConfig().raw.contains("config.record prefix"));
+    draft.setText("CAM");
+    draft.commit(quiet);
+    EXPECT_TRUE(runUntil([&] { return silent.lines.contains("configuration: record prefix: CAM"); }));
 }
 
 TEST(RecordPrefixDraftTest, CommitsOnlyARealChange)

@@ -9,6 +9,7 @@
 #include "ui/deck/KiProDeckCard.h"
 #include "ui/deck/RecordPrefixField.h"
 #include "ui/design/EnvScope.h"
+#include "ui/design/TypeScale.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -75,13 +76,35 @@ TEST_F(DeckPanelRig, AnUnnumberedDeckIsToldWhyAndPositionsShowTheirFileSafeForm)
     const struct {
         const char *typed;
         const char *shown;
-    } cases[] = {{"pgm", "PGM"}, {"PGM", ""}, {"Cam 2", "CAM2"}, {"--", "Nothing for the name"}, {"", ""}};
+        const char *spoken;
+    } cases[] = {{"pgm", "PGM", "Would go in the filename as PGM"},
+                 {"PGM", "", "Would go in the filename as PGM"},
+                 {"Cam 2", "CAM2", "Would go in the filename as CAM2"},
+                 {"--", "Nothing for the name", "Nothing here can go in a filename"},
+                 {"", "", ""}};
     for (const auto &c : cases) {
         store->setPosition(controller.connection().id, c.typed);
         settle();
         EXPECT_EQ(card.fileSafeLine()->isHidden() ? QString() : card.fileSafeLine()->text(), c.shown)
             << c.typed;
+        EXPECT_EQ(card.fileSafeLine()->accessibleName(), c.spoken) << c.typed;
     }
+    // Once the app owns the deck's prefix, the position really goes into file names.
+    store->setPosition(controller.connection().id, "iso");
+    store->noteNamedPrefix("CAM", controller.connection().id);
+    settle();
+    EXPECT_EQ(card.fileSafeLine()->accessibleName(), "Goes in the filename as ISO");
+
+    // At the largest text sizes the fields are not held narrow and the line starts on the left.
+    EXPECT_EQ(card.positionField()->maximumWidth(), 140);
+    EXPECT_EQ(card.prefixField()->maximumWidth(), 108);
+    TypeScale::shared().setFactor(4);
+    EXPECT_GT(card.positionField()->maximumWidth(), 140);
+    EXPECT_GT(card.prefixField()->maximumWidth(), 108);
+    EXPECT_TRUE(card.fileSafeLine()->alignment() & Qt::AlignLeft);
+    TypeScale::shared().setFactor(1);
+    EXPECT_EQ(card.positionField()->maximumWidth(), 140);
+    EXPECT_TRUE(card.fileSafeLine()->alignment() & Qt::AlignRight);
 }
 
 TEST_F(DeckPanelRig, SignalChoicesKeepTheDecksOwnValue)

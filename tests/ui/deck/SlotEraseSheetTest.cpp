@@ -149,7 +149,8 @@ TEST(SlotEraseSheet, Rules)
          {std::pair{"empty", "No disk"}, std::pair{"mounting", "Mounting…"}, std::pair{"error", "Disk error"},
           std::pair{"mounted", "Ready"}, std::pair{"odd", "odd"}})
         EXPECT_EQ(Sheet::stateWord(QString::fromUtf8(word)), QString::fromUtf8(shown));
-    const QMap<QString, QString> settings{{"slot.1.volume name", " \t "},
+    // A no-break space is as blank as a space: the name counts as none.
+    const QMap<QString, QString> settings{{"slot.1.volume name", " \t\u00a0 "},
                                           {"slot.1.total size", "0"},
                                           {"slot.1.remaining size", "5"},
                                           {"transport.status", "recording"}};
