@@ -98,6 +98,20 @@ TEST(ConnectorRow, SpokenValues)
     EXPECT_EQ(row.accessibleDescription(), "this deck never reports this");
 }
 
+TEST(ConnectorRow, ALongDetailWrapsInsteadOfBeingCut)
+{
+    const QString said =
+        QStringLiteral("2 attached, none selected · source: SDI · 1080p59.94 · embedded audio");
+    ConnectorRow row({QStringLiteral("External drive"), said, State::live, QStringLiteral("externaldrive")});
+    const int oneLine = row.heightForWidth(2000);
+    EXPECT_EQ(oneLine, row.sizeHint().height());
+    EXPECT_TRUE(row.hasHeightForWidth());
+    EXPECT_GT(row.heightForWidth(260), oneLine) << "the detail takes a second line at a narrow width";
+    ConnectorRow plain(
+        {QStringLiteral("External drive"), QString(), State::live, QStringLiteral("externaldrive")});
+    EXPECT_EQ(plain.heightForWidth(260), plain.heightForWidth(2000));
+}
+
 TEST(DeckConnections, AFullAndAnEmptyMap)
 {
     using namespace DeckConnections;
