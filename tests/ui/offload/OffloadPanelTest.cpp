@@ -5,6 +5,8 @@
 #include "ui/design/AccessibilitySettings.h"
 #include "ui/design/DesignAccessibility.h"
 #include "ui/design/SheetPresenter.h"
+#include "ui/design/SystemColor.h"
+#include "ui/design/VTElidedLabel.h"
 #include "ui/design/VTNotice.h"
 #include "ui/offload/ClipListModel.h"
 #include "ui/offload/DeckRowActions.h"
@@ -456,6 +458,31 @@ TEST_F(OffloadEdits, AddsDecksOncePerTrimmedHost)
     view->refresh();
     view->send(QStringLiteral("refresh"));
     EXPECT_TRUE(view->addableDecks().isEmpty());
+}
+
+TEST_F(OffloadEdits, TheDestinationLineFollowsItsWidthAndWhatIsSet)
+{
+    startIdle({});
+    OffloadRunCard *card = runCard(view.get());
+    const QColor accent = SystemColors::current(SystemColor::accent);
+    EXPECT_EQ(card->destinationButton()->palette().color(QPalette::Button), accent)
+        << "with no destination, choosing one is the prominent action";
+    const QString path = QStringLiteral("/Volumes/Media/Shows/2026/December/Day 18/Camera Originals");
+    publish({{"xfer.server url", "smb://nas.local/Media"}, {"xfer.destination path", path}});
+    EXPECT_NE(card->destinationButton()->palette().color(QPalette::Button), accent);
+
+    VTElidedLabel *where = card->whereAddress();
+    EXPECT_EQ(where->fullText(), path);
+    view->resize(700, 900);
+    settle();
+    ASSERT_TRUE(where->isCut());
+    EXPECT_TRUE(where->text().endsWith(u"Camera Originals")) << "cut at the head";
+    EXPECT_EQ(where->toolTip(), path);
+    view->resize(2400, 900);
+    settle();
+    EXPECT_FALSE(where->isCut()) << "a wider window shows the whole path again";
+    EXPECT_EQ(where->text(), path);
+    EXPECT_EQ(where->toolTip(), path);
 }
 
 TEST_F(OffloadEdits, BusyRunsAndErasesRefuseEditsOfTheRecord)
