@@ -4,8 +4,10 @@
 #include "ui/deck/DriveCapacityBar.h"
 #include "ui/design/AccessibilitySettings.h"
 #include "ui/design/DesignAccessibility.h"
+#include "ui/design/EnvScope.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/SystemColor.h"
+#include "ui/design/TypeScale.h"
 #include "ui/design/VTElidedLabel.h"
 #include "ui/design/VTNotice.h"
 #include "ui/offload/ClipListModel.h"
@@ -596,6 +598,36 @@ TEST_F(OffloadEdits, RackMoveNoticeMovesEntriesToTheirUnits)
             EXPECT_EQ(record.host, "10.0.0.2");
         }
     }
+}
+
+TEST_F(OffloadPanel, AStackedDeckRowKeepsItsChipAndFollowsTheLayout)
+{
+    startDemo();
+    OffloadDeckRow *row = deckRows(view.get()).first();
+    const auto stacked = [&] {
+        settle();
+        return row->minimumSizeHint().height() > 40 && row->bar()->width() == 80;
+    };
+    // A narrow card stacks the row: the chip stays on the first line and the bar is the narrow one.
+    view->resize(640, 900);
+    settle();
+    ASSERT_TRUE(stacked());
+    EXPECT_TRUE(row->chip()->isVisibleTo(row)) << "the verdict and bar moved below; the chip has room";
+
+    // A wide card in the compact layout or at an accessibility text size stacks it all the same.
+    view->resize(2400, 900);
+    settle();
+    EXPECT_FALSE(stacked());
+    EnvScope::publish(view.get(), EnvKey::vtPhoneLayout, true);
+    EXPECT_TRUE(stacked());
+    EXPECT_TRUE(row->chip()->isVisibleTo(row));
+    EnvScope::withdraw(view.get(), EnvKey::vtPhoneLayout);
+    EXPECT_FALSE(stacked());
+    TypeScale::shared().setFactor(4);
+    const bool large = stacked();
+    TypeScale::shared().setFactor(1);
+    EXPECT_TRUE(large);
+    EXPECT_FALSE(stacked());
 }
 
 TEST_F(OffloadPanel, DeckRowOpensWithMotionUnlessMotionIsReduced)
