@@ -8,17 +8,22 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 namespace {
 constexpr int connectorSymbol = 16;
 constexpr int connectorGap = 8;
 constexpr int connectorRowHeight = 26;
+constexpr int detailFlags = Qt::AlignRight | Qt::AlignVCenter | Qt::TextWordWrap;
 } // namespace
 
 ConnectorRow::ConnectorRow(const Values &values, QWidget *parent)
     : QWidget(parent)
     , values_(values)
 {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     setAccessibleName(values_.title);
     setAccessibleDescription(spoken(values_.state, values_.detail));
     followAppearance(this, [this] { update(); });
@@ -55,19 +60,59 @@ double ConnectorRow::coreSize()
     return TypeScale::shared().scaled(9, TextStyle::caption2);
 }
 
+double ConnectorRow::markWidth() const
+{
+    const double core = coreSize();
+    if (values_.state != State::never)
+        return core;
+    // The dash is never narrower than the other marks, and never cut when its glyph is wider.
+    return std::max(core, double(QFontMetricsF(Font::system(core)).horizontalAdvance(QStringLiteral("—"))));
+}
+
+// Where the title and the detail go at a given width: the title keeps one line and gives way to
+// the detail down to half the room; the detail is what the deck said, so it wraps rather than
+// being cut.
+ConnectorRow::Lines ConnectorRow::lines(int width) const
+{
+    const QFontMetrics metrics(Font::vtBody());
+    const int room =
+        std::max(0, width - connectorSymbol - connectorGap - int(std::ceil(markWidth())) - connectorGap);
+    Lines lines{room, {}, std::max(connectorRowHeight, metrics.height() + 8)};
+    if (!hasDetail())
+        return lines;
+    lines.title = std::min(metrics.horizontalAdvance(values_.title), room / 2);
+    const int detailWidth = std::max(1, room - lines.title - connectorGap);
+    lines.detail =
+        metrics.boundingRect(QRect(0, 0, detailWidth, 1 << 20), detailFlags, *values_.detail).size();
+    lines.detail.setWidth(detailWidth);
+    lines.height = std::max(lines.height, lines.detail.height() + 8);
+    return lines;
+}
+
 QSize ConnectorRow::sizeHint() const
 {
     const QFontMetrics metrics(Font::vtBody());
     int width = connectorSymbol + connectorGap + metrics.horizontalAdvance(values_.title) + 24 +
-        int(coreSize()) + connectorGap;
+        int(std::ceil(markWidth())) + connectorGap;
     if (hasDetail())
         width += metrics.horizontalAdvance(*values_.detail) + connectorGap;
-    return {width, std::max(connectorRowHeight, metrics.height() + 8)};
+    return {width, lines(width).height};
 }
 
 QSize ConnectorRow::minimumSizeHint() const
 {
-    return {connectorSymbol + connectorGap + 80, sizeHint().height()};
+    const int width = connectorSymbol + connectorGap + 80;
+    return {width, lines(sizeHint().width()).height};
+}
+
+bool ConnectorRow::hasHeightForWidth() const
+{
+    return true;
+}
+
+int ConnectorRow::heightForWidth(int width) const
+{
+    return lines(width).height;
 }
 
 void ConnectorRow::paintEvent(QPaintEvent *)
@@ -83,8 +128,8 @@ void ConnectorRow::paintEvent(QPaintEvent *)
                       values_.symbol, titleInk);
 
     const double core = coreSize();
-    double right = width();
-    const QRectF mark(right - core, mid - core / 2, core, core);
+    const double markSide = markWidth();
+    const QRectF mark(width() - core, mid - core / 2, core, core);
     switch (values_.state) {
     case State::live:
         painter.setPen(Qt::NoPen);
@@ -101,39 +146,27 @@ void ConnectorRow::paintEvent(QPaintEvent *)
         painter.drawEllipse(mark.adjusted(0.5, 0.5, -0.5, -0.5));
         break;
     }
-    case State::never: {
-        QFont dash = Font::system(core);
-        painter.setFont(dash);
+    case State::never:
+        painter.setFont(Font::system(core));
         painter.setPen(tertiary);
-        painter.drawText(mark.adjusted(-core, -core, 0, core), Qt::AlignRight | Qt::AlignVCenter,
+        painter.drawText(QRectF(width() - markSide, 0, markSide, height()), Qt::AlignRight | Qt::AlignVCenter,
                          QStringLiteral("—"));
         break;
     }
-    }
-    right -= core + connectorGap;
 
     painter.setFont(Font::vtBody());
     const QFontMetrics metrics = painter.fontMetrics();
+    const Lines place = lines(width());
     const double left = connectorSymbol + connectorGap;
-    const double room = std::max(0.0, right - left);
-    // The detail is what the deck said: it keeps its room, and the title gives way first. Measured
-    // with the painter's own metrics, so a detail that fits is never cut.
-    const int titleWidth = std::min(metrics.horizontalAdvance(values_.title), int(room / 2));
     if (hasDetail()) {
+        const double right = width() - std::ceil(markSide) - connectorGap;
         painter.setPen(never ? tertiary : env.color(SystemColor::secondaryLabel));
-        const int detailWidth = std::max(
-            0,
-            std::min(metrics.horizontalAdvance(*values_.detail) + 2, int(room) - titleWidth - connectorGap));
-        painter.drawText(QRectF(right - detailWidth, 0, detailWidth, height()),
-                         Qt::AlignRight | Qt::AlignVCenter,
-                         metrics.horizontalAdvance(*values_.detail) < detailWidth
-                             ? *values_.detail
-                             : metrics.elidedText(*values_.detail, Qt::ElideMiddle, detailWidth));
-        right -= detailWidth + connectorGap;
+        painter.drawText(QRectF(right - place.detail.width(), 0, place.detail.width(), height()), detailFlags,
+                         *values_.detail);
     }
     painter.setPen(titleInk);
-    painter.drawText(QRectF(left, 0, std::max(0.0, right - left), height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     metrics.elidedText(values_.title, Qt::ElideRight, int(std::max(0.0, right - left))));
+    painter.drawText(QRectF(left, 0, place.title, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     metrics.elidedText(values_.title, Qt::ElideRight, place.title));
 }
 
 #include "moc_ConnectorRow.cpp"

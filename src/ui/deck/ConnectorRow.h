@@ -29,11 +29,20 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    struct Lines {
+        int title = 0;
+        QSize detail;
+        int height = 0;
+    };
+    Lines lines(int width) const;
+    double markWidth() const;
     bool hasDetail() const { return values_.detail && !values_.detail->isEmpty(); }
 
     Values values_;

@@ -40,6 +40,39 @@ bool settingsSheetReads(const QString &key)
         key == u"transport.status";
 }
 
+bool deckPartReads(const QString &key)
+{
+    return key.startsWith(u"device.");
+}
+
+bool storagePartReads(const QString &key)
+{
+    return key.startsWith(u"storage.") || key == u"transport.status";
+}
+
+bool inputsPartReads(const QString &key)
+{
+    return key == u"#connected" || key == u"config.video input" || key.startsWith(u"config.timecode") ||
+        key.startsWith(u"config.audio") || key.startsWith(u"config.xlr") || key.startsWith(u"config.rca");
+}
+
+bool recordingPartReads(const QString &key)
+{
+    return key == u"#connected" || key == u"transport.status" || key.startsWith(u"device.") ||
+        key.startsWith(u"config.");
+}
+
+bool referencePartReads(const QString &key)
+{
+    return key == u"#connected" || key == u"config.reference source" ||
+        key == u"config.genlock input resync" || key == u"config.default standard";
+}
+
+bool maintenancePartReads(const QString &key)
+{
+    return key == u"#connected" || key == u"#identifying";
+}
+
 } // namespace
 
 HyperDeckSettingsSheet::HyperDeckSettingsSheet(RouterController &controller, QWidget *parent)
@@ -127,24 +160,63 @@ void HyperDeckSettingsSheet::refresh()
 void HyperDeckSettingsSheet::rebuild()
 {
     ++builds_;
-    // The prefix field keeps its draft and focus across rebuilds.
-    prefixField_->hide();
-    prefixField_->setParent(this);
-    delete content_;
-    forms_.clear();
-    storageButtons_.clear();
-    fileFormat_ = nullptr;
-    reboot_ = identify_ = nullptr;
-    content_ = new QWidget(holder_->parentWidget());
-    sections_ = new QVBoxLayout(content_);
-    sections_->setContentsMargins(0, 0, 0, 0);
-    sections_->setSpacing(14);
-    addDeckSection();
-    addStorageSection();
-    addChoices();
-    addMaintenance();
-    sections_->addStretch(1);
-    holder_->addWidget(content_);
+    if (!content_) {
+        content_ = new QWidget(holder_->parentWidget());
+        sections_ = new QVBoxLayout(content_);
+        sections_->setContentsMargins(0, 0, 0, 0);
+        sections_->setSpacing(14);
+        sections_->addStretch(1);
+        holder_->addWidget(content_);
+    }
+    // Only the sections whose settings changed are made again: the others keep an open fold, an
+    // open menu and the focus while the deck starts, stops or flashes its display.
+    using Build = void (HyperDeckSettingsSheet::*)();
+    const std::array<std::pair<bool (*)(const QString &), Build>, 6> parts{{
+        {deckPartReads, &HyperDeckSettingsSheet::addDeckSection},
+        {storagePartReads, &HyperDeckSettingsSheet::addStorageSection},
+        {inputsPartReads, &HyperDeckSettingsSheet::addInputs},
+        {recordingPartReads, &HyperDeckSettingsSheet::addRecordingSection},
+        {referencePartReads, &HyperDeckSettingsSheet::addReference},
+        {maintenancePartReads, &HyperDeckSettingsSheet::addMaintenance},
+    }};
+    insertAt_ = 0;
+    for (std::size_t part = 0; part < parts.size(); ++part) {
+        QMap<QString, QString> reads;
+        for (auto it = shown_.cbegin(); it != shown_.cend(); ++it)
+            if (parts[part].first(it.key()))
+                reads.insert(it.key(), it.value());
+        QList<QPointer<QWidget>> &boxes = partBoxes_[part];
+        if (partReads_.contains(int(part)) && partReads_.value(int(part)) == reads) {
+            insertAt_ += int(boxes.size());
+            continue;
+        }
+        partReads_.insert(int(part), reads);
+        remakePart(boxes, parts[part].second);
+    }
+}
+
+void HyperDeckSettingsSheet::remakePart(QList<QPointer<QWidget>> &boxes,
+                                        void (HyperDeckSettingsSheet::*build)())
+{
+    // The prefix field keeps its draft and focus across rebuilds of its section.
+    QWidget *focused = focusWidget();
+    const bool prefixFocused = focused && (focused == prefixField_ || prefixField_->isAncestorOf(focused));
+    for (const QPointer<QWidget> &box : std::as_const(boxes)) {
+        if (box && box->isAncestorOf(prefixField_)) {
+            prefixField_->hide();
+            prefixField_->setParent(this);
+        }
+        delete box.data();
+    }
+    builtBoxes_.clear();
+    (this->*build)();
+    boxes = builtBoxes_;
+    insertAt_ += int(boxes.size());
+    if (prefixFocused && prefixField_->parentWidget() != this) {
+        // A section made into a shown sheet shows at once, so the field can take the focus back.
+        prefixField_->parentWidget()->show();
+        prefixField_->setFocus();
+    }
 }
 
 QFormLayout *HyperDeckSettingsSheet::section(const QString &title, const QString &footer)
@@ -153,7 +225,8 @@ QFormLayout *HyperDeckSettingsSheet::section(const QString &title, const QString
     box->setObjectName(title);
     auto *form = new QFormLayout(box);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    sections_->addWidget(box);
+    sections_->insertWidget(insertAt_ + int(builtBoxes_.size()), box);
+    builtBoxes_ << box;
     forms_.insert(title, form);
     if (!footer.isEmpty()) {
         auto *note = DeckStyle::plain(footer, box);
@@ -256,14 +329,18 @@ void HyperDeckSettingsSheet::addDeckSection()
     stack->addWidget(copy, 0, Qt::AlignLeft);
     body->hide();
     form->addRow(body);
-    connect(fold, &QToolButton::toggled, body, [fold, body](bool open) {
+    connect(fold, &QToolButton::toggled, body, [this, fold, body](bool open) {
         fold->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
         body->setVisible(open);
+        foldOpen_ = open;
     });
+    // A new report of the deck's own facts leaves the list as open as it was.
+    fold->setChecked(foldOpen_);
 }
 
 void HyperDeckSettingsSheet::addStorageSection()
 {
+    storageButtons_.clear();
     const auto storage = DeckSettingsRules::storage(controller_.deviceConfig().raw);
     if (!storage)
         return;
@@ -365,7 +442,7 @@ void HyperDeckSettingsSheet::addToggle(QFormLayout *form, const QString &label, 
     form->addRow(toggle);
 }
 
-void HyperDeckSettingsSheet::addChoices()
+void HyperDeckSettingsSheet::addInputs()
 {
     QFormLayout *video = section(QStringLiteral("Video"));
     addPicker(video, QStringLiteral("Input"), QStringLiteral("config.video input"),
@@ -387,7 +464,10 @@ void HyperDeckSettingsSheet::addChoices()
     addValue(audio, QStringLiteral("XLR mapping"), QStringLiteral("config.xlr mapping"));
     addValue(audio, QStringLiteral("RCA mapping"), QStringLiteral("config.rca mapping"));
     addValue(audio, QStringLiteral("XLR type"), QStringLiteral("config.xlr type"));
-    addRecordingSection();
+}
+
+void HyperDeckSettingsSheet::addReference()
+{
     QFormLayout *reference = section(QStringLiteral("Reference"));
     addPicker(reference, QStringLiteral("Source"), QStringLiteral("config.reference source"),
               HyperDeckConfig::referenceSources());

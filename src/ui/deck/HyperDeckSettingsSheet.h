@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QPointer>
 
+#include <array>
 #include <optional>
 
 class QFormLayout;
@@ -57,7 +58,9 @@ private:
     QFormLayout *section(const QString &title, const QString &footer = {});
     void addDeckSection();
     void addStorageSection();
-    void addChoices();
+    void addInputs();
+    void addReference();
+    void remakePart(QList<QPointer<QWidget>> &boxes, void (HyperDeckSettingsSheet::*build)());
     void addRecordingSection();
     void addMaintenance();
     void addPicker(QFormLayout *form, const QString &label, const QString &key, const QStringList &choices);
@@ -80,7 +83,13 @@ private:
     QVBoxLayout *holder_ = nullptr;
     QWidget *content_ = nullptr;
     QVBoxLayout *sections_ = nullptr;
-    QMap<QString, QFormLayout *> forms_;
+    QMap<QString, QPointer<QFormLayout>> forms_;
+    // Each part of the form: the settings it last read and the sections it made from them.
+    QMap<int, QMap<QString, QString>> partReads_;
+    std::array<QList<QPointer<QWidget>>, 6> partBoxes_;
+    QList<QPointer<QWidget>> builtBoxes_;
+    int insertAt_ = 0;
+    bool foldOpen_ = false;
     QToolButton *fileFormat_ = nullptr;
     QPushButton *reboot_ = nullptr;
     QPushButton *identify_ = nullptr;

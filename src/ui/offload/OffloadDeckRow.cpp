@@ -70,6 +70,7 @@ QListView *clipList(ClipListModel *model, ClipRowDelegate *delegate, QWidget *pa
 constexpr int wideBar = 120;
 constexpr int narrowBar = 80;
 constexpr int nameWidth = 150;
+constexpr int hostWidth = 108;
 constexpr int verdictIdeal = 240;
 constexpr int verdictLeast = 60;
 
@@ -104,6 +105,12 @@ OffloadDeckRow::OffloadDeckRow(HyperDeckTransportView &panel, const QString &dec
     static_cast<QFrame *>(divider_)->setFrameShadow(QFrame::Plain);
     divider_->setForegroundRole(QPalette::Mid);
     column->addWidget(divider_);
+    // The compact layout and the accessibility text sizes stack the row whatever its width.
+    const auto rearrange = [this] {
+        QMetaObject::invokeMethod(this, &OffloadDeckRow::arrangeLines, Qt::QueuedConnection);
+    };
+    connect(new EnvWatcher(this, EnvKey::vtPhoneLayout), &EnvWatcher::changed, this, rearrange);
+    connect(&TypeScale::shared(), &TypeScale::changed, this, rearrange);
 }
 
 QWidget *OffloadDeckRow::buildLine()
@@ -160,7 +167,7 @@ QWidget *OffloadDeckRow::buildLine()
     // One width in every row, so the host, verdict and bar stand in columns down the card.
     name_->setFixedWidth(nameWidth);
     host_ = label(QString(), monospaced(10), tap_);
-    host_->setFixedWidth(108);
+    host_->setFixedWidth(hostWidth);
     host_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     vtForeground(host_, SystemColor::tertiaryLabel);
     chip_ = label(QString(), OffloadStyle::font(10, QFont::DemiBold), tap_);
@@ -219,9 +226,17 @@ int OffloadDeckRow::leastWidth(const QList<QWidget *> &parts, int spacing)
 
 int OffloadDeckRow::oneLineWidth() const
 {
-    // One line only while the verdict keeps its ideal width there; else it gets a line of its own.
-    return 2 * 28 + 3 * 8 + leastWidth({mark_, name_, host_, chip_, verdict_}, 8) + barSlot() +
-        leastWidth({actions_}, 8) + verdictIdeal - verdictLeast;
+    // One line only while its narrower arrangement (no chip, the narrow bar) keeps the verdict's
+    // ideal width; else the verdict gets a line of its own. Counted from the single line's fixed
+    // columns, so a stacked row measures the line it would go back to.
+    return 2 * 28 + 3 * 8 + leastWidth({mark_}, 8) + nameWidth + hostWidth + verdictIdeal + narrowBar +
+        4 * 8 + leastWidth({actions_}, 8);
+}
+
+bool OffloadDeckRow::wantsStack() const
+{
+    return EnvScope::vtPhoneLayout(this) || TypeScale::shared().isAccessibilitySize() ||
+        width() < oneLineWidth();
 }
 
 QSize OffloadDeckRow::minimumSizeHint() const
@@ -243,15 +258,21 @@ void OffloadDeckRow::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     // The arrangement changes after this resize; changing it inside would move widgets the
     // layout is placing.
-    if ((width() < oneLineWidth()) != second_->isVisibleTo(this))
+    if (wantsStack() != second_->isVisibleTo(this))
         QMetaObject::invokeMethod(this, &OffloadDeckRow::arrangeLines, Qt::QueuedConnection);
 }
 
 void OffloadDeckRow::arrangeLines()
 {
-    const bool two = width() < oneLineWidth();
+    const bool two = wantsStack();
     if (two == second_->isVisibleTo(this))
         return;
+    // Stacked, the name and host take their own widths; on one line they stand in columns.
+    name_->setMinimumWidth(two ? 0 : nameWidth);
+    name_->setMaximumWidth(two ? QWIDGETSIZE_MAX : nameWidth);
+    host_->setMinimumWidth(two ? 0 : hostWidth);
+    host_->setMaximumWidth(two ? QWIDGETSIZE_MAX : hostWidth);
+    OffloadStyle::setVisible(host_, !two || !host_->text().isEmpty());
     auto *below = static_cast<QHBoxLayout *>(second_->layout());
     const QList<QWidget *> moving{verdict_, bar_, barSpacer_};
     for (QWidget *part : moving)
@@ -471,6 +492,8 @@ void OffloadDeckRow::showIdentity(const OffloadDeck &deck)
     name_->setFullText(deck.row.name);
     const QString host = deck.row.host;
     setText(host_, host);
+    // On one line an empty host keeps its column; stacked it takes no room.
+    OffloadStyle::setVisible(host_, !second_->isVisibleTo(this) || !host.isEmpty());
     host_->setToolTip(host);
     const OffloadTexts::Mark chip = OffloadTexts::deckChip(deck);
     setText(chip_, chip.label);
@@ -517,10 +540,13 @@ void OffloadDeckRow::showProgress(const OffloadDeck &deck)
 void OffloadDeckRow::fitLine()
 {
     const int spacing = tap_->layout()->spacing();
-    const int wide = mark_->sizeHint().width() + nameWidth + host_->width() + chip_->sizeHint().width() +
+    const bool stacked = second_->isVisibleTo(this);
+    const int wide = mark_->sizeHint().width() + nameWidth + hostWidth + chip_->sizeHint().width() +
         verdictIdeal + wideBar + 5 * spacing;
-    const bool fits = tap_->width() >= wide;
-    OffloadStyle::setVisible(chip_, fits);
+    // Stacked, the verdict and bar are on the line below: the chip always has its place, and
+    // the bar is the narrow one.
+    const bool fits = !stacked && tap_->width() >= wide;
+    OffloadStyle::setVisible(chip_, stacked || fits);
     const int bar = fits ? wideBar : narrowBar;
     if (bar_->width() != bar || barSpacer_->width() != bar) {
         bar_->setFixedWidth(bar);
@@ -528,7 +554,7 @@ void OffloadDeckRow::fitLine()
     }
     // On its own line the verdict comes before the bar: one the bar would cut takes its place.
     bool yields = false;
-    if (second_->isVisibleTo(this)) {
+    if (stacked) {
         const int room = second_->contentsRect().width() - second_->layout()->contentsMargins().left() -
             actions_->sizeHint().width() - spacing;
         yields = verdict_->fontMetrics().horizontalAdvance(verdict_->fullText()) > room - barSlot();

@@ -62,6 +62,7 @@ private:
     static int leastWidth(const QList<QWidget *> &parts, int spacing);
     // The least width at which the whole row fits one line.
     int oneLineWidth() const;
+    bool wantsStack() const;
     // One line when it fits; else the verdict, the bar and the actions go to a second line.
     void arrangeLines();
     void showIdentity(const OffloadDeck &deck);

@@ -12,6 +12,7 @@
 #include "ui/design/SymbolView.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/TypeScale.h"
+#include "ui/design/VTElidedLabel.h"
 #include "ui/design/VTForeground.h"
 #include "ui/offload/HyperDeckTransportView.h"
 #include "ui/offload/OffloadStyle.h"
@@ -177,7 +178,9 @@ QWidget *OffloadRunCard::buildDestination()
     whereName_ = label(QString(), medium, line);
     whereDot_ = label(QStringLiteral("·"), medium, line);
     vtForeground(whereDot_, SystemColor::tertiaryLabel);
-    whereAddress_ = label(QString(), monospaced(10), line);
+    // Cut at the head, so the end of the path stays visible at whatever width the line gives.
+    whereAddress_ = new VTElidedLabel(Qt::ElideLeft, line);
+    whereAddress_->setFont(monospaced(10));
     whereAddress_->setMinimumWidth(40);
     whereAddress_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     whereAddress_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -360,10 +363,12 @@ void OffloadRunCard::showDestination(const OffloadSnapshot &s)
     OffloadStyle::setVisible(whereDot_, where && !s.destinationPath.isEmpty());
     OffloadStyle::setVisible(whereAddress_, where);
     setText(whereName_, s.destinationName());
-    const QFontMetrics metrics(whereAddress_->font());
-    setText(whereAddress_, metrics.elidedText(address, Qt::ElideLeft, std::max(40, whereAddress_->width())));
+    if (whereAddress_->fullText() != address) {
+        whereAddress_->setFullText(address);
+        whereAddress_->setWholeToolTip(address);
+        vtCopyableAddress(whereAddress_, address);
+    }
     vtForeground(whereAddress_, SystemColor::secondaryLabel);
-    setTip(whereAddress_, address);
     OffloadStyle::setVisible(room_, s.destinationStatus == u"reachable");
     setText(room_, OffloadTexts::freeSpaceText(s));
     setInk(room_, textInk(OffloadTexts::freeSpaceInk(s), {}));
@@ -389,6 +394,13 @@ void OffloadRunCard::showDestination(const OffloadSnapshot &s)
         destination_->setText(text);
         destination_->setIcon(
             SymbolIcon::icon(mount ? QStringLiteral("externaldrive.badge.plus") : QStringLiteral("folder")));
+    }
+    // With nothing set, choosing a folder is the one thing to do next: the accent-filled style.
+    const bool prominent = s.serverURL.isEmpty();
+    if (destination_->property("vtProminent") != QVariant(prominent)) {
+        destination_->setProperty("vtProminent", prominent);
+        destination_->setPalette(QPalette()); // the accent fill goes with the prominence
+        vtGlassButtonStyle(destination_, prominent, prominent ? SystemColor::accent : SystemColor::label);
     }
     destination_->setEnabled(!(s.busy() && !mount));
     setTip(destination_,

@@ -11,6 +11,7 @@ class QPushButton;
 class QToolButton;
 class SymbolView;
 class TransferBar;
+class VTElidedLabel;
 struct OffloadSnapshot;
 
 // The first card of the offload panel: what the offload is doing, the time it still needs, the
@@ -35,6 +36,7 @@ public:
     QToolButton *refreshButton() const { return refresh_; }
     QToolButton *moreButton() const { return more_; }
     QToolButton *destinationButton() const { return destination_; }
+    VTElidedLabel *whereAddress() const { return whereAddress_; }
     QPushButton *connectButton() const { return connect_; }
     QToolButton *detailsButton() const { return details_; }
     QPushButton *failedButton() const { return failed_; }
@@ -77,7 +79,7 @@ private:
     QLabel *badge_ = nullptr;
     QLabel *whereName_ = nullptr;
     QLabel *whereDot_ = nullptr;
-    QLabel *whereAddress_ = nullptr;
+    VTElidedLabel *whereAddress_ = nullptr;
     QLabel *room_ = nullptr;
     QLabel *tenGig_ = nullptr;
     SymbolView *wifi_ = nullptr;

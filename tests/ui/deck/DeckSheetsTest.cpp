@@ -98,6 +98,20 @@ TEST(ConnectorRow, SpokenValues)
     EXPECT_EQ(row.accessibleDescription(), "this deck never reports this");
 }
 
+TEST(ConnectorRow, ALongDetailWrapsInsteadOfBeingCut)
+{
+    const QString said =
+        QStringLiteral("2 attached, none selected · source: SDI · 1080p59.94 · embedded audio");
+    ConnectorRow row({QStringLiteral("External drive"), said, State::live, QStringLiteral("externaldrive")});
+    const int oneLine = row.heightForWidth(2000);
+    EXPECT_EQ(oneLine, row.sizeHint().height());
+    EXPECT_TRUE(row.hasHeightForWidth());
+    EXPECT_GT(row.heightForWidth(260), oneLine) << "the detail takes a second line at a narrow width";
+    ConnectorRow plain(
+        {QStringLiteral("External drive"), QString(), State::live, QStringLiteral("externaldrive")});
+    EXPECT_EQ(plain.heightForWidth(260), plain.heightForWidth(2000));
+}
+
 TEST(DeckConnections, AFullAndAnEmptyMap)
 {
     using namespace DeckConnections;
@@ -197,6 +211,47 @@ TEST(DeckSettingsRules, FileFormatMenus)
     ASSERT_TRUE(storage);
     EXPECT_TRUE(storage->shares.isEmpty());
     EXPECT_FALSE(DeckSettingsRules::storage({{"storage.nas selected", ""}}));
+}
+
+TEST_F(SheetRig, SettingsKeepTheirRowsWhileTheDeckStartsAndStops)
+{
+    QMap<QString, QString> map = fullMap;
+    map.insert("transport.status", "stopped");
+    say(map);
+    HyperDeckSettingsSheet &sheet = open<HyperDeckSettingsSheet>(QStringLiteral("Deck/Settings"));
+    QToolButton *fold = nullptr;
+    for (QToolButton *button : sheet.findChildren<QToolButton *>())
+        if (button->text() == u"What this deck reports it supports")
+            fold = button;
+    ASSERT_NE(fold, nullptr);
+    fold->click();
+    const QPointer<QWidget> input = sheet.control(QStringLiteral("Video"), QStringLiteral("Input"));
+    const QPointer<QToolButton> foldShown = fold;
+    ASSERT_TRUE(input);
+    sheet.prefixField()->setFocus();
+    const auto prefixFocused = [&] {
+        QWidget *focused = sheet.focusWidget();
+        return focused == sheet.prefixField() || sheet.prefixField()->isAncestorOf(focused);
+    };
+    ASSERT_TRUE(prefixFocused());
+
+    say({{"transport.status", "record"}});
+    EXPECT_TRUE(sheet.isRecording());
+    EXPECT_FALSE(sheet.fileFormatButton()->isEnabled()) << "what the recording locks follows it";
+    ASSERT_TRUE(foldShown) << "the deck's own section is not made again";
+    EXPECT_TRUE(fold->isChecked());
+    EXPECT_EQ(sheet.control(QStringLiteral("Video"), QStringLiteral("Input")), input.data());
+    EXPECT_TRUE(prefixFocused()) << "the recording section is made again with the field still in focus";
+
+    say({{"device.software version", "8.1"}});
+    ASSERT_FALSE(foldShown) << "a new fact of the deck remakes its section";
+    for (QToolButton *button : sheet.findChildren<QToolButton *>())
+        if (button->text() == u"What this deck reports it supports")
+            EXPECT_TRUE(button->isChecked()) << "and the list stays open";
+    EXPECT_EQ(sheet.control(QStringLiteral("Video"), QStringLiteral("Input")), input.data());
+    EXPECT_EQ(sheet.sectionTitles(),
+              (QStringList{"Deck", "Storage", "Video", "Timecode", "Audio", "Recording", "Reference",
+                           "Maintenance"}));
 }
 
 TEST_F(SheetRig, SettingsWriteOnlyWhatTheOperatorConfirms)

@@ -5,7 +5,11 @@
 #include "ui/design/AccessibilitySettings.h"
 #include "ui/design/DesignAccessibility.h"
 #include "ui/design/DesignEnv.h"
+#include "ui/design/EnvScope.h"
 #include "ui/design/SheetPresenter.h"
+#include "ui/design/SystemColor.h"
+#include "ui/design/TypeScale.h"
+#include "ui/design/VTElidedLabel.h"
 #include "ui/design/VTNotice.h"
 #include "ui/offload/ClipListModel.h"
 #include "ui/offload/DeckRowActions.h"
@@ -470,6 +474,31 @@ TEST_F(OffloadEdits, AddsDecksOncePerTrimmedHost)
     EXPECT_TRUE(view->addableDecks().isEmpty());
 }
 
+TEST_F(OffloadEdits, TheDestinationLineFollowsItsWidthAndWhatIsSet)
+{
+    startIdle({});
+    OffloadRunCard *card = runCard(view.get());
+    const QColor accent = SystemColors::current(SystemColor::accent);
+    EXPECT_EQ(card->destinationButton()->palette().color(QPalette::Button), accent)
+        << "with no destination, choosing one is the prominent action";
+    const QString path = QStringLiteral("/Volumes/Media/Shows/2026/December/Day 18/Camera Originals");
+    publish({{"xfer.server url", "smb://nas.local/Media"}, {"xfer.destination path", path}});
+    EXPECT_NE(card->destinationButton()->palette().color(QPalette::Button), accent);
+
+    VTElidedLabel *where = card->whereAddress();
+    EXPECT_EQ(where->fullText(), path);
+    view->resize(700, 900);
+    settle();
+    ASSERT_TRUE(where->isCut());
+    EXPECT_TRUE(where->text().endsWith(u"Camera Originals")) << "cut at the head";
+    EXPECT_EQ(where->toolTip(), path);
+    view->resize(2400, 900);
+    settle();
+    EXPECT_FALSE(where->isCut()) << "a wider window shows the whole path again";
+    EXPECT_EQ(where->text(), path);
+    EXPECT_EQ(where->toolTip(), path);
+}
+
 TEST_F(OffloadEdits, BusyRunsAndErasesRefuseEditsOfTheRecord)
 {
     deck(QStringLiteral("Deck B"), QStringLiteral("10.0.0.2"));
@@ -581,6 +610,36 @@ TEST_F(OffloadEdits, RackMoveNoticeMovesEntriesToTheirUnits)
             EXPECT_EQ(record.host, "10.0.0.2");
         }
     }
+}
+
+TEST_F(OffloadPanel, AStackedDeckRowKeepsItsChipAndFollowsTheLayout)
+{
+    startDemo();
+    OffloadDeckRow *row = deckRows(view.get()).first();
+    const auto stacked = [&] {
+        settle();
+        return row->minimumSizeHint().height() > 40 && row->bar()->width() == 80;
+    };
+    // A narrow card stacks the row: the chip stays on the first line and the bar is the narrow one.
+    view->resize(640, 900);
+    settle();
+    ASSERT_TRUE(stacked());
+    EXPECT_TRUE(row->chip()->isVisibleTo(row)) << "the verdict and bar moved below; the chip has room";
+
+    // A wide card in the compact layout or at an accessibility text size stacks it all the same.
+    view->resize(2400, 900);
+    settle();
+    EXPECT_FALSE(stacked());
+    EnvScope::publish(view.get(), EnvKey::vtPhoneLayout, true);
+    EXPECT_TRUE(stacked());
+    EXPECT_TRUE(row->chip()->isVisibleTo(row));
+    EnvScope::withdraw(view.get(), EnvKey::vtPhoneLayout);
+    EXPECT_FALSE(stacked());
+    TypeScale::shared().setFactor(4);
+    const bool large = stacked();
+    TypeScale::shared().setFactor(1);
+    EXPECT_TRUE(large);
+    EXPECT_FALSE(stacked());
 }
 
 TEST_F(OffloadPanel, DeckRowOpensWithMotionUnlessMotionIsReduced)
