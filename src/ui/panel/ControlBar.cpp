@@ -8,6 +8,7 @@
 #include "ui/design/MatrixZoomControl.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/VTSegment.h"
+#include "ui/panel/ControlBarFade.h"
 #include "ui/panel/RoutingDirectionPicker.h"
 
 #include <QFrame>
@@ -56,6 +57,7 @@ ControlBar::ControlBar(RouterController &controller, QWidget *parent)
     , returnKey_(new QShortcut(QKeySequence(Qt::Key_Return), this))
     , enterKey_(new QShortcut(QKeySequence(Qt::Key_Enter), this))
     , rows_(new QVBoxLayout(this))
+    , fade_(new ControlBarFade(this))
 {
     setObjectName(QStringLiteral("controlBar"));
     // The bar floats over the routing views: its shadow sets it apart from the cells under it.
@@ -143,8 +145,19 @@ QString ControlBar::readoutTarget() const
     return target_->isVisible() || !target_->text().isEmpty() ? target_->text() : QString();
 }
 
+void ControlBar::followStaging()
+{
+    Staging now{controller_.takeMode(), controller_.pendingDestination(), controller_.pendingDestinations()};
+    const bool changed = shownStaging_ && *shownStaging_ != now;
+    shownStaging_ = std::move(now);
+    // The widgets still show the old staging: their picture is the look to fade from.
+    if (changed && isVisible())
+        fade_->begin(grab());
+}
+
 void ControlBar::refresh()
 {
+    followStaging();
     const RouterState &state = controller_.state();
     const bool multiLevel = state.levels.size() >= 2;
     QList<VTSegment::Item> segments;
@@ -299,6 +312,7 @@ QSize ControlBar::sizeHint() const
 void ControlBar::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    fade_->setGeometry(rect());
     arrange();
 }
 

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "core/RoutingModes.h"
+
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
 #include <optional>
 
+class ControlBarFade;
 class MatrixZoomControl;
 class QFrame;
 class QLabel;
@@ -46,6 +50,7 @@ public:
     static QString targetText(const RouterState &state, const QList<int> &destinations);
 
     QSize sizeHint() const override;
+    ControlBarFade &fade() const { return *fade_; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -56,6 +61,8 @@ private:
     void arrange();
     void followPrimaryLevel(bool pickerShown);
     double naturalWidth(int arrangement) const;
+    // Starts the fade from the bar's old look when the staging it shows changed.
+    void followStaging();
 
     RouterController &controller_;
     bool searchFocused_ = false;
@@ -76,4 +83,12 @@ private:
     QShortcut *returnKey_;
     QShortcut *enterKey_;
     QVBoxLayout *rows_;
+    ControlBarFade *fade_;
+    struct Staging {
+        TakeMode mode;
+        std::optional<int> destination;
+        QSet<int> destinations;
+        bool operator==(const Staging &) const = default;
+    };
+    std::optional<Staging> shownStaging_;
 };

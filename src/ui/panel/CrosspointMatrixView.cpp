@@ -51,6 +51,7 @@ CrosspointMatrixView::CrosspointMatrixView(RouterController &controller, QWidget
     , viewportModel_(new MatrixViewportModel(this))
     , singleClick_(new ClockTimer(this))
     , sizeMotion_(new QVariantAnimation(this))
+    , connectMotion_(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("crosspointMatrix"));
     setFrameShape(QFrame::NoFrame);
@@ -80,6 +81,13 @@ CrosspointMatrixView::CrosspointMatrixView(RouterController &controller, QWidget
         cellSize_ = size.toDouble();
         refresh();
     });
+    connectMotion_->setStartValue(0.0);
+    connectMotion_->setEndValue(1.0);
+    connect(connectMotion_, &QVariantAnimation::valueChanged, this, [this] {
+        for (const auto &cell : std::as_const(fades_))
+            viewport()->update(cellRect(cell.column, cell.row).toAlignedRect());
+    });
+    connect(connectMotion_, &QVariantAnimation::finished, this, [this] { fades_.clear(); });
     connect(hover_, &MatrixHoverModel::hoverChanged, this, &CrosspointMatrixView::hoverMoved);
     auto *clearance = new EnvWatcher(this, EnvKey::controlBarClearance);
     connect(clearance, &EnvWatcher::changed, this, [this](const QVariant &value) {
@@ -123,6 +131,8 @@ void CrosspointMatrixView::refresh()
         return;
     }
     hover_->setHover(std::nullopt);
+    connectMotion_->stop();
+    fades_.clear();
     updateScrollBars();
     viewport()->update();
     if (wasLive != model_.isLive() || change == MatrixModel::Change::all)
@@ -135,6 +145,7 @@ void CrosspointMatrixView::repaintChangedRows()
     if (paintedRows_.empty() || model_.geometry().rows == 0)
         return;
     QRegion dirty;
+    QList<MatrixPainter::CellFade> changed;
     const double cellsRight = viewport()->width();
     for (int row = block.firstRow; row <= block.lastRow && row < model_.geometry().rows; ++row) {
         MatrixRow &painted = paintedRows_[size_t(row - block.firstRow)];
@@ -152,10 +163,34 @@ void CrosspointMatrixView::repaintChangedRows()
                     dirty += cellRect(*column, row).toAlignedRect();
             }
         }
+        if (now.routed != painted.routed) {
+            for (const auto source : {painted.routed, now.routed}) {
+                if (const auto column = source ? model_.columnOf(*source) : std::nullopt)
+                    changed.append({row, *column});
+            }
+        }
         painted = now;
     }
+    if (!changed.isEmpty())
+        fadeCells(changed);
     if (!dirty.isEmpty())
         viewport()->update(dirty);
+}
+
+void CrosspointMatrixView::fadeCells(const QList<MatrixPainter::CellFade> &cells)
+{
+    for (const auto &cell : std::as_const(fades_))
+        viewport()->update(cellRect(cell.column, cell.row).toAlignedRect());
+    fades_ = cells;
+    SpringEasing::start(*connectMotion_, connectResponse, connectDamping);
+}
+
+double CrosspointMatrixView::connectProgress(int column, int row) const
+{
+    if (connectMotion_->state() != QAbstractAnimation::Running ||
+        !fades_.contains(MatrixPainter::CellFade{row, column}))
+        return 1;
+    return std::clamp(connectMotion_->currentValue().toDouble(), 0.0, 1.0);
 }
 
 QSizeF CrosspointMatrixView::contentSize() const
@@ -208,6 +243,10 @@ void CrosspointMatrixView::paintEvent(QPaintEvent *event)
     frame.dirty = event->rect();
     frame.bottomClearance = bottomClearance_;
     frame.pixelRatio = viewport()->devicePixelRatioF();
+    if (connectMotion_->state() == QAbstractAnimation::Running && !fades_.isEmpty()) {
+        frame.fades = &fades_;
+        frame.fadeProgress = std::clamp(connectMotion_->currentValue().toDouble(), 0.0, 1.0);
+    }
     paintedBlock_ = painter_.paint(painter, frame);
     paintCursor(painter);
     // What the rows in view now show, for the next change to compare with.

@@ -102,9 +102,19 @@ private:
     void refresh();
     // The size the preference asks for, within the sizes the settings offer.
     static double preferredCellSize();
+
+public:
+    static constexpr double connectResponse = 0.28;
+    static constexpr double connectDamping = 1;
+    // How far a cell whose connection changed is towards its new look; 1 when it is not moving.
+    double connectProgress(int column, int row) const;
+
+private:
     // A new preferred size: the grid springs to it from the size shown.
     void resizeCells();
     void repaintChangedRows();
+    // Cells whose connection changed spring from their old look; earlier ones end at once.
+    void fadeCells(const QList<MatrixPainter::CellFade> &cells);
     void updateScrollBars();
     void publishViewport();
     void hoverMoved();
@@ -132,6 +142,8 @@ private:
     QRegion lastPaintRegion_;
     double cellSize_ = 44;
     QVariantAnimation *sizeMotion_;
+    QVariantAnimation *connectMotion_;
+    QList<MatrixPainter::CellFade> fades_;
     bool showSignalStatus_ = true;
     double bottomClearance_ = 96;
     MatrixHover cursor_;

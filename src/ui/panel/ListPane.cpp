@@ -4,6 +4,7 @@
 #include "ui/design/DesignEnv.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/SymbolIcon.h"
+#include "ui/panel/ListRowMotion.h"
 #include "ui/panel/PaneHeader.h"
 #include "ui/panel/PortListModel.h"
 #include "ui/panel/PortListView.h"
@@ -15,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSet>
 #include <QVBoxLayout>
 
 ListPane::ListPane(RouterController &controller, PortKind side, QWidget *parent)
@@ -68,6 +70,40 @@ ListPane::ListPane(RouterController &controller, PortKind side, QWidget *parent)
     applyClearance(clearance->value());
     connect(&controller_, &RouterController::changed, this, &ListPane::refreshHeader);
     refreshHeader();
+    followMotion();
+}
+
+void ListPane::followMotion()
+{
+    ListRowMotion &motion = delegate_->motion();
+    // Rows in sight spring from the look they were drawn with; the rest simply change.
+    connect(model_, &QAbstractItemModel::dataChanged, this, [this, &motion] {
+        QHash<int, SelectableRow> shown;
+        const auto [first, last] = shownRows();
+        for (int row = first; row <= last; ++row)
+            shown.insert(model_->ports().at(row).index, model_->row(row));
+        motion.compare(shown);
+    });
+    connect(model_, &QAbstractItemModel::modelReset, this, [&motion] { motion.compare({}); });
+    connect(&motion, &ListRowMotion::frame, this, [this](const QList<int> &keys) {
+        const QSet<int> moved(keys.begin(), keys.end());
+        const auto [first, last] = shownRows();
+        for (int row = first; row <= last; ++row) {
+            if (moved.contains(model_->ports().at(row).index))
+                list_->update(model_->index(row));
+        }
+    });
+}
+
+std::pair<int, int> ListPane::shownRows() const
+{
+    const int count = model_->rowCount();
+    if (count == 0)
+        return {0, -1};
+    const int x = list_->viewport()->width() / 2;
+    const QModelIndex top = list_->indexAt(QPoint(x, 0));
+    const QModelIndex bottom = list_->indexAt(QPoint(x, list_->viewport()->height() - 1));
+    return {top.isValid() ? top.row() : 0, bottom.isValid() ? bottom.row() : count - 1};
 }
 
 void ListPane::refreshHeader()
@@ -142,6 +178,12 @@ bool ListPane::eventFilter(QObject *watched, QEvent *event)
         if (mouse->button() == Qt::LeftButton && index.isValid())
             delegate_->doubleClick(list_->visualRect(index), mouse->position(), index.row());
         return true;
+    }
+    if (watched == list_->viewport() && event->type() == QEvent::MouseMove) {
+        const QModelIndex index = list_->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+        delegate_->motion().setHovered(index.isValid() ? model_->ports().at(index.row()).index : -1);
+    } else if (watched == list_->viewport() && event->type() == QEvent::Leave) {
+        delegate_->motion().setHovered(-1);
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <utility>
+
 class PaneHeader;
 class PortListModel;
 class QMenu;
@@ -34,6 +36,9 @@ protected:
 
 private:
     void refreshHeader();
+    void followMotion();
+    // The first and last rows in sight (last < first when there are none).
+    std::pair<int, int> shownRows() const;
 
     RouterController &controller_;
     PortKind side_;

@@ -355,8 +355,20 @@ void MatrixPainter::paintCells(QPainter &painter, const Frame &frame, const Matr
         CellInputs base{false, false, shown.pendingDestination, shown.locked};
         const QImage &plain = images_.image(cellStyle(base));
         const double y = origin.y() + row * g.pitch();
+        const bool rowFades = frame.fades &&
+            std::ranges::any_of(*frame.fades, [row](const CellFade &fade) { return fade.row == row; });
         for (int column = firstColumn; column <= lastColumn; ++column) {
             const QPointF at(origin.x() + column * g.pitch(), y);
+            if (rowFades && frame.fades->contains(CellFade{row, column})) {
+                CellInputs cell = base;
+                if (column == routedColumn || column == armedColumn) {
+                    cell.connected = column == routedColumn;
+                    cell.highlighted = shown.pendingDestination || column == armedColumn;
+                    cell.pending = shown.pendingDestination && armed && sources[column].index == *armed;
+                }
+                paintFading(painter, at, cell, frame.fadeProgress);
+                continue;
+            }
             if (column != routedColumn && column != armedColumn) {
                 painter.drawImage(at, plain);
                 continue;
@@ -369,6 +381,18 @@ void MatrixPainter::paintCells(QPainter &painter, const Frame &frame, const Matr
         }
     }
     painter.restore();
+}
+
+void MatrixPainter::paintFading(QPainter &painter, const QPointF &at, CellInputs cell, double progress)
+{
+    const double opacity = painter.opacity();
+    CellInputs before = cell;
+    before.connected = !cell.connected;
+    painter.setOpacity(opacity * (1 - progress));
+    painter.drawImage(at, images_.image(cellStyle(before)));
+    painter.setOpacity(opacity * progress);
+    painter.drawImage(at, images_.image(cellStyle(cell)));
+    painter.setOpacity(opacity);
 }
 
 void MatrixPainter::paintDestinationHeader(QPainter &painter, const Frame &frame, int row)

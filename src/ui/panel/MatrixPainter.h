@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QHash>
 #include <QImage>
+#include <QList>
 #include <QPixmap>
 #include <QPointF>
 #include <QRectF>
@@ -28,6 +29,12 @@ struct Port;
 // repaint of one changed row costs that row.
 class MatrixPainter {
 public:
+    // A cell whose connection changed: it cross-fades from its old look to the new one.
+    struct CellFade {
+        int row = 0;
+        int column = 0;
+        bool operator==(const CellFade &) const = default;
+    };
     struct Frame {
         const MatrixModel *model = nullptr;
         const MatrixHoverModel *hover = nullptr;
@@ -36,6 +43,8 @@ public:
         QRectF dirty;
         double bottomClearance = 0;
         qreal pixelRatio = 1;
+        const QList<CellFade> *fades = nullptr;
+        double fadeProgress = 1; // how far the fading cells are towards their new look
     };
 
     // Paints the frame and gives the block of rows and columns it considered.
@@ -53,6 +62,7 @@ public:
 
 private:
     void paintCells(QPainter &painter, const Frame &frame, const MatrixMetrics::Block &block);
+    void paintFading(QPainter &painter, const QPointF &at, CellInputs cell, double progress);
     void paintDestinationHeader(QPainter &painter, const Frame &frame, int row);
     void paintSourceHeader(QPainter &painter, const Frame &frame, int column);
     void paintCorner(QPainter &painter, const Frame &frame);

@@ -101,12 +101,14 @@ QRectF SelectableRow::badgeRect(const QRectF &row)
     return {chip.right() - g / 2, chip.top() - g / 2, g, g};
 }
 
-void SelectableRow::paint(QPainter &painter, const QRectF &rect, bool hovering, const DesignEnv &env) const
+void SelectableRow::paint(QPainter &painter, const QRectF &rect, double hover, const DesignEnv &env) const
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     // Most rows have a clear ground: nothing to rasterise.
-    const QColor fill = rowFill(*this, hovering, env);
+    QColor fill = rowFill(*this, hover > 0, env);
+    if (!isPending && !isCurrent)
+        fill.setAlphaF(fill.alphaF() * std::clamp(hover, 0.0, 1.0));
     if (fill.alpha() > 0) {
         QPainterPath shape;
         shape.addRoundedRect(rect, cornerRadius, cornerRadius);

@@ -35,7 +35,8 @@ struct SelectableRow {
     static double height();
     static constexpr double cornerRadius = 11;
 
-    void paint(QPainter &painter, const QRectF &rect, bool hovering, const DesignEnv &env) const;
+    // `hover` is how far the hover ground has faded in, 0 to 1.
+    void paint(QPainter &painter, const QRectF &rect, double hover, const DesignEnv &env) const;
 
     bool operator==(const SelectableRow &) const = default;
 };

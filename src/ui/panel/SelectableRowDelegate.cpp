@@ -2,6 +2,7 @@
 
 #include "ui/design/DesignEnv.h"
 #include "ui/design/FocusRing.h"
+#include "ui/panel/ListRowMotion.h"
 #include "ui/panel/PortListModel.h"
 #include "ui/panel/PortListView.h"
 #include "ui/panel/SelectableRow.h"
@@ -20,6 +21,7 @@ constexpr double rowSpacing = 6;
 SelectableRowDelegate::SelectableRowDelegate(PortListModel &model, QObject *parent)
     : QStyledItemDelegate(parent)
     , model_(model)
+    , motion_(new ListRowMotion(this))
 { }
 
 bool SelectableRowDelegate::doubleClick(const QRect &item, const QPointF &at, int row)
@@ -40,10 +42,24 @@ QRectF SelectableRowDelegate::rowRect(const QRect &item)
 void SelectableRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                   const QModelIndex &index) const
 {
-    const bool hovering = option.state.testFlag(QStyle::State_MouseOver);
+    const int key = model_.ports().at(index.row()).index;
     const DesignEnv env = DesignEnv::current();
     const QRectF row = rowRect(option.rect);
-    model_.row(index.row()).paint(*painter, row, hovering, env);
+    const SelectableRow shown = model_.row(index.row());
+    motion_->remember(key, shown);
+    const ListRowMotion::Look look = motion_->look(key);
+    if (look.before) {
+        // The old look cross-fades into the new one as the spring moves.
+        const double opacity = painter->opacity();
+        painter->save();
+        painter->setOpacity(opacity * (1 - look.progress));
+        look.before->paint(*painter, row, look.hover, env);
+        painter->setOpacity(opacity * look.progress);
+        shown.paint(*painter, row, look.hover, env);
+        painter->restore();
+    } else {
+        shown.paint(*painter, row, look.hover, env);
+    }
     const auto *list = qobject_cast<const PortListView *>(option.widget);
     if (option.state.testFlag(QStyle::State_HasFocus) && list && list->showsKeyboardRow()) {
         // Inside the pending border, so a staged row shows both.

@@ -2,6 +2,7 @@
 
 #include <QStyledItemDelegate>
 
+class ListRowMotion;
 class PortListModel;
 
 // Draws a PortListModel's rows as selectable rows and turns clicks into the model's actions: a
@@ -11,6 +12,8 @@ class SelectableRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     explicit SelectableRowDelegate(PortListModel &model, QObject *parent = nullptr);
+
+    ListRowMotion &motion() const { return *motion_; }
 
     // Room kept free below the last row, for the floating control bar.
     void setBottomClearance(double clearance) { clearance_ = clearance; }
@@ -29,6 +32,7 @@ public:
 
 private:
     PortListModel &model_;
+    ListRowMotion *motion_;
     double clearance_ = 0;
     bool swallowRelease_ = false;
 };

@@ -1,9 +1,11 @@
 // The control bar and the mode pickers on a simulated router (three levels).
 #include "PanelFixture.h"
 
+#include "ui/design/AccessibilitySettings.h"
 #include "ui/design/Font.h"
 #include "ui/design/VTSegment.h"
 #include "ui/panel/ControlBar.h"
+#include "ui/panel/ControlBarFade.h"
 #include "ui/panel/RoutingDirectionPicker.h"
 #include "ui/panel/RoutingModeCluster.h"
 
@@ -173,4 +175,38 @@ TEST(RoutingModes, PickersWriteTheController)
     EXPECT_EQ(controller.routingDirection(), RoutingDirection::sourceLed);
     EXPECT_EQ(embedded.directionPicker().toolTip(),
               QStringLiteral("Pick a source, then tap destinations to send it to each."));
+}
+
+TEST(ControlBar, StagingChangesSpringFromTheOldLook)
+{
+    SimulatedRouter router(8, 8);
+    RouterController &controller = *router.controller;
+    ControlBar bar(controller);
+    bar.resize(700, 60);
+    bar.show();
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(bar.fade().progress(), 1);
+    const auto springs = [&](const std::function<void()> &change) {
+        change();
+        router.settle(0);
+        const double start = bar.fade().progress();
+        EXPECT_LT(start, 1) << "not at once";
+        EXPECT_TRUE(bar.fade().isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bar.fade().progress() > start; }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !bar.fade().isVisible(); }, 3000));
+        EXPECT_DOUBLE_EQ(bar.fade().progress(), 1);
+    };
+    springs([&] { controller.setTakeMode(TakeMode::confirm); });
+    springs([&] { controller.selectDestination(2); });
+    // A change that leaves the staging as it was does not move the bar.
+    controller.setBreakawayLevels({});
+    router.settle(0);
+    EXPECT_DOUBLE_EQ(bar.fade().progress(), 1);
+
+    AccessibilitySettings::shared().setReduceMotion(true);
+    controller.setTakeMode(TakeMode::immediate);
+    router.settle(0);
+    EXPECT_DOUBLE_EQ(bar.fade().progress(), 1);
+    EXPECT_FALSE(bar.fade().isVisible());
+    AccessibilitySettings::shared().setReduceMotion(false);
 }

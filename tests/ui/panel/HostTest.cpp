@@ -541,6 +541,8 @@ TEST_F(VideohubHost, MatrixClickReachesTheDeviceAndItsEchoPaintsTheCell)
         [&] { return device.routing.value(3) == 1 && controller->inFlightDestinations().isEmpty(); }));
     EXPECT_TRUE(blocks.contains(QVariantList{QByteArray("VIDEO OUTPUT ROUTING:\n3 1")}));
     matrix().hoverModel().setHover(std::nullopt); // the crosshair would tint the cells compared
+    // The two cells spring to their new looks.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return matrix().connectProgress(1, 3) == 1; }, 3000));
     QApplication::processEvents();
     EXPECT_EQ(cellColour(1, 3), routed);
     EXPECT_EQ(cellColour(3, 3), open); // the old crosspoint of output 4 is open again

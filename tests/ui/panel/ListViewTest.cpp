@@ -2,9 +2,12 @@
 // header's fallback arrangements.
 #include "PanelFixture.h"
 
+#include "ui/design/AccessibilitySettings.h"
 #include "ui/design/DesignEnv.h"
+#include "ui/design/SpringEasing.h"
 #include "ui/panel/DestinationListView.h"
 #include "ui/panel/ListPane.h"
+#include "ui/panel/ListRowMotion.h"
 #include "ui/panel/PaneHeader.h"
 #include "ui/panel/PortListModel.h"
 #include "ui/panel/SelectableRow.h"
@@ -190,6 +193,122 @@ TEST(DestinationList, RowLooksAndMenus)
     EXPECT_FALSE(row.showsCheckmark());
     row.isPending = true;
     EXPECT_NEAR(SelectableRow::rowFill(row, true, DesignEnv::current()).alphaF(), 0.18, 0.01);
+}
+
+namespace {
+
+// Draws the pane's rows now, as the screen would, so the motion knows how each row looked.
+ListRowMotion &drawnMotion(ListPane &pane)
+{
+    pane.list().viewport()->grab();
+    return static_cast<SelectableRowDelegate *>(pane.list().itemDelegate())->motion();
+}
+
+// Moves the pointer over a row of the pane, or off the list with −1.
+void hover(ListPane &pane, int row)
+{
+    QWidget *viewport = pane.list().viewport();
+    if (row < 0) {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(viewport, &leave);
+        return;
+    }
+    QTest::mouseMove(viewport, pane.list().visualRect(pane.model().index(row)).center());
+    QApplication::processEvents();
+}
+
+void advance(ListRowMotion &motion, int ms)
+{
+    motion.setCurrentTime(motion.currentTime() + ms);
+    QApplication::processEvents();
+}
+
+const int rowSettleMs =
+    int(SpringEasing::settleSeconds(ListRowMotion::springResponse, ListRowMotion::springDamping) * 1000);
+
+} // namespace
+
+TEST(DestinationList, CurrentAndPendingRowsSpringFromTheirOldLook)
+{
+    struct Case {
+        const char *name;
+        TakeMode mode;
+        bool SelectableRow::*mark;
+    };
+    for (const Case c : {Case{"current", TakeMode::immediate, &SelectableRow::isCurrent},
+                         Case{"pending", TakeMode::confirm, &SelectableRow::isPending}}) {
+        SCOPED_TRACE(c.name);
+        SimulatedRouter router(6, 6);
+        RouterController &controller = *router.controller;
+        controller.setTakeMode(c.mode);
+        ShownList shown(controller);
+        ListPane &pane = shown.view.destinations();
+        ListRowMotion &motion = drawnMotion(pane);
+        shown.clickRow(pane, 3);
+        ASSERT_TRUE(pane.model().row(3).*c.mark);
+        ASSERT_TRUE(motion.isSettling(3));
+        const ListRowMotion::Look start = motion.look(3);
+        ASSERT_TRUE(start.before);
+        EXPECT_FALSE(start.before->*c.mark) << "the old look is drawn under the new one";
+        EXPECT_LT(start.progress, 0.05);
+        EXPECT_FALSE(motion.isSettling(2)) << "rows whose marks stay do not move";
+        advance(motion, 120);
+        const double midway = motion.look(3).progress;
+        EXPECT_GT(midway, start.progress);
+        EXPECT_LT(midway, 1);
+        advance(motion, rowSettleMs);
+        EXPECT_FALSE(motion.isSettling(3));
+        EXPECT_FALSE(motion.look(3).before);
+        EXPECT_EQ(motion.state(), QAbstractAnimation::Stopped);
+    }
+}
+
+TEST(DestinationList, HoverGroundEasesOutOverAShortFade)
+{
+    SimulatedRouter router(6, 6);
+    ShownList shown(*router.controller);
+    ListPane &pane = shown.view.destinations();
+    ListRowMotion &motion = drawnMotion(pane);
+    hover(pane, 2);
+    EXPECT_DOUBLE_EQ(motion.look(2).hover, 0);
+    advance(motion, ListRowMotion::hoverMs / 2);
+    // Ease-out: past halfway by half the time.
+    EXPECT_GT(motion.look(2).hover, 0.5);
+    EXPECT_LT(motion.look(2).hover, 1);
+    advance(motion, ListRowMotion::hoverMs);
+    EXPECT_DOUBLE_EQ(motion.look(2).hover, 1);
+    hover(pane, 4);
+    advance(motion, ListRowMotion::hoverMs / 2);
+    EXPECT_LT(motion.look(2).hover, 0.5);
+    EXPECT_GT(motion.look(4).hover, 0.5);
+    hover(pane, -1);
+    advance(motion, ListRowMotion::hoverMs);
+    EXPECT_DOUBLE_EQ(motion.look(2).hover, 0);
+    EXPECT_DOUBLE_EQ(motion.look(4).hover, 0) << "leaving the list fades the last row";
+    EXPECT_EQ(motion.state(), QAbstractAnimation::Stopped);
+}
+
+TEST(DestinationList, ReduceMotionShowsRowChangesAtOnce)
+{
+    SimulatedRouter router(6, 6);
+    ShownList shown(*router.controller);
+    ListPane &pane = shown.view.destinations();
+    ListRowMotion &motion = drawnMotion(pane);
+    shown.clickRow(pane, 1);
+    hover(pane, 2);
+    ASSERT_TRUE(motion.isSettling(1));
+    // Turning it on stops what runs.
+    AccessibilitySettings::shared().setReduceMotion(true);
+    EXPECT_FALSE(motion.isSettling(1));
+    EXPECT_DOUBLE_EQ(motion.look(2).hover, 1);
+    shown.clickRow(pane, 3);
+    hover(pane, 4);
+    EXPECT_TRUE(pane.model().row(3).isCurrent);
+    EXPECT_FALSE(motion.isSettling(3));
+    EXPECT_DOUBLE_EQ(motion.look(2).hover, 0);
+    EXPECT_DOUBLE_EQ(motion.look(4).hover, 1);
+    EXPECT_EQ(motion.state(), QAbstractAnimation::Stopped);
+    AccessibilitySettings::shared().setReduceMotion(false);
 }
 
 TEST(DestinationList, HeaderArrangementsFallBackInOrder)

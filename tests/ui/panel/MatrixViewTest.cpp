@@ -87,6 +87,9 @@ TEST(CrosspointMatrix, ClickTakesAndTheEchoPaintsTheTint)
     click(shown.view.viewport(), shown.centre(cell));
     router.settle();
     EXPECT_EQ(controller.state().source(0, 0), 2);
+    // The cell springs to its new look.
+    EXPECT_FALSE(near(shown.image().pixelColor(probe), tint, 4));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.view.connectProgress(2, 0) == 1; }, 3000));
     EXPECT_TRUE(near(shown.image().pixelColor(probe), tint))
         << shown.image().pixelColor(probe).name().toStdString();
     // The old crosspoint went quiet again.
@@ -350,5 +353,31 @@ TEST(CrosspointMatrix, CellSizeSpringsToANewPreference)
     Prefs::shared().setNumber(QStringLiteral("matrixCellSize"), 30);
     QApplication::processEvents();
     EXPECT_DOUBLE_EQ(cell(), 30);
+    AccessibilitySettings::shared().setReduceMotion(false);
+}
+
+TEST(CrosspointMatrix, ConnectionChangeSpringsBothCells)
+{
+    SimulatedRouter router(4, 4);
+    RouterController &controller = *router.controller;
+    Shown shown(controller);
+    shown.view.viewport()->repaint();
+    const int old = *controller.state().source(1, 0);
+    const int next = (old + 2) % 4;
+    controller.take(next, 1);
+    router.settle();
+    const double start = shown.view.connectProgress(next, 1);
+    EXPECT_LT(start, 1) << "not at once";
+    EXPECT_LT(shown.view.connectProgress(old, 1), 1) << "the old crosspoint fades too";
+    EXPECT_DOUBLE_EQ(shown.view.connectProgress(next, 2), 1) << "other cells stand still";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.view.connectProgress(next, 1) > start; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.view.connectProgress(next, 1) == 1; }, 3000));
+    EXPECT_DOUBLE_EQ(shown.view.connectProgress(old, 1), 1);
+
+    AccessibilitySettings::shared().setReduceMotion(true);
+    controller.take(old, 1);
+    router.settle();
+    EXPECT_DOUBLE_EQ(shown.view.connectProgress(old, 1), 1);
+    EXPECT_DOUBLE_EQ(shown.view.connectProgress(next, 1), 1);
     AccessibilitySettings::shared().setReduceMotion(false);
 }
