@@ -12,11 +12,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -177,6 +179,30 @@ TEST(OfflineDevicesSheet, ListsWhatIsNotOnlineAndConnectsAll)
     EXPECT_FALSE(sheet.connectAllButton()->isVisibleTo(&sheet));
     EXPECT_EQ(sheet.windowTitle(), QStringLiteral("2 Devices Offline"));
     QTest::keyClick(&sheet, Qt::Key_Escape);
+}
+
+TEST(OfflineDevicesSheet, ARowShowsTheDeviceInTwoLinesAndAClickAnywhereOnItPicksIt)
+{
+    QTemporaryDir folder;
+    ConnectionStore store(folder.path());
+    RouterConnection hub;
+    hub.vendor = RouterVendor::blackmagicVideohub;
+    hub.name = QStringLiteral("Hub A");
+    hub.host = QStringLiteral("10.0.0.9");
+    store.add(hub);
+    QList<QString> revealed;
+    OfflineDevicesSheet sheet(store, [&](const RouterConnection &device) { revealed << device.name; });
+    sheet.show();
+    auto *name = sheet.findChild<QLabel *>(QStringLiteral("deviceName"));
+    auto *second = sheet.findChild<QLabel *>(QStringLiteral("secondLine"));
+    ASSERT_TRUE(name && second);
+    EXPECT_EQ(name->text(), QStringLiteral("Hub A"));
+    EXPECT_EQ(second->text(), QStringLiteral("10.0.0.9 · Offline"));
+    EXPECT_EQ(sheet.findChild<QLabel *>(QStringLiteral("vendorTile"))->size(), QSize(28, 28));
+    QWidget *pick = sheet.findChild<QToolButton *>(QStringLiteral("reveal"));
+    QTest::mouseClick(pick, Qt::LeftButton, {}, second->geometry().center());
+    EXPECT_EQ(revealed, QList<QString>{QStringLiteral("Hub A")});
+    EXPECT_FALSE(sheet.isVisible());
 }
 
 TEST(PeerSyncSheet, SummaryWordsAndCounts)
