@@ -144,8 +144,7 @@ void OfflineDevicesSheet::rebuild()
 
 // The vendor tile and the device's two lines, laid over the button so that a click anywhere on
 // them picks the device.
-void OfflineDevicesSheet::pickLabel(QToolButton *pick, const RouterConnection &device,
-                                    const QString &second)
+void OfflineDevicesSheet::pickLabel(QToolButton *pick, const RouterConnection &device, const QString &second)
 {
     const DesignEnv env = DesignEnv::current();
     auto *line = new QHBoxLayout(pick);
