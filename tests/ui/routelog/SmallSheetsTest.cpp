@@ -78,6 +78,8 @@ TEST(OSCSettingsPane, AppliesOncePerChangeAndShowsTheRealServer)
     commit(pane.portField(), QStringLiteral("70000"));
     EXPECT_EQ(pane.applies(), 2);
     EXPECT_EQ(pane.statusLines().value(0), QStringLiteral("The port must be a number from 1 to 65535."));
+    EXPECT_EQ(pane.phaseSymbol(), QStringLiteral("exclamationmark.triangle.fill"));
+    EXPECT_TRUE(pane.findChild<QLabel *>(QStringLiteral("oscPhaseSymbol"))->isVisibleTo(&pane));
     commit(pane.portField(), QString::number(port));
     ASSERT_TRUE(waitUntil([&] { return server.phase().kind == OSCServer::Phase::Kind::listening; }));
 
@@ -146,6 +148,25 @@ TEST(OSCSettingsPane, AppliesOncePerChangeAndShowsTheRealServer)
                             [](const QString &line) { return line.startsWith(QStringLiteral("Last: ")); }));
     dump.kill();
     dump.waitForFinished();
+}
+
+TEST(OSCSettingsPane, FeedbackPortKeepsTheFirstFiveNumeralsAndOnlyDecimalOnes)
+{
+    const struct {
+        QString typed;
+        qint64 stored;
+    } cases[] = {
+        {QStringLiteral("9a0b0c0d0e0"), 90000},
+        {QStringLiteral(""), 0},
+        {QStringLiteral("abc"), 0},
+        {QStringLiteral("123456"), 12345},
+        // A fraction or a superscript counts as a numeral, and then the text is no decimal number.
+        {QStringLiteral("½9000"), 0},
+        {QStringLiteral("9²00"), 0},
+        {QStringLiteral("\u0669\u0660"), 0},
+    };
+    for (const auto &one : cases)
+        EXPECT_EQ(OSCSettingsPane::feedbackPortValue(one.typed), one.stored) << one.typed.toStdString();
 }
 
 TEST(OfflineDevicesSheet, ListsWhatIsNotOnlineAndConnectsAll)
