@@ -130,7 +130,7 @@ void PeerSyncSheet::rebuild()
     }
     if (sync_.peers().isEmpty()) {
         auto *words = new QLabel(QStringLiteral("Looking for other Vantrels on this network…"));
-        words->setForegroundRole(QPalette::PlaceholderText);
+        vtForeground(words, ThemedColor(SystemColor::secondaryLabel));
         QWidget *looking = busyLine(16, words, list_);
         looking->setObjectName(QStringLiteral("peerLooking"));
         rows_->addWidget(looking);
