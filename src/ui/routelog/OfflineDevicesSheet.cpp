@@ -188,7 +188,7 @@ QWidget *OfflineDevicesSheet::row(const RouterConnection &device, RouterControll
     auto *pick = new QToolButton(row);
     pick->setObjectName(QStringLiteral("reveal"));
     pick->setAutoRaise(true);
-    pick->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    pick->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     const QString second = secondLine(store_, device, controller);
     pickLabel(pick, device, second);
     pick->setAccessibleName(device.name);
