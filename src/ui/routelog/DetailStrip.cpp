@@ -53,6 +53,7 @@ DetailStrip::DetailStrip(RouteLog &log, Pin pin, Jump jump, QWidget *parent)
     QFont link = Font::vtFootnote();
     link.setUnderline(true);
     superseded_->setFont(link);
+    vtForeground(superseded_, ThemedColor(SystemColor::secondaryLabel));
     superseded_->setCursor(Qt::PointingHandCursor);
     actions->addWidget(superseded_);
     actions->addStretch();

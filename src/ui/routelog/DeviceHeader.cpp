@@ -73,7 +73,6 @@ DeviceHeader::DeviceHeader(RouterController &controller, QWidget *parent)
     titles->addLayout(nameRow);
     model_->setTextFormat(Qt::PlainText);
     model_->setFont(Font::vtFootnote());
-    model_->setForegroundRole(QPalette::PlaceholderText);
     titles->addWidget(model_);
     third_->setTextFormat(Qt::PlainText);
     titles->addWidget(third_);
@@ -127,6 +126,9 @@ void DeviceHeader::restyle(bool specs, const QString &address, const QString &ta
                             .arg(env.color(SystemColor::secondaryLabel).name(),
                                  env.color(SystemColor::quaternaryLabel, 0.35).name(QColor::HexArgb)));
     model_->setText(model);
+    QPalette modelPalette = model_->palette();
+    modelPalette.setColor(QPalette::WindowText, env.color(SystemColor::secondaryLabel));
+    model_->setPalette(modelPalette);
     QFont thirdFont = Font::vtNumeric();
     if (!specs)
         thirdFont.setFamily(DesignFonts::monospacedFamily());

@@ -50,6 +50,7 @@ OSCSettingsPane::OSCSettingsPane(OSCServer &server, QWidget *parent)
     , feedbackHost_(new QLineEdit(this))
     , feedbackPort_(new QLineEdit(this))
     , allowed_(new QLineEdit(this))
+    , phaseSymbol_(new QLabel(this))
     , phase_(new QLabel(this))
     , lastHeard_(footnote({}, this))
     , subscribers_(footnote({}, this))
@@ -92,7 +93,7 @@ OSCSettingsPane::OSCSettingsPane(OSCServer &server, QWidget *parent)
     feedbackPort_->setPlaceholderText(QStringLiteral("port"));
     feedbackPort_->setMaximumWidth(56);
     auto *colon = new QLabel(QStringLiteral(":"), feedback);
-    colon->setForegroundRole(QPalette::PlaceholderText);
+    vtForeground(colon, ThemedColor(SystemColor::secondaryLabel));
     feedbackRow->addWidget(feedbackHost_);
     feedbackRow->addWidget(colon);
     feedbackRow->addWidget(feedbackPort_);
@@ -114,7 +115,13 @@ OSCSettingsPane::OSCSettingsPane(OSCServer &server, QWidget *parent)
     warnings_->setWordWrap(true);
     warnings_->setFont(Font::vtSupport());
     vtStatusInk(warnings_, VTColor::warning);
-    for (QLabel *line : {phase_, lastHeard_, subscribers_, warnings_})
+    auto *phaseRow = new QHBoxLayout;
+    phaseRow->setSpacing(6);
+    phaseSymbol_->setObjectName(QStringLiteral("oscPhaseSymbol"));
+    phaseRow->addWidget(phaseSymbol_);
+    phaseRow->addWidget(phase_, 1);
+    statusColumn->addLayout(phaseRow);
+    for (QLabel *line : {lastHeard_, subscribers_, warnings_})
         statusColumn->addWidget(line);
     form->addRow(status);
     form->addRow(addresses_);
@@ -213,7 +220,7 @@ qint64 OSCSettingsPane::feedbackPortValue(const QString &typed)
 {
     QString digits;
     for (const QChar c : typed)
-        if (c.isDigit() && digits.size() < 5)
+        if (c.isNumber() && digits.size() < 5)
             digits += c;
     bool ok = false;
     const qint64 value = digits.toLongLong(&ok);
@@ -261,8 +268,11 @@ void OSCSettingsPane::refreshStatus()
     }
     phase_->setText(text);
     phase_->setAccessibleName(text);
-    vtForeground(phase_, color == SystemColor::secondaryLabel ? ThemedColor(color) : ThemedColor::ink(color));
-    phase_->setToolTip(symbol);
+    const ThemedColor ink =
+        color == SystemColor::secondaryLabel ? ThemedColor(color) : ThemedColor::ink(color);
+    vtForeground(phase_, ink);
+    phaseSymbolName_ = symbol;
+    vtSymbolPixmap(phaseSymbol_, symbol, 14, ink);
     const std::optional<OSCServer::Heard> &heard = server_.lastHeard();
     lastHeard_->setVisible(heard.has_value());
     if (heard)

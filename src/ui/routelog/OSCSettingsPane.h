@@ -22,6 +22,8 @@ public:
     qint64 applies() const { return applies_; }
     // The status block's lines, top to bottom.
     QStringList statusLines() const;
+    // The symbol drawn before the phase line.
+    QString phaseSymbol() const { return phaseSymbolName_; }
     // The feedback port as the field shows a stored value, and the value typed text stores.
     static QString feedbackPortText(qint64 stored);
     static qint64 feedbackPortValue(const QString &typed);
@@ -49,6 +51,8 @@ private:
     QLineEdit *feedbackHost_;
     QLineEdit *feedbackPort_;
     QLineEdit *allowed_;
+    QLabel *phaseSymbol_;
+    QString phaseSymbolName_;
     QLabel *phase_;
     QLabel *lastHeard_;
     QLabel *subscribers_;

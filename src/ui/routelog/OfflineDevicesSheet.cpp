@@ -2,6 +2,7 @@
 
 #include "control/RouterController.h"
 #include "registry/ConnectionStore.h"
+#include "ui/design/DesignEnv.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
@@ -35,7 +36,11 @@ OfflineDevicesSheet::OfflineDevicesSheet(ConnectionStore &store, Reveal reveal, 
     auto *column = new QVBoxLayout(content);
     column->setSpacing(12);
     everythingOnline_->setFont(Font::vtSupport());
-    everythingOnline_->setForegroundRole(QPalette::PlaceholderText);
+    followAppearance(everythingOnline_, [this] {
+        QPalette palette = everythingOnline_->palette();
+        palette.setColor(QPalette::WindowText, DesignEnv::current().color(SystemColor::secondaryLabel));
+        everythingOnline_->setPalette(palette);
+    });
     column->addWidget(everythingOnline_);
     rows_->setContentsMargins(0, 0, 0, 0);
     rows_->setSpacing(0);
@@ -137,6 +142,43 @@ void OfflineDevicesSheet::rebuild()
     connectAll_->setText(QStringLiteral("Connect All ") + QString::number(connectable));
 }
 
+// The vendor tile and the device's two lines, laid over the button so that a click anywhere on
+// them picks the device.
+void OfflineDevicesSheet::pickLabel(QToolButton *pick, const RouterConnection &device, const QString &second)
+{
+    const DesignEnv env = DesignEnv::current();
+    auto *line = new QHBoxLayout(pick);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(10);
+    auto *tile = new QLabel(pick);
+    tile->setObjectName(QStringLiteral("vendorTile"));
+    tile->setFixedSize(28, 28);
+    tile->setAlignment(Qt::AlignCenter);
+    tile->setPixmap(SymbolIcon::pixmap(RouterVendors::symbol(device.vendor), 15,
+                                       env.color(SystemColor::secondaryLabel), devicePixelRatioF()));
+    tile->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 7px; }")
+                            .arg(env.color(SystemColor::quaternaryLabel, 0.35).name(QColor::HexArgb)));
+    line->addWidget(tile);
+    auto *lines = new QVBoxLayout;
+    lines->setSpacing(0);
+    auto *name = new QLabel(device.name, pick);
+    name->setObjectName(QStringLiteral("deviceName"));
+    name->setFont(Font::vtBodyEmphasis());
+    auto *where = new QLabel(second, pick);
+    where->setObjectName(QStringLiteral("secondLine"));
+    where->setFont(Font::vtFootnote());
+    QPalette palette = where->palette();
+    palette.setColor(QPalette::WindowText, env.color(SystemColor::secondaryLabel));
+    where->setPalette(palette);
+    lines->addWidget(name);
+    lines->addWidget(where);
+    line->addLayout(lines);
+    line->addStretch(1);
+    for (QLabel *label : {tile, name, where})
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    pick->setMinimumHeight(40);
+}
+
 QWidget *OfflineDevicesSheet::row(const RouterConnection &device, RouterController &controller)
 {
     auto *row = new QWidget(card_);
@@ -144,16 +186,13 @@ QWidget *OfflineDevicesSheet::row(const RouterConnection &device, RouterControll
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(12, 4, 12, 4);
     auto *pick = new QToolButton(row);
+    pick->setObjectName(QStringLiteral("reveal"));
     pick->setAutoRaise(true);
-    pick->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    pick->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    pick->setIcon(SymbolIcon::icon(RouterVendors::symbol(device.vendor)));
-    pick->setIconSize(QSize(20, 20));
+    pick->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     const QString second = secondLine(store_, device, controller);
-    pick->setText(device.name + QLatin1Char('\n') + second);
+    pickLabel(pick, device, second);
     pick->setAccessibleName(device.name);
     pick->setAccessibleDescription(second);
-    pick->setStyleSheet(QStringLiteral("QToolButton { text-align: left; }"));
     connect(pick, &QToolButton::clicked, this, [this, device] {
         reveal_(device);
         accept();

@@ -9,6 +9,7 @@
 class ConnectionStore;
 class QLabel;
 class QPushButton;
+class QToolButton;
 class QVBoxLayout;
 class RouterController;
 struct RouterConnection;
@@ -33,6 +34,7 @@ private:
     void schedule();
     void rebuild();
     QWidget *row(const RouterConnection &device, RouterController &controller);
+    void pickLabel(QToolButton *pick, const RouterConnection &device, const QString &second);
 
     ConnectionStore &store_;
     Reveal reveal_;

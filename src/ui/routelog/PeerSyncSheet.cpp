@@ -31,6 +31,25 @@ QWidget *busyLine(int side, QLabel *words, QWidget *parent)
     row->addWidget(words, 1);
     return line;
 }
+// One result of the sheet: its symbol and its sentence, both in the status ink; hidden until set.
+QWidget *resultLine(QLabel *words, const QString &symbol, SystemColor hue, QWidget *parent)
+{
+    auto *line = new QWidget(parent);
+    auto *row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    auto *mark = new QLabel(line);
+    mark->setObjectName(symbol);
+    vtSymbolPixmap(mark, symbol, 14, ThemedColor::ink(hue));
+    row->addWidget(mark, 0, Qt::AlignTop);
+    words->setParent(line);
+    words->setTextFormat(Qt::PlainText);
+    words->setWordWrap(true);
+    vtStatusInk(words, hue);
+    row->addWidget(words, 1);
+    line->hide();
+    return line;
+}
 } // namespace
 
 PeerSyncSheet::PeerSyncSheet(PeerSync &sync, ConnectionStore &store, Preview preview, QWidget *parent)
@@ -60,16 +79,12 @@ PeerSyncSheet::PeerSyncSheet(PeerSync &sync, ConnectionStore &store, Preview pre
     vtFootnoteStyle(footer);
     sectionColumn->addWidget(footer);
     column->addWidget(section);
-    for (QLabel *line : {imported_, failure_}) {
-        line->setTextFormat(Qt::PlainText);
-        line->setWordWrap(true);
-        line->hide();
-        column->addWidget(line);
-    }
+    importedRow_ = resultLine(imported_, QStringLiteral("checkmark.circle"), VTColor::online, this);
+    failureRow_ = resultLine(failure_, QStringLiteral("exclamationmark.triangle"), VTColor::warning, this);
+    column->addWidget(importedRow_);
+    column->addWidget(failureRow_);
     imported_->setObjectName(QStringLiteral("peerImported"));
     failure_->setObjectName(QStringLiteral("peerFailure"));
-    vtStatusInk(imported_, VTColor::online);
-    vtStatusInk(failure_, VTColor::warning);
     column->addStretch();
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *done = buttons->addButton(QStringLiteral("Done"), QDialogButtonBox::AcceptRole);
@@ -114,12 +129,12 @@ QString PeerSyncSheet::summary(const PeerWire::Counts &counts)
 
 QString PeerSyncSheet::importedLine() const
 {
-    return imported_->isHidden() ? QString() : imported_->text();
+    return importedRow_->isHidden() ? QString() : imported_->text();
 }
 
 QString PeerSyncSheet::failureLine() const
 {
-    return failure_->isHidden() ? QString() : failure_->text();
+    return failureRow_->isHidden() ? QString() : failure_->text();
 }
 
 void PeerSyncSheet::rebuild()
@@ -130,7 +145,7 @@ void PeerSyncSheet::rebuild()
     }
     if (sync_.peers().isEmpty()) {
         auto *words = new QLabel(QStringLiteral("Looking for other Vantrels on this network…"));
-        words->setForegroundRole(QPalette::PlaceholderText);
+        vtForeground(words, ThemedColor(SystemColor::secondaryLabel));
         QWidget *looking = busyLine(16, words, list_);
         looking->setObjectName(QStringLiteral("peerLooking"));
         rows_->addWidget(looking);
@@ -182,7 +197,7 @@ QWidget *PeerSyncSheet::peerRow(const PeerSync::Peer &peer)
 
 void PeerSyncSheet::pull(const PeerSync::Peer &peer)
 {
-    failure_->hide();
+    failureRow_->hide();
     pulling_ = peer;
     rebuild();
     sync_.requestArchive(peer, [this, alive = alive_, peer](std::optional<ConfigArchive> archive) {
@@ -210,7 +225,7 @@ void PeerSyncSheet::pull(const PeerSync::Peer &peer)
                 QStringLiteral(" did not send anything usable. Either nobody pressed Share, or the reply "
                                "could not be read — if they DID press Share, tell me, because that is a "
                                "bug on this side."));
-            failure_->show();
+            failureRow_->show();
         }
         rebuild();
     });
@@ -225,7 +240,7 @@ void PeerSyncSheet::finishPreview(const std::optional<ConfigSelection> &selectio
     if (selection) {
         imported_->setText(QStringLiteral("From ") + pendingFrom_ + QStringLiteral(": ") +
                            store_.importConfiguration(archive, *selection).sentence());
-        imported_->show();
+        importedRow_->show();
     }
     if (previewDialog_ && previewDialog_->isVisible())
         previewDialog_->close();

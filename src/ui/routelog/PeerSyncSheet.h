@@ -58,4 +58,6 @@ private:
     QVBoxLayout *rows_;
     QLabel *imported_;
     QLabel *failure_;
+    QWidget *importedRow_ = nullptr;
+    QWidget *failureRow_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "RouteLogFixture.h"
 
 #include "support/HyperDeckFixture.h"
+#include "ui/design/DesignEnv.h"
 #include "ui/design/Spinner.h"
 #include "ui/design/StatusBadge.h"
 #include "ui/routelog/ConnectionButton.h"
@@ -98,6 +99,14 @@ TEST(DeviceHeader, ShowsTheRouterAndPicksItsArrangementByWidth)
     header.show();
     QApplication::processEvents();
     EXPECT_TRUE(header.thirdLine().startsWith(QStringLiteral("16 in × 12 out · ")));
+    // The model line is secondary text; only the counts line below it is tertiary.
+    const DesignEnv env = DesignEnv::current();
+    for (const QLabel *label : header.findChildren<QLabel *>()) {
+        if (label->text() == header.modelLine())
+            EXPECT_EQ(label->palette().color(QPalette::WindowText), env.color(SystemColor::secondaryLabel));
+        if (label->text() == header.thirdLine())
+            EXPECT_EQ(label->palette().color(QPalette::WindowText), env.color(SystemColor::tertiaryLabel));
+    }
     const int natural = header.sizeHint().width();
     header.resize(std::max(natural, 300) + 40, header.sizeHint().height());
     QApplication::processEvents();

@@ -154,6 +154,9 @@ TEST(PeerSyncSheet, AsksPreviewsImportsAndTellsFailures)
         EXPECT_TRUE(sheet.pulling().has_value());
         ASSERT_TRUE(waitUntil([&] { return !sheet.pulling(); }));
         EXPECT_TRUE(sheet.failureLine().startsWith(named + QStringLiteral(" did not send anything usable.")));
+        const QLabel *warningMark = sheet.findChild<QLabel *>(QStringLiteral("exclamationmark.triangle"));
+        ASSERT_NE(warningMark, nullptr);
+        EXPECT_TRUE(warningMark->isVisibleTo(&sheet));
 
         // A newer format, and a reply past the 4,000,000-byte bound (cut there, so it no longer
         // reads), are refused the same way.
@@ -191,6 +194,7 @@ TEST(PeerSyncSheet, AsksPreviewsImportsAndTellsFailures)
         EXPECT_TRUE(sheet.importedLine().startsWith(QStringLiteral("From ") + named +
                                                     QStringLiteral(": Adds 1 new router")))
             << sheet.importedLine().toStdString();
+        EXPECT_TRUE(sheet.findChild<QLabel *>(QStringLiteral("checkmark.circle"))->isVisibleTo(&sheet));
         EXPECT_EQ(store.connections().size(), devicesBefore + 1);
         EXPECT_EQ(copy.fetches, 5);
         sheet.reject();

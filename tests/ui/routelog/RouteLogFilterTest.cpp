@@ -1,6 +1,7 @@
 #include "RouteLogFixture.h"
 
 #include "drivers/router/videohub/VideohubFixture.h"
+#include "ui/design/DesignEnv.h"
 #include "ui/routelog/DetailStrip.h"
 #include "ui/routelog/RouteLogFinderBar.h"
 #include "ui/routelog/RouteLogModel.h"
@@ -148,6 +149,8 @@ TEST(RouteLogSearch, SupersededLinkFollowsTheLogAndJumps)
     QApplication::processEvents();
     ASSERT_TRUE(sheet.detailStrip()->superseded()->isVisibleTo(sheet.detailStrip()));
     EXPECT_TRUE(sheet.detailStrip()->superseded()->text().startsWith(QStringLiteral("superseded at ")));
+    EXPECT_EQ(sheet.detailStrip()->superseded()->palette().color(QPalette::ButtonText),
+              DesignEnv::current().color(SystemColor::secondaryLabel));
     sheet.detailStrip()->superseded()->click();
     EXPECT_NE(sheet.selectedID(), older.id);
     EXPECT_EQ(sheet.selectedEntry()->destination, 2);

@@ -12,12 +12,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +78,8 @@ TEST(OSCSettingsPane, AppliesOncePerChangeAndShowsTheRealServer)
     commit(pane.portField(), QStringLiteral("70000"));
     EXPECT_EQ(pane.applies(), 2);
     EXPECT_EQ(pane.statusLines().value(0), QStringLiteral("The port must be a number from 1 to 65535."));
+    EXPECT_EQ(pane.phaseSymbol(), QStringLiteral("exclamationmark.triangle.fill"));
+    EXPECT_TRUE(pane.findChild<QLabel *>(QStringLiteral("oscPhaseSymbol"))->isVisibleTo(&pane));
     commit(pane.portField(), QString::number(port));
     ASSERT_TRUE(waitUntil([&] { return server.phase().kind == OSCServer::Phase::Kind::listening; }));
 
@@ -146,6 +150,25 @@ TEST(OSCSettingsPane, AppliesOncePerChangeAndShowsTheRealServer)
     dump.waitForFinished();
 }
 
+TEST(OSCSettingsPane, FeedbackPortKeepsTheFirstFiveNumeralsAndOnlyDecimalOnes)
+{
+    const struct {
+        QString typed;
+        qint64 stored;
+    } cases[] = {
+        {QStringLiteral("9a0b0c0d0e0"), 90000},
+        {QStringLiteral(""), 0},
+        {QStringLiteral("abc"), 0},
+        {QStringLiteral("123456"), 12345},
+        // A fraction or a superscript counts as a numeral, and then the text is no decimal number.
+        {QStringLiteral("½9000"), 0},
+        {QStringLiteral("9²00"), 0},
+        {QStringLiteral("\u0669\u0660"), 0},
+    };
+    for (const auto &one : cases)
+        EXPECT_EQ(OSCSettingsPane::feedbackPortValue(one.typed), one.stored) << one.typed.toStdString();
+}
+
 TEST(OfflineDevicesSheet, ListsWhatIsNotOnlineAndConnectsAll)
 {
     QTemporaryDir folder;
@@ -177,6 +200,30 @@ TEST(OfflineDevicesSheet, ListsWhatIsNotOnlineAndConnectsAll)
     EXPECT_FALSE(sheet.connectAllButton()->isVisibleTo(&sheet));
     EXPECT_EQ(sheet.windowTitle(), QStringLiteral("2 Devices Offline"));
     QTest::keyClick(&sheet, Qt::Key_Escape);
+}
+
+TEST(OfflineDevicesSheet, ARowShowsTheDeviceInTwoLinesAndAClickAnywhereOnItPicksIt)
+{
+    QTemporaryDir folder;
+    ConnectionStore store(folder.path());
+    RouterConnection hub;
+    hub.vendor = RouterVendor::blackmagicVideohub;
+    hub.name = QStringLiteral("Hub A");
+    hub.host = QStringLiteral("10.0.0.9");
+    store.add(hub);
+    QList<QString> revealed;
+    OfflineDevicesSheet sheet(store, [&](const RouterConnection &device) { revealed << device.name; });
+    sheet.show();
+    auto *name = sheet.findChild<QLabel *>(QStringLiteral("deviceName"));
+    auto *second = sheet.findChild<QLabel *>(QStringLiteral("secondLine"));
+    ASSERT_TRUE(name && second);
+    EXPECT_EQ(name->text(), QStringLiteral("Hub A"));
+    EXPECT_EQ(second->text(), QStringLiteral("10.0.0.9 · Offline"));
+    EXPECT_EQ(sheet.findChild<QLabel *>(QStringLiteral("vendorTile"))->size(), QSize(28, 28));
+    QWidget *pick = sheet.findChild<QToolButton *>(QStringLiteral("reveal"));
+    QTest::mouseClick(pick, Qt::LeftButton, {}, second->geometry().center());
+    EXPECT_EQ(revealed, QList<QString>{QStringLiteral("Hub A")});
+    EXPECT_FALSE(sheet.isVisible());
 }
 
 TEST(PeerSyncSheet, SummaryWordsAndCounts)
