@@ -501,6 +501,29 @@ QPushButton *buttonOf(QWidget &pane, const QString &id, const QString &name)
 }
 } // namespace
 
+// A summary longer than two lines shows its first two: four lines of text, or one long line
+// wrapped in a narrow row.
+TEST(FeedbackViews, AnOutboxRowShowsTwoLinesOfItsSummary)
+{
+    OutboxItem item;
+    item.created = QDateTime::currentDateTimeUtc();
+    for (const QString &summary : {QStringLiteral("one\ntwo\nthree\nfour"),
+                                   QStringLiteral("Tally stuck on the second camera ").repeated(8)}) {
+        item.summary = summary;
+        OutboxRow row(item, ReportOutbox::shared());
+        row.resize(260, 200);
+        row.show();
+        QLabel *label = nullptr;
+        for (QLabel *candidate : row.findChildren<QLabel *>())
+            if (candidate->font() == Font::vtBody())
+                label = candidate;
+        ASSERT_TRUE(label);
+        EXPECT_FALSE(label->text().contains(u"three"));
+        EXPECT_LE(label->height(), QFontMetrics(label->font()).lineSpacing() * 2);
+        EXPECT_TRUE(label->alignment() & Qt::AlignTop) << summary.toStdString();
+    }
+}
+
 // "Send Now" sends a report that waits for its next try at once; once the service has it, the
 // row offers its id, and the copy button leaves only that id on the clipboard.
 TEST(FeedbackViews, AnOutboxRowSendsNowAndCopiesTheId)
