@@ -80,8 +80,11 @@ TEST_F(CrashViews, ThePreviewIsWhatIsSent)
             message = label;
     ASSERT_TRUE(message);
     EXPECT_EQ(message->height(), QFontMetrics(message->font()).lineSpacing() * 2);
-    EXPECT_EQ(message->palette().color(message->foregroundRole()),
-              SystemColors::current(SystemColor::secondaryLabel));
+    inBothSchemes([&](const QString &scheme) {
+        EXPECT_EQ(message->palette().color(message->foregroundRole()),
+                  SystemColors::current(SystemColor::secondaryLabel))
+            << scheme.toStdString();
+    });
     QTest::mouseClick(button(QStringLiteral("Review…")), Qt::LeftButton);
     CrashReviewSheet *sheet = notice.reviewSheet();
     ASSERT_TRUE(sheet);

@@ -12,6 +12,7 @@
 #include "ui/design/Font.h"
 #include "ui/design/ScreenTracker.h"
 #include "ui/design/SheetPresenter.h"
+#include "ui/design/SystemColor.h"
 #include "ui/design/ViewServices.h"
 #include "ui/feedback/DiagnosticsReviewView.h"
 #include "ui/feedback/DiagnosticsSection.h"
@@ -419,6 +420,19 @@ TEST(FeedbackViews, SentStatesRead)
     EXPECT_EQ(look(item, ReportKind::feature).detail,
               u"Your suggestion is in the list. Keep the id if you want to ask about it.");
     EXPECT_EQ(look(std::nullopt).title, u"Removed from the outbox — it will not be sent.");
+
+    // The sentence is in the secondary label colour.
+    FeedbackSentView view(QStringLiteral("r"), ReportKind::bug, {});
+    QLabel *detail = nullptr;
+    for (QLabel *label : view.findChildren<QLabel *>())
+        if (label->font() == Font::vtSupport())
+            detail = label;
+    ASSERT_TRUE(detail);
+    inBothSchemes([&](const QString &scheme) {
+        EXPECT_EQ(detail->palette().color(detail->foregroundRole()),
+                  SystemColors::current(SystemColor::secondaryLabel))
+            << scheme.toStdString();
+    });
 }
 
 TEST(FeedbackViews, ThePaneListsTheOutboxAndResetsTheDiagnosticsId)
