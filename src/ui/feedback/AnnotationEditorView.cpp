@@ -10,10 +10,12 @@
 
 #include <QActionGroup>
 #include <QButtonGroup>
+#include <QDialogButtonBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -433,14 +435,7 @@ void AnnotationEditorView::release(const QPointF &unit)
         return;
     }
     if (std::get<Annotation::Tool>(tool_) == Annotation::Tool::text) {
-        auto *prompt = new QInputDialog(this);
-        prompt->setWindowTitle(QStringLiteral("Text"));
-        prompt->setLabelText(QString());
-        prompt->setOkButtonText(QStringLiteral("Add"));
-        prompt->setAttribute(Qt::WA_DeleteOnClose);
-        connect(prompt, &QInputDialog::textValueSelected, this,
-                [this, unit](const QString &text) { addText(unit, text); });
-        prompt->open();
+        promptForText(unit);
         return;
     }
     if (dragging_) {
@@ -452,6 +447,35 @@ void AnnotationEditorView::release(const QPointF &unit)
     }
     dragging_.reset();
     refresh();
+}
+
+QInputDialog *AnnotationEditorView::textPrompt() const
+{
+    return textPrompt_;
+}
+
+// The typed text outlives a prompt dismissed other than by "Add" or "Cancel", so an accidental
+// Escape or click away does not cost the operator the label.
+void AnnotationEditorView::promptForText(const QPointF &at)
+{
+    auto *prompt = new QInputDialog(this);
+    prompt->setWindowTitle(QStringLiteral("Text"));
+    prompt->setLabelText(QString());
+    prompt->setOkButtonText(QStringLiteral("Add"));
+    prompt->setTextValue(textDraft_);
+    prompt->setAttribute(Qt::WA_DeleteOnClose);
+    prompt->findChild<QLineEdit *>()->setPlaceholderText(QStringLiteral("Text"));
+    connect(prompt, &QInputDialog::textValueChanged, this,
+            [this](const QString &text) { textDraft_ = text; });
+    connect(prompt, &QInputDialog::textValueSelected, this, [this, at](const QString &text) {
+        textDraft_.clear();
+        addText(at, text);
+    });
+    const QDialogButtonBox *buttons = prompt->findChild<QDialogButtonBox *>();
+    connect(buttons->button(QDialogButtonBox::Cancel), &QPushButton::clicked, this,
+            [this] { textDraft_.clear(); });
+    textPrompt_ = prompt;
+    prompt->open();
 }
 
 void AnnotationEditorView::addText(const QPointF &at, const QString &text)

@@ -6,11 +6,13 @@
 #include <QFuture>
 #include <QImage>
 #include <QPixmap>
+#include <QPointer>
 
 #include <optional>
 #include <variant>
 
 class QButtonGroup;
+class QInputDialog;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -82,6 +84,9 @@ public:
     void clear();
     // The text prompt's "Add" (a label of at most 120 characters at `at`).
     void addText(const QPointF &at, const QString &text);
+    // The open text prompt, if any, and what was typed into it.
+    QInputDialog *textPrompt() const;
+    const QString &textDraft() const { return textDraft_; }
     QPushButton *undoButton() const { return undo_; }
     QPushButton *clearButton() const { return clear_; }
     // The rendering shown, at the canvas's size, once the worker has made it.
@@ -103,6 +108,7 @@ private:
     void tintIcons();
     void dragTo(const QPointF &unit);
     void release(const QPointF &unit);
+    void promptForText(const QPointF &at);
     void redraw();
     void resized();
     void forgetRendering();
@@ -119,6 +125,8 @@ private:
     std::optional<QPointF> start_;
     std::optional<Annotation> dragging_;
     std::optional<QRectF> cropDrag_;
+    QString textDraft_;
+    QPointer<QInputDialog> textPrompt_;
     AnnotationCanvas *canvas_;
     QButtonGroup *tools_;
     QToolButton *colorMenu_;

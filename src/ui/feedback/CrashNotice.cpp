@@ -4,6 +4,7 @@
 #include "ui/design/Font.h"
 #include "ui/design/SymbolView.h"
 #include "ui/design/SystemColor.h"
+#include "ui/design/VTForeground.h"
 #include "ui/feedback/CrashReviewSheet.h"
 
 #include <QHBoxLayout>
@@ -36,8 +37,10 @@ CrashNotice::CrashNotice(CrashReporter &crashes, QWidget *parent)
     message_ = new QLabel(this);
     message_->setFont(Font::vtFootnote());
     message_->setWordWrap(true);
-    message_->setForegroundRole(QPalette::PlaceholderText);
-    message_->setMinimumHeight(QFontMetrics(message_->font()).lineSpacing() * 2);
+    message_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    vtForeground(message_, SystemColor::secondaryLabel);
+    // Always two lines high, and never more, so the strip does not jump as its message changes.
+    message_->setFixedHeight(QFontMetrics(message_->font()).lineSpacing() * 2);
     messageRow->addWidget(message_, 1);
     column->addLayout(messageRow);
     auto *buttons = new QHBoxLayout;

@@ -5,6 +5,7 @@
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SymbolView.h"
+#include "ui/design/VTForeground.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -53,7 +54,7 @@ FeedbackSentView::FeedbackSentView(const QString &id, ReportKind kind, std::func
     detail_->setAlignment(Qt::AlignCenter);
     detail_->setWordWrap(true);
     detail_->setTextFormat(Qt::PlainText);
-    detail_->setForegroundRole(QPalette::PlaceholderText);
+    vtForeground(detail_, SystemColor::secondaryLabel);
     detail_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(detail_);
 

@@ -66,7 +66,9 @@ OutboxRow::OutboxRow(const OutboxItem &item, ReportOutbox &outbox, QWidget *pare
     const QStringList lines = item.summary.split(u'\n');
     summary->setText(lines.mid(0, 2).join(u'\n'));
     summary->setWordWrap(true);
-    summary->setMaximumHeight(QFontMetrics(summary->font()).lineSpacing() * 2 + 2);
+    // Top-aligned, so a summary that wraps past two lines shows its first two, not its middle.
+    summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    summary->setMaximumHeight(QFontMetrics(summary->font()).lineSpacing() * 2);
     texts->addWidget(summary);
     auto *state = new QLabel(item.stateText(QDateTime::currentDateTimeUtc()), this);
     state->setFont(Font::vtFootnote());

@@ -3,6 +3,7 @@
 #include "diagnostics/CrashReporter.h"
 #include "diagnostics/CrashStore.h"
 #include "reports/DiagnosticsIdentity.h"
+#include "ui/design/SystemColor.h"
 #include "ui/feedback/CrashNotice.h"
 #include "ui/feedback/CrashReviewSheet.h"
 
@@ -10,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QJsonArray>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -71,6 +73,18 @@ TEST_F(CrashViews, ThePreviewIsWhatIsSent)
     reporter.add(crash(QStringLiteral("b")));
     ASSERT_TRUE(notice.isVisibleTo(&host));
     EXPECT_EQ(notice.message(), u"Vantrel quit unexpectedly. Send a crash report to help fix it?");
+    // The message is two lines high at any width, in the secondary label colour.
+    QLabel *message = nullptr;
+    for (QLabel *label : notice.findChildren<QLabel *>())
+        if (label->text() == notice.message())
+            message = label;
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->height(), QFontMetrics(message->font()).lineSpacing() * 2);
+    inBothSchemes([&](const QString &scheme) {
+        EXPECT_EQ(message->palette().color(message->foregroundRole()),
+                  SystemColors::current(SystemColor::secondaryLabel))
+            << scheme.toStdString();
+    });
     QTest::mouseClick(button(QStringLiteral("Review…")), Qt::LeftButton);
     CrashReviewSheet *sheet = notice.reviewSheet();
     ASSERT_TRUE(sheet);

@@ -12,6 +12,7 @@
 #include "ui/design/Font.h"
 #include "ui/design/ScreenTracker.h"
 #include "ui/design/SheetPresenter.h"
+#include "ui/design/SystemColor.h"
 #include "ui/design/ViewServices.h"
 #include "ui/feedback/DiagnosticsReviewView.h"
 #include "ui/feedback/DiagnosticsSection.h"
@@ -419,6 +420,19 @@ TEST(FeedbackViews, SentStatesRead)
     EXPECT_EQ(look(item, ReportKind::feature).detail,
               u"Your suggestion is in the list. Keep the id if you want to ask about it.");
     EXPECT_EQ(look(std::nullopt).title, u"Removed from the outbox — it will not be sent.");
+
+    // The sentence is in the secondary label colour.
+    FeedbackSentView view(QStringLiteral("r"), ReportKind::bug, {});
+    QLabel *detail = nullptr;
+    for (QLabel *label : view.findChildren<QLabel *>())
+        if (label->font() == Font::vtSupport())
+            detail = label;
+    ASSERT_TRUE(detail);
+    inBothSchemes([&](const QString &scheme) {
+        EXPECT_EQ(detail->palette().color(detail->foregroundRole()),
+                  SystemColors::current(SystemColor::secondaryLabel))
+            << scheme.toStdString();
+    });
 }
 
 TEST(FeedbackViews, ThePaneListsTheOutboxAndResetsTheDiagnosticsId)
@@ -500,6 +514,29 @@ QPushButton *buttonOf(QWidget &pane, const QString &id, const QString &name)
     return nullptr;
 }
 } // namespace
+
+// A summary longer than two lines shows its first two: four lines of text, or one long line
+// wrapped in a narrow row.
+TEST(FeedbackViews, AnOutboxRowShowsTwoLinesOfItsSummary)
+{
+    OutboxItem item;
+    item.created = QDateTime::currentDateTimeUtc();
+    for (const QString &summary : {QStringLiteral("one\ntwo\nthree\nfour"),
+                                   QStringLiteral("Tally stuck on the second camera ").repeated(8)}) {
+        item.summary = summary;
+        OutboxRow row(item, ReportOutbox::shared());
+        row.resize(260, 200);
+        row.show();
+        QLabel *label = nullptr;
+        for (QLabel *candidate : row.findChildren<QLabel *>())
+            if (candidate->font() == Font::vtBody())
+                label = candidate;
+        ASSERT_TRUE(label);
+        EXPECT_FALSE(label->text().contains(u"three"));
+        EXPECT_LE(label->height(), QFontMetrics(label->font()).lineSpacing() * 2);
+        EXPECT_TRUE(label->alignment() & Qt::AlignTop) << summary.toStdString();
+    }
+}
 
 // "Send Now" sends a report that waits for its next try at once; once the service has it, the
 // row offers its id, and the copy button leaves only that id on the clipboard.

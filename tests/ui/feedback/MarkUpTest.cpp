@@ -10,7 +10,10 @@
 #include "FeedbackSupport.h"
 
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDropEvent>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMimeData>
 #include <QPushButton>
@@ -235,6 +238,40 @@ TEST(MarkUp, DragsUndoAndLabels)
     editor.undo();
     EXPECT_FALSE(editor.copy().crop);
     EXPECT_FALSE(editor.clearButton()->isEnabled());
+}
+
+// The text prompt keeps what was typed when it is dismissed other than by "Cancel", for the next label.
+TEST(MarkUp, TheTextPromptKeepsItsDraftUnlessCancelled)
+{
+    auto made = ReportImages::imageAttachment(picture(), QStringLiteral("Window"));
+    ASSERT_TRUE(made);
+    AnnotationEditorView editor(*made);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    editor.setTool(Annotation::Tool::text);
+    const auto openPrompt = [&](QPointF at) {
+        drag(*editor.canvas(), at, at);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return editor.textPrompt() && editor.textPrompt()->isVisible(); }));
+        return editor.textPrompt()->findChild<QLineEdit *>();
+    };
+    QLineEdit *field = openPrompt({0.4, 0.4});
+    EXPECT_EQ(field->placeholderText(), u"Text");
+    QTest::keyClicks(field, QStringLiteral("Cam"));
+    QTest::keyClick(editor.textPrompt(), Qt::Key_Escape);
+    EXPECT_EQ(editor.textDraft(), u"Cam");
+    EXPECT_EQ(openPrompt({0.4, 0.4})->text(), u"Cam");
+    editor.textPrompt()->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
+    EXPECT_TRUE(editor.textDraft().isEmpty());
+    EXPECT_TRUE(editor.copy().annotations.isEmpty());
+
+    field = openPrompt({0.6, 0.3});
+    EXPECT_TRUE(field->text().isEmpty());
+    QTest::keyClicks(field, QStringLiteral("Cam 2"));
+    editor.textPrompt()->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    ASSERT_EQ(editor.copy().annotations.size(), 1);
+    EXPECT_EQ(editor.copy().annotations[0].text, u"Cam 2");
+    EXPECT_NEAR(editor.copy().annotations[0].start.x(), 0.6, 0.01);
+    EXPECT_TRUE(editor.textDraft().isEmpty());
 }
 
 TEST(MarkUp, TheDraftTakesTheEditedPictureInPlace)
