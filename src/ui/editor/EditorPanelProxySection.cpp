@@ -1,6 +1,8 @@
 #include "ui/editor/EditorSections.h"
 
 #include "drivers/router/proxy/PanelProxyHost.h"
+#include "ui/design/Font.h"
+#include "ui/design/UnspokenCaption.h"
 #include "ui/design/VTColor.h"
 #include "ui/editor/EditorWidgets.h"
 #include "ui/editor/FormSection.h"
@@ -46,7 +48,9 @@ QWidget *nameRow(RouterEditorModel &model, const PanelProxySettings::PanelName &
     address->setPlaceholderText(QStringLiteral("panel address"));
     address->setAccessibleName(QStringLiteral("Panel address"));
     address->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    auto *is = EditorWidgets::caption(QStringLiteral("is"), row);
+    // The two fields carry their own names; "is" only joins them for the eye.
+    auto *is =
+        new UnspokenCaption(QStringLiteral("is"), Font::vtFootnote(), SystemColor::secondaryLabel, row);
     auto *name = new QLineEdit(entry.name, row);
     name->setPlaceholderText(QStringLiteral("its name"));
     name->setAccessibleName(QStringLiteral("Panel name"));

@@ -8,6 +8,7 @@
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SystemColor.h"
+#include "ui/design/UnspokenCaption.h"
 #include "ui/design/VTElidedLabel.h"
 #include "ui/presets/PresetChip.h"
 #include "ui/presets/PresetPrompts.h"
@@ -73,38 +74,6 @@ public:
     QSize minimumSizeHint() const override { return {40, sizeHint().height()}; }
 };
 
-// The "PRESETS" caption, painted so that screen readers pass over it: the rail beside it carries
-// the accessible name, and a label would be read out as well.
-class PresetsCaption : public QWidget {
-public:
-    explicit PresetsCaption(QWidget *parent)
-        : QWidget(parent)
-    {
-        QFont caption = Font::vtFootnote();
-        caption.setBold(true);
-        caption.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
-        setFont(caption);
-        setFocusPolicy(Qt::NoFocus);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-    QSize sizeHint() const override
-    {
-        return {fontMetrics().horizontalAdvance(text()) + 1, fontMetrics().height()};
-    }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setPen(SystemColors::current(SystemColor::tertiaryLabel));
-        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
-    }
-
-private:
-    static QString text() { return QStringLiteral("PRESETS"); }
-};
-
 } // namespace
 
 ScopeBar::ScopeBar(RouterController &controller, ScopeBarActions actions, QWidget *parent)
@@ -119,7 +88,12 @@ ScopeBar::ScopeBar(RouterController &controller, ScopeBarActions actions, QWidge
     row_->setContentsMargins(12, 0, 12, 0);
     row_->setSpacing(8);
     auto *tick = verticalDivider(this, QFontMetrics(Font::vtSupport()).height());
-    auto *landmark = new PresetsCaption(this);
+    // The rail beside it carries the accessible name, so the caption is not read out as well.
+    QFont caption = Font::vtFootnote();
+    caption.setBold(true);
+    caption.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
+    auto *landmark =
+        new UnspokenCaption(QStringLiteral("PRESETS"), caption, SystemColor::tertiaryLabel, this);
     landmark->setObjectName(QStringLiteral("presetsLandmark"));
     // Cut at the end of the line when space runs short, never pushing the menu away.
     hint_ = new VTElidedLabel(Qt::ElideRight, this);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -147,6 +148,17 @@ TEST_F(EditorFixture, PanelProxySectionKeepsWhatWasTypedAcrossOffAndOn)
     QApplication::processEvents();
     ASSERT_EQ(draft().panelProxy->names.size(), 1);
     EXPECT_EQ(draft().panelProxy->names.first().id, second);
+    QStringList heard;
+    QAccessibleInterface *row = QAccessible::queryAccessibleInterface(removers.last()->parentWidget());
+    for (int i = 0; i < row->childCount(); ++i) {
+        const QString said = row->child(i)->text(QAccessible::Name) + row->child(i)->text(QAccessible::Value);
+        if (!said.isEmpty())
+            heard << said;
+    }
+    EXPECT_EQ(heard,
+              (QStringList{QStringLiteral("Panel address"), QStringLiteral("Panel name"),
+                           QStringLiteral("Remove this name")}))
+        << "the joining word is for the eye only";
 
     toggle->click();
     QApplication::processEvents();
