@@ -4,6 +4,7 @@
 #include "app/UsageConsentPresenter.h"
 #include "app/VantrelApp.h"
 #include "routelog/ActivityLog.h"
+#include "ui/design/EnvScope.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/VTSegment.h"
 #include "ui/sheets/ActivityLogModel.h"
@@ -94,6 +95,20 @@ TEST_F(ActivitySheetTest, ReportCarriesTheNewestFailureAndARowOffersItsAddress)
     menu->actions().at(0)->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("10.0.0.2"));
     menu->close();
+}
+
+// The sheet is bounded by its window's height, never below 360, and follows the window when it
+// is resized while the sheet is open.
+TEST_F(ActivitySheetTest, MaximumHeightFollowsTheWindow)
+{
+    QWidget window;
+    EnvScope::publish(&window, EnvKey::vtWindowHeight, 1000.0);
+    ActivityLogSheet sheet(log, &window);
+    EXPECT_EQ(sheet.maximumHeight(), 920);
+    EnvScope::publish(&window, EnvKey::vtWindowHeight, 300.0);
+    EXPECT_EQ(sheet.maximumHeight(), 360);
+    EnvScope::publish(&window, EnvKey::vtWindowHeight, 700.0);
+    EXPECT_EQ(sheet.maximumHeight(), 620);
 }
 
 TEST_F(ActivitySheetTest, ABurstOfNotesRefreshesOnceAndOpenRowsStayOpen)

@@ -33,7 +33,7 @@ ActivityLogSheet::ActivityLogSheet(ActivityLog &log, QWidget *parent)
     setWindowTitle(QStringLiteral("Log"));
     setMinimumSize(480, 320);
     setMaximumWidth(820);
-    setMaximumHeight(int(std::max(EnvScope::vtWindowHeight(parent) - 80, 360.0)));
+    followWindowHeight();
     resize(660, std::min(maximumHeight(), 560));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -233,6 +233,14 @@ void ActivityLogSheet::askToClear()
     box->setDefaultButton(cancel);
     connect(clear, &QPushButton::clicked, this, [this] { log_.clear(); });
     box->open();
+}
+
+// The sheet never grows past the window it belongs to, also after that window is resized.
+void ActivityLogSheet::followWindowHeight()
+{
+    const auto fit = [this] { setMaximumHeight(int(std::max(EnvScope::vtWindowHeight(this) - 80, 360.0))); };
+    connect(new EnvWatcher(this, EnvKey::vtWindowHeight), &EnvWatcher::changed, this, fit);
+    fit();
 }
 
 #include "moc_ActivityLogSheet.cpp"

@@ -35,6 +35,7 @@ public:
     void askToClear();
 
 private:
+    void followWindowHeight();
     void scheduleRefresh();
     void updateHeader();
     void rebuildReportButton();
