@@ -60,11 +60,7 @@ DeviceHeader::DeviceHeader(RouterController &controller, QWidget *parent)
     auto *nameRow = new QHBoxLayout;
     nameRow->setSpacing(6);
     name_->setTextFormat(Qt::PlainText);
-    name_->setFont(Font::vtSection());
     nameRow->addWidget(name_);
-    QFont tagFont = Font::vtFootnote();
-    tagFont.setWeight(QFont::DemiBold);
-    tag_->setFont(tagFont);
     tag_->setTextFormat(Qt::PlainText);
     tag_->setContentsMargins(5, 1, 5, 1);
     tag_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -72,7 +68,6 @@ DeviceHeader::DeviceHeader(RouterController &controller, QWidget *parent)
     nameRow->addStretch();
     titles->addLayout(nameRow);
     model_->setTextFormat(Qt::PlainText);
-    model_->setFont(Font::vtFootnote());
     titles->addWidget(model_);
     third_->setTextFormat(Qt::PlainText);
     titles->addWidget(third_);
@@ -88,10 +83,12 @@ DeviceHeader::DeviceHeader(RouterController &controller, QWidget *parent)
     }
     row_->addStretch();
     connect(&controller_, &RouterController::changed, this, &DeviceHeader::refresh);
-    followAppearance(this, [this] {
+    const auto restyleAll = [this] {
         lastFacts_.clear();
         refresh();
-    });
+    };
+    followAppearance(this, restyleAll);
+    connect(&TypeScale::shared(), &TypeScale::changed, this, restyleAll);
     arrange(Arrangement::widened);
 }
 
@@ -118,13 +115,20 @@ void DeviceHeader::restyle(bool specs, const QString &address, const QString &ta
     const DesignEnv env = DesignEnv::current();
     symbol_->setPixmap(SymbolIcon::pixmap(DeviceHeaderText::vendorSymbol(connection), 20,
                                           SidebarInk::accent(connection, env.scheme), devicePixelRatioF()));
+    name_->setFont(Font::vtSection());
     name_->setText(connection.name);
+    tag_->setFont(Font::system(TypeScale::shared().pixelSize(TextStyle::caption2), QFont::DemiBold));
     tag_->setVisible(!tag.isEmpty());
     tag_->setText(tag);
     tag_->setAccessibleName(QStringLiteral("Points at ") + tag);
     tag_->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 7px; }")
                             .arg(env.color(SystemColor::secondaryLabel).name(),
                                  env.color(SystemColor::quaternaryLabel, 0.35).name(QColor::HexArgb)));
+    // At the largest text sizes a long model may take a second line rather than widen the strip.
+    const bool wraps = TypeScale::shared().isAccessibilitySize();
+    model_->setFont(Font::vtFootnote());
+    model_->setWordWrap(wraps);
+    model_->setMaximumHeight(wraps ? 2 * model_->fontMetrics().lineSpacing() : QWIDGETSIZE_MAX);
     model_->setText(model);
     QPalette modelPalette = model_->palette();
     modelPalette.setColor(QPalette::WindowText, env.color(SystemColor::secondaryLabel));

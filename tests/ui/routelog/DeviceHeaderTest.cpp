@@ -4,6 +4,7 @@
 #include "ui/design/DesignEnv.h"
 #include "ui/design/Spinner.h"
 #include "ui/design/StatusBadge.h"
+#include "ui/design/TypeScale.h"
 #include "ui/routelog/ConnectionButton.h"
 #include "ui/routelog/DeviceHeader.h"
 #include "ui/routelog/DeviceHeaderText.h"
@@ -115,6 +116,37 @@ TEST(DeviceHeader, ShowsTheRouterAndPicksItsArrangementByWidth)
     QApplication::processEvents();
     EXPECT_EQ(header.arrangement(), DeviceHeader::Arrangement::compact);
     EXPECT_EQ(header.accessibleName(), QStringLiteral("Device"));
+}
+
+// The position tag is set in the smallest caption style; at the largest text sizes the model
+// line may take a second line, never a third, while the name stays on one.
+TEST(DeviceHeader, TagInTheSmallestCaptionAndTheModelWrapsAtLargeSizes)
+{
+    RouterConnection record = recordOf(RouterVendor::blackmagicVideohub, QStringLiteral("10.0.0.5"));
+    record.position = QStringLiteral("cam 2");
+    RouterController controller(record, nullptr, nullptr, nullptr);
+    const auto modelLabel = [](const DeviceHeader &header) {
+        for (QLabel *label : header.findChildren<QLabel *>()) {
+            if (label->text() == header.modelLine())
+                return label;
+        }
+        return static_cast<QLabel *>(nullptr);
+    };
+    for (const double factor : {1.0, 4.0}) {
+        TypeScale::shared().setFactor(factor);
+        DeviceHeader header(controller);
+        EXPECT_EQ(header.positionTag()->text(), QStringLiteral("CAM2"));
+        EXPECT_EQ(header.positionTag()->font().pixelSize(),
+                  std::lround(TypeScale::shared().pixelSize(TextStyle::caption2)));
+        QLabel *model = modelLabel(header);
+        ASSERT_NE(model, nullptr);
+        const int line = model->fontMetrics().lineSpacing();
+        const int narrow = model->fontMetrics().horizontalAdvance(model->text()) / 3;
+        const bool large = TypeScale::shared().isAccessibilitySize();
+        EXPECT_EQ(model->hasHeightForWidth() && model->heightForWidth(narrow) >= 2 * line, large) << factor;
+        EXPECT_LE(std::min(model->heightForWidth(narrow), model->maximumHeight()), 2 * line) << factor;
+    }
+    TypeScale::shared().setFactor(1);
 }
 
 TEST(StatusPill, ReadsTheStateWithoutTheDemoWord)
