@@ -20,19 +20,15 @@
 #include <cmath>
 
 namespace {
-// The capsule that stands in for a slider held at one value by the other end of its pair.
+// The capsule that stands in for a slider held at one value by the other end of its pair. The
+// word is painted, so the bar is read as the one element its accessible name describes.
 class PinnedBar : public QWidget {
 public:
     explicit PinnedBar(QWidget *parent)
         : QWidget(parent)
     {
         setFixedHeight(20);
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(6);
-        row->addStretch(1);
-        row->addWidget(DeviceStyle::label(QStringLiteral("pinned"), Font::vtFootnote(),
-                                          SystemColor::tertiaryLabel, this));
+        setFont(Font::vtFootnote());
     }
 
 protected:
@@ -40,13 +36,15 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        const QString word = QStringLiteral("pinned");
+        const int wordWidth = fontMetrics().horizontalAdvance(word);
+        painter.setPen(SystemColors::current(SystemColor::tertiaryLabel));
+        painter.drawText(QRect(width() - wordWidth, 0, wordWidth, height()), Qt::AlignCenter, word);
         QColor fill = SystemColors::current(SystemColor::quaternaryLabel);
         fill.setAlphaF(fill.alphaF() * 0.35);
-        const QLabel *word = findChild<QLabel *>();
-        const double right = word ? word->geometry().left() - 6 : width();
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill);
-        painter.drawRoundedRect(QRectF(0, height() / 2.0 - 2, right, 4), 2, 2);
+        painter.drawRoundedRect(QRectF(0, height() / 2.0 - 2, std::max(0, width() - wordWidth - 6), 4), 2, 2);
     }
 };
 

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QSlider>
@@ -214,3 +215,22 @@ TEST_F(TeranexPanel, LampsAndScreenshots)
 }
 
 } // namespace
+
+// A slider held at one value by the other end of its pair is one element that says so; its
+// "pinned" word is not read a second time.
+TEST(TeranexPinnedLine, IsOneElementNamedForItsValue)
+{
+    RouterConnection record;
+    record.vendor = RouterVendor::blackmagicTeranex;
+    RouterController controller(record, nullptr, nullptr, nullptr);
+    TeranexSlider slider({"VIDEO LEVELS", "Luma low", "Luma low", 4, 4, 64, {}}, controller);
+    slider.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(slider.pinnedLine()->isVisible());
+    EXPECT_FALSE(slider.slider()->isVisible());
+    QAccessibleInterface *line = QAccessible::queryAccessibleInterface(slider.pinnedLine());
+    EXPECT_EQ(line->text(QAccessible::Name), "Luma low is pinned at 4");
+    EXPECT_EQ(line->childCount(), 0);
+    QDir().mkpath(QStringLiteral(VANTREL_SCREENSHOT_DIR));
+    slider.grab().save(QStringLiteral(VANTREL_SCREENSHOT_DIR "/teranex-pinned.png"));
+}
