@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -105,8 +106,7 @@ void ControllerButtonsCard::show(const Inputs &inputs)
     unsure_->setVisible(!inputs.unsure.isEmpty());
     if (!inputs.unsure.isEmpty())
         unsureText_->setText(ControllerRules::unsureNotice(inputs.unsure));
-    if (countChanged)
-        sizeList();
+    sizeList();
     if (editor_)
         editor_->refresh();
 }
@@ -197,8 +197,12 @@ bool ControllerButtonsCard::eventFilter(QObject *watched, QEvent *event)
     }
     // Rows are laid out again at once at each width, so a narrower card never cuts off their
     // pencils, not even for the moment a delayed layout would take.
+    // Route and tally lines wrap to the width, so the rows' heights follow it too.
     if (watched == list_->viewport() && event->type() == QEvent::Resize) {
+        const auto *resize = static_cast<QResizeEvent *>(event);
         list_->doItemsLayout();
+        if (resize->size().width() != resize->oldSize().width())
+            sizeList();
         return false;
     }
     if (watched == list_ && event->type() == QEvent::KeyPress) {

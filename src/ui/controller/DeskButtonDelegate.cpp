@@ -7,6 +7,7 @@
 #include "ui/design/TypeScale.h"
 #include "ui/design/VTColor.h"
 
+#include <QAbstractItemView>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
@@ -37,6 +38,37 @@ int lineHeight(const QFont &font)
     return QFontMetrics(font).height();
 }
 
+// A route or tally text broken at word boundaries into at most two lines, the second cut at its
+// end when the text runs longer.
+QStringList twoLines(const QString &text, const QFont &font, int width)
+{
+    const QFontMetrics metrics(font);
+    width = std::max(1, width);
+    if (metrics.horizontalAdvance(text) <= width)
+        return {text};
+    const QStringList words = text.split(QLatin1Char(' '));
+    QString first;
+    qsizetype taken = 0;
+    while (taken < words.size()) {
+        const QString longer = first.isEmpty() ? words[taken] : first + QLatin1Char(' ') + words[taken];
+        if (!first.isEmpty() && metrics.horizontalAdvance(longer) > width)
+            break;
+        first = longer;
+        ++taken;
+    }
+    const QString rest = words.mid(taken).join(QLatin1Char(' '));
+    const QString shownFirst = metrics.elidedText(first, Qt::ElideRight, width);
+    if (rest.isEmpty())
+        return {shownFirst};
+    return {shownFirst, metrics.elidedText(rest, Qt::ElideRight, width)};
+}
+
+// The width the row's texts get: the row less the pencil, the border and the padding.
+int textWidth(int rowWidth)
+{
+    return rowWidth - (DeskButtonDelegate::pencilSide + 8) - 1 - 20;
+}
+
 } // namespace
 
 DeskButtonDelegate::DeskButtonDelegate(QObject *parent)
@@ -58,10 +90,16 @@ QSize DeskButtonDelegate::sizeHint(const QStyleOptionViewItem &option, const QMo
     const auto row = index.data(DeskButtonListModel::buttonRole).value<DeskButton>();
     const int first =
         std::max(lineHeight(Font::system(18, QFont::DemiBold)), lineHeight(Font::vtBodyEmphasis()));
-    int height = 7 + first + 2 + lineHeight(Font::vtFootnote()) + 7;
+    // The list asks without a rectangle; its rows are as wide as its viewport.
+    const auto *view = qobject_cast<const QAbstractItemView *>(parent());
+    const int rowWidth = option.rect.width() > 0 ? option.rect.width() : view ? view->viewport()->width() : 0;
+    const int width = textWidth(rowWidth);
+    const QFont small = Font::vtFootnote();
+    qsizetype lines = twoLines(row.routeText, small, width).size();
     if (!row.tallyText.isEmpty())
-        height += 2 + lineHeight(Font::vtFootnote());
-    return {option.rect.width(), height + gap};
+        lines += twoLines(row.tallyText, small, width).size();
+    const int height = 7 + first + int(lines) * (2 + lineHeight(small)) + 7;
+    return {rowWidth, height + gap};
 }
 
 void DeskButtonDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -121,10 +159,11 @@ void DeskButtonDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         QColor colour = ink;
         colour.setAlphaF(strong ? 0.85 : 0.6);
         painter->setPen(colour);
-        painter->drawText(QRect(inner.left(), y, inner.width(), small.height()),
-                          Qt::AlignLeft | Qt::AlignVCenter,
-                          small.elidedText(text, Qt::ElideRight, inner.width()));
-        y += small.height() + 2;
+        for (const QString &part : twoLines(text, painter->font(), textWidth(option.rect.width()))) {
+            painter->drawText(QRect(inner.left(), y, inner.width(), small.height()),
+                              Qt::AlignLeft | Qt::AlignVCenter, part);
+            y += small.height() + 2;
+        }
     };
     line(row.routeText, row.route.has_value());
     if (!row.tallyText.isEmpty())

@@ -21,6 +21,7 @@
 #include "ui/controller/MappingRowListModel.h"
 #include "ui/controller/NumberEntry.h"
 #include "ui/design/DesignModifiers.h"
+#include "ui/design/Font.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/ThemeManager.h"
@@ -853,4 +854,34 @@ TEST_F(ControllerViewTest, LightEachLampInTurnReachesEveryAWCamera)
     EXPECT_TRUE(until([&] { return engine->log().first().detail.startsWith(u"Test finished"); }));
     editor->reject();
     PanasonicCameraTally::setPort(80);
+}
+
+// A route or tally text too long for the row takes a second line, never a third, and the rows
+// grow and shrink with the card's width.
+TEST(DeskButtonRows, RouteAndTallyLinesTakeUpToTwoLines)
+{
+    ControllerButtonsCard card({});
+    const QString words =
+        QStringLiteral("sends input 12 · Camera twelve on the long jib to output 3 · Vision mixer "
+                       "input three and on to the recorder in the machine room");
+    QList<DeskButton> rows(3);
+    for (int i = 0; i < 3; ++i)
+        rows[i].number = i + 1;
+    rows[0].routeText = QStringLiteral("no route");
+    rows[1].routeText = words.left(70);
+    rows[2].routeText = words;
+    rows[2].tallyText = words;
+    card.resize(360, 900);
+    card.QWidget::show();
+    card.show({rows, 3});
+    QApplication::processEvents();
+    const int line = QFontMetrics(Font::vtFootnote()).height() + 2;
+    const auto height = [&](int number) { return card.rowRect(number).height(); };
+    EXPECT_EQ(height(2), height(1) + line) << "a text a little too long takes a second line";
+    EXPECT_EQ(height(3), height(1) + 3 * line) << "each text stops at two lines";
+    shoot(&card, QStringLiteral("desk-buttons-two-lines"));
+    card.resize(1400, 900);
+    QApplication::processEvents();
+    EXPECT_EQ(height(2), height(1)) << "at a wide card the text is back on one line";
+    EXPECT_GE(card.list()->height(), 3 * height(1) + line);
 }
