@@ -278,7 +278,8 @@ LinkEditor::LinkEditor(ConnectionStore &store, const RouterConnection &source, c
     rowsView_ = new QListView(rows_);
     rowsView_->setModel(rowList_);
     rowsView_->setItemDelegate(new MappingRowDelegate(rowsView_));
-    rowsView_->setUniformItemSizes(true);
+    // A stacked stray row takes a third line.
+    rowsView_->setUniformItemSizes(false);
     rowsView_->setFrameShape(QFrame::NoFrame);
     rowsView_->setSelectionMode(QAbstractItemView::NoSelection);
     rowsView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -644,8 +645,10 @@ void LinkEditor::rebuildRows()
     rowList_->reset(byCamera ? QList<MapRow>{} : model_->rows());
     const qsizetype count = rowList_->rowCount();
     rowsView_->setVisible(count > 0);
-    rowsView_->setFixedHeight(int(count) *
-                              MappingRowDelegate::rowHeight(TypeScale::shared().isAccessibilitySize()));
+    int height = 0;
+    for (const MapRow &row : rowList_->rows())
+        height += MappingRowDelegate::rowHeight(lookOf(row));
+    rowsView_->setFixedHeight(height);
     if (const int at = rowList_->find(kept); at >= 0)
         rowsView_->setCurrentIndex(rowList_->index(at));
     if (byCamera) {

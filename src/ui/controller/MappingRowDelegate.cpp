@@ -88,9 +88,9 @@ int MappingRowDelegate::lineHeight()
     return std::max(24, QFontMetrics(Font::vtBody()).height() + 10);
 }
 
-int MappingRowDelegate::rowHeight(bool stacked)
+int MappingRowDelegate::rowHeight(const MappingRowLook &look)
 {
-    return (stacked ? 2 * lineHeight() + gap : lineHeight()) + gap;
+    return look.lines() * (lineHeight() + gap);
 }
 
 int MappingRowDelegate::numberColumnWidth()
@@ -126,6 +126,8 @@ MappingRowDelegate::Geometry MappingRowDelegate::layout(const QRect &rect, const
         const int noteLeft = look.stacked ? at.number.right() + 1 + spacing : at.to.right() + 1 + spacing;
         const int noteRight = look.stacked ? first.right() : at.revert.left() - spacing;
         at.note = QRect(noteLeft, first.top(), std::max(0, noteRight - noteLeft), line);
+        if (look.repeatsStray())
+            at.strayAgain = QRect(first.left(), second.bottom() + 1 + gap, first.width(), line);
         return at;
     }
     const int fromWidth = look.fromIsMenu
@@ -142,7 +144,7 @@ MappingRowDelegate::Geometry MappingRowDelegate::layout(const QRect &rect, const
 QSize MappingRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const auto look = index.data(MappingRowListModel::lookRole).value<MappingRowLook>();
-    return {option.rect.width(), rowHeight(look.stacked)};
+    return {option.rect.width(), rowHeight(look)};
 }
 
 void MappingRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -171,16 +173,21 @@ void MappingRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     QRect note = at.note;
     painter->setFont(Font::vtFootnote());
     const QFontMetrics small(painter->font());
-    if (look.stray && !note.isEmpty()) {
+    const auto paintStray = [&](QRect place) {
         const QColor warning = SystemColors::current(VTColor::warning);
-        SymbolIcon::paint(*painter, QRectF(note.left(), note.center().y() - 5.5, 11, 11),
+        SymbolIcon::paint(*painter, QRectF(place.left(), place.center().y() - 5.5, 11, 11),
                           QStringLiteral("exclamationmark.triangle"), warning);
-        note.setLeft(note.left() + 15);
+        place.setLeft(place.left() + 15);
         painter->setPen(warning);
-        painter->drawText(note, Qt::AlignLeft | Qt::AlignVCenter,
-                          small.elidedText(*look.stray, Qt::ElideRight, note.width()));
-        note.setLeft(note.left() + small.horizontalAdvance(*look.stray) + spacing);
+        painter->drawText(place, Qt::AlignLeft | Qt::AlignVCenter,
+                          small.elidedText(*look.stray, Qt::ElideRight, place.width()));
+    };
+    if (look.stray && !note.isEmpty()) {
+        paintStray(note);
+        note.setLeft(note.left() + 15 + small.horizontalAdvance(*look.stray) + spacing);
     }
+    if (!at.strayAgain.isEmpty())
+        paintStray(at.strayAgain);
     if (look.name && note.width() > 0) {
         QFont nameFont = painter->font();
         nameFont.setItalic(look.nameUnreported);

@@ -20,6 +20,7 @@ public:
         QRect from;
         QRect to;
         QRect note;
+        QRect strayAgain; // the third line of a stacked stray row with a menu
         QRect revert;
     };
 
@@ -32,7 +33,7 @@ public:
     // Where the parts of a row drawn in `rect` sit; the row editor lays its controls out alike.
     static Geometry layout(const QRect &rect, const MappingRowLook &look);
     static int lineHeight();
-    static int rowHeight(bool stacked);
+    static int rowHeight(const MappingRowLook &look);
     static int numberColumnWidth();
     static int numberFieldWidth();
     static int menuWidth(bool buttonRow);

@@ -22,6 +22,11 @@ struct MappingRowLook {
     std::optional<QString> name;
     // The router lists the source but gives it no label: the name reads "not reported".
     bool nameUnreported = false;
+
+    // Stacked, a button row past the last button whose source is a menu repeats its stray mark on
+    // a third line, under the menu that would otherwise leave the mark far from the value.
+    bool repeatsStray() const { return stacked && buttonRow && toIsMenu && stray.has_value(); }
+    int lines() const { return repeatsStray() ? 3 : stacked ? 2 : 1; }
 };
 
 Q_DECLARE_METATYPE(MappingRowLook)

@@ -422,7 +422,7 @@ TEST_F(ControllerViewTest, ExplicitRowsByKeyboardAndTheTallyEditor)
     addRow->click();
     turn();
     EXPECT_EQ(rows->model()->rowCount(), 3);
-    EXPECT_EQ(rows->height(), 3 * MappingRowDelegate::rowHeight(false));
+    EXPECT_EQ(rows->height(), 3 * MappingRowDelegate::rowHeight(MappingRowLook{}));
     // Tab walks the sheet's controls without leaving it.
     QWidget *start = editor->focusWidget();
     for (int i = 0; i < 30; ++i)
@@ -707,14 +707,28 @@ TEST_F(ControllerViewTest, AccessibilitySizesStackTheRowsInBothThemes)
         ASSERT_NE(editor, nullptr);
         turn();
         const auto third = editor->model().rows()[2];
-        EXPECT_EQ(editor->rowRect(third.id).height(), MappingRowDelegate::rowHeight(true));
+        const auto lookAt = [&](int row) {
+            return editor->rowsView()
+                ->model()
+                ->index(row, 0)
+                .data(MappingRowListModel::lookRole)
+                .value<MappingRowLook>();
+        };
         // Stacked, the row's first line names the source the menu below it has chosen.
-        const auto look = editor->rowsView()
-                              ->model()
-                              ->index(2, 0)
-                              .data(MappingRowListModel::lookRole)
-                              .value<MappingRowLook>();
+        const auto look = lookAt(2);
         ASSERT_TRUE(look.toIsMenu);
+        EXPECT_EQ(look.lines(), 2);
+        EXPECT_EQ(editor->rowRect(third.id).height(), MappingRowDelegate::rowHeight(look));
+        // The row past the last button repeats its mark on a third line, under its menu.
+        const auto strayRow = editor->model().rows().last();
+        const auto strayLook = lookAt(int(editor->model().rows().size()) - 1);
+        ASSERT_EQ(strayRow.from, 20);
+        EXPECT_EQ(strayLook.stray, QStringLiteral("past button 12"));
+        EXPECT_EQ(strayLook.lines(), 3);
+        EXPECT_EQ(editor->rowRect(strayRow.id).height(), MappingRowDelegate::rowHeight(look) * 3 / 2);
+        EXPECT_EQ(editor->rowsView()->height(),
+                  MappingRowDelegate::rowHeight(look) * (int(editor->model().rows().size()) - 1) +
+                      MappingRowDelegate::rowHeight(strayLook));
         const auto seven = LinkEditorModel::sourceNameIn(router->state().sources, 7);
         EXPECT_EQ(look.name,
                   seven.kind == LinkEditorModel::SourceName::Kind::named
