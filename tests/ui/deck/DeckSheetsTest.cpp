@@ -9,9 +9,15 @@
 #include "ui/deck/HyperDeckIOSheet.h"
 #include "ui/deck/HyperDeckSettingsSheet.h"
 #include "ui/deck/RecordPrefixField.h"
+#include "ui/design/DesignEnv.h"
+#include "ui/design/SymbolView.h"
+#include "ui/design/ThemedColor.h"
+#include "ui/design/VTColor.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QMessageBox>
+#include <QScrollArea>
 #include <QToolButton>
 
 namespace {
@@ -252,6 +258,98 @@ TEST_F(SheetRig, SettingsKeepTheirRowsWhileTheDeckStartsAndStops)
     EXPECT_EQ(sheet.sectionTitles(),
               (QStringList{"Deck", "Storage", "Video", "Timecode", "Audio", "Recording", "Reference",
                            "Maintenance"}));
+}
+
+// What an entry of the storage section shows: its symbol, the checkmark's place, its text colour.
+struct StorageLook {
+    QString symbol;
+    bool checked = false;
+    bool checkAtTrailingEdge = false;
+    QColor ink;
+};
+
+StorageLook storageLook(QWidget *entry)
+{
+    StorageLook look;
+    const auto marks = entry->findChildren<SymbolView *>();
+    auto *name = entry->findChild<QLabel *>();
+    for (SymbolView *mark : marks) {
+        if (mark->objectName() == u"selectedMark") {
+            look.checked = true;
+            look.checkAtTrailingEdge = name && mark->x() > name->geometry().right();
+        } else {
+            look.symbol = mark->symbol();
+        }
+    }
+    if (name)
+        look.ink = name->palette().color(QPalette::WindowText);
+    return look;
+}
+
+TEST_F(SheetRig, StorageMarksWhatTheDeckRecordsTo)
+{
+    QMap<QString, QString> map = fullMap;
+    map.insert("storage.nas discovered", "Share A\nShare B");
+    map.insert("storage.nas selected", "Share A");
+    map.insert("storage.external drive selected", "Drive 2");
+    map.insert("transport.status", "stopped");
+    say(map);
+    HyperDeckSettingsSheet &sheet = open<HyperDeckSettingsSheet>(QStringLiteral("Deck/Settings"));
+    const DesignEnv env = DesignEnv::current();
+    const auto shareRows = [&] {
+        QList<StorageLook> rows;
+        auto *box = sheet.findChild<QGroupBox *>(QStringLiteral("Storage"));
+        for (QWidget *row : box->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (!qobject_cast<QPushButton *>(row) && storageLook(row).symbol.startsWith(u"externaldrive."))
+                rows << storageLook(row);
+        return rows;
+    };
+    QList<StorageLook> shares = shareRows();
+    ASSERT_EQ(shares.size(), 2);
+    EXPECT_TRUE(shares[0].checked && shares[0].checkAtTrailingEdge);
+    EXPECT_EQ(shares[0].ink, ThemedColor::ink(SystemColor::label).resolve(env));
+    EXPECT_FALSE(shares[1].checked);
+    EXPECT_EQ(shares[1].ink, ThemedColor::ink(SystemColor::secondaryLabel).resolve(env));
+
+    const QList<QPushButton *> buttons = sheet.storageButtons();
+    ASSERT_EQ(buttons.size(), 4) << "stop, two drives, Rescan";
+    EXPECT_EQ(buttons[0]->text(), "Stop using Share A");
+    EXPECT_EQ(buttons[0]->palette().color(QPalette::ButtonText),
+              ThemedColor::ink(VTColor::fault).resolve(env))
+        << "releasing the share is drawn as destructive";
+    const StorageLook first = storageLook(buttons[1]);
+    const StorageLook chosen = storageLook(buttons[2]);
+    EXPECT_EQ(first.symbol, "externaldrive");
+    EXPECT_FALSE(first.checked);
+    EXPECT_EQ(chosen.symbol, "externaldrive") << "the selected drive keeps its own symbol";
+    EXPECT_TRUE(chosen.checked && chosen.checkAtTrailingEdge);
+    auto *box = sheet.findChild<QGroupBox *>(QStringLiteral("Storage"));
+    sheet.findChild<QScrollArea *>()->ensureWidgetVisible(box);
+    shootErase(sheet, "settings-storage");
+
+    // Letter case counts; while recording every button is locked and the marks stay.
+    say({{"storage.external drive selected", "drive 2"}, {"transport.status", "record"}});
+    for (QPushButton *button : sheet.storageButtons()) {
+        EXPECT_FALSE(button->isEnabled()) << button->accessibleName().toStdString();
+        EXPECT_FALSE(storageLook(button).checked);
+    }
+    shares = shareRows();
+    ASSERT_EQ(shares.size(), 2);
+    EXPECT_TRUE(shares[0].checked);
+    box = sheet.findChild<QGroupBox *>(QStringLiteral("Storage"));
+    bool warned = false;
+    for (QLabel *label : box->findChildren<QLabel *>())
+        if (label->text().startsWith(u"The deck is recording. Changing where it records"))
+            warned = label->palette().color(QPalette::WindowText) ==
+                ThemedColor::ink(VTColor::warning).resolve(env);
+    EXPECT_TRUE(warned);
+
+    say({{"storage.nas discovered", ""},
+         {"storage.nas selected", ""},
+         {"storage.external drive list", ""},
+         {"storage.external drive selected", ""}});
+    EXPECT_EQ(sheet.sectionTitles(),
+              (QStringList{"Deck", "Video", "Timecode", "Audio", "Recording", "Reference", "Maintenance"}));
 }
 
 TEST_F(SheetRig, SettingsWriteOnlyWhatTheOperatorConfirms)
