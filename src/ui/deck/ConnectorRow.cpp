@@ -1,5 +1,6 @@
 #include "ui/deck/ConnectorRow.h"
 
+#include "ui/design/DesignAccessibility.h"
 #include "ui/design/DesignEnv.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
@@ -24,8 +25,9 @@ ConnectorRow::ConnectorRow(const Values &values, QWidget *parent)
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    // The value goes first: naming the row makes its accessible element, which reads it then.
+    DesignAccessibility::setValue(this, spoken(values_.state, values_.detail));
     setAccessibleName(values_.title);
-    setAccessibleDescription(spoken(values_.state, values_.detail));
     followAppearance(this, [this] { update(); });
     connect(&TypeScale::shared(), &TypeScale::changed, this, [this] {
         updateGeometry();
@@ -133,7 +135,8 @@ void ConnectorRow::paintEvent(QPaintEvent *)
     switch (values_.state) {
     case State::live:
         painter.setPen(Qt::NoPen);
-        painter.setBrush(VTColor::ink(VTColor::online, env.scheme));
+        // A mark, not text: the status colour as it is.
+        painter.setBrush(env.color(VTColor::online));
         painter.drawEllipse(mark);
         break;
     case State::idle:

@@ -14,6 +14,7 @@
 #include "ui/design/ThemedColor.h"
 #include "ui/design/VTColor.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QMessageBox>
@@ -99,9 +100,24 @@ TEST(ConnectorRow, SpokenValues)
     EXPECT_EQ(ConnectorRow::spoken(State::unsaid, std::nullopt), "the deck has not reported this");
     EXPECT_EQ(ConnectorRow::spoken(State::never, QStringLiteral("source: SDI")),
               "this deck never reports this, source: SDI");
+    EXPECT_EQ(ConnectorRow::spoken(State::live, QString()), "connected") << "an empty detail adds no comma";
     ConnectorRow row({QStringLiteral("Video In"), QString(), State::never, QStringLiteral("video")});
-    EXPECT_EQ(row.accessibleName(), "Video In");
-    EXPECT_EQ(row.accessibleDescription(), "this deck never reports this");
+    QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(&row);
+    ASSERT_NE(spoken, nullptr);
+    EXPECT_EQ(spoken->text(QAccessible::Name), "Video In");
+    EXPECT_EQ(spoken->text(QAccessible::Value), "this deck never reports this");
+    EXPECT_EQ(spoken->childCount(), 0);
+}
+
+TEST(ConnectorRow, ALiveMarkIsTheOnlineColourAsItIs)
+{
+    ConnectorRow row(
+        {QStringLiteral("SDI In"), QStringLiteral("1080p25"), State::live, QStringLiteral("video")});
+    row.resize(320, row.heightForWidth(320));
+    const QImage drawn = row.grab().toImage();
+    const double core = ConnectorRow::coreSize();
+    const QColor centre = drawn.pixelColor(int(row.width() - core / 2), row.height() / 2);
+    EXPECT_EQ(centre.rgb(), DesignEnv::current().color(VTColor::online).rgb());
 }
 
 TEST(ConnectorRow, ALongDetailWrapsInsteadOfBeingCut)
@@ -155,6 +171,68 @@ TEST(DeckConnections, AFullAndAnEmptyMap)
               "This deck reports no disk slots.");
     EXPECT_EQ(minimumHeight(400), 360);
     EXPECT_EQ(idealHeight(600), 520);
+}
+
+// A slot's detail takes the parts that parse, in order; what does not parse is left out quietly.
+TEST(DeckConnections, SlotRowsTakeOnlyWhatParses)
+{
+    struct Case {
+        const char *what;
+        QMap<QString, QString> map;
+        std::optional<QString> detail;
+        State state;
+    };
+    const QList<Case> cases{
+        {"nothing said", {}, std::nullopt, State::unsaid},
+        {"blocked and active without a status",
+         {{"slot.1.blocked", "true"}, {"transport.slot id", "+1"}},
+         "blocked · active",
+         State::unsaid},
+        {"an active slot id that is not a number",
+         {{"transport.slot id", "1x"}},
+         std::nullopt,
+         State::unsaid},
+        {"a status word of the deck's own", {{"slot.1.status", "busy"}}, "busy", State::idle},
+        {"a time past an hour, and more free than the whole disk",
+         {{"slot.1.status", "mounted"},
+          {"slot.1.recording time", "7500"},
+          {"slot.1.remaining size", "2000000000"},
+          {"slot.1.total size", "1000000000"}},
+         "Ready · 2h 5m · 2.0 GB · 0% used",
+         State::live},
+        {"no total, an unparsable time",
+         {{"slot.1.status", "mounted"},
+          {"slot.1.recording time", "59.5"},
+          {"slot.1.remaining size", "x"},
+          {"slot.1.total size", "0"}},
+         "Ready",
+         State::live},
+        {"sizes read only when mounted",
+         {{"slot.1.status", "empty"}, {"slot.1.remaining size", "0"}, {"slot.1.total size", "1000"}},
+         "No disk",
+         State::idle},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const ConnectorRow::Values row = DeckConnections::slotRow(c.map, 1);
+        EXPECT_EQ(row.detail, c.detail);
+        EXPECT_EQ(row.state, c.state);
+    }
+    using namespace DeckConnections;
+    EXPECT_EQ(read({{"device.slot count", "0"}}, true, {}).sections[3].items[0].value,
+              "This deck reports no disk slots.");
+    EXPECT_EQ(read({{"device.slot count", "two"}}, true, {}).sections[3].items[0].value,
+              "This deck hasn't reported how many disk slots it has.");
+    const Page listed =
+        read({{"device.slot count", "2"}, {"slot.3.status", "mounted"}, {"slot.x", "1"}}, true, {});
+    QStringList titles;
+    for (const Item &item : listed.sections[3].items)
+        titles << item.connector.title;
+    EXPECT_EQ(titles, (QStringList{"Slot 1", "Slot 2", "Slot 3", "USB-C", "Network storage"}));
+    EXPECT_TRUE(
+        read({{"device.commands xml", "<c/>"}, {"remote.enabled", "true"}, {"slot.1.status", "empty"}}, true,
+             {})
+            .everything.isEmpty());
 }
 
 TEST_F(SheetRig, TheConnectionsPageRebuildsOnlyForAChange)
