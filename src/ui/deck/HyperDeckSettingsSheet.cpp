@@ -303,9 +303,12 @@ void HyperDeckSettingsSheet::addValue(QFormLayout *form, const QString &label, c
     const QString text = value(key);
     if (text.isEmpty())
         return;
-    auto *shown = DeckStyle::plain(text, form->parentWidget());
+    // One line on the trailing side, cut when the deck reports more than the sheet's width holds.
+    auto *shown = new VTElidedLabel(Qt::ElideRight, form->parentWidget());
     if (monospaced)
         shown->setFont(DeckStyle::monospaced(Font::vtBody()));
+    shown->setFullText(text);
+    shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
     DeckStyle::setInk(shown, SystemColor::secondaryLabel);
     form->addRow(DeckStyle::plain(label, form->parentWidget()), shown);

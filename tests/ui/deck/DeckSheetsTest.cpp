@@ -13,12 +13,14 @@
 #include "ui/design/SymbolView.h"
 #include "ui/design/ThemedColor.h"
 #include "ui/design/VTColor.h"
+#include "ui/design/VTElidedLabel.h"
 
 #include <QAccessible>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QMessageBox>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 namespace {
@@ -428,6 +430,50 @@ TEST_F(SheetRig, StorageMarksWhatTheDeckRecordsTo)
          {"storage.external drive selected", ""}});
     EXPECT_EQ(sheet.sectionTitles(),
               (QStringList{"Deck", "Video", "Timecode", "Audio", "Recording", "Reference", "Maintenance"}));
+}
+
+// A value longer than the sheet is cut on its one line rather than widening the form.
+TEST_F(SheetRig, DeckRowsKeepToOneLine)
+{
+    QMap<QString, QString> map = fullMap;
+    map.insert("device.software version", QString(300, u'8'));
+    say(map);
+    HyperDeckSettingsSheet &sheet = open<HyperDeckSettingsSheet>(QStringLiteral("Deck/Settings"));
+    auto *software = qobject_cast<VTElidedLabel *>(sheet.control("Deck", "Software"));
+    ASSERT_NE(software, nullptr);
+    EXPECT_TRUE(software->isCut());
+    EXPECT_TRUE(software->alignment() & Qt::AlignRight);
+    EXPECT_EQ(sheet.findChild<QScrollArea *>()->horizontalScrollBar()->maximum(), 0);
+}
+
+// Identify flips with the controller, also when its own stop ends the flashing; offline, both
+// maintenance buttons lock; a sheet closed with nothing typed writes nothing.
+TEST_F(SheetRig, MaintenanceFollowsIdentifyAndTheConnection)
+{
+    say(fullMap);
+    HyperDeckSettingsSheet &sheet = open<HyperDeckSettingsSheet>(QStringLiteral("Deck/Settings"));
+    unit->sent.clear();
+    EXPECT_EQ(sheet.identifyButton()->text(), "Flash the deck's display");
+    sheet.identifyButton()->click();
+    settle();
+    EXPECT_EQ(commands(), (QStringList{"command=identify:true"}));
+    EXPECT_EQ(sheet.identifyButton()->text(), "Stop flashing the deck's display");
+    clock.advance(RouterController::identifyMs);
+    settle();
+    EXPECT_EQ(sheet.identifyButton()->text(), "Flash the deck's display") << "the controller's own stop";
+    EXPECT_EQ(commands().last(), "command=identify:false");
+
+    unit->sent.clear();
+    QTest::mouseClick(sheet.doneButton(), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(commands().isEmpty()) << "an untouched prefix draft";
+
+    HyperDeckSettingsSheet &again = open<HyperDeckSettingsSheet>(QStringLiteral("Deck/Settings"));
+    ASSERT_TRUE(again.identifyButton()->isEnabled());
+    controller->disconnect();
+    settle();
+    EXPECT_FALSE(again.identifyButton()->isEnabled());
+    EXPECT_FALSE(again.rebootButton()->isEnabled());
 }
 
 TEST_F(SheetRig, SettingsWriteOnlyWhatTheOperatorConfirms)
