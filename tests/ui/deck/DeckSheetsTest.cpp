@@ -8,6 +8,7 @@
 #include "ui/deck/DeckSettingsRules.h"
 #include "ui/deck/HyperDeckIOSheet.h"
 #include "ui/deck/HyperDeckSettingsSheet.h"
+#include "ui/deck/RecordNamingNote.h"
 #include "ui/deck/RecordPrefixField.h"
 #include "ui/design/DesignEnv.h"
 #include "ui/design/SymbolView.h"
@@ -387,9 +388,9 @@ TEST_F(SheetRig, StorageMarksWhatTheDeckRecordsTo)
     QList<StorageLook> shares = shareRows();
     ASSERT_EQ(shares.size(), 2);
     EXPECT_TRUE(shares[0].checked && shares[0].checkAtTrailingEdge);
-    EXPECT_EQ(shares[0].ink, ThemedColor::ink(SystemColor::label).resolve(env));
+    EXPECT_EQ(shares[0].ink, env.color(SystemColor::label));
     EXPECT_FALSE(shares[1].checked);
-    EXPECT_EQ(shares[1].ink, ThemedColor::ink(SystemColor::secondaryLabel).resolve(env));
+    EXPECT_EQ(shares[1].ink, env.color(SystemColor::secondaryLabel)) << "a label colour as it is";
 
     const QList<QPushButton *> buttons = sheet.storageButtons();
     ASSERT_EQ(buttons.size(), 4) << "stop, two drives, Rescan";
@@ -444,6 +445,47 @@ TEST_F(SheetRig, DeckRowsKeepToOneLine)
     EXPECT_TRUE(software->isCut());
     EXPECT_TRUE(software->alignment() & Qt::AlignRight);
     EXPECT_EQ(sheet.findChild<QScrollArea *>()->horizontalScrollBar()->maximum(), 0);
+}
+
+// The prefix row reads "Not reported" until the deck names a prefix, drops a draft nobody is typing
+// in when the deck's prefix changes, and locks while recording; the naming note follows the
+// deck's own time stamp, compared exactly.
+TEST_F(SheetRig, ThePrefixRowAndNamingNoteFollowTheDeck)
+{
+    QMap<QString, QString> map = fullMap;
+    map.insert("transport.status", "stopped");
+    map.insert("config.append timestamp", "True");
+    say(map);
+    HyperDeckSettingsSheet &sheet = open<HyperDeckSettingsSheet>(QStringLiteral("Deck/Settings"));
+    RecordPrefixField *field = sheet.prefixField();
+    auto *note = sheet.findChild<RecordNamingNote *>();
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->isVisibleTo(&sheet));
+    EXPECT_TRUE(field->notReported()->isVisibleTo(&sheet));
+    EXPECT_FALSE(field->lineEdit()->isVisibleTo(&sheet));
+    EXPECT_EQ(field->notReported()->palette().color(QPalette::WindowText),
+              DesignEnv::current().color(SystemColor::tertiaryLabel));
+
+    say({{"config.record prefix", "CAM"}, {"config.append timestamp", "true"}});
+    note = sheet.findChild<RecordNamingNote *>();
+    EXPECT_TRUE(note->isVisibleTo(&sheet));
+    EXPECT_EQ(note->text(),
+              "The deck adds a time of its own to the name, so a file is not called what the prefix says on "
+              "its own.");
+    ASSERT_TRUE(field->lineEdit()->isVisibleTo(&sheet));
+    EXPECT_EQ(field->lineEdit()->text(), "CAM");
+    EXPECT_EQ(field->lineEdit()->placeholderText(), "Prefix");
+    field->lineEdit()->textEdited("DRAFT");
+    say({{"config.record prefix", "NEWS"}});
+    EXPECT_EQ(field->lineEdit()->text(), "NEWS") << "the field did not have the focus";
+    EXPECT_TRUE(field->lineEdit()->isEnabled());
+
+    say({{"transport.status", "record"}});
+    EXPECT_FALSE(field->lineEdit()->isEnabled());
+    bool nextTake = false;
+    for (QLabel *label : sheet.findChildren<QLabel *>())
+        nextTake = nextTake || label->text().startsWith(u"The deck names a file when the take starts");
+    EXPECT_TRUE(nextTake);
 }
 
 // Identify flips with the controller, also when its own stop ends the flashing; offline, both
