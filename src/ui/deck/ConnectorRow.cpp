@@ -82,7 +82,10 @@ ConnectorRow::Lines ConnectorRow::lines(int width) const
     Lines lines{room, {}, std::max(connectorRowHeight, metrics.height() + 8)};
     if (!hasDetail())
         return lines;
-    lines.title = std::min(metrics.horizontalAdvance(values_.title), room / 2);
+    // Measured in fractions and rounded up: a whole-pixel width can fall short of what the text
+    // needs, and the title would be cut although it fits.
+    const int titleWidth = int(std::ceil(QFontMetricsF(Font::vtBody()).horizontalAdvance(values_.title))) + 1;
+    lines.title = std::min(titleWidth, room / 2);
     const int detailWidth = std::max(1, room - lines.title - connectorGap);
     lines.detail =
         metrics.boundingRect(QRect(0, 0, detailWidth, 1 << 20), detailFlags, *values_.detail).size();

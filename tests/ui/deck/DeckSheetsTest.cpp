@@ -112,6 +112,21 @@ TEST(ConnectorRow, SpokenValues)
     EXPECT_EQ(spoken->childCount(), 0);
 }
 
+// A short title beside a detail is drawn whole, exactly as it is without one.
+TEST(ConnectorRow, AShortTitleBesideADetailIsNotCut)
+{
+    for (const QString &title :
+         {QStringLiteral("SDI In"), QStringLiteral("Timecode In"), QStringLiteral("Slot 1 · Media 1")}) {
+        SCOPED_TRACE(title.toStdString());
+        ConnectorRow said({title, QStringLiteral("ok"), State::live, QStringLiteral("video")});
+        ConnectorRow bare({title, std::nullopt, State::live, QStringLiteral("video")});
+        said.resize(600, 26);
+        bare.resize(600, 26);
+        const QRect titleSide(0, 0, 300, 26);
+        EXPECT_EQ(said.grab(titleSide).toImage(), bare.grab(titleSide).toImage());
+    }
+}
+
 TEST(ConnectorRow, ALiveMarkIsTheOnlineColourAsItIs)
 {
     ConnectorRow row(
