@@ -1,5 +1,6 @@
 #include "ui/deck/ConnectorRow.h"
 
+#include "ui/design/DesignAccessibility.h"
 #include "ui/design/DesignEnv.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
@@ -24,8 +25,9 @@ ConnectorRow::ConnectorRow(const Values &values, QWidget *parent)
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    // The value goes first: naming the row makes its accessible element, which reads it then.
+    DesignAccessibility::setValue(this, spoken(values_.state, values_.detail));
     setAccessibleName(values_.title);
-    setAccessibleDescription(spoken(values_.state, values_.detail));
     followAppearance(this, [this] { update(); });
     connect(&TypeScale::shared(), &TypeScale::changed, this, [this] {
         updateGeometry();
@@ -80,7 +82,10 @@ ConnectorRow::Lines ConnectorRow::lines(int width) const
     Lines lines{room, {}, std::max(connectorRowHeight, metrics.height() + 8)};
     if (!hasDetail())
         return lines;
-    lines.title = std::min(metrics.horizontalAdvance(values_.title), room / 2);
+    // Measured in fractions and rounded up: a whole-pixel width can fall short of what the text
+    // needs, and the title would be cut although it fits.
+    const int titleWidth = int(std::ceil(QFontMetricsF(Font::vtBody()).horizontalAdvance(values_.title))) + 1;
+    lines.title = std::min(titleWidth, room / 2);
     const int detailWidth = std::max(1, room - lines.title - connectorGap);
     lines.detail =
         metrics.boundingRect(QRect(0, 0, detailWidth, 1 << 20), detailFlags, *values_.detail).size();
@@ -133,7 +138,8 @@ void ConnectorRow::paintEvent(QPaintEvent *)
     switch (values_.state) {
     case State::live:
         painter.setPen(Qt::NoPen);
-        painter.setBrush(VTColor::ink(VTColor::online, env.scheme));
+        // A mark, not text: the status colour as it is.
+        painter.setBrush(env.color(VTColor::online));
         painter.drawEllipse(mark);
         break;
     case State::idle:

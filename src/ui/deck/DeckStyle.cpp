@@ -64,7 +64,14 @@ void setInk(QWidget *widget, SystemColor hue)
     if (shown.isValid() && shown.toInt() == int(hue))
         return;
     widget->setProperty("vantrelInk", int(hue));
-    vtStatusInk(widget, hue);
+    // Ordinary text keeps the label colours as they are; only a status hue is darkened or
+    // lightened into its readable ink.
+    const bool labelHue = hue == SystemColor::label || hue == SystemColor::secondaryLabel ||
+        hue == SystemColor::tertiaryLabel || hue == SystemColor::quaternaryLabel;
+    if (labelHue)
+        vtForeground(widget, hue);
+    else
+        vtStatusInk(widget, hue);
 }
 
 QLabel *plain(const QString &text, QWidget *parent)

@@ -23,7 +23,8 @@ QLabel *footnote(const QString &text, SystemColor color, QWidget *parent);
 // A borderless icon-only button of at least 28 × 28, named `title`.
 QToolButton *iconButton(const QString &symbol, const QString &title, QWidget *parent,
                         std::optional<SystemColor> tint = std::nullopt);
-// Sets the status ink of a widget only when its hue changes.
+// Sets a widget's text colour, a label colour as it is and a status hue as its ink, only when
+// the hue changes.
 void setInk(QWidget *widget, SystemColor hue);
 // Deck text shown as it is, never read as markup.
 QLabel *plain(const QString &text, QWidget *parent);

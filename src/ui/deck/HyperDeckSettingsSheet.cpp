@@ -14,6 +14,7 @@
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SymbolView.h"
 #include "ui/design/VTColor.h"
+#include "ui/design/VTElidedLabel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -71,6 +72,38 @@ bool referencePartReads(const QString &key)
 bool maintenancePartReads(const QString &key)
 {
     return key == u"#connected" || key == u"#identifying";
+}
+
+struct StorageEntry {
+    QString symbol;
+    QString text;
+    SystemColor ink;
+    bool selected;
+};
+
+// A share's row or a drive's button: its symbol and the deck's own text, and at the trailing edge
+// a checkmark on the one the deck records to.
+void fillStorageEntry(QWidget *holder, const StorageEntry &entry)
+{
+    auto *line = new QHBoxLayout(holder);
+    // A button draws no content of its own here, so the line sets its size.
+    line->setSizeConstraint(QLayout::SetMinimumSize);
+    if (qobject_cast<QPushButton *>(holder))
+        line->setContentsMargins(10, 5, 10, 5);
+    else
+        line->setContentsMargins(0, 0, 0, 0);
+    line->addWidget(new SymbolView(entry.symbol, 14, entry.ink, holder));
+    auto *name = new VTElidedLabel(Qt::ElideMiddle, holder);
+    name->setFullText(entry.text);
+    name->setAttribute(Qt::WA_TransparentForMouseEvents);
+    DeckStyle::setInk(name, entry.ink);
+    line->addWidget(name, 1);
+    if (!entry.selected)
+        return;
+    auto *check = new SymbolView(QStringLiteral("checkmark"), 14, SystemColor::accent, holder);
+    check->setObjectName(QStringLiteral("selectedMark"));
+    check->setAccessibleName(QStringLiteral("In use"));
+    line->addWidget(check);
 }
 
 } // namespace
@@ -270,9 +303,12 @@ void HyperDeckSettingsSheet::addValue(QFormLayout *form, const QString &label, c
     const QString text = value(key);
     if (text.isEmpty())
         return;
-    auto *shown = DeckStyle::plain(text, form->parentWidget());
+    // One line on the trailing side, cut when the deck reports more than the sheet's width holds.
+    auto *shown = new VTElidedLabel(Qt::ElideRight, form->parentWidget());
     if (monospaced)
         shown->setFont(DeckStyle::monospaced(Font::vtBody()));
+    shown->setFullText(text);
+    shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
     DeckStyle::setInk(shown, SystemColor::secondaryLabel);
     form->addRow(DeckStyle::plain(label, form->parentWidget()), shown);
@@ -350,24 +386,18 @@ void HyperDeckSettingsSheet::addStorageSection()
     if (!storage->shares.isEmpty() || !storage->shareSelected.isEmpty()) {
         for (const QString &share : storage->shares) {
             auto *row = new QWidget(box);
-            auto *line = new QHBoxLayout(row);
-            line->setContentsMargins(0, 0, 0, 0);
-            line->addWidget(new SymbolView(QStringLiteral("externaldrive.connected.to.line.below"), 14,
-                                           SystemColor::secondaryLabel, row));
-            auto *name = DeckStyle::plain(share, row);
             const bool selected = share == storage->shareSelected;
-            DeckStyle::setInk(name, selected ? SystemColor::label : SystemColor::secondaryLabel);
-            line->addWidget(name, 1);
-            if (selected) {
-                auto *check = new SymbolView(QStringLiteral("checkmark"), 14, SystemColor::accent, row);
-                check->setAccessibleName(QStringLiteral("In use"));
-                line->addWidget(check);
-            }
+            fillStorageEntry(row,
+                             {QStringLiteral("externaldrive.connected.to.line.below"), share,
+                              selected ? SystemColor::label : SystemColor::secondaryLabel, selected});
             form->addRow(row);
         }
         if (!storage->shareSelected.isEmpty()) {
-            auto *stop = new QPushButton(QStringLiteral("Stop using ") + storage->shareSelected, box);
+            auto *stop = new QPushButton(
+                vtLiteralMnemonics(QStringLiteral("Stop using ") + storage->shareSelected), box);
             stop->setAutoDefault(false);
+            // Releasing the share the deck records to is destructive, and looks it.
+            DeckStyle::setInk(stop, VTColor::fault);
             stop->setEnabled(!recording);
             connect(stop, &QPushButton::clicked, this,
                     [this] { write(QStringLiteral("command"), QStringLiteral("nas:deselect")); });
@@ -377,12 +407,13 @@ void HyperDeckSettingsSheet::addStorageSection()
     }
     for (const QString &drive : storage->drives) {
         const bool selected = drive == storage->driveSelected;
-        auto *button = new QPushButton(SymbolIcon::icon(QStringLiteral("externaldrive")), drive, box);
+        auto *button = new QPushButton(box);
+        fillStorageEntry(button,
+                         {QStringLiteral("externaldrive"), drive,
+                          recording ? SystemColor::tertiaryLabel : SystemColor::label, selected});
         button->setAutoDefault(false);
         button->setEnabled(!recording);
         button->setAccessibleName(drive + (selected ? QStringLiteral(", selected") : QString()));
-        if (selected)
-            button->setIcon(SymbolIcon::icon(QStringLiteral("checkmark"), SystemColor::accent));
         // The drive's text goes back whole: it is the deck's own identifier for the drive.
         connect(button, &QPushButton::clicked, this,
                 [this, drive] { write(QStringLiteral("command"), QStringLiteral("drive:select:") + drive); });

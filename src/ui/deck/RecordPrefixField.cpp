@@ -33,7 +33,7 @@ RecordPrefixField::RecordPrefixField(RouterController &controller, RecordPrefixD
     edit_->installEventFilter(this);
     missing_->setTextFormat(Qt::PlainText);
     missing_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    vtStatusInk(missing_, SystemColor::tertiaryLabel);
+    vtForeground(missing_, SystemColor::tertiaryLabel);
     connect(edit_, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (draft_)
             draft_->setText(text);

@@ -8,10 +8,20 @@
 #include "ui/deck/DeckSettingsRules.h"
 #include "ui/deck/HyperDeckIOSheet.h"
 #include "ui/deck/HyperDeckSettingsSheet.h"
+#include "ui/deck/RecordNamingNote.h"
 #include "ui/deck/RecordPrefixField.h"
+#include "ui/design/DesignEnv.h"
+#include "ui/design/SymbolView.h"
+#include "ui/design/ThemedColor.h"
+#include "ui/design/VTColor.h"
+#include "ui/design/VTElidedLabel.h"
 
+#include <QAccessible>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QMessageBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 namespace {
@@ -93,9 +103,39 @@ TEST(ConnectorRow, SpokenValues)
     EXPECT_EQ(ConnectorRow::spoken(State::unsaid, std::nullopt), "the deck has not reported this");
     EXPECT_EQ(ConnectorRow::spoken(State::never, QStringLiteral("source: SDI")),
               "this deck never reports this, source: SDI");
+    EXPECT_EQ(ConnectorRow::spoken(State::live, QString()), "connected") << "an empty detail adds no comma";
     ConnectorRow row({QStringLiteral("Video In"), QString(), State::never, QStringLiteral("video")});
-    EXPECT_EQ(row.accessibleName(), "Video In");
-    EXPECT_EQ(row.accessibleDescription(), "this deck never reports this");
+    QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(&row);
+    ASSERT_NE(spoken, nullptr);
+    EXPECT_EQ(spoken->text(QAccessible::Name), "Video In");
+    EXPECT_EQ(spoken->text(QAccessible::Value), "this deck never reports this");
+    EXPECT_EQ(spoken->childCount(), 0);
+}
+
+// A short title beside a detail is drawn whole, exactly as it is without one.
+TEST(ConnectorRow, AShortTitleBesideADetailIsNotCut)
+{
+    for (const QString &title :
+         {QStringLiteral("SDI In"), QStringLiteral("Timecode In"), QStringLiteral("Slot 1 · Media 1")}) {
+        SCOPED_TRACE(title.toStdString());
+        ConnectorRow said({title, QStringLiteral("ok"), State::live, QStringLiteral("video")});
+        ConnectorRow bare({title, std::nullopt, State::live, QStringLiteral("video")});
+        said.resize(600, 26);
+        bare.resize(600, 26);
+        const QRect titleSide(0, 0, 300, 26);
+        EXPECT_EQ(said.grab(titleSide).toImage(), bare.grab(titleSide).toImage());
+    }
+}
+
+TEST(ConnectorRow, ALiveMarkIsTheOnlineColourAsItIs)
+{
+    ConnectorRow row(
+        {QStringLiteral("SDI In"), QStringLiteral("1080p25"), State::live, QStringLiteral("video")});
+    row.resize(320, row.heightForWidth(320));
+    const QImage drawn = row.grab().toImage();
+    const double core = ConnectorRow::coreSize();
+    const QColor centre = drawn.pixelColor(int(row.width() - core / 2), row.height() / 2);
+    EXPECT_EQ(centre.rgb(), DesignEnv::current().color(VTColor::online).rgb());
 }
 
 TEST(ConnectorRow, ALongDetailWrapsInsteadOfBeingCut)
@@ -149,6 +189,68 @@ TEST(DeckConnections, AFullAndAnEmptyMap)
               "This deck reports no disk slots.");
     EXPECT_EQ(minimumHeight(400), 360);
     EXPECT_EQ(idealHeight(600), 520);
+}
+
+// A slot's detail takes the parts that parse, in order; what does not parse is left out quietly.
+TEST(DeckConnections, SlotRowsTakeOnlyWhatParses)
+{
+    struct Case {
+        const char *what;
+        QMap<QString, QString> map;
+        std::optional<QString> detail;
+        State state;
+    };
+    const QList<Case> cases{
+        {"nothing said", {}, std::nullopt, State::unsaid},
+        {"blocked and active without a status",
+         {{"slot.1.blocked", "true"}, {"transport.slot id", "+1"}},
+         "blocked · active",
+         State::unsaid},
+        {"an active slot id that is not a number",
+         {{"transport.slot id", "1x"}},
+         std::nullopt,
+         State::unsaid},
+        {"a status word of the deck's own", {{"slot.1.status", "busy"}}, "busy", State::idle},
+        {"a time past an hour, and more free than the whole disk",
+         {{"slot.1.status", "mounted"},
+          {"slot.1.recording time", "7500"},
+          {"slot.1.remaining size", "2000000000"},
+          {"slot.1.total size", "1000000000"}},
+         "Ready · 2h 5m · 2.0 GB · 0% used",
+         State::live},
+        {"no total, an unparsable time",
+         {{"slot.1.status", "mounted"},
+          {"slot.1.recording time", "59.5"},
+          {"slot.1.remaining size", "x"},
+          {"slot.1.total size", "0"}},
+         "Ready",
+         State::live},
+        {"sizes read only when mounted",
+         {{"slot.1.status", "empty"}, {"slot.1.remaining size", "0"}, {"slot.1.total size", "1000"}},
+         "No disk",
+         State::idle},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const ConnectorRow::Values row = DeckConnections::slotRow(c.map, 1);
+        EXPECT_EQ(row.detail, c.detail);
+        EXPECT_EQ(row.state, c.state);
+    }
+    using namespace DeckConnections;
+    EXPECT_EQ(read({{"device.slot count", "0"}}, true, {}).sections[3].items[0].value,
+              "This deck reports no disk slots.");
+    EXPECT_EQ(read({{"device.slot count", "two"}}, true, {}).sections[3].items[0].value,
+              "This deck hasn't reported how many disk slots it has.");
+    const Page listed =
+        read({{"device.slot count", "2"}, {"slot.3.status", "mounted"}, {"slot.x", "1"}}, true, {});
+    QStringList titles;
+    for (const Item &item : listed.sections[3].items)
+        titles << item.connector.title;
+    EXPECT_EQ(titles, (QStringList{"Slot 1", "Slot 2", "Slot 3", "USB-C", "Network storage"}));
+    EXPECT_TRUE(
+        read({{"device.commands xml", "<c/>"}, {"remote.enabled", "true"}, {"slot.1.status", "empty"}}, true,
+             {})
+            .everything.isEmpty());
 }
 
 TEST_F(SheetRig, TheConnectionsPageRebuildsOnlyForAChange)
@@ -252,6 +354,183 @@ TEST_F(SheetRig, SettingsKeepTheirRowsWhileTheDeckStartsAndStops)
     EXPECT_EQ(sheet.sectionTitles(),
               (QStringList{"Deck", "Storage", "Video", "Timecode", "Audio", "Recording", "Reference",
                            "Maintenance"}));
+}
+
+// What an entry of the storage section shows: its symbol, the checkmark's place, its text colour.
+struct StorageLook {
+    QString symbol;
+    bool checked = false;
+    bool checkAtTrailingEdge = false;
+    QColor ink;
+};
+
+StorageLook storageLook(QWidget *entry)
+{
+    StorageLook look;
+    const auto marks = entry->findChildren<SymbolView *>();
+    auto *name = entry->findChild<QLabel *>();
+    for (SymbolView *mark : marks) {
+        if (mark->objectName() == u"selectedMark") {
+            look.checked = true;
+            look.checkAtTrailingEdge = name && mark->x() > name->geometry().right();
+        } else {
+            look.symbol = mark->symbol();
+        }
+    }
+    if (name)
+        look.ink = name->palette().color(QPalette::WindowText);
+    return look;
+}
+
+TEST_F(SheetRig, StorageMarksWhatTheDeckRecordsTo)
+{
+    QMap<QString, QString> map = fullMap;
+    map.insert("storage.nas discovered", "Share A\nShare B");
+    map.insert("storage.nas selected", "Share A");
+    map.insert("storage.external drive selected", "Drive 2");
+    map.insert("transport.status", "stopped");
+    say(map);
+    HyperDeckSettingsSheet &sheet = open<HyperDeckSettingsSheet>(QStringLiteral("Deck/Settings"));
+    const DesignEnv env = DesignEnv::current();
+    const auto shareRows = [&] {
+        QList<StorageLook> rows;
+        auto *box = sheet.findChild<QGroupBox *>(QStringLiteral("Storage"));
+        for (QWidget *row : box->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (!qobject_cast<QPushButton *>(row) && storageLook(row).symbol.startsWith(u"externaldrive."))
+                rows << storageLook(row);
+        return rows;
+    };
+    QList<StorageLook> shares = shareRows();
+    ASSERT_EQ(shares.size(), 2);
+    EXPECT_TRUE(shares[0].checked && shares[0].checkAtTrailingEdge);
+    EXPECT_EQ(shares[0].ink, env.color(SystemColor::label));
+    EXPECT_FALSE(shares[1].checked);
+    EXPECT_EQ(shares[1].ink, env.color(SystemColor::secondaryLabel)) << "a label colour as it is";
+
+    const QList<QPushButton *> buttons = sheet.storageButtons();
+    ASSERT_EQ(buttons.size(), 4) << "stop, two drives, Rescan";
+    EXPECT_EQ(buttons[0]->text(), "Stop using Share A");
+    EXPECT_EQ(buttons[0]->palette().color(QPalette::ButtonText),
+              ThemedColor::ink(VTColor::fault).resolve(env))
+        << "releasing the share is drawn as destructive";
+    const StorageLook first = storageLook(buttons[1]);
+    const StorageLook chosen = storageLook(buttons[2]);
+    EXPECT_EQ(first.symbol, "externaldrive");
+    EXPECT_FALSE(first.checked);
+    EXPECT_EQ(chosen.symbol, "externaldrive") << "the selected drive keeps its own symbol";
+    EXPECT_TRUE(chosen.checked && chosen.checkAtTrailingEdge);
+    auto *box = sheet.findChild<QGroupBox *>(QStringLiteral("Storage"));
+    sheet.findChild<QScrollArea *>()->ensureWidgetVisible(box);
+    shootErase(sheet, "settings-storage");
+
+    // Letter case counts; while recording every button is locked and the marks stay.
+    say({{"storage.external drive selected", "drive 2"}, {"transport.status", "record"}});
+    for (QPushButton *button : sheet.storageButtons()) {
+        EXPECT_FALSE(button->isEnabled()) << button->accessibleName().toStdString();
+        EXPECT_FALSE(storageLook(button).checked);
+    }
+    shares = shareRows();
+    ASSERT_EQ(shares.size(), 2);
+    EXPECT_TRUE(shares[0].checked);
+    box = sheet.findChild<QGroupBox *>(QStringLiteral("Storage"));
+    bool warned = false;
+    for (QLabel *label : box->findChildren<QLabel *>())
+        if (label->text().startsWith(u"The deck is recording. Changing where it records"))
+            warned = label->palette().color(QPalette::WindowText) ==
+                ThemedColor::ink(VTColor::warning).resolve(env);
+    EXPECT_TRUE(warned);
+
+    say({{"storage.nas discovered", ""},
+         {"storage.nas selected", ""},
+         {"storage.external drive list", ""},
+         {"storage.external drive selected", ""}});
+    EXPECT_EQ(sheet.sectionTitles(),
+              (QStringList{"Deck", "Video", "Timecode", "Audio", "Recording", "Reference", "Maintenance"}));
+}
+
+// A value longer than the sheet is cut on its one line rather than widening the form.
+TEST_F(SheetRig, DeckRowsKeepToOneLine)
+{
+    QMap<QString, QString> map = fullMap;
+    map.insert("device.software version", QString(300, u'8'));
+    say(map);
+    HyperDeckSettingsSheet &sheet = open<HyperDeckSettingsSheet>(QStringLiteral("Deck/Settings"));
+    auto *software = qobject_cast<VTElidedLabel *>(sheet.control("Deck", "Software"));
+    ASSERT_NE(software, nullptr);
+    EXPECT_TRUE(software->isCut());
+    EXPECT_TRUE(software->alignment() & Qt::AlignRight);
+    EXPECT_EQ(sheet.findChild<QScrollArea *>()->horizontalScrollBar()->maximum(), 0);
+}
+
+// The prefix row reads "Not reported" until the deck names a prefix, drops a draft nobody is typing
+// in when the deck's prefix changes, and locks while recording; the naming note follows the
+// deck's own time stamp, compared exactly.
+TEST_F(SheetRig, ThePrefixRowAndNamingNoteFollowTheDeck)
+{
+    QMap<QString, QString> map = fullMap;
+    map.insert("transport.status", "stopped");
+    map.insert("config.append timestamp", "True");
+    say(map);
+    HyperDeckSettingsSheet &sheet = open<HyperDeckSettingsSheet>(QStringLiteral("Deck/Settings"));
+    RecordPrefixField *field = sheet.prefixField();
+    auto *note = sheet.findChild<RecordNamingNote *>();
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->isVisibleTo(&sheet));
+    EXPECT_TRUE(field->notReported()->isVisibleTo(&sheet));
+    EXPECT_FALSE(field->lineEdit()->isVisibleTo(&sheet));
+    EXPECT_EQ(field->notReported()->palette().color(QPalette::WindowText),
+              DesignEnv::current().color(SystemColor::tertiaryLabel));
+
+    say({{"config.record prefix", "CAM"}, {"config.append timestamp", "true"}});
+    note = sheet.findChild<RecordNamingNote *>();
+    EXPECT_TRUE(note->isVisibleTo(&sheet));
+    EXPECT_EQ(note->text(),
+              "The deck adds a time of its own to the name, so a file is not called what the prefix says on "
+              "its own.");
+    ASSERT_TRUE(field->lineEdit()->isVisibleTo(&sheet));
+    EXPECT_EQ(field->lineEdit()->text(), "CAM");
+    EXPECT_EQ(field->lineEdit()->placeholderText(), "Prefix");
+    field->lineEdit()->textEdited("DRAFT");
+    say({{"config.record prefix", "NEWS"}});
+    EXPECT_EQ(field->lineEdit()->text(), "NEWS") << "the field did not have the focus";
+    EXPECT_TRUE(field->lineEdit()->isEnabled());
+
+    say({{"transport.status", "record"}});
+    EXPECT_FALSE(field->lineEdit()->isEnabled());
+    bool nextTake = false;
+    for (QLabel *label : sheet.findChildren<QLabel *>())
+        nextTake = nextTake || label->text().startsWith(u"The deck names a file when the take starts");
+    EXPECT_TRUE(nextTake);
+}
+
+// Identify flips with the controller, also when its own stop ends the flashing; offline, both
+// maintenance buttons lock; a sheet closed with nothing typed writes nothing.
+TEST_F(SheetRig, MaintenanceFollowsIdentifyAndTheConnection)
+{
+    say(fullMap);
+    HyperDeckSettingsSheet &sheet = open<HyperDeckSettingsSheet>(QStringLiteral("Deck/Settings"));
+    unit->sent.clear();
+    EXPECT_EQ(sheet.identifyButton()->text(), "Flash the deck's display");
+    sheet.identifyButton()->click();
+    settle();
+    EXPECT_EQ(commands(), (QStringList{"command=identify:true"}));
+    EXPECT_EQ(sheet.identifyButton()->text(), "Stop flashing the deck's display");
+    clock.advance(RouterController::identifyMs);
+    settle();
+    EXPECT_EQ(sheet.identifyButton()->text(), "Flash the deck's display") << "the controller's own stop";
+    EXPECT_EQ(commands().last(), "command=identify:false");
+
+    unit->sent.clear();
+    QTest::mouseClick(sheet.doneButton(), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(commands().isEmpty()) << "an untouched prefix draft";
+
+    HyperDeckSettingsSheet &again = open<HyperDeckSettingsSheet>(QStringLiteral("Deck/Settings"));
+    ASSERT_TRUE(again.identifyButton()->isEnabled());
+    controller->disconnect();
+    settle();
+    EXPECT_FALSE(again.identifyButton()->isEnabled());
+    EXPECT_FALSE(again.rebootButton()->isEnabled());
 }
 
 TEST_F(SheetRig, SettingsWriteOnlyWhatTheOperatorConfirms)
