@@ -12,6 +12,7 @@
 #include "ui/design/SymbolView.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/TypeScale.h"
+#include "ui/design/VTColor.h"
 #include "ui/design/VTElidedLabel.h"
 #include "ui/design/VTForeground.h"
 #include "ui/offload/HyperDeckTransportView.h"
@@ -65,6 +66,21 @@ void setTip(QWidget *view, const QString &tip)
 {
     if (view->toolTip() != tip)
         view->setToolTip(tip);
+}
+
+// A badge: its text colour and rounded fill in one style sheet (a sheet overrides the palette),
+// set only when they change.
+void setBadgeLook(QLabel *badge, const QColor &text, const QColor &fill, int radius)
+{
+    const QString sheet = QStringLiteral("border-radius: %1px; color: %2; background: rgba(%3,%4,%5,%6);")
+                              .arg(radius)
+                              .arg(text.name(QColor::HexArgb))
+                              .arg(fill.red())
+                              .arg(fill.green())
+                              .arg(fill.blue())
+                              .arg(fill.alphaF(), 0, 'f', 3);
+    if (badge->styleSheet() != sheet)
+        badge->setStyleSheet(sheet);
 }
 
 QHBoxLayout *row(QWidget *parent, int spacing)
@@ -143,11 +159,7 @@ QWidget *OffloadRunCard::buildAmounts()
     vtForeground(dot, SystemColor::tertiaryLabel);
     failedZero_ = label(QStringLiteral("Failed 0"), medium, census_);
     vtForeground(failedZero_, SystemColor::secondaryLabel);
-    failed_ = button(QString(), QStringLiteral("xmark.octagon.fill"), census_);
-    failed_->setFont(medium);
-    failed_->setToolTip(QStringLiteral("Open the first deck with a failed clip"));
-    failed_->setAccessibleDescription(QStringLiteral("Shows the clips that failed"));
-    connect(failed_, &QPushButton::clicked, &panel_, &HyperDeckTransportView::openFirstFailedDeck);
+    failed_ = buildFailedButton(census_);
     census->addWidget(copied_);
     census->addWidget(dot);
     census->addWidget(failedZero_);
@@ -159,47 +171,94 @@ QWidget *OffloadRunCard::buildAmounts()
     return amounts_;
 }
 
+// "Failed <count>" between its mark and a chevron that says it leads somewhere.
+QPushButton *OffloadRunCard::buildFailedButton(QWidget *parent)
+{
+    auto *made = new QPushButton(parent);
+    made->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto *face = row(made, 4);
+    face->setContentsMargins(8, 2, 8, 2);
+    face->setSizeConstraint(QLayout::SetMinimumSize); // the button is as wide as its label
+    QFont medium = Font::vtNumeric();
+    medium.setWeight(QFont::Medium);
+    failedText_ = label(QString(), medium, made);
+    failedSymbols_ = {new SymbolView(QStringLiteral("xmark.octagon.fill"), 11, SystemColor::red, made),
+                      new SymbolView(QStringLiteral("chevron.right"), 8, SystemColor::red, made)};
+    face->addWidget(failedSymbols_.first());
+    face->addWidget(failedText_);
+    face->addWidget(failedSymbols_.last());
+    for (QWidget *part : QList<QWidget *>{failedText_, failedSymbols_.first(), failedSymbols_.last()})
+        part->setAttribute(Qt::WA_TransparentForMouseEvents);
+    made->setToolTip(QStringLiteral("Open the first deck with a failed clip"));
+    made->setAccessibleDescription(QStringLiteral("Shows the clips that failed"));
+    connect(made, &QPushButton::clicked, &panel_, &HyperDeckTransportView::openFirstFailedDeck);
+    return made;
+}
+
 QWidget *OffloadRunCard::buildDestination()
 {
     auto *block = new QWidget(this);
     block->setAccessibleName(QStringLiteral("Destination"));
-    auto *column = new QVBoxLayout(block);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    auto *line = new QWidget(block);
-    auto *layout = row(line, 6);
+    destinationColumn_ = new QVBoxLayout(block);
+    destinationColumn_->setContentsMargins(0, 0, 0, 0);
+    destinationLine_ = new QBoxLayout(QBoxLayout::LeftToRight);
+    destinationLine_->setSpacing(6);
+    destinationColumn_->addLayout(destinationLine_);
+    facts_ = buildFacts(block);
+    buttons_ = buildDestinationButtons(block);
+    footnote_ = label(QStringLiteral("Nothing can be copied until this points somewhere."),
+                      Font::vtFootnote(), block);
+    footnote_->setWordWrap(true);
+    vtForeground(footnote_, SystemColor::secondaryLabel);
+    destinationColumn_->addWidget(footnote_);
+    arrangeDestination(EnvScope::vtPhoneLayout(this));
+    connect(new EnvWatcher(this, EnvKey::vtPhoneLayout), &EnvWatcher::changed, this,
+            [this](const QVariant &phone) { arrangeDestination(phone.toBool()); });
+    return block;
+}
+
+QWidget *OffloadRunCard::buildFacts(QWidget *parent)
+{
+    auto *facts = new QWidget(parent);
+    auto *layout = row(facts, 6);
     QFont medium = Font::vtFootnote();
     medium.setWeight(QFont::Medium);
-    stateSymbol_ = new SymbolView(QStringLiteral("circle.dotted"), 12, SystemColor::secondaryLabel, line);
-    stateText_ = label(QString(), medium, line);
-    badge_ = label(QString(), OffloadStyle::font(10, QFont::DemiBold), line);
+    stateSymbol_ = new SymbolView(QStringLiteral("circle.dotted"), 12, SystemColor::secondaryLabel, facts);
+    stateText_ = label(QString(), medium, facts);
+    badge_ = label(QString(), OffloadStyle::font(10, QFont::DemiBold), facts);
     badge_->setContentsMargins(5, 1, 5, 1);
-    badge_->setStyleSheet(QStringLiteral("border-radius: 7px; background: rgba(128,128,128,0.18);"));
-    whereName_ = label(QString(), medium, line);
-    whereDot_ = label(QStringLiteral("·"), medium, line);
+    badge_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    whereName_ = label(QString(), medium, facts);
+    whereDot_ = label(QStringLiteral("·"), medium, facts);
     vtForeground(whereDot_, SystemColor::tertiaryLabel);
-    // Cut at the head, so the end of the path stays visible at whatever width the line gives.
-    whereAddress_ = new VTElidedLabel(Qt::ElideLeft, line);
+    // Cut at the head, so the end of the path stays visible at whatever width the line gives; it
+    // is the one fact that gives way when the line is short.
+    whereAddress_ = new VTElidedLabel(Qt::ElideLeft, facts);
     whereAddress_->setFont(monospaced(10));
-    whereAddress_->setMinimumWidth(40);
-    whereAddress_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     whereAddress_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    room_ = label(QString(), OffloadStyle::font(10, QFont::Normal), line);
-    tenGig_ = label(QStringLiteral("10G"), OffloadStyle::font(9, QFont::Bold), line);
+    room_ = label(QString(), OffloadStyle::font(10, QFont::Normal), facts);
+    QFont tight = OffloadStyle::font(9, QFont::Bold);
+    tight.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+    tenGig_ = label(QStringLiteral("10G"), tight, facts);
     tenGig_->setContentsMargins(5, 1, 5, 1);
+    tenGig_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     tenGig_->setAccessibleName(QStringLiteral("Ten gigabit link from this computer"));
-    wifi_ = new SymbolView(QStringLiteral("wifi"), 12, SystemColor::orange, line);
-    for (QWidget *w : QList<QWidget *>{stateSymbol_, stateText_, badge_, whereName_, whereDot_})
+    wifi_ = new SymbolView(QStringLiteral("wifi"), 12, SystemColor::orange, facts);
+    for (QWidget *w : QList<QWidget *>{stateSymbol_, stateText_, badge_, whereName_, whereDot_, whereAddress_,
+                                       room_, tenGig_, wifi_})
         layout->addWidget(w);
-    layout->addWidget(whereAddress_, 1);
-    for (QWidget *w : QList<QWidget *>{room_, tenGig_, wifi_})
-        layout->addWidget(w);
-    layout->addSpacing(8);
+    layout->addStretch(1);
+    return facts;
+}
 
-    connect_ = button(QStringLiteral("Connect"), QStringLiteral("bolt.horizontal"), line);
+QWidget *OffloadRunCard::buildDestinationButtons(QWidget *parent)
+{
+    auto *buttons = new QWidget(parent);
+    auto *layout = row(buttons, 6);
+    connect_ = button(QStringLiteral("Connect"), QStringLiteral("bolt.horizontal"), buttons);
     connect_->setToolTip(QStringLiteral("Try the server again — mounts the share if it is not mounted"));
     connect(connect_, &QPushButton::clicked, this, [this] { panel_.send(QStringLiteral("connect")); });
-    destination_ = new QToolButton(line);
+    destination_ = new QToolButton(buttons);
     destination_->setPopupMode(QToolButton::MenuButtonPopup);
     destination_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     auto *destinationMenu = new QMenu(destination_);
@@ -212,7 +271,7 @@ QWidget *OffloadRunCard::buildDestination()
         else if (s.destinationStatus != u"checking…")
             panel_.send(QStringLiteral("connect"));
     });
-    details_ = symbolButton(QStringLiteral("info.circle"), QStringLiteral("Destination details"), line);
+    details_ = symbolButton(QStringLiteral("info.circle"), QStringLiteral("Destination details"), buttons);
     details_->setAutoRaise(true);
     details_->setMinimumSize(28, 28);
     details_->setToolTip(QStringLiteral("Where the footage is going, in full"));
@@ -220,13 +279,28 @@ QWidget *OffloadRunCard::buildDestination()
     layout->addWidget(connect_);
     layout->addWidget(destination_);
     layout->addWidget(details_);
-    column->addWidget(line);
-    footnote_ = label(QStringLiteral("Nothing can be copied until this points somewhere."),
-                      Font::vtFootnote(), block);
-    footnote_->setWordWrap(true);
-    vtForeground(footnote_, SystemColor::secondaryLabel);
-    column->addWidget(footnote_);
-    return block;
+    return buttons;
+}
+
+// Wide: the facts and then the buttons on one line. Compact: the facts on a line of their own and
+// the buttons below them at the trailing edge.
+void OffloadRunCard::arrangeDestination(bool phone)
+{
+    if (destinationPhone_ == phone)
+        return;
+    destinationPhone_ = phone;
+    while (QLayoutItem *item = destinationLine_->takeAt(0))
+        delete item;
+    destinationColumn_->setSpacing(phone ? 6 : 2);
+    destinationLine_->setDirection(phone ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    if (phone) {
+        destinationLine_->addWidget(facts_);
+        destinationLine_->addWidget(buttons_, 0, Qt::AlignRight);
+    } else {
+        destinationLine_->addWidget(facts_, 1);
+        destinationLine_->addSpacing(8);
+        destinationLine_->addWidget(buttons_);
+    }
 }
 
 QWidget *OffloadRunCard::buildControls()
@@ -318,6 +392,7 @@ void OffloadRunCard::show(const OffloadSnapshot &s)
     OffloadStyle::setVisible(bar_, s.running() || s.paused());
     bar_->setValues(
         TransferBar::Values{s.bytesDone, s.bytesTotal, s.running(), false, s.checkDone, s.checkTotal});
+    arrangeDestination(EnvScope::vtPhoneLayout(this));
     showDestination(s);
     showControls(s);
     if (popup_ && popup_->isVisible())
@@ -337,10 +412,14 @@ void OffloadRunCard::showAmounts(const OffloadSnapshot &s)
     setInk(copied_, textInk(Ink::online, {}));
     OffloadStyle::setVisible(failedZero_, s.filesFailed < 1);
     OffloadStyle::setVisible(failed_, s.filesFailed >= 1);
-    if (s.filesFailed >= 1 && failed_->text() != QStringLiteral("Failed %1").arg(s.filesFailed)) {
-        failed_->setText(QStringLiteral("Failed %1").arg(s.filesFailed));
-        setInk(failed_, textInk(Ink::fault, {}));
-    }
+    const QString failed = QStringLiteral("Failed %1").arg(s.filesFailed);
+    setText(failedText_, failed);
+    if (failed_->accessibleName() != failed)
+        failed_->setAccessibleName(failed);
+    const QColor fault = textInk(Ink::fault, {});
+    setInk(failedText_, fault);
+    for (SymbolView *symbol : failedSymbols_)
+        OffloadStyle::setSymbol(symbol, symbol->symbol(), fault);
 }
 
 void OffloadRunCard::showDestination(const OffloadSnapshot &s)
@@ -354,7 +433,9 @@ void OffloadRunCard::showDestination(const OffloadSnapshot &s)
                                                                             : QString());
     OffloadStyle::setVisible(badge_, !s.serverKindBadge.isEmpty());
     setText(badge_, s.serverKindBadge);
-    vtForeground(badge_, SystemColor::secondaryLabel);
+    const DesignEnv env = DesignEnv::current();
+    setBadgeLook(badge_, env.color(SystemColor::secondaryLabel),
+                 env.color(SystemColor::quaternaryLabel, 0.35), 7);
     setTip(badge_, s.serverKind);
     badge_->setAccessibleName(QStringLiteral("Connected by ") + s.serverKind);
     const bool where = !s.serverURL.isEmpty();
@@ -374,8 +455,10 @@ void OffloadRunCard::showDestination(const OffloadSnapshot &s)
     setInk(room_, textInk(OffloadTexts::freeSpaceInk(s), {}));
     setTip(room_, OffloadTexts::freeSpaceTip(s));
     OffloadStyle::setVisible(tenGig_, s.everyLinkIsTenGig());
-    setInk(tenGig_, color(Ink::online, {}));
+    const QColor online = color(Ink::online, {});
+    setBadgeLook(tenGig_, online, VTColor::withAlpha(online, 0.15), tenGig_->sizeHint().height() / 2);
     OffloadStyle::setVisible(wifi_, s.onWireless);
+    OffloadStyle::setSymbol(wifi_, QStringLiteral("wifi"), textInk(Ink::warning, {}));
     wifi_->setToolTip(s.linkPhrase());
     wifi_->setAccessibleName(QStringLiteral("On Wi-Fi. ") + s.linkPhrase());
 

@@ -7,8 +7,10 @@
 #include "ui/design/DesignEnv.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/SheetPresenter.h"
+#include "ui/design/SymbolView.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/TypeScale.h"
+#include "ui/design/VTColor.h"
 #include "ui/design/VTElidedLabel.h"
 #include "ui/design/VTNotice.h"
 #include "ui/offload/ClipListModel.h"
@@ -497,6 +499,89 @@ TEST_F(OffloadEdits, TheDestinationLineFollowsItsWidthAndWhatIsSet)
     EXPECT_FALSE(where->isCut()) << "a wider window shows the whole path again";
     EXPECT_EQ(where->text(), path);
     EXPECT_EQ(where->toolTip(), path);
+}
+
+TEST_F(OffloadEdits, TheDestinationLineTakesTwoRowsInTheCompactLayout)
+{
+    startIdle({});
+    publish({{"xfer.server url", "smb://nas.local/Media"},
+             {"xfer.destination path", "/mnt/media/Shows"},
+             {"xfer.destination status", "reachable"},
+             {"xfer.destination free", "200000000000"},
+             {"xfer.destination total", "1000000000000"},
+             {"xfer.server kind", "SMB share"},
+             {"xfer.server kind badge", "SMB"},
+             {"xfer.server link bits", "10000000000"},
+             {"xfer.link warning", "Wi-Fi"},
+             {"xfer.files done", "2"},
+             {"xfer.files failed", "1"}});
+    OffloadRunCard *card = runCard(view.get());
+    QLabel *room = nullptr;
+    for (QLabel *label : card->findChildren<QLabel *>()) {
+        if (label->text() == u"200 GB free")
+            room = label;
+    }
+    ASSERT_NE(room, nullptr);
+    const auto at = [&](QWidget *w) { return QRect(w->mapTo(card, QPoint(0, 0)), w->size()); };
+    const auto oneRow = [&] {
+        settle();
+        const QRect where = at(card->whereAddress()), button = at(card->destinationButton());
+        return button.top() < where.bottom() && where.top() < button.bottom();
+    };
+    ASSERT_TRUE(oneRow());
+    EXPECT_LE(card->whereAddress()->width(), card->whereAddress()->sizeHint().width())
+        << "the path takes no more than its text, so the free space follows it";
+    EXPECT_LE(at(room).left() - at(card->whereAddress()).right(), 8);
+    for (SymbolView *symbol : card->findChildren<SymbolView *>()) {
+        if (symbol->symbol() == u"wifi")
+            EXPECT_EQ(symbol->currentColor(), VTColor::ink(SystemColor::orange, ColorScheme::light))
+                << "the Wi-Fi warning in the readable warning ink";
+    }
+    screenshot(QStringLiteral("destination-wide"));
+    useScheme(AppTheme::dark);
+    screenshot(QStringLiteral("destination-wide"));
+    useScheme(AppTheme::light);
+
+    EnvScope::publish(view.get(), EnvKey::vtPhoneLayout, true);
+    EXPECT_FALSE(oneRow());
+    EXPECT_GT(at(card->destinationButton()).top(), at(card->whereAddress()).bottom())
+        << "the buttons go below the facts";
+    EXPECT_GE(at(card->detailsButton()).right(), at(room).right()) << "at the trailing edge";
+    EXPECT_GT(at(card->destinationButton()).left(), at(room).left());
+    screenshot(QStringLiteral("destination-compact"));
+    EnvScope::withdraw(view.get(), EnvKey::vtPhoneLayout);
+    EXPECT_TRUE(oneRow());
+}
+
+TEST_F(OffloadEdits, TheFailedCountOpensTheFirstDeckWithAFailedClip)
+{
+    const TransferSource a{QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("10.0.0.1"), {}};
+    const TransferSource b{QUuid::createUuid(), QStringLiteral("Deck B"), QStringLiteral("10.0.0.2"), {}};
+    startIdle({a, b});
+    const QString idB = b.id.toString(QUuid::WithoutBraces).toUpper();
+    publish({{"xfer.files done", "4"},
+             {"xfer.files failed", "3"},
+             {"xfer.deck." + idB + ".clips",
+              QStringLiteral("a.mov\t10\tdone\t10\t\t/a.mov\t\t\nb.mov\t10\tfailed: the server went "
+                             "away\t0\t\t/b.mov\t\t")}});
+    OffloadRunCard *card = runCard(view.get());
+    ASSERT_TRUE(card->failedButton()->isVisible());
+    EXPECT_EQ(card->failedButton()->accessibleName(), "Failed 3");
+    QStringList symbols;
+    for (SymbolView *symbol : card->failedButton()->findChildren<SymbolView *>())
+        symbols << symbol->symbol();
+    EXPECT_EQ(symbols, (QStringList{"xmark.octagon.fill", "chevron.right"}));
+    const QColor fault = VTColor::ink(SystemColor::red, ThemeManager::shared().scheme());
+    const QLabel *text = card->failedButton()->findChild<QLabel *>();
+    EXPECT_EQ(text->text(), "Failed 3");
+    EXPECT_EQ(text->palette().color(QPalette::WindowText), fault);
+    QTest::mouseClick(card->failedButton(), Qt::LeftButton, {}, QPoint(6, 6));
+    EXPECT_EQ(view->openDeck(), idB) << "a state that begins with \"failed\" counts";
+
+    useScheme(AppTheme::dark);
+    publish({{"xfer.files done", "5"}});
+    EXPECT_EQ(text->palette().color(QPalette::WindowText), VTColor::ink(SystemColor::red, ColorScheme::dark))
+        << "the ink follows the scheme while the count stays";
 }
 
 TEST_F(OffloadEdits, BusyRunsAndErasesRefuseEditsOfTheRecord)
