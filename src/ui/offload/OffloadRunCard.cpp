@@ -83,6 +83,24 @@ void setBadgeLook(QLabel *badge, const QColor &text, const QColor &fill, int rad
         badge->setStyleSheet(sheet);
 }
 
+QLabel *tenGigBadge(QWidget *parent)
+{
+    QFont tight = OffloadStyle::font(9, QFont::Bold);
+    tight.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+    QLabel *badge = label(QStringLiteral("10G"), tight, parent);
+    badge->setContentsMargins(5, 1, 5, 1);
+    badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    badge->setAccessibleName(QStringLiteral("Ten gigabit link from this computer"));
+    return badge;
+}
+
+// The online colour itself on a capsule of it.
+void showTenGig(QLabel *badge)
+{
+    const QColor online = OffloadStyle::color(Ink::online, {});
+    setBadgeLook(badge, online, VTColor::withAlpha(online, 0.15), badge->sizeHint().height() / 2);
+}
+
 QHBoxLayout *row(QWidget *parent, int spacing)
 {
     auto *layout = new QHBoxLayout(parent);
@@ -237,12 +255,7 @@ QWidget *OffloadRunCard::buildFacts(QWidget *parent)
     whereAddress_->setFont(monospaced(10));
     whereAddress_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     room_ = label(QString(), OffloadStyle::font(10, QFont::Normal), facts);
-    QFont tight = OffloadStyle::font(9, QFont::Bold);
-    tight.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
-    tenGig_ = label(QStringLiteral("10G"), tight, facts);
-    tenGig_->setContentsMargins(5, 1, 5, 1);
-    tenGig_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    tenGig_->setAccessibleName(QStringLiteral("Ten gigabit link from this computer"));
+    tenGig_ = tenGigBadge(facts);
     wifi_ = new SymbolView(QStringLiteral("wifi"), 12, SystemColor::orange, facts);
     for (QWidget *w : QList<QWidget *>{stateSymbol_, stateText_, badge_, whereName_, whereDot_, whereAddress_,
                                        room_, tenGig_, wifi_})
@@ -455,8 +468,7 @@ void OffloadRunCard::showDestination(const OffloadSnapshot &s)
     setInk(room_, textInk(OffloadTexts::freeSpaceInk(s), {}));
     setTip(room_, OffloadTexts::freeSpaceTip(s));
     OffloadStyle::setVisible(tenGig_, s.everyLinkIsTenGig());
-    const QColor online = color(Ink::online, {});
-    setBadgeLook(tenGig_, online, VTColor::withAlpha(online, 0.15), tenGig_->sizeHint().height() / 2);
+    showTenGig(tenGig_);
     OffloadStyle::setVisible(wifi_, s.onWireless);
     OffloadStyle::setSymbol(wifi_, QStringLiteral("wifi"), textInk(Ink::warning, {}));
     wifi_->setToolTip(s.linkPhrase());
@@ -613,37 +625,40 @@ void OffloadRunCard::fillDetails(const OffloadSnapshot &s)
         delete item->widget();
         delete item;
     }
-    const auto addRow = [&](const QString &name, const QString &value, bool mono) {
+    const auto addRow = [&](const QString &name, const QString &value, bool mono, bool copyable) {
         auto *line = new QWidget(popup_);
         auto *layout = row(line, 8);
         auto *title = label(name, OffloadStyle::font(10, QFont::Normal), line);
         title->setFixedWidth(78);
         vtForeground(title, SystemColor::tertiaryLabel);
-        auto *shown = label(value, mono ? monospaced(10) : OffloadStyle::font(10, QFont::Normal), line);
-        shown->setToolTip(value);
+        // Cut in the middle, so both ends of a path stay visible.
+        auto *shown = new VTElidedLabel(Qt::ElideMiddle, line);
+        shown->setFont(mono ? monospaced(10) : OffloadStyle::font(10, QFont::Normal));
+        shown->setFullText(value);
+        shown->setWholeToolTip(value);
         shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        shown->setText(QFontMetrics(shown->font()).elidedText(value, Qt::ElideMiddle, 300));
+        if (copyable)
+            vtCopyableAddress(shown, value);
         vtForeground(shown, SystemColor::secondaryLabel);
-        layout->addWidget(title);
-        layout->addWidget(shown, 1);
+        layout->addWidget(title, 0, Qt::AlignBaseline);
+        layout->addWidget(shown, 0, Qt::AlignBaseline);
+        layout->addStretch(1);
         line->setAccessibleName(name + QStringLiteral(": ") + value);
         column->addWidget(line);
     };
     if (!s.serverURL.isEmpty()) {
         if (!s.serverKind.isEmpty())
-            addRow(QStringLiteral("Kind"), s.serverKind, false);
-        addRow(QStringLiteral("Address"), s.serverURL, true);
+            addRow(QStringLiteral("Kind"), s.serverKind, false, false);
+        addRow(QStringLiteral("Address"), s.serverURL, true, true);
         if (s.serverMountable)
             addRow(QStringLiteral("Mounted at"),
-                   s.serverMount.isEmpty() ? QStringLiteral("Not mounted") : s.serverMount, true);
+                   s.serverMount.isEmpty() ? QStringLiteral("Not mounted") : s.serverMount, true,
+                   !s.serverMount.isEmpty());
         if (!s.destinationPath.isEmpty())
-            addRow(QStringLiteral("Clips land in"), s.destinationPath, true);
-        if (s.destinationFree && s.destinationTotal && *s.destinationTotal >= 1 && *s.destinationFree >= 0) {
-            auto *capacity =
-                new DriveCapacityBar(DriveCapacity{*s.destinationFree, *s.destinationTotal}, popup_);
-            capacity->setToolTip(OffloadTexts::percentUsed(*s.destinationFree, *s.destinationTotal));
-            column->addWidget(capacity);
-        }
+            addRow(QStringLiteral("Clips land in"), s.destinationPath, true, true);
+        if (s.destinationFree && s.destinationTotal && *s.destinationTotal >= 1 && *s.destinationFree >= 0)
+            column->addWidget(
+                new DriveCapacityBar(DriveCapacity{*s.destinationFree, *s.destinationTotal}, popup_));
         if (!s.linkPhrase().isEmpty()) {
             auto *link = new QWidget(popup_);
             auto *layout = row(link, 5);
@@ -652,7 +667,13 @@ void OffloadRunCard::fillDetails(const OffloadSnapshot &s)
                                s.onWireless ? SystemColor::orange : SystemColor::secondaryLabel, link));
             auto *phrase = label(s.linkPhrase(), OffloadStyle::font(10, QFont::Normal), link);
             vtForeground(phrase, SystemColor::secondaryLabel);
-            layout->addWidget(phrase, 1);
+            layout->addWidget(phrase);
+            if (s.everyLinkIsTenGig()) {
+                QLabel *badge = tenGigBadge(link);
+                showTenGig(badge);
+                layout->addWidget(badge);
+            }
+            layout->addStretch(1);
             link->setAccessibleName(s.linkPhrase());
             column->addWidget(link);
         }
@@ -666,19 +687,17 @@ void OffloadRunCard::fillDetails(const OffloadSnapshot &s)
     }
     // The folder to open: a local landing path, else the share's mount point; never a file,
     // which the desktop would open with its application.
-    QString target = s.destinationPath.startsWith(u'/') ? s.destinationPath : s.serverMount;
-    if (!target.isEmpty()) {
-        const QFileInfo info(target);
-        target = info.exists() && info.isDir() ? info.canonicalFilePath() : QString();
-    }
-    if (!target.isEmpty()) {
+    const QString target = s.destinationPath.startsWith(u'/') ? s.destinationPath : s.serverMount;
+    const QFileInfo info(target);
+    const QString folder = !target.isEmpty() && info.isDir() ? info.canonicalFilePath() : QString();
+    if (!folder.isEmpty()) {
         auto *rule = new QFrame(popup_);
         rule->setFrameShape(QFrame::HLine);
         column->addWidget(rule);
         auto *open = button(QStringLiteral("Open in the file manager"), QStringLiteral("folder"), popup_);
         open->setToolTip(QStringLiteral("Open ") + target + QStringLiteral(" in the file manager"));
         connect(open, &QPushButton::clicked, this,
-                [target] { QDesktopServices::openUrl(QUrl::fromLocalFile(target)); });
+                [folder] { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); });
         column->addWidget(open, 0, Qt::AlignLeft);
     }
 }

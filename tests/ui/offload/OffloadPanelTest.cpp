@@ -5,6 +5,7 @@
 #include "ui/design/AccessibilitySettings.h"
 #include "ui/design/DesignAccessibility.h"
 #include "ui/design/DesignEnv.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/SymbolView.h"
@@ -582,6 +583,59 @@ TEST_F(OffloadEdits, TheFailedCountOpensTheFirstDeckWithAFailedClip)
     publish({{"xfer.files done", "5"}});
     EXPECT_EQ(text->palette().color(QPalette::WindowText), VTColor::ink(SystemColor::red, ColorScheme::dark))
         << "the ink follows the scheme while the count stays";
+}
+
+TEST_F(OffloadEdits, TheDestinationDetailsCopyAddressesAndOpenOnlyALocalFolder)
+{
+    startIdle({});
+    publish({{"xfer.server url", "ftp://nas.local/clips"},
+             {"xfer.server kind", "FTP server"},
+             {"xfer.server mountable", "true"},
+             {"xfer.destination path", "ftp://nas.local/clips/Show"},
+             {"xfer.destination free", "5000"},
+             {"xfer.server link", "Ethernet, 10 Gb/s"},
+             {"xfer.deck link", "Ethernet, 10 Gb/s"},
+             {"xfer.server link bits", "10000000000"}});
+    OffloadRunCard *card = runCard(view.get());
+    QTest::mouseClick(card->detailsButton(), Qt::LeftButton);
+    settle();
+    QFrame *popup = card->detailsPopup();
+    ASSERT_TRUE(popup && popup->isVisible());
+    // Each row by its spoken text: whether its value offers Copy Address.
+    const auto rows = [&] {
+        QMap<QString, bool> found;
+        for (QWidget *line : popup->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (auto *value = line->findChild<VTElidedLabel *>())
+                found[line->accessibleName()] = value->findChild<CopyableAddress *>() != nullptr;
+        }
+        return found;
+    };
+    const QMap<QString, bool> ftp{{"Kind: FTP server", false},
+                                  {"Address: ftp://nas.local/clips", true},
+                                  {"Mounted at: Not mounted", false},
+                                  {"Clips land in: ftp://nas.local/clips/Show", true}};
+    EXPECT_EQ(rows(), ftp);
+    EXPECT_EQ(popup->findChild<DriveCapacityBar *>(), nullptr) << "no total, no bar";
+    EXPECT_EQ(buttonNamed(popup, "Open in the file manager"), nullptr) << "nothing local to open";
+    QWidget *link = nullptr;
+    for (QWidget *line : popup->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (line->accessibleName().startsWith(u"This computer"))
+            link = line;
+    }
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->accessibleName(), "This computer → decks and server: Ethernet, 10 Gb/s");
+    QStringList texts;
+    for (QLabel *label : link->findChildren<QLabel *>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains("10G")) << "every link is ten gigabit";
+
+    QTemporaryDir landing;
+    publish({{"xfer.destination path", landing.path()}, {"xfer.server mount", landing.path()}});
+    EXPECT_TRUE(rows().value("Mounted at: " + landing.path())) << "a mount point is copyable";
+    QPushButton *open = buttonNamed(popup, "Open in the file manager");
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->toolTip(), "Open " + landing.path() + " in the file manager");
+    popup->hide();
 }
 
 TEST_F(OffloadEdits, BusyRunsAndErasesRefuseEditsOfTheRecord)
