@@ -83,6 +83,23 @@ void setBadgeLook(QLabel *badge, const QColor &text, const QColor &fill, int rad
         badge->setStyleSheet(sheet);
 }
 
+// The accent-filled look in the device's own colour (it follows the scheme through the panel's
+// redraw), set only when the colour changes.
+void fillWith(QAbstractButton *button, const QColor &tint)
+{
+    if (button->property("vtFill") == QVariant(tint))
+        return;
+    button->setProperty("vtFill", tint);
+    const QColor white = SystemColors::current(SystemColor::white);
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::Button, tint);
+    palette.setColor(QPalette::ButtonText, white);
+    palette.setColor(QPalette::Disabled, QPalette::Button,
+                     VTColor::mixOklab(tint, SystemColors::current(SystemColor::windowBackground), 0.6));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, VTColor::withAlpha(white, 0.7));
+    button->setPalette(palette);
+}
+
 QLabel *tenGigBadge(QWidget *parent)
 {
     QFont tight = OffloadStyle::font(9, QFont::Bold);
@@ -321,14 +338,17 @@ QWidget *OffloadRunCard::buildControls()
     auto *bar = new QWidget(this);
     controls_ = new QBoxLayout(QBoxLayout::LeftToRight, bar);
     controls_->setContentsMargins(0, 0, 0, 0);
-    controls_->setSpacing(10);
-    pause_ = button(QStringLiteral("Pause"), QStringLiteral("pause.fill"), bar);
+    runGroup_ = new QWidget(bar);
+    houseGroup_ = new QWidget(bar);
+    auto *run = row(runGroup_, 10);
+    auto *house = row(houseGroup_, 10);
+    pause_ = button(QStringLiteral("Pause"), QStringLiteral("pause.fill"), runGroup_);
     connect(pause_, &QPushButton::clicked, this, [this] { panel_.send(QStringLiteral("pause")); });
-    resume_ = button(QStringLiteral("Resume"), QStringLiteral("play.fill"), bar);
+    resume_ = button(QStringLiteral("Resume"), QStringLiteral("play.fill"), runGroup_);
     connect(resume_, &QPushButton::clicked, this, [this] { panel_.send(QStringLiteral("resume")); });
-    stop_ = button(QStringLiteral("Stop"), QStringLiteral("xmark.circle"), bar);
+    stop_ = button(QStringLiteral("Stop"), QStringLiteral("xmark.circle"), runGroup_);
     connect(stop_, &QPushButton::clicked, &panel_, &HyperDeckTransportView::askStop);
-    queue_ = new QToolButton(bar);
+    queue_ = new QToolButton(runGroup_);
     queue_->setPopupMode(QToolButton::MenuButtonPopup);
     queue_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     queue_->setIcon(SymbolIcon::icon(QStringLiteral("arrow.up.circle.fill")));
@@ -336,14 +356,47 @@ QWidget *OffloadRunCard::buildControls()
     queue_->setMenu(queueMenu);
     connect(queueMenu, &QMenu::aboutToShow, this, &OffloadRunCard::fillQueueMenu);
     connect(queue_, &QToolButton::clicked, &panel_, &HyperDeckTransportView::transferAllOrSelected);
-    select_ = new QToolButton(bar);
-    select_->setPopupMode(QToolButton::InstantPopup);
-    select_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    select_->setIcon(SymbolIcon::icon(QStringLiteral("calendar")));
-    select_->setText(QStringLiteral("Select…"));
-    select_->setToolTip(QStringLiteral(
+    select_ = buildSelectMenu(runGroup_);
+    verify_ = button(QStringLiteral("Verify on Server"), QStringLiteral("checkmark.shield"), bar);
+    verify_->setToolTip(verifyHelp);
+    connect(verify_, &QPushButton::clicked, this, [this] { panel_.send(QStringLiteral("verify")); });
+    log_ = button(QString(), QStringLiteral("exclamationmark.bubble.fill"), houseGroup_);
+    log_->setToolTip(logHelp);
+    connect(log_, &QPushButton::clicked, &panel_, &HyperDeckTransportView::showLog);
+    refresh_ = symbolButton(QStringLiteral("arrow.clockwise"),
+                            QStringLiteral("Refresh deck and server listings"), houseGroup_);
+    refresh_->setToolTip(QStringLiteral("Refresh deck and server listings"));
+    connect(refresh_, &QToolButton::clicked, this, [this] { panel_.send(QStringLiteral("refresh")); });
+    more_ = symbolButton(QStringLiteral("ellipsis.circle"), QStringLiteral("More"), houseGroup_);
+    more_->setToolTip(QStringLiteral("Checks, the Log, and copying again"));
+    more_->setPopupMode(QToolButton::InstantPopup);
+    more_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    auto *moreMenu = new QMenu(more_);
+    more_->setMenu(moreMenu);
+    connect(moreMenu, &QMenu::aboutToShow, this, &OffloadRunCard::fillMoreMenu);
+    for (QWidget *w : QList<QWidget *>{pause_, resume_, stop_, queue_, select_})
+        run->addWidget(w);
+    for (QWidget *w : QList<QWidget *>{log_, refresh_, more_})
+        house->addWidget(w);
+    bar->setMinimumHeight(34);
+    arrangeControls();
+    // The compact layout and the accessibility text sizes change the bar's arrangement.
+    connect(new EnvWatcher(this, EnvKey::vtPhoneLayout), &EnvWatcher::changed, this,
+            &OffloadRunCard::arrangeControls);
+    connect(&TypeScale::shared(), &TypeScale::changed, this, &OffloadRunCard::arrangeControls);
+    return bar;
+}
+
+QToolButton *OffloadRunCard::buildSelectMenu(QWidget *parent)
+{
+    auto *made = new QToolButton(parent);
+    made->setPopupMode(QToolButton::InstantPopup);
+    made->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    made->setIcon(SymbolIcon::icon(QStringLiteral("calendar")));
+    made->setText(QStringLiteral("Select…"));
+    made->setToolTip(QStringLiteral(
         "Tick the clips recorded in a given stretch, then send them with the button beside this"));
-    auto *selectMenu = new QMenu(select_);
+    auto *menu = new QMenu(made);
     using R = HyperDeckTransportView::DateRange;
     const QList<std::pair<QString, R>> ranges{{QStringLiteral("Today"), R::today},
                                               {QStringLiteral("Yesterday and Today"), R::yesterdayAndToday},
@@ -353,37 +406,53 @@ QWidget *OffloadRunCard::buildControls()
                                               {QStringLiteral("Nothing"), R::nothing}};
     for (const auto &[title, range] : ranges) {
         if (title.isEmpty()) {
-            selectMenu->addSeparator();
+            menu->addSeparator();
             continue;
         }
-        connect(selectMenu->addAction(title), &QAction::triggered, this,
+        connect(menu->addAction(title), &QAction::triggered, this,
                 [this, range] { panel_.selectByDate(range); });
     }
-    select_->setMenu(selectMenu);
-    verify_ = button(QStringLiteral("Verify on Server"), QStringLiteral("checkmark.shield"), bar);
-    verify_->setToolTip(verifyHelp);
-    connect(verify_, &QPushButton::clicked, this, [this] { panel_.send(QStringLiteral("verify")); });
-    log_ = button(QString(), QStringLiteral("exclamationmark.bubble.fill"), bar);
-    log_->setToolTip(logHelp);
-    connect(log_, &QPushButton::clicked, &panel_, &HyperDeckTransportView::showLog);
-    refresh_ = symbolButton(QStringLiteral("arrow.clockwise"),
-                            QStringLiteral("Refresh deck and server listings"), bar);
-    refresh_->setToolTip(QStringLiteral("Refresh deck and server listings"));
-    connect(refresh_, &QToolButton::clicked, this, [this] { panel_.send(QStringLiteral("refresh")); });
-    more_ = symbolButton(QStringLiteral("ellipsis.circle"), QStringLiteral("More"), bar);
-    more_->setToolTip(QStringLiteral("Checks, the Log, and copying again"));
-    more_->setPopupMode(QToolButton::InstantPopup);
-    more_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
-    auto *moreMenu = new QMenu(more_);
-    more_->setMenu(moreMenu);
-    connect(moreMenu, &QMenu::aboutToShow, this, &OffloadRunCard::fillMoreMenu);
-    for (QWidget *w : QList<QWidget *>{pause_, resume_, stop_, queue_, select_, verify_})
-        controls_->addWidget(w);
-    controls_->addStretch(1);
-    for (QWidget *w : QList<QWidget *>{log_, refresh_, more_})
-        controls_->addWidget(w);
-    bar->setMinimumHeight(34);
-    return bar;
+    made->setMenu(menu);
+    return made;
+}
+
+// Accessibility text sizes: one column of the run controls, Verify and the housekeeping
+// controls, at the leading edge. Compact: the run controls, then Verify and the housekeeping
+// controls at the two ends of a second row. Otherwise all of it on one row.
+void OffloadRunCard::arrangeControls()
+{
+    const Arrangement arrangement = TypeScale::shared().isAccessibilitySize() ? Arrangement::column
+        : EnvScope::vtPhoneLayout(this)                                       ? Arrangement::twoRows
+                                                                              : Arrangement::oneRow;
+    if (controlsArrangement_ == arrangement)
+        return;
+    controlsArrangement_ = arrangement;
+    while (QLayoutItem *item = controls_->takeAt(0))
+        delete item;
+    const bool wide = arrangement == Arrangement::oneRow;
+    for (QWidget *group : {runGroup_, houseGroup_})
+        group->layout()->setSpacing(wide ? 10 : 8);
+    controls_->setSpacing(wide ? 10 : 8);
+    controls_->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    if (arrangement == Arrangement::oneRow) {
+        controls_->addWidget(runGroup_);
+        controls_->addWidget(verify_);
+        controls_->addStretch(1);
+        controls_->addWidget(houseGroup_);
+        return;
+    }
+    controls_->addWidget(runGroup_, 0, Qt::AlignLeft);
+    if (arrangement == Arrangement::column) {
+        controls_->addWidget(verify_, 0, Qt::AlignLeft);
+        controls_->addWidget(houseGroup_, 0, Qt::AlignLeft);
+        return;
+    }
+    auto *second = new QHBoxLayout;
+    second->setSpacing(8);
+    second->addWidget(verify_);
+    second->addStretch(1);
+    second->addWidget(houseGroup_);
+    controls_->addLayout(second);
 }
 
 qint64 OffloadRunCard::failureCount() const
@@ -510,11 +579,9 @@ void OffloadRunCard::showDestination(const OffloadSnapshot &s)
 void OffloadRunCard::showControls(const OffloadSnapshot &s)
 {
     const bool running = s.running(), paused = s.paused(), idle = !running && !paused;
-    const bool phone = EnvScope::vtPhoneLayout(this);
-    const bool large = TypeScale::shared().isAccessibilitySize();
-    const auto direction = large || phone ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
-    if (controls_->direction() != direction)
-        controls_->setDirection(direction);
+    arrangeControls();
+    for (QAbstractButton *main : QList<QAbstractButton *>{pause_, resume_, queue_})
+        fillWith(main, panel_.accent());
     OffloadStyle::setVisible(pause_, running);
     OffloadStyle::setVisible(resume_, paused);
     OffloadStyle::setVisible(stop_, running || paused);

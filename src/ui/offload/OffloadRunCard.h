@@ -58,6 +58,8 @@ private:
     QPushButton *buildFailedButton(QWidget *parent);
     void arrangeDestination(bool phone);
     QWidget *buildControls();
+    QToolButton *buildSelectMenu(QWidget *parent);
+    void arrangeControls();
     void showAmounts(const OffloadSnapshot &s);
     void showDestination(const OffloadSnapshot &s);
     void showControls(const OffloadSnapshot &s);
@@ -102,7 +104,11 @@ private:
     QToolButton *details_ = nullptr;
     QLabel *footnote_ = nullptr;
     QFrame *popup_ = nullptr;
+    enum class Arrangement { oneRow, twoRows, column };
     QBoxLayout *controls_ = nullptr;
+    std::optional<Arrangement> controlsArrangement_;
+    QWidget *runGroup_ = nullptr;
+    QWidget *houseGroup_ = nullptr;
     QPushButton *pause_ = nullptr;
     QPushButton *resume_ = nullptr;
     QPushButton *stop_ = nullptr;

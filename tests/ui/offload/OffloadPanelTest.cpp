@@ -638,6 +638,48 @@ TEST_F(OffloadEdits, TheDestinationDetailsCopyAddressesAndOpenOnlyALocalFolder)
     popup->hide();
 }
 
+TEST_F(OffloadEdits, TheRunControlsTakeOneRowTwoRowsOrAColumn)
+{
+    const TransferSource a{QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("10.0.0.1"), {}};
+    startIdle({a});
+    OffloadRunCard *card = runCard(view.get());
+    const auto at = [&](QWidget *w) { return QRect(w->mapTo(card, QPoint(0, 0)), w->size()); };
+    const auto sameRow = [&](QWidget *x, QWidget *y) {
+        return at(x).top() < at(y).bottom() && at(y).top() < at(x).bottom();
+    };
+    QToolButton *queue = card->queueButton(), *select = card->selectButton(),
+                *refresh = card->refreshButton();
+    EXPECT_EQ(queue->palette().color(QPalette::Button), view->accent())
+        << "the main button is filled with the device's colour";
+    settle();
+    EXPECT_TRUE(sameRow(queue, refresh));
+    EXPECT_GT(at(refresh).left(), view->width() / 2) << "the housekeeping controls at the far end";
+
+    EnvScope::publish(view.get(), EnvKey::vtPhoneLayout, true);
+    settle();
+    EXPECT_TRUE(sameRow(queue, select));
+    EXPECT_GT(at(refresh).top(), at(queue).bottom()) << "the housekeeping controls on the second row";
+    EXPECT_TRUE(sameRow(refresh, card->moreButton()));
+    EXPECT_GT(at(refresh).left(), view->width() / 2);
+    EnvScope::withdraw(view.get(), EnvKey::vtPhoneLayout);
+
+    TypeScale::shared().setFactor(4);
+    settle();
+    // The housekeeping group starts with the Log button when earlier failures are logged.
+    const QRect queueAt = at(queue), refreshAt = at(refresh), selectAt = at(select),
+                houseAt = at(refresh->parentWidget());
+    TypeScale::shared().setFactor(1);
+    EXPECT_TRUE(queueAt.top() < selectAt.bottom() && selectAt.top() < queueAt.bottom())
+        << "the run controls stay side by side";
+    EXPECT_GT(refreshAt.top(), queueAt.bottom());
+    EXPECT_EQ(houseAt.left(), queueAt.left()) << "one column at the leading edge";
+    settle();
+    EXPECT_TRUE(sameRow(queue, refresh));
+
+    publish({{"xfer.state", "running"}});
+    EXPECT_EQ(card->pauseButton()->palette().color(QPalette::Button), view->accent());
+}
+
 TEST_F(OffloadEdits, BusyRunsAndErasesRefuseEditsOfTheRecord)
 {
     deck(QStringLiteral("Deck B"), QStringLiteral("10.0.0.2"));
