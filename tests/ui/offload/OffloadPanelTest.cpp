@@ -680,6 +680,87 @@ TEST_F(OffloadEdits, TheRunControlsTakeOneRowTwoRowsOrAColumn)
     EXPECT_EQ(card->pauseButton()->palette().color(QPalette::Button), view->accent());
 }
 
+TEST_F(OffloadEdits, TheRunBarFollowsTheRunStateAndWhatHasLanded)
+{
+    const TransferSource a{QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("10.0.0.1"), {}};
+    startIdle({a});
+    const QString id = a.id.toString(QUuid::WithoutBraces).toUpper();
+    OffloadRunCard *card = runCard(view.get());
+    const auto item = [](QToolButton *button, const QString &text) -> QAction * {
+        Q_EMIT button->menu()->aboutToShow();
+        for (QAction *action : button->menu()->actions()) {
+            if (action->text() == text)
+                return action;
+        }
+        return nullptr;
+    };
+    // Nothing on the server yet: copying again is offered but cannot act, and says why.
+    publish({{"xfer.deck." + id + ".clips", QStringLiteral("a.mov\t10\tlisted\t0\t\t/a.mov\t\t")}});
+    ASSERT_NE(item(card->queueButton(), "Copy Everything Again…"), nullptr);
+    EXPECT_FALSE(item(card->queueButton(), "Copy Everything Again…")->isEnabled());
+    EXPECT_NE(item(card->queueButton(),
+                   "Nothing has landed on the server yet — Transfer All already sends every clip"),
+              nullptr);
+    EXPECT_FALSE(item(card->moreButton(), "Verify on Server")->isEnabled());
+    EXPECT_NE(item(card->moreButton(), "Nothing is waiting to be verified"), nullptr);
+
+    // Paused with a copy waiting to be verified: Resume and Stop only; Verify stays in the menu.
+    publish({{"xfer.state", "paused"},
+             {"xfer.deck." + id + ".clips", QStringLiteral("a.mov\t10\tdone\t10\t\t/a.mov\t\t")}});
+    EXPECT_TRUE(card->resumeButton()->isVisible());
+    EXPECT_TRUE(card->stopButton()->isVisible());
+    for (QWidget *hidden : QList<QWidget *>{card->pauseButton(), card->queueButton(), card->selectButton(),
+                                            card->verifyButton()})
+        EXPECT_FALSE(hidden->isVisible());
+    EXPECT_TRUE(item(card->moreButton(), "Verify on Server")->isEnabled());
+    EXPECT_TRUE(item(card->moreButton(), "Check What Landed")->isEnabled());
+    publish({{"xfer.state", "idle"}});
+    EXPECT_TRUE(card->verifyButton()->isVisible());
+    EXPECT_TRUE(item(card->queueButton(), "Copy Everything Again…")->isEnabled());
+
+    publish({{"xfer.deck." + id + ".status", "listing…"}});
+    EXPECT_FALSE(card->refreshButton()->isEnabled()) << "no refresh while a deck is being listed";
+}
+
+TEST_F(OffloadEdits, DateItemsReplaceTheSelectionByCalendarDay)
+{
+    const TransferSource a{QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("10.0.0.1"), {}};
+    startIdle({a});
+    const QString id = a.id.toString(QUuid::WithoutBraces).toUpper();
+    const QDate today = Clock::now().toLocalTime().date();
+    const auto stamp = [&](int daysBack, QTime at) {
+        return QDateTime(today.addDays(-daysBack), at).toUTC().toString(QStringLiteral("yyyyMMddHHmmss"));
+    };
+    const auto line = [](const QString &name, const QString &state, const QString &modified) -> QString {
+        return name + "\t10\t" + state + "\t0\t" + modified + "\t/" + name + "\t\t";
+    };
+    const QStringList lines{line("today.mov", "listed", stamp(0, QTime(8, 0))),
+                            line("late.mov", "listed", stamp(1, QTime(23, 59))),
+                            line("older.mov", "listed", stamp(2, QTime(23, 59))),
+                            line("week.mov", "failed", stamp(6, QTime(0, 1))),
+                            line("landed.mov", "done", stamp(0, QTime(7, 0))),
+                            line("moving.mov", "active", stamp(0, QTime(7, 0))),
+                            line("odd.mov", "listed", "2024-01-01T10:00:00"),
+                            line("ahead.mov", "listed", stamp(-1, QTime(8, 0)))};
+    publish({{"xfer.deck." + id + ".clips", lines.join(u'\n')}});
+    const auto picked = [&](HyperDeckTransportView::DateRange range) {
+        view->setSelection({id + "\t/older.mov"});
+        view->selectByDate(range);
+        QStringList names;
+        for (const QString &key : view->selection())
+            names << key.section(u'\t', 1).mid(1);
+        names.sort();
+        return names;
+    };
+    using R = HyperDeckTransportView::DateRange;
+    EXPECT_EQ(picked(R::today), (QStringList{"today.mov"})) << "the earlier pick is replaced";
+    EXPECT_EQ(picked(R::yesterdayAndToday), (QStringList{"late.mov", "today.mov"}));
+    EXPECT_EQ(picked(R::lastSevenDays), (QStringList{"late.mov", "older.mov", "today.mov", "week.mov"}));
+    EXPECT_EQ(picked(R::everything),
+              (QStringList{"ahead.mov", "late.mov", "odd.mov", "older.mov", "today.mov", "week.mov"}));
+    EXPECT_TRUE(picked(R::nothing).isEmpty());
+}
+
 TEST_F(OffloadEdits, BusyRunsAndErasesRefuseEditsOfTheRecord)
 {
     deck(QStringLiteral("Deck B"), QStringLiteral("10.0.0.2"));
