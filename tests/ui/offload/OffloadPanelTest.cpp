@@ -1,6 +1,7 @@
 #include "OffloadPanelRig.h"
 #include "ToldOffload.h"
 
+#include "routelog/ActivityLog.h"
 #include "ui/deck/DriveCapacityBar.h"
 #include "ui/design/AccessibilitySettings.h"
 #include "ui/design/DesignAccessibility.h"
@@ -826,6 +827,17 @@ TEST_F(OffloadEdits, NoDecksCardAddsConnectedDecksOrOneByOne)
     EXPECT_EQ(items,
               (QStringList{"Deck A · 10.0.0.1", "Deck B · 10.0.0.2", "Deck C · 10.0.0.3", "—",
                            "Add All 3, Connected or Not"}));
+    EXPECT_EQ(all->palette().color(QPalette::Button), SystemColors::current(SystemColor::accent))
+        << "adding the connected decks is the prominent action";
+    auto *text = all->parentWidget()->parentWidget()->findChild<QLabel *>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), "No decks chosen yet.");
+    EXPECT_EQ(text->palette().color(QPalette::WindowText),
+              SystemColors::current(SystemColor::secondaryLabel));
+    EXPECT_LT(text->y(), all->parentWidget()->y()) << "the text heads the card's column";
+    EXPECT_LE(all->parentWidget()->geometry().bottom() + 10 + 1,
+              all->parentWidget()->parentWidget()->height())
+        << "the card's spare room lies below its content";
 
     publish({{"xfer.state", "paused"}});
     EXPECT_FALSE(addOne->isEnabled());
@@ -835,6 +847,44 @@ TEST_F(OffloadEdits, NoDecksCardAddsConnectedDecksOrOneByOne)
     addOne->menu()->actions().last()->trigger();
     settle();
     EXPECT_EQ(saved().transferSources.size(), 3);
+}
+
+TEST_F(OffloadEdits, TheNoticeOffersWhatItsProblemNeeds)
+{
+    startIdle({});
+    const auto buttons = [&] {
+        QStringList texts;
+        auto *notice = view->findChild<VTNotice *>(QStringLiteral("offloadBanner"));
+        if (!notice)
+            return texts;
+        for (QAbstractButton *button : notice->findChildren<QAbstractButton *>())
+            texts << (button->text().isEmpty() ? button->accessibleName() : button->text());
+        return texts;
+    };
+    publish({{"xfer.server url", "smb://nas.local/Media"},
+             {"xfer.destination status", "The share refused the sign-in."}});
+    EXPECT_EQ(buttons(), (QStringList{"Connect"}));
+    publish({{"xfer.server mountable", "true"}});
+    EXPECT_EQ(buttons(), (QStringList{"Mount"})) << "the same problem, now with a share to mount";
+
+    publish({{"xfer.destination status", "reachable"}, {"xfer.files failed", "2"}});
+    QStringList failed = buttons();
+    ASSERT_EQ(failed.size(), 3);
+    const qint64 logged = ActivityLog::shared().failureCount();
+    EXPECT_EQ(failed.at(0), logged > 0 ? QStringLiteral("Log (%1)").arg(logged) : QStringLiteral("Log"));
+    EXPECT_EQ(failed.mid(1), (QStringList{"Try again", "Dismiss"}));
+    auto *notice = view->findChild<VTNotice *>(QStringLiteral("offloadBanner"));
+    const QPointer<QAbstractButton> first = notice->findChild<QAbstractButton *>();
+    publish({{"xfer.files done", "1"}});
+    EXPECT_FALSE(first.isNull())
+        << "a report that changes nothing the notice shows leaves its buttons in place";
+    for (QAbstractButton *button : notice->findChildren<QAbstractButton *>()) {
+        if (button->accessibleName() == u"Dismiss")
+            button->click();
+    }
+    settle();
+    EXPECT_TRUE(view->dismissedFailureBanner());
+    EXPECT_TRUE(buttons().isEmpty());
 }
 
 TEST_F(OffloadEdits, RackMoveNoticeMovesEntriesToTheirUnits)
