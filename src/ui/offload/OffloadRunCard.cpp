@@ -16,6 +16,7 @@
 #include "ui/design/VTElidedLabel.h"
 #include "ui/design/VTForeground.h"
 #include "ui/offload/HyperDeckTransportView.h"
+#include "ui/offload/OffloadDetailLine.h"
 #include "ui/offload/OffloadStyle.h"
 #include "ui/offload/TransferBar.h"
 
@@ -693,7 +694,7 @@ void OffloadRunCard::fillDetails(const OffloadSnapshot &s)
         delete item;
     }
     const auto addRow = [&](const QString &name, const QString &value, bool mono, bool copyable) {
-        auto *line = new QWidget(popup_);
+        auto *line = new OffloadDetailLine(popup_);
         auto *layout = row(line, 8);
         auto *title = label(name, OffloadStyle::font(10, QFont::Normal), line);
         title->setFixedWidth(78);
@@ -727,7 +728,7 @@ void OffloadRunCard::fillDetails(const OffloadSnapshot &s)
             column->addWidget(
                 new DriveCapacityBar(DriveCapacity{*s.destinationFree, *s.destinationTotal}, popup_));
         if (!s.linkPhrase().isEmpty()) {
-            auto *link = new QWidget(popup_);
+            auto *link = new OffloadDetailLine(popup_);
             auto *layout = row(link, 5);
             layout->addWidget(
                 new SymbolView(s.onWireless ? QStringLiteral("wifi") : QStringLiteral("cable.connector"), 11,

@@ -606,8 +606,12 @@ TEST_F(OffloadEdits, TheDestinationDetailsCopyAddressesAndOpenOnlyALocalFolder)
     const auto rows = [&] {
         QMap<QString, bool> found;
         for (QWidget *line : popup->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-            if (auto *value = line->findChild<VTElidedLabel *>())
+            if (auto *value = line->findChild<VTElidedLabel *>()) {
                 found[line->accessibleName()] = value->findChild<CopyableAddress *>() != nullptr;
+                QAccessibleInterface *read = QAccessible::queryAccessibleInterface(line);
+                EXPECT_EQ(read->childCount(), 0) << "each row is read as one element";
+                EXPECT_EQ(read->text(QAccessible::Name), line->accessibleName());
+            }
         }
         return found;
     };
@@ -625,6 +629,7 @@ TEST_F(OffloadEdits, TheDestinationDetailsCopyAddressesAndOpenOnlyALocalFolder)
     }
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->accessibleName(), "This computer → decks and server: Ethernet, 10 Gb/s");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(link)->childCount(), 0);
     QStringList texts;
     for (QLabel *label : link->findChildren<QLabel *>())
         texts << label->text();
