@@ -99,15 +99,18 @@ HyperDeckTransportView::HyperDeckTransportView(RouterController &controller, Con
 
     noDecksText_ = OffloadStyle::label(QString(), Font::vtSupport(), this);
     noDecksText_->setWordWrap(true);
+    vtForeground(noDecksText_, SystemColor::secondaryLabel);
     noDecksControls_ = new QWidget(this);
     new QHBoxLayout(noDecksControls_);
     noDecksControls_->layout()->setContentsMargins(0, 0, 0, 0);
+    noDecksControls_->layout()->setSpacing(10);
     auto *noDecksBody = new QWidget(this);
     auto *noDecksColumn = new QVBoxLayout(noDecksBody);
     noDecksColumn->setContentsMargins(0, 0, 0, 0);
     noDecksColumn->setSpacing(10);
     noDecksColumn->addWidget(noDecksText_);
     noDecksColumn->addWidget(noDecksControls_);
+    noDecksColumn->addStretch(1); // the card's room to spare goes below its text, not around it
     noDecksCard_ = new RouterCard(new CardLabel(QStringLiteral("Decks"), QStringLiteral("externaldrive")),
                                   noDecksBody, 12, content);
     column_->addWidget(noDecksCard_);
@@ -255,10 +258,15 @@ void HyperDeckTransportView::showSnapshot()
 void HyperDeckTransportView::showBanner()
 {
     const auto exception = OffloadTexts::exception(snapshot_, dismissedFailureBanner_);
-    if (exception == bannerShown_ &&
-        !(exception && exception->action == OffloadTexts::Exception::Action::failed))
+    // The notice's buttons read more than the problem itself: it is made again when any of that
+    // changes, and left alone otherwise, so a button is not replaced under the pointer.
+    const NoticeInputs inputs{snapshot_.mountWantedNow(), snapshot_.destinationStatus == u"checking…",
+                              snapshot_.busy(), int(snapshot_.unreadDecks.size()),
+                              ActivityLog::shared().failureCount()};
+    if (exception == bannerShown_ && inputs == noticeInputs_)
         return;
     bannerShown_ = exception;
+    noticeInputs_ = inputs;
     QLayout *slot = bannerSlot_->layout();
     while (QLayoutItem *item = slot->takeAt(0)) {
         delete item->widget();
@@ -404,7 +412,7 @@ void HyperDeckTransportView::showNoDecks(const QList<RouterConnection> &addable)
         auto *all = new QPushButton(SymbolIcon::icon(QStringLiteral("plus.circle.fill")), QString(),
                                     noDecksControls_);
         all->setObjectName(QStringLiteral("addConnected"));
-        all->setDefault(true);
+        vtGlassButtonStyle(all, true);
         connect(all, &QPushButton::clicked, this, [this] { add(addableConnectedDecks()); });
         auto *addOne = new QToolButton(noDecksControls_);
         addOne->setObjectName(QStringLiteral("addOne"));

@@ -142,6 +142,13 @@ private:
     OffloadRunCard *runCard_ = nullptr;
     QWidget *bannerSlot_ = nullptr;
     std::optional<OffloadTexts::Exception> bannerShown_;
+    struct NoticeInputs {
+        bool mount = false, checking = false, busy = false;
+        int unread = 0;
+        qint64 failures = 0;
+        bool operator==(const NoticeInputs &) const = default;
+    };
+    NoticeInputs noticeInputs_;
     QWidget *noDecksCard_ = nullptr;
     QLabel *noDecksText_ = nullptr;
     QWidget *noDecksControls_ = nullptr;

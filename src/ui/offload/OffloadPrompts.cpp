@@ -1,11 +1,11 @@
 #include "ui/offload/OffloadTexts.h"
 
+#include "ui/deck/DriveCapacity.h"
+
 #include <QDateTime>
-#include <QLocale>
 #include <QTimeZone>
 
 #include <algorithm>
-#include <cmath>
 
 namespace OffloadTexts {
 
@@ -161,27 +161,11 @@ Ink freeSpaceInk(const OffloadSnapshot &s)
     return Ink::tertiary;
 }
 
-QString percentUsed(qint64 free, qint64 total)
-{
-    const qint64 used = total - free;
-    if (used < 1)
-        return QStringLiteral("0%");
-    const double share = double(used) / double(total);
-    if (share >= 1)
-        return QStringLiteral("100%");
-    const double p = share * 100;
-    if (p >= 0.95)
-        return QString::number(qint64(std::round(p))) + u'%';
-    if (p < 0.05)
-        return QStringLiteral("<0.1%");
-    return QLocale().toString(p, 'f', 1) + u'%';
-}
-
 QString freeSpaceTip(const OffloadSnapshot &s)
 {
     if (!capacityKnown(s))
         return QStringLiteral("The server did not say how big the volume is");
-    return percentUsed(*s.destinationFree, *s.destinationTotal) + QStringLiteral(" of ") +
+    return DriveCapacity{*s.destinationFree, *s.destinationTotal}.percentText() + QStringLiteral(" of ") +
         bytes(*s.destinationTotal) + QStringLiteral(" used");
 }
 

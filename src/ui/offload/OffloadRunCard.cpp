@@ -12,9 +12,11 @@
 #include "ui/design/SymbolView.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/TypeScale.h"
+#include "ui/design/VTColor.h"
 #include "ui/design/VTElidedLabel.h"
 #include "ui/design/VTForeground.h"
 #include "ui/offload/HyperDeckTransportView.h"
+#include "ui/offload/OffloadDetailLine.h"
 #include "ui/offload/OffloadStyle.h"
 #include "ui/offload/TransferBar.h"
 
@@ -65,6 +67,56 @@ void setTip(QWidget *view, const QString &tip)
 {
     if (view->toolTip() != tip)
         view->setToolTip(tip);
+}
+
+// A badge: its text colour and rounded fill in one style sheet (a sheet overrides the palette),
+// set only when they change.
+void setBadgeLook(QLabel *badge, const QColor &text, const QColor &fill, int radius)
+{
+    const QString sheet = QStringLiteral("border-radius: %1px; color: %2; background: rgba(%3,%4,%5,%6);")
+                              .arg(radius)
+                              .arg(text.name(QColor::HexArgb))
+                              .arg(fill.red())
+                              .arg(fill.green())
+                              .arg(fill.blue())
+                              .arg(fill.alphaF(), 0, 'f', 3);
+    if (badge->styleSheet() != sheet)
+        badge->setStyleSheet(sheet);
+}
+
+// The accent-filled look in the device's own colour (it follows the scheme through the panel's
+// redraw), set only when the colour changes.
+void fillWith(QAbstractButton *button, const QColor &tint)
+{
+    if (button->property("vtFill") == QVariant(tint))
+        return;
+    button->setProperty("vtFill", tint);
+    const QColor white = SystemColors::current(SystemColor::white);
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::Button, tint);
+    palette.setColor(QPalette::ButtonText, white);
+    palette.setColor(QPalette::Disabled, QPalette::Button,
+                     VTColor::mixOklab(tint, SystemColors::current(SystemColor::windowBackground), 0.6));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, VTColor::withAlpha(white, 0.7));
+    button->setPalette(palette);
+}
+
+QLabel *tenGigBadge(QWidget *parent)
+{
+    QFont tight = OffloadStyle::font(9, QFont::Bold);
+    tight.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+    QLabel *badge = label(QStringLiteral("10G"), tight, parent);
+    badge->setContentsMargins(5, 1, 5, 1);
+    badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    badge->setAccessibleName(QStringLiteral("Ten gigabit link from this computer"));
+    return badge;
+}
+
+// The online colour itself on a capsule of it.
+void showTenGig(QLabel *badge)
+{
+    const QColor online = OffloadStyle::color(Ink::online, {});
+    setBadgeLook(badge, online, VTColor::withAlpha(online, 0.15), badge->sizeHint().height() / 2);
 }
 
 QHBoxLayout *row(QWidget *parent, int spacing)
@@ -143,11 +195,7 @@ QWidget *OffloadRunCard::buildAmounts()
     vtForeground(dot, SystemColor::tertiaryLabel);
     failedZero_ = label(QStringLiteral("Failed 0"), medium, census_);
     vtForeground(failedZero_, SystemColor::secondaryLabel);
-    failed_ = button(QString(), QStringLiteral("xmark.octagon.fill"), census_);
-    failed_->setFont(medium);
-    failed_->setToolTip(QStringLiteral("Open the first deck with a failed clip"));
-    failed_->setAccessibleDescription(QStringLiteral("Shows the clips that failed"));
-    connect(failed_, &QPushButton::clicked, &panel_, &HyperDeckTransportView::openFirstFailedDeck);
+    failed_ = buildFailedButton(census_);
     census->addWidget(copied_);
     census->addWidget(dot);
     census->addWidget(failedZero_);
@@ -159,47 +207,89 @@ QWidget *OffloadRunCard::buildAmounts()
     return amounts_;
 }
 
+// "Failed <count>" between its mark and a chevron that says it leads somewhere.
+QPushButton *OffloadRunCard::buildFailedButton(QWidget *parent)
+{
+    auto *made = new QPushButton(parent);
+    made->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto *face = row(made, 4);
+    face->setContentsMargins(8, 2, 8, 2);
+    face->setSizeConstraint(QLayout::SetMinimumSize); // the button is as wide as its label
+    QFont medium = Font::vtNumeric();
+    medium.setWeight(QFont::Medium);
+    failedText_ = label(QString(), medium, made);
+    failedSymbols_ = {new SymbolView(QStringLiteral("xmark.octagon.fill"), 11, SystemColor::red, made),
+                      new SymbolView(QStringLiteral("chevron.right"), 8, SystemColor::red, made)};
+    face->addWidget(failedSymbols_.first());
+    face->addWidget(failedText_);
+    face->addWidget(failedSymbols_.last());
+    for (QWidget *part : QList<QWidget *>{failedText_, failedSymbols_.first(), failedSymbols_.last()})
+        part->setAttribute(Qt::WA_TransparentForMouseEvents);
+    made->setToolTip(QStringLiteral("Open the first deck with a failed clip"));
+    made->setAccessibleDescription(QStringLiteral("Shows the clips that failed"));
+    connect(made, &QPushButton::clicked, &panel_, &HyperDeckTransportView::openFirstFailedDeck);
+    return made;
+}
+
 QWidget *OffloadRunCard::buildDestination()
 {
     auto *block = new QWidget(this);
     block->setAccessibleName(QStringLiteral("Destination"));
-    auto *column = new QVBoxLayout(block);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    auto *line = new QWidget(block);
-    auto *layout = row(line, 6);
+    destinationColumn_ = new QVBoxLayout(block);
+    destinationColumn_->setContentsMargins(0, 0, 0, 0);
+    destinationLine_ = new QBoxLayout(QBoxLayout::LeftToRight);
+    destinationLine_->setSpacing(6);
+    destinationColumn_->addLayout(destinationLine_);
+    facts_ = buildFacts(block);
+    buttons_ = buildDestinationButtons(block);
+    footnote_ = label(QStringLiteral("Nothing can be copied until this points somewhere."),
+                      Font::vtFootnote(), block);
+    footnote_->setWordWrap(true);
+    vtForeground(footnote_, SystemColor::secondaryLabel);
+    destinationColumn_->addWidget(footnote_);
+    arrangeDestination(EnvScope::vtPhoneLayout(this));
+    connect(new EnvWatcher(this, EnvKey::vtPhoneLayout), &EnvWatcher::changed, this,
+            [this](const QVariant &phone) { arrangeDestination(phone.toBool()); });
+    return block;
+}
+
+QWidget *OffloadRunCard::buildFacts(QWidget *parent)
+{
+    auto *facts = new QWidget(parent);
+    auto *layout = row(facts, 6);
     QFont medium = Font::vtFootnote();
     medium.setWeight(QFont::Medium);
-    stateSymbol_ = new SymbolView(QStringLiteral("circle.dotted"), 12, SystemColor::secondaryLabel, line);
-    stateText_ = label(QString(), medium, line);
-    badge_ = label(QString(), OffloadStyle::font(10, QFont::DemiBold), line);
+    stateSymbol_ = new SymbolView(QStringLiteral("circle.dotted"), 12, SystemColor::secondaryLabel, facts);
+    stateText_ = label(QString(), medium, facts);
+    badge_ = label(QString(), OffloadStyle::font(10, QFont::DemiBold), facts);
     badge_->setContentsMargins(5, 1, 5, 1);
-    badge_->setStyleSheet(QStringLiteral("border-radius: 7px; background: rgba(128,128,128,0.18);"));
-    whereName_ = label(QString(), medium, line);
-    whereDot_ = label(QStringLiteral("·"), medium, line);
+    badge_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    whereName_ = label(QString(), medium, facts);
+    whereDot_ = label(QStringLiteral("·"), medium, facts);
     vtForeground(whereDot_, SystemColor::tertiaryLabel);
-    // Cut at the head, so the end of the path stays visible at whatever width the line gives.
-    whereAddress_ = new VTElidedLabel(Qt::ElideLeft, line);
+    // Cut at the head, so the end of the path stays visible at whatever width the line gives; it
+    // is the one fact that gives way when the line is short.
+    whereAddress_ = new VTElidedLabel(Qt::ElideLeft, facts);
     whereAddress_->setFont(monospaced(10));
-    whereAddress_->setMinimumWidth(40);
-    whereAddress_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     whereAddress_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    room_ = label(QString(), OffloadStyle::font(10, QFont::Normal), line);
-    tenGig_ = label(QStringLiteral("10G"), OffloadStyle::font(9, QFont::Bold), line);
-    tenGig_->setContentsMargins(5, 1, 5, 1);
-    tenGig_->setAccessibleName(QStringLiteral("Ten gigabit link from this computer"));
-    wifi_ = new SymbolView(QStringLiteral("wifi"), 12, SystemColor::orange, line);
-    for (QWidget *w : QList<QWidget *>{stateSymbol_, stateText_, badge_, whereName_, whereDot_})
+    room_ = label(QString(), OffloadStyle::font(10, QFont::Normal), facts);
+    tenGig_ = tenGigBadge(facts);
+    wifi_ = new SymbolView(QStringLiteral("wifi"), 12, SystemColor::orange, facts);
+    for (QWidget *w : QList<QWidget *>{stateSymbol_, stateText_, badge_, whereName_, whereDot_, whereAddress_,
+                                       room_, tenGig_, wifi_})
         layout->addWidget(w);
-    layout->addWidget(whereAddress_, 1);
-    for (QWidget *w : QList<QWidget *>{room_, tenGig_, wifi_})
-        layout->addWidget(w);
-    layout->addSpacing(8);
+    layout->addStretch(1);
+    return facts;
+}
 
-    connect_ = button(QStringLiteral("Connect"), QStringLiteral("bolt.horizontal"), line);
+QWidget *OffloadRunCard::buildDestinationButtons(QWidget *parent)
+{
+    auto *buttons = new QWidget(parent);
+    auto *layout = row(buttons, 6);
+    connect_ = button(QStringLiteral("Connect"), QStringLiteral("bolt.horizontal"), buttons);
     connect_->setToolTip(QStringLiteral("Try the server again — mounts the share if it is not mounted"));
     connect(connect_, &QPushButton::clicked, this, [this] { panel_.send(QStringLiteral("connect")); });
-    destination_ = new QToolButton(line);
+    destination_ = new QToolButton(buttons);
     destination_->setPopupMode(QToolButton::MenuButtonPopup);
     destination_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     auto *destinationMenu = new QMenu(destination_);
@@ -212,7 +302,7 @@ QWidget *OffloadRunCard::buildDestination()
         else if (s.destinationStatus != u"checking…")
             panel_.send(QStringLiteral("connect"));
     });
-    details_ = symbolButton(QStringLiteral("info.circle"), QStringLiteral("Destination details"), line);
+    details_ = symbolButton(QStringLiteral("info.circle"), QStringLiteral("Destination details"), buttons);
     details_->setAutoRaise(true);
     details_->setMinimumSize(28, 28);
     details_->setToolTip(QStringLiteral("Where the footage is going, in full"));
@@ -220,13 +310,28 @@ QWidget *OffloadRunCard::buildDestination()
     layout->addWidget(connect_);
     layout->addWidget(destination_);
     layout->addWidget(details_);
-    column->addWidget(line);
-    footnote_ = label(QStringLiteral("Nothing can be copied until this points somewhere."),
-                      Font::vtFootnote(), block);
-    footnote_->setWordWrap(true);
-    vtForeground(footnote_, SystemColor::secondaryLabel);
-    column->addWidget(footnote_);
-    return block;
+    return buttons;
+}
+
+// Wide: the facts and then the buttons on one line. Compact: the facts on a line of their own and
+// the buttons below them at the trailing edge.
+void OffloadRunCard::arrangeDestination(bool phone)
+{
+    if (destinationPhone_ == phone)
+        return;
+    destinationPhone_ = phone;
+    while (QLayoutItem *item = destinationLine_->takeAt(0))
+        delete item;
+    destinationColumn_->setSpacing(phone ? 6 : 2);
+    destinationLine_->setDirection(phone ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    if (phone) {
+        destinationLine_->addWidget(facts_);
+        destinationLine_->addWidget(buttons_, 0, Qt::AlignRight);
+    } else {
+        destinationLine_->addWidget(facts_, 1);
+        destinationLine_->addSpacing(8);
+        destinationLine_->addWidget(buttons_);
+    }
 }
 
 QWidget *OffloadRunCard::buildControls()
@@ -234,14 +339,17 @@ QWidget *OffloadRunCard::buildControls()
     auto *bar = new QWidget(this);
     controls_ = new QBoxLayout(QBoxLayout::LeftToRight, bar);
     controls_->setContentsMargins(0, 0, 0, 0);
-    controls_->setSpacing(10);
-    pause_ = button(QStringLiteral("Pause"), QStringLiteral("pause.fill"), bar);
+    runGroup_ = new QWidget(bar);
+    houseGroup_ = new QWidget(bar);
+    auto *run = row(runGroup_, 10);
+    auto *house = row(houseGroup_, 10);
+    pause_ = button(QStringLiteral("Pause"), QStringLiteral("pause.fill"), runGroup_);
     connect(pause_, &QPushButton::clicked, this, [this] { panel_.send(QStringLiteral("pause")); });
-    resume_ = button(QStringLiteral("Resume"), QStringLiteral("play.fill"), bar);
+    resume_ = button(QStringLiteral("Resume"), QStringLiteral("play.fill"), runGroup_);
     connect(resume_, &QPushButton::clicked, this, [this] { panel_.send(QStringLiteral("resume")); });
-    stop_ = button(QStringLiteral("Stop"), QStringLiteral("xmark.circle"), bar);
+    stop_ = button(QStringLiteral("Stop"), QStringLiteral("xmark.circle"), runGroup_);
     connect(stop_, &QPushButton::clicked, &panel_, &HyperDeckTransportView::askStop);
-    queue_ = new QToolButton(bar);
+    queue_ = new QToolButton(runGroup_);
     queue_->setPopupMode(QToolButton::MenuButtonPopup);
     queue_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     queue_->setIcon(SymbolIcon::icon(QStringLiteral("arrow.up.circle.fill")));
@@ -249,14 +357,47 @@ QWidget *OffloadRunCard::buildControls()
     queue_->setMenu(queueMenu);
     connect(queueMenu, &QMenu::aboutToShow, this, &OffloadRunCard::fillQueueMenu);
     connect(queue_, &QToolButton::clicked, &panel_, &HyperDeckTransportView::transferAllOrSelected);
-    select_ = new QToolButton(bar);
-    select_->setPopupMode(QToolButton::InstantPopup);
-    select_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    select_->setIcon(SymbolIcon::icon(QStringLiteral("calendar")));
-    select_->setText(QStringLiteral("Select…"));
-    select_->setToolTip(QStringLiteral(
+    select_ = buildSelectMenu(runGroup_);
+    verify_ = button(QStringLiteral("Verify on Server"), QStringLiteral("checkmark.shield"), bar);
+    verify_->setToolTip(verifyHelp);
+    connect(verify_, &QPushButton::clicked, this, [this] { panel_.send(QStringLiteral("verify")); });
+    log_ = button(QString(), QStringLiteral("exclamationmark.bubble.fill"), houseGroup_);
+    log_->setToolTip(logHelp);
+    connect(log_, &QPushButton::clicked, &panel_, &HyperDeckTransportView::showLog);
+    refresh_ = symbolButton(QStringLiteral("arrow.clockwise"),
+                            QStringLiteral("Refresh deck and server listings"), houseGroup_);
+    refresh_->setToolTip(QStringLiteral("Refresh deck and server listings"));
+    connect(refresh_, &QToolButton::clicked, this, [this] { panel_.send(QStringLiteral("refresh")); });
+    more_ = symbolButton(QStringLiteral("ellipsis.circle"), QStringLiteral("More"), houseGroup_);
+    more_->setToolTip(QStringLiteral("Checks, the Log, and copying again"));
+    more_->setPopupMode(QToolButton::InstantPopup);
+    more_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    auto *moreMenu = new QMenu(more_);
+    more_->setMenu(moreMenu);
+    connect(moreMenu, &QMenu::aboutToShow, this, &OffloadRunCard::fillMoreMenu);
+    for (QWidget *w : QList<QWidget *>{pause_, resume_, stop_, queue_, select_})
+        run->addWidget(w);
+    for (QWidget *w : QList<QWidget *>{log_, refresh_, more_})
+        house->addWidget(w);
+    bar->setMinimumHeight(34);
+    arrangeControls();
+    // The compact layout and the accessibility text sizes change the bar's arrangement.
+    connect(new EnvWatcher(this, EnvKey::vtPhoneLayout), &EnvWatcher::changed, this,
+            &OffloadRunCard::arrangeControls);
+    connect(&TypeScale::shared(), &TypeScale::changed, this, &OffloadRunCard::arrangeControls);
+    return bar;
+}
+
+QToolButton *OffloadRunCard::buildSelectMenu(QWidget *parent)
+{
+    auto *made = new QToolButton(parent);
+    made->setPopupMode(QToolButton::InstantPopup);
+    made->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    made->setIcon(SymbolIcon::icon(QStringLiteral("calendar")));
+    made->setText(QStringLiteral("Select…"));
+    made->setToolTip(QStringLiteral(
         "Tick the clips recorded in a given stretch, then send them with the button beside this"));
-    auto *selectMenu = new QMenu(select_);
+    auto *menu = new QMenu(made);
     using R = HyperDeckTransportView::DateRange;
     const QList<std::pair<QString, R>> ranges{{QStringLiteral("Today"), R::today},
                                               {QStringLiteral("Yesterday and Today"), R::yesterdayAndToday},
@@ -266,37 +407,53 @@ QWidget *OffloadRunCard::buildControls()
                                               {QStringLiteral("Nothing"), R::nothing}};
     for (const auto &[title, range] : ranges) {
         if (title.isEmpty()) {
-            selectMenu->addSeparator();
+            menu->addSeparator();
             continue;
         }
-        connect(selectMenu->addAction(title), &QAction::triggered, this,
+        connect(menu->addAction(title), &QAction::triggered, this,
                 [this, range] { panel_.selectByDate(range); });
     }
-    select_->setMenu(selectMenu);
-    verify_ = button(QStringLiteral("Verify on Server"), QStringLiteral("checkmark.shield"), bar);
-    verify_->setToolTip(verifyHelp);
-    connect(verify_, &QPushButton::clicked, this, [this] { panel_.send(QStringLiteral("verify")); });
-    log_ = button(QString(), QStringLiteral("exclamationmark.bubble.fill"), bar);
-    log_->setToolTip(logHelp);
-    connect(log_, &QPushButton::clicked, &panel_, &HyperDeckTransportView::showLog);
-    refresh_ = symbolButton(QStringLiteral("arrow.clockwise"),
-                            QStringLiteral("Refresh deck and server listings"), bar);
-    refresh_->setToolTip(QStringLiteral("Refresh deck and server listings"));
-    connect(refresh_, &QToolButton::clicked, this, [this] { panel_.send(QStringLiteral("refresh")); });
-    more_ = symbolButton(QStringLiteral("ellipsis.circle"), QStringLiteral("More"), bar);
-    more_->setToolTip(QStringLiteral("Checks, the Log, and copying again"));
-    more_->setPopupMode(QToolButton::InstantPopup);
-    more_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
-    auto *moreMenu = new QMenu(more_);
-    more_->setMenu(moreMenu);
-    connect(moreMenu, &QMenu::aboutToShow, this, &OffloadRunCard::fillMoreMenu);
-    for (QWidget *w : QList<QWidget *>{pause_, resume_, stop_, queue_, select_, verify_})
-        controls_->addWidget(w);
-    controls_->addStretch(1);
-    for (QWidget *w : QList<QWidget *>{log_, refresh_, more_})
-        controls_->addWidget(w);
-    bar->setMinimumHeight(34);
-    return bar;
+    made->setMenu(menu);
+    return made;
+}
+
+// Accessibility text sizes: one column of the run controls, Verify and the housekeeping
+// controls, at the leading edge. Compact: the run controls, then Verify and the housekeeping
+// controls at the two ends of a second row. Otherwise all of it on one row.
+void OffloadRunCard::arrangeControls()
+{
+    const Arrangement arrangement = TypeScale::shared().isAccessibilitySize() ? Arrangement::column
+        : EnvScope::vtPhoneLayout(this)                                       ? Arrangement::twoRows
+                                                                              : Arrangement::oneRow;
+    if (controlsArrangement_ == arrangement)
+        return;
+    controlsArrangement_ = arrangement;
+    while (QLayoutItem *item = controls_->takeAt(0))
+        delete item;
+    const bool wide = arrangement == Arrangement::oneRow;
+    for (QWidget *group : {runGroup_, houseGroup_})
+        group->layout()->setSpacing(wide ? 10 : 8);
+    controls_->setSpacing(wide ? 10 : 8);
+    controls_->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    if (arrangement == Arrangement::oneRow) {
+        controls_->addWidget(runGroup_);
+        controls_->addWidget(verify_);
+        controls_->addStretch(1);
+        controls_->addWidget(houseGroup_);
+        return;
+    }
+    controls_->addWidget(runGroup_, 0, Qt::AlignLeft);
+    if (arrangement == Arrangement::column) {
+        controls_->addWidget(verify_, 0, Qt::AlignLeft);
+        controls_->addWidget(houseGroup_, 0, Qt::AlignLeft);
+        return;
+    }
+    auto *second = new QHBoxLayout;
+    second->setSpacing(8);
+    second->addWidget(verify_);
+    second->addStretch(1);
+    second->addWidget(houseGroup_);
+    controls_->addLayout(second);
 }
 
 qint64 OffloadRunCard::failureCount() const
@@ -318,6 +475,7 @@ void OffloadRunCard::show(const OffloadSnapshot &s)
     OffloadStyle::setVisible(bar_, s.running() || s.paused());
     bar_->setValues(
         TransferBar::Values{s.bytesDone, s.bytesTotal, s.running(), false, s.checkDone, s.checkTotal});
+    arrangeDestination(EnvScope::vtPhoneLayout(this));
     showDestination(s);
     showControls(s);
     if (popup_ && popup_->isVisible())
@@ -337,10 +495,14 @@ void OffloadRunCard::showAmounts(const OffloadSnapshot &s)
     setInk(copied_, textInk(Ink::online, {}));
     OffloadStyle::setVisible(failedZero_, s.filesFailed < 1);
     OffloadStyle::setVisible(failed_, s.filesFailed >= 1);
-    if (s.filesFailed >= 1 && failed_->text() != QStringLiteral("Failed %1").arg(s.filesFailed)) {
-        failed_->setText(QStringLiteral("Failed %1").arg(s.filesFailed));
-        setInk(failed_, textInk(Ink::fault, {}));
-    }
+    const QString failed = QStringLiteral("Failed %1").arg(s.filesFailed);
+    setText(failedText_, failed);
+    if (failed_->accessibleName() != failed)
+        failed_->setAccessibleName(failed);
+    const QColor fault = textInk(Ink::fault, {});
+    setInk(failedText_, fault);
+    for (SymbolView *symbol : failedSymbols_)
+        OffloadStyle::setSymbol(symbol, symbol->symbol(), fault);
 }
 
 void OffloadRunCard::showDestination(const OffloadSnapshot &s)
@@ -354,7 +516,9 @@ void OffloadRunCard::showDestination(const OffloadSnapshot &s)
                                                                             : QString());
     OffloadStyle::setVisible(badge_, !s.serverKindBadge.isEmpty());
     setText(badge_, s.serverKindBadge);
-    vtForeground(badge_, SystemColor::secondaryLabel);
+    const DesignEnv env = DesignEnv::current();
+    setBadgeLook(badge_, env.color(SystemColor::secondaryLabel),
+                 env.color(SystemColor::quaternaryLabel, 0.35), 7);
     setTip(badge_, s.serverKind);
     badge_->setAccessibleName(QStringLiteral("Connected by ") + s.serverKind);
     const bool where = !s.serverURL.isEmpty();
@@ -374,8 +538,9 @@ void OffloadRunCard::showDestination(const OffloadSnapshot &s)
     setInk(room_, textInk(OffloadTexts::freeSpaceInk(s), {}));
     setTip(room_, OffloadTexts::freeSpaceTip(s));
     OffloadStyle::setVisible(tenGig_, s.everyLinkIsTenGig());
-    setInk(tenGig_, color(Ink::online, {}));
+    showTenGig(tenGig_);
     OffloadStyle::setVisible(wifi_, s.onWireless);
+    OffloadStyle::setSymbol(wifi_, QStringLiteral("wifi"), textInk(Ink::warning, {}));
     wifi_->setToolTip(s.linkPhrase());
     wifi_->setAccessibleName(QStringLiteral("On Wi-Fi. ") + s.linkPhrase());
 
@@ -415,11 +580,9 @@ void OffloadRunCard::showDestination(const OffloadSnapshot &s)
 void OffloadRunCard::showControls(const OffloadSnapshot &s)
 {
     const bool running = s.running(), paused = s.paused(), idle = !running && !paused;
-    const bool phone = EnvScope::vtPhoneLayout(this);
-    const bool large = TypeScale::shared().isAccessibilitySize();
-    const auto direction = large || phone ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
-    if (controls_->direction() != direction)
-        controls_->setDirection(direction);
+    arrangeControls();
+    for (QAbstractButton *main : QList<QAbstractButton *>{pause_, resume_, queue_})
+        fillWith(main, panel_.accent());
     OffloadStyle::setVisible(pause_, running);
     OffloadStyle::setVisible(resume_, paused);
     OffloadStyle::setVisible(stop_, running || paused);
@@ -530,46 +693,55 @@ void OffloadRunCard::fillDetails(const OffloadSnapshot &s)
         delete item->widget();
         delete item;
     }
-    const auto addRow = [&](const QString &name, const QString &value, bool mono) {
-        auto *line = new QWidget(popup_);
+    const auto addRow = [&](const QString &name, const QString &value, bool mono, bool copyable) {
+        auto *line = new OffloadDetailLine(popup_);
         auto *layout = row(line, 8);
         auto *title = label(name, OffloadStyle::font(10, QFont::Normal), line);
         title->setFixedWidth(78);
         vtForeground(title, SystemColor::tertiaryLabel);
-        auto *shown = label(value, mono ? monospaced(10) : OffloadStyle::font(10, QFont::Normal), line);
-        shown->setToolTip(value);
+        // Cut in the middle, so both ends of a path stay visible.
+        auto *shown = new VTElidedLabel(Qt::ElideMiddle, line);
+        shown->setFont(mono ? monospaced(10) : OffloadStyle::font(10, QFont::Normal));
+        shown->setFullText(value);
+        shown->setWholeToolTip(value);
         shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        shown->setText(QFontMetrics(shown->font()).elidedText(value, Qt::ElideMiddle, 300));
+        if (copyable)
+            vtCopyableAddress(shown, value);
         vtForeground(shown, SystemColor::secondaryLabel);
-        layout->addWidget(title);
-        layout->addWidget(shown, 1);
+        layout->addWidget(title, 0, Qt::AlignBaseline);
+        layout->addWidget(shown, 0, Qt::AlignBaseline);
+        layout->addStretch(1);
         line->setAccessibleName(name + QStringLiteral(": ") + value);
         column->addWidget(line);
     };
     if (!s.serverURL.isEmpty()) {
         if (!s.serverKind.isEmpty())
-            addRow(QStringLiteral("Kind"), s.serverKind, false);
-        addRow(QStringLiteral("Address"), s.serverURL, true);
+            addRow(QStringLiteral("Kind"), s.serverKind, false, false);
+        addRow(QStringLiteral("Address"), s.serverURL, true, true);
         if (s.serverMountable)
             addRow(QStringLiteral("Mounted at"),
-                   s.serverMount.isEmpty() ? QStringLiteral("Not mounted") : s.serverMount, true);
+                   s.serverMount.isEmpty() ? QStringLiteral("Not mounted") : s.serverMount, true,
+                   !s.serverMount.isEmpty());
         if (!s.destinationPath.isEmpty())
-            addRow(QStringLiteral("Clips land in"), s.destinationPath, true);
-        if (s.destinationFree && s.destinationTotal && *s.destinationTotal >= 1 && *s.destinationFree >= 0) {
-            auto *capacity =
-                new DriveCapacityBar(DriveCapacity{*s.destinationFree, *s.destinationTotal}, popup_);
-            capacity->setToolTip(OffloadTexts::percentUsed(*s.destinationFree, *s.destinationTotal));
-            column->addWidget(capacity);
-        }
+            addRow(QStringLiteral("Clips land in"), s.destinationPath, true, true);
+        if (s.destinationFree && s.destinationTotal && *s.destinationTotal >= 1 && *s.destinationFree >= 0)
+            column->addWidget(
+                new DriveCapacityBar(DriveCapacity{*s.destinationFree, *s.destinationTotal}, popup_));
         if (!s.linkPhrase().isEmpty()) {
-            auto *link = new QWidget(popup_);
+            auto *link = new OffloadDetailLine(popup_);
             auto *layout = row(link, 5);
             layout->addWidget(
                 new SymbolView(s.onWireless ? QStringLiteral("wifi") : QStringLiteral("cable.connector"), 11,
                                s.onWireless ? SystemColor::orange : SystemColor::secondaryLabel, link));
             auto *phrase = label(s.linkPhrase(), OffloadStyle::font(10, QFont::Normal), link);
             vtForeground(phrase, SystemColor::secondaryLabel);
-            layout->addWidget(phrase, 1);
+            layout->addWidget(phrase);
+            if (s.everyLinkIsTenGig()) {
+                QLabel *badge = tenGigBadge(link);
+                showTenGig(badge);
+                layout->addWidget(badge);
+            }
+            layout->addStretch(1);
             link->setAccessibleName(s.linkPhrase());
             column->addWidget(link);
         }
@@ -583,19 +755,17 @@ void OffloadRunCard::fillDetails(const OffloadSnapshot &s)
     }
     // The folder to open: a local landing path, else the share's mount point; never a file,
     // which the desktop would open with its application.
-    QString target = s.destinationPath.startsWith(u'/') ? s.destinationPath : s.serverMount;
-    if (!target.isEmpty()) {
-        const QFileInfo info(target);
-        target = info.exists() && info.isDir() ? info.canonicalFilePath() : QString();
-    }
-    if (!target.isEmpty()) {
+    const QString target = s.destinationPath.startsWith(u'/') ? s.destinationPath : s.serverMount;
+    const QFileInfo info(target);
+    const QString folder = !target.isEmpty() && info.isDir() ? info.canonicalFilePath() : QString();
+    if (!folder.isEmpty()) {
         auto *rule = new QFrame(popup_);
         rule->setFrameShape(QFrame::HLine);
         column->addWidget(rule);
         auto *open = button(QStringLiteral("Open in the file manager"), QStringLiteral("folder"), popup_);
         open->setToolTip(QStringLiteral("Open ") + target + QStringLiteral(" in the file manager"));
         connect(open, &QPushButton::clicked, this,
-                [target] { QDesktopServices::openUrl(QUrl::fromLocalFile(target)); });
+                [folder] { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); });
         column->addWidget(open, 0, Qt::AlignLeft);
     }
 }

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class HyperDeckTransportView;
 class QBoxLayout;
 class QFrame;
@@ -9,6 +11,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QToolButton;
+class QVBoxLayout;
 class SymbolView;
 class TransferBar;
 class VTElidedLabel;
@@ -50,7 +53,13 @@ private:
     QWidget *buildHeadline();
     QWidget *buildAmounts();
     QWidget *buildDestination();
+    QWidget *buildFacts(QWidget *parent);
+    QWidget *buildDestinationButtons(QWidget *parent);
+    QPushButton *buildFailedButton(QWidget *parent);
+    void arrangeDestination(bool phone);
     QWidget *buildControls();
+    QToolButton *buildSelectMenu(QWidget *parent);
+    void arrangeControls();
     void showAmounts(const OffloadSnapshot &s);
     void showDestination(const OffloadSnapshot &s);
     void showControls(const OffloadSnapshot &s);
@@ -73,7 +82,14 @@ private:
     QLabel *copied_ = nullptr;
     QLabel *failedZero_ = nullptr;
     QPushButton *failed_ = nullptr;
+    QLabel *failedText_ = nullptr;
+    QList<SymbolView *> failedSymbols_;
     TransferBar *bar_ = nullptr;
+    QVBoxLayout *destinationColumn_ = nullptr;
+    QBoxLayout *destinationLine_ = nullptr;
+    std::optional<bool> destinationPhone_;
+    QWidget *facts_ = nullptr;
+    QWidget *buttons_ = nullptr;
     SymbolView *stateSymbol_ = nullptr;
     QLabel *stateText_ = nullptr;
     QLabel *badge_ = nullptr;
@@ -88,7 +104,11 @@ private:
     QToolButton *details_ = nullptr;
     QLabel *footnote_ = nullptr;
     QFrame *popup_ = nullptr;
+    enum class Arrangement { oneRow, twoRows, column };
     QBoxLayout *controls_ = nullptr;
+    std::optional<Arrangement> controlsArrangement_;
+    QWidget *runGroup_ = nullptr;
+    QWidget *houseGroup_ = nullptr;
     QPushButton *pause_ = nullptr;
     QPushButton *resume_ = nullptr;
     QPushButton *stop_ = nullptr;

@@ -105,6 +105,5 @@ Mark destinationState(const OffloadSnapshot &s);
 QString freeSpaceText(const OffloadSnapshot &s);
 Ink freeSpaceInk(const OffloadSnapshot &s);
 QString freeSpaceTip(const OffloadSnapshot &s);
-QString percentUsed(qint64 free, qint64 total);
 
 } // namespace OffloadTexts

@@ -1,14 +1,18 @@
 #include "OffloadPanelRig.h"
 #include "ToldOffload.h"
 
+#include "routelog/ActivityLog.h"
 #include "ui/deck/DriveCapacityBar.h"
 #include "ui/design/AccessibilitySettings.h"
 #include "ui/design/DesignAccessibility.h"
 #include "ui/design/DesignEnv.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/SheetPresenter.h"
+#include "ui/design/SymbolView.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/TypeScale.h"
+#include "ui/design/VTColor.h"
 #include "ui/design/VTElidedLabel.h"
 #include "ui/design/VTNotice.h"
 #include "ui/offload/ClipListModel.h"
@@ -499,6 +503,270 @@ TEST_F(OffloadEdits, TheDestinationLineFollowsItsWidthAndWhatIsSet)
     EXPECT_EQ(where->toolTip(), path);
 }
 
+TEST_F(OffloadEdits, TheDestinationLineTakesTwoRowsInTheCompactLayout)
+{
+    startIdle({});
+    publish({{"xfer.server url", "smb://nas.local/Media"},
+             {"xfer.destination path", "/mnt/media/Shows"},
+             {"xfer.destination status", "reachable"},
+             {"xfer.destination free", "200000000000"},
+             {"xfer.destination total", "1000000000000"},
+             {"xfer.server kind", "SMB share"},
+             {"xfer.server kind badge", "SMB"},
+             {"xfer.server link bits", "10000000000"},
+             {"xfer.link warning", "Wi-Fi"},
+             {"xfer.files done", "2"},
+             {"xfer.files failed", "1"}});
+    OffloadRunCard *card = runCard(view.get());
+    QLabel *room = nullptr;
+    for (QLabel *label : card->findChildren<QLabel *>()) {
+        if (label->text() == u"200 GB free")
+            room = label;
+    }
+    ASSERT_NE(room, nullptr);
+    const auto at = [&](QWidget *w) { return QRect(w->mapTo(card, QPoint(0, 0)), w->size()); };
+    const auto oneRow = [&] {
+        settle();
+        const QRect where = at(card->whereAddress()), button = at(card->destinationButton());
+        return button.top() < where.bottom() && where.top() < button.bottom();
+    };
+    ASSERT_TRUE(oneRow());
+    EXPECT_LE(card->whereAddress()->width(), card->whereAddress()->sizeHint().width())
+        << "the path takes no more than its text, so the free space follows it";
+    EXPECT_LE(at(room).left() - at(card->whereAddress()).right(), 8);
+    for (SymbolView *symbol : card->findChildren<SymbolView *>()) {
+        if (symbol->symbol() == u"wifi")
+            EXPECT_EQ(symbol->currentColor(), VTColor::ink(SystemColor::orange, ColorScheme::light))
+                << "the Wi-Fi warning in the readable warning ink";
+    }
+    screenshot(QStringLiteral("destination-wide"));
+    useScheme(AppTheme::dark);
+    screenshot(QStringLiteral("destination-wide"));
+    useScheme(AppTheme::light);
+
+    EnvScope::publish(view.get(), EnvKey::vtPhoneLayout, true);
+    EXPECT_FALSE(oneRow());
+    EXPECT_GT(at(card->destinationButton()).top(), at(card->whereAddress()).bottom())
+        << "the buttons go below the facts";
+    EXPECT_GE(at(card->detailsButton()).right(), at(room).right()) << "at the trailing edge";
+    EXPECT_GT(at(card->destinationButton()).left(), at(room).left());
+    screenshot(QStringLiteral("destination-compact"));
+    EnvScope::withdraw(view.get(), EnvKey::vtPhoneLayout);
+    EXPECT_TRUE(oneRow());
+}
+
+TEST_F(OffloadEdits, TheFailedCountOpensTheFirstDeckWithAFailedClip)
+{
+    const TransferSource a{QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("10.0.0.1"), {}};
+    const TransferSource b{QUuid::createUuid(), QStringLiteral("Deck B"), QStringLiteral("10.0.0.2"), {}};
+    startIdle({a, b});
+    const QString idB = b.id.toString(QUuid::WithoutBraces).toUpper();
+    publish({{"xfer.files done", "4"},
+             {"xfer.files failed", "3"},
+             {"xfer.deck." + idB + ".clips",
+              QStringLiteral("a.mov\t10\tdone\t10\t\t/a.mov\t\t\nb.mov\t10\tfailed: the server went "
+                             "away\t0\t\t/b.mov\t\t")}});
+    OffloadRunCard *card = runCard(view.get());
+    ASSERT_TRUE(card->failedButton()->isVisible());
+    EXPECT_EQ(card->failedButton()->accessibleName(), "Failed 3");
+    QStringList symbols;
+    for (SymbolView *symbol : card->failedButton()->findChildren<SymbolView *>())
+        symbols << symbol->symbol();
+    EXPECT_EQ(symbols, (QStringList{"xmark.octagon.fill", "chevron.right"}));
+    const QColor fault = VTColor::ink(SystemColor::red, ThemeManager::shared().scheme());
+    const QLabel *text = card->failedButton()->findChild<QLabel *>();
+    EXPECT_EQ(text->text(), "Failed 3");
+    EXPECT_EQ(text->palette().color(QPalette::WindowText), fault);
+    QTest::mouseClick(card->failedButton(), Qt::LeftButton, {}, QPoint(6, 6));
+    EXPECT_EQ(view->openDeck(), idB) << "a state that begins with \"failed\" counts";
+
+    useScheme(AppTheme::dark);
+    publish({{"xfer.files done", "5"}});
+    EXPECT_EQ(text->palette().color(QPalette::WindowText), VTColor::ink(SystemColor::red, ColorScheme::dark))
+        << "the ink follows the scheme while the count stays";
+}
+
+TEST_F(OffloadEdits, TheDestinationDetailsCopyAddressesAndOpenOnlyALocalFolder)
+{
+    startIdle({});
+    publish({{"xfer.server url", "ftp://nas.local/clips"},
+             {"xfer.server kind", "FTP server"},
+             {"xfer.server mountable", "true"},
+             {"xfer.destination path", "ftp://nas.local/clips/Show"},
+             {"xfer.destination free", "5000"},
+             {"xfer.server link", "Ethernet, 10 Gb/s"},
+             {"xfer.deck link", "Ethernet, 10 Gb/s"},
+             {"xfer.server link bits", "10000000000"}});
+    OffloadRunCard *card = runCard(view.get());
+    QTest::mouseClick(card->detailsButton(), Qt::LeftButton);
+    settle();
+    QFrame *popup = card->detailsPopup();
+    ASSERT_TRUE(popup && popup->isVisible());
+    // Each row by its spoken text: whether its value offers Copy Address.
+    const auto rows = [&] {
+        QMap<QString, bool> found;
+        for (QWidget *line : popup->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (auto *value = line->findChild<VTElidedLabel *>()) {
+                found[line->accessibleName()] = value->findChild<CopyableAddress *>() != nullptr;
+                QAccessibleInterface *read = QAccessible::queryAccessibleInterface(line);
+                EXPECT_EQ(read->childCount(), 0) << "each row is read as one element";
+                EXPECT_EQ(read->text(QAccessible::Name), line->accessibleName());
+            }
+        }
+        return found;
+    };
+    const QMap<QString, bool> ftp{{"Kind: FTP server", false},
+                                  {"Address: ftp://nas.local/clips", true},
+                                  {"Mounted at: Not mounted", false},
+                                  {"Clips land in: ftp://nas.local/clips/Show", true}};
+    EXPECT_EQ(rows(), ftp);
+    EXPECT_EQ(popup->findChild<DriveCapacityBar *>(), nullptr) << "no total, no bar";
+    EXPECT_EQ(buttonNamed(popup, "Open in the file manager"), nullptr) << "nothing local to open";
+    QWidget *link = nullptr;
+    for (QWidget *line : popup->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (line->accessibleName().startsWith(u"This computer"))
+            link = line;
+    }
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->accessibleName(), "This computer → decks and server: Ethernet, 10 Gb/s");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(link)->childCount(), 0);
+    QStringList texts;
+    for (QLabel *label : link->findChildren<QLabel *>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains("10G")) << "every link is ten gigabit";
+
+    QTemporaryDir landing;
+    publish({{"xfer.destination path", landing.path()}, {"xfer.server mount", landing.path()}});
+    EXPECT_TRUE(rows().value("Mounted at: " + landing.path())) << "a mount point is copyable";
+    QPushButton *open = buttonNamed(popup, "Open in the file manager");
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->toolTip(), "Open " + landing.path() + " in the file manager");
+    popup->hide();
+}
+
+TEST_F(OffloadEdits, TheRunControlsTakeOneRowTwoRowsOrAColumn)
+{
+    const TransferSource a{QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("10.0.0.1"), {}};
+    startIdle({a});
+    OffloadRunCard *card = runCard(view.get());
+    const auto at = [&](QWidget *w) { return QRect(w->mapTo(card, QPoint(0, 0)), w->size()); };
+    const auto sameRow = [&](QWidget *x, QWidget *y) {
+        return at(x).top() < at(y).bottom() && at(y).top() < at(x).bottom();
+    };
+    QToolButton *queue = card->queueButton(), *select = card->selectButton(),
+                *refresh = card->refreshButton();
+    EXPECT_EQ(queue->palette().color(QPalette::Button), view->accent())
+        << "the main button is filled with the device's colour";
+    settle();
+    EXPECT_TRUE(sameRow(queue, refresh));
+    EXPECT_GT(at(refresh).left(), view->width() / 2) << "the housekeeping controls at the far end";
+
+    EnvScope::publish(view.get(), EnvKey::vtPhoneLayout, true);
+    settle();
+    EXPECT_TRUE(sameRow(queue, select));
+    EXPECT_GT(at(refresh).top(), at(queue).bottom()) << "the housekeeping controls on the second row";
+    EXPECT_TRUE(sameRow(refresh, card->moreButton()));
+    EXPECT_GT(at(refresh).left(), view->width() / 2);
+    EnvScope::withdraw(view.get(), EnvKey::vtPhoneLayout);
+
+    TypeScale::shared().setFactor(4);
+    settle();
+    // The housekeeping group starts with the Log button when earlier failures are logged.
+    const QRect queueAt = at(queue), refreshAt = at(refresh), selectAt = at(select),
+                houseAt = at(refresh->parentWidget());
+    TypeScale::shared().setFactor(1);
+    EXPECT_TRUE(queueAt.top() < selectAt.bottom() && selectAt.top() < queueAt.bottom())
+        << "the run controls stay side by side";
+    EXPECT_GT(refreshAt.top(), queueAt.bottom());
+    EXPECT_EQ(houseAt.left(), queueAt.left()) << "one column at the leading edge";
+    settle();
+    EXPECT_TRUE(sameRow(queue, refresh));
+
+    publish({{"xfer.state", "running"}});
+    EXPECT_EQ(card->pauseButton()->palette().color(QPalette::Button), view->accent());
+}
+
+TEST_F(OffloadEdits, TheRunBarFollowsTheRunStateAndWhatHasLanded)
+{
+    const TransferSource a{QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("10.0.0.1"), {}};
+    startIdle({a});
+    const QString id = a.id.toString(QUuid::WithoutBraces).toUpper();
+    OffloadRunCard *card = runCard(view.get());
+    const auto item = [](QToolButton *button, const QString &text) -> QAction * {
+        Q_EMIT button->menu()->aboutToShow();
+        for (QAction *action : button->menu()->actions()) {
+            if (action->text() == text)
+                return action;
+        }
+        return nullptr;
+    };
+    // Nothing on the server yet: copying again is offered but cannot act, and says why.
+    publish({{"xfer.deck." + id + ".clips", QStringLiteral("a.mov\t10\tlisted\t0\t\t/a.mov\t\t")}});
+    ASSERT_NE(item(card->queueButton(), "Copy Everything Again…"), nullptr);
+    EXPECT_FALSE(item(card->queueButton(), "Copy Everything Again…")->isEnabled());
+    EXPECT_NE(item(card->queueButton(),
+                   "Nothing has landed on the server yet — Transfer All already sends every clip"),
+              nullptr);
+    EXPECT_FALSE(item(card->moreButton(), "Verify on Server")->isEnabled());
+    EXPECT_NE(item(card->moreButton(), "Nothing is waiting to be verified"), nullptr);
+
+    // Paused with a copy waiting to be verified: Resume and Stop only; Verify stays in the menu.
+    publish({{"xfer.state", "paused"},
+             {"xfer.deck." + id + ".clips", QStringLiteral("a.mov\t10\tdone\t10\t\t/a.mov\t\t")}});
+    EXPECT_TRUE(card->resumeButton()->isVisible());
+    EXPECT_TRUE(card->stopButton()->isVisible());
+    for (QWidget *hidden : QList<QWidget *>{card->pauseButton(), card->queueButton(), card->selectButton(),
+                                            card->verifyButton()})
+        EXPECT_FALSE(hidden->isVisible());
+    EXPECT_TRUE(item(card->moreButton(), "Verify on Server")->isEnabled());
+    EXPECT_TRUE(item(card->moreButton(), "Check What Landed")->isEnabled());
+    publish({{"xfer.state", "idle"}});
+    EXPECT_TRUE(card->verifyButton()->isVisible());
+    EXPECT_TRUE(item(card->queueButton(), "Copy Everything Again…")->isEnabled());
+
+    publish({{"xfer.deck." + id + ".status", "listing…"}});
+    EXPECT_FALSE(card->refreshButton()->isEnabled()) << "no refresh while a deck is being listed";
+}
+
+TEST_F(OffloadEdits, DateItemsReplaceTheSelectionByCalendarDay)
+{
+    const TransferSource a{QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("10.0.0.1"), {}};
+    startIdle({a});
+    const QString id = a.id.toString(QUuid::WithoutBraces).toUpper();
+    const QDate today = Clock::now().toLocalTime().date();
+    const auto stamp = [&](int daysBack, QTime at) {
+        return QDateTime(today.addDays(-daysBack), at).toUTC().toString(QStringLiteral("yyyyMMddHHmmss"));
+    };
+    const auto line = [](const QString &name, const QString &state, const QString &modified) -> QString {
+        return name + "\t10\t" + state + "\t0\t" + modified + "\t/" + name + "\t\t";
+    };
+    const QStringList lines{line("today.mov", "listed", stamp(0, QTime(8, 0))),
+                            line("late.mov", "listed", stamp(1, QTime(23, 59))),
+                            line("older.mov", "listed", stamp(2, QTime(23, 59))),
+                            line("week.mov", "failed", stamp(6, QTime(0, 1))),
+                            line("landed.mov", "done", stamp(0, QTime(7, 0))),
+                            line("moving.mov", "active", stamp(0, QTime(7, 0))),
+                            line("odd.mov", "listed", "2024-01-01T10:00:00"),
+                            line("ahead.mov", "listed", stamp(-1, QTime(8, 0)))};
+    publish({{"xfer.deck." + id + ".clips", lines.join(u'\n')}});
+    const auto picked = [&](HyperDeckTransportView::DateRange range) {
+        view->setSelection({id + "\t/older.mov"});
+        view->selectByDate(range);
+        QStringList names;
+        for (const QString &key : view->selection())
+            names << key.section(u'\t', 1).mid(1);
+        names.sort();
+        return names;
+    };
+    using R = HyperDeckTransportView::DateRange;
+    EXPECT_EQ(picked(R::today), (QStringList{"today.mov"})) << "the earlier pick is replaced";
+    EXPECT_EQ(picked(R::yesterdayAndToday), (QStringList{"late.mov", "today.mov"}));
+    EXPECT_EQ(picked(R::lastSevenDays), (QStringList{"late.mov", "older.mov", "today.mov", "week.mov"}));
+    EXPECT_EQ(picked(R::everything),
+              (QStringList{"ahead.mov", "late.mov", "odd.mov", "older.mov", "today.mov", "week.mov"}));
+    EXPECT_TRUE(picked(R::nothing).isEmpty());
+}
+
 TEST_F(OffloadEdits, BusyRunsAndErasesRefuseEditsOfTheRecord)
 {
     deck(QStringLiteral("Deck B"), QStringLiteral("10.0.0.2"));
@@ -564,6 +832,17 @@ TEST_F(OffloadEdits, NoDecksCardAddsConnectedDecksOrOneByOne)
     EXPECT_EQ(items,
               (QStringList{"Deck A · 10.0.0.1", "Deck B · 10.0.0.2", "Deck C · 10.0.0.3", "—",
                            "Add All 3, Connected or Not"}));
+    EXPECT_EQ(all->palette().color(QPalette::Button), SystemColors::current(SystemColor::accent))
+        << "adding the connected decks is the prominent action";
+    auto *text = all->parentWidget()->parentWidget()->findChild<QLabel *>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), "No decks chosen yet.");
+    EXPECT_EQ(text->palette().color(QPalette::WindowText),
+              SystemColors::current(SystemColor::secondaryLabel));
+    EXPECT_LT(text->y(), all->parentWidget()->y()) << "the text heads the card's column";
+    EXPECT_LE(all->parentWidget()->geometry().bottom() + 10 + 1,
+              all->parentWidget()->parentWidget()->height())
+        << "the card's spare room lies below its content";
 
     publish({{"xfer.state", "paused"}});
     EXPECT_FALSE(addOne->isEnabled());
@@ -573,6 +852,44 @@ TEST_F(OffloadEdits, NoDecksCardAddsConnectedDecksOrOneByOne)
     addOne->menu()->actions().last()->trigger();
     settle();
     EXPECT_EQ(saved().transferSources.size(), 3);
+}
+
+TEST_F(OffloadEdits, TheNoticeOffersWhatItsProblemNeeds)
+{
+    startIdle({});
+    const auto buttons = [&] {
+        QStringList texts;
+        auto *notice = view->findChild<VTNotice *>(QStringLiteral("offloadBanner"));
+        if (!notice)
+            return texts;
+        for (QAbstractButton *button : notice->findChildren<QAbstractButton *>())
+            texts << (button->text().isEmpty() ? button->accessibleName() : button->text());
+        return texts;
+    };
+    publish({{"xfer.server url", "smb://nas.local/Media"},
+             {"xfer.destination status", "The share refused the sign-in."}});
+    EXPECT_EQ(buttons(), (QStringList{"Connect"}));
+    publish({{"xfer.server mountable", "true"}});
+    EXPECT_EQ(buttons(), (QStringList{"Mount"})) << "the same problem, now with a share to mount";
+
+    publish({{"xfer.destination status", "reachable"}, {"xfer.files failed", "2"}});
+    QStringList failed = buttons();
+    ASSERT_EQ(failed.size(), 3);
+    const qint64 logged = ActivityLog::shared().failureCount();
+    EXPECT_EQ(failed.at(0), logged > 0 ? QStringLiteral("Log (%1)").arg(logged) : QStringLiteral("Log"));
+    EXPECT_EQ(failed.mid(1), (QStringList{"Try again", "Dismiss"}));
+    auto *notice = view->findChild<VTNotice *>(QStringLiteral("offloadBanner"));
+    const QPointer<QAbstractButton> first = notice->findChild<QAbstractButton *>();
+    publish({{"xfer.files done", "1"}});
+    EXPECT_FALSE(first.isNull())
+        << "a report that changes nothing the notice shows leaves its buttons in place";
+    for (QAbstractButton *button : notice->findChildren<QAbstractButton *>()) {
+        if (button->accessibleName() == u"Dismiss")
+            button->click();
+    }
+    settle();
+    EXPECT_TRUE(view->dismissedFailureBanner());
+    EXPECT_TRUE(buttons().isEmpty());
 }
 
 TEST_F(OffloadEdits, RackMoveNoticeMovesEntriesToTheirUnits)

@@ -565,7 +565,9 @@ TEST(OffloadTexts, DestinationFacts)
                                      {"xfer.destination status", "login refused"}}))
                   .label,
               "Not mounted");
-    EXPECT_EQ(percentUsed(999'600, 1'000'000), "<0.1%");
+    s.destinationFree = 999'600;
+    s.destinationTotal = 1'000'000;
+    EXPECT_EQ(freeSpaceTip(s), "<0.1% of 1 MB used");
 }
 
 TEST(OffloadTexts, DaysBeforeToday)
