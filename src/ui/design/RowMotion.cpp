@@ -25,6 +25,10 @@ RowMotion::RowMotion(Spring spring, Ease ease, QObject *parent)
     });
 }
 
+RowMotion::RowMotion(Spring spring, QObject *parent)
+    : RowMotion(spring, {1, QEasingCurve::Linear, 0, 0}, parent)
+{ }
+
 int RowMotion::now() const
 {
     return state() == Running ? currentTime() : 0; // the clock of every row restarts at 0
@@ -38,7 +42,6 @@ void RowMotion::run()
 
 void RowMotion::stopAll()
 {
-    // Everything stands at its end at once.
     const QList<int> keys = springs_.keys() + fades_.keys();
     for (const int key : springs_.keys())
         springEnded(key);

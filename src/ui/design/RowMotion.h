@@ -5,11 +5,11 @@
 #include <QHash>
 #include <QList>
 
-// The moving parts of a list's rows, keyed by port: a row whose look changes springs from its
-// old look to the new one (the owner cross-fades the two by the spring's progress), and the one
-// marked row (hovered or pressed) eases a value between its resting and its marked level. Under
-// reduce motion every change shows at once. One animation drives every row, so a burst of
-// changes costs no more than the rows on screen.
+// The moving parts of a list's rows, keyed by port (or of any view, keyed by what moves): a row
+// whose look changes springs from its old look to the new one (the owner cross-fades the two by
+// the spring's progress), and the one marked row (hovered or pressed) eases a value between its
+// resting and its marked level. Under reduce motion every change shows at once. One animation
+// drives every row, so a burst of changes costs no more than the rows on screen.
 class RowMotion : public QAbstractAnimation {
     Q_OBJECT
 public:
@@ -25,6 +25,8 @@ public:
     };
 
     RowMotion(Spring spring, Ease ease, QObject *parent);
+    // Springs alone, nothing marked.
+    RowMotion(Spring spring, QObject *parent);
 
     int duration() const override { return -1; }
 
@@ -35,18 +37,22 @@ public:
     double eased(int key) const;
 
     bool isSettling(int key) const { return springs_.contains(key); }
+    bool isMoving() const { return !springs_.isEmpty() || !fades_.isEmpty(); }
+
+    // Starts (or restarts) a row's spring; false under reduce motion, where nothing moves.
+    bool startSpring(int key);
+    // The spring's progress from the old look (0) to the new one (1); 1 once settled.
+    double springProgress(int key) const;
+    // Everything stands at its end at once.
+    void stopAll();
 
 Q_SIGNALS:
     // Rows whose drawing moved on this frame (their last frame included).
     void frame(const QList<int> &keys);
 
 protected:
-    // Starts (or restarts) a row's spring; false under reduce motion, where nothing moves.
-    bool startSpring(int key);
-    // The spring's progress from the old look (0) to the new one (1); 1 once settled.
-    double springProgress(int key) const;
     // A row's spring has settled or was stopped: its old look is no longer drawn.
-    virtual void springEnded(int key) = 0;
+    virtual void springEnded(int) { }
 
     void updateCurrentTime(int ms) override;
 
@@ -59,7 +65,6 @@ private:
 
     int now() const;
     void run();
-    void stopAll();
 
     Spring spring_;
     Ease ease_;
