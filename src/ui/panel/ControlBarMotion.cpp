@@ -30,6 +30,18 @@ void drawCentred(QPainter &painter, const QPixmap &look, const QRectF &at, doubl
                        look);
 }
 
+// A control's own drawing on a clear ground; grab() would lay the window's colour under it, which
+// shows as a box on the bar's lighter material.
+QPixmap lookOf(QWidget *widget)
+{
+    const qreal ratio = widget->devicePixelRatioF();
+    QPixmap look(widget->size() * ratio);
+    look.setDevicePixelRatio(ratio);
+    look.fill(Qt::transparent);
+    widget->render(&look, QPoint(), QRegion(), QWidget::DrawChildren);
+    return look;
+}
+
 } // namespace
 
 ControlBarMotion::ControlBarMotion(ControlBar &bar, QWidget *panel)
@@ -108,7 +120,7 @@ void ControlBarMotion::begin(const QList<Cause> &causes)
                                         [widget](const Part &part) { return part.widget == widget; });
         const bool shown = widget->isVisibleTo(&bar_);
         const QRectF was = isMoving() && drawn != parts_.cend() ? drawnPlace(*drawn) : placeNow(widget);
-        parts.append({widget, shown, was, shown ? widget->grab() : QPixmap(), {}});
+        parts.append({widget, shown, was, shown ? lookOf(widget) : QPixmap(), {}});
     }
     bool started = false;
     for (const Cause cause : causes) {
@@ -151,7 +163,7 @@ void ControlBarMotion::follow()
 void ControlBarMotion::shoot()
 {
     for (Part &part : parts_) {
-        part.look = part.widget->isVisibleTo(&bar_) ? part.widget->grab() : QPixmap();
+        part.look = part.widget->isVisibleTo(&bar_) ? lookOf(part.widget) : QPixmap();
         part.sameLook = part.wasShown && !part.look.isNull() && part.look.toImage() == part.lookWas.toImage();
     }
 }
