@@ -98,14 +98,13 @@ QRectF ControlBarMotion::drawnPlace(const Part &part) const
 double ControlBarMotion::opacity(const QWidget *widget) const
 {
     const bool shown = widget->isVisibleTo(&bar_);
-    for (const Part &part : parts_) {
-        if (part.widget != widget)
-            continue;
-        if (part.wasShown == shown)
-            break;
-        return shown ? progress() : 1 - progress();
-    }
-    return shown ? 1 : 0;
+    const auto part = std::find_if(parts_.cbegin(), parts_.cend(),
+                                   [widget](const Part &each) { return each.widget == widget; });
+    if (part == parts_.cend())
+        return shown ? 1 : 0;
+    const double p = progress();
+    const double was = part->wasShown ? part->opacityWas : 0;
+    return shown ? was + (1 - was) * p : was * (1 - p);
 }
 
 void ControlBarMotion::begin(const QList<Cause> &causes)
@@ -119,8 +118,14 @@ void ControlBarMotion::begin(const QList<Cause> &causes)
         const auto drawn = std::find_if(parts_.cbegin(), parts_.cend(),
                                         [widget](const Part &part) { return part.widget == widget; });
         const bool shown = widget->isVisibleTo(&bar_);
-        const QRectF was = isMoving() && drawn != parts_.cend() ? drawnPlace(*drawn) : placeNow(widget);
-        parts.append({widget, shown, was, shown ? lookOf(widget) : QPixmap(), {}});
+        if (!isMoving() || drawn == parts_.cend()) {
+            parts.append({widget, shown, placeNow(widget), shown ? lookOf(widget) : QPixmap(), 1, {}});
+            continue;
+        }
+        // Mid-spring: a control on its way in or out goes on from the opacity it has reached.
+        const QPixmap look = shown ? lookOf(widget) : drawn->lookWas;
+        const double opacityNow = opacity(widget);
+        parts.append({widget, opacityNow > 0 && !look.isNull(), drawnPlace(*drawn), look, opacityNow, {}});
     }
     bool started = false;
     for (const Cause cause : causes) {
@@ -196,13 +201,13 @@ void ControlBarMotion::paintEvent(QPaintEvent *)
 void ControlBarMotion::paintPart(QPainter &painter, const Part &part) const
 {
     const QRectF at = drawnPlace(part).translated(frameRect().topLeft());
-    const double p = progress();
     if (part.sameLook) {
-        drawCentred(painter, part.look, at, 1);
+        drawCentred(painter, part.look, at, opacity(part.widget));
         return;
     }
     // Old and new cross-fade; a control that appears or goes has only one of the two.
-    drawCentred(painter, part.lookWas, at, 1 - p);
+    const double p = progress();
+    drawCentred(painter, part.lookWas, at, part.opacityWas * (1 - p));
     drawCentred(painter, part.look, at, p);
 }
 

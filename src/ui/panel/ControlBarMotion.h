@@ -47,13 +47,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    // One control of the bar: where (in the bar's frame) and how it was drawn when the spring
-    // started, and its look now (none while hidden).
+    // One control of the bar: where (in the bar's frame), how and how opaque it was drawn when
+    // the spring started, and its look now (none while hidden).
     struct Part {
         QWidget *widget;
         bool wasShown;
         QRectF was;
         QPixmap lookWas;
+        double opacityWas;
         QPixmap look;
         bool sameLook = false;
     };

@@ -298,6 +298,33 @@ TEST(ControlBar, StagingSpringsOnItsOwnValue)
     EXPECT_FALSE(motion.isMoving());
 }
 
+// A change mid-spring starts from where the bar is drawn, not from where it was before the first.
+TEST(ControlBar, AChangeMidSpringStartsFromWhereTheBarIsDrawn)
+{
+    SimulatedRouter router(8, 8);
+    RouterController &controller = *router.controller;
+    BarInPanel shown(controller);
+    ControlBarMotion &motion = shown.motion();
+    controller.setTakeMode(TakeMode::confirm);
+    shown.place();
+    shown.step(120);
+    const QRectF drawn = motion.frameRect();
+    const double fadedIn = motion.opacity(&shown.bar->takeButton());
+    controller.selectDestination(2);
+    shown.place();
+    EXPECT_TRUE(motion.isSettling(ControlBarMotion::Cause::pendingDestination));
+    EXPECT_LT(motion.progress(), 0.05) << "the latest change leads";
+    EXPECT_NEAR(motion.frameRect().left(), drawn.left(), 1);
+    EXPECT_NEAR(motion.frameRect().width(), drawn.width(), 1);
+    EXPECT_GT(fadedIn, 0.2);
+    EXPECT_NEAR(motion.opacity(&shown.bar->takeButton()), fadedIn, 0.05) << "the cluster fades on in";
+    shown.step(120);
+    EXPECT_GT(motion.opacity(&shown.bar->takeButton()), fadedIn);
+    shown.step(barSettleMs);
+    EXPECT_FALSE(motion.isMoving());
+    EXPECT_EQ(motion.frameRect(), shown.bar->geometry());
+}
+
 TEST(ControlBar, ReduceMotionChangesTheBarAtOnce)
 {
     SimulatedRouter router(8, 8);
