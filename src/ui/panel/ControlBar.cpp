@@ -8,7 +8,7 @@
 #include "ui/design/MatrixZoomControl.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/VTSegment.h"
-#include "ui/panel/ControlBarFade.h"
+#include "ui/panel/ControlBarMotion.h"
 #include "ui/panel/RoutingDirectionPicker.h"
 
 #include <QFrame>
@@ -57,15 +57,10 @@ ControlBar::ControlBar(RouterController &controller, QWidget *parent)
     , returnKey_(new QShortcut(QKeySequence(Qt::Key_Return), this))
     , enterKey_(new QShortcut(QKeySequence(Qt::Key_Enter), this))
     , rows_(new QVBoxLayout(this))
-    , fade_(new ControlBarFade(this))
+    , motion_(parent ? new ControlBarMotion(*this, parent) : nullptr)
 {
     setObjectName(QStringLiteral("controlBar"));
-    // The bar floats over the routing views: its shadow sets it apart from the cells under it.
-    auto *shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setColor(QColor(0, 0, 0, qRound(0.28 * 255)));
-    shadow->setBlurRadius(12);
-    shadow->setOffset(0, 4);
-    setGraphicsEffect(shadow);
+    setGraphicsEffect(shadow(this));
     rows_->setContentsMargins(barPadX, barPadY, barPadX, barPadY);
     rows_->setSpacing(10);
     // The host sets the bar's width; the bar fits itself to it by its arrangement.
@@ -115,6 +110,50 @@ ControlBar::ControlBar(RouterController &controller, QWidget *parent)
     refresh();
 }
 
+ControlBar::~ControlBar()
+{
+    // The motion lives in the panel, beside the bar, and goes with it.
+    delete motion_;
+}
+
+ControlBarMotion *ControlBar::motion() const
+{
+    return motion_;
+}
+
+QGraphicsEffect *ControlBar::shadow(QWidget *owner)
+{
+    // The bar floats over the routing views: its shadow sets it apart from the cells under it.
+    auto *made = new QGraphicsDropShadowEffect(owner);
+    made->setColor(QColor(0, 0, 0, qRound(0.28 * 255)));
+    made->setBlurRadius(12);
+    made->setOffset(0, 4);
+    return made;
+}
+
+QPainterPath ControlBar::chromeShape(const QRectF &rect)
+{
+    QPainterPath shape;
+    shape.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 22, 22);
+    return shape;
+}
+
+void ControlBar::paintChrome(QPainter &painter, const QRectF &rect)
+{
+    const DesignEnv env = DesignEnv::current();
+    const QPainterPath shape = chromeShape(rect);
+    painter.fillPath(shape, env.color(SystemColor::windowBackground));
+    painter.fillPath(shape, env.color(SystemColor::controlBackground, 0.6));
+    painter.setPen(QPen(env.color(SystemColor::separator, 0.6), 1));
+    painter.drawPath(shape);
+}
+
+QList<QWidget *> ControlBar::parts() const
+{
+    return {levels_, follow_, sizeDivider_, zoom_, directionDivider_, direction_, takeDivider_,
+            source_, target_, clear_,       take_};
+}
+
 void ControlBar::setSearchFocused(bool focused)
 {
     searchFocused_ = focused;
@@ -147,12 +186,21 @@ QString ControlBar::readoutTarget() const
 
 void ControlBar::followStaging()
 {
+    using Cause = ControlBarMotion::Cause;
     Staging now{controller_.takeMode(), controller_.pendingDestination(), controller_.pendingDestinations()};
-    const bool changed = shownStaging_ && *shownStaging_ != now;
+    QList<Cause> causes;
+    if (shownStaging_ && motion_ && isVisible()) {
+        if (shownStaging_->mode != now.mode)
+            causes << Cause::takeMode;
+        if (shownStaging_->destination != now.destination)
+            causes << Cause::pendingDestination;
+        if (shownStaging_->destinations != now.destinations)
+            causes << Cause::pendingDestinations;
+    }
     shownStaging_ = std::move(now);
-    // The widgets still show the old staging: their picture is the look to fade from.
-    if (changed && isVisible())
-        fade_->begin(grab());
+    // The controls still show the old staging: that is the look to spring from.
+    if (!causes.isEmpty())
+        motion_->begin(causes);
 }
 
 void ControlBar::refresh()
@@ -312,22 +360,30 @@ QSize ControlBar::sizeHint() const
 void ControlBar::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    fade_->setGeometry(rect());
     arrange();
+    if (motion_)
+        motion_->follow();
+}
+
+void ControlBar::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (motion_)
+        motion_->follow();
+}
+
+void ControlBar::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (motion_)
+        motion_->settle();
 }
 
 void ControlBar::paintEvent(QPaintEvent *)
 {
-    const DesignEnv env = DesignEnv::current();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF rect = QRectF(this->rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath shape;
-    shape.addRoundedRect(rect, 22, 22);
-    painter.fillPath(shape, env.color(SystemColor::windowBackground));
-    painter.fillPath(shape, env.color(SystemColor::controlBackground, 0.6));
-    painter.setPen(QPen(env.color(SystemColor::separator, 0.6), 1));
-    painter.drawPath(shape);
+    paintChrome(painter, rect());
 }
 
 #include "moc_ControlBar.cpp"

@@ -3,13 +3,17 @@
 #include "core/RoutingModes.h"
 
 #include <QList>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QWidget>
 
 #include <optional>
 
-class ControlBarFade;
+class ControlBarMotion;
+class QGraphicsEffect;
+class QPainter;
+class QPainterPath;
 class MatrixZoomControl;
 class QFrame;
 class QLabel;
@@ -29,7 +33,9 @@ struct RouterState;
 class ControlBar : public QWidget {
     Q_OBJECT
 public:
+    // With a parent (the panel), changes of the take mode and of the staging spring.
     explicit ControlBar(RouterController &controller, QWidget *parent = nullptr);
+    ~ControlBar() override;
 
     // The host tells the bar while a port search field has focus: Return then stays with it.
     void setSearchFocused(bool focused);
@@ -50,10 +56,20 @@ public:
     static QString targetText(const RouterState &state, const QList<int> &destinations);
 
     QSize sizeHint() const override;
-    ControlBarFade &fade() const { return *fade_; }
+    // The motion of the bar's changes; none for a bar without a panel.
+    ControlBarMotion *motion() const;
+    // The controls that can move, appear or go when the bar changes.
+    QList<QWidget *> parts() const;
+
+    // The bar's rounded frame and its chrome (background, hairline), and its shadow.
+    static QPainterPath chromeShape(const QRectF &rect);
+    static void paintChrome(QPainter &painter, const QRectF &rect);
+    static QGraphicsEffect *shadow(QWidget *owner);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -61,7 +77,7 @@ private:
     void arrange();
     void followPrimaryLevel(bool pickerShown);
     double naturalWidth(int arrangement) const;
-    // Starts the fade from the bar's old look when the staging it shows changed.
+    // Starts the motion from the bar's old look when the take mode or the staging it shows changed.
     void followStaging();
 
     RouterController &controller_;
@@ -83,12 +99,11 @@ private:
     QShortcut *returnKey_;
     QShortcut *enterKey_;
     QVBoxLayout *rows_;
-    ControlBarFade *fade_;
+    QPointer<ControlBarMotion> motion_;
     struct Staging {
         TakeMode mode;
         std::optional<int> destination;
         QSet<int> destinations;
-        bool operator==(const Staging &) const = default;
     };
     std::optional<Staging> shownStaging_;
 };

@@ -3,15 +3,18 @@
 
 #include "ui/design/AccessibilitySettings.h"
 #include "ui/design/Font.h"
+#include "ui/design/RowMotion.h"
+#include "ui/design/SpringEasing.h"
 #include "ui/design/VTSegment.h"
 #include "ui/panel/ControlBar.h"
-#include "ui/panel/ControlBarFade.h"
+#include "ui/panel/ControlBarMotion.h"
 #include "ui/panel/RoutingDirectionPicker.h"
 #include "ui/panel/RoutingModeCluster.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -177,36 +180,173 @@ TEST(RoutingModes, PickersWriteTheController)
               QStringLiteral("Pick a source, then tap destinations to send it to each."));
 }
 
-TEST(ControlBar, StagingChangesSpringFromTheOldLook)
+namespace {
+
+// The bar laid out in a panel as the host lays it (centred, its natural width, 10 above the
+// bottom): only there has its motion room to draw.
+struct BarInPanel {
+    explicit BarInPanel(RouterController &controller)
+        : bar(new ControlBar(controller, &panel))
+    {
+        panel.resize(900, 160);
+        panel.show();
+        place();
+    }
+    void place()
+    {
+        QApplication::processEvents();
+        const int width = std::min(panel.width(), bar->sizeHint().width());
+        bar->resize(width, bar->height());
+        const int height = bar->sizeHint().height();
+        bar->setGeometry((panel.width() - width) / 2, panel.height() - 10 - height, width, height);
+        QApplication::processEvents();
+    }
+    ControlBarMotion &motion() const { return *bar->motion(); }
+    // Moves the springs on by hand, as the screen's frames would.
+    void step(int ms)
+    {
+        RowMotion &springs = motion().springs();
+        springs.setCurrentTime(springs.currentTime() + ms);
+        QApplication::processEvents();
+    }
+    QWidget panel;
+    ControlBar *bar;
+};
+
+const int barSettleMs =
+    int(SpringEasing::settleSeconds(ControlBarMotion::springResponse, ControlBarMotion::springDamping) *
+        1000) +
+    1;
+
+bool drawsItsShadow(const ControlBar &bar)
+{
+    return qobject_cast<QGraphicsDropShadowEffect *>(bar.graphicsEffect()) != nullptr;
+}
+
+} // namespace
+
+// Confirm mode brings the take cluster in: the frame grows from its old size and the cluster
+// fades in, on the take mode's spring, then the bar stands on its own again.
+TEST(ControlBar, TakeModeSpringsTheFrameAndTheTakeCluster)
 {
     SimulatedRouter router(8, 8);
     RouterController &controller = *router.controller;
-    ControlBar bar(controller);
-    bar.resize(700, 60);
-    bar.show();
-    QApplication::processEvents();
-    EXPECT_DOUBLE_EQ(bar.fade().progress(), 1);
-    const auto springs = [&](const std::function<void()> &change) {
-        change();
-        router.settle(0);
-        const double start = bar.fade().progress();
-        EXPECT_LT(start, 1) << "not at once";
-        EXPECT_TRUE(bar.fade().isVisible());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return bar.fade().progress() > start; }, 3000));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !bar.fade().isVisible(); }, 3000));
-        EXPECT_DOUBLE_EQ(bar.fade().progress(), 1);
-    };
-    springs([&] { controller.setTakeMode(TakeMode::confirm); });
-    springs([&] { controller.selectDestination(2); });
-    // A change that leaves the staging as it was does not move the bar.
-    controller.setBreakawayLevels({});
-    router.settle(0);
-    EXPECT_DOUBLE_EQ(bar.fade().progress(), 1);
+    BarInPanel shown(controller);
+    ControlBarMotion &motion = shown.motion();
+    const QRectF before = shown.bar->geometry();
+    EXPECT_FALSE(motion.isMoving());
+    controller.setTakeMode(TakeMode::confirm);
+    shown.place();
+    ASSERT_TRUE(motion.isSettling(ControlBarMotion::Cause::takeMode));
+    EXPECT_FALSE(motion.isSettling(ControlBarMotion::Cause::pendingDestination));
+    EXPECT_TRUE(motion.isVisible());
+    EXPECT_FALSE(drawsItsShadow(*shown.bar)) << "the motion draws the bar meanwhile";
+    const QRectF after = shown.bar->geometry();
+    ASSERT_GT(after.width(), before.width());
+    EXPECT_LT(motion.opacity(&shown.bar->takeButton()), 0.05) << "the cluster starts unseen";
+    EXPECT_LT(motion.frameRect().width(), before.width() + 0.05 * (after.width() - before.width()));
 
-    AccessibilitySettings::shared().setReduceMotion(true);
+    shown.step(120);
+    const double midway = motion.progress();
+    EXPECT_GT(midway, 0.2);
+    EXPECT_LT(midway, 1);
+    EXPECT_DOUBLE_EQ(motion.opacity(&shown.bar->takeButton()), midway);
+    EXPECT_DOUBLE_EQ(motion.opacity(&shown.bar->followButton()), 1) << "what stays, stays";
+    EXPECT_GT(motion.frameRect().width(), before.width());
+    EXPECT_LT(motion.frameRect().width(), after.width());
+    QDir().mkpath(QStringLiteral(VANTREL_SCREENSHOT_DIR));
+    shown.panel.grab().save(QStringLiteral(VANTREL_SCREENSHOT_DIR "/panel-controlbar-springing.png"));
+
+    shown.step(barSettleMs);
+    EXPECT_FALSE(motion.isMoving());
+    EXPECT_FALSE(motion.isVisible());
+    EXPECT_TRUE(drawsItsShadow(*shown.bar));
+    EXPECT_EQ(motion.frameRect(), after);
+    EXPECT_DOUBLE_EQ(motion.opacity(&shown.bar->takeButton()), 1);
+
+    // Back to immediate: the cluster fades out where it was.
     controller.setTakeMode(TakeMode::immediate);
+    shown.place();
+    ASSERT_TRUE(motion.isSettling(ControlBarMotion::Cause::takeMode));
+    shown.step(120);
+    EXPECT_DOUBLE_EQ(motion.opacity(&shown.bar->takeButton()), 1 - motion.progress());
+    EXPECT_GT(motion.opacity(&shown.bar->takeButton()), 0);
+}
+
+// Staging a destination springs on its own value; a change that leaves the staging and the take
+// mode as they were moves nothing.
+TEST(ControlBar, StagingSpringsOnItsOwnValue)
+{
+    SimulatedRouter router(8, 8);
+    RouterController &controller = *router.controller;
+    controller.setTakeMode(TakeMode::confirm);
     router.settle(0);
-    EXPECT_DOUBLE_EQ(bar.fade().progress(), 1);
-    EXPECT_FALSE(bar.fade().isVisible());
+    BarInPanel shown(controller);
+    ControlBarMotion &motion = shown.motion();
+    controller.selectDestination(2);
+    shown.place();
+    EXPECT_TRUE(motion.isSettling(ControlBarMotion::Cause::pendingDestination));
+    EXPECT_FALSE(motion.isSettling(ControlBarMotion::Cause::takeMode));
+    EXPECT_LT(motion.progress(), 0.05);
+    shown.step(120);
+    EXPECT_GT(motion.progress(), 0.2);
+    shown.step(barSettleMs);
+    EXPECT_FALSE(motion.isMoving());
+
+    controller.setBreakawayLevels({1});
+    shown.place();
+    EXPECT_FALSE(motion.isMoving());
+}
+
+// A change mid-spring starts from where the bar is drawn, not from where it was before the first.
+TEST(ControlBar, AChangeMidSpringStartsFromWhereTheBarIsDrawn)
+{
+    SimulatedRouter router(8, 8);
+    RouterController &controller = *router.controller;
+    BarInPanel shown(controller);
+    ControlBarMotion &motion = shown.motion();
+    controller.setTakeMode(TakeMode::confirm);
+    shown.place();
+    shown.step(120);
+    const QRectF drawn = motion.frameRect();
+    const double fadedIn = motion.opacity(&shown.bar->takeButton());
+    controller.selectDestination(2);
+    shown.place();
+    EXPECT_TRUE(motion.isSettling(ControlBarMotion::Cause::pendingDestination));
+    EXPECT_LT(motion.progress(), 0.05) << "the latest change leads";
+    EXPECT_NEAR(motion.frameRect().left(), drawn.left(), 1);
+    EXPECT_NEAR(motion.frameRect().width(), drawn.width(), 1);
+    EXPECT_GT(fadedIn, 0.2);
+    EXPECT_NEAR(motion.opacity(&shown.bar->takeButton()), fadedIn, 0.05) << "the cluster fades on in";
+    shown.step(120);
+    EXPECT_GT(motion.opacity(&shown.bar->takeButton()), fadedIn);
+    shown.step(barSettleMs);
+    EXPECT_FALSE(motion.isMoving());
+    EXPECT_EQ(motion.frameRect(), shown.bar->geometry());
+}
+
+TEST(ControlBar, ReduceMotionChangesTheBarAtOnce)
+{
+    SimulatedRouter router(8, 8);
+    RouterController &controller = *router.controller;
+    BarInPanel shown(controller);
+    ControlBarMotion &motion = shown.motion();
+    AccessibilitySettings::shared().setReduceMotion(true);
+    controller.setTakeMode(TakeMode::confirm);
+    shown.place();
+    EXPECT_FALSE(motion.isMoving());
+    EXPECT_FALSE(motion.isVisible());
+    EXPECT_TRUE(drawsItsShadow(*shown.bar));
+    EXPECT_EQ(motion.frameRect(), shown.bar->geometry());
+    AccessibilitySettings::shared().setReduceMotion(false);
+
+    // Turning it on mid-spring ends what runs.
+    controller.setTakeMode(TakeMode::immediate);
+    shown.place();
+    ASSERT_TRUE(motion.isMoving());
+    AccessibilitySettings::shared().setReduceMotion(true);
+    EXPECT_FALSE(motion.isMoving());
+    EXPECT_FALSE(motion.isVisible());
+    EXPECT_TRUE(drawsItsShadow(*shown.bar));
     AccessibilitySettings::shared().setReduceMotion(false);
 }
