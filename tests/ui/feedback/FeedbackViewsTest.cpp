@@ -51,6 +51,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 namespace {
 
@@ -288,6 +289,32 @@ TEST(FeedbackViews, OneWindowOneDraftAndTheUndoClaim)
                                         true});
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(window.view()->draft()->context.errorCode, u"import.failed");
+    window.close();
+    FeedbackCenter::shared().discard();
+
+    // In a menu the button is one of its items: as high as the others, and choosing it takes
+    // the menu away as it starts the report.
+    QMenu menu;
+    QAction *plain = menu.addAction(QStringLiteral("Edit…"));
+    auto *holder = new QWidgetAction(&menu);
+    auto *item =
+        new ReportProblemButton(ReportKind::bug, ReportContext::menu(), QStringLiteral("Report a Problem…"),
+                                ReportProblemButton::Style::menuItem, false, &menu);
+    holder->setDefaultWidget(item);
+    menu.addAction(holder);
+    menu.popup(QPoint(0, 0));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    EXPECT_EQ(item->height(), menu.actionGeometry(plain).height());
+    const QImage shown = menu.grab().toImage();
+    const auto edgeOf = [&](const QRect &row) { return shown.pixel(row.left() + 1, row.center().y()); };
+    EXPECT_EQ(edgeOf(item->geometry()), edgeOf(menu.actionGeometry(plain))); // no button bezel
+    bool menuUp = true;
+    const QMetaObject::Connection watch = QObject::connect(
+        &FeedbackCenter::shared(), &FeedbackCenter::draftChanged, [&] { menuUp = menu.isVisible(); });
+    QTest::mouseClick(item, Qt::LeftButton);
+    QObject::disconnect(watch);
+    EXPECT_FALSE(menuUp);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     window.close();
     FeedbackCenter::shared().discard();
 
