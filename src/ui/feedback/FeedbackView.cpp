@@ -395,7 +395,9 @@ QWidget *FeedbackView::buildBar()
     spinner_ = new Spinner(16, bar);
     status_ = new QLabel(bar);
     vtFootnoteStyle(status_);
-    status_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    // One short line that the bar has room for: wrapping would fold it at its first space.
+    status_->setWordWrap(false);
+    status_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     row->addWidget(spinner_, 0, Qt::AlignVCenter);
     row->addWidget(status_, 0, Qt::AlignVCenter);
     row->addStretch(1);

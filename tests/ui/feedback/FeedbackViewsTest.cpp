@@ -385,6 +385,7 @@ TEST(FeedbackViews, TheFormShowsProblemsOnlyAfterTheFirstSend)
         const QImage shot = view.grab().toImage();
         const QPoint top = bar->mapTo(&view, QPoint(bar->width() / 2, 0));
         EXPECT_NE(shot.pixel(top), shot.pixel(top + QPoint(0, 4)));
+        screenshot(FeedbackWindowRoot::shared(), QStringLiteral("form-gathering"));
     }
     settleViews(draft);
     EXPECT_TRUE(view.sendButton()->isEnabled());
