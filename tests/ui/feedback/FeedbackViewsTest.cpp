@@ -318,6 +318,16 @@ TEST(FeedbackViews, OneWindowOneDraftAndTheUndoClaim)
     window.close();
     FeedbackCenter::shared().discard();
 
+    // Escape is Cancel: an untouched report goes with the window.
+    help.actions()[0]->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    settleViews(*window.view()->draft());
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(window.focusWidget(), Qt::Key_Escape); // a button's key presses it after a beat
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }));
+    EXPECT_FALSE(FeedbackCenter::shared().draft());
+
     // As an icon the button names itself by its title without the "…".
     const ReportProblemButton icon(ReportKind::bug, ReportContext::menu(),
                                    QStringLiteral("Report This Issue…"), ReportProblemButton::Style::icon,
