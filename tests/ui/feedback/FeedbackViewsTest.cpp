@@ -511,6 +511,7 @@ TEST(FeedbackViews, NotesAreCutInUserPerceivedCharacters)
 // The symbol of a problem takes the same warning ink as its sentence, in both schemes.
 TEST(FeedbackViews, AProblemIsDrawnInTheWarningInk)
 {
+    SymbolIcon::installTheme();
     LabeledField field(QStringLiteral("Email"), false, new QLineEdit);
     field.setProblem(QString()); // an empty problem still shows its symbol
     field.show();
