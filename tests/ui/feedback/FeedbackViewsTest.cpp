@@ -635,6 +635,51 @@ TEST(FeedbackViews, TheFormsNoticesAndReply)
     center.discard();
 }
 
+// Each kind asks its own questions; text in a row that a kind hides is there again when the
+// kind comes back.
+TEST(FeedbackViews, EachKindAsksItsOwnQuestions)
+{
+    FeedbackDraft draft(ReportKind::bug, ReportContext::menu(), &registry());
+    FeedbackView view(
+        draft, [] {}, [] {});
+    view.show();
+    const QStringList rows = {"About",
+                              "What kind of problem",
+                              "What did you expect to happen?",
+                              "Steps to reproduce",
+                              "Why would it help?",
+                              "How serious is it?"};
+    const struct {
+        ReportKind kind;
+        QString details;
+        QStringList shown;
+    } kinds[] = {
+        {ReportKind::bug, "What went wrong?", {rows[2], rows[3], rows[5]}},
+        {ReportKind::feature, "Your idea", {rows[4]}},
+        {ReportKind::feedback, "Your comments", {rows[0]}},
+        {ReportKind::performance, "What happened?", {rows[1], rows[5]}},
+    };
+    auto *expected = view.findChildren<NoteEditor *>().at(1);
+    QTest::keyClicks(expected, QStringLiteral("The route to change"));
+    for (const auto &each : kinds) {
+        QTest::mouseClick(view.kindPicker()->tile(each.kind), Qt::LeftButton);
+        EXPECT_TRUE(childWith<QLabel>(view, each.details)) << each.details.toStdString();
+        for (const QString &row : rows)
+            EXPECT_EQ(childWith<QLabel>(view, row) != nullptr, each.shown.contains(row)) << row.toStdString();
+    }
+    // Performance: the symptom above the summary, the severity below the details.
+    const auto top = [&](const QString &label) {
+        return childWith<QLabel>(view, label)->mapTo(&view, QPoint()).y();
+    };
+    EXPECT_LT(top(rows[1]), top("Summary"));
+    EXPECT_GT(top(rows[5]), top("What happened?"));
+    QTest::mouseClick(view.kindPicker()->tile(ReportKind::bug), Qt::LeftButton);
+    EXPECT_TRUE(expected->isVisible());
+    EXPECT_EQ(expected->toPlainText(), u"The route to change");
+    EXPECT_EQ(draft.expected, u"The route to change");
+    settleViews(draft);
+}
+
 TEST(FeedbackViews, SentStatesRead)
 {
     OutboxItem item;
