@@ -6,6 +6,7 @@
 #include "ui/design/Font.h"
 #include "ui/design/ScreenTracker.h"
 #include "ui/design/SheetPresenter.h"
+#include "ui/design/Spinner.h"
 #include "ui/design/VTNotice.h"
 #include "ui/design/VTSegment.h"
 #include "ui/feedback/AnnotationEditorView.h"
@@ -18,6 +19,7 @@
 #include "ui/feedback/KindPicker.h"
 #include "ui/feedback/LabeledField.h"
 #include "ui/feedback/NoteEditor.h"
+#include "ui/feedback/ProblemLine.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,11 +27,11 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFormLayout>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
@@ -87,6 +89,13 @@ QLabel *footnote(const QString &text, QWidget *parent)
     vtFootnoteStyle(label);
     label->setWordWrap(true);
     return label;
+}
+
+// Counted as the operator sees characters, as the draft counts them when it refuses to send.
+bool summaryTooShort(const QString &summary)
+{
+    const QString trimmed = summary.trimmed();
+    return Graphemes::prefix(trimmed, 2) == trimmed;
 }
 
 QString contextDetail(const ReportContext &context)
@@ -305,13 +314,10 @@ QWidget *FeedbackView::buildFields(QWidget *parent)
     severity->addWidget(severityText_);
     layout->addWidget(severityRow_);
 
-    secretWarning_ =
-        new QLabel(QStringLiteral("Something here looks like a password or token. It will be taken out "
-                                  "before the report is sent."),
-                   box);
-    secretWarning_->setFont(Font::vtFootnote());
-    secretWarning_->setWordWrap(true);
-    vtStatusInk(secretWarning_, SystemColor::orange);
+    secretWarning_ = new ProblemLine(box, QStringLiteral("key.fill"));
+    secretWarning_->setProblem(
+        QStringLiteral("Something here looks like a password or token. It will be taken "
+                       "out before the report is sent."));
     layout->addWidget(secretWarning_);
     return box;
 }
@@ -331,6 +337,7 @@ QWidget *FeedbackView::buildReply(QWidget *parent)
     auto *email = new QLineEdit(draft_->email);
     email->setPlaceholderText(QStringLiteral("name@example.com"));
     email->setAccessibleName(QStringLiteral("Email"));
+    email->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
     connect(email, &QLineEdit::textEdited, this, [this](const QString &text) {
         draft_->email = text;
         draft_->touch();
@@ -371,17 +378,28 @@ QWidget *FeedbackView::buildBar()
 {
     auto *bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("feedbackActionBar"));
-    auto *row = new QHBoxLayout(bar);
+    auto *stack = new QVBoxLayout(bar);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    // A hairline parts the bar from the form scrolling above it.
+    auto *line = new QFrame(bar);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setFixedHeight(1);
+    vtForeground(line, SystemColor::separator);
+    stack->addWidget(line);
+    auto *row = new QHBoxLayout;
     row->setContentsMargins(16, 10, 16, 10);
     row->setSpacing(10);
-    spinner_ = new QProgressBar(bar);
-    spinner_->setRange(0, 0);
-    spinner_->setFixedSize(60, 10);
-    spinner_->setTextVisible(false);
+    stack->addLayout(row);
+    spinner_ = new Spinner(16, bar);
     status_ = new QLabel(bar);
     vtFootnoteStyle(status_);
-    row->addWidget(spinner_);
-    row->addWidget(status_);
+    // One short line that the bar has room for: wrapping would fold it at its first space.
+    status_->setWordWrap(false);
+    status_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    row->addWidget(spinner_, 0, Qt::AlignVCenter);
+    row->addWidget(status_, 0, Qt::AlignVCenter);
     row->addStretch(1);
     cancel_ = new QPushButton(QStringLiteral("Cancel"), bar);
     cancel_->setShortcut(QKeySequence(Qt::Key_Escape));
@@ -404,6 +422,14 @@ QWidget *FeedbackView::buildBar()
     vtConfirmButton(done_);
     done_->setDefault(true);
     connect(done_, &QPushButton::clicked, this, [this] { onClose_(); });
+    // Done is the window's default button: Return closes from wherever the focus is. The keys
+    // are live only once the report is stored, so they never take Return from a note.
+    doneKeys_ = new QShortcut(this);
+    doneKeys_->setKeys({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    doneKeys_->setContext(Qt::WidgetWithChildrenShortcut);
+    doneKeys_->setEnabled(false);
+    // Queued: closing drops the form, shortcut and all, which must not happen inside its event.
+    connect(doneKeys_, &QShortcut::activated, done_, &QPushButton::click, Qt::QueuedConnection);
     row->addWidget(cancel_);
     row->addWidget(send_);
     row->addWidget(done_);
@@ -426,7 +452,7 @@ void FeedbackView::refresh()
     topicRow_->setVisible(kind == ReportKind::feedback);
     symptomRow_->setVisible(kind == ReportKind::performance);
     summaryEdit_->setPlaceholderText(texts.summary);
-    summary_->setProblem(tried && draft.summary.trimmed().size() < 3
+    summary_->setProblem(tried && summaryTooShort(draft.summary)
                              ? std::optional(QStringLiteral("Add a short summary."))
                              : std::nullopt);
     details_->setLabel(texts.detailsLabel);
@@ -460,6 +486,7 @@ void FeedbackView::refresh()
     cancel_->setVisible(!saved);
     send_->setVisible(!saved);
     done_->setVisible(saved);
+    doneKeys_->setEnabled(saved);
     send_->setEnabled(phase == FeedbackDraft::Phase::editing && draft.preparing() == 0 &&
                       !(draft.includeDiagnostics() && !draft.diagnostics()));
     if (saved && !sent_)

@@ -46,9 +46,11 @@ void FeedbackViews::install(const FeedbackMenuItems::Addresses &addresses)
                                        ReportProblemButton::Style(int(request.style)), request.hostedInSheet,
                                        parent);
     };
+    // Code that is not a view prepares the report, then asks the opener for the window.
     views.startReport = [](const ReportButtonRequest &request) {
-        ReportProblemButton::start(reportKindNames.fromRaw(request.kind).value_or(ReportKind::bug),
-                                   contextFrom(request.context));
+        FeedbackCenter::shared().prepare(reportKindNames.fromRaw(request.kind).value_or(ReportKind::bug),
+                                         contextFrom(request.context));
+        FeedbackCenter::shared().requestWindow();
     };
     views.helpFeedbackPane = [](QWidget *parent) -> QWidget * { return new HelpFeedbackPane(parent); };
     views.crashNotice = [](QWidget *parent) -> QWidget * {

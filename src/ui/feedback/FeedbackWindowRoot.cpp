@@ -1,12 +1,12 @@
 #include "ui/feedback/FeedbackWindowRoot.h"
 
 #include "registry/ConnectionStore.h"
+#include "ui/design/Spinner.h"
 #include "ui/feedback/FeedbackCenter.h"
 #include "ui/feedback/FeedbackDraft.h"
 #include "ui/feedback/FeedbackView.h"
 
 #include <QCloseEvent>
-#include <QProgressBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -20,11 +20,7 @@ FeedbackWindowRoot::FeedbackWindowRoot(QWidget *parent)
     setMinimumSize(560, 560);
     resize(640, 780);
     auto *column = new QVBoxLayout(waiting_);
-    auto *spinner = new QProgressBar(waiting_);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedWidth(160);
-    column->addWidget(spinner, 0, Qt::AlignCenter);
+    column->addWidget(new Spinner(32, waiting_), 0, Qt::AlignCenter);
     pages_->addWidget(waiting_);
     connect(&FeedbackCenter::shared(), &FeedbackCenter::draftChanged, this, &FeedbackWindowRoot::follow);
 }
@@ -86,8 +82,6 @@ void FeedbackWindowRoot::follow()
     pages_->addWidget(view_);
     pages_->setCurrentWidget(view_);
     setWindowTitle(FeedbackView::kindTitle(int(draft->kind())));
-    if (isVisible())
-        view_->setFocus();
 }
 
 void FeedbackWindowRoot::closeForm()

@@ -47,7 +47,7 @@ void NoteEditor::insertFromMimeData(const QMimeData *source)
 
 void NoteEditor::enforceLimit()
 {
-    if (cutting_)
+    if (cutting_ || !shown_)
         return;
     const QString text = toPlainText();
     const QString kept = cut(text, limit_);
@@ -63,6 +63,12 @@ void NoteEditor::enforceLimit()
     cursor.setPosition(std::min(position, int(kept.size())));
     setTextCursor(cursor);
     cutting_ = false;
+}
+
+void NoteEditor::showEvent(QShowEvent *event)
+{
+    QPlainTextEdit::showEvent(event);
+    shown_ = true;
 }
 
 void NoteEditor::changeEvent(QEvent *event)

@@ -4,7 +4,8 @@
 
 // The multi-line input of the report form's notes: a placeholder, a minimum height and a hard
 // limit in user-perceived characters. A note over its limit loses its end at once, with the
-// cursor kept where it was; no counter and no message.
+// cursor kept where it was; no counter and no message. The text it starts with is left whole
+// until the first change after the editor is shown.
 class NoteEditor : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -17,6 +18,7 @@ public:
 protected:
     void insertFromMimeData(const QMimeData *source) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void enforceLimit();
@@ -24,4 +26,5 @@ private:
 
     qsizetype limit_;
     bool cutting_ = false;
+    bool shown_ = false;
 };

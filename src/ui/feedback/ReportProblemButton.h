@@ -4,9 +4,12 @@
 
 #include <QPushButton>
 
+class QStyleOptionMenuItem;
+
 // The button other views place beside an error, in a sheet or a settings pane: it prepares a
 // report of its kind and context, then shows the feedback window. As an icon it is the
-// report symbol with the title (without "…") as tooltip and accessible name.
+// report symbol with the title (without "…") as tooltip and accessible name. Placed in a menu,
+// it looks like the menu's other items and closes the menu when chosen.
 class ReportProblemButton : public QPushButton {
     Q_OBJECT
 public:
@@ -20,7 +23,15 @@ public:
     // The action of every report entry point: prepare first, then open the one window.
     static void start(ReportKind kind, const ReportContext &context);
 
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
+    QMenu *hostMenu() const;
+    QStyleOptionMenuItem menuItemOption() const;
+
     ReportKind kind_;
     ReportContext context_;
 };

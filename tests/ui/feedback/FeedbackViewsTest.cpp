@@ -13,6 +13,8 @@
 #include "ui/design/ScreenTracker.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/SystemColor.h"
+#include "ui/design/VTColor.h"
+#include "ui/design/VTNotice.h"
 #include "ui/design/ViewServices.h"
 #include "ui/feedback/DiagnosticsReviewView.h"
 #include "ui/feedback/DiagnosticsSection.h"
@@ -24,9 +26,11 @@
 #include "ui/feedback/FeedbackWindowRoot.h"
 #include "ui/feedback/HelpFeedbackPane.h"
 #include "ui/feedback/KindPicker.h"
+#include "ui/feedback/LabeledField.h"
 #include "ui/feedback/NoteEditor.h"
 #include "ui/feedback/OutboxRow.h"
 #include "ui/feedback/PlainTextBlock.h"
+#include "ui/feedback/ProblemLine.h"
 #include "ui/feedback/ReportProblemButton.h"
 
 #include "FeedbackSupport.h"
@@ -34,6 +38,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
@@ -46,6 +51,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 namespace {
 
@@ -236,6 +242,8 @@ TEST(FeedbackViews, OneWindowOneDraftAndTheUndoClaim)
     EXPECT_NE(FeedbackCenter::shared().draft(), bug);
     EXPECT_EQ(window.windowTitle(), u"Suggest a Feature");
     EXPECT_EQ(QApplication::topLevelWidgets().count(static_cast<QWidget *>(&window)), 1);
+    // The new form, shown in the open window, puts the keyboard in its empty summary.
+    EXPECT_EQ(window.focusWidget(), window.view()->findChild<QLineEdit *>());
 
     // Touched, a new request waits and the form offers to switch.
     FeedbackView *view = window.view();
@@ -270,6 +278,65 @@ TEST(FeedbackViews, OneWindowOneDraftAndTheUndoClaim)
     EXPECT_EQ(store.panelsOwningUndoKey(), 0);
     EXPECT_TRUE(FeedbackCenter::shared().draft()); // changed: kept for the next opening
     FeedbackCenter::shared().discard();
+
+    // Code that is not a view (the transfer alert) prepares the report and has the opener
+    // show the window.
+    ViewServices::shared().startReport({QStringLiteral("bug"),
+                                        {{QStringLiteral("source"), QStringLiteral("error")},
+                                         {QStringLiteral("errorCode"), QStringLiteral("import.failed")}},
+                                        QString(),
+                                        ReportButtonRequest::Style::button,
+                                        true});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.view()->draft()->context.errorCode, u"import.failed");
+    window.close();
+    FeedbackCenter::shared().discard();
+
+    // In a menu the button is one of its items: as high as the others, and choosing it takes
+    // the menu away as it starts the report.
+    QMenu menu;
+    QAction *plain = menu.addAction(QStringLiteral("Edit…"));
+    auto *holder = new QWidgetAction(&menu);
+    auto *item =
+        new ReportProblemButton(ReportKind::bug, ReportContext::menu(), QStringLiteral("Report a Problem…"),
+                                ReportProblemButton::Style::menuItem, false, &menu);
+    holder->setDefaultWidget(item);
+    menu.addAction(holder);
+    menu.popup(QPoint(0, 0));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    EXPECT_EQ(item->height(), menu.actionGeometry(plain).height());
+    const QImage shown = menu.grab().toImage();
+    const auto edgeOf = [&](const QRect &row) { return shown.pixel(row.left() + 1, row.center().y()); };
+    EXPECT_EQ(edgeOf(item->geometry()), edgeOf(menu.actionGeometry(plain))); // no button bezel
+    bool menuUp = true;
+    const QMetaObject::Connection watch = QObject::connect(
+        &FeedbackCenter::shared(), &FeedbackCenter::draftChanged, [&] { menuUp = menu.isVisible(); });
+    QTest::mouseClick(item, Qt::LeftButton);
+    QObject::disconnect(watch);
+    EXPECT_FALSE(menuUp);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.close();
+    FeedbackCenter::shared().discard();
+
+    // Escape is Cancel: an untouched report goes with the window.
+    help.actions()[0]->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    settleViews(*window.view()->draft());
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(window.focusWidget(), Qt::Key_Escape); // a button's key presses it after a beat
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }));
+    EXPECT_FALSE(FeedbackCenter::shared().draft());
+
+    // As an icon the button names itself by its title without the "…".
+    const ReportProblemButton icon(ReportKind::bug, ReportContext::menu(),
+                                   QStringLiteral("Report This Issue…"), ReportProblemButton::Style::icon,
+                                   false);
+    EXPECT_EQ(icon.toolTip(), u"Report This Issue");
+    EXPECT_EQ(icon.accessibleName(), u"Report This Issue");
+    EXPECT_TRUE(icon.text().isEmpty());
+    EXPECT_GE(icon.minimumSize().width(), 28);
+    EXPECT_GE(icon.minimumSize().height(), 28);
 }
 
 TEST(FeedbackViews, TheFormShowsProblemsOnlyAfterTheFirstSend)
@@ -285,6 +352,23 @@ TEST(FeedbackViews, TheFormShowsProblemsOnlyAfterTheFirstSend)
     EXPECT_EQ(draft.phase(), FeedbackDraft::Phase::editing);
     EXPECT_TRUE(childWith<QLabel>(view, "This one is needed."));
     EXPECT_TRUE(childWith<QLabel>(view, "Add a short summary."));
+    // The summary counts characters as the operator sees them, as the draft does, and is cut
+    // at 160 of them.
+    auto *summary = view.findChild<QLineEdit *>();
+    const auto pasteSummary = [&](const QString &text) {
+        summary->selectAll();
+        summary->backspace();
+        QApplication::clipboard()->setText(text);
+        summary->paste();
+    };
+    pasteSummary(QStringLiteral("\U0001F600\U0001F600"));
+    EXPECT_TRUE(childWith<QLabel>(view, "Add a short summary."));
+    pasteSummary(QStringLiteral("\U0001F600\U0001F600\U0001F600"));
+    EXPECT_FALSE(childWith<QLabel>(view, "Add a short summary."));
+    pasteSummary(QString(200, u's'));
+    EXPECT_EQ(summary->text(), QString(160, u's'));
+    EXPECT_EQ(draft.summary, QString(160, u's'));
+    pasteSummary(QString());
     inBothSchemes(
         [&](const QString &scheme) { screenshot(FeedbackWindowRoot::shared(), "form-problems-" + scheme); });
 
@@ -305,6 +389,14 @@ TEST(FeedbackViews, TheFormShowsProblemsOnlyAfterTheFirstSend)
     draft.recollect();
     EXPECT_EQ(view.statusText()->text(), u"Gathering diagnostics…");
     EXPECT_FALSE(view.sendButton()->isEnabled());
+    // A hairline runs along the top of the bar.
+    {
+        const QWidget *bar = view.findChild<QWidget *>(QStringLiteral("feedbackActionBar"));
+        const QImage shot = view.grab().toImage();
+        const QPoint top = bar->mapTo(&view, QPoint(bar->width() / 2, 0));
+        EXPECT_NE(shot.pixel(top), shot.pixel(top + QPoint(0, 4)));
+        screenshot(FeedbackWindowRoot::shared(), QStringLiteral("form-gathering"));
+    }
     settleViews(draft);
     EXPECT_TRUE(view.sendButton()->isEnabled());
     QTest::keyClicks(view.findChild<QLineEdit *>(), QStringLiteral("Tally stuck"));
@@ -326,9 +418,23 @@ TEST(FeedbackViews, TheFormShowsProblemsOnlyAfterTheFirstSend)
     EXPECT_EQ(view.sentView()->title(), u"Removed from the outbox — it will not be sent.");
     QTest::mouseClick(view.sentView()->sendAnotherButton(), Qt::LeftButton);
     ASSERT_TRUE(FeedbackCenter::shared().draft());
-    EXPECT_EQ(FeedbackCenter::shared().draft()->phase(), FeedbackDraft::Phase::editing);
-    settleViews(*FeedbackCenter::shared().draft()); // the new draft's collection ends within the test
-    FeedbackWindowRoot::shared().close();
+    FeedbackDraft &another = *FeedbackCenter::shared().draft();
+    const QString anotherID = another.id;
+    EXPECT_EQ(another.phase(), FeedbackDraft::Phase::editing);
+    settleViews(another); // the new draft's collection ends within the test
+
+    // The next report, stored too: Return is Done's wherever the focus stands.
+    FeedbackView &next = *FeedbackWindowRoot::shared().view();
+    EXPECT_EQ(FeedbackWindowRoot::shared().focusWidget(), next.findChild<QLineEdit *>());
+    QTest::keyClicks(next.findChild<QLineEdit *>(), QStringLiteral("Second"));
+    QTest::keyClicks(next.findChildren<NoteEditor *>().first(), QStringLiteral("Again."));
+    QTest::keyClick(&next, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(another.phase(), FeedbackDraft::Phase::saved);
+    next.sentView()->sendAnotherButton()->setFocus();
+    QTest::keyClick(next.sentView()->sendAnotherButton(), Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !FeedbackWindowRoot::shared().isVisible(); }));
+    EXPECT_FALSE(FeedbackCenter::shared().draft());
+    ReportOutbox::shared().remove(anotherID);
     FeedbackCenter::shared().discard();
 }
 
@@ -383,6 +489,15 @@ TEST(FeedbackViews, NotesAreCutInUserPerceivedCharacters)
     EXPECT_EQ(note.toPlainText(), QStringLiteral("Qabcdefg"));
     EXPECT_EQ(note.textCursor().position(), 1);
 
+    // A text over the limit that the editor starts with stays whole until its next change.
+    NoteEditor given(QStringLiteral("Prompt"), 52, 8);
+    given.setPlainText(QStringLiteral("0123456789"));
+    given.show();
+    EXPECT_EQ(given.toPlainText(), u"0123456789");
+    given.moveCursor(QTextCursor::Start);
+    QTest::keyClick(&given, Qt::Key_A);
+    EXPECT_EQ(given.toPlainText(), u"a0123456");
+
     // A huge paste is cut before it reaches the document.
     note.clear();
     QApplication::clipboard()->setText(QString(5'000'000, u'p'));
@@ -391,6 +506,178 @@ TEST(FeedbackViews, NotesAreCutInUserPerceivedCharacters)
     note.paste();
     EXPECT_EQ(note.toPlainText(), QString(8, u'p'));
     EXPECT_LT(timer.elapsed(), 500);
+}
+
+// The symbol of a problem takes the same warning ink as its sentence, in both schemes.
+TEST(FeedbackViews, AProblemIsDrawnInTheWarningInk)
+{
+    SymbolIcon::installTheme();
+    LabeledField field(QStringLiteral("Email"), false, new QLineEdit);
+    field.setProblem(QString()); // an empty problem still shows its symbol
+    field.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&field));
+    EXPECT_FALSE(childWith<QLabel>(field, "optional"));
+    inBothSchemes([&](const QString &) {
+        const QImage shot = field.problemLine()->grab().toImage();
+        // The symbol's most colourful pixel, from the line's leading 12 points.
+        QColor symbol;
+        for (int y = 0; y < std::min(12, shot.height()); ++y)
+            for (int x = 0; x < 12; ++x)
+                if (const QColor pixel = shot.pixelColor(x, y);
+                    pixel.hsvSaturation() > symbol.hsvSaturation())
+                    symbol = pixel;
+        const QColor ink = VTColor::ink(VTColor::warning, ThemeManager::shared().scheme());
+        EXPECT_NEAR(symbol.red(), ink.red(), 3);
+        EXPECT_NEAR(symbol.green(), ink.green(), 3);
+        EXPECT_NEAR(symbol.blue(), ink.blue(), 3);
+    });
+}
+
+// The notices around the fields: the error the report is about, a request waiting beside
+// it, a failed save with its retry; and the reply rows.
+TEST(FeedbackViews, TheFormsNoticesAndReply)
+{
+    const auto notice = [](FeedbackView &view, const QString &title) -> VTNotice * {
+        for (VTNotice *each : view.findChildren<VTNotice *>())
+            if (each->titleLabel()->text() == title)
+                return each;
+        return nullptr;
+    };
+    const QString attached = QStringLiteral(
+        ". This is attached to the report with addresses and names taken out; just say what happened.");
+    ReportContext codeOnly;
+    codeOnly.source = ReportSource::error;
+    codeOnly.errorCode = QStringLiteral("connect.failed");
+    ReportContext full = codeOnly;
+    full.errorCategory = QStringLiteral("device");
+    full.deviceKind = QStringLiteral("HyperDeck");
+    full.message = QStringLiteral("Deck 2 did not answer.");
+    full.correlationID = QStringLiteral("c-1");
+    full.occurredAt = QDateTime(QDate(2026, 3, 4), QTime(14, 5), Qt::UTC);
+    const QString time = QLocale().toString(full.occurredAt->toLocalTime().time(), QLocale::ShortFormat);
+    const struct {
+        ReportContext context;
+        QString title;
+        QString detail;
+    } banners[] = {
+        {codeOnly, QStringLiteral("About an error in the app"), QStringLiteral("connect.failed") + attached},
+        {full, full.message, QStringLiteral("HyperDeck — device · connect.failed — ") + time + attached},
+    };
+    FeedbackCenter::shared().discard();
+    for (const auto &banner : banners) {
+        FeedbackDraft draft(ReportKind::feature, banner.context, &registry());
+        FeedbackView view(
+            draft, [] {}, [] {});
+        VTNotice *shown = notice(view, banner.title);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->detailLabel()->text(), banner.detail);
+    }
+
+    // A request waiting beside this draft: shown only for another context.
+    FeedbackCenter &center = FeedbackCenter::shared();
+    center.prepare(ReportKind::feature, ReportContext::menu());
+    FeedbackDraft &draft = *center.draft();
+    draft.details = QStringLiteral("typed");
+    FeedbackView view(
+        draft, [] {}, [] {});
+    const QString waitingTitle = QStringLiteral("You asked to report something else");
+    center.prepare(ReportKind::performance, ReportContext::menu());
+    EXPECT_FALSE(notice(view, waitingTitle));
+    center.prepare(ReportKind::performance, codeOnly);
+    ASSERT_TRUE(notice(view, waitingTitle));
+    EXPECT_EQ(notice(view, waitingTitle)->detailLabel()->text(), u"Performance Problem");
+    center.prepare(ReportKind::bug, full);
+    EXPECT_EQ(notice(view, waitingTitle)->detailLabel()->text(), full.message);
+
+    // The reply rows follow the toggle; the address's problem shows after a send attempt.
+    view.show();
+    auto *reply = childWith<QCheckBox>(view, QStringLiteral("I’d like a reply"));
+    ASSERT_TRUE(reply);
+    EXPECT_TRUE(
+        childWith<QLabel>(view, "Without an address the report is anonymous; nobody can write back."));
+    reply->click();
+    EXPECT_TRUE(childWith<QLabel>(view, "Used only to answer this report."));
+    EXPECT_TRUE(childWith<QLabel>(view, "Email"));
+    draft.summary = QStringLiteral("Colour labels");
+    draft.send(ReportOutbox::shared());
+    EXPECT_EQ(draft.phase(), FeedbackDraft::Phase::editing);
+    EXPECT_TRUE(childWith<QLabel>(view, "Enter an email address, or turn off the reply."));
+    reply->click();
+    EXPECT_FALSE(childWith<QLabel>(view, "Email"));
+    EXPECT_FALSE(childWith<QLabel>(view, "Enter an email address, or turn off the reply."));
+
+    // A failed save shows its reason; Try Again with the details emptied stores nothing.
+    QTemporaryDir folder;
+    QFile blocker(folder.filePath(QStringLiteral("Blocked")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ReportOutbox blocked(blocker.fileName());
+    draft.send(blocked);
+    ASSERT_EQ(draft.phase(), FeedbackDraft::Phase::failed);
+    VTNotice *failure = notice(view, QStringLiteral("Not saved"));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->detailLabel()->text(), draft.failure());
+    EXPECT_FALSE(view.sendButton()->isEnabled());
+    view.findChildren<NoteEditor *>().first()->clear();
+    QTest::mouseClick(childWith<QPushButton>(*failure, "Try Again"), Qt::LeftButton);
+    EXPECT_EQ(draft.phase(), FeedbackDraft::Phase::editing);
+    EXPECT_FALSE(notice(view, QStringLiteral("Not saved")));
+    EXPECT_TRUE(childWith<QLabel>(view, "This one is needed."));
+    EXPECT_FALSE(ReportOutbox::shared().item(draft.id));
+
+    // Text that looks like a password is flagged once the typing pauses.
+    QTest::keyClicks(view.findChildren<NoteEditor *>().first(), QStringLiteral("token=abc123"));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return childWith<QLabel>(view,
+                                 "Something here looks like a password or token. It will be taken out "
+                                 "before the report is sent.") != nullptr;
+    }));
+    center.discard();
+}
+
+// Each kind asks its own questions; text in a row that a kind hides is there again when the
+// kind comes back.
+TEST(FeedbackViews, EachKindAsksItsOwnQuestions)
+{
+    FeedbackDraft draft(ReportKind::bug, ReportContext::menu(), &registry());
+    FeedbackView view(
+        draft, [] {}, [] {});
+    view.show();
+    const QStringList rows = {"About",
+                              "What kind of problem",
+                              "What did you expect to happen?",
+                              "Steps to reproduce",
+                              "Why would it help?",
+                              "How serious is it?"};
+    const struct {
+        ReportKind kind;
+        QString details;
+        QStringList shown;
+    } kinds[] = {
+        {ReportKind::bug, "What went wrong?", {rows[2], rows[3], rows[5]}},
+        {ReportKind::feature, "Your idea", {rows[4]}},
+        {ReportKind::feedback, "Your comments", {rows[0]}},
+        {ReportKind::performance, "What happened?", {rows[1], rows[5]}},
+    };
+    auto *expected = view.findChildren<NoteEditor *>().at(1);
+    QTest::keyClicks(expected, QStringLiteral("The route to change"));
+    for (const auto &each : kinds) {
+        QTest::mouseClick(view.kindPicker()->tile(each.kind), Qt::LeftButton);
+        EXPECT_TRUE(childWith<QLabel>(view, each.details)) << each.details.toStdString();
+        for (const QString &row : rows)
+            EXPECT_EQ(childWith<QLabel>(view, row) != nullptr, each.shown.contains(row)) << row.toStdString();
+    }
+    // Performance: the symptom above the summary, the severity below the details.
+    const auto top = [&](const QString &label) {
+        return childWith<QLabel>(view, label)->mapTo(&view, QPoint()).y();
+    };
+    EXPECT_LT(top(rows[1]), top("Summary"));
+    EXPECT_GT(top(rows[5]), top("What happened?"));
+    QTest::mouseClick(view.kindPicker()->tile(ReportKind::bug), Qt::LeftButton);
+    EXPECT_TRUE(expected->isVisible());
+    EXPECT_EQ(expected->toPlainText(), u"The route to change");
+    EXPECT_EQ(draft.expected, u"The route to change");
+    settleViews(draft);
 }
 
 TEST(FeedbackViews, SentStatesRead)
