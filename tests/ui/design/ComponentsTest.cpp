@@ -237,6 +237,29 @@ TEST(SettingRow, ANarrowRowWrapsTheCaptionAndShrinksTheControl)
     TypeScale::shared().setFactor(1);
 }
 
+// At the accessibility text sizes the control moves under the caption and takes the full width.
+TEST(SettingRow, AtAccessibilitySizesTheControlTakesTheFullWidthUnderTheCaption)
+{
+    TypeScale::shared().setFactor(1.6);
+    ASSERT_TRUE(TypeScale::shared().isAccessibilitySize());
+    QWidget host;
+    auto *column = new QVBoxLayout(&host);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *picker = new QComboBox;
+    picker->addItems({QStringLiteral("Off"), QStringLiteral("On")});
+    auto *row = new SettingRow(QStringLiteral("Record cache"), std::nullopt, std::nullopt, picker, &host);
+    column->addWidget(row);
+    column->addStretch(1);
+    host.resize(400, 300);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    EXPECT_TRUE(row->isStacked());
+    EXPECT_GE(picker->y(), row->titleLabel()->mapTo(row, QPoint(0, row->titleLabel()->height())).y());
+    EXPECT_EQ(picker->x(), 0);
+    EXPECT_EQ(picker->width(), row->width());
+    TypeScale::shared().setFactor(1);
+}
+
 class FakeTime : public ::testing::Test {
 protected:
     void SetUp() override { Clock::install(&clock); }
