@@ -47,7 +47,11 @@ void vtFootnoteStyle(QLabel *label)
 {
     label->setFont(Font::vtFootnote());
     label->setWordWrap(true);
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
+    // As tall as its lines at the width it is given: a policy without height-for-width would hold
+    // it at the height of a guessed width, cutting lines in a narrow column.
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Minimum);
+    policy.setHeightForWidth(true);
+    label->setSizePolicy(policy);
     vtForeground(label, SystemColor::secondaryLabel);
 }
 

@@ -16,11 +16,13 @@
 #include "ui/design/StatusBadge.h"
 #include "ui/design/StatusLamp.h"
 #include "ui/design/SymbolIcon.h"
+#include "ui/design/SymbolView.h"
 #include "ui/design/ThemeManager.h"
 #include "ui/design/ThemedColor.h"
 #include "ui/design/TurnCoalescer.h"
 #include "ui/design/TypeScale.h"
 #include "ui/design/VTColor.h"
+#include "ui/design/VTNotice.h"
 #include "ui/design/VTScrolledAway.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +35,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -61,6 +64,32 @@ TEST(VTColor, InkMixesInOklabTowardWhiteInDarkAndBlackInLight)
     // Fractions at the ends: nothing mixed, or all of the other colour.
     EXPECT_EQ(VTColor::mixOklab(green, Qt::black, 0).rgb(), green.rgb());
     EXPECT_EQ(VTColor::mixOklab(green, Qt::white, 1).rgb(), QColor(Qt::white).rgb());
+}
+
+// Footnote text takes the height of the lines it wraps to at its width: never cut off at the
+// bottom in a narrow column, and no taller than its one line in a wide one.
+TEST(VTColor, FootnoteTextIsAsTallAsItsLinesAtItsWidth)
+{
+    for (const int width : {90, 600}) {
+        SCOPED_TRACE(width);
+        QWidget host;
+        auto *column = new QVBoxLayout(&host);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        auto *footnote = new QLabel(QStringLiteral("Routes may take a moment to show on a busy router."));
+        vtFootnoteStyle(footnote);
+        column->addWidget(footnote);
+        column->addStretch(1);
+        host.resize(width, 400);
+        host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        const QRect needed = footnote->fontMetrics().boundingRect(QRect(0, 0, footnote->width(), 10000),
+                                                                  Qt::TextWordWrap, footnote->text());
+        EXPECT_EQ(footnote->width(), width);
+        EXPECT_GE(footnote->height(), needed.height()) << "every line shows";
+        EXPECT_LT(footnote->height(), needed.height() + footnote->fontMetrics().lineSpacing())
+            << "no blank line";
+    }
 }
 
 namespace {
@@ -258,6 +287,38 @@ TEST(SettingRow, AtAccessibilitySizesTheControlTakesTheFullWidthUnderTheCaption)
     EXPECT_EQ(picker->x(), 0);
     EXPECT_EQ(picker->width(), row->width());
     TypeScale::shared().setFactor(1);
+}
+
+// The symbol, the title's first line and a trailing button stand on one baseline, also in a notice
+// given more height than it needs, which keeps its content together in its middle.
+TEST(VTNotice, SymbolTitleAndControlShareTheFirstBaseline)
+{
+    QWidget host;
+    auto *column = new QVBoxLayout(&host);
+    auto *retry = new QPushButton(QStringLiteral("Retry"));
+    auto *notice = new VTNotice(VTNotice::Level::warning, QStringLiteral("The router answers slowly."),
+                                QStringLiteral("Routes may take a moment to show."), std::nullopt, retry);
+    column->addWidget(notice, 1);
+    for (const int height : {0, 200}) {
+        SCOPED_TRACE(height);
+        host.resize(420, height ? height : host.sizeHint().height());
+        host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        QCoreApplication::processEvents();
+        const auto baseline = [notice](QWidget *widget, int within) {
+            return widget->mapTo(notice, QPoint(0, within)).y();
+        };
+        QLabel *title = notice->titleLabel();
+        const int titleLine = baseline(title, title->fontMetrics().ascent());
+        EXPECT_EQ(baseline(notice->symbolView(), notice->symbolView()->height()), titleLine);
+        const int retryLine = baseline(
+            retry, (retry->height() - retry->fontMetrics().height()) / 2 + retry->fontMetrics().ascent());
+        EXPECT_LE(std::abs(retryLine - titleLine), 1);
+        const int top = std::min(notice->symbolView()->mapTo(notice, QPoint()).y(), retry->y());
+        QLabel *detail = notice->detailLabel();
+        const int bottom = detail->mapTo(notice, QPoint(0, detail->heightForWidth(detail->width()))).y();
+        EXPECT_LE(std::abs(top - (notice->height() - bottom)), 2) << "the content sits in the middle";
+    }
 }
 
 class FakeTime : public ::testing::Test {
