@@ -6,11 +6,15 @@
 #include "ui/design/DesignAccessibility.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/ErrorBanner.h"
+#include "ui/design/Font.h"
 #include "ui/design/LayoutPicker.h"
 #include "ui/design/LevelTint.h"
 #include "ui/design/MatrixChrome.h"
 #include "ui/design/MatrixZoomControl.h"
+#include "ui/design/NumericText.h"
 #include "ui/design/Prefs.h"
+#include "ui/design/PulseRing.h"
+#include "ui/design/RouterCard.h"
 #include "ui/design/SettingRow.h"
 #include "ui/design/Spinner.h"
 #include "ui/design/StatusBadge.h"
@@ -31,10 +35,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -90,6 +96,34 @@ TEST(VTColor, FootnoteTextIsAsTallAsItsLinesAtItsWidth)
         EXPECT_LT(footnote->height(), needed.height() + footnote->fontMetrics().lineSpacing())
             << "no blank line";
     }
+}
+
+// Legends draw in their tint unmixed, else in the tertiary label colour; Return in a sheet presses
+// its confirming button.
+TEST(VTColor, LegendColoursAndTheConfirmButton)
+{
+    const ColorScheme scheme = ThemeManager::shared().scheme();
+    QLabel plain(QStringLiteral("SOURCES"));
+    vtLegendStyle(&plain);
+    EXPECT_EQ(plain.palette().color(QPalette::WindowText),
+              SystemColors::value(SystemColor::tertiaryLabel, scheme));
+    EXPECT_EQ(plain.font().pixelSize(), 9);
+    EXPECT_TRUE(plain.font().bold());
+    EXPECT_DOUBLE_EQ(plain.font().letterSpacing(), 0.7);
+    QLabel tinted(QStringLiteral("DESTINATIONS"));
+    vtLegendStyle(&tinted, SystemColor::orange);
+    EXPECT_EQ(tinted.palette().color(QPalette::WindowText), SystemColors::value(SystemColor::orange, scheme));
+
+    QDialog sheet;
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), &sheet);
+    auto *save = new QPushButton(QStringLiteral("Save"), &sheet);
+    vtConfirmButton(save);
+    QSignalSpy saved(save, &QPushButton::clicked);
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    cancel->setFocus();
+    QTest::keyClick(&sheet, Qt::Key_Return);
+    EXPECT_EQ(saved.size(), 1);
 }
 
 namespace {
@@ -319,6 +353,90 @@ TEST(VTNotice, SymbolTitleAndControlShareTheFirstBaseline)
         const int bottom = detail->mapTo(notice, QPoint(0, detail->heightForWidth(detail->width()))).y();
         EXPECT_LE(std::abs(top - (notice->height() - bottom)), 2) << "the content sits in the middle";
     }
+}
+
+// A notice without a symbol shows its level's; a card heading keeps its whole title.
+TEST(VTNotice, LevelSymbolsAndAWholeCardTitle)
+{
+    EXPECT_EQ(VTNotice(VTNotice::Level::warning, QStringLiteral("Slow")).symbolView()->symbol(),
+              u"exclamationmark.triangle.fill");
+    EXPECT_EQ(VTNotice(VTNotice::Level::fault, QStringLiteral("Refused")).symbolView()->symbol(),
+              u"xmark.octagon.fill");
+    EXPECT_EQ(
+        VTNotice(VTNotice::Level::fault, QStringLiteral("Refused"), std::nullopt, QStringLiteral("bolt"))
+            .symbolView()
+            ->symbol(),
+        u"bolt");
+    EXPECT_EQ(VTNotice::hueOf(VTNotice::Level::warning), VTColor::warning);
+    EXPECT_EQ(VTNotice::hueOf(VTNotice::Level::fault), VTColor::fault);
+
+    const QString title = QStringLiteral("Downstream keyers and their fill sources");
+    auto *heading = new CardLabel(title, QStringLiteral("square.on.square"));
+    RouterCard card(heading, new QWidget);
+    card.resize(120, 200);
+    card.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+    QLabel *shown = heading->titleLabel();
+    EXPECT_EQ(shown->font().pixelSize(), Font::vtSection().pixelSize());
+    EXPECT_EQ(shown->font().weight(), QFont::DemiBold);
+    EXPECT_GE(shown->width(), shown->fontMetrics().horizontalAdvance(title)) << "never cut";
+    EXPECT_GE(card.minimumSizeHint().width(), 14 + 18 + 10 + shown->fontMetrics().horizontalAdvance(title));
+}
+
+// A number grows with the text, from its size at the default scale, and shrinks to no less than
+// 60 % before it is cut.
+TEST(NumericText, ScalesWithTheTextAndShrinksToSixtyPercent)
+{
+    NumericText number(QStringLiteral("01:23:45:12"), 30, QFont::Bold, Qt::black);
+    EXPECT_EQ(number.font().pixelSize(), 30);
+    TypeScale::shared().setFactor(1.2);
+    EXPECT_EQ(number.font().pixelSize(), 36);
+    TypeScale::shared().setFactor(1);
+    const double full = QFontMetricsF(number.font()).horizontalAdvance(number.value());
+    EXPECT_EQ(number.fittedFont(full).pixelSize(), 30);
+    EXPECT_EQ(number.fittedFont(full * 0.8).pixelSize(), 24);
+    EXPECT_EQ(number.fittedFont(full * 0.2).pixelSize(), 18);
+}
+
+// With reduce motion the ring keeps its place and draws nothing; turned off again, or shown again,
+// it starts from the small visible ring.
+TEST(PulseRing, StopsUnderReduceMotionAndStartsAgainFromTheSmallRing)
+{
+    PulseRing ring(Qt::red, 10);
+    EXPECT_EQ(ring.sizeHint(), QSize(14, 14));
+    ring.show();
+    EXPECT_TRUE(ring.isPulsing());
+    AccessibilitySettings::shared().setReduceMotion(true);
+    EXPECT_FALSE(ring.isPulsing());
+    EXPECT_EQ(ring.sizeHint(), QSize(14, 14));
+    AccessibilitySettings::shared().setReduceMotion(false);
+    EXPECT_TRUE(ring.isPulsing());
+    EXPECT_EQ(ring.phase(), 0);
+    ring.hide();
+    EXPECT_FALSE(ring.isPulsing());
+    ring.show();
+    EXPECT_EQ(ring.phase(), 0);
+
+    // Phase 0 is the ring at 0.55 × 1.4 × the diameter at 0.7 opacity; phase 1 has faded away.
+    const auto drawn = [](double phase) {
+        QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        PulseRing::paint(painter, QPointF(20, 20), 20, Qt::red, phase);
+        painter.end();
+        int reach = 0;
+        int alpha = 0;
+        for (int x = 20; x < 40; ++x) {
+            if (qAlpha(image.pixel(x, 20)) > 0)
+                reach = x - 20;
+            alpha = std::max(alpha, qAlpha(image.pixel(x, 20)));
+        }
+        return std::pair{reach, alpha};
+    };
+    const auto [small, visible] = drawn(0);
+    EXPECT_NEAR(small, 0.55 * 1.4 * 20 / 2, 1);
+    EXPECT_NEAR(visible, 0.7 * 255, 12);
+    EXPECT_EQ(drawn(1).second, 0);
 }
 
 class FakeTime : public ::testing::Test {
