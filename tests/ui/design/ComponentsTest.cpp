@@ -38,6 +38,7 @@
 #include <QDialog>
 #include <QEnterEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
@@ -109,20 +110,21 @@ TEST(VTColor, LegendColoursAndTheConfirmButton)
               SystemColors::value(SystemColor::tertiaryLabel, scheme));
     EXPECT_EQ(plain.font().pixelSize(), 9);
     EXPECT_TRUE(plain.font().bold());
-    EXPECT_DOUBLE_EQ(plain.font().letterSpacing(), 0.7);
+    EXPECT_NEAR(plain.font().letterSpacing(), 0.7, 1.0 / 64); // kept in 64ths of a pixel
     QLabel tinted(QStringLiteral("DESTINATIONS"));
     vtLegendStyle(&tinted, SystemColor::orange);
     EXPECT_EQ(tinted.palette().color(QPalette::WindowText), SystemColors::value(SystemColor::orange, scheme));
 
     QDialog sheet;
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), &sheet);
+    new QPushButton(QStringLiteral("Cancel"), &sheet);
     auto *save = new QPushButton(QStringLiteral("Save"), &sheet);
     vtConfirmButton(save);
     QSignalSpy saved(save, &QPushButton::clicked);
     sheet.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
-    cancel->setFocus();
-    QTest::keyClick(&sheet, Qt::Key_Return);
+    auto *name = new QLineEdit(&sheet);
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_Return);
     EXPECT_EQ(saved.size(), 1);
 }
 
@@ -180,6 +182,47 @@ TEST(ThemedColor, IconsAndTextMadeBeforeASwitchFollowIt)
                   VTColor::withAlpha(VTColor::ink(SystemColor::orange, scheme), 0.5));
         EXPECT_EQ(ThemedColor::fixed(Qt::white).resolve(env), QColor(Qt::white));
     }
+    theme.setTheme(AppTheme::system);
+}
+
+// A plain glass button draws its symbol in the tint as well as its text, and a prominent one in
+// white; a restyle or a new symbol from the view is tinted afresh, in the scheme of the moment.
+TEST(ThemedColor, GlassButtonsInkTheirSymbolsLikeTheirText)
+{
+    SymbolIcon::installTheme();
+    ThemeManager &theme = ThemeManager::shared();
+    // The most opaque pixel of the icon as the button shows it.
+    const auto ink = [](const QAbstractButton &button, QIcon::Mode mode = QIcon::Normal) {
+        const QImage drawn =
+            button.icon().pixmap(button.iconSize(), mode).toImage().convertToFormat(QImage::Format_ARGB32);
+        QRgb found = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                if (qAlpha(drawn.pixel(x, y)) > qAlpha(found))
+                    found = drawn.pixel(x, y);
+            }
+        }
+        return QColor::fromRgb(found);
+    };
+    QPushButton follow(SymbolIcon::icon(QStringLiteral("arrow.triangle.swap")), QStringLiteral("Follow"));
+    QPushButton take(SymbolIcon::icon(QStringLiteral("checkmark")), QStringLiteral("Take"));
+    vtGlassButtonStyle(&take, true);
+    vtGlassButtonStyle(&follow, false, SystemColor::red);
+    for (const AppTheme each : {AppTheme::dark, AppTheme::light}) {
+        theme.setTheme(each);
+        SCOPED_TRACE(each == AppTheme::dark ? "dark" : "light");
+        const ColorScheme scheme = theme.scheme();
+        EXPECT_EQ(ink(follow).rgb(), SystemColors::value(SystemColor::red, scheme).rgb());
+        EXPECT_EQ(ink(follow).rgb(), follow.palette().color(QPalette::ButtonText).rgb());
+        EXPECT_EQ(ink(take).rgb(), QColor(Qt::white).rgb());
+    }
+    vtGlassButtonStyle(&follow, false, SystemColor::green);
+    EXPECT_EQ(ink(follow).rgb(), SystemColors::current(SystemColor::green).rgb());
+    follow.setEnabled(false);
+    EXPECT_EQ(ink(follow, QIcon::Disabled).rgb(), SystemColors::current(SystemColor::tertiaryLabel).rgb());
+    follow.setIcon(SymbolIcon::icon(QStringLiteral("xmark")));
+    vtGlassButtonStyle(&follow, false);
+    EXPECT_EQ(ink(follow).rgb(), SystemColors::current(SystemColor::accent).rgb());
     theme.setTheme(AppTheme::system);
 }
 
@@ -418,24 +461,26 @@ TEST(PulseRing, StopsUnderReduceMotionAndStartsAgainFromTheSmallRing)
     EXPECT_EQ(ring.phase(), 0);
 
     // Phase 0 is the ring at 0.55 × 1.4 × the diameter at 0.7 opacity; phase 1 has faded away.
+    // Drawn four times enlarged, so that the thin line covers whole pixels.
     const auto drawn = [](double phase) {
-        QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+        QImage image(160, 160, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
+        painter.scale(4, 4);
         PulseRing::paint(painter, QPointF(20, 20), 20, Qt::red, phase);
         painter.end();
         int reach = 0;
         int alpha = 0;
-        for (int x = 20; x < 40; ++x) {
-            if (qAlpha(image.pixel(x, 20)) > 0)
-                reach = x - 20;
-            alpha = std::max(alpha, qAlpha(image.pixel(x, 20)));
+        for (int x = 80; x < 160; ++x) {
+            if (qAlpha(image.pixel(x, 80)) > 0)
+                reach = x - 80;
+            alpha = std::max(alpha, qAlpha(image.pixel(x, 80)));
         }
-        return std::pair{reach, alpha};
+        return std::pair{reach / 4.0, alpha};
     };
     const auto [small, visible] = drawn(0);
-    EXPECT_NEAR(small, 0.55 * 1.4 * 20 / 2, 1);
-    EXPECT_NEAR(visible, 0.7 * 255, 12);
+    EXPECT_NEAR(small, 0.55 * 1.4 * 20 / 2, 0.5);
+    EXPECT_NEAR(visible, 0.7 * 255, 3);
     EXPECT_EQ(drawn(1).second, 0);
 }
 

@@ -293,6 +293,7 @@ TEST(QtLayouts, PanelColumnsStackWhenTooNarrowForBoth)
     right->setMinimumSize(300, 80);
     left->setMinimumSize(300, 80);
     auto *wide = new QLabel(QStringLiteral("A card that asks for most of the row. ").repeated(4));
+    wide->setWordWrap(true);
     wide->setMinimumSize(500, 80);
     PanelColumns uneven(14, {wide}, {card()});
     uneven.resize(1214, 400);
