@@ -289,6 +289,12 @@ TEST(StatusLamp, SpokenValuesAndMinimumWidth)
     StatusLamp shortCaption(QStringLiteral("PWR"), StatusLamp::Unlit{});
     EXPECT_GE(shortCaption.sizeHint().width(), 74);
     EXPECT_GE(shortCaption.minimumSizeHint().width(), 74);
+    // Its natural width holds the whole detail; the detail is cut only when the lamp is narrower.
+    const QString faults = QStringLiteral("lamp failure, fan error, filter warning");
+    StatusLamp health(QStringLiteral("HEALTH"), StatusLamp::Attention{}, faults);
+    QFont detailFont = Font::system(10);
+    EXPECT_GE(health.sizeHint().width(), QFontMetricsF(detailFont).horizontalAdvance(faults));
+    EXPECT_EQ(health.minimumSizeHint().width(), 74);
     SignalLamp signal(false, 6);
     EXPECT_EQ(signal.sizeHint(), QSize(6, 6));
     EXPECT_EQ(signal.accessibleName(), u"No signal");
