@@ -529,6 +529,13 @@ TEST_F(FakeTime, ErrorBannerDismissesFourSecondsAfterItsLastMessage)
     const QStringList lines = longOne.shownLines(200);
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[1].endsWith(QChar(0x2026)));
+    // Asked for its own width, the banner holds its sentence on one line; the panel's column is
+    // what narrows it.
+    ErrorBanner wide(QStringLiteral("The router refused the route because destination 12 is locked by "
+                                    "another panel on the network."),
+                     [] {});
+    EXPECT_EQ(wide.shownLines(wide.sizeHint().width() - 2 * 14 - 12 - 6).size(), 1);
+    EXPECT_EQ(wide.heightForWidth(wide.sizeHint().width()), wide.sizeHint().height());
 }
 
 TEST_F(FakeTime, SpinnerTurnsOnlyWhileShownAndStandsStillUnderReduceMotion)
