@@ -47,7 +47,11 @@ void vtFootnoteStyle(QLabel *label)
 {
     label->setFont(Font::vtFootnote());
     label->setWordWrap(true);
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
+    // As tall as its lines at the width it is given: a policy without height-for-width would hold
+    // it at the height of a guessed width, cutting lines in a narrow column.
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Minimum);
+    policy.setHeightForWidth(true);
+    label->setSizePolicy(policy);
     vtForeground(label, SystemColor::secondaryLabel);
 }
 
@@ -175,6 +179,40 @@ void vtCopyableAddress(QLabel *label, const QString &address)
     new CopyableAddress(label, address);
 }
 
+namespace {
+
+const char *glassSourceIcon = "_vt_glassSourceIcon";
+const char *glassInkedIcon = "_vt_glassInkedIcon";
+
+QPixmap inked(QPixmap pixmap, const QColor &color)
+{
+    QPainter painter(&pixmap);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(pixmap.rect(), color);
+    return pixmap;
+}
+
+// The bordered styles draw a button's symbol in the colour of its text. The symbol the view gave
+// is kept, so that a restyle or a scheme switch inks it afresh rather than inking the ink.
+void inkIcon(QAbstractButton *button)
+{
+    QIcon source = button->icon();
+    if (source.cacheKey() == button->property(glassInkedIcon).toLongLong())
+        source = button->property(glassSourceIcon).value<QIcon>();
+    if (source.isNull())
+        return;
+    const QPixmap drawn = source.pixmap(button->iconSize(), button->devicePixelRatioF());
+    const QPalette &palette = button->palette();
+    QIcon icon;
+    icon.addPixmap(inked(drawn, palette.color(QPalette::Active, QPalette::ButtonText)), QIcon::Normal);
+    icon.addPixmap(inked(drawn, palette.color(QPalette::Disabled, QPalette::ButtonText)), QIcon::Disabled);
+    button->setProperty(glassSourceIcon, QVariant::fromValue(source));
+    button->setIcon(icon);
+    button->setProperty(glassInkedIcon, icon.cacheKey());
+}
+
+} // namespace
+
 void vtGlassButtonStyle(QWidget *view, bool prominent, std::optional<SystemColor> tint)
 {
     QList<QAbstractButton *> buttons = view->findChildren<QAbstractButton *>();
@@ -208,6 +246,7 @@ void vtGlassButtonStyle(QWidget *view, bool prominent, std::optional<SystemColor
                                  SystemColors::current(SystemColor::tertiaryLabel));
             }
             button->setPalette(palette);
+            inkIcon(button);
         });
     }
 }

@@ -21,7 +21,6 @@ namespace {
 constexpr double horizontalPadding = 14;
 constexpr double verticalPadding = 9;
 constexpr double iconGap = 6;
-constexpr double widest = 560;
 
 QFont bannerFont()
 {
@@ -99,8 +98,8 @@ QStringList ErrorBanner::shownLines(double width) const
 
 QSize ErrorBanner::sizeHint() const
 {
-    const QFontMetricsF metrics(bannerFont());
-    const double text = std::min(metrics.horizontalAdvance(message_), widest);
+    // The sentence on one line; the panel's column narrows the banner, and the text then wraps.
+    const double text = QFontMetricsF(bannerFont()).horizontalAdvance(message_);
     const int width = static_cast<int>(std::ceil(text + 2 * horizontalPadding + iconSide() + iconGap)) + 1;
     return {width, heightForWidth(width)};
 }

@@ -73,8 +73,12 @@ void SettingRow::arrange()
     row->setSpacing(stacked ? 6 : 10);
     row->addWidget(label_, 1);
     // Side by side the control takes its preferred width first and the caption what is left; once
-    // the caption is down to its longest word, the control gives up what it can spare.
-    row->addWidget(control_, 0, stacked ? Qt::AlignLeft : Qt::AlignVCenter);
+    // the caption is down to its longest word, the control gives up what it can spare. Stacked, it
+    // takes the row's full width: an alignment would hold it at its preferred width.
+    if (stacked)
+        row->addWidget(control_);
+    else
+        row->addWidget(control_, 0, Qt::AlignVCenter);
     control_->setSizePolicy(stacked ? QSizePolicy::Expanding : QSizePolicy::Maximum,
                             control_->sizePolicy().verticalPolicy());
 }

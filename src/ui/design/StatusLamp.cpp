@@ -147,8 +147,9 @@ QSize StatusLamp::sizeHint() const
 {
     const double caption = QFontMetricsF(captionFont()).horizontalAdvance(title_);
     const double detail = hasDetail(detail_) ? QFontMetricsF(detailFont()).horizontalAdvance(*detail_) : 0;
-    const int width =
-        static_cast<int>(std::ceil(std::max({lampMinimumWidth, caption, std::min(detail, 120.0)})));
+    // As wide as its caption and detail on one line each; narrower, the caption wraps and the
+    // detail is cut.
+    const int width = static_cast<int>(std::ceil(std::max({lampMinimumWidth, caption, detail})));
     return {width, heightForWidth(width)};
 }
 

@@ -14,6 +14,21 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+namespace {
+
+// The widget at the top of a column, lowered by `drop`.
+QVBoxLayout *droppedBy(QWidget *widget, int drop)
+{
+    auto *column = new QVBoxLayout;
+    column->setSpacing(0);
+    column->addSpacing(drop);
+    column->addWidget(widget);
+    column->addStretch(1);
+    return column;
+}
+
+} // namespace
+
 VTNotice::VTNotice(Level level, const QString &title, const std::optional<QString> &detail,
                    const std::optional<QString> &symbol, QWidget *trailing, QWidget *parent)
     : QWidget(parent)
@@ -22,19 +37,25 @@ VTNotice::VTNotice(Level level, const QString &title, const std::optional<QStrin
                              hueOf(level), this))
     , title_(new QLabel(title, this))
 {
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(10, 10, 10, 10);
+    // The symbol, the title's first line and the trailing control share one baseline; the row sits
+    // in the middle of whatever height the notice is given.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(10, 10, 10, 10);
+    outer->setSpacing(0);
+    auto *row = new QHBoxLayout;
     row->setSpacing(10);
     followAppearance(symbol_, [this] {
         symbol_->setFixedColor(VTColor::ink(hueOf(level_), ThemeManager::shared().scheme()));
     });
-    row->addWidget(symbol_, 0, Qt::AlignTop);
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     title_->setFont(Font::vtBodyEmphasis());
+    title_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     title_->setWordWrap(true);
-    title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
+    QSizePolicy wraps(QSizePolicy::Ignored, QSizePolicy::Minimum);
+    wraps.setHeightForWidth(true);
+    title_->setSizePolicy(wraps);
     followAppearance(title_, [this] {
         QPalette palette = title_->palette();
         palette.setColor(QPalette::WindowText, SystemColors::current(SystemColor::label));
@@ -46,9 +67,23 @@ VTNotice::VTNotice(Level level, const QString &title, const std::optional<QStrin
         vtFootnoteStyle(detail_);
         texts->addWidget(detail_);
     }
+    const int titleBaseline = title_->fontMetrics().ascent();
+    // A symbol stands on the baseline; a control's text sits in its middle.
+    const int symbolBaseline = symbol_->sizeHint().height();
+    const int trailingBaseline = trailing
+        ? (trailing->sizeHint().height() - trailing->fontMetrics().height()) / 2 +
+            trailing->fontMetrics().ascent()
+        : 0;
+    const int baseline = std::max({titleBaseline, symbolBaseline, trailingBaseline});
+    row->addLayout(droppedBy(symbol_, baseline - symbolBaseline));
+    texts->insertSpacing(0, baseline - titleBaseline);
+    texts->addStretch(1);
     row->addLayout(texts, 1);
     if (trailing)
-        row->addWidget(trailing, 0, Qt::AlignVCenter);
+        row->addLayout(droppedBy(trailing, baseline - trailingBaseline));
+    outer->addStretch(1);
+    outer->addLayout(row);
+    outer->addStretch(1);
 }
 
 QString VTNotice::symbolOf(Level level)

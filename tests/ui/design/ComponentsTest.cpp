@@ -6,21 +6,27 @@
 #include "ui/design/DesignAccessibility.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/ErrorBanner.h"
+#include "ui/design/Font.h"
 #include "ui/design/LayoutPicker.h"
 #include "ui/design/LevelTint.h"
 #include "ui/design/MatrixChrome.h"
 #include "ui/design/MatrixZoomControl.h"
+#include "ui/design/NumericText.h"
 #include "ui/design/Prefs.h"
+#include "ui/design/PulseRing.h"
+#include "ui/design/RouterCard.h"
 #include "ui/design/SettingRow.h"
 #include "ui/design/Spinner.h"
 #include "ui/design/StatusBadge.h"
 #include "ui/design/StatusLamp.h"
 #include "ui/design/SymbolIcon.h"
+#include "ui/design/SymbolView.h"
 #include "ui/design/ThemeManager.h"
 #include "ui/design/ThemedColor.h"
 #include "ui/design/TurnCoalescer.h"
 #include "ui/design/TypeScale.h"
 #include "ui/design/VTColor.h"
+#include "ui/design/VTNotice.h"
 #include "ui/design/VTScrolledAway.h"
 
 #include <gtest/gtest.h>
@@ -29,10 +35,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
 #include <QEnterEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -61,6 +71,61 @@ TEST(VTColor, InkMixesInOklabTowardWhiteInDarkAndBlackInLight)
     // Fractions at the ends: nothing mixed, or all of the other colour.
     EXPECT_EQ(VTColor::mixOklab(green, Qt::black, 0).rgb(), green.rgb());
     EXPECT_EQ(VTColor::mixOklab(green, Qt::white, 1).rgb(), QColor(Qt::white).rgb());
+}
+
+// Footnote text takes the height of the lines it wraps to at its width: never cut off at the
+// bottom in a narrow column, and no taller than its one line in a wide one.
+TEST(VTColor, FootnoteTextIsAsTallAsItsLinesAtItsWidth)
+{
+    for (const int width : {90, 600}) {
+        SCOPED_TRACE(width);
+        QWidget host;
+        auto *column = new QVBoxLayout(&host);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        auto *footnote = new QLabel(QStringLiteral("Routes may take a moment to show on a busy router."));
+        vtFootnoteStyle(footnote);
+        column->addWidget(footnote);
+        column->addStretch(1);
+        host.resize(width, 400);
+        host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        const QRect needed = footnote->fontMetrics().boundingRect(QRect(0, 0, footnote->width(), 10000),
+                                                                  Qt::TextWordWrap, footnote->text());
+        EXPECT_EQ(footnote->width(), width);
+        EXPECT_GE(footnote->height(), needed.height()) << "every line shows";
+        EXPECT_LT(footnote->height(), needed.height() + footnote->fontMetrics().lineSpacing())
+            << "no blank line";
+    }
+}
+
+// Legends draw in their tint unmixed, else in the tertiary label colour; Return in a sheet presses
+// its confirming button.
+TEST(VTColor, LegendColoursAndTheConfirmButton)
+{
+    const ColorScheme scheme = ThemeManager::shared().scheme();
+    QLabel plain(QStringLiteral("SOURCES"));
+    vtLegendStyle(&plain);
+    EXPECT_EQ(plain.palette().color(QPalette::WindowText),
+              SystemColors::value(SystemColor::tertiaryLabel, scheme));
+    EXPECT_EQ(plain.font().pixelSize(), 9);
+    EXPECT_TRUE(plain.font().bold());
+    EXPECT_NEAR(plain.font().letterSpacing(), 0.7, 1.0 / 64); // kept in 64ths of a pixel
+    QLabel tinted(QStringLiteral("DESTINATIONS"));
+    vtLegendStyle(&tinted, SystemColor::orange);
+    EXPECT_EQ(tinted.palette().color(QPalette::WindowText), SystemColors::value(SystemColor::orange, scheme));
+
+    QDialog sheet;
+    new QPushButton(QStringLiteral("Cancel"), &sheet);
+    auto *save = new QPushButton(QStringLiteral("Save"), &sheet);
+    vtConfirmButton(save);
+    QSignalSpy saved(save, &QPushButton::clicked);
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    auto *name = new QLineEdit(&sheet);
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(saved.size(), 1);
 }
 
 namespace {
@@ -117,6 +182,47 @@ TEST(ThemedColor, IconsAndTextMadeBeforeASwitchFollowIt)
                   VTColor::withAlpha(VTColor::ink(SystemColor::orange, scheme), 0.5));
         EXPECT_EQ(ThemedColor::fixed(Qt::white).resolve(env), QColor(Qt::white));
     }
+    theme.setTheme(AppTheme::system);
+}
+
+// A plain glass button draws its symbol in the tint as well as its text, and a prominent one in
+// white; a restyle or a new symbol from the view is tinted afresh, in the scheme of the moment.
+TEST(ThemedColor, GlassButtonsInkTheirSymbolsLikeTheirText)
+{
+    SymbolIcon::installTheme();
+    ThemeManager &theme = ThemeManager::shared();
+    // The most opaque pixel of the icon as the button shows it.
+    const auto ink = [](const QAbstractButton &button, QIcon::Mode mode = QIcon::Normal) {
+        const QImage drawn =
+            button.icon().pixmap(button.iconSize(), mode).toImage().convertToFormat(QImage::Format_ARGB32);
+        QRgb found = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                if (qAlpha(drawn.pixel(x, y)) > qAlpha(found))
+                    found = drawn.pixel(x, y);
+            }
+        }
+        return QColor::fromRgb(found);
+    };
+    QPushButton follow(SymbolIcon::icon(QStringLiteral("arrow.triangle.swap")), QStringLiteral("Follow"));
+    QPushButton take(SymbolIcon::icon(QStringLiteral("checkmark")), QStringLiteral("Take"));
+    vtGlassButtonStyle(&take, true);
+    vtGlassButtonStyle(&follow, false, SystemColor::red);
+    for (const AppTheme each : {AppTheme::dark, AppTheme::light}) {
+        theme.setTheme(each);
+        SCOPED_TRACE(each == AppTheme::dark ? "dark" : "light");
+        const ColorScheme scheme = theme.scheme();
+        EXPECT_EQ(ink(follow).rgb(), SystemColors::value(SystemColor::red, scheme).rgb());
+        EXPECT_EQ(ink(follow).rgb(), follow.palette().color(QPalette::ButtonText).rgb());
+        EXPECT_EQ(ink(take).rgb(), QColor(Qt::white).rgb());
+    }
+    vtGlassButtonStyle(&follow, false, SystemColor::green);
+    EXPECT_EQ(ink(follow).rgb(), SystemColors::current(SystemColor::green).rgb());
+    follow.setEnabled(false);
+    EXPECT_EQ(ink(follow, QIcon::Disabled).rgb(), SystemColors::current(SystemColor::tertiaryLabel).rgb());
+    follow.setIcon(SymbolIcon::icon(QStringLiteral("xmark")));
+    vtGlassButtonStyle(&follow, false);
+    EXPECT_EQ(ink(follow).rgb(), SystemColors::current(SystemColor::accent).rgb());
     theme.setTheme(AppTheme::system);
 }
 
@@ -183,6 +289,12 @@ TEST(StatusLamp, SpokenValuesAndMinimumWidth)
     StatusLamp shortCaption(QStringLiteral("PWR"), StatusLamp::Unlit{});
     EXPECT_GE(shortCaption.sizeHint().width(), 74);
     EXPECT_GE(shortCaption.minimumSizeHint().width(), 74);
+    // Its natural width holds the whole detail; the detail is cut only when the lamp is narrower.
+    const QString faults = QStringLiteral("lamp failure, fan error, filter warning");
+    StatusLamp health(QStringLiteral("HEALTH"), StatusLamp::Attention{}, faults);
+    QFont detailFont = Font::system(10);
+    EXPECT_GE(health.sizeHint().width(), QFontMetricsF(detailFont).horizontalAdvance(faults));
+    EXPECT_EQ(health.minimumSizeHint().width(), 74);
     SignalLamp signal(false, 6);
     EXPECT_EQ(signal.sizeHint(), QSize(6, 6));
     EXPECT_EQ(signal.accessibleName(), u"No signal");
@@ -237,6 +349,147 @@ TEST(SettingRow, ANarrowRowWrapsTheCaptionAndShrinksTheControl)
     TypeScale::shared().setFactor(1);
 }
 
+// At the accessibility text sizes the control moves under the caption and takes the full width.
+TEST(SettingRow, AtAccessibilitySizesTheControlTakesTheFullWidthUnderTheCaption)
+{
+    TypeScale::shared().setFactor(1.6);
+    ASSERT_TRUE(TypeScale::shared().isAccessibilitySize());
+    QWidget host;
+    auto *column = new QVBoxLayout(&host);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *picker = new QComboBox;
+    picker->addItems({QStringLiteral("Off"), QStringLiteral("On")});
+    auto *row = new SettingRow(QStringLiteral("Record cache"), std::nullopt, std::nullopt, picker, &host);
+    column->addWidget(row);
+    column->addStretch(1);
+    host.resize(400, 300);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    EXPECT_TRUE(row->isStacked());
+    EXPECT_GE(picker->y(), row->titleLabel()->mapTo(row, QPoint(0, row->titleLabel()->height())).y());
+    EXPECT_EQ(picker->x(), 0);
+    EXPECT_EQ(picker->width(), row->width());
+    TypeScale::shared().setFactor(1);
+}
+
+// The symbol, the title's first line and a trailing button stand on one baseline, also in a notice
+// given more height than it needs, which keeps its content together in its middle.
+TEST(VTNotice, SymbolTitleAndControlShareTheFirstBaseline)
+{
+    QWidget host;
+    auto *column = new QVBoxLayout(&host);
+    auto *retry = new QPushButton(QStringLiteral("Retry"));
+    auto *notice = new VTNotice(VTNotice::Level::warning, QStringLiteral("The router answers slowly."),
+                                QStringLiteral("Routes may take a moment to show."), std::nullopt, retry);
+    column->addWidget(notice, 1);
+    for (const int height : {0, 200}) {
+        SCOPED_TRACE(height);
+        host.resize(420, height ? height : host.sizeHint().height());
+        host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        QCoreApplication::processEvents();
+        const auto baseline = [notice](QWidget *widget, int within) {
+            return widget->mapTo(notice, QPoint(0, within)).y();
+        };
+        QLabel *title = notice->titleLabel();
+        const int titleLine = baseline(title, title->fontMetrics().ascent());
+        EXPECT_EQ(baseline(notice->symbolView(), notice->symbolView()->height()), titleLine);
+        const int retryLine = baseline(
+            retry, (retry->height() - retry->fontMetrics().height()) / 2 + retry->fontMetrics().ascent());
+        EXPECT_LE(std::abs(retryLine - titleLine), 1);
+        const int top = std::min(notice->symbolView()->mapTo(notice, QPoint()).y(), retry->y());
+        QLabel *detail = notice->detailLabel();
+        const int bottom = detail->mapTo(notice, QPoint(0, detail->heightForWidth(detail->width()))).y();
+        EXPECT_LE(std::abs(top - (notice->height() - bottom)), 2) << "the content sits in the middle";
+    }
+}
+
+// A notice without a symbol shows its level's; a card heading keeps its whole title.
+TEST(VTNotice, LevelSymbolsAndAWholeCardTitle)
+{
+    EXPECT_EQ(VTNotice(VTNotice::Level::warning, QStringLiteral("Slow")).symbolView()->symbol(),
+              u"exclamationmark.triangle.fill");
+    EXPECT_EQ(VTNotice(VTNotice::Level::fault, QStringLiteral("Refused")).symbolView()->symbol(),
+              u"xmark.octagon.fill");
+    EXPECT_EQ(
+        VTNotice(VTNotice::Level::fault, QStringLiteral("Refused"), std::nullopt, QStringLiteral("bolt"))
+            .symbolView()
+            ->symbol(),
+        u"bolt");
+    EXPECT_EQ(VTNotice::hueOf(VTNotice::Level::warning), VTColor::warning);
+    EXPECT_EQ(VTNotice::hueOf(VTNotice::Level::fault), VTColor::fault);
+
+    const QString title = QStringLiteral("Downstream keyers and their fill sources");
+    auto *heading = new CardLabel(title, QStringLiteral("square.on.square"));
+    RouterCard card(heading, new QWidget);
+    card.resize(120, 200);
+    card.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+    QLabel *shown = heading->titleLabel();
+    EXPECT_EQ(shown->font().pixelSize(), Font::vtSection().pixelSize());
+    EXPECT_EQ(shown->font().weight(), QFont::DemiBold);
+    EXPECT_GE(shown->width(), shown->fontMetrics().horizontalAdvance(title)) << "never cut";
+    EXPECT_GE(card.minimumSizeHint().width(), 14 + 18 + 10 + shown->fontMetrics().horizontalAdvance(title));
+}
+
+// A number grows with the text, from its size at the default scale, and shrinks to no less than
+// 60 % before it is cut.
+TEST(NumericText, ScalesWithTheTextAndShrinksToSixtyPercent)
+{
+    NumericText number(QStringLiteral("01:23:45:12"), 30, QFont::Bold, Qt::black);
+    EXPECT_EQ(number.font().pixelSize(), 30);
+    TypeScale::shared().setFactor(1.2);
+    EXPECT_EQ(number.font().pixelSize(), 36);
+    TypeScale::shared().setFactor(1);
+    const double full = QFontMetricsF(number.font()).horizontalAdvance(number.value());
+    EXPECT_EQ(number.fittedFont(full).pixelSize(), 30);
+    EXPECT_EQ(number.fittedFont(full * 0.8).pixelSize(), 24);
+    EXPECT_EQ(number.fittedFont(full * 0.2).pixelSize(), 18);
+}
+
+// With reduce motion the ring keeps its place and draws nothing; turned off again, or shown again,
+// it starts from the small visible ring.
+TEST(PulseRing, StopsUnderReduceMotionAndStartsAgainFromTheSmallRing)
+{
+    PulseRing ring(Qt::red, 10);
+    EXPECT_EQ(ring.sizeHint(), QSize(14, 14));
+    ring.show();
+    EXPECT_TRUE(ring.isPulsing());
+    AccessibilitySettings::shared().setReduceMotion(true);
+    EXPECT_FALSE(ring.isPulsing());
+    EXPECT_EQ(ring.sizeHint(), QSize(14, 14));
+    AccessibilitySettings::shared().setReduceMotion(false);
+    EXPECT_TRUE(ring.isPulsing());
+    EXPECT_EQ(ring.phase(), 0);
+    ring.hide();
+    EXPECT_FALSE(ring.isPulsing());
+    ring.show();
+    EXPECT_EQ(ring.phase(), 0);
+
+    // Phase 0 is the ring at 0.55 × 1.4 × the diameter at 0.7 opacity; phase 1 has faded away.
+    // Drawn four times enlarged, so that the thin line covers whole pixels.
+    const auto drawn = [](double phase) {
+        QImage image(160, 160, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.scale(4, 4);
+        PulseRing::paint(painter, QPointF(20, 20), 20, Qt::red, phase);
+        painter.end();
+        int reach = 0;
+        int alpha = 0;
+        for (int x = 80; x < 160; ++x) {
+            if (qAlpha(image.pixel(x, 80)) > 0)
+                reach = x - 80;
+            alpha = std::max(alpha, qAlpha(image.pixel(x, 80)));
+        }
+        return std::pair{reach / 4.0, alpha};
+    };
+    const auto [small, visible] = drawn(0);
+    EXPECT_NEAR(small, 0.55 * 1.4 * 20 / 2, 0.5);
+    EXPECT_NEAR(visible, 0.7 * 255, 3);
+    EXPECT_EQ(drawn(1).second, 0);
+}
+
 class FakeTime : public ::testing::Test {
 protected:
     void SetUp() override { Clock::install(&clock); }
@@ -276,6 +529,13 @@ TEST_F(FakeTime, ErrorBannerDismissesFourSecondsAfterItsLastMessage)
     const QStringList lines = longOne.shownLines(200);
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[1].endsWith(QChar(0x2026)));
+    // Asked for its own width, the banner holds its sentence on one line; the panel's column is
+    // what narrows it.
+    ErrorBanner wide(QStringLiteral("The router refused the route because destination 12 is locked by "
+                                    "another panel on the network."),
+                     [] {});
+    EXPECT_EQ(wide.shownLines(wide.sizeHint().width() - 2 * 14 - 12 - 6).size(), 1);
+    EXPECT_EQ(wide.heightForWidth(wide.sizeHint().width()), wide.sizeHint().height());
 }
 
 TEST_F(FakeTime, SpinnerTurnsOnlyWhileShownAndStandsStillUnderReduceMotion)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QListView>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -288,4 +289,20 @@ TEST(QtLayouts, PanelColumnsStackWhenTooNarrowForBoth)
     settle();
     EXPECT_FALSE(columns.isStacked());
     EXPECT_GT(right->mapTo(&columns, QPoint()).x(), left->mapTo(&columns, QPoint()).x() + left->width());
+    // Side by side the two columns share the width equally, whatever their cards ask for.
+    right->setMinimumSize(300, 80);
+    left->setMinimumSize(300, 80);
+    auto *wide = new QLabel(QStringLiteral("A card that asks for most of the row. ").repeated(4));
+    wide->setWordWrap(true);
+    wide->setMinimumSize(500, 80);
+    PanelColumns uneven(14, {wide}, {card()});
+    uneven.resize(1214, 400);
+    uneven.show();
+    settle();
+    ASSERT_FALSE(uneven.isStacked());
+    const QList<QWidget *> halves =
+        uneven.findChildren<QWidget *>(QStringLiteral("vtCardColumn"), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(halves.size(), 2);
+    EXPECT_EQ(halves[0]->width(), 600);
+    EXPECT_EQ(halves[1]->width(), 600);
 }
