@@ -68,12 +68,17 @@ ControlBar::ControlBar(RouterController &controller, QWidget *parent)
     target_->setFont(Font::vtFootnote());
     source_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     target_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    target_->setForegroundRole(QPalette::PlaceholderText);
+    vtForeground(target_, SystemColor::secondaryLabel);
     clear_->setAccessibleName(tr("Clear staged route"));
     take_->setAccessibleName(tr("Take"));
+    QFont followFont = Font::vtSupport();
+    followFont.setWeight(QFont::Medium);
+    follow_->setFont(followFont);
     QFont takeFont = Font::vtSupport();
     takeFont.setWeight(QFont::DemiBold);
     take_->setFont(takeFont);
+    vtGlassButtonStyle(clear_, false);
+    vtGlassButtonStyle(take_, true);
     auto *readout = new QVBoxLayout;
     readout->setSpacing(1);
     readout->addStretch(1);
@@ -220,16 +225,17 @@ void ControlBar::refresh()
     followPrimaryLevel(multiLevel);
     const bool breakaway = !controller_.breakawayLevels().isEmpty();
     follow_->setText(breakaway ? tr("Breakaway") : tr("Follow"));
+    // Breakaway reads in the level's tint, Follow in the secondary colour; the style inks the
+    // symbol in the same colour as the title.
     const SystemColor tint =
         breakaway ? levelTint(state, controller_.primaryLevel()) : SystemColor::secondaryLabel;
-    follow_->setIcon(SymbolIcon::icon(breakaway ? QStringLiteral("scissors") : QStringLiteral("link"), tint));
-    // Breakaway reads in the level's tint; Follow keeps the ordinary text so it never looks disabled.
-    vtForeground(follow_, breakaway ? tint : SystemColor::label);
+    follow_->setIcon(SymbolIcon::icon(breakaway ? QStringLiteral("scissors") : QStringLiteral("link")));
+    vtGlassButtonStyle(follow_, false, tint);
 
     const auto take = controller_.pendingTake();
     // A staged source reads as the route's name; the hint in its place is a quiet caption.
     source_->setFont(take ? Font::vtSection() : Font::vtFootnote());
-    source_->setForegroundRole(take ? QPalette::WindowText : QPalette::PlaceholderText);
+    vtForeground(source_, take ? SystemColor::label : SystemColor::secondaryLabel);
     if (take) {
         const Port *port = RouterState::findPort(take->source, state.sources);
         source_->setText(port ? port->label : QStringLiteral("—"));

@@ -3,8 +3,10 @@
 
 #include "ui/design/AccessibilitySettings.h"
 #include "ui/design/Font.h"
+#include "ui/design/LevelTint.h"
 #include "ui/design/RowMotion.h"
 #include "ui/design/SpringEasing.h"
+#include "ui/design/SystemColor.h"
 #include "ui/design/VTSegment.h"
 #include "ui/panel/ControlBar.h"
 #include "ui/panel/ControlBarMotion.h"
@@ -71,8 +73,17 @@ TEST(ControlBar, ReadoutsAndButtons)
         return found == labels.end() ? nullptr : *found;
     };
     ASSERT_TRUE(line(QStringLiteral("Stage a route")));
+    const auto ink = [](const QWidget *view) { return view->palette().color(QPalette::WindowText); };
+    const auto buttonInk = [](const QWidget &button) {
+        return button.palette().color(QPalette::Active, QPalette::ButtonText);
+    };
     EXPECT_EQ(line(QStringLiteral("Stage a route"))->font(), Font::vtFootnote());
-    EXPECT_EQ(line(QStringLiteral("Stage a route"))->foregroundRole(), QPalette::PlaceholderText);
+    EXPECT_EQ(ink(line(QStringLiteral("Stage a route"))), SystemColors::current(SystemColor::secondaryLabel));
+    // Clear is a plain bordered button, Take the prominent one: accent fill, white title.
+    EXPECT_EQ(buttonInk(bar.clearButton()), SystemColors::current(SystemColor::accent));
+    EXPECT_EQ(bar.takeButton().palette().color(QPalette::Active, QPalette::Button),
+              SystemColors::current(SystemColor::accent));
+    EXPECT_EQ(buttonInk(bar.takeButton()), SystemColors::current(SystemColor::white));
     EXPECT_FALSE(bar.clearButton().isEnabled());
     EXPECT_FALSE(bar.takeButton().isEnabled());
     controller.setDirection(RoutingDirection::sourceLed);
@@ -83,7 +94,9 @@ TEST(ControlBar, ReadoutsAndButtons)
     router.settle(0);
     EXPECT_EQ(bar.readoutSource(), controller.state().sources[2].label);
     EXPECT_EQ(line(bar.readoutSource())->font(), Font::vtSection());
+    EXPECT_EQ(ink(line(bar.readoutSource())), SystemColors::current(SystemColor::label));
     EXPECT_EQ(bar.readoutTarget(), QStringLiteral("→ ") + controller.state().destinations[5].label);
+    EXPECT_EQ(ink(line(bar.readoutTarget())), SystemColors::current(SystemColor::secondaryLabel));
     controller.assignDestination(6);
     controller.assignDestination(7);
     router.settle(0);
@@ -102,12 +115,16 @@ TEST(ControlBar, FollowAndLevel)
     RouterController &controller = *router.controller;
     ControlBar bar(controller);
     ASSERT_EQ(bar.levelPicker().count(), 3);
+    const auto buttonInk = [&] { return bar.followButton().palette().color(QPalette::ButtonText); };
     EXPECT_EQ(bar.followButton().text(), QStringLiteral("Follow"));
+    EXPECT_EQ(buttonInk(), SystemColors::current(SystemColor::secondaryLabel));
+    EXPECT_EQ(bar.followButton().font().weight(), QFont::Medium);
     bar.levelPicker().segments().at(1)->click();
     bar.followButton().click();
     router.settle(0);
     EXPECT_EQ(controller.breakawayLevels(), QSet<int>{1});
     EXPECT_EQ(bar.followButton().text(), QStringLiteral("Breakaway"));
+    EXPECT_EQ(buttonInk(), SystemColors::current(levelTint(controller.state(), 1)));
     bar.levelPicker().segments().at(2)->click();
     router.settle(0);
     EXPECT_EQ(controller.breakawayLevels(), QSet<int>{2});
