@@ -474,6 +474,45 @@ TEST_F(OffloadEdits, AddsDecksOncePerTrimmedHost)
     EXPECT_TRUE(view->addableDecks().isEmpty());
 }
 
+TEST_F(OffloadEdits, DecksAreDrawnByRackThenDeckNumberAndUnknownDecksLast)
+{
+    const RouterConnection three = deck(QStringLiteral("Three"), QStringLiteral(" 10.0.0.3 "));
+    const RouterConnection one = deck(QStringLiteral("One"), QStringLiteral("10.0.0.1"));
+    const RouterConnection bare = deck(QStringLiteral("Bare"), QStringLiteral("10.0.0.9"));
+    const RouterConnection later = deck(QStringLiteral("Later"), QStringLiteral("10.0.0.5"));
+    store->setDeckID(3, three.id);
+    store->setDeckID(1, one.id);
+    store->setDeckID(std::nullopt, bare.id);
+    store->setDeckID(1, later.id);
+    const auto group = [](const QString &kind, QList<QUuid> members) {
+        DeviceGroup made;
+        made.kindRaw = kind;
+        made.memberIDs = std::move(members);
+        return made;
+    };
+    // A group of another kind is no rack, so "Later" stays in the second one.
+    store->groups().setGroups({group(QStringLiteral("router"), {later.id}),
+                               group(QStringLiteral("deck"), {three.id, one.id, bare.id}),
+                               group(QStringLiteral("deck"), {later.id})});
+    startIdle({});
+    // The engine lists its decks in its own order, which is not the drawn one.
+    publish({{"xfer.decks",
+              QStringLiteral("U\tUnknown\t10.0.0.30\nB\tBare\t10.0.0.9\nL\tLater\t10.0.0.5\n"
+                             "T\tThree\t10.0.0.3\nO\tOne\t\t10.0.0.1")}});
+    QStringList drawn;
+    for (const OffloadDeck &listed : view->snapshot().decks)
+        drawn << listed.row.name;
+    EXPECT_EQ(drawn, (QStringList{"One", "Three", "Later", "Unknown", "Bare"}))
+        << "first rack by number, then the next rack; unknown and unnumbered decks last in list order";
+    QStringList rows;
+    for (OffloadDeckRow *row : deckRows(view.get()))
+        rows << row->deckID();
+    QStringList ids;
+    for (const OffloadDeck &listed : view->snapshot().decks)
+        ids << listed.row.id;
+    EXPECT_EQ(rows, ids) << "the rows are laid out in that order";
+}
+
 TEST_F(OffloadEdits, TheDestinationLineFollowsItsWidthAndWhatIsSet)
 {
     startIdle({});
