@@ -21,6 +21,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,6 +31,8 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace OffloadStyle;
 using OffloadTexts::Ink;
@@ -92,6 +95,10 @@ OffloadRunCard::OffloadRunCard(HyperDeckTransportView &panel, QWidget *parent)
     column->addWidget(bar_);
     column->addWidget(buildDestination());
     column->addWidget(buildControls());
+    // The compact layout spaces the destination lines and stacks the controls at once, not at the
+    // engine's next report.
+    connect(new EnvWatcher(this, EnvKey::vtPhoneLayout), &EnvWatcher::changed, this,
+            [this] { show(panel_.snapshot()); });
 }
 
 void OffloadRunCard::paintEvent(QPaintEvent *)
@@ -109,15 +116,16 @@ QWidget *OffloadRunCard::buildHeadline()
     layout->addWidget(headline_, 1, Qt::AlignTop);
     clock_ = new QWidget(line);
     auto *stack = new QVBoxLayout(clock_);
-    stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
     clockBig_ = label(QString(), OffloadStyle::font(17, QFont::DemiBold), clock_);
-    QFont legendFont = OffloadStyle::font(9, QFont::Bold);
-    legendFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.7);
-    legend_ = label(QString(), legendFont, clock_);
-    vtForeground(legend_, SystemColor::tertiaryLabel);
+    clockBig_->setObjectName(QStringLiteral("offloadClock"));
+    legend_ = label(QString(), QFont(), clock_);
+    vtLegendStyle(legend_);
     stack->addWidget(clockBig_, 0, Qt::AlignRight);
     stack->addWidget(legend_, 0, Qt::AlignRight);
+    // The clock's first line sits on the headline's first baseline; both fonts are of fixed size.
+    const int lower = QFontMetrics(headline_->font()).ascent() - QFontMetrics(clockBig_->font()).ascent();
+    stack->setContentsMargins(0, std::max(0, lower), 0, 0);
     clock_->setToolTip(
         QStringLiteral("Time to finish copying and reading back on every deck that can move, at each "
                        "deck's own measured rate. The run ends when the slowest deck ends. Decks that "
@@ -162,8 +170,10 @@ QWidget *OffloadRunCard::buildAmounts()
 QWidget *OffloadRunCard::buildDestination()
 {
     auto *block = new QWidget(this);
+    block->setObjectName(QStringLiteral("offloadDestination"));
     block->setAccessibleName(QStringLiteral("Destination"));
-    auto *column = new QVBoxLayout(block);
+    destinationColumn_ = new QVBoxLayout(block);
+    auto *column = destinationColumn_;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
     auto *line = new QWidget(block);
@@ -345,6 +355,7 @@ void OffloadRunCard::showAmounts(const OffloadSnapshot &s)
 
 void OffloadRunCard::showDestination(const OffloadSnapshot &s)
 {
+    destinationColumn_->setSpacing(EnvScope::vtPhoneLayout(this) ? 6 : 2);
     const OffloadTexts::Mark state = OffloadTexts::destinationState(s);
     OffloadStyle::setSymbol(stateSymbol_, state.symbol, textInk(state.ink, {}));
     setText(stateText_, state.label);

@@ -9,6 +9,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QToolButton;
+class QVBoxLayout;
 class SymbolView;
 class TransferBar;
 class VTElidedLabel;
@@ -87,6 +88,7 @@ private:
     QToolButton *destination_ = nullptr;
     QToolButton *details_ = nullptr;
     QLabel *footnote_ = nullptr;
+    QVBoxLayout *destinationColumn_ = nullptr;
     QFrame *popup_ = nullptr;
     QBoxLayout *controls_ = nullptr;
     QPushButton *pause_ = nullptr;

@@ -22,6 +22,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -93,6 +94,14 @@ TEST_F(OffloadPanel, ShowsTheDemoDecksInPlaceAcrossReports)
     ASSERT_TRUE(until([&] { return view->snapshot().anyClipMoving(); }));
     view->refresh();
     EXPECT_TRUE(runCard(view.get())->headline()->text().startsWith("Copying "));
+    // The clock stands on the headline's first baseline.
+    const auto baseline = [](QLabel *label) {
+        return label->mapTo(label->window(), label->contentsRect().topLeft()).y() +
+            QFontMetrics(label->font()).ascent();
+    };
+    QLabel *clock = runCard(view.get())->findChild<QLabel *>("offloadClock");
+    ASSERT_NE(clock, nullptr);
+    EXPECT_NEAR(baseline(clock), baseline(runCard(view.get())->headline()), 1);
     EXPECT_EQ(deckRows(view.get()).first(), first) << "rows are updated, never rebuilt";
     EXPECT_TRUE(runCard(view.get())->pauseButton()->isVisible());
     EXPECT_FALSE(runCard(view.get())->queueButton()->isVisible());
@@ -536,6 +545,19 @@ TEST_F(OffloadEdits, TheDestinationLineFollowsItsWidthAndWhatIsSet)
     EXPECT_FALSE(where->isCut()) << "a wider window shows the whole path again";
     EXPECT_EQ(where->text(), path);
     EXPECT_EQ(where->toolTip(), path);
+
+    // The compact layout opens the destination's lines a little, as soon as it is switched on.
+    auto *block = card->findChild<QWidget *>("offloadDestination");
+    ASSERT_NE(block, nullptr);
+    auto *lines = qobject_cast<QBoxLayout *>(block->layout());
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(lines->spacing(), 2);
+    EnvScope::publish(view.get(), EnvKey::vtPhoneLayout, true);
+    settle();
+    EXPECT_EQ(lines->spacing(), 6);
+    EnvScope::withdraw(view.get(), EnvKey::vtPhoneLayout);
+    settle();
+    EXPECT_EQ(lines->spacing(), 2);
 }
 
 TEST_F(OffloadEdits, BusyRunsAndErasesRefuseEditsOfTheRecord)
