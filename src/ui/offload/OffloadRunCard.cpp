@@ -151,8 +151,16 @@ QWidget *OffloadRunCard::buildAmounts()
     vtForeground(dot, SystemColor::tertiaryLabel);
     failedZero_ = label(QStringLiteral("Failed 0"), medium, census_);
     vtForeground(failedZero_, SystemColor::secondaryLabel);
-    failed_ = button(QString(), QStringLiteral("xmark.octagon.fill"), census_);
-    failed_->setFont(medium);
+    // The count, its mark and a chevron saying it leads somewhere, all in the fault ink.
+    failed_ = new QPushButton(census_);
+    auto *failedLine = row(failed_, 4);
+    failedLine->setContentsMargins(8, 2, 8, 2);
+    failedMark_ = new SymbolView(QStringLiteral("xmark.octagon.fill"), 11, SystemColor::red, failed_);
+    failedText_ = label(QString(), medium, failed_);
+    failedChevron_ = new SymbolView(QStringLiteral("chevron.right"), 9, SystemColor::red, failed_);
+    failedLine->addWidget(failedMark_);
+    failedLine->addWidget(failedText_);
+    failedLine->addWidget(failedChevron_);
     failed_->setToolTip(QStringLiteral("Open the first deck with a failed clip"));
     failed_->setAccessibleDescription(QStringLiteral("Shows the clips that failed"));
     connect(failed_, &QPushButton::clicked, &panel_, &HyperDeckTransportView::openFirstFailedDeck);
@@ -347,10 +355,19 @@ void OffloadRunCard::showAmounts(const OffloadSnapshot &s)
     setInk(copied_, textInk(Ink::online, {}));
     OffloadStyle::setVisible(failedZero_, s.filesFailed < 1);
     OffloadStyle::setVisible(failed_, s.filesFailed >= 1);
-    if (s.filesFailed >= 1 && failed_->text() != QStringLiteral("Failed %1").arg(s.filesFailed)) {
-        failed_->setText(QStringLiteral("Failed %1").arg(s.filesFailed));
-        setInk(failed_, textInk(Ink::fault, {}));
+    if (s.filesFailed < 1)
+        return;
+    const QString failed = QStringLiteral("Failed %1").arg(s.filesFailed);
+    if (failedText_->text() != failed) {
+        setText(failedText_, failed);
+        failed_->setFixedSize(failed_->layout()->totalSizeHint());
     }
+    if (failed_->accessibleName() != failed)
+        failed_->setAccessibleName(failed);
+    const QColor ink = textInk(Ink::fault, {});
+    setInk(failed_, ink);
+    OffloadStyle::setSymbol(failedMark_, QStringLiteral("xmark.octagon.fill"), ink);
+    OffloadStyle::setSymbol(failedChevron_, QStringLiteral("chevron.right"), ink);
 }
 
 void OffloadRunCard::showDestination(const OffloadSnapshot &s)
@@ -462,10 +479,13 @@ void OffloadRunCard::fillQueueMenu()
                                      QStringLiteral("Copy Everything Again…"));
     again->setEnabled(!s.decks.isEmpty() && s.landedCount() > 0);
     connect(again, &QAction::triggered, this, [this] { panel_.askRecopy(std::nullopt); });
-    if (s.landedCount() == 0)
-        menu->addAction(QStringLiteral(
-                            "Nothing has landed on the server yet — Transfer All already sends every clip"))
-            ->setEnabled(false);
+    if (s.landedCount() == 0) {
+        const QString why =
+            QStringLiteral("Nothing has landed on the server yet — Transfer All already sends every clip");
+        again->setToolTip(why);
+        menu->addAction(why)->setEnabled(false);
+    }
+    menu->setToolTipsVisible(true);
 }
 
 void OffloadRunCard::fillMoreMenu()
@@ -483,7 +503,8 @@ void OffloadRunCard::fillMoreMenu()
     QAction *verify = menu->addAction(SymbolIcon::icon(QStringLiteral("checkmark.shield")),
                                       QStringLiteral("Verify on Server"));
     verify->setEnabled(!s.decks.isEmpty() && !s.running() && s.anythingToVerify());
-    verify->setToolTip(verifyHelp);
+    verify->setToolTip(s.anythingToVerify() ? verifyHelp
+                                            : QStringLiteral("Nothing is waiting to be verified"));
     connect(verify, &QAction::triggered, this, [this] { panel_.send(QStringLiteral("verify")); });
     if (!s.anythingToVerify())
         menu->addAction(QStringLiteral("Nothing is waiting to be verified"))->setEnabled(false);

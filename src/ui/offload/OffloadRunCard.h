@@ -41,6 +41,7 @@ public:
     QPushButton *connectButton() const { return connect_; }
     QToolButton *detailsButton() const { return details_; }
     QPushButton *failedButton() const { return failed_; }
+    QLabel *failedText() const { return failedText_; }
     QFrame *detailsPopup() const { return popup_; }
     TransferBar *bar() const { return bar_; }
 
@@ -74,6 +75,9 @@ private:
     QLabel *copied_ = nullptr;
     QLabel *failedZero_ = nullptr;
     QPushButton *failed_ = nullptr;
+    SymbolView *failedMark_ = nullptr;
+    QLabel *failedText_ = nullptr;
+    SymbolView *failedChevron_ = nullptr;
     TransferBar *bar_ = nullptr;
     SymbolView *stateSymbol_ = nullptr;
     QLabel *stateText_ = nullptr;

@@ -7,6 +7,7 @@
 #include "ui/design/DesignEnv.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/SheetPresenter.h"
+#include "ui/design/SymbolView.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/TypeScale.h"
 #include "ui/design/VTElidedLabel.h"
@@ -520,6 +521,89 @@ TEST_F(OffloadEdits, DecksAreDrawnByRackThenDeckNumberAndUnknownDecksLast)
     for (const OffloadDeck &listed : view->snapshot().decks)
         ids << listed.row.id;
     EXPECT_EQ(rows, ids) << "the rows are laid out in that order";
+}
+
+TEST_F(OffloadEdits, TheFailedCountOpensTheFirstDeckWithAFailedClip)
+{
+    startIdle({});
+    publish({{"xfer.decks", "A\tDeck A\t10.0.0.1\nB\tDeck B\t10.0.0.2"},
+             {"xfer.deck.A.clips", "a.mov\t10\tdone\t10\t\t/a.mov\t\t"},
+             {"xfer.deck.B.clips",
+              "b.mov\t10\tdone\t10\t\t/b.mov\t\t\nc.mov\t10\tfailed the deck hung up\t0\t\t/c.mov\t\t"},
+             {"xfer.files done", "2"},
+             {"xfer.files failed", "0"}});
+    OffloadRunCard *card = runCard(view.get());
+    QPushButton *failed = card->failedButton();
+    QLabel *none = nullptr;
+    for (QLabel *label : card->findChildren<QLabel *>()) {
+        if (label->text() == u"Failed 0")
+            none = label;
+    }
+    ASSERT_NE(none, nullptr);
+    EXPECT_TRUE(none->isVisible());
+    EXPECT_FALSE(failed->isVisible());
+
+    publish({{"xfer.files failed", "1"}});
+    EXPECT_FALSE(none->isVisible());
+    ASSERT_TRUE(failed->isVisible());
+    EXPECT_EQ(card->failedText()->text(), "Failed 1");
+    EXPECT_EQ(failed->accessibleName(), "Failed 1");
+    EXPECT_EQ(failed->accessibleDescription(), "Shows the clips that failed");
+    EXPECT_EQ(failed->toolTip(), "Open the first deck with a failed clip");
+    QStringList symbols;
+    for (SymbolView *symbol : failed->findChildren<SymbolView *>())
+        symbols << symbol->symbol();
+    EXPECT_EQ(symbols, (QStringList{"xmark.octagon.fill", "chevron.right"}));
+    EXPECT_GE(failed->width(), card->failedText()->sizeHint().width() + 2 * 11)
+        << "the button holds its whole label";
+    screenshot(QStringLiteral("failed"));
+    failed->click();
+    EXPECT_EQ(view->openDeck(), "B");
+}
+
+TEST_F(OffloadEdits, TheRunMenusSayWhyAnItemCannotAct)
+{
+    startIdle({});
+    publish(
+        {{"xfer.decks", "A\tDeck A\t10.0.0.1"}, {"xfer.deck.A.clips", "a.mov\t10\tlisted\t0\t\t/a.mov\t\t"}});
+    OffloadRunCard *card = runCard(view.get());
+    const auto items = [](QToolButton *button) {
+        Q_EMIT button->menu()->aboutToShow();
+        QMap<QString, QAction *> found;
+        for (QAction *action : button->menu()->actions())
+            found.insert(action->text(), action);
+        return found;
+    };
+    const QString nothingLanded =
+        QStringLiteral("Nothing has landed on the server yet — Transfer All already sends every clip");
+    auto queue = items(card->queueButton());
+    ASSERT_TRUE(queue.contains("Copy Everything Again…"));
+    EXPECT_FALSE(queue["Copy Everything Again…"]->isEnabled());
+    EXPECT_EQ(queue["Copy Everything Again…"]->toolTip(), nothingLanded);
+    ASSERT_TRUE(queue.contains(nothingLanded));
+    EXPECT_FALSE(queue[nothingLanded]->isEnabled());
+    auto more = items(card->moreButton());
+    EXPECT_TRUE(more["Check What Landed"]->isEnabled());
+    EXPECT_FALSE(more["Verify on Server"]->isEnabled());
+    EXPECT_EQ(more["Verify on Server"]->toolTip(), "Nothing is waiting to be verified");
+    EXPECT_TRUE(more.contains("Nothing is waiting to be verified"));
+    more["Check What Landed"]->trigger();
+    EXPECT_EQ(setting(QStringLiteral("xfer.command")), "check");
+
+    publish({{"xfer.deck.A.clips", "a.mov\t10\tdone\t10\t\t/a.mov\t\t"}});
+    queue = items(card->queueButton());
+    EXPECT_TRUE(queue["Copy Everything Again…"]->isEnabled());
+    EXPECT_FALSE(queue.contains(nothingLanded));
+    more = items(card->moreButton());
+    EXPECT_TRUE(more["Verify on Server"]->isEnabled());
+    EXPECT_TRUE(more["Verify on Server"]->toolTip().startsWith(
+        "Read every clip back off the deck AND off the server"));
+    EXPECT_FALSE(more.contains("Nothing is waiting to be verified"));
+
+    publish({{"xfer.state", "running"}});
+    more = items(card->moreButton());
+    EXPECT_FALSE(more["Check What Landed"]->isEnabled()) << "not while running";
+    EXPECT_FALSE(more["Verify on Server"]->isEnabled());
 }
 
 TEST_F(OffloadEdits, TheDestinationLineFollowsItsWidthAndWhatIsSet)
