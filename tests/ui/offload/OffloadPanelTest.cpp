@@ -606,6 +606,66 @@ TEST_F(OffloadEdits, TheRunMenusSayWhyAnItemCannotAct)
     EXPECT_FALSE(more["Verify on Server"]->isEnabled());
 }
 
+TEST_F(OffloadEdits, TheDestinationButtonsConnectMountAndOpenTheEditor)
+{
+    startIdle({});
+    OffloadRunCard *card = runCard(view.get());
+    QPushButton *connectButton = card->connectButton();
+    QToolButton *split = card->destinationButton();
+    const auto menu = [&] {
+        Q_EMIT split->menu()->aboutToShow();
+        QMap<QString, QAction *> found;
+        for (QAction *action : split->menu()->actions())
+            found.insert(action->text(), action);
+        return found;
+    };
+
+    // A share the engine mounts itself, not mounted yet: the split button offers the mount.
+    publish({{"xfer.server url", "smb://nas.local/Media"},
+             {"xfer.server mountable", "true"},
+             {"xfer.server mount", ""},
+             {"xfer.destination status", "unchecked"}});
+    EXPECT_FALSE(connectButton->isVisible());
+    EXPECT_EQ(split->text(), "Mount Folder…");
+    EXPECT_EQ(split->toolTip(), "Mount the share with the saved sign-in, so clips can land in it");
+    split->click();
+    EXPECT_EQ(setting(QStringLiteral("xfer.command")), "connect");
+    publish({{"xfer.destination status", "checking…"}, {"xfer.state", "running"}});
+    EXPECT_EQ(split->text(), "Mounting…");
+    EXPECT_TRUE(split->isEnabled()) << "mounting stays available during a run";
+
+    // Mounted but failing: Connect tries again, and choosing a folder waits for the run.
+    publish({{"xfer.server mount", "/run/user/1000/gvfs/smb-share:server=nas.local,share=media"},
+             {"xfer.destination status", "not connected to the server yet"}});
+    ASSERT_TRUE(connectButton->isVisible());
+    EXPECT_EQ(connectButton->text(), "Connect");
+    EXPECT_TRUE(connectButton->isEnabled());
+    EXPECT_EQ(connectButton->accessibleName(), "Connect to the server");
+    EXPECT_EQ(split->text(), "Choose Folder…");
+    EXPECT_FALSE(split->isEnabled());
+    EXPECT_EQ(split->toolTip(), "Not while a transfer or an erase is running");
+    auto items = menu();
+    EXPECT_TRUE(items["Connect to Server"]->isEnabled());
+    EXPECT_FALSE(items["Server Address and Sign-in…"]->isEnabled());
+
+    publish({{"xfer.destination status", "checking…"}, {"xfer.state", "idle"}});
+    EXPECT_EQ(connectButton->text(), "Connecting…");
+    EXPECT_FALSE(connectButton->isEnabled());
+    EXPECT_EQ(connectButton->accessibleName(), "Connecting to the server");
+    items = menu();
+    EXPECT_FALSE(items["Connect to Server"]->isEnabled());
+    ASSERT_TRUE(items["Server Address and Sign-in…"]->isEnabled());
+    items["Server Address and Sign-in…"]->trigger();
+    ASSERT_TRUE(store->editorTarget());
+    const auto *existing = std::get_if<EditorTarget::Existing>(&store->editorTarget()->value);
+    ASSERT_NE(existing, nullptr);
+    EXPECT_EQ(existing->connection.id, controller->connection().id);
+
+    publish({{"xfer.destination status", "reachable"}});
+    EXPECT_FALSE(connectButton->isVisible());
+    EXPECT_FALSE(menu()["Connect to Server"]->isEnabled());
+}
+
 TEST_F(OffloadEdits, TheDestinationLineFollowsItsWidthAndWhatIsSet)
 {
     startIdle({});
