@@ -192,7 +192,7 @@ DeckRegistryFacts HyperDeckTransportView::registryFacts(const DeckRow &row) cons
         return facts;
     const QList<RouterConnection> &connections = store_->connections();
     for (const RouterConnection &record : connections) {
-        if (record.host == host) {
+        if (trimmedHost(record.host) == host) {
             facts.online = store_->controller(record)->isConnected();
             break;
         }

@@ -484,7 +484,7 @@ TEST_F(OffloadEdits, AddsDecksOncePerTrimmedHost)
     EXPECT_TRUE(view->addableDecks().isEmpty());
 }
 
-TEST_F(OffloadEdits, DecksAreDrawnByRackThenDeckNumberAndUnknownDecksLast)
+TEST_F(OffloadEdits, DecksAreFoundByTrimmedAddressAndDrawnByRackThenDeckNumber)
 {
     const RouterConnection three = deck(QStringLiteral("Three"), QStringLiteral(" 10.0.0.3 "));
     const RouterConnection one = deck(QStringLiteral("One"), QStringLiteral("10.0.0.1"));
@@ -521,6 +521,10 @@ TEST_F(OffloadEdits, DecksAreDrawnByRackThenDeckNumberAndUnknownDecksLast)
     for (const OffloadDeck &listed : view->snapshot().decks)
         ids << listed.row.id;
     EXPECT_EQ(rows, ids) << "the rows are laid out in that order";
+    // The saved device behind "Three" is found whatever spaces surround its address: it is known
+    // to be offline, not unknown.
+    EXPECT_EQ(view->snapshot().decks.at(1).registry.online, std::optional<bool>(false));
+    EXPECT_EQ(view->snapshot().decks.at(3).registry.online, std::nullopt) << "no saved device at its address";
 }
 
 TEST_F(OffloadEdits, TheFailedCountOpensTheFirstDeckWithAFailedClip)
