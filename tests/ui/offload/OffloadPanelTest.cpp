@@ -565,6 +565,33 @@ TEST_F(OffloadEdits, TheFailedCountOpensTheFirstDeckWithAFailedClip)
     EXPECT_EQ(view->openDeck(), "B");
 }
 
+TEST_F(OffloadEdits, TransferAllSendsEachDecksPickedClipsOnce)
+{
+    startIdle({});
+    const auto clip = [](const QString &name, const QString &state) -> QString {
+        return name + "\t10\t" + state + "\t0\t\t/" + name + "\t\t";
+    };
+    publish(
+        {{"xfer.decks", "A\tDeck A\t10.0.0.1\nB\tDeck B\t10.0.0.2"},
+         {"xfer.deck.A.clips", clip("a1.mov", "listed") + "\n" + clip("a2.mov", "listed")},
+         {"xfer.deck.B.clips", clip("b1.mov", "failed the deck hung up") + "\n" + clip("b2.mov", "listed")}});
+    view->toggleClip("A", "/a1.mov");
+    view->toggleClip("A", "/a2.mov");
+    view->toggleClip("B", "/b1.mov");
+    EXPECT_EQ(view->selectedCount(), 3);
+    // The engine copies one picked clip on its own: its key stays, but it is neither counted nor sent.
+    publish({{"xfer.deck.A.clips", clip("a1.mov", "done") + "\n" + clip("a2.mov", "listed")}});
+    EXPECT_TRUE(view->selection().contains(OffloadReadings::selectionKey("A", "/a1.mov")));
+    EXPECT_EQ(view->selectedCount(), 2);
+    EXPECT_EQ(runCard(view.get())->queueButton()->text(), "Transfer 2 Selected");
+
+    runCard(view.get())->queueButton()->click();
+    EXPECT_EQ(engine->commands, (QStringList{"transfer A /a2.mov", "transfer B /b1.mov"}));
+    EXPECT_TRUE(view->selection().isEmpty());
+    runCard(view.get())->queueButton()->click();
+    EXPECT_EQ(engine->commands.last(), "transfer-all") << "with nothing picked, every deck is queued";
+}
+
 TEST_F(OffloadEdits, TheRunMenusSayWhyAnItemCannotAct)
 {
     startIdle({});
