@@ -741,6 +741,14 @@ TEST_F(OffloadEdits, BusyRunsAndErasesRefuseEditsOfTheRecord)
     const TransferSource a{QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("10.0.0.1"), {}};
     startIdle({a});
     const QString id = a.id.toString(QUuid::WithoutBraces).toUpper();
+    QToolButton *addMenu = nullptr;
+    for (QToolButton *button : view->findChildren<QToolButton *>()) {
+        if (button->accessibleName() == u"Add decks")
+            addMenu = button;
+    }
+    ASSERT_NE(addMenu, nullptr);
+    EXPECT_TRUE(addMenu->isEnabled());
+    EXPECT_EQ(addMenu->toolTip(), "Add HyperDecks for this offload to read");
     struct Case {
         QString key;
         QString value;
@@ -749,6 +757,17 @@ TEST_F(OffloadEdits, BusyRunsAndErasesRefuseEditsOfTheRecord)
          {Case{"xfer.state", "running"}, Case{"xfer.state", "paused"},
           Case{"xfer.deck." + id + ".format", "working: Checking this deck is not recording…"}}) {
         publish({{busy.key, busy.value}});
+        EXPECT_FALSE(addMenu->isEnabled()) << busy.value.toStdString();
+        EXPECT_EQ(addMenu->toolTip(),
+                  busy.key == u"xfer.state"
+                      ? QStringLiteral("Not while a transfer is running")
+                      : QStringLiteral("A deck is being erased — wait for it to finish."));
+        if (busy.value == u"running") {
+            OffloadRunCard *card = runCard(view.get());
+            for (QWidget *usable :
+                 QList<QWidget *>{card->pauseButton(), card->stopButton(), card->refreshButton()})
+                EXPECT_TRUE(usable->isVisible() && usable->isEnabled()) << "the run itself stays in hand";
+        }
         view->add(view->addableDecks());
         view->setDestination(QStringLiteral("/tmp"));
         settle();
