@@ -592,6 +592,45 @@ TEST_F(OffloadEdits, TransferAllSendsEachDecksPickedClipsOnce)
     EXPECT_EQ(engine->commands.last(), "transfer-all") << "with nothing picked, every deck is queued";
 }
 
+TEST_F(OffloadEdits, DateItemsReplaceTheSelectionWithClipsRecordedInTheirStretch)
+{
+    startIdle({});
+    const QDate today = Clock::now().toLocalTime().date();
+    const auto stamp = [&](int daysAgo) {
+        return QDateTime(today.addDays(-daysAgo), QTime(12, 0)).toUTC().toString("yyyyMMddHHmmss");
+    };
+    const auto clip = [](const QString &name, const QString &state, const QString &modified) -> QString {
+        return QStringList{name, "10", state, "0", modified, "/" + name, "", ""}.join(u'\t');
+    };
+    publish({{"xfer.decks", "A\tDeck A\t10.0.0.1"},
+             {"xfer.deck.A.clips",
+              QStringList{clip("today", "listed", stamp(0)), clip("yesterday", "partial", stamp(1)),
+                          clip("six", "failed the deck hung up", stamp(6)), clip("seven", "listed", stamp(7)),
+                          clip("tomorrow", "listed", stamp(-1)), clip("undated", "listed", ""),
+                          clip("landed", "done", stamp(0))}
+                  .join(u'\n')}});
+    using R = HyperDeckTransportView::DateRange;
+    struct Case {
+        R range;
+        QStringList picked;
+    };
+    const QList<Case> cases{
+        {R::today, {"today"}},
+        {R::yesterdayAndToday, {"today", "yesterday"}},
+        {R::lastSevenDays, {"today", "yesterday", "six"}},
+        {R::everything, {"today", "yesterday", "six", "seven", "tomorrow", "undated"}},
+        {R::today, {"today"}}, // after everything: the item replaces, it does not add
+        {R::nothing, {}},
+    };
+    for (const Case &c : cases) {
+        view->selectByDate(c.range);
+        QSet<QString> expected;
+        for (const QString &name : c.picked)
+            expected.insert(OffloadReadings::selectionKey("A", "/" + name));
+        EXPECT_EQ(view->selection(), expected) << int(c.range);
+    }
+}
+
 TEST_F(OffloadEdits, TheRunMenusSayWhyAnItemCannotAct)
 {
     startIdle({});
