@@ -631,6 +631,40 @@ TEST_F(OffloadEdits, DateItemsReplaceTheSelectionWithClipsRecordedInTheirStretch
     }
 }
 
+TEST_F(OffloadEdits, AConfirmedStopWaitsForTheEngineToGoIdle)
+{
+    startIdle({});
+    publish({{"xfer.decks", "A\tDeck A\t10.0.0.1"},
+             {"xfer.deck.A.clips", "a.mov\t10\tactive\t5\t\t/a.mov\t\t"},
+             {"xfer.state", "running"}});
+    OffloadRunCard *card = runCard(view.get());
+    card->stopButton()->click();
+    auto *box = qobject_cast<QMessageBox *>(view->presenter()->dialog());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->informativeText(),
+              "The clip now moving will have to start again from wherever the server got "
+              "to. Everything already copied stays on the server.");
+    buttonNamed(box, "Keep Going")->click();
+    settle();
+    EXPECT_TRUE(engine->commands.isEmpty()) << "keeping going sends nothing";
+
+    card->stopButton()->click();
+    box = qobject_cast<QMessageBox *>(view->presenter()->dialog());
+    ASSERT_NE(box, nullptr);
+    buttonNamed(box, "Stop Transfer")->click();
+    settle();
+    EXPECT_EQ(engine->commands, QStringList{"cancel"});
+    EXPECT_EQ(card->stopButton()->text(), "Stopping…");
+    EXPECT_FALSE(card->stopButton()->isEnabled());
+    EXPECT_EQ(card->headline()->text(), "Stopping…");
+    publish({{"xfer.state", "paused"}});
+    EXPECT_EQ(card->headline()->text(), "Stopping…") << "only an idle engine ends the stop";
+    publish({{"xfer.state", "idle"}});
+    EXPECT_FALSE(view->stopping());
+    EXPECT_FALSE(card->stopButton()->isVisible());
+    EXPECT_NE(card->headline()->text(), "Stopping…");
+}
+
 TEST_F(OffloadEdits, TheRunMenusSayWhyAnItemCannotAct)
 {
     startIdle({});
