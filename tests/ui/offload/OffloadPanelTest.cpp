@@ -665,6 +665,59 @@ TEST_F(OffloadEdits, AConfirmedStopWaitsForTheEngineToGoIdle)
     EXPECT_NE(card->headline()->text(), "Stopping…");
 }
 
+TEST_F(OffloadEdits, EachControlSendsItsOwnVerb)
+{
+    startIdle({});
+    publish({{"xfer.decks", "A\tDeck A\t10.0.0.1"},
+             {"xfer.deck.A.clips", "a.mov\t10\tdone\t10\t\t/a.mov\t\t\nb.mov\t10\tlisted\t0\t\t/b.mov\t\t"},
+             {"xfer.deck.A.status", "2 clips"}});
+    OffloadRunCard *card = runCard(view.get());
+    DeckRowActions *deck = deckRows(view.get()).first()->actions();
+    const auto item = [](QToolButton *button, const QString &text) -> QAction * {
+        Q_EMIT button->menu()->aboutToShow();
+        for (QAction *action : button->menu()->actions()) {
+            if (action->text() == text)
+                return action;
+        }
+        return nullptr;
+    };
+    const auto confirm = [&](const QString &text) {
+        auto *box = qobject_cast<QMessageBox *>(view->presenter()->dialog());
+        ASSERT_NE(box, nullptr);
+        buttonNamed(box, text)->click();
+        settle();
+    };
+    QStringList expected;
+    const auto sent = [&](const QString &verb) {
+        expected << verb;
+        EXPECT_EQ(engine->commands, expected);
+    };
+
+    card->verifyButton()->click();
+    sent("verify");
+    item(card->moreButton(), "Verify on Server")->trigger();
+    sent("verify");
+    card->refreshButton()->click();
+    sent("refresh");
+    deck->transferButton()->click();
+    sent("transfer-deck A");
+    item(deck->moreButton(), "Check What Landed on This Deck")->trigger();
+    sent("check-deck A");
+    item(deck->moreButton(), "Copy This Deck Again…")->trigger();
+    confirm("Copy Again");
+    sent("transfer-again-deck A");
+    item(card->queueButton(), "Copy Everything Again…")->trigger();
+    confirm("Cancel");
+    EXPECT_EQ(engine->commands, expected) << "a cancelled recopy sends nothing";
+
+    publish({{"xfer.state", "running"}});
+    card->pauseButton()->click();
+    sent("pause");
+    publish({{"xfer.state", "paused"}});
+    card->resumeButton()->click();
+    sent("resume");
+}
+
 TEST_F(OffloadEdits, TheRunMenusSayWhyAnItemCannotAct)
 {
     startIdle({});
