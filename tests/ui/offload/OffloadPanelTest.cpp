@@ -718,6 +718,29 @@ TEST_F(OffloadEdits, EachControlSendsItsOwnVerb)
     sent("resume");
 }
 
+TEST_F(OffloadEdits, AnOpenDeckKeepsItsClipsTogetherInATallCard)
+{
+    startIdle({});
+    publish({{"xfer.decks", "A\tDeck A\t10.0.0.1\nB\tDeck B\t10.0.0.2"},
+             {"xfer.deck.A.clips", "a.mov\t10\tdone\t10\t\t/a.mov\t\t"},
+             {"xfer.deck.B.clips",
+              "b.mov\t10\tdone\t10\t\t/b.mov\t\t\nc.mov\t10\tfailed the deck hung "
+              "up\t0\t\t/c.mov\t\t"}});
+    AccessibilitySettings::shared().setReduceMotion(true);
+    view->toggleOpen("B");
+    settle();
+    AccessibilitySettings::shared().setReduceMotion(false);
+    OffloadDeckRow *row = deckRows(view.get()).at(1);
+    ASSERT_TRUE(row->urgentList()->isVisible() && row->foldToggle()->isVisible());
+    // Two short decks leave the card room to spare: it stays below the rows, not between the
+    // open deck's line, its failed clip and its fold.
+    const int regionTop = row->openRegion()->mapTo(row, QPoint()).y();
+    EXPECT_LE(row->urgentList()->y(), 4) << "the failed clip follows the deck's line";
+    EXPECT_LE(row->foldToggle()->y() - row->urgentList()->geometry().bottom(), 4 + 1);
+    EXPECT_LE(regionTop - row->tapTarget()->mapTo(row, QPoint()).y(), 2 * row->tapTarget()->height());
+    screenshot(QStringLiteral("open-short-list"));
+}
+
 TEST_F(OffloadEdits, TheRunMenusSayWhyAnItemCannotAct)
 {
     startIdle({});
