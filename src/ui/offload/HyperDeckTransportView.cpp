@@ -129,6 +129,9 @@ HyperDeckTransportView::HyperDeckTransportView(RouterController &controller, Con
     deckList_->setContentsMargins(0, 0, 0, 0);
     deckList_->setSpacing(0);
     listColumn->addLayout(deckList_);
+    // A card taller than its decks keeps the spare height under the last one; spread between an
+    // open deck's lines it would part its clips from its line.
+    listColumn->addStretch(1);
     // The deck list scrolls inside its card, so the run card stays in view over a long list.
     decksCard_ = new RouterCard(decksHeading(), new CardScroll(list), 8, content);
     column_->addWidget(decksCard_, 1);
@@ -195,7 +198,7 @@ DeckRegistryFacts HyperDeckTransportView::registryFacts(const DeckRow &row) cons
         return facts;
     const QList<RouterConnection> &connections = store_->connections();
     for (const RouterConnection &record : connections) {
-        if (record.host == host) {
+        if (trimmedHost(record.host) == host) {
             facts.online = store_->controller(record)->isConnected();
             break;
         }

@@ -23,6 +23,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,6 +33,8 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace OffloadStyle;
 using OffloadTexts::Ink;
@@ -144,6 +147,10 @@ OffloadRunCard::OffloadRunCard(HyperDeckTransportView &panel, QWidget *parent)
     column->addWidget(bar_);
     column->addWidget(buildDestination());
     column->addWidget(buildControls());
+    // The compact layout spaces the destination lines and stacks the controls at once, not at the
+    // engine's next report.
+    connect(new EnvWatcher(this, EnvKey::vtPhoneLayout), &EnvWatcher::changed, this,
+            [this] { show(panel_.snapshot()); });
 }
 
 void OffloadRunCard::paintEvent(QPaintEvent *)
@@ -161,15 +168,16 @@ QWidget *OffloadRunCard::buildHeadline()
     layout->addWidget(headline_, 1, Qt::AlignTop);
     clock_ = new QWidget(line);
     auto *stack = new QVBoxLayout(clock_);
-    stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
     clockBig_ = label(QString(), OffloadStyle::font(17, QFont::DemiBold), clock_);
-    QFont legendFont = OffloadStyle::font(9, QFont::Bold);
-    legendFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.7);
-    legend_ = label(QString(), legendFont, clock_);
-    vtForeground(legend_, SystemColor::tertiaryLabel);
+    clockBig_->setObjectName(QStringLiteral("offloadClock"));
+    legend_ = label(QString(), QFont(), clock_);
+    vtLegendStyle(legend_);
     stack->addWidget(clockBig_, 0, Qt::AlignRight);
     stack->addWidget(legend_, 0, Qt::AlignRight);
+    // The clock's first line sits on the headline's first baseline; both fonts are of fixed size.
+    const int lower = QFontMetrics(headline_->font()).ascent() - QFontMetrics(clockBig_->font()).ascent();
+    stack->setContentsMargins(0, std::max(0, lower), 0, 0);
     clock_->setToolTip(
         QStringLiteral("Time to finish copying and reading back on every deck that can move, at each "
                        "deck's own measured rate. The run ends when the slowest deck ends. Decks that "
@@ -234,6 +242,7 @@ QPushButton *OffloadRunCard::buildFailedButton(QWidget *parent)
 QWidget *OffloadRunCard::buildDestination()
 {
     auto *block = new QWidget(this);
+    block->setObjectName(QStringLiteral("offloadDestination"));
     block->setAccessibleName(QStringLiteral("Destination"));
     destinationColumn_ = new QVBoxLayout(block);
     destinationColumn_->setContentsMargins(0, 0, 0, 0);
@@ -614,10 +623,13 @@ void OffloadRunCard::fillQueueMenu()
                                      QStringLiteral("Copy Everything Again…"));
     again->setEnabled(!s.decks.isEmpty() && s.landedCount() > 0);
     connect(again, &QAction::triggered, this, [this] { panel_.askRecopy(std::nullopt); });
-    if (s.landedCount() == 0)
-        menu->addAction(QStringLiteral(
-                            "Nothing has landed on the server yet — Transfer All already sends every clip"))
-            ->setEnabled(false);
+    if (s.landedCount() == 0) {
+        const QString why =
+            QStringLiteral("Nothing has landed on the server yet — Transfer All already sends every clip");
+        again->setToolTip(why);
+        menu->addAction(why)->setEnabled(false);
+    }
+    menu->setToolTipsVisible(true);
 }
 
 void OffloadRunCard::fillMoreMenu()
@@ -635,7 +647,8 @@ void OffloadRunCard::fillMoreMenu()
     QAction *verify = menu->addAction(SymbolIcon::icon(QStringLiteral("checkmark.shield")),
                                       QStringLiteral("Verify on Server"));
     verify->setEnabled(!s.decks.isEmpty() && !s.running() && s.anythingToVerify());
-    verify->setToolTip(verifyHelp);
+    verify->setToolTip(s.anythingToVerify() ? verifyHelp
+                                            : QStringLiteral("Nothing is waiting to be verified"));
     connect(verify, &QAction::triggered, this, [this] { panel_.send(QStringLiteral("verify")); });
     if (!s.anythingToVerify())
         menu->addAction(QStringLiteral("Nothing is waiting to be verified"))->setEnabled(false);

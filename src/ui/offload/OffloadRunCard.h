@@ -43,6 +43,7 @@ public:
     QPushButton *connectButton() const { return connect_; }
     QToolButton *detailsButton() const { return details_; }
     QPushButton *failedButton() const { return failed_; }
+    QLabel *failedText() const { return failedText_; }
     QFrame *detailsPopup() const { return popup_; }
     TransferBar *bar() const { return bar_; }
 

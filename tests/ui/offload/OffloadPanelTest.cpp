@@ -26,6 +26,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -97,6 +98,14 @@ TEST_F(OffloadPanel, ShowsTheDemoDecksInPlaceAcrossReports)
     ASSERT_TRUE(until([&] { return view->snapshot().anyClipMoving(); }));
     view->refresh();
     EXPECT_TRUE(runCard(view.get())->headline()->text().startsWith("Copying "));
+    // The clock stands on the headline's first baseline.
+    const auto baseline = [](QLabel *label) {
+        return label->mapTo(label->window(), label->contentsRect().topLeft()).y() +
+            QFontMetrics(label->font()).ascent();
+    };
+    QLabel *clock = runCard(view.get())->findChild<QLabel *>("offloadClock");
+    ASSERT_NE(clock, nullptr);
+    EXPECT_NEAR(baseline(clock), baseline(runCard(view.get())->headline()), 1);
     EXPECT_EQ(deckRows(view.get()).first(), first) << "rows are updated, never rebuilt";
     EXPECT_TRUE(runCard(view.get())->pauseButton()->isVisible());
     EXPECT_FALSE(runCard(view.get())->queueButton()->isVisible());
@@ -478,6 +487,368 @@ TEST_F(OffloadEdits, AddsDecksOncePerTrimmedHost)
     EXPECT_TRUE(view->addableDecks().isEmpty());
 }
 
+TEST_F(OffloadEdits, DecksAreFoundByTrimmedAddressAndDrawnByRackThenDeckNumber)
+{
+    const RouterConnection three = deck(QStringLiteral("Three"), QStringLiteral(" 10.0.0.3 "));
+    const RouterConnection one = deck(QStringLiteral("One"), QStringLiteral("10.0.0.1"));
+    const RouterConnection bare = deck(QStringLiteral("Bare"), QStringLiteral("10.0.0.9"));
+    const RouterConnection later = deck(QStringLiteral("Later"), QStringLiteral("10.0.0.5"));
+    store->setDeckID(3, three.id);
+    store->setDeckID(1, one.id);
+    store->setDeckID(std::nullopt, bare.id);
+    store->setDeckID(1, later.id);
+    const auto group = [](const QString &kind, QList<QUuid> members) {
+        DeviceGroup made;
+        made.kindRaw = kind;
+        made.memberIDs = std::move(members);
+        return made;
+    };
+    // A group of another kind is no rack, so "Later" stays in the second one.
+    store->groups().setGroups({group(QStringLiteral("router"), {later.id}),
+                               group(QStringLiteral("deck"), {three.id, one.id, bare.id}),
+                               group(QStringLiteral("deck"), {later.id})});
+    startIdle({});
+    // The engine lists its decks in its own order, which is not the drawn one.
+    publish({{"xfer.decks",
+              QStringLiteral("U\tUnknown\t10.0.0.30\nB\tBare\t10.0.0.9\nL\tLater\t10.0.0.5\n"
+                             "T\tThree\t10.0.0.3\nO\tOne\t\t10.0.0.1")}});
+    QStringList drawn;
+    for (const OffloadDeck &listed : view->snapshot().decks)
+        drawn << listed.row.name;
+    EXPECT_EQ(drawn, (QStringList{"One", "Three", "Later", "Unknown", "Bare"}))
+        << "first rack by number, then the next rack; unknown and unnumbered decks last in list order";
+    QStringList rows;
+    for (OffloadDeckRow *row : deckRows(view.get()))
+        rows << row->deckID();
+    QStringList ids;
+    for (const OffloadDeck &listed : view->snapshot().decks)
+        ids << listed.row.id;
+    EXPECT_EQ(rows, ids) << "the rows are laid out in that order";
+    // The saved device behind "Three" is found whatever spaces surround its address: it is known
+    // to be offline, not unknown.
+    EXPECT_EQ(view->snapshot().decks.at(1).registry.online, std::optional<bool>(false));
+    EXPECT_EQ(view->snapshot().decks.at(3).registry.online, std::nullopt) << "no saved device at its address";
+}
+
+TEST_F(OffloadEdits, TheFailedCountOpensTheFirstDeckWithAFailedClip)
+{
+    startIdle({});
+    publish({{"xfer.decks", "A\tDeck A\t10.0.0.1\nB\tDeck B\t10.0.0.2"},
+             {"xfer.deck.A.clips", "a.mov\t10\tdone\t10\t\t/a.mov\t\t"},
+             {"xfer.deck.B.clips",
+              "b.mov\t10\tdone\t10\t\t/b.mov\t\t\nc.mov\t10\tfailed the deck hung up\t0\t\t/c.mov\t\t"},
+             {"xfer.files done", "2"},
+             {"xfer.files failed", "0"}});
+    OffloadRunCard *card = runCard(view.get());
+    QPushButton *failed = card->failedButton();
+    QLabel *none = nullptr;
+    for (QLabel *label : card->findChildren<QLabel *>()) {
+        if (label->text() == u"Failed 0" && !failed->isAncestorOf(label))
+            none = label;
+    }
+    ASSERT_NE(none, nullptr);
+    EXPECT_TRUE(none->isVisible());
+    EXPECT_FALSE(failed->isVisible());
+
+    publish({{"xfer.files failed", "1"}});
+    EXPECT_FALSE(none->isVisible());
+    ASSERT_TRUE(failed->isVisible());
+    EXPECT_EQ(card->failedText()->text(), "Failed 1");
+    EXPECT_EQ(failed->accessibleName(), "Failed 1");
+    EXPECT_EQ(failed->accessibleDescription(), "Shows the clips that failed");
+    EXPECT_EQ(failed->toolTip(), "Open the first deck with a failed clip");
+    QStringList symbols;
+    for (SymbolView *symbol : failed->findChildren<SymbolView *>())
+        symbols << symbol->symbol();
+    EXPECT_EQ(symbols, (QStringList{"xmark.octagon.fill", "chevron.right"}));
+    EXPECT_GE(failed->width(), card->failedText()->sizeHint().width() + 2 * 11)
+        << "the button holds its whole label";
+    screenshot(QStringLiteral("failed"));
+    failed->click();
+    EXPECT_EQ(view->openDeck(), "B");
+}
+
+TEST_F(OffloadEdits, TransferAllSendsEachDecksPickedClipsOnce)
+{
+    startIdle({});
+    const auto clip = [](const QString &name, const QString &state) -> QString {
+        return name + "\t10\t" + state + "\t0\t\t/" + name + "\t\t";
+    };
+    publish(
+        {{"xfer.decks", "A\tDeck A\t10.0.0.1\nB\tDeck B\t10.0.0.2"},
+         {"xfer.deck.A.clips", clip("a1.mov", "listed") + "\n" + clip("a2.mov", "listed")},
+         {"xfer.deck.B.clips", clip("b1.mov", "failed the deck hung up") + "\n" + clip("b2.mov", "listed")}});
+    view->toggleClip("A", "/a1.mov");
+    view->toggleClip("A", "/a2.mov");
+    view->toggleClip("B", "/b1.mov");
+    EXPECT_EQ(view->selectedCount(), 3);
+    // The engine copies one picked clip on its own: its key stays, but it is neither counted nor sent.
+    publish({{"xfer.deck.A.clips", clip("a1.mov", "done") + "\n" + clip("a2.mov", "listed")}});
+    EXPECT_TRUE(view->selection().contains(OffloadReadings::selectionKey("A", "/a1.mov")));
+    EXPECT_EQ(view->selectedCount(), 2);
+    EXPECT_EQ(runCard(view.get())->queueButton()->text(), "Transfer 2 Selected");
+
+    runCard(view.get())->queueButton()->click();
+    EXPECT_EQ(engine->commands, (QStringList{"transfer A /a2.mov", "transfer B /b1.mov"}));
+    EXPECT_TRUE(view->selection().isEmpty());
+    runCard(view.get())->queueButton()->click();
+    EXPECT_EQ(engine->commands.last(), "transfer-all") << "with nothing picked, every deck is queued";
+}
+
+TEST_F(OffloadEdits, DateItemsReplaceTheSelectionWithClipsRecordedInTheirStretch)
+{
+    startIdle({});
+    const QDate today = Clock::now().toLocalTime().date();
+    const auto stamp = [&](int daysAgo) {
+        return QDateTime(today.addDays(-daysAgo), QTime(12, 0)).toUTC().toString("yyyyMMddHHmmss");
+    };
+    const auto clip = [](const QString &name, const QString &state, const QString &modified) -> QString {
+        return QStringList{name, "10", state, "0", modified, "/" + name, "", ""}.join(u'\t');
+    };
+    publish({{"xfer.decks", "A\tDeck A\t10.0.0.1"},
+             {"xfer.deck.A.clips",
+              QStringList{clip("today", "listed", stamp(0)), clip("yesterday", "partial", stamp(1)),
+                          clip("six", "failed the deck hung up", stamp(6)), clip("seven", "listed", stamp(7)),
+                          clip("tomorrow", "listed", stamp(-1)), clip("undated", "listed", ""),
+                          clip("landed", "done", stamp(0))}
+                  .join(u'\n')}});
+    using R = HyperDeckTransportView::DateRange;
+    struct Case {
+        R range;
+        QStringList picked;
+    };
+    const QList<Case> cases{
+        {R::today, {"today"}},
+        {R::yesterdayAndToday, {"today", "yesterday"}},
+        {R::lastSevenDays, {"today", "yesterday", "six"}},
+        {R::everything, {"today", "yesterday", "six", "seven", "tomorrow", "undated"}},
+        {R::today, {"today"}}, // after everything: the item replaces, it does not add
+        {R::nothing, {}},
+    };
+    for (const Case &c : cases) {
+        view->selectByDate(c.range);
+        QSet<QString> expected;
+        for (const QString &name : c.picked)
+            expected.insert(OffloadReadings::selectionKey("A", "/" + name));
+        EXPECT_EQ(view->selection(), expected) << int(c.range);
+    }
+}
+
+TEST_F(OffloadEdits, AConfirmedStopWaitsForTheEngineToGoIdle)
+{
+    startIdle({});
+    publish({{"xfer.decks", "A\tDeck A\t10.0.0.1"},
+             {"xfer.deck.A.clips", "a.mov\t10\tactive\t5\t\t/a.mov\t\t"},
+             {"xfer.state", "running"}});
+    OffloadRunCard *card = runCard(view.get());
+    card->stopButton()->click();
+    auto *box = qobject_cast<QMessageBox *>(view->presenter()->dialog());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->informativeText(),
+              "The clip now moving will have to start again from wherever the server got "
+              "to. Everything already copied stays on the server.");
+    buttonNamed(box, "Keep Going")->click();
+    settle();
+    EXPECT_TRUE(engine->commands.isEmpty()) << "keeping going sends nothing";
+
+    card->stopButton()->click();
+    box = qobject_cast<QMessageBox *>(view->presenter()->dialog());
+    ASSERT_NE(box, nullptr);
+    buttonNamed(box, "Stop Transfer")->click();
+    settle();
+    EXPECT_EQ(engine->commands, QStringList{"cancel"});
+    EXPECT_EQ(card->stopButton()->text(), "Stopping…");
+    EXPECT_FALSE(card->stopButton()->isEnabled());
+    EXPECT_EQ(card->headline()->text(), "Stopping…");
+    publish({{"xfer.state", "paused"}});
+    EXPECT_EQ(card->headline()->text(), "Stopping…") << "only an idle engine ends the stop";
+    publish({{"xfer.state", "idle"}});
+    EXPECT_FALSE(view->stopping());
+    EXPECT_FALSE(card->stopButton()->isVisible());
+    EXPECT_NE(card->headline()->text(), "Stopping…");
+}
+
+TEST_F(OffloadEdits, EachControlSendsItsOwnVerb)
+{
+    startIdle({});
+    publish({{"xfer.decks", "A\tDeck A\t10.0.0.1"},
+             {"xfer.deck.A.clips", "a.mov\t10\tdone\t10\t\t/a.mov\t\t\nb.mov\t10\tlisted\t0\t\t/b.mov\t\t"},
+             {"xfer.deck.A.status", "2 clips"}});
+    OffloadRunCard *card = runCard(view.get());
+    DeckRowActions *deck = deckRows(view.get()).first()->actions();
+    const auto item = [](QToolButton *button, const QString &text) -> QAction * {
+        Q_EMIT button->menu()->aboutToShow();
+        for (QAction *action : button->menu()->actions()) {
+            if (action->text() == text)
+                return action;
+        }
+        return nullptr;
+    };
+    const auto confirm = [&](const QString &text) {
+        auto *box = qobject_cast<QMessageBox *>(view->presenter()->dialog());
+        ASSERT_NE(box, nullptr);
+        buttonNamed(box, text)->click();
+        settle();
+    };
+    QStringList expected;
+    const auto sent = [&](const QString &verb) {
+        expected << verb;
+        EXPECT_EQ(engine->commands, expected);
+    };
+
+    card->verifyButton()->click();
+    sent("verify");
+    item(card->moreButton(), "Verify on Server")->trigger();
+    sent("verify");
+    card->refreshButton()->click();
+    sent("refresh");
+    deck->transferButton()->click();
+    sent("transfer-deck A");
+    item(deck->moreButton(), "Check What Landed on This Deck")->trigger();
+    sent("check-deck A");
+    item(deck->moreButton(), "Copy This Deck Again…")->trigger();
+    confirm("Copy Again");
+    sent("transfer-again-deck A");
+    item(card->queueButton(), "Copy Everything Again…")->trigger();
+    confirm("Cancel");
+    EXPECT_EQ(engine->commands, expected) << "a cancelled recopy sends nothing";
+
+    publish({{"xfer.state", "running"}});
+    card->pauseButton()->click();
+    sent("pause");
+    publish({{"xfer.state", "paused"}});
+    card->resumeButton()->click();
+    sent("resume");
+}
+
+TEST_F(OffloadEdits, AnOpenDeckKeepsItsClipsTogetherInATallCard)
+{
+    startIdle({});
+    publish({{"xfer.decks", "A\tDeck A\t10.0.0.1\nB\tDeck B\t10.0.0.2"},
+             {"xfer.deck.A.clips", "a.mov\t10\tdone\t10\t\t/a.mov\t\t"},
+             {"xfer.deck.B.clips",
+              "b.mov\t10\tdone\t10\t\t/b.mov\t\t\nc.mov\t10\tfailed the deck hung "
+              "up\t0\t\t/c.mov\t\t"}});
+    AccessibilitySettings::shared().setReduceMotion(true);
+    view->toggleOpen("B");
+    settle();
+    AccessibilitySettings::shared().setReduceMotion(false);
+    OffloadDeckRow *row = deckRows(view.get()).at(1);
+    ASSERT_TRUE(row->urgentList()->isVisible() && row->foldToggle()->isVisible());
+    // Two short decks leave the card room to spare: it stays below the rows, not between the
+    // open deck's line, its failed clip and its fold.
+    const int regionTop = row->openRegion()->mapTo(row, QPoint()).y();
+    EXPECT_LE(row->urgentList()->y(), 4) << "the failed clip follows the deck's line";
+    EXPECT_LE(row->foldToggle()->y() - row->urgentList()->geometry().bottom(), 4 + 1);
+    EXPECT_LE(regionTop - row->tapTarget()->mapTo(row, QPoint()).y(), 2 * row->tapTarget()->height());
+    screenshot(QStringLiteral("open-short-list"));
+}
+
+TEST_F(OffloadEdits, TheRunMenusSayWhyAnItemCannotAct)
+{
+    startIdle({});
+    publish(
+        {{"xfer.decks", "A\tDeck A\t10.0.0.1"}, {"xfer.deck.A.clips", "a.mov\t10\tlisted\t0\t\t/a.mov\t\t"}});
+    OffloadRunCard *card = runCard(view.get());
+    const auto items = [](QToolButton *button) {
+        Q_EMIT button->menu()->aboutToShow();
+        QMap<QString, QAction *> found;
+        for (QAction *action : button->menu()->actions())
+            found.insert(action->text(), action);
+        return found;
+    };
+    const QString nothingLanded =
+        QStringLiteral("Nothing has landed on the server yet — Transfer All already sends every clip");
+    auto queue = items(card->queueButton());
+    ASSERT_TRUE(queue.contains("Copy Everything Again…"));
+    EXPECT_FALSE(queue["Copy Everything Again…"]->isEnabled());
+    EXPECT_EQ(queue["Copy Everything Again…"]->toolTip(), nothingLanded);
+    ASSERT_TRUE(queue.contains(nothingLanded));
+    EXPECT_FALSE(queue[nothingLanded]->isEnabled());
+    auto more = items(card->moreButton());
+    EXPECT_TRUE(more["Check What Landed"]->isEnabled());
+    EXPECT_FALSE(more["Verify on Server"]->isEnabled());
+    EXPECT_EQ(more["Verify on Server"]->toolTip(), "Nothing is waiting to be verified");
+    EXPECT_TRUE(more.contains("Nothing is waiting to be verified"));
+    more["Check What Landed"]->trigger();
+    EXPECT_EQ(setting(QStringLiteral("xfer.command")), "check");
+
+    publish({{"xfer.deck.A.clips", "a.mov\t10\tdone\t10\t\t/a.mov\t\t"}});
+    queue = items(card->queueButton());
+    EXPECT_TRUE(queue["Copy Everything Again…"]->isEnabled());
+    EXPECT_FALSE(queue.contains(nothingLanded));
+    more = items(card->moreButton());
+    EXPECT_TRUE(more["Verify on Server"]->isEnabled());
+    EXPECT_TRUE(more["Verify on Server"]->toolTip().startsWith(
+        "Read every clip back off the deck AND off the server"));
+    EXPECT_FALSE(more.contains("Nothing is waiting to be verified"));
+
+    publish({{"xfer.state", "running"}});
+    more = items(card->moreButton());
+    EXPECT_FALSE(more["Check What Landed"]->isEnabled()) << "not while running";
+    EXPECT_FALSE(more["Verify on Server"]->isEnabled());
+}
+
+TEST_F(OffloadEdits, TheDestinationButtonsConnectMountAndOpenTheEditor)
+{
+    startIdle({});
+    OffloadRunCard *card = runCard(view.get());
+    QPushButton *connectButton = card->connectButton();
+    QToolButton *split = card->destinationButton();
+    const auto menu = [&] {
+        Q_EMIT split->menu()->aboutToShow();
+        QMap<QString, QAction *> found;
+        for (QAction *action : split->menu()->actions())
+            found.insert(action->text(), action);
+        return found;
+    };
+
+    // A share the engine mounts itself, not mounted yet: the split button offers the mount.
+    publish({{"xfer.server url", "smb://nas.local/Media"},
+             {"xfer.server mountable", "true"},
+             {"xfer.server mount", ""},
+             {"xfer.destination status", "unchecked"}});
+    EXPECT_FALSE(connectButton->isVisible());
+    EXPECT_EQ(split->text(), "Mount Folder…");
+    EXPECT_EQ(split->toolTip(), "Mount the share with the saved sign-in, so clips can land in it");
+    split->click();
+    EXPECT_EQ(setting(QStringLiteral("xfer.command")), "connect");
+    publish({{"xfer.destination status", "checking…"}, {"xfer.state", "running"}});
+    EXPECT_EQ(split->text(), "Mounting…");
+    EXPECT_TRUE(split->isEnabled()) << "mounting stays available during a run";
+
+    // Mounted but failing: Connect tries again, and choosing a folder waits for the run.
+    publish({{"xfer.server mount", "/run/user/1000/gvfs/smb-share:server=nas.local,share=media"},
+             {"xfer.destination status", "not connected to the server yet"}});
+    ASSERT_TRUE(connectButton->isVisible());
+    EXPECT_EQ(connectButton->text(), "Connect");
+    EXPECT_TRUE(connectButton->isEnabled());
+    EXPECT_EQ(connectButton->accessibleName(), "Connect to the server");
+    EXPECT_EQ(split->text(), "Choose Folder…");
+    EXPECT_FALSE(split->isEnabled());
+    EXPECT_EQ(split->toolTip(), "Not while a transfer or an erase is running");
+    auto items = menu();
+    EXPECT_TRUE(items["Connect to Server"]->isEnabled());
+    EXPECT_FALSE(items["Server Address and Sign-in…"]->isEnabled());
+
+    publish({{"xfer.destination status", "checking…"}, {"xfer.state", "idle"}});
+    EXPECT_EQ(connectButton->text(), "Connecting…");
+    EXPECT_FALSE(connectButton->isEnabled());
+    EXPECT_EQ(connectButton->accessibleName(), "Connecting to the server");
+    items = menu();
+    EXPECT_FALSE(items["Connect to Server"]->isEnabled());
+    ASSERT_TRUE(items["Server Address and Sign-in…"]->isEnabled());
+    items["Server Address and Sign-in…"]->trigger();
+    ASSERT_TRUE(store->editorTarget());
+    const auto *existing = std::get_if<EditorTarget::Existing>(&store->editorTarget()->value);
+    ASSERT_NE(existing, nullptr);
+    EXPECT_EQ(existing->connection.id, controller->connection().id);
+
+    publish({{"xfer.destination status", "reachable"}});
+    EXPECT_FALSE(connectButton->isVisible());
+    EXPECT_FALSE(menu()["Connect to Server"]->isEnabled());
+}
+
 TEST_F(OffloadEdits, TheDestinationLineFollowsItsWidthAndWhatIsSet)
 {
     startIdle({});
@@ -501,6 +872,19 @@ TEST_F(OffloadEdits, TheDestinationLineFollowsItsWidthAndWhatIsSet)
     EXPECT_FALSE(where->isCut()) << "a wider window shows the whole path again";
     EXPECT_EQ(where->text(), path);
     EXPECT_EQ(where->toolTip(), path);
+
+    // The compact layout opens the destination's lines a little, as soon as it is switched on.
+    auto *block = card->findChild<QWidget *>("offloadDestination");
+    ASSERT_NE(block, nullptr);
+    auto *lines = qobject_cast<QBoxLayout *>(block->layout());
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(lines->spacing(), 2);
+    EnvScope::publish(view.get(), EnvKey::vtPhoneLayout, true);
+    settle();
+    EXPECT_EQ(lines->spacing(), 6);
+    EnvScope::withdraw(view.get(), EnvKey::vtPhoneLayout);
+    settle();
+    EXPECT_EQ(lines->spacing(), 2);
 }
 
 TEST_F(OffloadEdits, TheDestinationLineTakesTwoRowsInTheCompactLayout)
@@ -555,7 +939,7 @@ TEST_F(OffloadEdits, TheDestinationLineTakesTwoRowsInTheCompactLayout)
     EXPECT_TRUE(oneRow());
 }
 
-TEST_F(OffloadEdits, TheFailedCountOpensTheFirstDeckWithAFailedClip)
+TEST_F(OffloadEdits, TheFailedCountIsInTheFaultInkOfTheSchemeAndOpensItsDeck)
 {
     const TransferSource a{QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("10.0.0.1"), {}};
     const TransferSource b{QUuid::createUuid(), QStringLiteral("Deck B"), QStringLiteral("10.0.0.2"), {}};
@@ -773,6 +1157,14 @@ TEST_F(OffloadEdits, BusyRunsAndErasesRefuseEditsOfTheRecord)
     const TransferSource a{QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("10.0.0.1"), {}};
     startIdle({a});
     const QString id = a.id.toString(QUuid::WithoutBraces).toUpper();
+    QToolButton *addMenu = nullptr;
+    for (QToolButton *button : view->findChildren<QToolButton *>()) {
+        if (button->accessibleName() == u"Add decks")
+            addMenu = button;
+    }
+    ASSERT_NE(addMenu, nullptr);
+    EXPECT_TRUE(addMenu->isEnabled());
+    EXPECT_EQ(addMenu->toolTip(), "Add HyperDecks for this offload to read");
     struct Case {
         QString key;
         QString value;
@@ -781,6 +1173,17 @@ TEST_F(OffloadEdits, BusyRunsAndErasesRefuseEditsOfTheRecord)
          {Case{"xfer.state", "running"}, Case{"xfer.state", "paused"},
           Case{"xfer.deck." + id + ".format", "working: Checking this deck is not recording…"}}) {
         publish({{busy.key, busy.value}});
+        EXPECT_FALSE(addMenu->isEnabled()) << busy.value.toStdString();
+        EXPECT_EQ(addMenu->toolTip(),
+                  busy.key == u"xfer.state"
+                      ? QStringLiteral("Not while a transfer is running")
+                      : QStringLiteral("A deck is being erased — wait for it to finish."));
+        if (busy.value == u"running") {
+            OffloadRunCard *card = runCard(view.get());
+            for (QWidget *usable :
+                 QList<QWidget *>{card->pauseButton(), card->stopButton(), card->refreshButton()})
+                EXPECT_TRUE(usable->isVisible() && usable->isEnabled()) << "the run itself stays in hand";
+        }
         view->add(view->addableDecks());
         view->setDestination(QStringLiteral("/tmp"));
         settle();

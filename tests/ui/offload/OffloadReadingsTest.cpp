@@ -250,6 +250,42 @@ TEST(OffloadEstimate, SlowLaneIsTimedAtTheFloorRate)
     EXPECT_EQ(estimateLegend(snap(settings)), "WAITING FOR A RATE");
 }
 
+TEST(OffloadEstimate, ReadBackOnlyTimeAndDeckReadings)
+{
+    // Every deck held: no copy lanes, so the time is the read-back the decks are doing.
+    Settings settings = oneDeck({clipLine("a", 100, "queued")},
+                                {{"xfer.state", "running"},
+                                 {"xfer.deck.A.held", "recording"},
+                                 {"xfer.deck.A.checking", "0\t100000000\t50000000"}});
+    auto seconds = secondsRemaining(snap(settings));
+    ASSERT_TRUE(seconds);
+    EXPECT_NEAR(*seconds, 2.0, 1e-9);
+    settings.remove("xfer.deck.A.checking");
+    EXPECT_EQ(secondsRemaining(snap(settings)), std::nullopt) << "no deck reading back";
+
+    const auto checking = [](const QString &raw) {
+        OffloadDeck deck;
+        deck.checking = raw;
+        return deckChecking(deck);
+    };
+    const auto shifted = checking("5\t\t10\t3");
+    ASSERT_TRUE(shifted) << "the empty piece is dropped";
+    EXPECT_EQ(shifted->read, 5);
+    EXPECT_EQ(shifted->total, 10);
+    EXPECT_EQ(shifted->rate, 3.0);
+    EXPECT_FALSE(checking("5\t\t10"));
+    EXPECT_FALSE(checking("0\t0\t3")) << "nothing to read back in all";
+
+    OffloadDeck erasing;
+    erasing.format = "working: Checking this deck is not recording…";
+    EXPECT_EQ(erasingSeconds(erasing, 1010), std::nullopt) << "no start time";
+    erasing.formatStarted = 1000.25;
+    EXPECT_EQ(erasingSeconds(erasing, 1010.9), 10);
+    EXPECT_EQ(erasingSeconds(erasing, 900), 0) << "a start in the future";
+    erasing.format = "done";
+    EXPECT_EQ(erasingSeconds(erasing, 1010), std::nullopt);
+}
+
 TEST(OffloadEstimate, PhrasesAndLegend)
 {
     struct Case {
@@ -371,6 +407,9 @@ TEST(OffloadTexts, BannerRules)
     e = exception(snap(held), false);
     EXPECT_EQ(e->title, "2 decks are held. Deck A: recording now");
     EXPECT_EQ(e->action, A::none);
+    held["xfer.deck.A.held"] = "unreachable";
+    EXPECT_EQ(exception(snap(held), false)->action, A::retry)
+        << "a deck that may answer again can be retried";
 
     const auto failed = snap(
         oneDeck({clipLine("a", 10, "active")}, {{"xfer.files failed", "1"}, {"xfer.deck.A.idle", "12"}}));

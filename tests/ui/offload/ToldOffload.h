@@ -3,6 +3,7 @@
 #include "core/RouterDriver.h"
 
 #include <QMap>
+#include <QStringList>
 
 // An offload device whose engine says what the test tells it.
 class ToldOffload final : public RouterDriver {
@@ -22,5 +23,13 @@ public:
     DriverResult take(int, int, int) override { co_return {}; }
     DriverResult setLock(int, int, bool) override { co_return {}; }
     DriverResult setLabel(QString, int, PortKind) override { co_return {}; }
-    DriverResult setConfiguration(QMap<QString, QString>) override { co_return {}; }
+    DriverResult setConfiguration(QMap<QString, QString> values) override
+    {
+        if (const auto it = values.constFind(QStringLiteral("xfer.command")); it != values.cend())
+            commands << *it;
+        co_return {};
+    }
+
+    // Every "xfer.command" written to this device, in order.
+    QStringList commands;
 };
