@@ -126,6 +126,8 @@ HyperDeckTransportView::HyperDeckTransportView(RouterController &controller, Con
     deckList_->setContentsMargins(0, 0, 0, 0);
     deckList_->setSpacing(0);
     listColumn->addLayout(deckList_);
+    // The rows stand at the top of the card, however few they are.
+    listColumn->addStretch(1);
     // The deck list scrolls inside its card, so the run card stays in view over a long list.
     decksCard_ = new RouterCard(decksHeading(), new CardScroll(list), 8, content);
     column_->addWidget(decksCard_, 1);
