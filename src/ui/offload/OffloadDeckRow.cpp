@@ -26,6 +26,7 @@
 
 #include <QDateTime>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -33,6 +34,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -63,6 +65,8 @@ QListView *clipList(ClipListModel *model, ClipRowDelegate *delegate, QWidget *pa
     list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setSpacing(1);
+    // Rows are measured again at every width: their detail lines wrap.
+    list->setResizeMode(QListView::Adjust);
     list->viewport()->setAutoFillBackground(false);
     list->setAccessibleName(QStringLiteral("Clips"));
     return list;
@@ -79,6 +83,18 @@ constexpr int verdictLeast = 60;
 
 // A check made today gives its time alone; an older one its day, named when it is yesterday,
 // with the time.
+// A deck name gives up to 15% of its size before it is cut.
+constexpr double nameLeastScale = 0.85;
+
+QFont nameFont(double scale)
+{
+    QFont font = Font::vtSupport();
+    font.setWeight(QFont::Medium);
+    if (scale != 1)
+        font.setPixelSize(int(std::lround(font.pixelSize() * scale)));
+    return font;
+}
+
 QString when(double at)
 {
     const QDateTime stamp = QDateTime::fromMSecsSinceEpoch(qint64(at * 1000));
@@ -190,9 +206,7 @@ QWidget *OffloadDeckRow::buildLine()
     mark_ = new SymbolView(QStringLiteral("circle"), 13, SystemColor::tertiaryLabel, tap_);
     mark_->setFrameWidth(HyperDeckTransportView::markSlot);
     name_ = new VTElidedLabel(Qt::ElideRight, tap_);
-    QFont nameFont = Font::vtSupport();
-    nameFont.setWeight(QFont::Medium);
-    name_->setFont(nameFont);
+    name_->setFont(nameFont(1));
     // One width in every row, so the host, verdict and bar stand in columns down the card.
     name_->setFixedWidth(nameWidth);
     host_ = label(QString(), monospaced(10), tap_);
@@ -375,6 +389,12 @@ bool OffloadDeckRow::eventFilter(QObject *watched, QEvent *event)
     }
     if ((watched == tap_ || watched == second_) && event->type() == QEvent::Resize)
         fitLine();
+    // Wrapped detail lines take more or fewer lines at a new width.
+    if ((watched == urgent_ || watched == settled_) && event->type() == QEvent::Resize &&
+        static_cast<QResizeEvent *>(event)->oldSize().width() !=
+            static_cast<QResizeEvent *>(event)->size().width())
+        QMetaObject::invokeMethod(
+            this, [this] { refitLists(); }, Qt::QueuedConnection);
     if (watched == tap_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
@@ -592,10 +612,24 @@ void OffloadDeckRow::showProgress(const OffloadDeck &deck)
     bar_->setSpokenLabel(OffloadTexts::deckBarSpoken(deck.row.name, deck.safe, deck.total));
 }
 
+void OffloadDeckRow::fitName(bool stacked)
+{
+    // Measured at the full size, so the choice does not depend on the size it chose before.
+    const int spacing = tap_->layout()->spacing();
+    const int room = stacked ? tap_->width() - leastWidth({mark_, host_, chip_}, spacing) - 3 * spacing
+                             : name_->maximumWidth();
+    const QFont full = nameFont(1);
+    const bool shrink = QFontMetricsF(full).horizontalAdvance(name_->fullText()) + 1 > room;
+    const QFont font = shrink ? nameFont(nameLeastScale) : full;
+    if (name_->font() != font)
+        name_->setFont(font);
+}
+
 void OffloadDeckRow::fitLine()
 {
     const int spacing = tap_->layout()->spacing();
     const bool stacked = second_->isVisibleTo(this);
+    fitName(stacked);
     const int wide = mark_->sizeHint().width() + nameWidth + hostWidth + chip_->sizeHint().width() +
         verdictIdeal + wideBar + 5 * spacing;
     // Stacked, the verdict and bar are on the line below: the chip always has its place, and
@@ -659,6 +693,11 @@ void OffloadDeckRow::showRegion(const OffloadSnapshot &, const OffloadDeck &deck
     OffloadStyle::setVisible(fold_, hasUrgent && hasSettled);
     fold_->setOpen(panel_.isExpanded(deck.row.id));
     OffloadStyle::setVisible(settled_, hasSettled && (!hasUrgent || panel_.isExpanded(deck.row.id)));
+    refitLists();
+}
+
+void OffloadDeckRow::refitLists()
+{
     fitList(urgent_, 300);
     fitList(settled_, 440);
 }
@@ -684,7 +723,7 @@ void OffloadDeckRow::fitList(QListView *list, int maximum)
     int height = 0;
     // Heights of the first rows only: past the maximum the list scrolls on its own.
     for (int i = 0; i < model->rowCount() && height < maximum; ++i)
-        height += ClipRowDelegate::rowHeight(model->row(i), false) + 2;
+        height += ClipRowDelegate::rowHeight(model->row(i), false, list->viewport()->width()) + 2;
     const int wanted = std::min(height + 2, maximum);
     if (list->height() != wanted)
         list->setFixedHeight(wanted);

@@ -40,6 +40,7 @@ public:
     VTElidedLabel *verdict() const { return verdict_; }
     OffloadDeckChip *chip() const { return chip_; }
     Spinner *eraseSpinner() const { return spinner_; }
+    VTElidedLabel *name() const { return name_; }
     QLabel *host() const { return host_; }
     TransferBar *bar() const { return bar_; }
     QWidget *openRegion() const { return region_; }
@@ -76,6 +77,8 @@ private:
     void fitHost(bool stacked);
     // Picks the line's arrangement for the width it has.
     void fitLine();
+    // The name shrinks a little before it is cut.
+    void fitName(bool stacked);
     int barSlot() const;
     void showProgress(const OffloadDeck &deck);
     void showRegion(const OffloadSnapshot &s, const OffloadDeck &deck);
@@ -87,6 +90,7 @@ private:
     void finishOpening();
     void turnCaret(double turn);
     void fitList(QListView *list, int maximum);
+    void refitLists();
 
     HyperDeckTransportView &panel_;
     QString deckID_;

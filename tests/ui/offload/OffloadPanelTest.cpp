@@ -733,6 +733,16 @@ TEST_F(OffloadEdits, ADeckRowDrawsItsIdentityChipCaretAndEraseLine)
     EnvScope::withdraw(view.get(), EnvKey::vtPhoneLayout);
     publish({{"xfer.deck." + id + ".format", ""}});
     EXPECT_TRUE(row->eraseSpinner()->isHidden());
+
+    // A name too long for its column gives up some of its size before it is cut.
+    const int full = Font::vtSupport().pixelSize();
+    EXPECT_EQ(row->name()->font().pixelSize(), full);
+    const QString longName = QStringLiteral("Stage B Recorder Left Side 2");
+    publish(
+        {{"xfer.decks", HyperDeckTransferConfig::encodeDecks({{id, longName, QStringLiteral("10.0.0.1")}})}});
+    const VTElidedLabel *name = row->name();
+    ASSERT_EQ(name->fullText(), longName);
+    EXPECT_EQ(name->font().pixelSize(), int(std::lround(full * 0.85)));
 }
 
 TEST_F(OffloadEdits, TheLandingNoteShowsEachLineInItsOwnLook)
@@ -789,4 +799,32 @@ TEST_F(OffloadEdits, TheLandingNoteShowsEachLineInItsOwnLook)
     lines = row->landingLines();
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines.at(0)->text(), "not checked — the server could not be read");
+}
+
+TEST_F(OffloadEdits, AClipsDetailLinesWrapInsteadOfBeingCut)
+{
+    const TransferSource a{QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("10.0.0.1"), {}};
+    startIdle({a});
+    const QString id = a.id.toString(QUuid::WithoutBraces).toUpper();
+    const QString reason =
+        QStringLiteral("this deck's folder name cannot be used on the server, so this clip has "
+                       "nowhere safe to land yet");
+    HyperDeckTransferConfig::ClipRow failed{QStringLiteral("a.mov"),  10, "failed " + reason, 0, {}, {},
+                                            QStringLiteral("/a.mov"), {}};
+    publish({{"xfer.deck." + id + ".clips", HyperDeckTransferConfig::encodeRows({failed})}});
+    view->toggleOpen(id);
+    OffloadDeckRow *row = deckRows(view.get()).first();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row->opening()->state() != QAbstractAnimation::Running; }));
+    QListView *list = row->urgentList();
+    const QModelIndex index = row->urgentModel()->index(0);
+    settle();
+    const int wide = list->visualRect(index).height();
+    view->resize(460, 900);
+    settle();
+    const int narrow = list->visualRect(index).height();
+    EXPECT_GT(narrow, wide) << "the reason takes further lines rather than being cut";
+    EXPECT_GE(list->height(), narrow) << "the list grows with its row";
+    view->resize(1100, 900);
+    settle();
+    EXPECT_EQ(list->visualRect(index).height(), wide);
 }
