@@ -626,6 +626,15 @@ TEST_F(OffloadPanel, AStackedDeckRowKeepsItsChipAndFollowsTheLayout)
         settle();
         return row->minimumSizeHint().height() > 40 && row->bar()->width() == 80;
     };
+    // One line: at this width without the chip and with the narrow bar; a wider card brings both.
+    ASSERT_LT(row->minimumSizeHint().height(), 40);
+    EXPECT_FALSE(row->chip()->isVisibleTo(row));
+    EXPECT_EQ(row->bar()->width(), 80);
+    view->resize(2400, 900);
+    settle();
+    EXPECT_TRUE(row->chip()->isVisibleTo(row));
+    EXPECT_EQ(row->bar()->width(), 120);
+
     // A narrow card stacks the row: the chip stays on the first line and the bar is the narrow one.
     view->resize(640, 900);
     settle();
@@ -827,4 +836,59 @@ TEST_F(OffloadEdits, AClipsDetailLinesWrapInsteadOfBeingCut)
     view->resize(1100, 900);
     settle();
     EXPECT_EQ(list->visualRect(index).height(), wide);
+}
+
+TEST_F(OffloadEdits, TheSelectAllBoxPicksEveryClipStillToMoveAndARowTapOpensOneDeck)
+{
+    const TransferSource a{QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("10.0.0.1"), {}};
+    const TransferSource b{QUuid::createUuid(), QStringLiteral("Deck B"), QStringLiteral("10.0.0.2"), {}};
+    startIdle({a, b});
+    const QString idA = a.id.toString(QUuid::WithoutBraces).toUpper();
+    const QString idB = b.id.toString(QUuid::WithoutBraces).toUpper();
+    const auto clip = [](const QString &name, const QString &state) {
+        return HyperDeckTransferConfig::ClipRow{name, 10, state, 0, {}, {}, "/" + name, {}};
+    };
+    publish(
+        {{"xfer.deck." + idA + ".clips",
+          HyperDeckTransferConfig::encodeRows({clip("a1.mov", "listed"), clip("a2.mov", "listed"),
+                                               clip("a3.mov", "failed no room"), clip("a4.mov", "done")})},
+         {"xfer.deck." + idB + ".clips", HyperDeckTransferConfig::encodeRows({clip("b1.mov", "listed")})}});
+    const QList<OffloadDeckRow *> rows = deckRows(view.get());
+    ASSERT_EQ(rows.size(), 2);
+    QToolButton *box = rows.at(0)->selectAll();
+    EXPECT_EQ(rows.at(1)->selectAll()->toolTip(), "Select the 1 clip still to move on Deck B");
+
+    view->toggleClip(idA, QStringLiteral("/a1.mov"));
+    view->toggleClip(idA, QStringLiteral("/a3.mov"));
+    EXPECT_TRUE(box->property("symbol").toString().startsWith("minus.square.fill"));
+    EXPECT_EQ(box->toolTip(), "Select the 3 clips still to move on Deck A");
+    EXPECT_EQ(DesignAccessibility::value(box), "2 selected");
+    box->click();
+    EXPECT_EQ(view->selectedPaths(*view->snapshot().deck(idA)).size(), 3);
+    EXPECT_TRUE(box->property("symbol").toString().startsWith("checkmark.square.fill"));
+    EXPECT_EQ(box->toolTip(), "Clear the selection on Deck A");
+    EXPECT_EQ(box->accessibleName(), "Deselect every clip on Deck A");
+    box->click();
+    EXPECT_EQ(view->selectedCount(), 0);
+    EXPECT_EQ(DesignAccessibility::value(box), "None selected");
+
+    // Nothing left to pick: the box's column stays, empty.
+    publish({{"xfer.deck." + idB + ".clips", HyperDeckTransferConfig::encodeRows({clip("b1.mov", "done")})}});
+    EXPECT_TRUE(rows.at(1)->selectAll()->isHidden());
+    EXPECT_EQ(rows.at(1)->caret()->x(), rows.at(0)->caret()->x());
+
+    // A tap opens a deck, a tap on another moves the open region there, and a second tap closes it.
+    QTest::mouseClick(rows.at(0)->tapTarget(), Qt::LeftButton);
+    EXPECT_EQ(view->openDeck(), idA);
+    QTest::mouseClick(rows.at(1)->tapTarget(), Qt::LeftButton);
+    EXPECT_EQ(view->openDeck(), idB);
+    settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return rows.at(0)->opening()->state() != QAbstractAnimation::Running &&
+            rows.at(1)->opening()->state() != QAbstractAnimation::Running;
+    }));
+    EXPECT_FALSE(rows.at(0)->openRegion()->isVisible());
+    EXPECT_TRUE(rows.at(1)->openRegion()->isVisible());
+    QTest::mouseClick(rows.at(1)->tapTarget(), Qt::LeftButton);
+    EXPECT_EQ(view->openDeck(), std::nullopt);
 }
