@@ -389,6 +389,8 @@ bool OffloadDeckRow::eventFilter(QObject *watched, QEvent *event)
     }
     if ((watched == tap_ || watched == second_) && event->type() == QEvent::Resize)
         fitLine();
+    if (watched == landing_ && event->type() == QEvent::Resize)
+        fitLanding();
     // Wrapped detail lines take more or fewer lines at a new width.
     if ((watched == urgent_ || watched == settled_) && event->type() == QEvent::Resize &&
         static_cast<QResizeEvent *>(event)->oldSize().width() !=
@@ -737,15 +739,12 @@ QWidget *OffloadDeckRow::buildLanding(QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(3);
     landingSummary_ = noteLine(note, column);
-    for (int i = 0; i < 4; ++i) {
-        QLabel *line = noteLine(note, column);
-        // An exception keeps to two lines, so a long one cannot push the clips away.
-        line->setMaximumHeight(2 * Font::vtFootnote().pixelSize() * 3 / 2);
-        landingExceptions_.append(line);
-    }
+    for (int i = 0; i < 4; ++i)
+        landingExceptions_.append(noteLine(note, column));
     landingMore_ = noteLine(note, column);
     landingCaveat_ = noteLine(note, column);
     note->hide();
+    note->installEventFilter(this);
     return note;
 }
 
@@ -787,6 +786,24 @@ void OffloadDeckRow::showLanding(const OffloadDeck &deck)
                  check ? QStringLiteral("A name and a length — nothing was read back.") : QString(), false,
                  Ink::tertiary);
     OffloadStyle::setVisible(landing_, !summary.isEmpty());
+    fitLanding();
+}
+
+void OffloadDeckRow::fitLanding()
+{
+    // The lines wrap: each is given the height its text takes at the note's width.
+    const int width = landing_->contentsRect().width();
+    if (width <= 0)
+        return;
+    for (QLabel *line : landingLines()) {
+        int height = line->fontMetrics()
+                         .boundingRect(QRect(0, 0, width, QWIDGETSIZE_MAX), Qt::TextWordWrap, line->text())
+                         .height();
+        // An exception keeps to two lines, so a long one cannot push the clips away.
+        if (landingExceptions_.contains(line))
+            height = std::min(height, 2 * line->fontMetrics().lineSpacing());
+        line->setFixedHeight(height);
+    }
 }
 
 #include "moc_OffloadDeckRow.cpp"

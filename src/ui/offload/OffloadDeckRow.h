@@ -84,6 +84,7 @@ private:
     void showRegion(const OffloadSnapshot &s, const OffloadDeck &deck);
     QWidget *buildLanding(QWidget *parent);
     void showLanding(const OffloadDeck &deck);
+    void fitLanding();
     void showIdentify(const OffloadDeck &deck);
     void setOpen(bool open);
     void stepOpening(double progress);

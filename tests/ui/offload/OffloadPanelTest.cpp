@@ -765,6 +765,9 @@ TEST_F(OffloadEdits, TheLandingNoteShowsEachLineInItsOwnLook)
     QStringList exceptions;
     for (int i = 1; i <= 6; ++i)
         exceptions << QStringLiteral("missing\t/c%1.mov\tc%1.mov\tnot on the server").arg(i);
+    // The second exception says far more than two lines hold.
+    exceptions[1] =
+        QStringLiteral("short\t/c2.mov\tc2.mov\t") + QStringLiteral("shorter than on the deck ").repeated(20);
     const QDateTime checked(QDate(2020, 3, 4), QTime(12, 0), QTimeZone::utc());
     publish({{key + ".clips", HyperDeckTransferConfig::encodeRows({clip})},
              {key + ".folder", "/Volumes/Media/Deck A"},
@@ -795,6 +798,8 @@ TEST_F(OffloadEdits, TheLandingNoteShowsEachLineInItsOwnLook)
     EXPECT_EQ(ink(lines.at(6)), SystemColors::current(SystemColor::tertiaryLabel));
     ASSERT_TRUE(QTest::qWaitFor([&] { return row->opening()->state() != QAbstractAnimation::Running; }));
     EXPECT_TRUE(row->landingNote()->isVisible());
+    EXPECT_LE(lines.at(2)->height(), 2 * lines.at(2)->fontMetrics().lineSpacing()) << "held to two lines";
+    EXPECT_GT(lines.at(2)->height(), lines.at(1)->height());
     screenshot(QStringLiteral("landing-note"));
 
     // No problems: the summary is quiet; a skip sentence replaces the whole note.
