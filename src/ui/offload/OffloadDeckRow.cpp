@@ -212,6 +212,8 @@ QWidget *OffloadDeckRow::buildLine()
     host_ = label(QString(), monospaced(10), tap_);
     host_->setFixedWidth(hostWidth);
     host_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The address can be selected, yet a plain click on it is a tap on the row.
+    host_->installEventFilter(this);
     vtForeground(host_, SystemColor::tertiaryLabel);
     chip_ = new OffloadDeckChip(tap_);
     textPiece_ = new QWidget(tap_);
@@ -389,6 +391,9 @@ bool OffloadDeckRow::eventFilter(QObject *watched, QEvent *event)
     }
     if ((watched == tap_ || watched == second_) && event->type() == QEvent::Resize)
         fitLine();
+    if (watched == host_ && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && !host_->hasSelectedText())
+        panel_.toggleOpen(deckID_);
     if (watched == landing_ && event->type() == QEvent::Resize)
         fitLanding();
     // Wrapped detail lines take more or fewer lines at a new width.

@@ -690,6 +690,10 @@ TEST_F(OffloadEdits, ADeckRowDrawsItsIdentityChipCaretAndEraseLine)
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->address(), "10.0.0.1");
     EXPECT_EQ(row->host()->contextMenuPolicy(), Qt::CustomContextMenu);
+    // A click on the host, selecting nothing, is a tap on the row like any other.
+    QTest::mouseClick(row->host(), Qt::LeftButton, {}, QPoint(4, row->host()->height() / 2));
+    EXPECT_EQ(view->openDeck(), id);
+    view->toggleOpen(id);
 
     // Without clips the caret is disabled and faint; with clips it is in the secondary colour.
     const auto caretInk = [&](QIcon::Mode mode) {
