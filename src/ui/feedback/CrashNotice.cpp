@@ -1,6 +1,7 @@
 #include "ui/feedback/CrashNotice.h"
 
 #include "diagnostics/CrashReporter.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolView.h"
 #include "ui/design/SystemColor.h"
@@ -33,7 +34,12 @@ CrashNotice::CrashNotice(CrashReporter &crashes, QWidget *parent)
     messageRow->setSpacing(8);
     auto *symbol =
         new SymbolView(QStringLiteral("exclamationmark.triangle"), 12, SystemColor::secondaryLabel, this);
-    messageRow->addWidget(symbol, 0, Qt::AlignTop);
+    // A point lower than the text's top, so the mark sits on the first line's letters.
+    auto *symbolColumn = new QVBoxLayout;
+    symbolColumn->setContentsMargins(0, 1, 0, 0);
+    symbolColumn->addWidget(symbol);
+    symbolColumn->addStretch(1);
+    messageRow->addLayout(symbolColumn);
     message_ = new QLabel(this);
     message_->setFont(Font::vtFootnote());
     message_->setWordWrap(true);
@@ -50,10 +56,13 @@ CrashNotice::CrashNotice(CrashReporter &crashes, QWidget *parent)
     decline->setFlat(true);
     auto *reviewButton = new QPushButton(QStringLiteral("Review…"), this);
     auto *send = new QPushButton(QStringLiteral("Send"), this);
+    send->setObjectName(QStringLiteral("crashSend"));
     for (QPushButton *button : {decline, reviewButton, send}) {
         button->setFont(Font::vtFootnote());
         buttons->addWidget(button);
     }
+    // Sending is the answer the strip hopes for: the one filled button.
+    vtGlassButtonStyle(send, true);
     column->addLayout(buttons);
     outer->addLayout(column);
     connect(decline, &QPushButton::clicked, this, [this] { crashes_.declinePending(); });

@@ -4,6 +4,7 @@
 #include "diagnostics/Redactor.h"
 #include "reports/DiagnosticsIdentity.h"
 #include "ui/design/DesignModifiers.h"
+#include "ui/design/Font.h"
 
 #include <QCheckBox>
 #include <QFontDatabase>
@@ -35,7 +36,9 @@ CrashReviewSheet::CrashReviewSheet(CrashReporter &crashes, QWidget *parent)
     text_ = new QPlainTextEdit(this);
     text_->setReadOnly(true);
     text_->setAccessibleName(heading->text());
+    // Caption-sized, so more of each object shows at once.
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPixelSize(Font::vtFootnote().pixelSize());
     text_->setFont(mono);
     column->addWidget(text_, 1);
     always_ = new QCheckBox(QStringLiteral("Send crash reports automatically from now on"), this);

@@ -11,6 +11,7 @@
 #include "ui/offload/OffloadTexts.h"
 #include "ui/offload/TransferBar.h"
 
+#include <QAbstractItemView>
 #include <QPainter>
 
 using HyperDeckTransferConfig::ClipRow;
@@ -48,6 +49,38 @@ bool hasBar(const ClipRow &row, bool checkingKnown)
     return row.state == u"active" || row.state == u"partial" || (row.state == u"verifying" && checkingKnown);
 }
 
+// The detail lines start under the name, past the tick and the state mark.
+constexpr int detailIndent = 6 + 2 * (slot + 8);
+
+bool isFailure(const ClipRow &row, const QString &line)
+{
+    return row.state.startsWith(u"failed ") && line == row.state.mid(7);
+}
+
+QFont detailFont(bool failure)
+{
+    if (!failure)
+        return Font::system(10, QFont::Normal);
+    QFont font = Font::vtFootnote();
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+// A detail line's height: wrapped to the width it has, one line when it has none.
+int detailHeight(const QFont &font, const QString &line, int width)
+{
+    if (width <= 0)
+        return lineHeight;
+    const QRect box = QFontMetrics(font).boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, line);
+    return std::max(lineHeight, box.height());
+}
+
+// The width the detail lines have in a row of the given width; none for a row not yet placed.
+int detailWidth(int rowWidth)
+{
+    return rowWidth > 0 ? std::max(1, rowWidth - detailIndent - 6) : 0;
+}
+
 QString lastComponent(const QString &path)
 {
     const QStringList parts = path.split(u'/', Qt::SkipEmptyParts);
@@ -76,10 +109,12 @@ QStringList ClipRowDelegate::detailLines(const ClipRow &row, bool)
     return lines;
 }
 
-int ClipRowDelegate::rowHeight(const ClipRow &row, bool checkingKnown)
+int ClipRowDelegate::rowHeight(const ClipRow &row, bool checkingKnown, int width)
 {
-    const int details = int(detailLines(row, checkingKnown).size());
-    const int height = 8 + mainHeight + details * (lineHeight + 3) + (hasBar(row, checkingKnown) ? 10 : 0);
+    const int textWidth = detailWidth(width);
+    int height = 8 + mainHeight + (hasBar(row, checkingKnown) ? 10 : 0);
+    for (const QString &line : detailLines(row, checkingKnown))
+        height += detailHeight(detailFont(isFailure(row, line)), line, textWidth) + 3;
     return std::max(height, int(TypeScale::shared().scaled(44)));
 }
 
@@ -87,7 +122,10 @@ QSize ClipRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModel
 {
     const auto *model = static_cast<const ClipListModel *>(index.model());
     const ClipRow &row = model->row(index.row());
-    return {option.rect.width(), rowHeight(row, index.data(ClipListModel::CheckingRole).isValid())};
+    // The list asks before it has placed the row: the row is as wide as the list's viewport.
+    const auto *list = qobject_cast<const QAbstractItemView *>(option.widget);
+    const int width = list ? list->viewport()->width() : option.rect.width();
+    return {option.rect.width(), rowHeight(row, index.data(ClipListModel::CheckingRole).isValid(), width)};
 }
 
 void ClipRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -144,8 +182,8 @@ void ClipRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         QFontMetrics(mono).elidedText(row.name, Qt::ElideMiddle, int(std::max(0.0, right - x))));
 
     double y = main.bottom() + 3;
-    const double indent = r.left() + 2 * (slot + 8);
-    const double width = r.right() - indent;
+    const double indent = option.rect.left() + detailIndent;
+    const int width = detailWidth(option.rect.width());
     if (hasBar(row, checking.isValid())) {
         TransferBar::Values bar;
         bar.slim = true;
@@ -166,16 +204,16 @@ void ClipRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
             y += 13;
     }
     for (const QString &line : detailLines(row, checking.isValid())) {
-        const bool failure = row.state.startsWith(u"failed ") && line == row.state.mid(7);
-        QFont font = failure ? Font::vtFootnote() : small;
-        if (failure)
-            font.setWeight(QFont::DemiBold);
+        const bool failure = isFailure(row, line);
+        const QFont font = detailFont(failure);
         painter->setFont(font);
         painter->setPen(failure ? VTColor::ink(SystemColor::red, scheme)
                                 : SystemColors::value(SystemColor::secondaryLabel, scheme));
-        painter->drawText(QRectF(indent, y, width, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                          QFontMetrics(font).elidedText(line, Qt::ElideRight, int(width)));
-        y += lineHeight + 3;
+        // A reason or a note is read whole: it wraps onto the lines it needs.
+        const int height = detailHeight(font, line, width);
+        painter->drawText(QRectF(indent, y, width, height),
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, line);
+        y += height + 3;
         if (row.state == u"verifying" && line.startsWith(u"Checking") && checking.isValid())
             y += 13;
     }

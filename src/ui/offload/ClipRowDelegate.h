@@ -20,7 +20,9 @@ public:
     QColor accent() const { return accent_; }
     // The detail lines a row shows, in order.
     static QStringList detailLines(const HyperDeckTransferConfig::ClipRow &row, bool checkingKnown);
-    static int rowHeight(const HyperDeckTransferConfig::ClipRow &row, bool checkingKnown);
+    // The row's height at a width of the list; its detail lines wrap to that width (at no width
+    // each is counted as one line).
+    static int rowHeight(const HyperDeckTransferConfig::ClipRow &row, bool checkingKnown, int width);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;

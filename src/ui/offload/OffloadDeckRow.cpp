@@ -4,8 +4,10 @@
 #include "core/Clock.h"
 #include "ui/design/AccessibilitySettings.h"
 #include "ui/design/DesignAccessibility.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
+#include "ui/design/Spinner.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SymbolView.h"
 #include "ui/design/SystemColor.h"
@@ -18,11 +20,13 @@
 #include "ui/offload/DeckRowActions.h"
 #include "ui/offload/FoldToggle.h"
 #include "ui/offload/HyperDeckTransportView.h"
+#include "ui/offload/OffloadDeckChip.h"
 #include "ui/offload/OffloadStyle.h"
 #include "ui/offload/TransferBar.h"
 
 #include <QDateTime>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -30,6 +34,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -60,6 +65,8 @@ QListView *clipList(ClipListModel *model, ClipRowDelegate *delegate, QWidget *pa
     list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setSpacing(1);
+    // Rows are measured again at every width: their detail lines wrap.
+    list->setResizeMode(QListView::Adjust);
     list->viewport()->setAutoFillBackground(false);
     list->setAccessibleName(QStringLiteral("Clips"));
     return list;
@@ -74,12 +81,52 @@ constexpr int hostWidth = 108;
 constexpr int verdictIdeal = 240;
 constexpr int verdictLeast = 60;
 
+// A check made today gives its time alone; an older one its day, named when it is yesterday,
+// with the time.
+// A deck name gives up to 15% of its size before it is cut.
+constexpr double nameLeastScale = 0.85;
+
+QFont nameFont(double scale)
+{
+    QFont font = Font::vtSupport();
+    font.setWeight(QFont::Medium);
+    if (scale != 1)
+        font.setPixelSize(int(std::lround(font.pixelSize() * scale)));
+    return font;
+}
+
 QString when(double at)
 {
     const QDateTime stamp = QDateTime::fromMSecsSinceEpoch(qint64(at * 1000));
     if (stamp.toLocalTime().date() == Clock::now().toLocalTime().date())
-        return QLocale().toString(stamp.time(), QLocale::ShortFormat);
-    return QLocale().toString(stamp, QLocale::ShortFormat);
+        return QLocale().toString(stamp.toLocalTime().time(), QLocale::ShortFormat);
+    return HyperDeckTransferConfig::formatStamp(stamp.toUTC().toString(QStringLiteral("yyyyMMddhhmmss")));
+}
+
+QLabel *noteLine(QWidget *parent, QLayout *column)
+{
+    auto *line = OffloadStyle::label(QString(), OffloadStyle::font(10, QFont::Normal), parent);
+    line->setWordWrap(true);
+    line->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    line->hide();
+    column->addWidget(line);
+    return line;
+}
+
+// One line of the note in its own look: a problem in the emphasised fault ink, the rest small
+// in a quieter colour.
+void showNoteLine(QLabel *line, const QString &text, bool problem, OffloadTexts::Ink quiet)
+{
+    OffloadStyle::setVisible(line, !text.isEmpty());
+    if (text.isEmpty())
+        return;
+    setText(line, text);
+    QFont font = problem ? Font::vtFootnote() : OffloadStyle::font(10, QFont::Normal);
+    if (problem)
+        font.setWeight(QFont::DemiBold);
+    if (line->font() != font)
+        line->setFont(font);
+    setInk(line, problem ? textInk(OffloadTexts::Ink::fault, {}) : color(quiet, {}));
 }
 
 } // namespace
@@ -128,8 +175,6 @@ QWidget *OffloadDeckRow::buildLine()
     second_ = new QWidget(row);
     auto *below = line(second_, 8);
     below->setSizeConstraint(QLayout::SetNoConstraint);
-    // Under the identity, past the select-all box and the caret.
-    below->setContentsMargins(2 * 28 + 2 * 8, 0, 0, 0);
     second_->hide();
     second_->installEventFilter(this);
     lines->addWidget(second_);
@@ -161,24 +206,30 @@ QWidget *OffloadDeckRow::buildLine()
     mark_ = new SymbolView(QStringLiteral("circle"), 13, SystemColor::tertiaryLabel, tap_);
     mark_->setFrameWidth(HyperDeckTransportView::markSlot);
     name_ = new VTElidedLabel(Qt::ElideRight, tap_);
-    QFont nameFont = Font::vtSupport();
-    nameFont.setWeight(QFont::Medium);
-    name_->setFont(nameFont);
+    name_->setFont(nameFont(1));
     // One width in every row, so the host, verdict and bar stand in columns down the card.
     name_->setFixedWidth(nameWidth);
     host_ = label(QString(), monospaced(10), tap_);
     host_->setFixedWidth(hostWidth);
     host_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The address can be selected, yet a plain click on it is a tap on the row.
+    host_->installEventFilter(this);
     vtForeground(host_, SystemColor::tertiaryLabel);
-    chip_ = label(QString(), OffloadStyle::font(10, QFont::DemiBold), tap_);
-    chip_->setContentsMargins(6, 2, 6, 2);
-    chip_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    verdict_ = new VTElidedLabel(Qt::ElideRight, tap_);
+    chip_ = new OffloadDeckChip(tap_);
+    textPiece_ = new QWidget(tap_);
+    auto *piece = line(textPiece_, 6);
+    textPiece_->setMinimumWidth(verdictLeast);
+    textPiece_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    spinner_ = new Spinner(12, textPiece_);
+    spinner_->hide();
+    verdict_ = new VTElidedLabel(Qt::ElideRight, textPiece_);
     QFont verdictFont = Font::vtFootnote();
     verdictFont.setWeight(QFont::Medium);
     verdict_->setFont(verdictFont);
     verdict_->setMinimumWidth(verdictLeast);
     verdict_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    piece->addWidget(spinner_);
+    piece->addWidget(verdict_, 1);
     bar_ = new TransferBar(tap_);
     bar_->setFixedWidth(wideBar);
     barSpacer_ = new QWidget(tap_);
@@ -187,7 +238,7 @@ QWidget *OffloadDeckRow::buildLine()
         identity_->addWidget(w);
     // Keeps the identity at the start of its line when the verdict moves to the line below.
     identity_->addStretch(0);
-    identity_->addWidget(verdict_, 1);
+    identity_->addWidget(textPiece_, 1);
     identity_->addWidget(bar_);
     identity_->addWidget(barSpacer_);
     DeckRowActions::Actions actions;
@@ -242,7 +293,7 @@ bool OffloadDeckRow::wantsStack() const
 QSize OffloadDeckRow::minimumSizeHint() const
 {
     const int identity = 2 * 28 + 2 * 8 + leastWidth({mark_, name_, host_, chip_}, 8);
-    const int progress = 2 * 28 + 2 * 8 + leastWidth({verdict_, actions_}, 8) + barSlot();
+    const int progress = leastWidth({textPiece_, actions_}, 8) + barSlot();
     return {std::max(identity, progress), layout()->totalMinimumSize().height()};
 }
 
@@ -270,16 +321,17 @@ void OffloadDeckRow::arrangeLines()
     // Stacked, the name and host take their own widths; on one line they stand in columns.
     name_->setMinimumWidth(two ? 0 : nameWidth);
     name_->setMaximumWidth(two ? QWIDGETSIZE_MAX : nameWidth);
-    host_->setMinimumWidth(two ? 0 : hostWidth);
-    host_->setMaximumWidth(two ? QWIDGETSIZE_MAX : hostWidth);
+    fitHost(two);
     OffloadStyle::setVisible(host_, !two || !host_->text().isEmpty());
+    // Alone on its line the identity keeps to the leading edge: the room past the chip stays empty.
+    identity_->setStretch(identity_->indexOf(chip_) + 1, two ? 1 : 0);
     auto *below = static_cast<QHBoxLayout *>(second_->layout());
-    const QList<QWidget *> moving{verdict_, bar_, barSpacer_};
+    const QList<QWidget *> moving{textPiece_, bar_, barSpacer_};
     for (QWidget *part : moving)
         (two ? identity_ : below)->removeWidget(part);
     (two ? firstLine_ : below)->removeWidget(actions_);
     QHBoxLayout *progress = two ? below : identity_;
-    progress->addWidget(verdict_, 1);
+    progress->addWidget(textPiece_, 1);
     progress->addWidget(bar_);
     progress->addWidget(barSpacer_);
     (two ? below : firstLine_)->addWidget(actions_);
@@ -304,8 +356,7 @@ QWidget *OffloadDeckRow::buildRegion()
     folder_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     vtForeground(folder_, SystemColor::tertiaryLabel);
     header->addWidget(folder_, 1);
-    landing_ = label(QString(), OffloadStyle::font(10, QFont::Normal), region_);
-    landing_->setWordWrap(true);
+    landing_ = buildLanding(region_);
     delegate_ = new ClipRowDelegate(this);
     urgentModel_ = new ClipListModel(this);
     settledModel_ = new ClipListModel(this);
@@ -340,6 +391,17 @@ bool OffloadDeckRow::eventFilter(QObject *watched, QEvent *event)
     }
     if ((watched == tap_ || watched == second_) && event->type() == QEvent::Resize)
         fitLine();
+    if (watched == host_ && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && !host_->hasSelectedText())
+        panel_.toggleOpen(deckID_);
+    if (watched == landing_ && event->type() == QEvent::Resize)
+        fitLanding();
+    // Wrapped detail lines take more or fewer lines at a new width.
+    if ((watched == urgent_ || watched == settled_) && event->type() == QEvent::Resize &&
+        static_cast<QResizeEvent *>(event)->oldSize().width() !=
+            static_cast<QResizeEvent *>(event)->size().width())
+        QMetaObject::invokeMethod(
+            this, [this] { refitLists(); }, Qt::QueuedConnection);
     if (watched == tap_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
@@ -391,6 +453,10 @@ void OffloadDeckRow::show(const OffloadSnapshot &s, const OffloadDeck &deck, boo
     const bool open = panel_.openDeck() == deck.row.id;
     const bool hasRows = !deck.rows.isEmpty();
     caret_->setEnabled(hasRows);
+    if (hasRows != hasRows_) {
+        hasRows_ = hasRows;
+        turnCaret(caretTurn_);
+    }
     caret_->setToolTip(!hasRows   ? QStringLiteral("No clips on ") + name
                            : open ? QStringLiteral("Hide the clips on ") + name
                                   : QStringLiteral("Show the clips on ") + name);
@@ -467,12 +533,20 @@ void OffloadDeckRow::turnCaret(double turn)
 {
     caretTurn_ = turn;
     const QSize size(14, 14);
-    const QPixmap base = SymbolIcon::icon(QStringLiteral("chevron.right")).pixmap(size, devicePixelRatioF());
+    // Without clips the caret is a faint trace of itself; it keeps that look when disabled
+    // rather than taking the style's greyed one.
+    const QColor ink =
+        SystemColors::current(hasRows_ ? SystemColor::secondaryLabel : SystemColor::tertiaryLabel);
+    QColor opaque = ink;
+    opaque.setAlpha(255);
+    const QPixmap base =
+        SymbolIcon::pixmap(QStringLiteral("chevron.right"), size.width(), opaque, devicePixelRatioF());
     QPixmap turned(base.size());
     turned.setDevicePixelRatio(base.devicePixelRatio());
     turned.fill(Qt::transparent);
     QPainter painter(&turned);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setOpacity(ink.alphaF() * (hasRows_ ? 1 : 0.45));
     const QPointF centre(size.width() / 2.0, size.height() / 2.0);
     painter.translate(centre);
     painter.rotate(90 * turn);
@@ -480,7 +554,10 @@ void OffloadDeckRow::turnCaret(double turn)
     painter.drawPixmap(0, 0, base);
     painter.end();
     caret_->setIconSize(size);
-    caret_->setIcon(QIcon(turned));
+    QIcon icon;
+    icon.addPixmap(turned, QIcon::Normal);
+    icon.addPixmap(turned, QIcon::Disabled);
+    caret_->setIcon(icon);
 }
 
 void OffloadDeckRow::showIdentity(const OffloadDeck &deck)
@@ -491,23 +568,27 @@ void OffloadDeckRow::showIdentity(const OffloadDeck &deck)
     name_->setWholeToolTip(deck.row.name);
     name_->setFullText(deck.row.name);
     const QString host = deck.row.host;
-    setText(host_, host);
+    if (host_->text() != host) {
+        host_->setText(host);
+        vtCopyableAddress(host_, host);
+        fitHost(second_->isVisibleTo(this));
+    }
     // On one line an empty host keeps its column; stacked it takes no room.
     OffloadStyle::setVisible(host_, !second_->isVisibleTo(this) || !host.isEmpty());
     host_->setToolTip(host);
     const OffloadTexts::Mark chip = OffloadTexts::deckChip(deck);
-    setText(chip_, chip.label);
-    const QColor ink = color(chip.ink, panel_.accent());
-    const QString sheet = QStringLiteral("border-radius: 8px; color: %1; background: rgba(%2,%3,%4,0.14);")
-                              .arg(ink.name())
-                              .arg(ink.red())
-                              .arg(ink.green())
-                              .arg(ink.blue());
-    if (chip_->styleSheet() != sheet)
-        chip_->setStyleSheet(sheet);
+    chip_->setFace(chip.symbol, chip.label, color(chip.ink, panel_.accent()));
     chip_->setToolTip(OffloadTexts::chipDetail(chip.label) +
                       (host.isEmpty() ? QString() : QStringLiteral(" · ") + host));
     chip_->setAccessibleName(deck.row.name + QStringLiteral(": ") + chip.label);
+}
+
+void OffloadDeckRow::fitHost(bool stacked)
+{
+    // A selectable label reports the width it last had as its own, so stacked it is held to its
+    // text's width rather than keep the column's.
+    const int own = host_->fontMetrics().horizontalAdvance(host_->text()) + 2;
+    host_->setFixedWidth(stacked ? own : hostWidth);
 }
 
 void OffloadDeckRow::showProgress(const OffloadDeck &deck)
@@ -520,12 +601,13 @@ void OffloadDeckRow::showProgress(const OffloadDeck &deck)
         : verdict.tone == OffloadTexts::Tone::fault   ? Ink::fault
         : verdict.tone == OffloadTexts::Tone::warning ? Ink::warning
                                                       : Ink::secondary;
-    QFont f = verdict_->font();
-    const auto weight = verdict.tone == OffloadTexts::Tone::fault ? QFont::DemiBold : QFont::Medium;
-    if (f.weight() != weight) {
-        f.setWeight(weight);
+    // The erase line counts its seconds in digits of equal width, so it does not jitter.
+    QFont f = deck.erasing() ? Font::vtNumeric() : Font::vtFootnote();
+    f.setWeight(verdict.tone == OffloadTexts::Tone::fault && !deck.erasing() ? QFont::DemiBold
+                                                                             : QFont::Medium);
+    if (verdict_->font() != f)
         verdict_->setFont(f);
-    }
+    OffloadStyle::setVisible(spinner_, deck.erasing());
     // The verdict is its own tooltip, cut or whole.
     if (text != verdict_->fullText()) {
         verdict_->setWholeToolTip(text);
@@ -537,10 +619,24 @@ void OffloadDeckRow::showProgress(const OffloadDeck &deck)
     bar_->setSpokenLabel(OffloadTexts::deckBarSpoken(deck.row.name, deck.safe, deck.total));
 }
 
+void OffloadDeckRow::fitName(bool stacked)
+{
+    // Measured at the full size, so the choice does not depend on the size it chose before.
+    const int spacing = tap_->layout()->spacing();
+    const int room = stacked ? tap_->width() - leastWidth({mark_, host_, chip_}, spacing) - 3 * spacing
+                             : name_->maximumWidth();
+    const QFont full = nameFont(1);
+    const bool shrink = QFontMetricsF(full).horizontalAdvance(name_->fullText()) + 1 > room;
+    const QFont font = shrink ? nameFont(nameLeastScale) : full;
+    if (name_->font() != font)
+        name_->setFont(font);
+}
+
 void OffloadDeckRow::fitLine()
 {
     const int spacing = tap_->layout()->spacing();
     const bool stacked = second_->isVisibleTo(this);
+    fitName(stacked);
     const int wide = mark_->sizeHint().width() + nameWidth + hostWidth + chip_->sizeHint().width() +
         verdictIdeal + wideBar + 5 * spacing;
     // Stacked, the verdict and bar are on the line below: the chip always has its place, and
@@ -557,7 +653,8 @@ void OffloadDeckRow::fitLine()
     if (stacked) {
         const int room = second_->contentsRect().width() - second_->layout()->contentsMargins().left() -
             actions_->sizeHint().width() - spacing;
-        yields = verdict_->fontMetrics().horizontalAdvance(verdict_->fullText()) > room - barSlot();
+        const int spin = spinner_->isHidden() ? 0 : spinner_->width() + textPiece_->layout()->spacing();
+        yields = spin + verdict_->fontMetrics().horizontalAdvance(verdict_->fullText()) > room - barSlot();
     }
     OffloadStyle::setVisible(bar_, hasBar_ && !yields);
     OffloadStyle::setVisible(barSpacer_, !hasBar_ && !yields);
@@ -567,8 +664,11 @@ void OffloadDeckRow::showRegion(const OffloadSnapshot &, const OffloadDeck &deck
 {
     const QString folder = deck.folder;
     OffloadStyle::setVisible(folder_, !folder.isEmpty());
-    folder_->setFullText(QStringLiteral("Landing in ") + folder);
-    folder_->setWholeToolTip(folder);
+    if (const QString line = QStringLiteral("Landing in ") + folder; folder_->fullText() != line) {
+        folder_->setFullText(line);
+        folder_->setWholeToolTip(folder);
+        vtCopyableAddress(folder_, folder);
+    }
     showIdentify(deck);
     OffloadStyle::setVisible(header_, !folder.isEmpty() || identify_);
     showLanding(deck);
@@ -600,6 +700,11 @@ void OffloadDeckRow::showRegion(const OffloadSnapshot &, const OffloadDeck &deck
     OffloadStyle::setVisible(fold_, hasUrgent && hasSettled);
     fold_->setOpen(panel_.isExpanded(deck.row.id));
     OffloadStyle::setVisible(settled_, hasSettled && (!hasUrgent || panel_.isExpanded(deck.row.id)));
+    refitLists();
+}
+
+void OffloadDeckRow::refitLists()
+{
     fitList(urgent_, 300);
     fitList(settled_, 440);
 }
@@ -625,35 +730,85 @@ void OffloadDeckRow::fitList(QListView *list, int maximum)
     int height = 0;
     // Heights of the first rows only: past the maximum the list scrolls on its own.
     for (int i = 0; i < model->rowCount() && height < maximum; ++i)
-        height += ClipRowDelegate::rowHeight(model->row(i), false) + 2;
+        height += ClipRowDelegate::rowHeight(model->row(i), false, list->viewport()->width()) + 2;
     const int wanted = std::min(height + 2, maximum);
     if (list->height() != wanted)
         list->setFixedHeight(wanted);
 }
 
+QWidget *OffloadDeckRow::buildLanding(QWidget *parent)
+{
+    auto *note = new QWidget(parent);
+    note->setObjectName(QStringLiteral("landingNote"));
+    auto *column = new QVBoxLayout(note);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(3);
+    landingSummary_ = noteLine(note, column);
+    for (int i = 0; i < 4; ++i)
+        landingExceptions_.append(noteLine(note, column));
+    landingMore_ = noteLine(note, column);
+    landingCaveat_ = noteLine(note, column);
+    note->hide();
+    note->installEventFilter(this);
+    return note;
+}
+
+QList<QLabel *> OffloadDeckRow::landingLines() const
+{
+    QList<QLabel *> shown;
+    for (QLabel *line : landing_->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+        if (!line->isHidden())
+            shown.append(line);
+    }
+    return shown;
+}
+
 void OffloadDeckRow::showLanding(const OffloadDeck &deck)
 {
-    QStringList lines;
-    bool problems = false;
-    if (!deck.landingSkip.isEmpty()) {
-        lines << deck.landingSkip;
-    } else if (const auto check = OffloadTexts::landingCheck(deck.landing)) {
-        const qint64 bad = check->missing + check->shortCount + check->wrong;
-        problems = bad > 0;
-        lines << QStringLiteral("%1 of %2 on the server by name and size · checked %3")
-                     .arg(check->here)
-                     .arg(check->here + bad)
-                     .arg(when(check->at));
-        const auto exceptions = OffloadTexts::landingExceptions(deck.landingDetail);
-        for (int i = 0; i < std::min<int>(4, int(exceptions.size())); ++i)
-            lines << exceptions.at(i).name + QStringLiteral(" — ") + exceptions.at(i).detail;
-        if (exceptions.size() >= 5)
-            lines << QStringLiteral("and %1 more — in the Log").arg(exceptions.size() - 4);
-        lines << QStringLiteral("A name and a length — nothing was read back.");
+    const auto check = deck.landingSkip.isEmpty() ? OffloadTexts::landingCheck(deck.landing) : std::nullopt;
+    const qint64 bad = check ? check->missing + check->shortCount + check->wrong : 0;
+    const auto exceptions =
+        check ? OffloadTexts::landingExceptions(deck.landingDetail) : QList<OffloadTexts::LandingException>{};
+    QString summary = deck.landingSkip;
+    if (check)
+        summary = QStringLiteral("%1 of %2 on the server by name and size · checked %3")
+                      .arg(check->here)
+                      .arg(check->here + bad)
+                      .arg(when(check->at));
+    showNoteLine(landingSummary_, summary, bad > 0, Ink::secondary);
+    for (int i = 0; i < landingExceptions_.size(); ++i) {
+        const QString line = i < exceptions.size()
+            ? exceptions.at(i).name + QStringLiteral(" — ") + exceptions.at(i).detail
+            : QString();
+        showNoteLine(landingExceptions_.at(i), line, true, Ink::secondary);
     }
-    OffloadStyle::setVisible(landing_, !lines.isEmpty());
-    setText(landing_, lines.join(u'\n'));
-    setInk(landing_, problems ? textInk(Ink::fault, {}) : color(Ink::secondary, {}));
+    showNoteLine(landingMore_,
+                 exceptions.size() >= 5
+                     ? QStringLiteral("and %1 more — in the Log").arg(exceptions.size() - 4)
+                     : QString(),
+                 false, Ink::secondary);
+    showNoteLine(landingCaveat_,
+                 check ? QStringLiteral("A name and a length — nothing was read back.") : QString(), false,
+                 Ink::tertiary);
+    OffloadStyle::setVisible(landing_, !summary.isEmpty());
+    fitLanding();
+}
+
+void OffloadDeckRow::fitLanding()
+{
+    // The lines wrap: each is given the height its text takes at the note's width.
+    const int width = landing_->contentsRect().width();
+    if (width <= 0)
+        return;
+    for (QLabel *line : landingLines()) {
+        int height = line->fontMetrics()
+                         .boundingRect(QRect(0, 0, width, QWIDGETSIZE_MAX), Qt::TextWordWrap, line->text())
+                         .height();
+        // An exception keeps to two lines, so a long one cannot push the clips away.
+        if (landingExceptions_.contains(line))
+            height = std::min(height, 2 * line->fontMetrics().lineSpacing());
+        line->setFixedHeight(height);
+    }
 }
 
 #include "moc_OffloadDeckRow.cpp"

@@ -5,6 +5,7 @@
 
 class ClipListModel;
 class ClipRowDelegate;
+class OffloadDeckChip;
 class DeckRowActions;
 class FoldToggle;
 class HyperDeckTransportView;
@@ -14,6 +15,7 @@ class QListView;
 class QToolButton;
 class QVariantAnimation;
 class RouterController;
+class Spinner;
 class SymbolView;
 class TransferBar;
 class VTElidedLabel;
@@ -36,13 +38,19 @@ public:
     QWidget *tapTarget() const { return tap_; }
     DeckRowActions *actions() const { return actions_; }
     VTElidedLabel *verdict() const { return verdict_; }
-    QLabel *chip() const { return chip_; }
+    OffloadDeckChip *chip() const { return chip_; }
+    Spinner *eraseSpinner() const { return spinner_; }
+    VTElidedLabel *name() const { return name_; }
+    QLabel *host() const { return host_; }
     TransferBar *bar() const { return bar_; }
     QWidget *openRegion() const { return region_; }
     QListView *urgentList() const { return urgent_; }
     QListView *settledList() const { return settled_; }
     FoldToggle *foldToggle() const { return fold_; }
-    QLabel *landingNote() const { return landing_; }
+    QWidget *landingNote() const { return landing_; }
+    // The note's lines as shown: the skip sentence alone, or the summary, up to four exceptions,
+    // the count of the rest and the closing caveat.
+    QList<QLabel *> landingLines() const;
     VTElidedLabel *landingFolder() const { return folder_; }
     QWidget *identifyButton() const { return identify_; }
     QVariantAnimation *opening() const { return opening_; }
@@ -66,18 +74,24 @@ private:
     // One line when it fits; else the verdict, the bar and the actions go to a second line.
     void arrangeLines();
     void showIdentity(const OffloadDeck &deck);
+    void fitHost(bool stacked);
     // Picks the line's arrangement for the width it has.
     void fitLine();
+    // The name shrinks a little before it is cut.
+    void fitName(bool stacked);
     int barSlot() const;
     void showProgress(const OffloadDeck &deck);
     void showRegion(const OffloadSnapshot &s, const OffloadDeck &deck);
+    QWidget *buildLanding(QWidget *parent);
     void showLanding(const OffloadDeck &deck);
+    void fitLanding();
     void showIdentify(const OffloadDeck &deck);
     void setOpen(bool open);
     void stepOpening(double progress);
     void finishOpening();
     void turnCaret(double turn);
     void fitList(QListView *list, int maximum);
+    void refitLists();
 
     HyperDeckTransportView &panel_;
     QString deckID_;
@@ -90,7 +104,10 @@ private:
     SymbolView *mark_ = nullptr;
     VTElidedLabel *name_ = nullptr;
     QLabel *host_ = nullptr;
-    QLabel *chip_ = nullptr;
+    OffloadDeckChip *chip_ = nullptr;
+    // The progress block's text piece: the erase spinner, then the verdict or the erase line.
+    QWidget *textPiece_ = nullptr;
+    Spinner *spinner_ = nullptr;
     VTElidedLabel *verdict_ = nullptr;
     TransferBar *bar_ = nullptr;
     QWidget *barSpacer_ = nullptr;
@@ -101,7 +118,11 @@ private:
     VTElidedLabel *folder_ = nullptr;
     QWidget *identify_ = nullptr;
     QPointer<RouterController> identifyFor_;
-    QLabel *landing_ = nullptr;
+    QWidget *landing_ = nullptr;
+    QLabel *landingSummary_ = nullptr;
+    QList<QLabel *> landingExceptions_;
+    QLabel *landingMore_ = nullptr;
+    QLabel *landingCaveat_ = nullptr;
     QListView *urgent_ = nullptr;
     FoldToggle *fold_ = nullptr;
     QListView *settled_ = nullptr;
@@ -114,6 +135,7 @@ private:
     bool open_ = false;
     bool shown_ = false;
     double caretTurn_ = 0;
+    bool hasRows_ = true;
     int startHeight_ = 0;
     int openHeight_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "diagnostics/CrashReporter.h"
 #include "diagnostics/CrashStore.h"
 #include "reports/DiagnosticsIdentity.h"
+#include "ui/design/Font.h"
 #include "ui/design/SystemColor.h"
 #include "ui/feedback/CrashNotice.h"
 #include "ui/feedback/CrashReviewSheet.h"
@@ -12,6 +13,7 @@
 #include <QCheckBox>
 #include <QJsonArray>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -85,9 +87,18 @@ TEST_F(CrashViews, ThePreviewIsWhatIsSent)
                   SystemColors::current(SystemColor::secondaryLabel))
             << scheme.toStdString();
     });
+    // Send is the one filled button.
+    EXPECT_EQ(button(QStringLiteral("Send"))->palette().color(QPalette::Button),
+              SystemColors::current(SystemColor::accent));
+    EXPECT_NE(button(QStringLiteral("Review…"))->palette().color(QPalette::Button),
+              SystemColors::current(SystemColor::accent));
     QTest::mouseClick(button(QStringLiteral("Review…")), Qt::LeftButton);
     CrashReviewSheet *sheet = notice.reviewSheet();
     ASSERT_TRUE(sheet);
+    // The preview is in the caption size.
+    const auto *previewText = sheet->findChild<QPlainTextEdit *>();
+    ASSERT_TRUE(previewText);
+    EXPECT_EQ(previewText->font().pixelSize(), Font::vtFootnote().pixelSize());
     QStringList previewed = sheet->previewedIDs();
     EXPECT_EQ(previewed.size(), 2);
     EXPECT_EQ(sheet->previewText().count(u"\n\n{"), 1);
@@ -148,4 +159,24 @@ TEST_F(CrashViews, AnswersAndTheHangSentence)
             QTest::mouseClick(b, Qt::LeftButton);
     EXPECT_TRUE(store.pending().isEmpty());
     EXPECT_FALSE(again.isVisibleTo(&host));
+
+    // In the sheet, the toggle matters only to Send: Don't Send declines and leaves the mode.
+    reporter.add(crash(QStringLiteral("z")));
+    again.review();
+    again.reviewSheet()->alwaysToggle()->setChecked(true);
+    for (QPushButton *b : again.reviewSheet()->findChildren<QPushButton *>())
+        if (b->text() == u"Don’t Send")
+            QTest::mouseClick(b, Qt::LeftButton);
+    EXPECT_TRUE(store.pending().isEmpty());
+    EXPECT_EQ(reporter.mode(), CrashReportingMode::ask);
+    reporter.add(crash(QStringLiteral("w")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !again.reviewSheet(); }));
+    again.review();
+    again.reviewSheet()->alwaysToggle()->setChecked(true);
+    QSignalSpy sent(&reporter, &CrashReporter::batchSent);
+    QTest::keyClick(again.reviewSheet(), Qt::Key_Return);
+    EXPECT_EQ(reporter.mode(), CrashReportingMode::always);
+    EXPECT_FALSE(again.isVisibleTo(&host)) << "the strip goes at once";
+    ASSERT_TRUE(sent.wait(10000));
+    EXPECT_TRUE(store.pending().isEmpty());
 }

@@ -193,8 +193,10 @@ TEST_F(OffloadOnEngine, TodaysClipsThenEverythingLandAndAreVerified)
     ASSERT_TRUE(waitFor([&] { return rowOf(b)->landingNote()->isVisible(); }));
     // The deck never said which unit it is (its control port is closed), so the check says why it
     // compared nothing.
-    EXPECT_TRUE(rowOf(b)->landingNote()->text().startsWith("not checked — this deck has not said which unit"))
-        << rowOf(b)->landingNote()->text().toStdString();
+    ASSERT_EQ(rowOf(b)->landingLines().size(), 1);
+    EXPECT_TRUE(rowOf(b)->landingLines().first()->text().startsWith(
+        "not checked — this deck has not said which unit"))
+        << rowOf(b)->landingLines().first()->text().toStdString();
     screenshot(QStringLiteral("engine-verified"));
 
     // A folder chosen now would lose the verified marks: the record waits for "Change Anyway".

@@ -9,8 +9,10 @@
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/SheetPresenter.h"
+#include "ui/design/Spinner.h"
 #include "ui/design/SymbolView.h"
 #include "ui/design/SystemColor.h"
+#include "ui/design/ThemeManager.h"
 #include "ui/design/TypeScale.h"
 #include "ui/design/VTColor.h"
 #include "ui/design/VTElidedLabel.h"
@@ -18,6 +20,7 @@
 #include "ui/offload/ClipListModel.h"
 #include "ui/offload/DeckRowActions.h"
 #include "ui/offload/FoldToggle.h"
+#include "ui/offload/OffloadDeckChip.h"
 #include "ui/offload/OffloadDeckRow.h"
 #include "ui/offload/OffloadRunCard.h"
 #include "ui/offload/TransferBar.h"
@@ -36,6 +39,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimeZone>
 #include <QToolButton>
 #include <QVariantAnimation>
 
@@ -1340,6 +1344,15 @@ TEST_F(OffloadPanel, AStackedDeckRowKeepsItsChipAndFollowsTheLayout)
         settle();
         return row->minimumSizeHint().height() > 40 && row->bar()->width() == 80;
     };
+    // One line: at this width without the chip and with the narrow bar; a wider card brings both.
+    ASSERT_LT(row->minimumSizeHint().height(), 40);
+    EXPECT_FALSE(row->chip()->isVisibleTo(row));
+    EXPECT_EQ(row->bar()->width(), 80);
+    view->resize(2400, 900);
+    settle();
+    EXPECT_TRUE(row->chip()->isVisibleTo(row));
+    EXPECT_EQ(row->bar()->width(), 120);
+
     // A narrow card stacks the row: the chip stays on the first line and the bar is the narrow one.
     view->resize(640, 900);
     settle();
@@ -1382,4 +1395,227 @@ TEST_F(OffloadPanel, DeckRowOpensWithMotionUnlessMotionIsReduced)
     EXPECT_TRUE(row->openRegion()->isVisible());
     EXPECT_EQ(row->openRegion()->maximumHeight(), QWIDGETSIZE_MAX);
     AccessibilitySettings::shared().setReduceMotion(false);
+}
+
+TEST_F(OffloadEdits, ADeckRowDrawsItsIdentityChipCaretAndEraseLine)
+{
+    const TransferSource a{QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("10.0.0.1"), {}};
+    startIdle({a});
+    const QString id = a.id.toString(QUuid::WithoutBraces).toUpper();
+    OffloadDeckRow *row = deckRows(view.get()).first();
+    // The host offers to copy itself.
+    const auto *copy = row->host()->findChild<CopyableAddress *>();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->address(), "10.0.0.1");
+    EXPECT_EQ(row->host()->contextMenuPolicy(), Qt::CustomContextMenu);
+    // A click on the host, selecting nothing, is a tap on the row like any other.
+    QTest::mouseClick(row->host(), Qt::LeftButton, {}, QPoint(4, row->host()->height() / 2));
+    EXPECT_EQ(view->openDeck(), id);
+    view->toggleOpen(id);
+
+    // Without clips the caret is disabled and faint; with clips it is in the secondary colour.
+    const auto caretInk = [&](QIcon::Mode mode) {
+        const QImage image = row->caret()->icon().pixmap(QSize(14, 14), 1.0, mode).toImage();
+        QColor strongest(0, 0, 0, 0);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixelColor(x, y).alpha() > strongest.alpha())
+                    strongest = image.pixelColor(x, y);
+            }
+        }
+        return strongest;
+    };
+    EXPECT_FALSE(row->caret()->isEnabled());
+    const QColor tertiary = SystemColors::current(SystemColor::tertiaryLabel);
+    EXPECT_NEAR(caretInk(QIcon::Disabled).alphaF(), tertiary.alphaF() * 0.45, 0.03);
+    EXPECT_EQ(caretInk(QIcon::Disabled).rgb(), tertiary.rgb());
+    HyperDeckTransferConfig::ClipRow clip{QStringLiteral("a.mov"),  10, QStringLiteral("listed"), 0, {}, {},
+                                          QStringLiteral("/a.mov"), {}};
+    publish({{"xfer.deck." + id + ".clips", HyperDeckTransferConfig::encodeRows({clip})},
+             {"xfer.deck." + id + ".status", "1 clips"}});
+    EXPECT_TRUE(row->caret()->isEnabled());
+    const QColor secondary = SystemColors::current(SystemColor::secondaryLabel);
+    EXPECT_EQ(caretInk(QIcon::Normal).rgb(), secondary.rgb());
+
+    // The chip carries its symbol beside its word, both in its ink.
+    // The one row stands at the top of the card, at its own height.
+    EXPECT_EQ(row->height(), row->sizeHint().height());
+    EXPECT_LT(row->mapTo(view.get(), QPoint(0, 0)).y() -
+                  row->parentWidget()->mapTo(view.get(), QPoint(0, 0)).y(),
+              row->height());
+    EXPECT_EQ(row->chip()->word(), "Answered");
+    EXPECT_EQ(row->chip()->symbol(), "checkmark.circle.fill");
+    EXPECT_EQ(row->chip()->ink(), SystemColors::current(SystemColor::green));
+
+    // While the deck is erased a spinner stands before the erase line.
+    EXPECT_TRUE(row->eraseSpinner()->isHidden());
+    publish({{"xfer.deck." + id + ".format", "working: Formatting slot 1"}});
+    EXPECT_FALSE(row->eraseSpinner()->isHidden());
+    EXPECT_EQ(row->verdict()->fullText(), "Formatting slot 1");
+
+    // Stacked, the progress line starts at the row's leading edge, under the select-all box.
+    EnvScope::publish(view.get(), EnvKey::vtPhoneLayout, true);
+    settle();
+    EXPECT_EQ(row->eraseSpinner()->mapTo(row, QPoint(0, 0)).x(),
+              row->selectAll()->mapTo(row, QPoint(0, 0)).x());
+    screenshot(QStringLiteral("deck-row-stacked"));
+    EXPECT_LT(row->host()->width(), 108) << "stacked, the host takes its own width";
+    EXPECT_EQ(row->chip()->x(), row->host()->geometry().right() + 1 + 8) << "the chip follows the host";
+    EnvScope::withdraw(view.get(), EnvKey::vtPhoneLayout);
+    publish({{"xfer.deck." + id + ".format", ""}});
+    EXPECT_TRUE(row->eraseSpinner()->isHidden());
+
+    // A name too long for its column gives up some of its size before it is cut.
+    const int full = Font::vtSupport().pixelSize();
+    EXPECT_EQ(row->name()->font().pixelSize(), full);
+    const QString longName = QStringLiteral("Stage B Recorder Left Side 2");
+    publish(
+        {{"xfer.decks", HyperDeckTransferConfig::encodeDecks({{id, longName, QStringLiteral("10.0.0.1")}})}});
+    const VTElidedLabel *name = row->name();
+    ASSERT_EQ(name->fullText(), longName);
+    EXPECT_EQ(name->font().pixelSize(), int(std::lround(full * 0.85)));
+}
+
+TEST_F(OffloadEdits, TheLandingNoteShowsEachLineInItsOwnLook)
+{
+    const TransferSource a{QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("10.0.0.1"), {}};
+    startIdle({a});
+    const QString id = a.id.toString(QUuid::WithoutBraces).toUpper();
+    const QString key = "xfer.deck." + id;
+    HyperDeckTransferConfig::ClipRow clip{QStringLiteral("a.mov"),  10, QStringLiteral("done"), 10, {}, {},
+                                          QStringLiteral("/a.mov"), {}};
+    QStringList exceptions;
+    for (int i = 1; i <= 6; ++i)
+        exceptions << QStringLiteral("missing\t/c%1.mov\tc%1.mov\tnot on the server").arg(i);
+    // The second exception says far more than two lines hold.
+    exceptions[1] =
+        QStringLiteral("short\t/c2.mov\tc2.mov\t") + QStringLiteral("shorter than on the deck ").repeated(20);
+    const QDateTime checked(QDate(2020, 3, 4), QTime(12, 0), QTimeZone::utc());
+    publish({{key + ".clips", HyperDeckTransferConfig::encodeRows({clip})},
+             {key + ".folder", "/Volumes/Media/Deck A"},
+             {key + ".landing", QStringLiteral("10\t1\t1\t0\t%1").arg(checked.toSecsSinceEpoch())},
+             {key + ".landingDetail", exceptions.join(u'\n')}});
+    view->toggleOpen(id);
+    settle();
+    OffloadDeckRow *row = deckRows(view.get()).first();
+    const auto *copy = row->landingFolder()->findChild<CopyableAddress *>();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->address(), "/Volumes/Media/Deck A");
+
+    const QColor fault = VTColor::ink(SystemColor::red, ThemeManager::shared().scheme());
+    const auto ink = [](const QLabel *line) { return line->palette().color(line->foregroundRole()); };
+    QList<QLabel *> lines = row->landingLines();
+    ASSERT_EQ(lines.size(), 7);
+    // A check of an earlier day names the day with its month as a word.
+    EXPECT_TRUE(lines.at(0)->text().startsWith("10 of 12 on the server by name and size · checked "));
+    EXPECT_TRUE(lines.at(0)->text().contains("Mar")) << lines.at(0)->text().toStdString();
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(ink(lines.at(i)), fault) << i;
+        EXPECT_EQ(lines.at(i)->font().weight(), QFont::DemiBold) << i;
+    }
+    EXPECT_EQ(lines.at(1)->text(), "c1.mov — not on the server");
+    EXPECT_EQ(lines.at(5)->text(), "and 2 more — in the Log");
+    EXPECT_EQ(ink(lines.at(5)), SystemColors::current(SystemColor::secondaryLabel));
+    EXPECT_EQ(lines.at(6)->text(), "A name and a length — nothing was read back.");
+    EXPECT_EQ(ink(lines.at(6)), SystemColors::current(SystemColor::tertiaryLabel));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row->opening()->state() != QAbstractAnimation::Running; }));
+    EXPECT_TRUE(row->landingNote()->isVisible());
+    EXPECT_LE(lines.at(2)->height(), 2 * lines.at(2)->fontMetrics().lineSpacing()) << "held to two lines";
+    EXPECT_GT(lines.at(2)->height(), lines.at(1)->height());
+    screenshot(QStringLiteral("landing-note"));
+
+    // No problems: the summary is quiet; a skip sentence replaces the whole note.
+    publish({{key + ".landing", QStringLiteral("12\t0\t0\t0\t%1").arg(checked.toSecsSinceEpoch())},
+             {key + ".landingDetail", ""}});
+    lines = row->landingLines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(ink(lines.at(0)), SystemColors::current(SystemColor::secondaryLabel));
+    EXPECT_NE(lines.at(0)->font().weight(), QFont::DemiBold);
+    publish({{key + ".landingSkip", "not checked — the server could not be read"}});
+    lines = row->landingLines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines.at(0)->text(), "not checked — the server could not be read");
+}
+
+TEST_F(OffloadEdits, AClipsDetailLinesWrapInsteadOfBeingCut)
+{
+    const TransferSource a{QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("10.0.0.1"), {}};
+    startIdle({a});
+    const QString id = a.id.toString(QUuid::WithoutBraces).toUpper();
+    const QString reason =
+        QStringLiteral("this deck's folder name cannot be used on the server, so this clip has "
+                       "nowhere safe to land yet");
+    HyperDeckTransferConfig::ClipRow failed{QStringLiteral("a.mov"),  10, "failed " + reason, 0, {}, {},
+                                            QStringLiteral("/a.mov"), {}};
+    publish({{"xfer.deck." + id + ".clips", HyperDeckTransferConfig::encodeRows({failed})}});
+    view->toggleOpen(id);
+    OffloadDeckRow *row = deckRows(view.get()).first();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row->opening()->state() != QAbstractAnimation::Running; }));
+    QListView *list = row->urgentList();
+    const QModelIndex index = row->urgentModel()->index(0);
+    settle();
+    const int wide = list->visualRect(index).height();
+    view->resize(460, 900);
+    settle();
+    const int narrow = list->visualRect(index).height();
+    EXPECT_GT(narrow, wide) << "the reason takes further lines rather than being cut";
+    EXPECT_GE(list->height(), narrow) << "the list grows with its row";
+    view->resize(1100, 900);
+    settle();
+    EXPECT_EQ(list->visualRect(index).height(), wide);
+}
+
+TEST_F(OffloadEdits, TheSelectAllBoxPicksEveryClipStillToMoveAndARowTapOpensOneDeck)
+{
+    const TransferSource a{QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("10.0.0.1"), {}};
+    const TransferSource b{QUuid::createUuid(), QStringLiteral("Deck B"), QStringLiteral("10.0.0.2"), {}};
+    startIdle({a, b});
+    const QString idA = a.id.toString(QUuid::WithoutBraces).toUpper();
+    const QString idB = b.id.toString(QUuid::WithoutBraces).toUpper();
+    const auto clip = [](const QString &name, const QString &state) {
+        return HyperDeckTransferConfig::ClipRow{name, 10, state, 0, {}, {}, "/" + name, {}};
+    };
+    publish(
+        {{"xfer.deck." + idA + ".clips",
+          HyperDeckTransferConfig::encodeRows({clip("a1.mov", "listed"), clip("a2.mov", "listed"),
+                                               clip("a3.mov", "failed no room"), clip("a4.mov", "done")})},
+         {"xfer.deck." + idB + ".clips", HyperDeckTransferConfig::encodeRows({clip("b1.mov", "listed")})}});
+    const QList<OffloadDeckRow *> rows = deckRows(view.get());
+    ASSERT_EQ(rows.size(), 2);
+    QToolButton *box = rows.at(0)->selectAll();
+    EXPECT_EQ(rows.at(1)->selectAll()->toolTip(), "Select the 1 clip still to move on Deck B");
+
+    view->toggleClip(idA, QStringLiteral("/a1.mov"));
+    view->toggleClip(idA, QStringLiteral("/a3.mov"));
+    EXPECT_TRUE(box->property("symbol").toString().startsWith("minus.square.fill"));
+    EXPECT_EQ(box->toolTip(), "Select the 3 clips still to move on Deck A");
+    EXPECT_EQ(DesignAccessibility::value(box), "2 selected");
+    box->click();
+    EXPECT_EQ(view->selectedPaths(*view->snapshot().deck(idA)).size(), 3);
+    EXPECT_TRUE(box->property("symbol").toString().startsWith("checkmark.square.fill"));
+    EXPECT_EQ(box->toolTip(), "Clear the selection on Deck A");
+    EXPECT_EQ(box->accessibleName(), "Deselect every clip on Deck A");
+    box->click();
+    EXPECT_EQ(view->selectedCount(), 0);
+    EXPECT_EQ(DesignAccessibility::value(box), "None selected");
+
+    // Nothing left to pick: the box's column stays, empty.
+    publish({{"xfer.deck." + idB + ".clips", HyperDeckTransferConfig::encodeRows({clip("b1.mov", "done")})}});
+    EXPECT_TRUE(rows.at(1)->selectAll()->isHidden());
+    EXPECT_EQ(rows.at(1)->caret()->x(), rows.at(0)->caret()->x());
+
+    // A tap opens a deck, a tap on another moves the open region there, and a second tap closes it.
+    QTest::mouseClick(rows.at(0)->tapTarget(), Qt::LeftButton);
+    EXPECT_EQ(view->openDeck(), idA);
+    QTest::mouseClick(rows.at(1)->tapTarget(), Qt::LeftButton);
+    EXPECT_EQ(view->openDeck(), idB);
+    settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return rows.at(0)->opening()->state() != QAbstractAnimation::Running &&
+            rows.at(1)->opening()->state() != QAbstractAnimation::Running;
+    }));
+    EXPECT_FALSE(rows.at(0)->openRegion()->isVisible());
+    EXPECT_TRUE(rows.at(1)->openRegion()->isVisible());
+    QTest::mouseClick(rows.at(1)->tapTarget(), Qt::LeftButton);
+    EXPECT_EQ(view->openDeck(), std::nullopt);
 }
