@@ -1,9 +1,7 @@
 #include "ui/design/VTScrolledAway.h"
 
 #include <QAbstractScrollArea>
-#include <QDialog>
 #include <QEvent>
-#include <QLayout>
 #include <QScrollBar>
 
 VTScrolledAway::VTScrolledAway(QAbstractScrollArea *view, double threshold, Action action)
@@ -32,25 +30,6 @@ void VTScrolledAway::offsetChanged(double offset)
         return;
     state_ = away;
     action_(away);
-}
-
-VTFittedSheet::VTFittedSheet(QDialog *sheet)
-    : QObject(sheet)
-{
-    if (sheet->layout())
-        sheet->layout()->setSizeConstraint(QLayout::SetFixedSize);
-    sheet->installEventFilter(this);
-}
-
-bool VTFittedSheet::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest) {
-        auto *sheet = static_cast<QDialog *>(watched);
-        if (sheet->layout())
-            sheet->layout()->setSizeConstraint(QLayout::SetFixedSize);
-        sheet->setFixedSize(sheet->sizeHint());
-    }
-    return false;
 }
 
 #include "moc_VTScrolledAway.cpp"

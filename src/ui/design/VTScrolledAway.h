@@ -31,17 +31,6 @@ private:
     std::optional<bool> state_;
 };
 
-// Makes a sheet take the size that fits its content.
-class QDialog;
-class VTFittedSheet : public QObject {
-    Q_OBJECT
-public:
-    explicit VTFittedSheet(QDialog *sheet);
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-};
-
 // Lets the click that activates a window act at once. The window systems this runs on deliver
 // that click already, so there is nothing to change.
 class VTFirstMouse : public QObject {

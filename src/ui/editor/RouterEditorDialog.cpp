@@ -31,6 +31,7 @@ RouterEditorDialog::RouterEditorDialog(ConnectionStore &store, const EditorTarge
     fitHeight();
 }
 
+// The sheet takes the height its content fits in, within the window.
 void RouterEditorDialog::fitHeight()
 {
     const double windowHeight = EnvScope::vtWindowHeight(this);
