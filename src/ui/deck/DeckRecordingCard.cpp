@@ -116,7 +116,7 @@ DeckRecordingCard::DeckRecordingCard(RouterController &controller, ConnectionSto
     positionStack->addWidget(position_);
     safe_->setTextFormat(Qt::PlainText);
     safe_->setFont(Font::vtNumeric());
-    vtStatusInk(safe_, SystemColor::tertiaryLabel);
+    vtForeground(safe_, SystemColor::tertiaryLabel);
     positionStack->addWidget(safe_);
     connect(position_, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (store_)

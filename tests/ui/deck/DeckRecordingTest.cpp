@@ -94,6 +94,9 @@ TEST_F(DeckPanelRig, AnUnnumberedDeckIsToldWhyAndPositionsShowTheirFileSafeForm)
     store->noteNamedPrefix("CAM", controller.connection().id);
     settle();
     EXPECT_EQ(card.fileSafeLine()->accessibleName(), "Goes in the filename as ISO");
+    EXPECT_EQ(card.fileSafeLine()->palette().color(QPalette::WindowText),
+              SystemColors::current(SystemColor::tertiaryLabel))
+        << "a quiet line in the tertiary label colour as it is";
 
     // At the largest text sizes the fields are not held narrow and the line starts on the left.
     EXPECT_EQ(card.positionField()->maximumWidth(), 140);
