@@ -538,6 +538,19 @@ TEST(FeedbackViews, AnOutboxRowShowsTwoLinesOfItsSummary)
     }
 }
 
+// The row dates its report in the abbreviated date style with the short time, not in digits.
+TEST(FeedbackViews, AnOutboxRowDatesItsReportWithTheAbbreviatedDate)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    OutboxItem item;
+    item.summary = QStringLiteral("Tally stuck");
+    item.created = QDateTime(QDate(2026, 12, 18), QTime(14, 5)).toUTC();
+    OutboxRow row(item, ReportOutbox::shared());
+    QLocale::setDefault(before);
+    EXPECT_TRUE(childWith<QLabel>(row, "18 Dec 2026, 14:05"));
+}
+
 // "Send Now" sends a report that waits for its next try at once; once the service has it, the
 // row offers its id, and the copy button leaves only that id on the clipboard.
 TEST(FeedbackViews, AnOutboxRowSendsNowAndCopiesTheId)
