@@ -20,6 +20,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QToolButton>
 
 namespace {
 
@@ -344,6 +345,56 @@ TEST(MarkUp, DragsUndoAndLabels)
     editor.undo();
     EXPECT_FALSE(editor.copy().crop);
     EXPECT_FALSE(editor.clearButton()->isEnabled());
+}
+
+// The colour menu names and shows the colour new marks take; the selected tool sits on a wash of
+// the accent colour, the others on nothing.
+TEST(MarkUp, TheToolbarShowsTheToolAndTheColour)
+{
+    auto made = ReportImages::imageAttachment(picture(), QStringLiteral("Window"));
+    ASSERT_TRUE(made);
+    AnnotationEditorView editor(*made);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    auto *menu = editor.findChild<QToolButton *>();
+    ASSERT_TRUE(menu);
+    for (const Annotation::Color color : {Annotation::Color::red, Annotation::Color::blue}) {
+        editor.setColor(color);
+        const QColor ink = Annotation::markColor(color);
+        EXPECT_EQ(menu->accessibleName(), color == Annotation::Color::red ? u"Colour: Red" : u"Colour: Blue");
+        EXPECT_EQ(menu->palette().color(QPalette::ButtonText), ink);
+        const QImage dot = menu->icon().pixmap(16).toImage();
+        EXPECT_EQ(dot.pixelColor(8, 8).rgb(), ink.rgb());
+    }
+
+    editor.setTool(Annotation::Tool::ellipse);
+    QPushButton *selected = nullptr;
+    QPushButton *other = nullptr;
+    for (QPushButton *button : editor.findChildren<QPushButton *>()) {
+        if (button->text() == u"Oval")
+            selected = button;
+        if (button->text() == u"Box")
+            other = button;
+    }
+    ASSERT_TRUE(selected && other);
+    EXPECT_TRUE(selected->isChecked());
+    const QColor accent = SystemColors::current(SystemColor::accent);
+    const QColor window = editor.palette().color(QPalette::Window);
+    const QImage shot = editor.grab().toImage();
+    const auto sample = [&](QPushButton *button) {
+        return shot.pixelColor(button->mapTo(&editor, QPoint(button->width() / 2, 3)));
+    };
+    const QColor wash = sample(selected);
+    const QColor bare = sample(other);
+    const auto near = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
+            std::abs(a.blue() - b.blue()) <= 3;
+    };
+    const QColor expected = QColor::fromRgbF(window.redF() + (accent.redF() - window.redF()) * 0.18,
+                                             window.greenF() + (accent.greenF() - window.greenF()) * 0.18,
+                                             window.blueF() + (accent.blueF() - window.blueF()) * 0.18);
+    EXPECT_TRUE(near(wash, expected)) << wash.name().toStdString() << " " << expected.name().toStdString();
+    EXPECT_TRUE(near(bare, window)) << bare.name().toStdString();
 }
 
 // The text prompt keeps what was typed when it is dismissed other than by "Cancel", for the next label.
