@@ -2,6 +2,7 @@
 
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
+#include "ui/design/VTForeground.h"
 #include "ui/feedback/AttachmentsSection.h"
 #include "ui/feedback/FeedbackDraft.h"
 #include "ui/feedback/PlainTextBlock.h"
@@ -226,6 +227,7 @@ void DiagnosticsReviewView::addRow(const DiagnosticSection &section)
     auto *count = new QLabel(body);
     count->setObjectName(QStringLiteral("count"));
     count->setFont(Font::vtNumeric());
+    vtForeground(count, SystemColor::secondaryLabel);
     column->addWidget(count);
     auto *disclose = new QPushButton(QStringLiteral("Show what’s sent"), body);
     disclose->setFlat(true);

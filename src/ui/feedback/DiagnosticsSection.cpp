@@ -38,6 +38,9 @@ DiagnosticsSection::DiagnosticsSection(FeedbackDraft &draft, QWidget *parent)
     check_ = new SymbolView(QStringLiteral("checkmark.circle.fill"), 14, SystemColor::green, status_);
     summary_ = new QLabel(status_);
     vtFootnoteStyle(summary_);
+    // One short line beside the stretch: a label that ignores its width would be squeezed to nothing.
+    summary_->setWordWrap(false);
+    summary_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     review_ = new QPushButton(QStringLiteral("Review What’s Sent…"), status_);
     connect(review_, &QPushButton::clicked, this, &DiagnosticsSection::reviewRequested);
     row->addWidget(spinner_);

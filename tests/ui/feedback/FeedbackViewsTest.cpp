@@ -167,10 +167,22 @@ TEST(FeedbackViews, WhatIsReviewedIsWhatIsSent)
     for (QPushButton *disclose : review->findChildren<QPushButton *>())
         if (disclose->text() == u"Show what’s sent")
             disclose->click();
-    inBothSchemes([&](const QString &scheme) { screenshot(*review, QStringLiteral("review-") + scheme); });
+    inBothSchemes([&](const QString &scheme) {
+        screenshot(*review, QStringLiteral("review-") + scheme);
+        // Each section's count is in the secondary label colour.
+        for (QLabel *count : review->findChildren<QLabel *>(QStringLiteral("count")))
+            EXPECT_EQ(count->palette().color(count->foregroundRole()),
+                      SystemColors::current(SystemColor::secondaryLabel))
+                << scheme.toStdString() << " " << count->text().toStdString();
+    });
     review->accept();
-    EXPECT_TRUE(view.diagnostics()->summary()->text().startsWith(
-        QString::number(sent.bundle.sections.size()) + QStringLiteral(" sections, ")));
+    QLabel *summary = view.diagnostics()->summary();
+    EXPECT_TRUE(summary->text().startsWith(QString::number(sent.bundle.sections.size()) +
+                                           QStringLiteral(" sections, ")));
+    // Beside the stretch before the review button, the summary keeps the room its text needs.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return summary->width() >= summary->fontMetrics().horizontalAdvance(summary->text());
+    })) << summary->width();
 
     QApplication::setActiveWindow(&FeedbackWindowRoot::shared());
     details->setFocus();
