@@ -367,6 +367,11 @@ TEST(MarkUp, TheToolbarShowsTheToolAndTheColour)
         EXPECT_EQ(dot.pixelColor(8, 8).rgb(), ink.rgb());
     }
 
+    // Each tool's symbol is drawn, not the mark for a symbol nothing covers.
+    for (const char *symbol : {"arrow.up.right", "rectangle", "oval", "highlighter", "textformat",
+                               "aqi.medium", "rectangle.fill", "crop"})
+        EXPECT_TRUE(SymbolIcon::covers(QString::fromLatin1(symbol))) << symbol;
+
     editor.setTool(Annotation::Tool::ellipse);
     QPushButton *selected = nullptr;
     QPushButton *other = nullptr;
