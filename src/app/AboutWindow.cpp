@@ -6,6 +6,7 @@
 #include "app/SecondaryText.h"
 #include "app/VersionOrder.h"
 #include "reports/AppIdentity.h"
+#include "ui/design/DateText.h"
 #include "ui/design/DesignEnv.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
@@ -176,8 +177,7 @@ void AboutWindow::rebuildCard()
         QWidget *line = build.date
             ? row(card_,
                   {dot, live,
-                   secondary(QLocale().toString(build.date->toLocalTime().date(), QLocale::ShortFormat),
-                             nullptr)},
+                   secondary(DateText::abbreviated(build.date->toLocalTime().date(), QLocale()), nullptr)},
                   7)
             : row(card_, {dot, live}, 7);
         cardLayout_->addWidget(line);

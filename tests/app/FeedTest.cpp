@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -287,9 +288,13 @@ TEST_F(AppFixture, UpdatesPaneTellsWhatTheFeedOffers)
 }
 
 // The About window's card says how the installed build stands to the feed's first item, offers
-// the update check only when the feed is ahead, and shows the feed's version as written.
+// the update check only when the feed is ahead, and shows the feed's version as written and its
+// date in the abbreviated style.
 TEST_F(AppFixture, AboutCardRelatesTheInstalledBuildToTheLiveOne)
 {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
     const QByteArray installed = AboutWindow::installedVersion().toUtf8();
     const auto itemOf = [](const QByteArray &version) {
         return QByteArray(firstItem).replace("  1.4  ", QByteArray("  " + version + "  "));
@@ -317,6 +322,7 @@ TEST_F(AppFixture, AboutCardRelatesTheInstalledBuildToTheLiveOne)
         about.show();
         ASSERT_TRUE(done.count() == 1 || done.wait(15000));
         const QStringList texts = about.cardTexts();
+        EXPECT_TRUE(texts.contains(QStringLiteral("14 Nov 2025"))) << texts.join(u'|').toStdString();
         for (const QString &line : c.expected)
             EXPECT_TRUE(texts.contains(line)) << texts.join(u'|').toStdString();
         EXPECT_EQ(texts.contains(QStringLiteral("Check for Updates…")), c.expected.size() == 2);

@@ -127,6 +127,15 @@ void circle(QPainter &painter, const QRectF &b, const QColor &tint, bool filled,
     painter.drawEllipse(b.adjusted(inset, inset, -inset, -inset));
 }
 
+// A box wider than it is tall, outlined or filled.
+void wideBox(QPainter &painter, const QRectF &b, const QColor &tint, bool filled)
+{
+    const qreal s = b.width();
+    painter.setPen(filled ? Qt::NoPen : line(tint, s * 0.09));
+    painter.setBrush(filled ? QBrush(tint) : Qt::NoBrush);
+    painter.drawRoundedRect(b.adjusted(s * 0.08, s * 0.22, -s * 0.08, -s * 0.22), s * 0.06, s * 0.06);
+}
+
 const QHash<QString, Draw> &glyphs()
 {
     using P = QPainter;
@@ -162,6 +171,51 @@ const QHash<QString, Draw> &glyphs()
              p.setPen(line(c, s * 0.09));
              p.setBrush(Qt::NoBrush);
              p.drawRoundedRect(b.adjusted(s * 0.12, s * 0.12, -s * 0.12, -s * 0.12), s * 0.12, s * 0.12);
+         }},
+        // The mark-up tools: a wide box, outlined or filled, an oval, a marker, a dotted haze and
+        // a crop's two corner brackets.
+        {QStringLiteral("rectangle"), [](P &p, const R &b, const C &c) { wideBox(p, b, c, false); }},
+        {QStringLiteral("rectangle.fill"), [](P &p, const R &b, const C &c) { wideBox(p, b, c, true); }},
+        {QStringLiteral("oval"),
+         [](P &p, const R &b, const C &c) {
+             const qreal s = b.width();
+             p.setPen(line(c, s * 0.09));
+             p.setBrush(Qt::NoBrush);
+             p.drawEllipse(b.adjusted(s * 0.08, s * 0.22, -s * 0.08, -s * 0.22));
+         }},
+        {QStringLiteral("highlighter"),
+         [](P &p, const R &b, const C &c) {
+             const qreal s = b.width();
+             p.setPen(line(c, s * 0.09));
+             p.setBrush(Qt::NoBrush);
+             p.save();
+             p.translate(b.center() - QPointF(0, s * 0.08));
+             p.rotate(-45);
+             p.drawRoundedRect(QRectF(-s * 0.34, -s * 0.13, s * 0.52, s * 0.26), s * 0.05, s * 0.05);
+             p.drawPolyline(QPolygonF{QPointF(s * 0.18, -s * 0.09), QPointF(s * 0.34, -s * 0.05),
+                                      QPointF(s * 0.34, s * 0.05), QPointF(s * 0.18, s * 0.09)});
+             p.restore();
+             p.drawLine(b.bottomLeft() + QPointF(s * 0.12, -s * 0.1),
+                        b.bottomLeft() + QPointF(s * 0.6, -s * 0.1));
+         }},
+        {QStringLiteral("aqi.medium"),
+         [](P &p, const R &b, const C &c) {
+             const qreal s = b.width();
+             p.setPen(Qt::NoPen);
+             p.setBrush(c);
+             for (int row = 0; row < 3; ++row)
+                 for (int column = 0; column < 3; ++column)
+                     p.drawEllipse(b.topLeft() + QPointF(s * (0.22 + 0.28 * column), s * (0.22 + 0.28 * row)),
+                                   s * 0.08, s * 0.08);
+         }},
+        {QStringLiteral("crop"),
+         [](P &p, const R &b, const C &c) {
+             const qreal s = b.width();
+             const auto at = [&b, s](qreal x, qreal y) { return b.topLeft() + QPointF(s * x, s * y); };
+             p.setPen(line(c, s * 0.09));
+             p.setBrush(Qt::NoBrush);
+             p.drawPolyline(QPolygonF{at(0.3, 0.08), at(0.3, 0.7), at(0.92, 0.7)});
+             p.drawPolyline(QPolygonF{at(0.08, 0.3), at(0.7, 0.3), at(0.7, 0.92)});
          }},
         {QStringLiteral("square.grid.2x2"), [](P &p, const R &b, const C &c) { grid(p, b, c, 2, 2, false); }},
         {QStringLiteral("square.grid.2x2.fill"),

@@ -7,6 +7,7 @@
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SystemColor.h"
+#include "ui/design/VTColor.h"
 
 #include <QActionGroup>
 #include <QButtonGroup>
@@ -377,9 +378,17 @@ QWidget *AnnotationEditorView::toolbarRow()
 void AnnotationEditorView::tintIcons()
 {
     const QColor ink = SystemColors::current(SystemColor::label);
+    // Borderless; the selected tool sits on a light wash of the accent colour.
+    const QString look =
+        QStringLiteral(
+            "QPushButton { border: none; border-radius: 7px; padding: 0 10px; background: transparent; }"
+            " QPushButton:checked { background: %1; }")
+            .arg(VTColor::withAlpha(SystemColors::current(SystemColor::accent), 0.18).name(QColor::HexArgb));
     const QList<EditorTool> tools = allTools();
-    for (int i = 0; i < tools.size(); ++i)
+    for (int i = 0; i < tools.size(); ++i) {
         tools_->button(i)->setIcon(SymbolIcon::icon(infoOf(tools[i]).symbol, ink));
+        tools_->button(i)->setStyleSheet(look);
+    }
     undo_->setIcon(SymbolIcon::icon(QStringLiteral("arrow.uturn.backward"), ink));
     clear_->setIcon(SymbolIcon::icon(QStringLiteral("xmark.circle"), ink));
 }
@@ -566,9 +575,12 @@ void AnnotationEditorView::refresh()
     for (int i = 0; i < tools.size(); ++i)
         tools_->button(i)->setChecked(tools[i] == tool_);
     hint_->setText(hint());
-    QPixmap swatch(12, 12);
-    swatch.fill(Annotation::markColor(color_));
-    colorMenu_->setIcon(swatch);
+    // The menu's title and its dot are drawn in the colour new marks will take.
+    const QColor ink = Annotation::markColor(color_);
+    colorMenu_->setIcon(SymbolIcon::icon(QStringLiteral("circle.fill"), ink));
+    QPalette palette = colorMenu_->palette();
+    palette.setColor(QPalette::ButtonText, ink);
+    colorMenu_->setPalette(palette);
     colorMenu_->setAccessibleName(QStringLiteral("Colour: ") + colorName(color_));
     const bool marked = !copy_.annotations.isEmpty() || copy_.crop;
     undo_->setEnabled(marked);

@@ -6,6 +6,7 @@
 #include "ui/design/SymbolView.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/VTColor.h"
+#include "ui/design/VTElidedLabel.h"
 #include "ui/feedback/FeedbackDraft.h"
 #include "ui/feedback/ProblemLine.h"
 #include "ui/feedback/ScreenshotCapture.h"
@@ -55,13 +56,12 @@ QLabel *thumbLabel(QWidget *parent)
     return label;
 }
 
+// Cut in the middle to the row's width, so a long name keeps its beginning and its extension.
 QLabel *elidedName(const QString &name, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
+    auto *label = new VTElidedLabel(Qt::ElideMiddle, parent);
     label->setFont(Font::vtBody());
-    label->setText(QFontMetrics(label->font()).elidedText(name, Qt::ElideMiddle, 300));
-    label->setToolTip(name);
+    label->setFullText(name);
     return label;
 }
 } // namespace
@@ -79,7 +79,7 @@ AttachmentsSection::AttachmentsSection(FeedbackDraft &draft, QWidget *parent)
     offerRow->setContentsMargins(0, 0, 0, 0);
     offerRow->setSpacing(12);
     offerThumb_ = thumbLabel(offer_);
-    offerRow->addWidget(offerThumb_, 0, Qt::AlignTop);
+    offerRow->addWidget(offerThumb_);
     auto *offerText = new QVBoxLayout;
     offerText->setSpacing(4);
     auto *ask = new QLabel(QStringLiteral("Add a picture of the window you were using?"), offer_);
@@ -121,6 +121,8 @@ AttachmentsSection::AttachmentsSection(FeedbackDraft &draft, QWidget *parent)
     connect(file_, &QPushButton::clicked, this, &AttachmentsSection::chooseFiles);
     count_ = new QLabel(actions_);
     vtFootnoteStyle(count_);
+    // Beside the stretch a label that ignores its width would be squeezed to nothing.
+    count_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     actionRow->addWidget(window_);
     actionRow->addWidget(file_);
     actionRow->addStretch(1);
@@ -243,13 +245,20 @@ void AttachmentsSection::takePicture()
 
 void AttachmentsSection::chooseFiles()
 {
-    const QStringList files = QFileDialog::getOpenFileNames(
-        this, QStringLiteral("Attach Files"), QString(),
-        QStringLiteral(
-            "Pictures, text and logs (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.heic *.tif *.tiff *.txt "
-            "*.json *.csv *.log)"));
-    for (const QString &file : files)
-        draft_->addFile(file);
+    // Opened rather than run in a loop of its own: the form and its draft may go while it is up.
+    auto *dialog = new QFileDialog(this, QStringLiteral("Attach Files"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setNameFilter(QStringLiteral(
+        "Pictures, text and logs (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.heic *.tif *.tiff *.txt "
+        "*.json *.csv *.log)"));
+    connect(dialog, &QFileDialog::filesSelected, this, [this](const QStringList &files) {
+        for (const QString &file : files) {
+            if (draft_)
+                draft_->addFile(file);
+        }
+    });
+    dialog->open();
 }
 
 #include "moc_AttachmentsSection.cpp"

@@ -2,6 +2,8 @@
 
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
+#include "ui/design/Spinner.h"
+#include "ui/design/VTForeground.h"
 #include "ui/feedback/AttachmentsSection.h"
 #include "ui/feedback/FeedbackDraft.h"
 #include "ui/feedback/PlainTextBlock.h"
@@ -14,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QJsonObject>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedLayout>
@@ -54,11 +55,7 @@ DiagnosticsReviewView::DiagnosticsReviewView(FeedbackDraft &draft, QWidget *pare
     auto *gathering = new QWidget(this);
     auto *gatherColumn = new QVBoxLayout(gathering);
     gatherColumn->addStretch(1);
-    auto *spinner = new QProgressBar(gathering);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedWidth(160);
-    gatherColumn->addWidget(spinner, 0, Qt::AlignHCenter);
+    gatherColumn->addWidget(new Spinner(24, gathering), 0, Qt::AlignHCenter);
     auto *gatherText = new QLabel(QStringLiteral("Gathering diagnostics…"), gathering);
     vtFootnoteStyle(gatherText);
     gatherColumn->addWidget(gatherText, 0, Qt::AlignHCenter);
@@ -226,6 +223,7 @@ void DiagnosticsReviewView::addRow(const DiagnosticSection &section)
     auto *count = new QLabel(body);
     count->setObjectName(QStringLiteral("count"));
     count->setFont(Font::vtNumeric());
+    vtForeground(count, SystemColor::secondaryLabel);
     column->addWidget(count);
     auto *disclose = new QPushButton(QStringLiteral("Show what’s sent"), body);
     disclose->setFlat(true);

@@ -1,6 +1,7 @@
 #include "ui/feedback/DiagnosticsSection.h"
 
 #include "ui/design/DesignModifiers.h"
+#include "ui/design/Spinner.h"
 #include "ui/design/SymbolView.h"
 #include "ui/feedback/AttachmentsSection.h"
 #include "ui/feedback/FeedbackDraft.h"
@@ -8,7 +9,6 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -31,13 +31,13 @@ DiagnosticsSection::DiagnosticsSection(FeedbackDraft &draft, QWidget *parent)
     auto *row = new QHBoxLayout(status_);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
-    spinner_ = new QProgressBar(status_);
-    spinner_->setRange(0, 0);
-    spinner_->setFixedSize(40, 8);
-    spinner_->setTextVisible(false);
+    spinner_ = new Spinner(14, status_);
     check_ = new SymbolView(QStringLiteral("checkmark.circle.fill"), 14, SystemColor::green, status_);
     summary_ = new QLabel(status_);
     vtFootnoteStyle(summary_);
+    // One short line beside the stretch: a label that ignores its width would be squeezed to nothing.
+    summary_->setWordWrap(false);
+    summary_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     review_ = new QPushButton(QStringLiteral("Review What’s Sent…"), status_);
     connect(review_, &QPushButton::clicked, this, &DiagnosticsSection::reviewRequested);
     row->addWidget(spinner_);

@@ -6,8 +6,8 @@
 class FeedbackDraft;
 class QCheckBox;
 class QLabel;
-class QProgressBar;
 class QPushButton;
+class Spinner;
 class SymbolView;
 
 // The diagnostics part of the report form: the switch, what diagnostics hold for this kind,
@@ -33,7 +33,7 @@ private:
     QCheckBox *include_;
     QLabel *description_;
     QWidget *status_;
-    QProgressBar *spinner_;
+    Spinner *spinner_;
     SymbolView *check_;
     QLabel *summary_;
     QPushButton *review_;

@@ -123,16 +123,7 @@ HelpFeedbackPane::HelpFeedbackPane(QWidget *parent)
                                     "the id usage statistics use."),
                      this));
     reset_ = new QPushButton(QStringLiteral("Reset Diagnostics Id…"), this);
-    connect(reset_, &QPushButton::clicked, this, [this] {
-        QMessageBox ask(
-            QMessageBox::Warning, QStringLiteral("Reset the diagnostics id?"),
-            QStringLiteral("Reports sent from now on will look like they came from a new install."),
-            QMessageBox::Cancel, this);
-        QPushButton *confirm = ask.addButton(QStringLiteral("Reset"), QMessageBox::DestructiveRole);
-        ask.setDefaultButton(QMessageBox::Cancel);
-        ask.exec();
-        resetIdentifier(ask.clickedButton() == confirm);
-    });
+    connect(reset_, &QPushButton::clicked, this, &HelpFeedbackPane::confirmReset);
     column->addWidget(reset_, 0, Qt::AlignLeft);
     column->addStretch(1);
 
@@ -205,6 +196,9 @@ void HelpFeedbackPane::refreshCrashes()
         title->setTextFormat(Qt::PlainText);
         auto *state = new QLabel(crashState(record), row);
         vtFootnoteStyle(state);
+        // One short line beside the stretching title: a label that ignores its width would get none.
+        state->setWordWrap(false);
+        state->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
         line->addWidget(title, 1);
         line->addWidget(state);
         crashRows_->addWidget(row);
@@ -218,6 +212,23 @@ void HelpFeedbackPane::refreshIdentifier()
 {
     idValue_->setText(diagnosticsID_.value_or(QStringLiteral("not made yet")));
     reset_->setEnabled(diagnosticsID_.has_value());
+}
+
+void HelpFeedbackPane::confirmReset()
+{
+    // Opened, not run in a loop of its own: the settings window may close the pane meanwhile.
+    // The question in the alert itself, not only in a title bar the sheet may not show.
+    auto *ask = new QMessageBox(QMessageBox::Warning, QStringLiteral("Reset the diagnostics id?"),
+                                QStringLiteral("Reset the diagnostics id?"), QMessageBox::NoButton, this);
+    ask->setInformativeText(
+        QStringLiteral("Reports sent from now on will look like they came from a new install."));
+    ask->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton *confirm = ask->addButton(QStringLiteral("Reset"), QMessageBox::DestructiveRole);
+    ask->addButton(QMessageBox::Cancel);
+    ask->setDefaultButton(QMessageBox::Cancel);
+    connect(ask, &QMessageBox::finished, this,
+            [this, ask, confirm] { resetIdentifier(ask->clickedButton() == confirm); });
+    ask->open();
 }
 
 void HelpFeedbackPane::resetIdentifier(bool confirmed)

@@ -22,8 +22,6 @@ public:
     QPushButton *declineCrashesButton() const { return declineCrashes_; }
     QPushButton *resetButton() const { return reset_; }
     QLabel *diagnosticsIDLabel() const { return idValue_; }
-    // Asks before forgetting the identifier; tests answer through `confirm`.
-    void resetIdentifier(bool confirmed);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -33,6 +31,9 @@ private:
     void refreshOutbox();
     void refreshCrashes();
     void refreshIdentifier();
+    // Asks before forgetting the identifier: "Reset" forgets it, anything else keeps it.
+    void confirmReset();
+    void resetIdentifier(bool confirmed);
 
     QVBoxLayout *outboxRows_;
     QComboBox *mode_;

@@ -1,6 +1,7 @@
 #include "ui/feedback/OutboxRow.h"
 
 #include "reports/ReportOutbox.h"
+#include "ui/design/DateText.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
@@ -79,7 +80,8 @@ OutboxRow::OutboxRow(const OutboxItem &item, ReportOutbox &outbox, QWidget *pare
     else
         vtFootnoteStyle(state);
     texts->addWidget(state);
-    auto *created = new QLabel(QLocale().toString(item.created.toLocalTime(), QLocale::ShortFormat), this);
+    auto *created =
+        new QLabel(DateText::abbreviatedWithShortTime(item.created.toLocalTime(), QLocale()), this);
     vtFootnoteStyle(created);
     texts->addWidget(created);
     row->addLayout(texts, 1);

@@ -1,5 +1,7 @@
 #include "ui/feedback/FeedbackViews.h"
 #include "core/AppLog.h"
+#include "diagnostics/CrashReporter.h"
+#include "diagnostics/CrashStore.h"
 #include "diagnostics/DiagnosticsCollector.h"
 #include "diagnostics/StoreDiagnostics.h"
 #include "drivers/DriverRegistry.h"
@@ -45,6 +47,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
@@ -173,10 +176,22 @@ TEST(FeedbackViews, WhatIsReviewedIsWhatIsSent)
     for (QPushButton *disclose : review->findChildren<QPushButton *>())
         if (disclose->text() == u"Show what’s sent")
             disclose->click();
-    inBothSchemes([&](const QString &scheme) { screenshot(*review, QStringLiteral("review-") + scheme); });
+    inBothSchemes([&](const QString &scheme) {
+        screenshot(*review, QStringLiteral("review-") + scheme);
+        // Each section's count is in the secondary label colour.
+        for (QLabel *count : review->findChildren<QLabel *>(QStringLiteral("count")))
+            EXPECT_EQ(count->palette().color(count->foregroundRole()),
+                      SystemColors::current(SystemColor::secondaryLabel))
+                << scheme.toStdString() << " " << count->text().toStdString();
+    });
     review->accept();
-    EXPECT_TRUE(view.diagnostics()->summary()->text().startsWith(
-        QString::number(sent.bundle.sections.size()) + QStringLiteral(" sections, ")));
+    QLabel *summary = view.diagnostics()->summary();
+    EXPECT_TRUE(summary->text().startsWith(QString::number(sent.bundle.sections.size()) +
+                                           QStringLiteral(" sections, ")));
+    // Beside the stretch before the review button, the summary keeps the room its text needs.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return summary->width() >= summary->fontMetrics().horizontalAdvance(summary->text());
+    })) << summary->width();
 
     QApplication::setActiveWindow(&FeedbackWindowRoot::shared());
     details->setFocus();
@@ -773,13 +788,89 @@ TEST(FeedbackViews, ThePaneListsTheOutboxAndResetsTheDiagnosticsId)
     QTest::mouseClick(remove, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !ReportOutbox::shared().item(reportID); }));
 
+    // The reset asks first: "Cancel" keeps the identifier, "Reset" forgets it.
     EXPECT_NE(pane->diagnosticsIDLabel()->text(), u"not made yet");
-    pane->resetIdentifier(false);
+    const auto answer = [&](const QString &choice) {
+        QTest::mouseClick(pane->resetButton(), Qt::LeftButton);
+        QMessageBox *ask = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (ask = pane->findChild<QMessageBox *>()) != nullptr; }));
+        ASSERT_TRUE(ask);
+        EXPECT_EQ(ask->text(), u"Reset the diagnostics id?");
+        EXPECT_EQ(ask->informativeText(),
+                  u"Reports sent from now on will look like they came from a new install.");
+        for (QAbstractButton *button : ask->buttons())
+            if (button->text() == choice)
+                button->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !pane->findChild<QMessageBox *>(); }));
+    };
+    answer(QStringLiteral("Cancel"));
     EXPECT_TRUE(DiagnosticsIdentity::stored());
-    pane->resetIdentifier(true);
+    answer(QStringLiteral("Reset"));
     EXPECT_FALSE(DiagnosticsIdentity::stored());
     EXPECT_EQ(pane->diagnosticsIDLabel()->text(), u"not made yet");
     EXPECT_FALSE(pane->resetButton()->isEnabled());
+    delete pane;
+}
+
+// The pane lists the five newest crash records, each state readable beside its title, and asks
+// about the waiting ones with their count until they are answered.
+TEST(FeedbackViews, ThePaneListsTheNewestCrashesAndAsksAboutTheWaitingOnes)
+{
+    registry();
+    FeedbackViews::install();
+    CrashReporter &crashes = CrashReporter::shared();
+    crashes.setMode(CrashReportingMode::ask);
+    QList<CrashRecord> records;
+    for (int i = 0; i < 7; ++i) {
+        CrashRecord record;
+        record.occurredAt = QDateTime::currentDateTimeUtc().addSecs(-600 * i);
+        record.incidentKey = QStringLiteral("pane-%1").arg(i);
+        record.exceptionType = QStringLiteral("EXC_%1").arg(i);
+        crashes.add(record);
+        records.append(record);
+    }
+    CrashStore::shared().mark(records[0].id, CrashRecord::State::sent, QStringLiteral("C-7"));
+    CrashStore::shared().mark(records[1].id, CrashRecord::State::sent);
+    CrashStore::shared().mark(records[2].id, CrashRecord::State::declined);
+    crashes.setMode(CrashReportingMode::ask);
+
+    auto *pane = qobject_cast<HelpFeedbackPane *>(ViewServices::shared().helpFeedbackPane(nullptr));
+    ASSERT_TRUE(pane);
+    pane->resize(640, 900);
+    pane->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pane));
+    const auto stateOf = [&](const QString &title) -> QLabel * {
+        for (QLabel *label : pane->findChildren<QLabel *>())
+            if (label->text() == title && label->isVisibleTo(pane))
+                for (QLabel *sibling : label->parentWidget()->findChildren<QLabel *>())
+                    if (sibling != label)
+                        return sibling;
+        return nullptr;
+    };
+    const QStringList states = {"sent (C-7)", "sent", "kept here", "not sent yet", "not sent yet"};
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(i);
+        QLabel *state = stateOf(records[i].title());
+        if (i >= 5) {
+            EXPECT_FALSE(state);
+            continue;
+        }
+        ASSERT_TRUE(state);
+        EXPECT_EQ(state->text(), states[i]);
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return state->width() >= state->fontMetrics().horizontalAdvance(state->text());
+        })) << state->width();
+    }
+    EXPECT_TRUE(pane->sendCrashesButton()->isVisible());
+    EXPECT_EQ(pane->sendCrashesButton()->text(), u"Send 4 Crash Reports");
+    inBothSchemes([&](const QString &scheme) { screenshot(*pane, "pane-crashes-" + scheme); });
+    for (int i = 3; i < 6; ++i)
+        CrashStore::shared().mark(records[i].id, CrashRecord::State::declined);
+    crashes.setMode(CrashReportingMode::ask);
+    EXPECT_EQ(pane->sendCrashesButton()->text(), u"Send 1 Crash Report");
+    QTest::mouseClick(pane->declineCrashesButton(), Qt::LeftButton);
+    EXPECT_FALSE(pane->sendCrashesButton()->isVisible());
+    EXPECT_TRUE(crashes.awaitingAnswer().isEmpty());
     delete pane;
 }
 
@@ -823,6 +914,19 @@ TEST(FeedbackViews, AnOutboxRowShowsTwoLinesOfItsSummary)
         EXPECT_LE(label->height(), QFontMetrics(label->font()).lineSpacing() * 2);
         EXPECT_TRUE(label->alignment() & Qt::AlignTop) << summary.toStdString();
     }
+}
+
+// The row dates its report in the abbreviated date style with the short time, not in digits.
+TEST(FeedbackViews, AnOutboxRowDatesItsReportWithTheAbbreviatedDate)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    OutboxItem item;
+    item.summary = QStringLiteral("Tally stuck");
+    item.created = QDateTime(QDate(2026, 12, 18), QTime(14, 5)).toUTC();
+    OutboxRow row(item, ReportOutbox::shared());
+    QLocale::setDefault(before);
+    EXPECT_TRUE(childWith<QLabel>(row, "18 Dec 2026, 14:05"));
 }
 
 // "Send Now" sends a report that waits for its next try at once; once the service has it, the

@@ -1,3 +1,4 @@
+#include "ui/design/VTElidedLabel.h"
 #include "ui/feedback/AnnotationEditorView.h"
 #include "ui/feedback/AttachmentsSection.h"
 #include "ui/feedback/FeedbackDraft.h"
@@ -12,12 +13,14 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QToolButton>
 
 namespace {
 
@@ -104,6 +107,110 @@ TEST(MarkUp, DropsAddFilesAndPicturesUpToTheLimit)
     draft.remove(draft.attachments().first().id);
     EXPECT_TRUE(view.attachments()->actionRow()->isEnabled());
     EXPECT_TRUE(view.attachments()->problem()->text().isEmpty());
+}
+
+// The rows and the action row: "File…" takes several files at once in the order chosen; the count
+// line comes with the first attachment; a text file has no "Mark Up"; a crop alone counts as
+// marked up; a long name is cut in the middle to the row's width only; and at the limit "Add
+// Picture" still takes the offer, which the draft refuses aloud.
+TEST(MarkUp, AttachmentRowsFollowTheDraft)
+{
+    QTemporaryDir folder;
+    const QString name = QStringLiteral("the control room session of the second camera tally fault.log");
+    const QString log = folder.filePath(name);
+    {
+        QFile file(log);
+        file.open(QIODevice::WriteOnly);
+        file.write(QByteArray(999, 'x') + '\n');
+    }
+    const QString png = folder.filePath(QStringLiteral("router.png"));
+    picture().save(png);
+    FeedbackDraft draft(ReportKind::bug, ReportContext::menu(), nullptr);
+    draft.setIncludeDiagnostics(false);
+    FeedbackView view(draft, [] {}, {});
+    view.resize(1200, 780);
+    view.show();
+    AttachmentsSection &section = *view.attachments();
+    const auto countLine = [&] {
+        for (QLabel *label : section.actionRow()->findChildren<QLabel *>())
+            if (label->isVisibleTo(&view) && label->text().contains(u" of 5 · "))
+                return label->text();
+        return QString();
+    };
+    EXPECT_EQ(countLine(), QString());
+
+    QTest::mouseClick(section.fileButton(), Qt::LeftButton);
+    auto *dialog = section.findChild<QFileDialog *>();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
+    Q_EMIT dialog->filesSelected({log, png});
+    dialog->close();
+    settlePictures(draft);
+    ASSERT_EQ(draft.attachments().size(), 2);
+    EXPECT_EQ(draft.attachments().first().name, name);
+    EXPECT_EQ(countLine(), "2 of 5 · " + AttachmentsSection::sizeText(draft.attachmentBytes()));
+    // Beside the stretch that pushes it to the trailing edge it keeps the room its text needs.
+    for (QLabel *label : section.actionRow()->findChildren<QLabel *>())
+        if (label->text() == countLine()) {
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                return label->width() >= label->fontMetrics().horizontalAdvance(label->text());
+            })) << label->width();
+        }
+
+    const auto labelsOf = [](QWidget *row) {
+        QStringList texts;
+        for (QLabel *label : row->findChildren<QLabel *>())
+            texts << label->text();
+        return texts;
+    };
+    const auto buttonNamed = [](QWidget *row, const QString &accessible) {
+        for (QPushButton *button : row->findChildren<QPushButton *>())
+            if (button->accessibleName() == accessible)
+                return button;
+        return static_cast<QPushButton *>(nullptr);
+    };
+    QWidget *textRow = section.rows().first();
+    EXPECT_FALSE(buttonNamed(textRow, "Mark up " + name));
+    EXPECT_TRUE(buttonNamed(textRow, "Remove " + name));
+    EXPECT_TRUE(labelsOf(textRow).contains(AttachmentsSection::sizeText(1000)));
+    auto *nameLabel = textRow->findChild<VTElidedLabel *>();
+    ASSERT_TRUE(nameLabel);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return nameLabel->text() == name; }))
+        << nameLabel->text().toStdString();
+    view.resize(360, 780);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return nameLabel->isCut(); }));
+    EXPECT_TRUE(nameLabel->text().startsWith(u"the ") && nameLabel->text().endsWith(u".log"))
+        << nameLabel->text().toStdString();
+    view.resize(1200, 780);
+
+    ReportAttachment cropped = draft.attachments().last();
+    cropped.crop = QRectF(0.1, 0.1, 0.5, 0.5);
+    draft.replace(cropped);
+    settlePictures(draft);
+    QWidget *pictureRow = section.rows().last();
+    const QString pictureName = draft.attachments().last().name;
+    EXPECT_TRUE(buttonNamed(pictureRow, "Mark up " + pictureName));
+    EXPECT_TRUE(labelsOf(pictureRow).filter(u" · marked up").size() == 1)
+        << labelsOf(pictureRow).join(u'|').toStdString();
+
+    inBothSchemes([&](const QString &scheme) { screenshot(section, "attachment-rows-" + scheme); });
+
+    for (int i = 0; i < 3; ++i)
+        draft.addFile(log);
+    ASSERT_EQ(draft.attachments().size(), FeedbackDraft::attachmentLimit);
+    draft.offeredSnapshot = picture();
+    draft.touch();
+    EXPECT_FALSE(section.actionRow()->isEnabled());
+    QPushButton *add = nullptr;
+    for (QPushButton *button : section.findChildren<QPushButton *>())
+        if (button->text() == u"Add Picture" && button->isVisibleTo(&view))
+            add = button;
+    ASSERT_TRUE(add && add->isEnabled());
+    QTest::mouseClick(add, Qt::LeftButton);
+    settlePictures(draft);
+    EXPECT_FALSE(draft.offeredSnapshot);
+    EXPECT_EQ(draft.attachments().size(), FeedbackDraft::attachmentLimit);
+    EXPECT_FALSE(section.problem()->text().isEmpty());
 }
 
 // The window picture is of the window the operator worked in: never the feedback, about or
@@ -238,6 +345,61 @@ TEST(MarkUp, DragsUndoAndLabels)
     editor.undo();
     EXPECT_FALSE(editor.copy().crop);
     EXPECT_FALSE(editor.clearButton()->isEnabled());
+}
+
+// The colour menu names and shows the colour new marks take; the selected tool sits on a wash of
+// the accent colour, the others on nothing.
+TEST(MarkUp, TheToolbarShowsTheToolAndTheColour)
+{
+    auto made = ReportImages::imageAttachment(picture(), QStringLiteral("Window"));
+    ASSERT_TRUE(made);
+    AnnotationEditorView editor(*made);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    auto *menu = editor.findChild<QToolButton *>();
+    ASSERT_TRUE(menu);
+    for (const Annotation::Color color : {Annotation::Color::red, Annotation::Color::blue}) {
+        editor.setColor(color);
+        const QColor ink = Annotation::markColor(color);
+        EXPECT_EQ(menu->accessibleName(), color == Annotation::Color::red ? u"Colour: Red" : u"Colour: Blue");
+        EXPECT_EQ(menu->palette().color(QPalette::ButtonText), ink);
+        const QImage dot = menu->icon().pixmap(16).toImage();
+        EXPECT_EQ(dot.pixelColor(8, 8).rgb(), ink.rgb());
+    }
+
+    // Each tool's symbol is drawn, not the mark for a symbol nothing covers.
+    for (const char *symbol : {"arrow.up.right", "rectangle", "oval", "highlighter", "textformat",
+                               "aqi.medium", "rectangle.fill", "crop"})
+        EXPECT_TRUE(SymbolIcon::covers(QString::fromLatin1(symbol))) << symbol;
+
+    editor.setTool(Annotation::Tool::ellipse);
+    QPushButton *selected = nullptr;
+    QPushButton *other = nullptr;
+    for (QPushButton *button : editor.findChildren<QPushButton *>()) {
+        if (button->text() == u"Oval")
+            selected = button;
+        if (button->text() == u"Box")
+            other = button;
+    }
+    ASSERT_TRUE(selected && other);
+    EXPECT_TRUE(selected->isChecked());
+    const QColor accent = SystemColors::current(SystemColor::accent);
+    const QColor window = editor.palette().color(QPalette::Window);
+    const QImage shot = editor.grab().toImage();
+    const auto sample = [&](QPushButton *button) {
+        return shot.pixelColor(button->mapTo(&editor, QPoint(button->width() / 2, 3)));
+    };
+    const QColor wash = sample(selected);
+    const QColor bare = sample(other);
+    const auto near = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
+            std::abs(a.blue() - b.blue()) <= 3;
+    };
+    const QColor expected = QColor::fromRgbF(window.redF() + (accent.redF() - window.redF()) * 0.18,
+                                             window.greenF() + (accent.greenF() - window.greenF()) * 0.18,
+                                             window.blueF() + (accent.blueF() - window.blueF()) * 0.18);
+    EXPECT_TRUE(near(wash, expected)) << wash.name().toStdString() << " " << expected.name().toStdString();
+    EXPECT_TRUE(near(bare, window)) << bare.name().toStdString();
 }
 
 // The text prompt keeps what was typed when it is dismissed other than by "Cancel", for the next label.

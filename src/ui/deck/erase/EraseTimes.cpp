@@ -1,21 +1,13 @@
 #include "ui/deck/erase/EraseTimes.h"
 
+#include "ui/design/DateText.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTimeZone>
 
 namespace {
-
-// The locale's long date without its weekday, the month abbreviated.
-QString abbreviatedDate(const QLocale &locale)
-{
-    QString format = locale.dateFormat(QLocale::LongFormat);
-    static const QRegularExpression weekday(QStringLiteral("d{4}[,.]?\\s*"));
-    format.remove(weekday);
-    format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
-    return format.trimmed();
-}
 
 // The locale's long time without its time zone.
 QString standardTime(const QLocale &locale)
@@ -33,7 +25,7 @@ namespace EraseTimes {
 QString stamp(const QDateTime &at, const QLocale &locale, const QTimeZone &zone)
 {
     const QDateTime local = at.toTimeZone(zone);
-    return locale.toString(local.date(), abbreviatedDate(locale)) + QStringLiteral(", ") +
+    return DateText::abbreviated(local.date(), locale) + QStringLiteral(", ") +
         locale.toString(local.time(), standardTime(locale));
 }
 
