@@ -225,10 +225,10 @@ void ControlBar::refresh()
     followPrimaryLevel(multiLevel);
     const bool breakaway = !controller_.breakawayLevels().isEmpty();
     follow_->setText(breakaway ? tr("Breakaway") : tr("Follow"));
-    // Breakaway reads in the level's tint, Follow in the secondary colour; the style inks the
+    // Breakaway reads in the level's tint. Follow keeps the label colour: in the secondary colour
+    // on the bordered fill it would read as disabled, worst in the dark scheme. The style inks the
     // symbol in the same colour as the title.
-    const SystemColor tint =
-        breakaway ? levelTint(state, controller_.primaryLevel()) : SystemColor::secondaryLabel;
+    const SystemColor tint = breakaway ? levelTint(state, controller_.primaryLevel()) : SystemColor::label;
     follow_->setIcon(SymbolIcon::icon(breakaway ? QStringLiteral("scissors") : QStringLiteral("link")));
     vtGlassButtonStyle(follow_, false, tint);
 

@@ -117,7 +117,7 @@ TEST(ControlBar, FollowAndLevel)
     ASSERT_EQ(bar.levelPicker().count(), 3);
     const auto buttonInk = [&] { return bar.followButton().palette().color(QPalette::ButtonText); };
     EXPECT_EQ(bar.followButton().text(), QStringLiteral("Follow"));
-    EXPECT_EQ(buttonInk(), SystemColors::current(SystemColor::secondaryLabel));
+    EXPECT_EQ(buttonInk(), SystemColors::current(SystemColor::label)) << "never looks disabled";
     EXPECT_EQ(bar.followButton().font().weight(), QFont::Medium);
     bar.levelPicker().segments().at(1)->click();
     bar.followButton().click();
