@@ -224,12 +224,22 @@ QString formatStampShort(const QString &stamp)
     return formatLocal(stamp, false);
 }
 
+QString formatBytes(qint64 count)
+{
+    // Whole amounts read "1 MB", not "1.0 MB", as the operator's file manager writes them.
+    const QLocale locale;
+    QString text = locale.formattedDataSize(count, 1, QLocale::DataSizeSIFormat);
+    const QString zero = locale.decimalPoint() + locale.zeroDigit() + u' ';
+    if (const qsizetype at = text.indexOf(zero); at > 0)
+        text.remove(at, zero.size() - 1);
+    return text;
+}
+
 QString formatSpeed(double bytesPerSecond)
 {
     if (!(bytesPerSecond > 0))
         return QStringLiteral("—");
-    const auto bytes = static_cast<qint64>(std::trunc(bytesPerSecond));
-    return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat) + QStringLiteral("/s");
+    return formatBytes(static_cast<qint64>(std::trunc(bytesPerSecond))) + QStringLiteral("/s");
 }
 
 QString deckFolderName(const QString &deckID, const QMap<QString, QString> &settings)

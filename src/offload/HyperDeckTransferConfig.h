@@ -45,6 +45,8 @@ std::optional<qint64> recordedSeconds(const QString &stamp);
 // The stamp in the operator's locale with relative dates; the stamp itself when it is no time.
 QString formatStamp(const QString &stamp);
 QString formatStampShort(const QString &stamp);
+// A byte count in decimal units, "12.5 MB", whole amounts without a decimal ("650 MB").
+QString formatBytes(qint64 count);
 // "12.5 MB/s"; "—" for nothing moving.
 QString formatSpeed(double bytesPerSecond);
 // The last component of the deck's published ".folder" path.

@@ -142,6 +142,10 @@ TEST(RowCoding, StampsSpeedsAndFolderNames)
     EXPECT_TRUE(formatSpeed(0.5).startsWith(u'0'));
     EXPECT_EQ(formatSpeed(12'500'000),
               QLocale().formattedDataSize(12'500'000, 1, QLocale::DataSizeSIFormat) + "/s");
+    // A whole amount reads as the panel's other byte counts do, without a decimal.
+    EXPECT_EQ(formatSpeed(650'000'000), formatBytes(650'000'000) + "/s");
+    EXPECT_FALSE(formatSpeed(650'000'000).contains(QLocale().decimalPoint()))
+        << formatSpeed(650'000'000).toStdString();
 
     const QMap<QString, QString> settings{{"xfer.deck.D1.folder", "/srv/media/Deck A/"},
                                           {"xfer.deck.D2.folder", "/"}};

@@ -11,13 +11,7 @@ namespace OffloadTexts {
 
 QString bytes(qint64 count)
 {
-    // Whole amounts read "1 MB", not "1.0 MB", as the operator's file manager writes them.
-    const QLocale locale;
-    QString text = locale.formattedDataSize(count, 1, QLocale::DataSizeSIFormat);
-    const QString zero = locale.decimalPoint() + locale.zeroDigit() + u' ';
-    if (const qsizetype at = text.indexOf(zero); at > 0)
-        text.remove(at, zero.size() - 1);
-    return text;
+    return HyperDeckTransferConfig::formatBytes(count);
 }
 
 QString plural(qint64 count, const QString &one, const QString &many)
