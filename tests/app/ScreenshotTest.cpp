@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "TextRoomCheck.h"
 
 #include "app/AboutWindow.h"
 #include "app/LiveFeedChecker.h"
@@ -87,6 +88,8 @@ TEST_F(ScreenshotTest, EverySettingsSection)
         window.select(section);
         QTest::qWait(0);
         save(window, QStringLiteral("settings-") + SettingsSections::rawValue(section));
+        SCOPED_TRACE(SettingsSections::rawValue(section).toStdString());
+        expectNoTextSqueezedAway(&window);
     }
 }
 

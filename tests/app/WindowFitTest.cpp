@@ -1,5 +1,6 @@
 #include "ContrastChecks.h"
 #include "OperatorDayRig.h"
+#include "TextRoomCheck.h"
 
 #include "groups/DeviceGroupStore.h"
 #include "registry/EditorTarget.h"
@@ -12,7 +13,6 @@
 #include <QAbstractSlider>
 #include <QComboBox>
 #include <QDir>
-#include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -164,20 +164,7 @@ protected:
         nothingOutsideTheWindow();
         nothingCutSideways();
         everyControlReachable();
-        noTextSqueezedAway();
-    }
-
-    // A label that has something to say is given room for at least its first character.
-    void noTextSqueezedAway()
-    {
-        for (const QLabel *label : window->findChildren<QLabel *>()) {
-            const QString text = label->text().trimmed();
-            if (!label->isVisible() || text.isEmpty() || !label->pixmap().isNull())
-                continue;
-            EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(text.left(1)))
-                << describe(label).toStdString() << " \"" << text.toStdString()
-                << "\" is squeezed to nothing";
-        }
+        expectNoTextSqueezedAway(window);
     }
 
     QWidget *kindPanel() const
