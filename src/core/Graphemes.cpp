@@ -17,3 +17,24 @@ QString Graphemes::prefix(const QString &text, qsizetype count)
     }
     return text.left(end);
 }
+
+QStringList Graphemes::split(const QString &text)
+{
+    QStringList out;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    while (finder.toNextBoundary() != -1) {
+        out.append(text.mid(start, finder.position() - start));
+        start = finder.position();
+    }
+    return out;
+}
+
+qsizetype Graphemes::count(const QString &text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype counted = 0;
+    while (finder.toNextBoundary() >= 0)
+        ++counted;
+    return counted;
+}

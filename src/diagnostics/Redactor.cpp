@@ -1,8 +1,8 @@
 #include "diagnostics/Redactor.h"
 
 #include "ShellConfig.h"
+#include "core/Graphemes.h"
 
-#include <QTextBoundaryFinder>
 #include <QUrl>
 
 #include <algorithm>
@@ -30,16 +30,6 @@ const QStringList genericWords = {
     QStringLiteral("admin"), QStringLiteral("user"),   QStringLiteral("guest"),
 };
 
-// Lengths as the operator counts them: an accented letter or an emoji is one character.
-qsizetype characterCount(const QString &text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() >= 0)
-        ++count;
-    return count;
-}
-
 char32_t codePointBefore(const QString &text, qsizetype position)
 {
     const QChar last = text.at(position - 1);
@@ -50,7 +40,7 @@ char32_t codePointBefore(const QString &text, qsizetype position)
 
 bool usable(const QString &value, qsizetype minimumLength)
 {
-    if (characterCount(value) < minimumLength)
+    if (Graphemes::count(value) < minimumLength)
         return false;
     return !genericWords.contains(value.toLower());
 }
@@ -179,7 +169,7 @@ QRegularExpression shortCredential(const QString &value)
     const QString pattern = QStringLiteral("(?<![\\p{L}\\p{N}]") + joined + u')' +
         QRegularExpression::escape(value) + QStringLiteral("(?![\\p{L}\\p{N}])(?!") + joined +
         QStringLiteral("[\\p{L}\\p{N}])");
-    return QRegularExpression(pattern, characterCount(value) < 3 ? unicode : caseless);
+    return QRegularExpression(pattern, Graphemes::count(value) < 3 ? unicode : caseless);
 }
 
 } // namespace
@@ -204,7 +194,7 @@ Redactor::Redactor(const Secrets &secrets)
     }
     // Longest first, so that "Studio A" is replaced before "Studio" can split it.
     std::ranges::stable_sort(entries, std::greater<>(),
-                             [](const auto &entry) { return characterCount(entry.first); });
+                             [](const auto &entry) { return Graphemes::count(entry.first); });
     for (const auto &[value, replacement] : std::as_const(entries)) {
         // The letter-or-number test before the value is made by hand: a pattern that starts with
         // a look-behind cannot be searched for by its first character, and is many times slower.

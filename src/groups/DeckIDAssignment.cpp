@@ -1,10 +1,10 @@
 #include "groups/DeckIDAssignment.h"
 
+#include "core/Graphemes.h"
 #include "core/TextRules.h"
 #include "groups/RackOrder.h"
 
 #include <QSet>
-#include <QTextBoundaryFinder>
 
 #include <unicode/uchar.h>
 
@@ -54,20 +54,6 @@ std::optional<int> rackPosition(const QUuid &id, const QList<QList<QUuid>> &rack
     return std::nullopt;
 }
 
-// The characters as the operator sees them: a digit with a mark on it is one character, and no
-// digit.
-QStringList graphemeClusters(const QString &text)
-{
-    QStringList out;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype start = 0;
-    while (finder.toNextBoundary() != -1) {
-        out.append(text.mid(start, finder.position() - start));
-        start = finder.position();
-    }
-    return out;
-}
-
 bool isPlainDigit(const QString &character)
 {
     return character.size() == 1 && isAsciiDigit(character.front());
@@ -86,7 +72,7 @@ bool continuesTheNumber(const QString &character)
 
 std::optional<qint64> DeckIDAssignment::leadingNumber(const QString &name)
 {
-    const QStringList characters = graphemeClusters(trimSpacesAndTabs(name));
+    const QStringList characters = Graphemes::split(trimSpacesAndTabs(name));
     qsizetype run = 0;
     while (run < characters.size() && isPlainDigit(characters.at(run)))
         ++run;

@@ -1,11 +1,11 @@
 #include "registry/RecordPrefixFill.h"
 
+#include "core/Graphemes.h"
 #include "core/TextRules.h"
 #include "groups/DeckIDAssignment.h"
 
 #include <QDate>
 #include <QHash>
-#include <QTextBoundaryFinder>
 
 #include <unicode/uchar.h>
 
@@ -14,18 +14,6 @@
 namespace {
 
 const QChar separator = u'_';
-
-QStringList characters(const QString &text)
-{
-    QStringList out;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype start = 0;
-    while (finder.toNextBoundary() != -1) {
-        out.append(text.mid(start, finder.position() - start));
-        start = finder.position();
-    }
-    return out;
-}
 
 bool isLetter(const QString &character)
 {
@@ -45,7 +33,7 @@ bool isAsciiDigit(const QString &character)
 
 bool all(const QString &text, bool (*test)(const QString &))
 {
-    const QStringList chars = characters(text);
+    const QStringList chars = Graphemes::split(text);
     return std::all_of(chars.begin(), chars.end(), test);
 }
 
@@ -74,7 +62,7 @@ std::optional<qint64> decimal(const QString &digits)
 // The leading letters of a field, and what follows them.
 std::pair<QString, QString> splitLetters(const QString &field)
 {
-    const QStringList chars = characters(field);
+    const QStringList chars = Graphemes::split(field);
     qsizetype count = 0;
     while (count < chars.size() && isLetter(chars.at(count)))
         ++count;
@@ -205,7 +193,7 @@ QString RecordPrefixFill::fileSafe(const QString &text)
     // A letter with a combining accent is one character and no ASCII letter: it is dropped whole,
     // as its precomposed form would be, rather than leaving its base letter behind.
     QString out;
-    for (const QString &c : characters(text.toUpper())) {
+    for (const QString &c : Graphemes::split(text.toUpper())) {
         if (out.size() == 12)
             break;
         if (c.size() == 1 && ((c.front() >= u'A' && c.front() <= u'Z') || isAsciiDigit(c)))

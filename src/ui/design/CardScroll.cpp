@@ -19,6 +19,16 @@ CardScroll::CardScroll(QWidget *content, QWidget *parent)
     connect(phone_, &EnvWatcher::changed, this, [this](const QVariant &value) { arrange(value.toBool()); });
 }
 
+CardScroll *CardScroll::atTop(QWidget *content)
+{
+    auto *top = new QWidget;
+    auto *layout = new QVBoxLayout(top);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    layout->addStretch(1);
+    return new CardScroll(top);
+}
+
 void CardScroll::arrange(bool compact)
 {
     if (arranged_ && compact == !isScrolling())

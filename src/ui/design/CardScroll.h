@@ -12,6 +12,8 @@ class CardScroll : public QWidget {
     Q_OBJECT
 public:
     explicit CardScroll(QWidget *content, QWidget *parent = nullptr);
+    // The content kept at the top of the scroll, the rest of a taller card left empty.
+    static CardScroll *atTop(QWidget *content);
 
     bool isScrolling() const { return scroll_ != nullptr; }
 

@@ -13,3 +13,13 @@ QFrame *verticalDivider(QWidget *parent, int height)
     vtForeground(line, SystemColor::separator);
     return line;
 }
+
+QFrame *horizontalDivider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setFixedHeight(1);
+    vtForeground(line, SystemColor::separator);
+    return line;
+}

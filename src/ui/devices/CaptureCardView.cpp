@@ -20,12 +20,7 @@ namespace {
 // A card whose content scrolls within it, kept at the top when the column makes the card taller.
 QWidget *topCard(const QString &title, const QString &symbol, QWidget *content)
 {
-    auto *top = new QWidget;
-    auto *layout = new QVBoxLayout(top);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(content);
-    layout->addStretch(1);
-    return CapturePanel::card(title, symbol, new CardScroll(top));
+    return CapturePanel::card(title, symbol, CardScroll::atTop(content));
 }
 
 QLabel *secondary(const QString &text)

@@ -19,15 +19,11 @@ CaptureOutputCard::CaptureOutputCard(RouterController &controller, QWidget *pare
     list_ = new QVBoxLayout(content);
     list_->setContentsMargins(0, 0, 0, 0);
     list_->setSpacing(2);
-    auto *top = new QWidget;
-    auto *topLayout = new QVBoxLayout(top);
-    topLayout->setContentsMargins(0, 0, 0, 0);
-    topLayout->addWidget(content);
-    topLayout->addStretch(1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new RouterCard(
-        new CardLabel(tr("Video Output"), QStringLiteral("arrow.up.right.video")), new CardScroll(top), 12));
+    layout->addWidget(
+        new RouterCard(new CardLabel(tr("Video Output"), QStringLiteral("arrow.up.right.video")),
+                       CardScroll::atTop(content), 12));
     refresh();
     connect(&controller_, &RouterController::changed, this, &CaptureOutputCard::refresh);
 }

@@ -66,12 +66,7 @@ QWidget *teranexCard(const QString &title, const QString &symbol, QWidget *conte
 // A card of the page: its content at the top of a scroll that takes the height the column gives.
 QWidget *pageCard(const QString &title, const QString &symbol, QWidget *content)
 {
-    auto *top = new QWidget;
-    auto *layout = new QVBoxLayout(top);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(content);
-    layout->addStretch(1);
-    return teranexCard(title, symbol, new CardScroll(top));
+    return teranexCard(title, symbol, CardScroll::atTop(content));
 }
 
 QLabel *footnote(const QString &text)

@@ -3,6 +3,7 @@
 #include "core/Graphemes.h"
 #include "reports/ReportOutbox.h"
 #include "ui/design/DesignModifiers.h"
+#include "ui/design/Divider.h"
 #include "ui/design/Font.h"
 #include "ui/design/ScreenTracker.h"
 #include "ui/design/SheetPresenter.h"
@@ -382,12 +383,7 @@ QWidget *FeedbackView::buildBar()
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
     // A hairline parts the bar from the form scrolling above it.
-    auto *line = new QFrame(bar);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setFixedHeight(1);
-    vtForeground(line, SystemColor::separator);
-    stack->addWidget(line);
+    stack->addWidget(horizontalDivider(bar));
     auto *row = new QHBoxLayout;
     row->setContentsMargins(16, 10, 16, 10);
     row->setSpacing(10);
