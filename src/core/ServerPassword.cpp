@@ -1,6 +1,6 @@
 #include "core/ServerPassword.h"
 
-#include "core/TextRules.h"
+#include <algorithm>
 
 namespace {
 
@@ -10,23 +10,122 @@ bool isSchemeCharacter(QChar c)
         c == u'-' || c == u'.';
 }
 
-// Where the server part begins: after blanks, any scheme and any slashes. None for a path on
-// this computer.
-std::optional<qsizetype> serverStart(const QString &text)
+// White space of every kind, zero-width and direction characters, byte-order marks and control
+// characters: what a paste brings along without showing it.
+bool isPastedInvisible(QChar c)
 {
-    qsizetype at = 0;
-    while (at < text.size() && isSpaceOrTab(text[at]))
-        ++at;
-    const QStringView rest = QStringView(text).sliced(at);
-    const bool local = (rest.startsWith(u'/') && !rest.startsWith(u"//")) || rest.startsWith(u'~') ||
-        rest.startsWith(u"file:", Qt::CaseInsensitive);
+    const QChar::Category category = c.category();
+    return c.isSpace() || category == QChar::Other_Format || category == QChar::Other_Control;
+}
+
+QStringView visiblePart(QStringView text)
+{
+    while (!text.isEmpty() && isPastedInvisible(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && isPastedInvisible(text.back()))
+        text.chop(1);
+    return text;
+}
+
+// Where the server part begins: after any scheme and any slashes. None for a path on this computer.
+std::optional<qsizetype> serverStart(QStringView text)
+{
+    const bool local = (text.startsWith(u'/') && !text.startsWith(u"//")) || text.startsWith(u'~') ||
+        text.startsWith(u"file:", Qt::CaseInsensitive);
     if (local)
         return std::nullopt;
-    if (const QStringView name = ServerPassword::scheme(rest); !name.isEmpty())
-        at += name.size() + 1;
+    qsizetype at = 0;
+    if (const QStringView name = ServerPassword::scheme(text); !name.isEmpty())
+        at = name.size() + 1;
     while (at < text.size() && text[at] == u'/')
         ++at;
     return at;
+}
+
+bool isPort(QStringView text)
+{
+    return !text.isEmpty() && text.size() <= 5 &&
+        std::ranges::all_of(text, [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+bool isServerNameCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'.' || c == u'-' || c == u'_';
+}
+
+// Whether `text`, up to the next "/", is a server as it can follow the user information: a name
+// or address, or an IPv6 address in brackets, with an optional port. It stops at the first
+// character no server name holds, so that a run of "@" costs what it is long.
+bool namesServer(QStringView text)
+{
+    qsizetype end = 0;
+    if (text.startsWith(u'[')) {
+        while (end < text.size() && text[end] != u']' && text[end] != u'/' && text[end] != u'@')
+            ++end;
+        if (end < 2 || end == text.size() || text[end] != u']')
+            return false;
+        ++end;
+    } else {
+        while (end < text.size() && isServerNameCharacter(text[end]))
+            ++end;
+        if (end == 0)
+            return false;
+    }
+    if (end == text.size() || text[end] == u'/')
+        return true;
+    if (text[end] != u':')
+        return false;
+    qsizetype portEnd = end + 1;
+    while (portEnd < text.size() && portEnd - end <= 6 && text[portEnd] != u'/')
+        ++portEnd;
+    return isPort(text.sliced(end + 1, portEnd - end - 1)) &&
+        (portEnd == text.size() || text[portEnd] == u'/');
+}
+
+// The last "@" after `from` that a server follows, or -1.
+qsizetype lastServerAt(QStringView text, qsizetype from)
+{
+    for (qsizetype at = text.lastIndexOf(u'@'); at > from; at = text.lastIndexOf(u'@', at - 1)) {
+        if (namesServer(text.sliced(at + 1)))
+            return at;
+    }
+    return -1;
+}
+
+// The user information of an address, as positions in the text it was read from.
+struct UserInfo {
+    qsizetype start = 0;
+    qsizetype at = -1; // the "@" that ends it; -1 for none
+    qsizetype colon = -1; // the ":" before a password; -1 for none
+};
+
+std::optional<UserInfo> userInfo(const QString &address)
+{
+    const QStringView text = visiblePart(address);
+    const qsizetype offset = text.isEmpty() ? 0 : text.data() - address.data();
+    const std::optional<qsizetype> start = serverStart(text);
+    if (!start)
+        return std::nullopt;
+    qsizetype slash = text.indexOf(u'/', *start);
+    if (slash < 0)
+        slash = text.size();
+    // A user name holds no "/": the user, and a ":" that may begin a password, are in the first part.
+    const QStringView first = text.sliced(*start, slash - *start);
+    const qsizetype firstAt = first.lastIndexOf(u'@');
+    const qsizetype colon = first.indexOf(u':');
+    UserInfo info{offset + *start, firstAt < 0 ? -1 : offset + *start + firstAt, -1};
+    if (colon < 0 || (firstAt >= 0 && colon > firstAt))
+        return info; // no password, or a port after the server
+    if (firstAt < 0 && isPort(first.sliced(colon + 1)))
+        return info;
+    // The password runs to the last "@" a server follows, whatever it holds; failing one, to the
+    // last "@" of the first part.
+    const qsizetype at = lastServerAt(text, *start + colon);
+    if (at < 0 && firstAt < 0)
+        return info;
+    info.at = offset + (at >= 0 ? at : *start + firstAt);
+    info.colon = offset + *start + colon;
+    return info;
 }
 
 } // namespace
@@ -43,45 +142,26 @@ QStringView ServerPassword::scheme(QStringView text)
     return text.first(end);
 }
 
-namespace {
-
-// The server part of an address: from its start to the first "/" after it, or the end.
-struct ServerPart {
-    qsizetype start = 0;
-    qsizetype end = 0;
-    qsizetype at = -1; // the last "@" in it, where the user information ends; -1 for none
-};
-
-std::optional<ServerPart> serverPart(const QString &address)
-{
-    const std::optional<qsizetype> start = serverStart(address);
-    if (!start)
-        return std::nullopt;
-    qsizetype end = address.indexOf(u'/', *start);
-    if (end < 0)
-        end = address.size();
-    const qsizetype at = end == *start ? -1 : address.lastIndexOf(u'@', end - 1);
-    return ServerPart{*start, end, at < *start ? -1 : at};
-}
-
-} // namespace
-
 ServerPassword::Lifted ServerPassword::lift(const QString &address)
 {
-    const std::optional<ServerPart> part = serverPart(address);
-    if (!part || part->at < 0)
+    const std::optional<UserInfo> info = userInfo(address);
+    if (!info || info->at < 0 || info->colon < 0)
         return {address, std::nullopt};
-    const qsizetype colon = address.indexOf(u':', part->start);
-    if (colon < 0 || colon > part->at)
-        return {address, std::nullopt};
-    return {address.left(colon) + address.mid(part->at), address.mid(colon + 1, part->at - colon - 1)};
+    return {address.left(info->colon) + address.mid(info->at),
+            address.mid(info->colon + 1, info->at - info->colon - 1)};
 }
 
 QString ServerPassword::user(const QString &address)
 {
-    const std::optional<ServerPart> part = serverPart(address);
-    if (!part || part->at < 0)
+    const std::optional<UserInfo> info = userInfo(address);
+    if (!info || info->at < 0)
         return {};
-    const QString info = address.mid(part->start, part->at - part->start);
-    return info.section(u':', 0, 0);
+    const qsizetype end = info->colon >= 0 ? info->colon : info->at;
+    return address.mid(info->start, end - info->start);
+}
+
+QString ServerPassword::trimmed(const QString &address)
+{
+    const QStringView visible = visiblePart(address);
+    return visible.size() == address.size() ? address : visible.toString();
 }

@@ -20,9 +20,11 @@ struct Lifted {
 };
 
 // Local paths ("/…", "~…", "file:…") carry no password and come back unchanged; so does every
-// address without a ":" before the last "@" of its server part. The server part follows any
-// scheme ("davs://", "smb:/", one never heard of) or the two slashes of "//server/…", and ends
-// at the next "/".
+// address whose user information holds no ":". The server part follows any scheme ("davs://",
+// "smb:/", one never heard of) or the two slashes of "//server/…", after the white space and
+// invisible characters a paste brings. A password may hold any character, "/" and "@" included:
+// it runs from the first ":" of the user information to the last "@" that a server name
+// follows. Only a ":" followed by digits alone up to the first "/" is a port and not a password.
 Lifted lift(const QString &address);
 
 // The user typed before the server ("op" of "smb://op:pw@nas/media"); empty when there is none.
@@ -32,5 +34,9 @@ QString user(const QString &address);
 // letter, then ":" and at least one "/". Empty when there is none, as in "op:pw@nas" or
 // "nas:445/media", which name a server and not a scheme.
 QStringView scheme(QStringView text);
+
+// The address without what a paste brings at either end unseen: white space of every kind
+// (no-break spaces, line breaks), zero-width characters, byte-order marks and control characters.
+QString trimmed(const QString &address);
 
 } // namespace ServerPassword

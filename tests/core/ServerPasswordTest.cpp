@@ -37,20 +37,53 @@ TEST(ServerPassword, LiftsThePasswordFromEveryAddressFormAndLeavesTheRest)
         {"//media/op:pw@x", "//media/op:pw@x", std::nullopt},
         {"smb://", "smb://", std::nullopt},
         {"", "", std::nullopt},
+        // A password holds any character; it ends at the last "@" a server follows.
+        {"smb://op:Sw0rd/fish@nas/media", "smb://op@nas/media", "Sw0rd/fish"},
+        {"op:Sw0rd/fish@nas", "op@nas", "Sw0rd/fish"},
+        {"//op:a/b/c@nas/media", "//op@nas/media", "a/b/c"},
+        {"smb://op:p@ss/w0rd@nas:445/media", "smb://op@nas:445/media", "p@ss/w0rd"},
+        {"ftp://op:a/b@[fe80::1]:21/in", "ftp://op@[fe80::1]:21/in", "a/b"},
+        {"ftp://op:x/@y@@nas", "ftp://op@nas", "x/@y@"},
+        {"ftp://op:pw@host /x", "ftp://op@host /x", "pw"},
+        // A port before a path that holds "@" stays a port.
+        {"ftp://nas:2121/Day@2/clips", "ftp://nas:2121/Day@2/clips", std::nullopt},
+        {"smb://op@nas:445/a:b@c", "smb://op@nas:445/a:b@c", std::nullopt},
+        // What a paste brings along unseen in front of the address or after it.
+        {"\u200Bsmb://op:pw@nas/media", "\u200Bsmb://op@nas/media", "pw"},
+        {"\uFEFFop:pw@nas/media", "\uFEFFop@nas/media", "pw"},
+        {"\u00A0\u2060 ftp://op:pw@nas\r\n", "\u00A0\u2060 ftp://op@nas\r\n", "pw"},
+        {"\u200E//op:pw@nas", "\u200E//op@nas", "pw"},
+        {"\u200B/media/op:pw@x", "\u200B/media/op:pw@x", std::nullopt},
     };
     for (const auto &c : cases) {
         const ServerPassword::Lifted lifted = ServerPassword::lift(c.address);
         EXPECT_EQ(lifted.text, c.left) << qPrintable(c.address);
         EXPECT_EQ(lifted.password, c.password) << qPrintable(c.address);
+        // Lifting twice finds nothing more: what an export or a copy lifts again stays as it is.
+        EXPECT_EQ(ServerPassword::lift(lifted.text).text, lifted.text) << qPrintable(c.address);
     }
 }
 
 TEST(ServerPassword, TheUserBeforeTheServer)
 {
     const std::pair<QString, QString> cases[] = {
-        {"smb://op:pw@nas/media", "op"}, {"davs://a@nas", "a"},     {"op@nas:445/media", "op"},
-        {"ftp://nas/a@b", ""},           {"/media/op@x/clips", ""}, {"//root@nas/x", "root"},
+        {"smb://op:pw@nas/media", "op"},
+        {"davs://a@nas", "a"},
+        {"op@nas:445/media", "op"},
+        {"ftp://nas/a@b", ""},
+        {"/media/op@x/clips", ""},
+        {"//root@nas/x", "root"},
+        {"smb://op:Sw0rd/fish@nas/media", "op"},
+        {"\u200Bop:pw@nas", "op"},
     };
     for (const auto &[address, user] : cases)
         EXPECT_EQ(ServerPassword::user(address), user) << qPrintable(address);
+}
+
+TEST(ServerPassword, TrimsWhatAPasteBringsAtEitherEnd)
+{
+    EXPECT_EQ(ServerPassword::trimmed(QStringLiteral("\u200B\uFEFF\u00A0 smb://nas/x\t\r\n\u2029")),
+              QStringLiteral("smb://nas/x"));
+    EXPECT_EQ(ServerPassword::trimmed(QStringLiteral("nas/a\u200Bb")), QStringLiteral("nas/a\u200Bb"));
+    EXPECT_EQ(ServerPassword::trimmed(QStringLiteral("\u200B")), QString());
 }
