@@ -110,6 +110,13 @@ std::optional<QString> JsonStoreFile::setAside(const QString &error) const
     return kept;
 }
 
+std::optional<QString> JsonStoreFile::setAsidePartlyRead(const QString &error) const
+{
+    const std::optional<QString> kept = setAside(error);
+    keptUnreadable_ = !kept;
+    return kept;
+}
+
 std::expected<void, QString> JsonStoreFile::save(const QJsonDocument &document) const
 {
     const QByteArray bytes = document.toJson(QJsonDocument::Compact);

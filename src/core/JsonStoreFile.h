@@ -73,6 +73,11 @@ public:
         return finish<T>(std::forward<Decode>(decode)(QByteArrayView(*bytes)));
     }
 
+    // For a store that read only part of its file and keeps that part: the file is set aside as
+    // an unreadable one is, and when it cannot be, it stays in its place and every later save is
+    // refused as after a load that kept it. Gives the name it took.
+    std::optional<QString> setAsidePartlyRead(const QString &error) const;
+
     // Writes the document, compact, in place of the file.
     std::expected<void, QString> save(const QJsonDocument &document) const;
     // Writes the content that `produce` puts on the device, for a store that encodes the file

@@ -5,12 +5,8 @@
 #include "core/Preferences.h"
 #include "core/StoreLocation.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 namespace {
 
@@ -20,18 +16,15 @@ const QString metricsKey = QStringLiteral("crashLatestMetrics");
 
 struct ReadRecords {
     QList<CrashRecord> records;
-    bool damaged = false; // some or all of the file could not be read
+    bool damaged = false; // some records could not be read
 };
 
-// A record that cannot be read is skipped; the others are kept.
-ReadRecords readRecords(const QString &path)
+// A record that cannot be read is skipped; the others are kept. A file that holds no list at all
+// is unreadable.
+std::expected<ReadRecords, QString> decodeRecords(const QJsonDocument &document)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
     if (!document.isArray())
-        return {{}, true};
+        return std::unexpected(QStringLiteral("The file holds no list of crash records."));
     ReadRecords read;
     for (const QJsonValue &value : document.array()) {
         auto record = value.isObject() ? CrashRecord::fromJson(value.toObject())
@@ -66,18 +59,19 @@ bool crashLike(CrashRecord::Kind kind)
 
 } // namespace
 
-CrashStore::CrashStore(std::optional<QString> file)
-    : file_(std::move(file))
+CrashStore::CrashStore(const std::optional<QString> &file)
 {
-    if (!file_)
+    if (!file)
         return;
-    ReadRecords read = readRecords(*file_);
+    file_.emplace(QStringLiteral("CrashStore"), *file);
+    ReadRecords read = file_->load<ReadRecords>(decodeRecords).value;
     records_ = std::move(read.records);
     metrics_ = readMetrics();
     const QDateTime now = Clock::now();
     records_.removeIf([&now](const CrashRecord &r) { return r.occurredAt.secsTo(now) > keptSeconds; });
     // The damaged file is kept for whoever looks into it; the readable records go on in a new one.
-    if (read.damaged && JsonStoreFile::moveAside(*file_))
+    // Kept in place, it is never written over.
+    if (read.damaged && file_->setAsidePartlyRead(QStringLiteral("Some crash records could not be read.")))
         save();
 }
 
@@ -184,19 +178,13 @@ void CrashStore::setLatestMetrics(const QMap<QString, QString> &metrics)
     Preferences::settings()->setValue(metricsKey, map);
 }
 
-void CrashStore::save() const
+std::expected<void, QString> CrashStore::save() const
 {
     if (!file_)
-        return;
+        return {};
     QJsonArray array;
     for (const CrashRecord &record : all())
         array.append(record.toJson());
-    StoreLocation::ensureFolder(QFileInfo(*file_).absolutePath());
-    QSaveFile file(*file_);
-    // Private before anything is written, whatever the mode of an older file was.
-    if (!file.open(QIODevice::WriteOnly) ||
-        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return;
-    file.write(QJsonDocument(array).toJson(QJsonDocument::Compact));
-    file.commit();
+    std::lock_guard guard(saving_);
+    return file_->save(QJsonDocument(array));
 }

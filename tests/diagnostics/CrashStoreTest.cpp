@@ -1,8 +1,11 @@
 #include "diagnostics/CrashStore.h"
 #include "support/TestFiles.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -182,4 +185,42 @@ TEST(CrashStoreTest, FileKeepsTwentyRecentRecordsPrivately)
     EXPECT_TRUE(CrashStore(path).all().isEmpty());
     EXPECT_EQ(TestSupport::contents(path + QStringLiteral(".2.corrupt")), "not json");
     EXPECT_EQ(TestSupport::contents(path + QStringLiteral(".corrupt")), damaged);
+}
+
+// A damaged file that could not be set aside stays in its place: every save is refused with the
+// reason until the way is clear, and then the file is set aside before the store is written.
+TEST(CrashStoreTest, ADamagedFileThatCannotBeSetAsideIsNeverWrittenOver)
+{
+    QTemporaryDir folder;
+    const QString path = folder.path() + QStringLiteral("/crash-reports.json");
+    {
+        CrashStore store(path);
+        store.add(made(Source::metrickit, Kind::hang, 0, QStringLiteral("h0")));
+        store.add(made(Source::metrickit, Kind::hang, 10, QStringLiteral("h1")));
+    }
+    QJsonArray partly = QJsonDocument::fromJson(TestSupport::contents(path)).array();
+    partly.append(QJsonObject{{QStringLiteral("kind"), 7}});
+    for (const QByteArray &damaged : {QJsonDocument(partly).toJson(), QByteArray("[{\"half")}) {
+        SCOPED_TRACE(damaged.constData());
+        TestSupport::put(path, damaged);
+        ASSERT_TRUE(QDir().mkdir(path + QStringLiteral(".corrupt")));
+        testing::internal::CaptureStdout();
+        CrashStore store(path);
+        EXPECT_TRUE(store.add(made(Source::metrickit, Kind::hang, 20, QStringLiteral("h2"))));
+        const std::expected<void, QString> saved = store.save();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(TestSupport::contents(path), damaged);
+        ASSERT_FALSE(saved);
+        EXPECT_TRUE(
+            saved.error().startsWith(QStringLiteral("The unreadable file could not be moved aside (")))
+            << saved.error().toStdString();
+
+        ASSERT_TRUE(QDir().rmdir(path + QStringLiteral(".corrupt")));
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(store.save());
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(TestSupport::contents(path + QStringLiteral(".corrupt")), damaged);
+        EXPECT_EQ(CrashStore(path).all(), store.all());
+        QFile::remove(path + QStringLiteral(".corrupt"));
+    }
 }

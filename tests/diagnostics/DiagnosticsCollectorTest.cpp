@@ -82,7 +82,8 @@ TEST(DiagnosticsCollector, SectionsInProviderOrderAndALateOneNoted)
 
 TEST(BuiltInDiagnostics, LedgerActivityAndLogSections)
 {
-    FakeClock clock;
+    // Later than every row other tests left in the shared ledger, so the newest rows are these.
+    FakeClock clock(QDateTime::currentDateTimeUtc().addSecs(3600));
     Clock::install(&clock);
     for (int i = 0; i < 35; ++i, clock.advance(1000))
         ErrorReporter::shared().record(QStringLiteral("config"), QStringLiteral("c"),
