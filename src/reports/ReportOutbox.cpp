@@ -3,7 +3,6 @@
 #include "core/AppLog.h"
 #include "core/Clock.h"
 #include "core/ClockTimer.h"
-#include "core/JsonStoreFile.h"
 #include "core/RunDetached.h"
 #include "core/StoreLocation.h"
 #include "reports/Analytics.h"
@@ -76,6 +75,17 @@ std::optional<QByteArray> readFile(const QString &path)
     return file.readAll();
 }
 
+// An index that names a report it cannot describe is unreadable as a whole.
+std::expected<QList<OutboxItem>, QString> decodeIndex(const QJsonDocument &document)
+{
+    if (!document.isArray())
+        return std::unexpected(QStringLiteral("The outbox index holds no list of reports."));
+    Json::Result<QList<OutboxItem>> decoded = OutboxItem::decode(document.array());
+    if (!decoded)
+        return std::unexpected(QStringLiteral("The outbox index could not be read: %1").arg(decoded.error()));
+    return decoded;
+}
+
 bool isPartFileName(const QString &name)
 {
     static const QRegularExpression form(QStringLiteral("^part(0|[1-9][0-9]{0,5})$"));
@@ -130,21 +140,17 @@ QDateTime plusSeconds(const QDateTime &at, double seconds)
 ReportOutbox::ReportOutbox(QString directory, QObject *parent)
     : QObject(parent)
     , directory_(std::move(directory))
+    , index_(QStringLiteral("ReportOutbox"), QDir(directory_).filePath(indexName))
     , timer_(new ClockTimer(0, ClockTimer::Kind::singleShot, this))
     , endpoint_([] { return ReportUploader::production(); })
     , jitter_([] { return 0.8 + 0.4 * QRandomGenerator::global()->generateDouble(); })
 {
     connect(timer_, &ClockTimer::timeout, this, [this] { pump(false); });
-    const QString index = QDir(directory_).filePath(indexName);
-    if (const auto bytes = readFile(index)) {
-        const QJsonDocument document = QJsonDocument::fromJson(*bytes);
-        auto decoded = document.isArray() ? OutboxItem::decode(document.array())
-                                          : Json::Result<QList<OutboxItem>>(std::unexpected(QString()));
-        if (decoded)
-            items_ = *std::move(decoded);
-        else
-            recoverUnreadableIndex(index);
-    }
+    JsonStoreFile::Loaded<QList<OutboxItem>> loaded = index_.load<QList<OutboxItem>>(decodeIndex);
+    if (loaded.status == JsonStoreFile::Status::loaded)
+        items_ = std::move(loaded.value);
+    else if (loaded.status == JsonStoreFile::Status::unreadable)
+        recoverUnreadableIndex(loaded.setAsideAs);
     // An upload cut off by the end of the last run is sent again.
     for (OutboxItem &item : items_) {
         if (item.state == OutboxItem::State::sending)
@@ -155,10 +161,10 @@ ReportOutbox::ReportOutbox(QString directory, QObject *parent)
 ReportOutbox::~ReportOutbox() = default;
 
 // The unreadable index is kept aside for whoever looks into it, and every report whose payload
-// is still whole goes back in the queue, so none is left on disk unsent and unlisted.
-void ReportOutbox::recoverUnreadableIndex(const QString &index)
+// is still whole goes back in the queue, so none is left on disk unsent and unlisted. An index
+// that could not be set aside stays in its place and is not written over.
+void ReportOutbox::recoverUnreadableIndex(const QString &setAsideAs)
 {
-    const std::optional<QString> kept = JsonStoreFile::moveAside(index);
     for (const QString &id : QDir(directory_).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         if (OutboxItem::isSafeID(id))
             if (const auto recovered = recoveredItem(id))
@@ -168,9 +174,10 @@ void ReportOutbox::recoverUnreadableIndex(const QString &index)
     AppLog::warning(
         LogSubsystem::feedback,
         QStringLiteral("outbox index unreadable, %1; %2 report(s) taken up again from their folders")
-            .arg(kept ? QStringLiteral("kept as ") + *kept : QStringLiteral("left in place"))
+            .arg(setAsideAs.isEmpty() ? QStringLiteral("left in place")
+                                      : QStringLiteral("kept as ") + setAsideAs)
             .arg(items_.size()));
-    if (kept)
+    if (!setAsideAs.isEmpty())
         saveIndex();
 }
 
@@ -232,8 +239,9 @@ void ReportOutbox::update(const QString &id, const std::function<void(OutboxItem
 void ReportOutbox::saveIndex() const
 {
     makePrivateDirectory(directory_);
-    const QByteArray bytes = QJsonDocument(OutboxItem::encode(items_)).toJson(QJsonDocument::Compact);
-    (void)writePrivate(QDir(directory_).filePath(indexName), bytes);
+    // A refusal is logged and recorded with the store's errors by the file itself; the reports
+    // stay queued in memory and in their folders, from which an unreadable index is rebuilt.
+    (void)index_.save(QJsonDocument(OutboxItem::encode(items_)));
 }
 
 void ReportOutbox::deletePayload(const QString &id) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/JsonStoreFile.h"
 #include "reports/OutboxItem.h"
 #include "reports/ReportUploader.h"
 
@@ -74,7 +75,7 @@ Q_SIGNALS:
     void itemsChanged();
 
 private:
-    void recoverUnreadableIndex(const QString &index);
+    void recoverUnreadableIndex(const QString &setAsideAs);
     std::optional<OutboxItem> recoveredItem(const QString &id) const;
     qsizetype indexOf(const QString &id) const;
     void update(const QString &id, const std::function<void(OutboxItem &)> &change);
@@ -89,6 +90,7 @@ private:
 
     QList<OutboxItem> items_; // newest first
     QString directory_;
+    JsonStoreFile index_;
     bool pumping_ = false;
     ClockTimer *timer_;
     ClockTimer *poll_ = nullptr; // only where the system tells nothing of the network

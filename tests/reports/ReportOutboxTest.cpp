@@ -377,3 +377,34 @@ TEST_F(ReportOutboxTest, ANetworkThatComesBackForcesOneUploadEveryThirtySeconds)
     EXPECT_EQ(peer.received.size(), 3);
     EXPECT_EQ(outbox->item(id)->attempts, 3);
 }
+
+// An unreadable index that could not be set aside is never written over: the reports still queue
+// from their folders, and the index is written once the way is clear.
+TEST_F(ReportOutboxTest, AnUnreadableIndexThatCannotBeSetAsideIsKept)
+{
+    auto outbox = open(false);
+    const QString first = save(*outbox);
+    outbox.reset();
+    const QString index = folder.filePath("Outbox/index.json");
+    const QByteArray damaged = "[{\"id\":";
+    TestSupport::put(index, damaged);
+    ASSERT_TRUE(QDir().mkdir(index + QStringLiteral(".corrupt")));
+
+    testing::internal::CaptureStdout();
+    auto reopened = open(false);
+    const QString second = save(*reopened);
+    reopened->retry(first);
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(TestSupport::contents(index), damaged);
+    EXPECT_NE(said.find("could not be moved aside"), std::string::npos) << said;
+    EXPECT_TRUE(reopened->item(first));
+    EXPECT_TRUE(reopened->item(second));
+    EXPECT_EQ(open(false)->items().size(), 2) << "rebuilt from the folders again";
+
+    ASSERT_TRUE(QDir().rmdir(index + QStringLiteral(".corrupt")));
+    testing::internal::CaptureStdout();
+    reopened->retry(first);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(TestSupport::contents(index + QStringLiteral(".corrupt")), damaged);
+    EXPECT_EQ(QJsonDocument::fromJson(TestSupport::contents(index)).array().size(), 2);
+}
