@@ -161,6 +161,12 @@ QString HyperDeckEraseConfirm::remedyTitle(EraseBlock::Remedy remedy)
     return QStringLiteral("Open Deck");
 }
 
+QList<VTSegment::Item> HyperDeckEraseConfirm::filesystemChoices()
+{
+    return {{QStringLiteral("HFS+"), QStringLiteral("HFS+")},
+            {QStringLiteral("exFAT"), QStringLiteral("exFAT")}};
+}
+
 HyperDeckFormatter::Filesystem HyperDeckEraseConfirm::filesystemOf(const QString &raw)
 {
     return raw == u"HFS+" ? HyperDeckFormatter::Filesystem::hfs : HyperDeckFormatter::Filesystem::exfat;
@@ -313,10 +319,7 @@ void HyperDeckEraseConfirm::build()
     auto *legend = new QLabel(QStringLiteral("FORMAT AS"), gate_);
     vtLegendStyle(legend, SystemColor::secondaryLabel);
     gate->addWidget(legend);
-    filesystem_ = new VTSegment(QStringLiteral("Format as"),
-                                {{QStringLiteral("HFS+"), QStringLiteral("HFS+")},
-                                 {QStringLiteral("exFAT"), QStringLiteral("exFAT")}},
-                                gate_);
+    filesystem_ = new VTSegment(QStringLiteral("Format as"), filesystemChoices(), gate_);
     filesystem_->setUniformWidth(0);
     filesystem_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     const QString raw = Prefs::shared().text(filesystemKey, QStringLiteral("exFAT"));

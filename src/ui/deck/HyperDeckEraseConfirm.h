@@ -4,6 +4,7 @@
 #include "erase/ErasePhrase.h"
 #include "erase/HyperDeckFormatter.h"
 #include "ui/design/TurnCoalescer.h"
+#include "ui/design/VTSegment.h"
 
 #include <QDialog>
 #include <QHash>
@@ -15,7 +16,6 @@
 #include <optional>
 
 class ConnectionStore;
-class VTSegment;
 class EraseConfirmRow;
 class QLabel;
 class QLineEdit;
@@ -80,6 +80,8 @@ public:
     static std::optional<EraseBlock::Remedy> remedyOf(EraseBlock::Kind kind);
     static QString remedyTitle(EraseBlock::Remedy remedy);
     static HyperDeckFormatter::Filesystem filesystemOf(const QString &raw);
+    // The format choice of every erase sheet, in one order, so a destructive pick never changes place.
+    static QList<VTSegment::Item> filesystemChoices();
     static QString filesystemNote(const QString &raw);
 
     // --- What a test or the keyboard reaches.

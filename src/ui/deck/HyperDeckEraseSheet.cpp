@@ -5,6 +5,7 @@
 #include "drivers/deck/HyperDeckConfig.h"
 #include "ui/deck/DeckStyle.h"
 #include "ui/deck/DriveCapacityBar.h"
+#include "ui/deck/HyperDeckEraseConfirm.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
@@ -176,10 +177,8 @@ void HyperDeckEraseSheet::build()
 
     auto *eraseAs = new QGroupBox(QStringLiteral("Erase as"), form);
     auto *eraseRows = new QFormLayout(eraseAs);
-    filesystem_ = new VTSegment(QStringLiteral("Format as"),
-                                {{QStringLiteral("exFAT"), QStringLiteral("exFAT")},
-                                 {QStringLiteral("HFS+"), QStringLiteral("HFS+")}},
-                                eraseAs);
+    filesystem_ =
+        new VTSegment(QStringLiteral("Format as"), HyperDeckEraseConfirm::filesystemChoices(), eraseAs);
     filesystem_->setUniformWidth(0);
     filesystem_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     filesystem_->setValue(filesystemWord_);

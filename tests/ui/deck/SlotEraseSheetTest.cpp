@@ -5,6 +5,7 @@
 #include "ui/deck/HyperDeckEraseSheet.h"
 #include "ui/design/VTSegment.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
 
@@ -113,7 +114,7 @@ TEST_F(SlotSheetRig, TheVolumeNameLosesWhatCouldBreakTheCommand)
     EXPECT_EQ(sheet.nameField()->text(), "ABC");
     sheet.nameField()->insert(QStringLiteral(" X\nY\u2028\u0085 "));
     EXPECT_EQ(sheet.nameField()->text(), "ABC XY ");
-    QTest::mouseClick(sheet.filesystemPicker()->segments().at(1), Qt::LeftButton);
+    QTest::mouseClick(sheet.filesystemPicker()->segments().at(0), Qt::LeftButton);
     EXPECT_TRUE(sheet.warningLabel()->text().startsWith("Erase everything on Card A"));
     shootErase(sheet, "slot-sheet");
     QTest::mouseClick(sheet.cancelButton(), Qt::LeftButton);
@@ -123,13 +124,37 @@ TEST_F(SlotSheetRig, TheVolumeNameLosesWhatCouldBreakTheCommand)
     HyperDeckEraseSheet &again = openSheet();
     EXPECT_TRUE(again.nameField()->text().isEmpty());
     again.nameField()->setText(QStringLiteral("  Day 2 "));
-    QTest::mouseClick(again.filesystemPicker()->segments().at(1), Qt::LeftButton);
+    QTest::mouseClick(again.filesystemPicker()->segments().at(0), Qt::LeftButton);
     QTest::keyClick(again.nameField(), Qt::Key_Return);
     EXPECT_TRUE(erased.isEmpty()) << "Return presses nothing";
     again.acknowledgement()->setChecked(true);
     QTest::mouseClick(again.eraseButton(), Qt::LeftButton);
     ASSERT_EQ(erased.size(), 1);
     EXPECT_EQ(erased[0], (std::pair<QString, QString>{"HFS+", "Day 2"}));
+}
+
+// A destructive choice keeps its place: the slot sheet and the group sheet show the formats left to
+// right in one order.
+TEST_F(SlotSheetRig, EveryEraseSheetShowsTheFormatsInOneOrder)
+{
+    const auto shownOrder = [](const VTSegment &picker) {
+        QList<QAbstractButton *> segments = picker.segments();
+        std::ranges::sort(segments, {},
+                          [](QAbstractButton *segment) { return segment->mapToGlobal(QPoint()).x(); });
+        QStringList titles;
+        for (QAbstractButton *segment : segments)
+            titles << segment->text();
+        return titles;
+    };
+    HyperDeckEraseSheet &slot = openSheet();
+    const QStringList slotOrder = shownOrder(*slot.filesystemPicker());
+    QTest::mouseClick(slot.cancelButton(), Qt::LeftButton);
+    settle();
+    HyperDeckEraseConfirm &group = openGroup();
+    const VTSegment *groupPicker = group.filesystemPicker();
+    ASSERT_TRUE(groupPicker);
+    EXPECT_EQ(slotOrder, (QStringList{"HFS+", "exFAT"}));
+    EXPECT_EQ(shownOrder(*groupPicker), slotOrder);
 }
 
 TEST(SlotEraseSheet, Rules)
