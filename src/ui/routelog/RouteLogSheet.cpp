@@ -181,6 +181,8 @@ QWidget *RouteLogSheet::buildHeader()
         addExportItems(menu);
     });
     clear_ = new QPushButton(QStringLiteral("Clear…"), header);
+    // A destructive button never answers Return for the sheet.
+    clear_->setAutoDefault(false);
     connect(clear_, &QPushButton::clicked, this, &RouteLogSheet::askToClear);
     auto *done = new QPushButton(QStringLiteral("Done"), header);
     done->setAutoDefault(false);

@@ -43,12 +43,29 @@ QString wasText(const RouteLog::Entry &entry, int pad)
     return QStringLiteral("was not known");
 }
 
+// The count the filters show is of changes (routes and locks), while the limit is on entries, which
+// also hold connection events and refusals: when the two differ both are named, so a log of one
+// connection event does not read "1 kept" beside "Everything (0)".
+namespace {
+QString keptCount(const RouteLog &log)
+{
+    const auto counted = [](qint64 count, const QString &one, const QString &many) -> QString {
+        return grouped(count) + QLatin1Char(' ') + (count == 1 ? one : many);
+    };
+    const QString changes = counted(log.changes(), QStringLiteral("change"), QStringLiteral("changes"));
+    if (log.changes() == log.total())
+        return changes;
+    return changes + QStringLiteral(" · ") +
+        counted(log.total(), QStringLiteral("entry"), QStringLiteral("entries"));
+}
+} // namespace
+
 Coverage coverage(const RouteLog &log, bool routesUnwatched)
 {
     const QString limit = grouped(RouteLog::maxEntries);
     QString text = QStringLiteral("Recording since ") + clock(log.recordingSince());
     if (log.dropped() <= 0)
-        text += QStringLiteral(" · ") + grouped(log.total()) + QStringLiteral(" kept of the newest ") + limit;
+        text += QStringLiteral(" · ") + keptCount(log) + QStringLiteral(" kept of the newest ") + limit;
     else
         text += QStringLiteral(" · newest ") + limit + QStringLiteral(" kept — older changes dropped");
     text += QStringLiteral(" · this computer’s clock · not saved when the app quits");

@@ -192,12 +192,42 @@ TEST(RouteLogSheet, CtrlCCopiesTheSelectedRowUnlessTheSearchFieldHasFocus)
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("cam"));
 }
 
+// The coverage line counts what the filters count, and names the entries apart when a log holds
+// more than its changes.
+TEST(RouteLogSheet, CoverageCountsWhatTheFiltersCount)
+{
+    LogRouter router;
+    router.log().clear();
+    router.log().linkLost(QStringLiteral("The router closed the connection."));
+    ShownSheet shown(*router);
+    RouteLogSheet &sheet = shown.sheet;
+    EXPECT_TRUE(
+        sheet.coverageText().contains(QStringLiteral(" · 0 changes · 1 entry kept of the newest 2,000")))
+        << sheet.coverageText().toStdString();
+    EXPECT_EQ(RouteLogViewText::originTitle(std::nullopt, router.log()), QStringLiteral("Everything (0)"));
+    // A take on a router of two levels is a change on each.
+    router.log().connected();
+    router.takes(1);
+    QApplication::processEvents();
+    EXPECT_TRUE(sheet.coverageText().contains(QStringLiteral(" · 2 changes · 4 entries kept of the newest")))
+        << sheet.coverageText().toStdString();
+    router.log().clear();
+    router.takes(2);
+    QApplication::processEvents();
+    EXPECT_TRUE(sheet.coverageText().contains(QStringLiteral(" · 4 changes kept of the newest 2,000")))
+        << sheet.coverageText().toStdString();
+}
+
 TEST(RouteLogSheet, ClearAsksAndReturnChoosesCancel)
 {
     LogRouter router;
     router.takes(5);
     ShownSheet shown(*router);
     RouteLogSheet &sheet = shown.sheet;
+    for (QPushButton *button : sheet.findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("Clear…"))
+            EXPECT_FALSE(button->autoDefault() || button->isDefault())
+                << "a destructive button is never the default";
     sheet.setSearch(QStringLiteral("out 1"));
     sheet.askToClear();
     QMessageBox *box = openBox(&sheet, QStringLiteral("routeLogClear"));
