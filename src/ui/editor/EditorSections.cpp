@@ -146,7 +146,10 @@ Built identity(RouterEditorModel &model, QWidget *parent)
             tile->setPixmap(SymbolIcon::pixmap(symbol, 19, colour, tile->devicePixelRatioF()));
         }
         setText(name, draft.name);
-        showHardware(hardware, modelLine(model), trimSpacesAndTabs(draft.host), model.opening().isNew);
+        // A simulator or a type reached without an address keeps whatever was typed for a real one
+        // in the draft, but has no address to show.
+        const QString address = EditorRules::takesAddress(draft) ? trimSpacesAndTabs(draft.host) : QString();
+        showHardware(hardware, modelLine(model), address, model.opening().isNew);
         origin->setVisible(model.opening().isNew);
         setText(origin,
                 EditorRules::nameProvenance(draft.name, model.view().autoName, model.view().probedName));

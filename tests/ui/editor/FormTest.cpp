@@ -384,12 +384,35 @@ TEST_F(EditorForm, TheHardwareLineFollowsTheDevice)
     EXPECT_FALSE(part("hardwareNone")->isVisible());
     EXPECT_FALSE(part("hardwareDot")->isVisible());
 
+    // A simulator has no address to show, whatever was typed for a real device.
     editor->model()->setHost(QStringLiteral("  10.0.0.5\t"));
     QApplication::processEvents();
-    EXPECT_EQ(part("hardwareAddress")->text(), QStringLiteral("10.0.0.5"));
-    EXPECT_TRUE(part("hardwareDot")->isVisible());
+    EXPECT_FALSE(part("hardwareAddress")->isVisible());
     store->controller(simulated)->disconnect();
     QApplication::processEvents();
+}
+
+// The header follows the simulator switch: the address typed for the real device, without the
+// spaces around it, shows only while the form is for a real device.
+TEST_F(EditorForm, TheHeaderFollowsTheSimulatorSwitch)
+{
+    const RouterConnection hub =
+        saved(QStringLiteral("Hub"), V::blackmagicVideohub, QStringLiteral("  127.0.0.\t"));
+    auto editor = editorFor(EditorTarget{EditorTarget::Existing{hub}});
+    const auto address = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return editor->findChild<QLabel *>(QStringLiteral("hardwareAddress"));
+    };
+    ASSERT_TRUE(address());
+    EXPECT_TRUE(address()->isVisible());
+    EXPECT_EQ(address()->text(), QStringLiteral("127.0.0."));
+    editor->model()->setSimulator(true);
+    QApplication::processEvents();
+    EXPECT_FALSE(address()->isVisible());
+    EXPECT_TRUE(editor->findChild<QLabel *>(QStringLiteral("hardwareNone"))->isVisible());
+    editor->model()->setSimulator(false);
+    QApplication::processEvents();
+    EXPECT_TRUE(address()->isVisible());
 }
 
 // The colour row: each swatch a button with its own name and tooltip, the choice ringed and
