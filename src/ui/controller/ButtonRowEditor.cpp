@@ -170,6 +170,16 @@ void ButtonRowEditor::build()
             }
     });
     column->addWidget(field(QStringLiteral("Camera"), camera_));
+    // A camera picked for this button without an address counts on no button: say so where the
+    // pick was made, rather than leave the row reading "no camera" without a reason.
+    if (!here && !row.camera)
+        for (const PadAssignment::Seat &seat : shown_.seats)
+            if (seat.button == row.number && !DeskButtons::isAddressed(seat)) {
+                column->addWidget(note(seat.name +
+                                       QStringLiteral(" has no address, so it is on no button and the panel "
+                                                      "cannot select it.")));
+                break;
+            }
 
     // Routing
     router_ = input_ = output_ = source_ = nullptr;

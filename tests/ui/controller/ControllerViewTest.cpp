@@ -513,6 +513,14 @@ TEST_F(ControllerViewTest, ACameraWithoutAnAddressIsOnNoButtonInTheRowAndTheEdit
     EXPECT_FALSE(view->buttonsCard()->model()->rows()[5].camera.has_value());
     EXPECT_EQ(editor->cameraPicker()->currentText(), "none");
     EXPECT_GE(editor->cameraPicker()->findText(QStringLiteral("PTZ Cam 01 · no address")), 0);
+    // The pick is not dropped without a word: the editor says why the button shows no camera.
+    QStringList notes;
+    for (const QLabel *label : editor->findChildren<QLabel *>())
+        if (label->isVisibleTo(editor))
+            notes << label->text();
+    EXPECT_TRUE(notes.contains(
+        QStringLiteral("PTZ Cam 01 has no address, so it is on no button and the panel cannot select it.")))
+        << notes.join(u'|').toStdString();
     editor->close();
 }
 
