@@ -74,6 +74,58 @@ bool maintenancePartReads(const QString &key)
     return key == u"#connected" || key == u"#identifying";
 }
 
+// What decides which rows a part has: a change to anything else it reads updates its controls in
+// place, so a keyboard user keeps their place after choosing a value.
+QStringList settingsWholeShape(const QMap<QString, QString> &reads)
+{
+    QStringList shape;
+    for (auto it = reads.cbegin(); it != reads.cend(); ++it)
+        shape << it.key() + u'=' + it.value();
+    return shape;
+}
+
+QStringList settingsRowsShape(const QMap<QString, QString> &reads, const QStringList &present,
+                              const QStringList &filled)
+{
+    QStringList shape;
+    for (const QString &key : present)
+        shape << (reads.contains(key) ? key : QString());
+    for (const QString &key : filled)
+        shape << (reads.value(key).isEmpty() ? QString() : key);
+    return shape;
+}
+
+QStringList inputsPartShape(const QMap<QString, QString> &reads)
+{
+    return settingsRowsShape(reads, {},
+                             {QStringLiteral("config.timecode preset"),
+                              QStringLiteral("config.audio input channels"),
+                              QStringLiteral("config.xlr mapping"), QStringLiteral("config.rca mapping"),
+                              QStringLiteral("config.xlr type")});
+}
+
+QStringList recordingPartShape(const QMap<QString, QString> &reads)
+{
+    QStringList shape =
+        settingsRowsShape(reads,
+                          {QStringLiteral("config.append timestamp"), QStringLiteral("config.record cache"),
+                           QStringLiteral("config.usb spill")},
+                          {});
+    shape << reads.value(QStringLiteral("transport.status"));
+    return shape;
+}
+
+QStringList referencePartShape(const QMap<QString, QString> &reads)
+{
+    return settingsRowsShape(reads, {QStringLiteral("config.genlock input resync")},
+                             {QStringLiteral("config.default standard")});
+}
+
+QStringList maintenancePartShape(const QMap<QString, QString> &)
+{
+    return {};
+}
+
 struct StorageEntry {
     QString symbol;
     QString text;
@@ -192,7 +244,6 @@ void HyperDeckSettingsSheet::refresh()
 
 void HyperDeckSettingsSheet::rebuild()
 {
-    ++builds_;
     if (!content_) {
         content_ = new QWidget(holder_->parentWidget());
         sections_ = new QVBoxLayout(content_);
@@ -201,36 +252,52 @@ void HyperDeckSettingsSheet::rebuild()
         sections_->addStretch(1);
         holder_->addWidget(content_);
     }
-    // Only the sections whose settings changed are made again: the others keep an open fold, an
-    // open menu and the focus while the deck starts, stops or flashes its display.
+    // Only the sections whose rows changed are made again, and a section whose rows stay updates
+    // its controls in place: an open fold, an open menu and the focus stay where they were while
+    // the deck starts, stops or flashes its display, and after the operator chooses a value.
     using Build = void (HyperDeckSettingsSheet::*)();
-    const std::array<std::pair<bool (*)(const QString &), Build>, 6> parts{{
-        {deckPartReads, &HyperDeckSettingsSheet::addDeckSection},
-        {storagePartReads, &HyperDeckSettingsSheet::addStorageSection},
-        {inputsPartReads, &HyperDeckSettingsSheet::addInputs},
-        {recordingPartReads, &HyperDeckSettingsSheet::addRecordingSection},
-        {referencePartReads, &HyperDeckSettingsSheet::addReference},
-        {maintenancePartReads, &HyperDeckSettingsSheet::addMaintenance},
+    struct Part {
+        bool (*reads)(const QString &);
+        QStringList (*shape)(const QMap<QString, QString> &);
+        Build build;
+    };
+    const std::array<Part, 6> parts{{
+        {deckPartReads, settingsWholeShape, &HyperDeckSettingsSheet::addDeckSection},
+        {storagePartReads, settingsWholeShape, &HyperDeckSettingsSheet::addStorageSection},
+        {inputsPartReads, inputsPartShape, &HyperDeckSettingsSheet::addInputs},
+        {recordingPartReads, recordingPartShape, &HyperDeckSettingsSheet::addRecordingSection},
+        {referencePartReads, referencePartShape, &HyperDeckSettingsSheet::addReference},
+        {maintenancePartReads, maintenancePartShape, &HyperDeckSettingsSheet::addMaintenance},
     }};
     insertAt_ = 0;
     for (std::size_t part = 0; part < parts.size(); ++part) {
         QMap<QString, QString> reads;
         for (auto it = shown_.cbegin(); it != shown_.cend(); ++it)
-            if (parts[part].first(it.key()))
+            if (parts[part].reads(it.key()))
                 reads.insert(it.key(), it.value());
-        QList<QPointer<QWidget>> &boxes = partBoxes_[part];
-        if (partReads_.contains(int(part)) && partReads_.value(int(part)) == reads) {
-            insertAt_ += int(boxes.size());
+        const int index = int(part);
+        const bool known = partReads_.contains(index);
+        if (known && partReads_.value(index) == reads) {
+            insertAt_ += int(partBoxes_[part].size());
             continue;
         }
-        partReads_.insert(int(part), reads);
-        remakePart(boxes, parts[part].second);
+        const QStringList shape = parts[part].shape(reads);
+        const bool sameRows = known && parts[part].shape(partReads_.value(index)) == shape;
+        partReads_.insert(index, reads);
+        if (sameRows) {
+            for (const std::function<void()> &update : std::as_const(partUpdates_[part]))
+                update();
+            insertAt_ += int(partBoxes_[part].size());
+            continue;
+        }
+        ++builds_;
+        remakePart(part, parts[part].build);
     }
 }
 
-void HyperDeckSettingsSheet::remakePart(QList<QPointer<QWidget>> &boxes,
-                                        void (HyperDeckSettingsSheet::*build)())
+void HyperDeckSettingsSheet::remakePart(std::size_t part, void (HyperDeckSettingsSheet::*build)())
 {
+    QList<QPointer<QWidget>> &boxes = partBoxes_[part];
     // The prefix field keeps its draft and focus across rebuilds of its section.
     QWidget *focused = focusWidget();
     const bool prefixFocused = focused && (focused == prefixField_ || prefixField_->isAncestorOf(focused));
@@ -242,8 +309,11 @@ void HyperDeckSettingsSheet::remakePart(QList<QPointer<QWidget>> &boxes,
         delete box.data();
     }
     builtBoxes_.clear();
+    builtUpdates_.clear();
     (this->*build)();
     boxes = builtBoxes_;
+    partUpdates_[part] = std::move(builtUpdates_);
+    builtUpdates_.clear();
     insertAt_ += int(boxes.size());
     if (prefixFocused && prefixField_->parentWidget() != this) {
         // A section made into a shown sheet shows at once, so the field can take the focus back.
@@ -300,14 +370,15 @@ QWidget *HyperDeckSettingsSheet::control(const QString &sectionTitle, const QStr
 void HyperDeckSettingsSheet::addValue(QFormLayout *form, const QString &label, const QString &key,
                                       bool monospaced)
 {
-    const QString text = value(key);
-    if (text.isEmpty())
+    if (value(key).isEmpty())
         return;
     // One line on the trailing side, cut when the deck reports more than the sheet's width holds.
     auto *shown = new VTElidedLabel(Qt::ElideRight, form->parentWidget());
     if (monospaced)
         shown->setFont(DeckStyle::monospaced(Font::vtBody()));
-    shown->setFullText(text);
+    const auto update = [this, shown, key] { shown->setFullText(value(key)); };
+    update();
+    builtUpdates_ << update;
     shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
     DeckStyle::setInk(shown, SystemColor::secondaryLabel);
@@ -444,14 +515,25 @@ void HyperDeckSettingsSheet::addStorageSection()
 void HyperDeckSettingsSheet::addPicker(QFormLayout *form, const QString &label, const QString &key,
                                        const QStringList &choices)
 {
-    const QString current = value(key);
     auto *picker = new QComboBox(form->parentWidget());
     picker->setAccessibleName(label);
-    const QList<DeckSettingsRules::Option> options = DeckSettingsRules::pickerOptions(current, choices);
-    for (const DeckSettingsRules::Option &option : options)
-        picker->addItem(option.text, option.value);
-    picker->setCurrentIndex(current.isEmpty() ? -1 : picker->findData(current));
-    picker->setEnabled(DeckSettingsRules::pickerEnabled(controller_.isConnected(), current));
+    const auto update = [this, picker, key, choices] {
+        const QString current = value(key);
+        const QList<DeckSettingsRules::Option> options = DeckSettingsRules::pickerOptions(current, choices);
+        bool same = picker->count() == options.size();
+        for (int i = 0; same && i < options.size(); ++i)
+            same =
+                picker->itemText(i) == options[i].text && picker->itemData(i).toString() == options[i].value;
+        if (!same) {
+            picker->clear();
+            for (const DeckSettingsRules::Option &option : options)
+                picker->addItem(option.text, option.value);
+        }
+        picker->setCurrentIndex(current.isEmpty() ? -1 : picker->findData(current));
+        picker->setEnabled(DeckSettingsRules::pickerEnabled(controller_.isConnected(), current));
+    };
+    update();
+    builtUpdates_ << update;
     connect(picker, &QComboBox::activated, this, [this, picker, key](int index) {
         const QString chosen = picker->itemData(index).toString();
         if (chosen != value(key))
@@ -466,8 +548,12 @@ void HyperDeckSettingsSheet::addToggle(QFormLayout *form, const QString &label, 
     if (!shown_.contains(key))
         return;
     auto *toggle = new QCheckBox(label, form->parentWidget());
-    toggle->setChecked(value(key) == u"true");
-    toggle->setEnabled(controller_.isConnected() && !(lockedWhileRecording && isRecording()));
+    const auto update = [this, toggle, key, lockedWhileRecording] {
+        toggle->setChecked(value(key) == u"true");
+        toggle->setEnabled(controller_.isConnected() && !(lockedWhileRecording && isRecording()));
+    };
+    update();
+    builtUpdates_ << update;
     connect(toggle, &QCheckBox::clicked, this,
             [this, key](bool on) { write(key, on ? QStringLiteral("true") : QStringLiteral("false")); });
     form->addRow(toggle);
@@ -513,38 +599,12 @@ void HyperDeckSettingsSheet::addRecordingSection()
     const bool recording = isRecording();
     QFormLayout *form = section(QStringLiteral("Recording"));
     QWidget *box = form->parentWidget();
-    const DeckSettingsRules::FormatMenu formats =
-        DeckSettingsRules::formatMenu(controller_.deviceConfig().raw, controller_.isConnected(), recording);
     fileFormat_ = new QToolButton(box);
-    fileFormat_->setText(formats.title);
     fileFormat_->setAccessibleName(QStringLiteral("File format"));
     fileFormat_->setPopupMode(QToolButton::InstantPopup);
-    fileFormat_->setEnabled(formats.enabled);
-    auto *menu = new QMenu(fileFormat_);
-    const auto addEntry = [this](QMenu *into, const DeckSettingsRules::FormatMenu::Entry &entry) {
-        QAction *action = into->addAction(entry.label);
-        if (entry.checked)
-            action->setIcon(SymbolIcon::icon(QStringLiteral("checkmark")));
-        action->setData(entry.format);
-        const QString format = entry.format;
-        connect(action, &QAction::triggered, this, [this, format] { askFileFormat(format); });
-    };
-    if (formats.setOnDeck) {
-        QAction *set = menu->addAction(SymbolIcon::icon(QStringLiteral("checkmark")), *formats.setOnDeck);
-        set->setEnabled(false);
-        menu->addSeparator();
-    }
-    for (const DeckSettingsRules::FormatMenu::Section &family : formats.families) {
-        menu->addSection(family.title);
-        for (const auto &entry : family.entries)
-            addEntry(menu, entry);
-    }
-    if (!formats.notListed.isEmpty()) {
-        QMenu *other = menu->addMenu(QStringLiteral("Not listed for this model"));
-        for (const auto &entry : formats.notListed)
-            addEntry(other, entry);
-    }
-    fileFormat_->setMenu(menu);
+    fileFormat_->setMenu(new QMenu(fileFormat_));
+    fillFormatMenu();
+    builtUpdates_ << [this] { fillFormatMenu(); };
     form->addRow(DeckStyle::plain(QStringLiteral("File format"), box), fileFormat_);
     form->addRow(DeckStyle::footnote(
         recording
@@ -569,28 +629,65 @@ void HyperDeckSettingsSheet::addRecordingSection()
     addToggle(form, QStringLiteral("Spill between USB disks"), QStringLiteral("config.usb spill"));
 }
 
+void HyperDeckSettingsSheet::fillFormatMenu()
+{
+    const DeckSettingsRules::FormatMenu formats = DeckSettingsRules::formatMenu(
+        controller_.deviceConfig().raw, controller_.isConnected(), isRecording());
+    fileFormat_->setText(vtLiteralMnemonics(formats.title));
+    fileFormat_->setEnabled(formats.enabled);
+    QMenu *menu = fileFormat_->menu();
+    menu->clear();
+    const auto addEntry = [this](QMenu *into, const DeckSettingsRules::FormatMenu::Entry &entry) {
+        QAction *action = into->addAction(vtLiteralMnemonics(entry.label));
+        if (entry.checked)
+            action->setIcon(SymbolIcon::icon(QStringLiteral("checkmark")));
+        action->setData(entry.format);
+        const QString format = entry.format;
+        connect(action, &QAction::triggered, this, [this, format] { askFileFormat(format); });
+    };
+    if (formats.setOnDeck) {
+        QAction *set = menu->addAction(SymbolIcon::icon(QStringLiteral("checkmark")),
+                                       vtLiteralMnemonics(*formats.setOnDeck));
+        set->setEnabled(false);
+        menu->addSeparator();
+    }
+    for (const DeckSettingsRules::FormatMenu::Section &family : formats.families) {
+        menu->addSection(family.title);
+        for (const auto &entry : family.entries)
+            addEntry(menu, entry);
+    }
+    if (!formats.notListed.isEmpty()) {
+        QMenu *other = menu->addMenu(QStringLiteral("Not listed for this model"));
+        for (const auto &entry : formats.notListed)
+            addEntry(other, entry);
+    }
+}
+
 void HyperDeckSettingsSheet::addMaintenance()
 {
     QFormLayout *form = section(QStringLiteral("Maintenance"));
     QWidget *box = form->parentWidget();
-    const bool connected = controller_.isConnected();
-    const bool identifying = controller_.isIdentifying();
-    identify_ = new QPushButton(SymbolIcon::icon(identifying ? QStringLiteral("light.beacon.max.fill")
-                                                             : QStringLiteral("light.beacon.max"),
-                                                 SystemColor::label),
-                                identifying ? QStringLiteral("Stop flashing the deck's display")
-                                            : QStringLiteral("Flash the deck's display"),
-                                box);
+    identify_ = new QPushButton(box);
     identify_->setAutoDefault(false);
-    identify_->setEnabled(connected);
     connect(identify_, &QPushButton::clicked, this,
             [this] { controller_.identify(!controller_.isIdentifying()); });
     form->addRow(identify_);
     reboot_ = new QPushButton(SymbolIcon::icon(QStringLiteral("arrow.clockwise")),
                               QStringLiteral("Reboot deck"), box);
     reboot_->setAutoDefault(false);
-    reboot_->setEnabled(connected);
     DeckStyle::setInk(reboot_, VTColor::fault);
+    const auto update = [this] {
+        const bool identifying = controller_.isIdentifying();
+        identify_->setIcon(SymbolIcon::icon(identifying ? QStringLiteral("light.beacon.max.fill")
+                                                        : QStringLiteral("light.beacon.max"),
+                                            SystemColor::label));
+        identify_->setText(identifying ? QStringLiteral("Stop flashing the deck's display")
+                                       : QStringLiteral("Flash the deck's display"));
+        identify_->setEnabled(controller_.isConnected());
+        reboot_->setEnabled(controller_.isConnected());
+    };
+    update();
+    builtUpdates_ << update;
     connect(reboot_, &QPushButton::clicked, this, &HyperDeckSettingsSheet::askReboot);
     form->addRow(reboot_);
     auto *footer = DeckStyle::plain(

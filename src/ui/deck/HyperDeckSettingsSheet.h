@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class QFormLayout;
@@ -31,6 +32,7 @@ public:
 
     // Reads the controller again now (tests and benchmarks); otherwise once per turn after a change.
     void refresh();
+    // How many times a section was made, the first time included.
     int builds() const { return builds_; }
     bool isRecording() const;
 
@@ -60,7 +62,8 @@ private:
     void addStorageSection();
     void addInputs();
     void addReference();
-    void remakePart(QList<QPointer<QWidget>> &boxes, void (HyperDeckSettingsSheet::*build)());
+    void remakePart(std::size_t part, void (HyperDeckSettingsSheet::*build)());
+    void fillFormatMenu();
     void addRecordingSection();
     void addMaintenance();
     void addPicker(QFormLayout *form, const QString &label, const QString &key, const QStringList &choices);
@@ -87,7 +90,10 @@ private:
     // Each part of the form: the settings it last read and the sections it made from them.
     QMap<int, QMap<QString, QString>> partReads_;
     std::array<QList<QPointer<QWidget>>, 6> partBoxes_;
+    // What brings each part's controls up to date with the settings without making them again.
+    std::array<QList<std::function<void()>>, 6> partUpdates_;
     QList<QPointer<QWidget>> builtBoxes_;
+    QList<std::function<void()>> builtUpdates_;
     int insertAt_ = 0;
     bool foldOpen_ = false;
     QToolButton *fileFormat_ = nullptr;

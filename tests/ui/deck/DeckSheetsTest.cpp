@@ -356,6 +356,58 @@ TEST_F(SheetRig, SettingsKeepTheirRowsWhileTheDeckStartsAndStops)
                            "Maintenance"}));
 }
 
+// A keyboard user who changes a setting stays on the control they used: choosing a value, turning a
+// setting on and flashing the display each update the section in place.
+TEST_F(SheetRig, TheOperatorsOwnChangeKeepsTheirPlace)
+{
+    QMap<QString, QString> map = fullMap;
+    map.insert("transport.status", "stopped");
+    map.insert("config.record cache", "false");
+    map.insert("config.timecode input", "internal");
+    say(map);
+    HyperDeckSettingsSheet &sheet = open<HyperDeckSettingsSheet>(QStringLiteral("Deck/Settings"));
+    unit->sent.clear();
+    const auto toggle = [&](const QString &text) -> QAbstractButton * {
+        for (QAbstractButton *button : sheet.findChildren<QAbstractButton *>())
+            if (button->text() == text)
+                return button;
+        return nullptr;
+    };
+    struct Step {
+        const char *what;
+        std::function<QWidget *()> control;
+        std::function<void(QWidget *)> press;
+        QString sent;
+    };
+    const std::vector<Step> steps{
+        {"a video input", [&] { return sheet.control("Video", "Input"); },
+         [](QWidget *picker) { QTest::keyClick(picker, Qt::Key_Down); }, "config.video input=4xSDI"},
+        {"a timecode input", [&] { return sheet.control("Timecode", "Input"); },
+         [](QWidget *picker) { QTest::keyClick(picker, Qt::Key_Down); }, "config.timecode input=preset"},
+        {"a recording setting", [&] { return toggle("Record cache"); },
+         [](QWidget *box) { QTest::keyClick(box, Qt::Key_Space); }, "config.record cache=true"},
+        {"identify", [&] { return sheet.identifyButton(); },
+         [](QWidget *button) { QTest::keyClick(button, Qt::Key_Space); }, "command=identify:true"},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        const QPointer<QWidget> control = step.control();
+        ASSERT_TRUE(control);
+        control->setFocus();
+        ASSERT_EQ(sheet.focusWidget(), control.data());
+        step.press(control);
+        settle();
+        ASSERT_TRUE(control) << "the control was made again";
+        EXPECT_EQ(step.control(), control.data());
+        EXPECT_EQ(sheet.focusWidget(), control.data());
+        EXPECT_EQ(commands().value(0), step.sent);
+        unit->sent.clear();
+    }
+    EXPECT_EQ(qobject_cast<QComboBox *>(sheet.control("Video", "Input"))->currentText(), "4xSDI");
+    EXPECT_TRUE(toggle("Record cache")->isChecked());
+    EXPECT_EQ(sheet.identifyButton()->text(), "Stop flashing the deck's display");
+}
+
 // What an entry of the storage section shows: its symbol, the checkmark's place, its text colour.
 struct StorageLook {
     QString symbol;
