@@ -196,9 +196,6 @@ void MainWindow::presentEditor()
             target.value);
         new ScreenTracker(sheet, QStringLiteral("DeviceSettings"),
                           {{QStringLiteral("vendor"), RouterVendors::rawValue(vendor)}});
-        // A sheet is no child of the split view: the window size is handed to it.
-        EnvScope::publish(sheet, EnvKey::vtWindowWidth, double(split_->width()));
-        EnvScope::publish(sheet, EnvKey::vtWindowHeight, double(split_->height()));
         return sheet;
     });
 }

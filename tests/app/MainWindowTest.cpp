@@ -8,8 +8,10 @@
 #include "registry/EditorTarget.h"
 #include "sync/ConfigTransferService.h"
 #include "sync/TransferPrompt.h"
+#include "ui/design/EnvScope.h"
 #include "ui/design/ScreenReporter.h"
 #include "ui/design/SheetPresenter.h"
+#include "ui/editor/RouterEditorDialog.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -151,6 +153,25 @@ TEST_F(MainWindowTest, AnotherEditorTargetReplacesTheSheet)
     // Closing the sheet clears the target for every window.
     window->editorSheet().dialog()->reject();
     EXPECT_FALSE(app->store().editorTarget().has_value());
+}
+
+// The device editor sheet keeps within the window as the window is resized under it.
+TEST_F(MainWindowTest, TheEditorSheetFollowsTheWindowsHeight)
+{
+    RouterEditorDialog::registerWithViews();
+    window->resize(1180, 900);
+    app->store().setEditorTarget(EditorTarget{EditorTarget::New{RouterVendor::blackmagicVideohub}});
+    QDialog *sheet = window->editorSheet().dialog();
+    ASSERT_NE(sheet, nullptr);
+    const auto room = [&] { return std::max(int(EnvScope::vtWindowHeight(window)) - 130, 360); };
+    const int tall = sheet->maximumHeight();
+    EXPECT_EQ(tall, room());
+    window->resize(1180, 620);
+    QCoreApplication::processEvents();
+    EXPECT_LT(sheet->maximumHeight(), tall);
+    EXPECT_EQ(sheet->maximumHeight(), room());
+    EXPECT_LE(sheet->height(), sheet->maximumHeight());
+    sheet->reject();
 }
 
 TEST_F(MainWindowTest, ExportingSalvosOnlyEmptiesEverythingElse)

@@ -28,6 +28,9 @@ RouterEditorDialog::RouterEditorDialog(ConnectionStore &store, const EditorTarge
     connect(editor_->model(), &RouterEditorModel::dismissRequested, this, &QDialog::accept);
     // Escape and the window's close drop the draft like Cancel.
     connect(this, &QDialog::rejected, editor_->model(), &RouterEditorModel::close);
+    // The window publishes its size to the sheets it presents, and again whenever it is resized.
+    connect(new EnvWatcher(this, EnvKey::vtWindowHeight), &EnvWatcher::changed, this,
+            &RouterEditorDialog::fitHeight);
     fitHeight();
 }
 
@@ -38,13 +41,6 @@ void RouterEditorDialog::fitHeight()
     const int cap = int(std::max(windowHeight - 130.0, 360.0));
     setMaximumHeight(cap);
     resize(sheetWidth, std::min(cap, std::max(editor_->preferredHeight(), 360)));
-}
-
-void RouterEditorDialog::showEvent(QShowEvent *event)
-{
-    // The shell publishes the window height after making the sheet.
-    fitHeight();
-    QDialog::showEvent(event);
 }
 
 void RouterEditorDialog::registerWithViews()

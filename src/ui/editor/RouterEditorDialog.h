@@ -18,9 +18,6 @@ public:
     // Fills the shell's slot for the editor sheet; called once at start-up.
     static void registerWithViews();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void fitHeight();
 
