@@ -212,7 +212,7 @@ void DeckDisksCard::fillEraseMenu(QMenu &menu) const
         return;
     }
     for (int slot : erasable_) {
-        QAction *entry = menu.addAction(icon, eraseTitles_.value(slot));
+        QAction *entry = menu.addAction(icon, vtLiteralMnemonics(eraseTitles_.value(slot)));
         connect(entry, &QAction::triggered, this, [this, slot] {
             if (onEraseSlot)
                 onEraseSlot(slot);

@@ -532,8 +532,8 @@ void HyperDeckTransportView::fillAddMenu(QToolButton *button)
         menu->addSeparator();
     }
     for (const RouterConnection &deck : addable)
-        connect(menu->addAction(deck.name + QStringLiteral(" · ") + deck.host), &QAction::triggered, this,
-                [this, deck] { add({deck}); });
+        connect(menu->addAction(vtLiteralMnemonics(deck.name + QStringLiteral(" · ") + deck.host)),
+                &QAction::triggered, this, [this, deck] { add({deck}); });
     if (!header && connected.size() < addable.size()) {
         menu->addSeparator();
         connect(menu->addAction(SymbolIcon::icon(QStringLiteral("plus")),

@@ -151,6 +151,22 @@ TEST_F(DeckPanelRig, ARealDeckErasesOnlyAfterTheConfirmation)
     EXPECT_FALSE(panel.disksCard()->readoutSpinner()->isTurning());
 }
 
+// A volume name reads in the erase menu as the deck reports it, an ampersand included.
+TEST_F(DeckPanelRig, TheEraseMenuShowsAVolumeNameAsWritten)
+{
+    StandInSheets sheets;
+    RouterController &controller = fixtureDeck();
+    HyperDeckFixture &device = *decks.front();
+    HyperDeckView &panel = open(controller);
+    device.write("502 slot info:\nslot id: 1\nstatus: mounted\nvolume name: R&D\n\n");
+    ASSERT_TRUE(runUntil([&] { return controller.deviceConfig().raw.value("slot.1.volume name") == "R&D"; }));
+    settle();
+    QMenu menu;
+    panel.disksCard()->fillEraseMenu(menu);
+    ASSERT_FALSE(menu.actions().isEmpty());
+    EXPECT_EQ(menu.actions().constFirst()->iconText(), "Erase Slot 1 (R&D)…");
+}
+
 TEST_F(DeckPanelRig, ARecordingDeckCannotBeErasedAndSaysWhy)
 {
     StandInSheets sheets;

@@ -1223,7 +1223,7 @@ TEST_F(OffloadEdits, NoDecksCardAddsConnectedDecksOrOneByOne)
     DriverFactory::registerDriver(DriverFactory::DriverType::hyperDeck,
                                   [](const RouterConnection &) { return std::make_unique<ToldOffload>(); });
     const RouterConnection online = deck(QStringLiteral("Deck A"), QStringLiteral("10.0.0.1"));
-    deck(QStringLiteral("Deck B"), QStringLiteral("10.0.0.2"));
+    deck(QStringLiteral("R&D"), QStringLiteral("10.0.0.2"));
     deck(QStringLiteral("Deck C"), QStringLiteral("10.0.0.3"));
     store->controller(online)->connect();
     startIdle({});
@@ -1235,9 +1235,9 @@ TEST_F(OffloadEdits, NoDecksCardAddsConnectedDecksOrOneByOne)
     Q_EMIT addOne->menu()->aboutToShow();
     QStringList items;
     for (QAction *action : addOne->menu()->actions())
-        items << (action->isSeparator() ? QStringLiteral("—") : action->text());
+        items << (action->isSeparator() ? QStringLiteral("—") : action->iconText());
     EXPECT_EQ(items,
-              (QStringList{"Deck A · 10.0.0.1", "Deck B · 10.0.0.2", "Deck C · 10.0.0.3", "—",
+              (QStringList{"Deck A · 10.0.0.1", "R&D · 10.0.0.2", "Deck C · 10.0.0.3", "—",
                            "Add All 3, Connected or Not"}));
     EXPECT_EQ(all->palette().color(QPalette::Button), SystemColors::current(SystemColor::accent))
         << "adding the connected decks is the prominent action";
