@@ -5,6 +5,8 @@
 #include "core/RunDetached.h"
 #include "core/Sleep.h"
 
+#include <algorithm>
+
 namespace {
 
 // The sleep ends early when the controller goes, so the task never outlives it suspended.
@@ -142,8 +144,18 @@ void RouterController::rollBack(const QList<PriorRoute> &priors, const QString &
         destinations.append(prior.destination);
     }
     clearInFlight(destinations, std::nullopt);
-    setLastError(message);
-    routeLog_->refused(message);
+    // The sentence names the route the device refused: the banner may be read after other takes.
+    QList<int> distinct;
+    for (int destination : destinations)
+        if (!distinct.contains(destination))
+            distinct.append(destination);
+    const bool oneSource = !priors.isEmpty() && std::ranges::all_of(priors, [&](const PriorRoute &prior) {
+        return prior.applied == priors.first().applied;
+    });
+    const QString named =
+        oneSource ? undoLabel(priors.first().applied, distinct) + QStringLiteral(": ") + message : message;
+    setLastError(named);
+    routeLog_->refused(named);
 }
 
 void RouterController::confirmTake()

@@ -35,7 +35,8 @@ TEST_F(TakeTest, RefusalPutsTheCrosspointBackAndSaysWhy)
     EXPECT_EQ(shown(2, 1), 2);
     EXPECT_FALSE(controller->inFlightDestinations().contains(2));
     EXPECT_TRUE(controller->undoStack().isEmpty());
-    EXPECT_EQ(controller->lastError(), QStringLiteral("The router refused the command."));
+    // The sentence names the refused route, in the banner and in the route log.
+    EXPECT_EQ(controller->lastError(), QStringLiteral("In 6 → Out 3: The router refused the command."));
     EXPECT_TRUE(std::holds_alternative<RouteLogKind::Refused>(newestEntry().kind.value));
 }
 
@@ -49,7 +50,7 @@ TEST_F(TakeTest, OlderRefusalNeverOverwritesALaterAcceptedTake)
     driver->release(false);
 
     EXPECT_EQ(shown(2), 6);
-    EXPECT_EQ(controller->lastError(), QStringLiteral("The router refused the command."));
+    EXPECT_EQ(controller->lastError(), QStringLiteral("In 6 → Out 3: The router refused the command."));
 }
 
 TEST_F(TakeTest, LockedDestinationIsRefusedWithItsLabel)
