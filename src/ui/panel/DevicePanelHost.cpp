@@ -440,8 +440,12 @@ void DevicePanelHost::placeOverlays()
         noteControlBarHeight(barHeight);
     }
     if (banner_) {
+        // Under the header, so an error never hides the device's status while the operator reads it.
+        const int top = header_ && header_->isVisible()
+            ? header_->mapTo(this, QPoint(0, header_->height())).y() + bannerTop
+            : bannerTop;
         const int bannerWidth = std::min(column.width(), banner_->sizeHint().width());
-        banner_->setGeometry(column.left() + (column.width() - bannerWidth) / 2, bannerTop, bannerWidth,
+        banner_->setGeometry(column.left() + (column.width() - bannerWidth) / 2, top, bannerWidth,
                              banner_->heightForWidth(bannerWidth));
         banner_->raise();
     }

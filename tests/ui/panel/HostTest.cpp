@@ -145,7 +145,10 @@ TEST(DevicePanelHost, FollowsTheStatusWithItsChildren)
     controller.take(1, 0); // refused at once: the destination is locked
     router.settle(0);
     ASSERT_TRUE(visible(host.errorBanner()));
-    EXPECT_EQ(host.errorBanner()->geometry().top(), 8);
+    // It floats 8 under the header, so the status pill stays in sight.
+    const QRect header(host.header()->mapTo(&host, QPoint()), host.header()->size());
+    EXPECT_EQ(host.errorBanner()->geometry().top(), header.bottom() + 1 + 8);
+    EXPECT_FALSE(host.errorBanner()->geometry().intersects(header));
     QTest::mouseClick(host.errorBanner(), Qt::LeftButton);
     router.settle(0);
     EXPECT_FALSE(controller.lastError());
