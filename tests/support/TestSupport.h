@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 
+#include <algorithm>
 #include <malloc.h>
 #include <optional>
 #include <time.h>
@@ -83,6 +84,31 @@ inline double threadCpuMs()
     timespec now{};
     ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+}
+
+// The processor time `work(size)` takes on this thread, the least of three runs.
+template <typename Work>
+double leastCpuMs(Work &work, qsizetype size)
+{
+    double least = 0;
+    for (int run = 0; run < 3; ++run) {
+        const double start = threadCpuMs();
+        work(size);
+        const double spent = threadCpuMs() - start;
+        least = run == 0 ? spent : std::min(least, spent);
+    }
+    return least;
+}
+
+// Whether `work` costs about twice as much on twice the input: work that costs the square of its
+// input takes four times as long. Three times, plus a few milliseconds of timer noise, tells the
+// two apart without letting a busy machine decide.
+template <typename Work>
+bool costGrowsLinearly(Work work, qsizetype size)
+{
+    const double once = leastCpuMs(work, size);
+    const double twice = leastCpuMs(work, 2 * size);
+    return twice <= 3.0 * once + 5.0;
 }
 
 // Heap bytes in use by the whole process.

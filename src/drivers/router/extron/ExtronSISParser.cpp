@@ -29,6 +29,8 @@ void ExtronSISParser::begin()
     write(ExtronSIS::informationRequest);
     write(ExtronSIS::partNumberRequest);
     write(ExtronSIS::firmwareRequest);
+    sizeAsked_ = true;
+    partNumberAsked_ = true;
     settleAction_ = [this] { pollTies(); };
     settleTimer_.start(initialPollDelayMs);
     noAnswerTimer_.start();
@@ -45,6 +47,7 @@ void ExtronSISParser::pollTies()
 {
     if (destinationCount_ <= 0)
         return;
+    pollAgain_ = false;
     pendingQueries_.clear();
     for (int level : {0, 1}) {
         for (int destination = 0; destination < destinationCount_; ++destination)
@@ -90,7 +93,7 @@ void ExtronSISParser::apply(const QString &line)
                         "matrix yet — clear the password on the unit, or say so and it can be added.")});
             },
             [this](const ErrorCode &error) { errorCode(error.code); },
-            [this](const TiesChanged &) { pollTies(); },
+            [this](const TiesChanged &) { tiesChanged(); },
             [this](const ExtronSIS::Broadcast &tie) { broadcast(tie); },
             [this](const ExtronSIS::OutIn &tie) { outIn(tie); },
             [this](const ExtronSIS::MatrixSize &size) { information(size); },
@@ -120,6 +123,7 @@ void ExtronSISParser::errorCode(const QString &code)
     } else if (!pendingQueries_.empty()) {
         pendingQueries_.pop_front();
         emit_(DriverEvent::Status{message});
+        pollIfAskedMeanwhile();
     } else {
         emit_(DriverEvent::CommandRefused{message});
     }
@@ -146,8 +150,29 @@ void ExtronSISParser::outIn(const ExtronSIS::OutIn &tie)
     finishWhenSettled();
 }
 
+void ExtronSISParser::tiesChanged()
+{
+    // One poll at a time: however often the matrix says its ties changed while a poll is under
+    // way, one more poll follows it, so the lines a router sends never multiply the queries.
+    if (!pendingQueries_.empty()) {
+        pollAgain_ = true;
+        return;
+    }
+    pollTies();
+}
+
+void ExtronSISParser::pollIfAskedMeanwhile()
+{
+    if (pendingQueries_.empty() && std::exchange(pollAgain_, false))
+        pollTies();
+}
+
 void ExtronSISParser::information(const ExtronSIS::MatrixSize &size)
 {
+    // Only the answer to this side's request counts, once: a size the matrix repeats or changes
+    // unasked would resize the table and poll every output again.
+    if (!std::exchange(sizeAsked_, false))
+        return;
     sized_ = true;
     if (size.inputs <= 0 || size.outputs <= 0 ||
         (size.inputs == sourceCount_ && size.outputs == destinationCount_))
@@ -159,6 +184,8 @@ void ExtronSISParser::information(const ExtronSIS::MatrixSize &size)
 
 void ExtronSISParser::model(const ExtronSIS::Model &found)
 {
+    if (!std::exchange(partNumberAsked_, false))
+        return;
     model_ = found.name;
     if (sized_ || found.inputs <= 0 || found.outputs <= 0 ||
         (found.inputs == sourceCount_ && found.outputs == destinationCount_))
@@ -178,6 +205,7 @@ void ExtronSISParser::tieValue(int value)
         while (!outstandingTies_.empty() && outstandingTies_.front().sequence < answered.sequence)
             outstandingTies_.pop_front();
         record(answered.level, answered.destination, value < 0 ? std::nullopt : std::optional<int>(value));
+        pollIfAskedMeanwhile();
     }
     finishWhenSettled();
 }

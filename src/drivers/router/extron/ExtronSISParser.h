@@ -24,6 +24,8 @@
 // expects: the tie queries of the last poll, and the ties this program sent. A tie is answered
 // by the matrix's echo of that output; an error code that comes while a tie waits is that tie's
 // refusal, and the tie's outputs are read again so the display shows what the matrix really did.
+// What the matrix sends costs in proportion: its size is taken only from the answers to this
+// side's own requests, and its notices that ties changed start at most one poll at a time.
 class ExtronSISParser {
 public:
     using Emit = std::function<void(const RouterDriverEvent &event)>;
@@ -75,6 +77,9 @@ private:
 
     void apply(const QString &line);
     void errorCode(const QString &code);
+    void tiesChanged();
+    // A poll asked for while the last one was under way starts once that one is answered.
+    void pollIfAskedMeanwhile();
     void broadcast(const ExtronSIS::Broadcast &tie);
     void outIn(const ExtronSIS::OutIn &tie);
     void information(const ExtronSIS::MatrixSize &size);
@@ -115,4 +120,8 @@ private:
     ClockTimer noAnswerTimer_;
     bool needsPassword_ = false;
     bool sized_ = false;
+    // The size and part number requests of the last connect, until each is answered.
+    bool sizeAsked_ = false;
+    bool partNumberAsked_ = false;
+    bool pollAgain_ = false; // the ties changed while a poll was under way
 };

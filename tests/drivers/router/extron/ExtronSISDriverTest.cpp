@@ -104,6 +104,20 @@ TEST_F(ExtronSISDriverTest, ConnectingNeedsAnAddressAndShowsThePortAsStored)
               RouterDriverEvent(Status{QStringLiteral("Connecting to 127.0.0.1:70000…")}));
 }
 
+// A size the matrix states unasked is not believed, and however many notices that ties changed
+// arrive while a poll is under way, one more poll follows it.
+TEST_F(ExtronSISDriverTest, WhatTheMatrixSendsUnaskedNeverMultipliesThePolls)
+{
+    connect();
+    LoopbackWire::settle();
+    device.commands.clear();
+    device.write("V4096X4096 A4096X4096\r\n" + QByteArray("Qik\r\n").repeated(50));
+    ASSERT_TRUE(runUntil([&] { return device.commands.size() >= 64; }, 1000));
+    LoopbackWire::settle();
+    EXPECT_EQ(device.commands.size(), 64); // two polls of 16 outputs on both levels
+    EXPECT_EQ(device.commands.back(), QStringLiteral("16$"));
+}
+
 TEST_F(ExtronSISDriverTest, AfterTheSilenceLimitTheMatrixClosingAddsNothing)
 {
     connect();

@@ -1,6 +1,7 @@
 #include "drivers/router/extron/ExtronSISParser.h"
 #include "core/Clock.h"
 #include "support/FakeClock.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -114,22 +115,57 @@ TEST_F(ExtronSISParserTest, SizesFromTheInformationAnswerAndTheModelTable)
         {"60-1547-01\r", 64, 64, 128, QStringLiteral("XTP II CP 6400")},
         {"XTP II CP 3200\r", 32, 32, 64, QStringLiteral("XTP II CP 3200")},
         {"V5000X8\r", 4, 4, 0, QStringLiteral("Matrix A")},
+        // Only the answer to the request counts: a size stated again is not believed.
+        {"V8X8\rV16X16 A16X16\r", 8, 8, 16, QStringLiteral("Matrix A")},
+        {"60-1545-01\r60-1547-01\r", 16, 16, 32, QStringLiteral("XTP II CP 1600")},
     };
     for (const auto &c : cases) {
         make();
+        parser->begin();
         sent.clear();
         feed(c.lines);
         EXPECT_EQ(parser->sourceCount(), c.sources) << c.lines.constData();
         EXPECT_EQ(parser->destinationCount(), c.destinations) << c.lines.constData();
         EXPECT_EQ(sent.size(), c.polled) << c.lines.constData();
-        clock.advance(ExtronSISParser::settleDelayMs);
-        parser->begin();
         feed("0\r");
         clock.advance(ExtronSISParser::settleDelayMs);
         ASSERT_FALSE(events.isEmpty());
         EXPECT_EQ(std::get<Connected>(events.back()).state.deviceName, c.deviceName) << c.lines.constData();
         events.clear();
     }
+}
+
+// A matrix that states a size unasked, or says over and over that its ties changed, gets at most
+// one poll under way at a time: the lines a router sends never multiply the queries.
+TEST_F(ExtronSISParserTest, ChangeNoticesNeverMultiplyThePolls)
+{
+    make();
+    parser->begin();
+    feed("V4096X4096 A4096X4096\r\n");
+    ASSERT_EQ(parser->destinationCount(), 4096);
+    ASSERT_EQ(sent.size(), 4 + 2 * 4096);
+    sent.clear();
+    feed("V16X16\r\n60-1547-01\r\n");
+    EXPECT_EQ(parser->destinationCount(), 4096) << "stated again unasked";
+
+    const QByteArray notices = QByteArray("Qik\r\n").repeated(64 * 1024 / 5);
+    const double start = TestSupport::threadCpuMs();
+    feed(notices);
+    EXPECT_LT(TestSupport::threadCpuMs() - start, 500.0); // 10.6 s when every notice polled
+    EXPECT_TRUE(sent.isEmpty()) << "a poll is under way";
+    EXPECT_TRUE(TestSupport::costGrowsLinearly(
+        [this](qsizetype bytes) { feed(QByteArray("Qik\r\n").repeated(bytes / 5)); }, 64 * 1024));
+
+    // The answers of the poll under way; then exactly one more poll for all the notices.
+    feed(QByteArray("0\r\n").repeated(2 * 4096 - 1));
+    EXPECT_TRUE(sent.isEmpty());
+    feed("0\r\n");
+    EXPECT_EQ(sent.size(), 2 * 4096);
+    sent.clear();
+    feed(QByteArray("0\r\n").repeated(2 * 4096));
+    EXPECT_TRUE(sent.isEmpty());
+    feed("Qik\r\n");
+    EXPECT_EQ(sent.size(), 2 * 4096) << "with no poll under way, a notice polls at once";
 }
 
 TEST_F(ExtronSISParserTest, TieLinesOnceConnected)
