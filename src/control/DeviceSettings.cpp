@@ -2,6 +2,7 @@
 
 #include "control/LiveReadout.h"
 #include "control/RouterController.h"
+#include "control/SessionAnswer.h"
 #include "core/Clock.h"
 #include "core/RouterDriver.h"
 #include "core/RunDetached.h"
@@ -245,8 +246,10 @@ QCoro::Task<> DeviceSettings::sendSetting(DriverPtr driver, QString key, QString
                                           std::optional<QString> prior, bool teranex)
 {
     const QPointer<DeviceSettings> self(this);
-    const auto result = co_await driver->setConfiguration(oneSetting(key, value));
-    if (result || !self)
+    const CancelToken session = session_.token();
+    DriverResult answer = driver->setConfiguration(oneSetting(key, value));
+    const auto result = co_await answerWithin(session, std::move(driver), std::move(answer));
+    if (result || !self || session.isCancelled())
         co_return;
     // Only while the map still shows the refused value: a later write of the key that the device
     // accepted, or the device's own report, stays.
@@ -268,8 +271,10 @@ void DeviceSettings::sendDeviceCommand(const QString &key, const QString &value)
 QCoro::Task<> DeviceSettings::sendCommand(DriverPtr driver, QString key, QString value)
 {
     const QPointer<DeviceSettings> self(this);
-    const auto result = co_await driver->setConfiguration(oneSetting(key, value));
-    if (!result && self)
+    const CancelToken session = session_.token();
+    DriverResult answer = driver->setConfiguration(oneSetting(key, value));
+    const auto result = co_await answerWithin(session, std::move(driver), std::move(answer));
+    if (!result && self && !session.isCancelled())
         session_.failed(result.error().text());
 }
 

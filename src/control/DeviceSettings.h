@@ -1,6 +1,7 @@
 #pragma once
 
 #include "control/ControllerTypes.h"
+#include "core/CancelToken.h"
 #include "core/ClockTimer.h"
 #include "core/MultiViewConfig.h"
 #include "drivers/devices/TeranexConfig.h"
@@ -39,6 +40,8 @@ public:
         // A write failed or was refused; the operator's sentence.
         std::function<void(const QString &)> failed;
         std::function<void(const RouterControllerReport &)> report;
+        // Cancelled when the present session ends.
+        std::function<CancelToken()> token;
     };
 
     DeviceSettings(RouterController &controller, Session session);

@@ -31,7 +31,8 @@ RouterController::RouterController(const RouterConnection &connection, LabelStor
     , settings_(*this,
                 DeviceSettings::Session{[this] { return driver_; }, [this] { notify(); },
                                         [this](const QString &sentence) { setLastError(sentence); },
-                                        [this](const Report &news) { report(news); }})
+                                        [this](const Report &news) { report(news); },
+                                        [this] { return session_; }})
 {
     state_.deviceName = connection.name;
     state_.vendor = connection.vendor;
@@ -48,6 +49,7 @@ RouterController::~RouterController()
 {
     QObject::disconnect(eventConnection_);
     lifetime_.cancel();
+    session_.cancel();
 }
 
 void RouterController::notify()
@@ -155,6 +157,7 @@ void RouterController::connect()
 
 void RouterController::teardown()
 {
+    std::exchange(session_, CancelToken()).cancel();
     settings_.discardBuffered();
     setUndoStack({});
     clearAllInFlight();

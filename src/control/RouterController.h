@@ -325,6 +325,8 @@ private:
     QMetaObject::Connection eventConnection_;
     // Cancelled when the controller goes, so that no task of its stays suspended behind it.
     CancelToken lifetime_;
+    // Cancelled when the present session ends: the writes it still awaits end with it.
+    CancelToken session_;
     LabelStore *labelStore_;
     SalvoStore *salvoStore_;
     PanelStore *panelStore_;

@@ -1,5 +1,6 @@
 #include "control/RouterController.h"
 
+#include "control/SessionAnswer.h"
 #include "core/AppLog.h"
 #include "core/RunDetached.h"
 #include "groups/LabelStore.h"
@@ -88,17 +89,19 @@ void RouterController::sendLabels(const QList<PortLabel> &renames, PortKind kind
         return;
     // The override is shown whatever the device answers. A refusal is the operator's to read,
     // except from a device that keeps no port names: the application's own name is then the point.
-    runDetached([](QPointer<RouterController> self, DriverPtr driver, QList<PortLabel> names,
-                   PortKind side) -> QCoro::Task<> {
-        const std::expected<void, DriverError> result = co_await driver->setLabels(names, side);
-        if (result || !self)
+    runDetached([](QPointer<RouterController> self, CancelToken session, DriverPtr driver,
+                   QList<PortLabel> names, PortKind side) -> QCoro::Task<> {
+        DriverResult answer = driver->setLabels(names, side);
+        const std::expected<void, DriverError> result =
+            co_await answerWithin(session, std::move(driver), std::move(answer));
+        if (result || !self || session.isCancelled())
             co_return;
         if (std::holds_alternative<DriverError::Unsupported>(result.error().reason))
             AppLog::info(LogSubsystem::routing,
                          QStringLiteral("The device keeps no port names: ") + result.error().text());
         else
             self->setLastError(result.error().text());
-    }(QPointer<RouterController>(this), driver_, labels, kind));
+    }(QPointer<RouterController>(this), session_, driver_, labels, kind));
 }
 
 void RouterController::commitRename()
@@ -130,10 +133,13 @@ QCoro::Task<std::expected<void, DriverError>> RouterController::resetDeviceNames
             PortLabel{port.index, QStringLiteral("Output ") + QString::number(qint64{port.index} + 1)});
     const DriverPtr driver = driver_;
     const QPointer<RouterController> self(this);
-    const auto sent = co_await driver->setLabels(sources, PortKind::source);
+    const CancelToken session = session_;
+    DriverResult sourcesAnswer = driver->setLabels(sources, PortKind::source);
+    const auto sent = co_await answerWithin(session, driver, std::move(sourcesAnswer));
     if (!sent)
         co_return sent;
-    const auto sentDestinations = co_await driver->setLabels(destinations, PortKind::destination);
+    DriverResult destinationsAnswer = driver->setLabels(destinations, PortKind::destination);
+    const auto sentDestinations = co_await answerWithin(session, driver, std::move(destinationsAnswer));
     if (!sentDestinations)
         co_return sentDestinations;
     if (self)

@@ -1,5 +1,6 @@
 #include "control/RouterController.h"
 
+#include "control/SessionAnswer.h"
 #include "core/RunDetached.h"
 
 void RouterController::toggleLock(int destination)
@@ -25,8 +26,10 @@ QCoro::Task<> RouterController::sendLock(DriverPtr driver, int destination, bool
                                          bool priorForeign)
 {
     const QPointer<RouterController> self(this);
-    const auto result = co_await driver->setLock(destination, selection_.primaryLevel(), locked);
-    if (result || !self)
+    const CancelToken session = session_;
+    DriverResult answer = driver->setLock(destination, selection_.primaryLevel(), locked);
+    const auto result = co_await answerWithin(session, std::move(driver), std::move(answer));
+    if (result || !self || session.isCancelled())
         co_return;
     // Only while the display still shows the refused lock: a later toggle that the device
     // accepted, or the device's own report, stays.

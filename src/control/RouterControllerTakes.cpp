@@ -1,6 +1,7 @@
 #include "control/RouterController.h"
 
 #include "control/ControllerServices.h"
+#include "control/SessionAnswer.h"
 #include "core/Clock.h"
 #include "core/RunDetached.h"
 #include "core/Sleep.h"
@@ -126,8 +127,11 @@ QCoro::Task<> RouterController::sendRoutes(DriverPtr driver, QList<Route> routes
                                            bool dropUndo)
 {
     const QPointer<RouterController> self(this);
-    const auto result = co_await driver->takeAll(routes);
-    if (result || !self)
+    const CancelToken session = session_;
+    DriverResult answer = driver->takeAll(routes);
+    const auto result = co_await answerWithin(session, std::move(driver), std::move(answer));
+    // A session let go has dropped its marks and undo already, and the next one starts clean.
+    if (result || !self || session.isCancelled())
         co_return;
     if (dropUndo && !priors.isEmpty())
         dropUndoEntry(priors.first().destination);

@@ -15,7 +15,8 @@ protected:
             *controller,
             DeviceSettings::Session{[this] { return session; }, [this] { ++changes; },
                                     [this](const QString &sentence) { failures.append(sentence); },
-                                    [this](const RouterControllerReport &news) { told.append(news); }});
+                                    [this](const RouterControllerReport &news) { told.append(news); },
+                                    [this] { return sessionToken; }});
     }
 
     void TearDown() override
@@ -25,6 +26,7 @@ protected:
     }
 
     std::shared_ptr<ScriptedDriver> session;
+    CancelToken sessionToken;
     int changes = 0;
     QStringList failures;
     QList<RouterControllerReport> told;

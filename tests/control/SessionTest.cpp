@@ -2,6 +2,7 @@
 
 #include "control/ControllerServices.h"
 #include "core/ErrorReporter.h"
+#include "core/RunDetached.h"
 
 #include <QSignalSpy>
 
@@ -270,6 +271,32 @@ TEST_F(SessionTest, ANewSessionStartsCleanAndANeverConnectedOneLogsNothingOnDisc
     EXPECT_TRUE(controller->deviceConfig().raw.isEmpty());
     controller->redialIfDue(Clock::now());
     EXPECT_EQ(driver->connects, 1) << "a connecting session is never dialled again";
+
+    const QPointer<ScriptedDriver> old(first);
+    first->release(false);
+    EXPECT_FALSE(controller->lastError().has_value()) << "the old session's late refusal reaches nothing";
+    EXPECT_EQ(shown(1), 5) << "nor puts anything back";
+    EXPECT_TRUE(old.isNull()) << "the old driver goes once its own write has ended";
+}
+
+TEST_F(SessionTest, AWriteTheDeviceHasNotAnsweredEndsWithTheSession)
+{
+    connectWith();
+    driver->answer = ScriptedDriver::Answer::hold;
+    const QPointer<ScriptedDriver> first(driver);
+    std::optional<std::expected<void, DriverError>> reset;
+    runDetached([](RouterController *controller, auto *outcome) -> QCoro::Task<> {
+        *outcome = co_await controller->resetDeviceNamesToDefaults();
+    }(controller.get(), &reset));
+    controller->toggleLock(2);
+    ASSERT_FALSE(reset.has_value());
+
+    controller->disconnect();
+    ASSERT_TRUE(reset.has_value()) << "the write ends with its session, answered or not";
+    EXPECT_EQ(*reset, std::unexpected(DriverError::notConnected()));
+    first->release(false);
+    EXPECT_FALSE(controller->lastError().has_value());
+    EXPECT_TRUE(first.isNull());
 }
 
 TEST_F(SessionTest, ATakeMadeForAnOscClientIsLoggedAsComingOverOsc)
