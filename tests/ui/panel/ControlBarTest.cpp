@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractAnimation>
 #include <QDir>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
@@ -199,8 +200,16 @@ TEST(RoutingModes, PickersWriteTheController)
 
 namespace {
 
+// Holds every animation still, so that only the test moves the springs: the wall clock, however
+// slow a loaded machine runs the test, moves nothing between two looks at the bar.
+class HeldAnimations : public QAnimationDriver {
+public:
+    HeldAnimations() { install(); }
+    qint64 elapsed() const override { return 0; }
+};
+
 // The bar laid out in a panel as the host lays it (centred, its natural width, 10 above the
-// bottom): only there has its motion room to draw.
+// bottom): only there has its motion room to draw. Its springs move on driven time.
 struct BarInPanel {
     explicit BarInPanel(RouterController &controller)
         : bar(new ControlBar(controller, &panel))
@@ -226,6 +235,7 @@ struct BarInPanel {
         springs.setCurrentTime(springs.currentTime() + ms);
         QApplication::processEvents();
     }
+    HeldAnimations held;
     QWidget panel;
     ControlBar *bar;
 };
