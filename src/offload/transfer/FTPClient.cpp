@@ -4,8 +4,6 @@
 #include "core/TextRules.h"
 #include "offload/transfer/FTPAbort.h"
 
-#include <QStringList>
-
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -87,6 +85,35 @@ Failure stopped()
 Failure outOfTime()
 {
     return Failure::transport(QStringLiteral("The time allowed for this conversation ran out."));
+}
+
+// Adds a reply line to what is kept of the reply, up to `FTPClient::keptReply` characters; false
+// once the kept text was cut. A pair of surrogates stays whole or goes whole.
+bool keepLine(QString &kept, QStringView line)
+{
+    const qsizetype join = kept.isEmpty() ? 0 : 1;
+    const qsizetype room = FTPClient::keptReply - kept.size() - join;
+    if (room < 0 || (room == 0 && !line.isEmpty()))
+        return false;
+    if (join)
+        kept += u'\n';
+    if (line.size() <= room) {
+        kept += line;
+        return true;
+    }
+    const qsizetype take = line[room - 1].isHighSurrogate() ? room - 1 : room;
+    kept += line.first(take);
+    return false;
+}
+
+// The next line break of a listing, LF or CR, at or after `from`; -1 when none has arrived.
+qsizetype nextBreak(QByteArrayView bytes, qsizetype from)
+{
+    for (qsizetype at = from; at < bytes.size(); ++at) {
+        if (bytes[at] == '\n' || bytes[at] == '\r')
+            return at;
+    }
+    return -1;
 }
 
 bool startsWithAny(const QString &reply, std::initializer_list<const char *> codes)
@@ -266,7 +293,8 @@ FTPClient::Result<QString> FTPClient::readLine()
 
 FTPClient::Result<QString> FTPClient::readReply()
 {
-    QStringList lines;
+    QString kept;
+    bool cut = false;
     qsizetype size = 0;
     for (;;) {
         auto line = readLine();
@@ -275,9 +303,9 @@ FTPClient::Result<QString> FTPClient::readReply()
         size += line->size() + 1;
         if (size > maxReply)
             return std::unexpected(Failure::transport(tooMuch()));
-        lines.append(*line);
+        cut = cut || !keepLine(kept, *line);
         if (endsReply(*line))
-            return lines.join(u'\n');
+            return cut ? kept + u'…' : kept;
     }
 }
 
@@ -442,11 +470,11 @@ FTPClient::Result<void> FTPClient::eachLine(const QString &line, qsizetype maxLi
     // Hands on each complete line in `pending` and keeps the unfinished rest; false to stop.
     const auto handOn = [&] {
         qsizetype start = 0;
-        for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n', start)) {
-            QByteArrayView one(pending.constData() + start, end - start);
-            if (one.endsWith('\r'))
-                one.chop(1);
+        for (qsizetype end = nextBreak(pending, 0); end >= 0; end = nextBreak(pending, start)) {
+            const QByteArrayView one(pending.constData() + start, end - start);
             start = end + 1;
+            if (one.isEmpty())
+                continue;
             if (one.size() > maxLine) {
                 take(one.first(maxLine + 1));
                 return false;
@@ -552,8 +580,10 @@ FTPClient::Result<std::optional<qint64>> FTPClient::size(const QString &path)
         return std::optional<qint64>();
     if (!reply->startsWith(QLatin1String("213")))
         return std::unexpected(Failure::refused(*reply));
+    // A byte count is digits only: a sign, a fraction or a second line is not one.
     const QString rest = trimmedBlanks(QStringView(*reply).sliced(3));
-    const auto value = rest.isEmpty() ? std::nullopt : readInteger(rest);
+    const bool digits = !rest.isEmpty() && std::ranges::all_of(rest, isAsciiDigit);
+    const auto value = digits ? readInteger(rest) : std::nullopt;
     if (!value)
         return std::unexpected(Failure::refused(QStringLiteral("SIZE answered ") + *reply +
                                                 QStringLiteral(", which is not a byte count")));

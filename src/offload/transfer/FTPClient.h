@@ -87,6 +87,8 @@ public:
     bool expired() const;
 
     Result<QString> readLine();
+    // One reply, however many lines it takes: its lines joined with line breaks, cut after
+    // `keptReply` characters with "…". Its code is always kept, since the cut is at the end.
     Result<QString> readReply();
     Result<void> login(const QString &user, const QString &password);
     Result<QString> command(const QString &line);
@@ -94,7 +96,8 @@ public:
     Result<bool> drain(int fd, const std::function<bool(QByteArrayView)> &chunk);
     Result<QByteArray> collect(const QString &line);
     // Sends `line` (a LIST) for a passive transfer and hands `take` each line of it as it arrives,
-    // without its line break, so a listing of any length is read through a bounded buffer. `take`
+    // without its line break, so a listing of any length is read through a bounded buffer. A line
+    // ends at LF, CR LF or CR alone, as servers differ; empty lines are not handed on. `take`
     // returns false to stop reading. A line longer than `maxLine` bytes is handed as its first
     // maxLine + 1 bytes and ends the reading. The transfer's last reply is read in every case but a
     // failure, so the control connection stays in step.
@@ -119,8 +122,14 @@ public:
     bool connected() const { return control_ >= 0; }
     double timeout() const { return timeout_; }
 
-    static constexpr qsizetype maxLine = 64 * 1024;
-    static constexpr qsizetype maxReply = 1024 * 1024;
+    // What a server's reply may take. A real server's reply line fits in a line, a refusal that
+    // echoes a 4,096-byte path included, and its longest multi-line replies (a login banner, a
+    // feature list) in a reply. A reply is read whole, so the conversation stays in
+    // step, but only `keptReply` characters of its text are kept: enough for any sentence a
+    // server words a refusal in, and all that reaches the deck's row and the log.
+    static constexpr qsizetype maxLine = 8 * 1024;
+    static constexpr qsizetype maxReply = 64 * 1024;
+    static constexpr qsizetype keptReply = 300;
     static constexpr qsizetype maxListing = 64 * 1024 * 1024;
     static QString tooMuch();
 

@@ -1,8 +1,10 @@
 #include "offload/transfer/FTPClient.h"
 
 #include "FtpPeers.h"
+#include "HostileDeck.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -243,5 +245,70 @@ TEST_F(FTPClientOnFaults, EndlessRepliesAndLinesAreCutOff)
         const auto reply = client->command(QString::fromLatin1(site));
         ASSERT_FALSE(reply) << site;
         EXPECT_EQ(reply.error(), Failure::transport(FTPClient::tooMuch())) << site;
+    }
+}
+
+// Every reply the listing, the copy and the erase read may take all a reply may, and the client
+// keeps only the start of its text: the conversation stays in step, a refusal reaches the operator
+// as a few hundred characters, and one byte more than a reply may take is refused.
+TEST(FTPClientOnHostileDeck, KeepsOnlyTheStartOfTheLargestReplies)
+{
+    HostileDeck deck;
+    deck.greeting = HostileDeck::largestReply("220");
+    deck.passiveTail = HostileDeck::longestPassiveTail();
+    deck.answers = [](const QString &verb, const QString &, const HostileDeck::Send &reply) {
+        const std::map<QString, QByteArrayView> codes{
+            {QStringLiteral("USER"), "331"}, {QStringLiteral("PASS"), "230"}, {QStringLiteral("TYPE"), "200"},
+            {QStringLiteral("SIZE"), "213"}, {QStringLiteral("REST"), "350"}, {QStringLiteral("RETR"), "550"},
+            {QStringLiteral("LIST"), "550"}, {QStringLiteral("MDTM"), "213"}};
+        const auto code = codes.find(verb);
+        return code != codes.end() && reply(HostileDeck::largestReply(code->second));
+    };
+    auto client = FTPClient::connect(QStringLiteral("127.0.0.1"), deck.port(), 5);
+    ASSERT_TRUE(client) << qPrintable(client.error().text());
+    ASSERT_TRUE((*client)->login({}, {}));
+    const QString cut = QStringLiteral("550-") + QString(FTPClient::keptReply - 4, u'a') + u'…';
+    const auto retrieve = (*client)->openRetrieve(QStringLiteral("/A001.mov"), 10);
+    ASSERT_FALSE(retrieve);
+    EXPECT_EQ(retrieve.error(), Failure::refused(cut));
+    EXPECT_EQ((*client)->collect(QStringLiteral("LIST /")).error(), Failure::refused(cut));
+    const auto modified = (*client)->command(QStringLiteral("MDTM /A001.mov"));
+    ASSERT_TRUE(modified);
+    EXPECT_EQ(modified->size(), FTPClient::keptReply + 1);
+    const auto size = (*client)->size(QStringLiteral("/A001.mov"));
+    ASSERT_FALSE(size);
+    EXPECT_LT(size.error().text().size(), FTPClient::keptReply + 50);
+    EXPECT_EQ(*(*client)->command(QStringLiteral("NOOP")), QStringLiteral("200 Fine."));
+    (*client)->quit();
+
+    deck.greeting = HostileDeck::largestReply("220", 1);
+    EXPECT_EQ(FTPClient::connect(QStringLiteral("127.0.0.1"), deck.port(), 5).error(),
+              Failure::transport(FTPClient::tooMuch()));
+}
+
+// A reply line is kept whole up to the bound, and a character made of two UTF-16 units is never
+// split by the cut.
+TEST(FTPClientOnHostileDeck, CutsAReplyBetweenCharacters)
+{
+    const QString emoji = QStringLiteral("\U0001F3AC");
+    const struct {
+        QString reply;
+        QString kept;
+    } cases[] = {
+        {QStringLiteral("550 No such file."), QStringLiteral("550 No such file.")},
+        {QStringLiteral("550-First\r\n550 Last"), QStringLiteral("550-First\n550 Last")},
+        {QStringLiteral("550 ") + QString(FTPClient::keptReply - 4, u'x'),
+         QStringLiteral("550 ") + QString(FTPClient::keptReply - 4, u'x')},
+        {QStringLiteral("550 ") + QString(FTPClient::keptReply - 5, u'x') + emoji,
+         QStringLiteral("550 ") + QString(FTPClient::keptReply - 5, u'x') + u'…'},
+    };
+    for (const auto &c : cases) {
+        HostileDeck deck;
+        deck.answers = [&](const QString &verb, const QString &, const HostileDeck::Send &reply) {
+            return verb == u"NOOP" && reply(QByteArray(c.reply.toUtf8() + "\r\n"));
+        };
+        auto client = FTPClient::connect(QStringLiteral("127.0.0.1"), deck.port(), 5);
+        ASSERT_TRUE(client);
+        EXPECT_EQ(*(*client)->command(QStringLiteral("NOOP")), c.kept);
     }
 }

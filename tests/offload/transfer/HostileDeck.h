@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Clock.h"
+#include "offload/transfer/FTPClient.h"
 
 #include <QByteArray>
 #include <QString>
@@ -30,7 +31,10 @@ private:
 // A deck's FTP server that misbehaves on purpose, in the test's own process: it takes any login,
 // answers PASV, LIST, MDTM and QUIT, one client at a time, and leaves each listing and each MDTM
 // reply to the test, which may send names of any length, a listing without end, or one byte at a
-// time. `sent` counts the listing bytes the client took before it hung up.
+// time. `sent` counts the listing bytes the client took before it hung up. The greeting, the
+// text after a PASV reply's address and the answer to any command (`answers`, which returns
+// false to leave a command to the deck) are the test's too, so that every reply can take the
+// most a client reads.
 class HostileDeck {
 public:
     // Sends bytes to the client; false once it has gone.
@@ -39,6 +43,10 @@ public:
     // Writes the whole MDTM reply, line break included.
     std::function<void(const QString &path, const Send &send)> modified =
         [](const QString &, const Send &send) { send("213 20261216211300\r\n"); };
+    std::function<bool(const QString &verb, const QString &argument, const Send &reply)> answers =
+        [](const QString &, const QString &, const Send &) { return false; };
+    QByteArray greeting = "220 Hostile deck ready.\r\n";
+    QByteArray passiveTail = ".";
     std::atomic<qint64> sent{0};
 
     HostileDeck()
@@ -63,6 +71,25 @@ public:
     {
         return (folder ? "drwxr-xr-x" : "-rw-r--r--") + QByteArray(" 1 deck deck ") +
             QByteArray::number(size) + " Dec 16 21:13 " + name + "\r\n";
+    }
+
+    // A reply of `code` as large as a client reads: lines as long as a line may be (the CR before
+    // each LF counts toward it), the last one ending the reply. `over` bytes more make it too large.
+    static QByteArray largestReply(QByteArrayView code, qsizetype over = 0)
+    {
+        const qsizetype longest = FTPClient::maxLine - 1;
+        QByteArray reply;
+        qsizetype left = FTPClient::maxReply;
+        for (int i = 0; left > FTPClient::maxLine; ++i, left -= FTPClient::maxLine)
+            reply +=
+                QByteArray(code.toByteArray() + '-' + QByteArray(longest - 4, char('a' + i % 26)) + "\r\n");
+        return QByteArray(reply + code.toByteArray() + ' ' + QByteArray(left - 5 + over, 'z') + "\r\n");
+    }
+    // What follows a PASV reply's address so that the line is as long as a line may be.
+    static QByteArray longestPassiveTail()
+    {
+        return QByteArray(
+            FTPClient::maxLine - 1 - int(sizeof "227 Entering Passive Mode (127,0,0,1,255,255)"), ' ');
     }
 
 private:
@@ -111,7 +138,7 @@ private:
     void converse(int client)
     {
         const Send reply = [client](QByteArrayView bytes) { return sendTo(client, bytes); };
-        reply("220 Hostile deck ready.\r\n");
+        reply(greeting);
         QByteArray pending;
         char buffer[65536];
         for (;;) {
@@ -134,16 +161,19 @@ private:
     {
         const QString verb = command.section(u' ', 0, 0).toUpper();
         const QString argument = command.section(u' ', 1);
+        if (answers(verb, argument, reply))
+            return verb != u"QUIT";
         if (verb == u"USER")
             return reply("230 Logged in.\r\n");
         if (verb == u"PASV") {
             closeData();
             int port = 0;
             passive_ = listenOn(port);
-            return reply(QStringLiteral("227 Entering Passive Mode (127,0,0,1,%1,%2).\r\n")
-                             .arg(port / 256)
-                             .arg(port % 256)
-                             .toUtf8());
+            const QByteArray address = QStringLiteral("227 Entering Passive Mode (127,0,0,1,%1,%2)")
+                                           .arg(port / 256)
+                                           .arg(port % 256)
+                                           .toUtf8();
+            return reply(QByteArray(address + passiveTail + "\r\n"));
         }
         if (verb == u"LIST") {
             reply("150 Here it comes.\r\n");
