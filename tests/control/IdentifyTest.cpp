@@ -94,6 +94,24 @@ TEST_F(IdentifyTest, OperatorDisconnectStopsAtOnceAndOwesNothing)
     EXPECT_TRUE(sentCommands().isEmpty()) << "the new session owes no stop";
 }
 
+// A new session does not stop a running identify: its timer keeps its time, and the stop goes to the
+// driver of the session that is up when the time runs out.
+TEST_F(IdentifyTest, AReconnectLeavesTheIdentifyRunningAndItsStopGoesToTheNewSession)
+{
+    connectWith();
+    controller->identify(true);
+    clock.advance(10'000);
+    connectWith();
+    EXPECT_TRUE(controller->isIdentifying());
+    EXPECT_TRUE(sentCommands().isEmpty()) << "the new session owes nothing and starts nothing";
+
+    clock.advance(RouterController::identifyMs - 10'000 - 1);
+    EXPECT_TRUE(controller->isIdentifying());
+    clock.advance(1);
+    EXPECT_FALSE(controller->isIdentifying());
+    EXPECT_EQ(sentCommands(), QList<QString>{identifyOff});
+}
+
 TEST_F(IdentifyTest, AStartWithoutASessionIsRefusedAndChangesNothing)
 {
     controller->identify(true);

@@ -45,6 +45,42 @@ TEST_F(SettingsTest, DeckTimecodeGoesToTheLiveReadoutNotTheMap)
     EXPECT_EQ(reports.last(), RouterController::Report(ControllerReport::Transport{QStringLiteral("play")}));
 }
 
+// The rolling timecode counts from `at`: a repeated value leaves it alone, two reports within one
+// flush window set it once, to the later value, and the other volatile keys never move it.
+TEST_F(SettingsTest, TheReadoutMovesAtOnlyWhenTheShownTimecodeChanges)
+{
+    connectWith();
+    const auto say = [&](const QString &key, const QString &value) {
+        driver->say(DriverEvent::ConfigurationChanged{map({{key, value}})});
+    };
+    const QString display = QStringLiteral("transport.display timecode");
+    say(display, QStringLiteral("01:00:00:00"));
+    clock.advance(RouterController::configFlushMs);
+    const QDateTime first = controller->readout()->at();
+    ASSERT_EQ(first, Clock::now());
+
+    clock.advance(500);
+    say(display, QStringLiteral("01:00:00:00"));
+    say(QStringLiteral("transport.timecode"), QStringLiteral("01:00:00:12"));
+    clock.advance(RouterController::configFlushMs);
+    EXPECT_EQ(controller->readout()->at(), first) << "a repeated timecode is no change";
+    EXPECT_EQ(controller->readout()->raw().value(QStringLiteral("transport.timecode")), "01:00:00:12");
+
+    QStringList seen;
+    QObject::connect(controller->readout(), &LiveReadout::changed, controller.get(),
+                     [&] { seen << controller->readout()->timecode(); });
+    say(display, QStringLiteral("01:00:00:05"));
+    clock.advance(40);
+    say(display, QStringLiteral("01:00:00:06"));
+    clock.advance(RouterController::configFlushMs - 40);
+    EXPECT_EQ(controller->readout()->timecode(), QStringLiteral("01:00:00:06"));
+    EXPECT_EQ(controller->readout()->at(), Clock::now());
+    EXPECT_FALSE(seen.contains(QStringLiteral("01:00:00:05")))
+        << "only the later report of a window is shown";
+    for (const char *key : {"transport.display timecode", "transport.timecode", "transport.timeline"})
+        EXPECT_FALSE(controller->deviceConfig().raw.contains(QLatin1String(key))) << key;
+}
+
 TEST_F(SettingsTest, OperatorWriteWinsOverABufferedValueAndIsPutBackWhenRefused)
 {
     connectWith();
