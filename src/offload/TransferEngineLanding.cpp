@@ -1,6 +1,7 @@
 #include "offload/TransferEngine.h"
 
 #include "core/TextRules.h"
+#include "offload/transfer/DeckListing.h"
 
 #include <QFileInfo>
 
@@ -13,22 +14,43 @@ constexpr qsizetype keptScalars = 120;
 constexpr int lastLevel = 64;
 const QString markerName = QStringLiteral(".vantrel-deck");
 
-// The file name, then the name with one more parent folder in front each time.
-QStringList candidates(const QStringList &pieces)
+static_assert(keptScalars * 2 + 1 + 8 + 1 + 16 <= DeckListing::landingUnits &&
+                  maxNameBytes <= DeckListing::landingUnits,
+              "a listing reserves room for the longest landing name");
+
+// The candidate of a path at `level`: its file name with `level` of its folders in front, joined
+// with "_"; none once its folders are used up. Made only while the path waits for a name, one
+// level at a time, so a listing never holds every candidate of every clip at once.
+std::optional<QString> candidateAt(QStringView path, qsizetype level)
 {
-    QStringList list;
+    const QList<QStringView> pieces = path.split(u'/', Qt::SkipEmptyParts);
+    if (level >= pieces.size())
+        return std::nullopt;
     QString name;
-    for (qsizetype i = pieces.size() - 1; i >= 0; --i) {
-        name = name.isEmpty() ? pieces[i] : pieces[i] + u'_' + name;
-        list << name;
+    for (qsizetype i = pieces.size() - 1 - level; i < pieces.size(); ++i) {
+        if (!name.isEmpty())
+            name += u'_';
+        name += pieces[i];
     }
-    return list;
+    return name;
 }
 
-QString hashedName(const QString &path, const QStringList &pieces)
+QString hashedName(const QString &path)
 {
-    const QString joined = pieces.isEmpty() ? QStringLiteral("clip") : pieces.join(u'_');
+    const qsizetype pieces = QStringView(path).split(u'/', Qt::SkipEmptyParts).size();
+    const QString joined = pieces == 0 ? QStringLiteral("clip") : *candidateAt(path, pieces - 1);
     return TransferEngine::safeLandingName(joined) + u'-' + TransferEngine::shortHash(path);
+}
+
+// Order by Unicode code points without decoding: UTF-16 orders them too, but for the surrogates,
+// which stand for code points above every other unit's.
+bool codePointLess(QStringView a, QStringView b)
+{
+    const auto [at, other] = std::ranges::mismatch(a, b);
+    if (at == a.end() || other == b.end())
+        return a.size() < b.size();
+    const auto rank = [](QChar c) { return c.isSurrogate() ? c.unicode() + 0x10000 : c.unicode(); };
+    return rank(*at) < rank(*other);
 }
 
 QString firstScalars(const QString &text, qsizetype count)
@@ -46,27 +68,25 @@ QHash<QString, QString> TransferEngine::landingNames(const QStringList &paths)
     QHash<QString, QString> result;
     QSet<QString> taken{markerName};
     QStringList pending = paths;
-    std::sort(pending.begin(), pending.end(), [](const QString &a, const QString &b) {
-        return QStringView(a).toUcs4() < QStringView(b).toUcs4();
-    });
-    QHash<QString, QStringList> options;
-    for (const QString &path : pending)
-        options.insert(path, candidates(path.split(u'/', Qt::SkipEmptyParts)));
+    std::sort(pending.begin(), pending.end(), codePointLess);
 
     for (int level = 0; !pending.isEmpty(); ++level) {
+        QList<std::optional<QString>> names;
+        names.reserve(pending.size());
         QHash<QString, int> seen;
-        for (const QString &path : pending) {
-            if (level < options[path].size())
-                seen[options[path][level]] += 1;
+        for (const QString &path : std::as_const(pending)) {
+            names.append(candidateAt(path, level));
+            if (names.back())
+                seen[*names.back()] += 1;
         }
         QStringList next;
-        for (const QString &path : pending) {
-            const QStringList &names = options[path];
-            if (level >= names.size()) {
-                result.insert(path, hashedName(path, path.split(u'/', Qt::SkipEmptyParts)));
+        for (qsizetype i = 0; i < pending.size(); ++i) {
+            const QString &path = pending[i];
+            if (!names[i]) {
+                result.insert(path, hashedName(path));
                 continue;
             }
-            const QString &name = names[level];
+            const QString &name = *names[i];
             if (seen.value(name) == 1 && !taken.contains(name)) {
                 result.insert(path, name);
                 taken.insert(name);
@@ -75,8 +95,8 @@ QHash<QString, QString> TransferEngine::landingNames(const QStringList &paths)
             }
         }
         if (level >= lastLevel && next.size() == pending.size()) {
-            for (const QString &path : next)
-                result.insert(path, hashedName(path, path.split(u'/', Qt::SkipEmptyParts)));
+            for (const QString &path : std::as_const(next))
+                result.insert(path, hashedName(path));
             break;
         }
         pending = next;

@@ -57,6 +57,14 @@ qsizetype utf8Size(QStringView text)
     return text.toUtf8().size();
 }
 
+// A recorded time as a listing keeps it: 14 digits.
+constexpr qsizetype stampUnits = 14;
+
+bool allDigits(QStringView text)
+{
+    return std::ranges::all_of(text, isAsciiDigit);
+}
+
 // One walk under way: what it found, what waits to be listed, and why it gave up.
 struct WalkState {
     const DeckListing::Limits &limits;
@@ -65,6 +73,10 @@ struct WalkState {
     qsizetype promised = 1; // folders listed or waiting to be, the root among them
     bool folderLeftOut = false;
     std::optional<Refusal> refusal;
+    qint64 held = 0; // what the clips and the waiting folders cost, as the budget counts it
+
+    // Charges `cost` to the budget; false, with the walk cut, once it would go past it.
+    bool hold(qint64 cost);
 
     FTPClient::Result<void> list(FTPClient &client, const QString &folder, int depthListed);
     // One line of `folder`'s listing; false to stop reading it.
@@ -86,6 +98,16 @@ FTPClient::Result<void> WalkState::list(FTPClient &client, const QString &folder
         }
         return true;
     });
+}
+
+bool WalkState::hold(qint64 cost)
+{
+    if (held + cost > limits.heldBytes) {
+        walk.cut = Cut::memory;
+        return false;
+    }
+    held += cost;
+    return true;
 }
 
 bool WalkState::take(QStringView line, const QString &folder, qsizetype folderBytes, int depthListed)
@@ -115,8 +137,12 @@ bool WalkState::take(QStringView line, const QString &folder, qsizetype folderBy
     }
     const QString path = (folder == u"/" ? QString() : folder) + u'/' + name;
     if (!directory) {
+        if (!hold(DeckListing::clipCost(path, name)))
+            return false;
         walk.clips.append({path, name, entry->size});
     } else if (promised < limits.folders) {
+        if (!hold(DeckListing::heldCost(path.size())))
+            return false;
         ++promised;
         next.append(path);
     } else {
@@ -178,6 +204,10 @@ QString DeckListing::cutText(Cut cut, const Limits &limits)
     case Cut::time:
         return QStringLiteral("listing the deck took more than ") +
             locale.toString(limits.milliseconds / 60'000) + QStringLiteral(" minutes, so it stopped there");
+    case Cut::memory:
+        return QStringLiteral("the deck's names would take more than ") +
+            locale.toString(limits.heldBytes / 1'000'000) +
+            QStringLiteral(" MB to hold, so the listing stopped there");
     }
     return {};
 }
@@ -242,9 +272,37 @@ bool DeckListing::clipOrder(const OrderKey &a, const OrderKey &b)
     return a.path < b.path;
 }
 
+qint64 DeckListing::heldCost(qsizetype units)
+{
+    // A text's header, its terminator and the allocator's own bookkeeping.
+    constexpr qint64 block = 32;
+    return block + 2 * qint64(units);
+}
+
+qint64 DeckListing::clipCost(QStringView path, QStringView name)
+{
+    // The clip's records beside its texts: its entry in the walk, its record in the listing and
+    // in the engine, its places in the landing-name tables and its sort key.
+    constexpr qint64 records = 640;
+    // A hashed landing name is the path's pieces, a dash and 8 hexadecimal digits. It is held
+    // twice while it is made safe.
+    const qsizetype landing = std::min(path.size() + 9, landingUnits);
+    return records + heldCost(path.size()) + heldCost(name.size()) + heldCost(stampUnits) +
+        2 * heldCost(landing);
+}
+
 QString DeckListing::modifiedFromReply(const QString &reply)
 {
-    return reply.startsWith(QLatin1String("213")) ? reply.mid(3).trimmed() : QString();
+    if (!reply.startsWith(QLatin1String("213")))
+        return {};
+    const QString value = trimBlanks(reply.sliced(3));
+    const qsizetype dot = value.indexOf(u'.');
+    const QStringView whole = QStringView(value).first(dot < 0 ? value.size() : dot);
+    const QStringView fraction = dot < 0 ? QStringView() : QStringView(value).sliced(dot + 1);
+    if (whole.size() != stampUnits || !allDigits(whole) ||
+        (dot >= 0 && (fraction.isEmpty() || !allDigits(fraction))))
+        return {};
+    return whole.toString();
 }
 
 QString DeckListing::listingText(qsizetype count)

@@ -25,10 +25,24 @@ struct Limits {
     qint64 milliseconds = 120'000; // on the client's deadline, which a slow reply cannot stretch
     qsizetype nameBytes = 255; // UTF-8
     qsizetype pathBytes = 4096; // UTF-8
+    // What the clips and the folders waiting to be listed may make one listing hold, counted as
+    // `clipCost` and `heldCost` count it, whatever the names are like. A real deck's slot holds at
+    // most a few thousand clips, at about a kilobyte each; 32 MB holds some 28,000 clips named as
+    // decks name them, and still 7,000 whose every name takes the 255 bytes allowed.
+    qint64 heldBytes = 32'000'000;
 };
 
 // The bound a walk stopped at.
-enum class Cut { clips, folders, time };
+enum class Cut { clips, folders, time, memory };
+
+// What a text of this many UTF-16 units costs held: two bytes each and the block it lives in.
+qint64 heldCost(qsizetype units);
+// The longest landing name a clip is given, in UTF-16 units: a name is shortened past 200 bytes
+// to 120 characters, a hash and an extension of at most 16 bytes.
+inline constexpr qsizetype landingUnits = 280;
+// What a clip may make a listing hold, counted as it is listed: its records, its path and name,
+// the recorded time it is given later and the landing name it may be given.
+qint64 clipCost(QStringView path, QStringView name);
 
 struct Walk {
     QList<Clip> clips; // level by level, each level in the server's order
@@ -65,7 +79,8 @@ bool clipOrder(const OrderKey &a, const OrderKey &b);
 // Digit runs compared as numbers, everything else by code unit; no locale.
 int numericCompare(QStringView a, QStringView b);
 
-// The recorded time text of an MDTM reply ("213 20261216211300"); empty for any other reply.
+// The recorded time of an MDTM reply ("213 20261216211300", a fraction of a second after a
+// dot allowed and dropped): its 14 digits; empty for any other reply.
 QString modifiedFromReply(const QString &reply);
 // "no clips", "1 clip", "5 clips".
 QString listingText(qsizetype count);

@@ -1,56 +1,16 @@
 #include "offload/transfer/DeckListing.h"
 
 #include "FtpPeers.h"
+#include "HeapRise.h"
 #include "HostileDeck.h"
 
 #include <gtest/gtest.h>
-#include <malloc.h>
 #include <unistd.h>
 
 using DeckListing::OrderKey;
 using DeckListing::Refusal;
 
 namespace {
-
-// The most heap in use while it watches, above what was in use when it began; sampled from a
-// thread of its own, so that a walk that fills memory for a moment is caught too.
-class HeapRise {
-public:
-    HeapRise()
-        : base_(inUse())
-        , peak_(base_)
-        , sampler_([this] {
-            while (!done_) {
-                peak_ = std::max(peak_.load(), inUse());
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
-        })
-    { }
-    ~HeapRise() { stop(); }
-    qint64 rise()
-    {
-        stop();
-        return std::max(peak_.load(), inUse()) - base_;
-    }
-
-private:
-    static qint64 inUse()
-    {
-        const struct mallinfo2 info = ::mallinfo2();
-        return qint64(info.uordblks + info.hblkhd);
-    }
-    void stop()
-    {
-        done_ = true;
-        if (sampler_.joinable())
-            sampler_.join();
-    }
-
-    const qint64 base_;
-    std::atomic<qint64> peak_;
-    std::atomic<bool> done_{false};
-    std::thread sampler_;
-};
 
 // Logs in to the hostile deck and walks it.
 FTPClient::Result<DeckListing::Walk> walkHostile(const HostileDeck &deck,
@@ -250,6 +210,82 @@ TEST(DeckListing, HoldsLittleMemoryWhateverTheDeckSends)
         EXPECT_LT(heap.rise(), 16 * 1024 * 1024) << c.what;
         EXPECT_EQ(walk ? walk->clips.size() : -1, c.clips) << c.what;
     }
+}
+
+// Servers end listing lines with LF, CR LF or CR alone: each is read line by line, so a long
+// listing with either end is neither one line nor a name over its bound.
+TEST(DeckListing, ReadsListingLinesEndedByLfCrLfOrCrAlone)
+{
+    for (const QByteArray &end :
+         {QByteArray("\n"), QByteArray("\r\n"), QByteArray("\r"), QByteArray("\n\r")}) {
+        HostileDeck deck;
+        deck.listing = [&](const QString &, const HostileDeck::Send &send) {
+            sendMany(send, 500, [&](int i) {
+                return QByteArray(HostileDeck::line("C" + QByteArray::number(i) + ".mov", 5).chopped(2) +
+                                  end);
+            });
+        };
+        const auto walk = walkHostile(deck);
+        ASSERT_TRUE(walk) << end.toHex().constData() << ": " << qPrintable(walk.error().text());
+        EXPECT_EQ(walk->clips.size(), 500) << end.toHex().constData();
+        EXPECT_EQ(walk->clips.back().name, QStringLiteral("C499.mov")) << end.toHex().constData();
+    }
+}
+
+// What a walk keeps is charged to one budget as it enters, whatever field it comes in: clips
+// with every name as long as allowed, deep below folders as long, stop the walk at the budget
+// and the deck's row says why.
+TEST(DeckListing, StopsAtItsMemoryBudget)
+{
+    HostileDeck deck;
+    deck.listing = [&](const QString &path, const HostileDeck::Send &send) {
+        if (path.size() < 3 * 256) {
+            send(HostileDeck::line(QByteArray(255, 'f'), 0, true));
+            return;
+        }
+        sendMany(send, 5000, [&](int i) {
+            return HostileDeck::line(QByteArray::number(i).rightJustified(8, '0') + QByteArray(247, 'n'), 5);
+        });
+    };
+    DeckListing::Limits limits;
+    limits.heldBytes = 1'000'000;
+    const auto walk = walkHostile(deck, limits);
+    ASSERT_TRUE(walk) << qPrintable(walk.error().text());
+    EXPECT_EQ(walk->cut, DeckListing::Cut::memory);
+    ASSERT_FALSE(walk->clips.isEmpty());
+    const DeckListing::Clip &first = walk->clips.front();
+    EXPECT_EQ(first.path.size(), 4 * 256);
+    const qint64 folders =
+        DeckListing::heldCost(256) + DeckListing::heldCost(2 * 256) + DeckListing::heldCost(3 * 256);
+    EXPECT_EQ(walk->clips.size(),
+              (limits.heldBytes - folders) / DeckListing::clipCost(first.path, first.name));
+    EXPECT_EQ(DeckListing::cutText(DeckListing::Cut::memory),
+              QStringLiteral("the deck's names would take more than 32 MB to hold, so the listing stopped "
+                             "there"));
+}
+
+// An MDTM reply gives the 14 digits of its time and nothing more; anything else gives none.
+TEST(DeckListing, ReadsARecordedTimeDownToItsDigits)
+{
+    const struct {
+        const char *reply;
+        const char *modified;
+    } cases[] = {
+        {"213 20261216211300", "20261216211300"},
+        {"213  20261216211300 \t", "20261216211300"},
+        {"213 20261216211300.125", "20261216211300"},
+        {"213 20261216211300.", ""},
+        {"213 20261216211300.1x", ""},
+        {"213 2026121621130", ""},
+        {"213 202612162113001", ""},
+        {"213 2026-12-16 21:13", ""},
+        {"213-20261216211300\n213 End", ""},
+        {"550 No such file.", ""},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DeckListing::modifiedFromReply(QString::fromUtf8(c.reply)), QString::fromUtf8(c.modified))
+            << c.reply;
 }
 
 // The time bound holds inside a listing too: a deck that sends a byte every 5 seconds (on a clock

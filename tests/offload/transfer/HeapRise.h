@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <malloc.h>
+
+// The most heap in use while it watches, above what was in use when it began; sampled from a
+// thread of its own, so that a walk that fills memory for a moment is caught too.
+class HeapRise {
+public:
+    HeapRise()
+        : base_(inUse())
+        , peak_(base_)
+        , sampler_([this] {
+            while (!done_) {
+                peak_ = std::max(peak_.load(), inUse());
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        })
+    { }
+    ~HeapRise() { stop(); }
+    qint64 rise()
+    {
+        stop();
+        return std::max(peak_.load(), inUse()) - base_;
+    }
+
+private:
+    static qint64 inUse()
+    {
+        const struct mallinfo2 info = ::mallinfo2();
+        return qint64(info.uordblks + info.hblkhd);
+    }
+    void stop()
+    {
+        done_ = true;
+        if (sampler_.joinable())
+            sampler_.join();
+    }
+
+    const qint64 base_;
+    std::atomic<qint64> peak_;
+    std::atomic<bool> done_{false};
+    std::thread sampler_;
+};
