@@ -2,18 +2,17 @@
 
 #include "drivers/router/proxy/PanelClaimLedger.h"
 
+#include "core/BackgroundWork.h"
 #include "core/Clock.h"
 #include "core/ClockTimer.h"
 #include "core/ConnectionFailure.h"
 #include "core/NetworkError.h"
 #include "core/Overloaded.h"
+#include "core/ProcessPool.h"
 
-#include <QFuture>
-#include <QFutureWatcher>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -34,9 +33,21 @@ constexpr qint64 answerTimeoutMs = 12000;
 constexpr qsizetype headersNoted = 64;
 constexpr qsizetype headerNoteLength = 200;
 // A host that keeps being refused gets one line when it starts and then one a minute with the
-// count, instead of a line per attempt. Hosts beyond this many within a minute go unnoted.
+// count, instead of a line per attempt. Hosts beyond this many within a minute share one line a
+// minute.
 constexpr qint64 refusalWindowMs = 60'000;
 constexpr size_t refusalHostsNoted = 256;
+// Reverse lookups block, sometimes for seconds: they wait their turn here, at most this many at
+// once, apart from the pool that looks up device names.
+constexpr qsizetype lookupsAtOnce = 2;
+
+QThreadPool &namePool()
+{
+    static QThreadPool *const pool = makeProcessPool({.name = QStringLiteral("panelproxy.names"),
+                                                      .maxThreads = int(lookupsAtOnce),
+                                                      .priority = QThread::LowPriority});
+    return *pool;
+}
 
 QString errorText(const NetworkError &error)
 {
@@ -71,20 +82,6 @@ void tune(QAbstractSocket &socket)
     ::setsockopt(int(descriptor), IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
     ::setsockopt(int(descriptor), IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
     ::setsockopt(int(descriptor), IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
-}
-
-// Dotted IPv4 (also for an IPv4-mapped IPv6 address), other IPv6 without its zone.
-std::optional<QString> addressText(const QHostAddress &address)
-{
-    if (address.isNull())
-        return std::nullopt;
-    bool isIPv4 = false;
-    const quint32 ipv4 = address.toIPv4Address(&isIPv4);
-    if (isIPv4)
-        return QHostAddress(ipv4).toString();
-    QHostAddress bare(address);
-    bare.setScopeId(QString());
-    return bare.toString();
 }
 
 std::optional<QHostAddress> ipv4Literal(const QString &text)
@@ -227,23 +224,25 @@ void PanelProxyWorker::accept(QTcpSocket *panel)
 {
     // The session owns the connection from here on, whatever becomes of the listener.
     panel->setParent(this);
-    const std::optional<QString> address = addressText(panel->peerAddress());
+    const std::optional<QString> address = FairPlaces::hostOf(panel->peerAddress());
     if (!address || (endpoints_.loopbackOnly && *address != u"127.0.0.1")) {
         release(panel, this, true);
         return;
     }
-    if (hostIsFull(*address)) {
+    const quint64 place = nextPlace_++;
+    const auto admitted = places_.admit(place, *address, Clock::monotonicMs());
+    if (!admitted) {
         refuse(panel, *address,
-               QStringLiteral("it already has ") + QString::number(VideohubPanelProxy::maxPanelsPerHost) +
-                   QStringLiteral(" panel connections through this computer"));
+               admitted.error() == FairPlaces::Refusal::hostFull
+                   ? QString(QStringLiteral("it already has ") +
+                             QString::number(VideohubPanelProxy::maxPanelsPerHost) +
+                             QStringLiteral(" panel connections through this computer"))
+                   : QString(QString::number(VideohubPanelProxy::maxPanels) +
+                             QStringLiteral(" panels are already connected through this computer")));
         return;
     }
-    if (sessions_.size() >= size_t(VideohubPanelProxy::maxPanels) && !makeRoomFor(*address)) {
-        refuse(panel, *address,
-               QString::number(VideohubPanelProxy::maxPanels) +
-                   QStringLiteral(" panels are already connected through this computer"));
-        return;
-    }
+    if (admitted->evicted)
+        giveUpPlace(*admitted->evicted, *address);
     auto owned = std::make_unique<Session>();
     Session &session = *owned;
     session.id = QUuid::createUuid();
@@ -254,8 +253,7 @@ void PanelProxyWorker::accept(QTcpSocket *panel)
         session.identity.nameSource = PanelIdentity::NameSource::operatorLabel;
     }
     session.since = Clock::now();
-    session.lastHeardAt = session.since;
-    session.order = nextOrder_++;
+    session.place = place;
     const QUuid id = session.id;
     sessions_.emplace(id, std::move(owned));
 
@@ -389,48 +387,19 @@ void PanelProxyWorker::answerCheck(const QUuid &id)
     }
 }
 
-bool PanelProxyWorker::hostIsFull(const QString &address) const
+void PanelProxyWorker::giveUpPlace(quint64 place, const QString &newcomer)
 {
-    const auto fromHost = std::count_if(sessions_.cbegin(), sessions_.cend(), [&](const auto &entry) {
-        return entry.second->identity.address == address;
-    });
-    return fromHost >= VideohubPanelProxy::maxPanelsPerHost;
-}
-
-// With every place taken, a panel from a host holding fewer places than another takes the place
-// of that host's longest-silent connection: one that never finished its handshake before one that
-// did, then the one heard from least recently. Only a swap that leaves the newcomer's host with
-// fewer places than the other kept is made, so panels of hosts with equal shares never take
-// turns pushing each other out.
-bool PanelProxyWorker::makeRoomFor(const QString &address)
-{
-    QHash<QString, int> held;
-    for (const auto &[id, session] : sessions_)
-        ++held[session->identity.address];
-    const auto moreDeserving = [&](const Session &a, const Session &b) {
-        const int heldA = held.value(a.identity.address);
-        const int heldB = held.value(b.identity.address);
-        if (heldA != heldB)
-            return heldA > heldB;
-        if (a.heard != b.heard)
-            return !a.heard;
-        if (a.lastHeardAt != b.lastHeardAt)
-            return a.lastHeardAt < b.lastHeardAt;
-        return a.order < b.order;
-    };
-    const Session *victim = nullptr;
-    for (const auto &[id, session] : sessions_) {
-        if (!victim || moreDeserving(*session, *victim))
-            victim = session.get();
-    }
-    if (!victim || held.value(address) + 1 >= held.value(victim->identity.address))
-        return false;
-    close(victim->id,
-          QStringLiteral("its place went to a panel at ") + address +
+    const auto holder =
+        std::ranges::find_if(sessions_, [&](const auto &entry) { return entry.second->place == place; });
+    if (holder == sessions_.end())
+        return;
+    close(holder->first,
+          QStringLiteral("it had sent no complete message for ") +
+              QString::number(VideohubPanelProxy::quietPanelMs / 1000) +
+              QStringLiteral(" seconds, and its place went to a panel at ") + newcomer +
               QStringLiteral(", whose host held fewer of the ") +
               QString::number(VideohubPanelProxy::maxPanels) + QStringLiteral(" places"),
           true);
-    return true;
 }
 
 void PanelProxyWorker::refuse(QTcpSocket *panel, const QString &address, const QString &reason)
@@ -441,8 +410,15 @@ void PanelProxyWorker::refuse(QTcpSocket *panel, const QString &address, const Q
         known->second.reason = reason;
         return;
     }
-    if (refusals_.size() >= refusalHostsNoted)
+    if (refusals_.size() >= refusalHostsNoted) {
+        ++othersRefused_;
+        if (!othersWindow_) {
+            othersWindow_ = new ClockTimer(refusalWindowMs, ClockTimer::Kind::repeating, this);
+            connect(othersWindow_, &ClockTimer::timeout, this, &PanelProxyWorker::othersWindowEnded);
+            othersWindow_->start();
+        }
         return;
+    }
     note(QStringLiteral("Panel proxy: refused ") + address + QStringLiteral(" — ") + reason +
          QLatin1Char('.'));
     auto *window = new ClockTimer(refusalWindowMs, ClockTimer::Kind::repeating, this);
@@ -468,6 +444,21 @@ void PanelProxyWorker::refusalWindowEnded(const QString &address)
          (refusals.more == 1 ? QStringLiteral(" more time") : QStringLiteral(" more times")) +
          QStringLiteral(" in the last minute — ") + refusals.reason + QLatin1Char('.'));
     refusals.more = 0;
+}
+
+void PanelProxyWorker::othersWindowEnded()
+{
+    if (othersRefused_ == 0) {
+        othersWindow_->stop();
+        othersWindow_->deleteLater();
+        othersWindow_ = nullptr;
+        return;
+    }
+    note(QStringLiteral("Panel proxy: refused ") + QString::number(othersRefused_) +
+         (othersRefused_ == 1 ? QStringLiteral(" connection") : QStringLiteral(" connections")) +
+         QStringLiteral(" in the last minute from hosts past the ") + QString::number(refusalHostsNoted) +
+         QStringLiteral(" noted one by one."));
+    othersRefused_ = 0;
 }
 
 void PanelProxyWorker::pump(const QUuid &id, Direction direction)
@@ -527,8 +518,7 @@ void PanelProxyWorker::scan(Session &session, const QByteArray &chunk)
         }
     }
     if (!blocks.isEmpty()) {
-        session.heard = true;
-        session.lastHeardAt = now;
+        places_.heard(session.place, Clock::monotonicMs());
         session.silence->stop();
     }
     if (claimed) {
@@ -544,6 +534,7 @@ void PanelProxyWorker::close(const QUuid &id, const std::optional<QString> &reas
         return;
     const std::unique_ptr<Session> session = std::move(it->second);
     sessions_.erase(it);
+    places_.release(session->place);
     release(session->panel, this, abort);
     release(session->upstream, this, abort);
     for (ClockTimer *timer : {session->answerCheck, session->silence}) {
@@ -570,29 +561,53 @@ void PanelProxyWorker::report()
     callbacks_.onSessions(statuses);
 }
 
-void PanelProxyWorker::lookUpName(const Session &session)
+void PanelProxyWorker::lookUpName(Session &session)
 {
-    const QUuid id = session.id;
-    // The watcher is the worker's child: a lookup that ends after the worker is gone finds no
-    // one to tell, instead of calling into a freed worker.
-    auto *watcher = new QFutureWatcher<QString>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, id] {
-        applyNetworkName(id, watcher->result());
-        watcher->deleteLater();
-    });
-    watcher->setFuture(QtConcurrent::run(reverseName, session.identity.address));
+    session.nameWanted = true;
+    startLookups();
 }
 
-void PanelProxyWorker::applyNetworkName(const QUuid &id, const QString &name)
+// One lookup per address at a time, and only for sessions still open when their turn comes, so
+// that panels which connect and leave over and over queue nothing up.
+void PanelProxyWorker::startLookups()
 {
-    Session *session = find(id);
-    if (!session || session->identity.name)
+    for (auto &[id, session] : sessions_) {
+        if (lookingUp_.size() >= lookupsAtOnce)
+            return;
+        const QString address = session->identity.address;
+        if (!session->nameWanted || lookingUp_.contains(address))
+            continue;
+        session->nameWanted = false;
+        lookingUp_.insert(address);
+        // The result comes through the worker's child: a lookup that ends after the worker is
+        // gone finds no one to tell.
+        runThenApply(
+            namePool(), this, [address] { return reverseName(address); },
+            [this, address](const QString &name) { nameFound(address, name); });
+    }
+}
+
+void PanelProxyWorker::nameFound(const QString &address, const QString &name)
+{
+    lookingUp_.remove(address);
+    for (auto &[id, session] : sessions_) {
+        if (session->identity.address == address) {
+            session->nameWanted = false;
+            applyNetworkName(*session, name);
+        }
+    }
+    startLookups();
+}
+
+void PanelProxyWorker::applyNetworkName(Session &session, const QString &name)
+{
+    if (session.identity.name)
         return;
     const QString clean = PanelIdentity::sanitized(name);
-    if (clean.isEmpty() || clean == session->identity.address)
+    if (clean.isEmpty() || clean == session.identity.address)
         return;
-    session->identity.name = clean;
-    session->identity.nameSource = PanelIdentity::NameSource::network;
+    session.identity.name = clean;
+    session.identity.nameSource = PanelIdentity::NameSource::network;
     report();
 }
 
@@ -626,6 +641,11 @@ void PanelProxyWorker::stop()
     for (auto &[address, refusals] : refusals_)
         refusals.window->deleteLater();
     refusals_.clear();
+    if (othersWindow_)
+        othersWindow_->deleteLater();
+    othersWindow_ = nullptr;
+    othersRefused_ = 0;
+    places_.clear();
     ledger_->clear();
     if (callbacks_.onSessions)
         callbacks_.onSessions({});

@@ -3,6 +3,8 @@
 #include "drivers/router/proxy/VideohubCommandScanner.h"
 #include "drivers/router/proxy/VideohubPanelProxy.h"
 
+#include "core/FairPlaces.h"
+
 #include <QAbstractSocket>
 #include <QObject>
 #include <QPointer>
@@ -42,10 +44,8 @@ private:
         ClockTimer *answerCheck = nullptr; // a child of the worker, deleted with the session
         // Runs until the panel's first whole block, its part of the handshake; deleted with the session.
         ClockTimer *silence = nullptr;
-        // When the panel last sent a whole block; its connection time until then.
-        QDateTime lastHeardAt;
-        bool heard = false;
-        quint64 order = 0; // tells apart connections made in the same millisecond
+        quint64 place = 0; // the session's key among the places
+        bool nameWanted = false; // waits for a network name lookup of its address
         bool upstreamReady = false;
         bool pumping = false;
         bool panelEnded = false;
@@ -64,17 +64,19 @@ private:
     void upstreamError(const QUuid &id);
     void panelError(const QUuid &id);
     void answerCheck(const QUuid &id);
-    bool hostIsFull(const QString &address) const;
-    bool makeRoomFor(const QString &address);
+    void giveUpPlace(quint64 place, const QString &newcomer);
     void refuse(QTcpSocket *panel, const QString &address, const QString &reason);
     void refusalWindowEnded(const QString &address);
+    void othersWindowEnded();
     void pump(const QUuid &id, Direction direction);
     void scan(Session &session, const QByteArray &chunk);
     // `abort` drops unsent bytes instead of delivering them first.
     void close(const QUuid &id, const std::optional<QString> &reason, bool abort = false);
     void report();
-    void lookUpName(const Session &session);
-    void applyNetworkName(const QUuid &id, const QString &name);
+    void lookUpName(Session &session);
+    void startLookups();
+    void nameFound(const QString &address, const QString &name);
+    void applyNetworkName(Session &session, const QString &name);
     void note(const QString &text);
     void phase(const VideohubPanelProxy::Phase &phase);
     Session *find(const QUuid &id);
@@ -84,8 +86,11 @@ private:
     VideohubPanelProxy::Callbacks callbacks_;
     std::unique_ptr<QTcpServer> listener_;
     std::map<QUuid, std::unique_ptr<Session>> sessions_;
-    quint64 nextOrder_ = 0;
+    FairPlaces places_{{VideohubPanelProxy::maxPanels, VideohubPanelProxy::maxPanelsPerHost,
+                        VideohubPanelProxy::quietPanelMs, VideohubPanelProxy::placeTakingIntervalMs}};
+    quint64 nextPlace_ = 0;
     QHash<QString, QString> names_;
+    QSet<QString> lookingUp_; // addresses whose network name is being looked up
     // The hosts refused within their last minute: how many refusals since the last note.
     struct Refusals {
         ClockTimer *window = nullptr; // a child of the worker
@@ -93,4 +98,7 @@ private:
         QString reason;
     };
     std::map<QString, Refusals> refusals_;
+    // Refusals of hosts past those noted one by one, counted together for a note a minute.
+    ClockTimer *othersWindow_ = nullptr; // a child of the worker
+    qint64 othersRefused_ = 0;
 };

@@ -26,9 +26,14 @@ class VideohubPanelProxy {
 public:
     static constexpr int maxPanels = 16;
     // A hardware panel holds one connection and a software panel a few; more from one host only
-    // keep other panels out. With every place taken, a panel from a host holding fewer places
-    // takes the place of the longest-silent connection of the host holding the most.
+    // keep other panels out.
     static constexpr int maxPanelsPerHost = 4;
+    // With every place taken, a panel from a host holding fewer places takes the place of a
+    // connection that has sent no whole block for this long, never of one in use; a panel in use
+    // sends a block at every press. A panel that loses its place reconnects by itself.
+    static constexpr qint64 quietPanelMs = 60'000;
+    // A host takes at most one place from other hosts in this time, however often it reconnects.
+    static constexpr qint64 placeTakingIntervalMs = 60'000;
     // A panel that has not sent one whole block this long after connecting is let go, so
     // connections that only trickle a byte cannot hold the places for good. A panel reconnects
     // by itself.

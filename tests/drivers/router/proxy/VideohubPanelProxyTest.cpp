@@ -7,12 +7,15 @@
 #include "support/FakeClock.h"
 #include "support/TestSupport.h"
 
+#include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ranges>
 #include <vector>
 
 namespace {
@@ -353,23 +356,38 @@ TEST_F(PanelProxyWorkerTest, LetsGoOfAPanelThatSendsNoWholeBlockForTenMinutes)
     EXPECT_EQ(notesWith(QStringLiteral(" dropped — it sent no complete message in 10 minutes.")), 2);
 }
 
-// Hosts holding a share each and three holding four: a newcomer from a host with fewer takes the
-// place of the longest-silent connection among those holding the most.
-TEST_F(PanelProxyWorkerTest, ANewcomerTakesThePlaceOfTheGreediestHostsMostSilentConnection)
+// Every place taken: a newcomer from a host holding fewer takes a place only from a connection
+// that has sent no whole block for the quiet time, of the host holding the most, silent longest.
+TEST_F(PanelProxyWorkerTest, ANewcomerTakesOnlyASilentPlaceOfTheHostHoldingTheMost)
 {
     std::vector<std::unique_ptr<QTcpSocket>> panels;
     connectPanels(QStringLiteral("127.0.0.2"), 4, "PING:\n\n", panels);
     connectPanels(QStringLiteral("127.0.0.3"), 4, "P", panels);
     clock.advance(1000);
-    connectPanels(QStringLiteral("127.0.0.4"), 4, "P", panels);
+    connectPanels(QStringLiteral("127.0.0.4"), 4, "PING:\n\n", panels);
     for (int host = 5; host <= 8; ++host)
-        connectPanels(QStringLiteral("127.0.0.%1").arg(host), 1, "P", panels);
+        connectPanels(QStringLiteral("127.0.0.%1").arg(host), 1, "PING:\n\n", panels);
     ASSERT_TRUE(waitUntil([&] { return reports.readyPanels() == VideohubPanelProxy::maxPanels; }));
+
+    const auto refusedAt = [&](const char *address) {
+        const auto newcomer = panelFrom(QString::fromLatin1(address));
+        return waitUntil([&] { return newcomer->state() == QAbstractSocket::UnconnectedState; });
+    };
+    // Nobody has been quiet long enough.
+    EXPECT_TRUE(refusedAt("127.0.0.9"));
+    clock.advance(VideohubPanelProxy::quietPanelMs);
+    // 127.0.0.2 speaks again; the others have been quiet a minute, whether they ever spoke or not.
+    for (int i = 0; i < 4; ++i)
+        panels[i]->write("PING:\n\n");
+    ASSERT_TRUE(waitUntil([&] {
+        return std::all_of(router.sessions.begin(), router.sessions.begin() + 4,
+                           [](QTcpSocket *s) { return s->bytesAvailable() == 7; });
+    }));
 
     const struct {
         const char *newcomer;
         int dropped; // index into panels
-    } turns[] = {{"127.0.0.9", 4}, {"127.0.0.5", 8}, {"127.0.0.10", 0}};
+    } turns[] = {{"127.0.0.9", 4}, {"127.0.0.10", 8}, {"127.0.0.11", 5}, {"127.0.0.5", 9}};
     for (const auto &turn : turns) {
         auto newcomer = panelFrom(QString::fromLatin1(turn.newcomer));
         EXPECT_EQ(readExactly(*newcomer, greeting.size()), greeting) << turn.newcomer;
@@ -381,41 +399,105 @@ TEST_F(PanelProxyWorkerTest, ANewcomerTakesThePlaceOfTheGreediestHostsMostSilent
     EXPECT_EQ(std::ranges::count_if(
                   panels, [](const auto &p) { return p->state() == QAbstractSocket::ConnectedState; }),
               VideohubPanelProxy::maxPanels);
-    EXPECT_EQ(
-        notesWith(QStringLiteral(" dropped — its place went to a panel at 127.0.0.9, whose host held fewer")),
-        1);
-
-    // A host holding two gains nothing by pushing out one of a host holding three.
-    const auto late = panelFrom(QStringLiteral("127.0.0.5"));
-    EXPECT_TRUE(waitUntil([&] { return late->state() == QAbstractSocket::UnconnectedState; }));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(panels[i]->state(), QAbstractSocket::ConnectedState) << "a live panel lost its place";
+    EXPECT_EQ(notesWith(QStringLiteral(" dropped — it had sent no complete message for 60 seconds, and its "
+                                       "place went to a panel at 127.0.0.9, whose host held fewer of the 16 "
+                                       "places.")),
+              1);
+    // 127.0.0.5 has taken its one place of the minute.
+    EXPECT_TRUE(refusedAt("127.0.0.5"));
 }
 
-TEST_F(PanelProxyWorkerTest, NotesAHostsRefusalsOnceAMinuteWithTheirCount)
+// Sixteen hosts with a panel each that spoke once; one more host connects and leaves over and
+// over. While the panels are live it gets nothing; once they have been quiet a minute it takes one
+// place a minute, however often it comes.
+TEST_F(PanelProxyWorkerTest, AHostThatKeepsReconnectingTakesNoLivePlaceAndOneQuietPlaceAMinute)
 {
     std::vector<std::unique_ptr<QTcpSocket>> panels;
-    connectPanels(QStringLiteral("127.0.0.2"), VideohubPanelProxy::maxPanelsPerHost, "PING:\n\n", panels);
-    const auto refusedAttempts = [&](int count) {
-        for (int i = 0; i < count; ++i) {
-            const auto extra = panelFrom(QStringLiteral("127.0.0.2"));
-            ASSERT_TRUE(waitUntil([&] { return extra->state() == QAbstractSocket::UnconnectedState; }));
+    for (int host = 0; host < VideohubPanelProxy::maxPanels; ++host)
+        connectPanels(QStringLiteral("127.0.0.%1").arg(10 + host), 1, "PING:\n\n", panels);
+    ASSERT_TRUE(waitUntil([&] { return reports.readyPanels() == VideohubPanelProxy::maxPanels; }));
+    const QString churner = QStringLiteral("127.0.0.99");
+    const auto churn = [&](int times) {
+        for (int i = 0; i < times; ++i) {
+            QTcpSocket passing;
+            passing.bind(QHostAddress(churner), 0);
+            passing.connectToHost(loopback, port);
+            ASSERT_TRUE(waitUntil([&] {
+                return passing.state() == QAbstractSocket::UnconnectedState ||
+                    std::ranges::any_of(reports.sessions,
+                                        [&](const auto &s) { return s.panel.address == churner; });
+            }));
+            passing.abort();
+            ASSERT_TRUE(waitUntil([&] {
+                return std::ranges::none_of(reports.sessions,
+                                            [&](const auto &s) { return s.panel.address == churner; });
+            }));
         }
     };
-    refusedAttempts(30);
-    const QString refused = QStringLiteral("Panel proxy: refused 127.0.0.2");
-    EXPECT_EQ(notesWith(refused), 1);
-    EXPECT_TRUE(reports.notes.contains(QStringLiteral(
-        "Panel proxy: refused 127.0.0.2 — it already has 4 panel connections through this computer.")));
+    const QString placeTaken = QStringLiteral(" dropped — it had sent no complete message for 60 seconds");
+    // A panel that lost its place reconnects and speaks, as hardware panels do.
+    const auto reconnectLost = [&] {
+        for (size_t host = 0; host < panels.size(); ++host) {
+            if (panels[host]->state() == QAbstractSocket::ConnectedState)
+                continue;
+            std::vector<std::unique_ptr<QTcpSocket>> again;
+            connectPanels(QStringLiteral("127.0.0.%1").arg(10 + host), 1, "PING:\n\n", again);
+            panels[host] = std::move(again.front());
+        }
+    };
+
+    churn(10);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(notesWith(placeTaken), 0);
+    clock.advance(VideohubPanelProxy::quietPanelMs);
+    churn(10);
+    EXPECT_TRUE(waitUntil([&] { return notesWith(placeTaken) == 1; }));
+    ASSERT_TRUE(waitUntil([&] {
+        return std::ranges::count_if(
+                   panels, [](const auto &p) { return p->state() != QAbstractSocket::ConnectedState; }) == 1;
+    }));
+    reconnectLost();
+    clock.advance(VideohubPanelProxy::placeTakingIntervalMs - 1);
+    churn(10);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(notesWith(placeTaken), 1);
+    clock.advance(1);
+    churn(10);
+    EXPECT_TRUE(waitUntil([&] { return notesWith(placeTaken) == 2; }));
+}
+
+// Past the hosts noted one by one within a minute, the refusals of all the others make one line a
+// minute.
+TEST_F(PanelProxyWorkerTest, NotesTheRefusalsOfHostsPastThoseNotedOneByOneTogether)
+{
+    std::vector<std::unique_ptr<QTcpSocket>> panels;
+    for (int host = 2; host <= 5; ++host)
+        connectPanels(QStringLiteral("127.0.0.%1").arg(host), VideohubPanelProxy::maxPanelsPerHost,
+                      "PING:\n\n", panels);
+    constexpr int hosts = 256 + 5;
+    // In batches the listener's backlog holds.
+    for (int first = 0; first < hosts; first += 40) {
+        std::vector<std::unique_ptr<QTcpSocket>> batch;
+        for (int i = first; i < std::min(hosts, first + 40); ++i)
+            batch.push_back(panelFrom(QStringLiteral("127.0.%1.%2").arg(1 + i / 200).arg(1 + i % 200)));
+        ASSERT_TRUE(waitUntil([&] {
+            return std::ranges::all_of(
+                batch, [](const auto &p) { return p->state() == QAbstractSocket::UnconnectedState; });
+        }));
+    }
+    const QString refused = QStringLiteral("Panel proxy: refused 127.0.");
+    ASSERT_TRUE(waitUntil([&] { return notesWith(refused) == 256; }));
+    clock.advance(60'000);
+    ASSERT_TRUE(waitUntil([&] { return notesWith(QStringLiteral("Panel proxy: refused 5 ")) == 1; }));
+    EXPECT_EQ(reports.notes.constLast(),
+              QStringLiteral("Panel proxy: refused 5 connections in the last minute "
+                             "from hosts past the 256 noted one by one."));
+    // A quiet minute says nothing.
     clock.advance(60'000);
     QCoreApplication::processEvents();
-    ASSERT_TRUE(waitUntil([&] { return notesWith(refused) == 2; }));
-    EXPECT_EQ(reports.notes.constLast(),
-              QStringLiteral("Panel proxy: refused 127.0.0.2 29 more times in the last "
-                             "minute — it already has 4 panel connections through this "
-                             "computer."));
-    // A quiet minute ends the count; the next refusal is noted at once.
-    clock.advance(60'000);
-    refusedAttempts(1);
-    EXPECT_TRUE(waitUntil([&] { return notesWith(refused) == 3; }));
+    EXPECT_EQ(notesWith(QStringLiteral("noted one by one")), 1);
 }
 
 // The panel's bytes wait unread until its router session is ready, and then go on as sent.
@@ -459,6 +541,32 @@ TEST_F(PanelProxyWorkerTest, OperatorLabelsReplaceAndGiveBackThePanelsNetworkNam
     worker.setNames({});
     EXPECT_TRUE(
         waitUntil([&] { return reports.sessions.size() == 1 && reports.sessions[0].panel == network; }));
+}
+
+// The panels' reverse lookups wait on a pool of their own: with every thread of the shared pool
+// busy, as device name lookups may keep it, a panel is still named.
+TEST_F(PanelProxyWorkerTest, NamesAPanelWhileTheSharedPoolIsBusy)
+{
+    QThreadPool &shared = *QThreadPool::globalInstance();
+    QSemaphore started;
+    QSemaphore release;
+    const int threads = shared.maxThreadCount();
+    for (int i = 0; i < threads; ++i) {
+        shared.start([&] {
+            started.release();
+            release.acquire();
+        });
+    }
+    struct Releaser {
+        QSemaphore &release;
+        int count;
+        ~Releaser() { release.release(count); }
+    } releaser{release, threads};
+    ASSERT_TRUE(started.tryAcquire(threads, 5000));
+
+    const auto panel = panelFrom(QStringLiteral("127.0.0.1"));
+    EXPECT_TRUE(waitUntil(
+        [&] { return reports.sessions.size() == 1 && reports.sessions[0].panel.name == u"localhost"; }));
 }
 
 // A router name that can't be looked up is no answer from the router: the panel's session waits
