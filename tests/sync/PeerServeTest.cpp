@@ -1,5 +1,7 @@
 #include "PeerFixture.h"
 
+#include "support/TestSupport.h"
+#include "sync/service/PeerRequestReader.h"
 #include "sync/service/PeerWire.h"
 
 namespace {
@@ -50,6 +52,59 @@ TEST(PeerRequestTest, ParsesRequestsAsTheyArrive)
                                                        : unrecognised;
         EXPECT_EQ(got, expected) << bytes.left(40).constData();
     }
+}
+
+// Byte by byte, the reader says at every step what the text so far says as a whole, until it has
+// given a request.
+TEST(PeerRequestTest, ReadsARequestSplitAnywhereAsTheWholeTextReads)
+{
+    const QByteArray texts[] = {
+        "  \r\nFETCH \r\n",
+        "\xEF\xBB\xBFOFFER",
+        "\xEF\xBB\xBF \tOFFER",
+        "\xEF\xBB\xBFWHO\n{}",
+        "\xC2\xA0\xE3\x80\x80 OFFER",
+        " \xEF\xBB\xBFOFFER",
+        " OFF ER",
+        " WHO\n{}",
+        "WHO\n{\"wireVersion\":1,\"items\":[]} ",
+        " \xC2",
+        "  \xFF OFFER",
+    };
+    for (const QByteArray &text : texts) {
+        PeerRequestReader reader;
+        for (qsizetype size = 1; size <= text.size(); ++size) {
+            const std::optional<PeerWire::Request> read = reader.append(text.sliced(size - 1, 1));
+            const std::optional<PeerWire::Request> whole = PeerWire::parseRequest(text.first(size));
+            ASSERT_EQ(read.has_value(), whole.has_value()) << text.first(size).toHex().constData();
+            if (read) {
+                EXPECT_EQ(read->verb, whole->verb) << text.toHex().constData();
+                break;
+            }
+        }
+    }
+}
+
+// White space before a verb is counted as it comes and never read again: twice as much, one byte
+// a read, costs about twice as long. The middle ratio of several rounds counts, so a moment of
+// load moves it neither way.
+TEST(PeerRequestTest, WhiteSpaceOneByteAReadCostsInProportionToItsLength)
+{
+    const auto trickleCpuMs = [](qsizetype size) {
+        PeerRequestReader reader;
+        const double start = TestSupport::threadCpuMs();
+        for (qsizetype i = 0; i < size; ++i)
+            reader.append(i % 2 ? " " : "\n");
+        return TestSupport::threadCpuMs() - start;
+    };
+    constexpr qsizetype size = 192 * 1024;
+    std::vector<double> ratios;
+    for (int round = 0; round < 7; ++round) {
+        const double once = trickleCpuMs(size);
+        ratios.push_back(trickleCpuMs(2 * size) / std::max(once, 0.001));
+    }
+    std::ranges::sort(ratios);
+    EXPECT_LT(ratios[ratios.size() / 2], 3.0) << "from " << ratios.front() << " to " << ratios.back();
 }
 
 class PeerServeTest : public PeerFixture { };
@@ -158,6 +213,58 @@ TEST_F(PeerServeTest, EachServiceKeepsItsOwnPlaces)
                               : PeerWire::WhoAnswer::fromJson(*reply).has_value())
             << reply->constData();
         eight.clear();
+        settle(0);
+    }
+}
+
+// Two hosts hold every place with silent connections and reopen each the moment it is dropped. A
+// third host is still answered, on either service: a place goes to it from a connection that has
+// sent nothing for two seconds, never from one being answered, and once a second at most.
+TEST_F(PeerServeTest, SilentConnectionsOfTwoHostsKeepNoOneElseOut)
+{
+    advertise();
+    peer->setAsking(true);
+    const char *holders[] = {"127.0.0.2", "127.0.0.3"};
+    for (const quint16 service : {peer->syncPort(), peer->whoPort()}) {
+        const bool sync = service == peer->syncPort();
+        std::vector<std::unique_ptr<RawClient>> held;
+        for (int i = 0; i < 8; ++i)
+            held.push_back(
+                std::make_unique<RawClient>(service, QHostAddress(QString::fromLatin1(holders[i / 4]))));
+        // On the sync service the first of them waits for the operator.
+        if (sync)
+            held.front()->send("FETCH");
+        settle(8);
+        ASSERT_TRUE(!sync || QTest::qWaitFor([&] { return peer->pendingRequest().has_value(); }, 5000));
+        const auto answered = [&] {
+            RawClient asker(service, QHostAddress(QStringLiteral("127.0.0.4")));
+            asker.send(sync ? QByteArray("OFFER") : question(1));
+            const std::optional<QByteArray> reply = asker.closed();
+            return reply && !reply->isEmpty();
+        };
+        const auto reopen = [&] {
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return std::ranges::count_if(held, [](const auto &c) { return !c->open(); }) == 1; },
+                5000));
+            for (size_t i = 0; i < held.size(); ++i) {
+                if (!held[i]->open())
+                    held[i] = std::make_unique<RawClient>(service,
+                                                          QHostAddress(QString::fromLatin1(holders[i / 4])));
+            }
+            settle(8);
+        };
+
+        EXPECT_FALSE(answered()) << "no connection has been silent for two seconds yet";
+        clock.advance(2'000);
+        EXPECT_TRUE(answered());
+        reopen();
+        EXPECT_FALSE(answered()) << "a second place within the second";
+        clock.advance(1'000);
+        EXPECT_TRUE(answered());
+        reopen();
+        EXPECT_TRUE(held.front()->open());
+        EXPECT_EQ(peer->pendingRequest().has_value(), sync);
+        held.clear();
         settle(0);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "control/ControllerServices.h"
 #include "core/ConnectionEndpoint.h"
+#include "core/FairPlaces.h"
 #include "sync/service/PeerWire.h"
 
 #include <QCoro/QCoroTask>
@@ -108,6 +109,13 @@ Q_SIGNALS:
     void askingChanged();
 
 private:
+    // Places on each service: the sync and WHO listeners count their own, so that a flood of one
+    // never keeps the other's askers out. One copy asks at most an OFFER, a FETCH and a WHO at a
+    // time, so a host holding more than four keeps the others out. A requester sends its request
+    // as it connects: one that has sent none for two seconds holds a place without asking.
+    static constexpr FairPlaces::Limits servedPlaces{
+        .places = 8, .perHost = 4, .silenceMs = 2'000, .evictionIntervalMs = 1'000};
+
     struct ServedConnection;
     // A FETCH waiting for the operator to answer the one before it.
     struct WaitingFetch {
@@ -130,6 +138,7 @@ private:
     void askNextWaitingFetch();
     void reply(QTcpSocket *socket, const QByteArray &bytes);
     void connectionGone(QTcpSocket *socket);
+    FairPlaces &placesOf(const ServedConnection &state);
     void ensureBrowsing();
     void browsed(const QList<BonjourResult> &results);
     void requestOffer(const Peer &peer);
@@ -147,6 +156,9 @@ private:
     std::optional<PendingRequest> pendingRequest_;
     QList<WaitingFetch> waitingFetches_;
     QHash<QTcpSocket *, ServedConnection *> serving_;
+    FairPlaces syncPlaces_{servedPlaces};
+    FairPlaces whoPlaces_{servedPlaces};
+    quint64 nextPlace_ = 0;
     ArchiveProvider provider_;
     std::unique_ptr<QTcpServer> listener_;
     std::unique_ptr<BonjourPublication> syncPublication_;

@@ -13,12 +13,6 @@
 
 namespace {
 
-// Places on each service: the sync and WHO listeners count their own, so that a flood of one
-// never keeps the other's askers out.
-constexpr int servedLimit = 8;
-// One copy asks at most an OFFER, a FETCH and a WHO at a time; a host holding more keeps the
-// others out.
-constexpr int servedPerHostLimit = 4;
 // A FETCH waiting for the operator outlives the silence mark, so few may wait: one per host, from
 // at most two hosts at a time. Everyone else still gets the other places at once.
 constexpr qsizetype consentHostsLimit = 2;
@@ -46,6 +40,7 @@ struct PeerSync::ServedConnection : QObject {
     PeerRequestReader request;
     bool replying = false;
     bool onSyncService = false;
+    quint64 place = 0;
 };
 
 void PeerSync::serve(QTcpSocket *socket, const ArchiveProvider &provider)
@@ -54,24 +49,25 @@ void PeerSync::serve(QTcpSocket *socket, const ArchiveProvider &provider)
     // their own time-outs.
     socket->setParent(this);
     // Only the sync listener hands over an archive provider.
-    const bool onSyncService = bool(provider);
-    const QHostAddress host = socket->peerAddress();
-    qsizetype onService = 0;
-    qsizetype fromHost = 0;
-    for (auto served = serving_.cbegin(); served != serving_.cend(); ++served) {
-        if (served.value()->onSyncService != onSyncService)
-            continue;
-        ++onService;
-        if (served.key()->peerAddress().isEqual(host))
-            ++fromHost;
-    }
-    if (onService >= servedLimit || fromHost >= servedPerHostLimit) {
+    auto *state = new ServedConnection(socket);
+    state->onSyncService = bool(provider);
+    state->place = nextPlace_++;
+    const std::optional<QString> host = FairPlaces::hostOf(socket->peerAddress());
+    const auto admitted = host ? placesOf(*state).admit(state->place, *host, Clock::monotonicMs())
+                               : std::unexpected(FairPlaces::Refusal::allTaken);
+    if (!admitted) {
         socket->abort();
         socket->deleteLater();
         return;
     }
-    auto *state = new ServedConnection(socket);
-    state->onSyncService = onSyncService;
+    if (admitted->evicted) {
+        for (auto served = serving_.cbegin(); served != serving_.cend(); ++served) {
+            if (served.value()->place == *admitted->evicted) {
+                connectionGone(served.key());
+                break;
+            }
+        }
+    }
     serving_.insert(socket, state);
     const auto ownsPrompt = [this, socket] {
         return pendingRequest_ && pendingRequest_->connection == socket;
@@ -104,6 +100,7 @@ void PeerSync::serve(QTcpSocket *socket, const ArchiveProvider &provider)
         }
         if (request) {
             socket->disconnect(state);
+            placesOf(*state).answering(state->place);
             handle(socket, *request, provider);
         }
     });
@@ -235,10 +232,17 @@ void PeerSync::reply(QTcpSocket *socket, const QByteArray &bytes)
     socket->disconnectFromHost();
 }
 
+FairPlaces &PeerSync::placesOf(const ServedConnection &state)
+{
+    return state.onSyncService ? syncPlaces_ : whoPlaces_;
+}
+
 void PeerSync::connectionGone(QTcpSocket *socket)
 {
-    if (!serving_.remove(socket))
+    ServedConnection *state = serving_.take(socket);
+    if (!state)
         return;
+    placesOf(*state).release(state->place);
     socket->disconnect(this);
     waitingFetches_.removeIf(
         [socket](const WaitingFetch &w) { return !w.connection || w.connection == socket; });
