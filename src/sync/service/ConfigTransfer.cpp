@@ -1,5 +1,6 @@
 #include "sync/service/ConfigTransfer.h"
 
+#include "core/BoundedRead.h"
 #include "core/Clock.h"
 #include "core/ErrorReporter.h"
 #include "core/ServerPassword.h"
@@ -55,8 +56,7 @@ std::expected<ConfigArchive, ConfigTransfer::TransferError> ConfigTransfer::read
     QFile file(path);
     std::expected<ConfigDocument, QString> document = std::unexpected(QString());
     if (file.open(QIODevice::ReadOnly)) {
-        // Read one byte past the limit rather than trust the size a special file reports.
-        const QByteArray bytes = file.read(largestConfiguration + 1);
+        const QByteArray bytes = readAtMost(file, largestConfiguration);
         if (bytes.size() > largestConfiguration)
             return std::unexpected(TransferError{
                 QStringLiteral("That file is larger than 16 MB, too large to be a Vantrel configuration.")});
