@@ -119,3 +119,21 @@ TEST_F(TransferEngineTest, ADecksRefusalReachesItsRowAndTheLogCut)
     ASSERT_EQ(entries.size(), 1);
     EXPECT_EQ(entries[0].reason, QStringLiteral("Its clips could not be listed — ") + refusal);
 }
+
+// The engine keeps the listing it applies and publishes it to the views; a deck that answers
+// every reply as largely as it may makes the engine hold no more than twice the listing's budget.
+TEST_F(TransferEngineTest, AnEngineHoldsALargestListingWithinTwiceItsBudget)
+{
+    LargeDeck hostile({true, true, true, false});
+    makeWith({{QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("127.0.0.1"), {}}}, {},
+             hostile.port(), closedPort());
+    HeapRise heap;
+    listDeck(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return deck(0)->status != QStringLiteral("listing…"); }, 15000));
+    report();
+    const qint64 peak = heap.rise();
+    std::cout << "[   held   ] the engine, listed and published: " << peak / 1000
+              << " kB at the peak, budget " << 2 * budget / 1000 << " kB\n";
+    EXPECT_LE(peak, 2 * budget);
+    EXPECT_TRUE(deck(0)->status.endsWith(DeckListing::cutText(DeckListing::Cut::memory)));
+}
