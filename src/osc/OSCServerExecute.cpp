@@ -228,9 +228,10 @@ OSCServer::Outcome OSCServer::preset(const OSCCommands::Preset &command, const P
                       name + u'.');
     controller.actingForOSC(sender.key(), [&] { controller.fireSalvo(salvo); });
     QString outcome = QStringLiteral("fired preset “") + salvo.name + QStringLiteral("”");
-    if (diff.lockedDiffering > 0)
+    // Every route on a locked destination is skipped, whether or not it would have changed anything.
+    if (!diff.locked.isEmpty())
         outcome += QStringLiteral(" (") +
-            RouterController::plural(diff.lockedDiffering, QStringLiteral("locked route")) +
+            RouterController::plural(diff.locked.size(), QStringLiteral("locked route")) +
             QStringLiteral(" skipped)");
     return Done{{}, outcome};
 }

@@ -154,6 +154,32 @@ TEST_F(ExecutionTest, FiresPresetsByNameIgnoringCase)
     EXPECT_TRUE(heard(msg("/vantrel/main_router/preset", {A::string("show")})).refused);
 }
 
+// A preset is refused when nothing of it can apply, and fired with a word on the routes that sit
+// on locked destinations.
+TEST_F(ExecutionTest, APresetSaysWhatItCouldNotApply)
+{
+    RouterController &main = controller(router);
+    main.saveSalvo(QStringLiteral("Stage"), std::nullopt);
+    const auto lock = [&](int number) {
+        EXPECT_FALSE(heard(msg("/vantrel/main_router/lock", {A::int32(number), A::boolean(true)})).refused);
+    };
+    lock(3);
+    lock(4);
+    settle();
+    ASSERT_TRUE(main.state().isLocked(2) && main.state().isLocked(3));
+    // Every route on a locked destination is skipped, on each level, though none would change.
+    const qsizetype skipped = 2 * main.state().levels.size();
+    EXPECT_EQ(heard(msg("/vantrel/main_router/preset", {A::string("stage")})).outcome,
+              QStringLiteral("fired preset “Stage” (%1 locked routes skipped)").arg(skipped));
+
+    for (int number = 1; number <= int(main.state().destinations.size()); ++number)
+        if (number != 3 && number != 4)
+            lock(number);
+    settle();
+    EXPECT_EQ(heard(msg("/vantrel/main_router/preset", {A::string("stage")})).outcome,
+              u"“Stage” has no routes that apply to Main Router.");
+}
+
 class RecordingFanOut : public OSCGroupFanOut {
 public:
     void send(OSCDeckVerb verb, const QUuid &group, const QList<Member> &members) override
