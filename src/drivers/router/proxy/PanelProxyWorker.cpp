@@ -393,7 +393,8 @@ void PanelProxyWorker::giveUpPlace(quint64 place, const QString &newcomer)
         std::ranges::find_if(sessions_, [&](const auto &entry) { return entry.second->place == place; });
     if (holder == sessions_.end())
         return;
-    close(holder->first,
+    const QUuid id = holder->first; // the map's own key goes with the session
+    close(id,
           QStringLiteral("it had sent no complete message for ") +
               QString::number(VideohubPanelProxy::quietPanelMs / 1000) +
               QStringLiteral(" seconds, and its place went to a panel at ") + newcomer +
