@@ -5,7 +5,9 @@
 // stay under 2% of a core. A 5,000-clip clip list (about 300 KB) framed, parsed and published
 // to the controller: at most 8 ms. One tick of the simulated deck with its whole-map publish
 // and the controller's merge: at most 0.2 ms. The parameter list of a 3,000-parameter Ki Pro
-// (about 1.5 MB) read into descriptors: at most 25 ms.
+// (about 1.5 MB) read into descriptors: at most twice the time Qt's JSON reader alone takes over
+// the same bytes (about 19 ms against 12 on a quiet machine): that reading is most of the work,
+// and the one part of it that is not ours.
 #include "control/LiveReadout.h"
 #include "control/RouterController.h"
 #include "core/Clock.h"
@@ -13,9 +15,11 @@
 #include "drivers/DriverRegistry.h"
 #include "drivers/deck/HyperDeckParser.h"
 #include "drivers/deck/KiProConfig.h"
+#include "support/BenchTarget.h"
 #include "support/FakeClock.h"
 
 #include <QCoreApplication>
+#include <QJsonDocument>
 
 #include <benchmark/benchmark.h>
 
@@ -30,14 +34,6 @@ double threadMs()
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-void reportMedian(benchmark::State &state, std::vector<double> times, double targetMs)
-{
-    std::sort(times.begin(), times.end());
-    const double median = times.empty() ? 0 : times[times.size() / 2];
-    state.counters["median_ms"] = median;
-    state.counters["within_target"] = median <= targetMs ? 1 : 0;
 }
 
 // A HyperDeck session without its socket: the bytes go straight to the parser, which reports to
@@ -133,8 +129,7 @@ void BM_DisplayTimecodeNotification(benchmark::State &state)
     }
     if (!merged)
         state.SkipWithError("the controller did not show the notified timecode");
-    reportMedian(state, times, 0.3);
-    state.SetLabel("target: median <= 0.3 ms");
+    BenchTarget::atMost(state, BenchTarget::median(times), 0.3);
 }
 BENCHMARK(BM_DisplayTimecodeNotification)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -155,8 +150,7 @@ void BM_ClipListAnswer(benchmark::State &state)
     if (fed.controller->deviceConfig().raw.value(QStringLiteral("clips")).count(u'\n') != 4999)
         state.SkipWithError("the controller did not show the whole clip list");
     state.counters["bytes"] = double(answer.size());
-    reportMedian(state, times, 8);
-    state.SetLabel("target: <= 8 ms");
+    BenchTarget::atMost(state, BenchTarget::median(times), 8);
 }
 BENCHMARK(BM_ClipListAnswer)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -188,9 +182,8 @@ void BM_DemoTick(benchmark::State &state)
     const double perTick = (threadMs() - start) / double(std::max<qint64>(ticks, 1));
     if (controller->readout()->raw().value(QStringLiteral("transport.timeline")).isEmpty())
         state.SkipWithError("the controller did not follow the demo's play head");
-    state.counters["mean_ms_per_tick"] = perTick;
-    state.counters["within_target"] = perTick <= 0.2 ? 1 : 0;
-    state.SetLabel("target: <= 0.2 ms per tick");
+    // A mean over every tick of the run, thousands of them.
+    BenchTarget::atMost(state, perTick, 0.2);
     controller.reset();
     Clock::install(nullptr);
 }
@@ -212,7 +205,10 @@ void BM_KiProDescriptors(benchmark::State &state)
         document += "]}";
     }
     document += "]}";
+    // Qt's own reading of the same bytes is timed in turn with ours, so that both meet the machine
+    // in the same state: the ratio holds on a busy machine, where either time alone swings widely.
     std::vector<double> times;
+    std::vector<double> parses;
     for (auto _ : state) {
         const double start = threadMs();
         const auto found = KiProConfig::descriptors(document);
@@ -221,10 +217,14 @@ void BM_KiProDescriptors(benchmark::State &state)
         times.push_back(spent);
         if (!found || found->size() != 3000)
             state.SkipWithError("not every descriptor was read");
+        const double parseStart = threadMs();
+        benchmark::DoNotOptimize(QJsonDocument::fromJson(document).isObject());
+        parses.push_back(threadMs() - parseStart);
     }
     state.counters["bytes"] = double(document.size());
-    reportMedian(state, times, 25);
-    state.SetLabel("target: <= 25 ms");
+    state.counters["median_ms"] = BenchTarget::median(times);
+    state.counters["parse_median_ms"] = BenchTarget::median(parses);
+    BenchTarget::atMost(state, BenchTarget::median(times) / BenchTarget::median(parses), 2);
 }
 BENCHMARK(BM_KiProDescriptors)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -12,6 +12,7 @@
 #include "offload/HyperDeckTransferConfig.h"
 #include "registry/ConnectionStore.h"
 #include "support/BenchSmoke.h"
+#include "support/BenchTarget.h"
 #include "support/FakeClock.h"
 
 #include <QTemporaryDir>
@@ -27,18 +28,6 @@
 #include <unistd.h>
 
 namespace {
-
-double median(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times.empty() ? 0 : times[times.size() / 2];
-}
-
-void report(benchmark::State &state, const std::vector<double> &times, double targetMs)
-{
-    state.counters["median_ms"] = median(times);
-    state.counters["within_target"] = median(times) <= targetMs ? 1 : 0;
-}
 
 double threadMs()
 {
@@ -139,7 +128,7 @@ void BM_DeckSealRedraw(benchmark::State &state)
         benchmark::DoNotOptimize(room.readAll());
         times.push_back(threadMs() - start);
     }
-    report(state, times, 1.0);
+    BenchTarget::atMost(state, BenchTarget::median(times), 1.0);
     state.counters["decodes"] = double(DeckSeal::Decoded::shared().decodes());
 }
 BENCHMARK(BM_DeckSealRedraw)->Iterations(BenchSmoke::times(50))->Unit(benchmark::kMillisecond);
@@ -165,7 +154,7 @@ void BM_DeckSealOneDeckChanged(benchmark::State &state)
         benchmark::DoNotOptimize(room.readAll());
         times.push_back(threadMs() - start);
     }
-    report(state, times, 4.0);
+    BenchTarget::atMost(state, BenchTarget::median(times), 4.0);
 }
 BENCHMARK(BM_DeckSealOneDeckChanged)->Iterations(BenchSmoke::times(20))->Unit(benchmark::kMillisecond);
 
@@ -201,7 +190,7 @@ void BM_FormatterReadsPastNotifications(benchmark::State &state)
         char drain[4096];
         while (::recv(deck, drain, sizeof drain, MSG_DONTWAIT) > 0) { }
     }
-    report(state, times, 5.0);
+    BenchTarget::atMost(state, BenchTarget::median(times), 5.0);
     ::close(deck);
     ::close(listener);
 }

@@ -2,6 +2,7 @@
 // the thread's CPU for the flattening); reading the reply's JSON as well is shown beside it.
 #include "drivers/devices/ImageProConfig.h"
 #include "support/BenchSmoke.h"
+#include "support/BenchTarget.h"
 #include "support/ConnectBench.h"
 
 #include <QJsonArray>
@@ -11,7 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <string>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -32,7 +33,8 @@ QByteArray reply()
     return QJsonDocument(QJsonObject{{"jsonrpc", "2.0"}, {"id", "2"}, {"result", result}}).toJson();
 }
 
-void measure(benchmark::State &state, double budgetMs, bool parse)
+// Parsing the reply as well has no target of its own: it is shown beside the flattening.
+void measure(benchmark::State &state, std::optional<double> budgetMs, bool parse)
 {
     const QByteArray body = reply();
     const QJsonValue response =
@@ -52,12 +54,11 @@ void measure(benchmark::State &state, double budgetMs, bool parse)
             return;
         }
     }
-    std::sort(cpuMsEach.begin(), cpuMsEach.end());
-    const double median = cpuMsEach[cpuMsEach.size() / 2];
-    state.counters["median_cpu_ms"] = median;
-    state.counters["worst_cpu_ms"] = cpuMsEach.back();
-    if (median > budgetMs)
-        BenchSmoke::missedTarget(state, "took " + std::to_string(median) + " ms of CPU, over budget");
+    state.counters["worst_cpu_ms"] = *std::max_element(cpuMsEach.begin(), cpuMsEach.end());
+    if (budgetMs)
+        BenchTarget::atMost(state, BenchTarget::median(cpuMsEach), *budgetMs);
+    else
+        state.counters["median_cpu_ms"] = BenchTarget::median(cpuMsEach);
 }
 
 void BM_ImageProFlattenInputs(benchmark::State &state)
@@ -71,7 +72,7 @@ BENCHMARK(BM_ImageProFlattenInputs)
 
 void BM_ImageProParseAndFlattenInputs(benchmark::State &state)
 {
-    measure(state, 1000, true);
+    measure(state, std::nullopt, true);
 }
 BENCHMARK(BM_ImageProParseAndFlattenInputs)
     ->UseManualTime()

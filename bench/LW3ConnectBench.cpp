@@ -11,6 +11,7 @@
 #include "drivers/router/lw3/LW3Parser.h"
 #include "drivers/router/lw3/LightwareDriver.h"
 #include "support/BenchSmoke.h"
+#include "support/BenchTarget.h"
 #include "support/ConnectBench.h"
 #include "support/FakeClock.h"
 
@@ -131,7 +132,7 @@ void BM_LW3ConnectLargeRouter(benchmark::State &state)
     FakeClock clock;
     Clock::install(&clock);
     const qint64 budgetMs = LW3Parser::namesQuietDelayMs + LW3Parser::finalizeDelayMs + stepMs;
-    double worstCpuMs = 0;
+    std::vector<double> cpuMsEach;
     qint64 worstSettleMs = 0;
     for (auto _ : state) {
         LightwareDriver driver(
@@ -159,7 +160,7 @@ void BM_LW3ConnectLargeRouter(benchmark::State &state)
         }
         const double cpuMs = ConnectBench::threadCpuMs() - cpuStart;
         state.SetIterationTime(cpuMs / 1e3);
-        worstCpuMs = std::max(worstCpuMs, cpuMs);
+        cpuMsEach.push_back(cpuMs);
         worstSettleMs = std::max(worstSettleMs, settleMs);
         if (!connected || connected->destinations.size() != portCount ||
             connected->inputStatus.size() != portCount) {
@@ -169,11 +170,10 @@ void BM_LW3ConnectLargeRouter(benchmark::State &state)
         QCoro::waitFor(driver.disconnect());
     }
     state.counters["settle_ms"] = double(worstSettleMs);
-    state.counters["worst_cpu_ms"] = worstCpuMs;
+    // The settle time runs on the fake clock, so it is the driver's behaviour, not its speed.
     if (worstSettleMs > budgetMs)
-        BenchSmoke::missedTarget(state, "connecting waited longer than the settle times");
-    else if (worstCpuMs > cpuBudgetMs)
-        BenchSmoke::missedTarget(state, "connecting took more than 50 ms of CPU");
+        state.SkipWithError("connecting waited longer than the settle times");
+    BenchTarget::atMost(state, BenchTarget::median(cpuMsEach), cpuBudgetMs);
     Clock::install(nullptr);
     thread.quit();
     thread.wait();

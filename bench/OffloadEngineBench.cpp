@@ -6,6 +6,7 @@
 #include "control/RouterController.h"
 #include "core/Clock.h"
 #include "offload/TransferEngine.h"
+#include "support/BenchTarget.h"
 #include "support/FakeClock.h"
 
 #include <QCoreApplication>
@@ -111,9 +112,8 @@ void controllerMerge10Decks2000Clips(benchmark::State &state)
         clock.advance(DeviceSettings::configFlushMs);
         spent += threadMs() - start;
     }
-    state.counters["measured_ms"] = spent / double(state.iterations());
-    state.counters["target_ms"] = 4;
-    state.counters["within_target"] = spent / double(state.iterations()) <= 4 ? 1 : 0;
+    // A mean over every iteration of the run, which Google Benchmark makes many.
+    BenchTarget::atMost(state, spent / double(state.iterations()), 4);
     Clock::install(nullptr);
 }
 BENCHMARK(controllerMerge10Decks2000Clips)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();

@@ -14,6 +14,7 @@
 
 #include "../tests/offload/transfer/FtpPeers.h"
 #include "support/BenchSmoke.h"
+#include "support/BenchTarget.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -30,19 +31,6 @@ double threadMs()
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-double median(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times.empty() ? 0 : times[times.size() / 2];
-}
-
-void verdict(benchmark::State &state, double measured, double target, bool atMost = true)
-{
-    state.counters["measured"] = measured;
-    state.counters["target"] = target;
-    state.counters["within_target"] = (atMost ? measured <= target : measured >= target) ? 1 : 0;
 }
 
 // 100 folders of 100 files under `root`.
@@ -71,7 +59,7 @@ void ParseListing(benchmark::State &state)
         benchmark::DoNotOptimize(FTPClient::parseListing(listing));
         times.push_back(threadMs() - start);
     }
-    verdict(state, median(times), 10);
+    BenchTarget::atMost(state, BenchTarget::median(times), 10);
 }
 BENCHMARK(ParseListing)->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(20));
 
@@ -90,7 +78,7 @@ void SortClips(benchmark::State &state)
         std::sort(copy.begin(), copy.end(), DeckListing::clipOrder);
         times.push_back(threadMs() - start);
     }
-    verdict(state, median(times), 20);
+    BenchTarget::atMost(state, BenchTarget::median(times), 20);
 }
 BENCHMARK(SortClips)->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(20));
 
@@ -115,7 +103,7 @@ void SortListedClips(benchmark::State &state)
         DeckListingRun::sortClips(copy);
         times.push_back(threadMs() - start);
     }
-    verdict(state, median(times), 20);
+    BenchTarget::atMost(state, BenchTarget::median(times), 20);
 }
 BENCHMARK(SortListedClips)->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(20));
 
@@ -132,7 +120,7 @@ void FolderInventory(benchmark::State &state)
         benchmark::DoNotOptimize(dest.inventory(dir.path()));
         times.push_back(clock.nsecsElapsed() / 1e6);
     }
-    verdict(state, median(times), 80);
+    BenchTarget::atMost(state, BenchTarget::median(times), 80);
 }
 BENCHMARK(FolderInventory)->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(10));
 
@@ -153,7 +141,7 @@ void FTPInventory(benchmark::State &state)
         if (!files || files->size() != 10000)
             state.SkipWithError("the inventory did not list 10,000 files");
     }
-    verdict(state, median(times), 150);
+    BenchTarget::atMost(state, BenchTarget::median(times), 150);
 }
 BENCHMARK(FTPInventory)->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(5));
 
@@ -189,7 +177,7 @@ void DeckListing(benchmark::State &state)
         if (!outcome.success || outcome.clips.size() != 1000)
             state.SkipWithError(qPrintable(outcome.text));
     }
-    verdict(state, median(times), 60);
+    BenchTarget::atMost(state, BenchTarget::median(times), 60);
 }
 BENCHMARK(DeckListing)->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(5));
 
@@ -227,7 +215,7 @@ void DigestOverFTP(benchmark::State &state)
         reference += clock.nsecsElapsed() / 1e9;
     }
     // Rates relative to each other: the reference's time over ours.
-    verdict(state, reference / ours, 0.9, false);
+    BenchTarget::atLeast(state, reference / ours, 0.9);
 }
 BENCHMARK(DigestOverFTP)->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(3));
 

@@ -4,6 +4,7 @@
 #include "PJLinkFixture.h"
 #include "drivers/devices/PJLinkSession.h"
 #include "support/BenchSmoke.h"
+#include "support/BenchTarget.h"
 #include "support/ConnectBench.h"
 
 #include <QCoro/QCoroTask>
@@ -11,7 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <string>
 #include <vector>
 
 namespace {
@@ -48,13 +48,8 @@ void BM_PJLinkFullPollCycle(benchmark::State &state)
             return;
         }
     }
-    std::sort(cpuMsEach.begin(), cpuMsEach.end());
-    const double median = cpuMsEach[cpuMsEach.size() / 2];
-    state.counters["median_cpu_ms"] = median;
-    state.counters["worst_cpu_ms"] = cpuMsEach.back();
-    if (median > budgetMs)
-        BenchSmoke::missedTarget(state,
-                                 "a poll took " + std::to_string(median) + " ms of CPU, more than 2 ms");
+    state.counters["worst_cpu_ms"] = *std::max_element(cpuMsEach.begin(), cpuMsEach.end());
+    BenchTarget::atMost(state, BenchTarget::median(cpuMsEach), budgetMs);
 }
 BENCHMARK(BM_PJLinkFullPollCycle)
     ->UseManualTime()

@@ -9,6 +9,7 @@
 // socat in its own process). Targets: a median of at most 1 ms, and at most 1.5 times socat's.
 #include "drivers/router/proxy/VideohubPanelProxy.h"
 #include "support/BenchSmoke.h"
+#include "support/BenchTarget.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -146,12 +147,6 @@ std::vector<double> relayLatencies(EchoRouter &router, quint16 port)
     return finished ? latencies : std::vector<double>{};
 }
 
-double median(std::vector<double> values)
-{
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
-
 void BM_PanelProxyRelay(benchmark::State &state)
 {
     EchoRouter router;
@@ -197,20 +192,17 @@ void BM_PanelProxyRelay(benchmark::State &state)
             state.SkipWithError("a relay did not carry every request");
             break;
         }
-        proxyMedianUs = median(viaProxy);
-        socatMedianUs = median(viaSocat);
+        proxyMedianUs = BenchTarget::median(viaProxy);
+        socatMedianUs = BenchTarget::median(viaSocat);
         state.SetIterationTime(proxyMedianUs / 1e6);
     }
     socat.kill();
     socat.waitForFinished(5000);
 
-    state.counters["proxy_median_us"] = proxyMedianUs;
     state.counters["socat_median_us"] = socatMedianUs;
-    state.counters["ratio_to_socat"] = socatMedianUs > 0 ? proxyMedianUs / socatMedianUs : 0;
-    if (proxyMedianUs > medianBudgetUs)
-        BenchSmoke::missedTarget(state, "the median relay took longer than 1 ms");
-    else if (proxyMedianUs > socatFactor * socatMedianUs)
-        BenchSmoke::missedTarget(state, "the median relay took longer than 1.5 times socat's");
+    BenchTarget::atMost(state, proxyMedianUs, medianBudgetUs);
+    BenchTarget::atMost(state, socatMedianUs > 0 ? proxyMedianUs / socatMedianUs : 0, socatFactor,
+                        "ratio_to_socat");
 }
 BENCHMARK(BM_PanelProxyRelay)
     ->UseManualTime()

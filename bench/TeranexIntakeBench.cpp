@@ -4,12 +4,12 @@
 #include "drivers/devices/TeranexBlockReader.h"
 #include "drivers/devices/TeranexConfig.h"
 #include "support/BenchSmoke.h"
+#include "support/BenchTarget.h"
 #include "support/ConnectBench.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <string>
 #include <vector>
 
 namespace {
@@ -59,12 +59,8 @@ void measure(benchmark::State &state, const QByteArray &bytes, double budgetMs, 
             return;
         }
     }
-    std::sort(cpuMsEach.begin(), cpuMsEach.end());
-    const double median = cpuMsEach[cpuMsEach.size() / 2];
-    state.counters["median_cpu_ms"] = median;
-    state.counters["worst_cpu_ms"] = cpuMsEach.back();
-    if (median > budgetMs)
-        BenchSmoke::missedTarget(state, "took " + std::to_string(median) + " ms of CPU, over budget");
+    state.counters["worst_cpu_ms"] = *std::max_element(cpuMsEach.begin(), cpuMsEach.end());
+    BenchTarget::atMost(state, BenchTarget::median(cpuMsEach), budgetMs);
 }
 
 void BM_TeranexIntakeBlocks(benchmark::State &state)

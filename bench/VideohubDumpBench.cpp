@@ -5,12 +5,12 @@
 #include "core/RouterDriverEvent.h"
 #include "drivers/router/videohub/VideohubParser.h"
 #include "support/BenchSmoke.h"
+#include "support/BenchTarget.h"
 #include "support/ConnectBench.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <string>
 #include <vector>
 
 namespace {
@@ -69,15 +69,9 @@ void BM_VideohubDumpToConnected(benchmark::State &state)
     }
     // The first reading also pays for the heap the process has not grown yet; the budget holds
     // for the typical one, and the worst is shown beside it.
-    std::sort(cpuMsEach.begin(), cpuMsEach.end());
-    const double medianCpuMs = cpuMsEach[cpuMsEach.size() / 2];
     state.counters["dump_kib"] = double(bytes.size()) / 1024;
-    state.counters["median_cpu_ms"] = medianCpuMs;
-    state.counters["worst_cpu_ms"] = cpuMsEach.back();
-    state.counters["within_20ms"] = medianCpuMs <= cpuBudgetMs ? 1 : 0;
-    if (medianCpuMs > cpuBudgetMs)
-        BenchSmoke::missedTarget(
-            state, "reading the dump took " + std::to_string(medianCpuMs) + " ms of CPU, more than 20 ms");
+    state.counters["worst_cpu_ms"] = *std::max_element(cpuMsEach.begin(), cpuMsEach.end());
+    BenchTarget::atMost(state, BenchTarget::median(cpuMsEach), cpuBudgetMs);
 }
 BENCHMARK(BM_VideohubDumpToConnected)
     ->UseManualTime()

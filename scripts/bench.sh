@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Runs every benchmark the build made (build/bench/bench_*) and fails when one of them fails or
-# reports an error, naming each that did.
+# Runs every benchmark the build made (build/bench/bench_*) and fails when one of them fails,
+# reports an error or misses its speed target, naming each that did. A benchmark with a target
+# reports it in counters (bench/support/BenchTarget.h): `within_target` 0 is a miss, shown with its
+# `measured` figure beside `target_at_most` or `target_at_least`.
 #   scripts/bench.sh           every benchmark as written, judged by its speed targets
 #   scripts/bench.sh --smoke   every benchmark once on small inputs (VANTREL_BENCH_SMOKE=1): it must
 #                              still run, but its speed targets are not judged
@@ -44,12 +46,20 @@ run_one() {
   elif [ ! -s "$json" ]; then
     echo "$name wrote no results" >"$results/$name.failed"
   else
-    python3 - "$json" "$name" >"$results/$name.failed" <<'EOF' || true
+    python3 - "$json" "$name" "$smoke" >"$results/$name.failed" <<'EOF' || true
 import json, sys
 runs = json.load(open(sys.argv[1])).get("benchmarks", [])
 errors = [f'{r["name"]}: {r.get("error_message", "error")}' for r in runs if r.get("error_occurred")]
 if not runs:
     errors.append("no benchmark ran")
+judged = sys.argv[3] != "yes"
+for r in runs if judged else []:
+    for key in [k for k in r if k.startswith("within_target") and r[k] == 0]:
+        suffix = key[len("within_target"):]
+        bound = "at least" if "target_at_least" + suffix in r else "at most"
+        target = r.get("target_" + bound.replace(" ", "_") + suffix, float("nan"))
+        measured = r.get("measured" + suffix, float("nan"))
+        errors.append(f'{r["name"]}: measured{suffix.replace("_", " ")} {measured:g}, target {bound} {target:g}')
 for error in errors:
     print(f"{sys.argv[2]} {error}")
 EOF
@@ -80,4 +90,4 @@ if [ -e "${failed[0]}" ]; then
   done
   exit 1
 fi
-echo "Every benchmark ran without an error (${#programs[@]} programs)."
+echo "Every benchmark ran without an error and within its targets (${#programs[@]} programs)."

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 // A smoke run (scripts/bench.sh --smoke, which sets VANTREL_BENCH_SMOKE=1) runs every benchmark
 // once on small inputs, to show that each still runs and does what it measures. It judges no
@@ -30,15 +29,6 @@ template <typename T>
 T size(T normal, T small)
 {
     return on() ? small : normal;
-}
-
-// A speed target missed: the benchmark's error in a full run; in a smoke run only a counter.
-inline void missedTarget(benchmark::State &state, const std::string &why)
-{
-    if (on())
-        state.counters["missed_target"] = 1;
-    else
-        state.SkipWithError(why.c_str());
 }
 
 } // namespace BenchSmoke

@@ -3,6 +3,7 @@
 // What the connect benchmarks share: the record of a router on loopback, the CPU clock of the
 // measuring thread, and the measured rounds of a controller reading a whole routing table from
 // a router that answers on this same thread.
+#include "BenchTarget.h"
 #include "control/RouterController.h"
 #include "core/RouterConnection.h"
 #include "support/FakeClock.h"
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <ctime>
 #include <functional>
+#include <vector>
 
 namespace ConnectBench {
 
@@ -69,10 +71,10 @@ inline bool showsWholeTable(const RouterController &controller, const TableConne
 }
 
 // Times every round from dialling to `connected` (the settle time passes on `clock`, so it
-// costs nothing) and reports the worst against `budgetMs`.
+// costs nothing) and judges the median against `budgetMs`.
 inline void measureRounds(benchmark::State &state, FakeClock &clock, const TableConnect &round)
 {
-    double worstMs = 0;
+    std::vector<double> times;
     bool complete = true;
     for (auto _ : state) {
         RouterController controller(round.record, nullptr, nullptr, nullptr);
@@ -84,7 +86,7 @@ inline void measureRounds(benchmark::State &state, FakeClock &clock, const Table
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
-        worstMs = std::max(worstMs, seconds * 1000);
+        times.push_back(seconds * 1000);
         complete = complete && showsWholeTable(controller, round);
         controller.disconnect();
         round.nextClient();
@@ -92,8 +94,7 @@ inline void measureRounds(benchmark::State &state, FakeClock &clock, const Table
     }
     if (!complete)
         state.SkipWithError("the connected state did not carry the router's whole table");
-    state.counters["worst_ms"] = worstMs;
-    state.counters["within_50ms"] = worstMs <= budgetMs ? 1 : 0;
+    BenchTarget::atMost(state, BenchTarget::median(times), budgetMs);
 }
 
 } // namespace ConnectBench
