@@ -2,6 +2,7 @@
 
 #include "ShellConfig.h"
 #include "core/Graphemes.h"
+#include "diagnostics/MediaFileNames.h"
 
 #include <QUrl>
 
@@ -121,11 +122,7 @@ QList<Redactor::Rule> Redactor::personalRules(const AllowedDomains &domains)
                  QStringLiteral("\\b)(?:[a-z0-9](?:[a-z0-9-]{0,61}[a-z0-9])?\\.)+(?:") + hostEndings +
                  QStringLiteral(")\\b"),
              unicode, QStringLiteral("[host]")),
-        rule(QStringLiteral(
-                 "(?:[A-Z0-9][^\\s/\\\\:\"'<>]* ){0,6}[^\\s/\\\\:\"'<>\\[]+\\."
-                 "(mov|mp4|mxf|m4v|mkv|avi|mts|braw|r3d|ari|dng|wav|aif|aiff|mp3|m4a|png|jpe?g|heic|"
-                 "tiff?)\\b"),
-             caseless, QStringLiteral("[media file]")),
+        Rule{{}, QStringLiteral("[media file]"), true, &MediaFileNames::hide},
         rule(QStringLiteral("(?<![:/\\w.\\]])/(?:[^\\s/:\"'<>\\[\\]]+/)+[^\\s/:\"'<>\\[\\]]*"), unicode,
              QStringLiteral("[path]")),
     };
@@ -247,6 +244,8 @@ const QList<Rule> &Redactor::secretRules()
 
 QString Redactor::apply(const Rule &rule, const QString &text)
 {
+    if (rule.rewrite)
+        return rule.rewrite(text);
     QRegularExpressionMatchIterator matches = rule.pattern.globalMatch(text);
     if (!matches.hasNext())
         return text;

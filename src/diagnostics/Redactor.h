@@ -24,11 +24,13 @@ public:
         friend bool operator==(const Secrets &, const Secrets &) = default;
     };
 
-    // A compiled pattern and its replacement, where "$1" and "$2" insert capture groups.
+    // A compiled pattern and its replacement, where "$1" and "$2" insert capture groups; or a
+    // rule read by hand, where a pattern would cost the square of a long run without spaces.
     struct Rule {
         QRegularExpression pattern;
         QString replacement;
         bool literal = false; // the replacement holds no group references
+        QString (*rewrite)(const QString &text) = nullptr;
     };
 
     explicit Redactor(const Secrets &secrets = {});
