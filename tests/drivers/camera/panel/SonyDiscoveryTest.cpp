@@ -212,6 +212,30 @@ TEST(SonyCameraBrowser, RunsAreSortedAndOnlyTheCurrentOneCounts)
     EXPECT_TRUE(browser.found().isEmpty());
 }
 
+// A larger sweep tells its progress once per 8 hosts and once for the last, and a camera that
+// answers twice is listed once.
+TEST(SonyCameraBrowser, ProgressComesEveryEightHostsAndARepeatedAnswerIsDropped)
+{
+    SonyDeviceFixture eleven("127.0.0.11", port, SonyDeviceFixture::fields({"MODEL:BRC-X400"}));
+    eleven.answersPerEnquiry = 2;
+    SonyCameraBrowser browser;
+    QList<int> seen;
+    QObject::connect(&browser, &SonyCameraBrowser::changed, &browser, [&] {
+        if (seen.isEmpty() || seen.last() != browser.asked())
+            seen << browser.asked();
+    });
+    browser.start(madeUp("127.0.0.10", "255.255.255.224"));
+    const int total = browser.total();
+    ASSERT_EQ(total, 29) << "every host of the /27 but this one";
+    QSignalSpy changed(&browser, &SonyCameraBrowser::changed);
+    while (!browser.hasRun())
+        ASSERT_TRUE(changed.wait(5000));
+    seen.removeAll(0);
+    EXPECT_EQ(seen, (QList<int>{8, 16, 24, 29}));
+    ASSERT_EQ(browser.found().size(), 1);
+    EXPECT_EQ(browser.found()[0].address, "127.0.0.11");
+}
+
 // The driver's enquiries wait in real time on a worker thread, so fake time moves on only once the
 // driver is back asleep on it; `done` is checked between the steps.
 bool runBeats(FakeClock &clock, const std::function<bool()> &done, qint64 maxFakeMs, qint64 stepMs)
