@@ -14,6 +14,7 @@
 
 #include "../tests/offload/transfer/FtpPeers.h"
 #include "support/BenchSmoke.h"
+#include "support/HyperDeckFixture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -74,13 +75,14 @@ double shell(const QString &script, const QStringList &arguments)
     return double(clock.nsecsElapsed()) / 1e9;
 }
 
-// An engine on this thread with one deck that lists the 1 GiB clip.
-std::unique_ptr<TransferEngine> engineFor(const FtpPeer &deck,
+// An engine on this thread with one deck that lists the 1 GiB clip, asked whether it may be read
+// on `controlPort` before each copy, as every deck is.
+std::unique_ptr<TransferEngine> engineFor(const FtpPeer &deck, int controlPort,
                                           std::shared_ptr<TransferDestination> destination)
 {
     TransferSource source{QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("127.0.0.1"), {}};
-    auto engine =
-        std::make_unique<TransferEngine>(TransferEngine::Destination{}, QList{source}, deck.port(), 1);
+    auto engine = std::make_unique<TransferEngine>(TransferEngine::Destination{}, QList{source}, deck.port(),
+                                                   controlPort);
     engine->decks()[0]->folder = QStringLiteral("Deck A");
     TransferEngine::ClipFile clip;
     clip.path = QStringLiteral("/1/A001.mov");
@@ -107,6 +109,7 @@ double timed(TransferEngine &engine, const QString &command)
 
 struct Peers {
     FtpPeer deck;
+    HyperDeckFixture control;
     QString media;
     bool start(benchmark::State &state)
     {
@@ -132,7 +135,8 @@ void CopyIntoFolder(benchmark::State &state)
     QString outcome;
     for (auto _ : state) {
         QDir(peers.media).removeRecursively();
-        auto engine = engineFor(peers.deck, std::make_shared<VolumeDestination>(peers.media));
+        auto engine =
+            engineFor(peers.deck, peers.control.port(), std::make_shared<VolumeDestination>(peers.media));
         ours += timed(*engine, QStringLiteral("transfer-deck"));
         outcome = engine->decks()[0]->files[0].stateText();
         QDir(peers.media).removeRecursively();
@@ -153,7 +157,8 @@ void VerifyInFull(benchmark::State &state)
     Peers peers;
     if (!peers.start(state))
         return;
-    auto engine = engineFor(peers.deck, std::make_shared<VolumeDestination>(peers.media));
+    auto engine =
+        engineFor(peers.deck, peers.control.port(), std::make_shared<VolumeDestination>(peers.media));
     timed(*engine, QStringLiteral("transfer-deck"));
     double ours = 0;
     double reference = 0;
@@ -193,7 +198,7 @@ void CopyIntoFTPServer(benchmark::State &state)
     for (auto _ : state) {
         QDir(landed + QStringLiteral("/Deck A")).removeRecursively();
         auto engine =
-            engineFor(peers.deck,
+            engineFor(peers.deck, peers.control.port(),
                       std::make_shared<FTPDestination>(QStringLiteral("127.0.0.1"), server.port(), QString(),
                                                        QString(), QStringLiteral("/dest")));
         ours += timed(*engine, QStringLiteral("transfer-deck"));

@@ -1,6 +1,5 @@
 #include "offload/ClipCopy.h"
 
-#include "offload/transfer/FTPControlProbe.h"
 #include "offload/transfer/TransferDestination.h"
 #include "offload/transfer/XXHash64.h"
 
@@ -95,22 +94,21 @@ FTPClient::Result<QByteArray> TransferEngine::ClipCopy::readExactly(qint64 count
     return bytes;
 }
 
-// The readiness question is asked only of a real deck's FTP port; a held deck keeps its clip queued.
+// Every copy asks first, whatever port the deck serves FTP on: a deck that is recording, or is
+// not the unit expected, is never read. A held deck keeps its clip queued.
 TransferEngine::ClipCopy::Step TransferEngine::ClipCopy::passGate()
 {
     unit_ = snap_.uniqueID;
-    if (snap_.deckPort == 21) {
-        const DeckReadiness answer = readiness(snap_.source.host, snap_.controlPort, snap_.source.hardwareID);
-        if (const auto *held = std::get_if<DeckHeld>(&answer)) {
-            update([](ClipFile &clip) { clip.state = Kind::queued; });
-            post([held = *held](TransferEngine &engine, const DeckPtr &deck) {
-                engine.holdDeck(deck, held.kind, held.sentence);
-            });
-            return Step::quiet;
-        }
-        if (const auto &identity = std::get<DeckReady>(answer).identity)
-            unit_ = identity;
+    const DeckReadiness answer = readiness(snap_.source.host, snap_.controlPort, snap_.source.hardwareID);
+    if (const auto *held = std::get_if<DeckHeld>(&answer)) {
+        update([](ClipFile &clip) { clip.state = Kind::queued; });
+        post([held = *held](TransferEngine &engine, const DeckPtr &deck) {
+            engine.holdDeck(deck, held.kind, held.sentence);
+        });
+        return Step::quiet;
     }
+    if (const auto &identity = std::get<DeckReady>(answer).identity)
+        unit_ = identity;
     post([](TransferEngine &engine, const DeckPtr &deck) { engine.markReady(*deck); });
     return Step::goOn;
 }
@@ -119,8 +117,6 @@ TransferEngine::ClipCopy::Step TransferEngine::ClipCopy::settleFolder()
 {
     if (!snap_.needsFolder)
         return Step::goOn;
-    if (snap_.deckPort != 21 && !unit_)
-        unit_ = FTPControlProbe::identity(snap_.source.host, snap_.controlPort);
     if (!snap_.memory) {
         fail(Phase::resolve,
              QStringLiteral(

@@ -1,5 +1,6 @@
 #include "offload/TransferEngine.h"
 
+#include "core/Clock.h"
 #include "core/ClockTimer.h"
 #include "erase/HyperDeckFormatter.h"
 #include "offload/transfer/DeckListing.h"
@@ -48,11 +49,13 @@ QString heldSentence(TransferEngine::HoldKind kind)
         "one, so nothing was erased. Check its control port and press Erase again.");
 }
 
-// What the deck holds now, or the sentence that ends the run.
-std::expected<DeckListing::Walk, QString> listAgain(const QString &host, int port)
+// What the deck holds now, or the sentence that ends the run. Every wait, the greeting and the
+// login included, ends at `deadline`.
+std::expected<DeckListing::Walk, QString> listAgain(const QString &host, int port, qint64 deadline)
 {
-    auto client = FTPClient::connect(host, port, listingTimeout);
-    const auto unanswered = [](const FTPClient::Failure &failure) {
+    auto client = FTPClient::connect(host, port, listingTimeout, {deadline, nullptr});
+    // A QString, not the builder the sum would make: the builder would point at parts gone by then.
+    const auto unanswered = [](const FTPClient::Failure &failure) -> QString {
         return QStringLiteral("this deck would not say what it is holding now (") + failure.text() +
             QStringLiteral("), so nothing was erased. Check it is reachable and press Erase again.");
     };
@@ -244,14 +247,14 @@ void TransferEngine::runErase(const DeckPtr &deck, const QList<ClipFile> &files,
     };
     userPool().start(
         [=] {
-            if (deckPort == 21) {
-                const DeckReadiness ready = readiness(source.host, controlPort, source.hardwareID);
-                if (const auto *held = std::get_if<DeckHeld>(&ready))
-                    return end(heldSentence(held->kind), false);
-            }
+            // The card's check is bounded like a listing, from the run's first connection.
+            const qint64 deadline = Clock::monotonicMs() + DeckListing::Limits{}.milliseconds;
+            const DeckReadiness ready = readiness(source.host, controlPort, source.hardwareID);
+            if (const auto *held = std::get_if<DeckHeld>(&ready))
+                return end(heldSentence(held->kind), false);
             progress(QStringLiteral("Checking the card still holds what was listed — ") +
                      QString::number(count) + QStringLiteral(" clip") + pluralS(count));
-            const auto walk = listAgain(source.host, deckPort);
+            const auto walk = listAgain(source.host, deckPort, deadline);
             if (!walk)
                 return end(walk.error(), false);
             // A walk that could not see everything cannot vouch for the card it would wipe.

@@ -4,6 +4,8 @@
 #include "offload/transfer/TransferDestination.h"
 #include "support/HyperDeckFixture.h"
 
+using HoldKind = TransferEngine::HoldKind;
+
 namespace {
 
 QByteArray fileBytesOf(const QString &path)
@@ -53,9 +55,7 @@ TEST_F(ClipCopyTest, FreshCopiesAreProvedWholeOrSampled)
 // folder and claims it with a marker before the first clip lands.
 TEST_F(ClipCopyTest, AFolderIsResolvedAndClaimedBeforeTheFirstClipLands)
 {
-    HyperDeckFixture control;
     ASSERT_TRUE(startDeck()) << peer.failure().toStdString();
-    setPorts(peer.port(), control.port());
     const QString unit =
         *RouterVendors::namespacedID(RouterVendor::blackmagicHyperDeck, QStringLiteral("7C2E0D0A1B2C"));
     deck(0)->source.hardwareID = unit;
@@ -73,10 +73,54 @@ TEST_F(ClipCopyTest, AFolderIsResolvedAndClaimedBeforeTheFirstClipLands)
     EXPECT_EQ(fileBytesOf(folder + QStringLiteral("/.vantrel-deck")), unit.toUtf8() + '\n');
 }
 
+// The readiness question is asked before every copy, whatever port the deck serves FTP on: a
+// deck that is recording, that is another unit, or whose control port is silent is not read.
+TEST_F(ClipCopyTest, TheReadinessGateHoldsADeckThatMustNotBeRead)
+{
+    ASSERT_TRUE(startDeck()) << peer.failure().toStdString();
+    ASSERT_NE(peer.port(), 21);
+    putClip(QStringLiteral("/1/A001.mov"), 4096);
+    struct Case {
+        const char *what;
+        std::function<void()> arrange;
+        HoldKind kind;
+    };
+    const QList<Case> cases{
+        {"recording", [&] { control.transport.insert(QStringLiteral("status"), QStringLiteral("record")); },
+         HoldKind::recording},
+        {"another unit", [&] { deck(0)->source.hardwareID = QStringLiteral("hyperdeck-uid:0000DEADBEEF"); },
+         HoldKind::mismatch},
+        {"silent", [&] { setPorts(peer.port(), closedPort()); }, HoldKind::unreachable},
+    };
+    for (const Case &c : cases) {
+        c.arrange();
+        transferDeck();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return deck(0)->held; }, 10000)) << c.what;
+        EXPECT_EQ(deck(0)->holdKind, c.kind) << c.what;
+        EXPECT_EQ(file(0, 0).state, Kind::queued) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(landed(QStringLiteral("A001.mov")))) << c.what;
+        command(QStringLiteral("cancel"));
+        control.transport.insert(QStringLiteral("status"), QStringLiteral("stopped"));
+        deck(0)->source.hardwareID.reset();
+        setPorts(peer.port(), control.port());
+        deck(0)->held = false;
+        file(0, 0).state = Kind::listed;
+    }
+    EXPECT_EQ(control.count(QStringLiteral("transport info")), 2) << "asked once per copy that reached it";
+
+    // The deck that is the expected unit and not recording is read.
+    deck(0)->source.hardwareID =
+        *RouterVendors::namespacedID(RouterVendor::blackmagicHyperDeck, control.uniqueID);
+    transferDeck();
+    ASSERT_TRUE(settled(0));
+    EXPECT_EQ(file(0, 0).stateText(), u"verified");
+}
+
 // A deck that cannot say which unit it is places nothing where it cannot be sure of its folder.
 TEST_F(ClipCopyTest, NoClipLandsWithoutASafeFolder)
 {
     ASSERT_TRUE(startDeck()) << peer.failure().toStdString();
+    control.uniqueID.clear();
     putClip(QStringLiteral("/1/A001.mov"), 4096);
     struct Case {
         std::optional<TransferEngine::ServerMemory> memory;

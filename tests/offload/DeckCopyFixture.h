@@ -3,6 +3,7 @@
 #include "TransferEngineFixture.h"
 #include "offload/transfer/FtpPeers.h"
 #include "offload/transfer/XXHash64.h"
+#include "support/HyperDeckFixture.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
@@ -85,15 +86,15 @@ protected:
         QDir().mkpath(media);
     }
 
-    // Starts the deck; with `faults` the pyftpdlib deck, else vsftpd. Nothing answers the
-    // control port, so no readiness question is asked (the deck port is not 21).
+    // Starts the deck; with `faults` the pyftpdlib deck, else vsftpd. Its control port is the
+    // HyperDeck fixture, which answers every copy's readiness question: stopped, and its unit.
     bool startDeck(bool faults = false)
     {
         const bool started =
             faults ? peer.startScript(QStringLiteral(VANTREL_DECK_FAULTS_FTP)) : peer.startVsftpd();
         if (!started)
             return false;
-        setPorts(peer.port(), closedPort());
+        setPorts(peer.port(), control.port());
         landOn(std::make_shared<VolumeDestination>(media));
         return true;
     }
@@ -163,15 +164,9 @@ protected:
         file.putChar(char(byte ^ 0x5a));
     }
 
-    static int closedPort()
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost);
-        return probe.serverPort();
-    }
-
     QList<ActivityLogEntry> logged() { return log->entries(false); }
 
     FtpPeer peer;
+    HyperDeckFixture control;
     QString media;
 };

@@ -1,7 +1,10 @@
 #include "TransferEngineFixture.h"
 
+#include "support/HyperDeckFixture.h"
+
 #include <QCoreApplication>
 #include <QRandomGenerator>
+#include <QTest>
 
 TEST_F(TransferEngineTest, CommandsAreSplitAtSpacesAndMatchedExactly)
 {
@@ -190,7 +193,10 @@ TEST_F(TransferEngineTest, EraseRequestsAreRefusedUntilTheDeckCanBeVouchedFor)
 
 TEST_F(TransferEngineTest, ASecondEraseWhileOneRunsDoesNothingButLeaveANote)
 {
-    make({"Deck A"});
+    HyperDeckFixture control;
+    control.transport.insert(QStringLiteral("status"), QStringLiteral("record"));
+    makeWith({{QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("127.0.0.1"), {}}}, {},
+             closedPort(), control.port());
     deck(0)->files = {clip("/1/a.mov", 10, Kind::verified)};
     command("format " + deck(0)->idText() + " HFS+");
     EXPECT_TRUE(deck(0)->formatting);
@@ -201,6 +207,19 @@ TEST_F(TransferEngineTest, ASecondEraseWhileOneRunsDoesNothingButLeaveANote)
     EXPECT_TRUE(reports.isEmpty());
     EXPECT_EQ(deck(0)->formatState, QStringLiteral("working: Checking this deck is not recording…"));
     EXPECT_EQ(log->entries(false).size(), 1);
+    EXPECT_EQ(log->entries(false).front().reason,
+              QStringLiteral("Erase was pressed again while an erase was already running on this deck. "
+                             "The first one is still going; the second did nothing."));
+
+    // The first run goes on alone and ends at the deck's answer: recording, nothing erased.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !deck(0)->formatting; }, 10000));
+    EXPECT_EQ(deck(0)->formatState,
+              QStringLiteral(
+                  "this deck is recording. Nothing was erased. Stop the recording and press Erase again."));
+    EXPECT_EQ(control.count(QStringLiteral("transport info")), 1);
+    EXPECT_EQ(log->entries(false).size(), 2);
+    EXPECT_EQ(deck(0)->files.size(), 1);
+
     command("format 00000000-0000-0000-0000-000000000000");
     EXPECT_EQ(log->entries(false).front().device, QStringLiteral("Offload"));
 }

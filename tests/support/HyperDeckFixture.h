@@ -54,9 +54,11 @@ public:
     std::function<qsizetype(const QByteArray &bytes)> cut;
     QStringList lines; // every line the client sent, without its line end
 
-    HyperDeckFixture()
+    // On a free loopback port unless an address and port are given (decks on several loopback
+    // addresses answer on one port, as real decks do).
+    explicit HyperDeckFixture(const QHostAddress &address = QHostAddress::LocalHost, quint16 port = 0)
     {
-        server_.listen(QHostAddress::LocalHost);
+        server_.listen(address, port);
         QObject::connect(&server_, &QTcpServer::newConnection, this, &HyperDeckFixture::accept);
     }
 

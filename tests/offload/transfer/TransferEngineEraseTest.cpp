@@ -2,6 +2,7 @@
 #include "offload/TransferEngineFixture.h"
 
 #include "FtpPeers.h"
+#include "HostileDeck.h"
 #include "support/HyperDeckFixture.h"
 #include "support/LoopbackWire.h"
 
@@ -24,15 +25,16 @@ struct TransferEngineEraseTest : TransferEngineTest {
         card->put(QStringLiteral("/A002.mov"), "clip two");
     }
 
-    // The engine reads the card over FTP on the server's port (so no readiness probe) and
-    // talks to the deck on the fixture's.
-    void erase()
+    // The engine reads the card over FTP on the server's port and asks the deck, on the
+    // fixture's, whether it may be erased before it erases it; `expected` is the unit the
+    // entry is confirmed against.
+    void erase(std::optional<QString> expected = std::nullopt, std::optional<int> cardPort = std::nullopt)
     {
         engine = std::make_unique<TransferEngine>(
             TransferEngine::Destination{},
-            QList<TransferSource>{
-                {QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("127.0.0.1"), {}}},
-            card->port(), deckFixture->port());
+            QList<TransferSource>{{QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("127.0.0.1"),
+                                   std::move(expected)}},
+            cardPort.value_or(card->port()), deckFixture->port());
         engine->setActivityLog(log.get());
         deck(0)->files = {clip("/A001.mov", 4, Kind::verified), clip("/A002.mov", 8, Kind::verified)};
         command("format " + deck(0)->idText() + " exFAT");
@@ -101,4 +103,77 @@ TEST_F(TransferEngineEraseTest, RefusesACardItCannotVouchFor)
         EXPECT_EQ(deckFixture->formatted.size(), sent ? 1 : 0) << c.what;
         EXPECT_EQ(deck(0)->files.isEmpty(), sent) << c.what;
     }
+}
+
+// The readiness question is asked before every erase, whatever port the deck serves FTP on: a
+// deck that is recording or is not the unit expected is told nothing but the two questions.
+TEST_F(TransferEngineEraseTest, TheReadinessGateRefusesADeckThatMustNotBeErased)
+{
+    struct Case {
+        const char *what;
+        std::optional<QString> expected;
+        QString status;
+        QString sentence;
+    };
+    const QList<Case> cases{
+        {"recording", std::nullopt, QStringLiteral("record"),
+         QStringLiteral(
+             "this deck is recording. Nothing was erased. Stop the recording and press Erase again.")},
+        {"another unit", QStringLiteral("hyperdeck-uid:0000DEADBEEF"), QStringLiteral("stopped"),
+         QStringLiteral("this address answers as a different HyperDeck than the one this entry was "
+                        "confirmed against, so nothing was erased. Fix the address, or accept the unit "
+                        "that is there, and press Erase again.")},
+    };
+    for (const Case &c : cases) {
+        fresh();
+        ASSERT_NE(card->port(), 21);
+        deckFixture->transport.insert(QStringLiteral("status"), c.status);
+        erase(c.expected);
+        EXPECT_EQ(deck(0)->formatState, c.sentence) << c.what;
+        EXPECT_EQ(deckFixture->lines,
+                  (QStringList{QStringLiteral("transport info"), QStringLiteral("device info")}))
+            << c.what;
+        EXPECT_TRUE(deckFixture->formatted.isEmpty()) << c.what;
+        EXPECT_EQ(deck(0)->files.size(), 2) << c.what;
+    }
+}
+
+// A card whose greeting trickles in (a byte every 5 s, on a clock its thread moves) ends the
+// erase at the deadline of the run's first connection, before any erase command is sent.
+TEST_F(TransferEngineEraseTest, ACardThatTricklesItsGreetingEndsTheEraseAtItsDeadline)
+{
+    SteppedClock stepped;
+    Clock::install(&stepped);
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length);
+    std::thread trickle([&] {
+        const int client = ::accept(listener, nullptr, nullptr);
+        // Ten minutes of greeting at most, so an erase that never gives up still ends.
+        for (int sent = 0; client >= 0 && sent < 120; ++sent) {
+            stepped.advance(5000);
+            if (::send(client, sent == 0 ? "2" : "0", 1, MSG_NOSIGNAL) != 1)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ::close(client);
+    });
+    fresh();
+    erase(std::nullopt, ntohs(address.sin_port));
+    const qint64 took = stepped.monotonicMs();
+    ::shutdown(listener, SHUT_RDWR);
+    trickle.join();
+    ::close(listener);
+    Clock::install(nullptr);
+    EXPECT_EQ(deck(0)->formatState,
+              QStringLiteral("this deck would not say what it is holding now (The time allowed for this "
+                             "conversation ran out.), so nothing was erased. Check it is reachable and press "
+                             "Erase again."));
+    EXPECT_LE(took, 130'000);
+    EXPECT_TRUE(deckFixture->formatted.isEmpty());
 }

@@ -47,12 +47,16 @@ int sharedFreePort()
 } // namespace
 
 // The panel over the real offload engine, which copies from two vsftpd decks (127.0.0.1 and
-// 127.0.0.2, one port) into a folder on the build disk. The engine runs on the test's thread,
-// on fake time; the copies run on the engine's workers in real time.
+// 127.0.0.2, one port) into a folder on the build disk. Their control ports (one port too) answer
+// that they are not recording but name no unit. The engine runs on the test's thread, on fake
+// time; the copies run on the engine's workers in real time.
 class OffloadOnEngine : public OffloadPanelRig {
 protected:
     FtpPeer deckA;
     FtpPeer deckB;
+    const quint16 controlPort = quint16(sharedFreePort());
+    HyperDeckFixture controlA{QHostAddress(QStringLiteral("127.0.0.1")), controlPort};
+    HyperDeckFixture controlB{QHostAddress(QStringLiteral("127.0.0.2")), controlPort};
     QTemporaryDir landing{QDir::currentPath() + QStringLiteral("/offload-landing-XXXXXX")};
     TransferSource a{QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("127.0.0.1"), {}};
     TransferSource b{QUuid::createUuid(), QStringLiteral("Deck B"), QStringLiteral("127.0.0.2"), {}};
@@ -72,10 +76,10 @@ protected:
         putClip(deckB, QStringLiteral("/1/B001.mov"), now.addSecs(-1800));
         putClip(deckB, QStringLiteral("/1/B002.mov"), now.addSecs(-600));
 
-        QTcpServer closed;
-        closed.listen(QHostAddress::LocalHost);
-        const HyperDeckTransportDriver::DeckPorts ports{port, closed.serverPort()};
-        closed.close();
+        ASSERT_EQ(controlB.port(), controlPort);
+        controlA.uniqueID.clear();
+        controlB.uniqueID.clear();
+        const HyperDeckTransportDriver::DeckPorts ports{port, controlPort};
         DriverFactory::registerDriver(
             DriverFactory::DriverType::hyperDeckTransport, [ports](const RouterConnection &record) {
                 return std::make_unique<HyperDeckTransportDriver>(record, QThread::currentThread(), ports);
@@ -191,8 +195,8 @@ TEST_F(OffloadOnEngine, TodaysClipsThenEverythingLandAndAreVerified)
     menuItem(rowOf(b)->actions()->moreButton(), QStringLiteral("Check What Landed on This Deck"))->trigger();
     view->toggleOpen(id(b));
     ASSERT_TRUE(waitFor([&] { return rowOf(b)->landingNote()->isVisible(); }));
-    // The deck never said which unit it is (its control port is closed), so the check says why it
-    // compared nothing.
+    // The deck never said which unit it is (its control port names none), so the check says why
+    // it compared nothing.
     ASSERT_EQ(rowOf(b)->landingLines().size(), 1);
     EXPECT_TRUE(rowOf(b)->landingLines().first()->text().startsWith(
         "not checked — this deck has not said which unit"))
@@ -288,8 +292,8 @@ TEST_F(OffloadOnEngine, RenameRulesAndIdentifyReachTheDevices)
         EXPECT_EQ(rename->isEnabled(), c.allowed) << c.name.toStdString();
     }
     rename->click();
-    // Deck A never said which unit it is (its control port is closed): the engine refuses, and says
-    // so in the deck's status.
+    // Deck A never said which unit it is (its control port names none): the engine refuses, and
+    // says so in the deck's status.
     ASSERT_TRUE(waitFor([&] {
         return view->snapshot().deck(id(a))->status.startsWith(u"This deck has not yet said");
     })) << view->snapshot().deck(id(a))->status.toStdString();
