@@ -148,16 +148,19 @@ DeckListingRun::Outcome DeckListingRun::run(const Request &request)
         outcome.folder = DeckFolders::resolveFolder(source, identity, memory);
         if (!outcome.folder)
             return held(identity, HoldKind::unidentified, foreignFolderSentence);
+        // The destination's conversations end with the deck's: at the deadline, or at an abort.
+        const auto bounded = request.landing->within({deadline, request.abort});
+        const TransferDestination &landing = bounded ? *bounded : *request.landing;
         const bool entitled = identity && source.hardwareID && *identity == *source.hardwareID &&
             memory.folders.contains(*outcome.folder);
-        outcome.claimed = entitled && DeckFolders::claimFolder(*request.landing, *outcome.folder, *identity);
-        folderPath = DeckFolders::folderPath(*request.landing, *outcome.folder);
+        outcome.claimed = entitled && DeckFolders::claimFolder(landing, *outcome.folder, *identity);
+        folderPath = DeckFolders::folderPath(landing, *outcome.folder);
         if (!folderPath) {
             outcome.text = QStringLiteral("The folder name “") + *outcome.folder +
                 QStringLiteral("” cannot be used on the server.");
             return outcome;
         }
-        auto listed = request.landing->inventory(*folderPath);
+        auto listed = landing.inventory(*folderPath);
         if (!listed) {
             outcome.text = listed.error().text();
             return outcome;

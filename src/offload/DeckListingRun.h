@@ -6,8 +6,9 @@ class FTPAbort;
 
 // One listing of one deck, as the engine runs it in the background: which unit answers, where
 // its clips belong on the destination, and what the deck holds. Blocks on the network; works
-// only on the copies it is given. The whole listing, the recorded times of the clips included,
-// ends at the walk's time bound from its start, and an abort ends it at once.
+// only on the copies it is given. The whole listing, the destination's folder and the recorded
+// times of the clips included, ends at the walk's time bound from its start, and an abort ends it
+// at once.
 namespace DeckListingRun {
 
 struct Request {

@@ -200,10 +200,12 @@ QThreadPool &TransferEngine::utilityPool()
     return *pool;
 }
 
+// A deck holds one listing thread at most and every listing ends at its deadline, so the pool
+// never grows past this: more decks than the offload rows list at once, each on a thread of its own.
 QThreadPool &TransferEngine::listingPool()
 {
     static QThreadPool *const pool = makeProcessPool(
-        {.name = QStringLiteral("offload.listing"), .maxThreads = 4, .priority = QThread::LowPriority});
+        {.name = QStringLiteral("offload.listing"), .maxThreads = 32, .priority = QThread::LowPriority});
     return *pool;
 }
 

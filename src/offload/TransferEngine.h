@@ -138,6 +138,8 @@ public:
         bool markerWritten = false;
         int listingSeq = 0;
         std::shared_ptr<FTPAbort> listing; // ends the listing under way, if any
+        bool listingBusy = false; // a listing's thread has not yet handed back its result
+        std::optional<int> listingWaits; // the ticket of a listing to start once that thread is free
         QString status = QStringLiteral("…");
         bool working = false;
         std::optional<double> movedAt;
@@ -213,8 +215,8 @@ public:
     static std::optional<QString> besidePath(const QString &path, const QString &modified);
 
     // The pools background work runs on: utility for checks, user-initiated for copies, renames
-    // and erases, and one for deck listings that gives every listing a thread at once, so a
-    // listing never waits behind a copy or behind a deck that stalls.
+    // and erases, and one for deck listings with room for many at once, so a listing never waits
+    // behind a copy or behind a deck that stalls. A deck holds at most one listing thread.
     static QThreadPool &utilityPool();
     static QThreadPool &userPool();
     static QThreadPool &listingPool();
@@ -268,6 +270,7 @@ private:
     void refreshSurroundings();
     void setSources(const QString &lines);
     void listDeck(const DeckPtr &deck);
+    void startListing(const DeckPtr &deck);
     void applyListing(Deck &deck, const DeckListingRun::Outcome &outcome, const QString &landingPath);
     void reconcileErase(Deck &deck, qsizetype count);
     void renameFolder(const QString &deckID, const QString &name);

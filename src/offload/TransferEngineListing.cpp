@@ -8,8 +8,6 @@
 
 #include <QSet>
 
-#include <mutex>
-
 namespace {
 
 using Kind = TransferEngine::ClipFile::Kind;
@@ -32,35 +30,41 @@ QString clipCount(qsizetype count)
     return QString::number(count) + (count == 1 ? QStringLiteral(" clip") : QStringLiteral(" clips"));
 }
 
-// Runs blocking work as runThenApply does, on a thread at once: when every thread of the pool is
-// taken it gets one more, so work that waits on one peer never keeps other work from starting.
-template <typename Work, typename Apply>
-void runAtOnce(QThreadPool &pool, QObject *context, Work work, Apply apply)
-{
-    static std::mutex starting;
-    const std::lock_guard guard(starting);
-    pool.setMaxThreadCount(std::max(pool.maxThreadCount(), pool.activeThreadCount() + 1));
-    runThenApply(pool, context, std::move(work), std::move(apply));
-}
-
 } // namespace
 
 void TransferEngine::listDeck(const DeckPtr &deck)
 {
     deck->status = QStringLiteral("listing…");
-    const int ticket = ++deck->listingSeq;
+    ++deck->listingSeq;
     report(true);
     // A newer listing makes the one under way pointless: it is ended rather than left to hold
-    // its deck's connections until its deadline.
+    // its deck's connections until its deadline. Its thread is the deck's until it returns, so a
+    // deck that will not let go never takes a second one.
     if (deck->listing)
         deck->listing->abort();
+    if (deck->listingBusy) {
+        deck->listingWaits = deck->listingSeq;
+        return;
+    }
+    startListing(deck);
+}
+
+void TransferEngine::startListing(const DeckPtr &deck)
+{
+    const int ticket = deck->listingSeq;
     deck->listing = std::make_shared<FTPAbort>();
+    deck->listingBusy = true;
     DeckListingRun::Request request{deck->source, deckPort_, controlPort_, landing_, memory_};
     request.abort = deck->listing;
     const auto work = [request] { return DeckListingRun::run(request); };
     const auto apply = [this, deck, ticket, landing = landing_](const Outcome &outcome) {
-        if (deck->listingSeq != ticket)
+        deck->listingBusy = false;
+        if (deck->listingSeq != ticket) {
+            // The waiting listing starts unless something newer (a rename) overtook it as well.
+            if (std::exchange(deck->listingWaits, std::nullopt) == deck->listingSeq)
+                startListing(deck);
             return;
+        }
         deck->listing.reset();
         switch (outcome.kind) {
         case Outcome::Kind::held:
@@ -85,7 +89,7 @@ void TransferEngine::listDeck(const DeckPtr &deck)
         }
         report(true);
     };
-    runAtOnce(listingPool(), this, work, apply);
+    runThenApply(listingPool(), this, work, apply);
 }
 
 void TransferEngine::applyListing(Deck &deck, const Outcome &outcome, const QString &landingPath)

@@ -3,11 +3,14 @@
 #include "offload/HyperDeckTransferConfig.h"
 #include "offload/transfer/DeckFolders.h"
 #include "offload/transfer/DeckListing.h"
+#include "offload/transfer/FTPAbort.h"
+#include "offload/transfer/FTPDestination.h"
 #include "support/HyperDeckFixture.h"
 #include "transfer/FtpPeers.h"
 #include "transfer/HostileDeck.h"
 #include "transfer/TransferTestFiles.h"
 
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTest>
 
@@ -306,6 +309,110 @@ TEST_F(TransferEngineTest, AListingEndsAtItsDeadlineWhileTheDeckTricklesRecorded
     ASSERT_EQ(outcome.clips.size(), 3);
     EXPECT_EQ(outcome.clips[0].modified, QStringLiteral("20261216211300")) << "asked in time";
     EXPECT_LE(took, 200'000);
+}
+
+namespace {
+
+// An FTP destination that trickles its folder listings, one byte at a time, for as long as a
+// listing reads them (within `cap` of real time, so a listing that never lets go still ends).
+class TricklingDestination {
+public:
+    explicit TricklingDestination(
+        std::function<void()> perByte = [] {}, std::chrono::milliseconds cap = std::chrono::seconds(30))
+    {
+        server.listing = [this, perByte, cap](const QString &, const HostileDeck::Send &send) {
+            lists += 1;
+            const auto until = std::chrono::steady_clock::now() + cap;
+            while (std::chrono::steady_clock::now() < until) {
+                perByte();
+                if (!send("x"))
+                    return;
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        };
+    }
+    std::shared_ptr<TransferDestination> destination() const
+    {
+        return std::make_shared<FTPDestination>(QStringLiteral("127.0.0.1"), server.port(), QString(),
+                                                QString(), QStringLiteral("/dest"));
+    }
+
+    HostileDeck server;
+    std::atomic<int> lists{0}; // folder listings begun
+};
+
+// A listing request for a deck that is never reached, landing on `destination`.
+DeckListingRun::Request requestLandingOn(std::shared_ptr<TransferDestination> destination, int closed)
+{
+    DeckListingRun::Request request;
+    request.source = {QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("127.0.0.1"), {}};
+    request.deckPort = closed;
+    request.controlPort = closed;
+    request.landing = std::move(destination);
+    request.memory = TransferEngine::ServerMemory{};
+    request.abort = std::make_shared<FTPAbort>();
+    return request;
+}
+
+} // namespace
+
+// The destination's folder is read within the listing's deadline: a server that trickles it (a
+// byte every 5 s, on a clock its thread moves) ends the listing there, with the reason.
+TEST_F(TransferEngineTest, AListingEndsAtItsDeadlineWhileTheDestinationTricklesItsFolder)
+{
+    SteppedClock stepped;
+    Clock::install(&stepped);
+    TricklingDestination trickling([&] { stepped.advance(5000); });
+    const DeckListingRun::Outcome outcome =
+        DeckListingRun::run(requestLandingOn(trickling.destination(), closedPort()));
+    const qint64 took = stepped.monotonicMs();
+    Clock::install(nullptr);
+    EXPECT_FALSE(outcome.success);
+    EXPECT_EQ(outcome.text, QStringLiteral("The time allowed for this conversation ran out."));
+    EXPECT_EQ(trickling.lists.load(), 1);
+    EXPECT_LE(took, 130'000);
+}
+
+// An abort ends a listing stuck on the destination's folder at once, not when the server stops.
+TEST_F(TransferEngineTest, AnAbortEndsAListingStuckOnTheDestination)
+{
+    TricklingDestination trickling;
+    const DeckListingRun::Request request = requestLandingOn(trickling.destination(), closedPort());
+    std::atomic<bool> ended{false};
+    std::thread listing([&] {
+        (void)DeckListingRun::run(request);
+        ended = true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return trickling.server.sent.load() > 0; }, 10000));
+    QElapsedTimer sinceAbort;
+    sinceAbort.start();
+    request.abort->abort();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended.load(); }, 5000));
+    EXPECT_LT(sinceAbort.elapsed(), 2000);
+    listing.join();
+}
+
+// Refresh after Refresh against a destination that never lets go: each listing ends the one
+// before it, the deck never holds more than one listing thread, and the pool never grows.
+TEST_F(TransferEngineTest, RefreshingADeckStuckOnTheDestinationTakesNoMoreThreads)
+{
+    TricklingDestination trickling;
+    const TransferSource source{
+        QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("127.0.0.1"), {}};
+    makeWith({source}, {}, closedPort(), closedPort());
+    landOn(trickling.destination());
+    QThreadPool &pool = TransferEngine::listingPool();
+    const int most = pool.maxThreadCount();
+    listDeck(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return trickling.lists.load() == 1; }, 10000));
+    const int busy = pool.activeThreadCount();
+    for (int refresh = 2; refresh <= 6; ++refresh) {
+        listDeck(0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return trickling.lists.load() == refresh; }, 5000)) << refresh;
+        EXPECT_LE(pool.activeThreadCount(), busy) << refresh;
+    }
+    EXPECT_EQ(pool.maxThreadCount(), most);
+    EXPECT_EQ(deck(0)->status, QStringLiteral("listing…"));
 }
 
 // Reading a deck again soon after this app erased it tells whether the erase took.

@@ -112,7 +112,7 @@ FTPDestination::FTPDestination(QString host, int port, QString user, QString pas
 
 TransferResult<std::unique_ptr<FTPClient>> FTPDestination::session() const
 {
-    auto client = FTPClient::connect(host_, port_, 12);
+    auto client = FTPClient::connect(host_, port_, 12, bounds_);
     if (!client)
         return client;
     if (auto login = (*client)->login(user_, password_); !login) {
@@ -291,6 +291,10 @@ TransferResult<std::optional<QByteArray>> FTPDestination::readSmall(const QStrin
     QByteArray bytes;
     QByteArray buffer(4096, Qt::Uninitialized);
     for (;;) {
+        // Each receive waits at most the client's time-out, so the deadline is met between them.
+        if ((*client)->expired())
+            return std::unexpected(Failure::transport(
+                FTPClient::reason(ETIMEDOUT, QStringLiteral("data connection"), QStringLiteral("read"))));
         const ssize_t got = ::recv((*leg)->socket(), buffer.data(), size_t(buffer.size()), 0);
         if (got < 0 && errno == EINTR)
             continue;
@@ -326,4 +330,11 @@ TransferResult<void> FTPDestination::move(const QString &from, const QString &to
         }
         return client.rename(from, to);
     });
+}
+
+std::unique_ptr<TransferDestination> FTPDestination::within(const FTPClient::Bounds &bounds) const
+{
+    auto bounded = std::make_unique<FTPDestination>(*this);
+    bounded->bounds_ = bounds;
+    return bounded;
 }

@@ -25,6 +25,7 @@ public:
     TransferResult<QByteArray> read(const QString &path, qint64 offset, qint64 count) const override;
     TransferResult<std::optional<QByteArray>> readSmall(const QString &path) const override;
     TransferResult<void> move(const QString &from, const QString &to) const override;
+    std::unique_ptr<TransferDestination> within(const FTPClient::Bounds &bounds) const override;
 
     // Deepest level of folders an inventory lists, the starting folder being the first.
     static constexpr int inventoryDepth = 5;
@@ -40,4 +41,5 @@ private:
     QString user_;
     QString password_;
     QString root_;
+    FTPClient::Bounds bounds_; // ends every conversation of this copy of the destination
 };

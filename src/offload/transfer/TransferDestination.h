@@ -60,6 +60,9 @@ public:
     // The whole of a marker-sized file; none when absent.
     virtual TransferResult<std::optional<QByteArray>> readSmall(const QString &path) const = 0;
     virtual TransferResult<void> move(const QString &from, const QString &to) const = 0;
+    // The same destination with every conversation also ended by `bounds` (a deadline, an
+    // abort); none when it waits on no server of its own, as a folder on this computer.
+    virtual std::unique_ptr<TransferDestination> within(const FTPClient::Bounds &) const { return nullptr; }
 
     // Files past this size are never read as markers.
     static constexpr qint64 markerLimit = 65536;
