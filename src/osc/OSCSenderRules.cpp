@@ -22,6 +22,9 @@ QHostAddress unmapped(const QHostAddress &address)
 // stricter reader is used, not QHostAddress's, which takes "10.98.2" and "012.98.0.2" as 10.98.0.2.
 std::optional<QHostAddress> fullAddress(const QString &text)
 {
+    // The system's reader stops at a NUL and would take what comes before it for the whole entry.
+    if (text.contains(QChar(0)))
+        return std::nullopt;
     const QByteArray bytes = text.toLatin1();
     if (text.contains(u':')) {
         in6_addr v6{};
@@ -46,6 +49,10 @@ std::optional<QPair<QHostAddress, int>> fullRange(const QString &text)
         return std::nullopt;
     const int prefix = digits.toInt();
     if (prefix > (address->protocol() == QAbstractSocket::IPv4Protocol ? 32 : 128))
+        return std::nullopt;
+    // A range of IPv4-mapped addresses admits no one: a sender from one is known by its IPv4
+    // address.
+    if (prefix >= 96 && address->isInSubnet(QHostAddress(QStringLiteral("::ffff:0:0")), 96))
         return std::nullopt;
     return QPair<QHostAddress, int>{*address, prefix};
 }

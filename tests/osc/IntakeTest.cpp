@@ -245,6 +245,11 @@ TEST(OSCSenderRulesTest, TellsLoopbackSendersAndAllowedRanges)
         {{"10.98/16", "10.98.0.0/016", "10.98.0.0/+16"}, {"10.98/16", "10.98.0.0/016", "10.98.0.0/+16"}, {}},
         {{"10.98.0.2", "10.98.2"}, {"10.98.2"}, {"10.98.0.2"}},
         {{"::ffff:10.98.0.2", "fd00::/8"}, {}, {"10.98.0.2", "fd00::7"}},
+        // What follows a NUL is part of the entry; a range of mapped addresses matches no sender.
+        {{QString::fromLatin1("10.98.0.2\0junk", 14)}, {QString::fromLatin1("10.98.0.2\0junk", 14)}, {}},
+        {{QString::fromLatin1("10.0.0.0/8\0", 11)}, {QString::fromLatin1("10.0.0.0/8\0", 11)}, {}},
+        {{"::ffff:10.0.0.0/104", "::ffff:0:0/96"}, {"::ffff:10.0.0.0/104", "::ffff:0:0/96"}, {}},
+        {{"::/0"}, {}, {"fd00::7"}},
     };
     for (const auto &each : lists) {
         const AllowList list = AllowList::parse(each.entries);
