@@ -1,4 +1,4 @@
-#include "TransferEngineFixture.h"
+#include "DeckCopyFixture.h"
 
 #include "offload/transfer/DeckListing.h"
 #include "routelog/ActivityLogEntry.h"
@@ -19,7 +19,7 @@ struct Hostility {
     bool replies = false; // greeting, login, type and passive replies
     bool recordedTimes = false; // every MDTM reply
     bool names = false; // folder and clip names of 255 bytes, three folders deep, until the budget
-    bool refusal = false; // the listing itself refused
+    bool refusal = false; // the listing and every copy refused
 };
 
 // A deck that answers as `how` says; its replies are made before it starts, so that what the
@@ -40,7 +40,7 @@ public:
                 return reply(login);
             if (verb == u"TYPE")
                 return reply(type);
-            return how.refusal && verb == u"LIST" && reply(refused);
+            return how.refusal && (verb == u"LIST" || verb == u"RETR") && reply(refused);
         };
         if (how.recordedTimes) {
             const QByteArray stamp = largestReply("213");
@@ -136,4 +136,26 @@ TEST_F(TransferEngineTest, AnEngineHoldsALargestListingWithinTwiceItsBudget)
               << " kB at the peak, budget " << 2 * budget / 1000 << " kB\n";
     EXPECT_LE(peak, 2 * budget);
     EXPECT_TRUE(deck(0)->status.endsWith(DeckListing::cutText(DeckListing::Cut::memory)));
+}
+
+// A copy reads the deck's largest replies, from the greeting to its refusal of the clip, and the
+// clip fails with the refusal's first few hundred characters, on its row and in the log.
+TEST_F(DeckCopyTest, ACopyRefusedAsLargelyAsADeckMayFailsWithAFewHundredCharacters)
+{
+    LargeDeck hostile({.replies = true, .refusal = true});
+    setPorts(hostile.port(), control.port());
+    landOn(std::make_shared<VolumeDestination>(media));
+    deck(0)->files << clip(QStringLiteral("/1/A001.mov"), 1024 * 1024, Kind::listed);
+    HeapRise heap;
+    command(QStringLiteral("transfer-deck ") + deck(0)->idText());
+    ASSERT_TRUE(settled(0));
+    const qint64 peak = heap.rise();
+    std::cout << "[   held   ] a copy refused with the largest replies: " << peak / 1000
+              << " kB at the peak\n";
+    EXPECT_LT(peak, 4'000'000);
+    const QString refusal = QStringLiteral("550-") + QString(FTPClient::keptReply - 4, u'a') + u'…';
+    EXPECT_EQ(file(0, 0).stateText(), QStringLiteral("failed ") + refusal);
+    const QList<ActivityLogEntry> entries = logged();
+    ASSERT_FALSE(entries.isEmpty());
+    EXPECT_LE(entries[0].reason.size(), refusal.size() + 100) << qPrintable(entries[0].reason);
 }
