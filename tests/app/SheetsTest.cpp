@@ -6,8 +6,12 @@
 #include "routelog/ActivityLog.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/SheetPresenter.h"
+#include "ui/design/SystemColor.h"
+#include "ui/design/VTColor.h"
 #include "ui/design/VTSegment.h"
+#include "ui/sheets/ActivityLogDelegate.h"
 #include "ui/sheets/ActivityLogModel.h"
+#include "ui/sheets/ActivityLogRowText.h"
 #include "ui/sheets/ActivityLogSheet.h"
 
 #include <QApplication>
@@ -16,6 +20,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,6 +40,18 @@ protected:
     QTemporaryDir logFolder;
     ActivityLog log{logFolder.filePath(QStringLiteral("activity.jsonl")), true};
 };
+
+// The darkest pixel a widget draws: the core of its text's glyphs.
+QColor darkestInk(QWidget *widget)
+{
+    const QImage image = widget->grab().toImage();
+    QColor darkest = Qt::white;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (const QColor pixel = image.pixelColor(x, y); pixel.lightness() < darkest.lightness())
+                darkest = pixel;
+    return darkest;
+}
 
 void note(ActivityLog &log, ActivityLogEntry::Kind kind, const QString &reason)
 {
@@ -125,6 +142,112 @@ TEST_F(ActivitySheetTest, ABurstOfNotesRefreshesOnceAndOpenRowsStayOpen)
     EXPECT_EQ(sheet.refreshCount(), before + 1);
     EXPECT_EQ(sheet.model().rowCount(), 51);
     EXPECT_TRUE(sheet.model().index(50).data(ActivityLogModel::openRole).toBool());
+}
+
+// The reason and the open detail of a row are text the operator can select and copy; only the
+// disclosure opens and closes the detail. A quiet kind's symbol and the detail read secondary.
+TEST_F(ActivitySheetTest, ARowsReasonAndDetailCanBeSelected)
+{
+    log.note(ActivityLogEntry::Kind::clipFailed, QStringLiteral("Deck A"), {}, {}, std::nullopt,
+             QStringLiteral("The clip did not land."), QStringLiteral("550 No such file"));
+    ActivityLogSheet sheet(log);
+    sheet.resize(660, 480);
+    sheet.show();
+    const QModelIndex index = sheet.model().index(0);
+    const auto open = [&] { return sheet.model().index(0).data(ActivityLogModel::openRole).toBool(); };
+    // The note's announcement re-reads the list first; the row being read keeps its texts.
+    QTest::mouseMove(sheet.list()->viewport(), sheet.list()->visualRect(index).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.refreshCount() > 0; }));
+    auto *texts = sheet.list()->viewport()->findChild<ActivityLogRowText *>();
+    ASSERT_NE(texts, nullptr);
+    QLabel *reason = texts->reason();
+    EXPECT_EQ(reason->text(), QStringLiteral("The clip did not land."));
+    EXPECT_TRUE(reason->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_EQ(reason->palette().color(QPalette::Text), VTColor::ink(VTColor::fault, ColorScheme::light));
+    QTest::mouseClick(reason, Qt::LeftButton, {}, reason->rect().center());
+    EXPECT_FALSE(open()) << "a click on the reason selects, it does not open the detail";
+
+    const QPoint disclosure = texts->mapTo(sheet.list()->viewport(), reason->geometry().bottomLeft()) +
+        QPoint(6, 4 + reason->fontMetrics().height() / 2);
+    // The click goes where the pointer's click would: to the widget under it.
+    QWidget *under = sheet.list()->viewport()->childAt(disclosure);
+    if (!under)
+        under = sheet.list()->viewport();
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(sheet.list()->viewport(), disclosure));
+    ASSERT_TRUE(open());
+    QLabel *detail = texts->detail();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return detail->isVisible(); }));
+    EXPECT_EQ(detail->text(), QStringLiteral("550 No such file"));
+    EXPECT_TRUE(detail->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_EQ(detail->palette().color(QPalette::Text), SystemColors::current(SystemColor::secondaryLabel));
+    const QColor red = darkestInk(reason);
+    EXPECT_GT(red.red(), red.green() + 60) << "the reason is drawn in the fault colour";
+    const QColor secondary = SystemColors::current(SystemColor::secondaryLabel);
+    const int secondaryOnWhite =
+        int(secondary.lightness() * secondary.alphaF() + 255 * (1 - secondary.alphaF()));
+    EXPECT_GE(darkestInk(detail).lightness(), secondaryOnWhite - 12) << "the detail is drawn secondary";
+    sheet.grab().save(QStringLiteral(VANTREL_SCREENSHOT_DIR "/activity-log-open-row.png"));
+    QTest::mouseClick(detail, Qt::LeftButton, {}, detail->rect().center());
+    EXPECT_TRUE(open());
+
+    for (const auto kind : {ActivityLogEntry::Kind::deckRecording, ActivityLogEntry::Kind::erase,
+                            ActivityLogEntry::Kind::deckRenamed})
+        EXPECT_EQ(ActivityLogDelegate::symbolColour(int(kind)),
+                  SystemColors::current(SystemColor::secondaryLabel));
+}
+
+// Copy All copies what the filter shows ("Nothing has been logged." for nothing); Clear… asks
+// first, Return and Cancel keep the log, Clear empties it into the empty state.
+TEST_F(ActivitySheetTest, CopyAllAndTheClearConfirmation)
+{
+    ActivityLogSheet empty(log);
+    EXPECT_EQ(empty.filter()->findChildren<QAbstractButton *>().size(), 2);
+    EXPECT_FALSE(empty.clearButton()->isEnabled());
+    EXPECT_EQ(empty.reportButton(), nullptr);
+    EXPECT_TRUE(empty.showsEmptyState());
+    empty.copyAll();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Nothing has been logged."));
+
+    note(log, ActivityLogEntry::Kind::clipFailed, QStringLiteral("Lost"));
+    note(log, ActivityLogEntry::Kind::erase, QStringLiteral("Erased"));
+    ActivityLogSheet sheet(log);
+    sheet.show();
+    sheet.copyAll();
+    EXPECT_EQ(QApplication::clipboard()->text(), log.text(true));
+    EXPECT_FALSE(log.text(true).contains(QStringLiteral("Erased")));
+    sheet.filter()->setValue(QStringLiteral("everything"));
+    Q_EMIT sheet.filter()->chosen(QStringLiteral("everything"));
+    sheet.copyAll();
+    EXPECT_EQ(QApplication::clipboard()->text(), log.text(false));
+    EXPECT_TRUE(QApplication::clipboard()->text().contains(QStringLiteral("Erased")));
+
+    const auto question = [&] { return sheet.findChild<QMessageBox *>(QStringLiteral("clearQuestion")); };
+    sheet.clearButton()->click();
+    ASSERT_NE(question(), nullptr);
+    EXPECT_EQ(question()->text(), QStringLiteral("Clear the log?"));
+    QPushButton *cancel = nullptr;
+    QPushButton *clear = nullptr;
+    for (QAbstractButton *button : question()->buttons()) {
+        if (button->text() == u"Cancel")
+            cancel = qobject_cast<QPushButton *>(button);
+        if (button->text() == u"Clear")
+            clear = qobject_cast<QPushButton *>(button);
+    }
+    ASSERT_TRUE(cancel && clear);
+    QTest::keyClick(question(), Qt::Key_Return);
+    QTest::qWait(0);
+    EXPECT_EQ(log.entries(false).size(), 2) << "Return cancels";
+
+    sheet.clearButton()->click();
+    ASSERT_NE(question(), nullptr);
+    for (QAbstractButton *button : question()->buttons())
+        if (button->text() == u"Clear")
+            button->click();
+    EXPECT_TRUE(log.entries(false).isEmpty());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return sheet.showsEmptyState() && !sheet.clearButton()->isEnabled(); }));
+    EXPECT_EQ(sheet.emptyHeading()->text(), QStringLiteral("Nothing logged yet"));
+    EXPECT_EQ(sheet.reportButton(), nullptr);
 }
 
 TEST_F(AppFixture, ConsentIsAskedAfterTwoSecondsAndFollowsEveryWindow)

@@ -5,7 +5,12 @@
 #include "ui/design/SystemColor.h"
 #include "ui/design/ThemeManager.h"
 #include "ui/design/VTColor.h"
+#include "ui/design/VTForeground.h"
 #include "ui/sheets/ActivityLogModel.h"
+#include "ui/sheets/ActivityLogRowText.h"
+
+#include <QAbstractItemView>
+#include <QLabel>
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -34,22 +39,6 @@ const Fonts &fonts()
     return shared;
 }
 
-QColor symbolColour(Kind kind, const QPalette &palette)
-{
-    const ColorScheme scheme = ThemeManager::shared().scheme();
-    switch (kind) {
-    case Kind::clipMismatch:
-    case Kind::deckHeld:
-        return VTColor::ink(VTColor::warning, scheme);
-    case Kind::deckRecording:
-    case Kind::erase:
-    case Kind::deckRenamed:
-        return palette.color(QPalette::PlaceholderText);
-    default:
-        return VTColor::ink(VTColor::fault, scheme);
-    }
-}
-
 QString detailHeading(const ActivityLogEntry &entry, bool open)
 {
     return (open ? QStringLiteral("▾ ") : QStringLiteral("▸ ")) +
@@ -60,7 +49,65 @@ int textHeight(const QFont &font, const QString &text, int width)
 {
     return QFontMetrics(font).boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text).height();
 }
+
+// Where a row draws its reason, its disclosure and its open detail.
+struct ActivityRowLayout {
+    QRect reason;
+    QRect disclosure;
+    QRect detail;
+};
+
+ActivityRowLayout activityRowLayout(const QRect &row, const ActivityLogEntry &entry, bool open)
+{
+    const Fonts &f = fonts();
+    const QRect area = row.adjusted(padX, padY, -padX, -padY);
+    int y = area.top() + QFontMetrics(f.device).height() + gap;
+    if (!entry.subject.isEmpty())
+        y += QFontMetrics(f.mono).height() + gap;
+    ActivityRowLayout layout;
+    const int reasonHeight = textHeight(f.caption, entry.reason, area.width());
+    layout.reason = QRect(area.left(), y, area.width(), reasonHeight);
+    y += reasonHeight + gap;
+    if (entry.detail.isEmpty())
+        return layout;
+    const QFontMetrics caption(f.caption);
+    layout.disclosure =
+        QRect(area.left(), y, caption.horizontalAdvance(detailHeading(entry, open)) + 8, caption.height());
+    y += caption.height() + gap;
+    if (open)
+        layout.detail = QRect(area.left(), y, area.width(), textHeight(f.mono, entry.detail, area.width()));
+    return layout;
+}
+
+bool showsRowText(const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
+    return view && view->indexWidget(index);
+}
 } // namespace
+
+QColor ActivityLogDelegate::symbolColour(int kind)
+{
+    const ColorScheme scheme = ThemeManager::shared().scheme();
+    switch (Kind(kind)) {
+    case Kind::clipMismatch:
+    case Kind::deckHeld:
+        return VTColor::ink(VTColor::warning, scheme);
+    case Kind::deckRecording:
+    case Kind::erase:
+    case Kind::deckRenamed:
+        return SystemColors::current(SystemColor::secondaryLabel);
+    default:
+        return VTColor::ink(VTColor::fault, scheme);
+    }
+}
+
+QColor ActivityLogDelegate::reasonColour(int kind, const QPalette &palette)
+{
+    return ActivityLogEntry::isFailure(Kind(kind))
+        ? VTColor::ink(VTColor::fault, ThemeManager::shared().scheme())
+        : palette.color(QPalette::Text);
+}
 
 QString ActivityLogDelegate::symbol(int kind)
 {
@@ -126,13 +173,15 @@ void ActivityLogDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     const QPalette &palette = option.palette;
     const QColor tertiary = palette.color(QPalette::PlaceholderText);
     const QColor secondary = SystemColors::current(SystemColor::secondaryLabel);
-    const bool failure = ActivityLogEntry::isFailure(entry.kind);
+    // While the row's selectable texts lie over it, they draw the reason and the detail.
+    const bool textsShown = showsRowText(option, index);
+    const ActivityRowLayout layout = activityRowLayout(option.rect, entry, open);
     painter->save();
     QRect area = option.rect.adjusted(padX, padY, -padX, -padY);
 
     const int lineHeight = QFontMetrics(f.device).height();
     SymbolIcon::paint(*painter, QRectF(area.left(), area.top() + 2, lineHeight - 4, lineHeight - 4),
-                      symbol(int(entry.kind)), symbolColour(entry.kind, palette));
+                      symbol(int(entry.kind)), symbolColour(int(entry.kind)));
     int x = area.left() + lineHeight + 4;
     auto draw = [&](const QFont &font, const QColor &colour, const QString &text) {
         painter->setFont(font);
@@ -151,31 +200,26 @@ void ActivityLogDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         painter->drawText(QRect(area.left(), area.top(), area.width(), lineHeight),
                           Qt::AlignRight | Qt::AlignVCenter, phaseWords(int(*entry.phase)));
     }
-    int y = area.top() + lineHeight + gap;
     if (!entry.subject.isEmpty()) {
         painter->setFont(f.mono);
         painter->setPen(secondary);
         const QString shown = QFontMetrics(f.mono).elidedText(entry.subject, Qt::ElideMiddle, area.width());
-        painter->drawText(QRect(area.left(), y, area.width(), QFontMetrics(f.mono).height()), Qt::AlignLeft,
-                          shown);
-        y += QFontMetrics(f.mono).height() + gap;
+        painter->drawText(
+            QRect(area.left(), area.top() + lineHeight + gap, area.width(), QFontMetrics(f.mono).height()),
+            Qt::AlignLeft, shown);
     }
     painter->setFont(f.caption);
-    painter->setPen(failure ? VTColor::ink(VTColor::fault, ThemeManager::shared().scheme())
-                            : palette.color(QPalette::Text));
-    const int reasonHeight = textHeight(f.caption, entry.reason, area.width());
-    painter->drawText(QRect(area.left(), y, area.width(), reasonHeight), Qt::TextWordWrap, entry.reason);
-    y += reasonHeight + gap;
+    if (!textsShown) {
+        painter->setPen(reasonColour(int(entry.kind), palette));
+        painter->drawText(layout.reason, Qt::TextWordWrap, entry.reason);
+    }
     if (!entry.detail.isEmpty()) {
         painter->setPen(palette.color(QPalette::Link));
-        painter->drawText(QRect(area.left(), y, area.width(), QFontMetrics(f.caption).height()),
-                          Qt::AlignLeft, detailHeading(entry, open));
-        y += QFontMetrics(f.caption).height() + gap;
-        if (open) {
+        painter->drawText(layout.disclosure, Qt::AlignLeft, detailHeading(entry, open));
+        if (open && !textsShown) {
             painter->setFont(f.mono);
-            painter->setPen(tertiary);
-            painter->drawText(QRect(area.left(), y, area.width(), option.rect.bottom() - y), Qt::TextWordWrap,
-                              entry.detail);
+            painter->setPen(secondary);
+            painter->drawText(layout.detail, Qt::TextWordWrap, entry.detail);
         }
     }
     painter->setPen(palette.color(QPalette::Mid));
@@ -183,15 +227,71 @@ void ActivityLogDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->restore();
 }
 
-// A click on an entry's row opens or closes its detail.
-bool ActivityLogDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &,
-                                      const QModelIndex &index)
+// A click on the disclosure opens or closes the detail; a press anywhere else is the list's. The
+// row under the pointer answers through its selectable texts instead.
+bool ActivityLogDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
+                                      const QStyleOptionViewItem &option, const QModelIndex &index)
 {
     if (event->type() != QEvent::MouseButtonRelease)
+        return false;
+    const auto entry = index.data(ActivityLogModel::entryRole).value<ActivityLogEntry>();
+    const bool open = index.data(ActivityLogModel::openRole).toBool();
+    const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+    if (!activityRowLayout(option.rect, entry, open).disclosure.contains(at))
         return false;
     if (auto *log = qobject_cast<ActivityLogModel *>(model))
         log->toggleDetail(index);
     return true;
+}
+
+QWidget *ActivityLogDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                                           const QModelIndex &index) const
+{
+    auto *texts = new ActivityLogRowText(parent);
+    auto *model = qobject_cast<ActivityLogModel *>(const_cast<QAbstractItemModel *>(index.model()));
+    const QPersistentModelIndex row(index);
+    connect(texts, &ActivityLogRowText::disclosureClicked, texts, [model, row] {
+        if (model && row.isValid())
+            model->toggleDetail(row);
+    });
+    return texts;
+}
+
+void ActivityLogDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    auto *texts = qobject_cast<ActivityLogRowText *>(editor);
+    if (!texts)
+        return;
+    const auto entry = index.data(ActivityLogModel::entryRole).value<ActivityLogEntry>();
+    const QColor base = editor->parentWidget()->palette().color(QPalette::Base);
+    const auto dress = [&base](QLabel *label, const QFont &font, const ThemedColor &ink,
+                               const QString &text) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::Window, base);
+        label->setPalette(palette);
+        vtForeground(label, ink);
+        label->setFont(font);
+        label->setText(text);
+    };
+    dress(texts->reason(), fonts().caption,
+          ActivityLogEntry::isFailure(entry.kind) ? ThemedColor::ink(VTColor::fault)
+                                                  : ThemedColor(SystemColor::label),
+          entry.reason);
+    dress(texts->detail(), fonts().mono, SystemColor::secondaryLabel, entry.detail);
+}
+
+void ActivityLogDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                                               const QModelIndex &index) const
+{
+    auto *texts = qobject_cast<ActivityLogRowText *>(editor);
+    if (!texts)
+        return;
+    const auto entry = index.data(ActivityLogModel::entryRole).value<ActivityLogEntry>();
+    const bool open = index.data(ActivityLogModel::openRole).toBool();
+    const QRect row = option.rect;
+    const ActivityRowLayout layout = activityRowLayout(QRect(QPoint(0, 0), row.size()), entry, open);
+    editor->setGeometry(row);
+    texts->place(entry.reason.isEmpty() ? QRect() : layout.reason, layout.disclosure, layout.detail);
 }
 
 #include "moc_ActivityLogDelegate.cpp"

@@ -4,7 +4,8 @@
 
 // Draws one activity-log entry: the kind's symbol, time, device, host and phase, the subject,
 // the reason (in the fault colour for failures) and, when open, the detail. Only visible rows
-// are measured and painted.
+// are measured and painted; the reason and detail of the row under the pointer or the keyboard
+// are selectable texts laid over it.
 class ActivityLogDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -15,8 +16,16 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                      const QModelIndex &index) override;
+    // The row's selectable texts, opened by the list over the row the pointer or keyboard is on.
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                              const QModelIndex &index) const override;
 
     static QString symbol(int kind);
     static QString detailLabel(int kind);
     static QString phaseWords(int phase);
+    static QColor symbolColour(int kind);
+    static QColor reasonColour(int kind, const QPalette &palette);
 };

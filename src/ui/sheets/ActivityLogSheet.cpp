@@ -94,6 +94,20 @@ ActivityLogSheet::ActivityLogSheet(ActivityLog &log, QWidget *parent)
     list_->setAccessibleName(QStringLiteral("Log entries"));
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list_, &QWidget::customContextMenuRequested, this, &ActivityLogSheet::offerAddress);
+    // The row under the pointer, or the keyboard's, gets its reason and detail as selectable text.
+    list_->setMouseTracking(true);
+    connect(list_, &QAbstractItemView::entered, this, &ActivityLogSheet::showRowText);
+    connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) { showRowText(current); });
+    // A new entry re-reads the list; the row the operator is reading keeps its texts.
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        const QUuid reading = textEntry_;
+        textRow_ = QPersistentModelIndex();
+        const QList<ActivityLogEntry> &entries = model_->entries();
+        for (int row = 0; row < entries.size(); ++row)
+            if (!reading.isNull() && entries.at(row).id == reading)
+                showRowText(model_->index(row));
+    });
     body_->addWidget(list_);
     auto *empty = new QWidget(body_);
     auto *emptyLayout = new QVBoxLayout(empty);
@@ -212,6 +226,18 @@ void ActivityLogSheet::offerAddress(const QPoint &at)
         return;
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(list_->viewport()->mapToGlobal(at));
+}
+
+void ActivityLogSheet::showRowText(const QModelIndex &index)
+{
+    if (textRow_ == index)
+        return;
+    if (textRow_.isValid())
+        list_->closePersistentEditor(textRow_);
+    textRow_ = index;
+    textEntry_ = index.isValid() ? model_->entries().value(index.row()).id : QUuid();
+    if (textRow_.isValid())
+        list_->openPersistentEditor(textRow_);
 }
 
 void ActivityLogSheet::copyAll() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPersistentModelIndex>
 #include <QUuid>
 
 #include <optional>
@@ -40,6 +41,7 @@ private:
     void updateHeader();
     void rebuildReportButton();
     void offerAddress(const QPoint &at);
+    void showRowText(const QModelIndex &index);
 
     ActivityLog &log_;
     ActivityLogModel *model_;
@@ -53,6 +55,8 @@ private:
     QLabel *emptySymbol_;
     QLabel *emptyHeading_;
     QLabel *emptyText_;
+    QPersistentModelIndex textRow_; // the row whose texts are selectable now
+    QUuid textEntry_; // and its entry
     int refreshes_ = 0;
     bool pending_ = false;
 };
