@@ -1,8 +1,10 @@
+#include "core/Clock.h"
 #include "offload/transfer/FTPDestination.h"
 #include "offload/transfer/VolumeDestination.h"
 
 #include "FtpPeers.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -217,4 +219,21 @@ TEST(FTPDestinationAlone, ServerQuirks)
     const FTPDestination wrongLogin(QStringLiteral("127.0.0.1"), peer.port(), QStringLiteral("op"),
                                     QStringLiteral("nope"), QString());
     EXPECT_TRUE(wrongLogin.probe().error().text().startsWith("530"));
+}
+
+// A destination bounded by a deadline stops reading at it, however slowly the server sends: a
+// marker trickled a byte every 50 ms is given up on, not read to its end.
+TEST(FTPDestinationAlone, ABoundedDestinationStopsReadingAtItsDeadline)
+{
+    FtpPeer peer;
+    ASSERT_TRUE(peer.startFaults()) << qPrintable(peer.failure());
+    peer.put(QStringLiteral("/trickle/.vantrel-deck"), "x");
+    const FTPDestination dest(QStringLiteral("127.0.0.1"), peer.port(), QString(), QString(), QString());
+    const auto bounded = dest.within({Clock::monotonicMs() + 500, nullptr});
+    ASSERT_TRUE(bounded);
+    QElapsedTimer took;
+    took.start();
+    const auto marker = bounded->readSmall(QStringLiteral("/trickle/.vantrel-deck"));
+    EXPECT_FALSE(marker);
+    EXPECT_LT(took.elapsed(), 3000);
 }

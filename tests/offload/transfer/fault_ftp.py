@@ -7,9 +7,11 @@
 #   - "XFIV" turns PASV into a five-number reply, "XBIG" into a number above 255;
 #   - SIZE of a path holding "nosize" is answered 500;
 #   - LIST of a path holding "odd" lists a link, a device, short lines and a good file;
-#   - "XEND" answers continuation lines without end, "XLNG" a line without end.
+#   - "XEND" answers continuation lines without end, "XLNG" a line without end;
+#   - RETR of a path holding "trickle" sends one byte every 50 ms, 200 bytes in all.
 import os
 import sys
+import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler
@@ -24,6 +26,18 @@ ODD_LISTING = (
     b"-rw-r--r--   1 user   group   1048576 Jan 01 12:00 A001 take 2.mov\r\n"
     b"-rw-r--r-- 1 user group 3 Jan 01 12:00 ._A001.mov\r\n"
 )
+
+
+class TrickleProducer(object):
+    def __init__(self):
+        self.left = 200
+
+    def more(self):
+        if self.left == 0:
+            return b""
+        time.sleep(0.05)
+        self.left -= 1
+        return b"x"
 
 
 class Handler(FTPHandler):
@@ -45,6 +59,12 @@ class Handler(FTPHandler):
             self.respond("500 SIZE not understood.")
         else:
             FTPHandler.ftp_SIZE(self, path)
+
+    def ftp_RETR(self, file):
+        if "trickle" not in file:
+            return FTPHandler.ftp_RETR(self, file)
+        self.push_dtp_data(TrickleProducer(), isproducer=True, cmd="RETR")
+        return file
 
     def ftp_LIST(self, path):
         if "odd" in path:
