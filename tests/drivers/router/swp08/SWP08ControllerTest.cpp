@@ -93,7 +93,8 @@ TEST_F(SWP08ControllerTest, TakeBeyondTheProtocolIsRefusedAndRolledBack)
     EXPECT_EQ(
         controller->lastError(),
         QStringLiteral(
-            "Protocol error: SW-P-08 reaches ports 1 to 1024 only; destination 1501 is beyond that limit."));
+            "In 2 → Out 1501: Protocol error: SW-P-08 reaches ports 1 to 1024 only; destination 1501 is "
+            "beyond that limit."));
     EXPECT_EQ(shown(1500), std::nullopt);
     EXPECT_EQ(device.messages.size(), 1024);
 }
