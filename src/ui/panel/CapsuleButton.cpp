@@ -1,6 +1,7 @@
 #include "ui/panel/CapsuleButton.h"
 
 #include "ui/design/DesignEnv.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/SymbolIcon.h"
 
 #include <QPainter>
@@ -10,6 +11,7 @@ namespace {
 constexpr int capsulePadY = 9;
 constexpr int iconSide = 15;
 constexpr int iconGap = 6;
+constexpr int compactPadX = 10;
 } // namespace
 
 CapsuleButton::CapsuleButton(const QString &title, const QString &symbol, int horizontal, QWidget *parent)
@@ -32,12 +34,49 @@ void CapsuleButton::setSymbol(const QString &symbol)
     update();
 }
 
-QSize CapsuleButton::sizeHint() const
+void CapsuleButton::setCompact(bool compact)
+{
+    if (compact == compact_)
+        return;
+    compact_ = compact;
+    updateGeometry();
+    update();
+}
+
+void CapsuleButton::setCompactText(const QString &text)
+{
+    if (text == compactText_)
+        return;
+    compactText_ = text;
+    if (compact_) {
+        updateGeometry();
+        update();
+    }
+}
+
+QString CapsuleButton::shownText() const
+{
+    return compact_ ? compactText_ : text();
+}
+
+int CapsuleButton::padding() const
+{
+    return compact_ ? std::min(horizontal_, compactPadX) : horizontal_;
+}
+
+QSize CapsuleButton::sizeHint(bool compact) const
 {
     const QFontMetrics metrics(font());
-    const int textWidth = text().isEmpty() ? 0 : iconGap + metrics.horizontalAdvance(text());
+    const QString shown = compact ? compactText_ : text();
+    const int textWidth = shown.isEmpty() ? 0 : iconGap + metrics.horizontalAdvance(shown);
     const int height = std::max(iconSide, metrics.height()) + 2 * capsulePadY;
-    return {2 * horizontal_ + iconSide + textWidth, height};
+    const int pad = compact ? std::min(horizontal_, compactPadX) : horizontal_;
+    return {2 * pad + iconSide + textWidth, height};
+}
+
+QSize CapsuleButton::sizeHint() const
+{
+    return sizeHint(compact_);
 }
 
 QSize CapsuleButton::minimumSizeHint() const
@@ -63,20 +102,24 @@ void CapsuleButton::paintEvent(QPaintEvent *)
     QPainterPath capsule;
     capsule.addRoundedRect(bounds, radius, radius);
     painter.fillPath(capsule, env.color(SystemColor::controlBackground, isDown() ? 0.95 : 0.75));
-    if (underMouse() || hasFocus())
+    if (underMouse())
         painter.fillPath(capsule, env.color(SystemColor::quaternaryLabel, 0.35));
     painter.setPen(QPen(env.color(SystemColor::separator, 0.6), 1));
     painter.drawPath(capsule);
 
+    if (hasFocus())
+        FocusRing::paint(painter, QRectF(rect()), radius + 0.5, env);
+
     const QColor ink = env.color(isEnabled() ? SystemColor::label : SystemColor::tertiaryLabel);
-    const QRectF icon(horizontal_, (height() - iconSide) / 2.0, iconSide, iconSide);
+    const QRectF icon(padding(), (height() - iconSide) / 2.0, iconSide, iconSide);
     SymbolIcon::paint(painter, icon, symbol_, ink);
-    if (text().isEmpty())
+    const QString shown = shownText();
+    if (shown.isEmpty())
         return;
     painter.setPen(ink);
     painter.setFont(font());
-    const QRectF label(icon.right() + iconGap, 0, width() - icon.right() - iconGap - horizontal_, height());
-    painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter, text());
+    const QRectF label(icon.right() + iconGap, 0, width() - icon.right() - iconGap - padding(), height());
+    painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter, shown);
 }
 
 #include "moc_CapsuleButton.cpp"

@@ -12,6 +12,12 @@ public:
 
     void setSymbol(const QString &symbol);
     QString symbol() const { return symbol_; }
+    // Compact, the button shows its symbol and `compactText` only (none by default), padded 10;
+    // its title stays its tooltip's and screen reader's business.
+    void setCompact(bool compact);
+    bool isCompact() const { return compact_; }
+    void setCompactText(const QString &text);
+    QSize sizeHint(bool compact) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -21,6 +27,11 @@ protected:
     bool hitButton(const QPoint &pos) const override;
 
 private:
+    QString shownText() const;
+    int padding() const;
+
     QString symbol_;
     int horizontal_;
+    bool compact_ = false;
+    QString compactText_;
 };

@@ -35,6 +35,8 @@ constexpr int columnLimit = VTPanelColumn::maximumColumnWidth;
 constexpr int columnPadding = VTPanelColumn::sidePadding;
 constexpr int controlBarBottom = 10;
 constexpr int bannerTop = 8;
+constexpr int headerTop = 6;
+constexpr int headerBottom = 2;
 
 const QString renameIdentity = QStringLiteral("rename");
 
@@ -236,7 +238,9 @@ QWidget *DevicePanelHost::buildConnected()
         header_ = new PanelHeaderRow(controller_, store_);
         connect(header_, &PanelHeaderRow::sheetRequested, this, &DevicePanelHost::presentSheet);
         connect(header_, &PanelHeaderRow::unlockAllRequested, this, &DevicePanelHost::confirmUnlockAll);
-        rows->addWidget(new VTPanelColumn(header_, 12, 6, page));
+        // Close under the toolbar and over the scope bar: at the smallest window every point of
+        // height goes to the routing rows.
+        rows->addWidget(new VTPanelColumn(header_, headerTop, headerBottom, page));
     }
     const ViewServices &views = ViewServices::shared();
     if (showsScopeBar() && views.scopeBar) {

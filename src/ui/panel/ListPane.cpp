@@ -48,6 +48,7 @@ ListPane::ListPane(RouterController &controller, PortKind side, QWidget *parent)
     list_->setSelectionMode(QAbstractItemView::NoSelection);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->viewport()->setAutoFillBackground(false);
     list_->setAutoFillBackground(false);
     list_->setAccessibleName(side == PortKind::source ? tr("Sources") : tr("Destinations"));

@@ -13,8 +13,13 @@
 
 namespace {
 constexpr int rowSpacing = 12;
+// The row's spacing once the cluster too shows symbols alone: the last room there is.
+constexpr int tightSpacing = 8;
 constexpr int wrapRowSpacing = 8;
 constexpr int linesApart = 8;
+constexpr int squeezeButtons = 1;
+constexpr int squeezeIdentity = 2;
+constexpr int squeezeCluster = 3;
 
 bool hasSheet(const QString &name)
 {
@@ -116,6 +121,9 @@ void PanelHeaderRow::refresh()
         routeLog_->setHidden(compact);
         const RouteLogTexts texts = routeLogTexts(controller_.routeLog().foreignRouteCount());
         routeLog_->setText(texts.title);
+        // Compact, the button keeps the count of changes from elsewhere beside its symbol.
+        const qint64 foreign = controller_.routeLog().foreignRouteCount();
+        routeLog_->setCompactText(foreign > 0 ? QString::number(foreign) : QString());
         routeLog_->setToolTip(texts.help);
         routeLog_->setAccessibleDescription(texts.value);
     }
@@ -129,33 +137,77 @@ void PanelHeaderRow::refresh()
     arrange(width(), true);
 }
 
+int PanelHeaderRow::spacingAt(int squeeze)
+{
+    return squeeze >= squeezeCluster ? tightSpacing : rowSpacing;
+}
+
+int PanelHeaderRow::widthAt(QWidget *control, int squeeze) const
+{
+    if (control == cluster_)
+        return cluster_->sizeHint(squeeze >= squeezeCluster).width();
+    if (auto *capsule = qobject_cast<CapsuleButton *>(control))
+        return capsule->sizeHint(squeeze >= squeezeButtons).width();
+    return control->sizeHint().width();
+}
+
+void PanelHeaderRow::applySqueeze(int squeeze)
+{
+    squeeze_ = squeeze;
+    for (CapsuleButton *capsule : {labels_, routeLog_, static_cast<CapsuleButton *>(locks_), settings_}) {
+        if (capsule)
+            capsule->setCompact(squeeze >= squeezeButtons);
+    }
+    if (cluster_)
+        cluster_->setCompact(squeeze >= squeezeCluster);
+}
+
 int PanelHeaderRow::arrange(int width, bool place)
 {
     const QList<QWidget *> shown = controls();
     const bool hasIdentity = identity_ && !identity_->isHidden();
-    const QSize identity = hasIdentity ? identity_->sizeHint() : QSize();
-    int controlsWidth = 0;
-    int controlsHeight = 0;
-    for (QWidget *control : shown) {
-        controlsWidth += control->sizeHint().width() + (controlsWidth > 0 ? rowSpacing : 0);
-        controlsHeight = std::max(controlsHeight, control->sizeHint().height());
-    }
-    const int oneRow = (hasIdentity ? identity.width() + rowSpacing : 0) + controlsWidth;
-    const bool wrap = oneRow > width;
-    if (place)
+    const auto controlsWidth = [&](int squeeze) {
+        int sum = 0;
+        for (QWidget *control : shown)
+            sum += widthAt(control, squeeze) + (sum > 0 ? spacingAt(squeeze) : 0);
+        return sum;
+    };
+    const auto identityWidth = [&](int squeeze) {
+        if (!hasIdentity)
+            return 0;
+        const QSize least = squeeze >= squeezeIdentity ? identity_->minimumSizeHint() : identity_->sizeHint();
+        return least.width() + spacingAt(squeeze);
+    };
+    // The first squeeze level at which the row fits; none fits: the wrapped arrangement.
+    int squeeze = 0;
+    while (squeeze <= squeezeCluster && identityWidth(squeeze) + controlsWidth(squeeze) > width)
+        ++squeeze;
+    const bool wrap = squeeze > squeezeCluster;
+    if (wrap)
+        squeeze = 0;
+    if (place) {
         wrapped_ = wrap;
+        applySqueeze(squeeze);
+    }
+    int controlsHeight = 0;
+    for (QWidget *control : shown)
+        controlsHeight = std::max(controlsHeight, control->sizeHint().height());
+    const QSize identity = hasIdentity ? identity_->sizeHint() : QSize();
     if (!wrap) {
         const int height = std::max(identity.height(), controlsHeight);
         if (place) {
-            if (hasIdentity)
-                identity_->setGeometry(0, (height - identity.height()) / 2, identity.width(),
-                                       identity.height());
             int x = width;
             for (qsizetype i = shown.size() - 1; i >= 0; --i) {
                 const QSize size = shown[i]->sizeHint();
                 x -= size.width();
                 shown[i]->setGeometry(x, (height - size.height()) / 2, size.width(), size.height());
-                x -= rowSpacing;
+                x -= spacingAt(squeeze);
+            }
+            // The identity takes what the controls leave, up to its natural width.
+            if (hasIdentity) {
+                const int room = std::min(identity.width(), x);
+                identity_->setGeometry(0, (height - identity.height()) / 2, std::max(0, room),
+                                       identity.height());
             }
         }
         return height;

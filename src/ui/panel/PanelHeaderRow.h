@@ -13,8 +13,10 @@ class RoutingModeCluster;
 
 // The strip at the top of a connected device panel: the device's identity on the leading side
 // and its controls on the trailing side (routing-mode cluster, Labels, Route Log, Locks,
-// settings). One row when it fits, else the identity on its own line with the controls wrapped
-// beneath it in centred rows.
+// settings). One row: where the full row does not fit, the titled buttons show their symbols
+// alone, then the identity takes its compact form, then the routing-mode cluster shows symbols
+// alone. Only where even that does not fit, the identity stands on its own line with the controls
+// wrapped beneath it in centred rows.
 class PanelHeaderRow : public QWidget {
     Q_OBJECT
 public:
@@ -35,6 +37,9 @@ public:
     // The controls shown, in order (for tests and the wrapped arrangement).
     QList<QWidget *> controls() const;
     bool isWrapped() const { return wrapped_; }
+    // How far the one row gave way: 0 not at all, 1 titled buttons, 2 and the identity, 3 and the
+    // cluster.
+    int squeeze() const { return squeeze_; }
     LocksMenu *locksMenu() const { return locks_; }
     CapsuleButton *routeLogButton() const { return routeLog_; }
 
@@ -55,6 +60,10 @@ private:
     void refresh();
     // Places the pieces in `width`; gives the height used. Only measures when `place` is false.
     int arrange(int width, bool place);
+    static int spacingAt(int squeeze);
+    // The width a control takes at a squeeze level.
+    int widthAt(QWidget *control, int squeeze) const;
+    void applySqueeze(int squeeze);
 
     RouterController &controller_;
     EnvWatcher *compact_;
@@ -66,4 +75,5 @@ private:
     LocksMenu *locks_;
     CapsuleButton *settings_ = nullptr;
     bool wrapped_ = false;
+    int squeeze_ = 0;
 };

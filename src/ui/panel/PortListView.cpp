@@ -5,6 +5,7 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QResizeEvent>
 
 PortListView::PortListView(RouterController &controller, PortListModel &model, QWidget *parent)
     : QListView(parent)
@@ -14,6 +15,15 @@ PortListView::PortListView(RouterController &controller, PortListModel &model, Q
     setModel(&model_);
     connect(&model_, &QAbstractItemModel::modelAboutToBeReset, this, &PortListView::rememberPort);
     connect(&model_, &QAbstractItemModel::modelReset, this, &PortListView::returnToPort);
+}
+
+void PortListView::resizeEvent(QResizeEvent *event)
+{
+    QListView::resizeEvent(event);
+    // Rows are as wide as the view: when a scroll bar comes or goes they are laid out again, or
+    // they would stand wider than the view and scroll sideways.
+    if (event->oldSize().width() != event->size().width())
+        scheduleDelayedItemsLayout();
 }
 
 void PortListView::keyPressEvent(QKeyEvent *event)

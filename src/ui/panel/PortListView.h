@@ -21,6 +21,7 @@ public:
     bool showsKeyboardRow() const { return keyboardRow_ && hasFocus(); }
 
 protected:
+    void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
