@@ -431,6 +431,9 @@ void SuperSourceWorkspace::replay(const QList<SuperSourceBox> &boxes)
     replaying_ = true;
     QList<SuperSourceBox> kept;
     send(boxes, std::nullopt, std::nullopt, &kept);
+    // The replay waits out a settle of its own, so that it ends even when the switcher reports no
+    // change, as for an arrangement it already shows; each change it does report restarts the wait.
+    noteArrangementChanged();
     startPreview(kept);
 }
 

@@ -126,6 +126,22 @@ TEST_F(RecallTest, UndoAfterARecallSendsTheEarlierArrangementAndRecordsNothing)
     EXPECT_EQ(workspace->liveBoxes(), recalled);
 }
 
+// Sent at once, the switcher's own arrangement comes back unchanged: it reports nothing.
+TEST_F(RecallTest, AReplayThatChangesNothingLeavesTheNextChangeRecorded)
+{
+    Prefs::shared().setText(QStringLiteral("ssrc.speed"), QStringLiteral("snap"));
+    demo.run(500);
+    ASSERT_FALSE(workspace->canUndo());
+    workspace->replay(workspace->liveBoxes());
+    demo.run(1300);
+    EXPECT_FALSE(workspace->replaying()) << "the replay's own settle ends it, change or none";
+
+    workspace->recall(stored(
+        {placed(-800, 0, 500), placed(800, 0, 500), placed(0, 0, 500, false), placed(0, 0, 500, false)}));
+    demo.run(1300);
+    EXPECT_TRUE(workspace->canUndo()) << "the recall that followed is recorded";
+}
+
 TEST_F(RecallTest, AnEmptyPreviewReturnsTheStageToRest)
 {
     workspace->solo(0);
