@@ -2,12 +2,15 @@
 #include "offload/TransferEngineFixture.h"
 
 #include "FtpPeers.h"
+#include "HeapRise.h"
 #include "HostileDeck.h"
 #include "support/HyperDeckFixture.h"
 #include "support/LoopbackWire.h"
 
 #include <QElapsedTimer>
 #include <QThread>
+
+#include <map>
 
 #include <unistd.h>
 
@@ -175,5 +178,31 @@ TEST_F(TransferEngineEraseTest, ACardThatTricklesItsGreetingEndsTheEraseAtItsDea
                              "conversation ran out.), so nothing was erased. Check it is reachable and press "
                              "Erase again."));
     EXPECT_LE(took, 130'000);
+    EXPECT_TRUE(deckFixture->formatted.isEmpty());
+}
+
+// The erase's second listing reads a deck's largest replies, down to its refusal of the listing,
+// and the erase stops with the refusal's first few hundred characters.
+TEST_F(TransferEngineEraseTest, ADeckRefusingWithItsLargestRepliesIsNotErased)
+{
+    HostileDeck hostile;
+    hostile.greeting = HostileDeck::largestReply("220");
+    hostile.passiveTail = HostileDeck::longestPassiveTail();
+    hostile.answers = [](const QString &verb, const QString &, const HostileDeck::Send &reply) {
+        const std::map<QString, QByteArrayView> codes{{QStringLiteral("USER"), "230"},
+                                                      {QStringLiteral("TYPE"), "200"},
+                                                      {QStringLiteral("LIST"), "550"}};
+        const auto code = codes.find(verb);
+        return code != codes.end() && reply(HostileDeck::largestReply(code->second));
+    };
+    fresh();
+    HeapRise heap;
+    erase(std::nullopt, hostile.port());
+    EXPECT_LT(heap.rise(), 4'000'000);
+    const QString refusal = QStringLiteral("550-") + QString(FTPClient::keptReply - 4, u'a') + u'…';
+    EXPECT_EQ(deck(0)->formatState,
+              QStringLiteral("this deck would not say what it is holding now (") + refusal +
+                  QStringLiteral("), so nothing was erased. Check it is reachable and "
+                                 "press Erase again."));
     EXPECT_TRUE(deckFixture->formatted.isEmpty());
 }
