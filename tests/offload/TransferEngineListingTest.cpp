@@ -337,8 +337,8 @@ public:
                                                 QString(), QStringLiteral("/dest"));
     }
 
+    std::atomic<int> lists{0}; // folder listings begun; outlives the server's thread
     HostileDeck server;
-    std::atomic<int> lists{0}; // folder listings begun
 };
 
 // A listing request for a deck that is never reached, landing on `destination`.
