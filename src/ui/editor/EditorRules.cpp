@@ -307,15 +307,16 @@ QString sizeHeader(const RouterConnection &draft)
 
 std::optional<int> deckIDFromTyped(const QString &text)
 {
-    QString digits;
+    // Every character that counts as a number takes one of the three places, but only 0 to 9
+    // read: a digit of another script, a fraction or a superscript spoils the number, as in every
+    // number field of the application.
+    QString numerals;
     for (const QChar c : text) {
-        if (c.isDigit())
-            digits.append(QChar(u'0' + c.digitValue()));
-        if (digits.size() == 3)
-            break;
+        if (c.isNumber() && numerals.size() < 3)
+            numerals += c;
     }
     bool ok = false;
-    const int value = digits.toInt(&ok);
+    const int value = numerals.toInt(&ok);
     if (!ok || value < DeckIDAssignment::lowest || value > DeckIDAssignment::highestAllowed)
         return std::nullopt;
     return value;

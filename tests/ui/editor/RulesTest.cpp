@@ -225,7 +225,11 @@ TEST(EditorRules, DeckIDReadsTheFirstThreeNumberCharacters)
                  {QStringLiteral("0"), std::nullopt},
                  {QString(), std::nullopt},
                  {QStringLiteral("deck"), std::nullopt},
-                 {QStringLiteral("٣"), 3},
+                 {QStringLiteral("٣"), std::nullopt},
+                 {QStringLiteral("1½"), std::nullopt},
+                 {QStringLiteral("2²"), std::nullopt},
+                 {QStringLiteral("12½3"), std::nullopt},
+                 {QStringLiteral("123½"), 123},
                  {QStringLiteral("007"), 7}};
     for (const auto &c : cases)
         EXPECT_EQ(deckIDFromTyped(c.typed), c.stored) << c.typed.toStdString();
