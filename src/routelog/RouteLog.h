@@ -87,7 +87,7 @@ public:
     qint64 nextSeq() const { return nextSeq_; }
     QHash<QUuid, qint64> pressGroups() const { return groups_.pressGroups(); }
     QHash<QUuid, qint64> echoedTotals() const { return groups_.echoedTotals(); }
-    qint64 echoedTotal(const QUuid &press) const { return groups_.echoedTotal(press); }
+    qint64 echoedTotal(const RouteLogPress &run) const { return groups_.echoedTotal(run); }
     // Per slot, the seq of its newest kept route entry.
     QHash<Slot, qint64> newestBySlot() const;
     // From the seq of a kept route entry to the seq of the next route entry on its slot.

@@ -216,7 +216,7 @@ private:
         if (!anyPasses(filter_, press.members))
             return;
         const RouteLogEntry &first = press.members.last();
-        const qint64 echoed = log_.echoedTotal(press.action.id);
+        const qint64 echoed = log_.echoedTotal(press);
         line(first, pressHeader(press, first, echoed));
         for (auto it = press.members.crbegin(); it != press.members.crend(); ++it)
             lines_ << it->clockText + QStringLiteral("    ") + it->body();

@@ -154,8 +154,8 @@ QHash<QUuid, qint64> RouteLogGroups::echoedTotals() const
     return map;
 }
 
-qint64 RouteLogGroups::echoedTotal(const QUuid &press) const
+qint64 RouteLogGroups::echoedTotal(const RouteLogPress &run) const
 {
-    const auto found = pressCounts_.find(press);
-    return found == pressCounts_.end() ? 0 : found->second.echoed;
+    const auto found = pressCounts_.find(run.action.id);
+    return found == pressCounts_.end() ? run.members.size() : found->second.echoed;
 }

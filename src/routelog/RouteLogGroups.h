@@ -55,8 +55,9 @@ public:
     // its runs hold altogether. A press without groups has no key.
     QHash<QUuid, qint64> pressGroups() const;
     QHash<QUuid, qint64> echoedTotals() const;
-    // The route entries the runs of one press hold altogether; 0 when it has none.
-    qint64 echoedTotal(const QUuid &press) const;
+    // The route entries the runs of a run's press hold altogether; the run's own members when the
+    // press is not counted here.
+    qint64 echoedTotal(const RouteLogPress &run) const;
 
     // Files an entry that was just inserted at the newest end; runs of a press or a window
     // share the log's own copy of it.

@@ -130,7 +130,7 @@ private:
         row.first = press.members.last();
         row.members = press.members.size();
         row.outputs = outputs.size();
-        row.echoed = groups_.echoedTotal(press.action.id);
+        row.echoed = groups_.echoedTotal(press);
         row.expected = press.action.expected;
         if (row.first.clockText != newest.clockText)
             row.span = row.first.clockText + QChar(0x2013) + newest.clockText;

@@ -77,6 +77,22 @@ TEST_F(RouteLogRecordingTest, TwinExpectationsMatchOldestFirstAndCreditTheirPres
     EXPECT_EQ(log.expectationCount(), 0);
 }
 
+TEST_F(RouteLogRecordingTest, APressReadsAsEchoedByItsRunsOrByItsOwnMembersWhenNotCounted)
+{
+    RouteLog::Action salvo = action(QStringLiteral("Morning"), RouteLog::Action::Kind::preset);
+    for (int destination : {7, 8})
+        log.expect({.destination = destination, .level = 0, .source = 3, .expectsEcho = true}, salvo);
+    report(7, 3);
+    report(8, 3);
+    ASSERT_FALSE(log.groups().empty());
+    const auto *run = std::get_if<RouteLogPress>(&log.groups().front().value);
+    ASSERT_NE(run, nullptr);
+    const RouteLogPress kept = *run;
+    EXPECT_EQ(log.echoedTotal(kept), 2);
+    log.clear();
+    EXPECT_EQ(log.echoedTotal(kept), 2) << "a press without a count reads as its own members";
+}
+
 // Echoes mostly come back in the order they were sent; those that do not must still find their
 // own expectation, and in-order ones after them, expiry and the next press must be unaffected.
 TEST_F(RouteLogRecordingTest, EchoesOutOfOrderStillMatchTheirOwnExpectations)
