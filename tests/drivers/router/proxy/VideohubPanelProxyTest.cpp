@@ -548,21 +548,27 @@ TEST_F(PanelProxyWorkerTest, OperatorLabelsReplaceAndGiveBackThePanelsNetworkNam
 TEST_F(PanelProxyWorkerTest, NamesAPanelWhileTheSharedPoolIsBusy)
 {
     QThreadPool &shared = *QThreadPool::globalInstance();
-    QSemaphore started;
-    QSemaphore release;
+    // Shared with the blocked work, which may still be waking when the test ends.
+    const auto started = std::make_shared<QSemaphore>();
+    const auto release = std::make_shared<QSemaphore>();
     const int threads = shared.maxThreadCount();
     for (int i = 0; i < threads; ++i) {
-        shared.start([&] {
-            started.release();
-            release.acquire();
+        shared.start([started, release] {
+            started->release();
+            release->acquire();
         });
     }
     struct Releaser {
+        QThreadPool &shared;
         QSemaphore &release;
         int count;
-        ~Releaser() { release.release(count); }
-    } releaser{release, threads};
-    ASSERT_TRUE(started.tryAcquire(threads, 5000));
+        ~Releaser()
+        {
+            release.release(count);
+            shared.waitForDone(5000);
+        }
+    } releaser{shared, *release, threads};
+    ASSERT_TRUE(started->tryAcquire(threads, 5000));
 
     const auto panel = panelFrom(QStringLiteral("127.0.0.1"));
     EXPECT_TRUE(waitUntil(
