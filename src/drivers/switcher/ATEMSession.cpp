@@ -26,6 +26,7 @@ void ATEMSession::beginHandshake()
     declaredDead_ = false;
     session_ = quint16(QRandomGenerator::system()->bounded(0x1000, 0x8000));
     helloSession_ = session_;
+    helloAccepted_ = false;
     localSequence_ = 0;
     channel_.clear();
     transmit(ATEMPacket::handshake(session_));
@@ -80,10 +81,21 @@ void ATEMSession::answerHello(const QByteArray &datagram, quint16 session, quint
 {
     const int status =
         datagram.size() > ATEMPacket::headerSize ? quint8(datagram[ATEMPacket::headerSize]) : 0;
+    const quint16 assigned =
+        quint16(0x8000 | ATEMPacket::readBigEndian(datagram, ATEMPacket::assignedSessionOffset));
+    // A hello is accepted once, and the session that fixed stays. The same acceptance again only
+    // means the switcher missed the acknowledgement; any other answer carrying the hello's id is
+    // not the switcher's and would move the session away from it.
+    if (helloAccepted_) {
+        if (status == ATEMPacket::helloAccepted && assigned == session_)
+            transmit(ATEMPacket::acknowledgement(session, packetId));
+        return;
+    }
     if (status == ATEMPacket::helloAccepted) {
+        helloAccepted_ = true;
         // The answer still carries this side's id; the switcher's own, in bytes 14-15, is used
         // from here on with its top bit set.
-        session_ = quint16(0x8000 | ATEMPacket::readBigEndian(datagram, ATEMPacket::assignedSessionOffset));
+        session_ = assigned;
         lastInbound_ = Clock::monotonicMs();
         isConnected_ = true;
         transmit(ATEMPacket::acknowledgement(session, packetId));

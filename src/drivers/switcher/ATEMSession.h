@@ -143,6 +143,7 @@ private:
     quint16 session_ = 0;
     // The id this side chose for its latest hello; the switcher's answer carries it back.
     quint16 helloSession_ = 0;
+    bool helloAccepted_ = false; // the latest hello was accepted and fixed the session
     quint16 localSequence_ = 0;
     ATEMReliableChannel channel_;
 

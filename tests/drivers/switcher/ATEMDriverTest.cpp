@@ -219,6 +219,26 @@ TEST_F(ATEMDriverTest, LostProgramChangeIsResentAndALostCutIsReported)
                           "part-way — send it again."));
 }
 
+// A second acceptance carrying this side's hello id, with another session in it, is not the
+// switcher's: the session stays where the first acceptance fixed it, and the switcher's own
+// datagrams are still read and acknowledged.
+TEST_F(ATEMDriverTest, ASecondAcceptanceOfTheHelloMovesNothing)
+{
+    connectLive();
+    ASSERT_TRUE(runUntil([&] { return !device.hasUnacknowledged(); }, 1000, 20));
+    QByteArray forged =
+        ATEMPacket::header(ATEMPacket::Flags::hello, 20, device.hellos().last().session, 0, 0);
+    forged.append(8, '\0');
+    forged[12] = char(ATEMPacket::helloAccepted);
+    ATEMPacket::writeBigEndian(forged, 0x0456, ATEMPacket::assignedSessionOffset);
+    device.sendRaw(forged);
+    const quint16 program = device.sendReliable(Fixture::bus("PrgI", 0, 4));
+    ASSERT_TRUE(runUntil([&] { return !all<DriverEvent::RouteChanged>().empty(); }, 1000, 20));
+    EXPECT_EQ(all<DriverEvent::RouteChanged>().front(), (DriverEvent::RouteChanged{0, 0, 4}));
+    ASSERT_TRUE(runUntil([&] { return !device.hasUnacknowledged(); }, 1000, 20));
+    EXPECT_EQ(device.received.last().bytes, ATEMPacket::acknowledgement(0x8123, program));
+}
+
 TEST_F(ATEMDriverTest, RefusedPortThenTheSwitcherComesUp)
 {
     device.dump = Fixture::standardDump();

@@ -353,6 +353,32 @@ TEST_F(SessionTest, DatagramsOfAnotherSessionAreIgnored)
     EXPECT_TRUE(session->giveUpIfSilent()) << "nine seconds without a word of its own";
 }
 
+// A hello is accepted once: the same acceptance again is acknowledged again and changes nothing,
+// and any other answer carrying the hello's id is ignored, until the next hello.
+TEST_F(SessionTest, AHelloFixesTheSessionOnce)
+{
+    session->beginHandshake();
+    const QByteArray answer = helloAnswer();
+    const QByteArray full = helloAnswer(ATEMPacket::helloFull);
+    QByteArray moved = answer;
+    ATEMPacket::writeBigEndian(moved, 0x0456, ATEMPacket::assignedSessionOffset);
+    session->ingest(answer);
+    ASSERT_EQ(session->session(), 0x8123);
+    transmitted.clear();
+    events.clear();
+    for (const QByteArray &again : {moved, full, answer})
+        session->ingest(again);
+    EXPECT_EQ(session->session(), 0x8123);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(transmitted,
+              (QList<QByteArray>{ATEMPacket::acknowledgement(ATEMPacket::readBigEndian(answer, 2), 0)}));
+
+    session->beginHandshake();
+    ASSERT_NE(session->session(), 0x8123);
+    session->ingest(helloAnswer());
+    EXPECT_EQ(session->session(), 0x8123) << "a new hello is accepted anew";
+}
+
 namespace {
 
 // Unnamed SuperSource records, both eligibility bits set, one a datagram's worth at a time.
