@@ -2,6 +2,7 @@
 
 #include "control/RouterController.h"
 #include "ui/compact/PhoneDockRules.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/SymbolIcon.h"
 
 PhoneUndoMenuButton::PhoneUndoMenuButton(RouterController &controller, QObject *parent)
@@ -18,7 +19,7 @@ PhoneUndoMenuButton::PhoneUndoMenuButton(RouterController &controller, QObject *
 void PhoneUndoMenuButton::refresh()
 {
     // A menu item's text treats "&" as a mnemonic mark; labels are shown as they are.
-    setText(PhoneDockRules::undoTitle(controller_).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    setText(vtLiteralMnemonics(PhoneDockRules::undoTitle(controller_)));
     setEnabled(PhoneDockRules::undoAvailable(controller_));
 }
 

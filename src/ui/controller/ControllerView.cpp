@@ -637,7 +637,7 @@ void ControllerView::showLinks()
         int surplus = 0;
         for (const auto &group : groups)
             surplus += int(group.size()) - 1;
-        auto *remove = new QPushButton(removeDuplicatesTitle(surplus));
+        auto *remove = new QPushButton(vtLiteralMnemonics(removeDuplicatesTitle(surplus)));
         remove->setFont(Font::vtFootnote());
         connect(remove, &QPushButton::clicked, this, &ControllerView::removeDuplicates);
         linksLayout_->addWidget(

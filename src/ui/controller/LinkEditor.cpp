@@ -7,6 +7,7 @@
 #include "ui/controller/MappingRowDelegate.h"
 #include "ui/controller/MappingRowListModel.h"
 #include "ui/controller/NumberEntry.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
 #include "ui/design/ScreenTracker.h"
@@ -184,7 +185,7 @@ LinkEditor::LinkEditor(ConnectionStore &store, const RouterConnection &source, c
     column->addWidget(heading(QStringLiteral("What should happen"), form));
     auto *group = new QButtonGroup(this);
     for (LinkRecipe recipe : LinkRecipes::all()) {
-        auto *choice = new QRadioButton(LinkRecipes::title(recipe), form);
+        auto *choice = new QRadioButton(vtLiteralMnemonics(LinkRecipes::title(recipe)), form);
         group->addButton(choice, int(recipe));
         recipes_.append(choice);
         column->addWidget(choice);

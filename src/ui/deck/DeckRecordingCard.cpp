@@ -13,6 +13,7 @@
 #include "ui/deck/RecordNamePreviewRow.h"
 #include "ui/deck/RecordPrefixDraft.h"
 #include "ui/deck/RecordPrefixField.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/SettingRow.h"
 #include "ui/design/SymbolIcon.h"
@@ -257,17 +258,17 @@ void DeckRecordingCard::fillMenu(QMenu &menu, const DeckPanelState &state, const
     auto applyHere = [this, name = *name, captured] { applyFill(name, captured); };
     if (rack && rack->memberIDs.size() >= 2) {
         menu.addSection(QStringLiteral("This deck"));
-        connect(menu.addAction(*name), &QAction::triggered, this, applyHere);
+        connect(menu.addAction(vtLiteralMnemonics(*name)), &QAction::triggered, this, applyHere);
         const qsizetype count = rack->memberIDs.size();
-        menu.addSection(QStringLiteral("All %1 decks in %2").arg(count).arg(rack->name));
-        connect(menu.addAction(*name + QStringLiteral(" — and %1 more").arg(count - 1)), &QAction::triggered,
-                this, [this] {
+        menu.addSection(vtLiteralMnemonics(QStringLiteral("All %1 decks in %2").arg(count).arg(rack->name)));
+        connect(menu.addAction(vtLiteralMnemonics(*name + QStringLiteral(" — and %1 more").arg(count - 1))),
+                &QAction::triggered, this, [this] {
                     if (store_)
                         store_->nameRack(controller_.connection(), Clock::now());
                 });
         return;
     }
-    connect(menu.addAction(*name), &QAction::triggered, this, applyHere);
+    connect(menu.addAction(vtLiteralMnemonics(*name)), &QAction::triggered, this, applyHere);
 }
 
 void DeckRecordingCard::applyFill(const QString &name, const QMap<QString, QString> &config)

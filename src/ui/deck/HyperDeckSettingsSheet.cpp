@@ -547,7 +547,7 @@ void HyperDeckSettingsSheet::addToggle(QFormLayout *form, const QString &label, 
 {
     if (!shown_.contains(key))
         return;
-    auto *toggle = new QCheckBox(label, form->parentWidget());
+    auto *toggle = new QCheckBox(vtLiteralMnemonics(label), form->parentWidget());
     const auto update = [this, toggle, key, lockedWhileRecording] {
         toggle->setChecked(value(key) == u"true");
         toggle->setEnabled(controller_.isConnected() && !(lockedWhileRecording && isRecording()));
@@ -652,7 +652,7 @@ void HyperDeckSettingsSheet::fillFormatMenu()
         menu->addSeparator();
     }
     for (const DeckSettingsRules::FormatMenu::Section &family : formats.families) {
-        menu->addSection(family.title);
+        menu->addSection(vtLiteralMnemonics(family.title));
         for (const auto &entry : family.entries)
             addEntry(menu, entry);
     }

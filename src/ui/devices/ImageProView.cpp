@@ -161,11 +161,6 @@ void setSpokenValue(QWidget *widget, const QString &value)
 }
 
 // Device texts as menu titles: an ampersand is shown, never taken as a shortcut mark.
-QString menuTitle(QString text)
-{
-    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-
 QString newCommandID()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
@@ -461,7 +456,7 @@ void ImageProView::fillSources(QMenu &menu, qint64 aux)
     const ImageProConfig config{controller_.deviceConfig().raw};
     const QString key = Key::aux(aux, QStringLiteral("setSource"));
     for (const qint64 s : config.intList(QStringLiteral("imagePro.source.ids"))) {
-        QAction *item = menu.addAction(menuTitle(ImageProRules::sourceTitle(config, s)));
+        QAction *item = menu.addAction(vtLiteralMnemonics(ImageProRules::sourceTitle(config, s)));
         connect(item, &QAction::triggered, this,
                 [this, key, s] { controller_.setDeviceSetting(key, QString::number(s)); });
     }
@@ -538,7 +533,7 @@ NumberedRows::Row ImageProView::patternRow(qint64 n, QWidget *parent)
 void ImageProView::fillPatterns(QMenu &menu, qint64 aux)
 {
     for (const ImageProRules::Pattern &pattern : ImageProConfig::TestPattern::all()) {
-        QAction *item = menu.addAction(menuTitle(pattern.name));
+        QAction *item = menu.addAction(vtLiteralMnemonics(pattern.name));
         connect(item, &QAction::triggered, this, [this, aux, pattern] {
             choosePattern(aux, ImageProRules::auxName(ImageProConfig{controller_.deviceConfig().raw}, aux),
                           pattern);

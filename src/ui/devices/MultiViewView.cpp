@@ -1,6 +1,7 @@
 #include "ui/devices/MultiViewView.h"
 
 #include "control/RouterController.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
 #include "ui/design/LayoutPicker.h"
@@ -153,7 +154,7 @@ void MultiViewView::fillSources(QMenu &menu, int destination)
     const RouterState &state = controller_.state();
     const auto current = state.source(destination, controller_.primaryLevel());
     for (const Port &port : state.sources) {
-        QAction *item = menu.addAction(port.label);
+        QAction *item = menu.addAction(vtLiteralMnemonics(port.label));
         if (current == port.index)
             item->setIcon(SymbolIcon::icon(QStringLiteral("checkmark")));
         const int source = port.index;

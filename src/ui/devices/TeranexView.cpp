@@ -472,7 +472,7 @@ QWidget *TeranexView::audioCard(TeranexRows &rows)
             [this, output](QMenu &menu) {
                 const auto routed = controller_.state().source(output, controller_.primaryLevel());
                 for (const Port &port : controller_.state().sources) {
-                    QAction *item = menu.addAction(port.label);
+                    QAction *item = menu.addAction(vtLiteralMnemonics(port.label));
                     if (routed == port.index)
                         item->setIcon(SymbolIcon::icon(QStringLiteral("checkmark")));
                     const int source = port.index;

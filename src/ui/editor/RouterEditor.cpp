@@ -4,6 +4,7 @@
 #include "drivers/router/proxy/PanelProxyHost.h"
 #include "registry/ConnectionStore.h"
 #include "ui/adddevice/AddDeviceFlow.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/SymbolView.h"
 #include "ui/design/VTColor.h"
 #include "ui/editor/EditorSections.h"
@@ -234,7 +235,7 @@ void RouterEditor::rebuildButtons()
         delete item;
     layout->addStretch(1);
     for (Control control : controls_) {
-        auto *button = new QPushButton(AddCommit::title(control), buttonRow_);
+        auto *button = new QPushButton(vtLiteralMnemonics(AddCommit::title(control)), buttonRow_);
         button->setAutoDefault(false);
         layout->addWidget(button);
         buttons_.insert(int(control), button);

@@ -331,7 +331,7 @@ QWidget *AnnotationEditorView::toolbarRow()
     const QList<EditorTool> tools = allTools();
     for (int i = 0; i < tools.size(); ++i) {
         const ToolInfo info = infoOf(tools[i]);
-        auto *button = new QPushButton(info.title, row);
+        auto *button = new QPushButton(vtLiteralMnemonics(info.title), row);
         button->setCheckable(true);
         button->setFlat(true);
         button->setFont(Font::vtSupport());
@@ -352,7 +352,8 @@ QWidget *AnnotationEditorView::toolbarRow()
     auto *menu = new QMenu(colorMenu_);
     auto *choices = new QActionGroup(menu);
     for (const Annotation::Color color : annotationColorNames.allCases()) {
-        QAction *action = menu->addAction(colorName(color), this, [this, color] { setColor(color); });
+        QAction *action =
+            menu->addAction(vtLiteralMnemonics(colorName(color)), this, [this, color] { setColor(color); });
         action->setCheckable(true);
         action->setChecked(color == color_);
         choices->addAction(action);

@@ -212,7 +212,7 @@ void DiagnosticsReviewView::addRow(const DiagnosticSection &section)
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    auto *include = new QCheckBox(section.title, body);
+    auto *include = new QCheckBox(vtLiteralMnemonics(section.title), body);
     include->setFont(Font::vtBodyEmphasis());
     column->addWidget(include);
     if (!section.purpose.isEmpty()) {

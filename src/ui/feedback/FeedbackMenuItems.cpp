@@ -1,5 +1,6 @@
 #include "ui/feedback/FeedbackMenuItems.h"
 
+#include "ui/design/DesignModifiers.h"
 #include "ui/feedback/ReportProblemButton.h"
 
 #include <QDesktopServices>
@@ -16,8 +17,8 @@ QString FeedbackMenuItems::title(ReportKind kind)
 void FeedbackMenuItems::fill(QMenu &menu, const Addresses &addresses)
 {
     for (const ReportKind kind : reportKindNames.allCases()) {
-        QAction *item =
-            menu.addAction(title(kind), [kind] { ReportProblemButton::start(kind, ReportContext::menu()); });
+        QAction *item = menu.addAction(vtLiteralMnemonics(title(kind)),
+                                       [kind] { ReportProblemButton::start(kind, ReportContext::menu()); });
         if (kind == ReportKind::bug)
             item->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_B));
     }

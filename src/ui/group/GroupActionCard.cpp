@@ -206,9 +206,10 @@ void GroupMenuButton::fill()
         return;
     for (const GroupMenuSection &section : control->menu->sections) {
         if (section.title)
-            shown->addSection(*section.title);
+            shown->addSection(vtLiteralMnemonics(*section.title));
         for (const GroupAction &option : section.options) {
-            QAction *item = shown->addAction(SymbolIcon::icon(option.symbol), option.title);
+            QAction *item =
+                shown->addAction(SymbolIcon::icon(option.symbol), vtLiteralMnemonics(option.title));
             connect(item, &QAction::triggered, this, [this, option] { view_.press(option); });
         }
     }

@@ -4,6 +4,7 @@
 #include "erase/runner/HyperDeckEraseRunner.h"
 #include "registry/ConnectionStore.h"
 #include "ui/deck/RollingTimecode.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/StatusBadge.h"
 #include "ui/design/SymbolIcon.h"
@@ -417,12 +418,13 @@ void GroupMemberRow::fillMenu()
             menu->addSeparator();
             break;
         case DeviceGroupView::MenuItem::Kind::line:
-            menu->addAction(item.title)->setEnabled(false);
+            menu->addAction(vtLiteralMnemonics(item.title))->setEnabled(false);
             break;
         case DeviceGroupView::MenuItem::Kind::item: {
             QAction *action = item.symbol.isEmpty()
-                ? menu->addAction(item.title)
-                : menu->addAction(SymbolIcon::icon(item.symbol, VTColor::fault), item.title);
+                ? menu->addAction(vtLiteralMnemonics(item.title))
+                : menu->addAction(SymbolIcon::icon(item.symbol, VTColor::fault),
+                                  vtLiteralMnemonics(item.title));
             action->setEnabled(item.enabled);
             const auto run = item.run;
             connect(action, &QAction::triggered, this, [run] {

@@ -3,6 +3,7 @@
 #include "groups/DeviceGroupStore.h"
 #include "groups/RackOrder.h"
 #include "registry/ConnectionStore.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/RouterCard.h"
 #include "ui/design/SymbolIcon.h"
@@ -159,8 +160,7 @@ void GroupMembersCard::fillAddMenu()
     }
     for (const RouterConnection &candidate : offered) {
         const QUuid id = candidate.id;
-        connect(menu->addAction(QString(candidate.name).replace(QLatin1Char('&'), QStringLiteral("&&"))),
-                &QAction::triggered, this,
+        connect(menu->addAction(vtLiteralMnemonics(candidate.name)), &QAction::triggered, this,
                 [this, id] { view_.store().groups().addMember(id, view_.groupID()); });
     }
 }

@@ -181,7 +181,8 @@ void GroupReportCard::fillEarlier()
             QLocale().toString(run.startedAt.toLocalTime().time(), QLocale::ShortFormat) +
             QStringLiteral(" · ") + run.headline();
         const QUuid id = run.id;
-        connect(menu->addAction(title), &QAction::triggered, this, [this, id] { view_.setShownRun(id); });
+        connect(menu->addAction(vtLiteralMnemonics(title)), &QAction::triggered, this,
+                [this, id] { view_.setShownRun(id); });
     }
 }
 

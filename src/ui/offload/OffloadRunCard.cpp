@@ -419,7 +419,7 @@ QToolButton *OffloadRunCard::buildSelectMenu(QWidget *parent)
             menu->addSeparator();
             continue;
         }
-        connect(menu->addAction(title), &QAction::triggered, this,
+        connect(menu->addAction(vtLiteralMnemonics(title)), &QAction::triggered, this,
                 [this, range] { panel_.selectByDate(range); });
     }
     made->setMenu(menu);

@@ -1,6 +1,7 @@
 #include "ui/panel/CompactMenu.h"
 
 #include "control/RouterController.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/ViewServices.h"
 #include "ui/panel/PanelHeaderRow.h"
@@ -75,11 +76,12 @@ void CompactMenu::addRouting(QMenu &items)
     const auto choice = [this, &items](const QString &title,
                                        const QList<std::tuple<QString, QString, bool>> &options,
                                        const std::function<void(int)> &pick) {
-        items.addSection(title);
+        items.addSection(vtLiteralMnemonics(title));
         auto *group = new QActionGroup(&items);
         for (int i = 0; i < options.size(); ++i) {
             const auto &[text, symbol, current] = options[i];
-            QAction *option = items.addAction(SymbolIcon::icon(symbol), text, this, [pick, i] { pick(i); });
+            QAction *option = items.addAction(SymbolIcon::icon(symbol), vtLiteralMnemonics(text), this,
+                                              [pick, i] { pick(i); });
             option->setCheckable(true);
             option->setChecked(current);
             group->addAction(option);
@@ -128,9 +130,8 @@ void CompactMenu::addPresets(QMenu &items)
     // A preset item only asks: the confirmation fires it.
     if (fire_) {
         for (const Salvo &salvo : salvos)
-            items.addAction(SymbolIcon::icon(QStringLiteral("play.fill")),
-                            QString(salvo.name).replace(QLatin1Char('&'), QStringLiteral("&&")), this,
-                            [this, salvo] { fire_(salvo); });
+            items.addAction(SymbolIcon::icon(QStringLiteral("play.fill")), vtLiteralMnemonics(salvo.name),
+                            this, [this, salvo] { fire_(salvo); });
     }
     items.addAction(SymbolIcon::icon(QStringLiteral("rectangle.stack.badge.play")),
                     salvos.isEmpty() ? tr("Presets…") : tr("Manage Presets…"), this,

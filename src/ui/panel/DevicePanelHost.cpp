@@ -407,7 +407,7 @@ void DevicePanelHost::updatePanelMenu(QToolBar *bar)
     const std::optional<SubPanel> active = controller_.activePanel();
     const QString name = active ? active->name : tr("Full Router");
     // A panel's name is shown as written: an ampersand is no mnemonic.
-    panelMenuButton_->setText(QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    panelMenuButton_->setText(vtLiteralMnemonics(name));
     panelMenuButton_->setAccessibleName(name);
     // The compact layout's "More" menu holds the same choice there.
     const bool shown = controller_.isConnected() && controller_.deviceKind() == DeviceKind::router &&

@@ -202,7 +202,8 @@ QWidget *LabelsEditor::importExportSection()
     column->addWidget(header);
     for (int i = 0; i < entries().size(); ++i) {
         const Entry &entry = entries()[i];
-        auto *button = new QPushButton(SymbolIcon::icon(entry.symbol), entry.caption, box);
+        auto *button =
+            new QPushButton(SymbolIcon::icon(entry.symbol), vtLiteralMnemonics(entry.caption), box);
         button->setAutoDefault(false);
         button->setFlat(true);
         button->setStyleSheet(QStringLiteral("text-align: left"));
@@ -262,7 +263,7 @@ void LabelsEditor::fillMenu(QMenu &menu)
             continue;
         if (i == 2 || i == 4)
             menu.addSeparator();
-        menu.addAction(SymbolIcon::icon(entry.symbol), entry.caption, this, entry.action);
+        menu.addAction(SymbolIcon::icon(entry.symbol), vtLiteralMnemonics(entry.caption), this, entry.action);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ui/presets/PanelMenuContent.h"
 
 #include "control/RouterController.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/presets/PresetText.h"
 
@@ -29,7 +30,7 @@ void fill(QMenu &menu, RouterController &controller, const std::function<void()>
     };
     add(SymbolIcon::icon(QStringLiteral("rectangle.grid.3x2")), QObject::tr("Full Router"), std::nullopt);
     for (const SubPanel &panel : controller.panels())
-        add(QIcon(), PresetText::menuText(panel.name), panel.id);
+        add(QIcon(), vtLiteralMnemonics(panel.name), panel.id);
     menu.addSeparator();
     menu.addAction(SymbolIcon::icon(QStringLiteral("plus")), QObject::tr("New Virtual Panel…"), &menu,
                    [onNew] {

@@ -68,12 +68,6 @@ QList<int> lockedDestinations(const SalvoDiff &diff)
     return destinations;
 }
 
-QString menuText(const QString &text)
-{
-    QString escaped = text;
-    return escaped.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-
 QString quoted(const QString &name)
 {
     return QStringLiteral("“") + name + QStringLiteral("”");

@@ -45,9 +45,6 @@ QString newPresetMessage(const RouterController &controller, const std::optional
 QString sourceName(const RouterController &controller, int index);
 QString destinationName(const RouterController &controller, int index);
 
-// A name from a device or the operator as a menu item's text: an ampersand shows as itself
-// instead of marking a shortcut letter.
-QString menuText(const QString &text);
 // Typographic quotes around a name.
 QString quoted(const QString &name);
 

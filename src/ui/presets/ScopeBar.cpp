@@ -286,21 +286,22 @@ void ScopeBar::fillTabMenu(QMenu &menu, const std::optional<QUuid> &panelID)
 
 void ScopeBar::addPanelActions(QMenu &menu, const SubPanel &panel)
 {
-    const QString name = PresetText::menuText(PresetText::quoted(panel.name));
+    const QString name = PresetText::quoted(panel.name);
     menu.addAction(SymbolIcon::icon(QStringLiteral("pencil")),
-                   QStringLiteral("Edit ") + name + QStringLiteral("…"), this, [this, panel] {
+                   vtLiteralMnemonics(QStringLiteral("Edit ") + name + QStringLiteral("…")), this,
+                   [this, panel] {
                        if (actions_.editPanel)
                            actions_.editPanel(panel);
                    });
     menu.addAction(SymbolIcon::icon(QStringLiteral("plus.square.on.square")),
-                   QStringLiteral("Duplicate ") + name, this,
+                   vtLiteralMnemonics(QStringLiteral("Duplicate ") + name), this,
                    [this, panel] { controller_.duplicatePanel(panel); });
-    QAction *remove =
-        menu.addAction(SymbolIcon::icon(QStringLiteral("trash")),
-                       QStringLiteral("Delete ") + name + QStringLiteral("…"), this, [this, panel] {
-                           if (actions_.deletePanel)
-                               actions_.deletePanel(panel);
-                       });
+    QAction *remove = menu.addAction(
+        SymbolIcon::icon(QStringLiteral("trash")),
+        vtLiteralMnemonics(QStringLiteral("Delete ") + name + QStringLiteral("…")), this, [this, panel] {
+            if (actions_.deletePanel)
+                actions_.deletePanel(panel);
+        });
     remove->setObjectName(QStringLiteral("destructive"));
 }
 

@@ -94,7 +94,7 @@ void RouteLogFinderBar::refresh(const RouteLog &log, const std::optional<RouteLo
     if (reshaped)
         picker_->setItems(VTSegment::titled(titles));
     for (qsizetype i = 0; i < titles.size(); ++i)
-        picker_->setTitle(int(i), titles.at(i));
+        picker_->setTitle(int(i), vtLiteralMnemonics(titles.at(i)));
     titles_ = titles;
     picker_->setCurrent(int(choices_.indexOf(origin)));
     menuButton_->setText(RouteLogViewText::originShortName(origin));
@@ -117,7 +117,7 @@ void RouteLogFinderBar::rebuildMenu()
     menu->clear();
     auto *choices = new QActionGroup(menu);
     for (qsizetype i = 0; i < choices_.size(); ++i) {
-        QAction *action = menu->addAction(titles_.value(i));
+        QAction *action = menu->addAction(vtLiteralMnemonics(titles_.value(i)));
         action->setCheckable(true);
         action->setChecked(choices_.at(i) == origin_);
         choices->addAction(action);

@@ -708,7 +708,7 @@ void RouteLogSheet::fillCopyMenu(QMenu &menu)
     menu.clear();
     const auto item = [this, &menu](const QString &title, bool enabled,
                                     const std::function<QString()> &make) {
-        QAction *action = menu.addAction(title);
+        QAction *action = menu.addAction(vtLiteralMnemonics(title));
         action->setEnabled(enabled);
         connect(action, &QAction::triggered, this, [this, make] { copyToClipboard(make()); });
     };

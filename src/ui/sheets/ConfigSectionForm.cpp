@@ -43,8 +43,9 @@ ConfigSectionForm::ConfigSectionForm(const Texts &texts, const ConfigTransferSer
     auto *rows = new QVBoxLayout;
     rows->setSpacing(8);
     for (int section = 0; section < 5; ++section) {
-        auto *toggle =
-            new QCheckBox(rowTitles.at(section) + QStringLiteral(" (%1)").arg(counts.at(section)), this);
+        auto *toggle = new QCheckBox(
+            vtLiteralMnemonics(rowTitles.at(section) + QStringLiteral(" (%1)").arg(counts.at(section))),
+            this);
         // An empty section is shown off and left as it is in the selection.
         toggle->setChecked(counts.at(section) != 0);
         toggle->setEnabled(counts.at(section) != 0);

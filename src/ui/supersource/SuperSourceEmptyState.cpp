@@ -37,7 +37,7 @@ void SuperSourceEmptyState::setDescription(const QString &text)
 
 QPushButton *SuperSourceEmptyState::addAction(const QString &title)
 {
-    auto *button = new QPushButton(title);
+    auto *button = new QPushButton(vtLiteralMnemonics(title));
     button->setAutoDefault(false);
     auto *column = static_cast<QVBoxLayout *>(layout());
     column->insertWidget(column->count() - 1, button, 0, Qt::AlignHCenter);

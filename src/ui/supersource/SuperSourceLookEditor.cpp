@@ -60,7 +60,7 @@ VTSegment *segmented(const QStringList &titles, const QString &name)
 
 QCheckBox *smallSwitch(const QString &title)
 {
-    auto *box = new QCheckBox(title);
+    auto *box = new QCheckBox(vtLiteralMnemonics(title));
     box->setFont(Font::vtFootnote());
     return box;
 }

@@ -5,6 +5,7 @@
 #include "drivers/switcher/supersource/SuperSourceHistory.h"
 #include "drivers/switcher/supersource/SuperSourceLayoutStore.h"
 #include "registry/ConnectionStore.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
 #include "ui/design/PanelPage.h"
@@ -347,7 +348,7 @@ void SuperSourceView::fillChipMenu(SuperSourceBoxChip *chip)
     menu->addSection(tr("Source"));
     auto *sources = new QActionGroup(menu);
     const auto addSource = [&](const QString &title, qint64 value) {
-        QAction *action = menu->addAction(title);
+        QAction *action = menu->addAction(vtLiteralMnemonics(title));
         action->setCheckable(true);
         action->setChecked(box.source.value_or(-1) == value);
         sources->addAction(action);

@@ -60,7 +60,8 @@ protected:
         // A popup owned by the row: a nested event loop could outlive the row it was opened on.
         auto *menu = new QMenu(this);
         menu->setAttribute(Qt::WA_DeleteOnClose);
-        QAction *remove = menu->addAction(SymbolIcon::icon(QStringLiteral("trash")), deleteTitle_);
+        QAction *remove =
+            menu->addAction(SymbolIcon::icon(QStringLiteral("trash")), vtLiteralMnemonics(deleteTitle_));
         // The removal rebuilds the list this row is in: it runs once the menu has closed.
         connect(
             remove, &QAction::triggered, this, [this] { remove_(); }, Qt::QueuedConnection);
