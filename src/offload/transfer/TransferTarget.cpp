@@ -1,7 +1,6 @@
 #include "offload/transfer/TransferTarget.h"
 
 #include "core/ServerPassword.h"
-#include "core/TextRules.h"
 #include "offload/transfer/FTPDestination.h"
 #include "offload/transfer/MountTable.h"
 #include "offload/transfer/ShareMounter.h"
@@ -43,6 +42,16 @@ QString expandTilde(const QString &path)
     return home.isEmpty() ? path : home + (slash < 0 ? QString() : path.mid(slash));
 }
 
+// "//op@nas/media" names a server and its user, as "smb://op@nas/media" does.
+bool namesUserOnServer(const QString &text)
+{
+    if (!text.startsWith(u"//"))
+        return false;
+    const QStringView rest = QStringView(text).sliced(2);
+    const qsizetype slash = rest.indexOf(u'/');
+    return rest.first(slash < 0 ? rest.size() : slash).contains(u'@');
+}
+
 // A path on this computer: "/…", "~…", "file://…" or "file:/…", without the "file:" part.
 std::optional<QString> localPath(const QString &text, const QString &lower)
 {
@@ -50,7 +59,7 @@ std::optional<QString> localPath(const QString &text, const QString &lower)
         return text.mid(7);
     if (lower.startsWith(u"file:/"))
         return text.mid(5);
-    if (text.startsWith(u'~') || text.startsWith(u'/'))
+    if (text.startsWith(u'~') || (text.startsWith(u'/') && !namesUserOnServer(text)))
         return text;
     return std::nullopt;
 }
@@ -130,7 +139,7 @@ std::optional<TransferTarget::Address> TransferTarget::parse(const QString &type
 {
     // "user:password@server" keeps the user and drops the password: the address is shown, logged
     // and copied into diagnostics.
-    const QString text = trimSpacesAndTabs(ServerPassword::lift(typed).text);
+    const QString text = ServerPassword::trimmed(ServerPassword::lift(typed).text);
     if (text.isEmpty())
         return std::nullopt;
     const QString lower = text.toLower();

@@ -79,6 +79,15 @@ TEST(TransferTargetAddresses, ParseTable)
         {QStringLiteral("smb://:445/Media"), std::nullopt},
         {QStringLiteral("smb:///"), std::nullopt},
         {QStringLiteral("  "), std::nullopt},
+        // A server's user after two slashes, a password holding "/", and what a paste brings along.
+        {QStringLiteral("//op@nas/media"), Address{"smb", "op@nas", std::nullopt, "media", ""}},
+        {QStringLiteral("//op:pw@nas:445/media/Day 1"), Address{"smb", "op@nas", 445, "media", "Day 1"}},
+        {QStringLiteral("//srv/clips"), Address{"file", "", std::nullopt, "//srv/clips", ""}},
+        {QStringLiteral("smb://op:Sw0rd/fish@nas/media"),
+         Address{"smb", "op@nas", std::nullopt, "media", ""}},
+        {QStringLiteral("\u200Bsmb://op:pw@nas/media\u00A0"),
+         Address{"smb", "op@nas", std::nullopt, "media", ""}},
+        {QStringLiteral("\uFEFF/srv/clips\r\n"), Address{"file", "", std::nullopt, "/srv/clips", ""}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(TransferTarget::parse(c.text), c.address) << qPrintable(c.text);
