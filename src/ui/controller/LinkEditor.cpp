@@ -87,6 +87,14 @@ QWidget *warningLine(const QString &text, QWidget *parent)
     return box;
 }
 
+// An empty warning line placed in `into`; its text is set, and its line shown, when there is a warning.
+WrapLabel *warningText(QWidget *parent, QLayout *into)
+{
+    QWidget *line = warningLine(QString(), parent);
+    into->addWidget(line);
+    return line->findChild<WrapLabel *>();
+}
+
 QString sourceLabel(const Port &port)
 {
     const QString label = trimSpacesAndTabs(port.label);
@@ -304,16 +312,13 @@ LinkEditor::LinkEditor(ConnectionStore &store, const RouterConnection &source, c
     passThrough_->setFont(Font::vtFootnote());
     connect(passThrough_, &QCheckBox::toggled, model_, &LinkEditorModel::setPassesThroughUnmapped);
     mappingColumn->addWidget(passThrough_);
-    passWarning_ = wrapped(QString(), Font::vtFootnote(), VTColor::warning, mapping_);
-    mappingColumn->addWidget(passWarning_);
+    passWarning_ = warningText(mapping_, mappingColumn);
     column->addWidget(mapping_);
     footer_ = wrapped(QString(), Font::vtFootnote(), SystemColor::secondaryLabel, form);
     column->addWidget(footer_);
-    legacy_ = wrapped(QString(), Font::vtFootnote(), VTColor::warning, form);
-    column->addWidget(legacy_);
-    warning_ = wrapped(QString(), Font::vtFootnote(), VTColor::warning, form);
+    legacy_ = warningText(form, column);
+    warning_ = warningText(form, column);
     warning_->setAccessibleName(QStringLiteral("Warning"));
-    column->addWidget(warning_);
 
     // Name
     column->addSpacing(8);
@@ -393,7 +398,7 @@ void LinkEditor::refresh()
     showComingIn();
     showMapping();
     const auto warning = model_->warning();
-    warning_->setVisible(warning.has_value());
+    warning_->parentWidget()->setVisible(warning.has_value());
     warning_->setText(warning.value_or(QString()));
     save_->setEnabled(!warning);
     watchSwitcher();
@@ -598,11 +603,11 @@ void LinkEditor::showMapping()
         passThrough_->setChecked(model_->link().passesThroughUnmapped);
     }
     const auto passWarning = model_->passThroughWarning();
-    passWarning_->setVisible(passWarning.has_value());
+    passWarning_->parentWidget()->setVisible(passWarning.has_value());
     passWarning_->setText(passWarning.value_or(QString()));
     footer_->setText(model_->mappingFooterText());
     const auto legacy = model_->legacyIgnoreNote();
-    legacy_->setVisible(legacy.has_value());
+    legacy_->parentWidget()->setVisible(legacy.has_value());
     legacy_->setText(legacy.value_or(QString()));
 
     routerSources_ = model_->routerSources();

@@ -2,6 +2,7 @@
 
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
+#include "ui/design/SymbolView.h"
 #include "ui/design/VTColor.h"
 #include "ui/devices/DeviceStyle.h"
 
@@ -33,10 +34,18 @@ CommandRow::CommandRow(const CustomCommand &command, QWidget *parent)
     QFont mono = Font::vtFootnote();
     mono.setFamily(DesignFonts::monospacedFamily());
     preview_->setFont(mono);
-    for (QLabel *line : {name_, preview_}) {
-        line->setAttribute(Qt::WA_TransparentForMouseEvents);
-        label->addWidget(line);
-    }
+    // A payload that does not encode shows the warning symbol before "Invalid".
+    invalidMark_ = new SymbolView(QStringLiteral("exclamationmark.triangle"), QFontMetrics(mono).ascent(),
+                                  VTColor::fault, send_);
+    invalidMark_->setAccessibleName(QStringLiteral("Payload won't encode"));
+    auto *previewLine = new QHBoxLayout;
+    previewLine->setSpacing(4);
+    previewLine->addWidget(invalidMark_);
+    previewLine->addWidget(preview_, 1);
+    for (QWidget *part : std::initializer_list<QWidget *>{name_, preview_, invalidMark_})
+        part->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label->addWidget(name_);
+    label->addLayout(previewLine);
     send_->setMinimumHeight(label->sizeHint().height());
     row->addWidget(send_, 1);
     more_ = new QToolButton(this);
@@ -68,10 +77,10 @@ void CommandRow::setCommand(const CustomCommand &command, bool connected)
     command_ = command;
     const bool encodes = command.wireBytes().has_value();
     DeviceStyle::setElided(name_, command.name);
-    DeviceStyle::setElided(preview_, encodes ? command.previewDescription() : QStringLiteral("⚠ Invalid"));
+    DeviceStyle::setElided(preview_, encodes ? command.previewDescription() : QStringLiteral("Invalid"));
+    invalidMark_->setVisible(!encodes);
     DeviceStyle::tone(preview_, encodes ? SystemColor::tertiaryLabel : VTColor::fault, !encodes);
-    preview_->setAccessibleName(encodes ? command.previewDescription()
-                                        : QStringLiteral("Payload won't encode, Invalid"));
+    preview_->setAccessibleName(encodes ? command.previewDescription() : QStringLiteral("Invalid"));
     send_->setAccessibleName(command.name);
     send_->setEnabled(connected && encodes);
     more_->setAccessibleName(QStringLiteral("More actions for ") + command.name);

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QLabel;
+class SymbolView;
 class QPushButton;
 class QToolButton;
 
@@ -35,5 +36,6 @@ private:
     QPushButton *send_;
     QLabel *name_;
     QLabel *preview_;
+    SymbolView *invalidMark_;
     QToolButton *more_;
 };

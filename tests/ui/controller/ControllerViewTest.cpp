@@ -23,6 +23,7 @@
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/SheetPresenter.h"
+#include "ui/design/SymbolView.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/ThemeManager.h"
 #include "ui/design/TypeScale.h"
@@ -291,6 +292,34 @@ TEST_F(ControllerViewTest, ConfirmedDeleteClearsLampsBeforeTheFileChanges)
     EXPECT_TRUE(clearedFirst);
     EXPECT_TRUE(store->links().links().isEmpty());
     EXPECT_NE(linksFile(), before);
+}
+
+// The editor's warnings each carry the warning symbol beside their text.
+TEST_F(ControllerViewTest, TheEditorsWarningsCarryTheirSymbol)
+{
+    programTally({{1, 1}});
+    makeView();
+    DeviceLink route;
+    route.trigger = DeviceLink::ControllerSelection{panel.id};
+    route.action = DeviceLink::Route{hub.id, 1, 0};
+    route.mapping = {{3, 7}};
+    route.passesThroughUnmapped = false;
+    view->openEditor(route);
+    auto *editor = qobject_cast<LinkEditor *>(view->presenter()->dialog());
+    ASSERT_NE(editor, nullptr);
+    turn();
+    WrapLabel *note = nullptr;
+    for (WrapLabel *label : editor->findChildren<WrapLabel *>())
+        if (label->text().startsWith(u"This link used to ignore"))
+            note = label;
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisibleTo(editor));
+    const auto marks = note->parentWidget()->findChildren<SymbolView *>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(marks.size(), 1);
+    EXPECT_EQ(marks.first()->symbol(), "exclamationmark.triangle");
+    EXPECT_TRUE(marks.first()->isVisibleTo(editor));
+    EXPECT_EQ(editor->warningLabel()->parentWidget()->findChildren<SymbolView *>().size(), 1);
+    EXPECT_FALSE(editor->warningLabel()->parentWidget()->isVisibleTo(editor)) << "no warning, no symbol";
 }
 
 TEST_F(ControllerViewTest, TheEditorCancelsWithoutWritingAndSavesWithReturnKeptInItsField)

@@ -3,6 +3,7 @@
 #include "DevicePanelRig.h"
 #include "groups/CommandStore.h"
 #include "ui/design/SheetPresenter.h"
+#include "ui/design/SymbolView.h"
 #include "ui/devices/CommandRow.h"
 #include "ui/devices/CustomCommandEditor.h"
 #include "ui/devices/CustomDeviceView.h"
@@ -146,6 +147,31 @@ TEST_F(CustomPanel, ACommandReachesTheDeviceByteForByteAndItsAnswerIsShown)
     const int resets = panel->transcriptResets();
     screenshot(panel, "custom");
     EXPECT_EQ(panel->transcriptResets(), resets);
+}
+
+// A payload that does not encode reads "Invalid" after the warning symbol, in the fault ink.
+TEST_F(CustomPanel, AnInvalidPayloadShowsTheWarningSymbol)
+{
+    CustomCommand broken;
+    broken.name = "Broken";
+    broken.encoding = CustomCommand::Encoding::hex;
+    broken.payload = "ZZ";
+    ASSERT_FALSE(broken.wireBytes());
+    CommandRow row(broken);
+    row.setCommand(broken, true);
+    row.show();
+    EXPECT_EQ(row.previewLabel()->text(), "Invalid");
+    const auto marks = row.sendButton()->findChildren<SymbolView *>();
+    ASSERT_EQ(marks.size(), 1);
+    EXPECT_EQ(marks.first()->symbol(), "exclamationmark.triangle");
+    EXPECT_EQ(marks.first()->accessibleName(), "Payload won't encode");
+    EXPECT_TRUE(marks.first()->isVisible());
+    EXPECT_LT(marks.first()->x(), row.previewLabel()->x()) << "the symbol comes first";
+    EXPECT_FALSE(row.sendButton()->isEnabled());
+    CustomCommand fine = broken;
+    fine.payload = "0D";
+    row.setCommand(fine, true);
+    EXPECT_FALSE(marks.first()->isVisible());
 }
 
 TEST_F(CustomPanel, AddEditDuplicateAndDeleteGoThroughTheStore)
