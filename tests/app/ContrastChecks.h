@@ -2,20 +2,24 @@
 
 #include "support/ContrastProbe.h"
 #include "ui/design/VTSegment.h"
+#include "ui/design/VTSegmentButton.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QLabel>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
 // Contrast read from the window's own pixels, as the operator sees them: every segmented control's
-// selected segment against its neighbours and its title on it, and every check box's and radio
-// button's indicator against what it is drawn on.
+// selected segment against its neighbours and its title on it, every check box's and radio
+// button's indicator against what it is drawn on, and every text on a filled control against its
+// fill.
 namespace ContrastChecks {
 
 inline QString nameOf(const QWidget *widget)
@@ -23,6 +27,8 @@ inline QString nameOf(const QWidget *widget)
     if (const auto *button = qobject_cast<const QAbstractButton *>(widget);
         button && !button->text().isEmpty())
         return button->text();
+    if (const auto *label = qobject_cast<const QLabel *>(widget); label && !label->text().isEmpty())
+        return label->text();
     return widget->accessibleName();
 }
 
@@ -108,6 +114,70 @@ inline int expectIndicatorsStandOut(QWidget *root)
         }
         const QSignalBlocker quiet(button);
         button->setChecked(was);
+    }
+    return read;
+}
+
+// A surface tinted with a hue, as a badge, chip, pill or accent-filled button is, rather than one of
+// the greys of windows, cards and plain buttons.
+inline bool tinted(const QColor &colour)
+{
+    return colour.toHsv().hsvSaturationF() > 0.15;
+}
+
+inline bool hasShownChildren(const QWidget *widget)
+{
+    for (const QWidget *child : widget->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child->isVisible() && !child->isWindow())
+            return true;
+    }
+    return false;
+}
+
+// A button with words on it (segments have their own check), or anything drawn whole on a tinted
+// fill: a badge, chip, pill or toast.
+inline bool carriesText(const QWidget *widget)
+{
+    const auto *button = qobject_cast<const QAbstractButton *>(widget);
+    if (!button || qobject_cast<const QCheckBox *>(button) || qobject_cast<const QRadioButton *>(button) ||
+        qobject_cast<const VTSegmentButton *>(button))
+        return false;
+    if (const auto *tool = qobject_cast<const QToolButton *>(button);
+        tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull())
+        return false;
+    return !button->text().trimmed().isEmpty();
+}
+
+// A label's words, or what a drawn badge or pill says of itself.
+inline bool saysSomething(const QWidget *widget)
+{
+    if (const auto *label = qobject_cast<const QLabel *>(widget))
+        return !label->text().trimmed().isEmpty() && label->pixmap().isNull();
+    return !widget->accessibleName().isEmpty();
+}
+
+// Every text on a filled control reaches the text contrast against the colour most of the control
+// shows: its fill.
+inline int expectFilledTextsReadable(QWidget *root)
+{
+    int read = 0;
+    for (QWidget *widget : root->findChildren<QWidget *>()) {
+        if (!shown(widget) || widget->isWindow())
+            continue;
+        const bool words = carriesText(widget);
+        if (!words && (hasShownChildren(widget) || qobject_cast<QAbstractButton *>(widget)))
+            continue;
+        const QImage shot = shotOf(widget);
+        const QRect inside = shot.rect().adjusted(2, 2, -2, -2);
+        if (inside.isEmpty())
+            continue;
+        const QColor fill = ContrastProbe::commonColour(shot, inside);
+        if (!words && !(tinted(fill) && saysSomething(widget)))
+            continue;
+        ++read;
+        EXPECT_GE(ContrastProbe::strongestAgainst(shot, inside, fill), Contrast::text)
+            << widget->metaObject()->className() << " \"" << nameOf(widget).toStdString() << "\" on "
+            << fill.name().toStdString();
     }
     return read;
 }

@@ -1,5 +1,6 @@
 #include "ui/camera/HoldButton.h"
 
+#include "ui/design/Contrast.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolGlyph.h"
 #include "ui/design/SymbolIcon.h"
@@ -97,7 +98,7 @@ void HoldButton::paintEvent(QPaintEvent *)
                              : VTColor::withAlpha(SystemColors::current(SystemColor::quaternaryLabel), 0.35);
     const QColor border = stop ? VTColor::withAlpha(fault, 0.5)
                                : VTColor::withAlpha(SystemColors::current(SystemColor::separator), 0.7);
-    const QColor tint = stop ? fault : SystemColors::current(SystemColor::accent);
+    const QColor tint = Contrast::readableOn(stop ? fault : SystemColors::current(SystemColor::accent), fill);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
     shape.addRoundedRect(box, 10, 10);

@@ -1,5 +1,6 @@
 #include "ui/deck/DeckButton.h"
 
+#include "ui/design/Contrast.h"
 #include "ui/design/DesignEnv.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/VTColor.h"
@@ -44,8 +45,8 @@ void DeckButton::paintEvent(QPaintEvent *)
     const QRectF plate = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath path;
     path.addRoundedRect(plate, 10, 10);
-    painter.fillPath(path,
-                     lit_ ? VTColor::withAlpha(tint, 0.22) : env.color(SystemColor::quaternaryLabel, 0.35));
+    const QColor fill = lit_ ? VTColor::withAlpha(tint, 0.22) : env.color(SystemColor::quaternaryLabel, 0.35);
+    painter.fillPath(path, fill);
     QColor outline = lit_ ? VTColor::withAlpha(tint, 0.6)
         : alwaysTinted_   ? VTColor::withAlpha(ink, 0.45)
                           : env.color(SystemColor::separator, 0.7);
@@ -53,7 +54,10 @@ void DeckButton::paintEvent(QPaintEvent *)
         outline = env.color(SystemColor::accent);
     painter.setPen(QPen(outline, 1));
     painter.drawPath(path);
-    const QColor glyph = lit_ ? tint : alwaysTinted_ ? ink : env.color(SystemColor::label);
+    const QColor glyph = Contrast::readableOn(lit_                ? tint
+                                                  : alwaysTinted_ ? ink
+                                                                  : env.color(SystemColor::label),
+                                              fill, env.color(SystemColor::windowBackground));
     const QPixmap pixmap = SymbolIcon::pixmap(
         symbol_, 15, isEnabled() ? glyph : VTColor::withAlpha(glyph, 0.35), devicePixelRatioF());
     const QSizeF size = QSizeF(pixmap.size()) / pixmap.devicePixelRatio();

@@ -155,7 +155,7 @@ DeckDisksCard::DeckDisksCard(RouterController &controller, QWidget *parent)
     head->addWidget(erase_);
     head->addWidget(settings_);
     erase_->setPopupMode(QToolButton::InstantPopup);
-    erase_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    vtNoMenuIndicator(erase_);
     auto *menu = new QMenu(erase_);
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
         menu->clear();

@@ -95,7 +95,7 @@ DeckRecordingCard::DeckRecordingCard(RouterController &controller, ConnectionSto
     prefixRow->addWidget(field_);
     prefixRow->addWidget(fill_);
     fill_->setPopupMode(QToolButton::InstantPopup);
-    fill_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    vtNoMenuIndicator(fill_);
     auto *menu = new QMenu(fill_);
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
         menu->clear();

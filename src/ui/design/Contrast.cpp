@@ -1,5 +1,6 @@
 #include "ui/design/Contrast.h"
 
+#include "ui/design/SystemColor.h"
 #include "ui/design/VTColor.h"
 
 #include <cmath>
@@ -34,4 +35,23 @@ QColor Contrast::readableFill(const QColor &fill, const QColor &ink, double leas
     for (int step = 1; step <= 50 && ratio(result, ink) < least; ++step)
         result = VTColor::mixOklab(fill, away, step / 50.0);
     return result;
+}
+
+QColor Contrast::over(const QColor &color, const QColor &ground)
+{
+    const double a = color.alphaF();
+    return QColor::fromRgbF(color.redF() * a + ground.redF() * (1 - a),
+                            color.greenF() * a + ground.greenF() * (1 - a),
+                            color.blueF() * a + ground.blueF() * (1 - a));
+}
+
+QColor Contrast::readableOn(const QColor &ink, const QColor &fill, const QColor &ground)
+{
+    const QColor surface = over(fill, over(ground, Qt::white));
+    return readableFill(over(ink, surface), surface, text * 1.1);
+}
+
+QColor Contrast::readableOn(const QColor &ink, const QColor &fill)
+{
+    return readableOn(ink, fill, SystemColors::current(SystemColor::windowBackground));
 }

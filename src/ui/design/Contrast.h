@@ -17,4 +17,12 @@ double ratio(const QColor &a, const QColor &b);
 // `fill` taken just far enough away from `ink` (toward black under a light ink, toward white under
 // a dark one) that `ink` on it reaches `least`.
 QColor readableFill(const QColor &fill, const QColor &ink, double least);
+// `color` laid over `ground`: what a translucent colour shows as, opaque.
+QColor over(const QColor &color, const QColor &ground);
+// A label or glyph in `ink` on a control filled with `fill` over `ground` (both may be
+// translucent): the ink taken just far enough from the fill that text reads on it, with a little to
+// spare for the edges of small type.
+QColor readableOn(const QColor &ink, const QColor &fill, const QColor &ground);
+// The same on the window's ground in the current scheme.
+QColor readableOn(const QColor &ink, const QColor &fill);
 } // namespace Contrast

@@ -1,7 +1,11 @@
 #include "ui/design/DesignModifiers.h"
 
+#include "ui/design/AccessibilitySettings.h"
+#include "ui/design/Contrast.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
+#include "ui/design/ThemeManager.h"
+#include "ui/design/VTButtonLook.h"
 #include "ui/design/VTColor.h"
 
 #include <QAbstractButton>
@@ -211,6 +215,47 @@ void inkIcon(QAbstractButton *button)
     button->setProperty(glassInkedIcon, icon.cacheKey());
 }
 
+// A follower that restyles the button on every scheme change; the earlier one of the same name
+// goes, so followers do not pile up when views restyle their buttons on every state change.
+void followStyle(QAbstractButton *button, const QString &name, const std::function<void()> &apply)
+{
+    qDeleteAll(button->findChildren<QObject *>(name, Qt::FindDirectChildrenOnly));
+    auto *follower = new QObject(button);
+    follower->setObjectName(name);
+    followAppearance(follower, apply);
+}
+
+void fillPalette(QAbstractButton *button, const QColor &tint)
+{
+    QPalette palette = button->palette();
+    const QColor white = SystemColors::current(SystemColor::white);
+    const QColor fill = vtProminentFill(tint);
+    palette.setColor(QPalette::Button, fill);
+    palette.setColor(QPalette::ButtonText, white);
+    // A button that cannot act must not look ready to: disabled, its fill fades toward the
+    // window and its label dims.
+    palette.setColor(QPalette::Disabled, QPalette::Button,
+                     VTColor::mixOklab(fill, SystemColors::current(SystemColor::windowBackground), 0.6));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, VTColor::withAlpha(white, 0.7));
+    button->setPalette(palette);
+    inkIcon(button);
+}
+
+// A label in `hue` taken just far enough from the button's fill to be read on it. A fill the view
+// gave stays; otherwise the scheme's, which a scheme switch may not have handed the button yet.
+void tintPalette(QAbstractButton *button, const QColor &hue)
+{
+    QPalette palette = button->palette();
+    const QColor ink = palette.isBrushSet(QPalette::Active, QPalette::Button)
+        ? Contrast::readableOn(hue, palette.color(QPalette::Active, QPalette::Button))
+        : vtTintedLabel(hue);
+    palette.setColor(QPalette::ButtonText, ink);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText,
+                     SystemColors::current(SystemColor::tertiaryLabel));
+    button->setPalette(palette);
+    inkIcon(button);
+}
+
 } // namespace
 
 void vtGlassButtonStyle(QWidget *view, bool prominent, std::optional<SystemColor> tint)
@@ -221,34 +266,60 @@ void vtGlassButtonStyle(QWidget *view, bool prominent, std::optional<SystemColor
     for (QAbstractButton *button : buttons) {
         if (auto *tool = qobject_cast<QToolButton *>(button))
             tool->setAutoRaise(false);
-        // Views restyle their buttons on every state change: the earlier style's follower goes,
-        // so followers do not pile up over a session.
-        qDeleteAll(
-            button->findChildren<QObject *>(QStringLiteral("vtGlassStyle"), Qt::FindDirectChildrenOnly));
-        auto *follower = new QObject(button);
-        follower->setObjectName(QStringLiteral("vtGlassStyle"));
-        followAppearance(follower, [button, prominent, tint] {
-            QPalette palette = button->palette();
+        followStyle(button, QStringLiteral("vtGlassStyle"), [button, prominent, tint] {
             const QColor hue = SystemColors::current(tint.value_or(SystemColor::accent));
-            // A button that cannot act must not look ready to: disabled, its fill fades toward the
-            // window and its label dims.
             if (prominent) {
-                const QColor white = SystemColors::current(SystemColor::white);
-                palette.setColor(QPalette::Button, hue);
-                palette.setColor(QPalette::ButtonText, white);
-                palette.setColor(
-                    QPalette::Disabled, QPalette::Button,
-                    VTColor::mixOklab(hue, SystemColors::current(SystemColor::windowBackground), 0.6));
-                palette.setColor(QPalette::Disabled, QPalette::ButtonText, VTColor::withAlpha(white, 0.7));
-            } else {
-                palette.setColor(QPalette::ButtonText, hue);
-                palette.setColor(QPalette::Disabled, QPalette::ButtonText,
-                                 SystemColors::current(SystemColor::tertiaryLabel));
+                fillPalette(button, hue);
+                return;
             }
-            button->setPalette(palette);
-            inkIcon(button);
+            tintPalette(button, hue);
         });
     }
+}
+
+QColor vtProminentFill(const QColor &tint)
+{
+    return Contrast::readableFill(tint, SystemColors::current(SystemColor::white), Contrast::text * 1.1);
+}
+
+QColor vtTintedLabel(const QColor &hue)
+{
+    const QPalette scheme = SystemColors::palette(ThemeManager::shared().scheme(),
+                                                  AccessibilitySettings::shared().increasedContrast());
+    return Contrast::readableOn(hue, scheme.color(QPalette::Button));
+}
+
+void vtFilledButton(QAbstractButton *button, const QColor &tint)
+{
+    if (button->property("vtFill") == QVariant(tint))
+        return;
+    button->setProperty("vtFill", tint);
+    fillPalette(button, tint);
+}
+
+void vtDestructiveButton(QAbstractButton *button)
+{
+    button->setProperty("destructive", true);
+    followStyle(button, QStringLiteral("vtDestructiveStyle"), [button] {
+        tintPalette(button, VTColor::ink(VTColor::fault, ThemeManager::shared().scheme()));
+    });
+}
+
+void vtDestructiveAction(QAction *action)
+{
+    action->setProperty("destructive", true);
+}
+
+bool vtIsDestructive(const QObject *control)
+{
+    // Older menus name the action instead.
+    return control->property("destructive").toBool() || control->objectName() == QLatin1String("destructive");
+}
+
+void vtNoMenuIndicator(QAbstractButton *button)
+{
+    button->setProperty(VTButtonLook::noMenuIndicator, true);
+    button->updateGeometry();
 }
 
 #include "moc_DesignModifiers.cpp"

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QAbstractButton;
+class QAction;
 class QLabel;
 class QMenu;
 class QMessageBox;
@@ -93,3 +94,21 @@ void vtCopyableAddress(QLabel *label, const QString &address);
 // label; plain: the bordered button with its label in the tint (the accent unless given). Applied
 // to a button, or to every button inside a widget.
 void vtGlassButtonStyle(QWidget *view, bool prominent, std::optional<SystemColor> tint = std::nullopt);
+// The fill of a prominent button in `tint`: the tint taken just dark enough (or light enough) that
+// its white label reads.
+QColor vtProminentFill(const QColor &tint);
+// The label of a plain bordered button in `hue`: the hue taken just far enough from the scheme's
+// button fill to be read on it.
+QColor vtTintedLabel(const QColor &hue);
+// The prominent look in a colour of the view's own (a device's accent): the fill taken just dark
+// enough (or light enough) that its white label reads.
+void vtFilledButton(QAbstractButton *button, const QColor &tint);
+// A button whose action destroys something (delete, remove, erase, clear): its label in the fault
+// colour, as readable on its fill as any label.
+void vtDestructiveButton(QAbstractButton *button);
+// A menu item whose action destroys something, worded in the fault colour.
+void vtDestructiveAction(QAction *action);
+// Whether a button or menu action was marked as destroying something.
+bool vtIsDestructive(const QObject *control);
+// A menu button whose view draws its own menu mark, so the style adds no chevron.
+void vtNoMenuIndicator(QAbstractButton *button);

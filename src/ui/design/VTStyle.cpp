@@ -1,14 +1,26 @@
 #include "ui/design/VTStyle.h"
 
+#include "ui/design/Contrast.h"
+#include "ui/design/DesignEnv.h"
+#include "ui/design/DesignModifiers.h"
+#include "ui/design/FocusRing.h"
+#include "ui/design/ThemeManager.h"
+#include "ui/design/VTAlertLook.h"
+#include "ui/design/VTButtonLook.h"
 #include "ui/design/VTColor.h"
 
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QToolButton>
 
 namespace {
+
+constexpr double focusFrameRadius = 5;
 
 struct IndicatorLook {
     QColor fill;
@@ -76,6 +88,19 @@ void drawRadioButton(const QStyleOption &option, QPainter &painter)
     }
 }
 
+bool isButton(const QWidget *widget)
+{
+    return qobject_cast<const QPushButton *>(widget) || qobject_cast<const QToolButton *>(widget);
+}
+
+// A tool button that opens its menu from anywhere on it shows a chevron beside its label.
+bool instantMenu(const QStyleOptionToolButton &option, const QWidget *widget)
+{
+    return (option.features & QStyleOptionToolButton::HasMenu) &&
+        !(option.features & QStyleOptionToolButton::MenuButtonPopup) &&
+        VTButtonLook::wantsMenuIndicator(widget);
+}
+
 } // namespace
 
 VTStyle::VTStyle()
@@ -90,6 +115,30 @@ QColor VTStyle::indicatorOutline(const QPalette &palette)
 void VTStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                             const QWidget *widget) const
 {
+    if (element == PE_PanelButtonCommand || element == PE_PanelButtonTool) {
+        const auto *button = qobject_cast<const QPushButton *>(widget);
+        VTButtonLook::paintPanel(*painter, option->rect, *option, button && button->isDefault());
+        return;
+    }
+    if (element == PE_IndicatorArrowDown && isButton(widget)) {
+        const QFontMetrics metrics(widget->font());
+        VTButtonLook::paintChevron(*painter, QRectF(option->rect).center().x(),
+                                   VTButtonLook::centredBaseline(option->rect, metrics), metrics,
+                                   option->palette.color(QPalette::ButtonText));
+        return;
+    }
+    if (element == PE_FrameFocusRect && isButton(widget)) {
+        if (option->state & State_KeyboardFocusChange)
+            drawFocusRing(*painter, widget->rect(), option->palette);
+        return;
+    }
+    // Every other focus frame (a radio button's or check box's label, an item view's current row)
+    // is the accent ring too, never the platform's box.
+    if (element == PE_FrameFocusRect) {
+        if (option->state & State_KeyboardFocusChange)
+            FocusRing::paint(*painter, QRectF(option->rect), focusFrameRadius, DesignEnv::current());
+        return;
+    }
     // A menu marks its checked items on the highlight, where Fusion's own marks read.
     const bool indicator = element == PE_IndicatorCheckBox || element == PE_IndicatorRadioButton;
     if (!indicator || qobject_cast<const QMenu *>(widget)) {
@@ -103,6 +152,137 @@ void VTStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option
     else
         drawRadioButton(*option, *painter);
     painter->restore();
+}
+
+void VTStyle::drawFocusRing(QPainter &painter, const QRectF &rect, const QPalette &palette)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(palette.color(QPalette::Highlight), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), VTButtonLook::radius - 1, VTButtonLook::radius - 1);
+    painter.restore();
+}
+
+// A menu item that destroys something is worded in the fault colour, as its button would be.
+void VTStyle::drawMenuItem(const QStyleOption *option, QPainter *painter, const QWidget *widget) const
+{
+    const auto *menu = qobject_cast<const QMenu *>(widget);
+    const QAction *action = menu ? menu->actionAt(option->rect.center()) : nullptr;
+    if (!action || !vtIsDestructive(action) || (option->state & State_Selected) ||
+        !(option->state & State_Enabled)) {
+        QProxyStyle::drawControl(CE_MenuItem, option, painter, widget);
+        return;
+    }
+    const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
+    QStyleOptionMenuItem copy = *item;
+    const QColor ink = Contrast::readableOn(VTColor::ink(VTColor::fault, ThemeManager::shared().scheme()),
+                                            option->palette.color(QPalette::Window));
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        copy.palette.setColor(role, ink);
+    QProxyStyle::drawControl(CE_MenuItem, &copy, painter, widget);
+}
+
+void VTStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                          const QWidget *widget) const
+{
+    if (element == CE_MenuItem) {
+        drawMenuItem(option, painter, widget);
+        return;
+    }
+    const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
+    if (!button || (element != CE_PushButtonBevel && element != CE_PushButtonLabel)) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        return;
+    }
+    QStyleOptionButton copy = *button;
+    const auto *push = qobject_cast<const QPushButton *>(widget);
+    if (element == CE_PushButtonLabel) {
+        // The default button is filled with the accent and labelled in white.
+        if (push && push->isDefault() && (option->state & State_Enabled))
+            copy.palette.setColor(QPalette::ButtonText, option->palette.color(QPalette::HighlightedText));
+        QProxyStyle::drawControl(element, &copy, painter, widget);
+        return;
+    }
+    copy.features &= ~QStyleOptionButton::HasMenu;
+    QProxyStyle::drawControl(element, &copy, painter, widget);
+    if (!(button->features & QStyleOptionButton::HasMenu) || !VTButtonLook::wantsMenuIndicator(widget))
+        return;
+    const QFontMetrics metrics(button->fontMetrics);
+    const QRectF rect = button->rect;
+    VTButtonLook::paintChevron(*painter, rect.right() - VTButtonLook::chevronRoom / 2.0 - 2,
+                               VTButtonLook::centredBaseline(rect, metrics), metrics,
+                               copy.palette.color(QPalette::ButtonText));
+}
+
+void VTStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                                 const QWidget *widget) const
+{
+    const auto *tool = qstyleoption_cast<const QStyleOptionToolButton *>(option);
+    if (control != CC_ToolButton || !tool) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        return;
+    }
+    // One panel under the whole button, its menu part included; Fusion would draw two.
+    QStyleOptionToolButton copy = *tool;
+    // A button that rises only under the pointer draws no panel at rest.
+    const bool resting = (tool->state & State_AutoRaise) &&
+        !((tool->state & State_MouseOver) && (tool->state & State_Enabled));
+    const bool pressed = tool->state & (State_Sunken | State_On);
+    if (pressed || ((tool->state & State_Raised) && !resting)) {
+        drawPrimitive(PE_PanelButtonTool, tool, painter, widget);
+        if (tool->features & QStyleOptionToolButton::MenuButtonPopup) {
+            const QRect menu = subControlRect(control, tool, SC_ToolButtonMenu, widget);
+            painter->save();
+            painter->setPen(VTColor::mixOklab(tool->palette.color(QPalette::Button),
+                                              tool->palette.color(QPalette::ButtonText), 0.3));
+            painter->drawLine(menu.topLeft() + QPoint(0, 5), menu.bottomLeft() - QPoint(0, 5));
+            painter->restore();
+        }
+    }
+    copy.state &= ~(State_Raised | State_Sunken | State_On);
+    // Fusion marks such a button in its bottom corner, below the label's line: the chevron is ours.
+    if (!(tool->features & QStyleOptionToolButton::MenuButtonPopup))
+        copy.features &= ~QStyleOptionToolButton::HasMenu;
+    const bool chevron = instantMenu(*tool, widget);
+    if (chevron)
+        copy.rect.setWidth(copy.rect.width() - VTButtonLook::chevronRoom);
+    QProxyStyle::drawComplexControl(control, &copy, painter, widget);
+    if (!chevron)
+        return;
+    const QRectF rect = tool->rect;
+    const QFontMetrics metrics(tool->font);
+    VTButtonLook::paintChevron(*painter, rect.right() - VTButtonLook::chevronRoom / 2.0 - 1,
+                               VTButtonLook::centredBaseline(rect, metrics), metrics,
+                               tool->palette.color(QPalette::ButtonText));
+}
+
+QSize VTStyle::sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
+                                const QWidget *widget) const
+{
+    QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
+    if (type == CT_ToolButton) {
+        if (const auto *tool = qstyleoption_cast<const QStyleOptionToolButton *>(option);
+            tool && instantMenu(*tool, widget))
+            result.rwidth() += VTButtonLook::chevronRoom;
+    }
+    return result;
+}
+
+int VTStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                       QStyleHintReturn *returnData) const
+{
+    // A confirmation's buttons carry their words alone: a stock stop sign on Cancel reads as danger.
+    if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+        return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
+void VTStyle::polish(QWidget *widget)
+{
+    QProxyStyle::polish(widget);
+    if (auto *box = qobject_cast<QMessageBox *>(widget))
+        VTAlertLook::attach(box);
 }
 
 #include "moc_VTStyle.cpp"

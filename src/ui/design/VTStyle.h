@@ -3,8 +3,9 @@
 #include <QProxyStyle>
 
 // The application's style: Fusion, with the check box and radio button indicators drawn from the
-// palette so that they stand out in either scheme. Fusion derives their outline from the window
-// colour, which all but vanishes on a dark window.
+// palette so that they stand out in either scheme (Fusion derives their outline from the window
+// colour, which all but vanishes on a dark window), push and tool buttons in the design system's
+// look, and message boxes as the design system's confirmations.
 class VTStyle : public QProxyStyle {
     Q_OBJECT
 public:
@@ -12,8 +13,22 @@ public:
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget = nullptr) const override;
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
+                           const QWidget *widget = nullptr) const override;
+    int styleHint(StyleHint hint, const QStyleOption *option = nullptr, const QWidget *widget = nullptr,
+                  QStyleHintReturn *returnData = nullptr) const override;
+    void polish(QWidget *widget) override;
+    using QProxyStyle::polish;
 
     // The outline of an indicator that is off: between the window and its text, far enough from
     // both the window and the base to be seen on either.
     static QColor indicatorOutline(const QPalette &palette);
+
+private:
+    void drawMenuItem(const QStyleOption *option, QPainter *painter, const QWidget *widget) const;
+    static void drawFocusRing(QPainter &painter, const QRectF &rect, const QPalette &palette);
 };

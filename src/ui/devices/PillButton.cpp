@@ -1,5 +1,6 @@
 #include "ui/devices/PillButton.h"
 
+#include "ui/design/Contrast.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/VTColor.h"
 
@@ -79,7 +80,8 @@ void PillButton::paintEvent(QPaintEvent *)
     painter.setPen(hasFocus() ? QPen(SystemColors::current(SystemColor::accent), 2) : QPen(edge, 1));
     painter.drawPath(shape);
 
-    const QColor ink = look_.tint ? tint : SystemColors::current(SystemColor::label);
+    const QColor ink =
+        Contrast::readableOn(look_.tint ? tint : SystemColors::current(SystemColor::label), fill);
     const QFontMetrics metrics(look_.font);
     const int symbolWidth = look_.symbol.isEmpty() ? 0 : int(std::ceil(look_.symbolSize));
     const int content = symbolWidth + (symbolWidth ? look_.spacing : 0) + metrics.horizontalAdvance(text());

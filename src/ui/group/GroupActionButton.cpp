@@ -1,5 +1,6 @@
 #include "ui/group/GroupActionButton.h"
 
+#include "ui/design/Contrast.h"
 #include "ui/design/DesignEnv.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
@@ -53,12 +54,14 @@ void GroupActionButton::paintEvent(QPaintEvent *)
     shape.addRoundedRect(box, 10, 10);
     const DesignEnv env = DesignEnv::current();
     const QColor tint = env.color(tint_);
-    painter.fillPath(shape, VTColor::withAlpha(tint, isDown() ? 0.28 : 0.16));
+    const QColor fill = VTColor::withAlpha(tint, isDown() ? 0.28 : 0.16);
+    painter.fillPath(shape, fill);
     painter.setPen(QPen(VTColor::withAlpha(tint, hasFocus() ? 1.0 : 0.55), 1));
     painter.drawPath(shape);
     const QRectF glyph(padding, (height() - symbolSide) / 2.0, symbolSide, symbolSide);
-    SymbolIcon::paint(painter, glyph, symbol_, tint);
-    painter.setPen(tint);
+    const QColor ink = Contrast::readableOn(tint, fill, env.color(SystemColor::windowBackground));
+    SymbolIcon::paint(painter, glyph, symbol_, ink);
+    painter.setPen(ink);
     painter.setFont(font());
     painter.drawText(QRectF(glyph.right() + gap, 0, width() - glyph.right() - gap - padding, height()),
                      Qt::AlignVCenter | Qt::AlignLeft, text());

@@ -1,5 +1,6 @@
 #include "ui/offload/DeckRowActions.h"
 
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SystemColor.h"
@@ -40,7 +41,7 @@ DeckRowActions::DeckRowActions(Actions actions, QWidget *parent)
     more_->setAutoRaise(true);
     more_->setPopupMode(QToolButton::InstantPopup);
     more_->setIcon(SymbolIcon::icon(QStringLiteral("ellipsis.circle")));
-    more_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    vtNoMenuIndicator(more_);
     more_->setMenu(menu_);
     connect(menu_, &QMenu::aboutToShow, this, &DeckRowActions::fillMenu);
     row->addWidget(clips_);

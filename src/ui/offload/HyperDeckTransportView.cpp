@@ -177,7 +177,7 @@ QWidget *HyperDeckTransportView::decksHeading()
     addMenu_->setMinimumSize(28, 28);
     addMenu_->setAutoRaise(true);
     addMenu_->setPopupMode(QToolButton::InstantPopup);
-    addMenu_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    vtNoMenuIndicator(addMenu_);
     auto *menu = new QMenu(addMenu_);
     addMenu_->setMenu(menu);
     connect(menu, &QMenu::aboutToShow, this, [this] { fillAddMenu(addMenu_); });
@@ -424,7 +424,7 @@ void HyperDeckTransportView::showNoDecks(const QList<RouterConnection> &addable)
         addOne->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         addOne->setAutoRaise(true);
         addOne->setPopupMode(QToolButton::InstantPopup);
-        addOne->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+        vtNoMenuIndicator(addOne);
         auto *menu = new QMenu(addOne);
         addOne->setMenu(menu);
         connect(menu, &QMenu::aboutToShow, this, [this, addOne] { fillAddMenu(addOne); });

@@ -87,23 +87,6 @@ void setBadgeLook(QLabel *badge, const QColor &text, const QColor &fill, int rad
         badge->setStyleSheet(sheet);
 }
 
-// The accent-filled look in the device's own colour (it follows the scheme through the panel's
-// redraw), set only when the colour changes.
-void fillWith(QAbstractButton *button, const QColor &tint)
-{
-    if (button->property("vtFill") == QVariant(tint))
-        return;
-    button->setProperty("vtFill", tint);
-    const QColor white = SystemColors::current(SystemColor::white);
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::Button, tint);
-    palette.setColor(QPalette::ButtonText, white);
-    palette.setColor(QPalette::Disabled, QPalette::Button,
-                     VTColor::mixOklab(tint, SystemColors::current(SystemColor::windowBackground), 0.6));
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, VTColor::withAlpha(white, 0.7));
-    button->setPalette(palette);
-}
-
 QLabel *tenGigBadge(QWidget *parent)
 {
     QFont tight = OffloadStyle::font(9, QFont::Bold);
@@ -380,7 +363,7 @@ QWidget *OffloadRunCard::buildControls()
     more_ = symbolButton(QStringLiteral("ellipsis.circle"), QStringLiteral("More"), houseGroup_);
     more_->setToolTip(QStringLiteral("Checks, the Log, and copying again"));
     more_->setPopupMode(QToolButton::InstantPopup);
-    more_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    vtNoMenuIndicator(more_);
     auto *moreMenu = new QMenu(more_);
     more_->setMenu(moreMenu);
     connect(moreMenu, &QMenu::aboutToShow, this, &OffloadRunCard::fillMoreMenu);
@@ -591,7 +574,7 @@ void OffloadRunCard::showControls(const OffloadSnapshot &s)
     const bool running = s.running(), paused = s.paused(), idle = !running && !paused;
     arrangeControls();
     for (QAbstractButton *main : QList<QAbstractButton *>{pause_, resume_, queue_})
-        fillWith(main, panel_.accent());
+        vtFilledButton(main, panel_.accent());
     OffloadStyle::setVisible(pause_, running);
     OffloadStyle::setVisible(resume_, paused);
     OffloadStyle::setVisible(stop_, running || paused);

@@ -142,7 +142,7 @@ QWidget *SuperSourceLayoutEditor::layoutSection()
         setMenu_->setIcon(SymbolIcon::icon(QStringLiteral("chevron.down")));
         setMenu_->setAutoRaise(true);
         setMenu_->setPopupMode(QToolButton::InstantPopup);
-        setMenu_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+        vtNoMenuIndicator(setMenu_);
         setMenu_->setToolTip(tr("Use an existing set"));
         setMenu_->setAccessibleName(tr("Use an existing set"));
         auto *menu = new QMenu(setMenu_);

@@ -1,5 +1,6 @@
 #include "ui/switcher/SwitcherButton.h"
 
+#include "ui/design/Contrast.h"
 #include "ui/design/DesignEnv.h"
 
 #include <QKeyEvent>
@@ -54,7 +55,13 @@ void SwitcherButton::paintEvent(QPaintEvent *)
     QPainterPath shape;
     shape.addRoundedRect(box, radius, radius);
     const DesignEnv env = DesignEnv::current();
-    painter.fillPath(shape, look_.fill.resolve(env));
+    QColor fill = look_.fill.resolve(env);
+    const QColor ink =
+        Contrast::readableOn(look_.text.resolve(env), fill, env.color(SystemColor::windowBackground));
+    // White on a bus colour cannot get whiter: the fill darkens instead.
+    if (fill.alpha() == 255 && Contrast::ratio(ink, fill) < Contrast::text * 1.1)
+        fill = Contrast::readableFill(fill, ink, Contrast::text * 1.1);
+    painter.fillPath(shape, fill);
     const QColor border = look_.border.resolve(env);
     if (look_.borderWidth > 0 && border.alpha() > 0)
         painter.strokePath(shape, QPen(border, look_.borderWidth));
@@ -62,7 +69,7 @@ void SwitcherButton::paintEvent(QPaintEvent *)
         painter.setOpacity(1);
         painter.strokePath(shape, QPen(env.color(SystemColor::accent), 2));
     }
-    painter.setPen(look_.text.resolve(env));
+    painter.setPen(ink);
     painter.setFont(font());
     const QFontMetrics metrics(font());
     if (icon().isNull()) {

@@ -3,6 +3,7 @@
 #include "core/RouterState.h"
 #include "support/FakeClock.h"
 #include "ui/design/AccessibilitySettings.h"
+#include "ui/design/Contrast.h"
 #include "ui/design/DesignAccessibility.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/ErrorBanner.h"
@@ -136,6 +137,16 @@ QString accessible(QWidget *widget, QAccessible::Text kind)
     return interface ? interface->text(kind) : QString();
 }
 
+// A plain glass button's label: the tint's hue, taken as far from the scheme's button fill as text
+// needs to be read.
+void expectTintedLabel(const QColor &drawn, SystemColor tint, ColorScheme scheme)
+{
+    const QColor hue = SystemColors::value(tint, scheme);
+    EXPECT_LT(std::abs(drawn.toHsv().hsvHue() - hue.toHsv().hsvHue()), 12)
+        << drawn.name().toStdString() << " against " << hue.name().toStdString();
+    EXPECT_GE(Contrast::ratio(drawn, SystemColors::palette(scheme).color(QPalette::Button)), Contrast::text);
+}
+
 } // namespace
 
 // What was made in one scheme draws in the scheme switched to later: an icon and a label's text
@@ -172,8 +183,7 @@ TEST(ThemedColor, IconsAndTextMadeBeforeASwitchFollowIt)
         EXPECT_EQ(label.palette().color(QPalette::WindowText),
                   SystemColors::value(SystemColor::secondaryLabel, scheme));
         EXPECT_EQ(label.findChildren<VTForeground *>(Qt::FindDirectChildrenOnly).size(), 1);
-        EXPECT_EQ(button.palette().color(QPalette::ButtonText),
-                  SystemColors::value(SystemColor::green, scheme));
+        expectTintedLabel(button.palette().color(QPalette::ButtonText), SystemColor::green, scheme);
         EXPECT_EQ(button.findChildren<QObject *>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
         const DesignEnv env{scheme};
         EXPECT_EQ(ThemedColor::shaded(SystemColor::red, 0.4).resolve(env),
@@ -212,17 +222,20 @@ TEST(ThemedColor, GlassButtonsInkTheirSymbolsLikeTheirText)
         theme.setTheme(each);
         SCOPED_TRACE(each == AppTheme::dark ? "dark" : "light");
         const ColorScheme scheme = theme.scheme();
-        EXPECT_EQ(ink(follow).rgb(), SystemColors::value(SystemColor::red, scheme).rgb());
-        EXPECT_EQ(ink(follow).rgb(), follow.palette().color(QPalette::ButtonText).rgb());
+        expectTintedLabel(ink(follow), SystemColor::red, scheme);
+        const QColor text = follow.palette().color(QPalette::ButtonText);
+        EXPECT_LE(std::abs(ink(follow).red() - text.red()) + std::abs(ink(follow).green() - text.green()) +
+                      std::abs(ink(follow).blue() - text.blue()),
+                  3);
         EXPECT_EQ(ink(take).rgb(), QColor(Qt::white).rgb());
     }
     vtGlassButtonStyle(&follow, false, SystemColor::green);
-    EXPECT_EQ(ink(follow).rgb(), SystemColors::current(SystemColor::green).rgb());
+    expectTintedLabel(ink(follow), SystemColor::green, theme.scheme());
     follow.setEnabled(false);
     EXPECT_EQ(ink(follow, QIcon::Disabled).rgb(), SystemColors::current(SystemColor::tertiaryLabel).rgb());
     follow.setIcon(SymbolIcon::icon(QStringLiteral("xmark")));
     vtGlassButtonStyle(&follow, false);
-    EXPECT_EQ(ink(follow).rgb(), SystemColors::current(SystemColor::accent).rgb());
+    expectTintedLabel(ink(follow), SystemColor::accent, theme.scheme());
     theme.setTheme(AppTheme::system);
 }
 

@@ -3,6 +3,7 @@
 #include "diagnostics/CrashReporter.h"
 #include "diagnostics/CrashStore.h"
 #include "reports/DiagnosticsIdentity.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/SystemColor.h"
 #include "ui/feedback/CrashNotice.h"
@@ -89,7 +90,7 @@ TEST_F(CrashViews, ThePreviewIsWhatIsSent)
     });
     // Send is the one filled button.
     EXPECT_EQ(button(QStringLiteral("Send"))->palette().color(QPalette::Button),
-              SystemColors::current(SystemColor::accent));
+              vtProminentFill(SystemColors::current(SystemColor::accent)));
     EXPECT_NE(button(QStringLiteral("Review…"))->palette().color(QPalette::Button),
               SystemColors::current(SystemColor::accent));
     QTest::mouseClick(button(QStringLiteral("Review…")), Qt::LeftButton);

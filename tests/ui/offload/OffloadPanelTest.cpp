@@ -858,7 +858,7 @@ TEST_F(OffloadEdits, TheDestinationLineFollowsItsWidthAndWhatIsSet)
     startIdle({});
     OffloadRunCard *card = runCard(view.get());
     const QColor accent = SystemColors::current(SystemColor::accent);
-    EXPECT_EQ(card->destinationButton()->palette().color(QPalette::Button), accent)
+    EXPECT_EQ(card->destinationButton()->palette().color(QPalette::Button), vtProminentFill(accent))
         << "with no destination, choosing one is the prominent action";
     const QString path = QStringLiteral("/Volumes/Media/Shows/2026/December/Day 18/Camera Originals");
     publish({{"xfer.server url", "smb://nas.local/Media"}, {"xfer.destination path", path}});
@@ -1043,7 +1043,7 @@ TEST_F(OffloadEdits, TheRunControlsTakeOneRowTwoRowsOrAColumn)
     };
     QToolButton *queue = card->queueButton(), *select = card->selectButton(),
                 *refresh = card->refreshButton();
-    EXPECT_EQ(queue->palette().color(QPalette::Button), view->accent())
+    EXPECT_EQ(queue->palette().color(QPalette::Button), vtProminentFill(view->accent()))
         << "the main button is filled with the device's colour";
     settle();
     EXPECT_TRUE(sameRow(queue, refresh));
@@ -1071,7 +1071,7 @@ TEST_F(OffloadEdits, TheRunControlsTakeOneRowTwoRowsOrAColumn)
     EXPECT_TRUE(sameRow(queue, refresh));
 
     publish({{"xfer.state", "running"}});
-    EXPECT_EQ(card->pauseButton()->palette().color(QPalette::Button), view->accent());
+    EXPECT_EQ(card->pauseButton()->palette().color(QPalette::Button), vtProminentFill(view->accent()));
 }
 
 TEST_F(OffloadEdits, TheRunBarFollowsTheRunStateAndWhatHasLanded)
@@ -1239,7 +1239,8 @@ TEST_F(OffloadEdits, NoDecksCardAddsConnectedDecksOrOneByOne)
     EXPECT_EQ(items,
               (QStringList{"Deck A · 10.0.0.1", "R&D · 10.0.0.2", "Deck C · 10.0.0.3", "—",
                            "Add All 3, Connected or Not"}));
-    EXPECT_EQ(all->palette().color(QPalette::Button), SystemColors::current(SystemColor::accent))
+    EXPECT_EQ(all->palette().color(QPalette::Button),
+              vtProminentFill(SystemColors::current(SystemColor::accent)))
         << "adding the connected decks is the prominent action";
     auto *text = all->parentWidget()->parentWidget()->findChild<QLabel *>();
     ASSERT_NE(text, nullptr);

@@ -2,6 +2,7 @@
 #include "PanelFixture.h"
 
 #include "ui/design/AccessibilitySettings.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/LevelTint.h"
 #include "ui/design/RowMotion.h"
@@ -81,9 +82,9 @@ TEST(ControlBar, ReadoutsAndButtons)
     EXPECT_EQ(line(QStringLiteral("Stage a route"))->font(), Font::vtFootnote());
     EXPECT_EQ(ink(line(QStringLiteral("Stage a route"))), SystemColors::current(SystemColor::secondaryLabel));
     // Clear is a plain bordered button, Take the prominent one: accent fill, white title.
-    EXPECT_EQ(buttonInk(bar.clearButton()), SystemColors::current(SystemColor::accent));
+    EXPECT_EQ(buttonInk(bar.clearButton()), vtTintedLabel(SystemColors::current(SystemColor::accent)));
     EXPECT_EQ(bar.takeButton().palette().color(QPalette::Active, QPalette::Button),
-              SystemColors::current(SystemColor::accent));
+              vtProminentFill(SystemColors::current(SystemColor::accent)));
     EXPECT_EQ(buttonInk(bar.takeButton()), SystemColors::current(SystemColor::white));
     EXPECT_FALSE(bar.clearButton().isEnabled());
     EXPECT_FALSE(bar.takeButton().isEnabled());
@@ -118,14 +119,15 @@ TEST(ControlBar, FollowAndLevel)
     ASSERT_EQ(bar.levelPicker().count(), 3);
     const auto buttonInk = [&] { return bar.followButton().palette().color(QPalette::ButtonText); };
     EXPECT_EQ(bar.followButton().text(), QStringLiteral("Follow"));
-    EXPECT_EQ(buttonInk(), SystemColors::current(SystemColor::label)) << "never looks disabled";
+    EXPECT_EQ(buttonInk(), vtTintedLabel(SystemColors::current(SystemColor::label)))
+        << "never looks disabled";
     EXPECT_EQ(bar.followButton().font().weight(), QFont::Medium);
     bar.levelPicker().segments().at(1)->click();
     bar.followButton().click();
     router.settle(0);
     EXPECT_EQ(controller.breakawayLevels(), QSet<int>{1});
     EXPECT_EQ(bar.followButton().text(), QStringLiteral("Breakaway"));
-    EXPECT_EQ(buttonInk(), SystemColors::current(levelTint(controller.state(), 1)));
+    EXPECT_EQ(buttonInk(), vtTintedLabel(SystemColors::current(levelTint(controller.state(), 1))));
     bar.levelPicker().segments().at(2)->click();
     router.settle(0);
     EXPECT_EQ(controller.breakawayLevels(), QSet<int>{2});

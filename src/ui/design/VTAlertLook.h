@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QObject>
+
+class QMessageBox;
+
+// A message box as the design system's confirmation: its buttons without stock icons (the style
+// says so), a destructive choice drawn in the fault colour, and room for its whole title in the
+// window's title bar, which a window manager otherwise cuts in the middle.
+class VTAlertLook : public QObject {
+    Q_OBJECT
+public:
+    static void attach(QMessageBox *box);
+    // The width the box keeps for its title: the title in the title bar's bold face, beside the
+    // window manager's buttons.
+    static int titleRoom(const QMessageBox &box);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    explicit VTAlertLook(QMessageBox *box);
+    void apply(QMessageBox &box) const;
+};
