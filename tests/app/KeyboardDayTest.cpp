@@ -7,11 +7,11 @@
 #include "reports/Analytics.h"
 #include "ui/adddevice/TypeTile.h"
 #include "ui/design/VTSegment.h"
+#include "ui/design/VTSegmentButton.h"
 #include "ui/panel/CrosspointMatrixView.h"
 #include "ui/panel/PortListView.h"
 #include "ui/panel/RoutingArea.h"
 
-#include <QRadioButton>
 #include <QToolButton>
 
 namespace {
@@ -141,18 +141,18 @@ TEST_F(KeyboardDayTest, AnOperatorsDayByKeysAlone)
     }));
     key(Qt::Key_Return);
     const auto hardware = [](QWidget *widget) {
-        return qobject_cast<QRadioButton *>(widget) &&
+        return qobject_cast<VTSegmentButton *>(widget) &&
             widget->parentWidget()->accessibleName() == QStringLiteral("Hardware");
     };
     ASSERT_TRUE(tabTo(hardware));
-    if (static_cast<QRadioButton *>(QApplication::focusWidget())->text() != QStringLiteral("Simulator"))
+    if (static_cast<VTSegmentButton *>(QApplication::focusWidget())->text() != QStringLiteral("Simulator"))
         key(Qt::Key_Right);
     const auto simulator = [&] {
-        for (QRadioButton *button : adding->findChildren<QRadioButton *>()) {
+        for (VTSegmentButton *button : adding->findChildren<VTSegmentButton *>()) {
             if (button->text() == QStringLiteral("Simulator") && button->isVisible())
                 return button;
         }
-        return static_cast<QRadioButton *>(nullptr);
+        return static_cast<VTSegmentButton *>(nullptr);
     };
     ASSERT_TRUE(simulator() && simulator()->isChecked());
     key(Qt::Key_Return); // Add

@@ -4,6 +4,7 @@
 #include "registry/ConnectionStore.h"
 #include "ui/adddevice/ReceiptLines.h"
 #include "ui/adddevice/SheetText.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolView.h"
 #include "ui/routelog/IdentifyButton.h"
@@ -61,6 +62,7 @@ ReceiptRow::ReceiptRow(ConnectionStore &store, const RouterConnection &entry, QW
     trailing->setContentsMargins(0, 0, 0, 0);
     trailing->setSpacing(6);
     remove_ = new QPushButton(QStringLiteral("Remove"), trailing_);
+    vtDestructiveButton(remove_);
     remove_->setFont(Font::vtFootnote());
     remove_->setAutoDefault(false);
     trailing->addWidget(remove_, 0, Qt::AlignRight);

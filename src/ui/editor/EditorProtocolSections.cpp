@@ -5,6 +5,7 @@
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/VTColor.h"
 #include "ui/design/VTForeground.h"
+#include "ui/design/VTSegment.h"
 #include "ui/editor/EditorWidgets.h"
 #include "ui/editor/FormSection.h"
 #include "ui/editor/RouterEditorModel.h"
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -67,29 +67,25 @@ Built customTransport(RouterEditorModel &model, QWidget *parent)
 {
     auto *section = new FormSection(QStringLiteral("Transport"), parent);
     auto *row = new QWidget(section);
-    row->setAccessibleName(QStringLiteral("Transport"));
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *tcp = new QRadioButton(QStringLiteral("TCP"), row);
-    auto *udp = new QRadioButton(QStringLiteral("UDP"), row);
-    layout->addWidget(tcp);
-    layout->addWidget(udp);
+    auto *picker = new VTSegment(QStringLiteral("Transport"),
+                                 VTSegment::titled({QStringLiteral("TCP"), QStringLiteral("UDP")}), row);
+    layout->addWidget(picker);
     layout->addStretch(1);
     QLabel *note = EditorWidgets::caption({}, section);
     section->addRow(row);
     section->addRow(note);
     section->setFooter(QStringLiteral("You write this device's commands in its panel, after it's added."));
     // The custom device keeps its port whichever transport is chosen.
-    QObject::connect(udp, &QRadioButton::clicked, &model, [&model] {
-        model.change([](RouterConnection &d) { d.customTransportRaw = QStringLiteral("udp"); });
-    });
-    QObject::connect(tcp, &QRadioButton::clicked, &model, [&model] {
-        model.change([](RouterConnection &d) { d.customTransportRaw = QStringLiteral("tcp"); });
+    QObject::connect(picker, &VTSegment::picked, &model, [&model](int index) {
+        model.change([index](RouterConnection &d) {
+            d.customTransportRaw = index == 1 ? QStringLiteral("udp") : QStringLiteral("tcp");
+        });
     });
     return {section, [=, &model] {
                 const bool isUDP = EditorRules::usesUDP(model.draft());
-                udp->setChecked(isUDP);
-                tcp->setChecked(!isUDP);
+                picker->setCurrent(isUDP ? 1 : 0);
                 setText(note,
                         isUDP
                             ? QStringLiteral("Fire and forget. Nothing confirms the device received it, and "

@@ -3,24 +3,24 @@
 #include "control/RouterController.h"
 #include "core/TextRules.h"
 #include "registry/ConnectionStore.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/VTColor.h"
 #include "ui/design/VTForeground.h"
+#include "ui/design/VTSegment.h"
 #include "ui/editor/AccentSwatches.h"
 #include "ui/editor/EditorWidgets.h"
 #include "ui/editor/FormSection.h"
 #include "ui/editor/RouterEditorModel.h"
 #include "ui/editor/StepperRow.h"
 
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
@@ -206,24 +206,20 @@ Built hardware(RouterEditorModel &model, QWidget *parent)
 {
     auto *section = new FormSection(QStringLiteral("Hardware"), parent);
     auto *row = new QWidget(section);
-    row->setAccessibleName(QStringLiteral("Hardware"));
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *real = new QRadioButton(QStringLiteral("Real device"), row);
-    auto *simulated = new QRadioButton(QStringLiteral("Simulator"), row);
-    layout->addWidget(real);
-    layout->addWidget(simulated);
+    auto *picker =
+        new VTSegment(QStringLiteral("Hardware"),
+                      VTSegment::titled({QStringLiteral("Real device"), QStringLiteral("Simulator")}), row);
+    layout->addWidget(picker);
     layout->addStretch(1);
     QLabel *note = EditorWidgets::caption({}, section);
     section->addRow(row);
     section->addRow(note);
-    QObject::connect(simulated, &QRadioButton::toggled, &model, &RouterEditorModel::setSimulator);
-    auto refresh = [&model, real, simulated, note] {
-        const bool isReal = EditorRules::isReal(model.draft());
-        const QSignalBlocker a(real);
-        const QSignalBlocker b(simulated);
-        real->setChecked(isReal);
-        simulated->setChecked(!isReal);
+    QObject::connect(picker, &VTSegment::picked, &model,
+                     [&model](int index) { model.setSimulator(index == 1); });
+    auto refresh = [&model, picker, note] {
+        picker->setCurrent(EditorRules::isReal(model.draft()) ? 0 : 1);
         setText(note, EditorRules::hardwareNote(model.draft()));
     };
     return {section, refresh};
@@ -347,6 +343,7 @@ Built group(RouterEditorModel &model, QWidget *parent)
     layout->addWidget(name);
     auto *remove = new QPushButton(SymbolIcon::icon(QStringLiteral("folder.badge.minus")), {}, section);
     remove->setAutoDefault(false);
+    vtDestructiveButton(remove);
     section->addRow(row);
     section->addRow(remove);
     QObject::connect(remove, &QPushButton::clicked, &model, &RouterEditorModel::removeFromGroup);

@@ -367,6 +367,7 @@ QWidget *AnnotationEditorView::toolbarRow()
     connect(undoKeys, &QShortcut::activated, this, &AnnotationEditorView::undo);
     connect(undo_, &QPushButton::clicked, this, &AnnotationEditorView::undo);
     clear_ = new QPushButton(QStringLiteral("Clear"), row);
+    vtDestructiveButton(clear_);
     clear_->setAutoDefault(false);
     connect(clear_, &QPushButton::clicked, this, &AnnotationEditorView::clear);
     line->addWidget(undo_);

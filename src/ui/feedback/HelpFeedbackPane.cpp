@@ -123,6 +123,7 @@ HelpFeedbackPane::HelpFeedbackPane(QWidget *parent)
                                     "the id usage statistics use."),
                      this));
     reset_ = new QPushButton(QStringLiteral("Reset Diagnostics Id…"), this);
+    vtDestructiveButton(reset_);
     connect(reset_, &QPushButton::clicked, this, &HelpFeedbackPane::confirmReset);
     column->addWidget(reset_, 0, Qt::AlignLeft);
     column->addStretch(1);

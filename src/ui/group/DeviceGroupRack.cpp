@@ -102,7 +102,7 @@ QList<DeviceGroupView::MenuItem> DeviceGroupView::memberMenuItems(const RouterCo
                   group.memberIDs.size() < 3 ? QStringLiteral("Remove from Group (dissolves it)")
                                              : QStringLiteral("Remove from Group"),
                   true,
-                  false,
+                  true,
                   {},
                   [this, member] { store_.groups().removeMember(member.id, group_.id); }});
     const QList<QUuid> free = freeIDs();

@@ -426,6 +426,8 @@ void GroupMemberRow::fillMenu()
                 : menu->addAction(SymbolIcon::icon(item.symbol, VTColor::fault),
                                   vtLiteralMnemonics(item.title));
             action->setEnabled(item.enabled);
+            if (item.destructive)
+                vtDestructiveAction(action);
             const auto run = item.run;
             connect(action, &QAction::triggered, this, [run] {
                 if (run)

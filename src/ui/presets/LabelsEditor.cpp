@@ -208,6 +208,8 @@ QWidget *LabelsEditor::importExportSection()
         button->setFlat(true);
         button->setStyleSheet(QStringLiteral("text-align: left"));
         connect(button, &QPushButton::clicked, this, entry.action);
+        if (entry.destructive)
+            vtDestructiveButton(button);
         if (i == entries().size() - 1)
             deviceResetButton_ = button;
         column->addWidget(button);
@@ -263,7 +265,10 @@ void LabelsEditor::fillMenu(QMenu &menu)
             continue;
         if (i == 2 || i == 4)
             menu.addSeparator();
-        menu.addAction(SymbolIcon::icon(entry.symbol), vtLiteralMnemonics(entry.caption), this, entry.action);
+        QAction *action = menu.addAction(SymbolIcon::icon(entry.symbol), vtLiteralMnemonics(entry.caption),
+                                         this, entry.action);
+        if (entry.destructive)
+            vtDestructiveAction(action);
     }
 }
 

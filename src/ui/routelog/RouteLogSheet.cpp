@@ -181,6 +181,7 @@ QWidget *RouteLogSheet::buildHeader()
         addExportItems(menu);
     });
     clear_ = new QPushButton(QStringLiteral("Clear…"), header);
+    vtDestructiveButton(clear_);
     // A destructive button never answers Return for the sheet.
     clear_->setAutoDefault(false);
     connect(clear_, &QPushButton::clicked, this, &RouteLogSheet::askToClear);

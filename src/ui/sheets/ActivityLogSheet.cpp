@@ -53,6 +53,7 @@ ActivityLogSheet::ActivityLogSheet(ActivityLog &log, QWidget *parent)
     connect(copy, &QPushButton::clicked, this, &ActivityLogSheet::copyAll);
     titleRow->addWidget(copy);
     clear_ = new QPushButton(QStringLiteral("Clear…"), this);
+    vtDestructiveButton(clear_);
     connect(clear_, &QPushButton::clicked, this, &ActivityLogSheet::askToClear);
     titleRow->addWidget(clear_);
     auto *done = new QPushButton(QStringLiteral("Done"), this);

@@ -2,12 +2,13 @@
 // headers top to bottom, and the wording and choice inside the type's own settings sections.
 #include "EditorFixture.h"
 
+#include "ui/design/VTSegment.h"
 #include "ui/editor/FormSection.h"
 #include "ui/editor/RouterEditor.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
-#include <QRadioButton>
 
 #include <functional>
 
@@ -63,9 +64,9 @@ QStringList labelTexts(const FormSection *section)
 
 QString checkedChoice(const FormSection *section)
 {
-    for (const QRadioButton *button : section->findChildren<QRadioButton *>()) {
-        if (button->isChecked())
-            return button->text();
+    for (const VTSegment *picker : section->findChildren<VTSegment *>()) {
+        if (picker->current() >= 0)
+            return picker->segments().at(picker->current())->text();
     }
     return {};
 }

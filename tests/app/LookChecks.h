@@ -1,0 +1,121 @@
+#pragma once
+
+#include "ContrastChecks.h"
+
+#include "ui/design/DesignModifiers.h"
+#include "ui/design/VTStyle.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+// One finished look on every surface: buttons drawn by the design system, two-way choices as
+// segmented controls rather than radio pairs, and destructive buttons in the fault colour. Each
+// check walks everything shown under a root, so a new instance anywhere fails it.
+namespace LookChecks {
+
+inline QString describe(const QWidget *widget)
+{
+    return QString::fromLatin1(widget->metaObject()->className()) + QStringLiteral(" \"") +
+        ContrastChecks::nameOf(widget) + QLatin1Char('"');
+}
+
+// A style sheet that draws a box of its own, on the button or for buttons from above it.
+inline bool sheetDrawsButtons(const QWidget *widget)
+{
+    static const QRegularExpression ownBox(QStringLiteral("background|border|QPushButton|QToolButton"));
+    for (const QWidget *at = widget; at; at = at->parentWidget()) {
+        if (at->styleSheet().contains(ownBox))
+            return true;
+    }
+    return false;
+}
+
+inline int expectButtonsDrawnByDesignSystem(QWidget *root)
+{
+    int read = 0;
+    for (QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
+        if (!button->isVisible() ||
+            !(qobject_cast<QPushButton *>(button) || qobject_cast<QToolButton *>(button)))
+            continue;
+        ++read;
+        // A style sheet's style hands what it does not draw itself to the application's.
+        const bool designStyle = qobject_cast<const VTStyle *>(button->style()) ||
+            (!sheetDrawsButtons(button) && qobject_cast<const VTStyle *>(QApplication::style()));
+        EXPECT_TRUE(designStyle) << describe(button).toStdString() << " is drawn by another style";
+    }
+    return read;
+}
+
+// A choice between two is a segmented control; radio buttons stay only for an inline list of
+// three or more choices.
+inline void expectNoRadioPairs(QWidget *root)
+{
+    for (QRadioButton *radio : root->findChildren<QRadioButton *>()) {
+        if (!radio->isVisible())
+            continue;
+        qsizetype siblings = 0;
+        for (const QRadioButton *other :
+             radio->parentWidget()->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly))
+            siblings += other->isVisible() ? 1 : 0;
+        EXPECT_GE(siblings, 3) << describe(radio).toStdString() << " is one of a radio pair";
+    }
+}
+
+inline bool reddish(const QColor &colour)
+{
+    const QColor hsv = colour.toHsv();
+    const int hue = hsv.hsvHue();
+    return hsv.hsvSaturationF() >= 0.25 && (hue >= 340 || (hue >= 0 && hue <= 20));
+}
+
+// The colour of the pixel that stands furthest from `surface`: the label's ink.
+inline QColor strongestColour(const QImage &image, const QRect &area, const QColor &surface)
+{
+    QColor strongest = surface;
+    double best = 1;
+    const QRect inside = area & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor pixel = QColor::fromRgb(image.pixel(x, y));
+            if (const double ratio = Contrast::ratio(pixel, surface); ratio > best) {
+                best = ratio;
+                strongest = pixel;
+            }
+        }
+    }
+    return strongest;
+}
+
+// A button that deletes, removes, erases, clears, resets or forgets is drawn in the fault colour:
+// its label, or its fill under a white label.
+inline int expectDestructiveButtonsInFault(QWidget *root)
+{
+    static const QRegularExpression verb(QStringLiteral("^(Delete|Remove|Erase|Clear|Reset|Forget)\\b"));
+    int read = 0;
+    for (QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
+        const QString text = button->text().remove(QLatin1Char('&'));
+        if (!ContrastChecks::shown(button) || !text.contains(verb))
+            continue;
+        ++read;
+        const QImage shot = ContrastChecks::shotOf(button);
+        const QRect inside = shot.rect().adjusted(2, 2, -2, -2);
+        const QColor fill = ContrastProbe::commonColour(shot, inside);
+        EXPECT_TRUE(reddish(fill) || reddish(strongestColour(shot, inside, fill)))
+            << describe(button).toStdString() << " is not drawn as destructive";
+    }
+    return read;
+}
+
+inline void expectFinishedLook(QWidget *root)
+{
+    expectButtonsDrawnByDesignSystem(root);
+    expectNoRadioPairs(root);
+    expectDestructiveButtonsInFault(root);
+    ContrastChecks::expectFilledTextsReadable(root);
+}
+
+} // namespace LookChecks

@@ -1,0 +1,181 @@
+#include "LookChecks.h"
+#include "OperatorDayRig.h"
+
+#include "app/SettingsWindow.h"
+#include "groups/DeviceGroupStore.h"
+#include "registry/EditorTarget.h"
+#include "ui/deck/HyperDeckEraseSheet.h"
+
+// Every panel kind, the sheets and every settings section, in both themes: buttons drawn by the
+// design system, no radio pairs, destructive buttons in the fault colour and every text on a filled
+// control readable on its fill, read from what the window draws.
+namespace {
+
+struct Kind {
+    const char *name;
+    std::optional<RouterVendor> simulates;
+    bool group = false;
+};
+
+const Kind kinds[] = {
+    {"router", std::nullopt},
+    {"switcher", RouterVendor::blackmagicATEM},
+    {"deck", RouterVendor::blackmagicHyperDeck},
+    {"camera", RouterVendor::viscaCamera},
+    {"camera-panel", RouterVendor::panasonicController},
+    {"image-pro", RouterVendor::barcoImagePro},
+    {"teranex", RouterVendor::blackmagicTeranex},
+    {"projector", RouterVendor::pjlinkProjector},
+    {"multiview", RouterVendor::blackmagicMultiView},
+    {"capture", RouterVendor::blackmagicCapture},
+    {"media-player", RouterVendor::blackmagicMediaPlayer},
+    {"supersource", RouterVendor::atemSuperSource},
+    {"offload", RouterVendor::hyperDeckTransport},
+    {"group", RouterVendor::blackmagicHyperDeck, true},
+};
+
+const AppTheme themes[] = {AppTheme::light, AppTheme::dark};
+
+const char *themeName(AppTheme theme)
+{
+    return theme == AppTheme::light ? "light" : "dark";
+}
+
+class LookRig : public OperatorDayRig {
+protected:
+    static RouterConnection simulated(const QString &name, std::optional<RouterVendor> simulates)
+    {
+        RouterConnection device;
+        device.name = name;
+        device.vendor = RouterVendor::simulator;
+        device.simulates = simulates;
+        device.simSourceCount = 14;
+        device.simDestinationCount = 12;
+        return device;
+    }
+
+    void launchWith(const QList<RouterConnection> &devices)
+    {
+        {
+            ConnectionStore writer(storeFolder());
+            writer.setConnections(devices);
+            ASSERT_TRUE(writer.save());
+        }
+        Preferences::settings()->setValue(QStringLiteral("analyticsDisclosureVersion"), 3);
+        launch();
+    }
+
+    void inBothThemes(QWidget *root)
+    {
+        for (const AppTheme theme : themes) {
+            SCOPED_TRACE(themeName(theme));
+            ThemeManager::shared().setTheme(theme);
+            settle();
+            LookChecks::expectFinishedLook(root);
+        }
+        ThemeManager::shared().setTheme(AppTheme::light);
+        settle();
+    }
+
+    QDialog *editorFor(const RouterConnection &device)
+    {
+        store().setEditorTarget(EditorTarget{EditorTarget::Existing{device}});
+        settle();
+        for (QDialog *dialog : window->findChildren<QDialog *>()) {
+            if (dialog->isVisible() && dialog->inherits("RouterEditorDialog"))
+                return dialog;
+        }
+        return nullptr;
+    }
+};
+
+class LookTest : public LookRig, public ::testing::WithParamInterface<Kind> { };
+
+TEST_P(LookTest, EveryPanelHasTheFinishedLook)
+{
+    const QString name = QStringLiteral("Look ") + QString::fromLatin1(GetParam().name);
+    QList<RouterConnection> devices{simulated(name, GetParam().simulates)};
+    if (GetParam().group)
+        devices << simulated(name + QStringLiteral(" B"), GetParam().simulates);
+    launchWith(devices);
+    if (GetParam().group) {
+        sidebar().newGroup(devices.first(), {devices.last()});
+        settle();
+        ASSERT_EQ(store().groups().groups().size(), 1);
+        click(store().groups().groups().first().id);
+    } else {
+        click(devices.first().id);
+        ASSERT_TRUE(runUntil([&] { return panel() && panel()->controller().isConnected(); }));
+    }
+    settle();
+    inBothThemes(window->detail());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, LookTest, ::testing::ValuesIn(kinds), [](const ::testing::TestParamInfo<Kind> &info) {
+        return QString::fromLatin1(info.param.name).remove(QLatin1Char('-')).toStdString();
+    });
+
+// The device editor of a custom device (its transport) and of a device in a group (its removal),
+// the delete confirmation and the erase sheet.
+TEST_F(LookRig, EverySheetHasTheFinishedLook)
+{
+    RouterConnection custom;
+    custom.name = QStringLiteral("Look custom");
+    custom.vendor = RouterVendor::custom;
+    custom.host = QStringLiteral("127.0.0.1");
+    custom.port = 9;
+    const RouterConnection deck = simulated(QStringLiteral("Look deck"), RouterVendor::blackmagicHyperDeck);
+    const RouterConnection partner =
+        simulated(QStringLiteral("Look deck B"), RouterVendor::blackmagicHyperDeck);
+    launchWith({deck, partner, custom});
+    sidebar().newGroup(deck, {partner});
+    settle();
+
+    QDialog *customEditor = editorFor(custom);
+    ASSERT_NE(customEditor, nullptr);
+    EXPECT_EQ(customEditor->findChildren<VTSegment *>().size(), 2) << "Hardware and Transport";
+    inBothThemes(customEditor);
+    customEditor->reject();
+    settle();
+
+    QDialog *grouped = editorFor(deck);
+    ASSERT_NE(grouped, nullptr);
+    EXPECT_EQ(LookChecks::expectDestructiveButtonsInFault(grouped), 1) << "Remove from Group";
+    inBothThemes(grouped);
+    grouped->reject();
+    settle();
+
+    click(custom.id);
+    pressDelete();
+    QDialog *confirmation = sidebar().sheet().dialog();
+    ASSERT_NE(confirmation, nullptr);
+    EXPECT_EQ(LookChecks::expectDestructiveButtonsInFault(confirmation), 1) << "Delete";
+    inBothThemes(confirmation);
+    confirmation->reject();
+    settle();
+
+    click(deck.id);
+    ASSERT_TRUE(runUntil([&] { return panel() && panel()->controller().isConnected(); }));
+    auto *erase = new HyperDeckEraseSheet(
+        panel()->controller(), 1, [](const QString &, const QString &) {}, window);
+    erase->open();
+    settle();
+    inBothThemes(erase);
+}
+
+TEST_F(LookRig, EverySettingsSectionHasTheFinishedLook)
+{
+    launchWith({});
+    FakeUpdater updater;
+    SettingsWindow settings(store(), &updater);
+    settings.show();
+    for (const SettingsSection section : settings.sections()) {
+        SCOPED_TRACE(SettingsSections::rawValue(section).toStdString());
+        settings.select(section);
+        settle();
+        inBothThemes(&settings);
+    }
+}
+
+} // namespace
