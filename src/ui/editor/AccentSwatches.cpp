@@ -1,5 +1,6 @@
 #include "ui/editor/AccentSwatches.h"
 
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/editor/EditorRules.h"
@@ -149,7 +150,7 @@ AccentSwatches::AccentSwatches(QWidget *parent)
     slider_->setRange(0, sliderSteps);
     slider_->setAccessibleName(QStringLiteral("Colour hue"));
     caption_->setFont(Font::vtNumeric());
-    caption_->setForegroundRole(QPalette::PlaceholderText);
+    vtForeground(caption_, SystemColor::secondaryLabel);
     blockLayout->addWidget(slider_);
     blockLayout->addWidget(caption_);
     layout->addWidget(sliderBlock_);

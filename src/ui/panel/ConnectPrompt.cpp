@@ -98,7 +98,7 @@ ConnectPrompt::ConnectPrompt(RouterController &controller, ConnectionStore *stor
         label->setTextFormat(Qt::PlainText);
     column_->addWidget(title_);
     kindLine_->setAlignment(Qt::AlignCenter);
-    kindLine_->setForegroundRole(QPalette::PlaceholderText);
+    vtForeground(kindLine_, SystemColor::secondaryLabel);
     column_->addWidget(kindLine_);
     if (const auto &pill = ViewServices::shared().statusPill) {
         pillStatus_ = controller.status();

@@ -32,6 +32,7 @@ public:
     static QString settingsTitle(const RouterController &controller);
 
     QPushButton &connectButton() const { return *connect_; }
+    QLabel *kindLine() const { return kindLine_; }
     QPushButton *settingsButton() const { return settings_; }
     QLabel &detailLabel() const { return *detail_; }
     QWidget *reportButton() const { return report_; }

@@ -97,7 +97,7 @@ QWidget *RoutingArea::emptyPanelState()
         new QLabel(tr("None of this virtual panel's saved ports exist on the connected router."), state);
     description->setWordWrap(true);
     description->setAlignment(Qt::AlignCenter);
-    description->setForegroundRole(QPalette::PlaceholderText);
+    vtForeground(description, SystemColor::secondaryLabel);
     column->addWidget(description);
     auto *actions = new QHBoxLayout;
     actions->addStretch(1);

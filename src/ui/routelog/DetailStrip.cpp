@@ -48,6 +48,7 @@ DetailStrip::DetailStrip(RouteLog &log, Pin pin, Jump jump, QWidget *parent)
         actions->addWidget(button);
     press_->setTextFormat(Qt::PlainText);
     press_->setFont(Font::vtFootnote());
+    vtForeground(press_, SystemColor::secondaryLabel);
     actions->addWidget(press_);
     superseded_->setAutoRaise(true);
     QFont link = Font::vtFootnote();

@@ -3,7 +3,6 @@
 #include "drivers/switcher/supersource/SuperSourceLayoutStore.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
-#include "ui/design/SymbolIcon.h"
 #include "ui/supersource/SuperSourceEmptyState.h"
 #include "ui/supersource/SuperSourceSetPicker.h"
 #include "ui/supersource/SuperSourceTileGrid.h"
@@ -11,7 +10,6 @@
 
 #include <QComboBox>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -49,13 +47,9 @@ SuperSourceLiveMode::SuperSourceLiveMode(SuperSourceWorkspace &workspace, QWidge
     row->addStretch(1);
     notConnected_->setText(tr("Not connected"));
     notConnected_->setFont(Font::vtFootnote());
-    notConnected_->setForegroundRole(QPalette::PlaceholderText);
+    vtForeground(notConnected_, SystemColor::secondaryLabel);
     auto *bolt = new QLabel;
-    followAppearance(bolt, [bolt] {
-        bolt->setPixmap(SymbolIcon::pixmap(QStringLiteral("bolt.slash"), 12,
-                                           QGuiApplication::palette().color(QPalette::PlaceholderText),
-                                           bolt->devicePixelRatioF()));
-    });
+    vtSymbolPixmap(bolt, QStringLiteral("bolt.slash"), 12, SystemColor::secondaryLabel);
     auto *offline = new QWidget;
     auto *offlineRow = new QHBoxLayout(offline);
     offlineRow->setContentsMargins(0, 0, 0, 0);

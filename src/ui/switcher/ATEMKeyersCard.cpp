@@ -1,6 +1,7 @@
 #include "ui/switcher/ATEMKeyersCard.h"
 
 #include "control/RouterController.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/SettingRow.h"
 #include "ui/design/SystemColor.h"
@@ -162,6 +163,7 @@ ATEMKeyersCard::Group ATEMKeyersCard::makeGroup(bool upstream, int count, const 
     group.disclosure->setAutoRaise(true);
     group.disclosure->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     group.disclosure->setFont(Font::vtFootnote());
+    vtForeground(group.disclosure, SystemColor::secondaryLabel);
     SwitcherLooks::tabFocusOnly(group.disclosure);
     const bool open = upstream ? showingUSK_ : showingDSK_;
     group.disclosure->setChecked(open);

@@ -458,6 +458,8 @@ TEST(AccentSwatchRow, SwatchesNameRingAndChooseHues)
         EXPECT_EQ(row.slider()->isVisibleTo(&row), c.slider) << c.hue.value_or(-1);
     }
     EXPECT_EQ(row.caption()->text(), QStringLiteral("Hue 162°"));
+    EXPECT_EQ(row.caption()->palette().color(QPalette::WindowText),
+              SystemColors::current(SystemColor::secondaryLabel));
 
     QList<std::optional<double>> chosen;
     QObject::connect(&row, &AccentSwatches::chosen, [&](std::optional<double> hue) { chosen.append(hue); });

@@ -5,6 +5,7 @@
 
 #include "groups/SalvoStore.h"
 #include "registry/ConnectionStore.h"
+#include "ui/design/DesignEnv.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/ErrorBanner.h"
 #include "ui/design/MatrixChrome.h"
@@ -114,6 +115,8 @@ TEST(DevicePanelHost, FollowsTheStatusWithItsChildren)
     auto *prompt = qobject_cast<ConnectPrompt *>(host.connectPrompt());
     ASSERT_TRUE(prompt);
     EXPECT_EQ(prompt->connectButton().text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(prompt->kindLine()->palette().color(QPalette::WindowText),
+              DesignEnv::current().color(SystemColor::secondaryLabel));
     EXPECT_FALSE(host.controlBar());
     shell.shoot(QStringLiteral("connect-prompt"));
 

@@ -129,6 +129,8 @@ TEST(RouteLogSearch, ChipsSuppressionShowAndClearTheFilters)
     // The hub reported output 3 (index 2) taking input 2 (index 1).
     EXPECT_EQ(sheet.detailStrip()->onlyOut()->text(), QStringLiteral("Only OUT 3"));
     EXPECT_EQ(sheet.detailStrip()->onlyIn()->text(), QStringLiteral("Only IN 2"));
+    EXPECT_EQ(sheet.detailStrip()->pressLabel()->palette().color(QPalette::WindowText),
+              DesignEnv::current().color(SystemColor::secondaryLabel));
     sheet.detailStrip()->onlyOut()->click();
     EXPECT_EQ(sheet.filter().destination, 2);
     EXPECT_EQ(sheet.filter().source, std::nullopt);

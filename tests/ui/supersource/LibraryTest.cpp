@@ -3,6 +3,7 @@
 #include "SuperSourceFixture.h"
 
 #include "drivers/switcher/supersource/SuperSourceTemplate.h"
+#include "ui/design/DesignEnv.h"
 #include "ui/supersource/LayoutTile.h"
 #include "ui/supersource/SuperSourceEmptyState.h"
 #include "ui/supersource/SuperSourceImport.h"
@@ -330,6 +331,8 @@ TEST_F(LibraryTest, LiveGridMarksTheLastFiredAndFiltersBySet)
     EXPECT_EQ(Prefs::shared().text(QStringLiteral("ssrc.live.group"), {}), QStringLiteral("Even"));
     EXPECT_EQ(tiles->tiles()->entries().size(), 5);
     EXPECT_FALSE(live->notConnected()->isVisibleTo(live));
+    EXPECT_EQ(live->notConnected()->palette().color(QPalette::WindowText),
+              DesignEnv::current().color(SystemColor::secondaryLabel));
     workspace().setLiveGroup(QStringLiteral("Gone"));
     EXPECT_EQ(live->grid()->isVisibleTo(live), false);
     EXPECT_TRUE(live->header()->isVisibleTo(live)) << "the picker stays while other sets exist";

@@ -197,6 +197,8 @@ TEST_F(PanelTest, KeyersCardSendsItsCommandsAndReadsTheReports)
     const ATEMKeyersCard::Group &up = keyers->groups()[0];
     const ATEMKeyersCard::Group &down = keyers->groups()[1];
     EXPECT_EQ(up.keyers.size(), 4);
+    EXPECT_EQ(up.disclosure->palette().color(QPalette::ButtonText),
+              SystemColors::current(SystemColor::secondaryLabel));
     EXPECT_EQ(down.keyers[1].autoButton->toolTip(),
               QStringLiteral("Run downstream keyer 2's own transition"));
     EXPECT_EQ(up.keyers[1].onAir->toolTip(), QStringLiteral("Put Upstream key 2 on air"));
