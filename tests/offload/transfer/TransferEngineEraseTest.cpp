@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <algorithm>
 #include <map>
 
 #include <unistd.h>
@@ -31,13 +32,14 @@ struct TransferEngineEraseTest : TransferEngineTest {
     // The engine reads the card over FTP on the server's port and asks the deck, on the
     // fixture's, whether it may be erased before it erases it; `expected` is the unit the
     // entry is confirmed against.
-    void erase(std::optional<QString> expected = std::nullopt, std::optional<int> cardPort = std::nullopt)
+    void erase(std::optional<QString> expected = std::nullopt, std::optional<int> cardPort = std::nullopt,
+               std::optional<int> controlPort = std::nullopt)
     {
         engine = std::make_unique<TransferEngine>(
             TransferEngine::Destination{},
             QList<TransferSource>{{QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("127.0.0.1"),
                                    std::move(expected)}},
-            cardPort.value_or(card->port()), deckFixture->port());
+            cardPort.value_or(card->port()), controlPort.value_or(deckFixture->port()));
         engine->setActivityLog(log.get());
         deck(0)->files = {clip("/A001.mov", 4, Kind::verified), clip("/A002.mov", 8, Kind::verified)};
         command("format " + deck(0)->idText() + " exFAT");
@@ -52,6 +54,36 @@ struct TransferEngineEraseTest : TransferEngineTest {
 
     std::unique_ptr<FtpPeer> card;
     std::unique_ptr<HyperDeckFixture> deckFixture;
+};
+
+// A deck's control port that takes one connection and then stops listening: it answers the
+// readiness questions as an idle deck does, and refuses every later connection.
+class OneConnectionControlPort {
+public:
+    OneConnectionControlPort()
+    {
+        server_.listen(QHostAddress::LocalHost);
+        port_ = server_.serverPort();
+        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
+            QTcpSocket *peer = server_.nextPendingConnection();
+            server_.close();
+            peer->write("500 connection info:\r\nprotocol version: 1.11\r\n\r\n");
+            QObject::connect(peer, &QTcpSocket::readyRead, peer, [peer] {
+                while (peer->canReadLine()) {
+                    const QByteArray line = peer->readLine().trimmed();
+                    if (line == "transport info")
+                        peer->write("208 transport info:\r\nstatus: stopped\r\n\r\n");
+                    else if (line == "device info")
+                        peer->write("204 device info:\r\nunique id: 7C2E0D0A1B2C\r\n\r\n");
+                }
+            });
+        });
+    }
+    int port() const { return port_; }
+
+private:
+    QTcpServer server_;
+    int port_ = 0;
 };
 
 } // namespace
@@ -106,6 +138,110 @@ TEST_F(TransferEngineEraseTest, RefusesACardItCannotVouchFor)
         EXPECT_EQ(deckFixture->formatted.size(), sent ? 1 : 0) << c.what;
         EXPECT_EQ(deck(0)->files.isEmpty(), sent) << c.what;
     }
+}
+
+// A card that gained some clips and lost others since the listing is refused with both counts, and
+// the deck is listed again so the next press is about what is on it now.
+TEST_F(TransferEngineEraseTest, ACardThatGainedAndLostClipsIsListedAgainAndNotErased)
+{
+    struct Case {
+        const char *what;
+        std::function<void(FtpPeer &)> change;
+        QString counts;
+        QStringList listedAfter;
+    };
+    const QList<Case> cases{
+        {"one clip swapped for another",
+         [](FtpPeer &card) {
+             QFile::remove(card.root() + QStringLiteral("/A001.mov"));
+             card.put(QStringLiteral("/A003.mov"), "new");
+         },
+         QStringLiteral(
+             "1 clip is on it that was not there when it was listed, and 1 that was listed is gone"),
+         {QStringLiteral("/A002.mov"), QStringLiteral("/A003.mov")}},
+        {"both rewritten at other sizes and one more",
+         [](FtpPeer &card) {
+             card.put(QStringLiteral("/A001.mov"), "clip 1");
+             card.put(QStringLiteral("/A002.mov"), "clip 2");
+             card.put(QStringLiteral("/A003.mov"), "new");
+         },
+         QStringLiteral(
+             "3 clips are on it that were not there when it was listed, and 2 that were listed are gone"),
+         {QStringLiteral("/A001.mov"), QStringLiteral("/A002.mov"), QStringLiteral("/A003.mov")}},
+    };
+    for (const Case &c : cases) {
+        fresh();
+        c.change(*card);
+        erase();
+        const QString sentence =
+            QStringLiteral("this deck no longer holds what was checked. ") + c.counts +
+            QStringLiteral(
+                ". Nothing was erased — a card this app has not read is not a card it will wipe. It "
+                "has been listed again just now, so the next Erase is about what is on it at this "
+                "moment.");
+        EXPECT_EQ(deck(0)->formatState, sentence) << c.what;
+        EXPECT_TRUE(deckFixture->formatted.isEmpty()) << c.what;
+        EXPECT_TRUE(deckFixture->lines.filter(QStringLiteral("format")).isEmpty()) << c.what;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return deck(0)->status != QStringLiteral("listing…"); }, 15000));
+        QStringList listed;
+        for (const TransferEngine::ClipFile &clip : deck(0)->files)
+            listed << clip.path;
+        listed.sort();
+        EXPECT_EQ(listed, c.listedAfter) << c.what;
+        log->waitForDiskIdle();
+        const QList<ActivityLogEntry> entries = log->entries(true);
+        EXPECT_TRUE(std::ranges::any_of(entries, [&](const ActivityLogEntry &entry) {
+            return entry.kind == ActivityLogEntry::Kind::eraseFailed && entry.reason == sentence;
+        })) << c.what;
+    }
+}
+
+// The listing straight after an erase may still see the old clips; the second one, 8 s later, shows
+// what the deck holds then and settles the erase's sentence on it.
+TEST_F(TransferEngineEraseTest, ASecondListingEightSecondsAfterTheEraseShowsWhatTheDeckHoldsThen)
+{
+    fresh();
+    erase();
+    const QString done = QStringLiteral("done — 2 disks (slots 1, 2) as exFAT");
+    ASSERT_EQ(deck(0)->formatState, done);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return deck(0)->status != QStringLiteral("listing…"); }, 15000));
+    EXPECT_EQ(deck(0)->files.size(), 2);
+    EXPECT_EQ(deck(0)->formatState, done);
+    QFile::remove(card->root() + QStringLiteral("/A001.mov"));
+    QFile::remove(card->root() + QStringLiteral("/A002.mov"));
+
+    clock.advance(7999);
+    QCoreApplication::processEvents();
+    EXPECT_NE(deck(0)->status, QStringLiteral("listing…")) << "listed again before 8 s";
+    EXPECT_EQ(deck(0)->files.size(), 2);
+    clock.advance(1);
+    EXPECT_EQ(deck(0)->status, QStringLiteral("listing…")) << "not listed again at 8 s";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return deck(0)->status != QStringLiteral("listing…"); }, 15000));
+    EXPECT_TRUE(deck(0)->files.isEmpty());
+    EXPECT_EQ(deck(0)->formatState, done + QStringLiteral(" · the deck now lists no clips"));
+    EXPECT_FALSE(deck(0)->erasedAt);
+}
+
+// A deck that says it is idle and then refuses the erase session ends the run with the session's
+// own failure, and what the session wrote down is the deck's transcript and the activity entry's
+// detail.
+TEST_F(TransferEngineEraseTest, TheTranscriptOfASessionThatCannotConnectIsKept)
+{
+    fresh();
+    OneConnectionControlPort control;
+    const int refused = control.port();
+    erase(std::nullopt, std::nullopt, refused);
+    const QString sentence = QStringLiteral("The deck did not answer: 127.0.0.1:") +
+        QString::number(refused) + QStringLiteral(" refused or timed out");
+    EXPECT_EQ(deck(0)->formatState, sentence);
+    EXPECT_EQ(deck(0)->formatLog, QStringLiteral("✕ connect: ECONNREFUSED"));
+    EXPECT_FALSE(deck(0)->erasedAt);
+    EXPECT_EQ(deck(0)->files.size(), 2);
+    log->waitForDiskIdle();
+    const ActivityLogEntry entry = log->entries(false).front();
+    EXPECT_EQ(entry.kind, ActivityLogEntry::Kind::eraseFailed);
+    EXPECT_EQ(entry.reason, sentence);
+    EXPECT_EQ(entry.detail, deck(0)->formatLog);
 }
 
 // The readiness question is asked before every erase, whatever port the deck serves FTP on: a
