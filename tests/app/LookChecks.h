@@ -110,8 +110,20 @@ inline int expectDestructiveButtonsInFault(QWidget *root)
     return read;
 }
 
+// A simulated device says so in one casing everywhere: "(demo)".
+inline void expectOneDemoCasing(QWidget *root)
+{
+    for (const QWidget *widget : root->findChildren<QWidget *>()) {
+        if (widget->isVisible()) {
+            EXPECT_FALSE(ContrastChecks::nameOf(widget).contains(QStringLiteral("(Demo)")))
+                << describe(widget).toStdString();
+        }
+    }
+}
+
 inline void expectFinishedLook(QWidget *root)
 {
+    expectOneDemoCasing(root);
     expectButtonsDrawnByDesignSystem(root);
     expectNoRadioPairs(root);
     expectDestructiveButtonsInFault(root);

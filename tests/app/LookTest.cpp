@@ -134,6 +134,9 @@ TEST_F(LookRig, EverySheetHasTheFinishedLook)
 
     QDialog *customEditor = editorFor(custom);
     ASSERT_NE(customEditor, nullptr);
+    ThemeManager::shared().setTheme(AppTheme::dark);
+    settle();
+    customEditor->grab().save(QStringLiteral(VANTREL_SCREENSHOT_DIR "/look-custom-editor-dark.png"));
     EXPECT_EQ(customEditor->findChildren<VTSegment *>().size(), 2) << "Hardware and Transport";
     inBothThemes(customEditor);
     customEditor->reject();
@@ -151,6 +154,15 @@ TEST_F(LookRig, EverySheetHasTheFinishedLook)
     QDialog *confirmation = sidebar().sheet().dialog();
     ASSERT_NE(confirmation, nullptr);
     EXPECT_EQ(LookChecks::expectDestructiveButtonsInFault(confirmation), 1) << "Delete";
+    // No stock icon on its buttons (a stop sign on Cancel reads as danger), and room for its whole
+    // title beside a title bar's buttons.
+    for (const QAbstractButton *button : confirmation->findChildren<QAbstractButton *>())
+        EXPECT_TRUE(button->icon().isNull()) << button->text().toStdString();
+    QFont bold = confirmation->font();
+    bold.setBold(true);
+    EXPECT_GE(confirmation->width(), QFontMetrics(bold).horizontalAdvance(confirmation->windowTitle()) + 120)
+        << confirmation->windowTitle().toStdString();
+    confirmation->grab().save(QStringLiteral(VANTREL_SCREENSHOT_DIR "/look-delete-confirmation.png"));
     inBothThemes(confirmation);
     confirmation->reject();
     settle();

@@ -99,7 +99,7 @@ QCoro::Task<> ImageProDemoDriver::connect()
     connected_ = true;
     RouterState state;
     state.deviceName = connectionInfo_.name;
-    state.model = QStringLiteral("ImagePRO-4K (Demo)");
+    state.model = QStringLiteral("ImagePRO-4K (demo)");
     state.vendor = RouterVendor::simulator;
     Q_EMIT event(DriverEvent::Connected{state});
     Q_EMIT event(DriverEvent::ConfigurationChanged{config_});

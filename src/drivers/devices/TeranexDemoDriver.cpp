@@ -26,7 +26,7 @@ const QList<Block> &seed()
 {
     static const QList<Block> blocks{
         {"TERANEX DEVICE",
-         {{"Model name", "Teranex AV2 (Demo)"},
+         {{"Model name", "Teranex AV2 (demo)"},
           {"Software Version", "0xd3098e42"},
           {"FPGA Version", "0x1f"},
           {"Panel lock", "false"},

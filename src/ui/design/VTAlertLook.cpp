@@ -49,7 +49,7 @@ void VTAlertLook::apply(QMessageBox &box) const
     // The box sizes itself from its text, so the text is what keeps the title's room.
     if (auto *text = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
         const int iconWidth = box.iconPixmap().isNull() ? 0 : box.iconPixmap().width() + 24;
-        text->setMinimumWidth(std::max(0, titleRoom(box) - iconWidth - 48));
+        text->setMinimumWidth(std::max(0, titleRoom(box) - iconWidth));
     }
 }
 

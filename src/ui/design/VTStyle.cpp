@@ -115,6 +115,10 @@ QColor VTStyle::indicatorOutline(const QPalette &palette)
 void VTStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                             const QWidget *widget) const
 {
+    if (element == PE_FrameLineEdit) {
+        drawFieldFrame(*option, *painter);
+        return;
+    }
     if (element == PE_PanelButtonCommand || element == PE_PanelButtonTool) {
         const auto *button = qobject_cast<const QPushButton *>(widget);
         VTButtonLook::paintPanel(*painter, option->rect, *option, button && button->isDefault());
@@ -152,6 +156,25 @@ void VTStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option
     else
         drawRadioButton(*option, *painter);
     painter->restore();
+}
+
+// A text field's edge, seen in either scheme: Fusion derives it from the window colour, which on
+// a dark window leaves the field without an edge at all.
+void VTStyle::drawFieldFrame(const QStyleOption &option, QPainter &painter)
+{
+    const QPalette &palette = option.palette;
+    const bool focused = option.state & State_HasFocus;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(focused ? palette.color(QPalette::Highlight) : fieldOutline(palette), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    painter.restore();
+}
+
+QColor VTStyle::fieldOutline(const QPalette &palette)
+{
+    return VTColor::mixOklab(palette.color(QPalette::Window), palette.color(QPalette::WindowText), 0.5);
 }
 
 void VTStyle::drawFocusRing(QPainter &painter, const QRectF &rect, const QPalette &palette)

@@ -27,8 +27,11 @@ public:
     // The outline of an indicator that is off: between the window and its text, far enough from
     // both the window and the base to be seen on either.
     static QColor indicatorOutline(const QPalette &palette);
+    // The edge of a text field at rest.
+    static QColor fieldOutline(const QPalette &palette);
 
 private:
     void drawMenuItem(const QStyleOption *option, QPainter *painter, const QWidget *widget) const;
+    static void drawFieldFrame(const QStyleOption &option, QPainter &painter);
     static void drawFocusRing(QPainter &painter, const QRectF &rect, const QPalette &palette);
 };

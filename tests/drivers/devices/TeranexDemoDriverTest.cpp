@@ -23,7 +23,7 @@ TEST(TeranexDemoDriver, StartsFromItsSeedAndRoutesDirectly)
     EXPECT_EQ(eventsOf<DriverEvent::Status>(spy).front().text,
               QStringLiteral("Starting the demo converter…"));
     const RouterState state = eventsOf<DriverEvent::Connected>(spy).front().state;
-    EXPECT_EQ(state.model, QStringLiteral("Teranex AV2 (Demo)"));
+    EXPECT_EQ(state.model, QStringLiteral("Teranex AV2 (demo)"));
     EXPECT_EQ(state.source(15, 0), 15);
     const auto seeded = eventsOf<DriverEvent::ConfigurationChanged>(spy).front().changes;
     EXPECT_EQ(seeded.size(), 78);

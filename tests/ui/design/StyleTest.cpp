@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QStyleOptionButton>
 
@@ -49,6 +50,33 @@ TEST(VTStyle, IndicatorsStandOutOnTheWindowAndOnTheBaseInBothSchemes)
                 }
             }
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A text field's edge stands 3:1 from the field and from the window around it, in both schemes.
+TEST(VTStyle, TextFieldsAreBorderedInBothSchemes)
+{
+    VTStyle style;
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        SCOPED_TRACE(scheme == ColorScheme::dark ? "dark" : "light");
+        QWidget host;
+        host.setPalette(SystemColors::palette(scheme));
+        host.setAutoFillBackground(true);
+        auto *field = new QLineEdit(QStringLiteral("9990"), &host);
+        field->setStyle(&style);
+        field->resize(120, 26);
+        field->move(6, 6);
+        host.resize(132, 38);
+        const QImage shot = host.grab().toImage();
+        const QColor base = host.palette().color(QPalette::Base);
+        const QColor window = host.palette().color(QPalette::Window);
+        const QRect leftEdge(field->x(), field->y() + 8, 2, 10);
+        EXPECT_GE(ContrastProbe::strongestAgainst(shot, leftEdge, base), Contrast::shape);
+        EXPECT_GE(ContrastProbe::strongestAgainst(shot, leftEdge, window), Contrast::shape);
     }
 }
 

@@ -45,7 +45,7 @@ RouterState MultiViewDemoDriver::currentState() const
 {
     RouterState state;
     state.deviceName = connectionInfo_.name;
-    state.model = QStringLiteral("Blackmagic MultiView 16 (Demo)");
+    state.model = QStringLiteral("Blackmagic MultiView 16 (demo)");
     state.vendor = RouterVendor::simulator;
     for (int i = 0; i < viewCount; ++i)
         state.sources.append(Port{i, PortKind::source, inputLabels().at(i), std::nullopt});
