@@ -129,6 +129,14 @@ TEST_F(MainWindowTest, SelectionChoosesTheDetailAndANewIdentityBuildsAFreshPanel
     // A selection naming something gone shows the empty state; a vanished group is deselected.
     app->store().setSelection(SidebarSelection::device(QUuid::createUuid()));
     EXPECT_EQ(window->detailIdentity(), QStringLiteral("empty"));
+    const DeviceGroup group{QUuid::createUuid(), QStringLiteral("G"), QStringLiteral("deck"), {a, b}};
+    app->store().groups().save(group);
+    app->store().setSelection(SidebarSelection::group(group.id));
+    QTest::qWait(0);
+    ASSERT_EQ(window->detailIdentity(), QStringLiteral("group:") + group.id.toString(QUuid::WithoutBraces));
+    app->store().groups().remove(group.id);
+    EXPECT_FALSE(app->store().selection().has_value());
+    EXPECT_EQ(window->detailIdentity(), QStringLiteral("empty"));
 }
 
 TEST_F(MainWindowTest, TheFirstWindowFitsItsScreenButNotBelowItsMinimum)

@@ -353,7 +353,8 @@ TEST_F(OperatorDayTest, ADayOfRoutingEditingDeletingGroupingAndThemes)
     settle();
     EXPECT_TRUE(store().groups().groups().isEmpty());
     EXPECT_TRUE(listedNames().contains(QStringLiteral("Deck A")));
-    EXPECT_NE(window->detailIdentity(), QStringLiteral("group:") + rack.toString(QUuid::WithoutBraces));
+    EXPECT_FALSE(store().selection().has_value()) << "the dissolved group is no longer selected";
+    EXPECT_EQ(window->detailIdentity(), QStringLiteral("empty"));
 
     // Light, dark and light again with the switcher on screen: the same panel stays up.
     show(switcher);

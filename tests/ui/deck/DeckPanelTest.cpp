@@ -288,16 +288,20 @@ TEST_F(DeckPanelRig, ADraftIsSentOnlyWhenItDiffersFromTheReportedPrefix)
     EXPECT_TRUE(runUntil([&] { return silent.lines.contains("configuration: record prefix: CAM"); }));
 }
 
-TEST(RecordPrefixDraftTest, CommitsOnlyARealChange)
+TEST_F(DeckPanelRig, ARecordPrefixDraftCommitsOnlyARealChange)
 {
-    RouterConnection entry;
-    entry.vendor = RouterVendor::blackmagicHyperDeck;
-    RouterController controller(entry, nullptr, nullptr, nullptr);
+    RouterController &controller = fixtureDeck();
+    HyperDeckFixture &device = *decks.front();
     RecordPrefixDraft draft;
     draft.commit(controller);
-    EXPECT_FALSE(controller.deviceConfig().raw.contains("config.record prefix"));
     draft.setText("   ");
     draft.commit(controller);
     EXPECT_FALSE(draft.text());
-    EXPECT_FALSE(controller.deviceConfig().raw.contains("config.record prefix"));
+    // A real change afterwards is the deck's only prefix line, so neither commit sent anything.
+    draft.setText("NEWS");
+    draft.commit(controller);
+    ASSERT_TRUE(runUntil([&] { return device.lines.contains("configuration: record prefix: NEWS"); }));
+    const auto prefixLines = std::ranges::count_if(
+        device.lines, [](const QString &line) { return line.startsWith("configuration: record prefix:"); });
+    EXPECT_EQ(prefixLines, 1);
 }

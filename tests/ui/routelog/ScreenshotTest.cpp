@@ -19,9 +19,11 @@
 #include "ui/routelog/WhoPopover.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -33,12 +35,43 @@
 #endif
 
 namespace {
+// The average lightness of a picture, 0 to 255: a view drawn in the light appearance is mostly
+// light, one in the dark appearance mostly dark.
+int meanLightness(const QImage &image)
+{
+    qint64 sum = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            sum += QColor(image.pixel(x, y)).lightness();
+    }
+    return int(sum / std::max<qint64>(1, qint64(image.width()) * image.height()));
+}
+
 void save(QWidget &widget, const QString &name, AppTheme scheme)
 {
     QApplication::processEvents();
     const QString file = QStringLiteral(VANTREL_SCREENSHOT_DIR "/routelog-") + name +
         (scheme == AppTheme::light ? QStringLiteral("-light.png") : QStringLiteral("-dark.png"));
-    EXPECT_TRUE(widget.grab().save(file)) << file.toStdString();
+    const QImage picture = widget.grab().toImage();
+    EXPECT_TRUE(picture.save(file)) << file.toStdString();
+    if (scheme == AppTheme::light)
+        EXPECT_GT(meanLightness(picture), 160) << file.toStdString() << " is drawn in the light appearance";
+    else
+        EXPECT_LT(meanLightness(picture), 96) << file.toStdString() << " is drawn in the dark appearance";
+}
+
+// The texts of the page the sheet's body shows: which of its states is on screen.
+QStringList shownTexts(const RouteLogSheet &sheet)
+{
+    QStringList texts;
+    for (const QLabel *label : sheet.body()->currentWidget()->findChildren<QLabel *>())
+        texts << label->text();
+    return texts;
+}
+
+bool showsTheList(const RouteLogSheet &sheet)
+{
+    return sheet.body()->currentWidget()->isAncestorOf(sheet.list());
 }
 
 void shoot(RouteLogSheet &sheet, int width, const QString &name, AppTheme scheme)
@@ -57,9 +90,12 @@ TEST(RouteLogScreenshots, EveryView)
         ThemeManager::shared().setTheme(scheme);
         QApplication::setPalette(SystemColors::palette(ThemeManager::shared().scheme()));
         LogRouter router(12, 12);
+        QStringList emptyWhileConnected;
         {
             RouteLogSheet empty(*router);
             shoot(empty, 900, QStringLiteral("empty-connected"), scheme);
+            EXPECT_FALSE(showsTheList(empty));
+            emptyWhileConnected = shownTexts(empty);
         }
         router.takes(30);
         router->disconnect();
@@ -70,7 +106,9 @@ TEST(RouteLogScreenshots, EveryView)
         {
             RouteLogSheet sheet(*router);
             shoot(sheet, 900, QStringLiteral("live"), scheme);
+            EXPECT_TRUE(showsTheList(sheet));
             // An open press and the detail strip of its first change.
+            const int closed = sheet.model()->rowCount();
             for (int i = 0; i < sheet.model()->rowCount(); ++i) {
                 if (const auto *press = std::get_if<RouteLogPressRow>(&sheet.model()->row(i).value)) {
                     sheet.togglePress(*press);
@@ -78,6 +116,7 @@ TEST(RouteLogScreenshots, EveryView)
                 }
             }
             shoot(sheet, 900, QStringLiteral("press-open-detail"), scheme);
+            EXPECT_GT(sheet.model()->rowCount(), closed) << "a press is open";
             const QModelIndex first = sheet.model()->index(0);
             auto *popover = new WhoPopover(*sheet.model()->row(1).entry(), &sheet);
             popover->showAt(QRect(sheet.mapToGlobal(QPoint(700, 200)), QSize(100, 20)));
@@ -87,10 +126,15 @@ TEST(RouteLogScreenshots, EveryView)
             shoot(sheet, 500, QStringLiteral("narrow"), scheme);
             sheet.setSearch(QStringLiteral("no such thing"));
             shoot(sheet, 900, QStringLiteral("nothing-matches"), scheme);
+            EXPECT_FALSE(showsTheList(sheet));
+            EXPECT_TRUE(
+                sheet.body()->currentWidget()->findChild<QLabel *>(QStringLiteral("routeLogNothingMatches")));
             sheet.clearFilters();
             sheet.list()->verticalScrollBar()->setValue(120);
             router.takes(4);
             shoot(sheet, 900, QStringLiteral("frozen"), scheme);
+            EXPECT_TRUE(sheet.scrolledAway());
+            EXPECT_TRUE(sheet.pausePill()->isVisible()) << "the held list says what came in meanwhile";
         }
         router->disconnect();
         router.settle();
@@ -98,6 +142,8 @@ TEST(RouteLogScreenshots, EveryView)
         {
             RouteLogSheet offline(*router);
             shoot(offline, 900, QStringLiteral("empty-offline"), scheme);
+            EXPECT_FALSE(showsTheList(offline));
+            EXPECT_NE(shownTexts(offline), emptyWhileConnected) << "an offline log says so";
         }
         router->connect();
         router.settle();
