@@ -10,4 +10,7 @@ class QWidget;
 namespace DesignAccessibility {
 void setValue(QWidget *widget, const QString &value);
 QString value(const QWidget *widget);
+// A widget assistive technologies skip: a word that only joins the controls beside it. Called on
+// a new widget, before anything has read it.
+void hide(QWidget *widget);
 } // namespace DesignAccessibility

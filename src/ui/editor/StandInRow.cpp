@@ -1,6 +1,7 @@
 #include "ui/editor/StandInRow.h"
 
 #include "drivers/camera/panel/SonyVISCAProxy.h"
+#include "ui/design/DesignAccessibility.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SymbolView.h"
@@ -77,18 +78,26 @@ void StandInRow::build()
     line->setSpacing(8);
     camera_ = new QLineEdit(this);
     camera_->setAccessibleName(QStringLiteral("Cam"));
-    camera_->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12);
-    auto *at = new QLabel(QStringLiteral("at"), this);
+    // Body size with digits of one width, so a camera number does not shift as it is typed.
+    QFont digits = Font::vtNumeric();
+    digits.setPixelSize(Font::vtBody().pixelSize());
+    camera_->setFont(digits);
+    camera_->setFixedWidth(QFontMetrics(digits).horizontalAdvance(QStringLiteral("0000")) + 12);
+    // Silenced before its text is set: assistive technologies read the two fields, not the word.
+    auto *at = new QLabel(this);
+    DesignAccessibility::hide(at);
+    at->setText(QStringLiteral("at"));
+    at->setFont(Font::vtFootnote());
     EditorWidgets::setHue(at, std::nullopt);
     cameraHost_ = new QLineEdit(this);
     cameraHost_->setPlaceholderText(QStringLiteral("the camera's address"));
     cameraHost_->setFont(monospaced());
-    auto *remove = new QToolButton(this);
-    remove->setText(QStringLiteral("−"));
+    remove_ = new QToolButton(this);
+    remove_->setText(QStringLiteral("−"));
     line->addWidget(camera_);
     line->addWidget(at);
     line->addWidget(cameraHost_, 1);
-    line->addWidget(remove);
+    line->addWidget(remove_);
     column->addLayout(line);
 
     auto *standInLine = new QHBoxLayout;
@@ -150,7 +159,7 @@ void StandInRow::build()
         if (suggestion)
             edit([&](SonyProxyRoute &r) { r.listenHost = *suggestion; });
     });
-    connect(remove, &QToolButton::clicked, this, [this] {
+    connect(remove_, &QToolButton::clicked, this, [this] {
         const QUuid id = id_;
         model_.change([id](RouterConnection &draft) {
             draft.sonyProxyRoutes.removeIf([id](const SonyProxyRoute &r) { return r.id == id; });
@@ -226,6 +235,7 @@ void StandInRow::refresh()
         setText(camera_, QString::number(r.camera));
     setText(cameraHost_, r.cameraHost);
     cameraHost_->setAccessibleName(QStringLiteral("Camera %1's address").arg(r.camera));
+    remove_->setAccessibleName(QStringLiteral("Remove camera %1").arg(r.camera));
 
     const bool editing = model_.view().editingStandIn.contains(id_);
     const QString listen = r.listenHost.trimmed();

@@ -39,6 +39,7 @@ private:
     QUuid id_;
     QLineEdit *camera_;
     QLineEdit *cameraHost_;
+    QToolButton *remove_;
     QLabel *standIn_;
     QToolButton *pencil_;
     QLineEdit *listenHost_;

@@ -1,9 +1,14 @@
 #include "EditorFixture.h"
 
+#include "ui/design/Font.h"
+#include "ui/design/SystemColor.h"
 #include "ui/editor/StandInRow.h"
 #include "ui/editor/StandInRules.h"
 
 #include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QLabel>
 
 #include <QLineEdit>
 #include <QToolButton>
@@ -209,4 +214,24 @@ TEST_F(EditorFixture, TheStandInLineOpensAFieldNamedForItsCamera)
     EXPECT_EQ(field->text(), QStringLiteral(" 10.0.0.203"));
     EXPECT_EQ(field->placeholderText(), QStringLiteral("address on this computer"));
     EXPECT_FALSE(named(QStringLiteral("Change the stand-in address for camera 3")));
+
+    // The camera line: the number in digits of one width, "at" a quiet caption that is not read,
+    // and a remove button named for its camera.
+    auto *remove = qobject_cast<QToolButton *>(named(QStringLiteral("Remove camera 3")));
+    ASSERT_TRUE(remove);
+    auto *camera = qobject_cast<QLineEdit *>(named(QStringLiteral("Cam")));
+    ASSERT_TRUE(camera);
+    EXPECT_EQ(camera->font().family(), Font::vtNumeric().family());
+    EXPECT_EQ(camera->font().pixelSize(), Font::vtBody().pixelSize());
+    QLabel *at = nullptr;
+    for (QLabel *label : row.findChildren<QLabel *>())
+        if (label->text() == u"at")
+            at = label;
+    ASSERT_TRUE(at);
+    EXPECT_EQ(at->font().pixelSize(), Font::vtFootnote().pixelSize());
+    EXPECT_EQ(at->palette().color(QPalette::WindowText), SystemColors::current(SystemColor::secondaryLabel));
+    QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(at);
+    ASSERT_TRUE(spoken);
+    EXPECT_TRUE(spoken->state().invisible);
+    EXPECT_TRUE(spoken->text(QAccessible::Name).isEmpty());
 }
