@@ -18,13 +18,17 @@
 #include "ui/panel/RoutingSearchFields.h"
 #include "ui/panel/SourceDestinationsSheet.h"
 
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QMap>
 #include <QMenu>
 #include <QMessageBox>
 #include <QShortcut>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -46,6 +50,33 @@ RouterVendor effectiveVendor(const RouterConnection &record)
     if (record.vendor == RouterVendor::simulator)
         return record.simulates.value_or(RouterVendor::simulator);
     return record.vendor;
+}
+
+// Where a widget stands in a router panel's keyboard order; none for what lies outside the panel.
+enum class TabPlace { outside, lists, panel, controlBar, scopeBar, header, toolbar };
+
+// The widgets of the window's focus chain that take the keyboard now or may take it later (a
+// segmented control passes the keyboard between its segments), in chain order.
+QList<QWidget *> focusChain(QWidget *window)
+{
+    QList<QWidget *> chain;
+    for (QWidget *widget = window->nextInFocusChain(); widget && widget != window;
+         widget = widget->nextInFocusChain()) {
+        if (widget->focusPolicy() != Qt::NoFocus || qobject_cast<QAbstractButton *>(widget))
+            chain << widget;
+    }
+    return chain;
+}
+
+// Places `second` right after `first` in the chain, whatever its focus policy is at the moment.
+void followIn(QWidget *first, QWidget *second)
+{
+    const Qt::FocusPolicy policy = second->focusPolicy();
+    if (policy == Qt::NoFocus)
+        second->setFocusPolicy(Qt::TabFocus);
+    QWidget::setTabOrder(first, second);
+    if (policy == Qt::NoFocus)
+        second->setFocusPolicy(policy);
 }
 
 // A dialog that reports its screen while shown.
@@ -197,8 +228,10 @@ void DevicePanelHost::refresh()
         return;
     // Before a panel is built, so that it starts with the room it has.
     publishClearance();
-    if (shape() != shape_)
+    if (shape() != shape_) {
         rebuild();
+        scheduleTabOrder();
+    }
     updatePanelShortcuts();
     updateControlBar();
     updateBanner();
@@ -266,6 +299,7 @@ QWidget *DevicePanelHost::makePanel(QWidget *parent)
         connect(area, &RoutingArea::inspectSourceRequested, this, &DevicePanelHost::inspectSource);
         connect(area, &RoutingArea::unlockRequested, this, &DevicePanelHost::confirmUnlock);
         connect(area, &RoutingArea::editPanelRequested, this, &DevicePanelHost::editPanel);
+        connect(area, &RoutingArea::contentReplaced, this, &DevicePanelHost::scheduleTabOrder);
         return area;
     }
     // Other kinds' panels come from their own views; until one registers, an empty page.
@@ -296,6 +330,7 @@ void DevicePanelHost::updateControlBar()
     controlBar_->installEventFilter(this);
     controlBar_->show();
     placeOverlays();
+    scheduleTabOrder();
 }
 
 void DevicePanelHost::updateBanner()
@@ -502,6 +537,61 @@ void DevicePanelHost::updatePanelShortcuts()
     const bool routing = isRoutingPanel();
     for (QShortcut *key : panelShortcuts_)
         key->setEnabled(routing);
+}
+
+void DevicePanelHost::scheduleTabOrder()
+{
+    if (tabOrderDue_)
+        return;
+    tabOrderDue_ = true;
+    // After the turn, when the replaced widgets are gone and the new ones stand in the chain.
+    QTimer::singleShot(0, this, [this] {
+        tabOrderDue_ = false;
+        orderTabs();
+    });
+}
+
+void DevicePanelHost::orderTabs()
+{
+    QWidget *top = window();
+    if (!isRoutingPanel() || !panel_ || !content_ || top == this)
+        return;
+    const QWidget *scope = content_->findChild<QWidget *>(QStringLiteral("scopeBar"));
+    const auto placeOf = [&](const QWidget *widget) {
+        const auto within = [widget](const QWidget *root) {
+            return root && (root == widget || root->isAncestorOf(widget));
+        };
+        if (within(panel_))
+            return qobject_cast<const QAbstractScrollArea *>(widget) ? TabPlace::lists : TabPlace::panel;
+        if (within(controlBar_))
+            return TabPlace::controlBar;
+        if (within(scope))
+            return TabPlace::scopeBar;
+        if (within(content_))
+            return TabPlace::header;
+        if (within(searchFields_) || within(panelMenuButton_) ||
+            (compactMenu_ && within(compactMenu_->parentWidget())))
+            return TabPlace::toolbar;
+        return TabPlace::outside;
+    };
+    QWidget *anchor = nullptr;
+    QMap<TabPlace, QList<QWidget *>> places;
+    for (QWidget *widget : focusChain(top)) {
+        const TabPlace place = placeOf(widget);
+        if (place != TabPlace::outside)
+            places[place] << widget;
+        else if (places.isEmpty() && widget->focusPolicy() != Qt::NoFocus)
+            anchor = widget;
+    }
+    if (!anchor)
+        return;
+    QWidget *previous = anchor;
+    for (const QList<QWidget *> &widgets : std::as_const(places)) {
+        for (QWidget *widget : widgets) {
+            followIn(previous, widget);
+            previous = widget;
+        }
+    }
 }
 
 void DevicePanelHost::followRename()

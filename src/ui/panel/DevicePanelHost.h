@@ -115,6 +115,11 @@ private:
     void addPanelShortcuts();
     // Ctrl+digit picks a router's panel; other kinds (a switcher's hot keys) keep those keys.
     void updatePanelShortcuts();
+    // The keyboard goes from the sidebar to a router's lists first, then to the panel's other
+    // controls, the control bar, the scope bar, the header and the toolbar's fields. Widgets made
+    // later join the window's focus chain at its end, so this runs again after each rebuild.
+    void scheduleTabOrder();
+    void orderTabs();
     QRect columnRect() const;
     // The window's device toolbar, found once; none outside a main window.
     QToolBar *windowToolBar();
@@ -141,6 +146,7 @@ private:
     std::function<void(const Salvo &)> askFire_;
     double controlBarHeight_ = initialControlBarHeight;
     QList<QShortcut *> panelShortcuts_;
+    bool tabOrderDue_ = false;
     // What this panel connected to its controller, cut when it goes; the handles stay valid
     // whether or not the controller is still there.
     QList<QMetaObject::Connection> controllerLinks_;

@@ -50,6 +50,7 @@ void RoutingArea::refresh()
     }
     content_ = make(wanted);
     layout()->addWidget(content_);
+    Q_EMIT contentReplaced();
 }
 
 QWidget *RoutingArea::make(Layout layout)

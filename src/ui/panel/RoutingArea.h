@@ -27,6 +27,8 @@ Q_SIGNALS:
     void unlockRequested(int destination);
     // "Edit Virtual Panel…" of the empty state: the host opens the editor on the panel in force.
     void editPanelRequested(const SubPanel &panel);
+    // Another layout took the old one's place.
+    void contentReplaced();
 
 private:
     void refresh();
