@@ -2,6 +2,7 @@
 
 #include "core/TextRules.h"
 #include "ui/adddevice/AddressText.h"
+#include "ui/design/Spinner.h"
 #include "ui/design/SymbolView.h"
 #include "ui/design/VTColor.h"
 #include "ui/design/VTNotice.h"
@@ -14,7 +15,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -115,10 +115,7 @@ Built EditorSections::buildAddress(RouterEditorModel &model, QWidget *parent)
     layout->addWidget(field, 1);
     auto *check = new QPushButton(QStringLiteral("Check"), row);
     check->setAutoDefault(false);
-    auto *busy = new QProgressBar(row);
-    busy->setRange(0, 0);
-    busy->setMaximumWidth(40);
-    busy->setTextVisible(false);
+    auto *busy = new Spinner(16, row);
     layout->addWidget(check);
     layout->addWidget(busy);
     section->addRow(row);

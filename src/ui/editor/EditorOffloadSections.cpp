@@ -4,6 +4,7 @@
 #include "registry/ConnectionStore.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
+#include "ui/design/Spinner.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SymbolView.h"
 #include "ui/design/VTColor.h"
@@ -23,7 +24,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -135,11 +135,7 @@ ConnectParts connectParts(RouterEditorModel &model, FormSection *section)
     progressLayout->setContentsMargins(0, 0, 0, 0);
     progressLayout->setSpacing(6);
     progressLayout->addStretch(1);
-    auto *spinner = new QProgressBar(parts.progress);
-    spinner->setRange(0, 0); // busy
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(48, 6);
-    progressLayout->addWidget(spinner);
+    progressLayout->addWidget(new Spinner(16, parts.progress));
     progressLayout->addWidget(new QLabel(QStringLiteral("Connecting…"), parts.progress));
     progressLayout->addStretch(1);
     parts.outcome = EditorWidgets::symbolCaption(QStringLiteral("checkmark.circle.fill"), VTColor::online,

@@ -46,16 +46,26 @@ PasteLabelsSheet::PasteLabelsSheet(LabelImport::IndexOf indexOf,
     vtForeground(hint_, SystemColor::secondaryLabel);
     column->addWidget(hint_);
 
-    text_ = new QPlainTextEdit(this);
+    // The editor lies on a rounded card of the design system instead of the platform's frame.
+    auto *well = new QWidget(this);
+    vtCard(well, 12);
+    well->setMinimumHeight(220);
+    auto *wellLayout = new QVBoxLayout(well);
+    wellLayout->setContentsMargins(8, 8, 8, 8);
+    text_ = new QPlainTextEdit(well);
+    text_->setFrameShape(QFrame::NoFrame);
+    QPalette clear = text_->palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    text_->setPalette(clear);
+    wellLayout->addWidget(text_);
     text_->setObjectName(QStringLiteral("pasteText"));
     text_->setAccessibleName(tr("Labels"));
     QFont mono = Font::vtBody();
     mono.setFamily(DesignFonts::monospacedFamily());
     text_->setFont(mono);
-    text_->setMinimumHeight(220);
     text_->setTabChangesFocus(false);
     connect(text_, &QPlainTextEdit::textChanged, this, &PasteLabelsSheet::refresh);
-    column->addWidget(text_, 1);
+    column->addWidget(well, 1);
 
     auto *bottom = new QHBoxLayout;
     auto *paste =

@@ -1,6 +1,7 @@
 // The port label editor and its paste sheet on a simulated router with a real label store.
 #include "PresetFixture.h"
 
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/presets/LabelBufferModel.h"
 #include "ui/presets/LabelsEditor.h"
@@ -59,6 +60,20 @@ TEST(LabelsEditor, PasteRowCountsAndHints)
     EXPECT_TRUE(PasteLabelsSheet::hint(DelimitedTarget::both).startsWith(QStringLiteral("Two columns")));
     EXPECT_TRUE(PasteLabelsSheet::hint(DelimitedTarget::destinations).startsWith(QStringLiteral("One name")));
     EXPECT_EQ(LabelsEditor::formHeight(300), 360);
+}
+
+// The paste editor lies on the design system's rounded card, without the platform's frame.
+TEST(LabelsEditor, ThePasteEditorLiesOnARoundedCard)
+{
+    QWidget window;
+    PasteLabelsSheet sheet([](qint64 number, PortKind) { return number - 1; }, [](const ParsedLabels &) {},
+                           &window);
+    auto *text = sheet.findChild<QPlainTextEdit *>(QStringLiteral("pasteText"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(text->palette().color(QPalette::Base).alpha(), 0);
+    EXPECT_NE(text->parentWidget()->findChild<VTCard *>(QString(), Qt::FindDirectChildrenOnly), nullptr);
+    EXPECT_GE(text->parentWidget()->minimumHeight(), 220);
 }
 
 TEST(LabelsEditor, DoneRenamesOnlyChangedRows)
