@@ -3,6 +3,7 @@
 #include "app/SecondaryText.h"
 #include "ui/design/Font.h"
 #include "ui/design/SettingRow.h"
+#include "ui/design/SettingsGroup.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -11,16 +12,9 @@
 PaneForm::PaneForm(QWidget *parent)
     : QWidget(parent)
 {
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(20, 0, 20, 16);
-    auto *group = new QFrame(this);
-    group->setObjectName(QStringLiteral("paneGroup"));
-    group->setFrameShape(QFrame::StyledPanel);
-    rows_ = new QVBoxLayout(group);
+    rows_ = new QVBoxLayout(SettingsGroup::frame(this));
     rows_->setContentsMargins(14, 12, 14, 12);
     rows_->setSpacing(14);
-    outer->addWidget(group);
-    outer->addStretch();
 }
 
 QLabel *PaneForm::addRow(QWidget *control, const QString &explanation)

@@ -186,6 +186,8 @@ TEST_F(LookRig, EverySettingsSectionHasTheFinishedLook)
         SCOPED_TRACE(SettingsSections::rawValue(section).toStdString());
         settings.select(section);
         settle();
+        settings.grab().save(QStringLiteral(VANTREL_SCREENSHOT_DIR "/look-settings-") +
+                             SettingsSections::rawValue(section) + QStringLiteral(".png"));
         inBothThemes(&settings);
     }
 }

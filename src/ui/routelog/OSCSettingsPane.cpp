@@ -5,6 +5,7 @@
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/Prefs.h"
+#include "ui/design/SettingsGroup.h"
 #include "ui/design/VTColor.h"
 #include "ui/routelog/OSCAddressSheet.h"
 
@@ -58,7 +59,8 @@ OSCSettingsPane::OSCSettingsPane(OSCServer &server, QWidget *parent)
     , addresses_(new QPushButton(QStringLiteral("Device Addresses…"), this))
 {
     setObjectName(QStringLiteral("oscSettingsPane"));
-    auto *form = new QFormLayout(this);
+    auto *form = new QFormLayout(SettingsGroup::frame(this));
+    form->setContentsMargins(14, 12, 14, 12);
     form->addRow(enabled_);
     form->addRow(
         footnote(QStringLiteral("Anything that can reach this port can route your devices, fire presets and "
@@ -123,8 +125,13 @@ OSCSettingsPane::OSCSettingsPane(OSCServer &server, QWidget *parent)
     statusColumn->addLayout(phaseRow);
     for (QLabel *line : {lastHeard_, subscribers_, warnings_})
         statusColumn->addWidget(line);
-    form->addRow(status);
-    form->addRow(addresses_);
+    // The status is a value of its own row: its "circle" symbol alone under the controls would
+    // read as a radio button.
+    form->addRow(QStringLiteral("Status"), status);
+    auto *addressRow = new QHBoxLayout;
+    addressRow->addWidget(addresses_);
+    addressRow->addStretch();
+    form->addRow(addressRow);
 
     load();
     connect(enabled_, &QCheckBox::toggled, this, [this](bool on) {
@@ -272,7 +279,7 @@ void OSCSettingsPane::refreshStatus()
         color == SystemColor::secondaryLabel ? ThemedColor(color) : ThemedColor::ink(color);
     vtForeground(phase_, ink);
     phaseSymbolName_ = symbol;
-    vtSymbolPixmap(phaseSymbol_, symbol, 14, ink);
+    vtSymbolPixmap(phaseSymbol_, symbol, 11, ink);
     const std::optional<OSCServer::Heard> &heard = server_.lastHeard();
     lastHeard_->setVisible(heard.has_value());
     if (heard)
