@@ -189,6 +189,10 @@ TEST_F(LookRig, EverySettingsSectionHasTheFinishedLook)
         settings.grab().save(QStringLiteral(VANTREL_SCREENSHOT_DIR "/look-settings-") +
                              SettingsSections::rawValue(section) + QStringLiteral(".png"));
         inBothThemes(&settings);
+        // Every section lays its rows out one way: in the framed group.
+        const QList<QFrame *> groups = settings.findChildren<QFrame *>(QStringLiteral("paneGroup"));
+        EXPECT_TRUE(std::any_of(groups.cbegin(), groups.cend(),
+                                [](const QFrame *group) { return group->isVisible(); }));
     }
 }
 

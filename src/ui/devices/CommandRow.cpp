@@ -1,5 +1,6 @@
 #include "ui/devices/CommandRow.h"
 
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SymbolView.h"
@@ -52,7 +53,7 @@ CommandRow::CommandRow(const CustomCommand &command, QWidget *parent)
     more_->setAutoRaise(true);
     more_->setPopupMode(QToolButton::InstantPopup);
     more_->setIcon(SymbolIcon::icon(QStringLiteral("ellipsis"), SystemColor::tertiaryLabel));
-    more_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    vtNoMenuIndicator(more_);
     auto *menu = new QMenu(more_);
     more_->setMenu(menu);
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
@@ -64,8 +65,9 @@ CommandRow::CommandRow(const CustomCommand &command, QWidget *parent)
         connect(menu->addAction(tr("Duplicate")), &QAction::triggered, this,
                 [this] { Q_EMIT duplicateRequested(command_); });
         menu->addSeparator();
-        connect(menu->addAction(tr("Delete")), &QAction::triggered, this,
-                [this] { Q_EMIT deleteRequested(command_); });
+        QAction *remove = menu->addAction(tr("Delete"));
+        vtDestructiveAction(remove);
+        connect(remove, &QAction::triggered, this, [this] { Q_EMIT deleteRequested(command_); });
     });
     row->addWidget(more_);
     connect(send_, &QPushButton::clicked, this, [this] { Q_EMIT sendRequested(command_); });
