@@ -53,8 +53,6 @@ void insertIfSet(QJsonObject &object, QLatin1StringView key, const std::optional
         object.insert(key, *value);
 }
 
-// Reads one optional key into a field, remembering the first failure.
-
 } // namespace
 
 QString CameraState::rawValue(FocusMode mode)

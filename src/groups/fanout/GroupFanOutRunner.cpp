@@ -1,15 +1,7 @@
 #include "groups/fanout/GroupFanOutRunner.h"
 
 #include "core/Clock.h"
-
-namespace {
-
-void detach(QCoro::Task<> &&task)
-{
-    Q_UNUSED(task);
-}
-
-} // namespace
+#include "core/RunDetached.h"
 
 GroupFanOutRunner &GroupFanOutRunner::shared()
 {
@@ -61,7 +53,7 @@ void GroupFanOutRunner::send(const GroupAction &action, const QUuid &group,
     }
     const CancelToken token;
     watches_.insert(group, token);
-    detach(watch(this, group, begun.watched, action, token));
+    runDetached(watch(this, group, begun.watched, action, token));
 }
 
 QCoro::Task<> GroupFanOutRunner::watch(QPointer<GroupFanOutRunner> runner, QUuid group,

@@ -2,6 +2,7 @@
 
 #include "control/RouterController.h"
 #include "core/CameraRig.h"
+#include "core/RunDetached.h"
 #include "core/Sleep.h"
 #include "core/TextRules.h"
 #include "links/PanasonicCameraTally.h"
@@ -10,11 +11,6 @@
 #include <algorithm>
 
 namespace {
-
-void detach(QCoro::Task<> &&task)
-{
-    Q_UNUSED(task);
-}
 
 bool hasAddress(const CameraEndpoint &camera)
 {
@@ -104,7 +100,7 @@ void LinkEngine::startSending(const TallyKey &key, QList<TallyPlan::Lamp> plan, 
         running->cancel();
     const CancelToken token;
     tallyTasks_.insert(key, token);
-    detach(sendLamps(this, token, std::move(plan), key.red, link));
+    runDetached(sendLamps(this, token, std::move(plan), key.red, link));
 }
 
 void LinkEngine::showSimulated(const RouterConnection &rig, std::optional<qint64> live, bool red,
@@ -242,7 +238,7 @@ void LinkEngine::clearAllLamps(ConnectionStore &registry)
     if (clearTask_)
         clearTask_->cancel();
     clearTask_ = CancelToken();
-    detach(clearEverything(this, *clearTask_, targets));
+    runDetached(clearEverything(this, *clearTask_, targets));
 }
 
 QCoro::Task<> LinkEngine::clearEverything(QPointer<LinkEngine> engine, CancelToken token,
@@ -294,7 +290,7 @@ void LinkEngine::testLamps(const DeviceLink &link, ConnectionStore &registry)
     if (testTask_)
         testTask_->cancel();
     testTask_ = CancelToken();
-    detach(runTest(this, &registry, *testTask_, link, lamp->rig, lamp->red, numbers));
+    runDetached(runTest(this, &registry, *testTask_, link, lamp->rig, lamp->red, numbers));
 }
 
 QCoro::Task<> LinkEngine::runTest(QPointer<LinkEngine> engine, QPointer<ConnectionStore> registry,

@@ -1,6 +1,7 @@
 #include "ui/editor/RouterEditorModel.h"
 
 #include "control/RouterController.h"
+#include "core/RunDetached.h"
 #include "core/TextRules.h"
 #include "drivers/camera/panel/SonyCameraBrowser.h"
 #include "drivers/devices/DeckLinkBridge.h"
@@ -22,11 +23,6 @@ namespace {
 
 const QString newDeviceName = QStringLiteral("New Device");
 constexpr auto checkDeadline = 2s;
-
-void detach(QCoro::Task<> &&task)
-{
-    Q_UNUSED(task);
-}
 
 // The ports a check tries: the one the operator gave, in the address or in the port field, comes
 // first, so a device moved off its usual port is found; the usual ports of the probed types follow.
@@ -425,7 +421,7 @@ void RouterEditorModel::identifyDevice()
         view_.probeNamedUnit = false;
     });
     probeToken_ = CancelToken();
-    detach(check(host, *probeToken_));
+    runDetached(check(host, *probeToken_));
 }
 
 QCoro::Task<> RouterEditorModel::check(QString host, CancelToken token)
