@@ -10,6 +10,8 @@
 #include <QPainterPath>
 #include <QVariantAnimation>
 
+#include <algorithm>
+
 namespace {
 
 double gapFor(int columns)
@@ -51,7 +53,7 @@ QList<QRectF> LayoutGlyph::cells(int columns, const QSizeF &size)
     return result;
 }
 
-void LayoutGlyph::paint(QPainter &painter, const QRectF &rect, int columns, bool active)
+void LayoutGlyph::paint(QPainter &painter, const QRectF &rect, int columns, double active)
 {
     const DesignEnv env = DesignEnv::current();
     const double radius = cornerRadius(columns);
@@ -59,18 +61,23 @@ void LayoutGlyph::paint(QPainter &painter, const QRectF &rect, int columns, bool
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     const QColor accent = env.color(SystemColor::accent);
+    const double accentShare = std::clamp(active, 0.0, 1.0);
     for (const QRectF &cell : cells(columns, rect.size())) {
         const QRectF placed = cell.translated(rect.topLeft());
-        if (active) {
+        if (accentShare < 1) {
+            painter.setOpacity(1 - accentShare);
+            painter.setBrush(env.color(SystemColor::secondaryLabel, 0.5));
+            painter.drawRoundedRect(placed, radius, radius);
+        }
+        if (accentShare > 0) {
             // The accent colour's standard gradient: a touch lighter at the top.
             QLinearGradient gradient(placed.topLeft(), placed.bottomLeft());
             gradient.setColorAt(0, accent.lighter(112));
             gradient.setColorAt(1, accent);
+            painter.setOpacity(accentShare);
             painter.setBrush(gradient);
-        } else {
-            painter.setBrush(env.color(SystemColor::secondaryLabel, 0.5));
+            painter.drawRoundedRect(placed, radius, radius);
         }
-        painter.drawRoundedRect(placed, radius, radius);
     }
     painter.restore();
 }
@@ -101,7 +108,15 @@ LayoutOption::LayoutOption(const QString &title, int columns, bool isSelected, s
     , columns_(columns)
     , selected_(isSelected)
     , hoverEase_(new QVariantAnimation(this))
+    , glyphActive_(isSelected ? 1 : 0)
+    , glyphEase_(new QVariantAnimation(this))
 {
+    glyphEase_->setDuration(150);
+    glyphEase_->setEasingCurve(QEasingCurve::OutCubic);
+    connect(glyphEase_, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        glyphActive_ = value.toDouble();
+        update();
+    });
     hoverEase_->setDuration(120);
     hoverEase_->setEasingCurve(QEasingCurve::OutCubic);
     connect(hoverEase_, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
@@ -146,7 +161,7 @@ void LayoutOption::paintEvent(QPaintEvent *)
     const QFontMetricsF metrics(font);
     const double contentHeight = 27 + 7 + metrics.height();
     const double top = (tile.height() - contentHeight) / 2;
-    LayoutGlyph::paint(painter, QRectF((tile.width() - 38) / 2, top, 38, 27), columns_, selected_);
+    LayoutGlyph::paint(painter, QRectF((tile.width() - 38) / 2, top, 38, 27), columns_, glyphActive_);
     painter.setFont(font);
     painter.setPen(env.color(selected_ ? SystemColor::label : SystemColor::secondaryLabel));
     painter.drawText(QRectF(2, top + 34, tile.width() - 4, metrics.height()), Qt::AlignCenter,
@@ -185,6 +200,30 @@ void LayoutOption::hover(bool on)
     hoverEase_->setStartValue(fill_);
     hoverEase_->setEndValue(target);
     hoverEase_->start();
+}
+
+void LayoutOption::setSelected(bool selected)
+{
+    if (selected == selected_)
+        return;
+    selected_ = selected;
+    setAccessibleDescription(selected ? QStringLiteral("selected") : QString());
+    const double target = selected ? 1 : 0;
+    glyphEase_->stop();
+    if (AccessibilitySettings::shared().reduceMotion()) {
+        glyphActive_ = target;
+    } else {
+        glyphEase_->setStartValue(glyphActive_);
+        glyphEase_->setEndValue(target);
+        glyphEase_->start();
+    }
+    update();
+}
+
+void MultiViewLayoutPicker::setSelection(const QString &selection)
+{
+    for (LayoutOption *tile : std::as_const(tiles_))
+        tile->setSelected(tile->title() == selection);
 }
 
 MultiViewLayoutPicker::MultiViewLayoutPicker(const QList<Option> &options, const QString &selection,

@@ -20,7 +20,8 @@ public:
     // The cells' rectangles within a picture of `size`, row by row, with their corner radius.
     static QList<QRectF> cells(int columns, const QSizeF &size);
     static double cornerRadius(int columns);
-    static void paint(QPainter &painter, const QRectF &rect, int columns, bool active);
+    // `active` runs from 0 (grey) to 1 (accent), so a change can ease between the two.
+    static void paint(QPainter &painter, const QRectF &rect, int columns, double active);
 
     void setActive(bool active);
     QSize sizeHint() const override;
@@ -42,11 +43,17 @@ public:
     LayoutOption(const QString &title, int columns, bool isSelected, std::function<void()> action,
                  QWidget *parent = nullptr);
 
+    const QString &title() const { return title_; }
     bool isSelected() const { return selected_; }
+    // Selects or deselects the tile; its glyph eases to its new colour over 0.15 s.
+    void setSelected(bool selected);
     bool isHovering() const { return hovering_; }
     // The opacity of the grey fill of a tile that is not selected; it eases with the pointer.
     double fillOpacity() const { return fill_; }
     QVariantAnimation *hoverEase() const { return hoverEase_; }
+    // How far the glyph is towards the accent colour, and the ease that moves it.
+    double glyphActive() const { return glyphActive_; }
+    QVariantAnimation *glyphEase() const { return glyphEase_; }
     QSize sizeHint() const override;
 
 protected:
@@ -63,6 +70,8 @@ private:
     bool hovering_ = false;
     double fill_ = 0.35;
     QVariantAnimation *hoverEase_;
+    double glyphActive_;
+    QVariantAnimation *glyphEase_;
 };
 
 // The row of layout tiles of a MultiView unit; the owner keeps the selection.
@@ -78,6 +87,8 @@ public:
                           std::function<void(const QString &title)> onSelect, QWidget *parent = nullptr);
 
     QList<LayoutOption *> tiles() const { return tiles_; }
+    // Moves the selection to the tile titled `selection` (none when no tile has that title).
+    void setSelection(const QString &selection);
 
 private:
     QList<LayoutOption *> tiles_;

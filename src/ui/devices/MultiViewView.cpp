@@ -221,7 +221,10 @@ void MultiViewView::refresh()
     const MultiViewConfig &config = controller_.deviceConfig();
     const QStringList choices = MultiViewRules::layoutChoices(config);
     const QString active = MultiViewRules::activeLayout(config);
-    if (choices + QStringList{active} != pickerShape_) {
+    // A new selection moves the mark on the tiles there are; only other choices make them again.
+    if (picker_ && choices == pickerShape_) {
+        picker_->setSelection(active);
+    } else {
         delete picker_;
         QList<MultiViewLayoutPicker::Option> options;
         for (const QString &choice : choices)
@@ -229,7 +232,7 @@ void MultiViewView::refresh()
         picker_ =
             new MultiViewLayoutPicker(options, active, [this](const QString &title) { selectLayout(title); });
         pickerBox_->addWidget(picker_);
-        pickerShape_ = choices + QStringList{active};
+        pickerShape_ = choices;
     }
     DeviceStyle::setElided(format_, DeviceStyle::orDash(config.raw.value(QStringLiteral("Output format"))));
     const bool solo = MultiViewRules::soloOn(config);

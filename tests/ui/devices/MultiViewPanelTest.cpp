@@ -7,8 +7,10 @@
 
 #include <QCheckBox>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 #include <QToolButton>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -57,6 +59,37 @@ TEST_F(MultiViewPanel, LeavingSoloSendsSoloOffBeforeTheLayout)
     const auto sent = sentBlocks("CONFIGURATION:");
     EXPECT_TRUE(sent[0].contains("Solo enabled: false")) << sent[0].toStdString();
     EXPECT_TRUE(sent[1].contains("Layout: 3x3")) << sent[1].toStdString();
+}
+
+// A new layout from the unit moves the selection on the same tiles, and the glyphs ease between
+// their colours over 0.15 s.
+TEST_F(MultiViewPanel, ANewLayoutMovesTheSelectionWithoutRemakingThePicker)
+{
+    open("CONFIGURATION:\nLayout: 2x2\nSolo enabled: false\n\n");
+    const QPointer<MultiViewLayoutPicker> picker = panel->layoutPicker();
+    ASSERT_TRUE(picker);
+    const auto tile = [&](const QString &title) -> LayoutOption * {
+        for (LayoutOption *each : picker->tiles())
+            if (each->title() == title)
+                return each;
+        return nullptr;
+    };
+    ASSERT_TRUE(tile("2x2") && tile("3x3"));
+    EXPECT_TRUE(tile("2x2")->isSelected());
+    unit.write("CONFIGURATION:\nLayout: 3x3\n\n");
+    ASSERT_TRUE(until([&] { return config().value("Layout") == "3x3"; }));
+    settle();
+    ASSERT_TRUE(picker) << "the picker is not made again for a selection";
+    EXPECT_EQ(panel->layoutPicker(), picker.data());
+    EXPECT_TRUE(tile("3x3")->isSelected());
+    EXPECT_FALSE(tile("2x2")->isSelected());
+    QVariantAnimation *ease = tile("3x3")->glyphEase();
+    EXPECT_EQ(ease->duration(), 150);
+    EXPECT_EQ(ease->easingCurve().type(), QEasingCurve::OutCubic);
+    ease->setCurrentTime(150);
+    EXPECT_DOUBLE_EQ(tile("3x3")->glyphActive(), 1.0);
+    tile("2x2")->glyphEase()->setCurrentTime(150);
+    EXPECT_DOUBLE_EQ(tile("2x2")->glyphActive(), 0.0);
 }
 
 TEST_F(MultiViewPanel, AWindowTileTakesItsSourceAndEchoesRepaintInPlace)
