@@ -4,6 +4,7 @@
 #include "drivers/camera/CameraDriver.h"
 #include "drivers/camera/VISCAController.h"
 #include "support/BenchSmoke.h"
+#include "support/BenchTarget.h"
 #include "support/ConnectBench.h"
 
 #include <QCoro/QCoroTask>
@@ -15,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <vector>
 
 namespace {
 
@@ -77,7 +79,7 @@ void BM_RigOf32Connects(benchmark::State &state)
     QMetaObject::invokeMethod(
         &heads, [&heads] { heads.listen(); }, Qt::BlockingQueuedConnection);
     const RouterConnection row = rig(heads.ports);
-    double worstMs = 0;
+    std::vector<double> afterFirst;
     double firstMs = -1;
     for (auto _ : state) {
         CameraDriver driver(row);
@@ -93,13 +95,12 @@ void BM_RigOf32Connects(benchmark::State &state)
         if (firstMs < 0)
             firstMs = spent;
         else
-            worstMs = std::max(worstMs, spent);
+            afterFirst.push_back(spent);
         state.SetIterationTime(spent / 1000);
         QCoro::waitFor(driver.disconnect());
     }
     state.counters["first_ms"] = firstMs;
-    state.counters["worst_after_first_ms"] = worstMs;
-    state.counters["target_ms"] = 20;
+    BenchTarget::atMost(state, BenchTarget::median(afterFirst), 20);
     thread.quit();
     thread.wait();
 }

@@ -13,6 +13,7 @@
 #include "control/RouterController.h"
 #include "core/Clock.h"
 #include "drivers/DriverRegistry.h"
+#include "support/BenchTarget.h"
 #include "support/FakeClock.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,7 @@
 
 #include <ctime>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -85,6 +87,7 @@ void BM_SalvoFiredAndEchoed(benchmark::State &state)
     SimulatedRouter router(ports);
     const Salvo salvos[] = {wholeRouterSalvo(ports, 7), wholeRouterSalvo(ports, 11)};
     int round = 0;
+    std::vector<double> times;
     for (auto _ : state) {
         const Salvo &salvo = salvos[round++ % 2];
         const double start = threadSeconds();
@@ -92,12 +95,13 @@ void BM_SalvoFiredAndEchoed(benchmark::State &state)
         router.clock.advance(120);
         QCoreApplication::processEvents();
         state.SetIterationTime(threadSeconds() - start);
+        times.push_back((threadSeconds() - start) * 1e3);
         router.settle();
     }
     if (!router.confirmed())
         state.SkipWithError("the salvo was not confirmed by its echoes");
     state.counters["echoes"] = double(2 * ports);
-    state.SetLabel("target: <= 20 ms");
+    BenchTarget::atMost(state, BenchTarget::median(times), 20);
 }
 BENCHMARK(BM_SalvoFiredAndEchoed)->UseManualTime()->Unit(benchmark::kMillisecond);
 

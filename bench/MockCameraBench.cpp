@@ -2,6 +2,7 @@
 // (the selected one to a relay as the rig driver does), against 0.5 ms of CPU.
 #include "drivers/camera/CameraKeys.h"
 #include "drivers/camera/MockCameraController.h"
+#include "support/BenchTarget.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,12 +23,13 @@ void BM_SixtyFourHeadsStep(benchmark::State &state)
     QMap<QString, QString> relayed;
     QObject::connect(heads.front().get(), &CameraController::updated,
                      [&relayed](const CameraState &s) { relayed = CameraKeys::flatten(s); });
+    const double start = BenchTarget::threadCpuMs();
     for (auto _ : state) {
         for (const auto &head : heads)
             head->step();
     }
     benchmark::DoNotOptimize(relayed);
-    state.counters["target_us"] = 500;
+    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start) * 1e3, 500);
 }
 BENCHMARK(BM_SixtyFourHeadsStep)->Unit(benchmark::kMicrosecond);
 

@@ -2,6 +2,7 @@
 // takes) into a log that trims at 2000 entries are expected to cost at most 50 ms in all, and
 // building the timeline or the CSV export over a full log at most 20 ms each.
 #include "routelog/RouteLog.h"
+#include "support/BenchTarget.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -43,12 +44,13 @@ void fill(RouteLog &log, int count)
 
 void BM_Record10000(benchmark::State &state)
 {
+    const double start = BenchTarget::threadCpuMs();
     for (auto _ : state) {
         RouteLog log;
         fill(log, 10000);
         benchmark::DoNotOptimize(log.total());
     }
-    state.SetLabel("target: <= 50 ms per iteration");
+    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 50);
 }
 BENCHMARK(BM_Record10000)->Unit(benchmark::kMillisecond);
 
@@ -56,9 +58,10 @@ void BM_Timeline2000(benchmark::State &state)
 {
     RouteLog log;
     fill(log, 2000);
+    const double start = BenchTarget::threadCpuMs();
     for (auto _ : state)
         benchmark::DoNotOptimize(log.timeline(RouteLog::Filter::everything(), {}, {}));
-    state.SetLabel("target: <= 20 ms");
+    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 20);
 }
 BENCHMARK(BM_Timeline2000)->Unit(benchmark::kMillisecond);
 
@@ -66,10 +69,11 @@ void BM_Csv2000(benchmark::State &state)
 {
     RouteLog log;
     fill(log, 2000);
+    const double start = BenchTarget::threadCpuMs();
     for (auto _ : state)
         benchmark::DoNotOptimize(
             log.csv(RouteLog::Scope{}, RouteLog::Device{}, QDateTime::currentDateTimeUtc()));
-    state.SetLabel("target: <= 20 ms");
+    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 20);
 }
 BENCHMARK(BM_Csv2000)->Unit(benchmark::kMillisecond);
 

@@ -4,12 +4,14 @@
 #include "drivers/camera/CameraTransport.h"
 #include "drivers/camera/CommandQueue.h"
 #include "drivers/camera/VISCAController.h"
+#include "support/BenchTarget.h"
 
 #include <QRandomGenerator>
 
 #include <benchmark/benchmark.h>
 
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -37,6 +39,7 @@ const QByteArray stopMessage = QByteArray::fromHex("8101060101010303FF");
 void BM_SubmitAndNext(benchmark::State &state)
 {
     CommandQueue queue;
+    const double start = BenchTarget::threadCpuMs();
     for (auto _ : state) {
         queue.submit({drive, std::nullopt, std::nullopt, {}}, true);
         queue.submit({inquiry, InquiryTarget::of(InquiryTarget::Item::zoom), std::nullopt, {}}, false);
@@ -44,12 +47,14 @@ void BM_SubmitAndNext(benchmark::State &state)
         benchmark::DoNotOptimize(queue.next());
     }
     state.SetItemsProcessed(state.iterations() * 2);
-    state.counters["target_ns_per_message"] = 1000;
+    // Two messages an iteration, in nanoseconds.
+    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start) * 1e6 / 2, 1000);
 }
 BENCHMARK(BM_SubmitAndNext);
 
 void BM_StopOverThousandQueued(benchmark::State &state)
 {
+    std::vector<double> times;
     for (auto _ : state) {
         CommandQueue queue;
         for (int i = 0; i < 1000; ++i) {
@@ -61,10 +66,12 @@ void BM_StopOverThousandQueued(benchmark::State &state)
         }
         const double start = threadCpuUs();
         queue.submit({stopMessage, std::nullopt, VISCAMotor::panTilt, {}}, true);
-        state.SetIterationTime((threadCpuUs() - start) / 1e6);
+        const double spentUs = threadCpuUs() - start;
+        state.SetIterationTime(spentUs / 1e6);
+        times.push_back(spentUs);
         benchmark::DoNotOptimize(queue.urgent().size());
     }
-    state.counters["target_us"] = 50;
+    BenchTarget::atMost(state, BenchTarget::median(times), 50);
 }
 // Timed on the thread's CPU clock: the machine's other work does not count against it.
 BENCHMARK(BM_StopOverThousandQueued)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -99,6 +106,7 @@ QList<QByteArray> answerChunks()
 void BM_TenThousandAnswers(benchmark::State &state)
 {
     const QList<QByteArray> chunks = answerChunks();
+    std::vector<double> times;
     for (auto _ : state) {
         state.PauseTiming();
         VISCAController controller(std::make_unique<QuietTransport>(),
@@ -108,11 +116,13 @@ void BM_TenThousandAnswers(benchmark::State &state)
         for (int i = 0; i < 3334; ++i)
             controller.pumpOnce();
         state.ResumeTiming();
+        const double start = BenchTarget::threadCpuMs();
         for (const QByteArray &chunk : chunks)
             controller.ingest(chunk);
+        times.push_back(BenchTarget::threadCpuMs() - start);
         benchmark::DoNotOptimize(controller.state().zoom);
     }
-    state.counters["target_ms"] = 10;
+    BenchTarget::atMost(state, BenchTarget::median(times), 10);
 }
 BENCHMARK(BM_TenThousandAnswers)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,22 @@ inline double median(std::vector<double> values)
     const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
     std::nth_element(values.begin(), middle, values.end());
     return *middle;
+}
+
+// The calling thread's CPU time, in milliseconds: the machine is shared, and time spent waiting
+// for a core is no work of ours.
+inline double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The thread's CPU milliseconds per iteration of a loop the library timed itself, from
+// `threadCpuMs()` taken before the loop: a mean over the many iterations it runs.
+inline double meanCpuMs(const benchmark::State &state, double startMs)
+{
+    return (threadCpuMs() - startMs) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 
 // A benchmark with two targets names the second figure: its counters end in "_" and the name.
