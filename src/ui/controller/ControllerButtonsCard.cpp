@@ -9,6 +9,7 @@
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SymbolView.h"
 #include "ui/design/VTColor.h"
+#include "ui/design/VTStepper.h"
 #include "ui/design/WrapLabel.h"
 
 #include <QHBoxLayout>
@@ -34,7 +35,7 @@ ControllerButtonsCard::ControllerButtonsCard(Callbacks callbacks, QWidget *paren
     countText_ = new QLabel(heading);
     countText_->setFont(Font::vtNumeric());
     head->addWidget(countText_);
-    count_ = new QSpinBox(heading);
+    count_ = new VTStepper(heading);
     count_->setRange(1, 200);
     count_->setAccessibleName(QStringLiteral("Buttons on the desk"));
     count_->setKeyboardTracking(false);

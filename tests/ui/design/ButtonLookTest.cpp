@@ -3,12 +3,15 @@
 #include "support/ContrastProbe.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/SystemColor.h"
+#include "ui/design/VTStepper.h"
 #include "ui/design/VTStyle.h"
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -128,6 +131,26 @@ TEST(ButtonLook, TheDefaultButtonsLabelReadsOnItsFill)
             << "filled with the accent: " << fill.name().toStdString();
         EXPECT_GE(ContrastProbe::strongestAgainst(shot, inside, fill), Contrast::text);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A stepper shows its arrows alone, never a second copy of the value its view shows beside it, and
+// steps from the keyboard.
+TEST(ButtonLook, AStepperShowsOnlyItsArrows)
+{
+    VTStepper stepper;
+    stepper.setRange(1, 200);
+    stepper.setValue(12);
+    stepper.resize(stepper.sizeHint());
+    stepper.show();
+    EXPECT_LE(stepper.width(), 24);
+    for (const QLineEdit *field : stepper.findChildren<QLineEdit *>())
+        EXPECT_FALSE(field->isVisible());
+    QTest::keyClick(&stepper, Qt::Key_Up);
+    EXPECT_EQ(stepper.value(), 13);
 }
 
 } // namespace
