@@ -111,6 +111,8 @@ AboutWindow::AboutWindow(std::function<void()> checkForUpdates, LiveFeedChecker 
         QStringLiteral("<a href=\"%1\">%2</a>").arg(QString::fromUtf8(ShellConfig::homePage), domain()),
         this);
     link->setOpenExternalLinks(true);
+    // The keyboard reaches the link too, so the window opens with it focused and Return opens it.
+    link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     link->setFont(Font::vtSupport());
     layout->addWidget(link, 0, Qt::AlignHCenter);
 

@@ -1,9 +1,9 @@
 #include "app/AppShortcuts.h"
 
 #include "app/AppActions.h"
+#include "app/WindowPlacement.h"
 
 #include <QAction>
-#include <QScreen>
 #include <QWidget>
 
 namespace {
@@ -14,23 +14,6 @@ void addKey(QWidget &window, const QKeySequence &keys, std::function<void()> act
     action->setShortcut(keys);
     QObject::connect(action, &QAction::triggered, &window, std::move(act));
     window.addAction(action);
-}
-
-QPoint centredOver(const QWidget &window, const QWidget &opener)
-{
-    const QWidget &over = *opener.window();
-    // Before its first show a window has no size of its own yet unless one was set.
-    const QSize size = window.testAttribute(Qt::WA_Resized) ? window.size() : window.sizeHint();
-    QRect placed(QPoint(), size);
-    placed.moveCenter(over.frameGeometry().center());
-    if (const QScreen *screen = over.screen()) {
-        const QRect room = screen->availableGeometry();
-        placed.moveRight(std::min(placed.right(), room.right()));
-        placed.moveBottom(std::min(placed.bottom(), room.bottom()));
-        placed.moveLeft(std::max(placed.left(), room.left()));
-        placed.moveTop(std::max(placed.top(), room.top()));
-    }
-    return placed.topLeft();
 }
 
 } // namespace
@@ -65,8 +48,9 @@ void equip(QWidget &window, const AppActions &actions)
 
 void present(QWidget &window, QWidget *opener)
 {
-    if (!window.isVisible() && opener)
-        window.move(centredOver(window, *opener));
+    // A window not yet on screen is placed over its opener as it shows.
+    if (!window.isVisible())
+        WindowPlacement::openFrom(window, opener);
     window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
     window.show();
     window.raise();

@@ -15,6 +15,6 @@ QKeySequence quit();
 // Gives a window without menus the application's keys of `actions`, and Escape to close it.
 void equip(QWidget &window, const AppActions &actions);
 // Shows a window of the application's own in front, restored if it was minimized; one not yet
-// on screen opens centred over `opener`, kept on the opener's screen.
+// on screen opens centred over `opener` (see WindowPlacement).
 void present(QWidget &window, QWidget *opener);
 } // namespace AppShortcuts

@@ -9,10 +9,12 @@
 #include "app/ForegroundUpdateCheck.h"
 #include "app/LiveFeedChecker.h"
 #include "app/MainWindow.h"
+#include "app/OpeningFocus.h"
 #include "app/QuitPath.h"
 #include "app/SettingsWindow.h"
 #include "app/StartupTrace.h"
 #include "app/TextEditTracker.h"
+#include "app/WindowPlacement.h"
 #include "core/AppLog.h"
 #include "core/TypingUndo.h"
 #include "core/UndoManager.h"
@@ -35,6 +37,9 @@ VantrelApp::VantrelApp(const QString &storeFolder, std::unique_ptr<Updater> upda
 {
     // Every window, the About window among them, and the window manager show this icon.
     QApplication::setWindowIcon(AppIcon::make());
+    // Every window and sheet opens over the window it was asked from, inside the screen.
+    qApp->installEventFilter(new WindowPlacement(this));
+    qApp->installEventFilter(new OpeningFocus(this));
     // The registry is made on its first read, when the first window is built.
     StartupTrace::note(QStringLiteral("store"));
     // "appTheme" is followed by the theme manager, which every window's palette comes from.

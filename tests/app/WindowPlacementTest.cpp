@@ -1,0 +1,175 @@
+// Where windows and sheets open: centred over the window they were asked from and wholly inside
+// the screen's available area, shrunk to it where they would be larger.
+#include "OperatorDayRig.h"
+
+#include "app/SettingsWindow.h"
+#include "app/WindowPlacement.h"
+#include "reports/Analytics.h"
+#include "ui/feedback/FeedbackWindowRoot.h"
+#include "ui/panel/CapsuleButton.h"
+#include "ui/panel/PanelHeaderRow.h"
+
+#include <QMenu>
+#include <QScreen>
+
+namespace {
+
+// A 1280 × 800 screen with a 24-point panel at its top, windows with a 28-point title bar.
+TEST(WindowPlacement, CentresOverTheOpenerAndKeepsInsideTheScreen)
+{
+    const QRect room(0, 24, 1280, 776);
+    const QMargins frame(1, 28, 1, 1);
+    struct Case {
+        const char *what;
+        QSize size;
+        QRect over;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"a sheet over the smallest window", {600, 400}, {170, 100, 942, 589}, {340, 180, 602, 429}},
+        {"the feedback window, taller than the room", {640, 780}, {170, 100, 942, 589}, {320, 24, 642, 776}},
+        {"over a window at the screen's left edge", {640, 500}, {-300, 100, 942, 589}, {0, 130, 642, 529}},
+        {"over a window below the screen's bottom", {640, 500}, {300, 500, 942, 589}, {450, 271, 642, 529}},
+        {"wider than the screen", {1400, 300}, {0, 24, 1280, 776}, {0, 247, 1280, 329}},
+    };
+    for (const Case &each : cases) {
+        const QRect placed = WindowPlacement::place(each.size, frame, each.over, room);
+        EXPECT_EQ(placed, each.expected) << each.what;
+        EXPECT_TRUE(room.contains(placed)) << each.what;
+    }
+}
+
+class WindowPlacementTest : public OperatorDayRig {
+protected:
+    void SetUp() override
+    {
+        OperatorDayRig::SetUp();
+        Analytics::shared().acknowledgeDisclosure();
+        router.name = QStringLiteral("Placed router");
+        router.vendor = RouterVendor::simulator;
+        ConnectionStore writer(storeFolder());
+        writer.setConnections({router});
+        ASSERT_TRUE(writer.save());
+    }
+
+    // The window or sheet the last step opened, found among the shown top-level widgets.
+    static QWidget *opened(const QSet<QWidget *> &before)
+    {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->isVisible() && !before.contains(top) && !qobject_cast<QMenu *>(top) &&
+                (top->windowType() == Qt::Window || top->windowType() == Qt::Dialog ||
+                 top->windowType() == Qt::Sheet))
+                return top;
+        }
+        return nullptr;
+    }
+
+    static QSet<QWidget *> shown()
+    {
+        QSet<QWidget *> windows;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->isVisible())
+                windows.insert(top);
+        }
+        return windows;
+    }
+
+    // Wholly inside the screen's room (a window whose least size is larger than the room at its
+    // top left corner) and, where the room allows, centred over `over`.
+    static void expectPlaced(const QWidget &placed, const QWidget &over, const QString &what)
+    {
+        const QRect room = over.screen()->availableGeometry();
+        const QRect frame = placed.frameGeometry();
+        const QSize least = placed.minimumSize() + frame.size() - placed.size();
+        if (least.width() <= room.width() && least.height() <= room.height()) {
+            EXPECT_TRUE(room.contains(frame)) << what.toStdString() << " runs off the screen";
+        } else {
+            EXPECT_TRUE(frame.left() <= room.left() || frame.right() <= room.right()) << what.toStdString();
+            EXPECT_TRUE(frame.top() <= room.top() || frame.bottom() <= room.bottom()) << what.toStdString();
+        }
+        QRect centred(QPoint(), frame.size());
+        centred.moveCenter(over.frameGeometry().center());
+        const QPoint offset = frame.center() - over.frameGeometry().center();
+        if (room.left() <= centred.left() && centred.right() <= room.right())
+            EXPECT_LE(std::abs(offset.x()), 2) << what.toStdString() << " is not centred across";
+        // About grows downwards as its card fills from the update feed, after it was placed.
+        const bool growsLater = placed.objectName() == QLatin1String("about");
+        if (room.top() <= centred.top() && centred.bottom() <= room.bottom() && !growsLater)
+            EXPECT_LE(std::abs(offset.y()), 2) << what.toStdString() << " is not centred down";
+    }
+
+    CapsuleButton *headerButton(const QString &name) const
+    {
+        for (CapsuleButton *button : panel()->header()->findChildren<CapsuleButton *>()) {
+            if (button->accessibleName().startsWith(name))
+                return button;
+        }
+        return nullptr;
+    }
+
+    RouterConnection router;
+};
+
+// Each window and sheet opened from its menu or button, at the smallest window and at the default
+// size, with the main window away from the screen's corner.
+TEST_F(WindowPlacementTest, EveryWindowAndSheetOpensOverItsWindowInsideTheScreen)
+{
+    launch();
+    click(router.id);
+    ASSERT_TRUE(runUntil([&] { return panel() && panel()->controller().isConnected(); }));
+    for (const QSize &size : {QSize(MainWindow::minimumWidth, MainWindow::minimumHeight), QSize(700, 500)}) {
+        window->resize(size);
+        window->move(-60, 30);
+        settle();
+        QPointer<QWidget> settings;
+        struct Step {
+            QString what;
+            std::function<void()> open;
+            std::function<QWidget *()> over;
+        };
+        const QList<Step> steps{
+            {QStringLiteral("About"), [&] { menuAction(QStringLiteral("About Vantrel"))->trigger(); },
+             [&] { return window; }},
+            {QStringLiteral("the route log"), [&] { headerButton(QStringLiteral("Route log"))->click(); },
+             [&] { return window; }},
+            {QStringLiteral("the labels editor"), [&] { headerButton(QStringLiteral("Labels"))->click(); },
+             [&] { return window; }},
+            {QStringLiteral("the device editor"),
+             [&] { headerButton(QStringLiteral("Settings for"))->click(); }, [&] { return window; }},
+            {QStringLiteral("the delete confirmation"), [&] { pressDelete(); }, [&] { return window; }},
+            {QStringLiteral("Settings"), [&] { menuAction(QStringLiteral("Settings…"))->trigger(); },
+             [&] { return window; }},
+            {QStringLiteral("the feedback window"),
+             [&] {
+                 // What Help & Feedback's "Send Feedback…" does, asked while Settings is in front.
+                 QApplication::setActiveWindow(settings);
+                 FeedbackWindowRoot::open();
+             },
+             [&] { return settings.data(); }},
+        };
+        for (const Step &step : steps) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2×%3")
+                             .arg(step.what)
+                             .arg(size.width())
+                             .arg(size.height())
+                             .toStdString());
+            const QSet<QWidget *> before = shown();
+            step.open();
+            settle();
+            QWidget *made = opened(before);
+            ASSERT_NE(made, nullptr) << "nothing opened";
+            if (step.what == QStringLiteral("Settings"))
+                settings = made;
+            QApplication::setActiveWindow(made);
+            expectPlaced(*made, *step.over(), step.what);
+            if (step.what != QStringLiteral("Settings")) {
+                made->close();
+                settle();
+            }
+        }
+        settings->close();
+        settle();
+    }
+}
+
+} // namespace
