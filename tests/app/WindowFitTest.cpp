@@ -2,12 +2,20 @@
 #include "OperatorDayRig.h"
 #include "TextRoomCheck.h"
 
+#include "../drivers/router/videohub/VideohubFixture.h"
 #include "groups/DeviceGroupStore.h"
 #include "registry/EditorTarget.h"
 #include "ui/deck/HyperDeckEraseSheet.h"
 #include "ui/design/CardScroll.h"
 #include "ui/design/PanelPage.h"
 #include "ui/design/RouterCard.h"
+#include "ui/panel/ControlBar.h"
+#include "ui/panel/CrosspointMatrixView.h"
+#include "ui/panel/DestinationListView.h"
+#include "ui/panel/ListPane.h"
+#include "ui/panel/PanelHeaderRow.h"
+#include "ui/panel/PortListView.h"
+#include "ui/panel/RoutingArea.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
@@ -317,7 +325,7 @@ TEST_F(OperatorDayRig, SheetSegmentsAndIndicatorsStandOutInBothThemes)
     settle();
     QDialog *editor = nullptr;
     for (QDialog *dialog : window->findChildren<QDialog *>()) {
-        if (dialog != erase && dialog->isVisible() && !dialog->findChildren<QRadioButton *>().isEmpty())
+        if (dialog != erase && dialog->isVisible() && !dialog->findChildren<VTSegment *>().isEmpty())
             editor = dialog;
     }
     ASSERT_NE(editor, nullptr);
@@ -327,10 +335,193 @@ TEST_F(OperatorDayRig, SheetSegmentsAndIndicatorsStandOutInBothThemes)
         settle();
         EXPECT_EQ(ContrastChecks::expectSegmentsStandOut(erase), 1) << "the filesystem picker";
         EXPECT_GE(ContrastChecks::expectIndicatorsStandOut(erase), 1) << "the acknowledgement";
-        EXPECT_GE(ContrastChecks::expectIndicatorsStandOut(editor), 2) << "Real device and Simulator";
+        EXPECT_GE(ContrastChecks::expectSegmentsStandOut(editor), 1) << "Real device and Simulator";
     }
     ThemeManager::shared().setTheme(AppTheme::light);
 }
+
+// A router of each kind at the smallest window, in the list and the matrix, light and dark: at
+// least five whole rows in each list and in the matrix lie clear of the floating control bar, the
+// header keeps to one line at every width, and no empty band lies between the bars and the rows.
+struct RouterKind {
+    const char *name;
+    std::optional<RouterVendor> simulates;
+    // A Videohub on a loopback peer: its real driver, one level and the Locks menu in the header.
+    bool onTheWire = false;
+};
+
+const RouterKind routerKinds[] = {
+    {"simulator", std::nullopt},
+    {"videohub", RouterVendor::blackmagicVideohub},
+    {"ultrix", RouterVendor::rossUltrix},
+    {"kumo", RouterVendor::ajaKumo},
+    {"swp08", RouterVendor::genericSWP08},
+    {"lightware", RouterVendor::lightware},
+    {"extron", RouterVendor::extronXTP},
+    {"quartz", RouterVendor::evertzQuartz},
+    {"utah", RouterVendor::utahScientific},
+    {"videohub-wire", RouterVendor::blackmagicVideohub, true},
+};
+
+constexpr int leastWholeRows = 5;
+
+class RouterRowsTest : public OperatorDayRig, public ::testing::WithParamInterface<RouterKind> {
+protected:
+    void openRouter()
+    {
+        RouterConnection device;
+        device.name = QStringLiteral("Rows ") + QString::fromLatin1(GetParam().name);
+        if (GetParam().onTheWire) {
+            hub.inputs = 12;
+            hub.outputs = 12;
+            device.vendor = RouterVendor::blackmagicVideohub;
+            device.host = QStringLiteral("127.0.0.1");
+            device.port = hub.port();
+        } else {
+            device.vendor = RouterVendor::simulator;
+            device.simulates = GetParam().simulates;
+            device.simSourceCount = 14;
+            device.simDestinationCount = 12;
+        }
+        {
+            ConnectionStore writer(storeFolder());
+            writer.setConnections({device});
+            ASSERT_TRUE(writer.save());
+        }
+        Preferences::settings()->setValue(QStringLiteral("analyticsDisclosureVersion"), 3);
+        launch();
+        click(device.id);
+        ASSERT_TRUE(runUntil([&] {
+            return panel() && panel()->controller().isConnected() &&
+                panel()->controller().state().destinations.size() == 12;
+        }));
+        settle();
+    }
+
+    // The top of the control bar in window coordinates: rows below it are covered.
+    int barTop() const
+    {
+        const ControlBar *bar = panel()->controlBar();
+        return bar && bar->isVisible() ? bar->mapTo(window, QPoint(0, 0)).y() : window->height();
+    }
+
+    static QRect viewportInWindow(const QAbstractScrollArea &view)
+    {
+        return QRect(view.viewport()->mapTo(view.window(), QPoint(0, 0)), view.viewport()->size());
+    }
+
+    // Rows whose whole height shows in the list's view and above the control bar.
+    int wholeListRows(const PortListView &list) const
+    {
+        const QRect view = viewportInWindow(list);
+        int whole = 0;
+        for (int row = 0; row < list.model()->rowCount(); ++row) {
+            QRect at = list.visualRect(list.model()->index(row, 0));
+            at.moveTopLeft(list.viewport()->mapTo(window, at.topLeft()));
+            if (view.contains(at) && at.bottom() < barTop())
+                ++whole;
+        }
+        return whole;
+    }
+
+    int wholeMatrixRows(const CrosspointMatrixView &matrix) const
+    {
+        const QRect view = viewportInWindow(matrix);
+        int whole = 0;
+        for (int row = 0; row < matrix.model().destinations().size(); ++row) {
+            QRect at = matrix.cellRect(0, row).toAlignedRect();
+            at.moveTopLeft(matrix.viewport()->mapTo(window, at.topLeft()));
+            if (view.contains(at) && at.bottom() < barTop())
+                ++whole;
+        }
+        return whole;
+    }
+
+    // What stands first in the routing area: the list panes or the matrix's view.
+    int routingTop() const
+    {
+        const RoutingArea *area = panel()->routingArea();
+        if (const auto *list = area->findChild<DestinationListView *>())
+            return list->sources().mapTo(window, QPoint(0, 0)).y();
+        return area->findChild<CrosspointMatrixView *>()->mapTo(window, QPoint(0, 0)).y();
+    }
+
+    void expectNoBandUnderTheBars()
+    {
+        const QWidget *scope = panel()->findChild<QWidget *>(QStringLiteral("scopeBar"));
+        ASSERT_NE(scope, nullptr);
+        const int scopeTop = scope->mapTo(window, QPoint(0, 0)).y();
+        const int scopeBottom = scopeTop + scope->height();
+        const QWidget *header = panel()->header();
+        const int headerBottom = header->mapTo(window, QPoint(0, header->height())).y();
+        EXPECT_LE(scope->height(), 40) << "the scope bar is taller than its one line";
+        EXPECT_LE(scopeTop - headerBottom, 12) << "a band between the header and the scope bar";
+        // The list keeps its own padding of 16 above its panes, the matrix none.
+        EXPECT_LE(routingTop() - scopeBottom, 18) << "a band between the scope bar and the rows";
+    }
+
+    VideohubFixture hub;
+};
+
+TEST_P(RouterRowsTest, FiveWholeRowsClearOfTheBarAtTheSmallestWindow)
+{
+    openRouter();
+    const QSize smallest(MainWindow::minimumWidth, MainWindow::minimumHeight);
+    for (const AppTheme theme : {AppTheme::light, AppTheme::dark}) {
+        ThemeManager::shared().setTheme(theme);
+        for (const RouteViewMode mode : {RouteViewMode::list, RouteViewMode::matrix}) {
+            panel()->controller().setViewMode(mode);
+            window->resize(smallest);
+            settle();
+            const QString label =
+                QStringLiteral("%1-%2-%3")
+                    .arg(QString::fromLatin1(GetParam().name),
+                         mode == RouteViewMode::list ? QStringLiteral("list") : QStringLiteral("matrix"),
+                         theme == AppTheme::light ? QStringLiteral("light") : QStringLiteral("dark"));
+            const QString shot =
+                QStringLiteral("%1/rows-%2.png").arg(QStringLiteral(VANTREL_SCREENSHOT_DIR), label);
+            QDir().mkpath(QStringLiteral(VANTREL_SCREENSHOT_DIR));
+            window->grab().save(shot);
+            SCOPED_TRACE(shot.toStdString());
+            ASSERT_EQ(window->size(), smallest);
+            EXPECT_FALSE(panel()->header()->isWrapped());
+            expectNoBandUnderTheBars();
+            const RoutingArea *area = panel()->routingArea();
+            if (mode == RouteViewMode::list) {
+                const auto *list = area->findChild<DestinationListView *>();
+                ASSERT_NE(list, nullptr);
+                for (const ListPane *pane : {&list->sources(), &list->destinations()}) {
+                    EXPECT_GE(wholeListRows(*pane->findChild<PortListView *>()), leastWholeRows)
+                        << pane->objectName().toStdString();
+                }
+            } else {
+                const auto *matrix = area->findChild<CrosspointMatrixView *>();
+                ASSERT_NE(matrix, nullptr);
+                EXPECT_GE(wholeMatrixRows(*matrix), leastWholeRows);
+            }
+        }
+    }
+    ThemeManager::shared().setTheme(AppTheme::light);
+}
+
+TEST_P(RouterRowsTest, TheHeaderKeepsToOneLineAtEveryWidth)
+{
+    openRouter();
+    for (int width = MainWindow::minimumWidth; width <= 2000; width += 20) {
+        window->resize(width, 760);
+        settle();
+        const PanelHeaderRow *header = panel()->header();
+        EXPECT_FALSE(header->isWrapped()) << width;
+        for (const QWidget *control : header->controls())
+            EXPECT_LE(control->height(), header->height()) << width;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Routers, RouterRowsTest, ::testing::ValuesIn(routerKinds),
+                         [](const ::testing::TestParamInfo<RouterKind> &info) {
+                             QString name = QString::fromLatin1(info.param.name);
+                             return name.remove(QLatin1Char('-')).toStdString();
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Kinds, WindowFitTest, ::testing::ValuesIn(kinds),
                          [](const ::testing::TestParamInfo<Kind> &info) {

@@ -41,7 +41,7 @@ QToolButton *railMenu(const QString &help, const QString &label, std::function<v
     button->setToolTip(help);
     button->setAccessibleName(label);
     button->setPopupMode(QToolButton::InstantPopup);
-    button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    vtNoMenuIndicator(button);
     auto *menu = new QMenu(button);
     button->setMenu(menu);
     QObject::connect(menu, &QMenu::aboutToShow, button, [menu, fill = std::move(fill)] {
@@ -51,9 +51,18 @@ QToolButton *railMenu(const QString &help, const QString &label, std::function<v
     return button;
 }
 
+// A scroller as wide as its content where there is room, narrower (and scrollable) where not, and
+// never taller than its one line: a plain scroll area asks for room for scroll bars it never shows.
+class RailScroller : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override { return widget() ? widget()->sizeHint() : QScrollArea::sizeHint(); }
+    QSize minimumSizeHint() const override { return {40, sizeHint().height()}; }
+};
+
 QScrollArea *barlessScroller(QWidget *content, QWidget *parent)
 {
-    auto *scroller = new QScrollArea(parent);
+    auto *scroller = new RailScroller(parent);
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -65,14 +74,6 @@ QScrollArea *barlessScroller(QWidget *content, QWidget *parent)
     content->setAutoFillBackground(false);
     return scroller;
 }
-
-// A scroller as wide as its content where there is room, narrower (and scrollable) where not.
-class RailScroller : public QScrollArea {
-public:
-    using QScrollArea::QScrollArea;
-    QSize sizeHint() const override { return widget() ? widget()->sizeHint() : QScrollArea::sizeHint(); }
-    QSize minimumSizeHint() const override { return {40, sizeHint().height()}; }
-};
 
 } // namespace
 
