@@ -101,6 +101,31 @@ QStringList WrapLabel::lines(int width) const
     return made;
 }
 
+void WrapLabel::setMaximumLines(int count)
+{
+    maximumLines_ = std::max(0, count);
+    updateGeometry();
+    update();
+}
+
+QStringList WrapLabel::shownLines(int width) const
+{
+    QStringList shown = lines(width);
+    if (maximumLines_ <= 0)
+        return shown;
+    const QFontMetricsF metrics(font());
+    const bool more = shown.size() > maximumLines_;
+    if (more) {
+        const QString last = shown.mid(maximumLines_ - 1).join(QLatin1Char(' '));
+        shown = shown.mid(0, maximumLines_ - 1);
+        // The rest joined runs past the width, so it ends in an ellipsis where it is cut.
+        shown << metrics.elidedText(last, Qt::ElideRight, width);
+    }
+    for (QString &line : shown)
+        line = metrics.elidedText(line, Qt::ElideRight, width);
+    return shown;
+}
+
 int WrapLabel::horizontalMargins() const
 {
     const QMargins margins = contentsMargins();
@@ -121,7 +146,7 @@ int WrapLabel::heightForWidth(int width) const
         return QLabel::heightForWidth(width);
     if (text().isEmpty())
         return textHeight(1);
-    return textHeight(int(lines(std::max(1, width - horizontalMargins())).size()));
+    return textHeight(int(shownLines(std::max(1, width - horizontalMargins())).size()));
 }
 
 QSize WrapLabel::sizeHint() const
@@ -158,7 +183,7 @@ void WrapLabel::paintEvent(QPaintEvent *event)
     const QFontMetricsF metrics(font());
     const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
     double y = area.top() + metrics.ascent();
-    for (const QString &line : lines(area.width())) {
+    for (const QString &line : shownLines(area.width())) {
         if (y - metrics.ascent() > event->rect().bottom())
             break;
         double x = area.left();

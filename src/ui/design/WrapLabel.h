@@ -20,6 +20,11 @@ public:
 
     // The lines the text breaks into at a width of the text area.
     QStringList lines(int width) const;
+    // At most this many lines are shown, the last cut with an ellipsis when more would follow;
+    // 0 shows them all.
+    void setMaximumLines(int count);
+    // The lines as drawn at a width of the text area.
+    QStringList shownLines(int width) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -44,6 +49,7 @@ private:
     int textHeight(int lineCount) const;
     int horizontalMargins() const;
 
+    int maximumLines_ = 0;
     mutable Measure measure_;
     mutable int breaksWidth_ = -1;
     mutable QStringList breaks_;

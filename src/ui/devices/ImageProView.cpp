@@ -13,6 +13,7 @@
 #include "ui/design/SymbolView.h"
 #include "ui/design/VTColor.h"
 #include "ui/design/VTWrapLayout.h"
+#include "ui/design/WrapLabel.h"
 #include "ui/devices/DeviceStyle.h"
 #include "ui/devices/PillButton.h"
 
@@ -244,9 +245,13 @@ QWidget *ImageProView::unitCard()
         // The legend sits on the value's first baseline.
         legend->setContentsMargins(
             0, std::max(0, QFontMetrics(valueFont).ascent() - QFontMetrics(legend->font()).ascent()), 0, 0);
-        QLabel *value = oneLine(valueFont, SystemColor::label, item);
+        // A value wraps onto a second line before it is cut.
+        auto *value = new WrapLabel(QString(), item);
+        value->setFont(valueFont);
+        value->setMaximumLines(2);
+        DeviceStyle::tone(value, SystemColor::label);
         value->setMaximumWidth(420);
-        for (QLabel *part : {legend, value})
+        for (QLabel *part : std::initializer_list<QLabel *>{legend, value})
             part->setAttribute(Qt::WA_TransparentForMouseEvents);
         pair->addWidget(legend, 0, Qt::AlignTop);
         pair->addWidget(value, 0, Qt::AlignTop);

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 
 const QString paragraph = QStringLiteral(
@@ -95,4 +97,31 @@ TEST(WrapLabel, ALayoutGivesItTheHeightOfItsLinesAndItDrawsThemAll)
     const QImage image = label->grab().toImage();
     const int lineSpacing = int(QFontMetricsF(label->font()).lineSpacing());
     EXPECT_GE(inkedRows(image.copy(0, (lineCount - 1) * lineSpacing, image.width(), lineSpacing)), 3);
+}
+
+// Held to two lines, a long text keeps its first line, cuts the second with an ellipsis and is as
+// tall as two lines; a short one is left alone.
+TEST(WrapLabel, AtMostTwoLinesTheSecondCutWithAnEllipsis)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *label = new WrapLabel(paragraph, &window);
+    label->setMaximumLines(2);
+    column->addWidget(label);
+    column->addStretch();
+    window.resize(200, 400);
+    window.show();
+    window.layout()->activate();
+    const int width = label->contentsRect().width();
+    ASSERT_GT(label->lines(width).size(), 2);
+    const QStringList shown = label->shownLines(width);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown.first(), label->lines(width).first());
+    EXPECT_TRUE(shown.last().endsWith(QChar(0x2026)));
+    EXPECT_LE(QFontMetricsF(label->font()).horizontalAdvance(shown.last()), width);
+    const QFontMetricsF metrics(label->font());
+    EXPECT_EQ(label->height(), int(std::ceil(metrics.height() + metrics.lineSpacing())));
+    label->setText(QStringLiteral("Short"));
+    EXPECT_EQ(label->shownLines(width), QStringList{QStringLiteral("Short")});
 }

@@ -7,6 +7,7 @@
 #include "ui/design/DesignAccessibility.h"
 #include "ui/design/ErrorBanner.h"
 #include "ui/design/SheetPresenter.h"
+#include "ui/design/WrapLabel.h"
 #include "ui/devices/DeviceViews.h"
 #include "ui/devices/ImageProView.h"
 #include "ui/devices/PillButton.h"
@@ -180,6 +181,14 @@ TEST_F(ImageProPanel, AnUnconnectedUnitShowsDashesAndOffersNoCommands)
         EXPECT_EQ(spoken->text(QAccessible::Value), "not reported") << fact->accessibleName().toStdString();
     }
     EXPECT_EQ(panel->facts()[3]->toolTip(), ImageProRules::psuNote());
+    // A fact's value wraps onto a second line before it is cut.
+    WrapLabel *model = nullptr;
+    for (QLabel *label : panel->facts()[0]->findChildren<QLabel *>())
+        if (auto *wrapping = dynamic_cast<WrapLabel *>(label))
+            model = wrapping;
+    ASSERT_NE(model, nullptr);
+    model->setText(QString(QStringLiteral("ImagePro 4K frame ")).repeated(12));
+    EXPECT_EQ(model->shownLines(160).size(), 2);
     const QStringList empty{
         "No inputs reported.", "No outputs reported.", "No aux destinations reported.",
         "No presets reported.",
