@@ -84,6 +84,9 @@ public:
     QAbstractButton *identifyButton() const;
     RosterReorderDrag *reorder() const { return drag_; }
     int repaints() const { return repaints_; }
+    // Where the row draws the recording time left and the offload seal.
+    QRect remainingPlace() const { return places_.remaining; }
+    QRect sealPlace() const { return places_.seal; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -270,13 +270,14 @@ void GroupMemberRow::place()
                  nullptr,
                  {type.monoMetrics.horizontalAdvance(QString::fromLatin1(RollingTimecode::placeholder)),
                   type.monoMetrics.height()}});
+        // Timecode, time left, then the offload seal.
+        readouts.append({&places.remaining, nullptr, {rowRemainingWidth(), type.numberMetrics.height()}});
         if (face_.seal)
             readouts.append(
                 {&places.seal,
                  nullptr,
                  {rowSealSymbol + rowSealGap + type.numberMetrics.horizontalAdvance(*face_.seal) + 1,
                   std::max(rowSealSymbol, type.numberMetrics.height())}});
-        readouts.append({&places.remaining, nullptr, {rowRemainingWidth(), type.numberMetrics.height()}});
     }
     if (face_.answer)
         readouts.append({&places.answer, nullptr, {rowAnswerSide, rowAnswerSide}});

@@ -397,6 +397,9 @@ TEST_F(GroupPage, NamesScreenshotsAndStacking)
     ASSERT_TRUE(arrows);
     EXPECT_EQ(arrows->text(QAccessible::Name), QStringLiteral("Reorder Deck 1"));
     EXPECT_EQ(arrows->childCount(), 2);
+    // The readouts read timecode, time left, then the offload seal.
+    ASSERT_TRUE(row->face().seal.has_value());
+    EXPECT_GT(row->sealPlace().left(), row->remainingPlace().right());
 
     const QString shots = QStringLiteral(VANTREL_SCREENSHOT_DIR);
     QDir().mkpath(shots);
