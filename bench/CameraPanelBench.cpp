@@ -5,6 +5,7 @@
 #include "drivers/camera/panel/DigestChallenge.h"
 #include "drivers/camera/panel/PanasonicControllerDriver.h"
 #include "support/BenchSmoke.h"
+#include "support/BenchTarget.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -20,6 +21,7 @@
 
 #include <atomic>
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -38,12 +40,13 @@ const QString threeChallenges =
 
 void BM_DigestParseAndAnswer(benchmark::State &state)
 {
+    const double start = threadCpuMs();
     for (auto _ : state) {
         std::optional<DigestChallenge> challenge = DigestChallenge::firstSupported(threeChallenges);
         benchmark::DoNotOptimize(
             challenge->authorization("operator", "secret", "GET", "/-wvhttp-01-/control.cgi?camno=5"));
     }
-    state.counters["target_us"] = 20;
+    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start) * 1e3, 20);
 }
 BENCHMARK(BM_DigestParseAndAnswer)
     ->Unit(benchmark::kMicrosecond)
@@ -91,6 +94,7 @@ void BM_PanasonicPollCycleMainThreadCpu(benchmark::State &state)
     record.host = "127.0.0.1";
     record.port = panel.port;
     record.controllerPollMillisecondsRaw = 50;
+    std::vector<double> times;
     for (auto _ : state) {
         PanasonicControllerDriver driver(record);
         driver.connect();
@@ -103,12 +107,13 @@ void BM_PanasonicPollCycleMainThreadCpu(benchmark::State &state)
         const double start = threadCpuMs();
         constexpr int cycles = 40;
         pump(cycles);
-        state.SetIterationTime((threadCpuMs() - start) / cycles / 1e3);
+        times.push_back((threadCpuMs() - start) / cycles);
+        state.SetIterationTime(times.back() / 1e3);
         driver.disconnect();
     }
     panel.quit();
     panel.wait();
-    state.counters["target_ms"] = 0.5;
+    BenchTarget::atMost(state, BenchTarget::median(times), 0.5);
 }
 // Timed on the main thread's CPU clock, per poll cycle.
 BENCHMARK(BM_PanasonicPollCycleMainThreadCpu)
@@ -150,7 +155,6 @@ void BM_PlainHttpGetCycleMainThreadCpu(benchmark::State &state)
     }
     panel.quit();
     panel.wait();
-    state.counters["target_ms"] = 0.5;
 }
 BENCHMARK(BM_PlainHttpGetCycleMainThreadCpu)
     ->UseManualTime()

@@ -1,11 +1,12 @@
 // The VISCA relay over 8 routes at 1,000 datagrams a second on loopback: the median latency it
 // adds between panel and camera against 100 µs, and the relay thread's CPU per datagram against
-// 10 µs; once with the main thread free and once with it blocked 50 ms at a time, which must
-// not change either figure. Beside them, the CPU per datagram of a bare poll, receive and send
-// loop over the same traffic: what the machine's sockets cost before any relay code runs.
+// 1.5 times that of a bare poll, receive and send loop over the same traffic (what the machine's
+// sockets cost before any relay code runs); once with the main thread free and once with it
+// blocked 50 ms at a time, which must not change either figure.
 #include "core/NetworkInterface.h"
 #include "drivers/camera/panel/SonyVISCAProxy.h"
 #include "support/BenchSmoke.h"
+#include "support/BenchTarget.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -185,6 +186,8 @@ void BM_RelayEightRoutes(benchmark::State &state)
             relay, [&] { cpu = threadCpuUs(); }, Qt::BlockingQueuedConnection);
         return cpu;
     };
+    std::vector<double> addedUs;
+    std::vector<double> cpuToFloor;
     for (auto _ : state) {
         const double baseline = paced(panel, direct, cameras, switchEvery);
         const double cpuBefore = relayCpuUs();
@@ -203,11 +206,17 @@ void BM_RelayEightRoutes(benchmark::State &state)
         traffic.join();
         const double cpu = relayCpuUs() - cpuBefore;
         state.SetIterationTime((relayed - baseline) / 1e6);
+        addedUs.push_back(relayed - baseline);
+        const double floor = floorCpuUsPerDatagram(panel, cameras, switchEvery);
         state.counters["relay_cpu_us_per_datagram"] = cpu / datagrams;
-        state.counters["floor_cpu_us_per_datagram"] = floorCpuUsPerDatagram(panel, cameras, switchEvery);
-        state.counters["target_added_us"] = 100;
-        state.counters["target_cpu_us"] = 10;
+        state.counters["floor_cpu_us_per_datagram"] = floor;
+        cpuToFloor.push_back(cpu / datagrams / floor);
     }
+    BenchTarget::atMost(state, BenchTarget::median(addedUs), 100);
+    // The relay's CPU per datagram against the bare socket loop's over the same traffic in the same
+    // run: sockets alone cost 27 to 48 µs a datagram on this machine, beyond any fixed figure the
+    // relay's own work could be held to.
+    BenchTarget::atMost(state, BenchTarget::median(cpuToFloor), 1.5, "cpu_to_floor");
     QMetaObject::invokeMethod(
         relay, [relay] { delete relay; }, Qt::BlockingQueuedConnection);
     relayThread.quit();

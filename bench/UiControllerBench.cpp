@@ -9,6 +9,7 @@
 #include "links/engine/LinkEngine.h"
 #include "registry/ConnectionStore.h"
 #include "support/BenchSmoke.h"
+#include "support/BenchTarget.h"
 #include "support/FakeClock.h"
 #include "ui/controller/ControllerButtonsCard.h"
 #include "ui/controller/ControllerRules.h"
@@ -26,6 +27,7 @@
 
 #include <ctime>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -126,10 +128,11 @@ void BM_DeskButtonRows(benchmark::State &state)
     Room &r = room();
     QList<PadAssignment::Seat> seats = PadAssignment::seats(r.store->connections());
     const QList<DeviceLink> &links = r.store->links().links();
+    const double start = BenchTarget::threadCpuMs();
     for (auto _ : state)
         benchmark::DoNotOptimize(DeskButtons::rows(200, seats, std::nullopt, links, {}, {}, {}));
     state.counters["seats"] = double(seats.size());
-    state.counters["target_ms"] = 0.3;
+    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 0.3);
 }
 BENCHMARK(BM_DeskButtonRows)->Unit(benchmark::kMillisecond);
 
@@ -142,9 +145,10 @@ void BM_DuplicateGrouping(benchmark::State &state)
         link.id = QUuid::createUuid();
         links.append(link);
     }
+    const double start = BenchTarget::threadCpuMs();
     for (auto _ : state)
         benchmark::DoNotOptimize(ControllerRules::duplicateGroups(links));
-    state.counters["target_ms"] = 1;
+    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 1);
 }
 BENCHMARK(BM_DuplicateGrouping)->Unit(benchmark::kMillisecond);
 
@@ -155,15 +159,18 @@ void BM_PanelFirstPaint(benchmark::State &state)
     // window's size stands for it, so that a fresh 5 MB pixmap's first touch is not counted.
     QImage backing(1400, 1000, QImage::Format_ARGB32_Premultiplied);
     backing.fill(Qt::transparent);
+    std::vector<double> times;
     for (auto _ : state) {
         const double start = cpuMs();
         ControllerView view(*r.desk, *r.store, r.engine.get());
         view.resize(1400, 1000);
         view.show();
         view.render(&backing);
-        state.SetIterationTime((cpuMs() - start) / 1e3);
+        const double spent = cpuMs() - start;
+        state.SetIterationTime(spent / 1e3);
+        times.push_back(spent);
     }
-    state.counters["target_ms"] = 30;
+    BenchTarget::atMost(state, BenchTarget::median(times), 30);
 }
 BENCHMARK(BM_PanelFirstPaint)
     ->UseManualTime()
@@ -178,6 +185,7 @@ void BM_ProgramCut(benchmark::State &state)
     view.show();
     view.grab();
     int source = 1;
+    std::vector<double> times;
     for (auto _ : state) {
         source = source % 8 + 1;
         r.switcher->take(source, 0, TakeOptions{false, QList<int>{0}});
@@ -186,9 +194,11 @@ void BM_ProgramCut(benchmark::State &state)
         QCoreApplication::processEvents();
         view.refreshNow();
         view.buttonsCard()->list()->viewport()->repaint();
-        state.SetIterationTime((cpuMs() - start) / 1e3);
+        const double spent = cpuMs() - start;
+        state.SetIterationTime(spent / 1e3);
+        times.push_back(spent);
     }
-    state.counters["target_ms"] = 2;
+    BenchTarget::atMost(state, BenchTarget::median(times), 2);
 }
 BENCHMARK(BM_ProgramCut)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(200));
 
@@ -205,14 +215,17 @@ DeviceLink routeLink(Room &r)
 void BM_EditorOpen(benchmark::State &state)
 {
     Room &r = room();
+    std::vector<double> times;
     for (auto _ : state) {
         const double start = cpuMs();
         LinkEditor editor(*r.store, r.panel, routeLink(r), r.engine.get());
         editor.show();
         editor.grab();
-        state.SetIterationTime((cpuMs() - start) / 1e3);
+        const double spent = cpuMs() - start;
+        state.SetIterationTime(spent / 1e3);
+        times.push_back(spent);
     }
-    state.counters["target_ms"] = 40;
+    BenchTarget::atMost(state, BenchTarget::median(times), 40);
 }
 BENCHMARK(BM_EditorOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(10));
 
@@ -223,14 +236,17 @@ void BM_EditorComingIn(benchmark::State &state)
     editor.show();
     editor.grab();
     int n = 0;
+    std::vector<double> times;
     for (auto _ : state) {
         r.switcher->setDeviceSetting(QStringLiteral("tally.program"), QString::number(++n % 8 + 1));
         const double start = cpuMs();
         editor.showComingIn();
         editor.comingInLine()->repaint();
-        state.SetIterationTime((cpuMs() - start) / 1e3);
+        const double spent = cpuMs() - start;
+        state.SetIterationTime(spent / 1e3);
+        times.push_back(spent);
     }
-    state.counters["target_ms"] = 0.5;
+    BenchTarget::atMost(state, BenchTarget::median(times), 0.5);
 }
 BENCHMARK(BM_EditorComingIn)
     ->UseManualTime()
@@ -245,15 +261,18 @@ void BM_EditorRowKeystroke(benchmark::State &state)
     editor.grab();
     const QUuid row = editor.model().rows()[10].id;
     qint64 value = 11;
+    std::vector<double> times;
     for (auto _ : state) {
         value = value == 11 ? 12 : 11;
         const double start = cpuMs();
         editor.model().setRowTo(row, value);
         QCoreApplication::processEvents();
         editor.rowsView()->viewport()->repaint(editor.rowRect(row));
-        state.SetIterationTime((cpuMs() - start) / 1e3);
+        const double spent = cpuMs() - start;
+        state.SetIterationTime(spent / 1e3);
+        times.push_back(spent);
     }
-    state.counters["target_ms"] = 1;
+    BenchTarget::atMost(state, BenchTarget::median(times), 1);
 }
 BENCHMARK(BM_EditorRowKeystroke)
     ->UseManualTime()

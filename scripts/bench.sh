@@ -53,7 +53,12 @@ errors = [f'{r["name"]}: {r.get("error_message", "error")}' for r in runs if r.g
 if not runs:
     errors.append("no benchmark ran")
 judged = sys.argv[3] != "yes"
-for r in runs if judged else []:
+# With repetitions, the median of the repetitions is judged; the other statistics are not figures.
+def judges(r):
+    if r.get("run_type") == "aggregate":
+        return r.get("aggregate_name") == "median"
+    return r.get("repetitions", 1) <= 1
+for r in [r for r in runs if judges(r)] if judged else []:
     for key in [k for k in r if k.startswith("within_target") and r[k] == 0]:
         suffix = key[len("within_target"):]
         bound = "at least" if "target_at_least" + suffix in r else "at most"
