@@ -5,6 +5,8 @@
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/VTStyle.h"
 
+#include <QBoxLayout>
+#include <QFrame>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -121,8 +123,55 @@ inline void expectOneDemoCasing(QWidget *root)
     }
 }
 
+inline bool isDivider(const QWidget *widget)
+{
+    const auto *frame = qobject_cast<const QFrame *>(widget);
+    return frame && frame->frameShape() == QFrame::VLine;
+}
+
+// The row or column of a layout tree that holds the widget.
+inline QBoxLayout *lineHolding(QLayout *layout, const QWidget *widget)
+{
+    if (!layout)
+        return nullptr;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (item->widget() == widget)
+            return qobject_cast<QBoxLayout *>(layout);
+        if (QBoxLayout *found = lineHolding(item->layout(), widget))
+            return found;
+    }
+    return nullptr;
+}
+
+// A divider in a bar parts two groups: it never starts or ends its row, nor stands beside another
+// divider.
+inline void expectNoOrphanDividers(QWidget *root)
+{
+    for (QFrame *divider : root->findChildren<QFrame *>()) {
+        if (!divider->isVisible() || !isDivider(divider) || !divider->parentWidget())
+            continue;
+        QBoxLayout *line = lineHolding(divider->parentWidget()->layout(), divider);
+        if (!line)
+            continue;
+        QList<QWidget *> shown;
+        for (int i = 0; i < line->count(); ++i) {
+            QWidget *each = line->itemAt(i)->widget();
+            if (!each && line->itemAt(i)->layout())
+                shown << nullptr; // a nested row or column counts as something between
+            else if (each && each->isVisible())
+                shown << each;
+        }
+        const qsizetype at = shown.indexOf(divider);
+        const bool between =
+            at > 0 && at < shown.size() - 1 && !isDivider(shown.at(at - 1)) && !isDivider(shown.at(at + 1));
+        EXPECT_TRUE(between) << "an orphan divider in " << describe(divider->parentWidget()).toStdString();
+    }
+}
+
 inline void expectFinishedLook(QWidget *root)
 {
+    expectNoOrphanDividers(root);
     expectOneDemoCasing(root);
     expectButtonsDrawnByDesignSystem(root);
     expectNoRadioPairs(root);

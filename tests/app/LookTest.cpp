@@ -19,6 +19,7 @@ struct Kind {
 
 const Kind kinds[] = {
     {"router", std::nullopt},
+    {"videohub", RouterVendor::blackmagicVideohub},
     {"switcher", RouterVendor::blackmagicATEM},
     {"deck", RouterVendor::blackmagicHyperDeck},
     {"camera", RouterVendor::viscaCamera},
@@ -109,6 +110,12 @@ TEST_P(LookTest, EveryPanelHasTheFinishedLook)
     }
     settle();
     inBothThemes(window->detail());
+    // A router's other view: the crosspoint matrix, with its size control in the control bar.
+    if (panel() && panel()->controller().viewMode() != RouteViewMode::matrix) {
+        panel()->controller().setViewMode(RouteViewMode::matrix);
+        settle();
+        LookChecks::expectFinishedLook(window->detail());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

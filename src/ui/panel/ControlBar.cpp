@@ -255,7 +255,8 @@ void ControlBar::refresh()
     levels_->setVisible(multiLevel);
     follow_->setVisible(multiLevel);
     const bool matrix = controller_.viewMode() == RouteViewMode::matrix;
-    sizeDivider_->setVisible(matrix);
+    // A divider parts the size control from the level controls; alone it would part nothing.
+    sizeDivider_->setVisible(matrix && multiLevel);
     zoom_->setVisible(matrix);
     direction_->setVisible(!matrix);
     takeCluster_->setVisible(controller_.takeMode() == TakeMode::confirm);
@@ -281,8 +282,8 @@ double ControlBar::naturalWidth(int arrangement) const
     const bool confirm = !takeCluster_->isHidden();
     const auto w = [](QWidget *widget) { return double(widget->sizeHint().width()); };
     double levels = multiLevel ? w(levels_) + groupSpacing + w(follow_) : 0;
-    // The size control always has its divider; the direction picker only after the level controls.
-    double tool = (matrix || multiLevel ? 1 + groupSpacing : 0) + (matrix ? w(zoom_) : w(direction_));
+    // The size control and the direction picker have their divider only after the level controls.
+    double tool = (multiLevel ? 1 + groupSpacing : 0) + (matrix ? w(zoom_) : w(direction_));
     double takeWidth = confirm ? w(takeCluster_) : 0;
     double row = levels + (levels > 0 ? groupSpacing : 0) + tool;
     if (arrangement == 0)
@@ -346,7 +347,7 @@ void ControlBar::arrange()
     first->addWidget(zoom_);
     first->addWidget(directionDivider_);
     first->addWidget(direction_);
-    sizeDivider_->setVisible(!zoom_->isHidden());
+    sizeDivider_->setVisible(!zoom_->isHidden() && multiLevel);
     directionDivider_->setVisible(!direction_->isHidden() && multiLevel);
     takeDivider_->setVisible(chosen == 0 && !takeCluster_->isHidden());
     if (chosen == 0) {

@@ -607,7 +607,7 @@ TEST_F(VideohubHost, ControlBarDividersOfAOneLevelRouter)
     EXPECT_FALSE(bar.levelPicker().isVisible());
     EXPECT_FALSE(bar.followButton().isVisible());
     ASSERT_EQ(bar.arrangement(), 0);
-    EXPECT_TRUE(bar.sizeDivider().isVisible());
+    EXPECT_FALSE(bar.sizeDivider().isVisible()) << "nothing before the size control to part it from";
     controller->setViewMode(RouteViewMode::list);
     QApplication::processEvents();
     EXPECT_FALSE(bar.sizeDivider().isVisible());
