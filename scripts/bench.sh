@@ -95,4 +95,8 @@ if [ -e "${failed[0]}" ]; then
   done
   exit 1
 fi
-echo "Every benchmark ran without an error and within its targets (${#programs[@]} programs)."
+if [ "$smoke" = yes ]; then
+  echo "Every benchmark ran without an error (${#programs[@]} programs; a smoke run judges no speed target)."
+else
+  echo "Every benchmark ran without an error and within its targets (${#programs[@]} programs)."
+fi
