@@ -11,6 +11,7 @@
 #include "ui/design/RouterCard.h"
 #include "ui/design/Spinner.h"
 #include "ui/design/SymbolIcon.h"
+#include "ui/design/TypeScale.h"
 #include "ui/design/VTColor.h"
 
 #include <QApplication>
@@ -24,9 +25,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
-constexpr double markSize = 9;
-constexpr int rowHeight = 40;
+const QString writeProtectedSuffix = QStringLiteral("· Write-protected");
 
 void paintMark(QPainter &painter, const QRectF &box, const DeckSlot &slot, const DesignEnv &env)
 {
@@ -37,8 +39,8 @@ void paintMark(QPainter &painter, const QRectF &box, const DeckSlot &slot, const
     using HyperDeckConfig::SlotStatus;
     auto triangle = [&](SystemColor hue) {
         painter.drawPixmap(box.toRect(),
-                           SymbolIcon::pixmap(QStringLiteral("exclamationmark.triangle.fill"), int(markSize),
-                                              env.color(hue), 2));
+                           SymbolIcon::pixmap(QStringLiteral("exclamationmark.triangle.fill"),
+                                              int(box.width()), env.color(hue), 2));
     };
     if (!slot.statusWord) {
         QPen pen(dim, 1);
@@ -75,7 +77,24 @@ DeckSlotRow::DeckSlotRow(const DeckSlot &slot, QWidget *parent)
 
 QSize DeckSlotRow::sizeHint() const
 {
-    return QSize(240, rowHeight);
+    // Two lines 1 point apart with 5 points above and below.
+    const double lines =
+        QFontMetricsF(Font::vtBodyEmphasis()).height() + 1 + QFontMetricsF(Font::vtFootnote()).height();
+    return QSize(240, int(std::ceil(lines)) + 10);
+}
+
+// Every size of a slot row follows the text size: the mark is 9 points at the standard caption-2.
+double DeckSlotRow::markSide()
+{
+    return TypeScale::shared().scaled(9, TextStyle::caption2);
+}
+
+QString DeckSlotRow::shownSecondLine(double room) const
+{
+    const QFontMetricsF note(Font::vtFootnote());
+    // Room for the write-protect suffix only on a slot that has it.
+    const double suffix = slot_.writeProtected ? note.horizontalAdvance(writeProtectedSuffix) + 4 : 0;
+    return note.elidedText(slot_.secondLine(), Qt::ElideMiddle, std::max(0.0, room - suffix));
 }
 
 void DeckSlotRow::paintEvent(QPaintEvent *)
@@ -89,6 +108,7 @@ void DeckSlotRow::paintEvent(QPaintEvent *)
     const QFontMetricsF titleMetrics(title);
     const QFontMetricsF noteMetrics(note);
     const double top = (height() - titleMetrics.height() - 1 - noteMetrics.height()) / 2;
+    const double markSize = markSide();
     paintMark(painter, QRectF(0, top + (titleMetrics.height() - markSize) / 2, markSize, markSize), slot_,
               env);
 
@@ -117,14 +137,13 @@ void DeckSlotRow::paintEvent(QPaintEvent *)
             QRectF(width() - column, top + titleMetrics.height() + 1, column, noteMetrics.height()),
             Qt::AlignRight | Qt::AlignVCenter, *slot_.freeText);
     }
-    const QString line =
-        noteMetrics.elidedText(slot_.secondLine(), Qt::ElideMiddle, std::max(0.0, right - x - 90));
+    const QString line = shownSecondLine(right - x);
     painter.setPen(env.color(SystemColor::secondaryLabel));
     painter.drawText(QPointF(x, secondBaseline), line);
     if (slot_.writeProtected) {
         painter.setPen(VTColor::ink(VTColor::warning, env.scheme));
         painter.drawText(QPointF(x + noteMetrics.horizontalAdvance(line) + 4, secondBaseline),
-                         QStringLiteral("· Write-protected"));
+                         writeProtectedSuffix);
     }
 }
 

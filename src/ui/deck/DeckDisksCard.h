@@ -86,6 +86,10 @@ public:
     DeckSlotRow(const DeckSlot &slot, QWidget *parent = nullptr);
     const DeckSlot &slot() const { return slot_; }
     QSize sizeHint() const override;
+    // The second line as drawn in `room` beside the mark, cut in the middle when it must be.
+    QString shownSecondLine(double room) const;
+    // The side of the slot mark at the text size in force.
+    static double markSide();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -11,9 +11,12 @@
 #include "ui/deck/RecordPrefixDraft.h"
 #include "ui/deck/RecordPrefixField.h"
 #include "ui/deck/RollingTimecode.h"
+#include "ui/design/Font.h"
+#include "ui/design/TypeScale.h"
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -304,4 +307,30 @@ TEST_F(DeckPanelRig, ARecordPrefixDraftCommitsOnlyARealChange)
     const auto prefixLines = std::ranges::count_if(
         device.lines, [](const QString &line) { return line.startsWith("configuration: record prefix:"); });
     EXPECT_EQ(prefixLines, 1);
+}
+
+// A slot row follows the text size, and leaves room for "· Write-protected" only on a slot that
+// is write-protected.
+TEST(DeckSlotRow, SizesFollowTheTextAndTheSuffixTakesRoomOnlyWhenShown)
+{
+    const QString name = QString(QStringLiteral("Long card name ")).repeated(8);
+    const DeckSlot open = DeckSlot::read({{"slot.1.status", "mounted"}, {"slot.1.volume name", name}}, 1);
+    const DeckSlot locked = DeckSlot::read(
+        {{"slot.1.status", "mounted"}, {"slot.1.volume name", name}, {"slot.1.blocked", "true"}}, 1);
+    DeckSlotRow plain(open);
+    DeckSlotRow guarded(locked);
+    const QFontMetricsF note(Font::vtFootnote());
+    const double room = 300;
+    EXPECT_GT(note.horizontalAdvance(plain.shownSecondLine(room)), room - 20) << "no room kept for a suffix";
+    EXPECT_LE(note.horizontalAdvance(guarded.shownSecondLine(room)) + 4 +
+                  note.horizontalAdvance(QStringLiteral("· Write-protected")),
+              room);
+
+    const int standard = plain.sizeHint().height();
+    const double mark = DeckSlotRow::markSide();
+    TypeScale::shared().setFactor(1.5);
+    EXPECT_GT(plain.sizeHint().height(), standard);
+    EXPECT_GT(DeckSlotRow::markSide(), mark);
+    TypeScale::shared().setFactor(1);
+    EXPECT_EQ(plain.sizeHint().height(), standard);
 }
