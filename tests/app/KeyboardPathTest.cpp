@@ -12,6 +12,7 @@
 #include "ui/panel/PortListView.h"
 
 #include <QCheckBox>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -130,10 +131,11 @@ TEST_F(KeyboardPathTest, EachWindowOpensShowingWhereTheKeyboardIs)
     }
 }
 
-// How many pixels of `image` inside `area` are drawn in the accent colour.
-int accentPixels(const QImage &image, const QRect &area)
+// How many pixels of `image` inside `area` are drawn in `colour` (the accent by default).
+int accentPixels(const QImage &image, const QRect &area, QColor accent = {})
 {
-    const QColor accent = SystemColors::current(SystemColor::accent);
+    if (!accent.isValid())
+        accent = SystemColors::current(SystemColor::accent);
     int count = 0;
     for (int y = std::max(0, area.top()); y <= std::min(image.height() - 1, area.bottom()); ++y) {
         for (int x = std::max(0, area.left()); x <= std::min(image.width() - 1, area.right()); ++x) {
@@ -161,8 +163,12 @@ TEST_F(KeyboardPathTest, EveryFocusRingIsTheAccentRing)
         auto *radio = new QRadioButton(QStringLiteral("Off"), &form);
         auto *check = new QCheckBox(QStringLiteral("Allow the network"), &form);
         auto *capsule = new CapsuleButton(QStringLiteral("Labels"), QStringLiteral("tag"), 14, &form);
-        for (QWidget *control : {static_cast<QWidget *>(first), static_cast<QWidget *>(radio),
-                                 static_cast<QWidget *>(check), static_cast<QWidget *>(capsule)})
+        auto *sections = new QListWidget(&form);
+        sections->addItems({QStringLiteral("General"), QStringLiteral("Appearance")});
+        sections->setCurrentRow(0);
+        for (QWidget *control :
+             {static_cast<QWidget *>(first), static_cast<QWidget *>(radio), static_cast<QWidget *>(check),
+              static_cast<QWidget *>(capsule), static_cast<QWidget *>(sections)})
             column->addWidget(control);
         form.show();
         QApplication::setActiveWindow(&form);
@@ -178,6 +184,15 @@ TEST_F(KeyboardPathTest, EveryFocusRingIsTheAccentRing)
             EXPECT_GE(focused - resting, 2 * control->height())
                 << control->metaObject()->className() << " draws no accent ring";
         }
+        // A selected row, filled with the accent, shows the keyboard by a line in its text colour.
+        QRect row = sections->visualItemRect(sections->item(0));
+        row.moveTopLeft(sections->viewport()->mapTo(&form, row.topLeft()));
+        const QColor text = sections->palette().color(QPalette::HighlightedText);
+        const int resting = accentPixels(form.grab().toImage(), row, text);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), sections);
+        EXPECT_GE(accentPixels(form.grab().toImage(), row, text) - resting, row.width())
+            << "the selected row does not show the keyboard";
     }
     ThemeManager::shared().setTheme(AppTheme::light);
 }

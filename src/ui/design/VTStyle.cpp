@@ -139,8 +139,20 @@ void VTStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option
     // Every other focus frame (a radio button's or check box's label, an item view's current row)
     // is the accent ring too, never the platform's box.
     if (element == PE_FrameFocusRect) {
-        if (option->state & State_KeyboardFocusChange)
-            FocusRing::paint(*painter, QRectF(option->rect), focusFrameRadius, DesignEnv::current());
+        if (!(option->state & State_KeyboardFocusChange))
+            return;
+        FocusRing::paint(*painter, QRectF(option->rect), focusFrameRadius, DesignEnv::current());
+        // A selected row is filled with the accent itself: a line in its text colour inside the
+        // ring shows the keyboard there.
+        if (option->state & State_Selected) {
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(QPen(option->palette.color(QPalette::HighlightedText), 1.5));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRoundedRect(QRectF(option->rect).adjusted(3.5, 3.5, -3.5, -3.5),
+                                     focusFrameRadius - 3, focusFrameRadius - 3);
+            painter->restore();
+        }
         return;
     }
     // A menu marks its checked items on the highlight, where Fusion's own marks read.
