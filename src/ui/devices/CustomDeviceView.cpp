@@ -18,6 +18,9 @@
 #include "ui/devices/CustomCommandRules.h"
 #include "ui/devices/DeviceStyle.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QListWidget>
 #include <QScrollBar>
@@ -130,6 +133,13 @@ QWidget *CustomDeviceView::transcriptCard()
     transcript_->setAccessibleName(tr("Transcript"));
     transcript_->setFrameShape(QFrame::NoFrame);
     transcript_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // The selected lines go to the clipboard as text, from the keyboard or the context menu.
+    auto *copy = new QAction(tr("Copy"), transcript_);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    connect(copy, &QAction::triggered, this, &CustomDeviceView::copySelectedLines);
+    transcript_->addAction(copy);
+    transcript_->setContextMenuPolicy(Qt::ActionsContextMenu);
     transcript_->setUniformItemSizes(true);
     QFont mono = Font::vtFootnote();
     mono.setFamily(DesignFonts::monospacedFamily());
@@ -138,6 +148,16 @@ QWidget *CustomDeviceView::transcriptCard()
     stack->addWidget(transcript_, 1);
     stack->addStretch(0);
     return box;
+}
+
+void CustomDeviceView::copySelectedLines() const
+{
+    QStringList lines;
+    for (int i = 0; i < transcript_->count(); ++i)
+        if (transcript_->item(i)->isSelected())
+            lines << transcript_->item(i)->text();
+    if (!lines.isEmpty())
+        QApplication::clipboard()->setText(lines.join(u'\n'));
 }
 
 void CustomDeviceView::showCommands()

@@ -37,6 +37,7 @@ private:
     QWidget *commandCard();
     QWidget *transcriptCard();
     void showCommands();
+    void copySelectedLines() const;
     void showTranscript();
 
     RouterController &controller_;

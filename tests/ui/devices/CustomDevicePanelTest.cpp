@@ -8,6 +8,8 @@
 #include "ui/devices/CustomCommandEditor.h"
 #include "ui/devices/CustomDeviceView.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -144,6 +146,17 @@ TEST_F(CustomPanel, ACommandReachesTheDeviceByteForByteAndItsAnswerIsShown)
     const auto received = panel->transcript()->findItems("← OK", Qt::MatchStartsWith).first();
     const auto sent = panel->transcript()->findItems("→ PWR", Qt::MatchStartsWith).first();
     EXPECT_NE(received->foreground().color(), sent->foreground().color());
+    // Selected lines copy as text.
+    panel->transcript()->clearSelection();
+    sent->setSelected(true);
+    received->setSelected(true);
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    panel->transcript()->setFocus();
+    QTest::keyClick(panel->transcript(), Qt::Key_C, Qt::ControlModifier);
+    const QStringList copied = QApplication::clipboard()->text().split(u'\n');
+    EXPECT_TRUE(copied.contains(sent->text()));
+    EXPECT_TRUE(copied.contains(received->text()));
     const int resets = panel->transcriptResets();
     screenshot(panel, "custom");
     EXPECT_EQ(panel->transcriptResets(), resets);
