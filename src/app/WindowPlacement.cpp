@@ -87,9 +87,9 @@ void WindowPlacement::centre(QWidget &window)
     const QRect outer =
         place(window.size(), frame, opener->frameGeometry(), opener->screen()->availableGeometry());
     const QSize inner = outer.size().shrunkBy(frame).expandedTo(window.minimumSize());
-    if (inner != window.size())
-        window.resize(inner);
-    window.move(outer.topLeft());
+    // Set as the window's own rectangle inside its frame: a window system that does not know the
+    // frame yet would take a frame position for the window's own and leave the frame above it.
+    window.setGeometry(QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), inner));
 }
 
 bool WindowPlacement::eventFilter(QObject *watched, QEvent *event)
