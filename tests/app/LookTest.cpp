@@ -1,10 +1,12 @@
 #include "LookChecks.h"
 #include "OperatorDayRig.h"
 
+#include "app/ConfigTransferDialogs.h"
 #include "app/SettingsWindow.h"
 #include "groups/DeviceGroupStore.h"
 #include "registry/EditorTarget.h"
 #include "ui/deck/HyperDeckEraseSheet.h"
+#include "ui/feedback/FeedbackViews.h"
 
 // Every panel kind, the sheets and every settings section, in both themes: buttons drawn by the
 // design system, no radio pairs, destructive buttons in the fault colour and every text on a filled
@@ -186,6 +188,10 @@ TEST_F(LookRig, EverySheetHasTheFinishedLook)
 TEST_F(LookRig, EverySettingsSectionHasTheFinishedLook)
 {
     launchWith({});
+    // The sections the executable adds: Backup and Help & Feedback.
+    FeedbackViews::install();
+    ConfigTransferDialogs transfer;
+    ConfigTransferService::install(&transfer);
     FakeUpdater updater;
     SettingsWindow settings(store(), &updater);
     settings.show();
@@ -201,6 +207,8 @@ TEST_F(LookRig, EverySettingsSectionHasTheFinishedLook)
         EXPECT_TRUE(std::any_of(groups.cbegin(), groups.cend(),
                                 [](const QFrame *group) { return group->isVisible(); }));
     }
+    EXPECT_EQ(settings.sections().size(), 8);
+    ConfigTransferService::install(nullptr);
 }
 
 } // namespace

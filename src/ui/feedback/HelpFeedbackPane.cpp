@@ -6,6 +6,7 @@
 #include "reports/ReportOutbox.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
+#include "ui/design/SettingsGroup.h"
 #include "ui/feedback/FeedbackMenuItems.h"
 #include "ui/feedback/OutboxRow.h"
 #include "ui/feedback/ReportProblemButton.h"
@@ -67,7 +68,8 @@ HelpFeedbackPane::HelpFeedbackPane(QWidget *parent)
     : QWidget(parent)
     , diagnosticsID_(DiagnosticsIdentity::stored())
 {
-    auto *column = new QVBoxLayout(this);
+    auto *column = new QVBoxLayout(SettingsGroup::frame(this));
+    column->setContentsMargins(14, 12, 14, 12);
     column->setSpacing(10);
     column->addWidget(reportButtons());
     column->addWidget(paneFootnote(
@@ -126,7 +128,6 @@ HelpFeedbackPane::HelpFeedbackPane(QWidget *parent)
     vtDestructiveButton(reset_);
     connect(reset_, &QPushButton::clicked, this, &HelpFeedbackPane::confirmReset);
     column->addWidget(reset_, 0, Qt::AlignLeft);
-    column->addStretch(1);
 
     CrashReporter &crashes = CrashReporter::shared();
     connect(mode_, &QComboBox::activated, this,
