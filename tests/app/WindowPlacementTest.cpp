@@ -11,6 +11,7 @@
 
 #include <QMenu>
 #include <QScreen>
+#include <QToolButton>
 
 namespace {
 
@@ -170,6 +171,47 @@ TEST_F(WindowPlacementTest, EveryWindowAndSheetOpensOverItsWindowInsideTheScreen
         settings->close();
         settle();
     }
+}
+
+// The erase sheet, from a deck panel's erase menu, at the smallest window.
+TEST_F(WindowPlacementTest, TheEraseSheetOpensOverItsWindowInsideTheScreen)
+{
+    RouterConnection deck;
+    deck.name = QStringLiteral("Placed deck");
+    deck.vendor = RouterVendor::simulator;
+    deck.simulates = RouterVendor::blackmagicHyperDeck;
+    {
+        ConnectionStore writer(storeFolder());
+        writer.setConnections({deck});
+        ASSERT_TRUE(writer.save());
+    }
+    launch();
+    window->resize(MainWindow::minimumWidth, MainWindow::minimumHeight);
+    window->move(-60, 30);
+    click(deck.id);
+    ASSERT_TRUE(runUntil([&] { return panel() && panel()->controller().isConnected(); }));
+    QToolButton *erase = nullptr;
+    ASSERT_TRUE(runUntil([&] {
+        for (QToolButton *button : panel()->findChildren<QToolButton *>()) {
+            if (button->accessibleName() == QStringLiteral("Erase a disk") && button->isVisible() &&
+                button->isEnabled())
+                erase = button;
+        }
+        return erase != nullptr;
+    }));
+    Q_EMIT erase->menu()->aboutToShow();
+    QAction *first = nullptr;
+    for (QAction *action : erase->menu()->actions()) {
+        if (!first && action->text().startsWith(QStringLiteral("Erase")))
+            first = action;
+    }
+    ASSERT_NE(first, nullptr);
+    const QSet<QWidget *> before = shown();
+    first->trigger();
+    settle();
+    QWidget *sheet = opened(before);
+    ASSERT_NE(sheet, nullptr);
+    expectPlaced(*sheet, *window, QStringLiteral("the erase sheet"));
 }
 
 } // namespace
