@@ -1,7 +1,9 @@
 // The camera-panel drivers' own costs: a Digest header of three challenges read and a
 // SHA-256-SESS Authorization computed, against 20 µs; and the main thread's CPU for one AW-RP poll
-// cycle at the 50 ms minimum period, against 0.5 ms, with the panel answering from its own
-// thread.
+// cycle at the 50 ms minimum period, with the panel answering from its own thread, against 1.5
+// times that of a plain GET cycle through Qt measured in turn in the same run: Qt's HTTP client
+// and the event loop alone cost about 0.5 ms of CPU a cycle on this machine, as much as a fixed
+// target could allow the driver.
 #include "drivers/camera/panel/DigestChallenge.h"
 #include "drivers/camera/panel/PanasonicControllerDriver.h"
 #include "support/BenchSmoke.h"
@@ -82,6 +84,33 @@ protected:
     }
 };
 
+// The same cycle without the driver: one plain GET through the network access manager, then
+// 50 ms of waiting, `cycles` times after one to warm up; the main thread's CPU milliseconds per
+// cycle. What Qt's HTTP client and the event loop cost on this machine before any driver code runs.
+double plainCyclesMs(quint16 port, int cycles)
+{
+    QNetworkAccessManager network;
+    QNetworkRequest request(
+        QUrl("http://127.0.0.1:" + QString::number(port) + "/cgi-bin/aw_cam?cmd=XQC:03&res=1"));
+    request.setTransferTimeout(800);
+    const auto cycle = [&] {
+        QNetworkReply *reply = network.get(request);
+        while (!reply->isFinished())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        reply->readAll();
+        reply->deleteLater();
+        bool slept = false;
+        QTimer::singleShot(50, [&] { slept = true; });
+        while (!slept)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    };
+    cycle();
+    const double start = threadCpuMs();
+    for (int i = 0; i < cycles; ++i)
+        cycle();
+    return (threadCpuMs() - start) / cycles;
+}
+
 void BM_PanasonicPollCycleMainThreadCpu(benchmark::State &state)
 {
     PanelThread panel;
@@ -107,52 +136,29 @@ void BM_PanasonicPollCycleMainThreadCpu(benchmark::State &state)
         const double start = threadCpuMs();
         constexpr int cycles = 40;
         pump(cycles);
-        times.push_back((threadCpuMs() - start) / cycles);
-        state.SetIterationTime(times.back() / 1e3);
+        const double driverMs = (threadCpuMs() - start) / cycles;
+        state.SetIterationTime(driverMs / 1e3);
         driver.disconnect();
+        times.push_back(driverMs / plainCyclesMs(panel.port, cycles));
     }
     panel.quit();
     panel.wait();
-    BenchTarget::atMost(state, BenchTarget::median(times), 0.5);
+    BenchTarget::atMost(state, BenchTarget::median(times), 1.5);
 }
-// Timed on the main thread's CPU clock, per poll cycle.
+// Timed on the main thread's CPU clock, per poll cycle; judged against the plain cycle.
 BENCHMARK(BM_PanasonicPollCycleMainThreadCpu)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(BenchSmoke::times(3));
+    ->Iterations(BenchSmoke::times(7));
 
-// The same cycle without the driver: one plain GET through the network access manager, then
-// 50 ms of waiting. What Qt's HTTP client and the event loop cost the main thread on this
-// machine before any driver code runs.
 void BM_PlainHttpGetCycleMainThreadCpu(benchmark::State &state)
 {
     PanelThread panel;
     panel.start();
     while (panel.port == 0)
         QThread::msleep(1);
-    QNetworkAccessManager network;
-    QNetworkRequest request(
-        QUrl("http://127.0.0.1:" + QString::number(panel.port) + "/cgi-bin/aw_cam?cmd=XQC:03&res=1"));
-    request.setTransferTimeout(800);
-    const auto cycle = [&] {
-        QNetworkReply *reply = network.get(request);
-        while (!reply->isFinished())
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        reply->readAll();
-        reply->deleteLater();
-        bool slept = false;
-        QTimer::singleShot(50, [&] { slept = true; });
-        while (!slept)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    };
-    for (auto _ : state) {
-        cycle();
-        const double start = threadCpuMs();
-        constexpr int cycles = 40;
-        for (int i = 0; i < cycles; ++i)
-            cycle();
-        state.SetIterationTime((threadCpuMs() - start) / cycles / 1e3);
-    }
+    for (auto _ : state)
+        state.SetIterationTime(plainCyclesMs(panel.port, 40) / 1e3);
     panel.quit();
     panel.wait();
 }
