@@ -51,20 +51,28 @@ QColor toneColor(SalvoRowText::Tone tone)
 int drawParts(QPainter &painter, int x, const QRect &band, const QList<SalvoRowText::Line> &parts)
 {
     const QFontMetrics metrics(painter.font());
+    const QFont plain = painter.font();
     for (const SalvoRowText::Line &part : parts) {
         const QColor ink = toneColor(part.tone);
         if (!part.symbol.isEmpty()) {
             const int side = metrics.height() - 4;
             SymbolIcon::paint(painter, QRectF(x, band.center().y() - side / 2.0, side, side), part.symbol,
                               ink);
-            x += side + 3;
+            x += side + (part.text.isEmpty() ? 6 : 3);
         }
+        if (part.text.isEmpty())
+            continue;
+        QFont font = plain;
+        if (part.strong)
+            font.setWeight(QFont::DemiBold);
+        painter.setFont(font);
         painter.setPen(ink);
-        const int width = metrics.horizontalAdvance(part.text);
+        const int width = QFontMetrics(font).horizontalAdvance(part.text);
         painter.drawText(QRect(x, band.top(), width + 2, band.height()), Qt::AlignLeft | Qt::AlignVCenter,
                          part.text);
         x += width + 6;
     }
+    painter.setFont(plain);
     return x;
 }
 
@@ -269,7 +277,8 @@ void SalvoRowDelegate::paintRow(QPainter &painter, const QRect &rect, const Salv
     int y = header.bottom() + 6;
     for (const SalvoRowText::Line &line : SalvoRowText::expansion(controller_, salvo, diff)) {
         painter.setFont(line.tone == SalvoRowText::Tone::change ? mono : Font::vtFootnote());
-        drawParts(painter, textLeft, QRect(textLeft, y, 0, lineHeight), {line});
+        drawParts(painter, textLeft, QRect(textLeft, y, 0, lineHeight),
+                  line.parts.isEmpty() ? QList<SalvoRowText::Line>{line} : line.parts);
         y += lineHeight;
     }
 }

@@ -10,17 +10,25 @@ namespace {
 using SalvoRowText::Line;
 using SalvoRowText::Tone;
 
-QString changeLine(const RouterController &controller, const Route &route)
+// Level (secondary), destination, the arrow (secondary), source (semibold), and what the
+// destination shows now (secondary).
+Line changeLine(const RouterController &controller, const Route &route)
 {
-    QStringList parts;
+    Line line{.tone = Tone::change};
     if (controller.state().levels.size() >= 2)
-        parts.append(controller.levelName(route.level));
-    parts.append(PresetText::destinationName(controller, route.destination));
-    parts.append(QStringLiteral("←"));
-    parts.append(PresetText::sourceName(controller, route.source));
+        line.parts.append({.text = controller.levelName(route.level)});
+    line.parts.append(
+        {.text = PresetText::destinationName(controller, route.destination), .tone = Tone::change});
+    line.parts.append({.symbol = QStringLiteral("arrow.left")});
+    line.parts.append(
+        {.text = PresetText::sourceName(controller, route.source), .tone = Tone::change, .strong = true});
     if (const std::optional<int> current = controller.state().source(route.destination, route.level))
-        parts.append(QStringLiteral("was ") + PresetText::sourceName(controller, *current));
-    return parts.join(QLatin1Char(' '));
+        line.parts.append({.text = QStringLiteral("was ") + PresetText::sourceName(controller, *current)});
+    QStringList words;
+    for (const Line &part : std::as_const(line.parts))
+        words << (part.symbol.isEmpty() ? part.text : QStringLiteral("←"));
+    line.text = words.join(QLatin1Char(' '));
+    return line;
 }
 
 int offPanel(const RouterController &controller, const Salvo &salvo)
@@ -113,7 +121,7 @@ QList<Line> expansion(const RouterController &controller, const Salvo &salvo, co
         lines.append({QStringLiteral("Routing already matches this preset.")});
     } else {
         for (qsizetype i = 0; i < std::min<qsizetype>(maxChangeLines, diff.changes.size()); ++i)
-            lines.append({changeLine(controller, diff.changes[i]), Tone::change});
+            lines.append(changeLine(controller, diff.changes[i]));
         if (diff.changes.size() > maxChangeLines)
             lines.append({QStringLiteral("+%1 more").arg(diff.changes.size() - maxChangeLines)});
     }

@@ -17,6 +17,10 @@ struct Line {
     QString text;
     Tone tone = Tone::secondary;
     QString symbol;
+    // Drawn in the semibold weight.
+    bool strong = false;
+    // A change line's pieces, each in its own colour and weight; `text` is the whole line.
+    QList<Line> parts;
     bool operator==(const Line &) const = default;
 };
 

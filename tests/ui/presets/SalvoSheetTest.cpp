@@ -125,6 +125,19 @@ TEST(SalvoSheet, HeightsAndRowText)
     EXPECT_TRUE(
         lines[0].text.startsWith(c.levelName(0) + QLatin1Char(' ') + c.state().destinations[0].label));
     EXPECT_TRUE(lines[0].text.contains(QStringLiteral(" was ")));
+    // The change line's pieces: level and what was there in the secondary colour, the arrow a
+    // symbol, the new source semibold.
+    using SalvoRowText::Tone;
+    const QList<SalvoRowText::Line> &parts = lines[0].parts;
+    ASSERT_EQ(parts.size(), 5);
+    EXPECT_EQ(parts[0].tone, Tone::secondary);
+    EXPECT_EQ(parts[1].tone, Tone::change);
+    EXPECT_EQ(parts[2].symbol, QStringLiteral("arrow.left"));
+    EXPECT_TRUE(parts[2].text.isEmpty());
+    EXPECT_TRUE(parts[3].strong);
+    EXPECT_EQ(parts[3].tone, Tone::change);
+    EXPECT_TRUE(parts[4].text.startsWith(QStringLiteral("was ")));
+    EXPECT_EQ(parts[4].tone, Tone::secondary);
     EXPECT_EQ(lines[13].text, c.state().destinations[15].label + QStringLiteral(" — locked, will skip"));
     EXPECT_EQ(lines[14].text, QStringLiteral("1 route won't fit this router and will be ignored."));
 
