@@ -47,6 +47,37 @@ QColor toneColor(SalvoRowText::Tone tone)
     return SystemColors::current(SystemColor::secondaryLabel);
 }
 
+// The room an expanded row's lines have at a row width, and the height one line takes in it.
+int expansionRoom(int rowWidth)
+{
+    return rowWidth - 2 * sideMargin - indent + 4;
+}
+
+int expansionLineHeight(const SalvoRowText::Line &line, int room)
+{
+    if (!line.wraps)
+        return lineHeight;
+    const QFontMetrics metrics(Font::vtFootnote());
+    const int side = metrics.height() - 4;
+    const QRect text =
+        metrics.boundingRect(QRect(0, 0, std::max(1, room - side - 3), 100000), Qt::TextWordWrap, line.text);
+    return std::max(lineHeight, text.height() + lineHeight - metrics.height());
+}
+
+// Draws a line that wraps: its symbol by the first line, the text wrapped beside it.
+void drawWrapped(QPainter &painter, int x, int top, int room, const SalvoRowText::Line &line)
+{
+    const QFontMetrics metrics(painter.font());
+    const QColor ink = toneColor(line.tone);
+    const int side = metrics.height() - 4;
+    const int firstCentre = top + lineHeight / 2;
+    SymbolIcon::paint(painter, QRectF(x, firstCentre - side / 2.0, side, side), line.symbol, ink);
+    painter.setPen(ink);
+    const int textTop = top + (lineHeight - metrics.height()) / 2;
+    painter.drawText(QRect(x + side + 3, textTop, room - side - 3, 100000), Qt::TextWordWrap | Qt::AlignLeft,
+                     line.text);
+}
+
 // Draws a line of parts left to right, each with its optional symbol; returns the end.
 int drawParts(QPainter &painter, int x, const QRect &band, const QList<SalvoRowText::Line> &parts)
 {
@@ -148,8 +179,10 @@ QSize SalvoRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
         if (expanded_ != entry.salvo->id)
             return {width, headerHeight};
         const SalvoDiff diff = controller_.diff(*entry.salvo);
-        const qsizetype lines = SalvoRowText::expansion(controller_, *entry.salvo, diff).size();
-        return {width, headerHeight + int(lines) * lineHeight + 10};
+        int lines = 0;
+        for (const SalvoRowText::Line &line : SalvoRowText::expansion(controller_, *entry.salvo, diff))
+            lines += expansionLineHeight(line, expansionRoom(width));
+        return {width, headerHeight + lines + 10};
     }
     case Kind::header:
         return {width, 30};
@@ -275,11 +308,15 @@ void SalvoRowDelegate::paintRow(QPainter &painter, const QRect &rect, const Salv
     painter.setPen(SystemColors::current(SystemColor::separator));
     painter.drawLine(textLeft, header.bottom() + 2, rect.right() - sideMargin, header.bottom() + 2);
     int y = header.bottom() + 6;
+    const int room = expansionRoom(rect.width());
     for (const SalvoRowText::Line &line : SalvoRowText::expansion(controller_, salvo, diff)) {
         painter.setFont(line.tone == SalvoRowText::Tone::change ? mono : Font::vtFootnote());
-        drawParts(painter, textLeft, QRect(textLeft, y, 0, lineHeight),
-                  line.parts.isEmpty() ? QList<SalvoRowText::Line>{line} : line.parts);
-        y += lineHeight;
+        if (line.wraps)
+            drawWrapped(painter, textLeft, y, room, line);
+        else
+            drawParts(painter, textLeft, QRect(textLeft, y, 0, lineHeight),
+                      line.parts.isEmpty() ? QList<SalvoRowText::Line>{line} : line.parts);
+        y += expansionLineHeight(line, room);
     }
 }
 

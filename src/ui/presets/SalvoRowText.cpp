@@ -136,9 +136,11 @@ QList<Line> expansion(const RouterController &controller, const Salvo &salvo, co
         lines.append({QStringLiteral("%1 already match").arg(diff.alreadyMatching) +
                       (diff.alreadyMatching == 1 ? QStringLiteral("es") : QString())});
     if (const int off = offPanel(controller, salvo); off > 0)
-        lines.append({RouterController::plural(off, QStringLiteral("destination")) +
+        lines.append({.text = RouterController::plural(off, QStringLiteral("destination")) +
                           QStringLiteral(" no longer on this panel — still fires."),
-                      Tone::warning, QStringLiteral("exclamationmark.triangle")});
+                      .tone = Tone::warning,
+                      .symbol = QStringLiteral("exclamationmark.triangle"),
+                      .wraps = true});
     return lines;
 }
 

@@ -19,6 +19,8 @@ struct Line {
     QString symbol;
     // Drawn in the semibold weight.
     bool strong = false;
+    // Wraps onto further lines instead of being cut.
+    bool wraps = false;
     // A change line's pieces, each in its own colour and weight; `text` is the whole line.
     QList<Line> parts;
     bool operator==(const Line &) const = default;

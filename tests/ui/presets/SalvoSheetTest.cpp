@@ -187,6 +187,54 @@ TEST(SalvoSheet, GroupsFollowBrowseAndTheController)
     EXPECT_EQ(shape(sheet.model()).first(), QStringLiteral("# Full Router"));
 }
 
+// A preset that fires destinations its panel no longer holds says so on a line that wraps in a
+// narrow sheet instead of being cut.
+TEST(SalvoSheet, TheOffPanelWarningWrapsInANarrowRow)
+{
+    PresetRouter router;
+    const SubPanel stage = router.addPanel(QStringLiteral("Stage"), {0});
+    router.settle(0);
+    QList<Route> routes;
+    for (int d = 0; d < 3; ++d)
+        routes.append(Route{0, d, (*router->state().source(d, 0) + 1) % 8});
+    const Salvo salvo{QUuid::createUuid(), QStringLiteral("Wide"), routes, Clock::now(), stage.id};
+    const QList<SalvoRowText::Line> lines = SalvoRowText::expansion(*router, salvo, router->diff(salvo));
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.last().text, QStringLiteral("2 destinations no longer on this panel — still fires."));
+    EXPECT_TRUE(lines.last().wraps);
+    EXPECT_FALSE(lines.first().wraps);
+
+    // A preset saved over three destinations of a panel that now holds one of them.
+    SubPanel grown = stage;
+    grown.destinationIndices = {0, 1, 2};
+    grown.sourceIndices = {0, 1, 2};
+    router->savePanel(grown);
+    router.settle(0);
+    router->saveSalvo(QStringLiteral("Wide"), stage.id);
+    router->savePanel(stage);
+    router.settle(0);
+    Sheet view(router);
+    SalvoSheet &sheet = *view.sheet;
+    router->setActivePanelID(stage.id);
+    router.settle(0);
+    QModelIndex row;
+    for (int i = 0; i < sheet.model().rowCount(); ++i)
+        if (sheet.model().index(i, 0).data(Qt::DisplayRole).toString().startsWith(u"Wide"))
+            row = sheet.model().index(i, 0);
+    ASSERT_TRUE(row.isValid());
+    const Salvo *saved = nullptr;
+    for (const Salvo &each : router->salvos())
+        if (each.name == u"Wide")
+            saved = &each;
+    ASSERT_NE(saved, nullptr);
+    sheet.toggleExpansion(*saved);
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 900, 40);
+    const int wide = sheet.list()->itemDelegate()->sizeHint(option, row).height();
+    option.rect = QRect(0, 0, 220, 40);
+    EXPECT_GT(sheet.list()->itemDelegate()->sizeHint(option, row).height(), wide);
+}
+
 // A preset row's Update and Fire buttons, found and pressed as assistive technology does.
 TEST(SalvoSheet, RowButtonsAreElementsNamedForThePreset)
 {
