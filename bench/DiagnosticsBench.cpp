@@ -3,6 +3,7 @@
 // 1 MB text within 500 ms; encoding a bundle that needs 8 trimming passes within 60 ms.
 #include "diagnostics/DiagnosticsBundle.h"
 #include "diagnostics/Redactor.h"
+#include "support/BenchTarget.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,11 +45,13 @@ void redactLog(benchmark::State &state)
     qint64 bytes = 0;
     for (const QString &line : lines)
         bytes += line.toUtf8().size();
+    const double start = BenchTarget::threadCpuMs();
     for (auto _ : state) {
         for (const QString &line : lines)
             benchmark::DoNotOptimize(redactor.redact(line));
     }
     state.counters["bytes"] = double(bytes);
+    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 25);
 }
 BENCHMARK(redactLog)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
@@ -59,8 +62,10 @@ void redactMegabyte(benchmark::State &state)
     while (text.size() < 1'000'000)
         text += u'\n' + text;
     text.truncate(1'000'000);
+    const double start = BenchTarget::threadCpuMs();
     for (auto _ : state)
         benchmark::DoNotOptimize(redactor.redact(text));
+    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 500);
 }
 BENCHMARK(redactMegabyte)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
@@ -76,12 +81,14 @@ void encodeWithTrimming(benchmark::State &state)
                              QString(30'000, QChar(u'a' + i % 26)), std::nullopt});
     bundle.sections.append(log);
     qsizetype kept = 0;
+    const double start = BenchTarget::threadCpuMs();
     for (auto _ : state) {
         const QByteArray bytes = bundle.encoded(600'000);
         kept = bytes.size();
         benchmark::DoNotOptimize(bytes);
     }
     state.counters["bytes"] = double(kept);
+    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 60);
 }
 BENCHMARK(encodeWithTrimming)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 

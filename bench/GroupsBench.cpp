@@ -5,6 +5,7 @@
 #include "control/RouterController.h"
 #include "groups/fanout/GroupFanOut.h"
 #include "links/PadAssignment.h"
+#include "support/BenchTarget.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,10 +43,12 @@ void BM_PadMoveAndRelink(benchmark::State &state)
         links.append(link);
     }
     const PadAssignment::Seat seat = PadAssignment::seats(rigs)[10];
+    const double start = BenchTarget::threadCpuMs();
     for (auto _ : state) {
         const PadAssignment::Move move = PadAssignment::moving(seat, 150, rigs);
         benchmark::DoNotOptimize(PadAssignment::relinked(links, move, panel));
     }
+    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 2);
 }
 BENCHMARK(BM_PadMoveAndRelink)->Unit(benchmark::kMicrosecond);
 
@@ -64,6 +67,7 @@ void BM_FanOutCheck200(benchmark::State &state)
     for (const GroupFanOut::Watch &watch : std::as_const(watched))
         all.insert(watch.id);
     int marks = 0;
+    const double start = BenchTarget::threadCpuMs();
     for (auto _ : state) {
         QSet<QUuid> pending = all;
         GroupFanOut::check(watched, record, pending,
@@ -71,6 +75,7 @@ void BM_FanOutCheck200(benchmark::State &state)
         benchmark::DoNotOptimize(pending);
     }
     benchmark::DoNotOptimize(marks);
+    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 0.1);
 }
 BENCHMARK(BM_FanOutCheck200)->Unit(benchmark::kMicrosecond);
 

@@ -10,6 +10,7 @@
 #include "drivers/DriverRegistry.h"
 #include "links/engine/LinkEngine.h"
 #include "registry/ConnectionStore.h"
+#include "support/BenchTarget.h"
 #include "support/FakeClock.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -115,8 +117,10 @@ private:
 void BM_TickIdle500(benchmark::State &state)
 {
     Room room(500, 500);
+    const double start = BenchTarget::threadCpuMs();
     for (auto _ : state)
         room.engine.tick();
+    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 0.5);
 }
 BENCHMARK(BM_TickIdle500)->Unit(benchmark::kMicrosecond);
 
@@ -124,6 +128,7 @@ void BM_Tick50RoutesFiring(benchmark::State &state)
 {
     Room room(50, 50);
     int source = 1;
+    std::vector<double> times;
     for (auto _ : state) {
         state.PauseTiming();
         // The routes of the pass before have been answered and their marks have expired.
@@ -131,8 +136,11 @@ void BM_Tick50RoutesFiring(benchmark::State &state)
         source = source % 7 + 1;
         room.cutAll(source);
         state.ResumeTiming();
+        const double start = BenchTarget::threadCpuMs();
         room.engine.tick();
+        times.push_back(BenchTarget::threadCpuMs() - start);
     }
+    BenchTarget::atMost(state, BenchTarget::median(times), 3);
 }
 BENCHMARK(BM_Tick50RoutesFiring)->Unit(benchmark::kMicrosecond);
 

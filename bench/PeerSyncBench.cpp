@@ -3,6 +3,7 @@
 // decode in at most 40 ms of CPU; answering a 64-item WHO question against a full 1024-entry
 // journal at most 0.5 ms.
 #include "core/Json.h"
+#include "support/BenchTarget.h"
 #include "sync/ConfigArchive.h"
 #include "sync/service/PeerWire.h"
 
@@ -44,16 +45,20 @@ ConfigArchive fullArchive()
 void BM_PeerArchiveEncode(benchmark::State &state)
 {
     const ConfigArchive archive = fullArchive();
+    const double start = BenchTarget::threadCpuMs();
     for (auto _ : state)
         benchmark::DoNotOptimize(archive.peerBytes());
+    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 40);
 }
 BENCHMARK(BM_PeerArchiveEncode)->Unit(benchmark::kMillisecond);
 
 void BM_PeerArchiveDecode(benchmark::State &state)
 {
     const QByteArray bytes = fullArchive().peerBytes();
+    const double start = BenchTarget::threadCpuMs();
     for (auto _ : state)
         benchmark::DoNotOptimize(ConfigArchive::fromPeerBytes(bytes));
+    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 40);
 }
 BENCHMARK(BM_PeerArchiveDecode)->Unit(benchmark::kMillisecond);
 
@@ -68,8 +73,10 @@ void BM_WhoAnswer(benchmark::State &state)
     // Items that match nothing: every one scans the whole journal.
     for (int i = 0; i < 64; ++i)
         question.items.append({{std::nullopt, QStringLiteral("10.0.0.9:9990")}, 0, i, 1});
+    const double start = BenchTarget::threadCpuMs();
     for (auto _ : state)
         benchmark::DoNotOptimize(PeerWire::answer(question, journal, now));
+    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 0.5);
 }
 BENCHMARK(BM_WhoAnswer)->Unit(benchmark::kMicrosecond);
 
