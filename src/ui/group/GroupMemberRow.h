@@ -87,6 +87,8 @@ public:
     // Where the row draws the recording time left and the offload seal.
     QRect remainingPlace() const { return places_.remaining; }
     QRect sealPlace() const { return places_.seal; }
+    // The transport mark's own accessibility element; null until the member first moves.
+    QWidget *transportMark() const { return transportMark_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -135,7 +137,9 @@ private:
     DeviceGroupView &view_;
     RouterConnection member_;
     Face face_;
+    void placeTransportMark();
     Places places_;
+    QWidget *transportMark_ = nullptr;
     bool stacked_ = false;
     bool controlsBelow_ = false;
     bool first_ = true;

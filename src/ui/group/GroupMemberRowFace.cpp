@@ -3,6 +3,7 @@
 #include "ui/group/GroupMemberRow.h"
 
 #include "ui/deck/RollingTimecode.h"
+#include "ui/design/DesignAccessibility.h"
 #include "ui/design/Font.h"
 #include "ui/design/StatusBadge.h"
 #include "ui/design/SymbolIcon.h"
@@ -353,6 +354,7 @@ void GroupMemberRow::place()
         }
     }
     places_ = places;
+    placeTransportMark();
     if (face_.answer && DeviceGroupView::isInFlight(*face_.answer))
         GroupSpinner::shared().follow(this, true, places_.answer);
 }
@@ -464,6 +466,29 @@ void GroupMemberRow::paintReadouts(QPainter &painter, const QRect &dirty) const
         GroupSpinner::paint(painter, box, GroupSpinner::shared().phase());
     else
         SymbolIcon::paint(painter, box, face_.answer->symbol(), GroupInk::color(face_.answer->tint()));
+}
+
+// The painted transport mark is an element of its own for assistive technologies: "Transport",
+// with the transport word as its value. Pointer events pass to the row, which shows its help.
+void GroupMemberRow::placeTransportMark()
+{
+    if (!face_.moving) {
+        if (transportMark_)
+            transportMark_->hide();
+        return;
+    }
+    const QString word = HyperDeckConfig::rosterWord(*face_.moving);
+    if (!transportMark_) {
+        transportMark_ = new QWidget(this);
+        transportMark_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        // Valued before anything reads it, so its accessibility element carries the value.
+        DesignAccessibility::setValue(transportMark_, word);
+        transportMark_->setAccessibleName(QStringLiteral("Transport"));
+    }
+    if (DesignAccessibility::value(transportMark_) != word)
+        DesignAccessibility::setValue(transportMark_, word);
+    transportMark_->setGeometry(places_.mark);
+    transportMark_->show();
 }
 
 std::optional<QString> GroupMemberRow::tipAt(const QPoint &point) const

@@ -400,6 +400,13 @@ TEST_F(GroupPage, NamesScreenshotsAndStacking)
     // The readouts read timecode, time left, then the offload seal.
     ASSERT_TRUE(row->face().seal.has_value());
     EXPECT_GT(row->sealPlace().left(), row->remainingPlace().right());
+    // The transport mark is an element of its own: "Transport", valued with the transport word.
+    ASSERT_NE(row->transportMark(), nullptr);
+    QAccessibleInterface *transport = QAccessible::queryAccessibleInterface(row->transportMark());
+    ASSERT_TRUE(transport);
+    EXPECT_EQ(transport->text(QAccessible::Name), QStringLiteral("Transport"));
+    EXPECT_EQ(transport->text(QAccessible::Value), QStringLiteral("Recording"));
+    EXPECT_TRUE(row->transportMark()->isVisibleTo(row));
 
     const QString shots = QStringLiteral(VANTREL_SCREENSHOT_DIR);
     QDir().mkpath(shots);
