@@ -42,4 +42,23 @@ inline double strongestAgainst(const QImage &image, const QRect &area, const QCo
     return strongest;
 }
 
+// The colour of the pixel of the area that stands furthest from `surface`: a label's ink.
+inline QColor strongestColour(const QImage &image, const QRect &area, const QColor &surface)
+{
+    double strongest = 0;
+    QColor colour = surface;
+    const QRect inside = area & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor pixel = QColor::fromRgb(image.pixel(x, y));
+            const double ratio = Contrast::ratio(pixel, surface);
+            if (ratio > strongest) {
+                strongest = ratio;
+                colour = pixel;
+            }
+        }
+    }
+    return colour;
+}
+
 } // namespace ContrastProbe

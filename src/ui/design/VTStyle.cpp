@@ -4,6 +4,7 @@
 #include "ui/design/DesignEnv.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/FocusRing.h"
+#include "ui/design/SystemColor.h"
 #include "ui/design/ThemeManager.h"
 #include "ui/design/VTAlertLook.h"
 #include "ui/design/VTButtonLook.h"
@@ -236,6 +237,13 @@ void VTStyle::drawControl(ControlElement element, const QStyleOption *option, QP
         // The default button is filled with the accent and labelled in white.
         if (push && push->isDefault() && (option->state & State_Enabled))
             copy.palette.setColor(QPalette::ButtonText, option->palette.color(QPalette::HighlightedText));
+        // A borderless button has no panel to say it can be pressed: its label is in the accent,
+        // unless the view inked it itself.
+        else if (push && push->isFlat() && (option->state & State_Enabled) &&
+                 !push->palette().isBrushSet(QPalette::Active, QPalette::ButtonText))
+            copy.palette.setColor(QPalette::ButtonText,
+                                  Contrast::readableOn(SystemColors::current(SystemColor::accent),
+                                                       option->palette.color(QPalette::Window)));
         QProxyStyle::drawControl(element, &copy, painter, widget);
         return;
     }

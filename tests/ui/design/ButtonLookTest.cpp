@@ -3,6 +3,7 @@
 #include "support/ContrastProbe.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/SystemColor.h"
+#include "ui/design/ThemeManager.h"
 #include "ui/design/VTStepper.h"
 #include "ui/design/VTStyle.h"
 
@@ -131,6 +132,34 @@ TEST(ButtonLook, TheDefaultButtonsLabelReadsOnItsFill)
             << "filled with the accent: " << fill.name().toStdString();
         EXPECT_GE(ContrastProbe::strongestAgainst(shot, inside, fill), Contrast::text);
     }
+}
+
+// A borderless button has no panel, so its label is in the accent, readable on the window, in
+// both schemes; a label the view inked itself keeps its colour.
+TEST(ButtonLook, ABorderlessButtonsLabelIsInTheAccent)
+{
+    VTStyle style;
+    for (const AppTheme theme : {AppTheme::light, AppTheme::dark}) {
+        ThemeManager::shared().setTheme(theme);
+        const ColorScheme scheme = ThemeManager::shared().scheme();
+        SCOPED_TRACE(scheme == ColorScheme::dark ? "dark" : "light");
+        QPushButton button(QStringLiteral("Export Configuration…"));
+        button.setStyle(&style);
+        button.setFlat(true);
+        button.resize(200, 32);
+        const QImage shot = button.grab().toImage();
+        const QRect inside = shot.rect().adjusted(3, 3, -3, -3);
+        const QColor window = button.palette().color(QPalette::Window);
+        EXPECT_GE(ContrastProbe::strongestAgainst(shot, inside, window), Contrast::text);
+        const QColor ink = ContrastProbe::strongestColour(shot, inside, window);
+        EXPECT_GT(ink.toHsv().hsvSaturationF(), 0.4) << "in the accent: " << ink.name().toStdString();
+
+        QPalette inked = button.palette();
+        inked.setColor(QPalette::ButtonText, Qt::red);
+        button.setPalette(inked);
+        EXPECT_TRUE(reddish(ContrastProbe::strongestColour(button.grab().toImage(), inside, window)));
+    }
+    ThemeManager::shared().setTheme(AppTheme::system);
 }
 
 } // namespace
