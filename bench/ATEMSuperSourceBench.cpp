@@ -11,6 +11,7 @@
 #include "drivers/switcher/supersource/SuperSourceBoxWrite.h"
 #include "drivers/switcher/supersource/SuperSourceNumbers.h"
 #include "support/BenchSmoke.h"
+#include "support/BenchTarget.h"
 #include "support/FakeClock.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,7 @@
 #include <ctime>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -53,7 +55,7 @@ void setBoxAt120HzFor10s(benchmark::State &run)
     Clock::install(&clock);
     ATEMSuperSource::install();
     double worstGroups = 0;
-    double cpuPerWrite = 0;
+    std::vector<double> cpuPerWrite;
     for (auto _ : run) {
         ATEMSwitcherFixture device;
         device.dump = ATEMSwitcherFixture::standardDump();
@@ -101,12 +103,12 @@ void setBoxAt120HzFor10s(benchmark::State &run)
         for (const auto &[second, instants] : groupsPerSecond)
             worst = std::max(worst, double(instants.size()));
         worstGroups = std::max(worstGroups, worst);
-        cpuPerWrite = cpu / writes;
+        cpuPerWrite.push_back(cpu / writes);
         run.SetIterationTime(cpu / 1e6);
         (void)driver.disconnect();
     }
-    run.counters["cpu_us_per_write"] = cpuPerWrite;
     run.counters["max_groups_per_s"] = worstGroups;
+    BenchTarget::atMost(run, BenchTarget::median(cpuPerWrite), 25);
     if (worstGroups > 31)
         run.SkipWithError("more than 31 packet groups a second");
     ATEMSuperSourceWriter::install({});
@@ -133,6 +135,7 @@ void thousandBoxReportsInOneSecond(benchmark::State &run)
     FakeClock clock;
     Clock::install(&clock);
     double worstEvents = 0;
+    std::vector<double> cpuPerReport;
     for (auto _ : run) {
         QList<qint64> published;
         ATEMSession session(QStringLiteral("Bench"), [&](const RouterDriverEvent &e) {
@@ -169,8 +172,9 @@ void thousandBoxReportsInOneSecond(benchmark::State &run)
                                                [start](qint64 at) { return at < start + 1000; });
         worstEvents = std::max(worstEvents, double(inTheSecond));
         run.SetIterationTime(cpu / 1e6);
-        run.counters["cpu_us_per_report"] = cpu / 1000;
+        cpuPerReport.push_back(cpu / 1000);
     }
+    BenchTarget::atMost(run, BenchTarget::median(cpuPerReport), 20);
     run.counters["changes_in_the_second"] = worstEvents;
     if (worstEvents > 20)
         run.SkipWithError("more than 20 configurationChanged a second");

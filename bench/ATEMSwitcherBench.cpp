@@ -177,6 +177,7 @@ void liveTallyAndProgram(benchmark::State &run)
     }
     int turn = 0;
     const qsizetype before = measured.events;
+    const double start = BenchTarget::threadCpuMs();
     for (auto _ : run) {
         measured.session.ingest(live[turn]);
         turn ^= 1;
@@ -184,6 +185,7 @@ void liveTallyAndProgram(benchmark::State &run)
     if (measured.events == before)
         run.SkipWithError("nothing was published");
     run.SetItemsProcessed(run.iterations());
+    BenchTarget::atMost(run, BenchTarget::meanCpuMs(run, start), 0.02);
 }
 BENCHMARK(liveTallyAndProgram)->Unit(benchmark::kMicrosecond);
 
@@ -276,11 +278,13 @@ void channelAcknowledge(benchmark::State &run)
     ATEMReliableChannel channel = channelWith(500, 0);
     const QByteArray payload = ATEMPacket::sourceCommand("CPgI", 0, 1);
     quint16 oldest = 1;
+    const double start = BenchTarget::threadCpuMs();
     for (auto _ : run) {
         benchmark::DoNotOptimize(channel.acknowledge(oldest));
         channel.add({quint16((oldest + 500) & 0x7FFF), payload, QStringLiteral("CPgI"), true, true, 0, 0, 1});
         oldest = quint16((oldest + 1) & 0x7FFF);
     }
+    BenchTarget::atMost(run, BenchTarget::meanCpuMs(run, start), 0.01);
 }
 BENCHMARK(channelAcknowledge)->Unit(benchmark::kMicrosecond);
 

@@ -21,6 +21,7 @@
 #include "osc/OSCServer.h"
 #include "registry/ConnectionStore.h"
 #include "support/BenchSmoke.h"
+#include "support/BenchTarget.h"
 #include "support/FakeClock.h"
 
 #include <QCoreApplication>
@@ -63,8 +64,10 @@ void BM_DecodeSixteenMixedArguments(benchmark::State &state)
         {A::int32(1), A::float32(2.5f), A::string("Camera 1"), A::int64(3), A::double64(4.25),
          A::boolean(true), A::int32(5), A::string("PGM"), A::float32(6), A::symbol("sym"), A::int32(7),
          A::boolean(false), A::null(), A::string("Studio B"), A::int32(8), A::double64(9)}});
+    const double start = BenchTarget::threadCpuMs();
     for (auto _ : state)
         benchmark::DoNotOptimize(OSCCodec::decode(bytes));
+    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 0.001);
 }
 BENCHMARK(BM_DecodeSixteenMixedArguments)->Repetitions(BenchSmoke::times(9))->ReportAggregatesOnly(true);
 
@@ -168,6 +171,7 @@ void BM_RouteBundleWithFiveHundredDevices(benchmark::State &state)
             {OSCArgument::int32(i + 1), OSCArgument::int32((i * 5) % 64 + 1), OSCArgument::int32(1)}}});
     QByteArray bytes;
     OSCCodec::write(OSCPacket{bundle}, bytes);
+    std::vector<double> times;
     for (auto _ : state) {
         const qint64 goal = room.server.acceptedCount() + 64;
         const double start = threadSeconds();
@@ -175,6 +179,7 @@ void BM_RouteBundleWithFiveHundredDevices(benchmark::State &state)
         while (room.server.acceptedCount() < goal)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         state.SetIterationTime(threadSeconds() - start);
+        times.push_back((threadSeconds() - start) * 1e3);
         state.PauseTiming();
         room.settle();
         // Alternate the sources, so that every round changes every crosspoint.
@@ -188,6 +193,7 @@ void BM_RouteBundleWithFiveHundredDevices(benchmark::State &state)
     }
     if (room.records.size() != 500 || !room.store->existingController(room.records.front().id)->isConnected())
         state.SkipWithError("the room was not set up");
+    BenchTarget::atMost(state, BenchTarget::median(times), 3);
 }
 BENCHMARK(BM_RouteBundleWithFiveHundredDevices)
     ->UseManualTime()
@@ -210,16 +216,19 @@ void BM_DumpThousandSquareRouterToOneSubscriber(benchmark::State &state)
     if (room.server.dump(room.records.front(), OSCDirectory({{id, QStringLiteral("Router 1")}}, "device"))
             .size() != 2001)
         state.SkipWithError("the dump is not 2001 messages");
+    std::vector<double> times;
     for (auto _ : state) {
         const double start = threadSeconds();
         room.server.publish(ControllerReport::Snapshot{}, id);
         state.SetIterationTime(threadSeconds() - start);
+        times.push_back((threadSeconds() - start) * 1e3);
         state.PauseTiming();
         // What the subscriber's socket kept is thrown away, so that no round finds it full.
         while (subscriber.hasPendingDatagrams())
             subscriber.receiveDatagram();
         state.ResumeTiming();
     }
+    BenchTarget::atMost(state, BenchTarget::median(times), 15);
     DriverRegistry::registerAll();
 }
 BENCHMARK(BM_DumpThousandSquareRouterToOneSubscriber)

@@ -53,6 +53,7 @@ void report10Decks2000Clips(benchmark::State &state)
             bytes += value.size();
     };
     qint64 moved = 0;
+    const double start = BenchTarget::threadCpuMs();
     for (auto _ : state) {
         // As during a copy: one clip of one deck moved on since the last map. "pause" publishes.
         ++moved;
@@ -61,6 +62,7 @@ void report10Decks2000Clips(benchmark::State &state)
         QCoreApplication::sendPostedEvents(&engine);
     }
     state.counters["chars"] = double(bytes);
+    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 8);
 }
 BENCHMARK(report10Decks2000Clips)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
@@ -127,8 +129,10 @@ void landingNames10000(benchmark::State &state)
         const int clip = i < 5000 ? i / 2 : i;
         paths << QStringLiteral("/%1/A001_C%2.mov").arg(card).arg(clip, 5, 10, QLatin1Char('0'));
     }
+    const double start = BenchTarget::threadCpuMs();
     for (auto _ : state)
         benchmark::DoNotOptimize(TransferEngine::landingNames(paths));
+    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 50);
 }
 BENCHMARK(landingNames10000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 

@@ -49,12 +49,14 @@ void tweenOf72StepsOf16Boxes(benchmark::State &run)
     const QList<SuperSourceBox> from = sixteen(0);
     const QList<SuperSourceBox> to = sixteen(1);
     const SuperSourceAnimation animation{true, 1800, SuperSourceEasing::easeInOut};
+    const double start = BenchTarget::threadCpuMs();
     for (auto _ : run) {
         const auto steps = SuperSourceTween::steps(from, to, animation);
         if (steps.size() != 72)
             run.SkipWithError("not 72 steps");
         benchmark::DoNotOptimize(steps.data());
     }
+    BenchTarget::atMost(run, BenchTarget::meanCpuMs(run, start), 0.1);
 }
 BENCHMARK(tweenOf72StepsOf16Boxes)->Unit(benchmark::kMicrosecond);
 
@@ -63,6 +65,7 @@ void snapOneDragMovement(benchmark::State &run)
 {
     QList<SuperSourceBox> boxes = sixteen(0);
     qint64 x = 0;
+    const double start = BenchTarget::threadCpuMs();
     for (auto _ : run) {
         boxes[3].x = x++ % 400;
         const SuperSourceBox::Frame frame = boxes[3].normalizedFrame();
@@ -72,6 +75,7 @@ void snapOneDragMovement(benchmark::State &run)
             SuperSourceSnap::correction(frame.y, frame.height, SuperSourceSnap::targets(boxes, 3, false));
         benchmark::DoNotOptimize(horizontal.delta + vertical.delta);
     }
+    BenchTarget::atMost(run, BenchTarget::meanCpuMs(run, start), 0.002);
 }
 BENCHMARK(snapOneDragMovement);
 
@@ -95,11 +99,13 @@ void layoutStoreLoadOf1000(benchmark::State &run)
     QTemporaryDir folder;
     const QString path = folder.path() + QStringLiteral("/supersource-layouts.json");
     SuperSourceLayoutStore(path).add(thousandLayouts());
+    const double start = BenchTarget::threadCpuMs();
     for (auto _ : run) {
         SuperSourceLayoutStore store(path);
         if (store.layouts().size() != 1000)
             run.SkipWithError("the layouts did not load");
     }
+    BenchTarget::atMost(run, BenchTarget::meanCpuMs(run, start), 25);
 }
 BENCHMARK(layoutStoreLoadOf1000)->Unit(benchmark::kMillisecond);
 
@@ -110,8 +116,10 @@ void layoutStoreSaveAfterOneChange(benchmark::State &run)
     store.add(thousandLayouts());
     const QUuid id = store.layouts()[500].id;
     int turn = 0;
+    const double start = BenchTarget::threadCpuMs();
     for (auto _ : run)
         store.rename(id, QStringLiteral("Renamed %1").arg(turn++));
+    BenchTarget::atMost(run, BenchTarget::meanCpuMs(run, start), 25);
 }
 BENCHMARK(layoutStoreSaveAfterOneChange)->Unit(benchmark::kMillisecond);
 
