@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "drivers/DriverRegistry.h"
 #include "routelog/RouteLog.h"
+#include "support/BenchTarget.h"
 #include "support/FakeClock.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
@@ -87,10 +88,12 @@ void searchKeystroke(benchmark::State &state)
     const QStringList texts{QStringLiteral("c"),     QStringLiteral("ca"),     QStringLiteral("cam"),
                             QStringLiteral("cam 1"), QStringLiteral("cam 12"), QString()};
     qsizetype i = 0;
+    const double start = BenchTarget::threadCpuMs();
     for (auto _ : state) {
         sheet->setSearch(texts.at(i++ % texts.size()));
         sheet->repaint();
     }
+    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 10);
 }
 BENCHMARK(searchKeystroke)->Unit(benchmark::kMillisecond);
 
@@ -98,12 +101,14 @@ BENCHMARK(searchKeystroke)->Unit(benchmark::kMillisecond);
 void openToFirstPaint(benchmark::State &state)
 {
     FullLog log;
+    const double start = BenchTarget::threadCpuMs();
     for (auto _ : state) {
         RouteLogSheet sheet(*log.controller);
         sheet.resize(900, 740);
         sheet.show();
         sheet.repaint();
     }
+    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 40);
 }
 BENCHMARK(openToFirstPaint)->Unit(benchmark::kMillisecond);
 
@@ -113,11 +118,13 @@ void scrollOnePage(benchmark::State &state)
     FullLog log;
     auto sheet = shownSheet(*log.controller);
     QScrollBar *bar = sheet->list()->verticalScrollBar();
+    const double start = BenchTarget::threadCpuMs();
     for (auto _ : state) {
         const int next = bar->value() + bar->pageStep();
         bar->setValue(next > bar->maximum() ? 0 : next);
         sheet->list()->viewport()->repaint();
     }
+    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 4);
 }
 BENCHMARK(scrollOnePage)->Unit(benchmark::kMillisecond);
 
@@ -126,11 +133,13 @@ void insertLive(benchmark::State &state)
 {
     FullLog log;
     auto sheet = shownSheet(*log.controller);
+    const double start = BenchTarget::threadCpuMs();
     for (auto _ : state) {
         log.change();
         QApplication::processEvents();
         sheet->repaint();
     }
+    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 3);
 }
 BENCHMARK(insertLive)->Unit(benchmark::kMillisecond);
 
@@ -164,11 +173,13 @@ void insertFrozen(benchmark::State &state)
     QApplication::processEvents();
     if (!sheet->scrolledAway())
         state.SkipWithError("the list did not freeze");
+    const double start = BenchTarget::threadCpuMs();
     for (auto _ : state) {
         log.change();
         QApplication::processEvents();
     }
     state.counters["rebuilds"] = double(sheet->rebuilds());
+    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 0.2);
 }
 BENCHMARK(insertFrozen)->Unit(benchmark::kMicrosecond);
 
@@ -219,12 +230,14 @@ void headerLevelSwitch(benchmark::State &state)
     BigHeader big;
     RouterController &controller = *big.log.controller;
     int level = 0;
+    const double start = BenchTarget::threadCpuMs();
     for (auto _ : state) {
         level = (level + 1) % int(controller.state().levels.size());
         controller.setPrimaryLevel(controller.state().levels.at(level).index);
         QApplication::processEvents();
         big.header->repaint();
     }
+    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 0.5);
 }
 BENCHMARK(headerLevelSwitch)->Unit(benchmark::kMillisecond);
 
