@@ -9,6 +9,7 @@
 #include "core/UndoManager.h"
 #include "registry/ConnectionStore.h"
 #include "routelog/ActivityLog.h"
+#include "support/BenchTarget.h"
 #include "support/MemorySecretStore.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/sheets/ActivityLogSheet.h"
@@ -85,10 +86,12 @@ static void ActivitySheetRefresh1000Entries(benchmark::State &state)
     ActivityLogSheet sheet(log);
     sheet.resize(660, 600);
     sheet.show();
+    const double start = BenchTarget::threadCpuMs();
     for (auto _ : state) {
         sheet.refresh();
         sheet.list()->repaint();
     }
+    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 5);
 }
 BENCHMARK(ActivitySheetRefresh1000Entries)->Unit(benchmark::kMillisecond);
 
@@ -127,8 +130,10 @@ static void UndoRedoItemsRecomputed(benchmark::State &state)
     window->undoManager().registerUndo([] {});
     window->undoManager().setActionName(QStringLiteral("Rename Device"));
     app.store().setSelection(SidebarSelection::device(app.store().connections().at(10).id));
+    const double start = BenchTarget::threadCpuMs();
     for (auto _ : state)
         window->menus().refreshNow();
+    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 0.02);
     delete window;
     SecretStore::install(nullptr);
 }
