@@ -123,7 +123,7 @@ QWidget *PhoneRoutingView::makeChipRow()
     label->setContentsMargins(10, 0, 8, 0);
     label->setSpacing(5);
     auto *lead = footnote(tr("Panel:"), panelChip_);
-    lead->setForegroundRole(QPalette::PlaceholderText);
+    vtForeground(lead, SystemColor::secondaryLabel);
     label->addWidget(lead);
     panelName_ = footnote(QString(), panelChip_, QFont::DemiBold);
     label->addWidget(panelName_);
@@ -189,17 +189,17 @@ QWidget *PhoneRoutingView::makeFanOutHeader()
     row->addWidget(
         new SymbolView(QStringLiteral("arrow.turn.down.right"), 11, SystemColor::secondaryLabel, fanOut_));
     fanOutLead_ = footnote(tr("Sending"), fanOut_);
-    fanOutLead_->setForegroundRole(QPalette::PlaceholderText);
+    vtForeground(fanOutLead_, SystemColor::secondaryLabel);
     row->addWidget(fanOutLead_);
     QFont bold = Font::vtFootnote();
     bold.setBold(true);
     fanOutSource_ = new PhoneElidedLabel(bold, SystemColor::label, Qt::ElideLeft, fanOut_);
     row->addWidget(fanOutSource_);
     fanOutTail_ = footnote(tr("— tap destinations"), fanOut_);
-    fanOutTail_->setForegroundRole(QPalette::PlaceholderText);
+    vtForeground(fanOutTail_, SystemColor::secondaryLabel);
     row->addWidget(fanOutTail_);
     fanOutAsk_ = footnote(tr("Choose a source to send"), fanOut_, QFont::DemiBold);
-    fanOutAsk_->setForegroundRole(QPalette::PlaceholderText);
+    vtForeground(fanOutAsk_, SystemColor::secondaryLabel);
     row->addWidget(fanOutAsk_);
     row->addStretch(1);
     connect(fanOut_, &QPushButton::clicked, this, [this] { pick(std::nullopt); });
@@ -217,13 +217,13 @@ QWidget *PhoneRoutingView::makeEmptyState()
     column->addWidget(emptySymbol_, 0, Qt::AlignHCenter);
     emptyMessage_ = new QLabel(empty_);
     emptyMessage_->setFont(Font::vtSupport());
-    emptyMessage_->setForegroundRole(QPalette::PlaceholderText);
+    vtForeground(emptyMessage_, SystemColor::secondaryLabel);
     emptyMessage_->setAlignment(Qt::AlignCenter);
     emptyMessage_->setWordWrap(true);
     emptyMessage_->setTextFormat(Qt::PlainText);
     column->addWidget(emptyMessage_);
     emptyDetail_ = footnote(QString(), empty_);
-    emptyDetail_->setForegroundRole(QPalette::PlaceholderText);
+    vtForeground(emptyDetail_, SystemColor::secondaryLabel);
     emptyDetail_->setAlignment(Qt::AlignCenter);
     emptyDetail_->setWordWrap(true);
     column->addWidget(emptyDetail_);

@@ -69,7 +69,7 @@ PhoneSourceSheet::PhoneSourceSheet(RouterController &controller, std::optional<i
     column->addWidget(list_, 1);
     empty_ = new QLabel(list_->viewport());
     empty_->setFont(Font::vtSupport());
-    empty_->setForegroundRole(QPalette::PlaceholderText);
+    vtForeground(empty_, SystemColor::secondaryLabel);
     empty_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     empty_->setWordWrap(true);
     connect(filterField_, &PhonePortFilterField::textChanged, this, [this, filterBox](const QString &text) {

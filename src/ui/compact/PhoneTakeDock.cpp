@@ -63,7 +63,7 @@ PhoneTakeDock::PhoneTakeDock(RouterController &controller, QWidget *parent)
     idle_->setFont(Font::vtSupport());
     idle_->setAlignment(Qt::AlignCenter);
     idle_->setWordWrap(true);
-    idle_->setForegroundRole(QPalette::PlaceholderText);
+    vtForeground(idle_, SystemColor::secondaryLabel);
     column->addWidget(idle_);
     connect(&controller_, &RouterController::changed, this, &PhoneTakeDock::refresh);
     connect(offer_, &PhoneUndoOffer::changed, this, &PhoneTakeDock::refresh);

@@ -4,6 +4,7 @@
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/VTColor.h"
+#include "ui/design/VTForeground.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -49,10 +50,10 @@ PaneHeader::PaneHeader(const QString &title, SystemColor tint, bool subtitleIsPr
     QFont headline = Font::vtSection();
     title_->setFont(headline);
     subtitleLabel_->setFont(Font::vtSupport());
-    subtitleLabel_->setForegroundRole(QPalette::PlaceholderText);
+    vtForeground(subtitleLabel_, SystemColor::secondaryLabel);
     badge_->setFont(Font::vtNumeric());
     badge_->setContentsMargins(8, 3, 8, 3);
-    badge_->setForegroundRole(QPalette::PlaceholderText);
+    vtForeground(badge_, SystemColor::secondaryLabel);
     badge_->setAccessibleName(tr("Count"));
     buttons_->setSpacing(int(headerSpacing));
     badge_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

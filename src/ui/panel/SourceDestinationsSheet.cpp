@@ -103,7 +103,7 @@ SourceDestinationsSheet::SourceDestinationsSheet(RouterController &controller, i
     emptyTitle_->setAlignment(Qt::AlignCenter);
     emptyDescription_->setWordWrap(true);
     emptyDescription_->setAlignment(Qt::AlignCenter);
-    emptyDescription_->setForegroundRole(QPalette::PlaceholderText);
+    vtForeground(emptyDescription_, SystemColor::secondaryLabel);
     emptyColumn->addWidget(emptyTitle_);
     emptyColumn->addWidget(emptyDescription_);
     emptyColumn->addStretch(1);
@@ -120,13 +120,13 @@ SourceDestinationsSheet::SourceDestinationsSheet(RouterController &controller, i
     summaryRow->addWidget(new SymbolView(QStringLiteral("arrow.triangle.branch"), 15, SystemColor::green), 0,
                           Qt::AlignTop);
     summary_->setFont(Font::vtSupport());
-    summary_->setForegroundRole(QPalette::PlaceholderText);
+    vtForeground(summary_, SystemColor::secondaryLabel);
     summary_->setWordWrap(true);
     summaryRow->addWidget(summary_, 1);
     listColumn->addLayout(summaryRow);
     header_->setFont(Font::vtFootnote());
     header_->setContentsMargins(20, 6, 20, 4);
-    header_->setForegroundRole(QPalette::PlaceholderText);
+    vtForeground(header_, SystemColor::secondaryLabel);
     listColumn->addWidget(header_);
     list_->setItemDelegate(new DestinationRowDelegate(list_));
     list_->setMouseTracking(true);

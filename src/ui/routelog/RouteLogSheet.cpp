@@ -159,7 +159,7 @@ QWidget *RouteLogSheet::buildHeader()
     subtitle_ = new QLabel(header);
     subtitle_->setTextFormat(Qt::PlainText);
     subtitle_->setFont(Font::vtFootnote());
-    subtitle_->setForegroundRole(QPalette::PlaceholderText);
+    vtForeground(subtitle_, SystemColor::secondaryLabel);
     subtitleRow->addWidget(subtitle_);
     address_ = new QLabel(header);
     address_->setTextFormat(Qt::PlainText);

@@ -171,7 +171,7 @@ void ActivityLogDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     const bool open = index.data(ActivityLogModel::openRole).toBool();
     const Fonts &f = fonts();
     const QPalette &palette = option.palette;
-    const QColor tertiary = palette.color(QPalette::PlaceholderText);
+    const QColor tertiary = SystemColors::current(SystemColor::tertiaryLabel);
     const QColor secondary = SystemColors::current(SystemColor::secondaryLabel);
     // While the row's selectable texts lie over it, they draw the reason and the detail.
     const bool textsShown = showsRowText(option, index);

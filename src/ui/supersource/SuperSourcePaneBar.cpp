@@ -5,6 +5,7 @@
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SystemColor.h"
+#include "ui/design/VTForeground.h"
 #include "ui/design/VTSegment.h"
 #include "ui/supersource/SuperSourceLayoutMenus.h"
 #include "ui/supersource/SuperSourceSetPicker.h"
@@ -42,7 +43,7 @@ SuperSourcePaneBar::SuperSourcePaneBar(SuperSourceWorkspace &workspace, SuperSou
     row->addWidget(panes_);
     row->addStretch(1);
     count_->setFont(Font::vtNumeric());
-    count_->setForegroundRole(QPalette::PlaceholderText);
+    vtForeground(count_, SystemColor::secondaryLabel);
     count_->setToolTip(tr("Layouts matching the search and set"));
     row->addWidget(count_);
     import_->setAutoRaise(true);

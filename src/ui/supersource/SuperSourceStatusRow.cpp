@@ -80,13 +80,13 @@ SuperSourceStatusRow::SuperSourceStatusRow(SuperSourceWorkspace &workspace, QWid
                 .arg(fill.name(), fault.name()));
     });
     onProgram_->setAccessibleName(tr("This SuperSource is on program"));
-    dot_->setForegroundRole(QPalette::PlaceholderText);
+    vtForeground(dot_, SystemColor::tertiaryLabel);
     identity_->setFont(Font::vtFootnote());
-    identity_->setForegroundRole(QPalette::PlaceholderText);
+    vtForeground(identity_, SystemColor::secondaryLabel);
     identity_->setMinimumWidth(40);
     identity_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     waiting_->setFont(Font::vtFootnote());
-    waiting_->setForegroundRole(QPalette::PlaceholderText);
+    vtForeground(waiting_, SystemColor::secondaryLabel);
 
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);

@@ -6,6 +6,7 @@
 #include "ui/design/NumericText.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SystemColor.h"
+#include "ui/design/VTForeground.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -106,7 +107,7 @@ VTValueSlider::VTValueSlider(const QString &title, double value, Range range, do
     top->setSpacing(6);
     auto *label = new QLabel(title);
     label->setFont(Font::vtFootnote());
-    label->setForegroundRole(QPalette::PlaceholderText);
+    vtForeground(label, SystemColor::secondaryLabel);
     top->addWidget(label);
     if (onReset_) {
         reset_ = miniButton(QStringLiteral("arrow.counterclockwise"), tr("Reset %1").arg(title), this);
