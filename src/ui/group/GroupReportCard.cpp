@@ -121,10 +121,7 @@ GroupReportCard::GroupReportCard(DeviceGroupView &view, QWidget *parent)
     headline_ = new QLabel(verdict);
     headline_->setFont(Font::vtBodyEmphasis());
     headline_->setWordWrap(true);
-    actionLine_ = new QLabel(verdict);
-    actionLine_->setTextFormat(Qt::PlainText);
-    vtFootnoteStyle(actionLine_);
-    actionLine_->setWordWrap(false);
+    actionLine_ = makeActionLine(verdict);
     verdictColumn->addWidget(headline_);
     verdictColumn->addWidget(actionLine_);
     reportColumn->addWidget(verdict);
@@ -242,17 +239,41 @@ void GroupReportCard::refresh()
     list_->setOutcomes(view_.rankedOutcomes(), view_.doneWord());
 }
 
+// The action's title and its age in the footnote style, the dot between them fainter, on one line.
+QWidget *GroupReportCard::makeActionLine(QWidget *parent)
+{
+    auto *line = new QWidget(parent);
+    auto *row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    const auto part = [line, row](const QString &text, SystemColor hue) {
+        auto *label = new QLabel(text, line);
+        label->setTextFormat(Qt::PlainText);
+        label->setFont(Font::vtFootnote());
+        vtForeground(label, hue);
+        row->addWidget(label);
+        return label;
+    };
+    actionTitle_ = part(QString(), SystemColor::secondaryLabel);
+    actionDot_ = part(QStringLiteral("·"), SystemColor::tertiaryLabel);
+    actionAge_ = part(QString(), SystemColor::secondaryLabel);
+    row->addStretch(1);
+    return line;
+}
+
 void GroupReportCard::showActionLine()
 {
     const std::optional<GroupAction> action = view_.lastAction();
     const std::optional<QDateTime> at = view_.lastActionAt();
     actionLine_->setVisible(action.has_value());
-    if (action)
-        actionLine_->setText(at ? action->title + QStringLiteral(" · ") + elapsed(*at) +
-                                     QStringLiteral(" ago")
-                                : action->title);
-    headline_->parentWidget()->setAccessibleName(headline_->text() + QStringLiteral(", ") +
-                                                 actionLine_->text());
+    actionTitle_->setText(action ? action->title : QString());
+    actionDot_->setVisible(action && at);
+    actionAge_->setVisible(action && at);
+    actionAge_->setText(action && at ? elapsed(*at) + QStringLiteral(" ago") : QString());
+    const QString spoken = actionAge_->text().isEmpty()
+        ? actionTitle_->text()
+        : actionTitle_->text() + QStringLiteral(" · ") + actionAge_->text();
+    headline_->parentWidget()->setAccessibleName(headline_->text() + QStringLiteral(", ") + spoken);
     // The age keeps itself current: the line is redrawn when its count next changes, not only
     // when the report does.
     if (action && at && body_->currentWidget() == report_) {

@@ -25,7 +25,7 @@ public:
     void refresh();
 
     QLabel *headline() const { return headline_; }
-    QLabel *actionLine() const { return actionLine_; }
+    QWidget *actionLine() const { return actionLine_; }
     GroupOutcomeList *outcomeList() const { return list_; }
     QLabel *emptyText() const { return empty_; }
     QToolButton *stopButton() const { return stop_; }
@@ -38,6 +38,7 @@ private:
     void showRunCard();
     void fillEarlier();
     void showActionLine();
+    QWidget *makeActionLine(QWidget *parent);
 
     DeviceGroupView &view_;
     ClockTimer *ageTimer_;
@@ -50,7 +51,10 @@ private:
     QStackedLayout *body_;
     QWidget *report_;
     QLabel *headline_;
-    QLabel *actionLine_;
+    QWidget *actionLine_;
+    QLabel *actionTitle_;
+    QLabel *actionDot_;
+    QLabel *actionAge_;
     GroupOutcomeList *list_;
     QScrollArea *scroll_;
     QLabel *empty_;

@@ -3,6 +3,7 @@
 #include "ui/deck/EraseConfirmRow.h"
 #include "ui/deck/HyperDeckEraseConfirm.h"
 #include "ui/deck/RollingTimecode.h"
+#include "ui/design/DesignEnv.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/ThemeManager.h"
@@ -640,19 +641,33 @@ TEST_F(GroupPage, ReportAgeKeepsCurrentAndDismissHidesTheBanner)
         r.exception = QStringLiteral("1 of 2 did not take Record");
     });
     settle();
-    QLabel *line = page.reportCard()->actionLine();
-    EXPECT_EQ(line->text(), QStringLiteral("Record · 0 seconds ago"));
+    // The line reads as one; its dot alone is fainter than the rest.
+    const QList<QLabel *> parts = page.reportCard()->actionLine()->findChildren<QLabel *>();
+    ASSERT_EQ(parts.size(), 3);
+    const auto text = [&] {
+        QStringList shown;
+        for (QLabel *part : parts)
+            if (part->isVisibleTo(page.reportCard()))
+                shown << part->text();
+        return shown.join(u' ');
+    };
+    EXPECT_EQ(text(), QStringLiteral("Record · 0 seconds ago"));
+    const DesignEnv env = DesignEnv::current();
+    for (QLabel *part : parts)
+        EXPECT_EQ(part->palette().color(QPalette::WindowText),
+                  env.color(part->text() == u"·" ? SystemColor::tertiaryLabel : SystemColor::secondaryLabel))
+            << part->text().toStdString();
     // Only the clock moves: no report change asks the card to redraw.
     const auto wait = [&](qint64 ms) {
         clock.advance(ms);
         QApplication::processEvents();
     };
     wait(3000);
-    EXPECT_EQ(line->text(), QStringLiteral("Record · 3 seconds ago"));
+    EXPECT_EQ(text(), QStringLiteral("Record · 3 seconds ago"));
     wait(5 * 60 * 1000);
-    EXPECT_EQ(line->text(), QStringLiteral("Record · 5 minutes ago"));
+    EXPECT_EQ(text(), QStringLiteral("Record · 5 minutes ago"));
     wait(2 * 60 * 60 * 1000);
-    EXPECT_EQ(line->text(), QStringLiteral("Record · 2 hours ago"));
+    EXPECT_EQ(text(), QStringLiteral("Record · 2 hours ago"));
 
     ASSERT_TRUE(page.exceptionBanner());
     QToolButton *dismiss = nullptr;
