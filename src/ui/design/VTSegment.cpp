@@ -139,11 +139,18 @@ void VTSegment::refreshSelection()
     // Tab stops on one segment, the selected one, so the control is one stop in the focus chain;
     // a click picks without taking the keyboard from where it is.
     const int stop = std::max(current_, 0);
+    bool moved = false;
     for (int index = 0; index < count(); ++index) {
         VTSegmentButton *button = buttons_.at(index);
+        moved = moved || button->isChecked() != (index == current_);
         button->setChecked(index == current_);
         button->setFocusPolicy(index == stop ? Qt::TabFocus : Qt::NoFocus);
-        button->update();
+    }
+    // A segment's divider follows its neighbour's selection, so a move repaints them all; owners
+    // that set the same choice again on every refresh repaint nothing.
+    if (moved) {
+        for (VTSegmentButton *button : std::as_const(buttons_))
+            button->update();
     }
 }
 

@@ -127,6 +127,42 @@ TEST(VTSegment, EachSegmentAnnouncesItsTitleTheControlAndWhetherItIsSelected)
     EXPECT_EQ(host.segment(0)->accessibleName(), QStringLiteral("Failures (12)"));
 }
 
+// Counts the paint events its segments receive.
+struct PaintCount : QObject {
+    QList<QObject *> watched;
+    QList<int> paints;
+    explicit PaintCount(const QList<QAbstractButton *> &segments)
+    {
+        for (QAbstractButton *segment : segments) {
+            watched << segment;
+            paints << 0;
+            segment->installEventFilter(this);
+        }
+    }
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints[watched.indexOf(object)];
+        return false;
+    }
+};
+
+TEST(VTSegment, SettingTheSameChoiceAgainRepaintsNothingAndAMoveRepaintsBothEnds)
+{
+    Host host;
+    host.control->setCurrent(1);
+    QApplication::processEvents();
+    PaintCount count(host.control->segments());
+    // Owners set their choice again on every refresh of what they show.
+    host.control->setCurrent(1);
+    QApplication::processEvents();
+    EXPECT_EQ(count.paints, QList<int>({0, 0, 0}));
+    host.control->setCurrent(2);
+    QApplication::processEvents();
+    EXPECT_GE(count.paints.at(1), 1);
+    EXPECT_GE(count.paints.at(2), 1);
+}
+
 TEST(VTSegment, AUniformWidthFollowsTheWidestTitle)
 {
     Host host;
