@@ -2,6 +2,7 @@
 
 #include "ui/controller/ControllerRules.h"
 #include "ui/controller/DeskButtonDelegate.h"
+#include "ui/controller/DeskButtonList.h"
 #include "ui/controller/DeskButtonListModel.h"
 #include "ui/design/CardScroll.h"
 #include "ui/design/Font.h"
@@ -63,7 +64,7 @@ ControllerButtonsCard::ControllerButtonsCard(Callbacks callbacks, QWidget *paren
     unsure_->hide();
     column->addWidget(unsure_);
 
-    list_ = new QListView(content);
+    list_ = new DeskButtonList(content);
     list_->setModel(model_);
     list_->setItemDelegate(new DeskButtonDelegate(list_));
     list_->setUniformItemSizes(false);
@@ -94,7 +95,7 @@ void ControllerButtonsCard::show(const Inputs &inputs)
 {
     const bool countChanged = inputs.rows.size() != model_->rows().size();
     shown_ = inputs;
-    model_->setRows(inputs.rows);
+    const bool rowsChanged = model_->setRows(inputs.rows);
     if (countChanged)
         addPencils();
     model_->setMarks(inputs.selected, inputs.live, inputs.preview);
@@ -107,7 +108,9 @@ void ControllerButtonsCard::show(const Inputs &inputs)
     unsure_->setVisible(!inputs.unsure.isEmpty());
     if (!inputs.unsure.isEmpty())
         unsureText_->setText(ControllerRules::unsureNotice(inputs.unsure));
-    sizeList();
+    // Only the rows' texts and the list's width set its height; a cut changes neither.
+    if (rowsChanged)
+        sizeList();
     if (editor_)
         editor_->refresh();
 }

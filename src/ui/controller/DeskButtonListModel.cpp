@@ -62,25 +62,30 @@ QVariant DeskButtonListModel::data(const QModelIndex &index, int role) const
     }
 }
 
-void DeskButtonListModel::setRows(const QList<DeskButton> &rows)
+bool DeskButtonListModel::setRows(const QList<DeskButton> &rows)
 {
     if (rows.size() != rows_.size()) {
         beginResetModel();
         rows_ = rows;
         endResetModel();
-        return;
+        return true;
     }
+    bool changed = false;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (rows[i] == rows_[i])
             continue;
         rows_[i] = rows[i];
+        changed = true;
         Q_EMIT dataChanged(index(int(i)), index(int(i)));
     }
+    return changed;
 }
 
 void DeskButtonListModel::setMarks(std::optional<qint64> selected, std::optional<qint64> live,
                                    std::optional<qint64> preview)
 {
+    if (selected == selected_ && live == live_ && preview == preview_)
+        return;
     QList<qint64> touched;
     for (const auto &number : {selected_, live_, preview_, selected, live, preview})
         if (number)

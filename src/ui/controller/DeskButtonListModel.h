@@ -19,7 +19,8 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
-    void setRows(const QList<DeskButton> &rows);
+    // Whether any row changed.
+    bool setRows(const QList<DeskButton> &rows);
     void setMarks(std::optional<qint64> selected, std::optional<qint64> live, std::optional<qint64> preview);
     // Rows of a disconnected panel show dimmed and select nothing.
     void setConnected(bool connected);
