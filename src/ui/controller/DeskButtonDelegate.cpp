@@ -95,11 +95,24 @@ QSize DeskButtonDelegate::sizeHint(const QStyleOptionViewItem &option, const QMo
     const int rowWidth = option.rect.width() > 0 ? option.rect.width() : view ? view->viewport()->width() : 0;
     const int width = textWidth(rowWidth);
     const QFont small = Font::vtFootnote();
-    qsizetype lines = twoLines(row.routeText, small, width).size();
+    int lines = lineCount(row.routeText, small, width);
     if (!row.tallyText.isEmpty())
-        lines += twoLines(row.tallyText, small, width).size();
-    const int height = 7 + first + int(lines) * (2 + lineHeight(small)) + 7;
+        lines += lineCount(row.tallyText, small, width);
+    const int height = 7 + first + lines * (2 + lineHeight(small)) + 7;
     return {rowWidth, height + gap};
+}
+
+int DeskButtonDelegate::lineCount(const QString &text, const QFont &font, int width) const
+{
+    if (width != countedWidth_ || font != countedFont_ || lineCounts_.size() > 1000) {
+        lineCounts_.clear();
+        countedWidth_ = width;
+        countedFont_ = font;
+    }
+    auto found = lineCounts_.constFind(text);
+    if (found == lineCounts_.cend())
+        found = lineCounts_.insert(text, int(twoLines(text, font, width).size()));
+    return *found;
 }
 
 void DeskButtonDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
