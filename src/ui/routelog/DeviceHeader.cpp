@@ -248,16 +248,33 @@ void DeviceHeader::resizeEvent(QResizeEvent *event)
         arrange(next);
 }
 
+// The capsule is drawn once per size, pixel ratio and scheme: its antialiased fill and stroke cost
+// far more than copying the result under texts that change, such as a level switch's third line.
 void DeviceHeader::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const DesignEnv env = DesignEnv::current();
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const double radius = box.height() / 2;
-    p.setBrush(env.color(SystemColor::windowBackground, 0.85));
-    p.setPen(QPen(env.color(SystemColor::separator, 0.6), 1));
-    p.drawRoundedRect(box, radius, radius);
+    const QColor fill = env.color(SystemColor::windowBackground, 0.85);
+    const QColor edge = env.color(SystemColor::separator, 0.6);
+    const double ratio = devicePixelRatioF();
+    const QString key = QStringLiteral("%1x%2@%3 %4 %5")
+                            .arg(width())
+                            .arg(height())
+                            .arg(ratio)
+                            .arg(fill.name(QColor::HexArgb), edge.name(QColor::HexArgb));
+    if (key != capsuleKey_) {
+        capsuleKey_ = key;
+        capsule_ = QPixmap((QSizeF(size()) * ratio).toSize());
+        capsule_.setDevicePixelRatio(ratio);
+        capsule_.fill(Qt::transparent);
+        QPainter c(&capsule_);
+        c.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const double radius = box.height() / 2;
+        c.setBrush(fill);
+        c.setPen(QPen(edge, 1));
+        c.drawRoundedRect(box, radius, radius);
+    }
+    QPainter(this).drawPixmap(0, 0, capsule_);
 }
 
 #include "moc_DeviceHeader.cpp"

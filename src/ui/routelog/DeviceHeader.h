@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
 
 class IdentifyButton;
@@ -59,4 +60,6 @@ private:
     QString lastFacts_;
     QString lastSpoken_;
     qint64 refreshes_ = 0;
+    QPixmap capsule_;
+    QString capsuleKey_;
 };

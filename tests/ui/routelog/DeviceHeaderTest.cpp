@@ -4,6 +4,8 @@
 #include "ui/design/DesignEnv.h"
 #include "ui/design/Spinner.h"
 #include "ui/design/StatusBadge.h"
+#include "ui/design/SystemColor.h"
+#include "ui/design/ThemeManager.h"
 #include "ui/design/TypeScale.h"
 #include "ui/routelog/ConnectionButton.h"
 #include "ui/routelog/DeviceHeader.h"
@@ -116,6 +118,32 @@ TEST(DeviceHeader, ShowsTheRouterAndPicksItsArrangementByWidth)
     QApplication::processEvents();
     EXPECT_EQ(header.arrangement(), DeviceHeader::Arrangement::compact);
     EXPECT_EQ(header.accessibleName(), QStringLiteral("Device"));
+}
+
+// The capsule drawn once is drawn again when the strip is widened or the scheme changes.
+TEST(DeviceHeader, TheCapsuleFollowsTheWidthAndTheScheme)
+{
+    LogRouter router(16, 12);
+    DeviceHeader header(*router);
+    header.resize(header.sizeHint().width() + 40, header.sizeHint().height());
+    header.show();
+    QApplication::processEvents();
+    const int width = header.width();
+    const int middle = header.height() / 2;
+    const QImage before = header.grab().toImage();
+    const QRgb inside = before.pixel(width - 30, middle);
+    EXPECT_NE(before.pixel(width - 1, middle), inside);
+    header.resize(width + 100, header.height());
+    QApplication::processEvents();
+    const QImage wider = header.grab().toImage();
+    EXPECT_EQ(wider.pixel(width - 1, middle), inside);
+    EXPECT_EQ(wider.pixel(width + 70, middle), inside);
+    ThemeManager::shared().setTheme(AppTheme::dark);
+    QApplication::setPalette(SystemColors::palette(ThemeManager::shared().scheme()));
+    QApplication::processEvents();
+    EXPECT_NE(header.grab().toImage().pixel(width + 70, middle), inside);
+    ThemeManager::shared().setTheme(AppTheme::light);
+    QApplication::setPalette(SystemColors::palette(ThemeManager::shared().scheme()));
 }
 
 // The position tag is set in the smallest caption style; at the largest text sizes the model
