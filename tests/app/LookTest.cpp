@@ -1,5 +1,6 @@
 #include "LookChecks.h"
 #include "OperatorDayRig.h"
+#include "PanelKinds.h"
 
 #include "app/ConfigTransferDialogs.h"
 #include "app/SettingsWindow.h"
@@ -13,33 +14,9 @@
 // control readable on its fill, read from what the window draws.
 namespace {
 
-struct Kind {
-    const char *name;
-    std::optional<RouterVendor> simulates;
-    bool group = false;
-};
+const AppTheme lookThemes[] = {AppTheme::light, AppTheme::dark};
 
-const Kind kinds[] = {
-    {"router", std::nullopt},
-    {"videohub", RouterVendor::blackmagicVideohub},
-    {"switcher", RouterVendor::blackmagicATEM},
-    {"deck", RouterVendor::blackmagicHyperDeck},
-    {"camera", RouterVendor::viscaCamera},
-    {"camera-panel", RouterVendor::panasonicController},
-    {"image-pro", RouterVendor::barcoImagePro},
-    {"teranex", RouterVendor::blackmagicTeranex},
-    {"projector", RouterVendor::pjlinkProjector},
-    {"multiview", RouterVendor::blackmagicMultiView},
-    {"capture", RouterVendor::blackmagicCapture},
-    {"media-player", RouterVendor::blackmagicMediaPlayer},
-    {"supersource", RouterVendor::atemSuperSource},
-    {"offload", RouterVendor::hyperDeckTransport},
-    {"group", RouterVendor::blackmagicHyperDeck, true},
-};
-
-const AppTheme themes[] = {AppTheme::light, AppTheme::dark};
-
-const char *themeName(AppTheme theme)
+const char *lookThemeName(AppTheme theme)
 {
     return theme == AppTheme::light ? "light" : "dark";
 }
@@ -70,8 +47,8 @@ protected:
 
     void inBothThemes(QWidget *root)
     {
-        for (const AppTheme theme : themes) {
-            SCOPED_TRACE(themeName(theme));
+        for (const AppTheme theme : lookThemes) {
+            SCOPED_TRACE(lookThemeName(theme));
             ThemeManager::shared().setTheme(theme);
             settle();
             LookChecks::expectFinishedLook(root);
@@ -92,7 +69,7 @@ protected:
     }
 };
 
-class LookTest : public LookRig, public ::testing::WithParamInterface<Kind> { };
+class LookTest : public LookRig, public ::testing::WithParamInterface<PanelKind> { };
 
 TEST_P(LookTest, EveryPanelHasTheFinishedLook)
 {
@@ -120,10 +97,14 @@ TEST_P(LookTest, EveryPanelHasTheFinishedLook)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, LookTest, ::testing::ValuesIn(kinds), [](const ::testing::TestParamInfo<Kind> &info) {
-        return QString::fromLatin1(info.param.name).remove(QLatin1Char('-')).toStdString();
-    });
+const auto lookKindName = [](const ::testing::TestParamInfo<PanelKind> &info) {
+    return panelKindTestName(info.param.name);
+};
+INSTANTIATE_TEST_SUITE_P(Kinds, LookTest, ::testing::ValuesIn(panelKinds), lookKindName);
+// A Videohub's panel carries the locks the simulated router has not.
+INSTANTIATE_TEST_SUITE_P(Videohub, LookTest,
+                         ::testing::Values(PanelKind{"videohub", RouterVendor::blackmagicVideohub}),
+                         lookKindName);
 
 // The device editor of a custom device (its transport) and of a device in a group (its removal),
 // the delete confirmation and the erase sheet.

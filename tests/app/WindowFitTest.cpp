@@ -1,5 +1,6 @@
 #include "ContrastChecks.h"
 #include "OperatorDayRig.h"
+#include "PanelKinds.h"
 #include "TextRoomCheck.h"
 
 #include "../drivers/router/videohub/VideohubFixture.h"
@@ -29,30 +30,6 @@
 // window allows, light and dark: nothing hidden, squeezed into its own scroll bar or drawn over
 // something else.
 namespace {
-
-struct Kind {
-    const char *name;
-    std::optional<RouterVendor> simulates;
-    // A group of two such devices, its page shown instead of a device's panel.
-    bool group = false;
-};
-
-const Kind kinds[] = {
-    {"router", std::nullopt},
-    {"switcher", RouterVendor::blackmagicATEM},
-    {"deck", RouterVendor::blackmagicHyperDeck},
-    {"camera", RouterVendor::viscaCamera},
-    {"camera-panel", RouterVendor::panasonicController},
-    {"image-pro", RouterVendor::barcoImagePro},
-    {"teranex", RouterVendor::blackmagicTeranex},
-    {"projector", RouterVendor::pjlinkProjector},
-    {"multiview", RouterVendor::blackmagicMultiView},
-    {"capture", RouterVendor::blackmagicCapture},
-    {"media-player", RouterVendor::blackmagicMediaPlayer},
-    {"supersource", RouterVendor::atemSuperSource},
-    {"offload", RouterVendor::hyperDeckTransport},
-    {"group", RouterVendor::blackmagicHyperDeck, true},
-};
 
 QRect inWindow(const QWidget *widget)
 {
@@ -114,7 +91,7 @@ QList<QWidget *> shownChildren(const QWidget *parent)
     return shown;
 }
 
-class WindowFitTest : public OperatorDayRig, public ::testing::WithParamInterface<Kind> {
+class WindowFitTest : public OperatorDayRig, public ::testing::WithParamInterface<PanelKind> {
 protected:
     static RouterConnection simulated(const QString &name)
     {
@@ -523,10 +500,9 @@ INSTANTIATE_TEST_SUITE_P(Routers, RouterRowsTest, ::testing::ValuesIn(routerKind
                              return name.remove(QLatin1Char('-')).toStdString();
                          });
 
-INSTANTIATE_TEST_SUITE_P(Kinds, WindowFitTest, ::testing::ValuesIn(kinds),
-                         [](const ::testing::TestParamInfo<Kind> &info) {
-                             QString name = QString::fromLatin1(info.param.name);
-                             return name.remove(QLatin1Char('-')).toStdString();
+INSTANTIATE_TEST_SUITE_P(Kinds, WindowFitTest, ::testing::ValuesIn(panelKinds),
+                         [](const ::testing::TestParamInfo<PanelKind> &info) {
+                             return panelKindTestName(info.param.name);
                          });
 
 } // namespace
