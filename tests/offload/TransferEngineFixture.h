@@ -10,6 +10,8 @@
 #include "routelog/ActivityLog.h"
 #include "support/FakeClock.h"
 
+#include <QThreadPool>
+
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -38,6 +40,8 @@ protected:
     void TearDown() override
     {
         engine.reset();
+        // A listing the engine aborted may still be ending on its pool, reading the fake clock.
+        TransferEngine::listingPool().waitForDone();
         log->waitForDiskIdle();
         KeepAwake::install(nullptr);
         Clock::install(nullptr);
