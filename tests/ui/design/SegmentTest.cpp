@@ -152,6 +152,9 @@ TEST(VTSegment, SettingTheSameChoiceAgainRepaintsNothingAndAMoveRepaintsBothEnds
     Host host;
     host.control->setCurrent(1);
     QApplication::processEvents();
+    // Whatever the window still owes its first showing is painted now, before the count starts.
+    host.window.repaint();
+    QApplication::processEvents();
     PaintCount count(host.control->segments());
     // Owners set their choice again on every refresh of what they show.
     host.control->setCurrent(1);
