@@ -7,6 +7,7 @@
 #include "ui/design/DesignAccessibility.h"
 #include "ui/design/ErrorBanner.h"
 #include "ui/design/SheetPresenter.h"
+#include "ui/design/SymbolView.h"
 #include "ui/design/WrapLabel.h"
 #include "ui/devices/DeviceViews.h"
 #include "ui/devices/ImageProView.h"
@@ -112,6 +113,7 @@ TEST_F(ImageProPanel, APatternIsSentOnlyAfterTheConfirmationAndOffAtOnce)
     ASSERT_TRUE(line->isVisibleTo(panel));
     EXPECT_EQ(line->accessibleName(), "Last sent to Aux A");
     EXPECT_EQ(DesignAccessibility::value(line), "SMPTE Bars, sent by this panel and not reported back");
+    EXPECT_TRUE(line->findChild<SymbolView *>()->isVisibleTo(panel)) << "a pattern that is up is a warning";
 
     // Off goes at once, from the button or from the menu, with no alert.
     QTest::mouseClick(control(panel->patternRows(), 1, "patternOff"), Qt::LeftButton);
@@ -119,6 +121,17 @@ TEST_F(ImageProPanel, APatternIsSentOnlyAfterTheConfirmationAndOffAtOnce)
     EXPECT_FALSE(panel->presenter()->isPresented());
     ASSERT_TRUE(until([&] { return sent("changeAuxContent").size() == 3; }));
     EXPECT_EQ(sent("changeAuxContent")[2], (QJsonObject{{"id", 1}, {"TestPattern", 0}}));
+    // "Off" is recorded plainly: no warning mark, the quiet secondary colour.
+    ASSERT_TRUE(until([&] { return config().value("imagePro.aux.1.patternSent") == "0"; }));
+    settle();
+    auto *off = panel->patternRows()->rows()[1]->findChild<QWidget *>("patternSent");
+    ASSERT_TRUE(off->isVisibleTo(panel));
+    EXPECT_FALSE(off->findChild<SymbolView *>()->isVisibleTo(panel));
+    auto *offText = off->findChild<QLabel *>();
+    EXPECT_EQ(offText->text(), "Sent: Off");
+    EXPECT_EQ(offText->palette().color(QPalette::WindowText),
+              SystemColors::current(SystemColor::secondaryLabel));
+    screenshot(panel, QStringLiteral("imagepro-patterns-sent"));
 }
 
 TEST_F(ImageProPanel, TakeRouteFreezeAndRecallGoToTheUnit)
@@ -145,6 +158,9 @@ TEST_F(ImageProPanel, TakeRouteFreezeAndRecallGoToTheUnit)
     EXPECT_TRUE(std::any_of(sentLines.begin(), sentLines.end(), [](QLabel *label) {
         return label->text() == "Sent: Laptop — the unit doesn’t report aux sources";
     }));
+    // The route line is a plain footnote: the only symbol in the row is the freeze flake.
+    for (SymbolView *mark : panel->auxRows()->rows()[1]->findChildren<SymbolView *>())
+        EXPECT_EQ(mark->symbol(), "snowflake");
 
     // The switch follows the unit's readback, not the click.
     auto *freeze = control<QCheckBox>(panel->auxRows(), 0, "freeze");
