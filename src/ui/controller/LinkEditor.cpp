@@ -451,7 +451,7 @@ void LinkEditor::showDevices()
     output_ = nullptr;
     const auto none = [this] {
         QLabel *label =
-            plain(QStringLiteral("none added yet"), Font::vtSupport(), SystemColor::tertiaryLabel, nullptr);
+            plain(QStringLiteral("none added yet"), Font::vtSupport(), SystemColor::secondaryLabel, nullptr);
         return label;
     };
     const auto pick = [&](const QString &title, const QList<RouterConnection> &devices, const QUuid &current,
@@ -564,9 +564,7 @@ void LinkEditor::showComingIn()
                 row->addWidget(plain(text, Font::vtFootnote(), SystemColor::secondaryLabel, line));
                 row->addStretch();
                 row->addWidget(plain(model_->tallyDestination(source), Font::vtFootnote(),
-                                     model_->isMappedSource(source) ? SystemColor::secondaryLabel
-                                                                    : SystemColor::tertiaryLabel,
-                                     line));
+                                     SystemColor::secondaryLabel, line));
                 comingInLayout_->addWidget(line);
             }
         };

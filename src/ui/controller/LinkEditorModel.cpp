@@ -786,12 +786,6 @@ QString LinkEditorModel::sourceRowName(qint64 source) const
     return QStringLiteral("Switcher source %1").arg(source);
 }
 
-bool LinkEditorModel::isMappedSource(qint64 source) const
-{
-    return std::any_of(rows_.begin(), rows_.end(),
-                       [source](const MapRow &row) { return row.from == source; });
-}
-
 QString LinkEditorModel::tallyDestination(qint64 source) const
 {
     const QList<CameraEndpoint> cameras = rigCameras();

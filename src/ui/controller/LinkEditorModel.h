@@ -135,7 +135,6 @@ public:
     InboundTally inboundTally() const;
     static QSet<qint64> tallyNumbers(const QString &value);
     QString tallyDestination(qint64 source) const;
-    bool isMappedSource(qint64 source) const;
     static QString cameraRowName(const CameraEndpoint &camera);
     QString sourceRowName(qint64 source) const;
 

@@ -1,4 +1,5 @@
-// The link editor's "Coming in" line against a switcher that reports whatever tally the test gives.
+// The link editor's devices section: its "Coming in" line against a switcher that reports whatever
+// tally the test gives, and the line of a kind nobody added.
 #include "ControllerFixture.h"
 
 #include "core/DriverFactory.h"
@@ -46,16 +47,20 @@ public:
     DriverResult setConfiguration(QMap<QString, QString>) override { co_return {}; }
 };
 
-// One item of the coming-in column: its texts in order, and the colour of the first.
+// One item of the coming-in column: its texts in order, the colour of the first and, on a badge
+// line, the colour of what the source lights at its end.
 struct ComingInItem {
     QString text;
     QColor ink;
+    QColor lights = {};
     bool operator==(const ComingInItem &) const = default;
 };
 
 void PrintTo(const ComingInItem &item, std::ostream *out)
 {
-    *out << '"' << item.text.toStdString() << "\" in " << item.ink.name().toStdString();
+    *out << '"' << item.text.toStdString() << "\" in " << item.ink.name(QColor::HexArgb).toStdString();
+    if (item.lights.isValid())
+        *out << ", lighting in " << item.lights.name(QColor::HexArgb).toStdString();
 }
 
 } // namespace
@@ -120,7 +125,8 @@ protected:
                 texts << label->text();
             items.append(
                 {texts.join(QStringLiteral(" | ")),
-                 labels.isEmpty() ? QColor() : labels.first()->palette().color(QPalette::WindowText)});
+                 labels.isEmpty() ? QColor() : labels.first()->palette().color(QPalette::WindowText),
+                 labels.size() > 1 ? labels.last()->palette().color(QPalette::WindowText) : QColor()});
         }
         return items;
     }
@@ -149,20 +155,20 @@ TEST_F(ComingInTest, BadgesSayWhatIsOnAirThenWhatIsNextAndASentenceWhenThereIsNo
         {"program sources ascending, then preview",
          QStringLiteral("3,1"),
          QStringLiteral("2"),
-         {{QStringLiteral("1 — Cam One | on air | lights camera 9"), red},
-          {QStringLiteral("3 — Jib | on air | lights 2 — Cam 2"), red},
-          {QStringLiteral("2 — Wide | next | passes through to camera 2"), green},
+         {{QStringLiteral("1 — Cam One | on air | lights camera 9"), red, secondary},
+          {QStringLiteral("3 — Jib | on air | lights 2 — Cam 2"), red, secondary},
+          {QStringLiteral("2 — Wide | next | passes through to camera 2"), green, secondary},
           live}},
         {"a source on both buses, on air first",
          QStringLiteral("3"),
          QStringLiteral("3"),
-         {{QStringLiteral("3 — Jib | on air | lights 2 — Cam 2"), red},
-          {QStringLiteral("3 — Jib | next | lights 2 — Cam 2"), green},
+         {{QStringLiteral("3 — Jib | on air | lights 2 — Cam 2"), red, secondary},
+          {QStringLiteral("3 — Jib | next | lights 2 — Cam 2"), green, secondary},
           live}},
         {"malformed pieces skipped, repeats folded",
          QStringLiteral("1, 3,x,,4.0,1,"),
          QStringLiteral(",2 ,"),
-         {{QStringLiteral("1 — Cam One | on air | lights camera 9"), red}, live}},
+         {{QStringLiteral("1 — Cam One | on air | lights camera 9"), red, secondary}, live}},
         {"only malformed pieces", QStringLiteral("x,3 "), QStringLiteral(" 2"), {none, live}},
         {"nothing on either bus", QString(), QString(), {none, live}},
     };
@@ -191,4 +197,22 @@ TEST_F(ComingInTest, AnOfflineSwitcherShowsItsSentenceAndNoBadges)
              SystemColors::current(VTColor::warning)},
             {QStringLiteral("Map them below anyway — a link is built before a show as often as during one."),
              SystemColors::current(SystemColor::secondaryLabel)}}));
+}
+
+// With no router added, the router line says so in the secondary colour, where a picker would be.
+TEST_F(ComingInTest, AKindWithNothingAddedSaysSoInTheSecondaryColour)
+{
+    DeviceLink route;
+    route.trigger = DeviceLink::ControllerSelection{desk.id};
+    route.action = DeviceLink::Route{desk.id, 1, 0};
+    editor = std::make_unique<LinkEditor>(*store, desk, route, engine.get());
+    editor->show();
+    QCoreApplication::processEvents();
+    QLabel *none = nullptr;
+    for (QLabel *label : editor->findChildren<QLabel *>())
+        if (label->text() == QStringLiteral("none added yet") && label->isVisibleTo(editor.get()))
+            none = label;
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->palette().color(QPalette::WindowText),
+              SystemColors::current(SystemColor::secondaryLabel));
 }
