@@ -236,8 +236,7 @@ void SalvoRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     case Kind::footer:
     case Kind::empty:
         painter->setFont(Font::vtFootnote());
-        painter->setPen(SystemColors::current(entry.kind == Kind::footer ? SystemColor::tertiaryLabel
-                                                                         : SystemColor::secondaryLabel));
+        painter->setPen(SystemColors::current(SystemColor::secondaryLabel));
         painter->drawText(rect.adjusted(sideMargin, 0, -sideMargin, 0), Qt::AlignLeft | Qt::AlignVCenter,
                           entry.text);
         break;

@@ -2,6 +2,7 @@
 #include "PresetFixture.h"
 
 #include "ui/design/SheetPresenter.h"
+#include "ui/design/SystemColor.h"
 #include "ui/presets/SalvoFireConfirmation.h"
 #include "ui/presets/SalvoRowDelegate.h"
 #include "ui/presets/SalvoRowText.h"
@@ -15,6 +16,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QToolTip>
@@ -61,6 +63,31 @@ QStringList shape(const SalvoListModel &model)
         }
     }
     return lines;
+}
+
+// The inks of the sheet's quiet lines (footers and empty-group lines), each as the strongest
+// alpha its text paints onto a clear image, by kind.
+QList<std::pair<Kind, int>> quietInks(SalvoSheet &sheet)
+{
+    QList<std::pair<Kind, int>> inks;
+    for (int row = 0; row < sheet.model().rowCount(); ++row) {
+        const Kind kind = sheet.model().entries()[row].kind;
+        if (kind != Kind::footer && kind != Kind::empty)
+            continue;
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 600, 26);
+        QImage image(option.rect.size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        sheet.list()->itemDelegate()->paint(&painter, option, sheet.model().index(row, 0));
+        painter.end();
+        int strongest = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                strongest = std::max(strongest, qAlpha(image.pixel(x, y)));
+        inks.append({kind, strongest});
+    }
+    return inks;
 }
 
 QPoint rowPoint(SalvoSheet &sheet, int row, const std::function<QPoint(const QRect &)> &where)
@@ -172,6 +199,14 @@ TEST(SalvoSheet, GroupsFollowBrowseAndTheController)
                      QStringLiteral("Wide"), QStringLiteral("Tight"), QStringLiteral("[New Preset…]")}));
 
     sheet.setBrowse({SalvoSheet::Browse::Kind::everything, {}});
+    // Footers and empty-group lines are quiet text for reading, in the secondary colour.
+    const int secondary = SystemColors::current(SystemColor::secondaryLabel).alpha();
+    const QList<std::pair<Kind, int>> inks = quietInks(sheet);
+    EXPECT_EQ(
+        std::count_if(inks.begin(), inks.end(), [](const auto &ink) { return ink.first == Kind::footer; }),
+        3);
+    for (const auto &[kind, alpha] : inks)
+        EXPECT_NEAR(alpha, secondary, 3) << (kind == Kind::footer ? "footer" : "empty line");
     EXPECT_EQ(
         shape(sheet.model()).filter(QStringLiteral("# ")),
         (QStringList{QStringLiteral("# Full Router"), QStringLiteral("# Stage"), QStringLiteral("# Booth")}));
