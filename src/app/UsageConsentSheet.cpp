@@ -28,7 +28,7 @@ QWidget *point(const QString &symbol, const QString &text, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     auto *icon = new QLabel(row);
-    vtSymbolPixmap(icon, symbol, 16, SystemColor::tertiaryLabel);
+    vtSymbolPixmap(icon, symbol, 16, SystemColor::secondaryLabel);
     layout->addWidget(icon, 0, Qt::AlignTop);
     layout->addWidget(wrapped(text, row), 1);
     return row;

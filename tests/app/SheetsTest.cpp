@@ -6,6 +6,7 @@
 #include "routelog/ActivityLog.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/SheetPresenter.h"
+#include "ui/design/SymbolIcon.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/VTColor.h"
 #include "ui/design/VTSegment.h"
@@ -262,6 +263,24 @@ TEST_F(AppFixture, ConsentIsAskedAfterTwoSecondsAndFollowsEveryWindow)
     clock.advance(1);
     ASSERT_TRUE(first->consent().sheet().isPresented());
     ASSERT_TRUE(second->consent().sheet().isPresented());
+
+    // Each point's symbol is drawn in the secondary colour beside its sentence.
+    const QDialog *asked = first->consent().sheet().dialog();
+    for (const auto &[symbol, opening] :
+         {std::pair{"checkmark.circle", "How long"}, std::pair{"xmark.circle", "Never router"}}) {
+        const QLabel *sentence = nullptr;
+        for (const QLabel *label : asked->findChildren<QLabel *>())
+            if (label->text().startsWith(QLatin1String(opening)))
+                sentence = label;
+        ASSERT_NE(sentence, nullptr) << opening;
+        const QLabel *icon = sentence->parentWidget()->findChildren<QLabel *>().first();
+        EXPECT_EQ(icon->pixmap().toImage(),
+                  SymbolIcon::pixmap(QLatin1String(symbol), 16,
+                                     SystemColors::current(SystemColor::secondaryLabel),
+                                     icon->devicePixelRatioF())
+                      .toImage())
+            << symbol;
+    }
 
     // Escape keeps it.
     QDialog *sheet = first->consent().sheet().dialog();
