@@ -9,6 +9,7 @@
 #include "drivers/DriverRegistry.h"
 #include "groups/CommandStore.h"
 #include "support/BenchSmoke.h"
+#include "support/BenchTarget.h"
 #include "support/FakeClock.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
@@ -30,11 +31,13 @@
 #include <QTcpServer>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
 // The untimed parts (the engine's intake, the repaint) outweigh the timed update, so every
-// benchmark runs a fixed number of iterations.
+// benchmark runs a fixed number of iterations, and each judges the median of its iterations' timed
+// main-thread CPU.
 
 // A connected controller on fake time, its driver's reports delivered as the driver sends them.
 struct Rig {
@@ -48,6 +51,9 @@ struct Rig {
         DriverRegistry::registerAll();
         Clock::install(&clock);
         controller = std::make_unique<RouterController>(record, nullptr, nullptr, nullptr);
+        // Connected before any panel's, so that it marks the start of the panel's update.
+        QObject::connect(controller.get(), &RouterController::changed,
+                         [this] { updateStart_ = BenchTarget::threadCpuMs(); });
         controller->connect();
         for (int i = 0; i < 40 && !controller->isConnected(); ++i)
             settle();
@@ -63,16 +69,27 @@ struct Rig {
         clock.advance(200);
         QApplication::processEvents();
     }
-    // One report as the driver sends it: the controller takes it in and flushes its buffer (not
-    // timed: the engine's share, and the fake clock's step fires every other timer too); timed is
-    // the panel's update on the controller's `changed`.
-    void report(benchmark::State &state, const RouterDriverEvent &event)
+    // Marks the end of the panel's update: called once the panel exists, so that it runs after the
+    // panel's own handler of `changed`.
+    void timeUpdates()
     {
-        state.PauseTiming();
+        QObject::connect(controller.get(), &RouterController::changed, [this] {
+            updateMs_ = updateMs_.value_or(0) + BenchTarget::threadCpuMs() - updateStart_;
+        });
+    }
+    // One report as the driver sends it: the controller takes it in and flushes its buffer (not
+    // timed: the engine's share, and the fake clock's step fires every other timer too, and
+    // paints); timed is the panel's handling of the controller's `changed`, whose main-thread CPU
+    // milliseconds it returns, also as the iteration's time.
+    double report(benchmark::State &state, const RouterDriverEvent &event)
+    {
+        updateMs_.reset();
         Q_EMIT controller->driver()->event(event);
         clock.advance(DeviceSettingsFlush);
-        state.ResumeTiming();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        if (!updateMs_)
+            state.SkipWithError("the report did not change the panel's controller");
+        state.SetIterationTime(updateMs_.value_or(0) / 1000);
+        return updateMs_.value_or(0);
     }
     // What the update left to the window system (the repaint of what changed), not timed.
     static void paintUntimed(benchmark::State &state)
@@ -82,6 +99,10 @@ struct Rig {
         state.ResumeTiming();
     }
     static constexpr qint64 DeviceSettingsFlush = 100;
+
+private:
+    double updateStart_ = 0;
+    std::optional<double> updateMs_;
 };
 
 RouterConnection simulated(RouterVendor vendor)
@@ -114,16 +135,23 @@ void teranexFullPush(benchmark::State &state)
 {
     Rig rig(simulated(RouterVendor::blackmagicTeranex));
     TeranexView view(*rig.controller);
+    rig.timeUpdates();
     view.resize(1200, 800);
     view.show();
     rig.settle();
     int round = 0;
+    std::vector<double> times;
     for (auto _ : state) {
-        rig.report(state, DriverEvent::ConfigurationChanged{teranexBlocks(++round)});
+        const QMap<QString, QString> blocks = teranexBlocks(++round);
+        times.push_back(rig.report(state, DriverEvent::ConfigurationChanged{blocks}));
         Rig::paintUntimed(state);
     }
+    BenchTarget::atMost(state, BenchTarget::median(times), 2);
 }
-BENCHMARK(teranexFullPush)->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(300));
+BENCHMARK(teranexFullPush)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSmoke::times(300));
 
 // Target: one slider move within 0.3 ms, and no write.
 void teranexSliderMove(benchmark::State &state)
@@ -138,13 +166,19 @@ void teranexSliderMove(benchmark::State &state)
         rig.controller->teranexConfig().string(QStringLiteral("VIDEO PROC AMP"), QStringLiteral("Gain"));
     slider->slider()->setSliderDown(true);
     int position = 0;
+    std::vector<double> times;
     for (auto _ : state) {
+        const double start = BenchTarget::threadCpuMs();
         slider->slider()->setSliderPosition(position++ % 100 - 50);
+        times.push_back(BenchTarget::threadCpuMs() - start);
         Rig::paintUntimed(state);
     }
     const bool unwritten = rig.controller->teranexConfig().string(QStringLiteral("VIDEO PROC AMP"),
                                                                   QStringLiteral("Gain")) == before;
     state.counters["writes"] = unwritten ? 0 : 1;
+    BenchTarget::atMost(state, BenchTarget::median(times), 0.3);
+    if (!unwritten)
+        state.SkipWithError("a slider move while held wrote to the converter");
     slider->slider()->blockSignals(true);
     slider->slider()->setSliderDown(false);
 }
@@ -163,23 +197,29 @@ void customTranscript(benchmark::State &state)
     Rig rig(record);
     CommandStore store;
     CustomDeviceView view(*rig.controller, store);
+    rig.timeUpdates();
     view.resize(1000, 700);
     view.show();
     QStringList lines;
     for (int i = 0; i < 200; ++i)
         lines.append(QStringLiteral("→ PWR ON\\r\\n #%1").arg(i));
     int next = 200;
+    std::vector<double> times;
     for (auto _ : state) {
         lines.removeFirst();
         lines.append((next % 2 ? QStringLiteral("← OK #%1") : QStringLiteral("→ PWR #%1")).arg(next));
         ++next;
-        rig.report(state,
-                   DriverEvent::ConfigurationChanged{
-                       {{QStringLiteral("custom.log"), lines.join(QLatin1Char('\n'))}}});
+        times.push_back(rig.report(state,
+                                   DriverEvent::ConfigurationChanged{
+                                       {{QStringLiteral("custom.log"), lines.join(QLatin1Char('\n'))}}}));
         Rig::paintUntimed(state);
     }
+    BenchTarget::atMost(state, BenchTarget::median(times), 1);
 }
-BENCHMARK(customTranscript)->Unit(benchmark::kMicrosecond)->Iterations(BenchSmoke::times(1000));
+BENCHMARK(customTranscript)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(BenchSmoke::times(1000));
 
 // Target: one route echo on a 16-window unit repaints its tile within 0.5 ms.
 void multiViewRouteEcho(benchmark::State &state)
@@ -193,13 +233,17 @@ void multiViewRouteEcho(benchmark::State &state)
     view.show();
     rig.settle();
     int source = 0;
+    std::vector<double> times;
     for (auto _ : state) {
+        const double start = BenchTarget::threadCpuMs();
         Q_EMIT rig.controller->driver()->event(DriverEvent::RouteChanged{0, 5, ++source % 8});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         view.windowCells().value(5)->repaint();
+        times.push_back(BenchTarget::threadCpuMs() - start);
         Rig::paintUntimed(state);
     }
     state.counters["windows"] = double(view.windowCells().size());
+    BenchTarget::atMost(state, BenchTarget::median(times), 0.5);
 }
 BENCHMARK(multiViewRouteEcho)->Unit(benchmark::kMicrosecond)->Iterations(BenchSmoke::times(1000));
 
@@ -208,13 +252,15 @@ void projectorPollCycle(benchmark::State &state)
 {
     Rig rig(simulated(RouterVendor::pjlinkProjector));
     ProjectorView view(*rig.controller);
+    rig.timeUpdates();
     view.resize(1100, 760);
     view.show();
     rig.settle();
     int round = 0;
+    std::vector<double> times;
     for (auto _ : state) {
         ++round;
-        rig.report(
+        times.push_back(rig.report(
             state,
             DriverEvent::ConfigurationChanged{{
                 {QStringLiteral("pjlink.power"), QStringLiteral("1")},
@@ -223,11 +269,15 @@ void projectorPollCycle(benchmark::State &state)
                 {QStringLiteral("pjlink.errors"),
                  round % 5 ? QStringLiteral("000000") : QStringLiteral("000010")},
                 {QStringLiteral("pjlink.lamps"), QStringLiteral("%1 1").arg(1500 + round % 50)},
-            }});
+            }}));
         Rig::paintUntimed(state);
     }
+    BenchTarget::atMost(state, BenchTarget::median(times), 0.5);
 }
-BENCHMARK(projectorPollCycle)->Unit(benchmark::kMicrosecond)->Iterations(BenchSmoke::times(300));
+BENCHMARK(projectorPollCycle)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(BenchSmoke::times(300));
 
 // A large processor: 64 inputs, 16 outputs, 16 aux destinations, 256 sources and 100 presets.
 QMap<QString, QString> imageProUnit()
@@ -277,6 +327,7 @@ struct ImageProRig {
 
     ImageProRig()
     {
+        rig.timeUpdates();
         Q_EMIT rig.controller->driver()->event(DriverEvent::ConfigurationChanged{imageProUnit()});
         rig.clock.advance(Rig::DeviceSettingsFlush);
         view.resize(1400, 900);
@@ -290,16 +341,22 @@ void imageProPollSweep(benchmark::State &state)
 {
     ImageProRig unit;
     int round = 0;
+    std::vector<double> times;
     for (auto _ : state) {
-        unit.rig.report(state, DriverEvent::ConfigurationChanged{imageProSweep(++round)});
+        const QMap<QString, QString> sweep = imageProSweep(++round);
+        times.push_back(unit.rig.report(state, DriverEvent::ConfigurationChanged{sweep}));
         Rig::paintUntimed(state);
     }
     state.counters["rows"] =
         double(unit.view.inputRows()->rows().size() + unit.view.auxRows()->rows().size() +
                unit.view.presetRows()->rows().size() + unit.view.outputRows()->rows().size());
     state.counters["builds"] = double(unit.view.inputRows()->builds());
+    BenchTarget::atMost(state, BenchTarget::median(times), 3);
 }
-BENCHMARK(imageProPollSweep)->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(300));
+BENCHMARK(imageProPollSweep)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSmoke::times(300));
 
 // Target: opening a source menu (256 sources) within 5 ms.
 void imageProSourceMenu(benchmark::State &state)
@@ -308,14 +365,18 @@ void imageProSourceMenu(benchmark::State &state)
     auto *route =
         unit.view.auxRows()->rows().value(0)->findChild<PillButton *>(QStringLiteral("routeSource"));
     QMenu *menu = route->menu();
+    std::vector<double> times;
     for (auto _ : state) {
+        const double start = BenchTarget::threadCpuMs();
         menu->popup(route->mapToGlobal(QPoint(0, route->height())));
+        times.push_back(BenchTarget::threadCpuMs() - start);
         state.PauseTiming();
         menu->hide();
         QApplication::processEvents();
         state.ResumeTiming();
     }
     state.counters["items"] = double(menu->actions().size());
+    BenchTarget::atMost(state, BenchTarget::median(times), 5);
 }
 BENCHMARK(imageProSourceMenu)->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(200));
 
