@@ -1,7 +1,5 @@
 #include "core/FairPlaces.h"
 
-#include <QHostAddress>
-
 std::expected<FairPlaces::Admission, FairPlaces::Refusal> FairPlaces::admit(quint64 place,
                                                                             const QString &host, qint64 nowMs)
 {
@@ -71,17 +69,4 @@ void FairPlaces::clear()
 {
     places_.clear();
     tookAt_.clear();
-}
-
-std::optional<QString> FairPlaces::hostOf(const QHostAddress &address)
-{
-    if (address.isNull())
-        return std::nullopt;
-    bool isIPv4 = false;
-    const quint32 ipv4 = address.toIPv4Address(&isIPv4);
-    if (isIPv4)
-        return QHostAddress(ipv4).toString();
-    QHostAddress bare(address);
-    bare.setScopeId(QString());
-    return bare.toString();
 }

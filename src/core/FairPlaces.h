@@ -7,8 +7,6 @@
 #include <map>
 #include <optional>
 
-class QHostAddress;
-
 // Who holds the places of a listener that many hosts share, and when a newcomer may take a place
 // from another host. A connection that has sent a complete message within the silence time, or
 // whose request is being answered, is live and keeps its place. One that has sent nothing for that
@@ -42,10 +40,6 @@ public:
     void answering(quint64 place);
     void release(quint64 place);
     void clear();
-
-    // A connection's host as the places count it: dotted IPv4, also for an IPv4-mapped IPv6
-    // address, other IPv6 without its zone; none for a null address.
-    static std::optional<QString> hostOf(const QHostAddress &address);
 
 private:
     struct Place {

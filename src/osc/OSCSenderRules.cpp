@@ -75,15 +75,6 @@ bool OSCSenderRules::isLoopback(const QString &host)
     return !address.isNull() && isLoopback(address);
 }
 
-QString OSCSenderRules::text(const QHostAddress &address)
-{
-    QHostAddress plain = unmapped(address);
-    plain.setScopeId(QString());
-    const QString result = plain.toString();
-    const QString cut = result.section(u'%', 0, 0, QString::SectionSkipEmpty);
-    return cut.isEmpty() ? result : cut;
-}
-
 OSCSenderRules::AllowList OSCSenderRules::AllowList::parse(const QStringList &entries)
 {
     AllowList list;

@@ -13,8 +13,6 @@ namespace OSCSenderRules {
 // "localhost", 127.0.0.0/8, ::1 and IPv4-mapped loopback.
 bool isLoopback(const QHostAddress &address);
 bool isLoopback(const QString &host);
-// Dotted IPv4 for IPv4 and IPv4-mapped addresses, the usual IPv6 text otherwise; no zone.
-QString text(const QHostAddress &address);
 
 // The operator's list of senders allowed in network mode: addresses or address/prefix ranges,
 // written in full (dotted quad, IPv6, CIDR). Empty allows any sender. An entry that is anything

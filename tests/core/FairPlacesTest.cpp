@@ -1,6 +1,7 @@
 // The rule by which the panel proxy and the nearby-copy listeners share their places; the
 // listeners' own tests show it on the wire.
 #include "core/FairPlaces.h"
+#include "core/HostAddressText.h"
 
 #include <QHostAddress>
 #include <gtest/gtest.h>
@@ -103,7 +104,7 @@ TEST(FairPlacesTest, AHostThatKeepsReconnectingTakesOnePlaceAnInterval)
 
 TEST(FairPlacesTest, NamesAHostByItsAddressAlone)
 {
-    EXPECT_EQ(FairPlaces::hostOf(QHostAddress(QStringLiteral("::ffff:10.0.0.7"))), u"10.0.0.7");
-    EXPECT_EQ(FairPlaces::hostOf(QHostAddress(QStringLiteral("fe80::1%eth0"))), u"fe80::1");
-    EXPECT_EQ(FairPlaces::hostOf(QHostAddress()), std::nullopt);
+    EXPECT_EQ(hostAddressText(QHostAddress(QStringLiteral("::ffff:10.0.0.7"))), u"10.0.0.7");
+    EXPECT_EQ(hostAddressText(QHostAddress(QStringLiteral("fe80::1%eth0"))), u"fe80::1");
+    EXPECT_EQ(hostAddressText(QHostAddress()), std::nullopt);
 }

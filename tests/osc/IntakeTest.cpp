@@ -217,8 +217,6 @@ TEST(OSCSenderRulesTest, TellsLoopbackSendersAndAllowedRanges)
         EXPECT_TRUE(isLoopback(QString::fromLatin1(host))) << host;
     for (const char *host : {"10.0.0.1", "::ffff:10.0.0.1", "fe80::1", "local"})
         EXPECT_FALSE(isLoopback(QString::fromLatin1(host))) << host;
-    EXPECT_EQ(text(QHostAddress("::ffff:127.0.0.1")), "127.0.0.1");
-    EXPECT_EQ(text(QHostAddress("fe80::1%lo")), "fe80::1");
 
     const AllowList list = AllowList::parse({"10.1.0.0/16", " 192.168.1.7 "});
     EXPECT_TRUE(list.allows(QHostAddress("10.1.200.3")));

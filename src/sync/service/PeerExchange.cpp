@@ -1,6 +1,7 @@
 #include "sync/service/PeerExchange.h"
 
 #include "core/ClockTimer.h"
+#include "core/HostAddressText.h"
 #include "core/RunDetached.h"
 #include "core/TcpConnect.h"
 #include "registry/Bonjour.h"
@@ -18,19 +19,6 @@ void PeerExchange::send(QByteArray payload, ConnectionEndpoint to, qint64 timeou
                                       std::move(completion));
     exchange->timeout_->start(timeoutMs);
     runDetached(exchange->run(timeoutMs));
-}
-
-std::optional<QString> PeerExchange::addressText(const QHostAddress &address)
-{
-    if (address.isNull())
-        return std::nullopt;
-    bool isV4 = false;
-    const quint32 v4 = address.toIPv4Address(&isV4);
-    if (isV4)
-        return QHostAddress(v4).toString();
-    QString text = address.toString();
-    text.truncate(text.indexOf(QLatin1Char('%')) >= 0 ? text.indexOf(QLatin1Char('%')) : text.size());
-    return text.isEmpty() ? std::nullopt : std::optional(text);
 }
 
 PeerExchange::PeerExchange(QByteArray payload, ConnectionEndpoint to, bool ipv4, AnsweredFrom answeredFrom,
@@ -93,7 +81,7 @@ void PeerExchange::ready(std::unique_ptr<QTcpSocket> socket)
     connect(socket_.get(), &QTcpSocket::disconnected, this, &PeerExchange::ended);
     connect(socket_.get(), &QTcpSocket::errorOccurred, this, &PeerExchange::ended);
     if (answeredFrom_)
-        answeredFrom_(addressText(socket_->peerAddress()));
+        answeredFrom_(hostAddressText(socket_->peerAddress()));
     if (finished_)
         return;
     socket_->write(payload_);

@@ -30,9 +30,6 @@ public:
     static void send(QByteArray payload, ConnectionEndpoint to, qint64 timeoutMs, bool ipv4,
                      AnsweredFrom answeredFrom, Completion completion);
 
-    // An address as a peer is named in the route log: IPv4 dotted, IPv6 without its zone.
-    static std::optional<QString> addressText(const QHostAddress &address);
-
 private:
     PeerExchange(QByteArray payload, ConnectionEndpoint to, bool ipv4, AnsweredFrom answeredFrom,
                  Completion completion);

@@ -6,6 +6,7 @@
 #include "core/Clock.h"
 #include "core/ClockTimer.h"
 #include "core/ConnectionFailure.h"
+#include "core/HostAddressText.h"
 #include "core/NetworkError.h"
 #include "core/Overloaded.h"
 #include "core/ProcessPool.h"
@@ -224,7 +225,7 @@ void PanelProxyWorker::accept(QTcpSocket *panel)
 {
     // The session owns the connection from here on, whatever becomes of the listener.
     panel->setParent(this);
-    const std::optional<QString> address = FairPlaces::hostOf(panel->peerAddress());
+    const std::optional<QString> address = hostAddressText(panel->peerAddress());
     if (!address || (endpoints_.loopbackOnly && *address != u"127.0.0.1")) {
         release(panel, this, true);
         return;
