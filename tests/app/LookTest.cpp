@@ -34,17 +34,6 @@ protected:
         return device;
     }
 
-    void launchWith(const QList<RouterConnection> &devices)
-    {
-        {
-            ConnectionStore writer(storeFolder());
-            writer.setConnections(devices);
-            ASSERT_TRUE(writer.save());
-        }
-        Preferences::settings()->setValue(QStringLiteral("analyticsDisclosureVersion"), 3);
-        launch();
-    }
-
     void inBothThemes(QWidget *root)
     {
         for (const AppTheme theme : lookThemes) {

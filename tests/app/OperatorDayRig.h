@@ -65,6 +65,18 @@ protected:
         runUntil([] { return false; }, LaunchConnector::autoSelectPassMs * LaunchConnector::autoSelectPasses);
     }
 
+    // The application launched on these saved devices, the usage question answered on an earlier day.
+    void launchWith(const QList<RouterConnection> &devices)
+    {
+        {
+            ConnectionStore writer(storeFolder());
+            writer.setConnections(devices);
+            ASSERT_TRUE(writer.save());
+        }
+        Preferences::settings()->setValue(QStringLiteral("analyticsDisclosureVersion"), 3);
+        launch();
+    }
+
     ConnectionStore &store() const { return app->store(); }
 
     bool runUntil(const std::function<bool()> &done, qint64 maxFakeMs = 8000)

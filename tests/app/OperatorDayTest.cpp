@@ -396,13 +396,7 @@ TEST_F(OperatorDayTest, EachKindShowsItsOwnPanelUnderItsModel)
         devices << entry(QString::fromLatin1(kind.name), kind.simulates);
     RouterConnection oldGroup = entry(QStringLiteral("Old rack"));
     oldGroup.vendor = RouterVendor::deckGroup;
-    {
-        ConnectionStore writer(storeFolder());
-        writer.setConnections(devices + QList<RouterConnection>{oldGroup});
-        ASSERT_TRUE(writer.save());
-    }
-    Preferences::settings()->setValue(QStringLiteral("analyticsDisclosureVersion"), 3);
-    launch();
+    launchWith(devices + QList<RouterConnection>{oldGroup});
     // A deck group saved by an older version is no device: its row says so instead of a panel.
     click(oldGroup.id);
     ASSERT_TRUE(runUntil([&] { return panel() && panel()->connectPrompt(); }));

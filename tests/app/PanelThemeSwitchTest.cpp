@@ -130,14 +130,8 @@ protected:
         kind.simDestinationCount = 12;
         other.name = QStringLiteral("Another router");
         other.vendor = RouterVendor::simulator;
-        {
-            ConnectionStore writer(storeFolder());
-            writer.setConnections({kind, other});
-            ASSERT_TRUE(writer.save());
-        }
-        Preferences::settings()->setValue(QStringLiteral("analyticsDisclosureVersion"), 3);
         ThemeManager::shared().setTheme(AppTheme::light);
-        launch();
+        launchWith({kind, other});
     }
 
     QWidget *kindPanel() const { return panel()->panel() ? panel()->panel() : panel(); }

@@ -85,13 +85,7 @@ protected:
     void open(const QList<RouterConnection> &devices)
     {
         ThemeManager::shared().setTheme(AppTheme::light);
-        {
-            ConnectionStore writer(storeFolder());
-            writer.setConnections(devices);
-            ASSERT_TRUE(writer.save());
-        }
-        Preferences::settings()->setValue(QStringLiteral("analyticsDisclosureVersion"), 3);
-        launch();
+        launchWith(devices);
     }
 
     void switchTo(AppTheme theme)

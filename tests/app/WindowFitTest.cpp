@@ -110,13 +110,7 @@ protected:
         QList<RouterConnection> devices{simulated(name)};
         if (GetParam().group)
             devices << simulated(name + QStringLiteral(" B"));
-        {
-            ConnectionStore writer(storeFolder());
-            writer.setConnections(devices);
-            ASSERT_TRUE(writer.save());
-        }
-        Preferences::settings()->setValue(QStringLiteral("analyticsDisclosureVersion"), 3);
-        launch();
+        launchWith(devices);
         if (GetParam().group) {
             sidebar().newGroup(devices.first(), {devices.last()});
             settle();
@@ -286,13 +280,7 @@ TEST_F(OperatorDayRig, SheetSegmentsAndIndicatorsStandOutInBothThemes)
     deck.name = QStringLiteral("Contrast deck");
     deck.vendor = RouterVendor::simulator;
     deck.simulates = RouterVendor::blackmagicHyperDeck;
-    {
-        ConnectionStore writer(storeFolder());
-        writer.setConnections({deck});
-        ASSERT_TRUE(writer.save());
-    }
-    Preferences::settings()->setValue(QStringLiteral("analyticsDisclosureVersion"), 3);
-    launch();
+    launchWith({deck});
     click(deck.id);
     ASSERT_TRUE(runUntil([&] { return panel() && panel()->controller().isConnected(); }));
     auto *erase = new HyperDeckEraseSheet(
@@ -360,13 +348,7 @@ protected:
             device.simSourceCount = 14;
             device.simDestinationCount = 12;
         }
-        {
-            ConnectionStore writer(storeFolder());
-            writer.setConnections({device});
-            ASSERT_TRUE(writer.save());
-        }
-        Preferences::settings()->setValue(QStringLiteral("analyticsDisclosureVersion"), 3);
-        launch();
+        launchWith({device});
         click(device.id);
         ASSERT_TRUE(runUntil([&] {
             return panel() && panel()->controller().isConnected() &&

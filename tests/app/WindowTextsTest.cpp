@@ -44,13 +44,7 @@ protected:
         device.simulates = simulates;
         device.simSourceCount = 14;
         device.simDestinationCount = 12;
-        {
-            ConnectionStore writer(storeFolder());
-            writer.setConnections({device});
-            ASSERT_TRUE(writer.save());
-        }
-        Preferences::settings()->setValue(QStringLiteral("analyticsDisclosureVersion"), 3);
-        launch();
+        launchWith({device});
         click(device.id);
         ASSERT_TRUE(runUntil([&] { return panel() && panel()->controller().isConnected(); }));
         settle();
