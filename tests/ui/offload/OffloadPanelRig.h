@@ -3,6 +3,7 @@
 #include "control/RouterController.h"
 #include "core/Clock.h"
 #include "drivers/DriverRegistry.h"
+#include "offload/TransferEngine.h"
 #include "registry/ConnectionStore.h"
 #include "support/FakeClock.h"
 #include "ui/design/Font.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +47,11 @@ struct OffloadPanelRig : ::testing::Test {
     {
         view.reset();
         store.reset();
+        // Work the engines started on their pools ends before the test's folders and clock go, so
+        // none of it writes into a removed folder or reads a clock no longer there.
+        for (QThreadPool *pool :
+             {&TransferEngine::utilityPool(), &TransferEngine::userPool(), &TransferEngine::listingPool()})
+            pool->waitForDone();
         Clock::install(nullptr);
         useScheme(AppTheme::light);
     }
