@@ -7,8 +7,8 @@
 #include <QString>
 #include <QStringList>
 
-// The source files of every view and of the application shell, read for the rules that hold in
-// all of them.
+// The source files of every view and of the application shell (their .cpp files unless other
+// name patterns are given), read for the rules that hold in all of them.
 namespace ViewSources {
 
 struct File {
@@ -22,13 +22,12 @@ struct File {
     }
 };
 
-inline QList<File> views()
+inline QList<File> views(const QStringList &patterns = {QStringLiteral("*.cpp")})
 {
     QList<File> files;
     const QDir root(QStringLiteral(VANTREL_SOURCE_DIR));
     for (const QString &folder : {QStringLiteral("src/ui"), QStringLiteral("src/app")}) {
-        QDirIterator it(root.filePath(folder), {QStringLiteral("*.cpp")}, QDir::Files,
-                        QDirIterator::Subdirectories);
+        QDirIterator it(root.filePath(folder), patterns, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile file(it.next());
             if (file.open(QIODevice::ReadOnly))
