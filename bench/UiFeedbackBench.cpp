@@ -6,6 +6,7 @@
 #include "diagnostics/Redactor.h"
 #include "reports/ReportUploader.h"
 #include "support/BenchSmoke.h"
+#include "support/BenchTarget.h"
 #include "ui/feedback/AnnotationRenderer.h"
 #include "ui/feedback/FeedbackDraft.h"
 #include "ui/feedback/ReportImages.h"
@@ -17,7 +18,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
+
 namespace {
+
+// The whole process's CPU time, in milliseconds: the encodings run on several threads.
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 QImage noise(int width, int height)
 {
@@ -35,8 +46,13 @@ QImage noise(int width, int height)
 void pictureBudgetLoop(benchmark::State &state)
 {
     const QImage picture = noise(2560, 1600);
-    for (auto _ : state)
+    std::vector<double> times;
+    for (auto _ : state) {
+        const double start = processCpuMs();
         benchmark::DoNotOptimize(ReportImages::encode(picture, 1));
+        times.push_back(processCpuMs() - start);
+    }
+    BenchTarget::atMost(state, BenchTarget::median(times), 1500);
 }
 BENCHMARK(pictureBudgetLoop)
     ->Unit(benchmark::kMillisecond)
@@ -59,10 +75,12 @@ void fingerprintAndMultipart(benchmark::State &state)
     parts.append({QStringLiteral("diagnostics"), QStringLiteral("diagnostics.json"),
                   QStringLiteral("application/json"), QByteArray(400'000, '{')});
     const Redactor redactor;
+    const double start = BenchTarget::threadCpuMs();
     for (auto _ : state) {
         const QByteArray report = document.encoded(redactor);
         benchmark::DoNotOptimize(ReportUploader::multipart(QStringLiteral("VANTREL-X"), report, parts));
     }
+    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 40);
 }
 BENCHMARK(fingerprintAndMultipart)->Unit(benchmark::kMillisecond);
 
@@ -76,16 +94,21 @@ void addLargePictureFile(benchmark::State &state)
         file.write(QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x10\0\0\0\x10\0\x08\x02\0\0\0", 33));
         file.resize(40'000'000);
     }
+    std::vector<double> times;
     for (auto _ : state) {
         state.PauseTiming();
         FeedbackDraft draft(ReportKind::bug, ReportContext::menu(), nullptr);
         state.ResumeTiming();
+        // The main thread's share: the call, then taking in what the worker prepared.
+        const double start = BenchTarget::threadCpuMs();
         draft.addFile(path);
         state.PauseTiming();
         while (draft.preparing() > 0)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        times.push_back(BenchTarget::threadCpuMs() - start);
         state.ResumeTiming();
     }
+    BenchTarget::atMost(state, BenchTarget::median(times), 30);
 }
 BENCHMARK(addLargePictureFile)->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(5));
 
@@ -111,8 +134,10 @@ void renderMarksWithOneBlur(benchmark::State &state)
         make(Annotation::Tool::rectangle, {0.55, 0.2}, {0.9, 0.4}),
         make(Annotation::Tool::text, {0.6, 0.8}, {}, QStringLiteral("This button stays grey")),
     };
+    const double start = BenchTarget::threadCpuMs();
     for (auto _ : state)
         benchmark::DoNotOptimize(AnnotationRenderer::render(picture, marks));
+    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 150);
 }
 BENCHMARK(renderMarksWithOneBlur)->Unit(benchmark::kMillisecond);
 
