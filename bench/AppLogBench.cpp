@@ -3,6 +3,7 @@
 // and the hand-over: the median of one call is expected to stay at or below 5 µs.
 #include "core/AppLog.h"
 #include "support/BenchSmoke.h"
+#include "support/BenchTarget.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <latch>
 #include <memory>
 #include <vector>
 
@@ -18,6 +20,9 @@ namespace {
 
 std::unique_ptr<QTemporaryDir> folder;
 std::unique_ptr<AppLog> journal;
+// Every thread's call costs, judged together once all have handed theirs in.
+std::vector<std::vector<qint64>> threadCosts;
+std::unique_ptr<std::latch> handedIn;
 
 // Stands in for a system log that does not block the caller: the console would measure the
 // terminal, not the log.
@@ -31,6 +36,8 @@ void openJournal(const benchmark::State &state)
     QLoggingCategory::setFilterRules(state.range(0) ? QString() : QStringLiteral("vantrel.*=false"));
     folder = std::make_unique<QTemporaryDir>();
     journal = std::make_unique<AppLog>(folder->filePath(QStringLiteral("diagnostic-log.jsonl")));
+    threadCosts.assign(std::size_t(state.threads()), {});
+    handedIn = std::make_unique<std::latch>(state.threads());
 }
 
 void closeJournal(const benchmark::State &)
@@ -63,6 +70,15 @@ void logFromEightThreads(benchmark::State &state)
         benchmark::Counter(double(percentile(costs, 0.5)), benchmark::Counter::kAvgThreads);
     state.counters["p99_ns"] =
         benchmark::Counter(double(percentile(costs, 0.99)), benchmark::Counter::kAvgThreads);
+    threadCosts[std::size_t(state.thread_index())] = std::move(costs);
+    handedIn->arrive_and_wait();
+    // One thread judges the median call of all, in microseconds.
+    if (state.thread_index() == 0) {
+        std::vector<double> all;
+        for (const std::vector<qint64> &thread : threadCosts)
+            all.insert(all.end(), thread.begin(), thread.end());
+        BenchTarget::atMost(state, BenchTarget::median(std::move(all)) / 1000, 5);
+    }
 }
 
 } // namespace
