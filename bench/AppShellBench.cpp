@@ -9,6 +9,7 @@
 #include "core/UndoManager.h"
 #include "registry/ConnectionStore.h"
 #include "routelog/ActivityLog.h"
+#include "support/BenchSmoke.h"
 #include "support/BenchTarget.h"
 #include "support/MemorySecretStore.h"
 #include "ui/design/SymbolIcon.h"
@@ -59,20 +60,26 @@ static void StartUpToFirstPaintedWindow500Devices(benchmark::State &state)
     Preferences::settings()->setValue(QStringLiteral("autoConnectOnLaunch"), false);
     QTemporaryDir folder;
     seedDevices(folder.path(), 500);
+    std::vector<double> times;
     for (auto _ : state) {
+        const double start = BenchTarget::threadCpuMs();
         VantrelApp app(folder.path(), std::make_unique<IdleUpdater>());
         MainWindow *window = app.newWindow();
         window->show();
         window->repaint();
         benchmark::DoNotOptimize(window->grab());
+        times.push_back(BenchTarget::threadCpuMs() - start);
         state.PauseTiming();
         delete window;
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
     SecretStore::install(nullptr);
+    BenchTarget::atMost(state, BenchTarget::median(times), 250);
 }
-BENCHMARK(StartUpToFirstPaintedWindow500Devices)->Unit(benchmark::kMillisecond);
+BENCHMARK(StartUpToFirstPaintedWindow500Devices)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSmoke::times(15));
 
 static void ActivitySheetRefresh1000Entries(benchmark::State &state)
 {
