@@ -10,6 +10,7 @@
 #include "diagnostics/CrashReporter.h"
 #include "diagnostics/CrashStore.h"
 #include "support/BenchSmoke.h"
+#include "support/BenchTarget.h"
 #include "ui/feedback/AnnotationEditorView.h"
 #include "ui/feedback/CrashReviewSheet.h"
 #include "ui/feedback/DiagnosticsReviewView.h"
@@ -60,6 +61,7 @@ void keystrokeInDetails(benchmark::State &state)
     QApplication::processEvents();
     NoteEditor *details = view.findChildren<NoteEditor *>().first();
     details->setFocus();
+    const double start = BenchTarget::threadCpuMs();
     for (auto _ : state) {
         QTest::keyClick(details, Qt::Key_A);
         if (state.range(0) == 0)
@@ -67,6 +69,9 @@ void keystrokeInDetails(benchmark::State &state)
         else
             QCoreApplication::sendPostedEvents(); // what the keystroke asked for: its layouts and paints
     }
+    // The target is the keystroke's own cost; the worst case is shown beside it.
+    if (state.range(0) == 1)
+        BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 2);
 }
 BENCHMARK(keystrokeInDetails)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -75,22 +80,27 @@ void toggleSection(benchmark::State &state)
     auto draft = collectedDraft();
     const QString id = draft->diagnostics()->sections.value(0).id;
     bool on = false;
-    double worker = 0;
+    std::vector<double> mainThread;
+    std::vector<double> sizeReady;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
+        const double start = BenchTarget::threadCpuMs();
         draft->setSectionIncluded(id, on);
+        mainThread.push_back(BenchTarget::threadCpuMs() - start);
         state.PauseTiming();
         if (!QTest::qWaitFor([&] { return draft->sentDiagnostics().has_value(); }, 5000)) {
             state.ResumeTiming();
             state.SkipWithError("the diagnostics were not written again");
             break;
         }
-        worker = std::max(worker, double(timer.nsecsElapsed()) / 1e6);
+        sizeReady.push_back(double(timer.nsecsElapsed()) / 1e6);
         on = !on;
         state.ResumeTiming();
     }
-    state.counters["sizeReadyMs"] = worker;
+    BenchTarget::atMost(state, BenchTarget::median(mainThread), 2);
+    // A wait for the worker's result: wall time.
+    BenchTarget::atMost(state, BenchTarget::median(sizeReady), 60, "sizeReady");
 }
 BENCHMARK(toggleSection)->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(20));
 
@@ -103,10 +113,13 @@ void openFeedbackWindow(benchmark::State &state)
     QApplication::setActiveWindow(&main);
     if (!QTest::qWaitForWindowExposed(&main))
         qFatal("The window was not shown.");
+    std::vector<double> times;
     for (auto _ : state) {
+        const double start = BenchTarget::threadCpuMs();
         FeedbackCenter::shared().prepare(ReportKind::bug, ReportContext::menu());
         FeedbackWindowRoot::open();
         FeedbackWindowRoot::shared().repaint();
+        times.push_back(BenchTarget::threadCpuMs() - start);
         state.PauseTiming();
         FeedbackWindowRoot::shared().close();
         FeedbackCenter::shared().discard();
@@ -114,6 +127,7 @@ void openFeedbackWindow(benchmark::State &state)
         QApplication::processEvents();
         state.ResumeTiming();
     }
+    BenchTarget::atMost(state, BenchTarget::median(times), 80);
 }
 BENCHMARK(openFeedbackWindow)->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(10));
 
@@ -137,6 +151,7 @@ void markUpDragFrame(benchmark::State &state)
     const QRectF r = canvas.pictureRect();
     QTest::mousePress(&canvas, Qt::LeftButton, {}, r.center().toPoint());
     int step = 0;
+    const double start = BenchTarget::threadCpuMs();
     for (auto _ : state) {
         const QPoint at = (r.center() + QPointF(step % 200, step % 100)).toPoint();
         ++step;
@@ -144,6 +159,7 @@ void markUpDragFrame(benchmark::State &state)
         QApplication::sendEvent(&canvas, &move);
         canvas.repaint();
     }
+    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 4);
 }
 BENCHMARK(markUpDragFrame)->Unit(benchmark::kMillisecond);
 
@@ -160,39 +176,50 @@ void markUpCommit(benchmark::State &state)
     const QRectF r = canvas.pictureRect();
     // The sheet as the operator first sees it: open, with its picture drawn.
     (void)QTest::qWaitFor([&] { return editor.flattened().has_value(); }, 10000);
-    double rendered = 0;
+    std::vector<double> mainThread;
+    std::vector<double> rendered;
     for (auto _ : state) {
         QSignalSpy redrawn(&editor, &AnnotationEditorView::redrawn);
         QElapsedTimer timer;
         timer.start();
+        double start = BenchTarget::threadCpuMs();
         QTest::mousePress(&canvas, Qt::LeftButton, {}, r.center().toPoint());
         const QPoint to = (r.center() + QPointF(120, 80)).toPoint();
         QMouseEvent move(QEvent::MouseMove, to, canvas.mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
         QApplication::sendEvent(&canvas, &move);
         QTest::mouseRelease(&canvas, Qt::LeftButton, {}, to);
+        double spent = BenchTarget::threadCpuMs() - start;
         state.PauseTiming();
         // The rendering may already be back (a wait would then miss it).
         (void)QTest::qWaitFor([&] { return redrawn.count() > 0; }, 10000);
-        rendered = std::max(rendered, double(timer.nsecsElapsed()) / 1e6);
+        rendered.push_back(double(timer.nsecsElapsed()) / 1e6);
         state.ResumeTiming();
         // The main thread's part when the rendering arrives: one paint, no scaling.
+        start = BenchTarget::threadCpuMs();
         canvas.repaint();
+        mainThread.push_back(spent + BenchTarget::threadCpuMs() - start);
     }
-    state.counters["renderedMs"] = rendered;
+    BenchTarget::atMost(state, BenchTarget::median(mainThread), 5);
+    // A wait for the worker's rendering: wall time.
+    BenchTarget::atMost(state, BenchTarget::median(rendered), 150, "rendered");
 }
 BENCHMARK(markUpCommit)->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(5));
 
 void reviewFirstPaint(benchmark::State &state)
 {
     auto draft = collectedDraft();
+    std::vector<double> times;
     for (auto _ : state) {
+        const double start = BenchTarget::threadCpuMs();
         DiagnosticsReviewView review(*draft);
         review.show();
         review.repaint();
+        times.push_back(BenchTarget::threadCpuMs() - start);
         state.PauseTiming();
         review.hide();
         state.ResumeTiming();
     }
+    BenchTarget::atMost(state, BenchTarget::median(times), 40);
 }
 BENCHMARK(reviewFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(10));
 
@@ -212,11 +239,15 @@ void crashPreview(benchmark::State &state)
             record.threads.append(CrashThread{});
         reporter.add(record);
     }
+    std::vector<double> times;
     for (auto _ : state) {
+        const double start = BenchTarget::threadCpuMs();
         CrashReviewSheet sheet(reporter);
         sheet.show();
         sheet.repaint();
+        times.push_back(BenchTarget::threadCpuMs() - start);
     }
+    BenchTarget::atMost(state, BenchTarget::median(times), 30);
 }
 BENCHMARK(crashPreview)->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(10));
 
