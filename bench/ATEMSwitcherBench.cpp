@@ -249,8 +249,10 @@ ATEMReliableChannel channelWith(int count, qint64 sentAt)
 void channelTickNothingDue(benchmark::State &run)
 {
     ATEMReliableChannel channel = channelWith(500, 0);
+    const double start = BenchTarget::threadCpuMs();
     for (auto _ : run)
         benchmark::DoNotOptimize(channel.due(50));
+    BenchTarget::atMost(run, BenchTarget::meanCpuMs(run, start), 0.01);
 }
 BENCHMARK(channelTickNothingDue)->Unit(benchmark::kMicrosecond);
 
@@ -259,8 +261,11 @@ void channelTickAllDue(benchmark::State &run)
 {
     ATEMReliableChannel channel = channelWith(500, 0);
     qint64 now = 100;
+    std::vector<double> times;
     for (auto _ : run) {
+        const double start = BenchTarget::threadCpuMs();
         benchmark::DoNotOptimize(channel.due(now));
+        times.push_back(BenchTarget::threadCpuMs() - start);
         now += ATEMReliableChannel::resendIntervalMs;
         if (now >= ATEMReliableChannel::dropAgeMs) {
             run.PauseTiming();
@@ -269,6 +274,8 @@ void channelTickAllDue(benchmark::State &run)
             run.ResumeTiming();
         }
     }
+    // Each tick timed alone, as the refills between them are not part of it.
+    BenchTarget::atMost(run, BenchTarget::median(times), 0.01);
 }
 BENCHMARK(channelTickAllDue)->Unit(benchmark::kMicrosecond);
 
