@@ -150,6 +150,7 @@ void insertBurst(benchmark::State &state)
     constexpr int burst = 50;
     FullLog log;
     auto sheet = shownSheet(*log.controller);
+    const double start = BenchTarget::threadCpuMs();
     for (auto _ : state) {
         // Reported together, as one read from the router brings them: no time passes between them.
         for (int i = 0; i < burst; ++i)
@@ -161,6 +162,7 @@ void insertBurst(benchmark::State &state)
     state.counters["perRow"] = benchmark::Counter(double(state.iterations()) * burst,
                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["rebuilds"] = double(sheet->rebuilds());
+    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start) / burst, 3);
 }
 BENCHMARK(insertBurst)->Unit(benchmark::kMillisecond);
 
