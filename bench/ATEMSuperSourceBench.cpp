@@ -20,19 +20,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
 #include <map>
 #include <set>
 #include <vector>
 
 namespace {
-
-double threadCpuUs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
-}
 
 // This side's packets as the switcher received them, first sends only.
 qsizetype firstSends(const ATEMSwitcherFixture &device)
@@ -85,15 +77,15 @@ void setBoxAt120HzFor10s(benchmark::State &run)
             box.y = (i * 7) % 1800 - 900;
             const QString document =
                 SuperSourceNumbers::compact(SuperSourceBoxWrite{0, i % 4, box, 12}.toJson());
-            const double begin = threadCpuUs();
+            const double begin = BenchTarget::threadCpuUs();
             clock.advance(due - clock.monotonicMs());
             (void)driver.setConfiguration({{QStringLiteral("ssrc.setbox"), document}});
-            cpu += threadCpuUs() - begin;
+            cpu += BenchTarget::threadCpuUs() - begin;
             drain(device, driver);
         }
-        const double begin = threadCpuUs();
+        const double begin = BenchTarget::threadCpuUs();
         clock.advance(200);
-        cpu += threadCpuUs() - begin;
+        cpu += BenchTarget::threadCpuUs() - begin;
         drain(device, driver);
         // A packet group: the packets that left at one instant.
         std::map<qint64, std::set<qint64>> groupsPerSecond;
@@ -162,10 +154,10 @@ void thousandBoxReportsInOneSecond(benchmark::State &run)
             reports.append(boxReport(i % 4, i));
         double cpu = 0;
         for (int i = 0; i < 1000; ++i) {
-            const double begin = threadCpuUs();
+            const double begin = BenchTarget::threadCpuUs();
             session.ingest(reports[i]);
             clock.advance(1);
-            cpu += threadCpuUs() - begin;
+            cpu += BenchTarget::threadCpuUs() - begin;
         }
         clock.advance(100);
         const auto inTheSecond = std::count_if(published.begin(), published.end(),

@@ -10,7 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <utility>
 
 namespace {
@@ -18,13 +17,6 @@ namespace {
 constexpr int inputCount = 80;
 constexpr int mixEffects = 4;
 constexpr int datagramCount = 25;
-
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 QByteArray block(const char *name, int size, std::initializer_list<std::pair<int, int>> bytes = {})
 {
@@ -146,10 +138,10 @@ void initialDumpToConnected(benchmark::State &run)
     std::vector<double> times;
     for (auto _ : run) {
         Measured measured;
-        const double start = threadCpuMs();
+        const double start = BenchTarget::threadCpuMs();
         for (const QByteArray &datagram : datagrams)
             measured.session.ingest(datagram);
-        const double spent = threadCpuMs() - start;
+        const double spent = BenchTarget::threadCpuMs() - start;
         run.SetIterationTime(spent / 1000);
         times.push_back(spent);
         if (!measured.connected)

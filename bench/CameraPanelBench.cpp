@@ -22,17 +22,9 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <ctime>
 #include <vector>
 
 namespace {
-
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 const QString threeChallenges =
     "Basic realm=\"RC-IP1000\", Digest realm=\"RC-IP1000\", qop=\"auth-int\", nonce=\"5f8a2b9c:0e1d\", "
@@ -42,7 +34,7 @@ const QString threeChallenges =
 
 void BM_DigestParseAndAnswer(benchmark::State &state)
 {
-    const double start = threadCpuMs();
+    const double start = BenchTarget::threadCpuMs();
     for (auto _ : state) {
         std::optional<DigestChallenge> challenge = DigestChallenge::firstSupported(threeChallenges);
         benchmark::DoNotOptimize(
@@ -105,10 +97,10 @@ double plainCyclesMs(quint16 port, int cycles)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     };
     cycle();
-    const double start = threadCpuMs();
+    const double start = BenchTarget::threadCpuMs();
     for (int i = 0; i < cycles; ++i)
         cycle();
-    return (threadCpuMs() - start) / cycles;
+    return (BenchTarget::threadCpuMs() - start) / cycles;
 }
 
 void BM_PanasonicPollCycleMainThreadCpu(benchmark::State &state)
@@ -133,10 +125,10 @@ void BM_PanasonicPollCycleMainThreadCpu(benchmark::State &state)
                 QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         };
         pump(2); // the connect and the first poll
-        const double start = threadCpuMs();
+        const double start = BenchTarget::threadCpuMs();
         constexpr int cycles = 40;
         pump(cycles);
-        const double driverMs = (threadCpuMs() - start) / cycles;
+        const double driverMs = (BenchTarget::threadCpuMs() - start) / cycles;
         state.SetIterationTime(driverMs / 1e3);
         driver.disconnect();
         times.push_back(driverMs / plainCyclesMs(panel.port, cycles));

@@ -87,10 +87,10 @@ void BM_RigOf32Connects(benchmark::State &state)
         QObject::connect(&driver, &RouterDriver::event, [&connected](const RouterDriverEvent &event) {
             connected = connected || std::holds_alternative<DriverEvent::Connected>(event);
         });
-        const double start = ConnectBench::threadCpuMs();
+        const double start = BenchTarget::threadCpuMs();
         driver.connect();
         ConnectBench::waitUntil([&] { return connected; });
-        const double spent = ConnectBench::threadCpuMs() - start;
+        const double spent = BenchTarget::threadCpuMs() - start;
         // The first round also pays for what a process does once (resolver, socket set-up).
         if (firstMs < 0)
             firstMs = spent;

@@ -20,18 +20,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <memory>
 #include <vector>
 
 namespace {
-
-double threadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
 
 Salvo wholeRouterSalvo(int destinations, int shift)
 {
@@ -90,12 +82,12 @@ void BM_SalvoFiredAndEchoed(benchmark::State &state)
     std::vector<double> times;
     for (auto _ : state) {
         const Salvo &salvo = salvos[round++ % 2];
-        const double start = threadSeconds();
+        const double start = BenchTarget::threadCpuSeconds();
         router.controller->fireSalvo(salvo);
         router.clock.advance(120);
         QCoreApplication::processEvents();
-        state.SetIterationTime(threadSeconds() - start);
-        times.push_back((threadSeconds() - start) * 1e3);
+        state.SetIterationTime(BenchTarget::threadCpuSeconds() - start);
+        times.push_back((BenchTarget::threadCpuSeconds() - start) * 1e3);
         router.settle();
     }
     if (!router.confirmed())
@@ -119,10 +111,10 @@ void BM_RouteChangeBurst(benchmark::State &state)
         QCoreApplication::processEvents();
         notifications = 0;
         // The simulator answers with all 10,000 route changes in one turn.
-        const double start = threadSeconds();
+        const double start = BenchTarget::threadCpuSeconds();
         router.clock.advance(120);
         QCoreApplication::processEvents();
-        state.SetIterationTime(threadSeconds() - start);
+        state.SetIterationTime(BenchTarget::threadCpuSeconds() - start);
         worst = std::max(worst, notifications);
         router.settle();
     }

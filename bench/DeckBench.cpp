@@ -24,17 +24,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
 #include <memory>
 
 namespace {
-
-double threadMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 // A HyperDeck session without its socket: the bytes go straight to the parser, which reports to
 // the controller as the session does, from the event loop.
@@ -118,10 +110,10 @@ void BM_DisplayTimecodeNotification(benchmark::State &state)
         ++frame;
         const QByteArray bytes =
             "513 display timecode:\r\ndisplay timecode: " + timecode.toLatin1() + "\r\n\r\n";
-        const double start = threadMs();
+        const double start = BenchTarget::threadCpuMs();
         fed.deck->ingest(bytes);
         fed.settle();
-        const double spent = threadMs() - start;
+        const double spent = BenchTarget::threadCpuMs() - start;
         state.SetIterationTime(spent / 1000);
         times.push_back(spent);
         merged = merged &&
@@ -139,11 +131,11 @@ void BM_ClipListAnswer(benchmark::State &state)
     const QByteArray answer = clipList(5000);
     std::vector<double> times;
     for (auto _ : state) {
-        const double start = threadMs();
+        const double start = BenchTarget::threadCpuMs();
         for (qsizetype at = 0; at < answer.size(); at += 65536)
             fed.deck->ingest(answer.mid(at, 65536));
         fed.settle();
-        const double spent = threadMs() - start;
+        const double spent = BenchTarget::threadCpuMs() - start;
         state.SetIterationTime(spent / 1000);
         times.push_back(spent);
     }
@@ -168,18 +160,18 @@ void BM_DemoTick(benchmark::State &state)
     controller->setDeviceSetting(QStringLiteral("command"), QStringLiteral("play"));
     QCoreApplication::processEvents();
     // Whole rounds of five ticks, so that every round holds two of the controller's merges.
-    const double start = threadMs();
+    const double start = BenchTarget::threadCpuMs();
     qint64 ticks = 0;
     for (auto _ : state) {
-        const double round = threadMs();
+        const double round = BenchTarget::threadCpuMs();
         for (int i = 0; i < 5; ++i) {
             clock.advance(40);
             QCoreApplication::processEvents();
         }
         ticks += 5;
-        state.SetIterationTime((threadMs() - round) / 1000 / 5);
+        state.SetIterationTime((BenchTarget::threadCpuMs() - round) / 1000 / 5);
     }
-    const double perTick = (threadMs() - start) / double(std::max<qint64>(ticks, 1));
+    const double perTick = (BenchTarget::threadCpuMs() - start) / double(std::max<qint64>(ticks, 1));
     if (controller->readout()->raw().value(QStringLiteral("transport.timeline")).isEmpty())
         state.SkipWithError("the controller did not follow the demo's play head");
     // A mean over every tick of the run, thousands of them.
@@ -210,16 +202,16 @@ void BM_KiProDescriptors(benchmark::State &state)
     std::vector<double> times;
     std::vector<double> parses;
     for (auto _ : state) {
-        const double start = threadMs();
+        const double start = BenchTarget::threadCpuMs();
         const auto found = KiProConfig::descriptors(document);
-        const double spent = threadMs() - start;
+        const double spent = BenchTarget::threadCpuMs() - start;
         state.SetIterationTime(spent / 1000);
         times.push_back(spent);
         if (!found || found->size() != 3000)
             state.SkipWithError("not every descriptor was read");
-        const double parseStart = threadMs();
+        const double parseStart = BenchTarget::threadCpuMs();
         benchmark::DoNotOptimize(QJsonDocument::fromJson(document).isObject());
-        parses.push_back(threadMs() - parseStart);
+        parses.push_back(BenchTarget::threadCpuMs() - parseStart);
     }
     state.counters["bytes"] = double(document.size());
     state.counters["median_ms"] = BenchTarget::median(times);

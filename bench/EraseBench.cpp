@@ -21,20 +21,12 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
-#include <ctime>
 #include <memory>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
-
-double threadMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 class QuietOffload final : public RouterDriver {
 public:
@@ -124,9 +116,9 @@ void BM_DeckSealRedraw(benchmark::State &state)
     room.readAll();
     std::vector<double> times;
     for (auto _ : state) {
-        const double start = threadMs();
+        const double start = BenchTarget::threadCpuMs();
         benchmark::DoNotOptimize(room.readAll());
-        times.push_back(threadMs() - start);
+        times.push_back(BenchTarget::threadCpuMs() - start);
     }
     BenchTarget::atMost(state, BenchTarget::median(times), 1.0);
     state.counters["decodes"] = double(DeckSeal::Decoded::shared().decodes());
@@ -150,9 +142,9 @@ void BM_DeckSealOneDeckChanged(benchmark::State &state)
         room.offload->say(DriverEvent::ConfigurationChanged{{{key, clipRows(2000, ++salt)}}});
         room.clock.advance(RouterController::configFlushMs);
         state.ResumeTiming();
-        const double start = threadMs();
+        const double start = BenchTarget::threadCpuMs();
         benchmark::DoNotOptimize(room.readAll());
-        times.push_back(threadMs() - start);
+        times.push_back(BenchTarget::threadCpuMs() - start);
     }
     BenchTarget::atMost(state, BenchTarget::median(times), 4.0);
 }
@@ -182,9 +174,9 @@ void BM_FormatterReadsPastNotifications(benchmark::State &state)
         for (qsizetype sent = 0; sent < reply.size();)
             sent += ::send(deck, reply.constData() + sent, size_t(reply.size() - sent), MSG_NOSIGNAL);
         state.ResumeTiming();
-        const double start = threadMs();
+        const double start = BenchTarget::threadCpuMs();
         const QString answer = (*session)->ask(QStringLiteral("ping"), 4);
-        times.push_back(threadMs() - start);
+        times.push_back(BenchTarget::threadCpuMs() - start);
         if (answer != u"200 ok\r\n")
             state.SkipWithError("the answer was not found behind the notifications");
         char drain[4096];

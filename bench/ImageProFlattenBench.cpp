@@ -41,12 +41,12 @@ void measure(benchmark::State &state, std::optional<double> budgetMs, bool parse
         QJsonDocument::fromJson(body).object().value("result").toObject().value("response");
     std::vector<double> cpuMsEach;
     for (auto _ : state) {
-        const double start = ConnectBench::threadCpuMs();
+        const double start = BenchTarget::threadCpuMs();
         const QJsonValue input = parse
             ? QJsonDocument::fromJson(body).object().value("result").toObject().value("response")
             : response;
         const ImageProConfig::Map map = ImageProConfig::flattenInputs(input);
-        const double cpuMs = ConnectBench::threadCpuMs() - start;
+        const double cpuMs = BenchTarget::threadCpuMs() - start;
         state.SetIterationTime(cpuMs / 1e3);
         cpuMsEach.push_back(cpuMs);
         if (map.size() != 4001) {

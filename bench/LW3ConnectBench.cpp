@@ -147,7 +147,7 @@ void BM_LW3ConnectLargeRouter(benchmark::State &state)
         });
         // Counted from before the dial, so no answer can slip in uncounted; dialling loopback
         // costs next to nothing, and waiting for readiness blocks without using CPU.
-        const double cpuStart = ConnectBench::threadCpuMs();
+        const double cpuStart = BenchTarget::threadCpuMs();
         QCoro::waitFor(driver.connect());
         while (!ready)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -158,7 +158,7 @@ void BM_LW3ConnectLargeRouter(benchmark::State &state)
             settleMs += stepMs;
             QCoreApplication::processEvents();
         }
-        const double cpuMs = ConnectBench::threadCpuMs() - cpuStart;
+        const double cpuMs = BenchTarget::threadCpuMs() - cpuStart;
         state.SetIterationTime(cpuMs / 1e3);
         cpuMsEach.push_back(cpuMs);
         worstSettleMs = std::max(worstSettleMs, settleMs);

@@ -34,17 +34,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <memory>
 
 namespace {
-
-double threadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
 
 void discardSystemLog(QtMsgType, const QMessageLogContext &, const QString &)
 { }
@@ -174,12 +166,12 @@ void BM_RouteBundleWithFiveHundredDevices(benchmark::State &state)
     std::vector<double> times;
     for (auto _ : state) {
         const qint64 goal = room.server.acceptedCount() + 64;
-        const double start = threadSeconds();
+        const double start = BenchTarget::threadCpuSeconds();
         room.send(bytes);
         while (room.server.acceptedCount() < goal)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        state.SetIterationTime(threadSeconds() - start);
-        times.push_back((threadSeconds() - start) * 1e3);
+        state.SetIterationTime(BenchTarget::threadCpuSeconds() - start);
+        times.push_back((BenchTarget::threadCpuSeconds() - start) * 1e3);
         state.PauseTiming();
         room.settle();
         // Alternate the sources, so that every round changes every crosspoint.
@@ -218,10 +210,10 @@ void BM_DumpThousandSquareRouterToOneSubscriber(benchmark::State &state)
         state.SkipWithError("the dump is not 2001 messages");
     std::vector<double> times;
     for (auto _ : state) {
-        const double start = threadSeconds();
+        const double start = BenchTarget::threadCpuSeconds();
         room.server.publish(ControllerReport::Snapshot{}, id);
-        state.SetIterationTime(threadSeconds() - start);
-        times.push_back((threadSeconds() - start) * 1e3);
+        state.SetIterationTime(BenchTarget::threadCpuSeconds() - start);
+        times.push_back((BenchTarget::threadCpuSeconds() - start) * 1e3);
         state.PauseTiming();
         // What the subscriber's socket kept is thrown away, so that no round finds it full.
         while (subscriber.hasPendingDatagrams())

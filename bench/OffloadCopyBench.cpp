@@ -29,7 +29,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <vector>
 
 #include <xxhash.h>
@@ -215,13 +214,6 @@ void CopyIntoFTPServer(benchmark::State &state)
 }
 BENCHMARK(CopyIntoFTPServer)->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(2))->UseRealTime();
 
-double threadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
 void XXHash64InChunks(benchmark::State &state)
 {
     constexpr qsizetype chunk = 4 * 1024 * 1024;
@@ -243,10 +235,10 @@ void XXHash64InChunks(benchmark::State &state)
         double ours = 0;
         double library = 0;
         for (int turn = 0; turn < 2; ++turn) {
-            const double start = threadSeconds();
+            const double start = BenchTarget::threadCpuSeconds();
             const bool mine = (turn == 0) == oursFirst;
             mine ? chunked() : oneShot();
-            (mine ? ours : library) = threadSeconds() - start;
+            (mine ? ours : library) = BenchTarget::threadCpuSeconds() - start;
         }
         ratios.push_back(library / ours);
         oursFirst = !oursFirst;

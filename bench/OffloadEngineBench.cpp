@@ -12,8 +12,6 @@
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
-#include <ctime>
-
 namespace {
 
 TransferEngine::ClipFile clipNumber(int deck, int i)
@@ -80,13 +78,6 @@ std::unique_ptr<TransferEngine> roomEngine()
     return engine;
 }
 
-double threadMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
 // The controller takes each map key by key and lays the changed ones into the row's settings
 // after its short delay, as it does for every map an offload row publishes during a copy.
 void controllerMerge10Decks2000Clips(benchmark::State &state)
@@ -109,10 +100,10 @@ void controllerMerge10Decks2000Clips(benchmark::State &state)
         engine->perform(QStringLiteral("pause"));
         QCoreApplication::sendPostedEvents(engine.get());
         state.ResumeTiming();
-        const double start = threadMs();
+        const double start = BenchTarget::threadCpuMs();
         settings.apply(map);
         clock.advance(DeviceSettings::configFlushMs);
-        spent += threadMs() - start;
+        spent += BenchTarget::threadCpuMs() - start;
     }
     // A mean over every iteration of the run, which Google Benchmark makes many.
     BenchTarget::atMost(state, spent / double(state.iterations()), 4);

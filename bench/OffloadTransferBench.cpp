@@ -22,16 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
-
 namespace {
-
-double threadMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 // 100 folders of 100 files under `root`.
 void fillFolders(const QString &root)
@@ -55,9 +46,9 @@ void ParseListing(benchmark::State &state)
             " take 2.mov\r\n";
     std::vector<double> times;
     for (auto _ : state) {
-        const double start = threadMs();
+        const double start = BenchTarget::threadCpuMs();
         benchmark::DoNotOptimize(FTPClient::parseListing(listing));
-        times.push_back(threadMs() - start);
+        times.push_back(BenchTarget::threadCpuMs() - start);
     }
     BenchTarget::atMost(state, BenchTarget::median(times), 10);
 }
@@ -74,9 +65,9 @@ void SortClips(benchmark::State &state)
     std::vector<double> times;
     for (auto _ : state) {
         QList<DeckListing::OrderKey> copy = keys;
-        const double start = threadMs();
+        const double start = BenchTarget::threadCpuMs();
         std::sort(copy.begin(), copy.end(), DeckListing::clipOrder);
-        times.push_back(threadMs() - start);
+        times.push_back(BenchTarget::threadCpuMs() - start);
     }
     BenchTarget::atMost(state, BenchTarget::median(times), 20);
 }
@@ -99,9 +90,9 @@ void SortListedClips(benchmark::State &state)
     for (auto _ : state) {
         QList<TransferEngine::ClipFile> copy = clips;
         copy.detach(); // a listing sorts clips it owns alone
-        const double start = threadMs();
+        const double start = BenchTarget::threadCpuMs();
         DeckListingRun::sortClips(copy);
-        times.push_back(threadMs() - start);
+        times.push_back(BenchTarget::threadCpuMs() - start);
     }
     BenchTarget::atMost(state, BenchTarget::median(times), 20);
 }
@@ -135,9 +126,9 @@ void FTPInventory(benchmark::State &state)
     const FTPDestination dest(QStringLiteral("127.0.0.1"), peer.port(), {}, {}, QStringLiteral("/dest"));
     std::vector<double> times;
     for (auto _ : state) {
-        const double start = threadMs();
+        const double start = BenchTarget::threadCpuMs();
         const auto files = dest.inventory(QStringLiteral("/dest"));
-        times.push_back(threadMs() - start);
+        times.push_back(BenchTarget::threadCpuMs() - start);
         if (!files || files->size() != 10000)
             state.SkipWithError("the inventory did not list 10,000 files");
     }
@@ -171,9 +162,9 @@ void DeckListing(benchmark::State &state)
         TransferEngine::ServerMemory{{QStringLiteral("Deck (127.0.0.1)")}, {}}};
     std::vector<double> times;
     for (auto _ : state) {
-        const double start = threadMs();
+        const double start = BenchTarget::threadCpuMs();
         const DeckListingRun::Outcome outcome = DeckListingRun::run(request);
-        times.push_back(threadMs() - start);
+        times.push_back(BenchTarget::threadCpuMs() - start);
         if (!outcome.success || outcome.clips.size() != 1000)
             state.SkipWithError(qPrintable(outcome.text));
     }

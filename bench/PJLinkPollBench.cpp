@@ -36,11 +36,11 @@ void BM_PJLinkFullPollCycle(benchmark::State &state)
     std::vector<double> cpuMsEach;
     for (auto _ : state) {
         QList<PJLinkAnswer> answers;
-        const double start = ConnectBench::threadCpuMs();
+        const double start = BenchTarget::threadCpuMs();
         const auto result =
             QCoro::waitFor(PJLinkSession::converse(QStringLiteral("127.0.0.1"), projector.port(),
                                                    QStringLiteral("pw"), fullClassTwoPoll(), &answers));
-        const double cpuMs = ConnectBench::threadCpuMs() - start;
+        const double cpuMs = BenchTarget::threadCpuMs() - start;
         state.SetIterationTime(cpuMs / 1e3);
         cpuMsEach.push_back(cpuMs);
         if (!result || answers.size() != fullClassTwoPoll().size()) {

@@ -36,13 +36,6 @@ double nowUs()
     return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
 }
 
-double threadCpuUs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
-}
-
 sockaddr_in endpoint(const char *address, quint16 port)
 {
     sockaddr_in made{};
@@ -116,7 +109,7 @@ double floorCpuUsPerDatagram(int panel, const std::vector<int> &cameras, int swi
     std::atomic<bool> done = false;
     double cpu = 0;
     std::thread relay([&] {
-        const double start = threadCpuUs();
+        const double start = BenchTarget::threadCpuUs();
         std::vector<pollfd> polled;
         for (int fd : listeners)
             polled.push_back({fd, POLLIN, 0});
@@ -133,7 +126,7 @@ double floorCpuUsPerDatagram(int panel, const std::vector<int> &cameras, int swi
                              reinterpret_cast<const sockaddr *>(&onward[i]), sizeof(sockaddr_in));
             }
         }
-        cpu = threadCpuUs() - start;
+        cpu = BenchTarget::threadCpuUs() - start;
     });
     paced(panel, targets, cameras, switchEvery);
     done = true;
@@ -184,7 +177,7 @@ void BM_RelayEightRoutes(benchmark::State &state)
     const auto relayCpuUs = [&] {
         double cpu = 0;
         QMetaObject::invokeMethod(
-            relay, [&] { cpu = threadCpuUs(); }, Qt::BlockingQueuedConnection);
+            relay, [&] { cpu = BenchTarget::threadCpuUs(); }, Qt::BlockingQueuedConnection);
         return cpu;
     };
     std::vector<double> addedUs;

@@ -16,16 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
-
 namespace {
-
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 QList<SuperSourceBox> sixteen(qint64 shift)
 {
@@ -138,9 +129,9 @@ void importFolderOf1000Macros(benchmark::State &run)
     }
     std::vector<double> times;
     for (auto _ : run) {
-        const double start = threadCpuMs();
+        const double start = BenchTarget::threadCpuMs();
         const H2RMacroImport::Result result = H2RMacroImport::layouts(folder.path());
-        const double spent = threadCpuMs() - start;
+        const double spent = BenchTarget::threadCpuMs() - start;
         run.SetIterationTime(spent / 1000);
         times.push_back(spent);
         if (result.layouts.size() != 1000)

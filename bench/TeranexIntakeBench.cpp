@@ -49,9 +49,9 @@ void measure(benchmark::State &state, const QByteArray &bytes, double budgetMs, 
     std::vector<double> cpuMsEach;
     for (auto _ : state) {
         TeranexConfig config;
-        const double start = ConnectBench::threadCpuMs();
+        const double start = BenchTarget::threadCpuMs();
         const int count = intake(bytes, &config);
-        const double cpuMs = ConnectBench::threadCpuMs() - start;
+        const double cpuMs = BenchTarget::threadCpuMs() - start;
         state.SetIterationTime(cpuMs / 1e3);
         cpuMsEach.push_back(cpuMs);
         if ((count > 0) != expectBlocks) {

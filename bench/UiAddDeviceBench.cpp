@@ -6,6 +6,7 @@
 #include "core/SecretStore.h"
 #include "registry/ConnectionStore.h"
 #include "registry/RouterDiscovery.h"
+#include "support/BenchTarget.h"
 #include "support/FakeBonjour.h"
 #include "support/FakeClock.h"
 #include "support/MemorySecretStore.h"
@@ -27,13 +28,6 @@
 #include <time.h>
 
 namespace {
-
-double threadCpuSeconds()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
 
 // A registry of saved devices in a private folder, on fake time, with in-process discovery whose
 // resolutions wait (the list's background lookups cost nothing here).
@@ -113,13 +107,13 @@ void firstScreen200Devices(benchmark::State &state)
 {
     Rig rig(500, 200, 100);
     for (auto _ : state) {
-        const double start = threadCpuSeconds();
+        const double start = BenchTarget::threadCpuSeconds();
         {
             AddDeviceSheet sheet(*rig.store);
             sheet.show();
             rig.announce(rig.announced);
             Rig::settle(sheet);
-            state.SetIterationTime(threadCpuSeconds() - start);
+            state.SetIterationTime(BenchTarget::threadCpuSeconds() - start);
         }
         QApplication::processEvents();
     }
@@ -136,10 +130,10 @@ void searchKeystroke(benchmark::State &state)
     bool narrow = false;
     for (auto _ : state) {
         narrow = !narrow;
-        const double start = threadCpuSeconds();
+        const double start = BenchTarget::threadCpuSeconds();
         sheet.searchField()->setText(narrow ? QStringLiteral("hub 1") : QStringLiteral("hub"));
         Rig::settle(sheet);
-        state.SetIterationTime(threadCpuSeconds() - start);
+        state.SetIterationTime(BenchTarget::threadCpuSeconds() - start);
     }
 }
 BENCHMARK(searchKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -155,10 +149,10 @@ void oneDeviceComesOrGoes(benchmark::State &state)
     bool gone = false;
     for (auto _ : state) {
         gone = !gone;
-        const double start = threadCpuSeconds();
+        const double start = BenchTarget::threadCpuSeconds();
         rig.announce(gone ? fewer : rig.announced);
         Rig::settle(sheet);
-        state.SetIterationTime(threadCpuSeconds() - start);
+        state.SetIterationTime(BenchTarget::threadCpuSeconds() - start);
     }
 }
 BENCHMARK(oneDeviceComesOrGoes)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -183,10 +177,10 @@ void receipt50OnAStatusChange(benchmark::State &state)
     int next = 0;
     for (auto _ : state) {
         RouterController *controller = rig.store->controller(landed.at(next++ % 50));
-        const double start = threadCpuSeconds();
+        const double start = BenchTarget::threadCpuSeconds();
         Q_EMIT controller->changed();
         Rig::follow();
-        state.SetIterationTime(threadCpuSeconds() - start);
+        state.SetIterationTime(BenchTarget::threadCpuSeconds() - start);
     }
 }
 BENCHMARK(receipt50OnAStatusChange)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -212,11 +206,11 @@ void receipt50OnAnAnswer(benchmark::State &state)
     int next = 0;
     for (auto _ : state) {
         const RouterConnection &entry = landed.at(next % 50);
-        const double start = threadCpuSeconds();
+        const double start = BenchTarget::threadCpuSeconds();
         rig.store->noteHardwareID(QStringLiteral("videohub-uid:%1").arg(next),
                                   QStringLiteral("Unit %1").arg(next), entry.id);
         Rig::follow();
-        state.SetIterationTime(threadCpuSeconds() - start);
+        state.SetIterationTime(BenchTarget::threadCpuSeconds() - start);
         ++next;
     }
 }
@@ -239,11 +233,11 @@ void rack200OnAnAnswer(benchmark::State &state)
     int next = 0;
     for (auto _ : state) {
         const RouterConnection &entry = entries.at(next % 200);
-        const double start = threadCpuSeconds();
+        const double start = BenchTarget::threadCpuSeconds();
         rig.store->noteHardwareID(QStringLiteral("videohub-uid:%1").arg(next),
                                   QStringLiteral("Unit %1").arg(next), entry.id);
         Rig::follow();
-        state.SetIterationTime(threadCpuSeconds() - start);
+        state.SetIterationTime(BenchTarget::threadCpuSeconds() - start);
         ++next;
     }
 }

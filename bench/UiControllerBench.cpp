@@ -25,18 +25,10 @@
 #include <QListView>
 #include <QTemporaryDir>
 
-#include <ctime>
 #include <memory>
 #include <vector>
 
 namespace {
-
-double cpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 struct Room {
     FakeClock clock;
@@ -161,12 +153,12 @@ void BM_PanelFirstPaint(benchmark::State &state)
     backing.fill(Qt::transparent);
     std::vector<double> times;
     for (auto _ : state) {
-        const double start = cpuMs();
+        const double start = BenchTarget::threadCpuMs();
         ControllerView view(*r.desk, *r.store, r.engine.get());
         view.resize(1400, 1000);
         view.show();
         view.render(&backing);
-        const double spent = cpuMs() - start;
+        const double spent = BenchTarget::threadCpuMs() - start;
         state.SetIterationTime(spent / 1e3);
         times.push_back(spent);
     }
@@ -190,16 +182,16 @@ void BM_ProgramCut(benchmark::State &state)
         source = source % 8 + 1;
         r.switcher->take(source, 0, TakeOptions{false, QList<int>{0}});
         r.clock.advance(50);
-        const double start = cpuMs();
+        const double start = BenchTarget::threadCpuMs();
         QCoreApplication::processEvents();
         view.refreshNow();
         view.buttonsCard()->list()->viewport()->repaint();
-        const double spent = cpuMs() - start;
+        const double spent = BenchTarget::threadCpuMs() - start;
         state.SetIterationTime(spent / 1e3);
         times.push_back(spent);
-        const double again = cpuMs();
+        const double again = BenchTarget::threadCpuMs();
         view.buttonsCard()->list()->viewport()->repaint();
-        repaints.push_back(cpuMs() - again);
+        repaints.push_back(BenchTarget::threadCpuMs() - again);
     }
     // A cut's own work (the refresh, the two rows whose marks move, the activity rows) is held to
     // 2 ms. Repainting the visible rows, which every cut does, costs about as much by itself here:
@@ -226,11 +218,11 @@ void BM_EditorOpen(benchmark::State &state)
     Room &r = room();
     std::vector<double> times;
     for (auto _ : state) {
-        const double start = cpuMs();
+        const double start = BenchTarget::threadCpuMs();
         LinkEditor editor(*r.store, r.panel, routeLink(r), r.engine.get());
         editor.show();
         editor.grab();
-        const double spent = cpuMs() - start;
+        const double spent = BenchTarget::threadCpuMs() - start;
         state.SetIterationTime(spent / 1e3);
         times.push_back(spent);
     }
@@ -248,10 +240,10 @@ void BM_EditorComingIn(benchmark::State &state)
     std::vector<double> times;
     for (auto _ : state) {
         r.switcher->setDeviceSetting(QStringLiteral("tally.program"), QString::number(++n % 8 + 1));
-        const double start = cpuMs();
+        const double start = BenchTarget::threadCpuMs();
         editor.showComingIn();
         editor.comingInLine()->repaint();
-        const double spent = cpuMs() - start;
+        const double spent = BenchTarget::threadCpuMs() - start;
         state.SetIterationTime(spent / 1e3);
         times.push_back(spent);
     }
@@ -273,11 +265,11 @@ void BM_EditorRowKeystroke(benchmark::State &state)
     std::vector<double> times;
     for (auto _ : state) {
         value = value == 11 ? 12 : 11;
-        const double start = cpuMs();
+        const double start = BenchTarget::threadCpuMs();
         editor.model().setRowTo(row, value);
         QCoreApplication::processEvents();
         editor.rowsView()->viewport()->repaint(editor.rowRect(row));
-        const double spent = cpuMs() - start;
+        const double spent = BenchTarget::threadCpuMs() - start;
         state.SetIterationTime(spent / 1e3);
         times.push_back(spent);
     }

@@ -18,17 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
-
 namespace {
-
-// The whole process's CPU time, in milliseconds: the encodings run on several threads.
-double processCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 QImage noise(int width, int height)
 {
@@ -48,9 +38,9 @@ void pictureBudgetLoop(benchmark::State &state)
     const QImage picture = noise(2560, 1600);
     std::vector<double> times;
     for (auto _ : state) {
-        const double start = processCpuMs();
+        const double start = BenchTarget::processCpuMs();
         benchmark::DoNotOptimize(ReportImages::encode(picture, 1));
-        times.push_back(processCpuMs() - start);
+        times.push_back(BenchTarget::processCpuMs() - start);
     }
     BenchTarget::atMost(state, BenchTarget::median(times), 1500);
 }

@@ -4,6 +4,7 @@
 #include "control/RouterController.h"
 #include "core/Clock.h"
 #include "drivers/DriverRegistry.h"
+#include "support/BenchTarget.h"
 #include "support/FakeClock.h"
 #include "ui/design/Font.h"
 #include "ui/design/Prefs.h"
@@ -18,7 +19,6 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -91,12 +91,7 @@ public:
     double ms() const { return now() - start_; }
 
 private:
-    static double now()
-    {
-        timespec at{};
-        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &at);
-        return double(at.tv_sec) * 1e3 + double(at.tv_nsec) / 1e6;
-    }
+    static double now() { return BenchTarget::threadCpuMs(); }
     double start_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "offload/HyperDeckTransferConfig.h"
 #include "registry/ConnectionStore.h"
 #include "support/BenchSmoke.h"
+#include "support/BenchTarget.h"
 #include "support/FakeClock.h"
 #include "ui/design/AccessibilitySettings.h"
 #include "ui/design/Font.h"
@@ -188,14 +189,6 @@ public:
     qint64 pixels = 0;
 };
 
-// CPU time of the calling thread: what the main thread spends, whatever else runs on the machine.
-qint64 threadNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
-
 qint64 residentBytes()
 {
     QFile status(QStringLiteral("/proc/self/statm"));
@@ -221,27 +214,27 @@ void BM_OffloadReport(benchmark::State &state)
         Rig::settle();
     }
     const qint64 before = rig.view->clipCache().decodes();
-    qint64 engineNs = 0, panelNs = 0, refreshNs = 0;
+    double engineMs = 0, panelMs = 0, refreshMs = 0;
     PaintCounter paints;
     for (auto _ : state) {
         // The controller taking the report in is the engine's side; it is timed apart.
-        const qint64 start = threadNs();
+        const double start = BenchTarget::threadCpuMs();
         rig.driver->say(reports.at(n++ % reports.size()));
         rig.clock.advance(100);
-        const qint64 taken = threadNs();
-        engineNs += taken - start;
+        const double taken = BenchTarget::threadCpuMs();
+        engineMs += taken - start;
         rig.view->refresh();
-        const qint64 refreshed = threadNs();
-        refreshNs += refreshed - taken;
+        const double refreshed = BenchTarget::threadCpuMs();
+        refreshMs += refreshed - taken;
         // What the report marked dirty is painted as the event loop would paint it.
         Rig::settle();
-        panelNs += threadNs() - taken;
+        panelMs += BenchTarget::threadCpuMs() - taken;
     }
     state.counters["decodes per report"] = double(rig.view->clipCache().decodes() - before) / double(n);
     // Main-thread CPU per report.
-    state.counters["panel ms"] = double(panelNs) / 1e6 / double(n);
-    state.counters["of it refresh ms"] = double(refreshNs) / 1e6 / double(n);
-    state.counters["controller ms"] = double(engineNs) / 1e6 / double(n);
+    state.counters["panel ms"] = panelMs / double(n);
+    state.counters["of it refresh ms"] = refreshMs / double(n);
+    state.counters["controller ms"] = engineMs / double(n);
     state.counters["painted widgets per report"] = double(paints.widgets) / double(n);
     state.counters["painted kpx per report"] = double(paints.pixels) / 1e3 / double(n);
 }

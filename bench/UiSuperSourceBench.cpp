@@ -9,6 +9,7 @@
 #include "drivers/DriverRegistry.h"
 #include "drivers/switcher/supersource/SuperSourceLayoutStore.h"
 #include "support/BenchSmoke.h"
+#include "support/BenchTarget.h"
 #include "support/FakeClock.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
@@ -27,17 +28,9 @@
 #include <QSlider>
 #include <QTemporaryDir>
 
-#include <ctime>
 #include <memory>
 
 namespace {
-
-double cpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 QString boxKey(int index)
 {
@@ -173,11 +166,11 @@ void canvasDrag(benchmark::State &state)
         rig.mouse(QEvent::MouseButtonPress, start);
         // 10 s of moves; half a second's in a smoke run.
         for (int i = 1; i <= BenchSmoke::size(2400, 120); ++i) {
-            const double begin = cpuMs();
+            const double begin = BenchTarget::threadCpuMs();
             rig.mouse(QEvent::MouseMove, start + QPointF(40 * std::sin(i / 60.0), 25 * std::cos(i / 45.0)));
             rig.canvas()->repaint();
             QApplication::processEvents();
-            const double spent = cpuMs() - begin;
+            const double spent = BenchTarget::threadCpuMs() - begin;
             worst = std::max(worst, spent);
             total += spent;
             ++moves;
@@ -205,11 +198,11 @@ void boxEcho(benchmark::State &state)
         BenchSuperSource::current->report({{boxKey(5), box.wireDescription()}});
         QApplication::processEvents();
         rig.clock.advance(32);
-        const double begin = cpuMs();
+        const double begin = BenchTarget::threadCpuMs();
         rig.clock.advance(1);
         QApplication::processEvents();
         rig.canvas()->repaint();
-        state.SetIterationTime((cpuMs() - begin) / 1000);
+        state.SetIterationTime((BenchTarget::threadCpuMs() - begin) / 1000);
     }
     if (rig.view->workspace().liveBoxes()[5].x == gridBox(5).x)
         state.SkipWithError("the echo did not arrive");
@@ -235,9 +228,9 @@ void stageFrame(benchmark::State &state)
             canvas->setInput(input);
         }
         rig.clock.advance(16);
-        const double begin = cpuMs();
+        const double begin = BenchTarget::threadCpuMs();
         canvas->repaint();
-        state.SetIterationTime((cpuMs() - begin) / 1000);
+        state.SetIterationTime((BenchTarget::threadCpuMs() - begin) / 1000);
     }
 }
 BENCHMARK(stageFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(BenchSmoke::times(300));
@@ -258,10 +251,10 @@ void sliderChange(benchmark::State &state)
     int value = 0;
     for (auto _ : state) {
         value = (value + 37) % 3000;
-        const double begin = cpuMs();
+        const double begin = BenchTarget::threadCpuMs();
         slider.slider()->setValue(value);
         slider.repaint();
-        state.SetIterationTime((cpuMs() - begin) / 1000);
+        state.SetIterationTime((BenchTarget::threadCpuMs() - begin) / 1000);
     }
     if (sent == 0)
         state.SkipWithError("nothing was sent");

@@ -11,6 +11,7 @@
 #include "drivers/switcher/supersource/SuperSourceLayoutStore.h"
 #include "drivers/switcher/supersource/SuperSourceTemplate.h"
 #include "support/BenchSmoke.h"
+#include "support/BenchTarget.h"
 #include "support/FakeClock.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
@@ -35,17 +36,9 @@
 #include <QSlider>
 #include <QTemporaryDir>
 
-#include <ctime>
 #include <memory>
 
 namespace {
-
-double cpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 QList<SuperSourceBox> liveBoxes()
 {
@@ -84,7 +77,7 @@ public:
     DriverResult setLabel(QString, int, PortKind) override { co_return {}; }
     DriverResult setConfiguration(QMap<QString, QString>) override
     {
-        handedAt = cpuMs();
+        handedAt = BenchTarget::threadCpuMs();
         ++received;
         co_return {};
     }
@@ -176,9 +169,9 @@ void libraryFirstShow(benchmark::State &state)
     for (auto _ : state) {
         rig.view.reset();
         QApplication::processEvents();
-        const double begin = cpuMs();
+        const double begin = BenchTarget::threadCpuMs();
         rig.makeView();
-        state.SetIterationTime((cpuMs() - begin) / 1000);
+        state.SetIterationTime((BenchTarget::threadCpuMs() - begin) / 1000);
     }
     if (rig.grid()->tiles()->rowCount() < 1000)
         state.SkipWithError("the library is not shown");
@@ -197,10 +190,10 @@ void libraryScrollStep(benchmark::State &state)
     for (auto _ : state) {
         if (bar->value() >= bar->maximum() - 200 || (direction < 0 && bar->value() <= 200))
             direction = -direction;
-        const double begin = cpuMs();
+        const double begin = BenchTarget::threadCpuMs();
         bar->setValue(bar->value() + direction * 3 * bar->singleStep());
         rig.paintGrid();
-        state.SetIterationTime((cpuMs() - begin) / 1000);
+        state.SetIterationTime((BenchTarget::threadCpuMs() - begin) / 1000);
     }
 }
 BENCHMARK(libraryScrollStep)
@@ -217,11 +210,11 @@ void searchKeystroke(benchmark::State &state)
                             QStringLiteral("Layout 1"), QStringLiteral("Layout 12"), QString()};
     int step = 0;
     for (auto _ : state) {
-        const double begin = cpuMs();
+        const double begin = BenchTarget::threadCpuMs();
         search->setText(texts[step++ % texts.size()]);
         QApplication::processEvents();
         rig.view->repaint();
-        state.SetIterationTime((cpuMs() - begin) / 1000);
+        state.SetIterationTime((BenchTarget::threadCpuMs() - begin) / 1000);
     }
 }
 BENCHMARK(searchKeystroke)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(BenchSmoke::times(60));
@@ -235,11 +228,11 @@ void standingEcho(benchmark::State &state)
     for (auto _ : state) {
         SuperSourceBox box = liveBoxes()[1];
         box.x += (++step % 2) * 7;
-        const double begin = cpuMs();
+        const double begin = BenchTarget::threadCpuMs();
         BenchSuperSource::current->report({{key, box.wireDescription()}});
         QApplication::processEvents();
         rig.paintGrid();
-        state.SetIterationTime((cpuMs() - begin) / 1000);
+        state.SetIterationTime((BenchTarget::threadCpuMs() - begin) / 1000);
     }
 }
 BENCHMARK(standingEcho)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(BenchSmoke::times(200));
@@ -259,19 +252,19 @@ void importFiveHundred(benchmark::State &state)
     for (auto _ : state) {
         SuperSourceLayoutMenus *menus = rig.view->layoutMenus();
         double total = 0;
-        double begin = cpuMs();
+        double begin = BenchTarget::threadCpuMs();
         menus->importPaths({files.path()});
-        total += cpuMs() - begin;
+        total += BenchTarget::threadCpuMs() - begin;
         while (menus->isImporting()) {
-            begin = cpuMs();
+            begin = BenchTarget::threadCpuMs();
             QApplication::processEvents(QEventLoop::AllEvents, 5);
-            const double spent = cpuMs() - begin;
+            const double spent = BenchTarget::threadCpuMs() - begin;
             worst = std::max(worst, spent);
             total += spent;
         }
-        begin = cpuMs();
+        begin = BenchTarget::threadCpuMs();
         rig.view->repaint();
-        const double last = cpuMs() - begin;
+        const double last = BenchTarget::threadCpuMs() - begin;
         worst = std::max(worst, last);
         state.SetIterationTime((total + last) / 1000);
     }
@@ -298,7 +291,7 @@ void livePress(benchmark::State &state)
                          Qt::LeftButton, {});
         QMouseEvent up(QEvent::MouseButtonRelease, at, tiles->viewport()->mapToGlobal(at), Qt::LeftButton,
                        Qt::NoButton, {});
-        const double begin = cpuMs();
+        const double begin = BenchTarget::threadCpuMs();
         QApplication::sendEvent(tiles->viewport(), &down);
         state.SetIterationTime((BenchSuperSource::current->handedAt - begin) / 1000);
         QApplication::sendEvent(tiles->viewport(), &up);
@@ -320,9 +313,9 @@ void lookSliderChange(benchmark::State &state)
     int value = 0;
     for (auto _ : state) {
         value = (value + 37) % 3500;
-        const double begin = cpuMs();
+        const double begin = BenchTarget::threadCpuMs();
         hue->slider()->setValue(value);
-        state.SetIterationTime((cpuMs() - begin) / 1000);
+        state.SetIterationTime((BenchTarget::threadCpuMs() - begin) / 1000);
     }
     if (BenchSuperSource::current->received == 0)
         state.SkipWithError("nothing was sent");

@@ -12,6 +12,7 @@
 #include "drivers/switcher/ATEMDriver.h"
 #include "groups/MultiViewPresetStore.h"
 #include "support/BenchSmoke.h"
+#include "support/BenchTarget.h"
 #include "support/FakeClock.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
@@ -28,17 +29,9 @@
 #include <QSlider>
 #include <QTemporaryDir>
 
-#include <ctime>
 #include <memory>
 
 namespace {
-
-double cpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 // A switcher of 120 inputs, four aux outputs, four upstream and two downstream keyers and four
 // multiviewers of 16 windows, whose reports the benchmark sends when it wants.
@@ -133,13 +126,13 @@ void busUpdatesAt60Hz(benchmark::State &state)
     int updates = 0;
     for (auto _ : state) {
         for (int i = 0; i < 600; ++i) {
-            const double begin = cpuMs();
+            const double begin = BenchTarget::threadCpuMs();
             BenchSwitcher::current->report(DriverEvent::RouteChanged{0, 0, 1 + i % 120});
             BenchSwitcher::current->report(DriverEvent::RouteChanged{0, 1, 1 + (i + 7) % 120});
             rig.clock.advance(1000 / 60);
             QApplication::processEvents();
             QApplication::processEvents();
-            const double spent = cpuMs() - begin;
+            const double spent = BenchTarget::threadCpuMs() - begin;
             worst = std::max(worst, spent);
             total += spent;
             ++updates;
@@ -158,12 +151,12 @@ void panelFirstShow(benchmark::State &state)
 {
     Rig rig;
     for (auto _ : state) {
-        const double begin = cpuMs();
+        const double begin = BenchTarget::threadCpuMs();
         ATEMView view(*rig.controller);
         view.resize(1600, 1000);
         view.show();
         QApplication::processEvents();
-        state.SetIterationTime((cpuMs() - begin) / 1000);
+        state.SetIterationTime((BenchTarget::threadCpuMs() - begin) / 1000);
     }
 }
 BENCHMARK(panelFirstShow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(20));
@@ -184,11 +177,11 @@ void settingChange(benchmark::State &state)
              {QStringLiteral("transition.active"), QStringLiteral("true")}}});
         QApplication::processEvents();
         rig.clock.advance(99);
-        const double begin = cpuMs();
+        const double begin = BenchTarget::threadCpuMs();
         rig.clock.advance(2); // the controller merges the buffered change now
         QApplication::processEvents();
         QApplication::processEvents();
-        state.SetIterationTime((cpuMs() - begin) / 1000);
+        state.SetIterationTime((BenchTarget::threadCpuMs() - begin) / 1000);
     }
     if (view.transition()->tBar()->slider()->value() != position)
         state.SkipWithError("the bar did not follow");
@@ -222,9 +215,9 @@ void tBarDrag(benchmark::State &state)
         double cpu = 0;
         constexpr int moves = 480;
         for (int i = 1; i <= moves; ++i) {
-            const double begin = cpuMs();
+            const double begin = BenchTarget::threadCpuMs();
             bar->setValue(i * 9999 / moves);
-            cpu += cpuMs() - begin;
+            cpu += BenchTarget::threadCpuMs() - begin;
             clock.advance(1000 / 240);
             QApplication::processEvents();
         }
@@ -276,11 +269,11 @@ void multiViewSheet(benchmark::State &state)
     int source = 1;
     for (auto _ : state) {
         if (opening) {
-            const double begin = cpuMs();
+            const double begin = BenchTarget::threadCpuMs();
             ATEMMultiViewSheet sheet(*rig.controller, store);
             sheet.show();
             QApplication::processEvents();
-            state.SetIterationTime((cpuMs() - begin) / 1000);
+            state.SetIterationTime((BenchTarget::threadCpuMs() - begin) / 1000);
             continue;
         }
         source = source % 120 + 1;
@@ -288,11 +281,11 @@ void multiViewSheet(benchmark::State &state)
             {{ATEMConfig::multiViewWindow(0, 5), QString::number(source)}}});
         QApplication::processEvents();
         rig.clock.advance(99);
-        const double begin = cpuMs();
+        const double begin = BenchTarget::threadCpuMs();
         rig.clock.advance(2);
         QApplication::processEvents();
         QApplication::processEvents();
-        state.SetIterationTime((cpuMs() - begin) / 1000);
+        state.SetIterationTime((BenchTarget::threadCpuMs() - begin) / 1000);
     }
 }
 BENCHMARK(multiViewSheet)

@@ -152,9 +152,9 @@ void BM_ConnectToLargeRouter(benchmark::State &state)
             break;
         }
         const auto wallStart = std::chrono::steady_clock::now();
-        const double cpuStart = ConnectBench::threadCpuMs();
+        const double cpuStart = BenchTarget::threadCpuMs();
         const bool connected = runUntil(controller, [&] { return controller.isConnected(); });
-        const double cpuMs = ConnectBench::threadCpuMs() - cpuStart;
+        const double cpuMs = BenchTarget::threadCpuMs() - cpuStart;
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         state.SetIterationTime(wall);

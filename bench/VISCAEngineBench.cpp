@@ -10,7 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <vector>
 
 namespace {
@@ -24,13 +23,6 @@ public:
     std::expected<void, DriverError> send(const QByteArray &) override { return {}; }
     bool isStream() const override { return true; }
 };
-
-double threadCpuUs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
-}
 
 const QByteArray drive = QByteArray::fromHex("8101060105050103FF");
 const QByteArray inquiry = QByteArray::fromHex("81090447FF");
@@ -64,9 +56,9 @@ void BM_StopOverThousandQueued(benchmark::State &state)
                 queue.submit({inquiry, InquiryTarget::of(InquiryTarget::Item::zoom), std::nullopt, {}},
                              false);
         }
-        const double start = threadCpuUs();
+        const double start = BenchTarget::threadCpuUs();
         queue.submit({stopMessage, std::nullopt, VISCAMotor::panTilt, {}}, true);
-        const double spentUs = threadCpuUs() - start;
+        const double spentUs = BenchTarget::threadCpuUs() - start;
         state.SetIterationTime(spentUs / 1e6);
         times.push_back(spentUs);
         benchmark::DoNotOptimize(queue.urgent().size());

@@ -45,12 +45,12 @@ void BM_VideohubDumpToConnected(benchmark::State &state)
     for (auto _ : state) {
         std::optional<RouterState> connected;
         double connectedAt = 0;
-        const double start = ConnectBench::threadCpuMs();
+        const double start = BenchTarget::threadCpuMs();
         {
             // The clock stops at the event; taking the parser down afterwards is not reading.
             VideohubParser parser(QStringLiteral("Big Hub"), [&](const RouterDriverEvent &event) {
                 if (const auto *done = std::get_if<DriverEvent::Connected>(&event)) {
-                    connectedAt = ConnectBench::threadCpuMs();
+                    connectedAt = BenchTarget::threadCpuMs();
                     connected = done->state;
                 }
             });

@@ -34,6 +34,25 @@ inline double threadCpuMs()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
+// The same in seconds and in microseconds, for benchmarks that report in those units.
+inline double threadCpuSeconds()
+{
+    return threadCpuMs() / 1e3;
+}
+
+inline double threadCpuUs()
+{
+    return threadCpuMs() * 1e3;
+}
+
+// The whole process's CPU time, in milliseconds: for work spread over several threads.
+inline double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 // The thread's CPU milliseconds per iteration of a loop the library timed itself, from
 // `threadCpuMs()` taken before the loop: a mean over the many iterations it runs.
 inline double meanCpuMs(const benchmark::State &state, double startMs)

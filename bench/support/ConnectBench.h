@@ -14,7 +14,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -31,14 +30,6 @@ inline RouterConnection loopbackRecord(const QString &name, RouterVendor vendor,
     record.host = QStringLiteral("127.0.0.1");
     record.port = port;
     return record;
-}
-
-// The CPU time the calling thread has used, in milliseconds.
-inline double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 // Runs the event loop, blocked between events, until `done` holds.
