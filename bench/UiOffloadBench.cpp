@@ -9,6 +9,7 @@
 #include "support/BenchSmoke.h"
 #include "support/BenchTarget.h"
 #include "support/FakeClock.h"
+#include "support/PaintCounter.h"
 #include "ui/design/AccessibilitySettings.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
@@ -21,7 +22,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QListView>
-#include <QPaintEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -164,29 +164,6 @@ struct Rig {
                 {HyperDeckTransferConfig::deckKey(deckID(d), u".clips"),
                  HyperDeckTransferConfig::encodeRows(clips(d, perDeck, 10, qint64(n) * 1000))}};
     }
-};
-
-// Counts what the event loop paints: widgets and the area of their dirty regions.
-class PaintCounter : public QObject {
-public:
-    PaintCounter() { QCoreApplication::instance()->installEventFilter(this); }
-    ~PaintCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            ++widgets;
-            for (const QRect &rect : static_cast<QPaintEvent *>(event)->region())
-                pixels += qint64(rect.width()) * rect.height();
-            if (qEnvironmentVariableIsSet("VANTREL_BENCH_PAINTS"))
-                qInfo("%s %s %s", watched->metaObject()->className(), qPrintable(watched->objectName()),
-                      qPrintable(QStringLiteral("%1x%2")
-                                     .arg(static_cast<QPaintEvent *>(event)->rect().width())
-                                     .arg(static_cast<QPaintEvent *>(event)->rect().height())));
-        }
-        return false;
-    }
-    qint64 widgets = 0;
-    qint64 pixels = 0;
 };
 
 qint64 residentBytes()

@@ -6,6 +6,7 @@
 #include "routelog/RouteLog.h"
 #include "support/BenchTarget.h"
 #include "support/FakeClock.h"
+#include "support/PaintCounter.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/routelog/DeviceHeader.h"
@@ -129,17 +130,22 @@ void scrollOnePage(benchmark::State &state)
 BENCHMARK(scrollOnePage)->Unit(benchmark::kMillisecond);
 
 // One recorded change while the list is live: rebuild, model update and repaint. Target ≤ 3 ms.
+// What the change marks dirty is painted as the event loop paints it; the counters show that
+// each change repaints the list.
 void insertLive(benchmark::State &state)
 {
     FullLog log;
     auto sheet = shownSheet(*log.controller);
+    PaintCounter paints;
     const double start = BenchTarget::threadCpuMs();
     for (auto _ : state) {
         log.change();
         QApplication::processEvents();
-        sheet->repaint();
+        QApplication::processEvents();
     }
     BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 3);
+    state.counters["painted widgets per change"] = double(paints.widgets) / double(state.iterations());
+    state.counters["painted kpx per change"] = double(paints.pixels) / 1e3 / double(state.iterations());
 }
 BENCHMARK(insertLive)->Unit(benchmark::kMillisecond);
 
