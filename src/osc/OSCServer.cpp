@@ -243,11 +243,11 @@ void OSCServer::receive(QUdpSocket *socket, const QByteArray &bytes, const QHost
 
 OSCServer::Peer &OSCServer::peerFor(QUdpSocket *socket, const QHostAddress &address, quint16 port)
 {
-    const QString key = hostAddressText(address).value_or(QString()) + u':' + QString::number(port);
+    const QString host = hostAddressText(address).value_or(QString());
+    const QString key = host + u':' + QString::number(port);
     if (const auto found = peers_.constFind(key); found != peers_.constEnd() && (*found)->socket == socket)
         return **found;
-    auto peer = std::make_shared<Peer>(
-        Peer{socket, address, hostAddressText(address).value_or(QString()), port, Clock::monotonicMs()});
+    auto peer = std::make_shared<Peer>(Peer{socket, address, host, port, Clock::monotonicMs()});
     peers_.insert(key, peer);
     if (peers_.size() > maxPeers) {
         auto oldest = peers_.end();
