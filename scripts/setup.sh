@@ -19,6 +19,8 @@ packages=(
   # the application under a virtual display, its screenshots, the update-feed fixtures and
   # the check that exported switcher macros are well-formed XML
   xauth xdotool imagemagick libxml2-utils
+  # the check of the desktop entry that the install puts in place
+  desktop-file-utils
   # the Canon panel's HTTP Digest peer in the panel driver tests
   lighttpd
   # the independent OSC client and receiver the OSC server tests drive it with

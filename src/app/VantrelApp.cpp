@@ -37,6 +37,9 @@ VantrelApp::VantrelApp(const QString &storeFolder, std::unique_ptr<Updater> upda
 {
     // Every window, the About window among them, and the window manager show this icon.
     QApplication::setWindowIcon(AppIcon::make());
+    // The installed desktop entry is "vantrel.desktop": the desktop pairs the windows with it by
+    // this name (the task switcher's name and icon), where it does not go by the window class.
+    QGuiApplication::setDesktopFileName(QStringLiteral("vantrel"));
     // Every window and sheet opens over the window it was asked from, inside the screen.
     qApp->installEventFilter(new WindowPlacement(this));
     qApp->installEventFilter(new OpeningFocus(this));

@@ -12,3 +12,5 @@ add_test(NAME run_script
 set_tests_properties(run_script PROPERTIES TIMEOUT 180)
 # The operator's day moves a Videohub between two loopback units of the router tests' fixture.
 target_sources(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/drivers/router/videohub/VideohubFixture.h)
+# The desktop entry's icon is compared with the windows' own.
+target_compile_definitions(${name} PRIVATE VANTREL_DIST_DIR="${PROJECT_SOURCE_DIR}/dist")
