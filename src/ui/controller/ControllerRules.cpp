@@ -329,21 +329,63 @@ QString ruleSentence(const DeviceLink &link, const QList<RouterConnection> &conn
         deviceName(DeviceLink::triggerDevice(link.trigger), connections) + QStringLiteral(" → ") + action;
 }
 
+namespace {
+
+// A link's intent as values, equal exactly when the intent texts are: the trigger's device, the
+// kind of action, its target and, for a route, the destination. Grouping on it spares building
+// and hashing a text per link.
+struct Intent {
+    QUuid trigger;
+    qsizetype kind = 0;
+    QUuid target;
+    qint64 destination = 0;
+    bool operator==(const Intent &) const = default;
+};
+
+size_t qHash(const Intent &intent, size_t seed = 0)
+{
+    return qHashMulti(seed, intent.trigger, intent.kind, intent.target, intent.destination);
+}
+
+Intent intentOf(const DeviceLink &link)
+{
+    const auto *route = std::get_if<DeviceLink::Route>(&link.action);
+    return Intent{DeviceLink::triggerDevice(link.trigger), qsizetype(link.action.index()),
+                  DeviceLink::actionTarget(link.action), route ? route->destination : 0};
+}
+
+} // namespace
+
 QList<QList<DeviceLink>> duplicateGroups(const QList<DeviceLink> &links)
 {
-    QHash<QString, qsizetype> slot;
-    QList<QList<DeviceLink>> groups;
-    for (const DeviceLink &link : links) {
-        const QString intent = link.intent();
-        const auto found = slot.constFind(intent);
+    // Each link's group number first, so that only groups of two or more are ever copied into.
+    QHash<Intent, qsizetype> slot;
+    slot.reserve(links.size());
+    QList<qsizetype> groupOf(links.size());
+    QList<qsizetype> sizes;
+    for (qsizetype i = 0; i < links.size(); ++i) {
+        const Intent intent = intentOf(links[i]);
+        auto found = slot.constFind(intent);
         if (found == slot.constEnd()) {
-            slot.insert(intent, groups.size());
-            groups.append({link});
-        } else {
-            groups[*found].append(link);
+            found = slot.insert(intent, sizes.size());
+            sizes.append(0);
         }
+        groupOf[i] = *found;
+        ++sizes[groupOf[i]];
     }
-    groups.removeIf([](const QList<DeviceLink> &group) { return group.size() < 2; });
+    QList<qsizetype> outputOf(sizes.size(), -1);
+    QList<QList<DeviceLink>> groups;
+    for (qsizetype i = 0; i < links.size(); ++i) {
+        const qsizetype group = groupOf[i];
+        if (sizes[group] < 2)
+            continue;
+        if (outputOf[group] < 0) {
+            outputOf[group] = groups.size();
+            groups.append(QList<DeviceLink>());
+            groups.last().reserve(sizes[group]);
+        }
+        groups[outputOf[group]].append(links[i]);
+    }
     return groups;
 }
 
