@@ -1,5 +1,6 @@
 #include "ATEMSessionHarness.h"
 #include "ATEMSwitcherFixture.h"
+#include "AllocationCount.h"
 
 #include "drivers/switcher/ATEMConfig.h"
 #include "drivers/switcher/ATEMModel.h"
@@ -417,8 +418,9 @@ TEST_F(SessionTest, RecordsWithoutANameCountTowardTheBound)
 }
 
 // What a datagram costs does not grow with the records held before it: tallies and repeated
-// records cost about the same with twice as many SuperSources held. The sizes are timed in turn,
-// and each one's quickest round counts, so a moment of load on a busy machine decides nothing.
+// records make as many allocations with twice as many SuperSources held. A key rewritten for
+// every record held would allocate its text each time, so the count shows the fault whatever the
+// machine's load.
 TEST_F(SessionTest, DatagramsCostTheSameWithTwiceTheRecordsHeld)
 {
     QList<QByteArray> probe;
@@ -429,7 +431,7 @@ TEST_F(SessionTest, DatagramsCostTheSameWithTwiceTheRecordsHeld)
         probe.append(tallies);
         probe.append(superSourceRecords(6000, 39).first());
     }
-    const auto probeCpuMs = [&](int held) {
+    const auto probeAllocations = [&](int held) {
         session.reset();
         events.clear();
         transmitted.clear();
@@ -437,18 +439,16 @@ TEST_F(SessionTest, DatagramsCostTheSameWithTwiceTheRecordsHeld)
         announce();
         for (const QByteArray &datagram : superSourceRecords(6000, held))
             feed(datagram);
-        const double started = TestSupport::threadCpuMs();
+        events.reserve(2 * probe.size());
+        const std::int64_t before = AllocationCount::made();
         for (const QByteArray &datagram : probe)
             feed(datagram);
-        return TestSupport::threadCpuMs() - started;
+        return AllocationCount::made() - before;
     };
-    double fewer = std::numeric_limits<double>::max();
-    double more = std::numeric_limits<double>::max();
-    for (int round = 0; round < 7; ++round) {
-        fewer = std::min(fewer, probeCpuMs(255));
-        more = std::min(more, probeCpuMs(510));
-    }
-    EXPECT_LT(more / std::max(fewer, 0.001), 1.5) << fewer << " ms with 255 held, " << more << " ms with 510";
+    const std::int64_t fewer = probeAllocations(255);
+    const std::int64_t more = probeAllocations(510);
+    EXPECT_GT(fewer, 0);
+    EXPECT_LE(more, fewer + fewer / 20) << fewer << " allocations with 255 held, " << more << " with 510";
     EXPECT_EQ(session->config().value(QStringLiteral("ssrc.509.onprogram")), QStringLiteral("0"));
     feed(Fixture::tally({{6509, 1}}));
     EXPECT_EQ(session->config().value(QStringLiteral("ssrc.509.onprogram")), QStringLiteral("1"));
