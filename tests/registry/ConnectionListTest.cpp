@@ -120,8 +120,35 @@ TEST_F(ConnectionListTest, ControllerIsMadeOnceAndWiredBackWeakly)
     EXPECT_EQ(store.controller(changed), first);
     EXPECT_EQ(store.existingController(three[0].id), first);
     EXPECT_EQ(first->connection().name, QStringLiteral("Studio Router"));
-    EXPECT_TRUE(first->onDeviceNamed && first->onHardwareIdentified && first->onSessionEnded &&
-                first->onRecordPrefixReported && first->onReport);
+
+    // What a controller hears about its device lands on its own entry, and nowhere else.
+    RouterController *other = store.controller(three[1]);
+    first->onHardwareIdentified(QStringLiteral("7C2E0D0A1B2C"), QStringLiteral("Hub"));
+    const std::optional<ObservedHardware> seen = store.observedIdentity(three[0].id);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->hardwareID, QStringLiteral("7C2E0D0A1B2C"));
+    EXPECT_FALSE(store.observedIdentity(three[1].id));
+    other->onSessionEnded();
+    EXPECT_TRUE(store.observedIdentity(three[0].id)) << "another device's session ended";
+    first->onSessionEnded();
+    EXPECT_FALSE(store.observedIdentity(three[0].id));
+
+    RouterConnection unnamed = router();
+    unnamed.name = RouterVendors::shortName(unnamed.vendor) + QStringLiteral(" 01");
+    store.add(unnamed);
+    store.controller(unnamed)->onDeviceNamed(QStringLiteral("Gallery Hub"));
+    EXPECT_EQ(names().last(), QStringLiteral("Gallery Hub"));
+
+    // The registry may go before its controllers' last callbacks: they then do nothing.
+    const auto identified = first->onHardwareIdentified;
+    const auto named = first->onDeviceNamed;
+    const auto ended = first->onSessionEnded;
+    const auto prefix = first->onRecordPrefixReported;
+    registry.reset();
+    identified(QStringLiteral("7C2E0D0A1B2C"), std::nullopt);
+    named(QStringLiteral("Late Name"));
+    ended();
+    prefix();
 }
 
 TEST_F(ConnectionListTest, CompactLayoutOpensOnTheListOnlyWhenTheLaunchSelectionStands)

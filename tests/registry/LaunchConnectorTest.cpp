@@ -4,6 +4,9 @@
 #include "control/RouterController.h"
 #include "registry/LaunchConnector.h"
 
+#include <functional>
+#include <string_view>
+
 namespace {
 
 class LaunchConnectorTest : public RegistryFixture {
@@ -57,19 +60,35 @@ TEST_F(LaunchConnectorTest, RunsOncePerLaunchAndNotAtAllWhenSwitchedOff)
 
 TEST_F(LaunchConnectorTest, AnEditOfTheListEndsTheSearchForADeviceToSelect)
 {
-    ConnectionStore &store = openThree();
-    AnsweringDriver::answering.insert(three[1].host);
-    const std::optional<SidebarSelection> atLaunch = store.selection();
-    LaunchConnector launch(store);
-    launch.connectOnLaunch(true);
-    launch.cancelAutoSelection();
-    clock.advance(LaunchConnector::autoSelectPassMs * LaunchConnector::autoSelectPasses);
-    EXPECT_EQ(store.selection(), atLaunch);
-
-    LaunchConnector searching(store);
-    searching.connectOnLaunch(true);
-    clock.advance(LaunchConnector::autoSelectPassMs);
-    EXPECT_EQ(store.selection(), SidebarSelection::device(three[1].id)) << "the deck answered first";
+    struct Case {
+        const char *edit;
+        std::function<void(ConnectionStore &, const QList<RouterConnection> &)> apply;
+    };
+    const Case cases[] = {
+        {"none", [](ConnectionStore &, const QList<RouterConnection> &) {}},
+        {"update",
+         [](ConnectionStore &store, const QList<RouterConnection> &list) {
+             RouterConnection renamed = list[2];
+             renamed.name = QStringLiteral("Rehearsal");
+             store.update(renamed);
+         }},
+        {"remove",
+         [](ConnectionStore &store, const QList<RouterConnection> &list) { store.remove(list[2]); }},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.edit);
+        ConnectionStore &store = openThree();
+        AnsweringDriver::answering = {three[1].host};
+        const std::optional<SidebarSelection> atLaunch = store.selection();
+        ASSERT_NE(atLaunch, SidebarSelection::device(three[1].id));
+        store.autoConnectOnLaunch(true);
+        test.apply(store, three);
+        clock.advance(LaunchConnector::autoSelectPassMs * LaunchConnector::autoSelectPasses);
+        if (std::string_view(test.edit) == "none")
+            EXPECT_EQ(store.selection(), SidebarSelection::device(three[1].id)) << "the deck answered first";
+        else
+            EXPECT_EQ(store.selection(), atLaunch);
+    }
 }
 
 } // namespace

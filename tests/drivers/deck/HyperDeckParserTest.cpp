@@ -78,9 +78,15 @@ TEST_F(HyperDeckParserTest, GreetingStartsTheInterrogationAndTheDeckIsAnnouncedO
     EXPECT_EQ(sent,
               (QStringList{"slot info: slot id: 1", "slot info: slot id: 2", "slot info: slot id: 3",
                            "slot info: slot id: 4"}));
+    // A deck without the storage commands answers each of the interrogation's probes first.
+    for (int probe = 0; probe < 5; ++probe)
+        feed("102 unsupported\n");
+    ASSERT_TRUE(all<DriverEvent::CommandRefused>().empty());
     feed("202 slot info:\nslot id: 1\nstatus: mounted\n\n202 slot info:\nslot id: 2\nstatus: empty\n\n"
          "102 unsupported\n102 unsupported\n");
     EXPECT_TRUE(all<DriverEvent::CommandRefused>().empty()) << "answers to slot questions are swallowed";
+    feed("102 unsupported\n");
+    EXPECT_EQ(all<DriverEvent::CommandRefused>().size(), 1u) << "every slot question has had its answer";
     feed("204 device info:\nmodel: HyperDeck Studio Mini\nslot count: 99\n\n");
     EXPECT_EQ(all<DriverEvent::Connected>().size(), 1u);
     EXPECT_EQ(sent.filter("slot info: slot id: ").count(), 4 + 34);

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QPushButton>
 #include <QScopeGuard>
 
 #ifndef VANTREL_SCREENSHOT_DIR
@@ -39,12 +40,56 @@ void apply(const Look &look)
     TypeScale::shared().setFactor(look.textFactor);
 }
 
-void save(QWidget &widget, const QString &what, const Look &look)
+// The average lightness of a picture, 0 to 255.
+int meanLightness(const QImage &image)
+{
+    qint64 sum = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            sum += QColor(image.pixel(x, y)).lightness();
+    }
+    return int(sum / std::max<qint64>(1, qint64(image.width()) * image.height()));
+}
+
+// Whether anything is drawn on the area: some pixel stands well apart from its first one.
+bool inked(const QImage &image, const QRect &area)
+{
+    const QRect inside = area & image.rect();
+    if (inside.isEmpty())
+        return false;
+    const int ground = QColor(image.pixel(inside.topLeft())).lightness();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (std::abs(QColor(image.pixel(x, y)).lightness() - ground) > 60)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Saves the shot and checks it is drawn in the look's appearance with something on it.
+QImage save(QWidget &widget, const QString &what, const Look &look)
 {
     QApplication::processEvents();
     const QString file = QStringLiteral(VANTREL_SCREENSHOT_DIR "/compact-") + what + QLatin1Char('-') +
         look.name + QStringLiteral(".png");
-    EXPECT_TRUE(widget.grab().save(file)) << file.toStdString();
+    const QImage picture = widget.grab().toImage();
+    EXPECT_TRUE(picture.save(file)) << file.toStdString();
+    if (look.theme == AppTheme::light)
+        EXPECT_GT(meanLightness(picture), 160) << file.toStdString() << " is drawn in the light appearance";
+    else
+        EXPECT_LT(meanLightness(picture), 96) << file.toStdString() << " is drawn in the dark appearance";
+    EXPECT_TRUE(inked(picture, picture.rect())) << file.toStdString() << " shows nothing";
+    return picture;
+}
+
+// The dock's button is shown inside the view and drawn in the shot.
+void expectShown(const QImage &shot, PhoneRoutingView &view, QPushButton *button, const char *what)
+{
+    ASSERT_TRUE(button->isVisibleTo(&view)) << what;
+    const QRect area(button->mapTo(&view, QPoint(0, 0)), button->size());
+    EXPECT_TRUE(view.rect().contains(area)) << what << " lies outside the view";
+    EXPECT_TRUE(inked(shot, area)) << what << " is not drawn";
 }
 } // namespace
 
@@ -70,12 +115,16 @@ TEST(CompactScreenshots, RoutingSheetsAndDock)
             shell.window.show();
             QApplication::processEvents();
             view->list()->press(1);
-            save(*view, QStringLiteral("destination-led"), look); // refusal, staged take in the dock
+            // The refusal, and the staged take in the dock.
+            const QImage staged = save(*view, QStringLiteral("destination-led"), look);
+            expectShown(staged, *view, view->dock()->takeButton(), "the dock's Take button");
 
             controller.clearPending();
             controller.take(5, 0);
             router.settle(0);
-            save(*view, QStringLiteral("dock-undo"), look);
+            const QImage undo = save(*view, QStringLiteral("dock-undo"), look);
+            expectShown(undo, *view, view->dock()->undoButton(), "the dock's Undo button");
+            EXPECT_FALSE(view->dock()->takeButton()->isVisibleTo(view)) << "nothing is staged";
         }
         controller.setTakeMode(TakeMode::immediate);
         controller.setDirection(RoutingDirection::sourceLed);

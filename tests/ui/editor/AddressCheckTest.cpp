@@ -175,16 +175,31 @@ TEST_F(AddressCheck, ATypeChangeMidCheckMeasuresTheAnswerAgainstTheNewType)
     EXPECT_EQ(model->draft().vendor, RouterVendor::blackmagicHyperDeck);
 }
 
+// Closing the editor ends the check at once: its connection to the device goes, no deadline of
+// it stays on the clock, and the deadlines it would have met later change nothing.
 TEST_F(AddressCheck, ClosingTheEditorMidCheckIsHarmless)
 {
-    ProbePeer hub(host, 9990, ProbeAnswers::videohub);
+    ProbePeer silent(host, 9990);
     auto model = checking(RouterVendor::blackmagicVideohub, host);
+    QElapsedTimer real;
+    real.start();
+    while (silent.open == 0 && real.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(silent.open, 1) << "the check is waiting on the device's greeting";
+    ASSERT_GT(clock.pendingTimers(), 0);
+
     model.reset();
+    real.restart();
+    while (silent.open > 0 && real.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(silent.open, 0) << "the connection closes without waiting for its deadline";
+    EXPECT_EQ(clock.pendingTimers(), 0);
     for (int i = 0; i < 5; ++i) {
         clock.advance(2000);
         QCoreApplication::processEvents();
     }
-    SUCCEED();
+    EXPECT_EQ(silent.open, 0);
+    EXPECT_TRUE(store->connections().isEmpty());
 }
 
 TEST_F(AddressCheck, ReturnInTheAddressFieldStartsTheCheckNotTheAdd)

@@ -19,6 +19,8 @@ public:
         connect(&server_, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *peer = server_.nextPendingConnection()) {
                 peer->setParent(this);
+                ++open;
+                connect(peer, &QTcpSocket::disconnected, this, [this] { --open; });
                 connect(peer, &QTcpSocket::readyRead, this, [this, peer] {
                     received += peer->readAll();
                     if (!infoAnswer_.isEmpty() && received.contains("device info\r\n"))
@@ -33,6 +35,8 @@ public:
     quint16 port() const { return server_.serverPort(); }
 
     bool listening = false;
+    // Connections the check holds to this peer now.
+    int open = 0;
     QByteArray received;
 
 private:

@@ -300,14 +300,17 @@ TEST_F(PaneTest, ALongPresetNameIsShortenedInTheMiddle)
         << shown.toStdString();
 }
 
+// Escape leaves only the box pane; in the look pane it is not the workspace's key.
 TEST_F(PaneTest, EscapeInTheBoxPaneReturnsToTheLayouts)
 {
     view->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
     view->chips()[0]->setFocus();
+    workspace().setPane(SuperSourceWorkspace::Pane::look);
     QTest::keyClick(view->chips()[0], Qt::Key_Escape);
-    EXPECT_EQ(workspace().pane(), SuperSourceWorkspace::Pane::layouts);
+    EXPECT_EQ(workspace().pane(), SuperSourceWorkspace::Pane::look);
     workspace().editBox(1);
+    ASSERT_EQ(workspace().pane(), SuperSourceWorkspace::Pane::box);
     QTest::keyClick(view->chips()[0], Qt::Key_Escape);
     EXPECT_EQ(workspace().pane(), SuperSourceWorkspace::Pane::layouts);
     EXPECT_EQ(workspace().selectedBox(), 1);
