@@ -29,6 +29,7 @@ public:
     QList<QMap<QString, QString>> sent;
     HyperDeckFixture *deck = nullptr;
     bool answersClips = true;
+    QString clipsSlot = QStringLiteral("1"); // the slot the published list belongs to
     int reads = 0;
 
     void say(const RouterDriverEvent &news) { Q_EMIT event(news); }
@@ -46,7 +47,7 @@ public:
                 lines << QString::number(i + 1) + QStringLiteral("\tA.mov\t00:00:00:00\t00:00:10:00");
             say(DriverEvent::ConfigurationChanged{
                 {{QStringLiteral("clips"), lines.join(u'\n')},
-                 {QStringLiteral("clips.slot"), QStringLiteral("1")},
+                 {QStringLiteral("clips.slot"), clipsSlot},
                  {QStringLiteral("clips.reads"), QString::number(++reads)}}});
         }
         co_return {};

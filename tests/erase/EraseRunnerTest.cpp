@@ -149,6 +149,44 @@ TEST_F(EraseRunnerTest, AClaimTheDeckDoesNotBearOutIsRetracted)
     EXPECT_EQ(devices[deck.id]->reads, 2);
 }
 
+// A list the deck gives for another slot than the one erased says nothing about that slot: the
+// claim stands unchecked. A list of the erased slot still decides.
+TEST_F(EraseRunnerTest, AListOfAnotherSlotNeitherConfirmsNorRetracts)
+{
+    struct Case {
+        QString listedSlot;
+        QString revised;
+        Outcome::Kind kind;
+    };
+    const QString said = QStringLiteral("done — slot 2 as exFAT");
+    const QList<Case> cases{
+        {QStringLiteral("1"), said + QStringLiteral(" — the deck said so, nothing re-checked"),
+         Outcome::Kind::erased},
+        {QStringLiteral(" 2 "),
+         QStringLiteral("the deck answered “done — slot 2 as exFAT” and still lists 2 clips — the media "
+                        "was NOT erased"),
+         Outcome::Kind::failed},
+    };
+    for (const Case &c : cases) {
+        const RouterConnection deck = addDeck(QStringLiteral("Deck ") + c.listedSlot.trimmed());
+        fixtures.value(deck.id)->slotStatus.insert(1, QStringLiteral("empty"));
+        // The deck keeps its clips whatever it answers.
+        HyperDeckFixture keeping;
+        devices[deck.id]->deck = &keeping;
+        devices[deck.id]->clipsSlot = c.listedSlot;
+        Outcomes outcomes;
+        ASSERT_TRUE(runner.erase(request(deck), {}, outcomes.completion()));
+        ASSERT_TRUE(waitReal([&] { return !outcomes.seen.isEmpty(); }));
+        ASSERT_EQ(outcomes.texts(), QStringList{said});
+        clock.advance(8100);
+        LoopbackWire::settle();
+        ASSERT_EQ(outcomes.seen.size(), 2) << c.listedSlot.toStdString();
+        EXPECT_EQ(outcomes.seen.last().text, c.revised);
+        EXPECT_EQ(outcomes.seen.last().kind, c.kind);
+        EXPECT_EQ(devices[deck.id]->reads, 2) << "the deck was asked again all the same";
+    }
+}
+
 TEST_F(EraseRunnerTest, AFailedDirectEraseIsNotReadAgain)
 {
     const RouterConnection deck = addDeck(QStringLiteral("Deck"));
@@ -334,4 +372,52 @@ TEST_F(EraseRunnerTest, TheSealNamesTheOffloadThatCanVouchForTheDeck)
         DeckSeal::read(QStringLiteral("10.0.0.1"), *store).headline(),
         QStringLiteral("Asleep reads this deck but is not connected — nothing here can say what is on the "
                        "server."));
+}
+
+// A deck's panel finds the newest erase of the address it shows, whichever entry made it; spaces
+// and tabs around the address do not count, and an empty address finds nothing.
+TEST_F(EraseRunnerTest, TheNewestEraseOfAnAddressIsFoundByThatAddress)
+{
+    RouterConnection first;
+    first.id = QUuid::createUuid();
+    first.name = QStringLiteral("Deck A");
+    first.host = QStringLiteral("10.0.0.5");
+    RouterConnection renewed = first;
+    renewed.id = QUuid::createUuid();
+    renewed.host = QStringLiteral(" 10.0.0.5\t");
+    RouterConnection elsewhere = first;
+    elsewhere.id = QUuid::createUuid();
+    elsewhere.host = QStringLiteral("10.0.0.6");
+    RouterConnection unaddressed = first;
+    unaddressed.id = QUuid::createUuid();
+    unaddressed.host = QString();
+
+    runner.recordNotSent(renewed, QStringLiteral("Second"));
+    clock.advance(1000);
+    runner.recordNotSent(first, QStringLiteral("Third"));
+    clock.advance(1000);
+    runner.recordNotSent(elsewhere, QStringLiteral("Other"));
+    runner.recordNotSent(unaddressed, QStringLiteral("Nowhere"));
+    clock.advance(1000);
+
+    const struct {
+        QString host;
+        std::optional<QUuid> found;
+    } cases[] = {
+        {QStringLiteral("10.0.0.5"), first.id},
+        {QStringLiteral("\t10.0.0.5 "), first.id},
+        {QStringLiteral("10.0.0.6"), elsewhere.id},
+        {QStringLiteral("10.0.0.7"), std::nullopt},
+        {QString(), std::nullopt},
+        {QStringLiteral("  "), std::nullopt},
+    };
+    for (const auto &c : cases) {
+        const auto job = runner.job(c.host);
+        EXPECT_EQ(job ? std::optional(job->id) : std::nullopt, c.found) << c.host.toStdString();
+    }
+
+    // A later erase of the renewed entry is the newest again.
+    runner.recordNotSent(renewed, QStringLiteral("Fourth"));
+    ASSERT_TRUE(runner.job(QStringLiteral("10.0.0.5")));
+    EXPECT_EQ(runner.job(QStringLiteral("10.0.0.5"))->verdict, QStringLiteral("Fourth — not sent."));
 }

@@ -4,9 +4,14 @@
 #include "core/AppLog.h"
 #include "core/Preferences.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTest>
 #include <QtEndian>
+
+#include <cstring>
+
+#include <unistd.h>
 
 namespace {
 
@@ -297,6 +302,114 @@ TEST_F(NotificationTest, TellsSubscribersAndTheFeedbackTargetOfEachChangeOnce)
     settle();
     EXPECT_TRUE(subscriber.drain().isEmpty());
     EXPECT_TRUE(feedback.drain().isEmpty());
+}
+
+namespace {
+
+// A receiver of notifications that is not a sender: it notes the port each datagram left from.
+struct Receiver {
+    QUdpSocket socket;
+    QList<quint16> fromPorts;
+    Receiver() { socket.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress); }
+    quint16 port() const { return socket.localPort(); }
+    qsizetype drain()
+    {
+        QCoreApplication::processEvents();
+        qsizetype count = 0;
+        for (; socket.hasPendingDatagrams(); ++count)
+            fromPorts.append(quint16(socket.receiveDatagram().senderPort()));
+        return count;
+    }
+};
+
+// The sockets this process holds open.
+int openSockets()
+{
+    int count = 0;
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString &name :
+         descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[64] = {};
+        const QByteArray path = descriptors.filePath(name).toLocal8Bit();
+        if (::readlink(path.constData(), target, sizeof target - 1) > 0 &&
+            std::strncmp(target, "socket:", 7) == 0)
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+// A second subscription of the same receiver changes nothing: no second dump, no second copy of
+// each change. An unsubscription, the sender's own or one naming another port, ends the
+// notifications to that receiver only.
+TEST_F(NotificationTest, SubscribingTwiceAndUnsubscribing)
+{
+    Client subscriber(port);
+    Receiver other;
+    ASSERT_FALSE(subscriber.exchange(msg("/vantrel/subscribe")).isEmpty());
+    EXPECT_TRUE(subscriber.exchange(msg("/vantrel/subscribe")).isEmpty()) << "no second dump";
+    EXPECT_EQ(server.subscribers().size(), 1);
+    subscriber.exchange(msg("/vantrel/subscribe", {OSCArgument::int32(other.port())}));
+    EXPECT_GT(other.drain(), 0) << "the other port is given the dump";
+    EXPECT_EQ(server.subscribers().size(), 2);
+
+    const auto routedTo = [](const QList<OSCMessage> &messages) {
+        return std::count_if(messages.cbegin(), messages.cend(),
+                             [](const OSCMessage &m) { return m.address == u"/vantrel/main_router/routed"; });
+    };
+    controller(router).take(3, 0, TakeOptions{false, QList<int>{0}});
+    settle();
+    EXPECT_EQ(routedTo(subscriber.drain()), 1);
+    EXPECT_EQ(other.drain(), 1);
+
+    subscriber.exchange(msg("/vantrel/unsubscribe", {OSCArgument::int32(other.port())}));
+    EXPECT_EQ(server.subscribers(),
+              (QList<OSCServer::Target>{{QStringLiteral("127.0.0.1"), subscriber.port()}}));
+    controller(router).take(5, 0, TakeOptions{false, QList<int>{0}});
+    settle();
+    EXPECT_EQ(routedTo(subscriber.drain()), 1);
+    EXPECT_EQ(other.drain(), 0);
+
+    subscriber.exchange(msg("/vantrel/unsubscribe"));
+    EXPECT_TRUE(server.subscribers().isEmpty());
+    controller(router).take(3, 0, TakeOptions{false, QList<int>{0}});
+    settle();
+    EXPECT_EQ(routedTo(subscriber.drain()), 0);
+}
+
+// Channels to receivers that are no longer told anything are closed once enough of them pile
+// up; a subscriber's channel stays open through it, so its notifications keep their source port.
+TEST_F(NotificationTest, ChannelsNoLongerNeededAreClosedAndASubscribersStays)
+{
+    Client sender(port);
+    Receiver subscribed;
+    sender.exchange(msg("/vantrel/subscribe", {OSCArgument::int32(subscribed.port())}));
+    ASSERT_GT(subscribed.drain(), 0);
+    const quint16 channelPort = subscribed.fromPorts.first();
+
+    constexpr int feedbackTargets = OSCServer::outboundPruneAt + 8;
+    std::vector<std::unique_ptr<Receiver>> targets;
+    for (int i = 0; i < feedbackTargets; ++i)
+        targets.push_back(std::make_unique<Receiver>());
+    auto settings = Preferences::settings();
+    settings->setValue("oscEnabled", true);
+    settings->setValue("oscPort", int(port));
+    settings->setValue("oscFeedbackHost", "127.0.0.1");
+    const int before = openSockets();
+    for (int i = 0; i < feedbackTargets; ++i) {
+        settings->setValue("oscFeedbackPort", int(targets[i]->port()));
+        settings->sync();
+        server.applyPreferences();
+        ASSERT_EQ(server.feedbackTarget(), (OSCServer::Target{"127.0.0.1", targets[i]->port()}));
+        controller(router).take(i % 2 ? 5 : 3, 0, TakeOptions{false, QList<int>{0}});
+        settle();
+        EXPECT_EQ(targets[i]->drain(), 1) << "feedback target " << i;
+    }
+    EXPECT_LE(openSockets() - before, OSCServer::outboundPruneAt)
+        << "a channel for each feedback target that came and went is still open";
+    EXPECT_EQ(subscribed.drain(), feedbackTargets);
+    EXPECT_EQ(subscribed.fromPorts.count(channelPort), subscribed.fromPorts.size());
 }
 
 // A router that tells whose each lock is: the state a subscriber is given and each later change

@@ -238,6 +238,65 @@ TEST_F(FanOut, AConverterTakesOnlyWhenTheUnitReportsTheValueBack)
     EXPECT_EQ(kinds(g), (QList<Kind>{Kind::silent, Kind::took}));
 }
 
+// Which members each action leaves out, and in what words: a deck whose remote is reported off
+// takes no transport command, only a Teranex (or a simulator of one) takes the converter writes,
+// connected or not, and a connected device that is no camera takes no white balance.
+TEST_F(FanOut, EachActionKnowsWhichMembersCannotTakeIt)
+{
+    const QString remoteOff = QStringLiteral("Remote is off on this deck");
+    const QString notTeranex = QStringLiteral("Not in this converter's verified command set");
+    const QString notCamera = QStringLiteral("White balance isn't in this camera's verified command set");
+    const auto remote = [](const QString &value) {
+        return QMap<QString, QString>{{QStringLiteral("remote.enabled"), value}};
+    };
+    const auto offlineAs = [this](RouterVendor vendor, std::optional<RouterVendor> simulates) {
+        RouterConnection record;
+        record.vendor = vendor;
+        record.simulates = simulates;
+        record.name = RouterVendors::displayName(vendor);
+        return member(record, {}, false);
+    };
+    const auto remoteOffDeck = deck(QStringLiteral("Off"), remote(QStringLiteral("false")));
+    const auto dropped = deck(QStringLiteral("Dropped"), remote(QStringLiteral("false")));
+    devices[dropped.id]->say(DriverEvent::Disconnected{std::nullopt});
+    ASSERT_FALSE(dropped.controller->isConnected());
+
+    struct Case {
+        const char *what;
+        GroupAction action;
+        GroupFanOut::Target member;
+        std::optional<QString> reason;
+    };
+    const GroupAction bars = GroupAction::teranexPattern(QStringLiteral("Bars"));
+    const GroupAction autoWhite = GroupAction::whiteBalanceAll(CameraState::WhiteBalance::automatic);
+    const Case cases[] = {
+        {"record, remote off", GroupAction::recordAll(), remoteOffDeck, remoteOff},
+        {"stop, remote off", GroupAction::stopAll(), remoteOffDeck, remoteOff},
+        {"play, remote off", GroupAction::playAll(), remoteOffDeck, remoteOff},
+        {"refresh, remote off", GroupAction::refreshAll(), remoteOffDeck, std::nullopt},
+        {"connect, remote off", GroupAction::connectAll(), remoteOffDeck, std::nullopt},
+        {"record, remote False", GroupAction::recordAll(), deck(QStringLiteral("Upper"), remote("False")),
+         std::nullopt},
+        {"record, remote on", GroupAction::recordAll(), deck(QStringLiteral("On"), remote("true")),
+         std::nullopt},
+        {"record, remote unknown", GroupAction::recordAll(), deck(QStringLiteral("Unknown")), std::nullopt},
+        {"record, disconnected", GroupAction::recordAll(), dropped, std::nullopt},
+        {"pattern, Teranex simulator", bars, teranex(QStringLiteral("Sim")), std::nullopt},
+        {"pattern, offline Teranex", bars, offlineAs(RouterVendor::blackmagicTeranex, std::nullopt),
+         std::nullopt},
+        {"pattern, offline Image Pro", bars, offlineAs(RouterVendor::barcoImagePro, std::nullopt),
+         notTeranex},
+        {"pattern, plain simulator", bars, offlineAs(RouterVendor::simulator, std::nullopt), notTeranex},
+        {"pattern, deck", GroupAction::teranexInput(QStringLiteral("SDI")), deck(QStringLiteral("Deck")),
+         notTeranex},
+        {"white balance, offline camera", autoWhite, offlineAs(RouterVendor::panasonicCamera, std::nullopt),
+         std::nullopt},
+        {"white balance, connected deck", autoWhite, deck(QStringLiteral("Not a camera")), notCamera},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.action.unsupported(*c.member.controller), c.reason) << c.what;
+}
+
 TEST(GroupCatalogue, KindsOfferTheirControls)
 {
     EXPECT_TRUE(GroupAction::controls(std::nullopt).isEmpty());
