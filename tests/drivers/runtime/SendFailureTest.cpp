@@ -6,6 +6,9 @@
 #include "core/Clock.h"
 #include "core/DriverFactory.h"
 #include "drivers/DriverRegistry.h"
+#include "drivers/camera/CameraController.h"
+#include "drivers/camera/CameraDriver.h"
+#include "drivers/camera/VISCAHeadFixture.h"
 #include "drivers/devices/PJLinkFixture.h"
 #include "drivers/devices/TeranexFixture.h"
 #include "drivers/router/RouterTestSupport.h"
@@ -65,7 +68,17 @@ struct Case {
     // Whether the driver has its device's state.
     std::function<bool(const QSignalSpy &)> ready = announced;
     std::function<void(RouterConnection &)> shape = [](RouterConnection &) {};
+    // Set for a driver that shows the failure as its device gone rather than in words.
+    std::function<bool(RouterDriver &)> shownOffline;
 };
+
+// A camera head drops a message it could not send and shows itself no longer connected.
+bool headOffline(RouterDriver &driver)
+{
+    const auto *rig = qobject_cast<CameraDriver *>(&driver);
+    const CameraController *head = rig ? rig->controller() : nullptr;
+    return head && head->lastUpdate() && !head->lastUpdate()->isConnected;
+}
 
 // What the driver told after `from`: refusals, errors and the reasons a session ended.
 std::vector<QString> toldAfter(const QSignalSpy &events, qsizetype from)
@@ -136,6 +149,13 @@ TEST(SendFailure, EverySocketDriverTellsTheOperatorThatACommandWasNotSent)
         // A projector's commands wait for the next poll, whose conversation then fails.
         {"PJLink", RouterVendor::pjlinkProjector, peer<PJLinkFixture>, QString(),
          setting(QStringLiteral("pjlink.power"), QStringLiteral("1"))},
+        {"VISCA camera", RouterVendor::viscaCamera,
+         [] {
+             auto device = std::make_shared<VISCAHeadFixture>();
+             return Peer{device, device->tcpPort()};
+         },
+         QString(), setting(QStringLiteral("camera.setWhiteBalance"), QStringLiteral("auto")), announced,
+         [](RouterConnection &) {}, headOffline},
         // A custom device's session ends with the system's sentence as its error.
         {"custom TCP", RouterVendor::custom, peer<Listener>, QString(),
          setting(CustomDeviceDriver::sendKey, QStringLiteral("UFdSDQ==")), announced,
@@ -161,15 +181,18 @@ TEST(SendFailure, EverySocketDriverTellsTheOperatorThatACommandWasNotSent)
 
         SendFault::arm(device.port, ENETDOWN);
         const auto result = TestSupport::run(c.command(*driver));
-        const bool told = RouterTestSupport::runUntil(
-            clock, [&] { return !toldAfter(events, before).empty(); }, 2000);
+        const bool told = RouterTestSupport::runUntil(clock, [&] {
+            return c.shownOffline ? c.shownOffline(*driver) : !toldAfter(events, before).empty();
+        });
         SendFault::disarm();
         EXPECT_GT(SendFault::refused(), 0) << "the command reached the system";
         ASSERT_TRUE(told) << "nothing told the operator the command was not sent";
-        const QString sentence = toldAfter(events, before).front();
-        EXPECT_TRUE(sentence.startsWith(c.prefix)) << sentence.toStdString();
-        EXPECT_GT(sentence.size(), c.prefix.size() + 3)
-            << "the system's reason follows: " << sentence.toStdString();
+        if (!c.shownOffline) {
+            const QString sentence = toldAfter(events, before).front();
+            EXPECT_TRUE(sentence.startsWith(c.prefix)) << sentence.toStdString();
+            EXPECT_GT(sentence.size(), c.prefix.size() + 3)
+                << "the system's reason follows: " << sentence.toStdString();
+        }
         // The command left this driver's hands; only the system failed it.
         EXPECT_TRUE(result) << result.error().text().toStdString();
         Clock::install(nullptr);
