@@ -1,4 +1,4 @@
-// Every driver that talks TCP to its device, against that device's loopback fixture: when the
+// Every driver that talks to its device over a socket, against that device's loopback fixture: when the
 // system refuses to send a command, the operator is told in a sentence, not left believing it
 // went.
 #include "SendFault.h"
@@ -20,6 +20,7 @@
 #include "drivers/router/rcp3/UtahRCP3Fixture.h"
 #include "drivers/router/swp08/SWP08Fixture.h"
 #include "drivers/router/videohub/VideohubFixture.h"
+#include "drivers/switcher/ATEMSwitcherFixture.h"
 #include "support/FakeClock.h"
 #include "support/HyperDeckFixture.h"
 #include "support/TestSupport.h"
@@ -149,6 +150,14 @@ TEST(SendFailure, EverySocketDriverTellsTheOperatorThatACommandWasNotSent)
         // A projector's commands wait for the next poll, whose conversation then fails.
         {"PJLink", RouterVendor::pjlinkProjector, peer<PJLinkFixture>, QString(),
          setting(QStringLiteral("pjlink.power"), QStringLiteral("1"))},
+        {"ATEM", RouterVendor::blackmagicATEM,
+         [] {
+             auto device = std::make_shared<ATEMSwitcherFixture>();
+             device->dump = ATEMSwitcherFixture::standardDump();
+             return Peer{device, device->port()};
+         },
+         // A datagram that never left is never acknowledged; the reliable channel says so.
+         QStringLiteral("The switcher never confirmed ")},
         {"VISCA camera", RouterVendor::viscaCamera,
          [] {
              auto device = std::make_shared<VISCAHeadFixture>();
