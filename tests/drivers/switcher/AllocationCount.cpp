@@ -13,7 +13,9 @@ void count()
 } // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's own interface; its header is not always installed.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void *, std::size_t),
+                                                         void (*onFree)(const volatile void *));
 
 namespace {
 // The sanitizer owns the allocator; it tells its hooks of every allocation instead.
