@@ -26,6 +26,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -269,7 +270,7 @@ void RouterSidebar::showRowMenu(int row, const QPoint &globalAt)
     menu->popup(globalAt);
 }
 
-void RouterSidebar::showDevicesMenu(const QPoint &globalAt)
+void RouterSidebar::showDevicesMenu(const QModelIndex &header)
 {
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -280,7 +281,14 @@ void RouterSidebar::showDevicesMenu(const QPoint &globalAt)
     // The entries are collected at the click, not when the menu opened.
     connect(all, &QAction::triggered, this,
             [this] { askDeleteMany(ConnectionStore::everythingDeletable(store_.connections())); });
-    menu->popup(globalAt);
+    // Opened from the button, by click or key, the menu hangs from it as a menu button's does and
+    // never covers it.
+    const QRectF button =
+        delegate_->controlRect(list_->visualRect(header), header, SidebarDelegate::Hit::devicesMenu);
+    const QRect global(list_->viewport()->mapToGlobal(button.topLeft().toPoint()), button.size().toSize());
+    const QScreen *shown = QGuiApplication::screenAt(global.center());
+    const QRect room = (shown ? shown : screen())->availableGeometry();
+    menu->popup(SidebarMenus::besideButton(menu->sizeHint(), global, room));
 }
 
 void RouterSidebar::activate(const QModelIndex &index, SidebarDelegate::Hit hit, const QPoint &globalAt)
@@ -302,7 +310,7 @@ void RouterSidebar::activate(const QModelIndex &index, SidebarDelegate::Hit hit,
         presentOffline();
         break;
     case SidebarDelegate::Hit::devicesMenu:
-        showDevicesMenu(globalAt);
+        showDevicesMenu(index);
         break;
     case SidebarDelegate::Hit::addDevice:
         presentAddDevice();

@@ -81,7 +81,7 @@ private:
     void selectionChanged();
     void showContextMenu(const QPoint &at);
     bool dragGroup(QEvent *event);
-    void showDevicesMenu(const QPoint &globalAt);
+    void showDevicesMenu(const QModelIndex &header);
     SidebarHooks hooks();
     void confirm(const QString &identity, const QString &title, const QString &message, const QString &button,
                  std::function<void()> act);

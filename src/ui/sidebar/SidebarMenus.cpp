@@ -388,6 +388,15 @@ QStringList titles(const QList<SidebarMenuItem> &items)
     return out;
 }
 
+QPoint besideButton(const QSize &menu, const QRect &button, const QRect &room)
+{
+    const bool roomBelow = button.bottom() + 1 + menu.height() <= room.bottom() + 1;
+    const bool roomAbove = button.top() - menu.height() >= room.top();
+    const int y = roomBelow || !roomAbove ? button.bottom() + 1 : button.top() - menu.height();
+    const int x = std::max(room.left(), std::min(button.left(), room.right() + 1 - menu.width()));
+    return {x, y};
+}
+
 QMenu *build(const QList<SidebarMenuItem> &items, QWidget *parent)
 {
     auto *menu = new QMenu(parent);

@@ -4,6 +4,7 @@
 #include "groups/DeviceGroup.h"
 
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QVariantMap>
 
@@ -49,6 +50,10 @@ QVariantMap reportContext(ConnectionStore &store, const RouterConnection &device
 bool canGroup(ConnectionStore &store, const RouterConnection &device);
 // The titles in order ("-" for a separator, submenus as "title>" followed by their items and "<").
 QStringList titles(const QList<SidebarMenuItem> &items);
+// Where a menu of `menu` size opens from a button (both on the screen): under it, its leading
+// edge on the button's, or above the button when there is no room below, and moved in from the
+// side of the screen it would cross. It never covers the button while there is room around it.
+QPoint besideButton(const QSize &menu, const QRect &button, const QRect &room);
 // The items as a menu, owned by `parent`.
 QMenu *build(const QList<SidebarMenuItem> &items, QWidget *parent);
 } // namespace SidebarMenus

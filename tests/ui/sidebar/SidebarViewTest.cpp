@@ -504,3 +504,51 @@ TEST_F(SidebarViewTest, DeviceNamesAreShownAsWritten)
         view.sheet().clear();
     }
 }
+
+// The Devices menu hangs from its button, by a click or by the keyboard's press, and never
+// covers it; where the screen has no room below, it opens above.
+TEST_F(SidebarViewTest, TheDevicesMenuOpensBesideItsButton)
+{
+    RouterSidebar &view = makeSidebar();
+    view.resize(300, 500);
+    view.show();
+    settle();
+    int header = 0;
+    while (view.model().row(header).kind != SidebarModel::Kind::devicesHeader)
+        ++header;
+    const QModelIndex index = view.model().index(header);
+    auto *delegate = qobject_cast<SidebarDelegate *>(view.list().itemDelegate());
+    const QRectF local =
+        delegate->controlRect(view.list().visualRect(index), index, SidebarDelegate::Hit::devicesMenu);
+    const QRect button(view.list().viewport()->mapToGlobal(local.topLeft().toPoint()), local.size().toSize());
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "by the keyboard" : "by a click");
+        if (byKey)
+            view.activate(index, SidebarDelegate::Hit::devicesMenu, button.bottomLeft());
+        else
+            QTest::mouseClick(view.list().viewport(), Qt::LeftButton, {}, local.center().toPoint());
+        settle();
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        EXPECT_FALSE(menu->geometry().intersects(button))
+            << "the menu at " << menu->geometry().x() << "," << menu->geometry().y() << " covers its button";
+        EXPECT_EQ(menu->geometry().top(), button.bottom() + 1);
+        menu->close();
+        settle();
+    }
+
+    const QRect room(0, 0, 800, 600);
+    const QSize size(180, 40);
+    struct Case {
+        const char *what;
+        QRect button;
+        QPoint at;
+    };
+    const Case cases[] = {
+        {"room below", {200, 100, 22, 22}, {200, 122}},
+        {"no room below", {200, 570, 22, 22}, {200, 530}},
+        {"at the screen's right edge", {700, 100, 22, 22}, {620, 122}},
+    };
+    for (const Case &each : cases)
+        EXPECT_EQ(SidebarMenus::besideButton(size, each.button, room), each.at) << each.what;
+}
