@@ -10,13 +10,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
 // One finished look on every surface: buttons drawn by the design system, two-way choices as
-// segmented controls rather than radio pairs, and destructive buttons in the fault colour. Each
-// check walks everything shown under a root, so a new instance anywhere fails it.
+// segmented controls rather than radio pairs, destructive buttons in the fault colour, and scroll
+// bars without arrow buttons. Each check walks everything under a root, so a new instance
+// anywhere fails it.
 namespace LookChecks {
 
 inline QString describe(const QWidget *widget)
@@ -169,8 +172,28 @@ inline void expectNoOrphanDividers(QWidget *root)
     }
 }
 
+// Every scroll bar, shown or waiting for content to overflow, is the design system's track and
+// thumb: its style gives it no arrow buttons at either end.
+inline void expectScrollBarsWithoutArrows(QWidget *root)
+{
+    for (QScrollBar *bar : root->findChildren<QScrollBar *>()) {
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = bar->orientation();
+        option.minimum = bar->minimum();
+        option.maximum = std::max(bar->maximum(), bar->minimum() + 1);
+        option.sliderPosition = bar->sliderPosition();
+        option.pageStep = bar->pageStep();
+        for (const QStyle::SubControl arrow : {QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine}) {
+            EXPECT_TRUE(bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, arrow, bar).isEmpty())
+                << "a scroll bar with arrow buttons in " << describe(bar->parentWidget()).toStdString();
+        }
+    }
+}
+
 inline void expectFinishedLook(QWidget *root)
 {
+    expectScrollBarsWithoutArrows(root);
     expectNoOrphanDividers(root);
     expectOneDemoCasing(root);
     expectButtonsDrawnByDesignSystem(root);

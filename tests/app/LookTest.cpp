@@ -10,8 +10,8 @@
 #include "ui/feedback/FeedbackViews.h"
 
 // Every panel kind, the sheets and every settings section, in both themes: buttons drawn by the
-// design system, no radio pairs, destructive buttons in the fault colour and every text on a filled
-// control readable on its fill, read from what the window draws.
+// design system, no radio pairs, destructive buttons in the fault colour, scroll bars without arrow
+// buttons and every text on a filled control readable on its fill, read from what the window draws.
 namespace {
 
 const AppTheme lookThemes[] = {AppTheme::light, AppTheme::dark};

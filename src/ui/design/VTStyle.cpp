@@ -9,6 +9,7 @@
 #include "ui/design/VTAlertLook.h"
 #include "ui/design/VTButtonLook.h"
 #include "ui/design/VTColor.h"
+#include "ui/design/VTScrollBarLook.h"
 
 #include <QMenu>
 #include <QMessageBox>
@@ -261,6 +262,11 @@ void VTStyle::drawControl(ControlElement element, const QStyleOption *option, QP
 void VTStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
                                  const QWidget *widget) const
 {
+    if (const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
+        bar && control == CC_ScrollBar) {
+        VTScrollBarLook::paint(*painter, *bar);
+        return;
+    }
     const auto *tool = qstyleoption_cast<const QStyleOptionToolButton *>(option);
     if (control != CC_ToolButton || !tool) {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
@@ -298,6 +304,15 @@ void VTStyle::drawComplexControl(ComplexControl control, const QStyleOptionCompl
     VTButtonLook::paintChevron(*painter, rect.right() - VTButtonLook::chevronRoom / 2.0 - 1,
                                VTButtonLook::centredBaseline(rect, metrics), metrics,
                                tool->palette.color(QPalette::ButtonText));
+}
+
+QRect VTStyle::subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl part,
+                              const QWidget *widget) const
+{
+    if (const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
+        bar && control == CC_ScrollBar)
+        return VTScrollBarLook::subControlRect(*bar, part);
+    return QProxyStyle::subControlRect(control, option, part, widget);
 }
 
 QSize VTStyle::sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,

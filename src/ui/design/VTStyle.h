@@ -5,7 +5,8 @@
 // The application's style: Fusion, with the check box and radio button indicators drawn from the
 // palette so that they stand out in either scheme (Fusion derives their outline from the window
 // colour, which all but vanishes on a dark window), push and tool buttons in the design system's
-// look, and message boxes as the design system's confirmations.
+// look, scroll bars as a track and a thumb without arrow buttons, and message boxes as the design
+// system's confirmations.
 class VTStyle : public QProxyStyle {
     Q_OBJECT
 public:
@@ -17,6 +18,8 @@ public:
                      const QWidget *widget = nullptr) const override;
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
                             const QWidget *widget = nullptr) const override;
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl part,
+                         const QWidget *widget = nullptr) const override;
     QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
                            const QWidget *widget = nullptr) const override;
     int styleHint(StyleHint hint, const QStyleOption *option = nullptr, const QWidget *widget = nullptr,
