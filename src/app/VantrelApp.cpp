@@ -14,6 +14,7 @@
 #include "app/SettingsWindow.h"
 #include "app/StartupTrace.h"
 #include "app/TextEditTracker.h"
+#include "app/WindowMemory.h"
 #include "app/WindowPlacement.h"
 #include "core/AppLog.h"
 #include "core/TypingUndo.h"
@@ -117,6 +118,11 @@ AppActions VantrelApp::actions()
 MainWindow *VantrelApp::newWindow()
 {
     auto *window = new MainWindow(store(), TypingUndo::shared(), actions(), hooks_);
+    // The first window comes back as the last one closed was; another one opens where the
+    // window manager puts a new window, not on top of the first.
+    if (std::none_of(windows_.cbegin(), windows_.cend(),
+                     [](const QPointer<MainWindow> &each) { return each && each->isVisible(); }))
+        WindowMemory::restore(*window);
     windows_.append(window);
     connect(window, &MainWindow::firstShown, this, &VantrelApp::firstShown);
     connect(window, &MainWindow::closing, this, [this, window] { windowClosed(window); });

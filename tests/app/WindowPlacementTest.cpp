@@ -3,6 +3,7 @@
 #include "OperatorDayRig.h"
 
 #include "app/SettingsWindow.h"
+#include "app/WindowMemory.h"
 #include "app/WindowPlacement.h"
 #include "reports/Analytics.h"
 #include "ui/feedback/FeedbackWindowRoot.h"
@@ -38,6 +39,31 @@ TEST(WindowPlacement, CentresOverTheOpenerAndKeepsInsideTheScreen)
         EXPECT_EQ(placed, each.expected) << each.what;
         EXPECT_TRUE(room.contains(placed)) << each.what;
     }
+}
+
+// A frame brought back from another launch on the same 1280 × 800 screen, with 942 × 589 as the
+// least frame.
+TEST(WindowMemory, BringsAFrameInsideTheScreenAndNeverBelowItsLeastSize)
+{
+    const QRect room(0, 24, 1280, 776);
+    const QSize least(942, 589);
+    struct Case {
+        const char *what;
+        QRect frame;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"inside the screen", {100, 60, 1000, 700}, {100, 60, 1000, 700}},
+        {"under the top panel", {100, 0, 1000, 700}, {100, 24, 1000, 700}},
+        {"off the right edge, from a wider screen", {1800, 60, 1000, 700}, {280, 60, 1000, 700}},
+        {"off the left and bottom edges", {-400, 500, 1000, 700}, {0, 100, 1000, 700}},
+        {"larger than the screen", {0, 0, 2400, 1400}, {0, 24, 1280, 776}},
+        {"smaller than its least size", {50, 50, 600, 400}, {50, 50, 942, 589}},
+    };
+    for (const Case &each : cases)
+        EXPECT_EQ(WindowMemory::fitted(each.frame, room, least), each.expected) << each.what;
+    // A screen smaller than the least frame keeps the window's top left corner on it.
+    EXPECT_EQ(WindowMemory::fitted({300, 300, 942, 589}, {0, 0, 800, 600}, least), QRect(0, 11, 942, 589));
 }
 
 class WindowPlacementTest : public OperatorDayRig {
@@ -108,6 +134,19 @@ protected:
         return nullptr;
     }
 
+    // The application started again on the same preferences, its first window shown as the
+    // executable shows it.
+    void restart()
+    {
+        window->close();
+        settle();
+        app.reset();
+        app = std::make_unique<VantrelApp>(storeFolder(), std::make_unique<FakeUpdater>());
+        window = app->newWindow();
+        window->show();
+        settle();
+    }
+
     RouterConnection router;
 };
 
@@ -171,6 +210,62 @@ TEST_F(WindowPlacementTest, EveryWindowAndSheetOpensOverItsWindowInsideTheScreen
         settings->close();
         settle();
     }
+}
+
+// Closed and launched again, the main window comes back at the size and place it was closed at,
+// inside the screen; a second window opens where the window manager puts a new one.
+TEST_F(WindowPlacementTest, TheMainWindowOpensWhereItWasLastClosed)
+{
+    launch();
+    const QRect room = window->screen()->availableGeometry();
+    const QSize least(MainWindow::minimumWidth, MainWindow::minimumHeight);
+    // The window manager's frame around the window's own rectangle.
+    const QSize frame = window->frameGeometry().size() - window->size();
+    ASSERT_LE(least.height() + frame.height() + 40, room.height());
+    // Where the frame's top left corner is and how large the window is, as closed and as opened.
+    struct Case {
+        const char *what;
+        QPoint closedAt;
+        QSize closedSize;
+        QPoint openedAt;
+        QSize openedSize;
+    };
+    const int tallest = room.height() - frame.height();
+    const Case cases[] = {
+        {"at its least size, lower down", room.topLeft() + QPoint(0, 30), least,
+         room.topLeft() + QPoint(0, 30), least},
+        {"as tall as the screen",
+         room.topLeft(),
+         {least.width(), tallest},
+         room.topLeft(),
+         {least.width(), tallest}},
+        // The test screen is narrower than the window's least width.
+        {"wider than the screen",
+         room.topLeft(),
+         {least.width() + 20, least.height()},
+         room.topLeft(),
+         least},
+        {"below the screen's bottom",
+         {room.left(), room.bottom() - 100},
+         least,
+         {room.left(), room.bottom() + 1 - least.height() - frame.height()},
+         least},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.what);
+        window->resize(each.closedSize);
+        window->move(each.closedAt);
+        settle();
+        restart();
+        EXPECT_EQ(window->pos(), each.openedAt);
+        EXPECT_EQ(window->size(), each.openedSize);
+    }
+    const QRect first = window->frameGeometry();
+    MainWindow *second = app->newWindow();
+    second->show();
+    settle();
+    EXPECT_NE(second->frameGeometry(), first);
+    EXPECT_GE(second->width(), least.width());
 }
 
 // The erase sheet, from a deck panel's erase menu, at the smallest window.

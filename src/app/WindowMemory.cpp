@@ -1,0 +1,84 @@
+#include "app/WindowMemory.h"
+
+#include "ui/design/Prefs.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace {
+
+const QString frameKey = QStringLiteral("mainWindowFrame");
+const QString maximizedKey = QStringLiteral("mainWindowMaximized");
+
+// The screen the frame comes back on: the one holding most of it, else the primary one.
+QScreen *screenFor(const QRect &frame)
+{
+    QScreen *best = QGuiApplication::primaryScreen();
+    qint64 most = 0;
+    for (QScreen *screen : QGuiApplication::screens()) {
+        const QRect shared = screen->availableGeometry() & frame;
+        const qint64 area = qint64(shared.width()) * shared.height();
+        if (area > most) {
+            most = area;
+            best = screen;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+void WindowMemory::save(const QWidget &window)
+{
+    // A maximized or full-screen window keeps the frame it goes back to.
+    const QRect own = window.normalGeometry().isValid() ? window.normalGeometry() : window.geometry();
+    const QMargins margins(window.geometry().left() - window.frameGeometry().left(),
+                           window.geometry().top() - window.frameGeometry().top(),
+                           window.frameGeometry().right() - window.geometry().right(),
+                           window.frameGeometry().bottom() - window.geometry().bottom());
+    const QRect frame = own.marginsAdded(margins);
+    const QList<int> numbers{frame.x(), frame.y(), frame.width(), frame.height(), own.width(), own.height()};
+    QStringList text;
+    for (const int number : numbers)
+        text << QString::number(number);
+    Prefs::shared().setText(frameKey, text.join(QLatin1Char(' ')));
+    Prefs::shared().setFlag(maximizedKey, window.isMaximized());
+}
+
+bool WindowMemory::restore(QWidget &window)
+{
+    const QStringList text = Prefs::shared().text(frameKey, {}).split(QLatin1Char(' '));
+    QList<int> numbers;
+    for (const QString &each : text) {
+        bool ok = false;
+        numbers << each.toInt(&ok);
+        if (!ok)
+            return false;
+    }
+    if (numbers.size() != 6 || numbers.at(2) <= 0 || numbers.at(3) <= 0 || numbers.at(4) <= 0 ||
+        numbers.at(5) <= 0)
+        return false;
+    const QRect frame(numbers.at(0), numbers.at(1), numbers.at(2), numbers.at(3));
+    const QSize margins = frame.size() - QSize(numbers.at(4), numbers.at(5));
+    // A frame from a screen that has gone or shrunk since is brought back onto one that is here.
+    const QScreen *screen = screenFor(frame);
+    const QRect placed =
+        screen ? fitted(frame, screen->availableGeometry(), window.minimumSize() + margins) : frame;
+    // A window moves by its frame and is sized by its own rectangle.
+    window.move(placed.topLeft());
+    window.resize(placed.size() - margins);
+    if (Prefs::shared().flag(maximizedKey, false))
+        window.setWindowState(window.windowState() | Qt::WindowMaximized);
+    return true;
+}
+
+QRect WindowMemory::fitted(const QRect &frame, const QRect &room, const QSize &least)
+{
+    QRect placed(frame.topLeft(), frame.size().boundedTo(room.size()).expandedTo(least));
+    placed.moveRight(std::min(placed.right(), room.right()));
+    placed.moveBottom(std::min(placed.bottom(), room.bottom()));
+    placed.moveLeft(std::max(placed.left(), room.left()));
+    placed.moveTop(std::max(placed.top(), room.top()));
+    return placed;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+// The main window opens where and as large as it was when it was last closed, as a desktop
+// application's window does, kept inside the screen it comes back on and never below its least
+// size. Kept in the preferences: "mainWindowFrame" (the frame's left, top, width and height and
+// the window's own width and height, as one text) and "mainWindowMaximized".
+namespace WindowMemory {
+// The window's frame, written as the window closes.
+void save(const QWidget &window);
+// The frame last written, given to a window that is not shown yet; false when there is none.
+bool restore(QWidget &window);
+// A window frame brought inside `room`: no larger than the room unless `least` (the frame the
+// window's least size needs) is larger, then moved in from whichever edge it crosses, keeping its
+// top left corner on the room where it cannot fit.
+QRect fitted(const QRect &frame, const QRect &room, const QSize &least);
+} // namespace WindowMemory
