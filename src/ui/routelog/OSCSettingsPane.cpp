@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -239,6 +240,11 @@ QStringList OSCSettingsPane::invalidSenders(const QString &text)
     return OSCSenderRules::AllowList::parse(senderEntries(text)).invalid();
 }
 
+int OSCSettingsPane::phaseSymbolSide(const QFont &font)
+{
+    return QFontMetrics(font).capHeight();
+}
+
 QStringList OSCSettingsPane::statusLines() const
 {
     QStringList lines{phase_->text()};
@@ -279,7 +285,9 @@ void OSCSettingsPane::refreshStatus()
         color == SystemColor::secondaryLabel ? ThemedColor(color) : ThemedColor::ink(color);
     vtForeground(phase_, ink);
     phaseSymbolName_ = symbol;
-    vtSymbolPixmap(phaseSymbol_, symbol, 11, ink);
+    // The mark is as tall as the line's capitals, a glyph of the text: at the size of a control's
+    // indicator an open circle beside "Off" reads as a radio button.
+    vtSymbolPixmap(phaseSymbol_, symbol, phaseSymbolSide(phase_->font()), ink);
     const std::optional<OSCServer::Heard> &heard = server_.lastHeard();
     lastHeard_->setVisible(heard.has_value());
     if (heard)

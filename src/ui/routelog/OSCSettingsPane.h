@@ -5,6 +5,7 @@
 class OSCServer;
 class QCheckBox;
 class QComboBox;
+class QFont;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -22,8 +23,9 @@ public:
     qint64 applies() const { return applies_; }
     // The status block's lines, top to bottom.
     QStringList statusLines() const;
-    // The symbol drawn before the phase line.
+    // The symbol drawn before the phase line, and its side in a line of `font`.
     QString phaseSymbol() const { return phaseSymbolName_; }
+    static int phaseSymbolSide(const QFont &font);
     // The feedback port as the field shows a stored value, and the value typed text stores.
     static QString feedbackPortText(qint64 stored);
     static qint64 feedbackPortValue(const QString &typed);

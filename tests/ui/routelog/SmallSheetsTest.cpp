@@ -2,6 +2,7 @@
 
 #include "osc/OSCServer.h"
 #include "registry/ConnectionStore.h"
+#include "support/ContrastProbe.h"
 #include "support/FakeBonjour.h"
 #include "support/TestSupport.h"
 #include "ui/design/Prefs.h"
@@ -12,11 +13,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -172,6 +175,39 @@ TEST(OSCSettingsPane, FeedbackPortKeepsTheFirstFiveNumeralsAndOnlyDecimalOnes)
     };
     for (const auto &one : cases)
         EXPECT_EQ(OSCSettingsPane::feedbackPortValue(one.typed), one.stored) << one.typed.toStdString();
+}
+
+// Off, the status mark is a glyph of its line, no taller or wider than the line's capitals and
+// smaller than a radio button's indicator: at that size an open circle beside "Off" reads as one.
+TEST(OSCSettingsPane, TheOffMarkIsAGlyphOfItsLineNotARadioButton)
+{
+    Prefs::shared().remove(QStringLiteral("oscEnabled"));
+    QTemporaryDir folder;
+    ConnectionStore store(folder.path());
+    OSCServer server;
+    server.setStore(&store);
+    OSCSettingsPane pane(server);
+    pane.show();
+    QApplication::processEvents();
+    ASSERT_EQ(pane.phaseSymbol(), QStringLiteral("circle"));
+    auto *mark = pane.findChild<QLabel *>(QStringLiteral("oscPhaseSymbol"));
+    const QImage shot = mark->grab().toImage();
+    const QColor ground = ContrastProbe::commonColour(shot, shot.rect());
+    QRect inked;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            if (Contrast::ratio(QColor::fromRgb(shot.pixel(x, y)), ground) > 1.3)
+                inked |= QRect(x, y, 1, 1);
+        }
+    }
+    ASSERT_FALSE(inked.isEmpty());
+    const int capitals =
+        QFontMetrics(pane.findChild<QLabel *>(QStringLiteral("oscPhase"))->font()).capHeight();
+    const int indicator = pane.style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, &pane);
+    EXPECT_LE(std::max(inked.width(), inked.height()), capitals + 1)
+        << inked.width() << " × " << inked.height() << " beside capitals " << capitals << " high";
+    EXPECT_LT(std::max(inked.width(), inked.height()), indicator)
+        << "a radio button's indicator is " << indicator;
 }
 
 TEST(OfflineDevicesSheet, ListsWhatIsNotOnlineAndConnectsAll)
