@@ -291,7 +291,7 @@ void RouterSidebar::showDevicesMenu(const QModelIndex &header)
     menu->popup(SidebarMenus::besideButton(menu->sizeHint(), global, room));
 }
 
-void RouterSidebar::activate(const QModelIndex &index, SidebarDelegate::Hit hit, const QPoint &globalAt)
+void RouterSidebar::activate(const QModelIndex &index, SidebarDelegate::Hit hit)
 {
     const SidebarModel::Row r = model_->row(index.row());
     switch (hit) {

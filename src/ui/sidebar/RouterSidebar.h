@@ -55,7 +55,7 @@ public:
     // Opens that menu at a point on the screen; nothing for a row without one.
     void showRowMenu(int row, const QPoint &globalAt);
     // Does what a click on one of a row's controls does (the keyboard's presses come here too).
-    void activate(const QModelIndex &index, SidebarDelegate::Hit hit, const QPoint &globalAt);
+    void activate(const QModelIndex &index, SidebarDelegate::Hit hit);
 
     // What the confirmations and sheets react to.
     void askDelete(const RouterConnection &device);

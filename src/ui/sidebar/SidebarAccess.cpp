@@ -18,11 +18,11 @@ struct Target {
     QRect rowRect;
 
     // A press that does what a click on the part does; a menu opens under its control.
-    std::function<void()> press(Hit hit, const QRect &area = {}) const
+    std::function<void()> press(Hit hit) const
     {
-        return [sidebar = &sidebar, index = index, hit, area] {
+        return [sidebar = &sidebar, index = index, hit] {
             if (index.isValid())
-                sidebar->activate(index, hit, sidebar->list().viewport()->mapToGlobal(area.bottomLeft()));
+                sidebar->activate(index, hit);
         };
     }
     QRect rectOf(Hit part) const { return delegate.controlRect(rowRect, index, part).toAlignedRect(); }
@@ -44,7 +44,7 @@ RowControl headerControl(const Target &target, Hit part, const SidebarModel::Cou
 {
     RowControl made;
     made.rect = target.rectOf(part);
-    made.press = target.press(part, made.rect);
+    made.press = target.press(part);
     if (part == Hit::offline) {
         made.key = QStringLiteral("offline");
         made.name = counts.summary;

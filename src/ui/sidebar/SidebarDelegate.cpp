@@ -347,12 +347,11 @@ bool SidebarDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QSt
     // What the click starts may rebuild the rows, so it runs once the view is done with the event.
     if (event->type() == QEvent::MouseButtonPress) {
         const QPersistentModelIndex target(index);
-        const QPoint global = mouse->globalPosition().toPoint();
         QMetaObject::invokeMethod(
             this,
-            [this, target, hit, global] {
+            [this, target, hit] {
                 if (target.isValid())
-                    Q_EMIT activated(target, hit, global);
+                    Q_EMIT activated(target, hit);
             },
             Qt::QueuedConnection);
     }

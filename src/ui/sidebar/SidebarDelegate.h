@@ -48,7 +48,7 @@ public:
                    const QModelIndex &index) override;
 
 Q_SIGNALS:
-    void activated(const QModelIndex &index, SidebarDelegate::Hit hit, const QPoint &globalAt);
+    void activated(const QModelIndex &index, SidebarDelegate::Hit hit);
 
 protected:
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,

@@ -163,8 +163,7 @@ void SidebarKeys::press()
     if (!current.isValid())
         return;
     const SidebarDelegate::Hit hit = delegate_.keyHit(current);
-    const QRect rect = sidebar_.list().visualRect(current);
-    sidebar_.activate(current, hit, anchor(delegate_.focusRect(rect, current)));
+    sidebar_.activate(current, hit);
 }
 
 void SidebarKeys::openMenu()

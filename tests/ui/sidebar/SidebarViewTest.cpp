@@ -524,7 +524,7 @@ TEST_F(SidebarViewTest, TheDevicesMenuOpensBesideItsButton)
     for (const bool byKey : {false, true}) {
         SCOPED_TRACE(byKey ? "by the keyboard" : "by a click");
         if (byKey)
-            view.activate(index, SidebarDelegate::Hit::devicesMenu, button.bottomLeft());
+            view.activate(index, SidebarDelegate::Hit::devicesMenu);
         else
             QTest::mouseClick(view.list().viewport(), Qt::LeftButton, {}, local.center().toPoint());
         settle();
