@@ -460,9 +460,7 @@ void RouteLog::closeWindow(const QUuid &id, double after, qint64 differed)
 
 void RouteLog::refused(const QString &message)
 {
-    const QString body =
-        QStringLiteral("---- the device refused the last command: ") + message + QStringLiteral(" ----");
-    insert(eventEntry(Kind{Kind::Refused{message}}, body, Clock::now()));
+    insert(eventEntry(Kind{Kind::Refused{message}}, RouteLogBodies::refusedBody(message), Clock::now()));
 }
 
 // --- Reading

@@ -177,4 +177,19 @@ QString linkBackBody(double after, qint64 differed)
         body += u':';
     return body + QStringLiteral(" ----");
 }
+
+QString refusalSentence(const QString &message)
+{
+    if (message.startsWith(QLatin1StringView("The device refused")) ||
+        message.startsWith(QLatin1StringView("The router refused")))
+        return message;
+    return QStringLiteral("The device refused the last command: ") + message;
+}
+
+QString refusedBody(const QString &message)
+{
+    QString sentence = refusalSentence(message);
+    sentence[0] = sentence[0].toLower();
+    return QStringLiteral("---- ") + sentence + QStringLiteral(" ----");
+}
 } // namespace RouteLogBodies

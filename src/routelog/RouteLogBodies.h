@@ -38,4 +38,10 @@ QString lockSearchKey(qint64 destination, const QString &destinationLabel, const
 
 // "---- back after 1 min 5 s; 3 routes differed while away: ----".
 QString linkBackBody(double after, qint64 differed);
+
+// "The device refused the last command: Locked", or the device's message alone when it already
+// says that the device or router refused, so that the sentence is not said twice.
+QString refusalSentence(const QString &message);
+// "---- the device refused the last command: Locked ----".
+QString refusedBody(const QString &message);
 } // namespace RouteLogBodies

@@ -1,6 +1,7 @@
 #include "ui/routelog/RouteLogViewText.h"
 
 #include "core/ConnectionStatus.h"
+#include "routelog/RouteLogBodies.h"
 #include "routelog/RouteLogTexts.h"
 
 #include <QLocale>
@@ -217,7 +218,7 @@ QString seamText(const RouteLog::Entry &entry, bool *fault)
     if (const auto *refused = std::get_if<RouteLogKind::Refused>(&entry.kind.value)) {
         if (fault)
             *fault = true;
-        return QStringLiteral("The device refused the last command: ") + refused->message;
+        return RouteLogBodies::refusalSentence(refused->message);
     }
     if (std::holds_alternative<RouteLogKind::Connected>(entry.kind.value))
         return QStringLiteral("Connected ") + entry.clockText;

@@ -1,0 +1,50 @@
+#include "RouteLogFixture.h"
+
+#include "drivers/router/quartz/QuartzParser.h"
+#include "drivers/router/swp08/SWP08Parser.h"
+#include "drivers/router/videohub/VideohubParser.h"
+#include "routelog/RouteLogExport.h"
+#include "ui/routelog/RouteLogViewText.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+struct RefusalCase {
+    QString message;
+    QString seam;
+    QString body;
+};
+
+// Every refusal reads as one sentence in the sheet's seam row, the entry's body and the text
+// export: the routers whose own refusal already says that the device refused are not prefixed
+// with the same words again, while a bare reason still is.
+TEST(RouteLogRefusal, SaysThatTheDeviceRefusedOnce)
+{
+    const std::vector<RefusalCase> cases = {
+        {VideohubParser::refusedText, QStringLiteral("The device refused the last command."),
+         QStringLiteral("---- the device refused the last command. ----")},
+        {QuartzParser::refusedText, QStringLiteral("The device refused the command."),
+         QStringLiteral("---- the device refused the command. ----")},
+        {SWP08Parser::commandRefusedText, QStringLiteral("The device refused the command (NAK)."),
+         QStringLiteral("---- the device refused the command (NAK). ----")},
+        {SWP08Parser::routeRefusedText, QStringLiteral("The router refused the route (NAK)."),
+         QStringLiteral("---- the router refused the route (NAK). ----")},
+        {QStringLiteral("Locked"), QStringLiteral("The device refused the last command: Locked"),
+         QStringLiteral("---- the device refused the last command: Locked ----")},
+    };
+    for (const RefusalCase &refusal : cases) {
+        SCOPED_TRACE(refusal.message.toStdString());
+        LogRouter router;
+        router.log().refused(refusal.message);
+        const RouteLog::Entry &entry = router.log().entries().front();
+        bool fault = false;
+        EXPECT_EQ(RouteLogViewText::seamText(entry, &fault), refusal.seam);
+        EXPECT_TRUE(fault);
+        EXPECT_EQ(entry.body(), refusal.body);
+        const QString exported =
+            RouteLogExport::text(router.log(), RouteLogScope{}, RouteLogDevice{}, Clock::now());
+        EXPECT_TRUE(exported.contains(refusal.body)) << exported.toStdString();
+        EXPECT_EQ(exported.count(QStringLiteral("refused")), 1) << exported.toStdString();
+    }
+}
+} // namespace
