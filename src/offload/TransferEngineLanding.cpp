@@ -6,15 +6,20 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 constexpr qsizetype maxNameBytes = 200;
-constexpr qsizetype keptScalars = 120;
+// What a shortened name keeps of its start, in bytes of UTF-8: file systems and FTP servers limit a
+// name to 255 bytes, so a limit in characters would let names of three- or four-byte characters
+// pass it.
+constexpr qsizetype keptBytes = 120;
 constexpr int lastLevel = 64;
 const QString markerName = QStringLiteral(".vantrel-deck");
 
-static_assert(keptScalars * 2 + 1 + 8 + 1 + 16 <= DeckListing::landingUnits &&
+static_assert(keptBytes + 1 + 8 + 1 + 16 <= 255, "a shortened name fits a file system's 255 bytes");
+static_assert(keptBytes + 1 + 8 + 1 + 16 <= DeckListing::landingUnits &&
                   maxNameBytes <= DeckListing::landingUnits,
               "a listing reserves room for the longest landing name");
 
@@ -53,11 +58,27 @@ bool codePointLess(QStringView a, QStringView b)
     return rank(*at) < rank(*other);
 }
 
-QString firstScalars(const QString &text, qsizetype count)
+// The UTF-8 length of the character that starts at `at`, and how many UTF-16 units it takes. A
+// lone surrogate is written as the three-byte replacement character.
+std::pair<qsizetype, qsizetype> characterAt(const QString &text, qsizetype at)
+{
+    const char16_t unit = text[at].unicode();
+    if (QChar::isHighSurrogate(unit) && at + 1 < text.size() && text[at + 1].isLowSurrogate())
+        return {4, 2};
+    return {unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3, 1};
+}
+
+// The longest start of `text` of whole characters that takes at most `limit` bytes of UTF-8.
+QString firstBytes(const QString &text, qsizetype limit)
 {
     qsizetype at = 0;
-    for (qsizetype taken = 0; taken < count && at < text.size(); ++taken)
-        at += (text[at].isHighSurrogate() && at + 1 < text.size()) ? 2 : 1;
+    for (qsizetype bytes = 0; at < text.size();) {
+        const auto [width, units] = characterAt(text, at);
+        if (bytes + width > limit)
+            break;
+        bytes += width;
+        at += units;
+    }
     return text.left(at);
 }
 
@@ -117,7 +138,7 @@ QString TransferEngine::safeLandingName(const QString &name)
         return safe;
     const QString extension = QFileInfo(safe).suffix();
     const qsizetype extensionBytes = extension.toUtf8().size();
-    QString shortened = firstScalars(safe, keptScalars) + u'-' + shortHash(name);
+    QString shortened = firstBytes(safe, keptBytes) + u'-' + shortHash(name);
     if (safe.contains(u'.') && extensionBytes >= 1 && extensionBytes <= 16)
         shortened += u'.' + extension;
     return shortened;

@@ -86,6 +86,47 @@ TEST(LandingNames, SafeNamesHashesAndBesidePaths)
         std::nullopt);
 }
 
+// A landing name must fit the 255 bytes a file system or FTP server allows a name, in whole
+// characters: a name of three- or four-byte characters is shortened by its bytes, never inside a
+// character, and a second copy's name beside it fits too.
+TEST(LandingNames, LongNamesOfEveryScriptFitInWholeCharacters)
+{
+    const auto fits = [](const QString &name) {
+        EXPECT_LE(name.toUtf8().size(), 255) << name.toStdString();
+        EXPECT_TRUE(name.isValidUtf16()) << name.toStdString();
+        const auto beside = TransferEngine::besidePath(name, QStringLiteral("20240315143005"));
+        ASSERT_TRUE(beside.has_value());
+        EXPECT_LE(beside->toUtf8().size(), 255) << beside->toStdString();
+    };
+    struct Case {
+        QString piece;
+        qsizetype count;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("x"), 250},  {QStringLiteral("é"), 101},  {QStringLiteral("日"), 70},
+        {QStringLiteral("日"), 200}, {QStringLiteral("😀"), 51},   {QStringLiteral("😀"), 120},
+        {QStringLiteral("a日"), 90}, {QStringLiteral("ab😀"), 60}, {QStringLiteral("é😀日"), 40},
+    };
+    for (const Case &c : cases) {
+        const QString name = c.piece.repeated(c.count) + QStringLiteral(".mov");
+        SCOPED_TRACE(name.toStdString());
+        const QString safe = TransferEngine::safeLandingName(name);
+        fits(safe);
+        const QString tail = u'-' + TransferEngine::shortHash(name) + QStringLiteral(".mov");
+        ASSERT_TRUE(safe.endsWith(tail));
+        const QString kept = safe.chopped(tail.size());
+        EXPECT_TRUE(name.startsWith(kept));
+        EXPECT_LE(kept.toUtf8().size(), 120);
+        const qsizetype next = name[kept.size()].isHighSurrogate() ? 2 : 1;
+        EXPECT_GT(name.left(kept.size() + next).toUtf8().size(), 120) << "keeps as much as fits";
+
+        const QString folder = c.piece.repeated(c.count);
+        const QStringList paths{u'/' + folder + u'/' + name, u'/' + name, QStringLiteral("/") + name};
+        for (const QString &landing : TransferEngine::landingNames(paths))
+            fits(landing);
+    }
+}
+
 TEST(RowCoding, DeckLinesCleanAndSplitAtTheFirstTwoTabs)
 {
     const QString text = encodeDecks({{"ID", "Deck\r\nA\tB", "10.0.0.1"}, {"ID2", "B", "h"}});

@@ -38,7 +38,7 @@ enum class Cut { clips, folders, time, memory };
 // What a text of this many UTF-16 units costs held: two bytes each and the block it lives in.
 qint64 heldCost(qsizetype units);
 // The longest landing name a clip is given, in UTF-16 units: a name is shortened past 200 bytes
-// to 120 characters, a hash and an extension of at most 16 bytes.
+// to its first 120 bytes, a hash and an extension of at most 16 bytes.
 inline constexpr qsizetype landingUnits = 280;
 // What a clip may make a listing hold, counted as it is listed: its records, its path and name,
 // the recorded time it is given later and the landing name it may be given.
