@@ -90,6 +90,25 @@ TEST_F(EraseRunnerTest, ASecondPressWhileErasingChangesNothing)
     EXPECT_EQ(devices[offload.id]->sent.size(), 1);
 }
 
+// A caller that follows the erase through the runner's jobs alone passes no completion; a
+// refusal and a second press still answer through the job and the activity log.
+TEST_F(EraseRunnerTest, ACallerWithoutACompletionIsAnsweredThroughTheJob)
+{
+    const RouterConnection offline = addDeck(QStringLiteral("Offline"), stopped(), false);
+    EXPECT_FALSE(runner.erase(request(offline), {}, {}));
+    ASSERT_TRUE(runner.job(offline.id));
+    EXPECT_TRUE(runner.job(offline.id)->verdict->startsWith(u"this deck is not connected"));
+
+    const RouterConnection deck = addDeck(QStringLiteral("Deck"));
+    addOffload({deck});
+    auto first = request(deck);
+    first.route = DeckSeal::read(deck.host, *store).route;
+    ASSERT_TRUE(runner.erase(first, {}, {}));
+    EXPECT_FALSE(runner.erase(request(deck), {}, {}));
+    EXPECT_TRUE(runner.isErasing(deck.id));
+    EXPECT_EQ(entries().last().kind, ActivityLogEntry::Kind::eraseFailed);
+}
+
 TEST_F(EraseRunnerTest, ADirectEraseIsReadAgainToConfirmOrRetract)
 {
     struct Case {

@@ -127,9 +127,10 @@ bool HyperDeckEraseRunner::erase(const Request &request, const Progress &progres
     if (isErasing(id)) {
         note(ActivityLogEntry::Kind::eraseFailed, deck.name, deck.host, pressedAgainReason,
              jobs_[id].transcript);
-        completion(Outcome{Outcome::Kind::failed,
-                           QStringLiteral("an erase is already running on this deck — the one "
-                                          "in flight is the answer to this press")});
+        if (completion)
+            completion(Outcome{Outcome::Kind::failed,
+                               QStringLiteral("an erase is already running on this deck — the one "
+                                              "in flight is the answer to this press")});
         return false;
     }
     const QDateTime now = Clock::now();
@@ -139,7 +140,8 @@ bool HyperDeckEraseRunner::erase(const Request &request, const Progress &progres
             Job{id, deck.name, deck.host, QString(), *refused, QString(), now, now, true, std::nullopt};
         Q_EMIT changed();
         note(ActivityLogEntry::Kind::eraseFailed, deck.name, deck.host, *refused, QString());
-        completion(Outcome{Outcome::Kind::failed, *refused});
+        if (completion)
+            completion(Outcome{Outcome::Kind::failed, *refused});
         return false;
     }
     jobs_[id] =

@@ -79,6 +79,7 @@ public:
     void setTimings(HyperDeckFormatter::Timings timings) { timings_ = timings; }
 
     // --- One deck (HyperDeckEraseRunner.cpp)
+    // Either callback may be empty: a caller that shows the deck's job follows the erase there.
     bool erase(const Request &request, const Progress &progress, const Completion &completion);
     static std::optional<QString> refusal(const Request &request);
     bool isErasing(const QUuid &id) const;

@@ -398,7 +398,8 @@ void HyperDeckView::fire(const QString &filesystem, const QSet<QUuid> &forced)
         request.listedClips = seal.verdict.verified + seal.verdict.unchecked + seal.verdict.missing;
     request.route = seal.route;
     request.force = !forced.isEmpty();
-    HyperDeckEraseRunner::shared().erase(request, {}, {});
+    // The disks card shows the runner's job for this deck, so the outcome needs no answer here.
+    HyperDeckEraseRunner::shared().erase(request, {}, [](const HyperDeckEraseRunner::Outcome &) {});
 }
 
 #include "moc_HyperDeckView.cpp"
