@@ -11,7 +11,7 @@ GroupAction actionFor(OSCDeckVerb verb)
     case OSCDeckVerb::record:
         return GroupAction::recordAll();
     case OSCDeckVerb::stop:
-        return GroupAction::stopAll();
+        return GroupAction::stopAllExpectingStopped();
     case OSCDeckVerb::play:
         return GroupAction::playAll();
     }

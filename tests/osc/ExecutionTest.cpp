@@ -262,6 +262,28 @@ TEST_F(ExecutionTest, GroupCommandsReachTheGroupPanelsFanOut)
     server.setGroupFanOut(nullptr);
 }
 
+// A deck in preview is not stopped: the group stop sent over OSC waits for it to report stopped
+// and counts it as taken, never as stopped already.
+TEST_F(ExecutionTest, AGroupStopTakesADeckOutOfPreview)
+{
+    OSCGroupRunner runner;
+    server.setGroupFanOut(&runner);
+    DeviceGroup decks{QUuid::createUuid(), QStringLiteral("Decks"), QStringLiteral("deck"), {deck.id}};
+    store->groups().setGroups({decks});
+    RouterController &deckA = controller(deck);
+    deckA.setDeviceSetting(QStringLiteral("command"), QStringLiteral("preview"));
+    settle();
+    ASSERT_EQ(deckA.deviceConfig().raw.value(QStringLiteral("transport.status")), u"preview");
+
+    EXPECT_EQ(heard(msg("/vantrel/group/decks/stop")).outcome, u"Stop sent to 1 of 1 deck in Decks");
+    settle();
+    EXPECT_EQ(deckA.deviceConfig().raw.value(QStringLiteral("transport.status")), u"stopped");
+    const GroupFanOutRunner::Report report = GroupFanOutRunner::shared().report(decks.id);
+    ASSERT_EQ(report.outcomes.size(), 1);
+    EXPECT_EQ(report.outcomes.front().state.kind, MemberOutcome::State::Kind::took);
+    server.setGroupFanOut(nullptr);
+}
+
 TEST_F(ExecutionTest, AnswersPingDevicesAndDump)
 {
     const auto devices = send(msg("/vantrel/devices")).replies;

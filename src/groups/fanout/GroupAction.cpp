@@ -69,6 +69,14 @@ GroupAction deckTransport(const QString &id, const QString &title, const QString
     return action;
 }
 
+GroupAction stopExpecting(QList<Transport> expecting)
+{
+    return deckTransport(QStringLiteral("stop"), QStringLiteral("Stop"), QStringLiteral("stop.fill"),
+                         GroupTint::accent, QStringLiteral("stopped"),
+                         QStringLiteral("Stop every connected recorder in this group"),
+                         QStringLiteral("stop"), std::move(expecting));
+}
+
 // Only a Teranex (or a simulator imitating one) is known to take these writes as meant.
 std::optional<QString> converterUnsupported(const RouterController &controller)
 {
@@ -204,10 +212,12 @@ GroupAction GroupAction::recordAll()
 
 GroupAction GroupAction::stopAll()
 {
-    return deckTransport(QStringLiteral("stop"), QStringLiteral("Stop"), QStringLiteral("stop.fill"),
-                         GroupTint::accent, QStringLiteral("stopped"),
-                         QStringLiteral("Stop every connected recorder in this group"),
-                         QStringLiteral("stop"), {Transport::stopped, Transport::preview});
+    return stopExpecting({Transport::stopped, Transport::preview});
+}
+
+GroupAction GroupAction::stopAllExpectingStopped()
+{
+    return stopExpecting({Transport::stopped});
 }
 
 GroupAction GroupAction::playAll()

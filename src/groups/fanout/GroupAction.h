@@ -49,6 +49,9 @@ struct GroupAction {
     static GroupAction refreshAll();
     static GroupAction recordAll();
     static GroupAction stopAll();
+    // The OSC server's group stop: only a reported stop counts, so a deck in preview is not taken
+    // as stopped already but is confirmed once its stop has taken.
+    static GroupAction stopAllExpectingStopped();
     static GroupAction playAll();
     static GroupAction whiteBalanceAll(CameraState::WhiteBalance mode);
     static GroupAction teranexPattern(const QString &pattern);
