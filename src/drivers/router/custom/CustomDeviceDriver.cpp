@@ -145,6 +145,8 @@ void CustomDeviceDriver::receive()
 
 void CustomDeviceDriver::socketFailed(const QAbstractSocket &socket)
 {
+    if (&socket == tcp_.get() && tcp_->bytesToWrite() > 0)
+        logSendFailure(socket);
     if (socket.error() == QAbstractSocket::RemoteHostClosedError && &socket == tcp_.get()) {
         receive();
         drop();
@@ -159,6 +161,11 @@ void CustomDeviceDriver::socketFailed(const QAbstractSocket &socket)
     // A session that was up is torn down by the failure; one that never opened just failed.
     if (wasReady)
         yield(DriverEvent::Disconnected{});
+}
+
+void CustomDeviceDriver::logSendFailure(const QAbstractSocket &socket)
+{
+    log_->append(QStringLiteral("✗ Couldn't send the command — ") % sentence(NetworkError::ofSocket(socket)));
 }
 
 void CustomDeviceDriver::drop()
@@ -197,9 +204,10 @@ DriverResult CustomDeviceDriver::setConfiguration(QMap<QString, QString> setting
         co_return std::unexpected(
             DriverError::protocolError(QStringLiteral("That command couldn't be encoded.")));
     log_->append(QStringLiteral("→ ") % CustomDeviceLog::describe(*bytes));
+    // A datagram fails here; TCP only buffers the bytes, and a failure to carry them shows
+    // when the socket fails with them still unsent.
     if (socket->write(*bytes) != bytes->size())
-        log_->append(QStringLiteral("✗ Couldn't send the command — ") %
-                     sentence(NetworkError::ofSocket(*socket)));
+        logSendFailure(*socket);
     co_return {};
 }
 

@@ -47,6 +47,7 @@ private:
     void becomeReady();
     void receive();
     void socketFailed(const QAbstractSocket &socket);
+    void logSendFailure(const QAbstractSocket &socket);
     void drop();
     RouterState state() const;
     QString sentence(const NetworkError &error) const;

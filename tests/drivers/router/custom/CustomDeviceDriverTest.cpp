@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+
 namespace {
 
 using TestSupport::eventsOf;
@@ -160,6 +162,23 @@ TEST_F(TcpSession, ThePeerClosingEndsTheSession)
     EXPECT_EQ(ends[1].reason, std::nullopt);
     EXPECT_EQ(driver->log().lines(), QStringList{QStringLiteral("Connected.")});
     EXPECT_EQ(TestSupport::run(driver->setConfiguration(send("x"))).error(), DriverError::notConnected());
+}
+
+// A TCP write is only handed to the system: one that the reset connection never carried is
+// logged when the socket fails, with the connection's own sentence.
+TEST_F(TcpSession, ACommandTheConnectionCouldNotCarryIsLogged)
+{
+    open();
+    const linger reset{1, 0};
+    ASSERT_EQ(::setsockopt(int(peer->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof reset), 0);
+    peer->abort();
+    ASSERT_TRUE(TestSupport::run(driver->setConfiguration(send("PWR\r"))));
+    const QString failed = QStringLiteral("✗ Couldn't send the command — ");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver->log().lines().size() >= 3; }));
+    const QStringList lines = driver->log().lines();
+    EXPECT_EQ(lines[1], QStringLiteral("→ PWR\\r"));
+    EXPECT_TRUE(lines[2].startsWith(failed)) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines[2].contains(QStringLiteral("127.0.0.1"))) << lines[2].toStdString();
 }
 
 TEST_F(TcpSession, ARefusedConnectionIsLoggedAndReported)
