@@ -101,9 +101,9 @@ TEST_F(PanasonicLamps, UnreachableAndRefusedCamerasEachGetTheirLine)
     ASSERT_TRUE(until([&] { return engine->log().size() >= 3; }));
     const QStringList lines = details();
     EXPECT_TRUE(lines.contains(QStringLiteral("Couldn't reach camera 1 at 127.0.0.1.")));
-    EXPECT_TRUE(lines.contains(QStringLiteral(
-        "Camera 3 at 127.0.0.3 refused red tally — it answered ER1. This body supports neither of the "
-        "tally commands Panasonic documents.")));
+    EXPECT_TRUE(lines.contains(
+        QStringLiteral("Camera 3 at 127.0.0.3 refused red tally — it answered ER1. Neither tally command in "
+                       "Panasonic's specification is supported by this body.")));
 }
 
 TEST_F(PanasonicLamps, ClearAllNamesTheCameraThatCouldNotBeReached)
