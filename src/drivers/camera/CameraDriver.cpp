@@ -233,27 +233,33 @@ DriverResult CameraDriver::setConfiguration(QMap<QString, QString> settings)
         co_return std::unexpected(
             DriverError::protocolError(QStringLiteral("This rig has no camera %1.").arg(*number)));
     if (*number != selected_)
-        co_await select(*number);
+        select(*number);
     co_return {};
 }
 
-QCoro::Task<> CameraDriver::select(int number)
+void CameraDriver::select(int number)
 {
-    const QPointer<CameraDriver> self(this);
     selected_ = number;
     report(DriverEvent::ConfigurationChanged{CameraKeys::cleared()});
     publishRoster(std::nullopt);
     startRelay();
-    CameraController *head = controller(number);
-    const CameraController::StatusResult status = co_await head->getStatus();
+    // A head that has not answered may let its status request run to its time-out: the redial
+    // does not wait for it.
+    readStatus(number);
+    if (!answered_.contains(number))
+        redial(number);
+}
+
+QCoro::Task<> CameraDriver::readStatus(int number)
+{
+    const QPointer<CameraDriver> self(this);
+    const CameraController::StatusResult status = co_await controller(number)->getStatus();
     if (!self)
         co_return;
     // A head slow to answer may do so after the operator has moved on: its readings would land
     // on another head's.
     if (status && number == selected_)
         report(DriverEvent::ConfigurationChanged{flatten(*status)});
-    if (!answered_.contains(number))
-        redial(number);
 }
 
 QCoro::Task<> CameraDriver::redial(int number)

@@ -56,7 +56,8 @@ private:
     std::unique_ptr<CameraController> makeController(const CameraEndpoint &endpoint) const;
     QCoro::Task<> connectHead(int number);
     QCoro::Task<> finishConnect();
-    QCoro::Task<> select(int number);
+    void select(int number);
+    QCoro::Task<> readStatus(int number);
     QCoro::Task<> redial(int number);
     QString unansweredSentence() const;
     void publishRoster(const std::optional<QSet<int>> &reached);

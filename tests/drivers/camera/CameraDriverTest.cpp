@@ -224,6 +224,29 @@ TEST_F(CameraRigTest, AStatusAnsweredAfterTheOperatorMovedOnShowsNothing)
     EXPECT_EQ(driver->selected(), 1);
 }
 
+// An AW head that did not answer may also be slow to answer its status request: the redial
+// starts at the selection, not once that request has had its answer.
+TEST_F(CameraRigTest, SelectingAnUnansweredHeadRedialsWithoutWaitingForItsStatus)
+{
+    AWCameraFixture first;
+    AWCameraFixture second;
+    second.body = "not a camera";
+    make(rig(RouterVendor::panasonicCamera, first.port(), {head(2, QStringLiteral("Wide"), second.port())}));
+    TestSupport::run(driver->connect());
+    ASSERT_EQ(driver->selected(), 1);
+
+    second.body = "d11";
+    second.held = true;
+    const qsizetype from = spy->size();
+    DriverResult toSecond = driver->setConfiguration({{"camera.select", "2"}});
+    const auto redialled = [&] { return events(from).contains(status("Trying camera 2 again…")); };
+    EXPECT_TRUE(QTest::qWaitFor(redialled, 5000));
+    second.release();
+    EXPECT_TRUE(TestSupport::run(std::move(toSecond)));
+    second.held = false;
+    second.release();
+}
+
 TEST_F(CameraRigTest, CommandsAndTheirErrors)
 {
     RouterConnection row = rig(RouterVendor::simulator, 0, {head(2, QString(), 0)});
