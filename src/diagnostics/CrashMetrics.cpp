@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace {
 
 std::optional<quint64> peakResident()
@@ -31,9 +33,21 @@ bool unexpectedExit(CrashRecord::Kind kind)
 
 } // namespace
 
-CrashMetrics::Figures CrashMetrics::measure(const QDateTime &begin, const QDateTime &end)
+CrashMetrics::Reading CrashMetrics::read(const QDateTime &at)
 {
-    return {peakResident(), ProcessStats::cpuSeconds(), begin, end};
+    Reading reading{at, peakResident(), ProcessStats::cpuSeconds()};
+    QFile peak(QStringLiteral("/proc/self/clear_refs"));
+    if (peak.open(QIODevice::WriteOnly))
+        peak.write("5");
+    return reading;
+}
+
+CrashMetrics::Figures CrashMetrics::between(const Reading &begin, const Reading &end)
+{
+    std::optional<double> spent;
+    if (begin.cpuSeconds && end.cpuSeconds)
+        spent = std::max(0.0, *end.cpuSeconds - *begin.cpuSeconds);
+    return {end.peakMemoryBytes, spent, begin.at, end.at};
 }
 
 QMap<QString, QString> CrashMetrics::summary(const Figures &figures, const QList<CrashRecord> &records)

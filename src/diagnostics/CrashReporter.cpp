@@ -92,6 +92,8 @@ void CrashReporter::start()
     started_ = true;
     startedAtMs_ = Clock::monotonicMs();
     startedAt_ = Clock::now();
+    // The first period runs from launch, when the process had spent no CPU time.
+    metricsFrom_ = CrashMetrics::Reading{startedAt_, std::nullopt, 0.0};
     if (capture_) {
         capture_->installHooks();
         capture_->recoverPreviousSession([this](const CrashRecord &record) { add(record); },
@@ -156,9 +158,9 @@ void CrashReporter::observeLifecycle()
 
 void CrashReporter::writeMetrics()
 {
-    const QDateTime now = Clock::now();
-    const QDateTime begin = std::max(startedAt_, now.addSecs(-86'400));
-    store_.setLatestMetrics(CrashMetrics::summary(CrashMetrics::measure(begin, now), store_.all()));
+    const CrashMetrics::Reading now = CrashMetrics::read(Clock::now());
+    store_.setLatestMetrics(CrashMetrics::summary(CrashMetrics::between(metricsFrom_, now), store_.all()));
+    metricsFrom_ = now;
 }
 
 void CrashReporter::attachSecrets(SecretsSource secrets)

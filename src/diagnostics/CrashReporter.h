@@ -1,5 +1,6 @@
 #pragma once
 
+#include "diagnostics/CrashMetrics.h"
 #include "diagnostics/CrashRecord.h"
 #include "diagnostics/CrashReportingMode.h"
 #include "diagnostics/Redactor.h"
@@ -103,5 +104,7 @@ private:
     ClockTimer *delayedSend_;
     ClockTimer *heartbeat_;
     ClockTimer *metrics_;
+    // Where the period of the next metrics summary begins.
+    CrashMetrics::Reading metricsFrom_;
     HangWatchdog *watchdog_ = nullptr;
 };

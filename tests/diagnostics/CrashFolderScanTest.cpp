@@ -10,6 +10,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
+#include <cstring>
+
 namespace {
 
 // A crash-report file of this application, `daysAgo` old by its modification time.
@@ -86,4 +90,34 @@ TEST(CrashMetricsTest, SummaryCountsTheLastDaysUnexpectedExits)
         {QStringLiteral("Unexpected exits in front (last day)"), QStringLiteral("2")},
         {QStringLiteral("Metrics period"), QStringLiteral("2025-03-01T13:55:09Z to 2025-03-01T14:05:09Z")}};
     EXPECT_EQ(summary, expected);
+}
+
+// Each summary covers its own period: the CPU time spent since the reading before, and the peak
+// memory reached since then, not since launch.
+TEST(CrashMetricsTest, APeriodHoldsOnlyWhatItUsed)
+{
+    const QDateTime end(QDate(2025, 3, 2), QTime(14, 5, 9), Qt::UTC);
+    const CrashMetrics::Reading dayBefore{end.addDays(-1), 900'000'000, 100.0};
+    const CrashMetrics::Reading now{end, 300'000'000, 112.9};
+    const CrashMetrics::Figures figures = CrashMetrics::between(dayBefore, now);
+    EXPECT_EQ(figures.cpuSeconds, 112.9 - 100.0);
+    EXPECT_EQ(figures.peakMemoryBytes, 300'000'000u);
+    const QMap<QString, QString> summary = CrashMetrics::summary(figures, {});
+    EXPECT_EQ(summary.value(QStringLiteral("CPU time (last day)")), QStringLiteral("12 s"));
+    EXPECT_EQ(summary.value(QStringLiteral("Metrics period")),
+              QStringLiteral("2025-03-01T14:05:09Z to 2025-03-02T14:05:09Z"));
+    EXPECT_FALSE(CrashMetrics::between({end, std::nullopt, std::nullopt}, now).cpuSeconds);
+
+    // A peak that passed before a reading is not the next period's.
+    constexpr std::size_t size = 128 * 1024 * 1024;
+    void *block = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(block, MAP_FAILED);
+    std::memset(block, 1, size);
+    ::munmap(block, size);
+    const CrashMetrics::Reading withPeak = CrashMetrics::read(end);
+    const CrashMetrics::Reading after = CrashMetrics::read(end.addDays(1));
+    ASSERT_TRUE(withPeak.peakMemoryBytes && after.peakMemoryBytes);
+    EXPECT_GE(*withPeak.peakMemoryBytes, size);
+    EXPECT_LT(*after.peakMemoryBytes + size / 2, *withPeak.peakMemoryBytes);
+    EXPECT_EQ(CrashMetrics::between(withPeak, after).peakMemoryBytes, after.peakMemoryBytes);
 }
