@@ -71,9 +71,13 @@ struct Sizes {
 };
 
 // The area spanned by two unit points, in pixels, rounded outwards and clipped to the picture.
+// A drag along a straight line spans no area, and rounding nothing outwards gives nothing rather
+// than a line a pixel wide.
 QRect pixelArea(QPointF start, QPointF end, const QSize &size)
 {
     const QRectF unit = QRectF(start, end).normalized();
+    if (unit.isEmpty())
+        return {};
     const QRectF pixels(unit.x() * size.width(), unit.y() * size.height(), unit.width() * size.width(),
                         unit.height() * size.height());
     const QRect rounded(QPoint(int(std::floor(pixels.left())), int(std::floor(pixels.top()))),
@@ -123,8 +127,10 @@ void drawMark(QPainter &painter, const Annotation &mark, const QSize &size, cons
     painter.setBrush(Qt::NoBrush);
     const QPointF from(mark.start.x() * size.width(), mark.start.y() * size.height());
     const QPointF to(mark.end.x() * size.width(), mark.end.y() * size.height());
-    const QRectF inset =
-        QRectF(pixelArea(mark.start, mark.end, size)).adjusted(s.lw / 2, s.lw / 2, -s.lw / 2, -s.lw / 2);
+    const QRect area = pixelArea(mark.start, mark.end, size);
+    const QRectF inset = QRectF(area).adjusted(s.lw / 2, s.lw / 2, -s.lw / 2, -s.lw / 2);
+    // An area narrower than the line leaves nothing to stroke once inset.
+    const bool outlined = !area.isEmpty() && inset.width() >= 0 && inset.height() >= 0;
     switch (mark.tool) {
     case Annotation::Tool::arrow: {
         const double theta = std::atan2(to.y() - from.y(), to.x() - from.x());
@@ -141,15 +147,17 @@ void drawMark(QPainter &painter, const Annotation &mark, const QSize &size, cons
         break;
     }
     case Annotation::Tool::rectangle:
-        painter.drawRect(inset);
+        if (outlined)
+            painter.drawRect(inset);
         break;
     case Annotation::Tool::ellipse:
-        painter.drawEllipse(inset);
+        if (outlined)
+            painter.drawEllipse(inset);
         break;
     case Annotation::Tool::highlight: {
         QColor tint = color;
         tint.setAlphaF(0.35f);
-        painter.fillRect(pixelArea(mark.start, mark.end, size), tint);
+        painter.fillRect(area, tint);
         break;
     }
     case Annotation::Tool::text: {

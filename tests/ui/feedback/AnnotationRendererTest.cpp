@@ -46,6 +46,30 @@ TEST(AnnotationRenderer, RedactionLiesUnderEveryLabel)
     EXPECT_EQ(out.pixelColor(401, 300), QColor(Qt::white)); // the area ends at x = 400
 }
 
+// A drag that ends on its own row or column spans no area: the area marks leave the picture
+// as it was, wherever on a pixel the line lies, while an arrow along it is still drawn.
+TEST(AnnotationRenderer, AStraightDragMarksNoArea)
+{
+    QImage picture(400, 300, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);
+    const QList<std::pair<QPointF, QPointF>> lines = {
+        {{0.1, 0.5}, {0.9, 0.5}}, // on a pixel's edge
+        {{0.1, 0.501}, {0.9, 0.501}}, // across a pixel row
+        {{0.3001, 0.1}, {0.3001, 0.9}}, // down a pixel column
+    };
+    for (const Annotation::Tool tool :
+         {Annotation::Tool::rectangle, Annotation::Tool::ellipse, Annotation::Tool::highlight,
+          Annotation::Tool::blur, Annotation::Tool::redact}) {
+        for (const auto &[from, to] : lines) {
+            SCOPED_TRACE(testing::Message() << annotationToolNames.rawValue(tool).toStdString() << " "
+                                            << from.x() << "," << from.y());
+            EXPECT_EQ(AnnotationRenderer::render(picture, {mark(tool, from, to)}), picture);
+        }
+    }
+    EXPECT_NE(AnnotationRenderer::render(picture, {mark(Annotation::Tool::arrow, {0.1, 0.5}, {0.9, 0.5})}),
+              picture);
+}
+
 TEST(AnnotationRenderer, BlurMakesFlatBlocks)
 {
     const QImage picture = checker(120, 120, 3);
