@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <limits>
 
 namespace HyperDeckConfig {
 
@@ -280,16 +279,14 @@ std::optional<QString> formatBytes(const std::optional<QString> &text)
     const std::optional<qint64> bytes = wholeNumber(text.value_or(QString()));
     if (!bytes)
         return std::nullopt;
-    // Decimal units, and nothing smaller than a gigabyte: disks are told apart in GB and TB. The
-    // size is worded by its magnitude with the sign in front, as the most negative count has no
-    // positive counterpart to take the magnitude of.
+    // Decimal units, and only gigabytes and terabytes: disks are told apart in GB and TB, and a
+    // count past them still reads in terabytes. The size is worded by its magnitude with the sign
+    // in front, as the most negative count has no positive counterpart to take the magnitude of.
     const QLocale locale;
     const quint64 magnitude = *bytes < 0 ? 0 - quint64(*bytes) : quint64(*bytes);
     const QString sign = *bytes < 0 ? locale.negativeSign() : QString();
-    if (magnitude >= 1'000'000'000ULL)
-        return sign +
-            locale.formattedDataSize(qint64(std::min<quint64>(magnitude, std::numeric_limits<qint64>::max())),
-                                     1, QLocale::DataSizeSIFormat);
+    if (magnitude >= 1'000'000'000'000ULL)
+        return sign + locale.toString(double(magnitude) / 1e12, 'f', 1) + QStringLiteral(" TB");
     return sign + locale.toString(double(magnitude) / 1e9, 'f', 1) + QStringLiteral(" GB");
 }
 

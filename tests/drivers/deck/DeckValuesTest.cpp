@@ -82,6 +82,16 @@ TEST(HyperDeckConfig, SizesAndRecordingTimes)
     EXPECT_TRUE(terabyte.contains(u"TB")) << terabyte.toStdString();
     const QString small = HyperDeckConfig::formatBytes(QStringLiteral("5000000")).value_or(QString());
     EXPECT_TRUE(small.contains(u"GB")) << small.toStdString();
+    // Only gigabytes and terabytes: sizes past a thousand terabytes still read in terabytes.
+    const QLocale locale;
+    const std::pair<const char *, QString> units[] = {
+        {"999999999999", locale.toString(1000.0, 'f', 1) + QStringLiteral(" GB")},
+        {"1500000000000", locale.toString(1.5, 'f', 1) + QStringLiteral(" TB")},
+        {"2000000000000000", locale.toString(2000.0, 'f', 1) + QStringLiteral(" TB")},
+        {"9223372036854775807", locale.toString(9223372.036854775807, 'f', 1) + QStringLiteral(" TB")},
+    };
+    for (const auto &[count, text] : units)
+        EXPECT_EQ(HyperDeckConfig::formatBytes(QString::fromLatin1(count)), text) << count;
     // A negative count reads as its positive counterpart with a minus sign, the most negative
     // one included, which has no counterpart of its own.
     const std::pair<const char *, const char *> signs[] = {
