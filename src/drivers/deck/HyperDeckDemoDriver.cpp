@@ -259,8 +259,10 @@ void HyperDeckDemoDriver::confirmFormat()
         remainingSeconds_ = emptyDiskSeconds;
         recordStartRemaining_ = emptyDiskSeconds;
     }
+    // The erased disk's own time, whichever slot is active: its free space and its recording
+    // time tell of the same empty disk.
     writeSlot(format.slot, mounted, format.name.isEmpty() ? QStringLiteral("Untitled") : format.name,
-              remainingSeconds_);
+              emptyDiskSeconds);
     put(slotKey(format.slot, QStringLiteral("remaining size")), QString::number(totalDiskBytes));
     if (active) {
         clips_.clear();

@@ -179,6 +179,9 @@ TEST_F(HyperDeckDemoDriverTest, RecordsFormatsAndRefuses)
     EXPECT_EQ(key("slot.2.status"), "mounted");
     EXPECT_EQ(key("slot.2.remaining size"), "1000000000000") << "an erased disk is empty";
     EXPECT_EQ(key("slot.2.total size"), "1000000000000");
+    EXPECT_EQ(key("slot.2.recording time"), QString::number(1'000'000'000'000LL / 35'555'555))
+        << "the erased disk's own time, not the active disk's";
+    EXPECT_EQ(key("slot.1.recording time"), "14388") << "the active disk keeps its own";
     EXPECT_FALSE(key("clips").isEmpty()) << "slot 1's timeline stays";
 
     ASSERT_TRUE(command("format:prepare:1/HFS+"));
