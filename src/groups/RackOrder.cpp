@@ -1,34 +1,30 @@
 #include "groups/RackOrder.h"
 
+#include <QCollator>
+#include <QLocale>
+
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace {
 
-bool isDigit(QChar c)
+// The order a file manager shows names in, by the locale in force: letter case ignored, runs
+// of digits by value. The C locale has no collation rules of its own, so it orders as English
+// does. One collator a thread, made again only when the locale changes.
+const QCollator &nameCollator()
 {
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
-// The length of the run of ASCII digits (or of other characters) starting at `from`.
-qsizetype runLength(const QString &text, qsizetype from)
-{
-    const bool digits = isDigit(text.at(from));
-    qsizetype end = from;
-    while (end < text.size() && isDigit(text.at(end)) == digits)
-        ++end;
-    return end - from;
-}
-
-int compareNumbers(QStringView a, QStringView b)
-{
-    while (a.size() > 1 && a.front() == QLatin1Char('0'))
-        a = a.mid(1);
-    while (b.size() > 1 && b.front() == QLatin1Char('0'))
-        b = b.mid(1);
-    if (a.size() != b.size())
-        return a.size() < b.size() ? -1 : 1;
-    return a.compare(b);
+    thread_local QLocale madeFor = QLocale(QLocale::C);
+    thread_local std::optional<QCollator> collator;
+    const QLocale current;
+    if (!collator || current != madeFor) {
+        madeFor = current;
+        collator.emplace(current.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                                          : current);
+        collator->setNumericMode(true);
+        collator->setCaseSensitivity(Qt::CaseInsensitive);
+    }
+    return *collator;
 }
 
 qint64 rackKey(const RouterConnection &connection)
@@ -46,21 +42,7 @@ bool RackOrder::isNumberedDeck(const RouterConnection &connection)
 
 bool RackOrder::nameLess(const QString &a, const QString &b)
 {
-    qsizetype i = 0;
-    qsizetype j = 0;
-    while (i < a.size() && j < b.size()) {
-        const qsizetype runA = runLength(a, i);
-        const qsizetype runB = runLength(b, j);
-        const QStringView partA = QStringView(a).mid(i, runA);
-        const QStringView partB = QStringView(b).mid(j, runB);
-        const int order = isDigit(a.at(i)) && isDigit(b.at(j)) ? compareNumbers(partA, partB)
-                                                               : partA.compare(partB, Qt::CaseInsensitive);
-        if (order != 0)
-            return order < 0;
-        i += runA;
-        j += runB;
-    }
-    return a.size() - i < b.size() - j;
+    return nameCollator().compare(a, b) < 0;
 }
 
 QList<RouterConnection> RackOrder::born(const QList<RouterConnection> &members)

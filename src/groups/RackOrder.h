@@ -13,7 +13,8 @@
 namespace RackOrder {
 
 bool isNumberedDeck(const RouterConnection &connection);
-// Case-insensitive, digit runs by value ("Deck 2" before "Deck 10").
+// The locale's order, case-insensitive, digit runs by value ("Deck 2" before "Deck 10",
+// "Émile" before "Zulu").
 bool nameLess(const QString &a, const QString &b);
 
 // A new group's first member order.

@@ -116,6 +116,38 @@ TEST(RackOrderTest, ShownOrderAndNumbers)
               (QStringList{QStringLiteral("id 9"), QStringLiteral("Deck 2"), QStringLiteral("Deck 10")}));
 }
 
+// Names sort as a file manager lists them in the locale in force: accented letters among their
+// base letters, case ignored, digit runs by value; the C locale sorts as English does.
+TEST(RackOrderTest, NamesSortInTheLocalesOrder)
+{
+    const QLocale before;
+    const auto less = [](const char *a, const char *b) {
+        return RackOrder::nameLess(QString::fromUtf8(a), QString::fromUtf8(b));
+    };
+    const struct {
+        const char *a;
+        const char *b;
+        bool less;
+    } english[] = {
+        {"Émile", "Zulu", true},     {"Zulu", "Émile", false},    {"émile", "Frank", true},
+        {"Deck 2", "Deck 10", true}, {"deck 1", "Deck 2", true},  {"DECK 3", "deck 3", false},
+        {"deck 3", "DECK 3", false}, {"Ångström", "Bravo", true},
+    };
+    for (const QLocale &locale : {QLocale(QLocale::C), QLocale(QLocale::English, QLocale::UnitedStates)}) {
+        QLocale::setDefault(locale);
+        for (const auto &c : english)
+            EXPECT_EQ(less(c.a, c.b), c.less) << c.a << " < " << c.b << " in " << locale.name().toStdString();
+    }
+    EXPECT_EQ(names(RackOrder::born({deck("Zulu"), deck("Émile"), deck("Bravo")})),
+              (QStringList{QStringLiteral("Bravo"), QStringLiteral("Émile"), QStringLiteral("Zulu")}));
+
+    // Swedish puts Å and Ö after Z.
+    QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
+    EXPECT_TRUE(less("Zulu", "Östen"));
+    EXPECT_TRUE(less("Zulu", "Ångström"));
+    QLocale::setDefault(before);
+}
+
 TEST(RackOrderTest, MovingFreeMembersAroundPlacedOnes)
 {
     const QUuid a = QUuid::createUuid();
