@@ -4,7 +4,13 @@
 #include "drivers/router/swp08/SWP08Parser.h"
 #include "drivers/router/videohub/VideohubParser.h"
 #include "routelog/RouteLogExport.h"
+#include "ui/design/SystemColor.h"
+#include "ui/design/ThemeManager.h"
+#include "ui/routelog/RouteLogModel.h"
+#include "ui/routelog/RouteLogSheet.h"
 #include "ui/routelog/RouteLogViewText.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +51,32 @@ TEST(RouteLogRefusal, SaysThatTheDeviceRefusedOnce)
             RouteLogExport::text(router.log(), RouteLogScope{}, RouteLogDevice{}, Clock::now());
         EXPECT_TRUE(exported.contains(refusal.body)) << exported.toStdString();
         EXPECT_EQ(exported.count(QStringLiteral("refused")), 1) << exported.toStdString();
+    }
+}
+
+// The sheet's seam row reads the one sentence, in both themes at the window's smallest size.
+TEST(RouteLogRefusal, TheSheetsSeamRowSaysItOnce)
+{
+    QDir().mkpath(QStringLiteral(VANTREL_SCREENSHOT_DIR));
+    for (const AppTheme scheme : {AppTheme::light, AppTheme::dark}) {
+        ThemeManager::shared().setTheme(scheme);
+        QApplication::setPalette(SystemColors::palette(ThemeManager::shared().scheme()));
+        LogRouter router(12, 12);
+        router.takes(3);
+        router.log().refused(VideohubParser::refusedText);
+        RouteLogSheet sheet(*router);
+        sheet.setMinimumSize(0, 0);
+        sheet.resize(940, 560);
+        sheet.show();
+        QApplication::processEvents();
+        QStringList rows;
+        for (int i = 0; i < sheet.model()->rowCount(); ++i)
+            rows << sheet.model()->index(i).data(Qt::DisplayRole).toString();
+        EXPECT_TRUE(rows.contains(QStringLiteral("The device refused the last command.")))
+            << rows.join(u'\n').toStdString();
+        const QString file = QStringLiteral(VANTREL_SCREENSHOT_DIR "/routelog-refusal-") +
+            (scheme == AppTheme::light ? QStringLiteral("light.png") : QStringLiteral("dark.png"));
+        EXPECT_TRUE(sheet.grab().save(file)) << file.toStdString();
     }
 }
 } // namespace
