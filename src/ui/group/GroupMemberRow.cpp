@@ -6,6 +6,7 @@
 #include "ui/deck/RollingTimecode.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
+#include "ui/design/PulseTicker.h"
 #include "ui/design/StatusBadge.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/TypeScale.h"
@@ -50,6 +51,7 @@ GroupMemberRow::GroupMemberRow(DeviceGroupView &view, const RouterConnection &me
     : QWidget(parent)
     , view_(view)
     , member_(member)
+    , pulse_(new PulseTicker(this))
 {
     build();
 }

@@ -12,6 +12,7 @@
 #include <optional>
 
 class DeviceGroupView;
+class PulseTicker;
 class QAbstractButton;
 class QPainter;
 class QRegion;
@@ -137,6 +138,7 @@ private:
     DeviceGroupView &view_;
     RouterConnection member_;
     Face face_;
+    PulseTicker *pulse_;
     void placeTransportMark();
     Places places_;
     QWidget *transportMark_ = nullptr;

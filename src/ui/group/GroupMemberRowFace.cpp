@@ -5,6 +5,7 @@
 #include "ui/deck/RollingTimecode.h"
 #include "ui/design/DesignAccessibility.h"
 #include "ui/design/Font.h"
+#include "ui/design/PulseTicker.h"
 #include "ui/design/StatusBadge.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/TypeScale.h"
@@ -408,7 +409,9 @@ void GroupMemberRow::paintMark(QPainter &painter, const DesignEnv &env) const
 {
     const QPointF centre = QRectF(places_.mark).center();
     if (!face_.moving) {
-        StatusBadge::paintMark(painter, centre, StatusBadge::coreSize(), face_.status, env);
+        const bool pulsing = face_.status.is<ConnectionStatus::Connecting>() && !env.reduceMotion;
+        StatusBadge::paintMark(painter, centre, StatusBadge::coreSize(), face_.status, env,
+                               pulsing ? pulse_->phase(places_.mark) : 0);
         return;
     }
     const bool recording = *face_.moving == HyperDeckConfig::Transport::record;

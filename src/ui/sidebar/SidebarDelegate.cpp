@@ -4,6 +4,7 @@
 #include "ui/design/AccessibilitySettings.h"
 #include "ui/design/DesignEnv.h"
 #include "ui/design/FocusRing.h"
+#include "ui/design/PulseTicker.h"
 #include "ui/design/ViewServices.h"
 #include "ui/sidebar/SidebarPaint.h"
 
@@ -43,6 +44,19 @@ View SidebarDelegate::withTurn(View view, const QUuid &id) const
 {
     if (const QVariantAnimation *turn = turning_.value(id))
         view.caretTurn = turn->currentValue().toDouble();
+    return view;
+}
+
+SidebarModel::DeviceView SidebarDelegate::withPulse(SidebarModel::DeviceView view,
+                                                    const QStyleOptionViewItem &option,
+                                                    bool reduceMotion) const
+{
+    const auto *list = qobject_cast<const QAbstractItemView *>(option.widget);
+    if (!list || reduceMotion || !view.status.is<ConnectionStatus::Connecting>())
+        return view;
+    if (!pulse_)
+        pulse_ = new PulseTicker(list->viewport());
+    view.pulsePhase = pulse_->phase(option.rect);
     return view;
 }
 
@@ -132,9 +146,10 @@ void SidebarDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         SidebarPaint::addRow(*painter, row, env);
         break;
     case Kind::device:
-        SidebarPaint::device(*painter, row, withTurn(model_.deviceView(at), model_.row(at).id),
-                             option.state & QStyle::State_Selected,
-                             pointerIn(option, SidebarPaint::caretRect(row, 4)), env);
+        SidebarPaint::device(
+            *painter, row,
+            withPulse(withTurn(model_.deviceView(at), model_.row(at).id), option, env.reduceMotion),
+            option.state & QStyle::State_Selected, pointerIn(option, SidebarPaint::caretRect(row, 4)), env);
         break;
     case Kind::group:
         SidebarPaint::group(*painter, row, withTurn(model_.groupView(at), model_.row(at).id),

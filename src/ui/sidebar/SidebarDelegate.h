@@ -1,12 +1,13 @@
 #pragma once
 
+#include "ui/sidebar/SidebarModel.h"
+
 #include <QHash>
 #include <QStyledItemDelegate>
 #include <QUuid>
 
+class PulseTicker;
 class QVariantAnimation;
-
-class SidebarModel;
 
 // Draws every kind of sidebar row with the design system's routines, and turns clicks on a
 // row's own controls (carets, the offline count, the Devices menu, the add row, the notice,
@@ -57,11 +58,15 @@ protected:
 private:
     template <typename View>
     View withTurn(View view, const QUuid &id) const;
+    // A device row's view with its connecting badge's pulse placed for now.
+    SidebarModel::DeviceView withPulse(SidebarModel::DeviceView view, const QStyleOptionViewItem &option,
+                                       bool reduceMotion) const;
     QRectF partRect(const QRectF &row, Hit part) const;
     // Whether the row already shows it is the one chosen, so the ring would only repeat it.
     bool drawsChosen(const QStyleOptionViewItem &option, const QModelIndex &index) const;
 
     SidebarModel &model_;
     QHash<QUuid, QVariantAnimation *> turning_;
+    mutable PulseTicker *pulse_ = nullptr; // made when a connecting badge is first drawn
     Hit headerFocus_ = Hit::none;
 };

@@ -62,6 +62,7 @@ public:
         bool selected = false;
         bool expanded = false;
         std::optional<double> caretTurn; // while the caret turns: 0 closed to 1 open
+        double pulsePhase = 0; // where a connecting badge's pulse is, 0 to 1
         bool hasChildren = false;
         std::optional<CompositeSummary> summary;
         SidebarText::LineThree lineThree;

@@ -248,12 +248,12 @@ void device(QPainter &p, const QRectF &row, const SidebarModel::DeviceView &view
     if (stacked) {
         const QSizeF size = StatusBadge::sizeFor(view.status, simulated, StatusBadge::Layout::inline_);
         StatusBadge::paint(p, QRectF(tileRect.left(), rowTop + lineBlock + 8, size.width(), size.height()),
-                           view.status, simulated, StatusBadge::Layout::inline_, badgeEnv);
+                           view.status, simulated, StatusBadge::Layout::inline_, badgeEnv, view.pulsePhase);
     } else {
         const QSizeF size = StatusBadge::sizeFor(view.status, simulated, StatusBadge::Layout::dot);
         StatusBadge::paint(
             p, QRectF(textRight - size.width(), centreY - size.height() / 2, size.width(), size.height()),
-            view.status, simulated, StatusBadge::Layout::dot, badgeEnv);
+            view.status, simulated, StatusBadge::Layout::dot, badgeEnv, view.pulsePhase);
         textRight -= size.width() + 8;
     }
     const double room = textRight - textLeft;

@@ -22,6 +22,7 @@
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -29,6 +30,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -683,4 +685,31 @@ TEST_F(GroupPage, ReportAgeKeepsCurrentAndDismissHidesTheBanner)
     wait(60 * 1000);
     settle();
     EXPECT_FALSE(page.exceptionBanner()) << "the banner stays gone";
+}
+
+// A member still connecting pulses its mark on the program's clock, a ring every 0.9 s.
+TEST_F(GroupPageRig, AConnectingMemberPulsesOnTheClock)
+{
+    QTcpServer silent; // accepts the deck's connection and never greets it
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    const RouterConnection quiet =
+        add(QStringLiteral("Deck 1"), RouterVendor::blackmagicHyperDeck, silent.serverPort());
+    const RouterConnection other = demoDeck(QStringLiteral("Deck 2"));
+    makeGroup(QStringLiteral("Studio rack"), {quiet, other});
+    DeviceGroupView &page = open();
+    controller(quiet).connect();
+    QElapsedTimer real;
+    real.start();
+    while (!silent.hasPendingConnections() && real.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    settle();
+    ASSERT_TRUE(controller(quiet).status().is<ConnectionStatus::Connecting>());
+    GroupMemberRow *row = page.membersCard()->row(quiet.id);
+    ASSERT_NE(row, nullptr);
+    const auto frame = [row] { return row->grab().toImage(); };
+    const QImage first = frame();
+    clock.advance(300);
+    EXPECT_NE(frame(), first) << "a third of a period on";
+    clock.advance(600);
+    EXPECT_EQ(frame(), first) << "a whole period on";
 }

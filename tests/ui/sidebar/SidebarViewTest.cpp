@@ -1,5 +1,6 @@
 #include "SidebarFixture.h"
 
+#include "ui/design/AccessibilitySettings.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/sidebar/SidebarMenus.h"
 #include "ui/sidebar/SidebarPaint.h"
@@ -362,6 +363,31 @@ TEST_F(SidebarViewTest, HeaderCountsAndRevealOpensEveryGroupHoldingTheDevice)
     revealFromSheet(hubB);
     EXPECT_TRUE(view.model().expanded().contains(g1));
     EXPECT_EQ(store->selection(), SidebarSelection::device(hubB.id));
+}
+
+// A connecting device's badge pulses on the program's clock, a ring every 0.9 s; with motion
+// reduced it stands still.
+TEST_F(SidebarViewTest, AConnectingBadgePulsesOnTheClock)
+{
+    RouterSidebar &view = makeSidebar();
+    view.show();
+    controllerOf(deck.id).connect();
+    settle();
+    ASSERT_TRUE(controllerOf(deck.id).status().is<ConnectionStatus::Connecting>());
+    QListView &list = view.list();
+    const QRect row = list.visualRect(view.model().index(view.model().deviceRow(deck.id)));
+    const auto frame = [&] { return list.viewport()->grab(row).toImage(); };
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "motion reduced" : "motion");
+        AccessibilitySettings::shared().setReduceMotion(reduced);
+        settle();
+        const QImage first = frame();
+        settle(300);
+        EXPECT_EQ(frame() != first, !reduced) << "a third of a period on";
+        settle(600);
+        EXPECT_EQ(frame(), first) << "a whole period on";
+    }
+    AccessibilitySettings::shared().setReduceMotion(false);
 }
 
 TEST_F(SidebarViewTest, CompactLayoutLeavesOutTheAddRow)
