@@ -3,10 +3,13 @@
 #include "ContrastChecks.h"
 
 #include "ui/design/DesignModifiers.h"
+#include "ui/design/SystemColor.h"
 #include "ui/design/VTStyle.h"
+#include "ui/devices/RouteTile.h"
 
 #include <QBoxLayout>
 #include <QFrame>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -191,6 +194,199 @@ inline void expectScrollBarsWithoutArrows(QWidget *root)
     }
 }
 
+// Symbols come from the icon table, drawn in the view's colours and sizes; a character of the font
+// standing in for one ("♪", "⚠", "●", "▸", "✓") is a symbol drawn as text. Arrows stay: a "→"
+// between two names is part of what they say.
+inline bool isPictograph(uint c)
+{
+    return (c >= 0x2300 && c <= 0x23FF) || (c >= 0x25A0 && c <= 0x27BF) || (c >= 0x2B00 && c <= 0x2BFF) ||
+        (c >= 0x1F300 && c <= 0x1FAFF);
+}
+
+inline bool textStandsInForSymbol(const QString &text)
+{
+    const QList<uint> points = text.trimmed().toUcs4();
+    return !points.isEmpty() && (isPictograph(points.first()) || isPictograph(points.last()));
+}
+
+// What a widget shows as text: a label's or a button's text, or the lines a tile paints.
+inline QStringList shownTexts(const QWidget *widget)
+{
+    if (const auto *tile = qobject_cast<const RouteTile *>(widget))
+        return {tile->face().number, tile->face().caption, tile->face().text};
+    if (const auto *label = qobject_cast<const QLabel *>(widget))
+        return {label->text()};
+    if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+        return {button->text()};
+    return {};
+}
+
+inline void expectSymbolsFromTheIconTable(QWidget *root)
+{
+    for (const QWidget *widget : root->findChildren<QWidget *>()) {
+        if (!widget->isVisible())
+            continue;
+        for (const QString &text : shownTexts(widget)) {
+            EXPECT_FALSE(textStandsInForSymbol(text))
+                << describe(widget).toStdString() << " draws a symbol as text: " << text.toStdString();
+        }
+    }
+}
+
+// The label colours, strongest first: a text's role is the one its drawn ink comes nearest.
+inline const SystemColor labelRoles[] = {SystemColor::label, SystemColor::secondaryLabel,
+                                         SystemColor::tertiaryLabel, SystemColor::quaternaryLabel};
+
+inline const char *roleName(SystemColor role)
+{
+    switch (role) {
+    case SystemColor::label:
+        return "label";
+    case SystemColor::secondaryLabel:
+        return "secondary";
+    case SystemColor::tertiaryLabel:
+        return "tertiary";
+    default:
+        return "quaternary";
+    }
+}
+
+// A colour as it shows over `surface`.
+inline QColor over(const QColor &ink, const QColor &surface)
+{
+    const double a = ink.alphaF();
+    return QColor::fromRgbF(float(ink.redF() * a + surface.redF() * (1 - a)),
+                            float(ink.greenF() * a + surface.greenF() * (1 - a)),
+                            float(ink.blueF() * a + surface.blueF() * (1 - a)));
+}
+
+inline double distance(const QColor &a, const QColor &b)
+{
+    return std::abs(a.redF() - b.redF()) + std::abs(a.greenF() - b.greenF()) +
+        std::abs(a.blueF() - b.blueF());
+}
+
+// The label colour the widget's text is drawn in, read from its pixels.
+inline SystemColor drawnRole(QWidget *widget)
+{
+    const QImage shot = ContrastChecks::shotOf(widget);
+    const QColor surface = ContrastProbe::commonColour(shot, shot.rect());
+    const QColor ink = ContrastProbe::strongestColour(shot, shot.rect(), surface);
+    SystemColor nearest = SystemColor::label;
+    for (const SystemColor role : labelRoles) {
+        if (distance(ink, over(SystemColors::current(role), surface)) <
+            distance(ink, over(SystemColors::current(nearest), surface)))
+            nearest = role;
+    }
+    return nearest;
+}
+
+// What the design gives an element: a label colour (read from the drawn pixels), the semibold
+// weight (the widget's font), or the prominent look of a button (accent fill, white label).
+struct Role {
+    std::optional<SystemColor> ink;
+    std::optional<bool> semibold;
+    bool prominent = false;
+};
+
+// A checklist step's title steps back once its step is done; its state is its symbol's name,
+// the widget laid out just before it.
+inline Role checklistStepRole(const QWidget *title)
+{
+    const QObjectList &siblings = title->parentWidget()->children();
+    const qsizetype at = siblings.indexOf(title);
+    const auto *icon = at > 0 ? qobject_cast<const QWidget *>(siblings.at(at - 1)) : nullptr;
+    const bool done = icon && icon->accessibleName().endsWith(QStringLiteral(", done"));
+    return {done ? SystemColor::secondaryLabel : SystemColor::label};
+}
+
+// A link row's switcher source is semibold while the row is adjusted, which its revert button
+// beside it says.
+inline Role switcherSourceRole(const QWidget *menu)
+{
+    bool adjusted = false;
+    for (const QAbstractButton *button : menu->parentWidget()->findChildren<QAbstractButton *>())
+        adjusted = adjusted || (button->isVisible() && button->toolTip() == QStringLiteral("Back to 1-to-1"));
+    return {std::nullopt, adjusted};
+}
+
+// The elements whose colour, weight or look the design gives, found by name wherever they show.
+struct TextRole {
+    const char *objectName;
+    Role (*role)(const QWidget *widget);
+};
+
+inline const TextRole textRoles[] = {
+    {"sectionCount", [](const QWidget *) { return Role{SystemColor::secondaryLabel}; }},
+    {"deskButtonCount", [](const QWidget *) { return Role{SystemColor::secondaryLabel}; }},
+    {"routeLogAddress", [](const QWidget *) { return Role{SystemColor::tertiaryLabel}; }},
+    {"checklistStepTitle", checklistStepRole},
+    {"switcherSourceMenu", switcherSourceRole},
+    {"checkAddress",
+     [](const QWidget *) {
+         return Role{std::nullopt, false, true};
+     }},
+    {"useAnswer",
+     [](const QWidget *) {
+         return Role{std::nullopt, false, true};
+     }},
+    {"enableRemote",
+     [](const QWidget *) {
+         return Role{std::nullopt, false, true};
+     }},
+};
+
+// The program's own style for the widgets drawn while it lives, as the running application
+// draws them; the test's own style comes back afterwards.
+struct DesignStyle {
+    DesignStyle()
+        : previous(QApplication::style()->name())
+    {
+        QApplication::setStyle(new VTStyle);
+    }
+    ~DesignStyle() { QApplication::setStyle(previous); }
+    DesignStyle(const DesignStyle &) = delete;
+    DesignStyle &operator=(const DesignStyle &) = delete;
+
+    QString previous;
+};
+
+inline void expectProminent(QWidget *button)
+{
+    const QImage shot = ContrastChecks::shotOf(button);
+    const QRect inside = shot.rect().adjusted(3, 3, -3, -3);
+    const QColor fill = ContrastProbe::commonColour(shot, inside);
+    const QColor accent = vtProminentFill(SystemColors::current(SystemColor::accent));
+    EXPECT_LT(distance(fill, accent), 0.2)
+        << describe(button).toStdString() << " is filled in " << fill.name().toStdString()
+        << ", not the prominent " << accent.name().toStdString();
+    EXPECT_GE(ContrastProbe::strongestAgainst(shot, inside, fill), Contrast::text)
+        << describe(button).toStdString() << "'s label on its fill";
+}
+
+// Every element of the table shown under the root, in the colour, weight or look of its role.
+// Returns how many it read.
+inline int expectTextsInTheirRoles(QWidget *root)
+{
+    int read = 0;
+    for (const TextRole &entry : textRoles) {
+        for (QWidget *widget : root->findChildren<QWidget *>(QString::fromLatin1(entry.objectName))) {
+            if (!ContrastChecks::shown(widget) || ContrastChecks::nameOf(widget).isEmpty())
+                continue;
+            ++read;
+            const std::string what = describe(widget).toStdString() + " (" + entry.objectName + ")";
+            const Role role = entry.role(widget);
+            if (role.ink)
+                EXPECT_STREQ(roleName(drawnRole(widget)), roleName(*role.ink)) << what;
+            if (role.semibold)
+                EXPECT_EQ(widget->font().weight() >= QFont::DemiBold, *role.semibold) << what;
+            if (role.prominent)
+                expectProminent(widget);
+        }
+    }
+    return read;
+}
+
 inline void expectFinishedLook(QWidget *root)
 {
     expectScrollBarsWithoutArrows(root);
@@ -199,6 +395,8 @@ inline void expectFinishedLook(QWidget *root)
     expectButtonsDrawnByDesignSystem(root);
     expectNoRadioPairs(root);
     expectDestructiveButtonsInFault(root);
+    expectSymbolsFromTheIconTable(root);
+    expectTextsInTheirRoles(root);
     ContrastChecks::expectFilledTextsReadable(root);
 }
 

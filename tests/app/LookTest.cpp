@@ -7,6 +7,7 @@
 #include "groups/DeviceGroupStore.h"
 #include "registry/EditorTarget.h"
 #include "ui/deck/HyperDeckEraseSheet.h"
+#include "ui/design/ViewServices.h"
 #include "ui/feedback/FeedbackViews.h"
 
 // Every panel kind, the sheets and every settings section, in both themes: buttons drawn by the
@@ -153,6 +154,27 @@ TEST_F(LookRig, EverySheetHasTheFinishedLook)
     erase->open();
     settle();
     inBothThemes(erase);
+}
+
+// A router's own sheets (its labels, presets, panels and route log), as its panel opens them.
+TEST_F(LookRig, EveryDeviceSheetHasTheFinishedLook)
+{
+    const RouterConnection router = simulated(QStringLiteral("Look router"), std::nullopt);
+    launchWith({router});
+    click(router.id);
+    ASSERT_TRUE(runUntil([&] { return panel() && panel()->controller().isConnected(); }));
+    const auto &sheets = ViewServices::shared().deviceSheets;
+    ASSERT_FALSE(sheets.isEmpty());
+    for (auto it = sheets.cbegin(); it != sheets.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        QDialog *sheet = it.value()(panel()->controller(), window);
+        sheet->open();
+        settle();
+        inBothThemes(sheet);
+        sheet->reject();
+        delete sheet;
+        settle();
+    }
 }
 
 TEST_F(LookRig, EverySettingsSectionHasTheFinishedLook)

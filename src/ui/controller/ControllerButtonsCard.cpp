@@ -10,6 +10,7 @@
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SymbolView.h"
 #include "ui/design/VTColor.h"
+#include "ui/design/VTForeground.h"
 #include "ui/design/VTStepper.h"
 #include "ui/design/WrapLabel.h"
 
@@ -34,7 +35,9 @@ ControllerButtonsCard::ControllerButtonsCard(Callbacks callbacks, QWidget *paren
     head->addWidget(new CardLabel(QStringLiteral("Buttons"), QStringLiteral("square.grid.3x3"), heading));
     head->addStretch();
     countText_ = new QLabel(heading);
+    countText_->setObjectName(QStringLiteral("deskButtonCount"));
     countText_->setFont(Font::vtNumeric());
+    vtForeground(countText_, SystemColor::secondaryLabel);
     head->addWidget(countText_);
     count_ = new VTStepper(heading);
     count_->setRange(1, 200);

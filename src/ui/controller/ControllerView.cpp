@@ -273,6 +273,39 @@ void ControllerView::watchControllers()
 
 // --- Panel card
 
+namespace {
+
+// The white "ON AIR" capsule with its broadcast symbol, on the fault colour.
+QWidget *makeOnAirBadge(QWidget *parent)
+{
+    auto *badge = new QWidget(parent);
+    badge->setObjectName(QStringLiteral("onAirBadge"));
+    badge->setAttribute(Qt::WA_StyledBackground);
+    auto *line = new QHBoxLayout(badge);
+    line->setContentsMargins(10, 5, 10, 5);
+    line->setSpacing(5);
+    const QFontMetrics metrics(Font::vtBodyEmphasis());
+    auto *symbol = new SymbolView(QStringLiteral("dot.radiowaves.left.and.right"), metrics.height() - 2,
+                                  SystemColor::label, badge);
+    symbol->setFixedColor(Qt::white);
+    line->addWidget(symbol);
+    auto *text = new QLabel(QStringLiteral("ON AIR"), badge);
+    text->setFont(Font::vtBodyEmphasis());
+    line->addWidget(text);
+    badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    followAppearance(badge, [badge] {
+        // A capsule: its ends are half circles at whatever height the text gives it.
+        badge->setStyleSheet(QStringLiteral("#onAirBadge { background: %1; border-radius: %2px; }"
+                                            " QLabel { color: white; }")
+                                 .arg(SystemColors::current(VTColor::fault).name())
+                                 .arg(badge->sizeHint().height() / 2));
+    });
+    badge->setAccessibleName(QStringLiteral("On air"));
+    return badge;
+}
+
+} // namespace
+
 QWidget *ControllerView::buildPanelCard()
 {
     auto *content = new QWidget(this);
@@ -293,15 +326,8 @@ QWidget *ControllerView::buildPanelCard()
     number_->setFont(big);
     number_->setAccessibleName(QStringLiteral("Selected camera"));
     topLine->addWidget(number_);
-    onAir_ = new QLabel(QStringLiteral("ON AIR"), top);
-    onAir_->setFont(Font::vtBodyEmphasis());
-    onAir_->setContentsMargins(10, 5, 10, 5);
-    followAppearance(onAir_, [this] {
-        onAir_->setStyleSheet(QStringLiteral("QLabel { color: white; background: %1; border-radius: 12px; }")
-                                  .arg(SystemColors::current(VTColor::fault).name()));
-    });
-    onAir_->setAccessibleName(QStringLiteral("On air"));
-    topLine->addWidget(onAir_);
+    onAir_ = makeOnAirBadge(top);
+    topLine->addWidget(onAir_, 0, Qt::AlignVCenter);
     topLine->addStretch();
     leftColumn->addWidget(top);
     headline_ = footnote(QString(), SystemColor::secondaryLabel, left);

@@ -64,7 +64,7 @@ public:
     QMessageBox *deletionAlert() const { return alert_; }
     ControllerButtonsCard *buttonsCard() const { return buttons_; }
     QLabel *cameraNumber() const { return number_; }
-    QLabel *onAirBadge() const { return onAir_; }
+    QWidget *onAirBadge() const { return onAir_; }
     WrapLabel *headlineLabel() const { return headline_; }
     QWidget *linksCard() const { return linksCard_; }
     QWidget *logCard() const { return logCard_; }
@@ -118,7 +118,7 @@ private:
 
     // Panel card
     QLabel *number_ = nullptr;
-    QLabel *onAir_ = nullptr;
+    QWidget *onAir_ = nullptr;
     WrapLabel *headline_ = nullptr;
     QLabel *address_ = nullptr;
     QWidget *tallyLine_ = nullptr;

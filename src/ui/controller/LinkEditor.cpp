@@ -888,6 +888,7 @@ LinkEditor::RowWidgets LinkEditor::explicitRow(const MapRow &row, QWidget *paren
     NumberEntry *from = nullptr;
     if (!sources.isEmpty()) {
         menu = new QComboBox(box);
+        menu->setObjectName(QStringLiteral("switcherSourceMenu"));
         menu->setAccessibleName(QStringLiteral("Switcher input"));
         menu->setFixedWidth(MappingRowDelegate::menuWidth(false));
         connect(menu, &QComboBox::activated, model_,
@@ -930,6 +931,9 @@ LinkEditor::RowWidgets LinkEditor::explicitRow(const MapRow &row, QWidget *paren
             for (const Port &port : sources)
                 menu->addItem(model_->switcherSourceName(port.index), qint64(port.index));
             menu->setCurrentIndex(menu->findData(current.from));
+            QFont font = Font::vtBody();
+            font.setWeight(adjusted ? QFont::DemiBold : QFont::Normal);
+            menu->setFont(font);
         } else {
             from->setValue(current.from);
             from->setEmphasised(adjusted);

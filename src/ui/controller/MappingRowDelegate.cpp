@@ -165,7 +165,7 @@ void MappingRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
             SystemColors::current(look.adjusted ? SystemColor::label : SystemColor::secondaryLabel));
         painter->drawText(at.number, Qt::AlignRight | Qt::AlignVCenter, look.from);
     } else {
-        paintField(*painter, option, at.from, look.from, look.fromIsMenu, look.adjusted && !look.fromIsMenu);
+        paintField(*painter, option, at.from, look.from, look.fromIsMenu, look.adjusted);
     }
     SymbolIcon::paint(*painter, QRectF(at.arrow).adjusted(3, 0, -3, 0), QStringLiteral("arrow.right"),
                       SystemColors::current(SystemColor::tertiaryLabel));

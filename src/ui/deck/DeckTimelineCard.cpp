@@ -4,6 +4,7 @@
 #include "ui/deck/DeckPanelState.h"
 #include "ui/deck/DeckStyle.h"
 #include "ui/design/DesignEnv.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
 #include "ui/design/RouterCard.h"
@@ -170,7 +171,9 @@ DeckTimelineCard::DeckTimelineCard(RouterController &controller, QWidget *parent
     stack->setSpacing(0);
     stale_->setContentsMargins(0, 6, 0, 6);
     empty_->setContentsMargins(0, 6, 0, 6);
-    stack->addWidget(stale_);
+    staleLine_ =
+        vtSymbolLine(QStringLiteral("arrow.trianglehead.2.clockwise"), stale_, SystemColor::secondaryLabel);
+    stack->addWidget(staleLine_);
     stack->addWidget(empty_);
     stack->addWidget(list_);
     stack->addStretch(1);
@@ -276,7 +279,7 @@ void DeckTimelineCard::show(const DeckPanelState &state)
         DeckStyle::setText(stale_,
                            QStringLiteral("Reading slot %1…")
                                .arg(state.value(QStringLiteral("transport.slot id")).value_or(QString())));
-    stale_->setVisible(stale);
+    staleLine_->setVisible(stale);
     empty_->setVisible(!stale && state.clips.isEmpty());
     if (!state.clips.isSharedWith(model_->clips()) && state.clips != model_->clips()) {
         model_->setClips(state.clips);

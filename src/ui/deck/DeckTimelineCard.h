@@ -87,6 +87,7 @@ private:
     QLabel *source_;
     QToolButton *refresh_;
     QLabel *stale_;
+    QWidget *staleLine_ = nullptr;
     QLabel *empty_;
     QListView *list_;
     DeckClipModel *model_;

@@ -106,7 +106,9 @@ DeckTransportCard::DeckTransportCard(RouterController &controller, bool kiPro, Q
     stack->addWidget(buildButtons());
 
     auto *enable = new QPushButton(QStringLiteral("Enable remote"));
+    enable->setObjectName(QStringLiteral("enableRemote"));
     enable->setAccessibleName(QStringLiteral("Enable remote"));
+    vtGlassButtonStyle(enable, true);
     connect(enable, &QPushButton::clicked, this, [this] {
         controller_.setDeviceSetting(QStringLiteral("command"), QStringLiteral("remote:true"));
     });

@@ -4,6 +4,7 @@
 #include "ui/design/Contrast.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
+#include "ui/design/SymbolView.h"
 #include "ui/design/ThemeManager.h"
 #include "ui/design/VTButtonLook.h"
 #include "ui/design/VTColor.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -174,6 +176,21 @@ QMenu *CopyableAddress::menuFor(const QString &address, QWidget *parent)
         clipboard->setText(address);
     });
     return menu;
+}
+
+QWidget *vtSymbolLine(const QString &symbol, QLabel *label, SystemColor colour)
+{
+    auto *row = new QWidget(label->parentWidget());
+    auto *line = new QHBoxLayout(row);
+    // The label's own margins frame the whole line, so the symbol sits level with its first line.
+    line->setContentsMargins(label->contentsMargins());
+    label->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(6);
+    const QFontMetrics metrics(label->font());
+    auto *view = new SymbolView(symbol, metrics.height() - 2, colour, row);
+    line->addWidget(view, 0, Qt::AlignTop);
+    line->addWidget(label, 1);
+    return row;
 }
 
 void vtCopyableAddress(QLabel *label, const QString &address)

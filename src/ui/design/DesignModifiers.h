@@ -89,6 +89,9 @@ private:
     QString address_;
 };
 void vtCopyableAddress(QLabel *label, const QString &address);
+// A line of text led by its symbol: a row holding the symbol, sized to the label's font and drawn
+// in `colour`, then the label. Show or hide the row, not the label.
+QWidget *vtSymbolLine(const QString &symbol, QLabel *label, SystemColor colour);
 
 // The button look of the device views' stand-alone actions. Prominent: accent fill with a white
 // label; plain: the bordered button with its label in the tint (the accent unless given). Applied

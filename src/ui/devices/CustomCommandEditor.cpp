@@ -3,6 +3,7 @@
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/ScreenTracker.h"
+#include "ui/design/SymbolView.h"
 #include "ui/design/VTColor.h"
 #include "ui/devices/CustomCommandRules.h"
 #include "ui/devices/DeviceStyle.h"
@@ -93,8 +94,10 @@ CustomCommandEditor::CustomCommandEditor(const CustomCommand &command,
     footer_->setTextFormat(Qt::PlainText);
     footer_->setWordWrap(true);
     footer_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QWidget *footerLine = vtSymbolLine(QStringLiteral("exclamationmark.triangle"), footer_, VTColor::fault);
+    footerMark_ = footerLine->findChild<SymbolView *>();
     form->addRow(footerTitle_);
-    form->addRow(footer_);
+    form->addRow(footerLine);
     layout->addWidget(sendBox);
 
     auto *delayBox = new QWidget(this);
@@ -170,7 +173,8 @@ void CustomCommandEditor::showCommand()
 {
     const CustomCommandRules::Footer footer = CustomCommandRules::footer(command_);
     footerTitle_->setVisible(footer.valid);
-    DeviceStyle::setText(footer_, footer.valid ? footer.text : QStringLiteral("⚠ ") + footer.text);
+    footerMark_->setVisible(!footer.valid);
+    DeviceStyle::setText(footer_, footer.text);
     footer_->setFont(footer.valid ? monospaced(Font::vtFootnote()) : Font::vtFootnote());
     DeviceStyle::tone(footer_, footer.valid ? VTColor::online : VTColor::fault, true);
     DeviceStyle::setText(delay_, CustomCommandRules::delayText(command_.delay));

@@ -12,6 +12,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
+class SymbolView;
 
 // The sheet in which one command of a custom device is written. It works on its own copy: only
 // Save hands the copy back; Cancel drops it. The footer shows the exact bytes that will go on the
@@ -28,6 +29,8 @@ public:
     QComboBox *encodingPicker() const { return encoding_; }
     QComboBox *terminatorPicker() const { return terminator_; }
     QLabel *footerText() const { return footer_; }
+    // The warning symbol before a footer that says the payload does not encode.
+    SymbolView *footerMark() const { return footerMark_; }
     QLabel *delayLabel() const { return delay_; }
     QPushButton *saveButton() const { return save_; }
     QToolButton *delayUp() const { return up_; }
@@ -44,6 +47,7 @@ private:
     QComboBox *terminator_;
     QLabel *footerTitle_;
     QLabel *footer_;
+    SymbolView *footerMark_;
     QLabel *delay_;
     QToolButton *down_;
     QToolButton *up_;

@@ -125,12 +125,14 @@ QWidget *MultiViewView::windowsCard()
                                      Font::vtSupport(), SystemColor::secondaryLabel, box);
     soloNotice_->setWordWrap(true);
     soloNotice_->setContentsMargins(0, 6, 0, 6);
+    soloLine_ =
+        vtSymbolLine(QStringLiteral("rectangle.inset.filled"), soloNotice_, SystemColor::secondaryLabel);
     grid_ = new QWidget(box);
     gridLayout_ = new QGridLayout(grid_);
     gridLayout_->setContentsMargins(4, 4, 4, 4);
     gridLayout_->setSpacing(10);
     grid_->setGraphicsEffect(new QGraphicsOpacityEffect(grid_));
-    layout->addWidget(soloNotice_);
+    layout->addWidget(soloLine_);
     layout->addWidget(grid_);
     return multiViewCard(tr("View Windows"), QStringLiteral("square.grid.2x2"), box);
 }
@@ -236,7 +238,7 @@ void MultiViewView::refresh()
     }
     DeviceStyle::setElided(format_, DeviceStyle::orDash(config.raw.value(QStringLiteral("Output format"))));
     const bool solo = MultiViewRules::soloOn(config);
-    soloNotice_->setVisible(solo);
+    soloLine_->setVisible(solo);
     static_cast<QGraphicsOpacityEffect *>(grid_->graphicsEffect())->setOpacity(solo ? 0.45 : 1);
     showWindows();
     const int destinations = int(controller_.state().destinations.size());
@@ -284,10 +286,9 @@ void MultiViewView::showWindows()
     for (int window = 0; window < cells_.size(); ++window) {
         const auto source = state.source(window, level);
         const bool heard = source && monitored == source;
-        cells_[window]->setFace(
-            {QString::number(window + 1), MultiViewRules::windowName(state, window),
-             MultiViewRules::sourceName(state, source) + (heard ? QStringLiteral("  ♪") : QString()),
-             !source});
+        cells_[window]->setFace({QString::number(window + 1), MultiViewRules::windowName(state, window),
+                                 MultiViewRules::sourceName(state, source), !source,
+                                 heard ? QStringLiteral("speaker.wave.2.fill") : QString()});
         const QString spoken = MultiViewRules::windowSpoken(state, window, source);
         if (cells_[window]->accessibleName() != spoken)
             cells_[window]->setAccessibleName(spoken);

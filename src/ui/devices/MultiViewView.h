@@ -57,6 +57,7 @@ private:
     QStringList pickerShape_;
     QLabel *format_ = nullptr;
     QLabel *soloNotice_ = nullptr;
+    QWidget *soloLine_ = nullptr;
     QWidget *grid_ = nullptr;
     QGridLayout *gridLayout_ = nullptr;
     QList<RouteTile *> cells_;

@@ -1,6 +1,7 @@
 #include "ui/devices/RouteTile.h"
 
 #include "ui/design/Font.h"
+#include "ui/design/SymbolIcon.h"
 #include "ui/design/VTColor.h"
 
 #include <QKeyEvent>
@@ -87,9 +88,16 @@ void RouteTile::paintEvent(QPaintEvent *)
     painter.setFont(Font::vtBodyEmphasis());
     painter.setPen(
         SystemColors::current(face_.textMissing ? SystemColor::tertiaryLabel : SystemColor::label));
-    painter.drawText(QRectF(area.left(), area.top() + caption.height() + 1, area.width(), body.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter,
-                     body.elidedText(face_.text, Qt::ElideRight, int(area.width())));
+    const double markSide = face_.mark.isEmpty() ? 0 : caption.height();
+    const double markRoom = markSide > 0 ? markSide + 6 : 0;
+    const QString text = body.elidedText(face_.text, Qt::ElideRight, int(area.width() - markRoom));
+    const QRectF line(area.left(), area.top() + caption.height() + 1, area.width(), body.height());
+    painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, text);
+    if (markSide > 0) {
+        const double left = line.left() + body.horizontalAdvance(text) + 6;
+        SymbolIcon::paint(painter, QRectF(left, line.center().y() - markSide / 2, markSide, markSide),
+                          face_.mark, SystemColors::current(SystemColor::accent));
+    }
 }
 
 #include "moc_RouteTile.cpp"

@@ -19,6 +19,7 @@ public:
         QString caption; // small, secondary
         QString text; // the main line
         bool textMissing = false; // the main line in the tertiary colour
+        QString mark; // a symbol after the main line, small and in the accent colour; may be empty
         bool operator==(const Face &) const = default;
     };
 

@@ -2,6 +2,7 @@
 
 #include "core/TextRules.h"
 #include "ui/adddevice/AddressText.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/Spinner.h"
 #include "ui/design/SymbolView.h"
 #include "ui/design/VTColor.h"
@@ -114,7 +115,9 @@ Built EditorSections::buildAddress(RouterEditorModel &model, QWidget *parent)
     field->setPlaceholderText(QStringLiteral("192.168.1.20"));
     layout->addWidget(field, 1);
     auto *check = new QPushButton(QStringLiteral("Check"), row);
+    check->setObjectName(QStringLiteral("checkAddress"));
     check->setAutoDefault(false);
+    vtGlassButtonStyle(check, true);
     auto *busy = new Spinner(16, row);
     layout->addWidget(check);
     layout->addWidget(busy);
@@ -132,6 +135,8 @@ Built EditorSections::buildAddress(RouterEditorModel &model, QWidget *parent)
                                                           VTColor::warning, section, &suggestion);
     EditorWidgets::setHue(suggestion, VTColor::warning);
     auto *use = new QPushButton(section);
+    use->setObjectName(QStringLiteral("useAnswer"));
+    vtGlassButtonStyle(use, true);
     use->setAutoDefault(false);
     auto *noticeHolder = new QWidget(section);
     auto *noticeLayout = new QVBoxLayout(noticeHolder);

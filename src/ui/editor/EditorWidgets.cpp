@@ -34,6 +34,17 @@ void setHue(QLabel *label, std::optional<SystemColor> hue)
     });
 }
 
+void setPlainColour(QLabel *label, SystemColor colour)
+{
+    // Kept apart from the status hues' keys, so the two never take each other for the same look.
+    const int key = 0x10000 | int(colour);
+    const QVariant shown = label->property("editorHue");
+    if (shown.isValid() && shown.toInt() == key)
+        return;
+    label->setProperty("editorHue", key);
+    vtForeground(label, [colour](const DesignEnv &env) { return env.color(colour); });
+}
+
 QWidget *symbolCaption(const QString &symbol, SystemColor symbolHue, QWidget *parent, QLabel **label,
                        SymbolView **symbolView)
 {

@@ -17,6 +17,8 @@ namespace EditorWidgets {
 // A wrapping plain-text label in caption type, in the secondary colour unless a status hue is given.
 QLabel *caption(const QString &text, QWidget *parent, std::optional<SystemColor> hue = std::nullopt);
 void setHue(QLabel *label, std::optional<SystemColor> hue);
+// A caption in one of the label colours as it is, not taken as a status hue's ink.
+void setPlainColour(QLabel *label, SystemColor colour);
 // A symbol followed by a caption, in one row; `label` and `symbol` receive the parts.
 QWidget *symbolCaption(const QString &symbol, SystemColor symbolHue, QWidget *parent, QLabel **label,
                        SymbolView **symbolView = nullptr);

@@ -133,6 +133,7 @@ void StandInRow::build()
         stepLine->setSpacing(6);
         icons_[step] = new SymbolView(QStringLiteral("circle"), 11, SystemColor::tertiaryLabel, checklist_);
         titles_[step] = EditorWidgets::caption({}, checklist_);
+        titles_[step]->setObjectName(QStringLiteral("checklistStepTitle"));
         stepLine->addWidget(icons_[step], 0, Qt::AlignTop);
         stepLine->addWidget(titles_[step], 1);
         steps_->addLayout(stepLine);
@@ -281,6 +282,9 @@ void StandInRow::refresh()
         icons_[step]->setAccessibleName(
             QStringLiteral("Step %1, %2").arg(step + 1).arg(QLatin1String(states[int(s.state)])));
         setText(titles_[step], s.title);
+        // A step already done steps back; the ones still open are read.
+        EditorWidgets::setPlainColour(
+            titles_[step], s.state == StepState::done ? SystemColor::secondaryLabel : SystemColor::label);
     }
     const std::optional<QString> command = EditorRules::aliasCommand(listen, interfaces);
     const bool showsCommand = list->current == 1 && command.has_value();

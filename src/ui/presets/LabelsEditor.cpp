@@ -13,6 +13,7 @@
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/ThemedColor.h"
 #include "ui/design/VTColor.h"
+#include "ui/design/VTForeground.h"
 #include "ui/presets/LabelBufferModel.h"
 #include "ui/presets/LabelRowDelegate.h"
 #include "ui/presets/PasteLabelsSheet.h"
@@ -231,6 +232,7 @@ QWidget *LabelsEditor::section(const QString &title, const QString &symbol, Labe
     auto *count = new QLabel(box);
     count->setObjectName(QStringLiteral("sectionCount"));
     count->setFont(Font::vtNumeric());
+    vtForeground(count, SystemColor::secondaryLabel);
     header->addWidget(icon);
     header->addWidget(name);
     header->addStretch(1);

@@ -162,8 +162,10 @@ QWidget *RouteLogSheet::buildHeader()
     vtForeground(subtitle_, SystemColor::secondaryLabel);
     subtitleRow->addWidget(subtitle_);
     address_ = new QLabel(header);
+    address_->setObjectName(QStringLiteral("routeLogAddress"));
     address_->setTextFormat(Qt::PlainText);
     address_->setFont(Font::vtNumeric());
+    vtForeground(address_, SystemColor::tertiaryLabel);
     subtitleRow->addWidget(address_);
     subtitleRow->addStretch();
     titles->addLayout(subtitleRow);

@@ -39,10 +39,10 @@ const Fonts &fonts()
     return shared;
 }
 
-QString detailHeading(const ActivityLogEntry &entry, bool open)
+// The disclosure's chevron: a square as high as the caption line, before the label.
+int chevronRoom(const QFontMetrics &caption)
 {
-    return (open ? QStringLiteral("▾ ") : QStringLiteral("▸ ")) +
-        ActivityLogDelegate::detailLabel(int(entry.kind));
+    return caption.height() + 2;
 }
 
 int textHeight(const QFont &font, const QString &text, int width)
@@ -72,7 +72,10 @@ ActivityRowLayout activityRowLayout(const QRect &row, const ActivityLogEntry &en
         return layout;
     const QFontMetrics caption(f.caption);
     layout.disclosure =
-        QRect(area.left(), y, caption.horizontalAdvance(detailHeading(entry, open)) + 8, caption.height());
+        QRect(area.left(), y,
+              chevronRoom(caption) +
+                  caption.horizontalAdvance(ActivityLogDelegate::detailLabel(int(entry.kind))) + 8,
+              caption.height());
     y += caption.height() + gap;
     if (open)
         layout.detail = QRect(area.left(), y, area.width(), textHeight(f.mono, entry.detail, area.width()));
@@ -214,8 +217,15 @@ void ActivityLogDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         painter->drawText(layout.reason, Qt::TextWordWrap, entry.reason);
     }
     if (!entry.detail.isEmpty()) {
-        painter->setPen(palette.color(QPalette::Link));
-        painter->drawText(layout.disclosure, Qt::AlignLeft, detailHeading(entry, open));
+        const QColor link = palette.color(QPalette::Link);
+        const QFontMetrics caption(f.caption);
+        const int side = caption.height() - 4;
+        const QRect chevron(layout.disclosure.left(), layout.disclosure.top() + 2, side, side);
+        SymbolIcon::paint(*painter, chevron,
+                          open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"), link);
+        painter->setPen(link);
+        painter->drawText(layout.disclosure.adjusted(chevronRoom(caption), 0, 0, 0), Qt::AlignLeft,
+                          ActivityLogDelegate::detailLabel(int(entry.kind)));
         if (open && !textsShown) {
             painter->setFont(f.mono);
             painter->setPen(secondary);

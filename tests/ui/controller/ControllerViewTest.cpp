@@ -1,5 +1,7 @@
 #include "ControllerFixture.h"
 
+#include "app/LookChecks.h"
+
 #include "../../links/engine/AWCameras.h"
 
 #include "core/DriverFactory.h"
@@ -40,8 +42,10 @@
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QThread>
 #include <QToolButton>
 #include <QUdpSocket>
@@ -193,6 +197,12 @@ TEST_F(ControllerViewTest, ARowTapSelectsRoutesAndACutPutsTheSelectedCameraOnAir
     cutTo(6);
     EXPECT_EQ(view->camera(0), 3);
     EXPECT_TRUE(view->onAirBadge()->isVisible());
+    const auto *broadcast = view->onAirBadge()->findChild<SymbolView *>();
+    ASSERT_NE(broadcast, nullptr) << "the badge leads with its symbol";
+    EXPECT_EQ(broadcast->symbol(), "dot.radiowaves.left.and.right");
+    EXPECT_TRUE(broadcast->isVisible());
+    LookChecks::expectSymbolsFromTheIconTable(view.get());
+    EXPECT_EQ(LookChecks::expectTextsInTheirRoles(view.get()), 1) << "the Buttons card's count";
     EXPECT_EQ(view->headlineLabel()->text(), "Selected on the panel — and live");
     EXPECT_EQ(view->cameraNumber()->palette().color(QPalette::WindowText),
               SystemColors::current(VTColor::fault));
@@ -480,6 +490,70 @@ TEST_F(ControllerViewTest, ExplicitRowsByKeyboardAndTheTallyEditor)
     ASSERT_TRUE(editor->comingInLine()->isVisible());
     EXPECT_LT(editor->comingInLine()->mapTo(editor, QPoint()).y(), count->mapTo(editor, QPoint()).y());
     editor->reject();
+}
+
+// A row whose switcher input maps elsewhere than 1-to-1 shows that input semibold, in the row's
+// editor as in the painted row.
+TEST_F(ControllerViewTest, AnAdjustedRowsSwitcherInputIsSemibold)
+{
+    // With no camera rig in the registry there are no cameras to list, so the rows are explicit.
+    store->setConnections({panel, atem, hub});
+    makeView();
+    view->openEditor(programTally({{1, 1}, {2, 5}}));
+    auto *editor = qobject_cast<LinkEditor *>(view->presenter()->dialog());
+    ASSERT_NE(editor, nullptr);
+    turn();
+    QListView *rows = editor->rowsView();
+    for (const int row : {0, 1}) {
+        SCOPED_TRACE(row);
+        rows->setFocus();
+        rows->setCurrentIndex(rows->model()->index(row, 0));
+        QTest::keyClick(rows, Qt::Key_Return);
+        turn();
+        ASSERT_NE(editor->rowEditor(), nullptr);
+        EXPECT_EQ(LookChecks::expectTextsInTheirRoles(editor->rowEditor()), 1) << "the switcher input";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        turn();
+    }
+    editor->reject();
+}
+
+// The painted row: the same switcher input carries more ink once its row is adjusted.
+TEST(MappingRowPaint, AnAdjustedRowsSwitcherMenuIsSemibold)
+{
+    MappingRowLook look;
+    look.buttonRow = false;
+    look.from = QStringLiteral("3 — Cam 3");
+    look.fromIsMenu = true;
+    look.to = QStringLiteral("7");
+    const auto ink = [&look](bool adjusted) {
+        look.adjusted = adjusted;
+        QStandardItemModel model(1, 1);
+        model.setData(model.index(0, 0), QVariant::fromValue(look), MappingRowListModel::lookRole);
+        MappingRowDelegate delegate;
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 640, MappingRowDelegate::rowHeight(look));
+        option.palette = QApplication::palette();
+        QImage image(option.rect.size(), QImage::Format_ARGB32);
+        image.fill(option.palette.color(QPalette::Base));
+        {
+            QPainter painter(&image);
+            delegate.paint(&painter, option, model.index(0, 0));
+        }
+        const QRect field =
+            MappingRowDelegate::layout(option.rect.adjusted(0, 0, 0, -MappingRowDelegate::gap), look).from;
+        const QRect text = field.adjusted(6, 3, -24, -3);
+        const QColor background = ContrastProbe::commonColour(image, text);
+        int dark = 0;
+        for (int y = text.top(); y <= text.bottom(); ++y) {
+            for (int x = text.left(); x <= text.right(); ++x)
+                dark += Contrast::ratio(QColor::fromRgb(image.pixel(x, y)), background) > 3 ? 1 : 0;
+        }
+        return dark;
+    };
+    const int regular = ink(false);
+    ASSERT_GT(regular, 0);
+    EXPECT_GT(ink(true), regular * 11 / 10);
 }
 
 TEST_F(ControllerViewTest, EachRowsPencilIsAButtonThatOpensItsEditor)

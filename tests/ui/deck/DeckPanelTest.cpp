@@ -1,10 +1,12 @@
 // The deck panel driven as an operator would: transport buttons against a HyperDeck on loopback
 // through the real driver, the running timecode on fake time, the timeline and the draft.
 #include "DeckPanelRig.h"
+#include "app/LookChecks.h"
 
 #include "control/LiveReadout.h"
 #include "ui/deck/DeckButton.h"
 #include "ui/deck/DeckDisksCard.h"
+#include "ui/deck/DeckPanelState.h"
 #include "ui/deck/DeckRecordingCard.h"
 #include "ui/deck/DeckTimelineCard.h"
 #include "ui/deck/DeckTransportCard.h"
@@ -12,6 +14,8 @@
 #include "ui/deck/RecordPrefixField.h"
 #include "ui/deck/RollingTimecode.h"
 #include "ui/design/Font.h"
+#include "ui/design/SymbolView.h"
+#include "ui/design/ThemeManager.h"
 #include "ui/design/TypeScale.h"
 
 #include <QCheckBox>
@@ -220,6 +224,52 @@ TEST_F(DeckPanelRig, TimelineCapsLongListsFollowsTheCurrentClipAndGoesToAClicked
     QTest::mouseClick(timeline.list()->viewport(), Qt::LeftButton, {}, row.center());
     ASSERT_TRUE(runUntil([&] { return device.lines.mid(before).contains("goto: clip id: 12"); }));
     shoot(panel, "twelve-clips");
+}
+
+// While the deck reads another slot than the list came from, the card says so, led by its symbol.
+TEST_F(DeckPanelRig, AStaleTimelineSaysSoWithItsSymbol)
+{
+    RouterController &controller = fixtureDeck();
+    DeckTimelineCard card(controller);
+    card.QWidget::show();
+    const QMap<QString, QString> config{{"transport.slot id", "2"}, {"clips.slot", "1"}};
+    DeckPanelState state;
+    state.controller = &controller;
+    state.config = &config;
+    state.connected = true;
+    card.show(state);
+    EXPECT_EQ(card.staleLabel()->text(), "Reading slot 2…");
+    EXPECT_TRUE(card.staleLabel()->isVisible());
+    const auto *mark = card.staleLabel()->parentWidget()->findChild<SymbolView *>();
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->symbol(), "arrow.trianglehead.2.clockwise");
+    EXPECT_TRUE(mark->isVisible());
+    LookChecks::expectSymbolsFromTheIconTable(&card);
+}
+
+// With remote control off the warning's "Enable remote" is the prominent button, in both themes.
+TEST_F(DeckPanelRig, RemoteOffOffersAProminentEnableRemote)
+{
+    const LookChecks::DesignStyle style;
+    decks.push_back(std::make_unique<HyperDeckFixture>());
+    HyperDeckFixture &device = *decks.back();
+    device.remoteEnabled = false;
+    const RouterConnection entry = addDeck("3 Deck", RouterVendor::blackmagicHyperDeck, device.port());
+    RouterController &controller = *store->controller(entry);
+    controller.connect();
+    ASSERT_TRUE(runUntil([&] {
+        return controller.isConnected() && controller.deviceConfig().raw.value("remote.enabled") == "false";
+    }));
+    HyperDeckView &panel = open(controller);
+    ASSERT_TRUE(panel.transportCard()->remoteWarning()->isVisible());
+    for (const AppTheme theme : {AppTheme::light, AppTheme::dark}) {
+        SCOPED_TRACE(theme == AppTheme::light ? "light" : "dark");
+        ThemeManager::shared().setTheme(theme);
+        settle();
+        EXPECT_EQ(LookChecks::expectTextsInTheirRoles(&panel), 1) << "Enable remote";
+    }
+    ThemeManager::shared().setTheme(AppTheme::light);
+    settle();
 }
 
 TEST_F(DeckPanelRig, PressingAMountedSlotRowMakesItActiveAndOnlyMountedRowsPress)

@@ -35,10 +35,10 @@ TEST(CustomCommandEditor, TypedPayloadsPreviewAndGateSave)
     };
     const Case cases[] = {
         {0, "PWR ON", 3, true, "PWR ON\\r\\n"},
-        {1, "0D 0A 1", 0, false, "⚠ That isn't valid hex — it needs an even number of hex digits."},
+        {1, "0D 0A 1", 0, false, "That isn't valid hex — it needs an even number of hex digits."},
         {1, "0D:0A,1B", 0, true, "\\r\\n\\x1B"},
         {2, "A\\qB", 0, false,
-         "⚠ That escape isn't one this app understands. Use \\n \\r \\t \\0 \\\\ or \\xNN."},
+         "That escape isn't one this app understands. Use \\n \\r \\t \\0 \\\\ or \\xNN."},
         {2, "\\x41\\t", 1, true, "A\\t\\r"},
     };
     for (const Case &c : cases) {
@@ -50,6 +50,7 @@ TEST(CustomCommandEditor, TypedPayloadsPreviewAndGateSave)
         editor.terminatorPicker()->setCurrentIndex(c.terminator);
         QTest::keyClicks(editor.payloadField(), QString::fromUtf8(c.typed));
         EXPECT_EQ(editor.footerText()->text(), QString::fromUtf8(c.footer));
+        EXPECT_EQ(editor.footerMark()->isVisible(), !c.save) << "the warning symbol leads a failure only";
         EXPECT_EQ(editor.saveButton()->isEnabled(), c.save);
         editor.saveButton()->click();
         EXPECT_EQ(saves, c.save ? 1 : 0);

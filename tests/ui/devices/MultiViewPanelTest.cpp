@@ -1,7 +1,9 @@
 // The MultiView panel over the Videohub driver and a unit on loopback, and over the demo.
 #include "../../drivers/router/videohub/VideohubFixture.h"
 #include "DevicePanelRig.h"
+#include "app/LookChecks.h"
 #include "ui/design/LayoutPicker.h"
+#include "ui/design/SymbolView.h"
 #include "ui/devices/MultiViewView.h"
 #include "ui/devices/RouteTile.h"
 
@@ -59,6 +61,26 @@ TEST_F(MultiViewPanel, LeavingSoloSendsSoloOffBeforeTheLayout)
     const auto sent = sentBlocks("CONFIGURATION:");
     EXPECT_TRUE(sent[0].contains("Solo enabled: false")) << sent[0].toStdString();
     EXPECT_TRUE(sent[1].contains("Layout: 3x3")) << sent[1].toStdString();
+}
+
+// Solo's notice and the window whose source the monitor output carries show their symbols from
+// the icon table, not typed into their text.
+TEST_F(MultiViewPanel, TheSoloNoticeAndTheHeardWindowCarryTheirSymbols)
+{
+    open("CONFIGURATION:\nLayout: 2x2\nSolo enabled: true\n\n");
+    ASSERT_EQ(panel->windowCells().size(), 4);
+    const auto *solo = panel->soloNotice()->parentWidget()->findChild<SymbolView *>();
+    ASSERT_NE(solo, nullptr);
+    EXPECT_EQ(solo->symbol(), "rectangle.inset.filled");
+    EXPECT_TRUE(solo->isVisible());
+    // The audio output (the last) takes input 2, which window 2 shows too.
+    for (int window = 0; window < 4; ++window) {
+        SCOPED_TRACE(window);
+        EXPECT_EQ(panel->windowCells()[window]->face().mark,
+                  window == 1 ? QStringLiteral("speaker.wave.2.fill") : QString());
+    }
+    LookChecks::expectSymbolsFromTheIconTable(panel);
+    screenshot(panel, "multiview-heard");
 }
 
 // A new layout from the unit moves the selection on the same tiles, and the glyphs ease between

@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 #include "ProbePeer.h"
+#include "app/LookChecks.h"
 
 #include "ui/editor/EditorSections.h"
 #include "ui/editor/RouterEditor.h"
@@ -216,5 +217,30 @@ TEST_F(AddressCheck, ReturnInTheAddressFieldStartsTheCheckNotTheAdd)
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_TRUE(editor->model()->view().probing);
     EXPECT_TRUE(store->connections().isEmpty());
+    editor->model()->close();
+}
+
+// "Check" and the "Use …" that takes an answer of another type are the address row's prominent
+// buttons, read from what the editor draws.
+TEST_F(AddressCheck, CheckAndUseAreProminent)
+{
+    const LookChecks::DesignStyle style;
+    ProbePeer unit(host, 9990, ProbeAnswers::multiView);
+    ASSERT_TRUE(unit.listening);
+    auto *editor = new RouterEditor(RouterEditorModel::forTarget(
+        *store, EditorTarget{EditorTarget::New{RouterVendor::blackmagicVideohub}}, nullptr));
+    std::unique_ptr<RouterEditor> owner(editor);
+    editor->resize(760, 900);
+    editor->show();
+    auto *field = editor->findChild<QLineEdit *>(QLatin1String(EditorSections::addressField));
+    ASSERT_TRUE(field);
+    QTest::keyClicks(field, host);
+    editor->refreshNow();
+    EXPECT_EQ(LookChecks::expectTextsInTheirRoles(editor), 1) << "Check";
+    editor->model()->identifyDevice();
+    answered(*editor->model());
+    editor->refreshNow();
+    ASSERT_TRUE(editor->model()->view().probeSuggestion);
+    EXPECT_EQ(LookChecks::expectTextsInTheirRoles(editor), 2) << "Check and Use";
     editor->model()->close();
 }

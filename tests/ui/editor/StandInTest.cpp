@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "app/LookChecks.h"
 
 #include "ui/design/Font.h"
 #include "ui/design/SystemColor.h"
@@ -234,4 +235,7 @@ TEST_F(EditorFixture, TheStandInLineOpensAFieldNamedForItsCamera)
     ASSERT_TRUE(spoken);
     EXPECT_TRUE(spoken->state().invisible);
     EXPECT_TRUE(spoken->text(QAccessible::Name).isEmpty());
+
+    // No step is done yet: each title is read in the label colour, not stepped back.
+    EXPECT_EQ(LookChecks::expectTextsInTheirRoles(&row), 4) << "the checklist's steps";
 }

@@ -1,8 +1,10 @@
 // The port label editor and its paste sheet on a simulated router with a real label store.
 #include "PresetFixture.h"
+#include "app/LookChecks.h"
 
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/SheetPresenter.h"
+#include "ui/design/ThemeManager.h"
 #include "ui/presets/LabelBufferModel.h"
 #include "ui/presets/LabelsEditor.h"
 #include "ui/presets/PasteLabelsSheet.h"
@@ -74,6 +76,21 @@ TEST(LabelsEditor, ThePasteEditorLiesOnARoundedCard)
     EXPECT_EQ(text->palette().color(QPalette::Base).alpha(), 0);
     EXPECT_NE(text->parentWidget()->findChild<VTCard *>(QString(), Qt::FindDirectChildrenOnly), nullptr);
     EXPECT_GE(text->parentWidget()->minimumHeight(), 220);
+}
+
+// Each section's count is a quiet number beside its bold title: the secondary colour, read from
+// what the sheet draws in both themes.
+TEST(LabelsEditor, SectionCountsAreSecondary)
+{
+    PresetRouter router;
+    Editor shown(router);
+    for (const AppTheme theme : {AppTheme::light, AppTheme::dark}) {
+        SCOPED_TRACE(theme == AppTheme::light ? "light" : "dark");
+        ThemeManager::shared().setTheme(theme);
+        QApplication::processEvents();
+        EXPECT_EQ(LookChecks::expectTextsInTheirRoles(shown.editor), 2) << "Sources and Destinations";
+    }
+    ThemeManager::shared().setTheme(AppTheme::light);
 }
 
 TEST(LabelsEditor, DoneRenamesOnlyChangedRows)

@@ -1,5 +1,8 @@
 #include "RouteLogFixture.h"
 
+#include "app/LookChecks.h"
+#include "ui/design/ThemeManager.h"
+
 #include "ui/routelog/DetailStrip.h"
 #include "ui/routelog/RouteLogColumnHeader.h"
 #include "ui/routelog/RouteLogColumns.h"
@@ -246,6 +249,26 @@ TEST(RouteLogSheet, ClearAsksAndReturnChoosesCancel)
     EXPECT_EQ(router.log().total(), 0);
     EXPECT_EQ(sheet.body()->currentIndex(), 0); // the empty-log state
     EXPECT_EQ(sheet.filter().search, QStringLiteral("out 1")); // the filter stays
+}
+
+// The header's host and port are quieter than the device's name: the tertiary colour, read from
+// what the sheet draws in both themes.
+TEST(RouteLogSheet, TheAddressIsDrawnInTheTertiaryColour)
+{
+    RouterConnection record;
+    record.vendor = RouterVendor::simulator;
+    record.name = QStringLiteral("Studio Router");
+    record.host = QStringLiteral("10.1.2.3");
+    record.port = 9990;
+    RouterController controller(record, nullptr, nullptr, nullptr);
+    ShownSheet shown(controller);
+    for (const AppTheme theme : {AppTheme::light, AppTheme::dark}) {
+        SCOPED_TRACE(theme == AppTheme::light ? "light" : "dark");
+        ThemeManager::shared().setTheme(theme);
+        QApplication::processEvents();
+        EXPECT_EQ(LookChecks::expectTextsInTheirRoles(&shown.sheet), 1) << "10.1.2.3:9990";
+    }
+    ThemeManager::shared().setTheme(AppTheme::light);
 }
 
 // A member row under a press or an away window shows its whole clock text: its time column takes

@@ -114,7 +114,7 @@ const FaintUse faintUses[] = {
      "the day seam, the while-away gutter, a dimmed row, each row's time, arrow and press symbol, \"was not "
      "known\""},
     {u"src/ui/routelog/RouteLogFinderBar.cpp", 2, "the search field's symbols"},
-    {u"src/ui/routelog/RouteLogSheet.cpp", 1, "the empty log's symbol"},
+    {u"src/ui/routelog/RouteLogSheet.cpp", 2, "the empty log's symbol and the header's host and port"},
     {u"src/ui/routelog/WhoCell.cpp", 1, "a change made while away or from no known origin"},
     {u"src/ui/sheets/ActivityLogDelegate.cpp", 1, "a row's time and host"},
     {u"src/ui/sheets/ActivityLogSheet.cpp", 1, "the empty log's symbol"},
