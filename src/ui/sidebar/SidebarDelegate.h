@@ -3,6 +3,7 @@
 #include "ui/sidebar/SidebarModel.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QUuid>
 
@@ -67,6 +68,7 @@ private:
 
     SidebarModel &model_;
     QHash<QUuid, QVariantAnimation *> turning_;
-    mutable PulseTicker *pulse_ = nullptr; // made when a connecting badge is first drawn
+    // Made when a connecting badge is first drawn; it lives on the list's viewport.
+    mutable QPointer<PulseTicker> pulse_;
     Hit headerFocus_ = Hit::none;
 };
