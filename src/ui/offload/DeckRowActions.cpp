@@ -1,5 +1,6 @@
 #include "ui/offload/DeckRowActions.h"
 
+#include "ui/design/DesignAccessibility.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
@@ -31,8 +32,8 @@ DeckRowActions::DeckRowActions(Actions actions, QWidget *parent)
     clips_->setTextFormat(Qt::PlainText);
     vtForeground(clips_, SystemColor::secondaryLabel);
     clips_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    clips_->setAccessibleName(QString());
-    clips_->setProperty("accessibleHidden", true);
+    // The count only sits beside the Transfer button, whose name already says what it moves.
+    DesignAccessibility::hide(clips_);
     transfer_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(transfer_, &QPushButton::clicked, this, [this] {
         if (actions_.transfer)

@@ -344,6 +344,13 @@ TEST_F(OffloadPanel, ControlsCarryTheirNames)
     const QColor shown = summary->palette().color(summary->foregroundRole());
     QApplication::setPalette(before);
     EXPECT_EQ(shown, DesignEnv::current().color(SystemColor::secondaryLabel));
+    // The summary is not read: the Transfer button's name already says what it moves.
+    QAccessibleInterface *spokenSummary =
+        QAccessible::queryAccessibleInterface(const_cast<QLabel *>(summary));
+    ASSERT_NE(spokenSummary, nullptr);
+    EXPECT_FALSE(summary->text().isEmpty());
+    EXPECT_TRUE(spokenSummary->state().invisible);
+    EXPECT_TRUE(spokenSummary->text(QAccessible::Name).isEmpty());
     EXPECT_EQ(row->selectAll()->accessibleName(), "Select every clip still to move on " + name);
     EXPECT_EQ(DesignAccessibility::value(row->selectAll()), "None selected");
     EXPECT_EQ(row->chip()->accessibleName(), name + ": Answered");
