@@ -6,6 +6,7 @@
 #include "ui/camera/CameraMotion.h"
 #include "ui/camera/CameraPresetDelegate.h"
 #include "ui/camera/CameraPresetModel.h"
+#include "ui/design/RowListAccessible.h"
 
 #include <QKeyEvent>
 #include <QMenu>
@@ -37,6 +38,34 @@ CameraPresetsCard::CameraPresetsCard(CameraMotion &motion, CameraPresetStore *st
     viewport()->setAutoFillBackground(false);
     setMouseTracking(true);
     connect(model_, &QAbstractItemModel::modelReset, this, &QWidget::updateGeometry);
+    RowListAccessible::install(
+        this, [this](const QModelIndex &index, const QRect &cell) { return access(index, cell); });
+}
+
+RowAccess CameraPresetsCard::access(const QModelIndex &index, const QRect &cell)
+{
+    const CameraPreset preset = model_->presets().value(index.row());
+    const bool enabled = model_->flags(index) & Qt::ItemIsEnabled;
+    const QRect menu = CameraPresetDelegate::menuRect(rowRect(cell));
+    RowAccess offer;
+    if (enabled)
+        offer.press = [this, id = preset.id] { recall(id); };
+    // The painted "…" is a menu button of its own for assistive technology.
+    offer.controls = {{.key = QStringLiteral("more"),
+                       .role = QAccessible::ButtonMenu,
+                       .name = tr("More actions for preset ") + preset.name,
+                       .rect = menu,
+                       .enabled = enabled,
+                       .press = [this, index = QPersistentModelIndex(index), at = menu.bottomLeft()] {
+                           openMenu(index, at);
+                       }}};
+    return offer;
+}
+
+QRect CameraPresetsCard::rowRect(const QRect &cell)
+{
+    // The cell is wider and taller than the drawn row by the gap between columns.
+    return cell.adjusted(0, 0, -CameraPresetDelegate::gap, -CameraPresetDelegate::gap);
 }
 
 std::optional<qint64> CameraPresetsCard::activeSlot(const CameraFacts &facts)
@@ -127,9 +156,7 @@ void CameraPresetsCard::mouseReleaseEvent(QMouseEvent *event)
     QListView::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton || !index.isValid() || !(model_->flags(index) & Qt::ItemIsEnabled))
         return;
-    // The cell is wider than the drawn row by the gap between columns.
-    const QRect row =
-        visualRect(index).adjusted(0, 0, -CameraPresetDelegate::gap, -CameraPresetDelegate::gap);
+    const QRect row = rowRect(visualRect(index));
     if (CameraPresetDelegate::menuRect(row).contains(event->position().toPoint()))
         openMenu(index, CameraPresetDelegate::menuRect(row).bottomLeft());
     else if (row.contains(event->position().toPoint()))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CameraPreset.h"
+#include "ui/design/RowControl.h"
 
 #include <QListView>
 
@@ -48,6 +49,9 @@ private:
     static int columns(int width);
     static QSize cellSize(int width);
     void layoutColumns();
+    // What assistive technology reads of a slot: the slot recalls, its "…" opens the menu.
+    RowAccess access(const QModelIndex &index, const QRect &cell);
+    static QRect rowRect(const QRect &cell);
     void recall(int preset);
     void openMenu(const QModelIndex &index, const QPoint &at);
 

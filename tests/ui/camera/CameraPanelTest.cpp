@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
 namespace {
@@ -87,6 +88,58 @@ TEST_F(CameraPanelRig, PresetsRecallThroughTheHeadAndRenamePerHead)
     EXPECT_FALSE(view->renaming());
     EXPECT_EQ(presets->presets(view->facts().presetScope, 10).at(4).name, QStringLiteral("Pulpit"));
     EXPECT_EQ(card->presetModel()->presets().at(4).name, QStringLiteral("Pulpit"));
+}
+
+// Assistive technology reaches each slot and, inside it, the "…" as a menu button of its own.
+TEST_F(CameraPanelRig, EachSlotAndItsMenuAreElementsOfTheirOwn)
+{
+    presets = std::make_unique<CameraPresetStore>();
+    startVisca();
+    CameraPresetsCard *card = view->presetsCard();
+    ASSERT_NE(card, nullptr);
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(card);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->text(QAccessible::Name), "Presets");
+    ASSERT_EQ(list->childCount(), 10);
+    const CameraPreset fourth = card->presetModel()->presets().at(3);
+    QAccessibleInterface *slot = list->child(3);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->text(QAccessible::Name), QStringLiteral("Preset 4: ") + fourth.name);
+    ASSERT_EQ(slot->childCount(), 1);
+    QAccessibleInterface *more = slot->child(0);
+    EXPECT_EQ(more->role(), QAccessible::ButtonMenu);
+    EXPECT_EQ(more->text(QAccessible::Name), QStringLiteral("More actions for preset ") + fourth.name);
+    EXPECT_TRUE(slot->rect().contains(more->rect()));
+    const QRect cell = card->visualRect(card->presetModel()->index(3));
+    const QRect row = cell.adjusted(0, 0, -CameraPresetDelegate::gap, -CameraPresetDelegate::gap);
+    const QRect menuRect = CameraPresetDelegate::menuRect(row);
+    const QRect menuOnScreen(card->viewport()->mapToGlobal(menuRect.topLeft()), menuRect.size());
+    EXPECT_EQ(more->rect(), menuOnScreen);
+
+    // Its press opens the slot's menu; the slot's own press recalls it.
+    more->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    QMenu *menu = nullptr;
+    ASSERT_TRUE(until([&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *open = qobject_cast<QMenu *>(top); open && open->isVisible())
+                menu = open;
+        return menu != nullptr;
+    }));
+    EXPECT_EQ(menu->accessibleName(), QStringLiteral("More actions for preset ") + fourth.name);
+    menu->close();
+    slot->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    const QByteArray recall = VISCACommands::frame(1, *VISCACommands::recallPreset(4));
+    ASSERT_TRUE(until([&] { return commands({recall}).size() == 1; }));
+
+    // Disconnected, the slot and its menu are there but cannot be used.
+    controller->disconnect();
+    ASSERT_TRUE(until([&] { return !controller->isConnected(); }));
+    settle();
+    slot = QAccessible::queryAccessibleInterface(card)->child(3);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_TRUE(slot->state().disabled);
+    EXPECT_TRUE(slot->child(0)->state().disabled);
+    EXPECT_TRUE(slot->child(0)->actionInterface()->actionNames().isEmpty());
 }
 
 TEST(CameraPresets, TheActiveSlotIsReadStrictly)
