@@ -82,11 +82,12 @@ ProjectorView::ProjectorView(RouterController &controller, QWidget *parent)
     stack->setSpacing(14);
     stack->addWidget(buildStatus());
     auto *powerCard = card(QStringLiteral("Power"), QStringLiteral("power"), buildPower(), false);
-    // Only the inputs are a list that may outgrow its card; the other cards show whole.
-    auto *pictureCard = card(QStringLiteral("Picture"), QStringLiteral("photo"), buildPicture(), false);
+    // Picture, Input and About scroll within the height their column gives them, so a short window
+    // keeps every card's title in sight; Power shows whole.
+    auto *pictureCard = card(QStringLiteral("Picture"), QStringLiteral("photo"), buildPicture(), true);
     auto *inputCard =
         card(QStringLiteral("Input"), QStringLiteral("rectangle.on.rectangle"), buildInputs(), true);
-    auto *aboutCard = card(QStringLiteral("About"), QStringLiteral("info.circle"), buildAbout(), false);
+    auto *aboutCard = card(QStringLiteral("About"), QStringLiteral("info.circle"), buildAbout(), true);
     powerCard->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     stack->addWidget(new PanelColumns(14, {powerCard, pictureCard}, {inputCard, aboutCard}, content), 1);
     auto *layout = new QVBoxLayout(this);
@@ -268,8 +269,12 @@ void ProjectorView::showInputs()
         inputRows_.clear();
         for (const QString &code : codes) {
             QPushButton *row = inputRow(code, inputList_);
-            connect(row, &QPushButton::clicked, this,
-                    [this, code] { controller_.setDeviceSetting(QStringLiteral("pjlink.input"), code); });
+            connect(row, &QPushButton::clicked, this, [this, code] {
+                controller_.setDeviceSetting(QStringLiteral("pjlink.input"), code);
+                // A press toggles the button's check; the mark shows what the map holds, which a
+                // press on the selected input leaves as it was.
+                showInputs();
+            });
             inputRowsLayout_->addWidget(row);
             inputRows_.append(row);
         }

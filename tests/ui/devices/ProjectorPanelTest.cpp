@@ -3,6 +3,7 @@
 #include "../../drivers/devices/PJLinkFixture.h"
 #include "DevicePanelRig.h"
 #include "core/TransferSecrets.h"
+#include "ui/design/CardScroll.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/StatusLamp.h"
 #include "ui/devices/ProjectorView.h"
@@ -89,6 +90,15 @@ TEST_F(ProjectorPanel, MutesAndInputsAreWrittenAndARefusalIsPutBack)
     QTest::mouseClick(panel->inputRows()[2], Qt::LeftButton);
     EXPECT_TRUE(panel->inputRows()[2]->isChecked());
     ASSERT_TRUE(until([&] { return count("%1INPT 32") == 1; }));
+    // The selected input pressed again is written again and stays selected.
+    QTest::mouseClick(panel->inputRows()[2], Qt::LeftButton);
+    EXPECT_TRUE(panel->inputRows()[2]->isChecked());
+    EXPECT_FALSE(panel->inputRows()[1]->isChecked());
+    ASSERT_TRUE(until([&] { return count("%1INPT 32") == 2; }));
+    settle();
+    EXPECT_TRUE(panel->inputRows()[2]->isChecked());
+    QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(panel->inputRows()[2]);
+    EXPECT_TRUE(spoken->state().checked);
 
     const int builds = panel->rowBuilds();
     panel->videoMute()->click();
@@ -122,6 +132,19 @@ TEST_F(ProjectorPanel, ClassTwoShowsFreezeFaultsAndLamps)
     EXPECT_TRUE(rows.contains(qMakePair(QStringLiteral("Lamp 2 hours"), QStringLiteral("20 · off"))));
     EXPECT_TRUE(rows.contains(qMakePair(QStringLiteral("PJLink"), QStringLiteral("Class 2"))));
     screenshot(panel, QStringLiteral("projector-faults"));
+}
+
+// Picture, Input and About scroll within their column; Power and Status show whole.
+TEST_F(ProjectorPanel, TheListCardsScrollWithinTheirColumn)
+{
+    open(2);
+    for (const char *name : {"pictureCard", "inputCard", "aboutCard", "powerCard", "statusCard"}) {
+        auto *card = panel->findChild<QWidget *>(QLatin1String(name));
+        ASSERT_NE(card, nullptr) << name;
+        const auto *scroll = card->findChild<CardScroll *>();
+        const bool scrolls = QByteArray(name) != "powerCard" && QByteArray(name) != "statusCard";
+        EXPECT_EQ(scroll != nullptr && scroll->isScrolling(), scrolls) << name;
+    }
 }
 
 TEST_F(ProjectorPanel, EveryControlIsReachableByTab)
