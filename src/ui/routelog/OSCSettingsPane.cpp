@@ -7,6 +7,7 @@
 #include "ui/design/Prefs.h"
 #include "ui/design/SettingsGroup.h"
 #include "ui/design/VTColor.h"
+#include "ui/design/WrapLabel.h"
 #include "ui/routelog/OSCAddressSheet.h"
 
 #include <QCheckBox>
@@ -41,6 +42,16 @@ QLabel *footnote(const QString &text, QWidget *parent)
     vtFootnoteStyle(label);
     return label;
 }
+
+// A sender's address and the outcome may be long; three lines of them are enough, and keep the
+// status block from pushing the pane's controls away.
+QLabel *lastHeardLine(QWidget *parent)
+{
+    auto *label = new WrapLabel({}, parent);
+    vtFootnoteStyle(label);
+    label->setMaximumLines(3);
+    return label;
+}
 } // namespace
 
 OSCSettingsPane::OSCSettingsPane(OSCServer &server, QWidget *parent)
@@ -54,7 +65,7 @@ OSCSettingsPane::OSCSettingsPane(OSCServer &server, QWidget *parent)
     , allowed_(new QLineEdit(this))
     , phaseSymbol_(new QLabel(this))
     , phase_(new QLabel(this))
-    , lastHeard_(footnote({}, this))
+    , lastHeard_(lastHeardLine(this))
     , subscribers_(footnote({}, this))
     , warnings_(new QLabel(this))
     , addresses_(new QPushButton(QStringLiteral("Device Addresses…"), this))

@@ -1,5 +1,6 @@
 #include "RouteLogFixture.h"
 
+#include "osc/OSCCodec.h"
 #include "osc/OSCServer.h"
 #include "registry/ConnectionStore.h"
 #include "support/ContrastProbe.h"
@@ -10,6 +11,7 @@
 #include "ui/routelog/OfflineDevicesSheet.h"
 #include "ui/routelog/PeerSyncSheet.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDeadlineTimer>
@@ -23,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
@@ -208,6 +211,49 @@ TEST(OSCSettingsPane, TheOffMarkIsAGlyphOfItsLineNotARadioButton)
         << inked.width() << " × " << inked.height() << " beside capitals " << capitals << " high";
     EXPECT_LT(std::max(inked.width(), inked.height()), indicator)
         << "a radio button's indicator is " << indicator;
+}
+
+// A long address and reason stop at three lines, the third cut short; the full text stays readable.
+TEST(OSCSettingsPane, TheLastHeardLineStopsAtThreeLines)
+{
+    for (const char *key : {"oscEnabled", "oscPort", "oscAcceptFromNetwork", "oscFeedbackHost",
+                            "oscFeedbackPort", "oscAllowedSenders"})
+        Prefs::shared().remove(QLatin1String(key));
+    const quint16 port = TestSupport::freePort();
+    Prefs::shared().setInteger(QStringLiteral("oscPort"), port);
+    Prefs::shared().setFlag(QStringLiteral("oscEnabled"), true);
+    QTemporaryDir folder;
+    ConnectionStore store(folder.path());
+    OSCServer server;
+    server.setStore(&store);
+    OSCSettingsPane pane(server);
+    pane.resize(520, 700);
+    pane.show();
+    server.applyPreferences();
+    ASSERT_TRUE(waitUntil([&] { return server.phase().kind == OSCServer::Phase::Kind::listening; }));
+    QString address = QStringLiteral("/vantrel/device");
+    for (int i = 0; i < 12; ++i)
+        address += QStringLiteral("/studio-wall-%1 room").arg(i);
+    QUdpSocket sender;
+    sender.writeDatagram(OSCCodec::encode({address, {}}), QHostAddress::LocalHost, port);
+    ASSERT_TRUE(waitUntil([&] { return server.lastHeard().has_value(); }));
+    QApplication::processEvents();
+    QLabel *line = nullptr;
+    for (QLabel *label : pane.findChildren<QLabel *>())
+        if (label->text().startsWith(QStringLiteral("Last: ") + address))
+            line = label;
+    ASSERT_NE(line, nullptr);
+    for (int turn = 0; turn < 5; ++turn)
+        QApplication::processEvents();
+    const QFontMetrics metrics(line->font());
+    const int width = line->contentsRect().width();
+    ASSERT_GT(width, 0);
+    const int whole =
+        metrics.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, line->text()).height();
+    ASSERT_GT(whole, 4 * metrics.lineSpacing()) << "the text needs more than three lines here";
+    EXPECT_LE(line->height(), metrics.height() + 2 * metrics.lineSpacing() + 2);
+    EXPECT_GE(line->height(), metrics.height() + 2 * metrics.lineSpacing() - 2);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(line)->text(QAccessible::Name), line->text());
 }
 
 TEST(OfflineDevicesSheet, ListsWhatIsNotOnlineAndConnectsAll)
