@@ -9,6 +9,7 @@
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -146,6 +147,7 @@ SourceDestinationsSheet::SourceDestinationsSheet(RouterController &controller, i
     connect(done, &QPushButton::clicked, this, &QDialog::accept);
     connect(list_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { choose(item->data(indexRole).toInt()); });
+    list_->installEventFilter(this);
     connect(&controller_, &RouterController::changed, this, &SourceDestinationsSheet::refresh);
     refresh();
 }
@@ -202,6 +204,22 @@ void SourceDestinationsSheet::choose(int destination)
 {
     controller_.setSelectedDestination(destination);
     accept();
+}
+
+bool SourceDestinationsSheet::eventFilter(QObject *watched, QEvent *event)
+{
+    // Each row is a button: Return, Enter and Space press the current one. Return must not reach
+    // the sheet's default button, which would close it without choosing.
+    if (watched == list_ && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool press =
+            key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
+        if (press && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && list_->currentItem()) {
+            choose(list_->currentItem()->data(indexRole).toInt());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void SourceDestinationsSheet::refresh()

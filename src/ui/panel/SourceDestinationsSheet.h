@@ -29,6 +29,9 @@ public:
     // What choosing a row does.
     void choose(int destination);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void refresh();
     QString levelPhrase() const;

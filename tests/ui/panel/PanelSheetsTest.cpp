@@ -80,6 +80,29 @@ TEST_F(PartlyReported, SourceSheetKeepsUnknownApartFromNowhere)
     EXPECT_FALSE(feeding.isVisible());
 }
 
+// A row is a button: from the keyboard, Return, Enter or Space on the current row chooses it.
+TEST_F(PartlyReported, SourceSheetRowsAreChosenFromTheKeyboard)
+{
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        SCOPED_TRACE(int(key));
+        controller->setSelectedDestination(3);
+        SourceDestinationsSheet sheet(*controller, 2);
+        sheet.show();
+        sheet.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+        QListWidget &list = sheet.list();
+        list.setFocus(Qt::TabFocusReason);
+        list.setCurrentRow(0);
+        QTest::keyClick(&list, Qt::Key_Down);
+        ASSERT_EQ(list.currentRow(), 1);
+        QTest::keyClick(&list, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(controller->selectedDestination(), 1);
+        EXPECT_FALSE(controller->hasStaging());
+        EXPECT_FALSE(sheet.isVisible());
+        EXPECT_EQ(sheet.result(), QDialog::Accepted);
+    }
+}
+
 TEST(PanelSheets, SourceSheetCountsInTheSingularAndSaysNowhere)
 {
     SimulatedRouter router(4, 4);
