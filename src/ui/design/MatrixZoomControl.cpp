@@ -17,13 +17,12 @@ namespace {
 constexpr double defaultCell = 44;
 constexpr double step = 6;
 
-// Embedded in a bar, the buttons are no taller than the segments beside them, so that the bar
-// covers no more of the matrix than it must.
-QToolButton *makeButton(const QString &symbol, const QString &name, bool embedded, QWidget *parent)
+// A square target of 34 in either form: the whole square takes the click.
+QToolButton *makeButton(const QString &symbol, const QString &name, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setAutoRaise(true);
-    button->setFixedSize(34, embedded ? 26 : 34);
+    button->setFixedSize(34, 34);
     button->setIconSize(QSize(13, 13));
     button->setAccessibleName(name);
     button->setToolTip(name);
@@ -41,8 +40,8 @@ MatrixZoomControl::MatrixZoomControl(bool embedded, double minCell, double maxCe
     , minCell_(minCell)
     , maxCell_(maxCell)
     , key_(key)
-    , minus_(makeButton(QStringLiteral("minus"), QStringLiteral("Smaller crosspoints"), embedded, this))
-    , plus_(makeButton(QStringLiteral("plus"), QStringLiteral("Larger crosspoints"), embedded, this))
+    , minus_(makeButton(QStringLiteral("minus"), QStringLiteral("Smaller crosspoints"), this))
+    , plus_(makeButton(QStringLiteral("plus"), QStringLiteral("Larger crosspoints"), this))
 {
     auto *row = new QHBoxLayout(this);
     row->setSpacing(2);

@@ -665,6 +665,19 @@ TEST(MatrixZoomControl, StepsBySixWithinTheBounds)
     prefs.remove(key);
 }
 
+// Both buttons are square targets of 34, embedded in a bar or free-standing.
+TEST(MatrixZoomControl, ButtonsAreSquaresOf34InEitherForm)
+{
+    for (const bool embedded : {true, false}) {
+        MatrixZoomControl zoom(embedded);
+        zoom.show();
+        QCoreApplication::processEvents();
+        for (QToolButton *button : {zoom.minusButton(), zoom.plusButton()})
+            EXPECT_EQ(button->size(), QSize(34, 34)) << embedded;
+        EXPECT_GE(zoom.height(), 34) << embedded;
+    }
+}
+
 TEST(LayoutGlyph, CellsOfTheOptionTile)
 {
     const QSizeF tile(38, 27);
