@@ -13,6 +13,7 @@
 #include "ui/design/StatusLamp.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/VTWrapLayout.h"
+#include "ui/devices/AdaptiveGridLayout.h"
 #include "ui/devices/DeviceStyle.h"
 #include "ui/devices/RouteTile.h"
 #include "ui/devices/TeranexRows.h"
@@ -465,8 +466,7 @@ QWidget *TeranexView::audioCard(TeranexRows &rows)
     layout->addWidget(
         footnote(tr("Each output channel takes its audio from one input channel. This is ordinary "
                     "routing, so takes, undo and presets all apply.")));
-    auto *grid = new QGridLayout;
-    grid->setSpacing(10);
+    auto *grid = new AdaptiveGridLayout(150, 10, 10, Qt::AlignCenter);
     for (int output = 0; output < 16; ++output) {
         auto *cell = new RouteTile(
             [this, output](QMenu &menu) {
@@ -482,7 +482,7 @@ QWidget *TeranexView::audioCard(TeranexRows &rows)
             },
             SystemColor::orange, box);
         cell->setObjectName(QStringLiteral("audio:%1").arg(output));
-        grid->addWidget(cell, output / 4, output % 4);
+        grid->addWidget(cell);
         QPointer<RouteTile> guard(cell);
         rows.follow([this, guard, output] {
             if (!guard)
@@ -503,13 +503,12 @@ QWidget *TeranexView::presetCard(TeranexRows &rows)
     QVBoxLayout *layout = nullptr;
     QWidget *box = stack(10, &layout);
     layout->addWidget(footnote(tr("The six slots stored on the converter itself.")));
-    auto *grid = new QGridLayout;
-    grid->setSpacing(10);
+    auto *grid = new AdaptiveGridLayout(150, 10, 10, Qt::AlignCenter);
     QList<RouteTile *> cells;
     for (int slot = 0; slot < 6; ++slot) {
         RouteTile *cell = presetCell(slot, QString());
         cell->setParent(box);
-        grid->addWidget(cell, slot / 3, slot % 3);
+        grid->addWidget(cell);
         cells.append(cell);
     }
     rows.follow([this, cells] {

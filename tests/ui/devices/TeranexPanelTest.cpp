@@ -178,6 +178,22 @@ TEST_F(TeranexPanel, AudioTilesShowTheMapAndTake)
     EXPECT_EQ(cells[1]->face().text, "In 4");
     EXPECT_EQ(cells[5]->accessibleName(), "Output 6, from nothing");
     screenshot(panel->presenter()->dialog(), "teranex-settings");
+    // Audio cells and preset slots each take as many columns of at least 150 as their card holds,
+    // sharing its width.
+    QList<RouteTile *> presets;
+    for (RouteTile *tile : panel->presenter()->dialog()->findChildren<RouteTile *>())
+        if (!tile->objectName().startsWith(QStringLiteral("audio:")))
+            presets.append(tile);
+    ASSERT_EQ(presets.size(), 6);
+    for (const QList<RouteTile *> &grid : {cells, presets}) {
+        const int width = grid[0]->parentWidget()->width();
+        const int across = std::max(1, (width + 10) / 160);
+        int first = 0;
+        while (first < grid.size() && grid[first]->y() == grid[0]->y())
+            ++first;
+        EXPECT_EQ(first, std::min<int>(across, grid.size())) << width;
+        EXPECT_EQ(grid[0]->width(), (width - (across - 1) * 10) / across) << width;
+    }
     QTimer::singleShot(0, [&] {
         QMenu *menu = cells[5]->menu();
         ASSERT_TRUE(menu->isVisible());
