@@ -1,7 +1,6 @@
 #include "ui/devices/TeranexView.h"
 
 #include "control/RouterController.h"
-#include "ui/design/CardScroll.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
@@ -19,6 +18,7 @@
 #include "ui/devices/TeranexRows.h"
 #include "ui/devices/TeranexRules.h"
 #include "ui/devices/TeranexSlider.h"
+#include "ui/devices/WholeCardScroll.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -65,9 +65,10 @@ QWidget *teranexCard(const QString &title, const QString &symbol, QWidget *conte
 }
 
 // A card of the page: its content at the top of a scroll that takes the height the column gives.
+// Its rows are few, so a short window scrolls the page rather than the card.
 QWidget *pageCard(const QString &title, const QString &symbol, QWidget *content)
 {
-    return teranexCard(title, symbol, CardScroll::atTop(content));
+    return teranexCard(title, symbol, WholeCardScroll::atTop(content));
 }
 
 QLabel *footnote(const QString &text)
@@ -228,17 +229,9 @@ QWidget *TeranexView::outputCard()
 QWidget *TeranexView::procAmpCard()
 {
     auto *grid = new QWidget;
-    auto *layout = new QGridLayout(grid);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setHorizontalSpacing(14);
-    layout->setVerticalSpacing(2);
-    const QList<TeranexConfig::Control> &controls = TeranexConfig::procAmpControls();
-    for (qsizetype i = 0; i < controls.size(); ++i) {
-        const TeranexConfig::Control control = controls[i];
-        TeranexSlider *slider = rows_->slider([control] { return control; });
-        slider->setMinimumWidth(190);
-        layout->addWidget(slider, int(i / 2), int(i % 2));
-    }
+    auto *layout = new AdaptiveGridLayout(190, 14, 2, Qt::AlignLeading | Qt::AlignVCenter, grid);
+    for (const TeranexConfig::Control &control : TeranexConfig::procAmpControls())
+        layout->addWidget(rows_->slider([control] { return control; }));
     return grid;
 }
 

@@ -3,6 +3,7 @@
 #include "../../drivers/devices/TeranexFixture.h"
 #include "DevicePanelRig.h"
 #include "ui/design/CardScroll.h"
+#include "ui/design/PanelPage.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/devices/RouteTile.h"
 #include "ui/devices/TeranexRows.h"
@@ -16,6 +17,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QToolButton>
 
@@ -194,6 +197,10 @@ TEST_F(TeranexPanel, AudioTilesShowTheMapAndTake)
         EXPECT_EQ(first, std::min<int>(across, grid.size())) << width;
         EXPECT_EQ(grid[0]->width(), (width - (across - 1) * 10) / across) << width;
     }
+    auto *sheetScroll = panel->presenter()->dialog()->findChild<QScrollArea *>();
+    ASSERT_NE(sheetScroll, nullptr);
+    sheetScroll->ensureWidgetVisible(cells[0], 0, 60);
+    screenshot(panel->presenter()->dialog(), "teranex-settings-grids");
     QTimer::singleShot(0, [&] {
         QMenu *menu = cells[5]->menu();
         ASSERT_TRUE(menu->isVisible());
@@ -228,6 +235,25 @@ TEST_F(TeranexPanel, LampsAndScreenshots)
         EXPECT_NE(made->findChild<CardScroll *>(), nullptr) << card;
     }
     screenshot(panel, "teranex");
+}
+
+// Where the window is too short for every card, the page scrolls and each card shows all its rows:
+// no card scrolls inside the scrolling page.
+TEST_F(TeranexPanel, AShortPageScrollsAndItsCardsShowWhole)
+{
+    open();
+    view->resize(660, 420);
+    settle();
+    const auto *page = panel->findChild<PanelPage *>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->scrollArea()->verticalScrollBar()->isVisible()) << "the page does not scroll";
+    for (const char *name : {"Input card", "Output card", "Proc Amp card", "Colour Balance card"}) {
+        auto *card = panel->findChild<QWidget *>(name);
+        ASSERT_NE(card, nullptr) << name;
+        for (const QScrollArea *inner : card->findChildren<QScrollArea *>())
+            EXPECT_FALSE(inner->verticalScrollBar()->isVisible()) << name << " scrolls inside the page";
+    }
+    screenshot(panel, "teranex-short");
 }
 
 } // namespace
