@@ -8,8 +8,10 @@
 #include "reports/Analytics.h"
 #include "ui/design/SystemColor.h"
 #include "ui/panel/CapsuleButton.h"
+#include "ui/panel/ControlBar.h"
 #include "ui/panel/CrosspointMatrixView.h"
 #include "ui/panel/PortListView.h"
+#include "ui/panel/SourceDestinationsSheet.h"
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -129,6 +131,78 @@ TEST_F(KeyboardPathTest, EachWindowOpensShowingWhereTheKeyboardIs)
         EXPECT_TRUE(opened->testAttribute(Qt::WA_KeyboardFocusChange)) << "its focus is not drawn";
         opened->close();
     }
+}
+
+// A staged route goes on air with Return only while the keyboard is in the router's routing area
+// or its control bar; on a sidebar row, in a sheet or in another window's pane, Return does what
+// that place does and nothing is taken.
+TEST_F(KeyboardPathTest, ReturnTakesAStagedRouteOnlyFromTheRoutingAreaOrTheBar)
+{
+    openRouter();
+    RouterController &controller = panel()->controller();
+    controller.setTakeMode(TakeMode::confirm);
+    controller.setViewMode(RouteViewMode::list);
+    settle();
+    const std::optional<int> before = controller.state().source(1, 0);
+    ASSERT_NE(before, 3);
+    const auto stage = [&](int source) {
+        controller.selectCrosspoint(source, 1);
+        settle();
+        ASSERT_TRUE(controller.pendingTake());
+    };
+    const auto returnIn = [&](QWidget *where) {
+        where->window()->activateWindow();
+        QApplication::setActiveWindow(where->window());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(where->window()));
+        where->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), where);
+        QTest::keyClick(where, Qt::Key_Return);
+        runUntil([] { return false; }, 400);
+        settle();
+    };
+
+    stage(3);
+    returnIn(&sidebar().list());
+    EXPECT_EQ(controller.state().source(1, 0), before) << "Return on a sidebar row took the route";
+
+    // A sheet's list: Return chooses the row there.
+    const int fed = controller.state().source(0, 0).value_or(0);
+    panel()->inspectSource(fed);
+    settle();
+    auto *sheet = qobject_cast<SourceDestinationsSheet *>(panel()->presenter().dialog());
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_GT(sheet->list().count(), 0);
+    sheet->list().setCurrentRow(0);
+    returnIn(&sheet->list());
+    EXPECT_FALSE(sheet->isVisible()) << "Return did not choose the sheet's row";
+    EXPECT_EQ(controller.state().source(1, 0), before) << "Return in a sheet took the route";
+
+    // Another window's pane: the settings' section list.
+    stage(3);
+    auto *settings = app->showSettings(window);
+    settle();
+    QWidget *sections = nullptr;
+    for (QWidget *each : settings->findChildren<QWidget *>())
+        if (each->accessibleName() == QStringLiteral("Settings sections"))
+            sections = each;
+    ASSERT_NE(sections, nullptr);
+    returnIn(sections);
+    EXPECT_EQ(controller.state().source(1, 0), before) << "Return in the settings took the route";
+    settings->close();
+    settle();
+
+    // The routing area's destination list, and the bar: Return takes.
+    stage(3);
+    PortListView *destinations = nullptr;
+    for (PortListView *list : panel()->panel()->findChildren<PortListView *>())
+        if (inPane(list, "destinationsPane"))
+            destinations = list;
+    ASSERT_NE(destinations, nullptr);
+    returnIn(destinations);
+    EXPECT_EQ(controller.state().source(1, 0), 3) << "Return in the routing area did not take";
+    stage(5);
+    returnIn(&panel()->controlBar()->takeButton());
+    EXPECT_EQ(controller.state().source(1, 0), 5) << "Return in the control bar did not take";
 }
 
 // How many pixels of `image` inside `area` are drawn in `colour` (the accent by default).

@@ -11,6 +11,7 @@
 #include "ui/panel/ControlBarMotion.h"
 #include "ui/panel/RoutingDirectionPicker.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -112,6 +113,9 @@ ControlBar::ControlBar(RouterController &controller, QWidget *parent)
         });
     }
     connect(&controller_, &RouterController::changed, this, &ControlBar::refresh);
+    // The keys are on only while they would take, so that elsewhere Return reaches the control
+    // that has the keyboard.
+    connect(qApp, &QApplication::focusChanged, this, &ControlBar::updateReturnKeys);
     refresh();
 }
 
@@ -165,9 +169,36 @@ void ControlBar::setSearchFocused(bool focused)
     refresh();
 }
 
+void ControlBar::setRoutingArea(QWidget *area)
+{
+    if (routingArea_ == area)
+        return;
+    routingArea_ = area;
+    updateReturnKeys();
+}
+
+bool ControlBar::keyboardHere() const
+{
+    const QWidget *focus = QApplication::focusWidget();
+    if (!focus)
+        return false;
+    const auto within = [focus](const QWidget *area) {
+        return area && (area == focus || area->isAncestorOf(focus));
+    };
+    return within(this) || within(routingArea_.data());
+}
+
 bool ControlBar::returnTakes() const
 {
-    return controller_.takeMode() == TakeMode::confirm && controller_.pendingTake() && !searchFocused_;
+    return controller_.takeMode() == TakeMode::confirm && controller_.pendingTake() && !searchFocused_ &&
+        keyboardHere();
+}
+
+void ControlBar::updateReturnKeys()
+{
+    const bool takes = returnTakes();
+    returnKey_->setEnabled(takes);
+    enterKey_->setEnabled(takes);
 }
 
 QString ControlBar::targetText(const RouterState &state, const QList<int> &destinations)
@@ -249,8 +280,7 @@ void ControlBar::refresh()
     target_->setVisible(take.has_value());
     clear_->setEnabled(controller_.hasStaging());
     take_->setEnabled(take.has_value());
-    returnKey_->setEnabled(returnTakes());
-    enterKey_->setEnabled(returnTakes());
+    updateReturnKeys();
 
     levels_->setVisible(multiLevel);
     follow_->setVisible(multiLevel);

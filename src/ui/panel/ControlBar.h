@@ -27,7 +27,9 @@ struct RouterState;
 
 // The floating bar at the bottom of a router's panel: the level and Follow/Breakaway (two or more
 // levels), the crosspoint size (matrix) or the routing direction (list), and in Take mode the
-// staged route with Clear and Take. Return presses Take, except while a search field has focus.
+// staged route with Clear and Take. Return presses Take while the keyboard is in the bar or in
+// its router's routing area, except while a search field has focus; anywhere else Return stays
+// with what has the keyboard, since a take goes on air.
 // Of three arrangements (one row, two rows, three rows) the first whose natural width fits is
 // shown. The bar keeps no state: it reads and writes the controller.
 class ControlBar : public QWidget {
@@ -39,6 +41,8 @@ public:
 
     // The host tells the bar while a port search field has focus: Return then stays with it.
     void setSearchFocused(bool focused);
+    // The routing area beside the bar: with the keyboard in it, Return presses Take.
+    void setRoutingArea(QWidget *area);
 
     // 0: one row; 1: two rows; 2: three rows.
     int arrangement() const { return arrangement_; }
@@ -79,9 +83,13 @@ private:
     double naturalWidth(int arrangement) const;
     // Starts the motion from the bar's old look when the take mode or the staging it shows changed.
     void followStaging();
+    // The keyboard is in the bar or in the routing area beside it.
+    bool keyboardHere() const;
+    void updateReturnKeys();
 
     RouterController &controller_;
     bool searchFocused_ = false;
+    QPointer<QWidget> routingArea_;
     int arrangement_ = -1;
     std::optional<int> shownPrimary_;
     VTSegment *levels_;

@@ -317,6 +317,8 @@ void DevicePanelHost::updateControlBar()
 {
     const bool wanted = controller_.isConnected() && controller_.deviceKind() == DeviceKind::router &&
         !compact_->value().toBool();
+    if (controlBar_)
+        controlBar_->setRoutingArea(routingArea());
     if (wanted == (controlBar_ != nullptr))
         return;
     if (!wanted) {
@@ -326,6 +328,7 @@ void DevicePanelHost::updateControlBar()
         return;
     }
     controlBar_ = new ControlBar(controller_, this);
+    controlBar_->setRoutingArea(routingArea());
     controlBar_->setSearchFocused(searchFields_ && searchFields_->hasSearchFocus());
     controlBar_->installEventFilter(this);
     controlBar_->show();

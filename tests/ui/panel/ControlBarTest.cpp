@@ -150,27 +150,42 @@ TEST(ControlBar, ReturnTakesUnlessASearchHasFocus)
     QWidget window;
     auto *column = new QVBoxLayout(&window);
     auto *search = new QLineEdit(&window);
+    auto *area = new QLineEdit(&window); // stands in for the routing area's lists
     auto *bar = new ControlBar(controller, &window);
+    bar->setRoutingArea(area);
     column->addWidget(search);
+    column->addWidget(area);
     column->addWidget(bar);
     window.resize(900, 200);
     window.show();
     QApplication::setActiveWindow(&window);
     QApplication::processEvents();
+    const auto returnIn = [&](QWidget *where) {
+        where->setFocus();
+        QTest::keyClick(where, Qt::Key_Return);
+        router.settle();
+    };
     // Immediate mode: Return does nothing.
-    QTest::keyClick(&window, Qt::Key_Return);
+    returnIn(area);
     EXPECT_FALSE(bar->returnTakes());
     controller.setTakeMode(TakeMode::confirm);
     controller.selectCrosspoint(3, 1);
     router.settle(0);
     bar->setSearchFocused(true);
-    QTest::keyClick(&window, Qt::Key_Return);
-    router.settle();
+    returnIn(search);
     EXPECT_EQ(controller.state().source(1, 0), 1) << "Return stays with the search field";
     bar->setSearchFocused(false);
-    QTest::keyClick(&window, Qt::Key_Return);
-    router.settle();
+    // Outside the routing area and the bar, Return is not the bar's.
+    returnIn(search);
+    EXPECT_EQ(controller.state().source(1, 0), 1);
+    EXPECT_TRUE(controller.pendingTake());
+    returnIn(area);
     EXPECT_EQ(controller.state().source(1, 0), 3);
+    // In the bar itself, Return takes too.
+    controller.selectCrosspoint(5, 1);
+    router.settle(0);
+    returnIn(&bar->takeButton());
+    EXPECT_EQ(controller.state().source(1, 0), 5);
 }
 
 TEST(RoutingModes, PickersWriteTheController)

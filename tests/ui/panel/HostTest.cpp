@@ -418,10 +418,13 @@ TEST(DevicePanelHost, ReturnInASearchFieldTakesNothing)
     EXPECT_TRUE(controller.pendingTake()); // still staged, nothing taken
     QTest::keyClick(&inputs, Qt::Key_Escape);
     EXPECT_TRUE(controller.sourceSearch().isEmpty());
-    shell.host->setFocus();
+    // Back in the routing area, Return takes.
+    QWidget *routing = shell.host->panel()->findChild<QAbstractScrollArea *>();
+    ASSERT_NE(routing, nullptr);
+    routing->setFocus();
     QApplication::processEvents();
     EXPECT_TRUE(shell.host->controlBar()->returnTakes());
-    QTest::keyClick(&shell.window, Qt::Key_Return);
+    QTest::keyClick(routing, Qt::Key_Return);
     router.settle();
     EXPECT_EQ(controller.state().source(5, 0), 3);
 }
