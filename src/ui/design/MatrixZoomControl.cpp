@@ -16,13 +16,17 @@ namespace {
 
 constexpr double defaultCell = 44;
 constexpr double step = 6;
+constexpr int side = 34;
+// In a bar the control claims no more of its row than the segments beside it; its squares reach
+// into the bar's padding, so the bar covers no more of the matrix than it must.
+constexpr int barRowShare = 26;
 
-// A square target of 34 in either form: the whole square takes the click.
+// A square target in either form: the whole square takes the click.
 QToolButton *makeButton(const QString &symbol, const QString &name, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setAutoRaise(true);
-    button->setFixedSize(34, 34);
+    button->setFixedSize(side, side);
     button->setIconSize(QSize(13, 13));
     button->setAccessibleName(name);
     button->setToolTip(name);
@@ -74,6 +78,31 @@ void MatrixZoomControl::refresh()
     const double cell = cellSize();
     minus_->setEnabled(minCell_ < cell);
     plus_->setEnabled(cell < maxCell_);
+}
+
+QSize MatrixZoomControl::sizeHint() const
+{
+    QSize hint = QWidget::sizeHint();
+    if (embedded_)
+        hint.setHeight(std::min(hint.height(), barRowShare));
+    return hint;
+}
+
+QSize MatrixZoomControl::minimumSizeHint() const
+{
+    QSize least = QWidget::minimumSizeHint();
+    if (embedded_)
+        least.setHeight(std::min(least.height(), barRowShare));
+    return least;
+}
+
+void MatrixZoomControl::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The bar's layout gives the row's share; the squares take their whole height around its middle.
+    const int reach = embedded_ ? side - height() : 0;
+    if (reach > 0)
+        setGeometry(geometry().adjusted(0, -(reach / 2), 0, reach - reach / 2));
 }
 
 void MatrixZoomControl::paintEvent(QPaintEvent *)

@@ -18,8 +18,14 @@ public:
     QToolButton *minusButton() const { return minus_; }
     QToolButton *plusButton() const { return plus_; }
 
+    // Embedded, the height it claims of its bar's row: less than its squares, which reach into
+    // the bar's padding.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void refresh();

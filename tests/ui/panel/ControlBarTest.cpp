@@ -5,6 +5,7 @@
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/LevelTint.h"
+#include "ui/design/MatrixZoomControl.h"
 #include "ui/design/RowMotion.h"
 #include "ui/design/SpringEasing.h"
 #include "ui/design/SystemColor.h"
@@ -109,6 +110,33 @@ TEST(ControlBar, ReadoutsAndButtons)
     EXPECT_EQ(controller.state().source(6, 0), 2);
     EXPECT_FALSE(controller.hasStaging());
     EXPECT_EQ(ControlBar::targetText(controller.state(), {99}), QStringLiteral("→ —"));
+}
+
+// The crosspoint size buttons are whole 34-point squares inside the bar, yet the bar is no taller
+// for them than for the level picker, Follow and the divider beside them.
+TEST(ControlBar, SizeSquaresReachIntoThePaddingWithoutGrowingTheBar)
+{
+    SimulatedRouter router(8, 8);
+    RouterController &controller = *router.controller;
+    controller.setViewMode(RouteViewMode::matrix);
+    router.settle(0);
+    ControlBar bar(controller);
+    bar.resize(820, bar.sizeHint().height());
+    bar.show();
+    QApplication::processEvents();
+    ASSERT_EQ(bar.arrangement(), 0);
+    const int row = std::max({bar.levelPicker().sizeHint().height(), bar.followButton().sizeHint().height(),
+                              bar.sizeDivider().height()});
+    EXPECT_EQ(bar.sizeHint().height(), 2 * 9 + row);
+    auto *zoom = bar.findChild<MatrixZoomControl *>();
+    ASSERT_NE(zoom, nullptr);
+    for (QToolButton *button : {zoom->minusButton(), zoom->plusButton()}) {
+        EXPECT_EQ(button->size(), QSize(34, 34));
+        const QRect inBar(button->mapTo(&bar, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(bar.rect().contains(inBar)) << "cut by the bar";
+        EXPECT_TRUE(zoom->rect().contains(button->geometry())) << "cut by the control";
+        EXPECT_NEAR(inBar.center().y(), bar.levelPicker().geometry().center().y(), 1);
+    }
 }
 
 TEST(ControlBar, FollowAndLevel)
