@@ -101,8 +101,12 @@ void MatrixZoomControl::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     // The bar's layout gives the row's share; the squares take their whole height around its middle.
     const int reach = embedded_ ? side - height() : 0;
-    if (reach > 0)
-        setGeometry(geometry().adjusted(0, -(reach / 2), 0, reach - reach / 2));
+    if (reach <= 0)
+        return;
+    setGeometry(geometry().adjusted(0, -(reach / 2), 0, reach - reach / 2));
+    // A widget not yet shown takes the new size without a resize event of its own, so its row
+    // would stay laid out for the bar's share.
+    layout()->setGeometry(rect());
 }
 
 void MatrixZoomControl::paintEvent(QPaintEvent *)

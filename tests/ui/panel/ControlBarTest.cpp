@@ -8,6 +8,7 @@
 #include "ui/design/MatrixZoomControl.h"
 #include "ui/design/RowMotion.h"
 #include "ui/design/SpringEasing.h"
+#include "ui/design/SymbolView.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/VTSegment.h"
 #include "ui/panel/ControlBar.h"
@@ -137,6 +138,10 @@ TEST(ControlBar, SizeSquaresReachIntoThePaddingWithoutGrowingTheBar)
         EXPECT_TRUE(zoom->rect().contains(button->geometry())) << "cut by the control";
         EXPECT_NEAR(inBar.center().y(), bar.levelPicker().geometry().center().y(), 1);
     }
+    // The grid glyph between them stands on the same middle line.
+    auto *glyph = zoom->findChild<SymbolView *>();
+    ASSERT_NE(glyph, nullptr);
+    EXPECT_NEAR(glyph->geometry().center().y(), zoom->minusButton()->geometry().center().y(), 1);
 }
 
 TEST(ControlBar, FollowAndLevel)
