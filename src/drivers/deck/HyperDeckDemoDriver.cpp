@@ -18,7 +18,7 @@ const QString volumeName = QStringLiteral("VANTREL_SSD_1");
 const QString mounted = QStringLiteral("mounted");
 // A HyperDeck answers "goto: clip id:" with "109 out of range" for an id its timeline does not
 // hold; this is how the deck driver words that answer.
-const QString outOfRange = QStringLiteral("The deck refused the last command: out of range.");
+const QString outOfRange = QStringLiteral("The deck refused the goto command: out of range.");
 
 QMap<QString, QString> initialMap(const RouterConnection &record, const QString &clips)
 {

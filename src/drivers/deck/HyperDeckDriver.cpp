@@ -32,6 +32,7 @@ QCoro::Task<> HyperDeckDriver::connect()
 {
     transportPoll_.stop();
     timelineWatch_.stop();
+    parser_.forgetSent();
     connection_.host = trimSpacesAndTabs(connection_.host);
     co_await SocketRouterDriver::connect();
     if (connection_.host.isEmpty())
@@ -100,7 +101,10 @@ void HyperDeckDriver::watchTimeline()
 
 bool HyperDeckDriver::sendLine(const QString &line)
 {
-    return write(line.toUtf8() + "\r\n");
+    if (!write(line.toUtf8() + "\r\n"))
+        return false;
+    parser_.noteSent(line);
+    return true;
 }
 
 qint64 HyperDeckDriver::silenceMs() const

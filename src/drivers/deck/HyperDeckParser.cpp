@@ -51,6 +51,12 @@ std::optional<HyperDeckConfig::Clip> clipFromLine(const QString &line)
     return HyperDeckConfig::Clip{*id, name, pieces[pieces.size() - 2].toString(), pieces.last().toString()};
 }
 
+// A command's name as the deck knows it: "goto: clip id: 3" gives "goto".
+QString commandName(const QString &line)
+{
+    return trimSpacesAndTabs(QStringView(line).left(line.indexOf(u':'))).toString();
+}
+
 bool isFormatReady(const QString &line)
 {
     return statusCode(line) == 216 && HyperDeckParser::replyName(line) == u"format ready";
@@ -97,14 +103,33 @@ QString HyperDeckParser::failureText(const QString &statusLine)
     return text;
 }
 
-QString HyperDeckParser::refusalText(const QString &statusLine)
+QString HyperDeckParser::refusalText(const QString &statusLine, const std::optional<QString> &command)
 {
     // The deck's words are protocol terms ("syntax error", "unsupported"): on their own they do not
-    // tell the operator that what was asked did not happen.
+    // tell the operator that what was asked did not happen, nor which of the commands it was.
+    const QString name = command ? commandName(*command) : QString();
+    const QString refused = name.isEmpty()
+        ? QStringLiteral("The deck refused the last command")
+        : QStringLiteral("The deck refused the ") + name + QStringLiteral(" command");
     const QString words = trimSpacesAndTabs(QStringView(statusLine).mid(3)).toString();
     if (words.isEmpty())
-        return QStringLiteral("The deck refused the last command.");
-    return QStringLiteral("The deck refused the last command: ") + words + u'.';
+        return refused + u'.';
+    return refused + QStringLiteral(": ") + words + u'.';
+}
+
+void HyperDeckParser::noteSent(const QString &line)
+{
+    unanswered_.append(line);
+    if (unanswered_.size() > unansweredLimit)
+        unanswered_.removeFirst();
+}
+
+std::optional<QString> HyperDeckParser::takeAnswered(int code)
+{
+    // 120 turns a second client away as it connects, answering nothing it sent; 5xx arrive unasked.
+    if (code < 100 || code > 299 || code == 120 || unanswered_.isEmpty())
+        return std::nullopt;
+    return unanswered_.takeFirst();
 }
 
 void HyperDeckParser::ingest(QByteArrayView bytes)
@@ -170,6 +195,7 @@ void HyperDeckParser::dispatch(const QStringList &reply)
         return;
     const int code = statusCode(reply.first());
     const QStringList body = reply.mid(1);
+    const std::optional<QString> command = takeAnswered(code);
     noteFormatReply(reply, code);
     if (const std::optional<QString> token = formatToken(reply)) {
         merge(body, QStringLiteral("format."));
@@ -179,7 +205,7 @@ void HyperDeckParser::dispatch(const QStringList &reply)
     }
     if (dispatchByName(replyName(reply.first()), body))
         return;
-    dispatchByCode(code, reply, body);
+    dispatchByCode(code, reply, body, command);
 }
 
 bool HyperDeckParser::dispatchByName(const QString &name, const QStringList &body)
@@ -212,7 +238,8 @@ bool HyperDeckParser::dispatchByName(const QString &name, const QStringList &bod
     return true;
 }
 
-void HyperDeckParser::dispatchByCode(int code, const QStringList &reply, const QStringList &body)
+void HyperDeckParser::dispatchByCode(int code, const QStringList &reply, const QStringList &body,
+                                     const std::optional<QString> &command)
 {
     switch (code) {
     case 500:
@@ -272,7 +299,7 @@ void HyperDeckParser::dispatchByCode(int code, const QStringList &reply, const Q
                 --slotReadsAwaiting_;
                 return;
             }
-            report_(DriverEvent::CommandRefused{refusalText(reply.first())});
+            report_(DriverEvent::CommandRefused{refusalText(reply.first(), command)});
         }
         break;
     }

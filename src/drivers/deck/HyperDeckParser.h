@@ -39,6 +39,8 @@ public:
     static constexpr qsizetype fieldValueLimit = 4096;
     static constexpr int probeLimit = 12;
     static constexpr int slotReadLimit = 24;
+    // Commands written and not yet answered; a deck that stops answering pushes the oldest out.
+    static constexpr qsizetype unansweredLimit = 64;
     static constexpr qint64 formatArmMs = 20000;
     static constexpr qint64 verdictFirstReadMs = 1500;
     static constexpr qint64 verdictSecondReadMs = 4000;
@@ -58,6 +60,11 @@ public:
 
     // Where lines (without their line end) go; nothing is sent while it is empty.
     std::function<void(const QString &line)> send;
+    // Every line the session wrote, in order. The deck answers each command in turn, with a
+    // failure (1xx) or a success (2xx), so a refusal can name the command it answers.
+    void noteSent(const QString &line);
+    // A new session: nothing written on an earlier one will be answered.
+    void forgetSent() { unanswered_.clear(); }
 
     void ingest(QByteArrayView bytes);
     // Asks the deck for its whole state: on greeting and on "command" = "refresh".
@@ -87,8 +94,11 @@ public:
 private:
     // A refusal in the deck's own words, capitalised.
     static QString failureText(const QString &statusLine);
-    // The operator's sentence for a refused command, the deck's words after it.
-    static QString refusalText(const QString &statusLine);
+    // The operator's sentence for a refused command: the command's name when it is known, the
+    // deck's words after it.
+    static QString refusalText(const QString &statusLine, const std::optional<QString> &command);
+    // The oldest unanswered command, taken off the list when `code` answers a command.
+    std::optional<QString> takeAnswered(int code);
 
     struct ArmedFormat {
         qint64 slot = 0;
@@ -99,7 +109,8 @@ private:
     void handle(QString line, qsizetype bytes);
     void dispatch(const QStringList &reply);
     bool dispatchByName(const QString &name, const QStringList &body);
-    void dispatchByCode(int code, const QStringList &reply, const QStringList &body);
+    void dispatchByCode(int code, const QStringList &reply, const QStringList &body,
+                        const std::optional<QString> &command);
     bool merge(const QStringList &body, const QString &prefix);
     // A field the deck reported, within the limits below; true when it changed.
     bool setField(const QString &key, QString value);
@@ -141,6 +152,7 @@ private:
     QMap<QString, QString> unpublished_; // what changed since the last publication
     qsizetype fieldCount_ = 0; // keys the deck's fields made
     QStringList probesAwaiting_;
+    QStringList unanswered_;
     int slotReadsAwaiting_ = 0;
     QString lastActiveSlot_;
     QString lastTransportStatus_;

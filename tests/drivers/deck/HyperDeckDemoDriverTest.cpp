@@ -132,7 +132,7 @@ TEST_F(HyperDeckDemoDriverTest, PlaysSeeksLoopsAndShuttlesBack)
     // An id the timeline does not hold is refused as a deck refuses it, and the head stays.
     ASSERT_TRUE(command("goto:clip:2"));
     const QString outOfRange =
-        DriverError::protocolError(QStringLiteral("The deck refused the last command: out of range.")).text();
+        DriverError::protocolError(QStringLiteral("The deck refused the goto command: out of range.")).text();
     for (const char *missing : {"goto:clip:5", "goto:clip:0"}) {
         EXPECT_EQ(refusalOf(QString::fromLatin1(missing)), outOfRange);
         EXPECT_EQ(demo->positionFrames(), 3750) << missing;

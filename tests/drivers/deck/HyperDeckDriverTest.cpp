@@ -102,12 +102,12 @@ TEST_F(HyperDeckControllerTest, RefusalsReachTheOperator)
     ASSERT_TRUE(runUntil([&] { return controller->lastError().has_value(); }));
     EXPECT_EQ(controller->lastError(), HyperDeckParser::remoteOffText);
 
-    // A deck that does not know a command says "syntax error": the operator reads that the
-    // command was refused, the deck's words after it.
+    // A deck that does not know a command says "syntax error": the operator reads which command
+    // was refused, the deck's words after it.
     device.remoteEnabled = true;
     controller->identify(true);
     ASSERT_TRUE(runUntil([&] { return controller->lastError() != HyperDeckParser::remoteOffText; }));
-    EXPECT_EQ(controller->lastError(), "The deck refused the last command: syntax error.");
+    EXPECT_EQ(controller->lastError(), "The deck refused the identify command: syntax error.");
     EXPECT_TRUE(device.lines.contains("identify: enable: true"));
 
     controller->setDeviceSetting("command", "stop\r\nreboot");

@@ -23,7 +23,11 @@ struct HyperDeckParserTest : ::testing::Test {
         parser = std::make_unique<HyperDeckParser>(
             QStringLiteral("Saved name"),
             [this](const RouterDriverEvent &event) { events.push_back(event); });
-        parser->send = [this](const QString &line) { sent << line; };
+        // As the session does: every line written is noted for the answer that will come.
+        parser->send = [this](const QString &line) {
+            sent << line;
+            parser->noteSent(line);
+        };
     }
     void TearDown() override
     {
@@ -118,6 +122,27 @@ TEST_F(HyperDeckParserTest, RefusalsInTheDecksWords)
     parser->interrogate();
     feed("100 syntax error\n");
     EXPECT_EQ(all<DriverEvent::CommandRefused>().size(), 3u) << "an unanswerable probe is not a refusal";
+}
+
+// The deck answers each command in turn; notifications (5xx) answer nothing. A refusal names the
+// command it answers, and falls back to "the last command" when nothing is unanswered.
+TEST_F(HyperDeckParserTest, ARefusalNamesTheCommandItAnswers)
+{
+    for (const char *line : {"play: single clip: false", "goto: clip id: 9", "slot select: slot id: 2"})
+        parser->noteSent(QString::fromLatin1(line));
+    feed("200 ok\n508 transport info:\nstatus: play\n\n109 out of range\n502 slot info:\nslot id: 2\n\n"
+         "105 no disk\n102 unsupported\n");
+    const auto refused = all<DriverEvent::CommandRefused>();
+    ASSERT_EQ(refused.size(), 3u);
+    EXPECT_EQ(refused[0].text, "The deck refused the goto command: out of range.");
+    EXPECT_EQ(refused[1].text, "The deck refused the slot select command: no disk.");
+    EXPECT_EQ(refused[2].text, "The deck refused the last command: unsupported.");
+
+    // A new session answers nothing written on the one before.
+    parser->noteSent(QStringLiteral("record"));
+    parser->forgetSent();
+    feed("100\n");
+    EXPECT_EQ(all<DriverEvent::CommandRefused>().back().text, "The deck refused the last command.");
 }
 
 TEST_F(HyperDeckParserTest, TimelineFollowsDiskAndRecordingChanges)
