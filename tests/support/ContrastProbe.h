@@ -6,6 +6,9 @@
 #include <QImage>
 #include <QRect>
 
+#include <cstdlib>
+#include <optional>
+
 // Contrast read from rendered pixels: what a control's surface is drawn in and how far the
 // strongest mark on it stands from that.
 namespace ContrastProbe {
@@ -59,6 +62,28 @@ inline QColor strongestColour(const QImage &image, const QRect &area, const QCol
         }
     }
     return colour;
+}
+
+// The one colour a picture's marks are drawn in: a flat, tinted symbol has one, a shaded icon none.
+// Marks are the pixels at least half opaque; edges of a tinted symbol keep its colour.
+inline std::optional<QColor> flatInk(const QImage &picture, int tolerance = 24)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    std::optional<QColor> ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = QColor::fromRgba(image.pixel(x, y));
+            if (pixel.alpha() < 128)
+                continue;
+            if (!ink)
+                ink = pixel;
+            else if (std::abs(pixel.red() - ink->red()) > tolerance ||
+                     std::abs(pixel.green() - ink->green()) > tolerance ||
+                     std::abs(pixel.blue() - ink->blue()) > tolerance)
+                return std::nullopt;
+        }
+    }
+    return ink;
 }
 
 } // namespace ContrastProbe

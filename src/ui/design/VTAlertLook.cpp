@@ -1,11 +1,15 @@
 #include "ui/design/VTAlertLook.h"
 
+#include "ui/design/DesignEnv.h"
 #include "ui/design/DesignModifiers.h"
+#include "ui/design/SymbolIcon.h"
+#include "ui/design/VTColor.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 
 namespace {
 // What a window manager draws beside the title: its buttons and the bar's own margins.
@@ -17,6 +21,11 @@ VTAlertLook::VTAlertLook(QMessageBox *box)
 {
     setObjectName(QStringLiteral("vtAlertLook"));
     box->installEventFilter(this);
+    // A box shown across a change of scheme redraws its symbol in the new scheme's ink.
+    followAppearance(this, [this, box] {
+        if (box->isVisible())
+            drawSymbol(*box);
+    });
 }
 
 void VTAlertLook::attach(QMessageBox *box)
@@ -32,6 +41,23 @@ int VTAlertLook::titleRoom(const QMessageBox &box)
     return QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + titleBarChrome;
 }
 
+std::optional<VTAlertLook::Symbol> VTAlertLook::symbolFor(QMessageBox::Icon kind)
+{
+    switch (kind) {
+    case QMessageBox::Warning:
+        return Symbol{QStringLiteral("exclamationmark.triangle.fill"), VTColor::warning};
+    case QMessageBox::Critical:
+        return Symbol{QStringLiteral("exclamationmark.octagon.fill"), VTColor::fault};
+    case QMessageBox::Information:
+        return Symbol{QStringLiteral("info.circle"), VTColor::present};
+    case QMessageBox::Question:
+        return Symbol{QStringLiteral("questionmark.circle.fill"), VTColor::present};
+    case QMessageBox::NoIcon:
+        break;
+    }
+    return std::nullopt;
+}
+
 bool VTAlertLook::eventFilter(QObject *watched, QEvent *event)
 {
     // The box lays itself out as it shows, from what it holds then.
@@ -40,8 +66,27 @@ bool VTAlertLook::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-void VTAlertLook::apply(QMessageBox &box) const
+void VTAlertLook::drawSymbol(QMessageBox &box)
 {
+    // A standard icon set since the last showing is a new kind; a picture of the caller's own
+    // replaces ours for good.
+    if (box.icon() != QMessageBox::NoIcon)
+        kind_ = box.icon();
+    else if (box.iconPixmap().cacheKey() != drawnKey_)
+        kind_.reset();
+    const std::optional<Symbol> symbol = kind_ ? symbolFor(*kind_) : std::nullopt;
+    if (!symbol)
+        return;
+    const int side = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+    box.setIconPixmap(SymbolIcon::pixmap(symbol->name, side,
+                                         VTColor::ink(symbol->tint, DesignEnv::current().scheme),
+                                         box.devicePixelRatioF()));
+    drawnKey_ = box.iconPixmap().cacheKey();
+}
+
+void VTAlertLook::apply(QMessageBox &box)
+{
+    drawSymbol(box);
     for (QAbstractButton *button : box.buttons()) {
         if (box.buttonRole(button) == QMessageBox::DestructiveRole && !vtIsDestructive(button))
             vtDestructiveButton(button);
