@@ -2,6 +2,8 @@
 
 #include "ContrastChecks.h"
 
+#include "support/SheetChecks.h"
+
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/VTStyle.h"
@@ -398,6 +400,8 @@ inline void expectFinishedLook(QWidget *root)
     expectSymbolsFromTheIconTable(root);
     expectTextsInTheirRoles(root);
     ContrastChecks::expectFilledTextsReadable(root);
+    SheetChecks::expectCancelBeforeConfirm(root);
+    SheetChecks::expectNoPlatformAlertIcons(root);
 }
 
 } // namespace LookChecks

@@ -11,6 +11,7 @@
 #include "ui/design/VTColor.h"
 #include "ui/design/VTScrollBarLook.h"
 
+#include <QDialogButtonBox>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
@@ -333,6 +334,10 @@ int VTStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget
     // A confirmation's buttons carry their words alone: a stock stop sign on Cancel reads as danger.
     if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
         return 0;
+    // Every sheet ends its row the same way: Cancel, then the button that confirms, at the trailing
+    // edge. The platform's own order differs from desktop to desktop.
+    if (hint == SH_DialogButtonLayout)
+        return QDialogButtonBox::GnomeLayout;
     return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
 
