@@ -9,6 +9,7 @@
 #include "ui/design/Font.h"
 #include "ui/design/RouterCard.h"
 #include "ui/design/VTColor.h"
+#include "ui/design/VTElidedLabel.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -140,7 +141,7 @@ DeckTimelineCard::DeckTimelineCard(RouterController &controller, QWidget *parent
     : QWidget(parent)
     , controller_(controller)
     , heading_(new QWidget(this))
-    , source_(DeckStyle::footnote(QString(), SystemColor::secondaryLabel, heading_))
+    , source_(new VTElidedLabel(Qt::ElideMiddle, heading_))
     , refresh_(DeckStyle::iconButton(QStringLiteral("arrow.trianglehead.clockwise"),
                                      QStringLiteral("Refresh this deck"), heading_))
     , stale_(DeckStyle::footnote(QString(), SystemColor::secondaryLabel, this))
@@ -155,9 +156,10 @@ DeckTimelineCard::DeckTimelineCard(RouterController &controller, QWidget *parent
     head->setSpacing(8);
     head->addWidget(
         new CardLabel(QStringLiteral("Timeline"), QStringLiteral("list.bullet.rectangle"), heading_));
-    source_->setWordWrap(false);
+    // Shortened in the middle, so that the slot it names and the clip count both stay in sight.
+    source_->setFont(Font::vtFootnote());
+    DeckStyle::setInk(source_, SystemColor::secondaryLabel);
     source_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    source_->setMinimumWidth(40);
     source_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     head->addWidget(source_, 1);
     head->addWidget(refresh_);
@@ -269,7 +271,7 @@ void DeckTimelineCard::showEvent(QShowEvent *event)
 void DeckTimelineCard::show(const DeckPanelState &state)
 {
     const auto text = source(state);
-    DeckStyle::setText(source_, text.value_or(QString()));
+    source_->setFullText(text.value_or(QString()));
     source_->setVisible(text.has_value());
     refresh_->setEnabled(state.connected);
     list_->setEnabled(state.connected);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drivers/deck/HyperDeckConfig.h"
+#include "ui/design/VTElidedLabel.h"
 
 #include <QAbstractListModel>
 #include <QStyledItemDelegate>
@@ -10,6 +11,7 @@
 
 class EnvWatcher;
 class QLabel;
+
 class QListView;
 class QToolButton;
 class RouterController;
@@ -64,7 +66,7 @@ public:
 
     QListView *list() const { return list_; }
     DeckClipModel *model() const { return model_; }
-    QLabel *sourceLabel() const { return source_; }
+    VTElidedLabel *sourceLabel() const { return source_; }
     QLabel *staleLabel() const { return stale_; }
     QLabel *emptyLabel() const { return empty_; }
     QToolButton *refreshButton() const { return refresh_; }
@@ -84,7 +86,7 @@ private:
 
     RouterController &controller_;
     QWidget *heading_;
-    QLabel *source_;
+    VTElidedLabel *source_;
     QToolButton *refresh_;
     QLabel *stale_;
     QWidget *staleLine_ = nullptr;

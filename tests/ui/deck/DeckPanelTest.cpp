@@ -272,6 +272,34 @@ TEST_F(DeckPanelRig, RemoteOffOffersAProminentEnableRemote)
     settle();
 }
 
+// The heading's source fits its room: whole in a wide panel, and in the panel of the smallest
+// window (940 x 560) shortened in the middle, so that the slot it names and the clip count stay.
+TEST_F(DeckPanelRig, TimelineHeadingKeepsTheSlotItNames)
+{
+    RouterController &controller = demoDeck();
+    controller.setDeviceSetting(QStringLiteral("command"), QStringLiteral("refresh"));
+    ASSERT_TRUE(
+        runUntil([&] { return controller.deviceConfig().raw.contains(QStringLiteral("clips.slot")); }));
+    const QString whole = QStringLiteral("Slot 1 · VANTREL_SSD_1 · 4 clips");
+    for (const int width : {1100, 640}) {
+        SCOPED_TRACE(width);
+        HyperDeckView &panel = open(controller, QSize(width, 500));
+        const QLabel &source = *panel.timelineCard()->sourceLabel();
+        ASSERT_TRUE(source.isVisible());
+        const QString shown = source.text();
+        EXPECT_LE(source.fontMetrics().horizontalAdvance(shown), source.contentsRect().width())
+            << shown.toStdString() << " is cut where it is drawn";
+        if (width == 1100) {
+            EXPECT_EQ(shown, whole);
+        } else {
+            EXPECT_TRUE(shown.startsWith(QStringLiteral("Slot 1 · ")) &&
+                        shown.endsWith(QStringLiteral(" · 4 clips")))
+                << shown.toStdString();
+            EXPECT_EQ(source.toolTip(), whole);
+        }
+    }
+}
+
 TEST_F(DeckPanelRig, PressingAMountedSlotRowMakesItActiveAndOnlyMountedRowsPress)
 {
     RouterController &controller = fixtureDeck();
