@@ -402,6 +402,7 @@ inline void expectFinishedLook(QWidget *root)
     ContrastChecks::expectFilledTextsReadable(root);
     SheetChecks::expectCancelBeforeConfirm(root);
     SheetChecks::expectNoPlatformAlertIcons(root);
+    SheetChecks::expectPlainFieldsUnfilled(root);
 }
 
 } // namespace LookChecks

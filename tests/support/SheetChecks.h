@@ -4,14 +4,16 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QHash>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
 
-// Checks every sheet and alert shown under a root shares: the row that ends a sheet and the symbol
-// an alert shows.
+// Checks every sheet, alert and field shown under a root shares: the row that ends a sheet, the
+// symbol an alert shows and the surface a plain field sits on.
 namespace SheetChecks {
 
 inline QList<QDialog *> dialogsUnder(QWidget *root)
@@ -72,6 +74,45 @@ inline void expectNoPlatformAlertIcons(QWidget *root)
         EXPECT_TRUE(ContrastProbe::flatInk(icon->pixmap().toImage()).has_value())
             << box->windowTitle().toStdString() << " shows a shaded icon";
     }
+}
+
+// The colour most pixels of a band `width` wide just outside `area` have: the surface around it.
+inline QColor surfaceAround(const QImage &shot, const QRect &area, int width = 3)
+{
+    QHash<QRgb, int> counts;
+    const QRect outer = area.adjusted(-width, -width, width, width) & shot.rect();
+    for (int y = outer.top(); y <= outer.bottom(); ++y)
+        for (int x = outer.left(); x <= outer.right(); ++x)
+            if (!area.contains(x, y))
+                ++counts[shot.pixel(x, y)];
+    QRgb common = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most)
+            std::tie(common, most) = std::pair(it.key(), it.value());
+    return QColor::fromRgb(common);
+}
+
+// A field without a border draws no box either: its inside is the surface it sits on. Gives the
+// number of plain fields read.
+inline int expectPlainFieldsUnfilled(QWidget *root)
+{
+    int read = 0;
+    QImage shot;
+    for (QLineEdit *field : root->findChildren<QLineEdit *>()) {
+        if (field->hasFrame() || !field->isVisible() || field->width() < 16)
+            continue;
+        if (shot.isNull())
+            shot = root->grab().toImage();
+        ++read;
+        const QRect area(field->mapTo(root, QPoint()), field->size());
+        const QColor inside = ContrastProbe::commonColour(shot, area);
+        const QColor around = surfaceAround(shot, area);
+        EXPECT_LT(Contrast::ratio(inside, around), 1.05)
+            << field->accessibleName().toStdString() << " is a box of " << inside.name().toStdString()
+            << " on " << around.name().toStdString();
+    }
+    return read;
 }
 
 } // namespace SheetChecks

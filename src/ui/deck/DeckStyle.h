@@ -10,6 +10,7 @@
 class QDialog;
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QToolButton;
 class QVBoxLayout;
@@ -28,6 +29,9 @@ QToolButton *iconButton(const QString &symbol, const QString &title, QWidget *pa
 void setInk(QWidget *widget, SystemColor hue);
 // Deck text shown as it is, never read as markup.
 QLabel *plain(const QString &text, QWidget *parent);
+// A field in plain style: no border and no box of its own, its text on the surface it sits on,
+// trailing-aligned like the values of the rows around it.
+void plainField(QLineEdit *field);
 // The font in its monospaced variant, at the same size.
 QFont monospaced(QFont base);
 // The frame of a deck sheet: its title and Done (which accepts) over a scrolling form. Gives the

@@ -7,11 +7,11 @@
 #include "registry/ConnectionStore.h"
 #include "ui/deck/DeckStyle.h"
 #include "ui/deck/EraseConfirmRow.h"
+#include "ui/deck/EraseSheetFrame.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/Prefs.h"
 #include "ui/design/SymbolIcon.h"
-#include "ui/design/SymbolView.h"
 #include "ui/design/VTColor.h"
 #include "ui/design/VTNotice.h"
 #include "ui/design/VTSegment.h"
@@ -215,29 +215,18 @@ void HyperDeckEraseConfirm::build()
 {
     setWindowTitle(QStringLiteral("Erase"));
     auto *stack = new QVBoxLayout(this);
-    stack->setContentsMargins(20, 20, 20, 20);
+    const int inset = EraseSheetFrame::inset;
+    stack->setContentsMargins(inset, inset, inset, inset);
     stack->setSpacing(12);
 
-    auto *header = new QHBoxLayout;
-    header->setSpacing(10);
-    auto *trash = new SymbolView(QStringLiteral("trash.fill"), 22, VTColor::fault, this);
-    header->addWidget(trash, 0, Qt::AlignTop);
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    title_ = new QLabel(this);
-    title_->setTextFormat(Qt::PlainText);
-    title_->setFont(Font::vtTitle());
-    title_->setObjectName(QStringLiteral("eraseTitle"));
-    titles->addWidget(title_);
+    title_ = EraseSheetFrame::title(QString(), this);
     subtitle_ = new QLabel(scope_.subtitle(), this);
     subtitle_->setTextFormat(Qt::PlainText);
     subtitle_->setFont(DeckStyle::monospaced(Font::vtBody()));
     subtitle_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     DeckStyle::setInk(subtitle_, SystemColor::secondaryLabel);
     subtitle_->setVisible(!scope_.subtitle().isEmpty());
-    titles->addWidget(subtitle_);
-    header->addLayout(titles, 1);
-    stack->addLayout(header);
+    stack->addLayout(EraseSheetFrame::header(this, title_, subtitle_));
 
     auto *warning =
         new QLabel(QStringLiteral("This permanently erases the media. It cannot be undone."), this);
@@ -334,21 +323,13 @@ void HyperDeckEraseConfirm::build()
     empty_ = DeckStyle::footnote(QString(), SystemColor::secondaryLabel, this);
     stack->addWidget(empty_);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(10);
-    buttons->addStretch(1);
     cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
     erase_ = new QPushButton(QStringLiteral("Erase"), this);
     // No button is the default: only Return in the phrase field fires.
-    for (QPushButton *button : {cancel_, erase_}) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-        buttons->addWidget(button);
-    }
     vtGlassButtonStyle(erase_, true, VTColor::fault);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(erase_, &QPushButton::clicked, this, &HyperDeckEraseConfirm::fire);
-    stack->addLayout(buttons);
+    stack->addLayout(EraseSheetFrame::closingRow(cancel_, erase_));
 }
 
 void HyperDeckEraseConfirm::follow(ConnectionStore &store)

@@ -5,6 +5,7 @@
 #include "drivers/deck/HyperDeckConfig.h"
 #include "ui/deck/DeckStyle.h"
 #include "ui/deck/DriveCapacityBar.h"
+#include "ui/deck/EraseSheetFrame.h"
 #include "ui/deck/HyperDeckEraseConfirm.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/EnvScope.h"
@@ -135,19 +136,10 @@ void HyperDeckEraseSheet::build()
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    auto *bar = new QHBoxLayout;
-    bar->setContentsMargins(16, 12, 16, 4);
-    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel_->setAutoDefault(false);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-    bar->addWidget(cancel_);
-    bar->addStretch(1);
-    auto *title = DeckStyle::plain(QStringLiteral("Erase Slot ") + QString::number(slot_), this);
-    title->setFont(Font::vtTitle());
-    bar->addWidget(title);
-    bar->addStretch(1);
-    bar->addSpacing(cancel_->sizeHint().width());
-    outer->addLayout(bar);
+    auto *header = EraseSheetFrame::header(
+        this, EraseSheetFrame::title(QStringLiteral("Erase Slot ") + QString::number(slot_), this));
+    header->setContentsMargins(16, 16, 16, 4);
+    outer->addLayout(header);
 
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -189,8 +181,7 @@ void HyperDeckEraseSheet::build()
     eraseRows->addRow(DeckStyle::plain(QStringLiteral("Format as"), eraseAs), filesystem_);
     name_ = new QLineEdit(eraseAs);
     name_->setObjectName(QStringLiteral("volumeName"));
-    name_->setFrame(false);
-    name_->setAlignment(Qt::AlignRight);
+    DeckStyle::plainField(name_);
     name_->setPlaceholderText(QStringLiteral("Optional"));
     name_->setAccessibleName(QStringLiteral("Volume name"));
     connect(name_, &QLineEdit::textChanged, this, [this](const QString &text) {
@@ -248,9 +239,13 @@ void HyperDeckEraseSheet::build()
     stack->addWidget(erase_);
     blocked_ = DeckStyle::footnote(QString(), SystemColor::secondaryLabel, strip);
     stack->addWidget(blocked_);
+    cancel_ = new QPushButton(QStringLiteral("Cancel"), strip);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    stack->addLayout(EraseSheetFrame::closingRow(cancel_));
     outer->addWidget(strip);
     setTabOrder(name_, acknowledge_);
     setTabOrder(acknowledge_, erase_);
+    setTabOrder(erase_, cancel_);
 }
 
 bool HyperDeckEraseSheet::eventFilter(QObject *watched, QEvent *event)

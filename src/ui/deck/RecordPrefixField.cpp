@@ -2,6 +2,7 @@
 
 #include "control/RouterController.h"
 #include "ui/deck/DeckFacts.h"
+#include "ui/deck/DeckStyle.h"
 #include "ui/deck/RecordPrefixDraft.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/SystemColor.h"
@@ -28,8 +29,7 @@ RecordPrefixField::RecordPrefixField(RouterController &controller, RecordPrefixD
     layout->addWidget(missing_);
     edit_->setPlaceholderText(QStringLiteral("Prefix"));
     edit_->setAccessibleName(QStringLiteral("Prefix"));
-    edit_->setFrame(false);
-    edit_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    DeckStyle::plainField(edit_);
     edit_->installEventFilter(this);
     missing_->setTextFormat(Qt::PlainText);
     missing_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -3,12 +3,14 @@
 #include "DeckPanelRig.h"
 
 #include "core/RouterDriver.h"
+#include "support/SheetChecks.h"
 #include "ui/deck/DeckRecordingCard.h"
 #include "ui/deck/DeckSignalCard.h"
 #include "ui/deck/DeckTransportCard.h"
 #include "ui/deck/KiProDeckCard.h"
 #include "ui/deck/RecordPrefixField.h"
 #include "ui/design/EnvScope.h"
+#include "ui/design/ThemeManager.h"
 #include "ui/design/TypeScale.h"
 
 #include <QComboBox>
@@ -151,6 +153,22 @@ TEST_F(DeckPanelRig, TheDemoDeckPlayingRecordingAndCompact)
     panel.resize(420, 1900);
     settle();
     shoot(panel, "compact");
+}
+
+// The prefix field is plain, as the card's other values: no border and no box of its own, in
+// either scheme.
+TEST_F(DeckPanelRig, ThePrefixFieldSitsOnTheCardWithoutABox)
+{
+    ThemeManager::shared().install();
+    RouterController &controller = demoDeck();
+    HyperDeckView &panel = open(controller);
+    for (const AppTheme theme : {AppTheme::light, AppTheme::dark}) {
+        ThemeManager::shared().setTheme(theme);
+        settle();
+        SCOPED_TRACE(theme == AppTheme::light ? "light" : "dark");
+        EXPECT_EQ(SheetChecks::expectPlainFieldsUnfilled(panel.recordingCard()), 1);
+    }
+    ThemeManager::shared().setTheme(AppTheme::light);
 }
 
 TEST_F(DeckPanelRig, AKiProShowsItsFactsAndTheDataLanWarning)

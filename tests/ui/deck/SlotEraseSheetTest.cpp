@@ -2,12 +2,16 @@
 // gate, the blocks, the volume-name clean-up and what reaches `erase`.
 #include "EraseConfirmRig.h"
 
+#include "support/SheetChecks.h"
 #include "ui/deck/HyperDeckEraseSheet.h"
+#include "ui/design/Font.h"
+#include "ui/design/SymbolView.h"
 #include "ui/design/VTSegment.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
 
 namespace {
 
@@ -155,6 +159,58 @@ TEST_F(SlotSheetRig, EveryEraseSheetShowsTheFormatsInOneOrder)
     ASSERT_TRUE(groupPicker);
     EXPECT_EQ(slotOrder, (QStringList{"HFS+", "exFAT"}));
     EXPECT_EQ(shownOrder(*groupPicker), slotOrder);
+}
+
+// Erasing one slot and erasing decks share one frame: the trash symbol beside the title at the top
+// leading corner, and Cancel as the last button at the bottom trailing corner.
+TEST_F(SlotSheetRig, BothEraseSheetsShareOneFrame)
+{
+    const auto expectFrame = [](QDialog &sheet) {
+        const auto at = [&sheet](const QWidget *widget) {
+            return QRect(widget->mapTo(&sheet, QPoint()), widget->size());
+        };
+        const auto *title = sheet.findChild<QLabel *>(QStringLiteral("eraseTitle"));
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->font(), Font::vtTitle());
+        const QList<SymbolView *> symbols = sheet.findChildren<SymbolView *>();
+        const auto trash = std::ranges::find_if(symbols, [&](const SymbolView *symbol) {
+            return symbol->isVisible() && at(symbol).right() < at(title).left() &&
+                std::abs(at(symbol).top() - at(title).top()) < 8;
+        });
+        EXPECT_NE(trash, symbols.end()) << "no symbol beside the title";
+        EXPECT_LT(at(title).left(), 80);
+        EXPECT_LT(at(title).top(), 40);
+
+        QPushButton *cancel = nullptr;
+        int lowest = 0;
+        for (QPushButton *button : sheet.findChildren<QPushButton *>()) {
+            if (!button->isVisible())
+                continue;
+            lowest = std::max(lowest, at(button).bottom());
+            if (button->text() == u"Cancel")
+                cancel = button;
+        }
+        ASSERT_TRUE(cancel);
+        EXPECT_EQ(at(cancel).bottom(), lowest) << "Cancel is in the last row";
+        EXPECT_GT(at(cancel).bottom(), sheet.height() - 32);
+        EXPECT_GT(at(cancel).right(), sheet.width() - 32);
+    };
+    HyperDeckEraseSheet &slot = openSheet();
+    {
+        SCOPED_TRACE("slot");
+        expectFrame(slot);
+    }
+    QTest::mouseClick(slot.cancelButton(), Qt::LeftButton);
+    settle();
+    SCOPED_TRACE("decks");
+    expectFrame(openGroup());
+}
+
+// The volume name is a plain field: no border and no box of its own on the form.
+TEST_F(SlotSheetRig, TheVolumeNameSitsOnTheFormWithoutABox)
+{
+    HyperDeckEraseSheet &sheet = openSheet();
+    EXPECT_EQ(SheetChecks::expectPlainFieldsUnfilled(&sheet), 1);
 }
 
 TEST(SlotEraseSheet, Rules)
