@@ -60,28 +60,29 @@ std::optional<VTAlertLook::Symbol> VTAlertLook::symbolFor(QMessageBox::Icon kind
 
 bool VTAlertLook::eventFilter(QObject *watched, QEvent *event)
 {
+    auto *box = static_cast<QMessageBox *>(watched);
     // The box lays itself out as it shows, from what it holds then.
     if (event->type() == QEvent::ShowToParent || event->type() == QEvent::Show)
-        apply(*static_cast<QMessageBox *>(watched));
+        apply(*box);
+    // A change of style puts the platform's icon back once the box has handled it.
+    if (event->type() == QEvent::StyleChange)
+        QMetaObject::invokeMethod(
+            this, [this, box] { drawSymbol(*box); }, Qt::QueuedConnection);
     return false;
 }
 
 void VTAlertLook::drawSymbol(QMessageBox &box)
 {
-    // A standard icon set since the last showing is a new kind; a picture of the caller's own
-    // replaces ours for good.
-    if (box.icon() != QMessageBox::NoIcon)
-        kind_ = box.icon();
-    else if (box.iconPixmap().cacheKey() != drawnKey_)
-        kind_.reset();
-    const std::optional<Symbol> symbol = kind_ ? symbolFor(*kind_) : std::nullopt;
-    if (!symbol)
+    // Only the picture shown changes: the box still reports its kind to whoever asks, and a
+    // picture of the caller's own (no kind) stays as it is.
+    const std::optional<Symbol> symbol = symbolFor(box.icon());
+    auto *shown = box.findChild<QLabel *>(QStringLiteral("qt_msgboxex_icon_label"));
+    if (!symbol || !shown)
         return;
     const int side = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
-    box.setIconPixmap(SymbolIcon::pixmap(symbol->name, side,
-                                         VTColor::ink(symbol->tint, DesignEnv::current().scheme),
-                                         box.devicePixelRatioF()));
-    drawnKey_ = box.iconPixmap().cacheKey();
+    shown->setPixmap(SymbolIcon::pixmap(symbol->name, side,
+                                        VTColor::ink(symbol->tint, DesignEnv::current().scheme),
+                                        box.devicePixelRatioF()));
 }
 
 void VTAlertLook::apply(QMessageBox &box)

@@ -32,8 +32,4 @@ private:
     explicit VTAlertLook(QMessageBox *box);
     void apply(QMessageBox &box);
     void drawSymbol(QMessageBox &box);
-
-    // The kind the box was given; its icon is ours from then on, redrawn for the scheme it shows in.
-    std::optional<QMessageBox::Icon> kind_;
-    qint64 drawnKey_ = 0;
 };

@@ -55,6 +55,7 @@ TEST(VTAlertLook, EveryKindOfAlertShowsTheDesignsSymbolInItsInk)
             box.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
             expectInk(iconOf(box), kind.tint, scheme);
+            EXPECT_EQ(box.icon(), kind.icon) << "the box still reports its kind";
         }
     }
     ThemeManager::shared().setTheme(AppTheme::light);
@@ -86,7 +87,7 @@ TEST(VTAlertLook, TheSymbolFollowsTheKindAndTheSchemeAndYieldsToAPictureOfItsOwn
     own.fill(Qt::magenta);
     box.setIconPixmap(own);
     box.show();
-    EXPECT_EQ(box.iconPixmap().cacheKey(), own.cacheKey());
+    EXPECT_EQ(iconOf(box).pixel(8, 8), own.toImage().pixel(8, 8));
     ThemeManager::shared().setTheme(AppTheme::light);
 }
 
