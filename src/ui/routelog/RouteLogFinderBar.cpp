@@ -39,6 +39,10 @@ RouteLogFinderBar::RouteLogFinderBar(QWidget *parent)
     row->addWidget(glass);
     field_->setObjectName(QStringLiteral("routeLogSearch"));
     field_->setFrame(false);
+    // The card is the field's box: a filled base inside it reads as a second, half-drawn one.
+    QPalette plain = field_->palette();
+    plain.setColor(QPalette::Base, Qt::transparent);
+    field_->setPalette(plain);
     field_->setPlaceholderText(QStringLiteral("Output, source, or number"));
     field_->setAccessibleName(QStringLiteral("Search"));
     row->addWidget(field_, 1);
