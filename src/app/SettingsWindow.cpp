@@ -23,6 +23,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -130,6 +131,13 @@ SettingsWindow::SettingsWindow(ConnectionStore &store, Updater *updater, QWidget
     heading_->setFont(Font::vtTitle());
     heading_->setContentsMargins(20, 18, 20, 10);
     detail_->addWidget(heading_);
+    // The window keeps its size whatever the text size: a pane taller than the room scrolls.
+    scroll_ = new QScrollArea(detail);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->viewport()->setAutoFillBackground(false);
+    detail_->addWidget(scroll_, 1);
     layout->addWidget(detail, 1);
 
     screen_ = new ScreenTracker(this, QString());
@@ -172,7 +180,7 @@ void SettingsWindow::showSelected()
     heading_->setText(SettingsSections::title(section));
     delete pane_.data();
     pane_ = makePane(section);
-    detail_->addWidget(pane_, 1);
+    scroll_->setWidget(pane_);
     screen_->setName(QStringLiteral("Settings/") + SettingsSections::rawValue(section));
 }
 

@@ -8,6 +8,7 @@
 class ConnectionStore;
 class QLabel;
 class QListWidget;
+class QScrollArea;
 class QVBoxLayout;
 class ScreenTracker;
 class Updater;
@@ -38,6 +39,7 @@ private:
     QListWidget *sidebar_;
     QLabel *heading_;
     QVBoxLayout *detail_;
+    QScrollArea *scroll_;
     QPointer<QWidget> pane_;
     ScreenTracker *screen_;
 };

@@ -41,6 +41,7 @@ int main(int argc, char **argv)
     DesignFonts::load();
     SymbolIcon::installTheme();
     TypeScale::shared().watchDesktop();
+    DesignFonts::followTextSize();
 
     StoreLocation::ensureDirectory();
     DriverRegistry::registerAll();

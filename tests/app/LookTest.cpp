@@ -1,6 +1,7 @@
 #include "LookChecks.h"
 #include "OperatorDayRig.h"
 #include "PanelKinds.h"
+#include "TextSizeChecks.h"
 
 #include "app/ConfigTransferDialogs.h"
 #include "app/SettingsWindow.h"
@@ -9,6 +10,8 @@
 #include "ui/deck/HyperDeckEraseSheet.h"
 #include "ui/design/ViewServices.h"
 #include "ui/feedback/FeedbackViews.h"
+
+#include <QDir>
 
 // Every panel kind, the sheets and every settings section, in both themes: buttons drawn by the
 // design system, no radio pairs, destructive buttons in the fault colour, scroll bars without arrow
@@ -59,25 +62,38 @@ protected:
     }
 };
 
-class LookTest : public LookRig, public ::testing::WithParamInterface<PanelKind> { };
+class LookTest : public LookRig, public ::testing::WithParamInterface<PanelKind> {
+protected:
+    QList<RouterConnection> devicesOfKind() const
+    {
+        const QString name = QStringLiteral("Look ") + QString::fromLatin1(GetParam().name);
+        QList<RouterConnection> devices{simulated(name, GetParam().simulates)};
+        if (GetParam().group)
+            devices << simulated(name + QStringLiteral(" B"), GetParam().simulates);
+        return devices;
+    }
+
+    // The application launched on the devices, showing their panel or their group's page.
+    void showPanel(const QList<RouterConnection> &devices)
+    {
+        launchWith(devices);
+        if (GetParam().group) {
+            if (store().groups().groups().isEmpty())
+                sidebar().newGroup(devices.first(), {devices.last()});
+            settle();
+            ASSERT_EQ(store().groups().groups().size(), 1);
+            click(store().groups().groups().first().id);
+        } else {
+            click(devices.first().id);
+            ASSERT_TRUE(runUntil([&] { return panel() && panel()->controller().isConnected(); }));
+        }
+        settle();
+    }
+};
 
 TEST_P(LookTest, EveryPanelHasTheFinishedLook)
 {
-    const QString name = QStringLiteral("Look ") + QString::fromLatin1(GetParam().name);
-    QList<RouterConnection> devices{simulated(name, GetParam().simulates)};
-    if (GetParam().group)
-        devices << simulated(name + QStringLiteral(" B"), GetParam().simulates);
-    launchWith(devices);
-    if (GetParam().group) {
-        sidebar().newGroup(devices.first(), {devices.last()});
-        settle();
-        ASSERT_EQ(store().groups().groups().size(), 1);
-        click(store().groups().groups().first().id);
-    } else {
-        click(devices.first().id);
-        ASSERT_TRUE(runUntil([&] { return panel() && panel()->controller().isConnected(); }));
-    }
-    settle();
+    showPanel(devicesOfKind());
     inBothThemes(window->detail());
     // A router's other view: the crosspoint matrix, with its size control in the control bar.
     if (panel() && panel()->controller().viewMode() != RouteViewMode::matrix) {
@@ -85,6 +101,25 @@ TEST_P(LookTest, EveryPanelHasTheFinishedLook)
         settle();
         LookChecks::expectFinishedLook(window->detail());
     }
+}
+
+// At twice the text size every text the panel draws is larger, and stands whole in its row.
+TEST_P(LookTest, EveryPanelFollowsTheTextSize)
+{
+    const QList<RouterConnection> devices = devicesOfKind();
+    showPanel(devices);
+    const QList<TextSizeChecks::DrawnText> before = TextSizeChecks::drawnTexts(window->detail());
+    ASSERT_FALSE(before.isEmpty());
+    app.reset();
+    settle();
+    const TextSizeChecks::ScopedTextSize twice(2);
+    showPanel(devices);
+    QDir().mkpath(QStringLiteral(VANTREL_SCREENSHOT_DIR));
+    window->detail()->grab().save(QStringLiteral(VANTREL_SCREENSHOT_DIR "/text-size-") +
+                                  QString::fromLatin1(GetParam().name) + QStringLiteral(".png"));
+    const QList<TextSizeChecks::DrawnText> after = TextSizeChecks::drawnTexts(window->detail());
+    TextSizeChecks::expectTextsGrew(before, after, 2);
+    TextSizeChecks::expectTextsFitTheirRows(after);
 }
 
 const auto lookKindName = [](const ::testing::TestParamInfo<PanelKind> &info) {
@@ -200,6 +235,39 @@ TEST_F(LookRig, EverySettingsSectionHasTheFinishedLook)
                                 [](const QFrame *group) { return group->isVisible(); }));
     }
     EXPECT_EQ(settings.sections().size(), 8);
+    ConfigTransferService::install(nullptr);
+}
+
+// Every settings section at twice the text size: each text it draws is larger, and stands whole in
+// its row.
+TEST_F(LookRig, EverySettingsSectionFollowsTheTextSize)
+{
+    launchWith({});
+    FeedbackViews::install();
+    ConfigTransferDialogs transfer;
+    ConfigTransferService::install(&transfer);
+    FakeUpdater updater;
+    const auto eachSection = [&](const std::function<void(SettingsWindow &, int)> &read) {
+        SettingsWindow settings(store(), &updater);
+        settings.show();
+        for (int at = 0; at < settings.sections().size(); ++at) {
+            SCOPED_TRACE(SettingsSections::rawValue(settings.sections().at(at)).toStdString());
+            settings.select(settings.sections().at(at));
+            settle();
+            read(settings, at);
+        }
+    };
+    QList<QList<TextSizeChecks::DrawnText>> before;
+    eachSection([&](SettingsWindow &settings, int) { before << TextSizeChecks::drawnTexts(&settings); });
+    const TextSizeChecks::ScopedTextSize twice(2);
+    QDir().mkpath(QStringLiteral(VANTREL_SCREENSHOT_DIR));
+    eachSection([&](SettingsWindow &settings, int at) {
+        settings.grab().save(QStringLiteral(VANTREL_SCREENSHOT_DIR "/text-size-settings-") +
+                             SettingsSections::rawValue(settings.sections().at(at)) + QStringLiteral(".png"));
+        const QList<TextSizeChecks::DrawnText> after = TextSizeChecks::drawnTexts(&settings);
+        TextSizeChecks::expectTextsGrew(before.value(at), after, 2);
+        TextSizeChecks::expectTextsFitTheirRows(after);
+    });
     ConfigTransferService::install(nullptr);
 }
 

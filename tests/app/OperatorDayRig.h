@@ -41,6 +41,7 @@ protected:
     {
         AppFixture::SetUp();
         DesignFonts::load();
+        DesignFonts::followTextSize();
         ThemeManager::shared().install();
         DriverRegistry::registerAll();
         AppViews::install([this]() -> ConnectionStore & { return app->store(); }, &layouts);

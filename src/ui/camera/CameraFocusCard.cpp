@@ -65,7 +65,7 @@ CameraFocusCard::CameraFocusCard(CameraMotion &motion, const CameraFacts &facts,
     auto *line = new QHBoxLayout;
     line->setSpacing(8);
     line->addWidget(
-        CameraStyle::label(tr("POSITION"), Font::system(9, QFont::Bold), SystemColor::tertiaryLabel, this));
+        CameraStyle::label(tr("POSITION"), Font::scaled(9, QFont::Bold), SystemColor::tertiaryLabel, this));
     position_ = CameraStyle::label(QString(), Font::vtNumeric(), SystemColor::secondaryLabel, this);
     position_->setAccessibleName(tr("Focus position"));
     line->addWidget(position_);

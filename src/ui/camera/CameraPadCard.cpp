@@ -119,7 +119,7 @@ QWidget *CameraPadCard::readoutRow(bool zoom)
         stack->setContentsMargins(0, 0, 0, 0);
         stack->setSpacing(1);
         QLabel *heading =
-            CameraStyle::label(title, Font::system(9, QFont::Bold), SystemColor::tertiaryLabel, field);
+            CameraStyle::label(title, Font::scaled(9, QFont::Bold), SystemColor::tertiaryLabel, field);
         QLabel *value = CameraStyle::label(QString(), Font::vtNumeric(), SystemColor::secondaryLabel, field);
         value->setAccessibleName(title);
         stack->addWidget(heading, 0, Qt::AlignHCenter);

@@ -47,7 +47,7 @@ void CameraPresetDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
                              : env.color(SystemColor::quaternaryLabel, 0.35));
     painter->drawEllipse(badge);
     QFont digits = Font::vtNumeric();
-    digits.setPixelSize(11);
+    digits.setPixelSize(Font::scaled(11).pixelSize());
     digits.setWeight(QFont::Bold);
     painter->setFont(digits);
     painter->setPen(active ? QColor(Qt::white) : env.color(SystemColor::tertiaryLabel));

@@ -118,7 +118,7 @@ void CameraView::showFacts()
 
 QWidget *CameraView::heading(const QString &title)
 {
-    QFont font = Font::system(11, QFont::Bold);
+    QFont font = Font::scaled(11, QFont::Bold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
     QLabel *label = CameraStyle::label(title.toUpper(), font, SystemColor::tertiaryLabel, content_);
     label->setAccessibleDescription(tr("Heading"));

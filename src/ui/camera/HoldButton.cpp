@@ -71,9 +71,9 @@ QSize HoldButton::sizeHint() const
     case Look::stop:
         return {62, 52};
     case Look::rocker:
-        return {120, QFontMetrics(Font::system(11, QFont::Bold)).height() + 28};
+        return {120, QFontMetrics(Font::scaled(11, QFont::Bold)).height() + 28};
     case Look::focusRocker:
-        return {80, 13 + 3 + QFontMetrics(Font::system(10, QFont::Bold)).height() + 20};
+        return {80, 13 + 3 + QFontMetrics(Font::scaled(10, QFont::Bold)).height() + 20};
     }
     return {62, 52};
 }
@@ -123,7 +123,7 @@ void HoldButton::paintEvent(QPaintEvent *)
         break;
     }
     case Look::rocker: {
-        const QFont font = Font::system(11, QFont::Bold);
+        const QFont font = Font::scaled(11, QFont::Bold);
         const QFontMetricsF metrics(font);
         const double symbol = 14;
         const double total = symbol + 8 + metrics.horizontalAdvance(title_);
@@ -135,7 +135,7 @@ void HoldButton::paintEvent(QPaintEvent *)
         break;
     }
     case Look::focusRocker: {
-        const QFont font = Font::system(10, QFont::Bold);
+        const QFont font = Font::scaled(10, QFont::Bold);
         const double textHeight = QFontMetricsF(font).height();
         const double top = box.center().y() - (13 + 3 + textHeight) / 2;
         SymbolIcon::paint(painter, QRectF(box.center().x() - 6.5, top, 13, 13), symbol_, tint);

@@ -20,7 +20,7 @@ SpeedRow::SpeedRow(const QString &title, double value, int maximum, std::functio
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     auto *label = new QLabel(title, this);
-    label->setFont(Font::system(10, QFont::Bold));
+    label->setFont(Font::scaled(10, QFont::Bold));
     label->setTextFormat(Qt::PlainText);
     label->setFixedWidth(70);
     CameraStyle::tone(label, SystemColor::tertiaryLabel);

@@ -322,7 +322,7 @@ QWidget *ControllerView::buildPanelCard()
     topLine->setContentsMargins(0, 0, 0, 0);
     topLine->setSpacing(10);
     number_ = new QLabel(top);
-    QFont big = Font::system(34, QFont::DemiBold);
+    QFont big = Font::scaled(34, QFont::DemiBold);
     number_->setFont(big);
     number_->setAccessibleName(QStringLiteral("Selected camera"));
     topLine->addWidget(number_);

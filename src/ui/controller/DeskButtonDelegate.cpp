@@ -89,7 +89,7 @@ QSize DeskButtonDelegate::sizeHint(const QStyleOptionViewItem &option, const QMo
 {
     const auto row = index.data(DeskButtonListModel::buttonRole).value<DeskButton>();
     const int first =
-        std::max(lineHeight(Font::system(18, QFont::DemiBold)), lineHeight(Font::vtBodyEmphasis()));
+        std::max(lineHeight(Font::scaled(18, QFont::DemiBold)), lineHeight(Font::vtBodyEmphasis()));
     // The list asks without a rectangle; its rows are as wide as its viewport.
     const auto *view = qobject_cast<const QAbstractItemView *>(parent());
     const int rowWidth = option.rect.width() > 0 ? option.rect.width() : view ? view->viewport()->width() : 0;
@@ -141,7 +141,7 @@ void DeskButtonDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
 
     const QColor ink = highlighted ? QColor(Qt::white) : SystemColors::current(SystemColor::label);
     const QRect inner = box.toRect().adjusted(10, 7, -10, -7);
-    const QFont numberFont = Font::system(18, QFont::DemiBold);
+    const QFont numberFont = Font::scaled(18, QFont::DemiBold);
     const int first = std::max(lineHeight(numberFont), lineHeight(Font::vtBodyEmphasis()));
     int y = inner.top();
     painter->setPen(ink);

@@ -117,7 +117,7 @@ void DeckSlotRow::paintEvent(QPaintEvent *)
     painter.setPen(env.color(SystemColor::label, isEnabled() ? 1 : 0.5));
     painter.drawText(QPointF(x, top + titleMetrics.ascent()), text());
     if (slot_.active) {
-        QFont badge = Font::system(9, QFont::Bold);
+        QFont badge = Font::scaled(9, QFont::Bold);
         painter.setFont(badge);
         painter.setPen(VTColor::ink(VTColor::present, env.scheme));
         painter.drawText(QPointF(x + titleMetrics.horizontalAdvance(text()) + 6, top + titleMetrics.ascent()),

@@ -89,14 +89,13 @@ QVariant DeckClipModel::data(const QModelIndex &index, int role) const
     }
 }
 
-DeckClipDelegate::DeckClipDelegate(int rowHeight, QObject *parent)
+DeckClipDelegate::DeckClipDelegate(QObject *parent)
     : QStyledItemDelegate(parent)
-    , rowHeight_(rowHeight)
 { }
 
 QSize DeckClipDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
-    return QSize(200, rowHeight_);
+    return QSize(200, DeckTimelineCard::rowHeight());
 }
 
 void DeckClipDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -135,6 +134,11 @@ void DeckClipDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
                       Qt::AlignLeft | Qt::AlignVCenter,
                       QFontMetricsF(name).elidedText(index.data().toString(), Qt::ElideMiddle, nameWidth));
     painter->restore();
+}
+
+int DeckTimelineCard::rowHeight()
+{
+    return std::max(30, QFontMetrics(Font::vtBodyEmphasis()).height() + 14);
 }
 
 DeckTimelineCard::DeckTimelineCard(RouterController &controller, QWidget *parent)
@@ -180,7 +184,7 @@ DeckTimelineCard::DeckTimelineCard(RouterController &controller, QWidget *parent
     stack->addWidget(list_);
     stack->addStretch(1);
     list_->setModel(model_);
-    list_->setItemDelegate(new DeckClipDelegate(rowHeight, list_));
+    list_->setItemDelegate(new DeckClipDelegate(list_));
     list_->setUniformItemSizes(true);
     list_->setFrameShape(QFrame::NoFrame);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -247,7 +251,7 @@ void DeckTimelineCard::fitHeight()
 {
     const int count = model_->rowCount();
     const bool capped = !EnvScope::vtPhoneLayout(this) && count >= 10;
-    list_->setFixedHeight((capped ? 9 : count) * rowHeight);
+    list_->setFixedHeight((capped ? 9 : count) * rowHeight());
     list_->setVerticalScrollBarPolicy(capped ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 

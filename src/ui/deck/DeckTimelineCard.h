@@ -43,13 +43,10 @@ private:
 class DeckClipDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    explicit DeckClipDelegate(int rowHeight, QObject *parent = nullptr);
+    explicit DeckClipDelegate(QObject *parent = nullptr);
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-
-private:
-    int rowHeight_;
 };
 
 // The "Timeline" card: where the list was read from, a refresh button, and the clips as rows that
@@ -58,7 +55,8 @@ private:
 class DeckTimelineCard : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int rowHeight = 30;
+    // A clip row: 30 px at the default text size, growing with the name's line.
+    static int rowHeight();
 
     DeckTimelineCard(RouterController &controller, QWidget *parent = nullptr);
     QWidget *heading() const { return heading_; }

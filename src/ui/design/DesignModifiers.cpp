@@ -63,7 +63,7 @@ void vtFootnoteStyle(QLabel *label)
 
 void vtLegendStyle(QLabel *label, std::optional<SystemColor> tint)
 {
-    QFont font = Font::system(9, QFont::Bold);
+    QFont font = Font::scaled(9, QFont::Bold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.7);
     label->setFont(font);
     vtForeground(label, tint.value_or(SystemColor::tertiaryLabel));

@@ -2,8 +2,8 @@
 
 #include "ui/design/TypeScale.h"
 
+#include <QApplication>
 #include <QFontDatabase>
-#include <QGuiApplication>
 
 #include <cmath>
 
@@ -28,6 +28,11 @@ QFont Font::system(double pixelSize, QFont::Weight weight)
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelSize))));
     font.setWeight(weight);
     return font;
+}
+
+QFont Font::scaled(double basePixelSize, QFont::Weight weight)
+{
+    return system(TypeScale::shared().scaled(basePixelSize), weight);
 }
 
 QFont Font::vtTitle()
@@ -88,4 +93,16 @@ void DesignFonts::load()
 QString DesignFonts::monospacedFamily()
 {
     return monoFamily().isEmpty() ? QGuiApplication::font().family() : monoFamily();
+}
+
+void DesignFonts::followTextSize()
+{
+    static bool following = false;
+    if (following)
+        return;
+    following = true;
+    // The widget font, not the application's own: the text styles are worked out from the latter.
+    const auto follow = [] { QApplication::setFont(Font::vtBody(), "QWidget"); };
+    QObject::connect(&TypeScale::shared(), &TypeScale::changed, qApp, follow);
+    follow();
 }

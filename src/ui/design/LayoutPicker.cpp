@@ -157,7 +157,7 @@ void LayoutOption::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(tile.adjusted(line / 2, line / 2, -line / 2, -line / 2), 10 - line / 2,
                             10 - line / 2);
 
-    QFont font = Font::system(11, selected_ ? QFont::DemiBold : QFont::Normal);
+    QFont font = Font::scaled(11, selected_ ? QFont::DemiBold : QFont::Normal);
     const QFontMetricsF metrics(font);
     const double contentHeight = 27 + 7 + metrics.height();
     const double top = (tile.height() - contentHeight) / 2;

@@ -94,7 +94,7 @@ namespace {
 void legendLabel(QPainter &painter, const QPointF &topLeft, const QString &symbol, const QString &title,
                  const QColor &color)
 {
-    QFont font = Font::system(9, QFont::Bold);
+    QFont font = Font::scaled(9, QFont::Bold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.7);
     const QFontMetricsF metrics(font);
     const double side = 9;
@@ -110,7 +110,7 @@ void legendLabel(QPainter &painter, const QPointF &topLeft, const QString &symbo
 void MatrixCornerLegend::paint(QPainter &painter, const QRectF &rect)
 {
     const DesignEnv env = DesignEnv::current();
-    QFont font = Font::system(9, QFont::Bold);
+    QFont font = Font::scaled(9, QFont::Bold);
     const double line = QFontMetricsF(font).height();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

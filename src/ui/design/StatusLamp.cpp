@@ -19,14 +19,13 @@ constexpr double inset = 4;
 
 QFont captionFont()
 {
-    return Font::system(10, QFont::DemiBold);
+    return Font::scaled(10, QFont::DemiBold);
 }
 
 QFont detailFont()
 {
-    QFont font = Font::system(9.5, QFont::Normal);
-    font.setPixelSize(10); // the nearest whole size; DejaVu's digits are all one width
-    return font;
+    // The nearest whole size to 9.5; DejaVu's digits are all one width.
+    return Font::scaled(10, QFont::Normal);
 }
 
 bool hasDetail(const std::optional<QString> &detail)

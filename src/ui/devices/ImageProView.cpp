@@ -569,7 +569,7 @@ NumberedRows::Row ImageProView::presetRow(qint64 id, QWidget *parent)
     auto *row = new QWidget(parent);
     row->setObjectName(QStringLiteral("preset:%1").arg(id));
     auto *line = lined<QHBoxLayout>(row, 10, {0, 3, 0, 3});
-    QFont digits = Font::system(11, QFont::Bold);
+    QFont digits = Font::scaled(11, QFont::Bold);
     digits.setFamily(DesignFonts::monospacedFamily());
     auto *number = DeviceStyle::label(QString(), digits, SystemColor::tertiaryLabel, row);
     number->setFixedWidth(24);

@@ -69,7 +69,7 @@ void RouteTile::paintEvent(QPaintEvent *)
     painter.setPen(QPen(edge, hasFocus() ? 2 : 1));
     painter.drawPath(shape);
 
-    const QFont numberFont = Font::system(10.5, QFont::Bold);
+    const QFont numberFont = Font::scaled(10.5, QFont::Bold);
     const QFontMetrics numberMetrics(numberFont);
     const int numberWidth = std::max(18, numberMetrics.horizontalAdvance(face_.number));
     QRectF area = QRectF(rect()).adjusted(10, 10, -10, -10);

@@ -90,7 +90,7 @@ QWidget *TeranexRows::stepper(const QString &title, const QString &block, const 
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     QLabel *number =
-        DeviceStyle::label(QString(), Font::system(12, QFont::DemiBold), SystemColor::label, control);
+        DeviceStyle::label(QString(), Font::scaled(12, QFont::DemiBold), SystemColor::label, control);
     number->setMinimumWidth(34);
     number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QToolButton *down = stepButton(QStringLiteral("−"), QStringLiteral("Decrease ") + title, control);

@@ -67,7 +67,7 @@ TeranexSlider::TeranexSlider(const TeranexConfig::Control &control, RouterContro
     auto *header = new QHBoxLayout;
     header->setSpacing(8);
     title_ = DeviceStyle::label(control.title, Font::vtBody(), SystemColor::label, this);
-    value_ = DeviceStyle::label(QString(), Font::system(12, QFont::DemiBold), SystemColor::label, this);
+    value_ = DeviceStyle::label(QString(), Font::scaled(12, QFont::DemiBold), SystemColor::label, this);
     value_->setMinimumWidth(46);
     value_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     reset_ = new QToolButton(this);

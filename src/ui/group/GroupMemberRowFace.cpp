@@ -50,7 +50,7 @@ struct RowType {
 
     static QFont legendFont()
     {
-        QFont font = Font::system(9, QFont::Bold);
+        QFont font = Font::scaled(9, QFont::Bold);
         font.setLetterSpacing(QFont::AbsoluteSpacing, 0.7);
         return font;
     }

@@ -14,12 +14,12 @@
 #include <QAbstractItemView>
 #include <QPainter>
 
+#include <cmath>
+
 using HyperDeckTransferConfig::ClipRow;
 
 namespace {
 
-constexpr int lineHeight = 15;
-constexpr int mainHeight = 20;
 constexpr int slot = 16;
 
 QColor inkOf(OffloadTexts::Ink ink, ColorScheme scheme, const QColor &accent)
@@ -59,20 +59,43 @@ bool isFailure(const ClipRow &row, const QString &line)
 
 QFont detailFont(bool failure)
 {
-    if (!failure)
-        return Font::system(10, QFont::Normal);
     QFont font = Font::vtFootnote();
-    font.setWeight(QFont::DemiBold);
+    if (failure)
+        font.setWeight(QFont::DemiBold);
     return font;
+}
+
+QFont nameFont()
+{
+    QFont mono(DesignFonts::monospacedFamily());
+    mono.setPixelSize(Font::vtFootnote().pixelSize());
+    return mono;
+}
+
+// The heights follow the text: a detail line and the name's line.
+int lineHeight()
+{
+    return std::max(15, QFontMetrics(detailFont(false)).height());
+}
+
+int mainHeight()
+{
+    return std::max({20, QFontMetrics(nameFont()).height(), QFontMetrics(detailFont(false)).height()});
+}
+
+// The slim bar's caption is centred on it and stands a pixel over either edge, at any text size.
+int barHeight()
+{
+    return int(std::lround(TypeScale::shared().scaled(10)));
 }
 
 // A detail line's height: wrapped to the width it has, one line when it has none.
 int detailHeight(const QFont &font, const QString &line, int width)
 {
     if (width <= 0)
-        return lineHeight;
+        return lineHeight();
     const QRect box = QFontMetrics(font).boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, line);
-    return std::max(lineHeight, box.height());
+    return std::max(lineHeight(), box.height());
 }
 
 // The width the detail lines have in a row of the given width; none for a row not yet placed.
@@ -112,7 +135,7 @@ QStringList ClipRowDelegate::detailLines(const ClipRow &row, bool)
 int ClipRowDelegate::rowHeight(const ClipRow &row, bool checkingKnown, int width)
 {
     const int textWidth = detailWidth(width);
-    int height = 8 + mainHeight + (hasBar(row, checkingKnown) ? 10 : 0);
+    int height = 8 + mainHeight() + (hasBar(row, checkingKnown) ? barHeight() : 0);
     for (const QString &line : detailLines(row, checkingKnown))
         height += detailHeight(detailFont(isFailure(row, line)), line, textWidth) + 3;
     return std::max(height, int(TypeScale::shared().scaled(44)));
@@ -144,7 +167,7 @@ void ClipRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         painter->setPen(QPen(VTColor::withAlpha(accent_, 0.6), 1.5));
         painter->drawRoundedRect(QRectF(option.rect).adjusted(1, 1, -1, -1), 5, 5);
     }
-    const QRectF main(r.left(), r.top(), r.width(), mainHeight);
+    const QRectF main(r.left(), r.top(), r.width(), mainHeight());
     double x = main.left();
     if (selectable)
         SymbolIcon::paint(*painter, QRectF(x, main.center().y() - 7, 14, 14),
@@ -156,7 +179,7 @@ void ClipRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
                       inkOf(mark.ink, scheme, accent_));
     x += slot + 8;
 
-    const QFont small = Font::system(10, QFont::Normal);
+    const QFont small = detailFont(false);
     const QString size = OffloadTexts::bytes(row.size);
     const int sizeWidth = QFontMetrics(small).horizontalAdvance(size);
     painter->setFont(small);
@@ -173,8 +196,7 @@ void ClipRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
                           QFontMetrics(small).elidedText(stamp, Qt::ElideRight, w));
         right -= w + 8;
     }
-    QFont mono(DesignFonts::monospacedFamily());
-    mono.setPixelSize(Font::vtFootnote().pixelSize());
+    const QFont mono = nameFont();
     painter->setFont(mono);
     painter->setPen(SystemColors::value(SystemColor::label, scheme));
     painter->drawText(
@@ -197,11 +219,11 @@ void ClipRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
             bar.total = row.size;
             bar.active = row.state == u"active";
         }
-        const double placeAfterVerifying = row.state == u"verifying" ? lineHeight + 3 : 0;
-        TransferBar::paint(*painter, QRectF(indent, y + placeAfterVerifying, width, 10), bar, scheme, accent_,
-                           TransferBar::fraction(bar));
+        const double placeAfterVerifying = row.state == u"verifying" ? lineHeight() + 3 : 0;
+        TransferBar::paint(*painter, QRectF(indent, y + placeAfterVerifying, width, barHeight()), bar, scheme,
+                           accent_, TransferBar::fraction(bar));
         if (row.state != u"verifying")
-            y += 13;
+            y += barHeight() + 3;
     }
     for (const QString &line : detailLines(row, checking.isValid())) {
         const bool failure = isFailure(row, line);
@@ -215,7 +237,7 @@ void ClipRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
                           Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, line);
         y += height + 3;
         if (row.state == u"verifying" && line.startsWith(u"Checking") && checking.isValid())
-            y += 13;
+            y += barHeight() + 3;
     }
     painter->restore();
 }

@@ -693,7 +693,7 @@ void OffloadRunCard::fillDetails(const OffloadSnapshot &s)
         auto *line = new OffloadDetailLine(popup_);
         auto *layout = row(line, 8);
         auto *title = label(name, OffloadStyle::font(10, QFont::Normal), line);
-        title->setFixedWidth(78);
+        title->setFixedWidth(int(TypeScale::shared().scaled(78)));
         vtForeground(title, SystemColor::tertiaryLabel);
         // Cut in the middle, so both ends of a path stay visible.
         auto *shown = new VTElidedLabel(Qt::ElideMiddle, line);

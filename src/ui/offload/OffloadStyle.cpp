@@ -79,13 +79,13 @@ QColor textInk(OffloadTexts::Ink ink, const QColor &accent)
 
 QFont font(double pixelSize, QFont::Weight weight)
 {
-    return Font::system(pixelSize, weight);
+    return Font::scaled(pixelSize, weight);
 }
 
 QFont monospaced(double pixelSize)
 {
     QFont mono(DesignFonts::monospacedFamily());
-    mono.setPixelSize(int(pixelSize));
+    mono.setPixelSize(Font::scaled(pixelSize).pixelSize());
     return mono;
 }
 

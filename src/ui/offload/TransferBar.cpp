@@ -148,7 +148,7 @@ QString TransferBar::spoken(const Values &v)
 
 QFont TransferBar::captionFont(bool slim)
 {
-    QFont font = slim ? Font::system(10, QFont::Medium) : Font::vtNumeric();
+    QFont font = slim ? Font::scaled(10, QFont::Medium) : Font::vtNumeric();
     if (!slim)
         font.setWeight(QFont::DemiBold);
     return font;

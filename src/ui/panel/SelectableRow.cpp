@@ -15,6 +15,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -69,6 +70,45 @@ void drawLine(QPainter &painter, const QRectF &box, const QString &text, const Q
     painter.drawText(box, horizontal | Qt::AlignVCenter, fitted(QFontMetricsF(font), text, box.width()));
 }
 
+SelectableRow::Title titleLayout(const QString &title, double width)
+{
+    SelectableRow::Title layout{Font::vtBodyEmphasis(), title};
+    const QFontMetricsF metrics(layout.font);
+    layout.height = metrics.height();
+    if (TypeScale::shared().isAccessibilitySize()) {
+        const QRectF box =
+            metrics.boundingRect(QRectF(0, 0, std::max(1.0, width), 1e6), Qt::TextWordWrap, title);
+        layout.height = std::max(layout.height, box.height());
+        layout.wraps = true;
+        return layout;
+    }
+    const double natural = metrics.horizontalAdvance(title);
+    if (natural > width && natural > 0) {
+        const double shrink = std::max(0.8, width / natural);
+        layout.font.setPixelSize(std::max(1, int(std::ceil(layout.font.pixelSize() * shrink))));
+        layout.text = fitted(QFontMetricsF(layout.font), title, width);
+    }
+    return layout;
+}
+
+double detailHeight(const SelectableRow &row)
+{
+    const bool hasLine = !row.detailIsReported || row.detail.has_value();
+    return hasLine ? 1 + QFontMetricsF(Font::vtFootnote()).height() : 0;
+}
+
+// The marks at the trailing end take the room from the right; the title and detail go between.
+double marksWidth(const SelectableRow &row)
+{
+    const double mark = QFontMetricsF(Font::vtFootnote()).height() * 0.8;
+    return (row.showsCheckmark() ? mark + 11 : 0) + (row.locked ? mark + 11 : 0);
+}
+
+double textWidth(const SelectableRow &row, double rowWidth)
+{
+    return std::max(0.0, rowWidth - 2 * rowPadX - chipWidth() - 11 - marksWidth(row) - 4);
+}
+
 } // namespace
 
 QColor SelectableRow::rowFill(const SelectableRow &row, bool hovering, const DesignEnv &env)
@@ -86,6 +126,17 @@ double SelectableRow::height()
 {
     const double text =
         QFontMetricsF(Font::vtBodyEmphasis()).height() + 1 + QFontMetricsF(Font::vtFootnote()).height();
+    return std::max(chipHeight(), text) + 2 * rowPadY;
+}
+
+SelectableRow::Title SelectableRow::titleIn(double width) const
+{
+    return titleLayout(title, width);
+}
+
+double SelectableRow::height(double width) const
+{
+    const double text = titleIn(textWidth(*this, width)).height + detailHeight(*this);
     return std::max(chipHeight(), text) + 2 * rowPadY;
 }
 
@@ -167,16 +218,19 @@ void SelectableRow::paint(QPainter &painter, const QRectF &rect, double hover, c
     }
     const double left = chip.right() + 11;
     const double width = std::max(0.0, right - 4 - left);
-    const QFont titleFont = Font::vtBodyEmphasis();
+    const Title titled = titleIn(width);
     const QFont detailFont = Font::vtFootnote();
-    const QFontMetricsF titleMetrics(titleFont);
     const QFontMetricsF detailMetrics(detailFont);
-    const bool hasLine = !detailIsReported || detail.has_value();
-    const double block = titleMetrics.height() + (hasLine ? 1 + detailMetrics.height() : 0);
-    double y = rect.center().y() - block / 2;
+    double y = rect.center().y() - (titled.height + detailHeight(*this)) / 2;
     painter.setPen(env.color(SystemColor::label));
-    drawLine(painter, QRectF(left, y, width, titleMetrics.height()), title, titleFont, Qt::AlignLeft);
-    y += titleMetrics.height() + 1;
+    const QRectF titleBox(left, y, width, titled.height);
+    if (titled.wraps) {
+        painter.setFont(titled.font);
+        painter.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, titled.text);
+    } else {
+        drawLine(painter, titleBox, titled.text, titled.font, Qt::AlignLeft);
+    }
+    y += titled.height + 1;
     if (!detailIsReported) {
         painter.setPen(env.color(SystemColor::tertiaryLabel));
         drawLine(painter, QRectF(left, y, width, detailMetrics.height()), QStringLiteral("not reported"),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QRectF>
 #include <QString>
 
@@ -32,7 +33,21 @@ struct SelectableRow {
     // Geometry inside a row rectangle, at the current text size.
     static QRectF chipRect(const QRectF &row);
     static QRectF badgeRect(const QRectF &row);
+    // The title as laid out `width` wide: wrapped onto the lines it needs at the largest text
+    // sizes, else one line that shrinks to as little as 80 % before it is cut. It keeps the height
+    // of its full size.
+    struct Title {
+        QFont font;
+        QString text;
+        double height = 0;
+        bool wraps = false;
+    };
+    Title titleIn(double width) const;
+
+    // A row whose title takes one line.
     static double height();
+    // The row laid out `width` wide: taller when its title wraps at the largest text sizes.
+    double height(double width) const;
     static constexpr double cornerRadius = 11;
 
     // `hover` is how far the hover ground has faded in, 0 to 1.

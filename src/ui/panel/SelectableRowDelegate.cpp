@@ -26,7 +26,7 @@ SelectableRowDelegate::SelectableRowDelegate(PortListModel &model, QObject *pare
 
 bool SelectableRowDelegate::doubleClick(const QRect &item, const QPointF &at, int row)
 {
-    if (!rowRect(item).contains(at))
+    if (!rowRect(item, model_.row(row).height(item.width())).contains(at))
         return false;
     // The release that ends a double click is not a third click.
     swallowRelease_ = true;
@@ -36,7 +36,12 @@ bool SelectableRowDelegate::doubleClick(const QRect &item, const QPointF &at, in
 
 QRectF SelectableRowDelegate::rowRect(const QRect &item)
 {
-    return {double(item.left()), double(item.top()), double(item.width()), SelectableRow::height()};
+    return rowRect(item, SelectableRow::height());
+}
+
+QRectF SelectableRowDelegate::rowRect(const QRect &item, double rowHeight)
+{
+    return {double(item.left()), double(item.top()), double(item.width()), rowHeight};
 }
 
 void SelectableRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -44,8 +49,8 @@ void SelectableRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
 {
     const int key = model_.ports().at(index.row()).index;
     const DesignEnv env = DesignEnv::current();
-    const QRectF row = rowRect(option.rect);
     const SelectableRow shown = model_.row(index.row());
+    const QRectF row = rowRect(option.rect, shown.height(option.rect.width()));
     motion_->remember(key, shown);
     const ListRowMotion::Look look = motion_->look(key);
     if (look.before) {
@@ -71,7 +76,10 @@ void SelectableRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
 
 QSize SelectableRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    double height = SelectableRow::height() + rowSpacing;
+    // The list asks before it has placed the row: the row is as wide as the list's viewport.
+    const auto *list = qobject_cast<const QAbstractItemView *>(option.widget);
+    const int width = list ? list->viewport()->width() : option.rect.width();
+    double height = model_.row(index.row()).height(width) + rowSpacing;
     if (index.row() == model_.rowCount() - 1)
         height += clearance_;
     return QSize(option.rect.width(), int(std::ceil(height)));
@@ -85,12 +93,12 @@ bool SelectableRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *,
     const auto *mouse = static_cast<QMouseEvent *>(event);
     if (mouse->button() != Qt::LeftButton)
         return false;
-    const QRectF row = rowRect(option.rect);
+    const SelectableRow shown = model_.row(index.row());
+    const QRectF row = rowRect(option.rect, shown.height(option.rect.width()));
     if (!row.contains(mouse->position()))
         return true; // the gap between rows and the clearance below the last do nothing
     if (std::exchange(swallowRelease_, false))
         return true;
-    const SelectableRow shown = model_.row(index.row());
     if (shown.hasBadge &&
         SelectableRow::chipRect(row).united(SelectableRow::badgeRect(row)).contains(mouse->position()))
         model_.badgeClick(index.row());

@@ -27,7 +27,9 @@ public:
     // A double click on a row (the list's viewport reports it): renames; false outside the row.
     bool doubleClick(const QRect &item, const QPointF &at, int row);
 
-    // The row's own rectangle inside an item rectangle (rows are 6 apart).
+    // The row's own rectangle inside an item rectangle (rows are 6 apart), for a row of one line
+    // or of the given height.
+    static QRectF rowRect(const QRect &item, double rowHeight);
     static QRectF rowRect(const QRect &item);
 
 private:

@@ -17,7 +17,11 @@
 namespace {
 constexpr int numberColumn = 32;
 constexpr int gap = 12;
-constexpr int rowHeight = 28;
+// 28 px at the default text size; the name's field grows with the text.
+int rowHeight()
+{
+    return std::max(28, QFontMetrics(Font::vtBody()).height() + 12);
+}
 } // namespace
 
 QRect LabelRowDelegate::revertRect(const QRect &row)
@@ -33,7 +37,7 @@ QRect LabelRowDelegate::fieldRect(const QRect &row)
 
 QSize LabelRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
 {
-    return {option.rect.width(), rowHeight};
+    return {option.rect.width(), rowHeight()};
 }
 
 void LabelRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,

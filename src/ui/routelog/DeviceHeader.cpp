@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -32,6 +33,27 @@ bool showsIdentify(const RouterController &controller)
         c.vendor == RouterVendor::simulator ? c.simulates.value_or(c.vendor) : c.vendor;
     return controller.deviceKind() == DeviceKind::deck && vendor != RouterVendor::ajaKiPro;
 }
+
+// The text on the two lines it may take at this width, the second cut at its end when more would
+// follow.
+QString twoLines(const QString &text, const QFont &font, int width)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    first.setLineWidth(width);
+    QTextLine second = layout.createLine();
+    if (second.isValid())
+        second.setLineWidth(width);
+    const bool more = second.isValid() && layout.createLine().isValid();
+    layout.endLayout();
+    if (!more)
+        return text;
+    const QString rest = text.mid(first.textStart() + first.textLength()).trimmed();
+    return text.left(first.textStart() + first.textLength()).trimmed() + u'\n' +
+        QFontMetrics(font).elidedText(rest, Qt::ElideRight, width);
+}
+
 } // namespace
 
 DeviceHeader::DeviceHeader(RouterController &controller, QWidget *parent)
@@ -104,7 +126,7 @@ QString DeviceHeader::thirdLine() const
 
 QString DeviceHeader::modelLine() const
 {
-    return model_->text();
+    return modelText_;
 }
 
 // Everything shown is derived afresh from the controller; a change that alters none of it (a
@@ -129,7 +151,9 @@ void DeviceHeader::restyle(bool specs, const QString &address, const QString &ta
     model_->setFont(Font::vtFootnote());
     model_->setWordWrap(wraps);
     model_->setMaximumHeight(wraps ? 2 * model_->fontMetrics().lineSpacing() : QWIDGETSIZE_MAX);
+    modelText_ = model;
     model_->setText(model);
+    fitModelLines();
     QPalette modelPalette = model_->palette();
     modelPalette.setColor(QPalette::WindowText, env.color(SystemColor::secondaryLabel));
     model_->setPalette(modelPalette);
@@ -246,6 +270,25 @@ void DeviceHeader::resizeEvent(QResizeEvent *event)
     const Arrangement next = fitting(width());
     if (next != arrangement_)
         arrange(next);
+    fitModelLines();
+}
+
+// A model that wraps gets the lines it needs at the width it was given, up to its two, so the
+// strip grows to hold them instead of cutting them.
+void DeviceHeader::fitModelLines()
+{
+    const QString shown = model_->wordWrap() && model_->width() > 0
+        ? twoLines(modelText_, model_->font(), model_->width())
+        : modelText_;
+    if (shown != model_->text())
+        model_->setText(shown);
+    const int least = model_->wordWrap() && model_->width() > 0
+        ? std::min(model_->maximumHeight(), model_->heightForWidth(model_->width()))
+        : 0;
+    if (least == model_->minimumHeight())
+        return;
+    model_->setMinimumHeight(std::max(0, least));
+    updateGeometry();
 }
 
 // The capsule is drawn once per size, pixel ratio and scheme: its antialiased fill and stroke cost

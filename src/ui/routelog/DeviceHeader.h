@@ -41,6 +41,7 @@ private:
     void refresh();
     void restyle(bool specs, const QString &address, const QString &tag, const QString &model);
     void arrange(Arrangement next);
+    void fitModelLines();
     Arrangement fitting(int width) const;
     int naturalWidth(bool compact) const;
 
@@ -50,6 +51,7 @@ private:
     QLabel *name_;
     QLabel *tag_;
     QLabel *model_;
+    QString modelText_; // whole, as the label shows it cut to two lines
     QLabel *third_;
     QSpacerItem *gap_;
     StatusPill *pill_;

@@ -10,7 +10,7 @@
 namespace {
 QFont titleFont()
 {
-    QFont font = Font::system(9, QFont::Bold);
+    QFont font = Font::scaled(9, QFont::Bold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
     return font;
 }

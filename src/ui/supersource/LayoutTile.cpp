@@ -47,7 +47,7 @@ QFont makeNameFont(const SuperSourceTileGrid *grid)
 
 QFont makeLegendFont()
 {
-    QFont font = Font::system(9, QFont::Bold);
+    QFont font = Font::scaled(9, QFont::Bold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.7);
     return font;
 }
@@ -297,7 +297,7 @@ const LayoutTile::Fonts &LayoutTile::fonts() const
     const QFont name = makeNameFont(grid_);
     if (!fonts_ || fonts_->name != name) {
         const QFont legend = makeLegendFont();
-        const QFont shortcut = Font::system(9, QFont::Medium);
+        const QFont shortcut = Font::scaled(9, QFont::Medium);
         fonts_.emplace(
             Fonts{name, QFontMetrics(name), legend, QFontMetrics(legend), shortcut, QFontMetrics(shortcut)});
     }

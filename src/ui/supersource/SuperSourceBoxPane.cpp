@@ -98,7 +98,7 @@ protected:
         painter.drawText(QRectF(swatch.right() + 5, 6, 40, 12), Qt::AlignLeft | Qt::AlignVCenter,
                          QString::number(index_ + 1));
         if (!box.enabled) {
-            QFont legend = Font::system(9, QFont::Bold);
+            QFont legend = Font::scaled(9, QFont::Bold);
             legend.setLetterSpacing(QFont::AbsoluteSpacing, 0.7);
             painter.setFont(legend);
             painter.setPen(named(SystemColor::tertiaryLabel));

@@ -1,6 +1,7 @@
 #include "ui/supersource/SuperSourceStage.h"
 
 #include "ui/design/Font.h"
+#include "ui/design/TypeScale.h"
 #include "ui/design/VTColor.h"
 
 #include <QHash>
@@ -25,13 +26,15 @@ struct LabelFont {
     QFontMetricsF metrics;
 };
 
+// `pixelSize` is given for the default text size; the label grows with the text.
 const LabelFont &labelFont(double pixelSize, QFont::Weight weight)
 {
     static QHash<std::pair<int, int>, LabelFont> made;
-    const std::pair<int, int> key{int(pixelSize * 4), int(weight)};
+    const double grown = TypeScale::shared().scaled(pixelSize);
+    const std::pair<int, int> key{int(grown * 4), int(weight)};
     auto found = made.find(key);
     if (found == made.end()) {
-        const QFont font = Font::system(pixelSize, weight);
+        const QFont font = Font::system(grown, weight);
         found = made.insert(key, LabelFont{font, QFontMetricsF(font)});
     }
     return *found;

@@ -3,6 +3,7 @@
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/SystemColor.h"
+#include "ui/design/TypeScale.h"
 #include "ui/supersource/SuperSourceCanvas.h"
 #include "ui/supersource/SuperSourceReadings.h"
 #include "ui/supersource/SuperSourceStage.h"
@@ -14,11 +15,19 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 
 constexpr int pad = 3;
 constexpr int gap = 10;
 constexpr int captionGap = 4;
+
+// The legend under each stage: 12 px at the default text size, growing with the text.
+int captionHeight()
+{
+    return int(std::ceil(TypeScale::shared().scaled(12)));
+}
 
 // The space around one stage, outlined in the accent colour while it is the recall target.
 class StageSlot : public QWidget {
@@ -61,7 +70,7 @@ double SuperSourceStages::maximumHeight() const
 QSizeF SuperSourceStages::slotSize(int width) const
 {
     const int n = std::max(shape_.count, 1);
-    const double caption = n >= 2 ? captionGap + 12 : 0;
+    const double caption = n >= 2 ? captionGap + captionHeight() : 0;
     const double across = (double(width) - gap * (n - 1)) / n - 2 * pad;
     double stageHeight = std::min(maximumHeight() - 2 * pad - caption, across * 9 / 16);
     stageHeight = std::max(stageHeight, 0.0);
@@ -118,7 +127,7 @@ void SuperSourceStages::rebuild(const Shape &shape)
             auto *caption = new QLabel(tr("SSRC %1").arg(n + 1), slot);
             vtLegendStyle(caption, target ? std::optional(SystemColor::accent) : std::nullopt);
             caption->setAlignment(Qt::AlignCenter);
-            caption->setFixedHeight(12);
+            caption->setFixedHeight(captionHeight());
             column->addWidget(caption);
             captions_.append(caption);
         }

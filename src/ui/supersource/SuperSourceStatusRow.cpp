@@ -68,7 +68,7 @@ SuperSourceStatusRow::SuperSourceStatusRow(SuperSourceWorkspace &workspace, QWid
 {
     active_ = makeActive();
     edited_ = makeEdited();
-    QFont legend = Font::system(9, QFont::Bold);
+    QFont legend = Font::scaled(9, QFont::Bold);
     legend.setLetterSpacing(QFont::AbsoluteSpacing, 0.7);
     onProgram_->setFont(legend);
     followAppearance(onProgram_, [this] {

@@ -41,7 +41,7 @@ public:
         name->setTextFormat(Qt::PlainText); // the operator's own words, never markup
         name->setFont(Font::vtBodyEmphasis());
         auto *summary = new QLabel(preset.summary(), this);
-        summary->setFont(Font::system(10));
+        summary->setFont(Font::scaled(10));
         vtForeground(summary, SystemColor::secondaryLabel);
         for (QLabel *label : {name, summary}) {
             label->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -14,7 +14,7 @@
 #include <QToolTip>
 
 struct ATEMBus::Fonts {
-    QFont label = Font::system(11, QFont::DemiBold);
+    QFont label = Font::scaled(11, QFont::DemiBold);
     QFontMetrics labelMetrics{label};
     QFont shrunk = [this] {
         QFont font = label;
@@ -22,7 +22,7 @@ struct ATEMBus::Fonts {
         return font;
     }();
     QFontMetrics shrunkMetrics{shrunk};
-    QFont number = Font::system(8, QFont::Medium);
+    QFont number = Font::scaled(8, QFont::Medium);
 };
 
 namespace {
@@ -44,9 +44,9 @@ ATEMBus::ATEMBus(const QString &title, SystemColor tint, int destination, QWidge
     Q_UNUSED(installed);
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(title);
-    buttonHeight_ = 6 + QFontMetrics(Font::system(11, QFont::DemiBold)).height() + 1 +
-        QFontMetrics(Font::system(8, QFont::Medium)).height() + 6;
-    headerHeight_ = std::max(QFontMetrics(Font::system(10, QFont::Bold)).height(),
+    buttonHeight_ = 6 + QFontMetrics(Font::scaled(11, QFont::DemiBold)).height() + 1 +
+        QFontMetrics(Font::scaled(8, QFont::Medium)).height() + 6;
+    headerHeight_ = std::max(QFontMetrics(Font::scaled(10, QFont::Bold)).height(),
                              QFontMetrics(Font::vtFootnote()).height());
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -172,7 +172,7 @@ void ATEMBus::paintEvent(QPaintEvent *event)
     // The region, not its bounding box: two buttons far apart repaint only themselves.
     const QRegion dirty = event->region();
     if (dirty.intersects(headerRect())) {
-        painter.setFont(Font::system(10, QFont::Bold));
+        painter.setFont(Font::scaled(10, QFont::Bold));
         painter.setPen(SystemColors::current(tint_));
         const QFontMetrics metrics(painter.font());
         painter.drawText(headerRect(), Qt::AlignLeft | Qt::AlignVCenter, title_);

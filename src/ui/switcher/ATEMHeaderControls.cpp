@@ -55,7 +55,7 @@ ATEMHeaderControls::ATEMHeaderControls(RouterController &controller, std::functi
     pickerRow_->setSpacing(6);
     pickerRow_->addWidget(SwitcherLooks::eyebrow(QStringLiteral("M/E"), 10, picker_));
     row->addWidget(picker_);
-    const QFont font = Font::system(11, QFont::DemiBold);
+    const QFont font = Font::scaled(11, QFont::DemiBold);
     multiView_ = new SwitcherButton(tr("Multiviewer"), font, QSize(0, 24), this);
     multiView_->setIcon(SymbolIcon::icon(QStringLiteral("rectangle.split.3x3")));
     multiView_->setPadding(10);
@@ -78,7 +78,7 @@ void ATEMHeaderControls::rebuildBlocks(int count)
     blocks_.clear();
     for (int i = 0; i < count; ++i) {
         auto *button =
-            new SwitcherButton(QString::number(i + 1), Font::system(11, QFont::Bold), QSize(30, 24), picker_);
+            new SwitcherButton(QString::number(i + 1), Font::scaled(11, QFont::Bold), QSize(30, 24), picker_);
         button->setToolTip(tr("Drive mix effect block ") + QString::number(i + 1));
         button->setAccessibleName(button->toolTip());
         connect(button, &QAbstractButton::clicked, this, [this, i] {

@@ -123,7 +123,7 @@ ATEMKeyersCard::Group ATEMKeyersCard::makeGroup(bool upstream, int count, const 
     group.keyers.resize(shown);
     for (int n = 1; n <= shown; ++n) {
         auto *onAir =
-            new SwitcherButton(QString::number(n), Font::system(12, QFont::Bold), QSize(40, 30), block);
+            new SwitcherButton(QString::number(n), Font::scaled(12, QFont::Bold), QSize(40, 30), block);
         connect(onAir, &QAbstractButton::clicked, this, [this, upstream, n] {
             const bool on =
                 SwitcherReadings::flag(controller_.deviceConfig().raw, keyerKey(upstream, n, "onair"));
@@ -142,7 +142,7 @@ ATEMKeyersCard::Group ATEMKeyersCard::makeGroup(bool upstream, int count, const 
         row->addWidget(line);
         row->addSpacing(2);
         for (int n = 1; n <= shown; ++n) {
-            auto *run = new SwitcherButton(tr("AUTO ") + QString::number(n), Font::system(9, QFont::DemiBold),
+            auto *run = new SwitcherButton(tr("AUTO ") + QString::number(n), Font::scaled(9, QFont::DemiBold),
                                            QSize(0, 30), block);
             run->setPadding(8);
             run->setLook({SystemColor::blue, ThemedColor(SystemColor::blue, 0.14),

@@ -28,7 +28,7 @@ void ATEMNextRow::rebuild(int keyers)
     qDeleteAll(buttons_);
     buttons_.clear();
     flags_.clear();
-    const QFont font = Font::system(10, QFont::Bold);
+    const QFont font = Font::scaled(10, QFont::Bold);
     auto add = [&](const QString &title, ATEMConfig::NextTransition flag) {
         auto *button = new SwitcherButton(title, font, QSize(0, 26), this);
         button->setPadding(10);

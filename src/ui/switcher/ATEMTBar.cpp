@@ -23,7 +23,7 @@ ATEMTBar::ATEMTBar(std::function<void(int)> set, QWidget *parent)
     auto *header = new QHBoxLayout;
     header->addWidget(SwitcherLooks::eyebrow(tr("T-BAR"), 10, this));
     header->addStretch(1);
-    inTransition_->setFont(Font::system(9, QFont::Bold));
+    inTransition_->setFont(Font::scaled(9, QFont::Bold));
     vtForeground(inTransition_, SystemColor::orange);
     inTransition_->hide();
     header->addWidget(inTransition_);

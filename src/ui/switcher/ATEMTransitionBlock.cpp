@@ -19,7 +19,7 @@ ATEMTransitionBlock::ATEMTransitionBlock(QWidget *parent)
     : QWidget(parent)
     , heading_(SwitcherLooks::eyebrow(tr("TRANSITION"), 9, this, 0.7))
 {
-    const QFont font = Font::system(12, QFont::Bold);
+    const QFont font = Font::scaled(12, QFont::Bold);
     const int height = QFontMetrics(font).height() + 24;
     auto make = [&](const QString &title, const QString &value) {
         auto *button = new SwitcherButton(title, font, QSize(0, height), this);

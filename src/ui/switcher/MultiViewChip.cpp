@@ -22,7 +22,9 @@ MultiViewChip::MultiViewChip(int source, const QString &label, QWidget *parent)
     , source_(source)
 {
     setText(label);
-    setFont(Font::system(11, QFont::Medium));
+    QFont caption = Font::vtFootnote();
+    caption.setWeight(QFont::Medium);
+    setFont(caption);
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(label);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

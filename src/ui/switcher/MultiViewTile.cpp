@@ -64,7 +64,7 @@ void MultiViewTile::paintEvent(QPaintEvent *)
         shape,
         QPen(selected_ ? accent_ : VTColor::withAlpha(SystemColors::current(SystemColor::separator), 0.7),
              border));
-    painter.setFont(Font::system(9, QFont::Bold));
+    painter.setFont(Font::scaled(9, QFont::Bold));
     painter.setPen(selected_ ? accent_ : SystemColors::current(SystemColor::tertiaryLabel));
     painter.drawText(rect().adjusted(5, 5, -5, -5), Qt::AlignLeft | Qt::AlignTop,
                      QString::number(window_ + 1));

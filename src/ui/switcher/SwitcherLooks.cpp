@@ -43,7 +43,7 @@ QFrame *horizontalDivider(QWidget *parent)
 QLabel *eyebrow(const QString &text, double size, QWidget *parent, double tracking)
 {
     auto *label = new QLabel(text, parent);
-    QFont font = Font::system(size, QFont::Bold);
+    QFont font = Font::scaled(size, QFont::Bold);
     if (tracking > 0)
         font.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
     label->setFont(font);

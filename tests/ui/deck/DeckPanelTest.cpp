@@ -207,7 +207,7 @@ TEST_F(DeckPanelRig, TimelineCapsLongListsFollowsTheCurrentClipAndGoesToAClicked
     HyperDeckView &panel = open(controller);
     DeckTimelineCard &timeline = *panel.timelineCard();
     EXPECT_EQ(timeline.model()->rowCount(), 12);
-    EXPECT_EQ(timeline.list()->height(), 9 * DeckTimelineCard::rowHeight);
+    EXPECT_EQ(timeline.list()->height(), 9 * DeckTimelineCard::rowHeight());
     EXPECT_EQ(timeline.sourceLabel()->text(), "Slot 1 · Disk 1 · 12 clips");
     const int decodes = panel.timelineCache().decodes();
 

@@ -2,9 +2,13 @@
 // header's fallback arrangements.
 #include "PanelFixture.h"
 
+#include "../../app/TextSizeChecks.h"
+
 #include "ui/design/AccessibilitySettings.h"
 #include "ui/design/DesignEnv.h"
+#include "ui/design/Font.h"
 #include "ui/design/SpringEasing.h"
+#include "ui/design/TypeScale.h"
 #include "ui/panel/DestinationListView.h"
 #include "ui/panel/ListPane.h"
 #include "ui/panel/ListRowMotion.h"
@@ -16,8 +20,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFontMetricsF>
 #include <QListView>
 #include <QMenu>
+#include <QPainter>
 #include <QTest>
 
 #ifndef VANTREL_SCREENSHOT_DIR
@@ -193,6 +199,50 @@ TEST(DestinationList, RowLooksAndMenus)
     EXPECT_FALSE(row.showsCheckmark());
     row.isPending = true;
     EXPECT_NEAR(SelectableRow::rowFill(row, true, DesignEnv::current()).alphaF(), 0.18, 0.01);
+}
+
+// A name too long for its row shrinks to as little as 80 % and is then cut, on one line; at the
+// largest text sizes it wraps at its full size, every line drawn, and the row grows to hold it.
+TEST(DestinationList, LongTitlesShrinkOrWrapByTextSize)
+{
+    SelectableRow row;
+    row.number = 12;
+    row.title = QStringLiteral("Studio B camera return left, the long way round the building");
+    row.detail = QStringLiteral("1920x1080p59.94");
+    row.tint = Qt::blue;
+    const double width = 320;
+    for (const double factor : {1.0, 1.2, 2.0}) {
+        SCOPED_TRACE(factor);
+        const TextSizeChecks::ScopedTextSize size(factor);
+        const bool large = TypeScale::shared().isAccessibilitySize();
+        const int body = Font::vtBodyEmphasis().pixelSize();
+        const SelectableRow::Title title = row.titleIn(width / 2);
+        EXPECT_EQ(title.wraps, large);
+        EXPECT_EQ(title.height > QFontMetricsF(Font::vtBodyEmphasis()).height(), large);
+        EXPECT_EQ(row.height(width) > SelectableRow::height(), large);
+        if (!large) {
+            EXPECT_GE(title.font.pixelSize(), body * 0.8);
+            EXPECT_LT(title.font.pixelSize(), body);
+            EXPECT_TRUE(title.text.endsWith(QStringLiteral("…"))) << title.text.toStdString();
+            continue;
+        }
+        EXPECT_EQ(title.font.pixelSize(), body);
+        const double height = row.height(width);
+        TextSizeChecks::TextRecorder recorder{QSize(int(width), int(height))};
+        {
+            QPainter painter(&recorder);
+            row.paint(painter, QRectF(0, 0, width, height), 0, DesignEnv::current());
+        }
+        QStringList lines;
+        for (const TextSizeChecks::DrawnText &drawn : recorder.texts()) {
+            if (drawn.pixelSize != body)
+                continue;
+            lines << drawn.text;
+            EXPECT_LE(drawn.line.bottom(), height) << drawn.text.toStdString();
+        }
+        EXPECT_GT(lines.size(), 1);
+        EXPECT_EQ(lines.join(u' ').simplified(), row.title);
+    }
 }
 
 namespace {

@@ -135,9 +135,7 @@ void EraseRunRow::build(const EraseEntry &entry, bool open)
             box_ = new QPlainTextEdit(entry.transcript, content_);
             box_->setReadOnly(true);
             box_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-            QFont mono = DeckStyle::monospaced(Font::vtFootnote());
-            mono.setPixelSize(10);
-            box_->setFont(mono);
+            box_->setFont(DeckStyle::monospaced(Font::vtFootnote()));
             box_->setMaximumHeight(boxHeight);
             box_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
             box_->setAccessibleName(QStringLiteral("The wire log on ") + entry.name);
