@@ -41,6 +41,7 @@ struct OffloadPanelRig : ::testing::Test {
         DriverRegistry::registerAll();
         SymbolIcon::installTheme();
         DesignFonts::load();
+        DesignFonts::followTextSize();
         store = std::make_unique<ConnectionStore>(folder.path());
     }
     void TearDown() override

@@ -1,4 +1,6 @@
 #include "OffloadPanelRig.h"
+
+#include "../../app/TextSizeChecks.h"
 #include "ToldOffload.h"
 
 #include "routelog/ActivityLog.h"
@@ -388,6 +390,39 @@ TEST_F(OffloadPanel, DestinationDetailsAndNoDecks)
         ->grab()
         .save(QStringLiteral(VANTREL_SCREENSHOT_DIR "/offload-details-popup.png"));
     runCard(view.get())->detailsPopup()->hide();
+}
+
+// At twice the text size an open deck's clip rows, with their slim bars' captions, and the
+// destination details draw every text larger, each whole in its row.
+TEST_F(OffloadPanel, ClipRowsAndDetailsFollowTheTextSize)
+{
+    startDemo();
+    const QString id = deckRows(view.get()).at(0)->deckID();
+    view->transferDeck(id);
+    ASSERT_TRUE(until([&] { return view->snapshot().deck(id)->active >= 0; }));
+    const auto drawn = [&] {
+        if (view->openDeck() != id)
+            view->toggleOpen(id);
+        view->setExpanded(id, true);
+        settle();
+        QList<TextSizeChecks::DrawnText> texts = TextSizeChecks::drawnTexts(view.get());
+        QTest::mouseClick(runCard(view.get())->detailsButton(), Qt::LeftButton);
+        settle();
+        QFrame *details = runCard(view.get())->detailsPopup();
+        if (details) {
+            texts += TextSizeChecks::drawnTexts(details);
+            details->hide();
+        }
+        return texts;
+    };
+    const QList<TextSizeChecks::DrawnText> before = drawn();
+    ASSERT_FALSE(before.isEmpty());
+    const TextSizeChecks::ScopedTextSize twice(2);
+    makeView();
+    const QList<TextSizeChecks::DrawnText> after = drawn();
+    screenshot(QStringLiteral("text-size"));
+    TextSizeChecks::expectTextsGrew(before, after, 2);
+    TextSizeChecks::expectTextsFitTheirRows(after);
 }
 
 TEST(OffloadPieces, FoldToggleAndTransferBar)
