@@ -212,6 +212,48 @@ TEST_F(LookRig, EveryDeviceSheetHasTheFinishedLook)
     }
 }
 
+// The device editor and the erase sheet at twice the text size: each text they draw is larger,
+// and stands whole in its row.
+TEST_F(LookRig, EverySheetFollowsTheTextSize)
+{
+    RouterConnection custom;
+    custom.name = QStringLiteral("Look custom");
+    custom.vendor = RouterVendor::custom;
+    custom.host = QStringLiteral("127.0.0.1");
+    custom.port = 9;
+    const RouterConnection deck = simulated(QStringLiteral("Look deck"), RouterVendor::blackmagicHyperDeck);
+    launchWith({deck, custom});
+    click(deck.id);
+    ASSERT_TRUE(runUntil([&] { return panel() && panel()->controller().isConnected(); }));
+    const auto sheets = [&] {
+        QList<QList<TextSizeChecks::DrawnText>> drawn;
+        QDialog *editor = editorFor(custom);
+        if (!editor)
+            return drawn;
+        drawn << TextSizeChecks::drawnTexts(editor);
+        editor->reject();
+        settle();
+        auto *erase = new HyperDeckEraseSheet(
+            panel()->controller(), 1, [](const QString &, const QString &) {}, window);
+        erase->open();
+        settle();
+        drawn << TextSizeChecks::drawnTexts(erase);
+        erase->reject();
+        settle();
+        return drawn;
+    };
+    const QList<QList<TextSizeChecks::DrawnText>> before = sheets();
+    ASSERT_EQ(before.size(), 2);
+    const TextSizeChecks::ScopedTextSize twice(2);
+    const QList<QList<TextSizeChecks::DrawnText>> after = sheets();
+    ASSERT_EQ(after.size(), 2);
+    for (qsizetype at = 0; at < after.size(); ++at) {
+        EXPECT_FALSE(before.at(at).isEmpty());
+        TextSizeChecks::expectTextsGrew(before.at(at), after.at(at), 2);
+        TextSizeChecks::expectTextsFitTheirRows(after.at(at));
+    }
+}
+
 TEST_F(LookRig, EverySettingsSectionHasTheFinishedLook)
 {
     launchWith({});
