@@ -225,32 +225,37 @@ TEST_F(LookRig, EverySheetFollowsTheTextSize)
     launchWith({deck, custom});
     click(deck.id);
     ASSERT_TRUE(runUntil([&] { return panel() && panel()->controller().isConnected(); }));
-    const auto sheets = [&] {
+    // Each sheet's texts, read while it is open, and checked for room at the larger size.
+    const auto sheets = [&](bool larger) {
         QList<QList<TextSizeChecks::DrawnText>> drawn;
+        const auto read = [&](QWidget *sheet) {
+            drawn << TextSizeChecks::drawnTexts(sheet);
+            if (larger)
+                TextSizeChecks::expectTextsFitTheirRows(drawn.last());
+        };
         QDialog *editor = editorFor(custom);
         if (!editor)
             return drawn;
-        drawn << TextSizeChecks::drawnTexts(editor);
+        read(editor);
         editor->reject();
         settle();
         auto *erase = new HyperDeckEraseSheet(
             panel()->controller(), 1, [](const QString &, const QString &) {}, window);
         erase->open();
         settle();
-        drawn << TextSizeChecks::drawnTexts(erase);
+        read(erase);
         erase->reject();
         settle();
         return drawn;
     };
-    const QList<QList<TextSizeChecks::DrawnText>> before = sheets();
+    const QList<QList<TextSizeChecks::DrawnText>> before = sheets(false);
     ASSERT_EQ(before.size(), 2);
     const TextSizeChecks::ScopedTextSize twice(2);
-    const QList<QList<TextSizeChecks::DrawnText>> after = sheets();
+    const QList<QList<TextSizeChecks::DrawnText>> after = sheets(true);
     ASSERT_EQ(after.size(), 2);
     for (qsizetype at = 0; at < after.size(); ++at) {
         EXPECT_FALSE(before.at(at).isEmpty());
         TextSizeChecks::expectTextsGrew(before.at(at), after.at(at), 2);
-        TextSizeChecks::expectTextsFitTheirRows(after.at(at));
     }
 }
 
