@@ -120,7 +120,16 @@ void PeerSyncPane::showAdvertising()
             ? QStringLiteral(
                   "Other Vantrels can see this one by name and ask what setup it has. Nothing is sent "
                   "until you allow each request, and nothing they send can change anything here.")
-            : QStringLiteral("Off. This computer cannot be seen by others, and can still copy FROM them."));
+            : offText());
+}
+
+QString PeerSyncPane::offText() const
+{
+    const QString off =
+        QStringLiteral("Off. This computer cannot be seen by others, and can still copy FROM them.");
+    // A start that failed says why, so the toggle flipping back is not left unexplained.
+    const std::optional<QString> &failure = sync_.advertisingFailure();
+    return failure ? off + QLatin1Char(' ') + *failure : off;
 }
 
 void PeerSyncPane::showAsking()

@@ -22,6 +22,7 @@ public:
     QPushButton *copyButton() const { return copy_; }
     QWidget *requestBlock() const { return request_; }
     QLabel *requestLine() const { return requestLine_; }
+    QLabel *findableText() const { return findableText_; }
 
 private:
     void setFindable(bool on);
@@ -29,6 +30,7 @@ private:
     void openCopySheet();
     void answer(bool share);
     void showAdvertising();
+    QString offText() const;
     void showAsking();
     void showRequest();
 

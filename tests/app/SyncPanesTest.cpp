@@ -227,6 +227,20 @@ TEST_F(AppFixture, NearbyPaneSwitchesFindingAndAskingAndAnswersARequest)
         EXPECT_FALSE(sync.isAdvertising());
         EXPECT_FALSE(pane.findable()->isChecked());
         EXPECT_EQ(Preferences::settings()->value(QStringLiteral("peerFindable")), false);
+        // The toggle flipping back says why, and the reason goes with the next start that works.
+        const QString off =
+            QStringLiteral("Off. This computer cannot be seen by others, and can still copy FROM them.");
+        const QString failed = pane.findableText()->text();
+        EXPECT_TRUE(failed.startsWith(
+            off +
+            QStringLiteral(" Other Vantrels can't find this one: it could not start listening for them (")))
+            << failed.toStdString();
+        EXPECT_TRUE(failed.endsWith(QStringLiteral(").")));
+        QTest::mouseClick(pane.findable(), Qt::LeftButton);
+        EXPECT_TRUE(sync.isAdvertising());
+        EXPECT_FALSE(sync.advertisingFailure());
+        QTest::mouseClick(pane.findable(), Qt::LeftButton);
+        EXPECT_EQ(pane.findableText()->text(), off);
     }
     Bonjour::install(nullptr);
 }

@@ -19,6 +19,15 @@ QString newPublishedName()
     return PeerSync::machineName() + QStringLiteral(" [") + tag + QLatin1Char(']');
 }
 
+// The listener's failure as the operator reads it, with the system's own words for the cause.
+QString failureSentence(const QString &what, const QString &systemText)
+{
+    QString sentence = QStringLiteral("Other Vantrels can't find this one: ") + what;
+    if (!systemText.isEmpty())
+        sentence += QStringLiteral(" (") + systemText + QLatin1Char(')');
+    return sentence + QLatin1Char('.');
+}
+
 } // namespace
 
 PeerSync &PeerSync::shared()
@@ -65,15 +74,23 @@ void PeerSync::startAdvertising(ArchiveProvider provider)
     auto listener = std::make_unique<QTcpServer>();
     if (!listener->listen(QHostAddress::Any, 0)) {
         isAdvertising_ = false;
+        advertisingFailure_ =
+            failureSentence(QStringLiteral("it could not start listening for them"), listener->errorString());
         Q_EMIT advertisingChanged();
         return;
     }
+    advertisingFailure_.reset();
     provider_ = std::move(provider);
     connect(listener.get(), &QTcpServer::newConnection, this, [this, server = listener.get()] {
         while (QTcpSocket *socket = server->nextPendingConnection())
             serve(socket, provider_);
     });
-    connect(listener.get(), &QTcpServer::acceptError, this, [this] { stopAdvertising(); });
+    connect(listener.get(), &QTcpServer::acceptError, this, [this, server = listener.get()] {
+        const QString reason = server->errorString();
+        stopAdvertising();
+        advertisingFailure_ = failureSentence(QStringLiteral("it stopped listening for them"), reason);
+        Q_EMIT advertisingChanged();
+    });
     listener_ = std::move(listener);
     publishSync();
     isAdvertising_ = true;
@@ -83,6 +100,7 @@ void PeerSync::startAdvertising(ArchiveProvider provider)
 void PeerSync::stopAdvertising()
 {
     // Connections being served and a pending request end by their own time-outs.
+    advertisingFailure_.reset();
     syncPublication_.reset();
     if (listener_) {
         listener_->disconnect(this);

@@ -70,6 +70,9 @@ public:
     void startAdvertising(ArchiveProvider provider);
     void stopAdvertising();
     bool isAdvertising() const { return isAdvertising_; }
+    // Why the last start of advertising failed or why it ended on its own; none after a
+    // start that worked and after stopAdvertising().
+    const std::optional<QString> &advertisingFailure() const { return advertisingFailure_; }
     QString publishedName() const { return publishedName_; }
 
     const std::optional<PendingRequest> &pendingRequest() const { return pendingRequest_; }
@@ -153,6 +156,7 @@ private:
     QString publishedName_;
     QList<Peer> peers_;
     bool isAdvertising_ = false;
+    std::optional<QString> advertisingFailure_;
     std::optional<PendingRequest> pendingRequest_;
     QList<WaitingFetch> waitingFetches_;
     QHash<QTcpSocket *, ServedConnection *> serving_;
