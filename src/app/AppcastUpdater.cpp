@@ -2,43 +2,25 @@
 
 #include "ShellConfig.h"
 #include "app/LiveFeedChecker.h"
+#include "app/UpdateReport.h"
 #include "app/VersionOrder.h"
 #include "core/Clock.h"
 #include "core/ClockTimer.h"
 #include "reports/AppIdentity.h"
 #include "ui/design/Prefs.h"
 
-#include <QDesktopServices>
-#include <QMessageBox>
-#include <QPushButton>
+#include <utility>
 
 namespace {
 const QString automaticKey = QStringLiteral("updateChecksAutomatically");
 const QString lastCheckKey = QStringLiteral("updateLastCheckDate");
-
-void showReport(const QString &title, const QString &text, bool offerDownload)
-{
-    auto *box = new QMessageBox(QMessageBox::Information, title, title);
-    box->setInformativeText(text);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    if (offerDownload) {
-        QPushButton *download = box->addButton(QStringLiteral("Open Download Page"), QMessageBox::AcceptRole);
-        QObject::connect(download, &QPushButton::clicked, [] {
-            QDesktopServices::openUrl(QUrl(QString::fromUtf8(ShellConfig::downloadPage)));
-        });
-        box->addButton(QStringLiteral("Later"), QMessageBox::RejectRole);
-    } else {
-        box->addButton(QMessageBox::Ok);
-    }
-    box->open();
-}
 } // namespace
 
 AppcastUpdater::AppcastUpdater(QUrl feedUrl, QObject *parent)
     : Updater(parent)
     , feedUrl_(std::move(feedUrl))
     , timer_(new ClockTimer(defaultIntervalSeconds * 1000, ClockTimer::Kind::repeating, this))
-    , report_(showReport)
+    , report_(new UpdateReport(this))
 {
     connect(timer_, &ClockTimer::timeout, this, [this] {
         if (automaticallyChecks())
@@ -82,8 +64,11 @@ void AppcastUpdater::checkForUpdatesInBackground()
 
 void AppcastUpdater::start(bool userInitiated)
 {
-    if (checker_)
+    if (checker_) {
+        // The check under way answers this one too: its outcome is shown whatever it is.
+        userWaiting_ = userWaiting_ || userInitiated;
         return;
+    }
     checker_ = new LiveFeedChecker(feedUrl_, this);
     connect(checker_, &LiveFeedChecker::finished, this, [this, userInitiated] { finish(userInitiated); });
     Q_EMIT canCheckChanged(false);
@@ -92,6 +77,7 @@ void AppcastUpdater::start(bool userInitiated)
 
 void AppcastUpdater::finish(bool userInitiated)
 {
+    userInitiated = userInitiated || std::exchange(userWaiting_, false);
     LiveFeedChecker *checker = checker_;
     checker_ = nullptr;
     checker->deleteLater();
@@ -103,20 +89,20 @@ void AppcastUpdater::finish(bool userInitiated)
     const auto order =
         build ? VersionOrder::compare(AppIdentity::version(), build->version) : VersionOrder::Order::same;
     if (build && order == VersionOrder::Order::ascending)
-        report_(QStringLiteral("A newer build is live."),
-                QStringLiteral("Vantrel %1 is live on %2. Install it with your package manager.")
-                    .arg(build->version, domain),
-                true);
+        report_->show(QStringLiteral("A newer build is live."),
+                      QStringLiteral("Vantrel %1 is live on %2. Install it with your package manager.")
+                          .arg(build->version, domain),
+                      true);
     else if (userInitiated && build && order == VersionOrder::Order::descending)
-        report_(QStringLiteral("This install is ahead of the public feed."),
-                QStringLiteral("Vantrel %1 is live on %2.").arg(build->version, domain), false);
+        report_->show(QStringLiteral("This install is ahead of the public feed."),
+                      QStringLiteral("Vantrel %1 is live on %2.").arg(build->version, domain), false);
     else if (userInitiated && build)
-        report_(QStringLiteral("You're running the live build."),
-                QStringLiteral("Vantrel %1 is the build live on %2.").arg(AppIdentity::version(), domain),
-                false);
+        report_->show(
+            QStringLiteral("You're running the live build."),
+            QStringLiteral("Vantrel %1 is the build live on %2.").arg(AppIdentity::version(), domain), false);
     else if (userInitiated)
-        report_(QStringLiteral("Couldn't reach %1").arg(domain),
-                QStringLiteral("Couldn't reach %1 — live build unknown.").arg(domain), false);
+        report_->show(QStringLiteral("Couldn't reach %1").arg(domain),
+                      QStringLiteral("Couldn't reach %1 — live build unknown.").arg(domain), false);
 }
 
 #include "moc_AppcastUpdater.cpp"

@@ -5,11 +5,9 @@
 #include <QPointer>
 #include <QUrl>
 
-#include <functional>
-
 class ClockTimer;
 class LiveFeedChecker;
-class QWidget;
+class UpdateReport;
 
 // Update checks on Linux: the feed is read on a schedule and when the operator asks, and a newer
 // build is reported with a button that opens the download page. Installing is the package
@@ -32,9 +30,8 @@ public:
     void checkForUpdates() override;
     void checkForUpdatesInBackground() override;
 
-    // Where outcomes are shown; tests replace it to read them.
-    using Report = std::function<void(const QString &title, const QString &text, bool offerDownload)>;
-    void setReport(Report report) { report_ = std::move(report); }
+    // Where outcomes are shown; tests read it.
+    UpdateReport &report() const { return *report_; }
 
 private:
     void start(bool userInitiated);
@@ -44,5 +41,6 @@ private:
     QUrl feedUrl_;
     ClockTimer *timer_;
     QPointer<LiveFeedChecker> checker_;
-    Report report_;
+    UpdateReport *report_;
+    bool userWaiting_ = false; // a check asked for while another ran
 };

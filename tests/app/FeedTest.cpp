@@ -2,18 +2,23 @@
 
 #include "app/AboutWindow.h"
 #include "app/AppcastLatestItem.h"
+#include "app/AppcastUpdater.h"
 #include "app/ForegroundUpdateCheck.h"
 #include "app/LiveFeedChecker.h"
 #include "app/PrivacyPane.h"
+#include "app/UpdateReport.h"
 #include "app/UpdatesPane.h"
 #include "app/VersionOrder.h"
 #include "diagnostics/CrashReporter.h"
+#include "reports/AppIdentity.h"
 #include "ui/design/Spinner.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -356,4 +361,100 @@ TEST_F(AppFixture, PrivacyPaneFollowsTheCrashReportMode)
     crashes.setMode(CrashReportingMode::always);
     EXPECT_EQ(pane.crashLine()->text(), "Crash reports: send automatically" + tail);
     crashes.setMode(CrashReportingMode::ask);
+}
+
+namespace {
+QByteArray liveFeed(const QString &version)
+{
+    return http("200 OK",
+                feed("<item><sparkle:shortVersionString>" + version.toUtf8() +
+                     "</sparkle:shortVersionString></item>"));
+}
+
+int openBoxes()
+{
+    int boxes = 0;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        boxes += qobject_cast<QMessageBox *>(window) && window->isVisible() ? 1 : 0;
+    return boxes;
+}
+
+// Waits for the check under way to end; true when it ended.
+bool checkEnds(AppcastUpdater &updater)
+{
+    return QTest::qWaitFor([&] { return updater.canCheckForUpdates(); }, 15000);
+}
+} // namespace
+
+// Every hour a background check reads the feed; a newer build opens one box, over the main
+// window, whose Return means "Later"; the next hour's finding leaves that box alone; with
+// automatic checks off the hour passes without a check.
+TEST_F(AppFixture, HourlyChecksOpenOneBoxOverTheWindowAndReturnNeverOpensTheBrowser)
+{
+    CannedServer server(liveFeed(QStringLiteral("999.0")));
+    QMainWindow window;
+    window.show();
+    AppcastUpdater updater(server.url());
+    clock.advance(AppcastUpdater::defaultIntervalSeconds * 1000 - 1);
+    EXPECT_FALSE(updater.updateInProgress()) << "not before the hour";
+    clock.advance(1);
+    ASSERT_TRUE(updater.updateInProgress());
+    ASSERT_TRUE(checkEnds(updater));
+    QPointer<QMessageBox> box = updater.report().box();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text(), QStringLiteral("A newer build is live."));
+    EXPECT_EQ(box->parentWidget(), &window);
+    EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+    ASSERT_TRUE(box->defaultButton());
+    EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("Later"));
+
+    clock.advance(AppcastUpdater::defaultIntervalSeconds * 1000);
+    ASSERT_TRUE(updater.updateInProgress());
+    ASSERT_TRUE(checkEnds(updater));
+    EXPECT_EQ(openBoxes(), 1);
+    EXPECT_EQ(updater.report().box(), box.data());
+
+    QString pressed;
+    QObject::connect(box, &QMessageBox::buttonClicked,
+                     [&](QAbstractButton *button) { pressed = button->text(); });
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(pressed, QStringLiteral("Later"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !box; }, 2000));
+
+    updater.setAutomaticallyChecks(false);
+    clock.advance(AppcastUpdater::defaultIntervalSeconds * 1000);
+    EXPECT_FALSE(updater.updateInProgress());
+}
+
+// Background checks speak only of a newer build; a check asked for while one runs is answered
+// with that one's outcome, whatever it is.
+TEST_F(AppFixture, ACheckAskedForDuringABackgroundOneIsAnsweredWhenItEnds)
+{
+    struct Case {
+        const char *what;
+        QByteArray answer;
+        bool asked;
+        std::optional<QString> title; // how the box's title begins
+    } cases[] = {
+        {"up to date, quiet", liveFeed(AppIdentity::version()), false, std::nullopt},
+        {"up to date, asked", liveFeed(AppIdentity::version()), true,
+         QStringLiteral("You're running the live build.")},
+        {"unreachable, quiet", http("404 Not Found", "missing"), false, std::nullopt},
+        {"unreachable, asked", http("404 Not Found", "missing"), true, QStringLiteral("Couldn't reach ")},
+        {"newer, quiet", liveFeed(QStringLiteral("999.0")), false, QStringLiteral("A newer build is live.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CannedServer server(c.answer);
+        AppcastUpdater updater(server.url());
+        updater.checkForUpdatesInBackground();
+        ASSERT_TRUE(updater.updateInProgress());
+        if (c.asked)
+            updater.checkForUpdates();
+        ASSERT_TRUE(checkEnds(updater));
+        QMessageBox *box = updater.report().box();
+        ASSERT_EQ(bool(box), c.title.has_value());
+        if (box)
+            EXPECT_TRUE(box->text().startsWith(*c.title)) << box->text().toStdString();
+    }
 }
