@@ -1,8 +1,10 @@
 #include "core/ProcessPool.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <utility>
@@ -12,7 +14,7 @@ namespace {
 
 struct Registry {
     std::mutex lock;
-    std::vector<std::pair<QThreadPool *, int>> pools;
+    std::vector<std::pair<QThreadPool *, std::function<void()>>> pools;
 };
 
 // Never destroyed: the exit hooks read it while the statics are going.
@@ -22,15 +24,29 @@ Registry &registry()
     return *made;
 }
 
-void waitForProcessPools()
+void waitOnce()
 {
-    std::vector<std::pair<QThreadPool *, int>> pools;
+    std::vector<std::pair<QThreadPool *, std::function<void()>>> pools;
     {
         const std::lock_guard guard(registry().lock);
         pools = registry().pools;
     }
-    for (const auto &[pool, waitMs] : pools)
-        pool->waitForDone(waitMs);
+    // Every pool's work is told to end before any is waited for, so the waits overlap.
+    for (const auto &[pool, endWork] : pools) {
+        if (endWork)
+            endWork();
+    }
+    QElapsedTimer waited;
+    waited.start();
+    for (const auto &[pool, endWork] : pools)
+        pool->waitForDone(int(std::max<qint64>(0, ProcessPools::exitWaitMs - waited.elapsed())));
+}
+
+void waitForProcessPools()
+{
+    // Both exit hooks call this: the bound holds for the two together.
+    static std::once_flag once;
+    std::call_once(once, waitOnce);
 }
 
 } // namespace
@@ -49,6 +65,6 @@ QThreadPool *makeProcessPool(const ProcessPoolSetup &setup)
         qAddPostRoutine(waitForProcessPools);
         std::atexit(waitForProcessPools);
     }
-    registry().pools.emplace_back(pool, setup.exitWaitMs);
+    registry().pools.emplace_back(pool, setup.endWork);
     return pool;
 }

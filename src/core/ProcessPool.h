@@ -3,6 +3,8 @@
 #include <QString>
 #include <QThread>
 
+#include <functional>
+
 class QThreadPool;
 
 struct ProcessPoolSetup {
@@ -10,14 +12,19 @@ struct ProcessPoolSetup {
     int maxThreads = 4;
     int expiryMs = 30'000;
     QThread::Priority priority = QThread::InheritPriority;
-    // How long the end of the program waits for work still running: long enough for a blocking
-    // enquiry to time out, short enough that a peer that hangs cannot hold the exit.
-    int exitWaitMs = 5000;
+    // Ends the pool's blocking work at once when the program ends (shuts its sockets), so that
+    // waiting for it is short whatever a peer does; none when its work ends soon by itself.
+    std::function<void()> endWork;
 };
 
 // A pool for blocking work that lives as long as the process. Work still running when the
 // program ends would run on while the statics are destroyed under it, so when the application
-// object goes (or at exit, without one) each pool's work is waited for, within its bound, and its
-// threads are joined. The pool object itself is never deleted: a late caller never reaches freed
-// memory.
+// object goes (or at exit, without one) every pool's work is ended where it can be and waited
+// for, all pools together within `exitWaitMs`, so that no quit takes longer than two seconds
+// whatever a peer is doing. The pool object itself is never deleted: a late caller never reaches
+// freed memory.
 QThreadPool *makeProcessPool(const ProcessPoolSetup &setup);
+
+namespace ProcessPools {
+inline constexpr int exitWaitMs = 1500;
+} // namespace ProcessPools

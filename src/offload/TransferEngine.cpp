@@ -14,6 +14,12 @@ namespace {
 
 constexpr qint64 reportingMs = 250;
 
+// At the end of the program no FTP conversation of the pools' work may hold the exit.
+void endConversations()
+{
+    FTPAbort::process().abort();
+}
+
 const QDateTime &referenceDate()
 {
     static const QDateTime date(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
@@ -191,12 +197,14 @@ double TransferEngine::now()
     return double(referenceDate().msecsTo(Clock::now())) / 1000.0;
 }
 
-// The pools outlive every engine; the end of the program waits for their work, within a bound
-// (a share that hangs must not hold the exit).
+// The pools outlive every engine; the end of the program ends their FTP conversations and waits
+// for their work within a bound (a share that hangs must not hold the exit).
 QThreadPool &TransferEngine::utilityPool()
 {
-    static QThreadPool *const pool = makeProcessPool(
-        {.name = QStringLiteral("offload.utility"), .maxThreads = 4, .priority = QThread::LowPriority});
+    static QThreadPool *const pool = makeProcessPool({.name = QStringLiteral("offload.utility"),
+                                                      .maxThreads = 4,
+                                                      .priority = QThread::LowPriority,
+                                                      .endWork = endConversations});
     return *pool;
 }
 
@@ -204,15 +212,17 @@ QThreadPool &TransferEngine::utilityPool()
 // never grows past this: more decks than the offload rows list at once, each on a thread of its own.
 QThreadPool &TransferEngine::listingPool()
 {
-    static QThreadPool *const pool = makeProcessPool(
-        {.name = QStringLiteral("offload.listing"), .maxThreads = 32, .priority = QThread::LowPriority});
+    static QThreadPool *const pool = makeProcessPool({.name = QStringLiteral("offload.listing"),
+                                                      .maxThreads = 32,
+                                                      .priority = QThread::LowPriority,
+                                                      .endWork = endConversations});
     return *pool;
 }
 
 QThreadPool &TransferEngine::userPool()
 {
-    static QThreadPool *const pool =
-        makeProcessPool({.name = QStringLiteral("offload.user"), .maxThreads = 4});
+    static QThreadPool *const pool = makeProcessPool(
+        {.name = QStringLiteral("offload.user"), .maxThreads = 4, .endWork = endConversations});
     return *pool;
 }
 

@@ -14,6 +14,9 @@
 #include <QTcpServer>
 #include <QTest>
 
+#include <cstdio>
+#include <cstdlib>
+
 using TransferTestFiles::fileBytes;
 using TransferTestFiles::writeFile;
 
@@ -390,6 +393,41 @@ TEST_F(TransferEngineTest, AnAbortEndsAListingStuckOnTheDestination)
     EXPECT_TRUE(QTest::qWaitFor([&] { return ended.load(); }, 5000));
     EXPECT_LT(sinceAbort.elapsed(), 2000);
     listing.join();
+}
+
+namespace {
+std::chrono::steady_clock::time_point exitBegan;
+
+// The last exit hook: judges how long the program took to end after it was told to.
+void judgeExit()
+{
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - exitBegan);
+    std::fprintf(stderr, "the exit took %lld ms\n", static_cast<long long>(took.count()));
+    std::_Exit(took < std::chrono::seconds(2) ? 0 : 1);
+}
+} // namespace
+
+// The program ends within two seconds while a listing is stuck on a destination that trickles
+// its folder: the end pulls the listing's conversation instead of waiting for the server.
+TEST_F(TransferEngineTest, TheProgramEndsAtOnceWhileAListingIsStuckOnTheDestination)
+{
+    const auto stuckThenExit = [&] {
+        // Registered before the pools exist, so it runs after their exit hook.
+        std::atexit(judgeExit);
+        TricklingDestination trickling;
+        const TransferSource source{
+            QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("127.0.0.1"), {}};
+        makeWith({source}, {}, closedPort(), closedPort());
+        landOn(trickling.destination());
+        listDeck(0);
+        if (!QTest::qWaitFor([&] { return trickling.server.sent.load() > 0; }, 10000))
+            std::_Exit(2);
+        exitBegan = std::chrono::steady_clock::now();
+        std::exit(0);
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(stuckThenExit(), ::testing::ExitedWithCode(0), "the exit took");
 }
 
 // Refresh after Refresh against a destination that never lets go: each listing ends the one

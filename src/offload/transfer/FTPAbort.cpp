@@ -4,6 +4,13 @@
 
 #include <sys/socket.h>
 
+FTPAbort &FTPAbort::process()
+{
+    // Never destroyed: sockets are still forgotten while the statics go.
+    static FTPAbort *const whole = new FTPAbort;
+    return *whole;
+}
+
 void FTPAbort::abort()
 {
     const std::lock_guard guard(lock_);

@@ -7,6 +7,10 @@
 // wakes at once a connect, read or write waiting on it, and no socket opens after the abort.
 class FTPAbort {
 public:
+    // Watches every FTP socket of the process besides any abort of its own; pulled when the
+    // program ends, so that no conversation holds the exit.
+    static FTPAbort &process();
+
     void abort();
     bool aborted() const;
     // Takes in a socket just made; false once aborted, and the caller closes it and gives up.

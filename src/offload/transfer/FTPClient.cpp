@@ -74,6 +74,7 @@ void release(int fd, FTPAbort *abort)
 {
     if (abort)
         abort->forget(fd);
+    FTPAbort::process().forget(fd);
     ::close(fd);
 }
 
@@ -187,7 +188,7 @@ double FTPClient::waitWithin(double limit) const
 
 FTPClient::Result<void> FTPClient::arm(int fd) const
 {
-    if (bounds_.abort && bounds_.abort->aborted())
+    if ((bounds_.abort && bounds_.abort->aborted()) || FTPAbort::process().aborted())
         return std::unexpected(stopped());
     if (!bounds_.deadline)
         return {};
@@ -213,6 +214,10 @@ FTPClient::Result<int> FTPClient::open(const QString &host, int port, double tim
         return std::unexpected(Failure::transport(QStringLiteral("Could not create a socket.")));
     if (abort && !abort->watch(fd)) {
         ::close(fd);
+        return std::unexpected(stopped());
+    }
+    if (!FTPAbort::process().watch(fd)) {
+        release(fd, abort);
         return std::unexpected(stopped());
     }
     // Linux has no per-socket broken-pipe switch: every send passes MSG_NOSIGNAL instead.
