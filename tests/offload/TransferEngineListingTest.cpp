@@ -398,13 +398,16 @@ TEST_F(TransferEngineTest, AnAbortEndsAListingStuckOnTheDestination)
 namespace {
 std::chrono::steady_clock::time_point exitBegan;
 
-// The last exit hook: judges how long the program took to end after it was told to.
+// The last exit hook: judges how long the program took to end after it was told to, and that
+// the listing ended rather than being left running while the statics go.
 void judgeExit()
 {
     const auto took =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - exitBegan);
-    std::fprintf(stderr, "the exit took %lld ms\n", static_cast<long long>(took.count()));
-    std::_Exit(took < std::chrono::seconds(2) ? 0 : 1);
+    const int running = TransferEngine::listingPool().activeThreadCount();
+    std::fprintf(stderr, "the exit took %lld ms, %d listing running\n", static_cast<long long>(took.count()),
+                 running);
+    std::_Exit(took < std::chrono::seconds(2) && running == 0 ? 0 : 1);
 }
 } // namespace
 
