@@ -14,3 +14,7 @@ set_tests_properties(run_script PROPERTIES TIMEOUT 180)
 target_sources(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/drivers/router/videohub/VideohubFixture.h)
 # The desktop entry's icon is compared with the windows' own.
 target_compile_definitions(${name} PRIVATE VANTREL_DIST_DIR="${PROJECT_SOURCE_DIR}/dist")
+# The real application ends within 2 s of SIGTERM while an offload listing is stuck on a destination.
+add_test(NAME app_quit_while_listing
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/quit-while-listing.sh $<TARGET_FILE:vantrel>)
+set_tests_properties(app_quit_while_listing PROPERTIES TIMEOUT 60)
