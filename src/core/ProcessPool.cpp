@@ -12,9 +12,15 @@
 
 namespace {
 
+struct Entry {
+    QThreadPool *pool;
+    int exitWaitMs;
+    std::function<void()> endWork;
+};
+
 struct Registry {
     std::mutex lock;
-    std::vector<std::pair<QThreadPool *, std::function<void()>>> pools;
+    std::vector<Entry> pools;
 };
 
 // Never destroyed: the exit hooks read it while the statics are going.
@@ -26,20 +32,22 @@ Registry &registry()
 
 void waitOnce()
 {
-    std::vector<std::pair<QThreadPool *, std::function<void()>>> pools;
+    std::vector<Entry> pools;
     {
         const std::lock_guard guard(registry().lock);
         pools = registry().pools;
     }
     // Every pool's work is told to end before any is waited for, so the waits overlap.
-    for (const auto &[pool, endWork] : pools) {
-        if (endWork)
-            endWork();
+    for (const Entry &entry : pools) {
+        if (entry.endWork)
+            entry.endWork();
     }
     QElapsedTimer waited;
     waited.start();
-    for (const auto &[pool, endWork] : pools)
-        pool->waitForDone(int(std::max<qint64>(0, ProcessPools::exitWaitMs - waited.elapsed())));
+    for (const Entry &entry : pools) {
+        const qint64 left = std::max<qint64>(0, ProcessPools::exitWaitMs - waited.elapsed());
+        entry.pool->waitForDone(int(std::min<qint64>(entry.exitWaitMs, left)));
+    }
 }
 
 void waitForProcessPools()
@@ -65,6 +73,6 @@ QThreadPool *makeProcessPool(const ProcessPoolSetup &setup)
         qAddPostRoutine(waitForProcessPools);
         std::atexit(waitForProcessPools);
     }
-    registry().pools.emplace_back(pool, setup.endWork);
+    registry().pools.push_back({pool, setup.exitWaitMs, setup.endWork});
     return pool;
 }

@@ -7,11 +7,20 @@
 
 class QThreadPool;
 
+namespace ProcessPools {
+// How long the end of the program waits for the work of all pools together: no quit may take
+// longer than two seconds, whatever a peer is doing.
+inline constexpr int exitWaitMs = 1200;
+} // namespace ProcessPools
+
 struct ProcessPoolSetup {
     QString name;
     int maxThreads = 4;
     int expiryMs = 30'000;
     QThread::Priority priority = QThread::InheritPriority;
+    // How long the end of the program waits for this pool's work still running, at most; the wait
+    // for all pools together never passes ProcessPools::exitWaitMs.
+    int exitWaitMs = ProcessPools::exitWaitMs;
     // Ends the pool's blocking work at once when the program ends (shuts its sockets), so that
     // waiting for it is short whatever a peer does; none when its work ends soon by itself.
     std::function<void()> endWork;
@@ -19,12 +28,7 @@ struct ProcessPoolSetup {
 
 // A pool for blocking work that lives as long as the process. Work still running when the
 // program ends would run on while the statics are destroyed under it, so when the application
-// object goes (or at exit, without one) every pool's work is ended where it can be and waited
-// for, all pools together within `exitWaitMs`, so that no quit takes longer than two seconds
-// whatever a peer is doing. The pool object itself is never deleted: a late caller never reaches
-// freed memory.
+// object goes (or at exit, without one) every pool's work is ended where it can be, then waited
+// for within the bounds, and its threads are joined. The pool object itself is never deleted: a
+// late caller never reaches freed memory.
 QThreadPool *makeProcessPool(const ProcessPoolSetup &setup);
-
-namespace ProcessPools {
-inline constexpr int exitWaitMs = 1500;
-} // namespace ProcessPools

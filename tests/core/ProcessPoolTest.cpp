@@ -1,7 +1,9 @@
-// Process-wide pools: work still running when the program ends is waited for, within its bound.
+// Process-wide pools: work still running when the program ends is ended where it can be and waited
+// for, within its bound.
 #include "core/ProcessPool.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSemaphore>
 #include <QThread>
@@ -42,19 +44,26 @@ TEST(ProcessPoolAtExit, ChildStartsWorkThenExits)
     const QByteArray mode = qgetenv(childMode);
     if (mode.isEmpty())
         GTEST_SKIP() << "run by the other ProcessPoolAtExit tests";
-    const bool hangs = mode == "hang";
-    QThreadPool *pool = makeProcessPool({.name = QStringLiteral("test"), .exitWaitMs = hangs ? 200 : 30'000});
+    const bool hangs = mode != "finish";
+    // "hang": one pool with a short bound; "ended": its work is ended at exit; "hang everywhere":
+    // three pools, each allowing itself far more than the program may take.
+    const int pools = mode == "hang everywhere" ? 3 : 1;
     auto *started = new QSemaphore;
     auto *never = new QSemaphore;
-    pool->start([started, never, hangs] {
-        started->release();
-        if (hangs)
-            never->acquire();
-        QThread::msleep(300); // a blocking enquiry, still under way when exit() begins
-        std::printf("work finished\n");
-        std::fflush(stdout);
-    });
-    started->acquire();
+    for (int i = 0; i < pools; ++i) {
+        ProcessPoolSetup setup{.name = QStringLiteral("test"), .exitWaitMs = mode == "hang" ? 200 : 30'000};
+        if (mode == "ended")
+            setup.endWork = [never] { never->release(); };
+        makeProcessPool(setup)->start([started, never, hangs] {
+            started->release();
+            if (hangs)
+                never->acquire();
+            QThread::msleep(300); // a blocking enquiry, still under way when exit() begins
+            std::printf("work finished\n");
+            std::fflush(stdout);
+        });
+    }
+    started->acquire(pools);
     std::exit(0);
 }
 
@@ -70,4 +79,23 @@ TEST(ProcessPoolAtExit, WorkThatHangsHoldsTheExitNoLongerThanItsBound)
     const ExitRun run = runChild(QStringLiteral("hang"));
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_FALSE(run.printed.contains("work finished"));
+}
+
+// However long each pool would wait, the program ends within two seconds; work a pool can end
+// is ended first and so still finishes.
+TEST(ProcessPoolAtExit, TheExitWaitsForAllPoolsWithinTwoSeconds)
+{
+    struct Case {
+        const char *mode;
+        bool finishes;
+    } cases[] = {{"hang everywhere", false}, {"ended", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        QElapsedTimer took;
+        took.start();
+        const ExitRun run = runChild(QString::fromLatin1(c.mode));
+        EXPECT_LT(took.elapsed(), 2000);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.printed.contains("work finished"), c.finishes) << run.printed.toStdString();
+    }
 }
