@@ -2,6 +2,8 @@
 
 #include "core/ConnectionFailure.h"
 
+#include <utility>
+
 SocketSession::SocketSession(ConnectionEndpoint endpoint, Wording wording, QObject *parent)
     : QObject(parent)
     , wording_(std::move(wording))
@@ -29,10 +31,20 @@ void SocketSession::cancel()
 {
     watchdog_.stop();
     connection_.cancel();
+    end();
+}
+
+void SocketSession::end()
+{
+    if (std::exchange(hasEnded_, true))
+        return;
+    Q_EMIT ended();
 }
 
 void SocketSession::giveUp(const QString &reason)
 {
+    if (hasEnded_)
+        return;
     declaredDead_ = true;
     ended_ = wording_.oneEndReport;
     Q_EMIT event(DriverEvent::Disconnected{reason});
@@ -72,6 +84,7 @@ void SocketSession::stateChanged(DeviceConnection::State state)
     case State::failed:
         watchdog_.stop();
         Q_EMIT event(DriverEvent::Error{failure});
+        end();
         break;
     case State::ready:
         watchdog_.stop();
@@ -96,6 +109,7 @@ void SocketSession::watchdogFired()
         return;
     connection_.cancel();
     Q_EMIT event(DriverEvent::Error{wording_.watchdog});
+    end();
 }
 
 void SocketSession::peerClosed()

@@ -46,11 +46,14 @@ public:
     // Ends the connection; its cancelled state still reports a disconnect without reason.
     void cancel();
     // The device is given up: reports `reason` as the disconnect, then cancels. A close of the
-    // device's side that follows reports nothing more.
+    // device's side that follows reports nothing more; a session that already ended is left be.
     void giveUp(const QString &reason);
 
     bool isReady() const { return connection_.state() == DeviceConnection::State::ready; }
     bool isDeclaredDead() const { return declaredDead_; }
+    // True once the session's end was reported, or it was cancelled: nothing it holds may speak
+    // for the device any more.
+    bool hasEnded() const { return hasEnded_; }
     // False when the connection is not ready, or when the device has left so much unread that
     // the session gives it up.
     bool send(const QByteArray &bytes);
@@ -65,16 +68,20 @@ Q_SIGNALS:
     void received(const QByteArray &bytes);
     // A send failed after it was handed over; the sentence names the failure.
     void sendFailed(const QString &sentence);
+    // The session ended, once, whichever way: its owner stops what watched it.
+    void ended();
 
 private:
     void stateChanged(DeviceConnection::State state);
     void watchdogFired();
     void peerClosed();
     void receiveFailed(const NetworkError &error);
+    void end();
 
     Wording wording_;
     DeviceConnection connection_;
     ClockTimer watchdog_;
     bool declaredDead_ = false;
     bool ended_ = false; // the one end was reported (`oneEndReport` only)
+    bool hasEnded_ = false;
 };
