@@ -61,9 +61,7 @@ void SocketRouterDriver::openSession(const ConnectionEndpoint &endpoint)
     keepAlive_.reset();
     session_.reset();
     session_ = std::make_unique<SocketSession>(endpoint, rules_.wording);
-    const quint64 serial = ++sessionSerial_;
-    QObject::connect(session_.get(), &SocketSession::event, this,
-                     [this, serial](const RouterDriverEvent &event) { reportOfSession(event, serial); });
+    QObject::connect(session_.get(), &SocketSession::event, this, &SocketRouterDriver::report);
     // The keep-alive watches one session; once that has ended it has nothing left to ask or give up.
     QObject::connect(session_.get(), &SocketSession::ended, this, [this] {
         if (keepAlive_)
@@ -103,26 +101,7 @@ void SocketRouterDriver::report(const RouterDriverEvent &event)
     if (finished_)
         return;
     QMetaObject::invokeMethod(
-        this,
-        [this, event] {
-            if (!finished_)
-                Q_EMIT this->event(event);
-        },
-        Qt::QueuedConnection);
-}
-
-void SocketRouterDriver::reportOfSession(const RouterDriverEvent &event, quint64 serial)
-{
-    if (finished_)
-        return;
-    // What a replaced session still had on its way says nothing about the one now open.
-    QMetaObject::invokeMethod(
-        this,
-        [this, event, serial] {
-            if (!finished_ && serial == sessionSerial_)
-                Q_EMIT this->event(event);
-        },
-        Qt::QueuedConnection);
+        this, [this, event] { Q_EMIT this->event(event); }, Qt::QueuedConnection);
 }
 
 void SocketRouterDriver::reportSendFailure(const QString &sentence)

@@ -51,7 +51,7 @@ protected:
     // Sends `bytes` and hands them to the system at once, as a farewell line before disconnect().
     void writeNow(const QByteArray &bytes);
     // Queued, so that a handler that drops this driver never returns into it; nothing once
-    // disconnect() ended the stream, not even what was already queued.
+    // disconnect() ended the stream.
     void report(const RouterDriverEvent &event);
     // The operator's sentence for a command whose write failed.
     void reportSendFailure(const QString &sentence);
@@ -67,12 +67,9 @@ private:
     virtual void probe() = 0;
     // True while the device is not expected to speak: it is neither probed nor given up.
     virtual bool keepAlivePaused() const { return false; }
-    // As `report`, for an event of the session numbered `serial`: dropped once a newer one opened.
-    void reportOfSession(const RouterDriverEvent &event, quint64 serial);
 
     SessionRules rules_;
     std::unique_ptr<SocketSession> session_;
     std::unique_ptr<KeepAlive> keepAlive_;
     bool finished_ = false; // disconnect() ended the event stream
-    quint64 sessionSerial_ = 0; // of the newest session opened
 };

@@ -43,8 +43,6 @@ void SocketSession::end()
 
 void SocketSession::giveUp(const QString &reason)
 {
-    if (hasEnded_)
-        return;
     declaredDead_ = true;
     ended_ = wording_.oneEndReport;
     Q_EMIT event(DriverEvent::Disconnected{reason});

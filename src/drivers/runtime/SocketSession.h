@@ -46,7 +46,7 @@ public:
     // Ends the connection; its cancelled state still reports a disconnect without reason.
     void cancel();
     // The device is given up: reports `reason` as the disconnect, then cancels. A close of the
-    // device's side that follows reports nothing more; a session that already ended is left be.
+    // device's side that follows reports nothing more.
     void giveUp(const QString &reason);
 
     bool isReady() const { return connection_.state() == DeviceConnection::State::ready; }
@@ -83,5 +83,5 @@ private:
     ClockTimer watchdog_;
     bool declaredDead_ = false;
     bool ended_ = false; // the one end was reported (`oneEndReport` only)
-    bool hasEnded_ = false;
+    bool hasEnded_ = false; // `ended` was emitted
 };

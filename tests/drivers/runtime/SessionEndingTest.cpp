@@ -16,6 +16,8 @@
 #include "drivers/router/rcp3/UtahRCP3Fixture.h"
 #include "drivers/router/swp08/SWP08Fixture.h"
 #include "drivers/router/videohub/VideohubFixture.h"
+#include "drivers/runtime/ServiceResolver.h"
+#include "drivers/runtime/SocketSession.h"
 #include "support/FakeClock.h"
 #include "support/HyperDeckFixture.h"
 
@@ -252,5 +254,52 @@ TEST(SessionEnding, EverySocketDriverReportsEachEndingOnceAndNothingAfterIt)
                     << "also recorded: " << code.toStdString();
             Clock::install(nullptr);
         }
+    }
+}
+
+// A connection that never came up, by a service that cannot be looked up or one that never
+// answers, stays the failure it was: nothing of that session gives the device up later.
+TEST(SessionEnding, AConnectionThatNeverCameUpStaysOneFailure)
+{
+    qRegisterMetaType<RouterDriverEvent>("RouterDriverEvent");
+    DriverRegistry::registerAll();
+    struct Attempt {
+        const char *name;
+        ServiceResolver::Resolve lookup;
+        QString failure;
+    };
+    const Attempt attempts[] = {
+        {"no lookup on this computer", {}, ServiceResolver::unavailableText},
+        {"no answer",
+         [](ConnectionEndpoint::Service) -> QCoro::Task<ServiceResolver::Result> {
+             co_return std::unexpected(NetworkError::posix(ETIMEDOUT));
+         },
+         SocketSession::watchdogText},
+    };
+    for (const Attempt &attempt : attempts) {
+        SCOPED_TRACE(attempt.name);
+        FakeClock clock;
+        Clock::install(&clock);
+        ServiceResolver::install(attempt.lookup);
+        RouterConnection record =
+            RouterTestSupport::loopbackRecord(QStringLiteral("Studio"), RouterVendor::blackmagicVideohub, 0);
+        record.host.clear();
+        record.bonjourName = QStringLiteral("Studio");
+        record.bonjourType = QStringLiteral("_videohub._tcp");
+        RouterController controller(record, nullptr, nullptr, nullptr);
+        Endings endings(controller);
+        const auto before = ledger();
+        controller.connect();
+        RouterTestSupport::runUntil(
+            clock, [] { return false; }, 60000, 250);
+
+        EXPECT_EQ(endings.withReason(), 1) << endings.told();
+        ASSERT_FALSE(endings.views.isEmpty());
+        EXPECT_TRUE(endings.views.front().contains(attempt.failure)) << endings.told();
+        const auto records = recordedSince(before);
+        EXPECT_EQ(countOf(records, QStringLiteral("connect.failed")), 1);
+        EXPECT_EQ(countOf(records, QStringLiteral("session.dropped")), 0) << endings.told();
+        ServiceResolver::install({});
+        Clock::install(nullptr);
     }
 }
