@@ -6,17 +6,10 @@
 #include "core/DriverFactory.h"
 #include "core/ErrorReporter.h"
 #include "core/Preferences.h"
+#include "core/RedialBackoff.h"
 #include "core/RunDetached.h"
 #include "groups/PanelStore.h"
 #include "groups/SalvoStore.h"
-
-#include <array>
-
-namespace {
-
-constexpr std::array<qint64, 5> redialBackoffSeconds{2, 4, 8, 16, 30};
-
-} // namespace
 
 RouterController::RouterController(const RouterConnection &connection, LabelStore *labelStore,
                                    SalvoStore *salvoStore, PanelStore *panelStore, QObject *parent)
@@ -197,8 +190,7 @@ void RouterController::redialIfDue(const QDateTime &now)
         return;
     if (nextRedial_ && now < *nextRedial_)
         return;
-    const qint64 delay =
-        redialBackoffSeconds[std::min<size_t>(size_t(failedRedials_), redialBackoffSeconds.size() - 1)];
+    const qint64 delay = RedialBackoff::afterFailures(failedRedials_);
     nextRedial_ = now.addSecs(delay);
     failedRedials_ += 1;
     connect();

@@ -19,9 +19,9 @@
 //
 // Only `connect()` and `getStatus()` can fail; their error is the operator's sentence (empty
 // when there is nothing to say, as for an attempt cancelled by a newer one). Every other
-// operation returns at once: what the head does not support, or what cannot be sent, is
-// dropped without a trace. Each knowledge change is reported whole on `updated`, in order, on
-// the main thread.
+// operation returns at once: what the head does not support is dropped without a trace, and a
+// command that a controller tracking its link cannot send for want of it is reported on
+// `notSent`. Each knowledge change is reported whole on `updated`, in order, on the main thread.
 //
 // `connect()` and `disconnect()` hide QObject's static functions of the same names inside
 // every subclass: write `QObject::connect(...)` there when wiring signals.
@@ -68,6 +68,8 @@ public:
 Q_SIGNALS:
     // A complete snapshot each time the controller's knowledge of the head changes.
     void updated(const CameraState &state);
+    // A command was not sent because the head is not connected.
+    void notSent();
 
 protected:
     // Reports a knowledge change: keeps it as the last snapshot and emits `updated`.

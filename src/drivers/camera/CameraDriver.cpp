@@ -1,5 +1,7 @@
 #include "drivers/camera/CameraDriver.h"
 
+#include "core/ClockTimer.h"
+#include "core/RedialBackoff.h"
 #include "core/VISCAProfile.h"
 #include "drivers/camera/CameraKeys.h"
 #include "drivers/camera/MockCameraController.h"
@@ -57,8 +59,17 @@ CameraDriver::CameraDriver(const RouterConnection &connection, QObject *parent)
     , endpoints_(connection.cameraEndpoints())
 {
     selected_ = endpoints_.isEmpty() ? 1 : endpoints_.first().number;
-    for (const CameraEndpoint &endpoint : std::as_const(endpoints_))
+    for (const CameraEndpoint &endpoint : std::as_const(endpoints_)) {
         controllers_[endpoint.number] = makeController(endpoint);
+        watch(endpoint.number, controllers_[endpoint.number].get());
+    }
+}
+
+void CameraDriver::watch(int number, CameraController *head)
+{
+    QObject::connect(head, &CameraController::updated, this,
+                     [this, number](const CameraState &state) { headUpdated(number, state); });
+    QObject::connect(head, &CameraController::notSent, this, [this, number] { refuseFor(number); });
 }
 
 CameraDriver::~CameraDriver()
@@ -182,15 +193,23 @@ QCoro::Task<> CameraDriver::finishConnect()
         report(DriverEvent::Status{unansweredSentence()});
     publishRoster(answered_);
     startRelay();
+    for (int number : std::as_const(failed))
+        scheduleRedial(number);
 }
 
 QCoro::Task<> CameraDriver::disconnect()
 {
+    dropAll();
+    co_return;
+}
+
+void CameraDriver::dropAll()
+{
     torn_ = true;
     QObject::disconnect(relay_);
+    redialTimers_.clear();
     for (const auto &[number, head] : controllers_)
         head->disconnect();
-    co_return;
 }
 
 DriverResult CameraDriver::take(int, int, int)
@@ -262,14 +281,15 @@ QCoro::Task<> CameraDriver::readStatus(int number)
         report(DriverEvent::ConfigurationChanged{flatten(*status)});
 }
 
-QCoro::Task<> CameraDriver::redial(int number)
+QCoro::Task<> CameraDriver::redial(int number, bool announced)
 {
     CameraController *head = controller(number);
     if (torn_ || !head || redialling_.contains(number))
         co_return;
     const QPointer<CameraDriver> self(this);
     redialling_.insert(number);
-    report(DriverEvent::Status{QStringLiteral("Trying camera %1 again…").arg(number)});
+    if (announced)
+        report(DriverEvent::Status{QStringLiteral("Trying camera %1 again…").arg(number)});
     const CameraController::ConnectResult result = co_await head->connect();
     if (!self || torn_)
         co_return;
@@ -277,16 +297,63 @@ QCoro::Task<> CameraDriver::redial(int number)
     if (result) {
         answered_.insert(number);
         failureReasons_.remove(number);
-    } else if (!result.error().isEmpty()) {
-        failureReasons_.insert(number, result.error());
+        failedRedials_.remove(number);
+    } else {
+        if (!result.error().isEmpty())
+            failureReasons_.insert(number, result.error());
+        failedRedials_[number] += 1;
+        scheduleRedial(number);
     }
-    publishRoster(answered_);
-    report(DriverEvent::Status{unansweredSentence()});
+    if (announced || result) {
+        publishRoster(answered_);
+        report(DriverEvent::Status{unansweredSentence()});
+    }
     if (!result || number != selected_)
         co_return;
     const CameraController::StatusResult status = co_await head->getStatus();
     if (self && !torn_ && status && number == selected_)
         report(DriverEvent::ConfigurationChanged{flatten(*status)});
+}
+
+void CameraDriver::headUpdated(int number, const CameraState &state)
+{
+    if (!torn_ && !state.isConnected && answered_.contains(number) && !redialling_.contains(number))
+        headLost(number);
+}
+
+void CameraDriver::headLost(int number)
+{
+    answered_.remove(number);
+    failureReasons_.remove(number);
+    if (answered_.isEmpty()) {
+        const qsizetype count = endpoints_.size();
+        dropAll();
+        report(DriverEvent::Disconnected{
+            count == 1 ? QStringLiteral("Lost the connection to the camera.")
+                       : QStringLiteral("Lost the connection to all %1 cameras.").arg(count)});
+        return;
+    }
+    publishRoster(answered_);
+    report(DriverEvent::Status{unansweredSentence()});
+    scheduleRedial(number);
+}
+
+void CameraDriver::scheduleRedial(int number)
+{
+    std::unique_ptr<ClockTimer> &timer = redialTimers_[number];
+    if (!timer) {
+        timer = std::make_unique<ClockTimer>(0, ClockTimer::Kind::singleShot);
+        QObject::connect(timer.get(), &ClockTimer::timeout, this, [this, number] { redial(number, false); });
+    }
+    timer->start(RedialBackoff::afterFailures(failedRedials_.value(number)) * 1000);
+}
+
+void CameraDriver::refuseFor(int number)
+{
+    const QString sentence = endpoints_.size() == 1
+        ? QStringLiteral("The camera isn't connected, so the command wasn't sent.")
+        : QStringLiteral("Camera %1 isn't connected, so the command wasn't sent.").arg(number);
+    report(DriverEvent::CommandRefused{sentence});
 }
 
 QString CameraDriver::unansweredSentence() const

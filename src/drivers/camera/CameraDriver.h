@@ -13,14 +13,17 @@
 #include <memory>
 
 class CameraController;
+class ClockTimer;
 
 // The driver of a PTZ camera row: a rig of one or more heads, one controller each. It connects
 // every head at once, keeps one head selected, publishes the roster and the selected head's
 // state as "camera." device settings, and takes two commands through the device settings:
 // select a head, and set the selected head's white balance. It routes nothing.
 //
-// It never reports a disconnection and never redials the rig by itself: a head that did not
-// answer is tried again only when the operator selects it.
+// A head that did not answer, or that drops later, is shown missing from "camera.online" and
+// dialled again by itself on the redial back-off until it answers, and at once when the
+// operator selects it; commands to it are refused with a sentence. When every head has
+// dropped the rig reports the session lost, and the registry dials it again.
 class CameraDriver final : public RouterDriver, public CameraRig {
     Q_OBJECT
 public:
@@ -58,7 +61,15 @@ private:
     QCoro::Task<> finishConnect();
     void select(int number);
     QCoro::Task<> readStatus(int number);
-    QCoro::Task<> redial(int number);
+    // Dials a head again; an announced redial reports its attempt and its failure, one on the
+    // back-off only what it brings back.
+    QCoro::Task<> redial(int number, bool announced = true);
+    void watch(int number, CameraController *head);
+    void headUpdated(int number, const CameraState &state);
+    void headLost(int number);
+    void scheduleRedial(int number);
+    void refuseFor(int number);
+    void dropAll();
     QString unansweredSentence() const;
     void publishRoster(const std::optional<QSet<int>> &reached);
     void startRelay();
@@ -72,6 +83,8 @@ private:
     QSet<int> answered_;
     QMap<int, QString> failureReasons_;
     QSet<int> redialling_;
+    std::map<int, std::unique_ptr<ClockTimer>> redialTimers_;
+    QMap<int, int> failedRedials_;
     bool torn_ = false;
     // The connect in progress: heads still out, and the outcomes so far in completion order.
     int outstanding_ = 0;

@@ -59,6 +59,7 @@ QCoro::Task<CameraController::ConnectResult> VISCAController::connect()
     framer_.reset();
     state_.address = transport_->describeEndpoint();
     state_.isConnected = true;
+    lost_ = false;
     publish();
     if (!self)
         co_return std::unexpected(QString());
@@ -72,6 +73,7 @@ QCoro::Task<CameraController::ConnectResult> VISCAController::connect()
 
 void VISCAController::disconnect()
 {
+    lost_ = false;
     state_.isConnected = false;
     publish();
     pump_.stop();
@@ -229,6 +231,12 @@ void VISCAController::ingest(QByteArrayView bytes)
 void VISCAController::submit(const QByteArray &body, bool priority, std::optional<VISCAMotor> stops,
                              std::optional<InquiryTarget> target, std::function<void(CameraState &)> undo)
 {
+    // Held back until a dropped head is back, a drive would start it moving with nobody
+    // watching.
+    if (lost_) {
+        Q_EMIT notSent();
+        return;
+    }
     queue_.submit({VISCACommands::frame(profile_.address, body), target, stops, std::move(undo)}, priority);
 }
 
@@ -317,6 +325,12 @@ void VISCAController::linkLost()
 {
     if (!state_.isConnected)
         return;
+    lost_ = true;
+    pump_.stop();
+    reading_ = false;
+    transport_->close();
+    queue_ = CommandQueue();
+    unacknowledged_.clear();
     state_.isConnected = false;
     publish();
 }

@@ -14,7 +14,10 @@ class CameraTransport;
 // The controller of a head that speaks VISCA, over a transport it owns. Commands are queued and
 // paced by a pump that sends at most one message per profile interval, without waiting for
 // acknowledgements; a reader cuts the head's bytes into messages and reads the answers into the
-// head's state. The controller never reconnects on its own: the rig driver decides.
+// head's state. A head that drops is reported once as not connected, its queue is emptied and
+// every later command is refused until it connects again; before a first connect, and after a
+// disconnect, commands wait in the queue. The controller never reconnects on
+// its own: the rig driver decides.
 //
 // Everything runs on the main thread, so the queue, the state and the snapshots change in one
 // order.
@@ -84,4 +87,6 @@ private:
     VISCAFramer framer_;
     std::deque<Sent> unacknowledged_;
     bool reading_ = false;
+    // The head dropped and has not connected again.
+    bool lost_ = false;
 };

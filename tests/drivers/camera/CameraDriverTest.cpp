@@ -326,6 +326,94 @@ TEST_F(CameraRigTest, NothingFollowsADisconnect)
     EXPECT_EQ(spy->size(), after);
 }
 
+TEST_F(CameraRigTest, AHeadThatDropsIsShownMissingRefusesCommandsAndIsDialledAgainOnTheBackOff)
+{
+    VISCAHeadFixture first;
+    VISCAHeadFixture second;
+    make(
+        rig(RouterVendor::viscaCamera, first.tcpPort(), {head(2, QStringLiteral("Wide"), second.tcpPort())}));
+    const auto roster = [](const char *online) {
+        return keys({{"camera.selected", "1"}, {"camera.roster", "1|Rig;2|Wide"}, {"camera.online", online}});
+    };
+    // What the rig says about its heads, without the selected head's relayed readings.
+    const auto news = [&](qsizetype from) {
+        QList<RouterDriverEvent> kept;
+        for (const RouterDriverEvent &event : events(from)) {
+            const auto *changed = std::get_if<DriverEvent::ConfigurationChanged>(&event);
+            if (!changed || changed->changes.contains("camera.online"))
+                kept.append(event);
+        }
+        return kept;
+    };
+    const auto reported = [&](qsizetype from, const RouterDriverEvent &expected) {
+        return QTest::qWaitFor([&] { return news(from).contains(expected); }, 5000);
+    };
+    driver->connect();
+    ASSERT_TRUE(reported(0, roster("1,2")));
+
+    qsizetype from = spy->size();
+    second.drop();
+    ASSERT_TRUE(reported(from, status(QStringLiteral("Couldn't reach camera 2."))));
+    EXPECT_EQ(news(from), (QList<RouterDriverEvent>{roster("1"), status("Couldn't reach camera 2.")}));
+
+    from = spy->size();
+    driver->controller(2)->move(PTZDirection::up, 5, 5);
+    EXPECT_EQ(news(from),
+              (QList<RouterDriverEvent>{
+                  DriverEvent::CommandRefused{"Camera 2 isn't connected, so the command wasn't sent."}}));
+
+    from = spy->size();
+    clock.advance(1999);
+    QTest::qWait(20);
+    EXPECT_EQ(second.accepted, 1) << "no redial before the back-off";
+    EXPECT_EQ(news(from), QList<RouterDriverEvent>{});
+    clock.advance(1);
+    ASSERT_TRUE(reported(from, status(QString())));
+    EXPECT_EQ(second.accepted, 2);
+    EXPECT_EQ(news(from), (QList<RouterDriverEvent>{roster("1,2"), status(QString())}));
+
+    const qsizetype heard = second.received.size();
+    driver->controller(2)->move(PTZDirection::up, 5, 5);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            clock.advance(50);
+            const QList<QByteArray> all = second.messages();
+            return std::any_of(all.begin() + heard, all.end(), [](const QByteArray &message) {
+                return message.mid(1, 3) == TestSupport::hex("010601");
+            });
+        },
+        5000));
+}
+
+TEST(CameraRigThroughTheController, ASingleHeadThatDropsEndsTheSessionAndTheRegistryRedialsIt)
+{
+    FakeClock clock;
+    Clock::install(&clock);
+    DriverRegistry::registerAll();
+    VISCAHeadFixture camera;
+    RouterConnection row;
+    row.name = QStringLiteral("Rig");
+    row.vendor = RouterVendor::viscaCamera;
+    row.host = QStringLiteral("127.0.0.1");
+    row.port = camera.tcpPort();
+    {
+        RouterController controller(row, nullptr, nullptr, nullptr);
+        const auto online = [&] {
+            clock.advance(50);
+            return controller.isConnected() && controller.deviceConfig().raw.contains("camera.online");
+        };
+        controller.connect();
+        ASSERT_TRUE(QTest::qWaitFor(online, 5000));
+        camera.drop();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.isConnected(); }, 5000));
+        EXPECT_EQ(controller.statusMessage(), QStringLiteral("Lost the connection to the camera."));
+        controller.redialIfDue(Clock::now());
+        EXPECT_TRUE(QTest::qWaitFor(online, 5000));
+        EXPECT_EQ(camera.accepted, 2);
+    }
+    Clock::install(nullptr);
+}
+
 TEST(CameraRigThroughTheController, ShadingGateFollowsTheSelectedHead)
 {
     FakeClock clock;

@@ -42,6 +42,8 @@ public:
     bool answers = true;
 
     QList<Received> received;
+    // Connections the head has taken.
+    int accepted = 0;
     // Envelope rules the client broke, in words.
     QStringList envelopeFaults;
 
@@ -50,6 +52,7 @@ public:
         server_.listen(QHostAddress::LocalHost);
         QObject::connect(&server_, &QTcpServer::newConnection, this, [this] {
             peer_ = server_.nextPendingConnection();
+            ++accepted;
             QObject::connect(peer_, &QTcpSocket::readyRead, this, [this] { readStream(); });
         });
         udp_.bind(QHostAddress::LocalHost, 0);
@@ -75,6 +78,15 @@ public:
             peer_->write(bytes);
             peer_->flush();
         }
+    }
+
+    // The head drops its client, as a head that reboots or loses its cable; it listens on.
+    void drop()
+    {
+        if (peer_)
+            peer_->abort();
+        peer_ = nullptr;
+        stream_.clear();
     }
 
     // Sends the bytes, then closes the connection.
