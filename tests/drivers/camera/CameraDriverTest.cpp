@@ -385,6 +385,24 @@ TEST_F(CameraRigTest, AHeadThatDropsIsShownMissingRefusesCommandsAndIsDialledAga
         5000));
 }
 
+TEST_F(CameraRigTest, AHeadThatWasOffAtConnectIsPickedUpOnTheBackOffOnceItListens)
+{
+    VISCAHeadFixture first;
+    const quint16 port = closedPort();
+    make(rig(RouterVendor::viscaCamera, first.tcpPort(), {head(2, QStringLiteral("Wide"), port)}));
+    const RouterDriverEvent missing = status("Couldn't reach camera 2. " + refusal(port));
+    driver->connect();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events().contains(missing); }, 5000));
+
+    VISCAHeadFixture late(port);
+    const qsizetype from = spy->size();
+    clock.advance(2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events(from).contains(status(QString())); }, 5000));
+    EXPECT_TRUE(events(from).contains(
+        keys({{"camera.selected", "1"}, {"camera.roster", "1|Rig;2|Wide"}, {"camera.online", "1,2"}})));
+    EXPECT_EQ(late.accepted, 1);
+}
+
 TEST(CameraRigThroughTheController, ASingleHeadThatDropsEndsTheSessionAndTheRegistryRedialsIt)
 {
     FakeClock clock;

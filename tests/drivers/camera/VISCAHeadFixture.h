@@ -47,9 +47,10 @@ public:
     // Envelope rules the client broke, in words.
     QStringList envelopeFaults;
 
-    VISCAHeadFixture()
+    // Listens on the given TCP port, or on a free one.
+    explicit VISCAHeadFixture(quint16 port = 0)
     {
-        server_.listen(QHostAddress::LocalHost);
+        server_.listen(QHostAddress::LocalHost, port);
         QObject::connect(&server_, &QTcpServer::newConnection, this, [this] {
             peer_ = server_.nextPendingConnection();
             ++accepted;
