@@ -326,6 +326,25 @@ TEST(VISCALink, ReconnectForgetsAwaitedAnswersAndSendsWhatWasQueued)
     EXPECT_EQ(engine.transport->sent.value(0), hex("81 01 06 01 01 01 03 03 FF"));
 }
 
+TEST(VISCALink, ADroppedHeadRefusesCommandsAndForgetsWhatWasQueued)
+{
+    Engine engine(QStringLiteral("PTZOptics"));
+    engine.controller->zoom(ZoomDirection::tele, 3);
+    QSignalSpy refusals(engine.controller.get(), &CameraController::notSent);
+    engine.transport->end();
+    EXPECT_FALSE(engine.controller->state().isConnected);
+    engine.controller->move(PTZDirection::up, 5, 5);
+    EXPECT_EQ(refusals.size(), 1);
+    engine.transport->sent.clear();
+    EXPECT_TRUE(TestSupport::run(engine.controller->connect()));
+    for (int i = 0; i < 8; ++i)
+        engine.controller->pumpOnce();
+    EXPECT_EQ(engine.transport->sent, QList<QByteArray>{}) << "nothing from before the drop moves the head";
+    engine.controller->move(PTZDirection::up, 5, 5);
+    EXPECT_EQ(engine.drain().size(), 1);
+    EXPECT_EQ(refusals.size(), 1);
+}
+
 TEST(CommandQueueRules, AStopPurgesWhatItOvertakes)
 {
     CommandQueue queue;
