@@ -126,6 +126,8 @@ void ConnectionStore::update(const RouterConnection &record)
         if (fresh->status().is<ConnectionStatus::Disconnected>())
             fresh->connect();
     }
+    // An engine that reads this deck through its group dials the deck's new address from now on.
+    refreshGroupFollowers();
     PanelProxyHost::shared().sync(updated);
     save();
 }
@@ -282,6 +284,9 @@ void ConnectionStore::restore(const DeletionSnapshot &snapshot)
     groups_->suppressUndoRegistration = false;
     if (snapshot.wasSelected)
         setSelection(SidebarSelection::device(id));
+    // The deletion stopped the entry's panel proxy and took the deck from its engines' lists.
+    PanelProxyHost::shared().sync(snapshot.connection);
+    refreshGroupFollowers();
     const RouterConnection record = snapshot.connection;
     registerUndo(QStringLiteral("Delete ") + record.name,
                  [record](ConnectionStore &store) { store.remove(record); });

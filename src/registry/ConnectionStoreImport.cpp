@@ -2,6 +2,7 @@
 
 #include "control/RouterController.h"
 #include "core/TransferSecrets.h"
+#include "drivers/router/proxy/PanelProxyHost.h"
 
 namespace {
 
@@ -77,6 +78,8 @@ ConfigArchive::Summary ConnectionStore::importConfiguration(const ConfigArchive 
     if (!selection_ && !connections_.isEmpty())
         setSelection(SidebarSelection::device(connections_.first().id));
     groups_->suppressUndoRegistration = false;
+    // Merged decks and groups change what the offload engines that follow a group read.
+    refreshGroupFollowers();
     return summary;
 }
 
@@ -122,5 +125,7 @@ void ConnectionStore::mergeImportedDevice(const RouterConnection &incoming, Conf
         if (fresh->status().is<ConnectionStatus::Disconnected>())
             fresh->connect();
     }
+    // A running panel proxy relays to the address the merge brought.
+    PanelProxyHost::shared().sync(merged);
     ++summary.updatedRouters;
 }

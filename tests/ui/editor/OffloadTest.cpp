@@ -1,6 +1,7 @@
 // An offload engine's blocks: where clips go with its connection test, and the decks it pulls from.
 #include "EditorFixture.h"
 
+#include "control/RouterController.h"
 #include "offload/transfer/TransferTarget.h"
 #include "ui/editor/EditorSections.h"
 #include "ui/editor/FormSection.h"
@@ -310,4 +311,31 @@ TEST_F(OffloadEditor, DecksAreTickedAddedByGroupAndFollowed)
     EXPECT_TRUE(editor->model()->draft().transferSources.isEmpty());
     EXPECT_EQ(editor->model()->draft().transferGroupID, stage.id);
     (void)twin;
+}
+
+TEST_F(OffloadEditor, AnEngineFollowingAGroupDialsADeckReaddressedInTheEditor)
+{
+    const RouterConnection a =
+        saved(QStringLiteral("Deck A"), V::blackmagicHyperDeck, QStringLiteral("10.0.0.1"));
+    const RouterConnection b =
+        saved(QStringLiteral("Deck B"), V::blackmagicHyperDeck, QStringLiteral("10.0.0.2"));
+    const DeviceGroup stage{
+        QUuid::createUuid(), QStringLiteral("Stage"), QStringLiteral("deck"), {a.id, b.id}};
+    store->groups().setGroups({stage});
+    RouterConnection engine = offload();
+    engine.transferGroupID = stage.id;
+    store->add(engine);
+    RouterController *reader = store->controller(store->connections().last());
+    ASSERT_TRUE(reader);
+    const auto hosts = [&] {
+        QStringList read;
+        for (const TransferSource &source : reader->connection().transferSources)
+            read << source.host;
+        return read;
+    };
+
+    auto deckEditor = editorOf(b);
+    deckEditor->setHost(QStringLiteral("10.0.0.7"));
+    ASSERT_TRUE(deckEditor->save(false));
+    EXPECT_EQ(hosts(), (QStringList{"10.0.0.1", "10.0.0.7"}));
 }
