@@ -219,6 +219,24 @@ QThreadPool &TransferEngine::listingPool()
     return *pool;
 }
 
+// A deck holds one full verification at most, so this bound is never reached by one engine's
+// decks; it only keeps a room full of engines from starting threads without end.
+QThreadPool &TransferEngine::verificationPool()
+{
+    static QThreadPool *const pool = makeProcessPool(
+        {.name = QStringLiteral("offload.verify"), .maxThreads = 32, .priority = QThread::LowPriority});
+    return *pool;
+}
+
+// An engine has one gathering out at most, however long its share hangs; a hung statvfs cannot be
+// interrupted, so those threads are given up on rather than waited for.
+QThreadPool &TransferEngine::surroundingsPool()
+{
+    static QThreadPool *const pool = makeProcessPool(
+        {.name = QStringLiteral("offload.surroundings"), .maxThreads = 16, .priority = QThread::LowPriority});
+    return *pool;
+}
+
 QThreadPool &TransferEngine::userPool()
 {
     static QThreadPool *const pool = makeProcessPool(

@@ -217,9 +217,19 @@ public:
     // The pools background work runs on: utility for checks, user-initiated for copies, renames
     // and erases, and one for deck listings with room for many at once, so a listing never waits
     // behind a copy or behind a deck that stalls. A deck holds at most one listing thread.
+    // Full verifications, which hold a thread for a deck's whole clip list, and the surroundings,
+    // whose file-system calls can hang on a share, have pools of their own, so that destination
+    // and landing checks never wait behind them.
     static QThreadPool &utilityPool();
     static QThreadPool &userPool();
     static QThreadPool &listingPool();
+    static QThreadPool &verificationPool();
+    static QThreadPool &surroundingsPool();
+
+    // How long the surroundings' file-system calls on the destination may take before the engine
+    // stops waiting for them and says the share does not answer.
+    static constexpr qint64 fileSystemLimitMs = 15'000;
+    static QString silentShareSentence();
 
     // Read-only views for tests and the driver.
     const QList<DeckPtr> &decks() const { return decks_; }
@@ -268,6 +278,9 @@ private:
     void refreshEverything();
     void checkDestination(std::function<void()> then);
     void refreshSurroundings();
+    void limitSurroundings();
+    void surroundingsSilent();
+    void takeSurroundings(Surroundings taken);
     void setSources(const QString &lines);
     void listDeck(const DeckPtr &deck);
     void startListing(const DeckPtr &deck);
@@ -321,6 +334,10 @@ private:
     QList<Sample> samples_;
     Surroundings surroundings_;
     bool surroundingsInFlight_ = false;
+    // Runs while a gathering of the surroundings is out; made on first use.
+    ClockTimer *surroundingsLimit_ = nullptr;
+    // What the destination said before its share fell silent, given back when it answers again.
+    std::optional<QString> statusBeforeSilence_;
     int runSeq_ = 0;
     ActivityLog *activityLog_ = nullptr;
     // Workers post their results through it; it goes quiet when the engine goes.

@@ -1,6 +1,7 @@
 #include "offload/TransferEngine.h"
 
 #include "core/BackgroundWork.h"
+#include "core/ClockTimer.h"
 #include "offload/transfer/DeckFolders.h"
 #include "offload/transfer/TransferTarget.h"
 #include "routelog/ActivityLog.h"
@@ -126,11 +127,57 @@ void TransferEngine::refreshSurroundings()
             taken.deckLink = linkTowards(*deckHost);
         return taken;
     };
-    runThenApply(utilityPool(), this, work, [this](Surroundings taken) {
-        // Stamped here, on the engine's thread, where the clock is read for every other age.
-        taken.takenAt = now();
-        taken.everTaken = true;
-        surroundings_ = std::move(taken);
-        surroundingsInFlight_ = false;
-    });
+    runThenApply(surroundingsPool(), this, work,
+                 [this](Surroundings taken) { takeSurroundings(std::move(taken)); });
+    limitSurroundings();
+}
+
+QString TransferEngine::silentShareSentence()
+{
+    return QStringLiteral("The share does not answer — its free space could not be read within %1 seconds. "
+                          "Press Refresh.")
+        .arg(fileSystemLimitMs / 1000);
+}
+
+void TransferEngine::limitSurroundings()
+{
+    if (!surroundingsLimit_) {
+        surroundingsLimit_ = new ClockTimer(fileSystemLimitMs, ClockTimer::Kind::singleShot, this);
+        connect(surroundingsLimit_, &ClockTimer::timeout, this, &TransferEngine::surroundingsSilent);
+    }
+    surroundingsLimit_->start();
+}
+
+// The gathering stays out, so this engine starts no other while the share hangs; what it last
+// read is no longer shown as if it were current.
+void TransferEngine::surroundingsSilent()
+{
+    if (!surroundingsInFlight_ || !landing_)
+        return;
+    surroundings_.free.reset();
+    surroundings_.total.reset();
+    surroundings_.facts.reset();
+    if (destinationStatus_ != silentShareSentence()) {
+        statusBeforeSilence_ = destinationStatus_;
+        destinationStatus_ = silentShareSentence();
+        activityLog().note(ActivityLogEntry::Kind::serverProblem, QStringLiteral("Server"), landingPath_,
+                           QString(), std::nullopt, silentShareSentence(), QString());
+    }
+    report(true);
+}
+
+void TransferEngine::takeSurroundings(Surroundings taken)
+{
+    if (surroundingsLimit_)
+        surroundingsLimit_->stop();
+    // Stamped here, on the engine's thread, where the clock is read for every other age.
+    taken.takenAt = now();
+    taken.everTaken = true;
+    surroundings_ = std::move(taken);
+    surroundingsInFlight_ = false;
+    if (statusBeforeSilence_ && destinationStatus_ == silentShareSentence()) {
+        destinationStatus_ = *statusBeforeSilence_;
+        report(true);
+    }
+    statusBeforeSilence_.reset();
 }

@@ -57,5 +57,5 @@ void TransferEngine::verifyLanded(const DeckPtr &deck)
     }
     report(true);
     auto check = std::make_shared<FullReadBack>(this, deck, std::move(snapshot));
-    utilityPool().start([check] { check->run(); });
+    verificationPool().start([check] { check->run(); });
 }

@@ -18,10 +18,18 @@ public:
     // Each returns true once it has done its work and wants no more calls.
     std::function<bool(const QString &path)> beforeRead;
     std::function<bool(const QString &path)> beforeDigest;
+    // Called on every call, on the caller's thread: a share that hangs blocks here.
+    std::function<void()> whileFreeing;
+    std::function<void()> whileSizing;
 
     QString root() const override { return inner_.root(); }
     QString displayPath() const override { return inner_.displayPath(); }
-    std::optional<qint64> freeBytes() const override { return inner_.freeBytes(); }
+    std::optional<qint64> freeBytes() const override
+    {
+        if (whileFreeing)
+            whileFreeing();
+        return inner_.freeBytes();
+    }
     std::optional<qint64> totalBytes() const override { return inner_.totalBytes(); }
     TransferResult<QHash<QString, qint64>> inventory(const QString &folder) const override
     {
@@ -29,6 +37,8 @@ public:
     }
     TransferResult<std::optional<qint64>> size(const QString &path) const override
     {
+        if (whileSizing)
+            whileSizing();
         return inner_.size(path);
     }
     TransferResult<void> prepare(const QString &path) const override { return inner_.prepare(path); }

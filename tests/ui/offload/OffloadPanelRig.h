@@ -51,7 +51,8 @@ struct OffloadPanelRig : ::testing::Test {
         // Work the engines started on their pools ends before the test's folders and clock go, so
         // none of it writes into a removed folder or reads a clock no longer there.
         for (QThreadPool *pool :
-             {&TransferEngine::utilityPool(), &TransferEngine::userPool(), &TransferEngine::listingPool()})
+             {&TransferEngine::utilityPool(), &TransferEngine::userPool(), &TransferEngine::listingPool(),
+              &TransferEngine::verificationPool(), &TransferEngine::surroundingsPool()})
             pool->waitForDone();
         Clock::install(nullptr);
         useScheme(AppTheme::light);
