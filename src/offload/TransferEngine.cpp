@@ -223,8 +223,10 @@ QThreadPool &TransferEngine::listingPool()
 // decks; it only keeps a room full of engines from starting threads without end.
 QThreadPool &TransferEngine::verificationPool()
 {
-    static QThreadPool *const pool = makeProcessPool(
-        {.name = QStringLiteral("offload.verify"), .maxThreads = 32, .priority = QThread::LowPriority});
+    static QThreadPool *const pool = makeProcessPool({.name = QStringLiteral("offload.verify"),
+                                                      .maxThreads = 32,
+                                                      .priority = QThread::LowPriority,
+                                                      .endWork = endConversations});
     return *pool;
 }
 
