@@ -136,17 +136,32 @@ void OSCServer::start(int port, bool acceptFromNetwork, const std::optional<Targ
     listeningPort_ = port;
     feedbackTarget_ = feedback;
     setPhase({Phase::Kind::starting, quint16(port), {}});
+    listen(quint16(port), acceptFromNetwork);
+}
+
+bool OSCServer::listen(quint16 port, bool acceptFromNetwork)
+{
     const bool bound = acceptFromNetwork
-        ? bind(QHostAddress::Any, quint16(port))
-        : bind(QHostAddress::LocalHost, quint16(port)) && bind(QHostAddress::LocalHostIPv6, quint16(port));
+        ? bind(QHostAddress::Any, port)
+        : bind(QHostAddress::LocalHost, port) && bind(QHostAddress::LocalHostIPv6, port);
     if (!bound)
-        return;
+        return false;
     AppLog::info(
         LogSubsystem::app,
         QStringLiteral("OSC: listening on UDP %1, %2")
             .arg(port)
             .arg(acceptFromNetwork ? QStringLiteral("any address") : QStringLiteral("this device only")));
-    setPhase({Phase::Kind::listening, quint16(port), {}});
+    setPhase({Phase::Kind::listening, port, {}});
+    return true;
+}
+
+// A port held at launch (a previous copy still quitting, another program's brief use) frees
+// itself; the operator should not have to touch a setting for the listener to come up.
+void OSCServer::retryListening()
+{
+    if (!listeningPort_ || !listeners_.isEmpty())
+        return;
+    listen(quint16(*listeningPort_), requestedNetwork_);
 }
 
 // The port is never shared: another process could otherwise bind it too and take datagrams.
@@ -163,11 +178,20 @@ bool OSCServer::bind(const QHostAddress &address, quint16 port)
     if (address == QHostAddress::LocalHostIPv6 &&
         socket->error() == QAbstractSocket::SocketAddressNotAvailableError && !listeners_.isEmpty())
         return true;
-    const QString text = describe(socket->error(), socket->errorString(), port);
-    AppLog::warning(LogSubsystem::app, QStringLiteral("OSC: listener failed: ") + socket->errorString());
+    const Phase failed{Phase::Kind::failed, 0, describe(socket->error(), socket->errorString(), port)};
+    // A retry that fails the same way is not news.
+    if (phase_ != failed)
+        AppLog::warning(LogSubsystem::app, QStringLiteral("OSC: listener failed: ") + socket->errorString());
     qDeleteAll(listeners_);
     listeners_.clear();
-    setPhase({Phase::Kind::failed, 0, text});
+    setPhase(failed);
+    if (socket->error() == QAbstractSocket::AddressInUseError) {
+        if (!listenRetry_) {
+            listenRetry_ = new ClockTimer(listenRetryMs, ClockTimer::Kind::singleShot, this);
+            connect(listenRetry_, &ClockTimer::timeout, this, &OSCServer::retryListening);
+        }
+        listenRetry_->start();
+    }
     return false;
 }
 
@@ -196,6 +220,8 @@ void OSCServer::stop()
     refusals_.clear();
     if (refusalLog_)
         refusalLog_->stop();
+    if (listenRetry_)
+        listenRetry_->stop();
     if (!subscribers_.isEmpty()) {
         subscribers_.clear();
         Q_EMIT changed();

@@ -17,6 +17,7 @@
 #include <QUuid>
 
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -43,6 +44,15 @@ public:
     static constexpr int maxSubscribers = 8;
     static constexpr int outboundPruneAt = 16;
     static constexpr int defaultPort = 9010;
+    // A receiver whose name was not found is looked up again no sooner than this.
+    static constexpr qint64 lookupRetryMs = 5000;
+    // A port another program holds is tried again this often, until it is free or the settings change.
+    static constexpr qint64 listenRetryMs = 3000;
+
+    // Finds the addresses of a host name and calls back on the main thread (none when the name
+    // was not found); the callback is dropped when `context` goes first.
+    using HostLookup =
+        std::function<void(const QString &host, QObject *context, std::function<void(QList<QHostAddress>)>)>;
 
     // A receiver of notifications; `id()` ("host:port") also keys senders and outbound channels.
     struct Target {
@@ -88,6 +98,8 @@ public:
     // The device registry, held weakly; given once at start-up, before applyPreferences().
     void setStore(ConnectionStore *store);
     void setGroupFanOut(OSCGroupFanOut *fanOut) { groupFanOut_ = fanOut; }
+    // The system's name lookup unless a test gives its own.
+    void setHostLookup(HostLookup lookup) { hostLookup_ = std::move(lookup); }
 
     // Reads "oscEnabled", "oscPort", "oscFeedbackHost", "oscFeedbackPort",
     // "oscAcceptFromNetwork" and "oscAllowedSenders", and starts, restarts or stops the listener.
@@ -102,6 +114,9 @@ public:
     qint64 refusedCount() const { return refusedCount_; }
     const QList<Target> &subscribers() const { return subscribers_; }
     const std::optional<Target> &feedbackTarget() const { return feedbackTarget_; }
+    // The receivers of notifications whose host name was last not found: nothing reaches them
+    // until a later lookup finds it.
+    QList<Target> unreachable() const;
     QList<AddressBookEntry> addressBook();
 
     void publish(const RouterControllerReport &report, const QUuid &device) override;
@@ -129,6 +144,8 @@ private:
 
     // Listener and intake (OSCServer.cpp)
     bool bind(const QHostAddress &address, quint16 port);
+    bool listen(quint16 port, bool acceptFromNetwork);
+    void retryListening();
     void readPending(QUdpSocket *socket);
     void receive(QUdpSocket *socket, const QByteArray &bytes, const QHostAddress &from, quint16 port);
     Peer &peerFor(QUdpSocket *socket, const QHostAddress &address, quint16 port);
@@ -149,6 +166,7 @@ private:
     Outcome unsubscribe(std::optional<int> port, const Peer &sender);
     void send(const QList<OSCMessage> &messages, const Target &target);
     Outbound &outbound(const Target &target);
+    void lookUp(const std::shared_ptr<Outbound> &channel, const QString &host);
     const OSCDirectory &deviceDirectory();
     bool admitStateRequest(const Peer &sender);
 
@@ -187,6 +205,8 @@ private:
     OSCSenderRules::StateRequestLimit stateRequests_;
     OSCRefusalLimit refusals_;
     ClockTimer *refusalLog_ = nullptr;
+    ClockTimer *listenRetry_ = nullptr;
+    HostLookup hostLookup_;
     OSCGroupFanOut *groupFanOut_ = nullptr;
     // Rebuilt when the device list changes (a rename included), not per message.
     std::optional<OSCDirectory> directory_;

@@ -18,9 +18,13 @@ struct OSCServer::Peer {
 };
 
 // A channel opened towards a receiver that is not a current sender; it sends from a port the
-// system chooses. A host name is looked up once; datagrams before the answer are dropped.
+// system chooses. A host name is looked up until an address is found; datagrams before the answer
+// are dropped. A failed lookup is tried again by the first send after the retry interval, so a
+// receiver whose name comes back on the network gets its feedback again.
 struct OSCServer::Outbound {
     std::unique_ptr<QUdpSocket> socket;
     QHostAddress address;
     quint16 port = 0;
+    bool lookingUp = false;
+    std::optional<qint64> failedAtMs;
 };

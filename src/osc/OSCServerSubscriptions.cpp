@@ -55,8 +55,12 @@ void OSCServer::send(const QList<OSCMessage> &messages, const Target &target)
         return;
     }
     Outbound &channel = outbound(target);
-    if (channel.address.isNull())
+    if (channel.address.isNull()) {
+        if (!channel.lookingUp && channel.failedAtMs &&
+            Clock::monotonicMs() - *channel.failedAtMs >= lookupRetryMs)
+            lookUp(outbound_.value(target.id()), target.host);
         return;
+    }
     for (const OSCMessage &message : messages)
         channel.socket->writeDatagram(OSCCodec::encode(message), channel.address, channel.port);
 }
@@ -82,16 +86,50 @@ OSCServer::Outbound &OSCServer::outbound(const Target &target)
         channel->address = address;
     } else if (target.host.compare(u"localhost", Qt::CaseInsensitive) == 0) {
         channel->address = QHostAddress(QHostAddress::LocalHost);
-    } else {
-        const std::weak_ptr<Outbound> weak = channel;
-        QHostInfo::lookupHost(target.host, channel->socket.get(), [weak](const QHostInfo &info) {
-            const auto alive = weak.lock();
-            if (alive && !info.addresses().isEmpty())
-                alive->address = info.addresses().constFirst();
-        });
     }
     outbound_.insert(key, channel);
+    if (channel->address.isNull())
+        lookUp(channel, target.host);
     return *channel;
+}
+
+void OSCServer::lookUp(const std::shared_ptr<Outbound> &channel, const QString &host)
+{
+    channel->lookingUp = true;
+    const std::weak_ptr<Outbound> weak = channel;
+    auto done = [this, weak](const QList<QHostAddress> &addresses) {
+        const auto alive = weak.lock();
+        if (!alive)
+            return;
+        alive->lookingUp = false;
+        const bool wasFailed = alive->failedAtMs.has_value();
+        if (addresses.isEmpty()) {
+            alive->failedAtMs = Clock::monotonicMs();
+        } else {
+            alive->address = addresses.constFirst();
+            alive->failedAtMs.reset();
+        }
+        if (wasFailed != alive->failedAtMs.has_value())
+            Q_EMIT changed();
+    };
+    if (hostLookup_) {
+        hostLookup_(host, channel->socket.get(), std::move(done));
+        return;
+    }
+    QHostInfo::lookupHost(host, channel->socket.get(),
+                          [done = std::move(done)](const QHostInfo &info) { done(info.addresses()); });
+}
+
+QList<OSCServer::Target> OSCServer::unreachable() const
+{
+    QList<Target> targets = subscribers_;
+    if (feedbackTarget_ && !targets.contains(*feedbackTarget_))
+        targets.append(*feedbackTarget_);
+    targets.removeIf([this](const Target &target) {
+        const auto channel = outbound_.value(target.id());
+        return !channel || !channel->failedAtMs;
+    });
+    return targets;
 }
 
 const OSCDirectory &OSCServer::deviceDirectory()

@@ -215,6 +215,42 @@ TEST_F(IntakeTest, ReportsABadPortAndAPortAnotherProcessHolds)
               QStringLiteral("Port %1 is already in use by another app. Choose another port.").arg(taken));
 }
 
+// A port held for a moment at launch frees itself: the listener comes up on its own once the
+// holder lets go, with no setting touched, and keeps trying while the port stays held.
+TEST_F(IntakeTest, ListensByItselfOnceAHeldPortIsFreed)
+{
+    server.stop();
+    const quint16 held = freePort();
+    auto holder = std::make_unique<QUdpSocket>();
+    ASSERT_TRUE(holder->bind(QHostAddress::LocalHost, held, QAbstractSocket::DontShareAddress));
+    server.start(held, false, std::nullopt);
+    EXPECT_EQ(server.phase().text,
+              QStringLiteral("Port %1 is already in use by another app. Choose another port.").arg(held));
+    clock.advance(OSCServer::listenRetryMs);
+    EXPECT_EQ(server.phase().kind, OSCServer::Phase::Kind::failed) << "still held";
+
+    holder.reset();
+    clock.advance(OSCServer::listenRetryMs - 1);
+    EXPECT_EQ(server.phase().kind, OSCServer::Phase::Kind::failed);
+    clock.advance(1);
+    EXPECT_EQ(server.phase(), (OSCServer::Phase{OSCServer::Phase::Kind::listening, held, {}}));
+    Client sender(held);
+    sender.send(msg("/vantrel/ping"));
+    const auto pong = sender.receive();
+    ASSERT_TRUE(pong);
+    EXPECT_EQ(pong->address, u"/vantrel/pong");
+
+    // Turned off while the port is held, it stays off when the port comes free.
+    server.stop();
+    holder = std::make_unique<QUdpSocket>();
+    ASSERT_TRUE(holder->bind(QHostAddress::LocalHost, held, QAbstractSocket::DontShareAddress));
+    server.start(held, false, std::nullopt);
+    server.stop();
+    holder.reset();
+    clock.advance(OSCServer::listenRetryMs * 2);
+    EXPECT_EQ(server.phase(), OSCServer::Phase::off());
+}
+
 TEST(OSCSenderRulesTest, TellsLoopbackSendersAndAllowedRanges)
 {
     using namespace OSCSenderRules;
@@ -339,6 +375,49 @@ int openSockets()
 }
 
 } // namespace
+
+// A feedback receiver named by a host name whose lookup fails is named as unreachable and looked
+// up again at the next send after the retry interval, never more often; once found it is told
+// every later change.
+TEST_F(NotificationTest, LooksAFeedbackNameUpAgainUntilItIsFound)
+{
+    Receiver feedback;
+    QStringList lookups;
+    QList<QHostAddress> answer;
+    server.setHostLookup([&](const QString &host, QObject *, std::function<void(QList<QHostAddress>)> done) {
+        lookups << host;
+        done(answer);
+    });
+    const OSCServer::Target target{QStringLiteral("studio-mac.local"), feedback.port()};
+    server.start(port, false, target);
+    QSignalSpy changed(&server, &OSCServer::changed);
+    auto takeRoute = [&, source = 3]() mutable {
+        source = source == 3 ? 5 : 3;
+        controller(router).take(source, 0, TakeOptions{false, QList<int>{0}});
+        settle();
+    };
+
+    takeRoute();
+    EXPECT_EQ(lookups, QStringList{"studio-mac.local"});
+    EXPECT_EQ(server.unreachable(), QList<OSCServer::Target>{target});
+    EXPECT_GE(changed.count(), 1) << "the pane is told the receiver cannot be reached";
+    takeRoute();
+    EXPECT_EQ(lookups.size(), 1) << "looked up again before the retry interval";
+
+    clock.advance(OSCServer::lookupRetryMs);
+    takeRoute();
+    EXPECT_EQ(lookups.size(), 2);
+    EXPECT_EQ(feedback.drain(), 0);
+
+    answer = {QHostAddress(QHostAddress::LocalHost)};
+    clock.advance(OSCServer::lookupRetryMs);
+    takeRoute();
+    EXPECT_EQ(lookups.size(), 3);
+    EXPECT_TRUE(server.unreachable().isEmpty());
+    takeRoute();
+    EXPECT_EQ(feedback.drain(), 1) << "the change after the address was found reaches the receiver";
+    EXPECT_EQ(lookups.size(), 3);
+}
 
 // A second subscription of the same receiver changes nothing: no second dump, no second copy of
 // each change. An unsubscription, the sender's own or one naming another port, ends the

@@ -314,6 +314,9 @@ void OSCSettingsPane::refreshStatus()
     const qint64 feedbackPort = qint64(Prefs::shared().number(feedbackPortKey, 0));
     if (feedbackPort > 65535)
         warnings << QStringLiteral("No feedback: the port must be a number from 1 to 65535.");
+    for (const OSCServer::Target &target : server_.unreachable())
+        warnings << QStringLiteral("Cannot reach %1: its name was not found. Trying again every few seconds.")
+                        .arg(target.id());
     const QString allowed = Prefs::shared().text(allowedKey, {});
     const QStringList invalid = invalidSenders(allowed);
     if (!invalid.isEmpty()) {

@@ -16,10 +16,13 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QFontMetrics>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -182,6 +185,50 @@ TEST(OSCSettingsPane, FeedbackPortKeepsTheFirstFiveNumeralsAndOnlyDecimalOnes)
 
 // Off, the status mark is a glyph of its line, no taller or wider than the line's capitals and
 // smaller than a radio button's indicator: at that size an open circle beside "Off" reads as one.
+// A feedback receiver whose name is not found is named in the status until a later lookup finds it.
+TEST(OSCSettingsPane, NamesAFeedbackReceiverThatCannotBeReached)
+{
+    for (const char *key : {"oscEnabled", "oscPort", "oscAcceptFromNetwork", "oscFeedbackHost",
+                            "oscFeedbackPort", "oscAllowedSenders"})
+        Prefs::shared().remove(QLatin1String(key));
+    Prefs::shared().setInteger(QStringLiteral("oscPort"), TestSupport::freePort());
+    LogRouter router;
+    QTemporaryDir folder;
+    {
+        QSaveFile list(folder.filePath(QStringLiteral("connections.json")));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write(QJsonDocument(QJsonArray{router.record.toJson()}).toJson());
+        ASSERT_TRUE(list.commit());
+    }
+    ConnectionStore store(folder.path());
+    OSCServer server;
+    server.setStore(&store);
+    RegistryServices::shared().osc = &server;
+    QList<QHostAddress> answer;
+    server.setHostLookup(
+        [&](const QString &, QObject *, std::function<void(QList<QHostAddress>)> done) { done(answer); });
+    OSCSettingsPane pane(server);
+    pane.show();
+    pane.enabledToggle()->click();
+    type(pane.feedbackHostField(), QStringLiteral("studio-mac.local"));
+    type(pane.feedbackPortField(), QStringLiteral("9001"));
+    // Connecting is the first change the receiver is to be told of.
+    RouterController &controller = *store.controller(router.record);
+    controller.connect();
+    router.settle();
+    const QString line = QStringLiteral(
+        "Cannot reach studio-mac.local:9001: its name was not found. Trying again every few seconds.");
+    EXPECT_TRUE(pane.statusLines().contains(line)) << pane.statusLines().join(u'|').toStdString();
+
+    answer = {QHostAddress(QHostAddress::LocalHost)};
+    router.clock.advance(OSCServer::lookupRetryMs);
+    controller.take(5, 0);
+    router.settle();
+    EXPECT_FALSE(pane.statusLines().contains(line));
+    RegistryServices::shared().osc = nullptr;
+    server.stop();
+}
+
 TEST(OSCSettingsPane, TheOffMarkIsAGlyphOfItsLineNotARadioButton)
 {
     Prefs::shared().remove(QStringLiteral("oscEnabled"));
