@@ -2,6 +2,7 @@
 
 #include "drivers/router/proxy/PanelProxyHost.h"
 #include "drivers/router/proxy/PanelProxyQuitGuard.h"
+#include "routelog/ActivityLog.h"
 #include "ui/design/DesignModifiers.h"
 
 #include <QApplication>
@@ -40,6 +41,8 @@ QuitPath::QuitPath(QObject *parent)
     qApp->setQuitOnLastWindowClosed(false);
     connect(qApp, &QGuiApplication::lastWindowClosed, this, &QuitPath::lastWindowClosed);
     connect(qApp, &QGuiApplication::commitDataRequest, this, &QuitPath::commitData);
+    // Every way out of the event loop passes here: the menu, the last window, the session's end.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &QuitPath::flushJournals);
     qApp->installEventFilter(this);
 }
 
@@ -101,6 +104,12 @@ void QuitPath::lastWindowClosed()
     // A question already open belongs to a quit in progress.
     if (!question_)
         requestQuit();
+}
+
+// The activity log writes on a worker of its own; entries still queued would be lost at exit.
+void QuitPath::flushJournals()
+{
+    ActivityLog::shared().waitForDiskIdle();
 }
 
 // The session ends on its own schedule: the answer must be given before this returns.

@@ -34,6 +34,7 @@ private:
     void quit();
     void commitData(QSessionManager &manager);
     void lastWindowClosed();
+    static void flushJournals();
 
     std::function<void()> reopen_;
     std::function<int()> panelCount_;

@@ -228,6 +228,7 @@ public:
     void applyLabelOverrides();
     // The store of this device's own port names; null in tests that need none.
     LabelStore *labelStore() const { return labelStore_; }
+    PanelStore *panelStore() const { return panelStore_; }
 
     // --- Device settings, live readout and identify (DeviceSettings)
     const MultiViewConfig &deviceConfig() const { return settings_.deviceConfig(); }

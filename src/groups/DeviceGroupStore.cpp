@@ -376,12 +376,14 @@ QList<QUuid> DeviceGroupStore::migrateLegacyIfNeeded(const QList<RouterConnectio
 
 bool DeviceGroupStore::writeAtomically(const QList<DeviceGroup> &groups)
 {
-    const auto saved = file_.save(encodeGroups(groups));
+    const auto written = file_.save(encodeGroups(groups));
     if (&groups == &groups_)
         Q_EMIT changed();
-    if (!saved)
-        Q_EMIT saveFailed(saved.error());
-    return saved.has_value();
+    if (!written)
+        Q_EMIT saveFailed(written.error());
+    else
+        Q_EMIT saved();
+    return written.has_value();
 }
 
 void DeviceGroupStore::registerUndo(const QString &name, std::function<void()> action)

@@ -53,12 +53,16 @@ public:
     QList<QUuid> migrateLegacyIfNeeded(const QList<RouterConnection> &connections);
 
     const QString &path() const { return file_.path(); }
+    // Writes what the store holds, after a failed save.
+    void saveAgain() { writeAtomically(groups_); }
     const QString &legacyPath() const { return legacyPath_; }
 
 Q_SIGNALS:
     void changed();
     // A write of the store's file failed; the sentence says why. The change stays in memory.
     void saveFailed(const QString &sentence);
+    // A write of the store's file went through.
+    void saved();
 
 private:
     static std::optional<QList<DeviceGroup>> load(const JsonStoreFile &file);

@@ -165,10 +165,12 @@ void LabelStore::clear(const QUuid &connection)
 void LabelStore::save()
 {
     const QByteArray text = encode(byConnection_);
-    if (auto saved =
+    if (auto written =
             file_.saveStream([&text](QIODevice &device) { return device.write(text) == text.size(); });
-        !saved)
-        Q_EMIT saveFailed(saved.error());
+        !written)
+        Q_EMIT saveFailed(written.error());
+    else
+        Q_EMIT saved();
     Q_EMIT changed();
 }
 

@@ -48,11 +48,14 @@ public:
 
     const QString &path() const { return file_.path(); }
     void save();
+    void saveAgain() { save(); }
 
 Q_SIGNALS:
     void changed();
     // A write of the store's file failed; the sentence says why. The change stays in memory.
     void saveFailed(const QString &sentence);
+    // A write of the store's file went through.
+    void saved();
 
 private:
     void store(const QString &key, const PortLabels &labels);

@@ -103,10 +103,12 @@ void MultiViewPresetStore::clear(const QUuid &connection)
 
 void MultiViewPresetStore::persist()
 {
-    if (auto saved = file_.save(QJsonDocument(
+    if (auto written = file_.save(QJsonDocument(
             StoreMaps::encodeObject(byConnection_, [](const MultiViewPreset &p) { return p.toJson(); })));
-        !saved)
-        Q_EMIT saveFailed(saved.error());
+        !written)
+        Q_EMIT saveFailed(written.error());
+    else
+        Q_EMIT saved();
     Q_EMIT changed();
 }
 

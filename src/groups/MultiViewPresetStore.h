@@ -30,6 +30,8 @@ public:
 
     const Map &byConnection() const { return byConnection_; }
     const QString &path() const { return file_.path(); }
+    // Writes what the store holds, after a failed save.
+    void saveAgain() { persist(); }
 
     // The file an earlier version kept in its own folder.
     static QString legacyPath();
@@ -39,6 +41,8 @@ Q_SIGNALS:
     void changed();
     // A write of the store's file failed; the sentence says why. The change stays in memory.
     void saveFailed(const QString &sentence);
+    // A write of the store's file went through.
+    void saved();
 
 private:
     void persist();

@@ -189,8 +189,10 @@ void PanelStore::save()
              return active;
          }()},
     };
-    if (auto saved = file_.save(QJsonDocument(object)); !saved)
-        Q_EMIT saveFailed(saved.error());
+    if (auto written = file_.save(QJsonDocument(object)); !written)
+        Q_EMIT saveFailed(written.error());
+    else
+        Q_EMIT saved();
     Q_EMIT changed();
 }
 

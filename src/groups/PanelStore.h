@@ -44,6 +44,7 @@ public:
 
     const QString &path() const { return file_.path(); }
     void save();
+    void saveAgain() { save(); }
 
     static Json::Result<std::pair<PanelMap, ActiveMap>> decode(const QJsonDocument &document);
 
@@ -51,6 +52,8 @@ Q_SIGNALS:
     void changed();
     // A write of the store's file failed; the sentence says why. The change stays in memory.
     void saveFailed(const QString &sentence);
+    // A write of the store's file went through.
+    void saved();
 
 private:
     JsonStoreFile file_;

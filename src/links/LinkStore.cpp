@@ -91,8 +91,10 @@ void LinkStore::removeReferences(const QUuid &deviceID)
 
 void LinkStore::persist()
 {
-    if (auto saved = file_.save(encode(links_)); !saved)
-        Q_EMIT saveFailed(saved.error());
+    if (auto written = file_.save(encode(links_)); !written)
+        Q_EMIT saveFailed(written.error());
+    else
+        Q_EMIT saved();
 }
 
 #include "moc_LinkStore.cpp"

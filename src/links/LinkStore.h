@@ -30,6 +30,8 @@ public:
     void removeReferences(const QUuid &deviceID);
 
     const QString &path() const { return file_.path(); }
+    // Writes what the store holds, after a failed save.
+    void saveAgain() { persist(); }
     // When the link was last saved in this run, counted up from 1 with each save; none for a link
     // untouched since launch. Kept in memory only, so that removing copies can keep the newest.
     std::optional<quint64> saveTurn(const QUuid &id) const;
@@ -41,6 +43,8 @@ Q_SIGNALS:
     void changed();
     // A write of the store's file failed; the sentence says why. The change stays in memory.
     void saveFailed(const QString &sentence);
+    // A write of the store's file went through.
+    void saved();
 
 private:
     void persist();

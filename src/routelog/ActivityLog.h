@@ -37,7 +37,8 @@ public:
     // Forgets every entry and deletes the file.
     void clear();
 
-    // Blocks until the file work asked for so far is done. Only for tests.
+    // Blocks until the file work asked for so far is done: at quit, so that the last entries
+    // reach the file, and in tests.
     void waitForDiskIdle();
 
 private:

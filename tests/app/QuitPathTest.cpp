@@ -1,8 +1,11 @@
 #include "AppFixture.h"
 
 #include "app/QuitPath.h"
+#include "core/StoreLocation.h"
+#include "routelog/ActivityLog.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -92,4 +95,26 @@ TEST_F(AppFixture, QuitAsksWhilePanelsDependOnThisComputerAndCancelKeepsTheAppli
         EXPECT_FALSE(path.question());
     }));
     EXPECT_FALSE(window.isVisible());
+}
+
+// Entries noted just before a quit are in the activity log's file once the event loop has ended.
+TEST_F(AppFixture, QuittingWritesTheActivityLogOut)
+{
+    QuitPath path;
+    path.setPanelCount([] { return 0; });
+    ActivityLog &log = ActivityLog::shared();
+    log.clear();
+    constexpr int noted = 300;
+    const bool quit = quitsDuring([&] {
+        for (int i = 0; i < noted; ++i)
+            log.note(ActivityLogEntry::Kind::deckProblem, QStringLiteral("Deck A"),
+                     QStringLiteral("10.0.0.5"), QStringLiteral("Clip %1").arg(i), std::nullopt,
+                     QStringLiteral("The disk is full."), {});
+        path.requestQuit();
+    });
+    ASSERT_TRUE(quit);
+    QFile file(StoreLocation::file(QStringLiteral("activity.jsonl")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().count('\n'), noted);
+    log.clear();
 }

@@ -20,6 +20,7 @@
 #include "ui/design/PanelPage.h"
 #include "ui/design/RouterCard.h"
 #include "ui/design/SheetPresenter.h"
+#include "ui/design/StoreSaveNotice.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SymbolView.h"
 #include "ui/design/SystemColor.h"
@@ -122,6 +123,7 @@ ControllerView::ControllerView(RouterController &controller, ConnectionStore &st
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
+    column->addWidget(StoreSaveNotice::following(store_.links(), content));
     column->addWidget(buildPanelCard());
     body_ = new QWidget(content);
     cards_ = new QVBoxLayout(body_);

@@ -11,6 +11,7 @@
 #include "ui/design/PanelPage.h"
 #include "ui/design/RouterCard.h"
 #include "ui/design/SheetPresenter.h"
+#include "ui/design/StoreSaveNotice.h"
 #include "ui/design/TypeScale.h"
 #include "ui/group/GroupActionCard.h"
 #include "ui/group/GroupHeader.h"
@@ -93,6 +94,7 @@ void DeviceGroupView::build()
     column_->setSpacing(12);
     header_ = new GroupHeader(*this);
     column_->addWidget(header_);
+    column_->addWidget(StoreSaveNotice::following(store_.groups(), content));
     actionCard_ = new GroupActionCard(*this);
     column_->addWidget(
         new RouterCard(new CardLabel(QStringLiteral("Group Actions"), QStringLiteral("square.stack.3d.up")),

@@ -10,6 +10,7 @@
 #include "ui/design/Font.h"
 #include "ui/design/ScreenTracker.h"
 #include "ui/design/SheetPresenter.h"
+#include "ui/design/StoreSaveNotice.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/ThemedColor.h"
 #include "ui/design/VTColor.h"
@@ -162,6 +163,8 @@ LabelsEditor::LabelsEditor(RouterController &controller, QWidget *window)
     bannerLayout->addWidget(bannerLine_, 1);
     bannerRow_->setVisible(false);
     rows->addWidget(bannerRow_);
+    if (LabelStore *store = controller_.labelStore())
+        rows->addWidget(StoreSaveNotice::following(*store, this));
 
     rows->addWidget(section(tr("Sources"), QStringLiteral("arrow.right.circle.fill"), sources_, &sourceList_),
                     1);

@@ -1,8 +1,10 @@
 #include "ui/presets/PanelManagerSheet.h"
 
 #include "control/RouterController.h"
+#include "groups/PanelStore.h"
 #include "ui/design/Font.h"
 #include "ui/design/SheetPresenter.h"
+#include "ui/design/StoreSaveNotice.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/VTColor.h"
@@ -160,6 +162,8 @@ PanelManagerSheet::PanelManagerSheet(RouterController &controller, QWidget *wind
         fillRowMenu(*menu, controller_.panels()[row]);
         menu->popup(list_->viewport()->mapToGlobal(at));
     });
+    if (PanelStore *store = controller_.panelStore())
+        rows->addWidget(StoreSaveNotice::following(*store, this));
     rows->addWidget(list_, 1);
 
     newSection_ =

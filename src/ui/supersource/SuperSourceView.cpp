@@ -11,6 +11,7 @@
 #include "ui/design/PanelPage.h"
 #include "ui/design/RouterCard.h"
 #include "ui/design/SheetPresenter.h"
+#include "ui/design/StoreSaveNotice.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/VTSegment.h"
 #include "ui/design/VTWrapLayout.h"
@@ -73,6 +74,27 @@ void appendInOrder(QLayout *layout, const QList<QWidget *> &widgets)
 
 } // namespace
 
+// The store's failed save or unreadable file, over the workspace that edits its layouts.
+StoreSaveNotice *SuperSourceView::saveNotice(SuperSourceLayoutStore *layouts)
+{
+    const QPointer<SuperSourceLayoutStore> store(layouts);
+    auto *notice = new StoreSaveNotice([store] {
+        if (store)
+            store->saveAgain();
+    });
+    if (!store)
+        return notice;
+    const auto follow = [notice, store] {
+        if (store && store->lastError())
+            notice->showFailure(*store->lastError());
+        else
+            notice->clear();
+    };
+    connect(store, &SuperSourceLayoutStore::lastErrorChanged, notice, follow);
+    follow();
+    return notice;
+}
+
 SuperSourceView::SuperSourceView(RouterController &controller, SuperSourceLayoutStore *layouts,
                                  ConnectionStore *devices, QWidget *parent)
     : QWidget(parent)
@@ -98,6 +120,7 @@ SuperSourceView::SuperSourceView(RouterController &controller, SuperSourceLayout
     recallSlot_->layout()->setContentsMargins(0, 0, 0, 0);
     recallSlot_->hide();
     stageRow->addWidget(recallSlot_, 0, Qt::AlignTop);
+    column->addWidget(saveNotice(layouts));
     column->addLayout(stageRow);
     column->addWidget(paneCard(), 1);
     auto *page = new PanelPage(EnvScope::controlBarClearance(this), content);

@@ -12,6 +12,7 @@ class QToolButton;
 class VTSegment;
 class RouterController;
 class SheetPresenter;
+class StoreSaveNotice;
 class SuperSourceBoxChip;
 class SuperSourceBoxPane;
 class SuperSourceLayoutMenus;
@@ -75,6 +76,7 @@ private:
     QWidget *heading();
     QWidget *boxBar();
     QWidget *paneCard();
+    static StoreSaveNotice *saveNotice(SuperSourceLayoutStore *layouts);
     void fillChipMenu(SuperSourceBoxChip *chip);
     void fillCaptureMenu();
     void refreshHeading();

@@ -6,6 +6,7 @@
 #include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
 #include "ui/design/RouterCard.h"
+#include "ui/design/StoreSaveNotice.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SymbolView.h"
 #include "ui/design/SystemColor.h"
@@ -104,6 +105,7 @@ ATEMMultiViewSheet::ATEMMultiViewSheet(RouterController &controller, MultiViewPr
     auto *title = new QLabel(tr("Multiviewer"));
     title->setFont(Font::vtTitle());
     layout->addWidget(title);
+    layout->addWidget(StoreSaveNotice::following(store_, this));
     layout->addWidget(pages_, 1);
     layout->addWidget(buttons);
 

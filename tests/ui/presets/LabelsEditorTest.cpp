@@ -4,6 +4,7 @@
 
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/SheetPresenter.h"
+#include "ui/design/StoreSaveNotice.h"
 #include "ui/design/ThemeManager.h"
 #include "ui/presets/LabelBufferModel.h"
 #include "ui/presets/LabelsEditor.h"
@@ -19,6 +20,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QDir>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -221,4 +223,29 @@ TEST(LabelsEditor, TheOpenFieldRevertsToTheOriginalName)
     EXPECT_EQ(field->text(), original);
     EXPECT_TRUE(editor.sources().changedRows().isEmpty());
     EXPECT_FALSE(revert->isVisible());
+}
+
+// A save of the labels that fails is told in the editor with the store's own sentence, and
+// "Try Again" writes them once the cause is gone; the edits are never dropped meanwhile.
+TEST(LabelsEditor, AFailedSaveIsShownAndTriedAgain)
+{
+    PresetRouter router;
+    Editor view(router);
+    auto *notice = view.editor->findChild<StoreSaveNotice *>(QStringLiteral("storeSaveNotice"));
+    ASSERT_TRUE(notice);
+    EXPECT_FALSE(notice->isVisibleTo(view.editor));
+    const QString file = router.folder.filePath(QStringLiteral("labels.json"));
+    ASSERT_TRUE(QDir().mkpath(file)) << "a folder where the file should be: no write can replace it";
+    testing::internal::CaptureStdout();
+    router.labels->set(QStringLiteral("Camera Left"), PortKind::source, 2, router->id());
+    testing::internal::GetCapturedStdout();
+    QApplication::processEvents();
+    ASSERT_TRUE(notice->isVisibleTo(view.editor));
+    EXPECT_FALSE(notice->sentence().isEmpty());
+    EXPECT_EQ(notice->tryAgainButton()->text(), QStringLiteral("Try Again"));
+
+    ASSERT_TRUE(QDir(file).removeRecursively());
+    notice->tryAgainButton()->click();
+    EXPECT_FALSE(notice->isVisibleTo(view.editor));
+    EXPECT_EQ(LabelStore(file).labels(router->id()).sources.value(QStringLiteral("2")), QStringLiteral("Camera Left"));
 }

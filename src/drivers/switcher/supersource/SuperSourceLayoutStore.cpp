@@ -190,8 +190,6 @@ QStringList SuperSourceLayoutStore::groups() const
 void SuperSourceLayoutStore::save()
 {
     rebuildIndex();
-    if (loadFailed_)
-        return;
     const std::expected<void, QString> written = file_.saveStream([this](QIODevice &device) {
         QByteArray bytes = "[";
         for (const SuperSourceLayout &layout : layouts_) {
@@ -205,8 +203,10 @@ void SuperSourceLayoutStore::save()
     // Texts of layouts that are gone are dropped.
     if (encoded_.size() > index_.size())
         encoded_.removeIf([this](const auto &entry) { return !index_.contains(entry.key()); });
-    if (written)
+    if (written) {
+        clearLastError();
         return;
+    }
     const QString message = unwritableText + written.error();
     ErrorReporter::shared().record(QStringLiteral("store"), QStringLiteral("write.failed"),
                                    QStringLiteral("save.") + QFileInfo(file_.path()).completeBaseName(),

@@ -15,9 +15,10 @@
 
 // The operator's saved SuperSource layouts, in "supersource-layouts.json" in the store folder:
 // one JSON array of layouts in store order, rewritten after every change. An unreadable file is
-// set aside as ".corrupt", reported, and the store starts empty and writes nothing more for the
-// rest of the run, so that what was set aside is never overwritten by a half-empty list.
-// A failed write is logged, recorded in the error ledger and shown; the next change retries.
+// set aside as ".corrupt", reported, and the store starts empty and goes on saving, so that the
+// layouts made during the show are kept; a file that could not be set aside is never written
+// over. A failed write is logged, recorded in the error ledger and shown; the next change or
+// "Try Again" retries.
 // One instance is made at launch. Main thread only.
 class SuperSourceLayoutStore : public QObject {
     Q_OBJECT
@@ -34,6 +35,8 @@ public:
     void clearLastError();
     const QString &url() const { return file_.path(); }
     bool loadFailed() const { return loadFailed_; }
+    // Writes the layouts as they are, after a failed save.
+    void saveAgain() { save(); }
 
     void load();
     std::optional<SuperSourceLayout> layout(const QUuid &id) const;

@@ -80,7 +80,7 @@ TEST_F(LayoutStoreTest, MissingAndEmptyFiles)
     EXPECT_EQ(stored().size(), 0);
 }
 
-TEST_F(LayoutStoreTest, CorruptFileIsKeptAsideAndNothingMoreIsWritten)
+TEST_F(LayoutStoreTest, CorruptFileIsKeptAsideAndTheLayoutsMadeAfterAreSaved)
 {
     QFile::remove(path() + QStringLiteral(".corrupt"));
     {
@@ -112,7 +112,12 @@ TEST_F(LayoutStoreTest, CorruptFileIsKeptAsideAndNothingMoreIsWritten)
     store.add({named(QStringLiteral("C"))});
     EXPECT_EQ(store.layouts().size(), 1);
     EXPECT_EQ(changed.count(), 1);
-    EXPECT_FALSE(QFile::exists(path()));
+    EXPECT_EQ(SuperSourceLayoutStore(path()).layouts(), store.layouts())
+        << "a layout made after the file was set aside is kept for the next run";
+    EXPECT_FALSE(store.lastError()) << "the notice goes once a save goes through";
+    kept.close();
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), bad) << "what was set aside is never written over";
 }
 
 TEST_F(LayoutStoreTest, AFailedSaveIsReportedAndRetried)
