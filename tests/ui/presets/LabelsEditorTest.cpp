@@ -14,13 +14,13 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QDir>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -247,5 +247,6 @@ TEST(LabelsEditor, AFailedSaveIsShownAndTriedAgain)
     ASSERT_TRUE(QDir(file).removeRecursively());
     notice->tryAgainButton()->click();
     EXPECT_FALSE(notice->isVisibleTo(view.editor));
-    EXPECT_EQ(LabelStore(file).labels(router->id()).sources.value(QStringLiteral("2")), QStringLiteral("Camera Left"));
+    EXPECT_EQ(LabelStore(file).labels(router->id()).sources.value(QStringLiteral("2")),
+              QStringLiteral("Camera Left"));
 }
