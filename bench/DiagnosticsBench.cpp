@@ -69,6 +69,22 @@ void redactMegabyte(benchmark::State &state)
 }
 BENCHMARK(redactMegabyte)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
+// Runs without spaces that cost a pattern engine the square of their length: dotted and dashed
+// labels, mail-like and URL-like runs, a megabyte in all.
+void redactHostileMegabyte(benchmark::State &state)
+{
+    const Redactor redactor(fiftyDevices());
+    QString text;
+    for (const QString &run : {QStringLiteral("a."), QStringLiteral("a-"), QStringLiteral("a@"),
+                               QStringLiteral("a-a://"), QStringLiteral("/a")})
+        text += run.repeated(200'000 / run.size()) + u' ';
+    const double start = BenchTarget::threadCpuMs();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(redactor.redact(text));
+    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 500);
+}
+BENCHMARK(redactHostileMegabyte)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
 void encodeWithTrimming(benchmark::State &state)
 {
     // 400 entries of 30 KB each: 22 entries are still too many for 600,000 bytes, so only the

@@ -2,6 +2,7 @@
 
 #include "ShellConfig.h"
 #include "core/Graphemes.h"
+#include "diagnostics/AddressNames.h"
 #include "diagnostics/MediaFileNames.h"
 
 #include <QUrl>
@@ -46,17 +47,6 @@ bool usable(const QString &value, qsizetype minimumLength)
     return !genericWords.contains(value.toLower());
 }
 
-// One alternation of the domains, each matched literally and in lower case.
-QString domainPattern(const QStringList &domains)
-{
-    QStringList escaped;
-    for (const QString &domain : domains) {
-        if (!domain.isEmpty())
-            escaped.append(QRegularExpression::escape(domain.toLower()));
-    }
-    return QStringLiteral("(?:") + escaped.join(u'|') + u')';
-}
-
 } // namespace
 
 // Host names may stay when they are ours, our report service's, or the public sites of the
@@ -94,15 +84,17 @@ Redactor::AllowedDomains Redactor::allowedDomains(const Services &services)
 
 QList<Redactor::Rule> Redactor::personalRules(const AllowedDomains &domains)
 {
-    const QString hostEndings =
+    const QStringList hostEndings =
         QStringLiteral("lan|localdomain|home|internal|intranet|corp|private|studio|net|com|org|io|tv|co|"
                        "uk|de|fr|eu|us|ca|au|"
-                       "nl|be|ch|at|se|no|dk|fi|it|es|jp|nz|ie|biz|info|live|show|media|cloud|app|dev");
+                       "nl|be|ch|at|se|no|dk|fi|it|es|jp|nz|ie|biz|info|live|show|media|cloud|app|dev")
+            .split(u'|');
     return QList<Rule>{
-        rule(QStringLiteral("\\b([a-z][a-z0-9+.-]*)://(?!(?:[a-z0-9-]+\\.)*") + domainPattern(domains.urls) +
-                 QStringLiteral("\\b)[^\\s\"'<>]+"),
-             caseless, QStringLiteral("$1://[server]")),
-        rule(QStringLiteral("[A-Z0-9._%+-]+@[A-Z0-9.-]+\\.[A-Z]{2,}"), caseless, QStringLiteral("[email]")),
+        Rule{{},
+             QStringLiteral("$1://[server]"),
+             false,
+             [urls = domains.urls](const QString &text) { return AddressNames::hideUrls(text, urls); }},
+        Rule{{}, QStringLiteral("[email]"), true, &AddressNames::hideMailAddresses},
         rule(QStringLiteral("\u201C[^\u201D\\n]{1,200}\u201D"), unicode,
              QStringLiteral("\u201C[name]\u201D")),
         rule(QStringLiteral("\u2018[^\u2019\\n]{1,200}\u2019"), unicode,
@@ -118,10 +110,12 @@ QList<Redactor::Rule> Redactor::personalRules(const AllowedDomains &domains)
                  "share)/[^\\n\"'<>]*?(?=:\\s|[\"'<>]|\\s\u2014|$)"),
              multiline, QStringLiteral("[path]")),
         rule(QStringLiteral("\\b[a-z0-9-]+\\.local\\b"), caseless, QStringLiteral("[local host]")),
-        rule(QStringLiteral("\\b(?!(?:[a-z0-9-]+\\.)*") + domainPattern(domains.hosts) +
-                 QStringLiteral("\\b)(?:[a-z0-9](?:[a-z0-9-]{0,61}[a-z0-9])?\\.)+(?:") + hostEndings +
-                 QStringLiteral(")\\b"),
-             unicode, QStringLiteral("[host]")),
+        Rule{{},
+             QStringLiteral("[host]"),
+             true,
+             [hosts = domains.hosts, hostEndings](const QString &text) {
+                 return AddressNames::hideHostNames(text, hosts, hostEndings);
+             }},
         Rule{{}, QStringLiteral("[media file]"), true, &MediaFileNames::hide},
         rule(QStringLiteral("(?<![:/\\w.\\]])/(?:[^\\s/:\"'<>\\[\\]]+/)+[^\\s/:\"'<>\\[\\]]*"), unicode,
              QStringLiteral("[path]")),

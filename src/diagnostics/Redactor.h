@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <functional>
 #include <mutex>
 #include <utility>
 
@@ -30,7 +31,7 @@ public:
         QRegularExpression pattern;
         QString replacement;
         bool literal = false; // the replacement holds no group references
-        QString (*rewrite)(const QString &text) = nullptr;
+        std::function<QString(const QString &text)> rewrite;
     };
 
     explicit Redactor(const Secrets &secrets = {});

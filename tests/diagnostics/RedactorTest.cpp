@@ -193,3 +193,16 @@ TEST(Redactor, ALongTextGivesWhatItGivesWhole)
     EXPECT_EQ(Redactor(blocks).redact(text), Redactor(whole).redact(text));
     EXPECT_TRUE(Redactor(blocks).redact(text).contains(u"on Device 1 (ATEM) from [redacted];"));
 }
+
+// A long run without spaces in front no longer makes a rule give up on the rest of the text.
+TEST(Redactor, ALongRunLeavesNothingAfterItUnredacted)
+{
+    for (const QString &run :
+         {QStringLiteral("a."), QStringLiteral("a-"), QStringLiteral("a@"), QStringLiteral("x-y://")}) {
+        const QString text =
+            run.repeated(70'000) + QStringLiteral(" then cam.studio.lan, ops@edit.lan and smb://nas/x");
+        const QString out = Redactor().redact(text);
+        EXPECT_TRUE(out.endsWith(QStringLiteral(" then [host], [email] and smb://[server]")))
+            << qPrintable(out.right(80));
+    }
+}

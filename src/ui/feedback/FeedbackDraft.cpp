@@ -244,7 +244,17 @@ void FeedbackDraft::addFile(const QString &path)
         return;
     }
     file.seek(0);
-    auto text = ReportImages::textAttachment(file.read(ReportImages::largestText + 1), name, *redactor_);
+    // Redacting a megabyte of text takes a good part of a second: a long text is redacted in the
+    // background, a short one at once, so that it keeps its place among the files chosen with it.
+    constexpr qint64 redactedAtOnce = 64 * 1024;
+    const QByteArray bytes = file.read(ReportImages::largestText + 1);
+    if (bytes.size() > redactedAtOnce) {
+        prepare([bytes, name, redactor = redactor_] {
+            return ReportImages::textAttachment(bytes, name, *redactor);
+        });
+        return;
+    }
+    auto text = ReportImages::textAttachment(bytes, name, *redactor_);
     if (!text) {
         attachmentProblem_ = text.error();
         Q_EMIT changed();

@@ -122,6 +122,15 @@ TEST(FeedbackDraft, FilesBecomeRedactedTextOrUprightPictures)
     ASSERT_EQ(draft.attachments().size(), 1);
     EXPECT_EQ(draft.attachments()[0].mime, u"text/plain");
     EXPECT_FALSE(draft.attachments()[0].data.contains("hunter2"));
+    // A long text is redacted in the background, never on the window's thread.
+    const QString sessionLog = folder.filePath("long-session.log");
+    TestSupport::put(sessionLog, QByteArray("connected; password=hunter2\n").repeated(20'000));
+    draft.addFile(sessionLog);
+    EXPECT_EQ(draft.preparing(), 1);
+    settle(draft);
+    ASSERT_EQ(draft.attachments().size(), 2);
+    EXPECT_FALSE(draft.attachments()[1].data.contains("hunter2"));
+    draft.remove(draft.attachments()[1].id);
 
     const struct {
         const char *name;
