@@ -99,10 +99,8 @@ struct UserInfo {
     qsizetype colon = -1; // the ":" before a password; -1 for none
 };
 
-std::optional<UserInfo> userInfo(const QString &address)
+std::optional<UserInfo> userInfo(QStringView text)
 {
-    const QStringView text = visiblePart(address);
-    const qsizetype offset = text.isEmpty() ? 0 : text.data() - address.data();
     const std::optional<qsizetype> start = serverStart(text);
     if (!start)
         return std::nullopt;
@@ -113,19 +111,74 @@ std::optional<UserInfo> userInfo(const QString &address)
     const QStringView first = text.sliced(*start, slash - *start);
     const qsizetype firstAt = first.lastIndexOf(u'@');
     const qsizetype colon = first.indexOf(u':');
-    UserInfo info{offset + *start, firstAt < 0 ? -1 : offset + *start + firstAt, -1};
+    UserInfo info{*start, firstAt < 0 ? -1 : *start + firstAt, -1};
     if (colon < 0 || (firstAt >= 0 && colon > firstAt))
         return info; // no password, or a port after the server
     if (firstAt < 0 && isPort(first.sliced(colon + 1)))
         return info;
     // The password runs to the last "@" a server follows, whatever it holds; failing one, to the
-    // last "@" of the first part.
-    const qsizetype at = lastServerAt(text, *start + colon);
-    if (at < 0 && firstAt < 0)
+    // last "@" of the first part, and failing that to the last "@" at all: what follows may be no
+    // server this reader knows, but the password before it must not be kept.
+    qsizetype at = lastServerAt(text, *start + colon);
+    if (at < 0)
+        at = firstAt >= 0 ? *start + firstAt : text.lastIndexOf(u'@');
+    if (at <= *start + colon)
         return info;
-    info.at = offset + (at >= 0 ? at : *start + firstAt);
-    info.colon = offset + *start + colon;
+    info.at = at;
+    info.colon = *start + colon;
     return info;
+}
+
+// The address as it is read: ":", "@" and "/" written as "%3A", "%40" and "%2F" are the
+// separators they stand for. `origin` maps each read position to the typed one.
+struct Decoded {
+    QString text;
+    QList<qsizetype> origin; // one more entry than text, for the end
+};
+
+Decoded decodedSeparators(QStringView typed)
+{
+    Decoded decoded;
+    decoded.text.reserve(typed.size());
+    decoded.origin.reserve(typed.size() + 1);
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        decoded.origin.append(i);
+        if (typed[i] == u'%' && i + 2 < typed.size()) {
+            const QString code = typed.sliced(i + 1, 2).toString().toUpper();
+            const QChar separator = code == u"3A" ? u':'
+                : code == u"40"                   ? u'@'
+                : code == u"2F"                   ? u'/'
+                                                  : QChar();
+            if (!separator.isNull()) {
+                decoded.text.append(separator);
+                i += 2;
+                continue;
+            }
+        }
+        decoded.text.append(typed[i]);
+    }
+    decoded.origin.append(typed.size());
+    return decoded;
+}
+
+// The user information in positions of `address` itself: the ":" and "@" found in the decoded
+// text, each at the start of what was typed for it.
+std::optional<UserInfo> typedUserInfo(const QString &address)
+{
+    const QStringView visible = visiblePart(address);
+    const qsizetype offset = visible.isEmpty() ? 0 : visible.data() - address.data();
+    const Decoded decoded = decodedSeparators(visible);
+    std::optional<UserInfo> info = userInfo(decoded.text);
+    if (!info)
+        return std::nullopt;
+    const auto typed = [&](qsizetype at) { return at < 0 ? at : offset + decoded.origin[at]; };
+    return UserInfo{typed(info->start), typed(info->at), typed(info->colon)};
+}
+
+// How many characters of `address` the separator at `at` was typed with.
+qsizetype separatorLength(const QString &address, qsizetype at)
+{
+    return address.at(at) == u'%' ? 3 : 1;
 }
 
 } // namespace
@@ -144,16 +197,17 @@ QStringView ServerPassword::scheme(QStringView text)
 
 ServerPassword::Lifted ServerPassword::lift(const QString &address)
 {
-    const std::optional<UserInfo> info = userInfo(address);
+    const std::optional<UserInfo> info = typedUserInfo(address);
     if (!info || info->at < 0 || info->colon < 0)
         return {address, std::nullopt};
+    const qsizetype passwordStart = info->colon + separatorLength(address, info->colon);
     return {address.left(info->colon) + address.mid(info->at),
-            address.mid(info->colon + 1, info->at - info->colon - 1)};
+            address.mid(passwordStart, info->at - passwordStart)};
 }
 
 QString ServerPassword::user(const QString &address)
 {
-    const std::optional<UserInfo> info = userInfo(address);
+    const std::optional<UserInfo> info = typedUserInfo(address);
     if (!info || info->at < 0)
         return {};
     const qsizetype end = info->colon >= 0 ? info->colon : info->at;

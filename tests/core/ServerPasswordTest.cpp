@@ -45,6 +45,16 @@ TEST(ServerPassword, LiftsThePasswordFromEveryAddressFormAndLeavesTheRest)
         {"ftp://op:a/b@[fe80::1]:21/in", "ftp://op@[fe80::1]:21/in", "a/b"},
         {"ftp://op:x/@y@@nas", "ftp://op@nas", "x/@y@"},
         {"ftp://op:pw@host /x", "ftp://op@host /x", "pw"},
+        // Whatever follows the last "@", the password before it is lifted.
+        {"smb://op:Sw0rd/fish@\u200Bnas/media", "smb://op@\u200Bnas/media", "Sw0rd/fish"},
+        {"smb://op:Sw0rd/fish@nas\\media", "smb://op@nas\\media", "Sw0rd/fish"},
+        {"smb://op:Sw0rd/fish@nas?x", "smb://op@nas?x", "Sw0rd/fish"},
+        {"smb://op:Sw0rd/fish@nas:abc/media", "smb://op@nas:abc/media", "Sw0rd/fish"},
+        {"smb://op:Sw0rd/fish@nas%20x/media", "smb://op@nas%20x/media", "Sw0rd/fish"},
+        // Separators written percent-encoded are the separators they stand for.
+        {"smb://op%3ASw0rdfish@nas/media", "smb://op@nas/media", "Sw0rdfish"},
+        {"smb://op%3aSw0rd%2Ffish%40nas/media", "smb://op%40nas/media", "Sw0rd%2Ffish"},
+        {"ftp://op:50%25off@nas/clips", "ftp://op@nas/clips", "50%25off"},
         // A port before a path that holds "@" stays a port.
         {"ftp://nas:2121/Day@2/clips", "ftp://nas:2121/Day@2/clips", std::nullopt},
         {"smb://op@nas:445/a:b@c", "smb://op@nas:445/a:b@c", std::nullopt},
@@ -75,6 +85,7 @@ TEST(ServerPassword, TheUserBeforeTheServer)
         {"//root@nas/x", "root"},
         {"smb://op:Sw0rd/fish@nas/media", "op"},
         {"\u200Bop:pw@nas", "op"},
+        {"smb://op%3Apw@nas/media", "op"},
     };
     for (const auto &[address, user] : cases)
         EXPECT_EQ(ServerPassword::user(address), user) << qPrintable(address);
