@@ -22,6 +22,10 @@ constexpr qint64 compactThreshold = 1024 * 1024;
 constexpr qint64 compactTarget = 512 * 1024;
 constexpr qint64 reloadBytes = 2 * 1024 * 1024;
 constexpr qint64 reloadAgeMs = 7LL * 24 * 60 * 60 * 1000;
+// The text waiting for the disk: about 2 MB as UTF-16. A sender that makes lines faster than
+// the disk takes them (an OSC flood logs a line per command) loses lines from the file, counted
+// and said there, instead of growing the memory for as long as it floods.
+constexpr qsizetype queuedCharactersCap = 1024 * 1024;
 constexpr QFileDevice::Permissions ownerReadWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 constexpr std::size_t indexOf(LogSubsystem subsystem)
@@ -99,13 +103,40 @@ void AppLog::log(LogLevel level, LogSubsystem subsystem, const QString &message,
     LogEntry entry{Clock::now(), level, subsystem, text, correlation};
 
     const std::lock_guard guard(lock_);
+    if (file_ && !diskStopped_ && unwritten_ > 0 && queuedCharacters_ + text.size() <= queuedCharactersCap) {
+        keep(LogEntry{entry.at, LogLevel::warning, LogSubsystem::app, unwrittenNotice(unwritten_), {}});
+        unwritten_ = 0;
+    }
+    keep(std::move(entry));
+}
+
+QString AppLog::unwrittenNotice(quint64 count)
+{
+    return QStringLiteral(
+               "%1 log lines were not written to the file: they came faster than the disk took them.")
+        .arg(count);
+}
+
+void AppLog::keep(LogEntry entry)
+{
     const quint64 seq = nextSeq_++;
     entries_.push_back({seq, entry});
     if (entries_.size() > ringCapacity)
         entries_.pop_front();
+    if (!file_ || diskStopped_)
+        return;
+    const qsizetype characters = entry.message.size();
+    if (queuedCharacters_ + characters > queuedCharactersCap) {
+        ++unwritten_;
+        return;
+    }
+    queuedCharacters_ += characters;
     // Submitting while numbering keeps the file in sequence order across threads.
-    if (file_ && !diskStopped_)
-        disk_.start([this, entry = std::move(entry), seq] { append(entry, seq); });
+    disk_.start([this, entry = std::move(entry), seq, characters] {
+        append(entry, seq);
+        const std::lock_guard guard(lock_);
+        queuedCharacters_ -= characters;
+    });
 }
 
 void AppLog::log(LogLevel level, LogSubsystem subsystem, const std::function<QString()> &message,
@@ -208,7 +239,8 @@ void AppLog::writeToSystemLog(LogLevel level, LogSubsystem subsystem, const QStr
 QList<LogEntry> AppLog::load(const QString &path, const QDateTime &now)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Anything but a plain file in the log's place (a pipe, a device) would hold the launch.
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return {};
     const qint64 size = file.size();
     if (size > reloadBytes)

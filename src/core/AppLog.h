@@ -79,6 +79,9 @@ private:
 
     static QList<LogEntry> load(const QString &file, const QDateTime &now);
     void writeToSystemLog(LogLevel level, LogSubsystem subsystem, const QString &text) const;
+    // Numbers the entry, rings it and queues it for the file while the queue has room.
+    void keep(LogEntry entry); // lock_ held
+    static QString unwrittenNotice(quint64 count);
     void append(const LogEntry &entry, quint64 seq);
     void compact(quint64 upToSeq);
 
@@ -86,6 +89,8 @@ private:
     std::deque<Numbered> entries_; // guarded by lock_; seq strictly increasing
     quint64 nextSeq_ = 0; // guarded by lock_
     bool diskStopped_ = false; // guarded by lock_
+    qsizetype queuedCharacters_ = 0; // guarded by lock_: message text waiting for the disk
+    quint64 unwritten_ = 0; // guarded by lock_: lines left out of the file since the last notice
     const std::optional<QString> file_;
     qint64 fileBytes_ = 0; // after construction, touched only by file work
     std::array<QByteArray, allLogSubsystems.size()> categoryNames_;

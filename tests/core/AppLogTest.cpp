@@ -14,16 +14,21 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -427,4 +432,64 @@ TEST(AppLogAtExit, EveryLineReachesTheFileBeforeTheProcessEnds)
     QDir home = QFileInfo(journal).absoluteDir();
     if (home.cdUp() && home.cdUp() && home.absolutePath().startsWith(QDir::tempPath()))
         home.removeRecursively();
+}
+
+TEST_F(AppLogTest, AFloodWaitsForTheDiskInABoundedQueueAndTheFileSaysHowManyLinesItLost)
+{
+    // A pipe in the file's place stands for a disk that takes nothing until the test reads: the
+    // disk thread blocks once the pipe's buffer is full, and every further line waits or is lost.
+    ASSERT_EQ(::mkfifo(qPrintable(path()), 0600), 0);
+    // Appending to a pipe makes Qt say on every line that it cannot seek.
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+    const int reader = ::open(qPrintable(path()), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ASSERT_GE(::fcntl(reader, F_SETPIPE_SZ, 4096), 0);
+    constexpr int lines = 60'000;
+    const QString message =
+        QStringLiteral("OSC /router/route 1 2 from 10.0.0.9 accepted and carried out").repeated(2);
+    {
+        AppLog log(path());
+        for (int i = 0; i < lines; ++i)
+            log.log(LogLevel::info, LogSubsystem::app, message);
+        std::atomic<bool> done = false;
+        QByteArray written;
+        std::thread drain([&] {
+            char buffer[65536];
+            while (!done) {
+                const ssize_t got = ::read(reader, buffer, sizeof buffer);
+                if (got > 0)
+                    written.append(buffer, got);
+                else
+                    std::this_thread::yield();
+            }
+            for (ssize_t got; (got = ::read(reader, buffer, sizeof buffer)) > 0;)
+                written.append(buffer, got);
+        });
+        log.waitForDiskIdle();
+        log.log(LogLevel::info, LogSubsystem::app, QStringLiteral("after the flood"));
+        log.waitForDiskIdle();
+        done = true;
+        drain.join();
+        ::close(reader);
+
+        // The first megabyte written makes the log compact its file, which puts a plain file in
+        // the pipe's place: what came after is read from there.
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray rest = file.readAll();
+        static const QRegularExpression notice(QStringLiteral(
+            "(\\d+) log lines were not written to the file: they came faster than the disk took them\\."));
+        int lost = 0;
+        for (auto said = notice.globalMatch(QString::fromUtf8(written + rest)); said.hasNext();)
+            lost += said.next().captured(1).toInt();
+        // What waited was bounded, about 2 MB of text, not the flood's 15 MB: most of it was lost.
+        EXPECT_GT(lost, lines - 1'200'000 / message.size());
+        EXPECT_LT(lost, lines);
+        EXPECT_TRUE(rest.trimmed().endsWith("\"subsystem\":\"app\"}") && rest.contains("after the flood"));
+        // The ring kept the newest lines whatever the disk did.
+        EXPECT_EQ(log.recent(std::nullopt, LogLevel::debug, 1).value(0).message,
+                  QStringLiteral("after the flood"));
+    }
 }
