@@ -197,6 +197,32 @@ TEST_F(ActivitySheetTest, ARowsReasonAndDetailCanBeSelected)
                   SystemColors::current(SystemColor::secondaryLabel));
 }
 
+// A deck's refusal may break its lines with a bare CR or a Unicode separator: the row measures
+// every break the label makes, so no line of the reason is cut off.
+TEST_F(ActivitySheetTest, ARowMakesRoomForEveryLineBreakOfItsReason)
+{
+    for (const QString &breakText : {QStringLiteral("\r"), QStringLiteral("\r\n"), QStringLiteral("\u2028"),
+                                     QStringLiteral("\u2029"), QStringLiteral("\u0085")}) {
+        QTemporaryDir folder;
+        ActivityLog fresh(folder.filePath(QStringLiteral("activity.jsonl")), true);
+        fresh.note(ActivityLogEntry::Kind::clipFailed, QStringLiteral("Deck A"), {}, {}, std::nullopt,
+                   QStringLiteral("550 Busy") + breakText + QStringLiteral("try later") + breakText +
+                       QStringLiteral("or not"),
+                   {});
+        ActivityLogSheet sheet(fresh);
+        sheet.resize(660, 480);
+        sheet.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.refreshCount() > 0; }));
+        Q_EMIT sheet.list()->entered(sheet.model().index(0)); // the pointer comes over the row
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return sheet.list()->viewport()->findChild<ActivityLogRowText *>(); }));
+        QLabel *reason = sheet.list()->viewport()->findChild<ActivityLogRowText *>()->reason();
+        EXPECT_EQ(reason->text().count(u'\n'), 2);
+        EXPECT_LE(reason->heightForWidth(reason->width()), reason->height())
+            << "the reason needs more room than its row gives it";
+    }
+}
+
 // Copy All copies what the filter shows ("Nothing has been logged." for nothing); Clear… asks
 // first, Return and Cancel keep the log, Clear empties it into the empty state.
 TEST_F(ActivitySheetTest, CopyAllAndTheClearConfirmation)

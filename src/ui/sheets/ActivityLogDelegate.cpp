@@ -14,6 +14,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -45,9 +46,21 @@ int chevronRoom(const QFontMetrics &caption)
     return caption.height() + 2;
 }
 
+// A reason or detail as it is drawn and measured: a device's text may break its lines with a bare
+// CR or a Unicode line or paragraph separator, which a label breaks on but a measure does not,
+// so every break becomes the one both read alike.
+QString shown(const QString &text)
+{
+    static const QRegularExpression breaks(
+        QStringLiteral("\\r\\n?|[\\x{0B}\\x{0C}\\x{85}\\x{2028}\\x{2029}]"));
+    return text.contains(breaks) ? QString(text).replace(breaks, QStringLiteral("\n")) : text;
+}
+
 int textHeight(const QFont &font, const QString &text, int width)
 {
-    return QFontMetrics(font).boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text).height();
+    return QFontMetrics(font)
+        .boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, shown(text))
+        .height();
 }
 
 // Where a row draws its reason, its disclosure and its open detail.
@@ -214,7 +227,7 @@ void ActivityLogDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->setFont(f.caption);
     if (!textsShown) {
         painter->setPen(reasonColour(int(entry.kind), palette));
-        painter->drawText(layout.reason, Qt::TextWordWrap, entry.reason);
+        painter->drawText(layout.reason, Qt::TextWordWrap, shown(entry.reason));
     }
     if (!entry.detail.isEmpty()) {
         const QColor link = palette.color(QPalette::Link);
@@ -229,7 +242,7 @@ void ActivityLogDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         if (open && !textsShown) {
             painter->setFont(f.mono);
             painter->setPen(secondary);
-            painter->drawText(layout.detail, Qt::TextWordWrap, entry.detail);
+            painter->drawText(layout.detail, Qt::TextWordWrap, shown(entry.detail));
         }
     }
     painter->setPen(palette.color(QPalette::Mid));
@@ -281,7 +294,7 @@ void ActivityLogDelegate::setEditorData(QWidget *editor, const QModelIndex &inde
         label->setPalette(palette);
         vtForeground(label, ink);
         label->setFont(font);
-        label->setText(text);
+        label->setText(shown(text));
     };
     dress(texts->reason(), fonts().caption,
           ActivityLogEntry::isFailure(entry.kind) ? ThemedColor::ink(VTColor::fault)
