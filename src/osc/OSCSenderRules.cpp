@@ -38,8 +38,13 @@ std::optional<QHostAddress> fullAddress(const QString &text)
     return QHostAddress(ntohl(v4.s_addr));
 }
 
-// "address/prefix" with a full address and a prefix the address's family can have.
-std::optional<QPair<QHostAddress, int>> fullRange(const QString &text)
+using Range = QPair<QHostAddress, int>;
+
+// "address/prefix" with a full address and a prefix the address's family can have. A sender
+// from IPv4 is known by its IPv4 address, so a range of IPv4-mapped addresses stands for the
+// IPv4 range it maps, and a wider IPv6 range that holds them all ("::/0") admits every IPv4
+// sender as well.
+std::optional<QList<Range>> fullRanges(const QString &text)
 {
     const qsizetype slash = text.indexOf(u'/');
     const std::optional<QHostAddress> address = fullAddress(text.left(slash));
@@ -48,13 +53,16 @@ std::optional<QPair<QHostAddress, int>> fullRange(const QString &text)
     if (!address || !number.match(digits).hasMatch())
         return std::nullopt;
     const int prefix = digits.toInt();
-    if (prefix > (address->protocol() == QAbstractSocket::IPv4Protocol ? 32 : 128))
+    if (address->protocol() == QAbstractSocket::IPv4Protocol)
+        return prefix > 32 ? std::nullopt : std::optional(QList<Range>{{*address, prefix}});
+    if (prefix > 128)
         return std::nullopt;
-    // A range of IPv4-mapped addresses admits no one: a sender from one is known by its IPv4
-    // address.
-    if (prefix >= 96 && address->isInSubnet(QHostAddress(QStringLiteral("::ffff:0:0")), 96))
-        return std::nullopt;
-    return QPair<QHostAddress, int>{*address, prefix};
+    const QHostAddress mappedBlock(QStringLiteral("::ffff:0:0"));
+    if (prefix >= 96 && address->isInSubnet(mappedBlock, 96))
+        return QList<Range>{{unmapped(*address), prefix - 96}};
+    if (mappedBlock.isInSubnet(*address, prefix))
+        return QList<Range>{{*address, prefix}, {QHostAddress(quint32(0)), 0}};
+    return QList<Range>{{*address, prefix}};
 }
 
 } // namespace
@@ -83,8 +91,8 @@ OSCSenderRules::AllowList OSCSenderRules::AllowList::parse(const QStringList &en
         if (entry.isEmpty())
             continue;
         if (entry.contains(u'/')) {
-            if (const auto range = fullRange(entry))
-                list.ranges_.append(*range);
+            if (const auto ranges = fullRanges(entry))
+                list.ranges_.append(*ranges);
             else
                 list.invalid_.append(entry);
             continue;

@@ -16,10 +16,10 @@ bool isLoopback(const QString &host);
 
 // The operator's list of senders allowed in network mode: addresses or address/prefix ranges,
 // written in full (dotted quad, IPv6, CIDR). Empty allows any sender. An entry that is anything
-// else ("10.98.2", "012.98.0.2", "10.0.0.3;", a host name, "/33", an entry holding a NUL, a
-// range of IPv4-mapped addresses, which no sender has) is ignored and admits no one,
-// and a list of nothing but such entries allows no one: a typing slip must not open routing to
-// the whole network. Senders are known by their address alone, which anyone can forge.
+// else ("10.98.2", "012.98.0.2", "10.0.0.3;", a host name, "/33", an entry holding a NUL) is
+// ignored and admits no one, and a list of nothing but such entries allows no one: a typing slip
+// must not open routing to the whole network. IPv4-mapped addresses and ranges stand for the IPv4
+// senders they map. Senders are known by their address alone, which anyone can forge.
 class AllowList {
 public:
     AllowList() = default;

@@ -284,11 +284,16 @@ TEST(OSCSenderRulesTest, TellsLoopbackSendersAndAllowedRanges)
         {{"10.98/16", "10.98.0.0/016", "10.98.0.0/+16"}, {"10.98/16", "10.98.0.0/016", "10.98.0.0/+16"}, {}},
         {{"10.98.0.2", "10.98.2"}, {"10.98.2"}, {"10.98.0.2"}},
         {{"::ffff:10.98.0.2", "fd00::/8"}, {}, {"10.98.0.2", "fd00::7"}},
-        // What follows a NUL is part of the entry; a range of mapped addresses matches no sender.
+        // What follows a NUL is part of the entry.
         {{QString::fromLatin1("10.98.0.2\0junk", 14)}, {QString::fromLatin1("10.98.0.2\0junk", 14)}, {}},
         {{QString::fromLatin1("10.0.0.0/8\0", 11)}, {QString::fromLatin1("10.0.0.0/8\0", 11)}, {}},
-        {{"::ffff:10.0.0.0/104", "::ffff:0:0/96"}, {"::ffff:10.0.0.0/104", "::ffff:0:0/96"}, {}},
-        {{"::/0"}, {}, {"fd00::7"}},
+        // A mapped range stands for the IPv4 range it maps; a range holding them all admits IPv4 too.
+        {{"::ffff:10.0.0.0/104"}, {}, {"10.98.0.2", "10.77.0.3", "10.1.0.9"}},
+        {{"::ffff:10.98.0.2/128"}, {}, {"10.98.0.2"}},
+        {{"::ffff:0:0/96"}, {}, {"10.98.0.2", "10.77.0.3", "10.1.0.9", "192.168.1.50"}},
+        {{"::ffff:0:0/95"}, {}, {"10.98.0.2", "10.77.0.3", "10.1.0.9", "192.168.1.50"}},
+        {{"::/0"}, {}, {"10.98.0.2", "10.77.0.3", "10.1.0.9", "fd00::7", "192.168.1.50"}},
+        {{"fd00::/8", "::ffff:10.0.0.0/200"}, {"::ffff:10.0.0.0/200"}, {"fd00::7"}},
     };
     for (const auto &each : lists) {
         const AllowList list = AllowList::parse(each.entries);
