@@ -297,34 +297,75 @@ TransferEngine::ClipCopy::Step TransferEngine::ClipCopy::stream()
     QByteArray buffer(bufferBytes, '\0');
     hash_.emplace(ReadBack::windows(snap_.clip.size));
     qint64 copied = existing_;
+    Shown progress;
     for (;;) {
         const qint64 got = receive(data_->socket(), buffer.data(), bufferBytes, false);
+        if (got <= 0)
+            report(progress, copied, true);
         if (got < 0) {
             fail(Phase::streaming, readFailure(), true);
             return Step::finish;
         }
         if (got == 0)
             return Step::goOn;
+        // Bytes past the listed size are not the clip's: a deck that sends them would fill the
+        // destination every other deck lands on.
+        if (got > snap_.clip.size - copied) {
+            report(progress, copied, true);
+            data_->close();
+            write_->abandon();
+            client_->quit();
+            fail(Phase::streaming, pastListedSize(snap_.clip.size), false, false);
+            return Step::finish;
+        }
         const QByteArrayView chunk(buffer.constData(), got);
         hash_->feed(chunk);
         if (auto written = write_->write(chunk); !written) {
+            report(progress, copied, true);
             fail(Phase::streaming, written.error(), true);
             return Step::finish;
         }
         copied += got;
         streamed_ += got;
-        update([copied](ClipFile &clip) { clip.done = copied; });
-        post([got](TransferEngine &engine, const DeckPtr &deck) {
-            engine.recordSample(got);
-            const double at = now();
-            deck->movedAt = at;
-            appendSample(deck->samples, at, got);
-        });
-        if (stale()) {
+        progress.unreported += got;
+        const bool stopped = stale();
+        report(progress, copied, stopped);
+        if (stopped) {
             stopStreaming(copied);
             return Step::quiet;
         }
     }
+}
+
+QString TransferEngine::ClipCopy::pastListedSize(qint64 size)
+{
+    return QStringLiteral(
+               "the deck sent more than the %1 bytes its clip list gives for this clip, so the copy "
+               "stopped there. List the deck again before copying it once more")
+        .arg(size);
+}
+
+// The row and the rate hear of the bytes at once for the first receive, then every tenth of a
+// second or megabyte, whatever the deck's segments: one byte per segment costs what a fast deck's
+// full buffers cost.
+void TransferEngine::ClipCopy::report(Shown &progress, qint64 copied, bool last) const
+{
+    constexpr double interval = 0.1;
+    constexpr qint64 volume = 1024 * 1024;
+    const double at = now();
+    const bool due =
+        !progress.reportedAt || at - *progress.reportedAt >= interval || progress.unreported >= volume;
+    if (progress.unreported == 0 || (!due && !last))
+        return;
+    update([copied](ClipFile &clip) { clip.done = copied; });
+    post([bytes = progress.unreported](TransferEngine &engine, const DeckPtr &deck) {
+        engine.recordSample(bytes);
+        const double now = TransferEngine::now();
+        deck->movedAt = now;
+        appendSample(deck->samples, now, bytes);
+    });
+    progress.unreported = 0;
+    progress.reportedAt = at;
 }
 
 TransferEngine::ClipCopy::Step TransferEngine::ClipCopy::confirm()

@@ -76,6 +76,14 @@ private:
     Step confirm();
     Step readBack();
 
+    // Bytes received and not yet shown, and when they last were.
+    struct Shown {
+        qint64 unreported = 0;
+        std::optional<double> reportedAt;
+    };
+    void report(Shown &progress, qint64 copied, bool last) const;
+    static QString pastListedSize(qint64 size);
+
     bool stale() const;
     void fail(Phase phase, const QString &text, bool transport, bool retryable);
     void fail(Phase phase, const FTPClient::Failure &failure, bool retryable);

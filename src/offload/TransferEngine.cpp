@@ -90,9 +90,11 @@ QString TransferEngine::Deck::idText() const
 
 int TransferEngine::Deck::indexOf(const QString &path) const
 {
+    if (lastFound >= 0 && lastFound < files.size() && files[lastFound].path == path)
+        return lastFound;
     for (int i = 0; i < files.size(); ++i) {
         if (files[i].path == path)
-            return i;
+            return lastFound = i;
     }
     return -1;
 }

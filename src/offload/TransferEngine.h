@@ -169,7 +169,10 @@ public:
         QString publishedClips;
 
         QString idText() const; // upper-case UUID text, as commands and keys name the deck
-        int indexOf(const QString &path) const; // -1 when the clip is gone
+        // -1 when the clip is gone. The clip found last is tried first: a copy's progress asks for
+        // the same clip over and over, and a deck may list thousands.
+        int indexOf(const QString &path) const;
+        mutable int lastFound = -1;
     };
     using DeckPtr = std::shared_ptr<Deck>;
 

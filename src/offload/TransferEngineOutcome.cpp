@@ -115,12 +115,16 @@ void TransferEngine::recordSample(qint64 bytes)
     appendSample(samples_, now(), bytes);
 }
 
-// A copy appends a sample for every receive, thousands a second from a fast deck: samples come
-// in time order, so the old ones are all at the front and only they are looked at. A sample left
-// out of order by a clock set back is dropped when the list is next published.
+// Samples come in time order, so the old ones are all at the front and only they are looked at.
+// Bytes within a tenth of a second of the last sample join it, so a minute holds at most 600
+// samples however often they come. A sample left out of order by a clock set back is dropped when
+// the list is next published.
 void TransferEngine::appendSample(QList<Sample> &samples, double at, qint64 bytes)
 {
-    samples << Sample{at, bytes};
+    if (!samples.isEmpty() && at >= samples.last().at && at - samples.last().at < 0.1)
+        samples.last().bytes += bytes;
+    else
+        samples << Sample{at, bytes};
     const auto kept = std::find_if(samples.begin(), samples.end(),
                                    [at](const Sample &sample) { return at - sample.at <= 60; });
     samples.erase(samples.begin(), kept);

@@ -6,7 +6,8 @@
 #   - "reset" resets it after 2 MiB every time;
 #   - "early" closes it cleanly after 2 MiB and answers 426;
 #   - "slow" sends about 6 MB a second;
-#   - "stall" sends 256 KiB, then waits until ROOT/../release exists before sending the rest.
+#   - "stall" sends 256 KiB, then waits until ROOT/../release exists before sending the rest;
+#   - "trickle" sends one byte per segment.
 # Every REST offset is appended to ROOT/../rest.log, and every QUIT to ROOT/../quit.log.
 import os
 import socket
@@ -48,7 +49,9 @@ class FaultProducer(object):
             deadline = time.monotonic() + 60
             while not os.path.exists(os.path.join(root, "..", "release")) and time.monotonic() < deadline:
                 time.sleep(0.02)
-        data = self.fd.read(PIECE)
+        if self.mode == "trickle" and self.sent == 0:
+            self.handler.data_channel.socket.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        data = self.fd.read(1 if self.mode == "trickle" else PIECE)
         self.sent += len(data)
         if not data:
             self.fd.close()
@@ -80,6 +83,8 @@ class Handler(FTPHandler):
             mode = "slow"
         elif "stall" in file:
             mode = "stall"
+        elif "trickle" in file:
+            mode = "trickle"
         if mode is None:
             return FTPHandler.ftp_RETR(self, file)
         rest = self._restart_position
