@@ -1,8 +1,11 @@
 #include "DeckCopyFixture.h"
 
 #include "core/RouterVendor.h"
+#include "offload/transfer/FTPDestination.h"
 #include "offload/transfer/TransferDestination.h"
 #include "support/HyperDeckFixture.h"
+
+#include <QElapsedTimer>
 
 using HoldKind = TransferEngine::HoldKind;
 
@@ -216,6 +219,62 @@ TEST_F(ClipCopyTest, ALongerListingThanDeliveredArrivesShort)
     EXPECT_EQ(file(0, 0).stateText(), u"failed arrived 5242880 of 6291456 bytes");
     EXPECT_EQ(file(0, 0).done, 5242880);
     EXPECT_TRUE(file(0, 0).contentMismatched);
+}
+
+// The deck sends more than it listed: the copy stops at the listed size, so a deck cannot fill
+// the destination that every other deck lands on.
+TEST_F(ClipCopyTest, NothingPastTheListedSizeIsWritten)
+{
+    ASSERT_TRUE(startDeck()) << peer.failure().toStdString();
+    putClip(QStringLiteral("/1/A001.mov"), 5 * 1024 * 1024);
+    file(0, 0).size = 1000;
+    transferDeck();
+    ASSERT_TRUE(settled(0));
+    EXPECT_EQ(file(0, 0).stateText(),
+              u"failed the deck sent more than the 1000 bytes its clip list gives for this clip, so the copy "
+              "stopped there. List the deck again before copying it once more");
+    EXPECT_LE(QFileInfo(landed(QStringLiteral("A001.mov"))).size(), 1000);
+    for (const QFileInfo &left :
+         QDir(media + QStringLiteral("/Deck A")).entryInfoList(QDir::Files | QDir::Hidden))
+        EXPECT_LE(left.size(), 1000) << left.fileName().toStdString();
+}
+
+// One byte per segment: progress is kept a tenth of a second at a time, not a sample a receive.
+TEST_F(ClipCopyTest, ATrickleKeepsAFewSamplesASecond)
+{
+    ASSERT_TRUE(startDeck(true)) << peer.failure().toStdString();
+    const QByteArray bytes = putClip(QStringLiteral("/1/trickle.mov"), 40'000);
+    QElapsedTimer clock;
+    clock.start();
+    transferDeck();
+    ASSERT_TRUE(settled(0));
+    const double seconds = clock.elapsed() / 1000.0;
+    EXPECT_EQ(file(0, 0).stateText(), u"verified");
+    EXPECT_TRUE(fileBytesOf(landed(QStringLiteral("trickle.mov"))) == bytes);
+    EXPECT_LE(deck(0)->samples.size(), 2 + qsizetype(seconds / 0.1)) << seconds << " s";
+}
+
+// A share with more folders than are read for markers: the first ones in text order are read,
+// all in one login, and a deck's marker past them is not looked for.
+TEST_F(ClipCopyTest, FolderMarkersAreReadInOneLoginFromABoundedNumberOfFolders)
+{
+    ASSERT_TRUE(startDeck(true)) << peer.failure().toStdString();
+    const qsizetype folders = DeckFolders::markerFolderLimit + 20;
+    for (qsizetype i = 0; i < folders; ++i)
+        QDir().mkpath(peer.root() + QStringLiteral("/share/Folder %1").arg(i, 5, 10, QLatin1Char('0')));
+    peer.put(QStringLiteral("/share/Folder 00005/.vantrel-deck"), "FIRST\n");
+    peer.put(QStringLiteral("/share/Folder %1/.vantrel-deck").arg(folders - 1, 5, 10, QLatin1Char('0')),
+             "LAST\n");
+    const FTPDestination destination(QStringLiteral("127.0.0.1"), peer.port(), QStringLiteral("op"),
+                                     QStringLiteral("secret"), QStringLiteral("/share"));
+    const auto memory = DeckFolders::readMarkers(destination);
+    ASSERT_TRUE(memory) << memory.error().text().toStdString();
+    EXPECT_EQ(memory->folders.size(), folders);
+    EXPECT_EQ(memory->index.value(QStringLiteral("hyperdeck-uid:FIRST")), QStringLiteral("Folder 00005"));
+    EXPECT_FALSE(memory->index.contains(QStringLiteral("hyperdeck-uid:LAST")));
+    QFile quits(peer.root() + QStringLiteral("/../quit.log"));
+    ASSERT_TRUE(quits.open(QIODevice::ReadOnly));
+    EXPECT_EQ(quits.readAll().count("QUIT"), 2) << "one login lists the folders, one reads their markers";
 }
 
 // Whatever already lies at a clip's landing place that is not the clip stays as it was.

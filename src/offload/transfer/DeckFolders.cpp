@@ -76,18 +76,25 @@ TransferResult<DeckFolders::Memory> DeckFolders::readMarkers(const TransferDesti
     Memory memory;
     memory.folders = *folders;
     memory.folders.sort();
+    QStringList marked;
+    QStringList markers;
     for (const QString &folder : std::as_const(memory.folders)) {
-        const auto path = folderPath(destination, folder);
-        if (!path)
-            continue;
-        auto marker = destination.readSmall(*path + u'/' + QLatin1String(markerName));
-        if (!marker)
-            return std::unexpected(marker.error());
-        if (!*marker)
-            continue;
+        if (marked.size() == markerFolderLimit)
+            break;
+        if (const auto path = folderPath(destination, folder)) {
+            marked.append(folder);
+            markers.append(*path + u'/' + QLatin1String(markerName));
+        }
+    }
+    auto read = destination.readSmallEach(markers);
+    if (!read)
+        return std::unexpected(read.error());
+    for (qsizetype i = 0; i < marked.size(); ++i) {
+        const std::optional<QByteArray> &marker = read->at(i);
         // The first folder in text order keeps an identity that two markers name.
-        if (const auto identity = markerID(**marker); identity && !memory.index.contains(*identity))
-            memory.index.insert(*identity, folder);
+        if (const auto identity = marker ? markerID(*marker) : std::nullopt;
+            identity && !memory.index.contains(*identity))
+            memory.index.insert(*identity, marked[i]);
     }
     return memory;
 }

@@ -20,6 +20,10 @@ struct Memory {
 };
 
 inline constexpr const char *markerName = ".vantrel-deck";
+// The folders, first in text order, whose markers are read: a deck's folder among more than this
+// many is found by its name alone. A share of 22,000 folders took one login and a quarter of an
+// hour of every deck's listing; this many are read in one login, a few seconds on a busy share.
+inline constexpr qsizetype markerFolderLimit = 1000;
 
 QString sanitizeFolderName(const QString &name);
 QString legacyFolderName(const QString &name, const QString &host);

@@ -278,21 +278,39 @@ TransferResult<QByteArray> FTPDestination::read(const QString &path, qint64 offs
 
 TransferResult<std::optional<QByteArray>> FTPDestination::readSmall(const QString &path) const
 {
-    auto client = session();
-    if (!client)
-        return std::unexpected(client.error());
-    auto leg = (*client)->openRetrieve(path, 0);
-    if (!leg && isMissing(leg.error())) {
-        (*client)->quit();
+    return conversation<std::optional<QByteArray>>(
+        [&](FTPClient &client) { return readSmallOn(client, path); });
+}
+
+// One login for every marker: a destination with thousands of folders is read in one conversation.
+TransferResult<QList<std::optional<QByteArray>>> FTPDestination::readSmallEach(const QStringList &paths) const
+{
+    return conversation<QList<std::optional<QByteArray>>>(
+        [&](FTPClient &client) -> TransferResult<QList<std::optional<QByteArray>>> {
+            QList<std::optional<QByteArray>> files;
+            files.reserve(paths.size());
+            for (const QString &path : paths) {
+                auto file = readSmallOn(client, path);
+                if (!file)
+                    return std::unexpected(file.error());
+                files.append(*std::move(file));
+            }
+            return files;
+        });
+}
+
+TransferResult<std::optional<QByteArray>> FTPDestination::readSmallOn(FTPClient &client, const QString &path)
+{
+    auto leg = client.openRetrieve(path, 0);
+    if (!leg && isMissing(leg.error()))
         return std::optional<QByteArray>();
-    }
     if (!leg)
         return std::unexpected(leg.error());
     QByteArray bytes;
     QByteArray buffer(4096, Qt::Uninitialized);
     for (;;) {
         // Each receive waits at most the client's time-out, so the deadline is met between them.
-        if ((*client)->expired())
+        if (client.expired())
             return std::unexpected(Failure::transport(
                 FTPClient::reason(ETIMEDOUT, QStringLiteral("data connection"), QStringLiteral("read"))));
         const ssize_t got = ::recv((*leg)->socket(), buffer.data(), size_t(buffer.size()), 0);
@@ -306,13 +324,11 @@ TransferResult<std::optional<QByteArray>> FTPDestination::readSmall(const QStrin
         bytes.append(buffer.constData(), got);
         if (bytes.size() > markerLimit) {
             (*leg)->close();
-            (*client)->quit();
             return std::unexpected(Failure::transport(tooLargeForMarker(path)));
         }
     }
     if (auto done = (*leg)->finish(); !done)
         return std::unexpected(done.error());
-    (*client)->quit();
     return std::optional<QByteArray>(std::move(bytes));
 }
 

@@ -24,6 +24,7 @@ public:
     TransferResult<QStringList> subfolders(const QString &folder) const override;
     TransferResult<QByteArray> read(const QString &path, qint64 offset, qint64 count) const override;
     TransferResult<std::optional<QByteArray>> readSmall(const QString &path) const override;
+    TransferResult<QList<std::optional<QByteArray>>> readSmallEach(const QStringList &paths) const override;
     TransferResult<void> move(const QString &from, const QString &to) const override;
     std::unique_ptr<TransferDestination> within(const FTPClient::Bounds &bounds) const override;
 
@@ -32,6 +33,7 @@ public:
 
 private:
     TransferResult<std::unique_ptr<FTPClient>> session() const;
+    static TransferResult<std::optional<QByteArray>> readSmallOn(FTPClient &client, const QString &path);
     // Runs one conversation: connect, log in, `work`, quit on success and failure alike.
     template <typename T, typename Work>
     TransferResult<T> conversation(Work &&work) const;

@@ -59,6 +59,18 @@ public:
     virtual TransferResult<QByteArray> read(const QString &path, qint64 offset, qint64 count) const = 0;
     // The whole of a marker-sized file; none when absent.
     virtual TransferResult<std::optional<QByteArray>> readSmall(const QString &path) const = 0;
+    // Each of them, in order; the first failure ends the reading.
+    virtual TransferResult<QList<std::optional<QByteArray>>> readSmallEach(const QStringList &paths) const
+    {
+        QList<std::optional<QByteArray>> files;
+        for (const QString &path : paths) {
+            auto file = readSmall(path);
+            if (!file)
+                return std::unexpected(file.error());
+            files.append(*std::move(file));
+        }
+        return files;
+    }
     virtual TransferResult<void> move(const QString &from, const QString &to) const = 0;
     // The same destination with every conversation also ended by `bounds` (a deadline, an
     // abort); none when it waits on no server of its own, as a folder on this computer.
