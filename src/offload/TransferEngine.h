@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 
@@ -35,6 +36,7 @@ class Transcript;
 namespace TransferTarget {
 struct Address;
 struct VolumeFacts;
+struct Resolution;
 } // namespace TransferTarget
 
 // The offload engine of one offload row: it knows the row's decks, every clip on them and the
@@ -229,10 +231,11 @@ public:
     static QThreadPool &verificationPool();
     static QThreadPool &surroundingsPool();
 
-    // How long the surroundings' file-system calls on the destination may take before the engine
-    // stops waiting for them and says the share does not answer.
+    // How long a call on the destination (its check, a landing check, the surroundings) may take
+    // before the engine stops waiting for it and says the share does not answer.
     static constexpr qint64 fileSystemLimitMs = 15'000;
-    static QString silentShareSentence();
+    // `what` says which call went unanswered, as "its free space could not be read".
+    static QString silentShareSentence(const QString &what);
 
     // Read-only views for tests and the driver.
     const QList<DeckPtr> &decks() const { return decks_; }
@@ -281,9 +284,17 @@ private:
     void refreshEverything();
     void checkDestination(std::function<void()> then);
     void refreshSurroundings();
-    void limitSurroundings();
-    void surroundingsSilent();
+    struct Checked;
+    void applyCheck(const Checked &checked);
+    void checkSilent(ClockTimer *limit, int seq, const std::function<void()> &then);
+    void surroundingsSilent(ClockTimer *limit);
     void takeSurroundings(Surroundings taken);
+    // The time limit of one call on the destination: `silent` runs if the limit passes first.
+    ClockTimer *limitCall(std::function<void(ClockTimer *)> silent);
+    // The call is out past its limit: the destination row says so until every such call is back.
+    void shareSilent(ClockTimer *limit, const QString &sentence);
+    // The call came back; true when it had passed its limit and said so.
+    bool settleCall(ClockTimer *limit);
     void setSources(const QString &lines);
     void listDeck(const DeckPtr &deck);
     void startListing(const DeckPtr &deck);
@@ -306,6 +317,7 @@ private:
     void recordSample(qint64 bytes);
     void finishOne(const DeckPtr &deck);
     void checkLanding(const DeckPtr &deck);
+    void landingSilent(ClockTimer *limit, const DeckPtr &deck, int seq);
     void verifyLanded(const DeckPtr &deck);
     void format(const QString &deckID, bool force, const QString &filesystem);
     void refuseFormat(Deck &deck, const QString &sentence);
@@ -337,10 +349,17 @@ private:
     QList<Sample> samples_;
     Surroundings surroundings_;
     bool surroundingsInFlight_ = false;
-    // Runs while a gathering of the surroundings is out; made on first use.
+    // The limit of the gathering of the surroundings that is out, if one is.
     ClockTimer *surroundingsLimit_ = nullptr;
+    // The limits of calls out on the destination that passed them and said so.
+    QSet<ClockTimer *> silentCalls_;
     // What the destination said before its share fell silent, given back when it answers again.
     std::optional<QString> statusBeforeSilence_;
+    // Numbers destination checks, so that only the latest one's silence speaks for the share.
+    int checkSeq_ = 0;
+    // How the destination check turns the row's destination into a working one; a test puts a
+    // share of its own here.
+    std::function<TransferTarget::Resolution(const Destination &)> resolver_;
     int runSeq_ = 0;
     ActivityLog *activityLog_ = nullptr;
     // Workers post their results through it; it goes quiet when the engine goes.

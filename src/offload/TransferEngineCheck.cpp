@@ -1,5 +1,6 @@
 #include "offload/TransferEngine.h"
 
+#include "core/ClockTimer.h"
 #include "offload/transfer/DeckFolders.h"
 #include "routelog/ActivityLog.h"
 
@@ -101,15 +102,17 @@ void TransferEngine::checkLanding(const DeckPtr &deck)
     for (const ClipFile &clip : deck->files)
         clips << Listed{clip.path, clip.name, clip.landing, clip.size, clip.contentMismatched};
     const double at = now();
+    ClockTimer *limit = limitCall([this, deck, seq](ClockTimer *limit) { landingSilent(limit, deck, seq); });
     utilityPool().start(
-        [this, hop = hop_, deck, seq, clips, at, destination = landing_, folder = deck->folder] {
+        [this, hop = hop_, deck, seq, clips, at, destination = landing_, folder = deck->folder, limit] {
             const auto path = DeckFolders::folderPath(*destination, folder);
             TransferResult<QHash<QString, qint64>> found = path
                 ? destination->inventory(*path)
                 : std::unexpected(FTPClient::Failure::transport(
                       QStringLiteral("this deck's folder name cannot be used on the server.")));
             if (!found) {
-                hop->post([this, deck, seq, why = found.error().text()] {
+                hop->post([this, deck, seq, limit, why = found.error().text()] {
+                    settleCall(limit);
                     if (deck->checkSeq != seq)
                         return;
                     deck->landingSkip = QStringLiteral("could not be read — ") + why;
@@ -125,7 +128,8 @@ void TransferEngine::checkLanding(const DeckPtr &deck)
                 });
                 return;
             }
-            hop->post([this, deck, seq, check = compareLanding(clips, *found, *path, at)] {
+            hop->post([this, deck, seq, limit, check = compareLanding(clips, *found, *path, at)] {
+                settleCall(limit);
                 if (deck->checkSeq != seq)
                     return;
                 deck->landingSkip.reset();
@@ -144,4 +148,17 @@ void TransferEngine::checkLanding(const DeckPtr &deck)
                                    QString(), std::nullopt, sentence, check.exceptions.join(u'\n'));
             });
         });
+}
+
+// The deck's row and the destination row both say the share keeps the answer; the share's
+// silence is journalled once, for the destination, not again for the deck.
+void TransferEngine::landingSilent(ClockTimer *limit, const DeckPtr &deck, int seq)
+{
+    if (deck->checkSeq == seq) {
+        deck->landingSkip = QStringLiteral("could not be read — the share did not answer within %1 seconds")
+                                .arg(fileSystemLimitMs / 1000);
+        deck->landingCheck.reset();
+    }
+    shareSilent(limit,
+                silentShareSentence(deck->source.name + QStringLiteral("'s folder could not be read")));
 }

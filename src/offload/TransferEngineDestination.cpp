@@ -10,11 +10,6 @@ namespace {
 
 constexpr double surroundingsAge = 2;
 
-struct Checked {
-    TransferTarget::Resolution resolution;
-    std::optional<TransferResult<DeckFolders::Memory>> memory;
-};
-
 // A destination with no address reads as a share with no server, which cannot resolve.
 TransferTarget::Address addressOf(const TransferEngine::Destination &destination)
 {
@@ -36,7 +31,17 @@ bool isShareScheme(const QString &scheme)
     return schemes.contains(scheme);
 }
 
+bool isSilentShare(const QString &status)
+{
+    return status.startsWith(QStringLiteral("The share does not answer — "));
+}
+
 } // namespace
+
+struct TransferEngine::Checked {
+    TransferTarget::Resolution resolution;
+    std::optional<TransferResult<DeckFolders::Memory>> memory;
+};
 
 void TransferEngine::refreshEverything()
 {
@@ -52,51 +57,76 @@ void TransferEngine::checkDestination(std::function<void()> then)
     report(true);
     const Destination snapshot = destination_;
     const QString before = landingPath_;
-    const auto work = [snapshot] {
-        Checked checked{TransferTarget::resolve(addressOf(snapshot), snapshot.user, snapshot.password), {}};
+    const auto resolve = resolver_ ? resolver_ : [](const Destination &destination) {
+        return TransferTarget::resolve(addressOf(destination), destination.user, destination.password);
+    };
+    const auto work = [snapshot, resolve] {
+        Checked checked{resolve(snapshot), {}};
         if (checked.resolution.ready())
             checked.memory = DeckFolders::readMarkers(*checked.resolution.destination);
         return checked;
     };
-    runThenApply(utilityPool(), this, work, [this, before, then](const Checked &checked) {
-        const TransferTarget::Resolution &resolution = checked.resolution;
-        if (!resolution.ready()) {
-            landing_.reset();
-            landingPath_.clear();
-            memory_.reset();
-            destinationStatus_ = resolution.unavailable;
-            activityLog().note(ActivityLogEntry::Kind::serverProblem, QStringLiteral("Server"),
-                               addressOf(destination_).url(), QString(), std::nullopt, resolution.unavailable,
-                               QString());
-        } else {
-            landing_ = resolution.destination;
-            landingPath_ = landing_->displayPath();
-            if (checked.memory && *checked.memory) {
-                const DeckFolders::Memory &read = **checked.memory;
-                memory_ = ServerMemory{read.folders, read.index};
-                destinationStatus_ = QStringLiteral("reachable");
-            } else {
-                QString error = checked.memory ? checked.memory->error().text() : QString();
-                // The sentence ends with its own full stop.
-                if (error.endsWith(u'.'))
-                    error.chop(1);
-                memory_.reset();
-                destinationStatus_ =
-                    QStringLiteral("The server answered but its folders could not be read — ") + error +
-                    QStringLiteral(". Press Refresh.");
-                activityLog().note(ActivityLogEntry::Kind::serverProblem, QStringLiteral("Server"),
-                                   landingPath_, QString(), std::nullopt,
-                                   QStringLiteral("Its folders could not be read — ") + error, QString());
-            }
-        }
+    const int seq = ++checkSeq_;
+    ClockTimer *limit = limitCall([this, seq, then](ClockTimer *limit) { checkSilent(limit, seq, then); });
+    runThenApply(utilityPool(), this, work, [this, before, then, limit](const Checked &checked) {
+        // A check that outlived its limit has already lost its destination and listed the decks.
+        const bool late = settleCall(limit);
+        applyCheck(checked);
         report(true);
-        if (then) {
+        if (then && !late) {
             then();
-        } else if (landing_ && landingPath_ != before) {
+        } else if (landing_ && landingPath_ != (late ? QString() : before)) {
             for (const DeckPtr &deck : QList(decks_))
                 listDeck(deck);
         }
     });
+}
+
+// Only the latest check speaks for the share: an earlier one still hanging says nothing once a
+// later one has been started.
+void TransferEngine::checkSilent(ClockTimer *limit, int seq, const std::function<void()> &then)
+{
+    if (seq != checkSeq_)
+        return;
+    landing_.reset();
+    landingPath_.clear();
+    memory_.reset();
+    shareSilent(limit, silentShareSentence(QStringLiteral("it could not be checked")));
+    if (then)
+        then();
+}
+
+void TransferEngine::applyCheck(const Checked &checked)
+{
+    const TransferTarget::Resolution &resolution = checked.resolution;
+    if (!resolution.ready()) {
+        landing_.reset();
+        landingPath_.clear();
+        memory_.reset();
+        destinationStatus_ = resolution.unavailable;
+        activityLog().note(ActivityLogEntry::Kind::serverProblem, QStringLiteral("Server"),
+                           addressOf(destination_).url(), QString(), std::nullopt, resolution.unavailable,
+                           QString());
+        return;
+    }
+    landing_ = resolution.destination;
+    landingPath_ = landing_->displayPath();
+    if (checked.memory && *checked.memory) {
+        const DeckFolders::Memory &read = **checked.memory;
+        memory_ = ServerMemory{read.folders, read.index};
+        destinationStatus_ = QStringLiteral("reachable");
+        return;
+    }
+    QString error = checked.memory ? checked.memory->error().text() : QString();
+    // The sentence ends with its own full stop.
+    if (error.endsWith(u'.'))
+        error.chop(1);
+    memory_.reset();
+    destinationStatus_ = QStringLiteral("The server answered but its folders could not be read — ") + error +
+        QStringLiteral(". Press Refresh.");
+    activityLog().note(ActivityLogEntry::Kind::serverProblem, QStringLiteral("Server"), landingPath_,
+                       QString(), std::nullopt, QStringLiteral("Its folders could not be read — ") + error,
+                       QString());
 }
 
 void TransferEngine::refreshSurroundings()
@@ -129,55 +159,70 @@ void TransferEngine::refreshSurroundings()
     };
     runThenApply(surroundingsPool(), this, work,
                  [this](Surroundings taken) { takeSurroundings(std::move(taken)); });
-    limitSurroundings();
+    surroundingsLimit_ = limitCall([this](ClockTimer *limit) { surroundingsSilent(limit); });
 }
 
-QString TransferEngine::silentShareSentence()
+QString TransferEngine::silentShareSentence(const QString &what)
 {
-    return QStringLiteral("The share does not answer — its free space could not be read within %1 seconds. "
-                          "Press Refresh.")
+    return QStringLiteral("The share does not answer — %1 within %2 seconds. Press Refresh.")
+        .arg(what)
         .arg(fileSystemLimitMs / 1000);
 }
 
-void TransferEngine::limitSurroundings()
+ClockTimer *TransferEngine::limitCall(std::function<void(ClockTimer *)> silent)
 {
-    if (!surroundingsLimit_) {
-        surroundingsLimit_ = new ClockTimer(fileSystemLimitMs, ClockTimer::Kind::singleShot, this);
-        connect(surroundingsLimit_, &ClockTimer::timeout, this, &TransferEngine::surroundingsSilent);
-    }
-    surroundingsLimit_->start();
+    auto *limit = new ClockTimer(fileSystemLimitMs, ClockTimer::Kind::singleShot, this);
+    connect(limit, &ClockTimer::timeout, this, [limit, silent = std::move(silent)] { silent(limit); });
+    limit->start();
+    return limit;
 }
 
-// The gathering stays out, so this engine starts no other while the share hangs; what it last
-// read is no longer shown as if it were current.
-void TransferEngine::surroundingsSilent()
+void TransferEngine::shareSilent(ClockTimer *limit, const QString &sentence)
 {
-    if (!surroundingsInFlight_ || !landing_)
-        return;
-    surroundings_.free.reset();
-    surroundings_.total.reset();
-    surroundings_.facts.reset();
-    if (destinationStatus_ != silentShareSentence()) {
+    silentCalls_.insert(limit);
+    if (!isSilentShare(destinationStatus_))
         statusBeforeSilence_ = destinationStatus_;
-        destinationStatus_ = silentShareSentence();
-        activityLog().note(ActivityLogEntry::Kind::serverProblem, QStringLiteral("Server"), landingPath_,
-                           QString(), std::nullopt, silentShareSentence(), QString());
+    if (destinationStatus_ != sentence) {
+        destinationStatus_ = sentence;
+        const QString host = landingPath_.isEmpty() ? addressOf(destination_).url() : landingPath_;
+        activityLog().note(ActivityLogEntry::Kind::serverProblem, QStringLiteral("Server"), host, QString(),
+                           std::nullopt, sentence, QString());
     }
     report(true);
 }
 
+bool TransferEngine::settleCall(ClockTimer *limit)
+{
+    const bool late = silentCalls_.remove(limit);
+    delete limit;
+    if (!late || !silentCalls_.isEmpty())
+        return late;
+    if (statusBeforeSilence_ && isSilentShare(destinationStatus_)) {
+        destinationStatus_ = *statusBeforeSilence_;
+        report(true);
+    }
+    statusBeforeSilence_.reset();
+    return late;
+}
+
+// The gathering stays out, so this engine starts no other while the share hangs; what it last
+// read is no longer shown as if it were current.
+void TransferEngine::surroundingsSilent(ClockTimer *limit)
+{
+    if (!landing_)
+        return;
+    surroundings_.free.reset();
+    surroundings_.total.reset();
+    surroundings_.facts.reset();
+    shareSilent(limit, silentShareSentence(QStringLiteral("its free space could not be read")));
+}
+
 void TransferEngine::takeSurroundings(Surroundings taken)
 {
-    if (surroundingsLimit_)
-        surroundingsLimit_->stop();
+    settleCall(std::exchange(surroundingsLimit_, nullptr));
     // Stamped here, on the engine's thread, where the clock is read for every other age.
     taken.takenAt = now();
     taken.everTaken = true;
     surroundings_ = std::move(taken);
     surroundingsInFlight_ = false;
-    if (statusBeforeSilence_ && destinationStatus_ == silentShareSentence()) {
-        destinationStatus_ = *statusBeforeSilence_;
-        report(true);
-    }
-    statusBeforeSilence_.reset();
 }

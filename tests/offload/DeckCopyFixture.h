@@ -21,6 +21,7 @@ public:
     // Called on every call, on the caller's thread: a share that hangs blocks here.
     std::function<void()> whileFreeing;
     std::function<void()> whileSizing;
+    std::function<void()> whileListing;
 
     QString root() const override { return inner_.root(); }
     QString displayPath() const override { return inner_.displayPath(); }
@@ -33,6 +34,8 @@ public:
     std::optional<qint64> totalBytes() const override { return inner_.totalBytes(); }
     TransferResult<QHash<QString, qint64>> inventory(const QString &folder) const override
     {
+        if (whileListing)
+            whileListing();
         return inner_.inventory(folder);
     }
     TransferResult<std::optional<qint64>> size(const QString &path) const override
@@ -54,6 +57,8 @@ public:
     }
     TransferResult<QStringList> subfolders(const QString &folder) const override
     {
+        if (whileListing)
+            whileListing();
         return inner_.subfolders(folder);
     }
     TransferResult<QByteArray> read(const QString &path, qint64 offset, qint64 count) const override

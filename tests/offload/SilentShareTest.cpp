@@ -85,3 +85,69 @@ TEST_F(SilentShareTest, AHungFreeSpaceReadSaysTheShareDoesNotAnswerUntilItDoes)
     EXPECT_EQ(reported(QStringLiteral("xfer.destination status")), QStringLiteral("reachable"));
     EXPECT_NE(reported(QStringLiteral("xfer.destination free")), QString());
 }
+
+// The destination check and a landing check hang on the share's folders: at the limit the
+// destination row says the share does not answer, and once it answers the row says what it found.
+TEST_F(SilentShareTest, AHungCheckOfTheShareSaysItDoesNotAnswerUntilItDoes)
+{
+    struct Case {
+        const char *name;
+        bool landing; // a landing check of the deck, else the destination check
+        QString sentence;
+    };
+    const Case cases[] = {
+        {"destination check", false,
+         QStringLiteral(
+             "The share does not answer — it could not be checked within 15 seconds. Press Refresh.")},
+        {"landing check", true,
+         QStringLiteral("The share does not answer — Deck A's folder could not be read within 15 seconds. "
+                        "Press Refresh.")},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.name);
+        // The destination check lists the decks once the share answers: it has none to list here.
+        make(each.landing ? QStringList{QStringLiteral("Deck A")} : QStringList{});
+        auto share = folderShare();
+        std::atomic<int> calls = 0;
+        share->whileListing = [this, &calls] {
+            ++calls;
+            gate.acquire();
+        };
+        const qsizetype logged = log->entries(false).size();
+        if (each.landing) {
+            landOn(share);
+            deck(0)->folder = QStringLiteral("Deck A");
+            deck(0)->files << clip(QStringLiteral("/clip.mov"), 10, Kind::done, 10);
+            checkLanding(0);
+        } else {
+            resolveTo(share);
+            command(QStringLiteral("connect"));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return calls.load() == 1; }, 10000));
+        const QString before = reported(QStringLiteral("xfer.destination status"));
+        // The free space, read at every report, is in before the time runs.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !surroundingsInFlight(); }, 10000));
+        clock.advance(TransferEngine::fileSystemLimitMs - 1);
+        EXPECT_EQ(reported(QStringLiteral("xfer.destination status")), before);
+        clock.advance(1);
+        EXPECT_EQ(reported(QStringLiteral("xfer.destination status")), each.sentence)
+            << reported(QStringLiteral("xfer.destination status")).toStdString();
+        EXPECT_EQ(log->entries(false).size(), logged + 1) << "the silence is journalled once";
+        if (each.landing) {
+            EXPECT_EQ(deck(0)->landingSkip,
+                      QStringLiteral("could not be read — the share did not answer within 15 seconds"));
+        } else {
+            EXPECT_EQ(landing(), nullptr) << "nothing is copied onto a share that does not answer";
+        }
+
+        gate.release();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return reported(QStringLiteral("xfer.destination status")) == u"reachable"; }, 10000));
+        if (each.landing)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return deck(0)->landingCheck.has_value(); }, 10000));
+        else
+            EXPECT_EQ(landing(), share);
+        TransferEngine::utilityPool().waitForDone();
+        engine.reset();
+    }
+}

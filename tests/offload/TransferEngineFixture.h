@@ -116,6 +116,13 @@ protected:
         engine->landing_ = std::move(destination);
         engine->destinationStatus_ = QStringLiteral("reachable");
     }
+    // The destination check resolves the row's destination to this share.
+    void resolveTo(std::shared_ptr<TransferDestination> share)
+    {
+        engine->resolver_ = [share](const TransferEngine::Destination &) {
+            return TransferTarget::Resolution{share, QString()};
+        };
+    }
     const std::shared_ptr<TransferDestination> &landing() const { return engine->landing_; }
     const QString &landingPath() const { return engine->landingPath_; }
     bool surroundingsInFlight() const { return engine->surroundingsInFlight_; }
