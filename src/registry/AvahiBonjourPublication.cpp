@@ -3,6 +3,7 @@
 #include "registry/AvahiBonjour.h"
 
 #include <avahi-client/publish.h>
+#include <avahi-common/error.h>
 
 AvahiBonjourPublication::AvahiBonjourPublication(AvahiBonjour &bonjour, QString name, QString serviceType,
                                                  quint16 port)
@@ -27,6 +28,7 @@ void AvahiBonjourPublication::followDaemon()
     if (!client) {
         // The old client frees its groups itself when it goes.
         group_ = nullptr;
+        failLater(bonjour_.lastError().text);
         return;
     }
     if (group_)
@@ -35,26 +37,37 @@ void AvahiBonjourPublication::followDaemon()
         client, [](AvahiEntryGroup *g, AvahiEntryGroupState s, void *self) { groupCallback(g, s, self); },
         this);
     if (!group_)
-        return;
+        return failLater(QString::fromUtf8(avahi_strerror(avahi_client_errno(client))));
     const QByteArray name = name_.toUtf8();
     const QByteArray type = type_.toUtf8();
-    const int added =
+    int done =
         avahi_entry_group_add_service(group_, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, AvahiPublishFlags(0),
                                       name.constData(), type.constData(), nullptr, nullptr, port_, nullptr);
-    if (added == AVAHI_ERR_COLLISION) {
+    if (done == AVAHI_ERR_COLLISION) {
         QMetaObject::invokeMethod(this, &BonjourPublication::collided, Qt::QueuedConnection);
         return;
     }
-    if (added == 0)
-        avahi_entry_group_commit(group_);
+    if (done == 0)
+        done = avahi_entry_group_commit(group_);
+    if (done != 0)
+        failLater(QString::fromUtf8(avahi_strerror(done)));
 }
 
-void AvahiBonjourPublication::groupCallback(AvahiEntryGroup *, int state, void *userdata)
+void AvahiBonjourPublication::failLater(const QString &reason)
+{
+    QMetaObject::invokeMethod(
+        this, [this, reason] { Q_EMIT failed(reason); }, Qt::QueuedConnection);
+}
+
+void AvahiBonjourPublication::groupCallback(AvahiEntryGroup *group, int state, void *userdata)
 {
     auto *self = static_cast<AvahiBonjourPublication *>(userdata);
     // Reported from inside the library: the holder replaces this object, so tell it later.
     if (state == AVAHI_ENTRY_GROUP_COLLISION)
         QMetaObject::invokeMethod(self, &BonjourPublication::collided, Qt::QueuedConnection);
+    else if (state == AVAHI_ENTRY_GROUP_FAILURE)
+        self->failLater(
+            QString::fromUtf8(avahi_strerror(avahi_client_errno(avahi_entry_group_get_client(group)))));
 }
 
 #include "moc_AvahiBonjourPublication.cpp"

@@ -16,6 +16,8 @@ public:
 private:
     static void groupCallback(AvahiEntryGroup *group, int state, void *userdata);
     void followDaemon();
+    // Told on the next turn: the holder may drop this object when it hears.
+    void failLater(const QString &reason);
 
     AvahiBonjour &bonjour_;
     QString name_;

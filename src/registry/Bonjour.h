@@ -76,6 +76,9 @@ public:
 Q_SIGNALS:
     // Another host already uses the name: the service is not published under it.
     void collided();
+    // The service could not be published, or is no longer: the daemon is not running or refused
+    // it. `reason` is the system's own words.
+    void failed(const QString &reason);
 };
 
 enum class IpVersion { v4, v6 };

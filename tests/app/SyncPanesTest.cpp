@@ -244,3 +244,33 @@ TEST_F(AppFixture, NearbyPaneSwitchesFindingAndAskingAndAnswersARequest)
     }
     Bonjour::install(nullptr);
 }
+
+TEST_F(AppFixture, NearbyPaneSaysWhyTheNetworkWouldNotPublishThisCopy)
+{
+    FakeBonjour bonjour;
+    Bonjour::install(&bonjour);
+    ConnectionStore store(storeFolder());
+    {
+        PeerSync sync;
+        PeerSyncPane pane(sync, store);
+        pane.show();
+        QTest::mouseClick(pane.findable(), Qt::LeftButton);
+        ASSERT_TRUE(sync.isAdvertising());
+        FakeBonjourPublication *published = nullptr;
+        for (FakeBonjourPublication *each : bonjour.publications()) {
+            if (each->serviceType == u"_vantrelsync._tcp")
+                published = each;
+        }
+        ASSERT_NE(published, nullptr);
+
+        published->fail(QStringLiteral("Daemon not running"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !sync.isAdvertising(); }, 5000));
+        EXPECT_FALSE(pane.findable()->isChecked());
+        EXPECT_EQ(pane.findableText()->text(),
+                  QStringLiteral("Off. This computer cannot be seen by others, and can still copy FROM them. "
+                                 "Other Vantrels can't find this one: its name could not be published on the "
+                                 "network (Daemon not running)."));
+        EXPECT_EQ(sync.syncPort(), 0) << "a copy nobody can find listens for no one";
+    }
+    Bonjour::install(nullptr);
+}

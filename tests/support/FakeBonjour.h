@@ -31,6 +31,7 @@ public:
         , port(port)
     { }
     void collide() { Q_EMIT collided(); }
+    void fail(const QString &reason) { Q_EMIT failed(reason); }
 
     const QString name;
     const QString serviceType;

@@ -86,10 +86,7 @@ void PeerSync::startAdvertising(ArchiveProvider provider)
             serve(socket, provider_);
     });
     connect(listener.get(), &QTcpServer::acceptError, this, [this, server = listener.get()] {
-        const QString reason = server->errorString();
-        stopAdvertising();
-        advertisingFailure_ = failureSentence(QStringLiteral("it stopped listening for them"), reason);
-        Q_EMIT advertisingChanged();
+        stopAdvertisingFailed(QStringLiteral("it stopped listening for them"), server->errorString());
     });
     listener_ = std::move(listener);
     publishSync();
@@ -113,13 +110,31 @@ void PeerSync::stopAdvertising()
     }
 }
 
+void PeerSync::stopAdvertisingFailed(const QString &what, const QString &systemText)
+{
+    stopAdvertising();
+    advertisingFailure_ = failureSentence(what, systemText);
+    Q_EMIT advertisingChanged();
+}
+
 void PeerSync::publishSync()
 {
     syncPublication_ =
         Bonjour::shared().publish(publishedName_, QLatin1StringView(syncType), listener_->serverPort());
-    if (syncPublication_)
-        connect(syncPublication_.get(), &BonjourPublication::collided, this, &PeerSync::renameAfterCollision,
-                Qt::QueuedConnection);
+    if (!syncPublication_)
+        return;
+    connect(syncPublication_.get(), &BonjourPublication::collided, this, &PeerSync::renameAfterCollision,
+            Qt::QueuedConnection);
+    // Unseen by the others, the listener is of no use: it goes as a listener that failed does.
+    // Heard on a later turn, when the publication may already have been replaced.
+    connect(
+        syncPublication_.get(), &BonjourPublication::failed, this,
+        [this, publication = syncPublication_.get()](const QString &reason) {
+            if (syncPublication_.get() == publication)
+                stopAdvertisingFailed(QStringLiteral("its name could not be published on the network"),
+                                      reason);
+        },
+        Qt::QueuedConnection);
 }
 
 void PeerSync::publishWho()

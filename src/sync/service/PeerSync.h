@@ -133,6 +133,7 @@ private:
     void publishSync();
     void publishWho();
     void renameAfterCollision();
+    void stopAdvertisingFailed(const QString &what, const QString &systemText);
     void serve(QTcpSocket *socket, const ArchiveProvider &provider);
     void handle(QTcpSocket *socket, const PeerWire::Request &request, const ArchiveProvider &provider);
     void fetchConsent(QTcpSocket *socket, const ArchiveProvider &provider);
