@@ -228,6 +228,7 @@ public:
     void applyLabelOverrides();
     // The store of this device's own port names; null in tests that need none.
     LabelStore *labelStore() const { return labelStore_; }
+    SalvoStore *salvoStore() const { return salvoStore_; }
     PanelStore *panelStore() const { return panelStore_; }
 
     // --- Device settings, live readout and identify (DeviceSettings)

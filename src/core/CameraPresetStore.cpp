@@ -103,8 +103,10 @@ void CameraPresetStore::clear(const QUuid &connection)
 void CameraPresetStore::save()
 {
     // The names stay changed in memory; the file layer has logged and recorded the failure.
-    if (auto saved = file_.save(encode(byConnection_)); !saved)
-        Q_EMIT saveFailed(saved.error());
+    if (auto written = file_.save(encode(byConnection_)); !written)
+        Q_EMIT saveFailed(written.error());
+    else
+        Q_EMIT saved();
 }
 
 #include "moc_CameraPresetStore.cpp"

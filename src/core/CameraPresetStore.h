@@ -33,11 +33,15 @@ public:
     void rename(const CameraPreset &preset, const QString &name, const QUuid &scope, int count);
     // Forgets the names stored under exactly this identifier.
     void clear(const QUuid &connection);
+    // Writes what the store holds, after a failed save.
+    void saveAgain() { save(); }
 
 Q_SIGNALS:
     void changed();
     // A write of the store's file failed; the sentence says why. The change stays in memory.
     void saveFailed(const QString &sentence);
+    // A write of the store's file went through.
+    void saved();
 
 private:
     void save();

@@ -77,10 +77,12 @@ int CommandStore::importAll(const Map &entries)
 
 void CommandStore::write()
 {
-    if (auto saved = file_.save(QJsonDocument(
+    if (auto written = file_.save(QJsonDocument(
             StoreMaps::encodeObject(byConnection_, [](const CustomCommand &c) { return c.toJson(); })));
-        !saved)
-        Q_EMIT saveFailed(saved.error());
+        !written)
+        Q_EMIT saveFailed(written.error());
+    else
+        Q_EMIT saved();
     Q_EMIT changed();
 }
 

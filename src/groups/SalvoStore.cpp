@@ -138,10 +138,12 @@ void SalvoStore::dropIfEmpty(const QString &key)
 
 void SalvoStore::save()
 {
-    if (auto saved = file_.saveStream(
+    if (auto written = file_.saveStream(
             [this](QIODevice &device) { return SalvoFileWriter::write(byConnection_, device); });
-        !saved)
-        Q_EMIT saveFailed(saved.error());
+        !written)
+        Q_EMIT saveFailed(written.error());
+    else
+        Q_EMIT saved();
     Q_EMIT changed();
 }
 

@@ -42,11 +42,15 @@ public:
 
     const Map &byConnection() const { return byConnection_; }
     const QString &path() const { return file_.path(); }
+    // Writes what the store holds, after a failed save.
+    void saveAgain() { save(); }
 
 Q_SIGNALS:
     void changed();
     // A write of the store's file failed; the sentence says why. The change stays in memory.
     void saveFailed(const QString &sentence);
+    // A write of the store's file went through.
+    void saved();
 
 private:
     Salvo *find(const QUuid &salvoID, const QUuid &connection);

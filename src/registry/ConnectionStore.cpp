@@ -162,10 +162,12 @@ std::expected<void, QString> ConnectionStore::save()
             return cleared;
         }
     }
-    auto saved = JsonStoreFile(QStringLiteral("ConnectionStore"), storeURL_).save(QJsonDocument(array));
-    if (!saved)
-        Q_EMIT saveFailed(saved.error());
-    return saved;
+    auto written = JsonStoreFile(QStringLiteral("ConnectionStore"), storeURL_).save(QJsonDocument(array));
+    if (!written)
+        Q_EMIT saveFailed(written.error());
+    else
+        Q_EMIT saved();
+    return written;
 }
 
 // The unreadable list kept at load is never written over: it is moved aside first, and while it

@@ -89,6 +89,8 @@ public:
     static QList<RouterConnection> seed();
     // The operator's sentence when the list could not be written.
     std::expected<void, QString> save();
+    // Writes the list again after a failed save; a failure is told through saveFailed.
+    void saveAgain() { static_cast<void>(save()); }
 
     // --- State (ConnectionStore.cpp)
     const QList<RouterConnection> &connections() const { return connections_; }
@@ -191,6 +193,8 @@ Q_SIGNALS:
     void controllerRetiring(const QUuid &id);
     // A write of the store's file failed; the sentence says why. The change stays in memory.
     void saveFailed(const QString &sentence);
+    // A write of the store's file went through.
+    void saved();
     void selectionChanged();
     void transferPromptChanged();
     void editorTargetChanged();

@@ -19,6 +19,7 @@
 #include "ui/design/PanelPage.h"
 #include "ui/design/RouterCard.h"
 #include "ui/design/SheetPresenter.h"
+#include "ui/design/StoreSaveNotice.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/VTColor.h"
 #include "ui/design/VTSegment.h"
@@ -158,6 +159,8 @@ QWidget *CameraView::buildMovement(bool withHeading)
     grid->addLayout(side, 1);
     stack->addLayout(grid);
     if (facts_.capabilities.supportsPresets) {
+        if (presets_)
+            stack->addWidget(StoreSaveNotice::following(*presets_, column));
         presetsCard_ = new CameraPresetsCard(*motion_, presets_);
         presetsCard_->onRename = [this](const CameraPreset &preset) { openRename(preset); };
         stack->addWidget(card(tr("Presets"), QStringLiteral("square.grid.2x2"), new CardScroll(presetsCard_)),

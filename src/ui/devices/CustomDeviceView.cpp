@@ -11,6 +11,7 @@
 #include "ui/design/PanelPage.h"
 #include "ui/design/RouterCard.h"
 #include "ui/design/SheetPresenter.h"
+#include "ui/design/StoreSaveNotice.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/VTColor.h"
 #include "ui/devices/CommandRow.h"
@@ -84,6 +85,7 @@ QWidget *CustomDeviceView::commandCard()
     auto *stack = new QVBoxLayout(box);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(8);
+    stack->addWidget(StoreSaveNotice::following(store_, box));
     auto *list = new QWidget;
     auto *listStack = new QVBoxLayout(list);
     listStack->setContentsMargins(0, 0, 0, 0);

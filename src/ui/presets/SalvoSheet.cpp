@@ -3,11 +3,13 @@
 #include "control/RouterController.h"
 #include "core/Clock.h"
 #include "core/ClockTimer.h"
+#include "groups/SalvoStore.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
 #include "ui/design/RowListAccessible.h"
 #include "ui/design/SheetPresenter.h"
+#include "ui/design/StoreSaveNotice.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/VTColor.h"
 #include "ui/presets/EmptyListState.h"
@@ -96,6 +98,8 @@ SalvoSheet::SalvoSheet(RouterController &controller, QWidget *window)
     top->addStretch(1);
     top->addWidget(add);
     rows->addLayout(top);
+    if (SalvoStore *store = controller_.salvoStore())
+        rows->addWidget(StoreSaveNotice::following(*store, this));
 
     offline_ = new QWidget(this);
     offline_->setObjectName(QStringLiteral("offlineLine"));

@@ -8,6 +8,7 @@
 #include "ui/design/RowListAccessible.h"
 #include "ui/design/ScreenTracker.h"
 #include "ui/design/SheetPresenter.h"
+#include "ui/design/StoreSaveNotice.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/TypeScale.h"
 #include "ui/design/ViewServices.h"
@@ -76,6 +77,10 @@ RouterSidebar::RouterSidebar(ConnectionStore &store, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    // The device list is edited from here and from the editor this sidebar opens.
+    StoreSaveNotice *saveNotice = StoreSaveNotice::following(store_, this);
+    saveNotice->setContentsMargins(8, 8, 8, 0);
+    column->addWidget(saveNotice);
     column->addWidget(list_, 1);
     if (const auto &notice = ViewServices::shared().crashNotice)
         column->addWidget(notice(this), 0, Qt::AlignHCenter);
