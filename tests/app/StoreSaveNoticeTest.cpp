@@ -37,6 +37,12 @@ struct SavingStore {
     void (*edit)(StoreSaveNoticeTest &, const QUuid &device);
 };
 
+// A failing case names its store rather than its bytes.
+void PrintTo(const SavingStore &store, std::ostream *out)
+{
+    *out << store.name;
+}
+
 class StoreSaveNoticeTest : public OperatorDayRig, public ::testing::WithParamInterface<SavingStore> {
 public:
     ConnectionStore &devices() const { return store(); }
