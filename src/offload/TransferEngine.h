@@ -290,7 +290,9 @@ private:
     void surroundingsSilent(ClockTimer *limit);
     void takeSurroundings(Surroundings taken);
     // The time limit of one call on the destination: `silent` runs if the limit passes first.
+    // Made on the engine's thread; the call starts it with beginLimit from its worker.
     ClockTimer *limitCall(std::function<void(ClockTimer *)> silent);
+    static void beginLimit(EngineHop &hop, ClockTimer *limit);
     // The call is out past its limit: the destination row says so until every such call is back.
     void shareSilent(ClockTimer *limit, const QString &sentence);
     // The call came back; true when it had passed its limit and said so.

@@ -105,6 +105,7 @@ void TransferEngine::checkLanding(const DeckPtr &deck)
     ClockTimer *limit = limitCall([this, deck, seq](ClockTimer *limit) { landingSilent(limit, deck, seq); });
     utilityPool().start(
         [this, hop = hop_, deck, seq, clips, at, destination = landing_, folder = deck->folder, limit] {
+            beginLimit(*hop, limit);
             const auto path = DeckFolders::folderPath(*destination, folder);
             TransferResult<QHash<QString, qint64>> found = path
                 ? destination->inventory(*path)

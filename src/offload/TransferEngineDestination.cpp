@@ -60,14 +60,15 @@ void TransferEngine::checkDestination(std::function<void()> then)
     const auto resolve = resolver_ ? resolver_ : [](const Destination &destination) {
         return TransferTarget::resolve(addressOf(destination), destination.user, destination.password);
     };
-    const auto work = [snapshot, resolve] {
+    const int seq = ++checkSeq_;
+    ClockTimer *limit = limitCall([this, seq, then](ClockTimer *limit) { checkSilent(limit, seq, then); });
+    const auto work = [snapshot, resolve, hop = hop_, limit] {
+        beginLimit(*hop, limit);
         Checked checked{resolve(snapshot), {}};
         if (checked.resolution.ready())
             checked.memory = DeckFolders::readMarkers(*checked.resolution.destination);
         return checked;
     };
-    const int seq = ++checkSeq_;
-    ClockTimer *limit = limitCall([this, seq, then](ClockTimer *limit) { checkSilent(limit, seq, then); });
     runThenApply(utilityPool(), this, work, [this, before, then, limit](const Checked &checked) {
         // A check that outlived its limit has already lost its destination and listed the decks.
         const bool late = settleCall(limit);
@@ -141,7 +142,10 @@ void TransferEngine::refreshSurroundings()
     const TransferTarget::Address address = addressOf(destination_);
     const std::optional<QString> deckHost =
         decks_.isEmpty() ? std::nullopt : std::optional(decks_.front()->source.host);
-    const auto work = [landing, path, address, deckHost] {
+    ClockTimer *limit = limitCall([this](ClockTimer *limit) { surroundingsSilent(limit); });
+    surroundingsLimit_ = limit;
+    const auto work = [landing, path, address, deckHost, hop = hop_, limit] {
+        beginLimit(*hop, limit);
         Surroundings taken;
         if (landing) {
             taken.free = landing->freeBytes();
@@ -159,7 +163,6 @@ void TransferEngine::refreshSurroundings()
     };
     runThenApply(surroundingsPool(), this, work,
                  [this](Surroundings taken) { takeSurroundings(std::move(taken)); });
-    surroundingsLimit_ = limitCall([this](ClockTimer *limit) { surroundingsSilent(limit); });
 }
 
 QString TransferEngine::silentShareSentence(const QString &what)
@@ -173,8 +176,14 @@ ClockTimer *TransferEngine::limitCall(std::function<void(ClockTimer *)> silent)
 {
     auto *limit = new ClockTimer(fileSystemLimitMs, ClockTimer::Kind::singleShot, this);
     connect(limit, &ClockTimer::timeout, this, [limit, silent = std::move(silent)] { silent(limit); });
-    limit->start();
     return limit;
+}
+
+// A call that waits in its pool behind calls that hang has not met the share yet: its limit runs
+// from when it starts. The start reaches the engine before the call's result does.
+void TransferEngine::beginLimit(EngineHop &hop, ClockTimer *limit)
+{
+    hop.post([limit] { limit->start(); });
 }
 
 void TransferEngine::shareSilent(ClockTimer *limit, const QString &sentence)
