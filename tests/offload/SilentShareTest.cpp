@@ -24,6 +24,13 @@ protected:
         return std::make_shared<WrappedDestination>(media);
     }
     QString reported(const QString &key) { return last().value(key); }
+    // Waits until `count` calls are on the share; their limits, posted as each began, then run.
+    static bool onTheShare(const std::atomic<int> &calls, int count)
+    {
+        const bool reached = QTest::qWaitFor([&] { return calls.load() == count; }, 10000);
+        QCoreApplication::sendPostedEvents();
+        return reached;
+    }
 
     QSemaphore gate;
 };
@@ -66,7 +73,7 @@ TEST_F(SilentShareTest, AHungFreeSpaceReadSaysTheShareDoesNotAnswerUntilItDoes)
     };
     landOn(share);
     report();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reads.load() == 1; }, 10000));
+    ASSERT_TRUE(onTheShare(reads, 1));
 
     clock.advance(TransferEngine::fileSystemLimitMs - 1);
     EXPECT_EQ(reported(QStringLiteral("xfer.destination status")), QStringLiteral("reachable"));
@@ -123,7 +130,7 @@ TEST_F(SilentShareTest, AHungCheckOfTheShareSaysItDoesNotAnswerUntilItDoes)
             resolveTo(share);
             command(QStringLiteral("connect"));
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return calls.load() == 1; }, 10000));
+        ASSERT_TRUE(onTheShare(calls, 1));
         const QString before = reported(QStringLiteral("xfer.destination status"));
         // The free space, read at every report, is in before the time runs.
         ASSERT_TRUE(QTest::qWaitFor([&] { return !surroundingsInFlight(); }, 10000));
@@ -150,4 +157,44 @@ TEST_F(SilentShareTest, AHungCheckOfTheShareSaysItDoesNotAnswerUntilItDoes)
         TransferEngine::utilityPool().waitForDone();
         engine.reset();
     }
+}
+
+// A check that waits in its pool behind calls that hang has not met the share: only the calls that
+// hang are said to, and the waiting check answers once it gets its turn.
+TEST_F(SilentShareTest, ACheckWaitingBehindHungCallsIsNotSaidToHang)
+{
+    const int hung = TransferEngine::utilityPool().maxThreadCount();
+    QStringList names;
+    for (int index = 0; index < hung; ++index)
+        names << QStringLiteral("Deck %1").arg(index);
+    make(names);
+    auto share = folderShare();
+    std::atomic<int> calls = 0;
+    share->whileListing = [this, &calls] {
+        ++calls;
+        gate.acquire();
+    };
+    landOn(share);
+    for (int index = 0; index < hung; ++index) {
+        deck(index)->folder = names[index];
+        deck(index)->files << clip(QStringLiteral("/clip.mov"), 10, Kind::done, 10);
+        checkLanding(index);
+    }
+    ASSERT_TRUE(onTheShare(calls, hung));
+    const QString other = dir.filePath(QStringLiteral("other"));
+    QDir().mkpath(other);
+    resolveTo(std::make_shared<WrappedDestination>(other));
+    command(QStringLiteral("connect"));
+    QTest::qWait(0);
+
+    clock.advance(TransferEngine::fileSystemLimitMs);
+    for (const ActivityLogEntry &entry : log->entries(false))
+        EXPECT_FALSE(entry.reason.contains(QStringLiteral("could not be checked")))
+            << entry.reason.toStdString();
+    EXPECT_EQ(landing(), share) << "the destination is not dropped for a check that has not started";
+
+    gate.release(hung);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return reported(QStringLiteral("xfer.destination status")) == u"reachable"; }, 10000));
+    EXPECT_EQ(landing()->root(), other);
 }
