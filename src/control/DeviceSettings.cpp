@@ -1,6 +1,7 @@
 #include "control/DeviceSettings.h"
 
 #include "control/LiveReadout.h"
+#include "control/ReportBounds.h"
 #include "control/RouterController.h"
 #include "control/SessionAnswer.h"
 #include "core/Clock.h"
@@ -47,6 +48,7 @@ DeviceSettings::DeviceSettings(RouterController &controller, Session session)
     : controller_(controller)
     , session_(std::move(session))
     , flush_(configFlushMs, ClockTimer::Kind::singleShot)
+    , held_(ReportBounds::settingKeys, ReportBounds::settingChars)
     , readout_(new LiveReadout(this))
     , identifyStopper_(identifyMs, ClockTimer::Kind::singleShot)
 {
@@ -76,6 +78,7 @@ std::optional<QString> DeviceSettings::reported(const QString &key) const
 void DeviceSettings::clear()
 {
     reported_.clear();
+    held_.clear();
     if (deviceConfig_.raw.isEmpty())
         return;
     deviceConfig_.raw.clear();
@@ -96,8 +99,45 @@ void DeviceSettings::discardBuffered()
     QMetaObject::invokeMethod(retired, &QObject::deleteLater, Qt::QueuedConnection);
 }
 
-void DeviceSettings::apply(const QMap<QString, QString> &changes)
+// The part of a report that fits the settings bounds, each of its keys noted as reported now;
+// the keys that made room go from every map here.
+QMap<QString, QString> DeviceSettings::admit(const QMap<QString, QString> &changes)
 {
+    QMap<QString, QString> admitted;
+    qsizetype refused = 0;
+    QStringList evicted;
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
+        const qsizetype chars = it.key().size() + it.value().size();
+        if (admitted.size() >= ReportBounds::settingKeys || chars > ReportBounds::settingChars) {
+            ++refused;
+            continue;
+        }
+        admitted.insert(it.key(), it.value());
+        evicted += held_.note(it.key(), chars);
+    }
+    for (const QString &key : std::as_const(evicted)) {
+        // A key of this same report can make room only for a later one of it.
+        admitted.remove(key);
+        drop(key);
+    }
+    if (refused + evicted.size() > 0 && session_.dropped)
+        session_.dropped(refused + evicted.size());
+    return admitted;
+}
+
+void DeviceSettings::drop(const QString &key)
+{
+    reported_.remove(key);
+    pending_.remove(key);
+    if (deviceConfig_.raw.remove(key) > 0)
+        session_.changed();
+    if (teranexConfig_.values.contains(key))
+        mergeTeranex(key, std::nullopt);
+}
+
+void DeviceSettings::apply(const QMap<QString, QString> &report)
+{
+    const QMap<QString, QString> changes = admit(report);
     // One key at a time: inserting a whole map copies it and merges every known key into the
     // copy, which a deck reporting a few keys many times a second pays for each time.
     for (auto it = changes.cbegin(); it != changes.cend(); ++it)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "control/ControllerTypes.h"
+#include "control/HeldKeys.h"
 #include "core/CancelToken.h"
 #include "core/ClockTimer.h"
 #include "core/MultiViewConfig.h"
@@ -42,6 +43,8 @@ public:
         std::function<void(const RouterControllerReport &)> report;
         // Cancelled when the present session ends.
         std::function<CancelToken()> token;
+        // Reported settings dropped or refused to stay within the settings bounds; how many.
+        std::function<void(qsizetype)> dropped;
     };
 
     DeviceSettings(RouterController &controller, Session session);
@@ -52,8 +55,9 @@ public:
     LiveReadout *readout() const { return readout_; }
     std::optional<QString> reported(const QString &key) const;
 
-    // Values the device reported.
+    // Values the device reported, held within the settings bounds of `ReportBounds`.
     void apply(const QMap<QString, QString> &changes);
+    qsizetype heldKeyCount() const { return held_.size(); }
     void setDeviceSetting(const QString &key, const QString &value);
     void sendDeviceCommand(const QString &key, const QString &value);
     void setTeranexValue(const QString &block, const QString &key, const QString &value);
@@ -75,6 +79,8 @@ private:
     using DriverPtr = std::shared_ptr<RouterDriver>;
 
     bool refuseWithoutDriver();
+    QMap<QString, QString> admit(const QMap<QString, QString> &changes);
+    void drop(const QString &key);
     void scheduleFlush();
     void flush();
     void write(const QString &key, const std::optional<QString> &value);
@@ -91,6 +97,7 @@ private:
     // `deviceConfig_` but proves nothing until the device reports it back.
     QMap<QString, QString> reported_;
     QMap<QString, QString> pending_;
+    HeldKeys held_;
     ClockTimer flush_;
     TeranexConfig teranexConfig_;
     LiveReadout *readout_;

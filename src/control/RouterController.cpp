@@ -21,11 +21,12 @@ RouterController::RouterController(const RouterConnection &connection, LabelStor
     , routeLog_(new RouteLog(this))
     , viewMode_(Preferences::defaultViewMode())
     , selection_(*this, Preferences::defaultTakeMode(), [this] { notify(); })
-    , settings_(*this,
-                DeviceSettings::Session{[this] { return driver_; }, [this] { notify(); },
-                                        [this](const QString &sentence) { setLastError(sentence); },
-                                        [this](const Report &news) { report(news); },
-                                        [this] { return session_; }})
+    , settings_(
+          *this,
+          DeviceSettings::Session{[this] { return driver_; }, [this] { notify(); },
+                                  [this](const QString &sentence) { setLastError(sentence); },
+                                  [this](const Report &news) { report(news); }, [this] { return session_; },
+                                  [this](qsizetype count) { noteCut(ReportBounds::Kind::settings, count); }})
 {
     state_.deviceName = connection.name;
     state_.vendor = connection.vendor;
@@ -135,6 +136,7 @@ void RouterController::connect()
     teardown();
     settings_.discardBuffered();
     settings_.clear();
+    bounds_.clear();
     std::unique_ptr<RouterDriver> made = DriverFactory::makeDriver(connection_);
     if (!made) {
         setLastError(DriverFactory::unsupportedDeviceText);

@@ -5,6 +5,7 @@
 #include "control/DeviceSettings.h"
 #include "control/InFlightMarks.h"
 #include "control/LiveReadout.h"
+#include "control/ReportBounds.h"
 #include "control/ReportedRouting.h"
 #include "core/CancelToken.h"
 #include "core/ConnectionStatus.h"
@@ -84,6 +85,10 @@ public:
     const std::optional<QDateTime> &nextRedial() const { return nextRedial_; }
     RouteLog &routeLog() { return *routeLog_; }
     const ReportedRouting &reportedRouting() const { return reportedRouting_; }
+    // What this session's reports held past the controller's bounds, and the operator's sentence
+    // for it (shown on the device's row and, as the last error, on its panel).
+    const ReportBounds &reportBounds() const { return bounds_; }
+    std::optional<QString> reportRefusal() const { return bounds_.sentence(); }
     DeviceKind deviceKind() const;
     QString deviceShortName() const;
     static QString plural(qint64 count, const QString &word);
@@ -274,6 +279,10 @@ private:
 
     // Event application (RouterControllerEvents.cpp)
     void apply(const RouterDriverEvent &event);
+    void applyEvent(const RouterDriverEvent &event);
+    void noteCut(ReportBounds::Kind kind, qsizetype count);
+    RouterState bounded(const RouterState &state);
+    void applyLabelChanged(const DriverEvent::LabelChanged &change);
     void applyState(const RouterState &newState);
     void compareAfterReturn(const RouterState &newState);
     void applyRouteChanged(const DriverEvent::RouteChanged &change);
@@ -344,6 +353,8 @@ private:
     // Reported locked destinations, each with whether another client holds the lock.
     QHash<int, bool> reportedLocks_;
     bool notifyPending_ = false;
+    ReportBounds bounds_;
+    bool newCut_ = false;
 
     InFlightMarks inFlight_;
     QList<RouteUndo> undoStack_;

@@ -3,6 +3,7 @@
 #include "control/ControllerServices.h"
 #include "core/Clock.h"
 #include "core/Overloaded.h"
+#include "core/TextRules.h"
 #include "groups/LabelStore.h"
 
 namespace {
@@ -14,40 +15,53 @@ bool inRange(int index)
 
 const QString emDash = QStringLiteral("—");
 
+// Each crosspoint held costs room in a vector per level as long as its destination index, so
+// only those of the device's own outputs and levels are held.
+bool crosspointKnown(const RouterState &state, int level, int destination)
+{
+    if (!RouterState::findPort(destination, state.destinations))
+        return false;
+    if (state.levels.isEmpty())
+        return level >= 0 && level < ReportBounds::levels;
+    return std::any_of(state.levels.cbegin(), state.levels.cend(),
+                       [level](const RouterLevel &known) { return known.index == level; });
+}
+
 } // namespace
 
 void RouterController::apply(const RouterDriverEvent &event)
 {
+    applyEvent(event);
+    // A kind of report cut for the first time this session is told on the panel too; the row
+    // shows the sentence for as long as the session lasts.
+    if (std::exchange(newCut_, false))
+        setLastError(bounds_.sentence());
+}
+
+void RouterController::noteCut(ReportBounds::Kind kind, qsizetype count)
+{
+    if (count <= 0)
+        return;
+    if (bounds_.cut(kind, count))
+        newCut_ = true;
+    notify();
+}
+
+void RouterController::applyEvent(const RouterDriverEvent &event)
+{
     std::visit(
         Overloaded{
             [this](const DriverEvent::Status &status) { setStatusMessage(status.text); },
-            [this](const DriverEvent::Connected &connected) { applyState(connected.state); },
-            [this](const DriverEvent::StateReplaced &replaced) { applyState(replaced.state); },
+            [this](const DriverEvent::Connected &connected) { applyState(bounded(connected.state)); },
+            [this](const DriverEvent::StateReplaced &replaced) { applyState(bounded(replaced.state)); },
             [this](const DriverEvent::RouteChanged &change) { applyRouteChanged(change); },
-            [this](const DriverEvent::LabelChanged &change) {
-                if (!inRange(change.index))
-                    return;
-                const bool source = change.kind == PortKind::source;
-                (source ? baseSourceLabels_ : baseDestinationLabels_).insert(change.index, change.label);
-                // A device echoing a long list of names reports them one by one: each costs one port.
-                QList<Port> &ports = source ? state_.sources : state_.destinations;
-                const auto port = std::find_if(ports.begin(), ports.end(),
-                                               [&](const Port &p) { return p.index == change.index; });
-                if (port == ports.end())
-                    return;
-                const PortLabels overrides = labelStore_ ? labelStore_->labels(connection_.id) : PortLabels{};
-                const QString shown =
-                    (source ? overrides.source(change.index) : overrides.destination(change.index))
-                        .value_or(change.label);
-                if (shown != port->label) {
-                    port->label = shown;
-                    notify();
-                }
-            },
+            [this](const DriverEvent::LabelChanged &change) { applyLabelChanged(change); },
             [this](const DriverEvent::LockChanged &change) { applyLockChanged(change); },
             [this](const DriverEvent::InputStatusChanged &change) {
-                if (!inRange(change.input))
+                if (!RouterState::port(change.input, state_.sources)) {
+                    noteCut(ReportBounds::Kind::unknownPorts, 1);
                     return;
+                }
                 if (change.status)
                     state_.inputStatus.insert(change.input, *change.status);
                 else
@@ -73,6 +87,58 @@ void RouterController::apply(const RouterDriverEvent &event)
             },
         },
         event);
+}
+
+void RouterController::applyLabelChanged(const DriverEvent::LabelChanged &change)
+{
+    const bool source = change.kind == PortKind::source;
+    // A device echoing a long list of names reports them one by one: each costs one port.
+    QList<Port> &ports = source ? state_.sources : state_.destinations;
+    const Port *found = RouterState::findPort(change.index, ports);
+    if (!found) {
+        noteCut(ReportBounds::Kind::unknownPorts, 1);
+        return;
+    }
+    const QString label = capDeviceText(change.label);
+    (source ? baseSourceLabels_ : baseDestinationLabels_).insert(change.index, label);
+    Port *port = &ports[found - ports.constData()];
+    const PortLabels overrides = labelStore_ ? labelStore_->labels(connection_.id) : PortLabels{};
+    const QString shown =
+        (source ? overrides.source(change.index) : overrides.destination(change.index)).value_or(label);
+    if (shown != port->label) {
+        port->label = shown;
+        notify();
+    }
+}
+
+// The state as far as the controller's bounds hold it; what they cut is counted for the sentence.
+RouterState RouterController::bounded(const RouterState &state)
+{
+    RouterState kept = state;
+    const auto cut = [this](auto &list, qsizetype limit, ReportBounds::Kind kind) {
+        if (list.size() <= limit)
+            return;
+        noteCut(kind, list.size() - limit);
+        list.resize(limit);
+    };
+    cut(kept.sources, ReportBounds::ports, ReportBounds::Kind::sources);
+    cut(kept.destinations, ReportBounds::ports, ReportBounds::Kind::destinations);
+    cut(kept.levels, ReportBounds::levels, ReportBounds::Kind::levels);
+    for (QList<Port> *side : {&kept.sources, &kept.destinations}) {
+        for (Port &port : *side)
+            port.label = capDeviceText(port.label);
+    }
+    QList<Route> routes = kept.routing.routes();
+    const qsizetype before = routes.size();
+    routes.removeIf(
+        [&](const Route &route) { return !crosspointKnown(kept, route.level, route.destination); });
+    if (routes.size() != before) {
+        noteCut(ReportBounds::Kind::crosspoints, before - routes.size());
+        kept.routing = RoutingTable();
+        for (const Route &route : std::as_const(routes))
+            kept.routing.set(route.level, route.destination, route.source);
+    }
+    return kept;
 }
 
 RouteLogPrior RouterController::reported(int level, int destination) const
@@ -203,6 +269,10 @@ void RouterController::applyRouteChanged(const DriverEvent::RouteChanged &change
 {
     if (!inRange(change.level) || !inRange(change.destination) || (change.source && !inRange(*change.source)))
         return;
+    if (!crosspointKnown(state_, change.level, change.destination)) {
+        noteCut(ReportBounds::Kind::crosspoints, 1);
+        return;
+    }
     RouteLogPrior prior = priorOf(reportedRouting_.at(change.level, change.destination));
     const bool repeat = change.source ? prior.sourceIndex() == change.source
                                       : !std::holds_alternative<RouteLogPrior::Source>(prior.value);

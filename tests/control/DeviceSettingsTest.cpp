@@ -1,6 +1,7 @@
 #include "ControllerFixture.h"
 
 #include "control/DeviceSettings.h"
+#include "control/ReportBounds.h"
 
 namespace {
 
@@ -76,3 +77,37 @@ TEST_F(DeviceSettingsTest, AWriteGoesToTheSessionsDriver)
 }
 
 } // namespace
+
+// A device that reports new keys without end is held to the settings bound: the keys it reported
+// longest ago make room, from every map, a key reported again counts as new, and every key
+// dropped is told to the controller.
+TEST_F(DeviceSettingsTest, NewKeysPastTheBoundDropTheOnesReportedLongestAgo)
+{
+    qsizetype dropped = 0;
+    settings = std::make_unique<DeviceSettings>(
+        *controller,
+        DeviceSettings::Session{[this] { return session; }, [this] { ++changes; }, [](const QString &) {},
+                                [](const RouterControllerReport &) {}, [this] { return sessionToken; },
+                                [&](qsizetype count) { dropped += count; }});
+    const auto key = [](qsizetype n) { return QStringLiteral("Flood %1").arg(n); };
+    const qsizetype total = ReportBounds::settingKeys + 300;
+    for (qsizetype at = 0; at < total; at += 256) {
+        QMap<QString, QString> report;
+        for (qsizetype n = at; n < std::min(at + 256, total); ++n)
+            report.insert(key(n), QStringLiteral("v"));
+        if (at == 512)
+            report.insert(key(0), QStringLiteral("again"));
+        settings->apply(report);
+        if (at % 768 == 0)
+            clock.advance(DeviceSettings::configFlushMs);
+    }
+    clock.advance(DeviceSettings::configFlushMs);
+    const QMap<QString, QString> &held = settings->deviceConfig().raw;
+    EXPECT_EQ(held.size(), ReportBounds::settingKeys);
+    EXPECT_EQ(settings->heldKeyCount(), ReportBounds::settingKeys);
+    EXPECT_EQ(held.value(key(0)), QStringLiteral("again"));
+    EXPECT_FALSE(held.contains(key(1)));
+    EXPECT_FALSE(settings->reported(key(1)));
+    EXPECT_TRUE(held.contains(key(total - 1)));
+    EXPECT_EQ(dropped, 300);
+}

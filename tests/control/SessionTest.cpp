@@ -70,7 +70,9 @@ TEST_F(SessionTest, ABurstOfReportsNotifiesOncePerEventLoopTurn)
 
 TEST_F(SessionTest, IndexesBeyondTheCeilingAreIgnored)
 {
-    connectWith();
+    RouterState state = routerState();
+    state.destinations.append(Port{999'999, PortKind::destination, QStringLiteral("Far"), std::nullopt});
+    connectWith(state);
     const qsizetype before = controller->routeLog().entries().size();
     echo(0, 1'000'000, 1);
     echo(1'000'000, 1, 1);

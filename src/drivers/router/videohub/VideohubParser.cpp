@@ -109,12 +109,36 @@ void VideohubParser::readDevice(const QStringList &body)
 void VideohubParser::readConfiguration(const QStringList &body)
 {
     QMap<QString, QString> settings;
+    qsizetype chars = 0;
+    qsizetype refused = 0;
     for (const QString &line : body) {
-        if (const auto pair = keyValue(line))
-            settings.insert(pair->first, pair->second);
+        const auto pair = keyValue(line);
+        if (!pair)
+            continue;
+        const qsizetype size = pair->first.size() + pair->second.size();
+        const bool known = settings.contains(pair->first);
+        if ((!known && settings.size() >= configurationKeysLimit) || chars + size > configurationCharsLimit) {
+            ++refused;
+            continue;
+        }
+        chars += size;
+        settings.insert(pair->first, pair->second);
     }
     if (!settings.isEmpty())
         emit_(DriverEvent::ConfigurationChanged{settings});
+    if (refused > 0)
+        reportCutConfiguration(refused);
+}
+
+void VideohubParser::reportCutConfiguration(qsizetype refused)
+{
+    emit_(DriverEvent::Status{
+        QStringLiteral("%1 sent a settings block larger than this app reads (%2 settings or %3 characters), "
+                       "so %4 of its lines were ignored.")
+            .arg(deviceName_)
+            .arg(configurationKeysLimit)
+            .arg(configurationCharsLimit)
+            .arg(refused)});
 }
 
 void VideohubParser::readLabels(const QStringList &body, PortKind kind)

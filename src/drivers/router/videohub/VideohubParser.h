@@ -27,6 +27,10 @@ public:
     static constexpr qint64 finalizeDelayMs = 1200;
     static constexpr qint64 resyncIntervalMs = 2000;
     static constexpr qsizetype unknownBlocksLimit = 256;
+    // One settings block holds at most this many settings and characters: a MultiView reports a
+    // few dozen short ones, and a block held whole costs about 2 bytes a character (128 KB).
+    static constexpr qsizetype configurationKeysLimit = 256;
+    static constexpr qsizetype configurationCharsLimit = 64 * 1024;
     inline static const QString overflowText = QStringLiteral(
         "The device sent more than a megabyte with no end-of-block, so it was discarded — that "
         "stream isn't the Videohub protocol.");
@@ -59,6 +63,7 @@ private:
     void readRouting(const QStringList &body);
     void readLocks(const QStringList &body);
     void reportUnread(const QString &header);
+    void reportCutConfiguration(qsizetype refused);
     void reportPresenceIfBlocking();
     void scheduleFinalize();
     void finalizePrelude();

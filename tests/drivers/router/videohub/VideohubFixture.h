@@ -15,6 +15,7 @@
 class VideohubFixture : public QObject {
     Q_OBJECT
 public:
+    QByteArray model = "Smart Videohub 12x12";
     int inputs = 4;
     int outputs = 4;
     QMap<int, QString> inputLabels{{0, QStringLiteral("Cam 1")}, {1, QStringLiteral("Cam 2")}};
@@ -50,8 +51,8 @@ public:
     QByteArray dump() const
     {
         QByteArray text = "PROTOCOL PREAMBLE:\nVersion: 2.3\n\n"
-                          "VIDEOHUB DEVICE:\nDevice present: true\nModel name: Smart Videohub 12x12\n"
-                          "Friendly name: Studio Hub\nUnique ID: 7C2E0D0A1B2C\n";
+                          "VIDEOHUB DEVICE:\nDevice present: true\nModel name: " +
+            model + "\nFriendly name: Studio Hub\nUnique ID: 7C2E0D0A1B2C\n";
         text += "Video inputs: " + QByteArray::number(inputs) +
             "\nVideo outputs: " + QByteArray::number(outputs) + "\n\n";
         text += "INPUT LABELS:\n";
