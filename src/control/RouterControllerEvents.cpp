@@ -16,11 +16,9 @@ bool inRange(int index)
 const QString emDash = QStringLiteral("—");
 
 // Each crosspoint held costs room in a vector per level as long as its destination index, so
-// only those of the device's own outputs and levels are held.
-bool crosspointKnown(const RouterState &state, int level, int destination)
+// only those of the device's own outputs and levels are held: this says which levels those are.
+bool levelKnown(const RouterState &state, int level)
 {
-    if (!RouterState::findPort(destination, state.destinations))
-        return false;
     if (state.levels.isEmpty())
         return level >= 0 && level < ReportBounds::levels;
     return std::any_of(state.levels.cbegin(), state.levels.cend(),
@@ -125,13 +123,19 @@ RouterState RouterController::bounded(const RouterState &state)
     cut(kept.destinations, ReportBounds::ports, ReportBounds::Kind::destinations);
     cut(kept.levels, ReportBounds::levels, ReportBounds::Kind::levels);
     for (QList<Port> *side : {&kept.sources, &kept.destinations}) {
-        for (Port &port : *side)
-            port.label = capDeviceText(port.label);
+        for (qsizetype i = 0; i < side->size(); ++i) {
+            if (side->at(i).label.size() > deviceTextLimit)
+                (*side)[i].label = capDeviceText(side->at(i).label);
+        }
     }
+    IndexSet outputs;
+    for (const Port &port : std::as_const(kept.destinations))
+        outputs.insert(port.index);
     QList<Route> routes = kept.routing.routes();
     const qsizetype before = routes.size();
-    routes.removeIf(
-        [&](const Route &route) { return !crosspointKnown(kept, route.level, route.destination); });
+    routes.removeIf([&](const Route &route) {
+        return !outputs.contains(route.destination) || !levelKnown(kept, route.level);
+    });
     if (routes.size() != before) {
         noteCut(ReportBounds::Kind::crosspoints, before - routes.size());
         kept.routing = RoutingTable();
@@ -269,7 +273,10 @@ void RouterController::applyRouteChanged(const DriverEvent::RouteChanged &change
 {
     if (!inRange(change.level) || !inRange(change.destination) || (change.source && !inRange(*change.source)))
         return;
-    if (!crosspointKnown(state_, change.level, change.destination)) {
+    // A crosspoint a take here wrote is held already, so the device's answer to it costs nothing.
+    const bool known = state_.source(change.destination, change.level).has_value() ||
+        (RouterState::findPort(change.destination, state_.destinations) && levelKnown(state_, change.level));
+    if (!known) {
         noteCut(ReportBounds::Kind::crosspoints, 1);
         return;
     }

@@ -3,6 +3,7 @@
 #include "control/ControllerServices.h"
 #include "core/ErrorReporter.h"
 #include "core/RunDetached.h"
+#include "core/TextRules.h"
 
 #include <QSignalSpy>
 
@@ -80,6 +81,29 @@ TEST_F(SessionTest, IndexesBeyondTheCeilingAreIgnored)
     EXPECT_EQ(controller->routeLog().entries().size(), before);
     echo(0, 999'999, 1);
     EXPECT_EQ(shown(999'999), 1);
+}
+
+// A state past the port and level bounds is held cut to them, names cut to their limit, and the
+// panel is told once; a new session starts without the sentence.
+TEST_F(SessionTest, AStatePastThePortAndLevelBoundsIsCutAndSaysSo)
+{
+    RouterState state = routerState();
+    for (int i = sources; i < ReportBounds::ports + 10; ++i)
+        state.sources.append(Port{i, PortKind::source, QString(1000, u'n'), std::nullopt});
+    for (int level = 2; level < ReportBounds::levels + 6; ++level)
+        state.levels.append(RouterLevel{level, QStringLiteral("Level"), LevelKind::video});
+    connectWith(state);
+    EXPECT_EQ(controller->state().sources.size(), ReportBounds::ports);
+    EXPECT_EQ(controller->state().levels.size(), ReportBounds::levels);
+    EXPECT_EQ(controller->state().sources.last().label.size(), deviceTextLimit);
+    EXPECT_EQ(controller->reportBounds().cutCount(ReportBounds::Kind::sources), 10);
+    const QString sentence =
+        QStringLiteral("This device reported more than 4096 inputs, so the rest are not shown, "
+                       "and more than 64 levels, so the rest are not shown.");
+    EXPECT_EQ(controller->reportRefusal(), sentence);
+    EXPECT_EQ(controller->lastError(), sentence);
+    controller->connect();
+    EXPECT_EQ(controller->reportRefusal(), std::nullopt);
 }
 
 TEST_F(SessionTest, OperatorDisconnectLogsTheLossAndStopsRedialling)
