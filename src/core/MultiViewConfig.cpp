@@ -49,8 +49,20 @@ bool MultiViewConfig::boolValue(const QString &key) const
     return it != raw.cend() && it->toLower() == QLatin1StringView("true");
 }
 
+bool MultiViewConfig::layoutRefused() const
+{
+    // The columns and rows are the first two pieces; what follows them is never read.
+    const QStringList pieces = layoutPieces(raw).mid(0, 2);
+    return std::any_of(pieces.cbegin(), pieces.cend(), [](const QString &piece) {
+        const auto number = decimal(piece);
+        return number && *number > layoutSideLimit;
+    });
+}
+
 int MultiViewConfig::viewCount() const
 {
+    if (layoutRefused())
+        return 4;
     QList<qint64> numbers;
     for (const QString &piece : layoutPieces(raw)) {
         if (const auto number = decimal(piece))
@@ -65,6 +77,8 @@ int MultiViewConfig::viewCount() const
 
 int MultiViewConfig::columns() const
 {
+    if (layoutRefused())
+        return 2;
     const QStringList pieces = layoutPieces(raw);
     const auto first = pieces.isEmpty() ? std::nullopt : decimal(pieces.first());
     return first && fitsInt(*first) ? static_cast<int>(*first) : 2;

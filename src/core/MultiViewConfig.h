@@ -10,9 +10,15 @@ struct MultiViewConfig {
 
     // True when the key holds "true" in any mix of capitals; false otherwise (missing included).
     bool boolValue(const QString &key) const;
-    // Windows and columns of a multiviewer "Layout" such as "3x3" (columns first, then rows).
+    // A layout has at most this many columns and rows: the largest unit shows 4 × 4 windows, and
+    // a layout picture 38 points wide has no room for cells of more.
+    static constexpr int layoutSideLimit = 16;
+
+    // Windows and columns of a multiviewer "Layout" such as "3x3" (columns first, then rows). A
+    // layout wider or taller than the limit is refused: it reads like one that does not read.
     int viewCount() const;
     int columns() const;
+    bool layoutRefused() const;
 
     bool operator==(const MultiViewConfig &) const = default;
 };

@@ -1,5 +1,6 @@
 #include "ui/design/LayoutPicker.h"
 
+#include "core/MultiViewConfig.h"
 #include "ui/design/AccessibilitySettings.h"
 #include "ui/design/DesignEnv.h"
 #include "ui/design/Font.h"
@@ -41,12 +42,13 @@ double LayoutGlyph::cornerRadius(int columns)
 
 QList<QRectF> LayoutGlyph::cells(int columns, const QSizeF &size)
 {
-    const int n = std::max(1, columns);
+    // Past the layout limit a picture has no room for its cells; it is drawn at the limit.
+    const int n = std::clamp(columns, 1, MultiViewConfig::layoutSideLimit);
     const double gap = gapFor(columns);
     const double width = (size.width() - (n - 1) * gap) / n;
     const double height = (size.height() - (n - 1) * gap) / n;
     QList<QRectF> result;
-    result.reserve(n * n);
+    result.reserve(qsizetype{n} * n);
     for (int row = 0; row < n; ++row)
         for (int column = 0; column < n; ++column)
             result.append(QRectF(column * (width + gap), row * (height + gap), width, height));

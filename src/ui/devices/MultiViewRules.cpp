@@ -43,9 +43,22 @@ QStringList layoutChoices(const MultiViewConfig &config)
     QStringList choices{QStringLiteral("Solo")};
     choices += knownLayouts;
     const QString layout = layoutValue(config);
-    if (!layout.isEmpty() && !choices.contains(layout))
+    if (!layout.isEmpty() && !choices.contains(layout) && !config.layoutRefused())
         choices.insert(1, layout);
     return choices;
+}
+
+std::optional<QString> layoutRefusal(const MultiViewConfig &config)
+{
+    if (!config.layoutRefused())
+        return std::nullopt;
+    QString shown = layoutValue(config);
+    if (shown.size() > 24)
+        shown = shown.left(24) + QStringLiteral("…");
+    return QStringLiteral("The unit reports the layout “%1”, larger than this app shows (at most %2 columns "
+                          "and %2 rows), so the windows are laid out as 2x2.")
+        .arg(shown)
+        .arg(MultiViewConfig::layoutSideLimit);
 }
 
 int layoutColumns(const QString &title)
@@ -57,7 +70,7 @@ int layoutColumns(const QString &title)
     const int columns = pieces.isEmpty() ? 2 : pieces.first().toInt(&ok);
     if (!pieces.isEmpty() && !ok)
         return 2;
-    return std::max(columns, 1);
+    return std::clamp(columns, 1, MultiViewConfig::layoutSideLimit);
 }
 
 QList<Write> selectLayout(const MultiViewConfig &config, const QString &title)

@@ -25,8 +25,11 @@ std::optional<int> soloOutput(int destinations);
 std::optional<int> audioOutput(int destinations);
 bool soloOn(const MultiViewConfig &config);
 QString activeLayout(const MultiViewConfig &config);
+// The unit's own layout joins the choices unless it is refused as too large to show.
 QStringList layoutChoices(const MultiViewConfig &config);
 int layoutColumns(const QString &title);
+// The operator's sentence for a refused layout; none for a layout the panel shows.
+std::optional<QString> layoutRefusal(const MultiViewConfig &config);
 // The writes that choosing a layout makes, in order.
 QList<Write> selectLayout(const MultiViewConfig &config, const QString &title);
 // A source's name: the port's label, or "—" when no port has that index.

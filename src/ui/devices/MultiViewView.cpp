@@ -107,6 +107,11 @@ QWidget *MultiViewView::layoutCard()
     auto *pickerHolder = new QWidget(box);
     pickerBox_ = column(pickerHolder, 0);
     layout->addWidget(pickerHolder);
+    layoutNotice_ = DeviceStyle::label(QString(), Font::vtSupport(), SystemColor::secondaryLabel, box);
+    layoutNotice_->setWordWrap(true);
+    layoutNotice_->setObjectName(QStringLiteral("layoutNotice"));
+    layoutNotice_->hide();
+    layout->addWidget(layoutNotice_);
     layout->addWidget(DeviceStyle::divider(box));
     format_ = DeviceStyle::valueLabel(nullptr);
     QFont mono = Font::vtBody();
@@ -236,6 +241,9 @@ void MultiViewView::refresh()
         pickerBox_->addWidget(picker_);
         pickerShape_ = choices;
     }
+    const std::optional<QString> refusal = MultiViewRules::layoutRefusal(config);
+    layoutNotice_->setText(refusal.value_or(QString()));
+    layoutNotice_->setVisible(refusal.has_value());
     DeviceStyle::setElided(format_, DeviceStyle::orDash(config.raw.value(QStringLiteral("Output format"))));
     const bool solo = MultiViewRules::soloOn(config);
     soloLine_->setVisible(solo);

@@ -30,6 +30,8 @@ public:
     QToolButton *audioSource() const { return audio_; }
     QList<QCheckBox *> overlaySwitches() const { return overlays_; }
     QLabel *soloNotice() const { return soloNotice_; }
+    // The sentence for a layout the unit reports that is too large to show; hidden otherwise.
+    QLabel *layoutNotice() const { return layoutNotice_; }
     bool isTwoColumn() const { return twoColumn_; }
     int cellBuilds() const { return cellBuilds_; }
 
@@ -57,6 +59,7 @@ private:
     QStringList pickerShape_;
     QLabel *format_ = nullptr;
     QLabel *soloNotice_ = nullptr;
+    QLabel *layoutNotice_ = nullptr;
     QWidget *soloLine_ = nullptr;
     QWidget *grid_ = nullptr;
     QGridLayout *gridLayout_ = nullptr;

@@ -142,6 +142,28 @@ TEST_F(MultiViewPanel, AWindowTileTakesItsSourceAndEchoesRepaintInPlace)
     screenshot(panel, "multiview-one-column");
 }
 
+// A unit reporting a layout far past what a MultiView has is refused: the picker keeps its own
+// four tiles, the windows are laid out as 2x2, and the card says why.
+TEST_F(MultiViewPanel, AnOversizedLayoutIsRefusedWithASentence)
+{
+    open("CONFIGURATION:\nLayout: 50000x1\nSolo enabled: false\n\n");
+    ASSERT_NE(panel->layoutPicker(), nullptr);
+    QStringList titles;
+    for (LayoutOption *tile : panel->layoutPicker()->tiles())
+        titles << tile->title();
+    EXPECT_EQ(titles, (QStringList{"Solo", "2x2", "3x3", "4x4"}));
+    EXPECT_EQ(panel->windowCells().size(), 4);
+    EXPECT_TRUE(panel->layoutNotice()->isVisibleTo(panel));
+    EXPECT_TRUE(
+        panel->layoutNotice()->text().startsWith(QStringLiteral("The unit reports the layout “50000x1”")));
+    EXPECT_LE(LayoutGlyph::cells(50000, QSizeF(38, 27)).size(), 256);
+    screenshot(panel, "multiview-refused-layout");
+    unit.write("CONFIGURATION:\nLayout: 3x3\n\n");
+    ASSERT_TRUE(until([&] { return config().value("Layout") == "3x3"; }));
+    settle();
+    EXPECT_FALSE(panel->layoutNotice()->isVisibleTo(panel));
+}
+
 TEST_F(MultiViewPanel, TheDemoShowsSixteenWindows)
 {
     RouterConnection row;
