@@ -105,6 +105,15 @@ int clampedSimulatorSize(const std::optional<qint64> &count)
     return static_cast<int>(std::clamp<qint64>(count.value_or(16), 1, 4096));
 }
 
+// The desk builds one row per button, so a file or an import never makes it build more than
+// the stepper and the store allow.
+std::optional<int> clampedCameraCount(const std::optional<int> &count)
+{
+    if (!count)
+        return std::nullopt;
+    return std::clamp(*count, 1, RouterConnection::controllerCameraCountLimit);
+}
+
 template <typename T>
 QJsonArray jsonArray(const QList<T> &items)
 {
@@ -144,7 +153,7 @@ std::expected<RouterConnection, QString> RouterConnection::fromJson(const QJsonO
     record.cameraModelName = in.optionalString("cameraModelName");
     record.hostCameraNumber = in.lenientInt("hostCameraNumber", 1, 200);
     record.controllerPollMillisecondsRaw = in.optionalInt("controllerPollMillisecondsRaw");
-    record.controllerCameraCountRaw = in.optionalInt("controllerCameraCountRaw");
+    record.controllerCameraCountRaw = clampedCameraCount(in.optionalInt("controllerCameraCountRaw"));
     record.levelCountRaw = in.lenientInt("levelCountRaw", 1, 32);
     record.cameras = in.lenientList<CameraEndpoint>("cameras");
     record.sonyProxyRoutes = in.lenientList<SonyProxyRoute>("sonyProxyRoutes");

@@ -60,6 +60,8 @@ struct RouterConnection {
     QString transferUsername;
     QString controllerUsername;
     std::optional<int> controllerPollMillisecondsRaw;
+    // A desk has 1 to 200 camera buttons; a stored count outside is read as the nearest of them.
+    static constexpr int controllerCameraCountLimit = 200;
     std::optional<int> controllerCameraCountRaw;
     // 1 to 32.
     std::optional<int> levelCountRaw;

@@ -73,6 +73,11 @@ TEST(RouterConnectionTest, DecodesLenientlyWithDefaultsAndClamps)
              r.levelCountRaw = 32;
          }},
         {R"({"deckID": "7", "hostCameraNumber": 2.5, "levelCountRaw": true})", [](RouterConnection &) {}},
+        // A desk's button count is read within the 1 to 200 buttons a desk has.
+        {R"({"controllerCameraCountRaw": 2000000000})",
+         [](RouterConnection &r) { r.controllerCameraCountRaw = 200; }},
+        {R"({"controllerCameraCountRaw": -3})", [](RouterConnection &r) { r.controllerCameraCountRaw = 1; }},
+        {R"({"controllerCameraCountRaw": 24})", [](RouterConnection &r) { r.controllerCameraCountRaw = 24; }},
         {R"({"simulates": "quantumRouter"})", [](RouterConnection &) {}},
         {R"({"simulates": 4})", [](RouterConnection &) {}},
         {R"({"simulates": "viscaCamera"})",

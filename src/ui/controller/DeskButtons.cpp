@@ -1,5 +1,6 @@
 #include "ui/controller/DeskButtons.h"
 
+#include "core/RouterConnection.h"
 #include "core/TextRules.h"
 #include "links/TallyMap.h"
 
@@ -50,7 +51,8 @@ QList<DeskButton> rows(qint64 count, const QList<PadAssignment::Seat> &seats,
                        const QMap<qint64, QString> &inputNames, const QMap<qint64, QString> &outputNames,
                        const QMap<qint64, QString> &sourceNames)
 {
-    const qint64 total = std::max<qint64>(count, 1);
+    // A record made in memory is bounded like a stored one: the desk never builds past its buttons.
+    const qint64 total = std::clamp<qint64>(count, 1, RouterConnection::controllerCameraCountLimit);
     QList<DeskButton> made;
     made.reserve(total);
     QList<const PadAssignment::Seat *> here;

@@ -265,6 +265,8 @@ TEST(ControllerRules, DeskButtonRows)
     EXPECT_EQ(rows[4].tallyText, "no tally source");
     EXPECT_EQ(DeskButtons::rows(0, seats, std::nullopt, {}, {}, {}, {}).size(), 1);
     EXPECT_EQ(DeskButtons::rows(200, seats, std::nullopt, {}, {}, {}, {}).size(), 200);
+    // A count no desk has builds the desk's most rows, not a billion.
+    EXPECT_EQ(DeskButtons::rows(2'000'000'000, seats, std::nullopt, {}, {}, {}, {}).size(), 200);
     EXPECT_EQ(DeskButtons::port(2, {{2, "   "}}), "2");
 
     const QList<Port> ports{Port{4, PortKind::source, "CAM A", 5}, Port{7, PortKind::source, "CAM B", 5},
