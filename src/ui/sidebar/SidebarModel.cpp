@@ -428,7 +428,8 @@ SidebarModel::DeviceView SidebarModel::deviceView(int index) const
     QStringList twinNames;
     for (const RouterConnection &twin : twins(*found))
         twinNames.append(twin.name);
-    view.lineThree = SidebarText::lineThree(*found, identity, twinNames);
+    view.lineThree =
+        SidebarText::lineThree(*found, identity, twinNames, live ? live->reportRefusal() : std::nullopt);
     view.modelText = SidebarText::modelText(*found, live ? live->state().model : QString());
     view.lineTwo = SidebarText::deviceLineTwo(view.modelText, view.summary);
     view.modelClause =

@@ -65,10 +65,12 @@ QString addressLine(const RouterConnection &record)
 }
 
 LineThree lineThree(const RouterConnection &record, const IdentityState &identity,
-                    const QStringList &twinNames)
+                    const QStringList &twinNames, const std::optional<QString> &refusal)
 {
     if (const std::optional<QString> sentence = identity.mismatchSentence())
         return {*sentence, LineThree::Ink::warning, false};
+    if (refusal)
+        return {*refusal, LineThree::Ink::warning, false};
     const QString address = addressLine(record);
     if (twinNames.size() == 1)
         return {QStringLiteral("Same address as ") % quoted(twinNames.first()) % dot % address,

@@ -35,8 +35,10 @@ struct LineThree {
     bool monospaced = false;
     bool operator==(const LineThree &) const = default;
 };
+// `refusal` is what the device's controller left out of its reports past its bounds; it shows
+// in place of the address, as a warning.
 LineThree lineThree(const RouterConnection &record, const IdentityState &identity,
-                    const QStringList &twinNames);
+                    const QStringList &twinNames, const std::optional<QString> &refusal = std::nullopt);
 // The reported model, or the type's label before the device reports one.
 QString modelText(const RouterConnection &record, const QString &reportedModel);
 QString deviceLineTwo(const QString &modelText, const std::optional<CompositeSummary> &summary);

@@ -76,6 +76,10 @@ TEST(SidebarText, LineThreePrecedence)
     };
     for (const auto &c : cases)
         EXPECT_EQ(lineThree(hub, c.identity, c.twins), c.expected) << qPrintable(c.expected.text);
+    const QString refused =
+        QStringLiteral("This device reported more than 4096 inputs, so the rest are not shown.");
+    EXPECT_EQ(lineThree(hub, IdentityState::confirmed(), {"Deck 2"}, refused),
+              (LineThree{refused, Ink::warning, false}));
 }
 
 TEST(SidebarText, ModelClauseGivesWayToWarningsAndRepeatedNames)
