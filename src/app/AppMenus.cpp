@@ -6,6 +6,7 @@
 #include "core/TypingUndo.h"
 #include "core/UndoManager.h"
 #include "registry/ConnectionStore.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/ViewServices.h"
 
 #include <QAction>
@@ -123,9 +124,9 @@ void AppMenus::refreshNow()
     const UndoInputs inputs = UndoRouting::gather(store_, typing_);
     const UndoItemState undo = UndoRouting::undo(inputs);
     const UndoItemState redo = UndoRouting::redo(inputs);
-    undo_->setText(undo.title);
+    undo_->setText(vtLiteralMnemonics(undo.title));
     undo_->setEnabled(undo.enabled);
-    redo_->setText(redo.title);
+    redo_->setText(vtLiteralMnemonics(redo.title));
     redo_->setEnabled(redo.enabled);
     if (checkForUpdates_ && canCheck_)
         checkForUpdates_->setEnabled(canCheck_());

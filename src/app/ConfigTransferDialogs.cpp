@@ -4,6 +4,7 @@
 #include "app/ConfigTransferInstall.h"
 #include "core/ReportableError.h"
 #include "sync/service/ConfigTransfer.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/ViewServices.h"
 
 #include <QMessageBox>
@@ -60,6 +61,7 @@ void ConfigTransferDialogs::alert(const QString &title, const QString &text, boo
     QMessageBox box(error ? QMessageBox::Warning : QMessageBox::Information, title, title,
                     QMessageBox::NoButton, parent);
     box.setInformativeText(text);
+    vtPlainMessage(&box);
     QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     QPushButton *report =

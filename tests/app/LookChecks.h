@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ContrastChecks.h"
+#include "DestructiveMeaning.h"
 
 #include "support/SheetChecks.h"
 
@@ -100,15 +101,14 @@ inline QColor strongestColour(const QImage &image, const QRect &area, const QCol
     return strongest;
 }
 
-// A button that deletes, removes, erases, clears, resets or forgets is drawn in the fault colour:
-// its label, or its fill under a white label.
+// A button whose meaning destroys something is drawn in the fault colour: its label, or its fill
+// under a white label.
 inline int expectDestructiveButtonsInFault(QWidget *root)
 {
-    static const QRegularExpression verb(QStringLiteral("^(Delete|Remove|Erase|Clear|Reset|Forget)\\b"));
     int read = 0;
     for (QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
         const QString text = button->text().remove(QLatin1Char('&'));
-        if (!ContrastChecks::shown(button) || !text.contains(verb))
+        if (!ContrastChecks::shown(button) || !DestructiveMeaning::destroys(text, button))
             continue;
         ++read;
         const QImage shot = ContrastChecks::shotOf(button);

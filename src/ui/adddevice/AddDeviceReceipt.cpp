@@ -191,7 +191,7 @@ void AddDeviceReceipt::refreshOffer(const QList<RouterConnection> &landed)
             groupName_->setText(store_.defaultGroupName(candidates, candidates.first().kindForLinking()));
     }
     if (join) {
-        groupSwitch_->setText(ReceiptLines::joinLabel(candidates.size(), join->name));
+        groupSwitch_->setText(vtLiteralMnemonics(ReceiptLines::joinLabel(candidates.size(), join->name)));
         offerNote_->setText(ReceiptLines::joinNote());
         groupName_->hide();
     } else {

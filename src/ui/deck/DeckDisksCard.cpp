@@ -224,6 +224,7 @@ void DeckDisksCard::fillEraseMenu(QMenu &menu) const
     const QIcon icon = SymbolIcon::icon(QStringLiteral("eraser"), VTColor::fault);
     if (eraseState_.routed) {
         QAction *deck = menu.addAction(icon, QStringLiteral("Erase Deck…"));
+        vtDestructiveAction(deck);
         connect(deck, &QAction::triggered, this, [this] {
             if (onEraseDeck)
                 onEraseDeck();
@@ -232,6 +233,7 @@ void DeckDisksCard::fillEraseMenu(QMenu &menu) const
     }
     for (int slot : erasable_) {
         QAction *entry = menu.addAction(icon, vtLiteralMnemonics(eraseTitles_.value(slot)));
+        vtDestructiveAction(entry);
         connect(entry, &QAction::triggered, this, [this, slot] {
             if (onEraseSlot)
                 onEraseSlot(slot);

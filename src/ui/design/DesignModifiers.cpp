@@ -168,8 +168,8 @@ QMenu *CopyableAddress::menuFor(const QString &address, QWidget *parent)
     if (!isCopyable(address))
         return nullptr;
     auto *menu = new QMenu(parent);
-    QAction *action =
-        menu->addAction(SymbolIcon::icon(QStringLiteral("doc.on.doc")), QStringLiteral("Copy ") + address);
+    QAction *action = menu->addAction(SymbolIcon::icon(QStringLiteral("doc.on.doc")),
+                                      vtLiteralMnemonics(QStringLiteral("Copy ") + address));
     connect(action, &QAction::triggered, menu, [address] {
         QClipboard *clipboard = QApplication::clipboard();
         clipboard->clear();
@@ -329,8 +329,7 @@ void vtDestructiveAction(QAction *action)
 
 bool vtIsDestructive(const QObject *control)
 {
-    // Older menus name the action instead.
-    return control->property("destructive").toBool() || control->objectName() == QLatin1String("destructive");
+    return control->property("destructive").toBool();
 }
 
 void vtNoMenuIndicator(QAbstractButton *button)

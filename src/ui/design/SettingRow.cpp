@@ -27,6 +27,8 @@ SettingRow::SettingRow(const QString &title, const std::optional<QString> &symbo
     }
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
+    // A row's caption may name a port or a device.
+    title_->setTextFormat(Qt::PlainText);
     title_->setFont(Font::vtBody());
     title_->setToolTip(title);
     // A caption short of room wraps at its words rather than being cut. It asks for no width of its
@@ -44,6 +46,7 @@ SettingRow::SettingRow(const QString &title, const std::optional<QString> &symbo
     texts->addWidget(title_);
     if (footnote) {
         footnote_ = new QLabel(*footnote, label_);
+        footnote_->setTextFormat(Qt::PlainText);
         vtFootnoteStyle(footnote_);
         // Wrapped like the caption, and measured at its width, so that the row is as tall as
         // the lines it wraps to.

@@ -50,6 +50,7 @@ VTNotice::VTNotice(Level level, const QString &title, const std::optional<QStrin
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
+    title_->setTextFormat(Qt::PlainText);
     title_->setFont(Font::vtBodyEmphasis());
     title_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     title_->setWordWrap(true);
@@ -64,6 +65,7 @@ VTNotice::VTNotice(Level level, const QString &title, const std::optional<QStrin
     texts->addWidget(title_);
     if (detail) {
         detail_ = new QLabel(*detail, this);
+        detail_->setTextFormat(Qt::PlainText);
         vtFootnoteStyle(detail_);
         texts->addWidget(detail_);
     }

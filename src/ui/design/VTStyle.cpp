@@ -12,6 +12,7 @@
 #include "ui/design/VTScrollBarLook.h"
 
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
@@ -346,6 +347,9 @@ void VTStyle::polish(QWidget *widget)
     QProxyStyle::polish(widget);
     if (auto *box = qobject_cast<QMessageBox *>(widget))
         VTAlertLook::attach(box);
+    // Tooltips name devices, ports and files as they were typed: none is markup.
+    if (widget->inherits("QTipLabel"))
+        static_cast<QLabel *>(widget)->setTextFormat(Qt::PlainText);
 }
 
 #include "moc_VTStyle.cpp"

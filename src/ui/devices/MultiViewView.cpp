@@ -258,9 +258,10 @@ void MultiViewView::refresh()
     const RouterState &state = controller_.state();
     const int level = controller_.primaryLevel();
     if (soloOut)
-        solo_->setText(MultiViewRules::sourceName(state, state.source(*soloOut, level)));
+        solo_->setText(vtLiteralMnemonics(MultiViewRules::sourceName(state, state.source(*soloOut, level))));
     if (audioOut)
-        audio_->setText(MultiViewRules::sourceName(state, state.source(*audioOut, level)));
+        audio_->setText(
+            vtLiteralMnemonics(MultiViewRules::sourceName(state, state.source(*audioOut, level))));
     for (qsizetype i = 0; i < overlays_.size(); ++i) {
         const bool on = config.boolValue(QString::fromLatin1(overlays[i].key));
         if (overlays_[i]->isChecked() != on)

@@ -107,6 +107,7 @@ OutboxRow::OutboxRow(const OutboxItem &item, ReportOutbox &outbox, QWidget *pare
             outbox.pump(true);
         });
         auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
+        vtDestructiveButton(cancel); // it deletes the stored report
         connect(cancel, &QPushButton::clicked, &outbox, [&outbox, id] { outbox.cancel(id); });
         row->addWidget(now, 0, Qt::AlignTop);
         row->addWidget(cancel, 0, Qt::AlignTop);

@@ -96,6 +96,7 @@ void DeckRowActions::fillMenu()
     menu_->addSeparator();
     QAction *recopy = menu_->addAction(SymbolIcon::icon(QStringLiteral("arrow.counterclockwise")),
                                        QStringLiteral("Copy This Deck Again…"));
+    vtDestructiveAction(recopy); // it copies over what has already landed
     recopy->setEnabled(!busy && f.clipsLabel.has_value());
     connect(recopy, &QAction::triggered, this, [this] {
         if (actions_.recopy)

@@ -604,6 +604,8 @@ void OffloadRunCard::fillQueueMenu()
     menu->clear();
     QAction *again = menu->addAction(SymbolIcon::icon(QStringLiteral("arrow.counterclockwise")),
                                      QStringLiteral("Copy Everything Again…"));
+    // It copies over what has already landed.
+    vtDestructiveAction(again);
     again->setEnabled(!s.decks.isEmpty() && s.landedCount() > 0);
     connect(again, &QAction::triggered, this, [this] { panel_.askRecopy(std::nullopt); });
     if (s.landedCount() == 0) {

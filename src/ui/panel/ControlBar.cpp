@@ -66,6 +66,9 @@ ControlBar::ControlBar(RouterController &controller, QWidget *parent)
     rows_->setSpacing(10);
     // The host sets the bar's width; the bar fits itself to it by its arrangement.
     rows_->setSizeConstraint(QLayout::SetNoConstraint);
+    // The readout names ports, as the router reports them.
+    source_->setTextFormat(Qt::PlainText);
+    target_->setTextFormat(Qt::PlainText);
     target_->setFont(Font::vtFootnote());
     source_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     target_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -1,6 +1,7 @@
 #include "ui/panel/LocksMenu.h"
 
 #include "control/RouterController.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SystemColor.h"
 
@@ -90,7 +91,7 @@ void LocksMenu::rebuildMenu()
             SymbolIcon::icon(QStringLiteral("lock.trianglebadge.exclamationmark"), SystemColor::red),
             tr("Unlock All — %1 held elsewhere").arg(qint64(foreign)), this,
             [this, visible] { onConfirmUnlockAll_(visible); });
-        unlockAll->setData(QStringLiteral("destructive"));
+        vtDestructiveAction(unlockAll);
     }
     unlockAll->setEnabled(locked > 0);
 }

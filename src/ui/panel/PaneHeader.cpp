@@ -1,6 +1,7 @@
 #include "ui/panel/PaneHeader.h"
 
 #include "ui/design/DesignEnv.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/VTColor.h"
@@ -47,6 +48,8 @@ PaneHeader::PaneHeader(const QString &title, SystemColor tint, bool subtitleIsPr
     row->setContentsMargins(int(headerPadX + dot + headerSpacing), int(headerPadY), int(headerPadX),
                             int(headerPadY));
     row->setSpacing(int(headerSpacing));
+    title_->setTextFormat(Qt::PlainText);
+    subtitleLabel_->setTextFormat(Qt::PlainText);
     QFont headline = Font::vtSection();
     title_->setFont(headline);
     subtitleLabel_->setFont(Font::vtSupport());

@@ -100,6 +100,9 @@ SourceDestinationsSheet::SourceDestinationsSheet(RouterController &controller, i
     emptyColumn->addStretch(1);
     emptyColumn->addWidget(emptySymbol_, 0, Qt::AlignHCenter);
     QFont titleFont = Font::vtTitle();
+    // Every text here names ports, as the router reports them.
+    for (QLabel *text : {emptyTitle_, emptyDescription_, summary_, header_, footer_})
+        text->setTextFormat(Qt::PlainText);
     emptyTitle_->setFont(titleFont);
     emptyTitle_->setAlignment(Qt::AlignCenter);
     emptyDescription_->setWordWrap(true);

@@ -2,6 +2,7 @@
 
 #include "control/RouterController.h"
 #include "groups/PanelStore.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/StoreSaveNotice.h"
@@ -305,8 +306,8 @@ void PanelManagerSheet::fillRowMenu(QMenu &menu, const SubPanel &panel)
         menu.addAction(SymbolIcon::icon(QStringLiteral("arrow.down")), tr("Move Down"), this,
                        [this, panel] { move(panel, false); });
     menu.addSeparator();
-    menu.addAction(SymbolIcon::icon(QStringLiteral("trash")), tr("Delete…"), this,
-                   [this, panel] { askDelete(panel); });
+    vtDestructiveAction(menu.addAction(SymbolIcon::icon(QStringLiteral("trash")), tr("Delete…"), this,
+                                       [this, panel] { askDelete(panel); }));
 }
 
 bool PanelManagerSheet::eventFilter(QObject *watched, QEvent *event)

@@ -1,6 +1,7 @@
 #include "ui/presets/PresetChip.h"
 
 #include "control/ControllerTypes.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SystemColor.h"
@@ -149,7 +150,7 @@ void PresetChip::contextMenuEvent(QContextMenuEvent *event)
     menu->addSeparator();
     QAction *remove = menu->addAction(SymbolIcon::icon(QStringLiteral("trash")), tr("Delete Preset…"), this,
                                       [this] { Q_EMIT deleteRequested(salvo_); });
-    remove->setObjectName(QStringLiteral("destructive"));
+    vtDestructiveAction(remove);
     menu->popup(event->globalPos());
 }
 

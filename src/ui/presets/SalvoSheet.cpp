@@ -408,8 +408,8 @@ void SalvoSheet::showContextMenu(const QPoint &at)
     menu->addAction(SymbolIcon::icon(QStringLiteral("camera.viewfinder")), tr("Update from Current Routing"),
                     this, [this, salvo] { askUpdate(salvo); });
     menu->addSeparator();
-    menu->addAction(SymbolIcon::icon(QStringLiteral("trash")), tr("Delete…"), this,
-                    [this, salvo] { askDelete(salvo); });
+    vtDestructiveAction(menu->addAction(SymbolIcon::icon(QStringLiteral("trash")), tr("Delete…"), this,
+                                        [this, salvo] { askDelete(salvo); }));
     menu->popup(list_->viewport()->mapToGlobal(at));
 }
 

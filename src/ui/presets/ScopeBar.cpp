@@ -303,7 +303,7 @@ void ScopeBar::addPanelActions(QMenu &menu, const SubPanel &panel)
             if (actions_.deletePanel)
                 actions_.deletePanel(panel);
         });
-    remove->setObjectName(QStringLiteral("destructive"));
+    vtDestructiveAction(remove);
 }
 
 void ScopeBar::fillPresetMenu(QMenu &menu)

@@ -163,9 +163,11 @@ void OfflineDevicesSheet::pickLabel(QToolButton *pick, const RouterConnection &d
     lines->setSpacing(0);
     auto *name = new QLabel(device.name, pick);
     name->setObjectName(QStringLiteral("deviceName"));
+    name->setTextFormat(Qt::PlainText);
     name->setFont(Font::vtBodyEmphasis());
     auto *where = new QLabel(second, pick);
     where->setObjectName(QStringLiteral("secondLine"));
+    where->setTextFormat(Qt::PlainText);
     where->setFont(Font::vtFootnote());
     QPalette palette = where->palette();
     palette.setColor(QPalette::WindowText, env.color(SystemColor::secondaryLabel));

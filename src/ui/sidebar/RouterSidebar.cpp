@@ -282,7 +282,7 @@ void RouterSidebar::showDevicesMenu(const QModelIndex &header)
     menu->setToolTip(QStringLiteral("Everything in this list, in one step — and one Undo"));
     QAction *all =
         menu->addAction(SymbolIcon::icon(QStringLiteral("trash")), QStringLiteral("Delete All Devices…"));
-    all->setProperty("destructive", true);
+    vtDestructiveAction(all);
     // The entries are collected at the click, not when the menu opened.
     connect(all, &QAction::triggered, this,
             [this] { askDeleteMany(ConnectionStore::everythingDeletable(store_.connections())); });

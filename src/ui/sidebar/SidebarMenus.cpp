@@ -315,11 +315,13 @@ QList<SidebarMenuItem> memberItems(ConnectionStore &store, const RouterConnectio
     const QString title = group.memberIDs.size() < 3 ? QStringLiteral("Remove from Group (dissolves it)")
                                                      : QStringLiteral("Remove from Group");
     const QPointer<ConnectionStore> registry(&store);
-    items.append(
-        item(title, QStringLiteral("folder.badge.minus"), [registry, id = member.id, groupID = group.id] {
+    items.append(item(
+        title, QStringLiteral("folder.badge.minus"),
+        [registry, id = member.id, groupID = group.id] {
             if (registry)
                 registry->groups().removeMember(id, groupID);
-        }));
+        },
+        true));
     return items;
 }
 
@@ -429,7 +431,7 @@ QMenu *build(const QList<SidebarMenuItem> &items, QWidget *parent)
             if (!each.symbol.isEmpty())
                 action->setIcon(SymbolIcon::icon(each.symbol));
             if (each.destructive)
-                action->setProperty("destructive", true);
+                vtDestructiveAction(action);
             QObject::connect(action, &QAction::triggered, menu, each.action);
             break;
         }

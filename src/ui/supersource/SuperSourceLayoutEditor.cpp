@@ -153,7 +153,8 @@ QWidget *SuperSourceLayoutEditor::layoutSection()
         menu->addAction(tr("None"), this, [choose] { choose(QString()); });
         menu->addSeparator();
         for (const QString &group : input_.groups)
-            menu->addAction(group, this, [choose, group] { choose(group); })->setIconVisibleInMenu(false);
+            menu->addAction(vtLiteralMnemonics(group), this, [choose, group] { choose(group); })
+                ->setIconVisibleInMenu(false);
         setMenu_->setMenu(menu);
         setRow->addWidget(setMenu_);
     }

@@ -405,6 +405,7 @@ void SuperSourceView::fillCaptureMenu()
     menu->addSeparator();
     QAction *reset =
         menu->addAction(tr("Reset Layout to Default"), workspace_, &SuperSourceWorkspace::resetToDefault);
+    vtDestructiveAction(reset);
     reset->setEnabled(workspace_->ready());
 }
 

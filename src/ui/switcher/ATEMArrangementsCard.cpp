@@ -62,6 +62,7 @@ protected:
         menu->setAttribute(Qt::WA_DeleteOnClose);
         QAction *remove =
             menu->addAction(SymbolIcon::icon(QStringLiteral("trash")), vtLiteralMnemonics(deleteTitle_));
+        vtDestructiveAction(remove);
         // The removal rebuilds the list this row is in: it runs once the menu has closed.
         connect(
             remove, &QAction::triggered, this, [this] { remove_(); }, Qt::QueuedConnection);

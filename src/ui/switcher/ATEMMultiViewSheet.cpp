@@ -543,7 +543,8 @@ void ATEMMultiViewSheet::askRecall(const MultiViewPreset &preset)
     box->setWindowModality(Qt::WindowModal);
     box->setInformativeText(recallMessage(preset));
     vtPlainMessage(box);
-    QPushButton *recallButton = box->addButton(tr("Recall ") + preset.name, QMessageBox::AcceptRole);
+    QPushButton *recallButton =
+        box->addButton(vtLiteralMnemonics(tr("Recall ") + preset.name), QMessageBox::AcceptRole);
     QPushButton *cancel = box->addButton(tr("Cancel"), QMessageBox::RejectRole);
     box->setDefaultButton(cancel);
     box->setEscapeButton(cancel);

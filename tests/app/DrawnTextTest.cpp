@@ -1,0 +1,250 @@
+#include "DrawnTextChecks.h"
+#include "OperatorDayRig.h"
+#include "PanelKinds.h"
+
+#include "app/ConfigTransferDialogs.h"
+#include "app/SettingsWindow.h"
+#include "groups/DeviceGroupStore.h"
+#include "registry/EditorTarget.h"
+#include "reports/ReportOutbox.h"
+#include "ui/deck/HyperDeckEraseSheet.h"
+#include "ui/design/VTNotice.h"
+#include "ui/design/ViewServices.h"
+#include "ui/feedback/FeedbackViews.h"
+
+#include <QLineEdit>
+
+// Every panel kind, the device sheets, the editor, the offline devices sheet and every settings
+// section, built with devices, ports, groups, presets, panels, hosts and reports named
+// `R&D <b>x</b>`: every text, menu item, tooltip and message box shows the name as typed, and every
+// menu item that destroys something is drawn in the fault colour.
+namespace {
+
+using DrawnTextChecks::hostileName;
+
+class DrawnTextRig : public OperatorDayRig {
+protected:
+    static RouterConnection hostileDevice(const QString &kind, std::optional<RouterVendor> simulates)
+    {
+        RouterConnection device;
+        device.name = hostileName + u' ' + kind;
+        device.vendor = RouterVendor::simulator;
+        device.simulates = simulates;
+        device.simSourceCount = 6;
+        device.simDestinationCount = 6;
+        return device;
+    }
+
+    // A device reached at an address that is itself the name: its panel, header and sheets show it.
+    static RouterConnection hostileHost(const QString &name)
+    {
+        RouterConnection hub;
+        hub.name = name;
+        hub.vendor = RouterVendor::blackmagicVideohub;
+        hub.host = hostileName;
+        hub.port = 9990;
+        return hub;
+    }
+
+    // The device's ports, one preset and one panel, named as the device is.
+    static void nameEverything(RouterController &controller)
+    {
+        QList<PortLabel> sources;
+        QList<PortLabel> destinations;
+        for (int i = 0; i < controller.state().sources.size(); ++i)
+            sources << PortLabel{i, hostileName + u' ' + QString::number(i + 1)};
+        for (int i = 0; i < controller.state().destinations.size(); ++i)
+            destinations << PortLabel{i, hostileName + u' ' + QString::number(i + 1)};
+        controller.renameAll(sources, destinations);
+        controller.saveSalvo(hostileName, std::nullopt);
+        SubPanel panel = controller.newPanelDraft();
+        panel.name = hostileName;
+        panel.sourceIndices = {0};
+        panel.destinationIndices = {0};
+        controller.savePanel(panel);
+    }
+
+    QDialog *editorFor(const EditorTarget &target)
+    {
+        store().setEditorTarget(target);
+        settle();
+        for (QDialog *dialog : window->findChildren<QDialog *>()) {
+            if (dialog->isVisible() && dialog->inherits("RouterEditorDialog"))
+                return dialog;
+        }
+        return nullptr;
+    }
+
+    void connectTo(const QUuid &id)
+    {
+        click(id);
+        ASSERT_TRUE(runUntil([&] { return panel() && panel()->controller().isConnected(); }));
+        settle();
+    }
+};
+
+class DrawnTextTest : public DrawnTextRig, public ::testing::WithParamInterface<PanelKind> { };
+
+TEST_P(DrawnTextTest, EveryPanelShowsNamesAsTyped)
+{
+    const QString kind = QString::fromLatin1(GetParam().name);
+    QList<RouterConnection> devices{hostileDevice(kind, GetParam().simulates)};
+    if (GetParam().group)
+        devices << hostileDevice(kind + QStringLiteral(" B"), GetParam().simulates);
+    launchWith(devices);
+    if (GetParam().group) {
+        sidebar().newGroup(devices.first(), {devices.last()});
+        settle();
+        ASSERT_EQ(store().groups().groups().size(), 1);
+        click(store().groups().groups().first().id);
+    } else {
+        connectTo(devices.first().id);
+        nameEverything(panel()->controller());
+        // A staged route, where the control bar reads its source and destination.
+        panel()->controller().setTakeMode(TakeMode::confirm);
+        panel()->controller().selectCrosspoint(0, 0);
+    }
+    settle();
+    const DrawnTextChecks::Walk walk = DrawnTextChecks::expectDrawnAsTyped(window);
+    EXPECT_GT(walk.menusRead, 0);
+}
+
+const auto drawnKindName = [](const ::testing::TestParamInfo<PanelKind> &info) {
+    return panelKindTestName(info.param.name);
+};
+INSTANTIATE_TEST_SUITE_P(Kinds, DrawnTextTest, ::testing::ValuesIn(panelKinds), drawnKindName);
+
+// A router's own sheets (labels, presets, panels, the route log) and where a source goes.
+TEST_F(DrawnTextRig, EveryDeviceSheetShowsNamesAsTyped)
+{
+    const RouterConnection router = hostileDevice(QStringLiteral("router"), std::nullopt);
+    launchWith({router});
+    connectTo(router.id);
+    nameEverything(panel()->controller());
+    settle();
+    const auto &sheets = ViewServices::shared().deviceSheets;
+    ASSERT_FALSE(sheets.isEmpty());
+    for (auto it = sheets.cbegin(); it != sheets.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        QDialog *sheet = it.value()(panel()->controller(), window);
+        sheet->open();
+        settle();
+        DrawnTextChecks::expectDrawnAsTyped(sheet);
+        sheet->reject();
+        delete sheet;
+        settle();
+    }
+    panel()->inspectSource(0);
+    settle();
+    QDialog *destinations = nullptr;
+    for (QDialog *dialog : window->findChildren<QDialog *>())
+        destinations =
+            dialog->isVisible() && dialog->inherits("SourceDestinationsSheet") ? dialog : destinations;
+    ASSERT_NE(destinations, nullptr);
+    DrawnTextChecks::expectDrawnAsTyped(destinations);
+}
+
+// Devices at an address that is the name: the window, the route log's address and its Copy menu, the
+// editor of a new device typed to the same address (its "Already saved as" notice), and the
+// offline devices sheet.
+TEST_F(DrawnTextRig, AddressesAndDuplicatesShowNamesAsTyped)
+{
+    const RouterConnection first = hostileHost(hostileName);
+    const RouterConnection second = hostileHost(QStringLiteral("Second"));
+    launchWith({first, second});
+    click(first.id);
+    settle();
+    DrawnTextChecks::expectDrawnAsTyped(window);
+    QDialog *log = ViewServices::shared().deviceSheets.value(QStringLiteral("RouteLog"))(
+        *store().controller(first), window);
+    log->open();
+    settle();
+    EXPECT_TRUE(
+        DrawnTextChecks::expectDrawnAsTyped(log).itemsRead.contains(QStringLiteral("Copy ") + hostileName))
+        << "the address's menu";
+    log->reject();
+    delete log;
+
+    QDialog *editor = editorFor(EditorTarget{EditorTarget::New{RouterVendor::blackmagicVideohub}});
+    ASSERT_NE(editor, nullptr);
+    QLineEdit *address = nullptr;
+    for (QLineEdit *field : editor->findChildren<QLineEdit *>())
+        address = field->accessibleName() == u"Address" ? field : address;
+    ASSERT_NE(address, nullptr);
+    QTest::keyClicks(address, hostileName);
+    settle();
+    EXPECT_FALSE(editor->findChildren<VTNotice *>().isEmpty()) << "the duplicate's notice";
+    DrawnTextChecks::expectDrawnAsTyped(editor);
+    editor->reject();
+    settle();
+
+    ASSERT_TRUE(ViewServices::shared().offlineDevicesSheet);
+    QDialog *offline = ViewServices::shared().offlineDevicesSheet(
+        store(), [](const RouterConnection &) {}, window);
+    offline->open();
+    settle();
+    DrawnTextChecks::expectDrawnAsTyped(offline);
+    offline->reject();
+    delete offline;
+}
+
+// The Edit menu names what Undo and Redo take back as the operator typed it.
+TEST_F(DrawnTextRig, TheEditMenuNamesUndoAndRedoAsTyped)
+{
+    const RouterConnection router = hostileDevice(QStringLiteral("router"), std::nullopt);
+    launchWith({router});
+    store().rename(router.id, hostileName);
+    settle();
+    DrawnTextChecks::Walk walk = DrawnTextChecks::expectMenuBarDrawnAsTyped(window->menuBar());
+    EXPECT_GT(walk.menusRead, 0);
+    ASSERT_NE(store().undoManager(), nullptr);
+    store().undoManager()->undo();
+    settle();
+    walk = DrawnTextChecks::expectMenuBarDrawnAsTyped(window->menuBar());
+    EXPECT_GT(walk.menusRead, 0);
+}
+
+// Every settings section, with a device and an outbox report named as the device is.
+TEST_F(DrawnTextRig, EverySettingsSectionShowsNamesAsTyped)
+{
+    launchWith({hostileDevice(QStringLiteral("router"), std::nullopt)});
+    FeedbackViews::install();
+    ConfigTransferDialogs transfer;
+    ConfigTransferService::install(&transfer);
+    ReportOutbox::shared().setEndpoint([] { return std::nullopt; });
+    const QString reportID = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+    ASSERT_TRUE(ReportOutbox::shared().enqueue(reportID, ReportKind::feedback, hostileName, QByteArray("{}"),
+                                               std::nullopt, {}));
+    FakeUpdater updater;
+    SettingsWindow settings(store(), &updater);
+    settings.show();
+    for (const SettingsSection section : settings.sections()) {
+        SCOPED_TRACE(SettingsSections::rawValue(section).toStdString());
+        settings.select(section);
+        settle();
+        DrawnTextChecks::expectDrawnAsTyped(&settings);
+        LookChecks::expectDestructiveButtonsInFault(&settings);
+    }
+    ReportOutbox::shared().remove(reportID);
+    ConfigTransferService::install(nullptr);
+}
+
+// An import or export alert quotes what it read: a file's name, a group's, a device's.
+TEST_F(DrawnTextRig, ImportAndExportAlertsShowNamesAsTyped)
+{
+    int shown = 0;
+    ConfigTransferDialogs dialogs({[](QWidget *) { return QString(); }, [](QWidget *) { return QString(); },
+                                   [&shown](QMessageBox &box) {
+                                       box.show();
+                                       DrawnTextChecks::expectDrawnAsTyped(&box);
+                                       box.hide();
+                                       ++shown;
+                                   }});
+    dialogs.alert(QStringLiteral("Import failed"),
+                  QStringLiteral("Couldn't read “") + hostileName + QStringLiteral("”."), true, nullptr);
+    dialogs.alert(QStringLiteral("Configuration imported"),
+                  QStringLiteral("Adds the group ") + hostileName + u'.', false, nullptr);
+    EXPECT_EQ(shown, 2);
+}
+
+} // namespace
