@@ -7,7 +7,6 @@
 #include "groups/DeviceGroupStore.h"
 #include "registry/EditorTarget.h"
 #include "reports/ReportOutbox.h"
-#include "ui/deck/HyperDeckEraseSheet.h"
 #include "ui/design/VTNotice.h"
 #include "ui/design/ViewServices.h"
 #include "ui/feedback/FeedbackViews.h"
