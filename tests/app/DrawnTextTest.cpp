@@ -104,8 +104,14 @@ TEST_P(DrawnTextTest, EveryPanelShowsNamesAsTyped)
         panel()->controller().selectCrosspoint(0, 0);
     }
     settle();
-    const DrawnTextChecks::Walk walk = DrawnTextChecks::expectDrawnAsTyped(window);
-    EXPECT_GT(walk.menusRead, 0);
+    // Both themes: a destructive item's fault colour must show on either menu surface.
+    for (const AppTheme theme : {AppTheme::light, AppTheme::dark}) {
+        SCOPED_TRACE(theme == AppTheme::light ? "light" : "dark");
+        ThemeManager::shared().setTheme(theme);
+        settle();
+        EXPECT_GT(DrawnTextChecks::expectDrawnAsTyped(window).menusRead, 0);
+    }
+    ThemeManager::shared().setTheme(AppTheme::light);
 }
 
 const auto drawnKindName = [](const ::testing::TestParamInfo<PanelKind> &info) {
