@@ -164,8 +164,14 @@ public:
         ++menusRead;
         const QImage shot = menu->grab().toImage();
         const QString title = where + QStringLiteral(" › ");
-        for (QAction *action : menu->actions()) {
-            if (action->isSeparator() || !action->isVisible())
+        // A submenu opened below turns the event loop, which may take this menu and its items.
+        QList<QPointer<QAction>> items;
+        for (QAction *action : menu->actions())
+            items << action;
+        for (const QPointer<QAction> &action : items) {
+            if (!open)
+                return;
+            if (!action || action->isSeparator() || !action->isVisible())
                 continue;
             const QString shown = withoutMnemonics(action->text());
             itemsRead << shown;
@@ -181,7 +187,7 @@ public:
                 if (!painted)
                     plainDestructive << title + shown + QStringLiteral(" is not drawn as destructive");
             }
-            if (QMenu *sub = action->menu(); sub && sub != menu)
+            if (QMenu *sub = action->menu(); sub && sub != open)
                 this->menu(sub, title + shown, at + QPoint(20, 20));
         }
         if (open)
@@ -228,18 +234,17 @@ public:
     // The tooltips an item view gives its rows, asked for as the pointer would.
     void itemTips(QAbstractItemView *view)
     {
-        QAbstractItemModel *model = view->model();
-        if (!model)
-            return;
-        for (int row = 0; row < std::min(model->rowCount(), 40); ++row) {
-            const QRect rect = view->visualRect(model->index(row, 0));
+        const QPointer<QAbstractItemView> alive(view);
+        for (int row = 0; alive && view->model() && row < std::min(view->model()->rowCount(), 40); ++row) {
+            const QRect rect = view->visualRect(view->model()->index(row, 0));
             if (rect.isEmpty())
                 continue;
             for (const QPoint at :
                  {rect.center(), QPoint(rect.left() + 40, rect.top() + 4),
                   QPoint(rect.right() - 30, rect.top() + 4), QPoint(rect.right() - 30, rect.bottom() - 4)}) {
-                tipAt(view->viewport(), at,
-                      LookChecks::describe(view) + QStringLiteral(" row ") + QString::number(row));
+                if (alive)
+                    tipAt(view->viewport(), at,
+                          LookChecks::describe(view) + QStringLiteral(" row ") + QString::number(row));
             }
         }
     }
@@ -265,10 +270,11 @@ public:
             }
             if (auto *view = qobject_cast<QAbstractItemView *>(each.data())) {
                 itemTips(view);
-                QAbstractItemModel *model = view->model();
-                for (int row = 0; model && row < std::min(model->rowCount(), 40); ++row) {
-                    const QRect rect = view->visualRect(model->index(row, 0));
-                    if (!rect.isEmpty() && each)
+                // A row's menu may rebuild the view under it.
+                for (int row = 0; each && view->model() && row < std::min(view->model()->rowCount(), 40);
+                     ++row) {
+                    const QRect rect = view->visualRect(view->model()->index(row, 0));
+                    if (!rect.isEmpty())
                         contextMenu(view->viewport(), rect.center(), where + QStringLiteral(" row"));
                 }
             } else if (each && each->contextMenuPolicy() != Qt::NoContextMenu && !isItemViewport(each)) {
