@@ -7,11 +7,15 @@
 #include "groups/DeviceGroupStore.h"
 #include "registry/EditorTarget.h"
 #include "reports/ReportOutbox.h"
+#include "routelog/ActivityLog.h"
+#include "ui/deck/HyperDeckEraseSheet.h"
 #include "ui/design/VTNotice.h"
 #include "ui/design/ViewServices.h"
 #include "ui/feedback/FeedbackViews.h"
+#include "ui/sheets/ActivityLogSheet.h"
 
 #include <QLineEdit>
+#include <QTemporaryDir>
 
 // Every panel kind, the device sheets, the editor, the offline devices sheet and every settings
 // section, built with devices, ports, groups, presets, panels, hosts and reports named
@@ -147,6 +151,34 @@ TEST_F(DrawnTextRig, EveryDeviceSheetShowsNamesAsTyped)
             dialog->isVisible() && dialog->inherits("SourceDestinationsSheet") ? dialog : destinations;
     ASSERT_NE(destinations, nullptr);
     DrawnTextChecks::expectDrawnAsTyped(destinations);
+}
+
+// The activity log lists failures by device, host and clip, and a deck's erase sheet names its
+// disks and the deck.
+TEST_F(DrawnTextRig, TheActivityLogAndTheEraseSheetShowNamesAsTyped)
+{
+    const RouterConnection deck = hostileDevice(QStringLiteral("deck"), RouterVendor::blackmagicHyperDeck);
+    launchWith({deck});
+    connectTo(deck.id);
+    QTemporaryDir folder;
+    ActivityLog log(folder.filePath(QStringLiteral("activity.jsonl")), true);
+    log.note(ActivityLogEntry::Kind::clipFailed, hostileName, hostileName, hostileName, std::nullopt,
+             QStringLiteral("The clip did not land."), hostileName);
+    ASSERT_TRUE(runUntil([&] { return !log.entries(true).isEmpty(); }));
+    ActivityLogSheet sheet(log, window);
+    sheet.open();
+    settle();
+    EXPECT_TRUE(
+        DrawnTextChecks::expectDrawnAsTyped(&sheet).itemsRead.contains(QStringLiteral("Copy ") + hostileName))
+        << "a row's host menu";
+    sheet.reject();
+
+    auto *erase = new HyperDeckEraseSheet(
+        panel()->controller(), 1, [](const QString &, const QString &) {}, window);
+    erase->open();
+    settle();
+    DrawnTextChecks::expectDrawnAsTyped(erase);
+    erase->reject();
 }
 
 // Devices at an address that is the name: the window, the route log's address and its Copy menu, the
