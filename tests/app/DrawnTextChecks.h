@@ -4,6 +4,8 @@
 #include "LookChecks.h"
 
 #include "ui/design/DesignModifiers.h"
+#include "ui/design/ThemeManager.h"
+#include "ui/design/VTColor.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -24,8 +26,9 @@
 // What the operator reads, read where it is drawn: every widget's text, every menu item (the menus
 // opened), every tooltip and every message box. Names come from devices, files and operators, so the
 // views under test are built with things named `hostileName`: an "&" a button or menu item takes for
-// a mnemonic mark, and markup a label in rich text would render. A name must read as typed. An
-// item that destroys something is drawn in the fault colour (the buttons are LookChecks').
+// a mnemonic mark, and markup a label in rich text would render. A name must read as typed. A menu
+// item that destroys something is drawn in the fault colour (the buttons are LookChecks'), and a
+// text inked as a warning has the warning's symbol beside it.
 namespace DrawnTextChecks {
 
 inline const QString hostileName = QStringLiteral("R&D <b>x</b>");
@@ -84,6 +87,7 @@ public:
     QStringList garbled;
     QStringList plainDestructive;
     QStringList glyphs;
+    QStringList bareWarnings;
     QStringList itemsRead; // every menu item's text, as shown
     int menusRead = 0;
     int tipsRead = 0;
@@ -133,8 +137,11 @@ public:
     void widget(QWidget *widget)
     {
         const QString where = whereIs(widget);
-        if (const auto *label = qobject_cast<const QLabel *>(widget))
+        if (const auto *label = qobject_cast<const QLabel *>(widget)) {
             text(where, shownByLabel(label));
+            if (!label->text().isEmpty() && inkedAsWarning(label) && !symbolBeside(label))
+                bareWarnings << where + QStringLiteral(" is a warning without its symbol");
+        }
         if (auto *button = qobject_cast<QAbstractButton *>(widget))
             this->button(button);
         if (!widget->toolTip().isEmpty())
@@ -283,6 +290,28 @@ public:
         }
     }
 
+    static bool inkedAsWarning(const QLabel *label)
+    {
+        const QColor ink = label->palette().color(label->foregroundRole());
+        const QColor warning = VTColor::ink(VTColor::warning, ThemeManager::shared().scheme());
+        return LookChecks::distance(ink, warning) < 0.12;
+    }
+
+    // A symbol drawn beside the label: a symbol view or a pixmap in its row or the row around it.
+    static bool symbolBeside(const QLabel *label)
+    {
+        const QWidget *row = label->parentWidget();
+        for (int depth = 0; row && depth < 2; ++depth, row = row->parentWidget()) {
+            for (const QWidget *each : row->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                const auto *picture = qobject_cast<const QLabel *>(each);
+                if (each->isVisible() &&
+                    (each->inherits("SymbolView") || (picture && !picture->pixmap().isNull())))
+                    return true;
+            }
+        }
+        return false;
+    }
+
     // An item view's viewport, whose rows' menus are asked for row by row.
     static bool isItemViewport(const QWidget *widget)
     {
@@ -305,6 +334,7 @@ public:
         EXPECT_TRUE(garbled.isEmpty()) << garbled.join(u'\n').toStdString();
         EXPECT_TRUE(plainDestructive.isEmpty()) << plainDestructive.join(u'\n').toStdString();
         EXPECT_TRUE(glyphs.isEmpty()) << glyphs.join(u'\n').toStdString();
+        EXPECT_TRUE(bareWarnings.isEmpty()) << bareWarnings.join(u'\n').toStdString();
     }
 };
 
