@@ -372,6 +372,7 @@ void RouterController::applyLockChanged(const DriverEvent::LockChanged &change)
 void RouterController::applyDisconnected(const std::optional<QString> &reason)
 {
     const bool wasDisconnected = status_.is<ConnectionStatus::Disconnected>();
+    const bool wasConnected = isConnected();
     const bool logLoss = !routesUnwatched_ && hasHadSession_;
     if (hasHadSession_)
         routesUnwatched_ = true;
@@ -388,7 +389,8 @@ void RouterController::applyDisconnected(const std::optional<QString> &reason)
     settings_.forgetIdentify();
     if (onSessionEnded)
         onSessionEnded();
-    if (!wasDisconnected)
+    // Only a session that was up ends: a dial that found nobody tells the subscribers nothing.
+    if (wasConnected)
         report(ControllerReport::Connected{false});
 }
 

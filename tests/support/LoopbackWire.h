@@ -73,7 +73,9 @@ inline bool readSocket(int fd, Socket &socket)
     constexpr int synSent = 2;
     constexpr int synReceived = 3;
     socket.connecting = info.state == synSent || info.state == synReceived;
-    socket.holdsUnsent = info.notSentBytes > 0;
+    // A connection that was refused or reset holds its unsent bytes for good: they never leave.
+    constexpr int closed = 7;
+    socket.holdsUnsent = info.notSentBytes > 0 && info.state != closed;
     return true;
 }
 

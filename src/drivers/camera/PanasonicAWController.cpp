@@ -91,6 +91,7 @@ QCoro::Task<CameraController::ConnectResult> PanasonicAWController::connect()
                                     "that this address is the camera.")}};
         co_return std::unexpected(failure.text());
     }
+    lost_ = false;
     co_return ConnectResult{};
 }
 
@@ -144,7 +145,10 @@ QCoro::Task<CameraController::StatusResult> PanasonicAWController::getStatus()
 {
     CameraState state;
     state.address = QStringLiteral("%1:%2").arg(host_).arg(port_);
+    const QPointer<PanasonicAWController> self(this);
     const Reply reply = co_await send(QStringLiteral("#D1"));
+    if (self)
+        noteReply(reply);
     if (!reply)
         co_return std::unexpected(reply.error().text());
     state.isConnected = true;
@@ -265,8 +269,26 @@ QCoro::Task<PanasonicAWController::Reply> PanasonicAWController::send(QString co
 QCoro::Task<> PanasonicAWController::fireAndForget(QString command)
 {
     // The reply and any failure are of no use to a press of a button: a lost command is not
-    // retried.
-    co_await send(std::move(command));
+    // retried. A head already lost gets nothing: the operator is told it was not sent.
+    if (lost_) {
+        Q_EMIT notSent();
+        co_return;
+    }
+    const QPointer<PanasonicAWController> self(this);
+    const Reply reply = co_await send(std::move(command));
+    if (self)
+        noteReply(reply);
+}
+
+void PanasonicAWController::noteReply(const Reply &reply)
+{
+    // A camera that answers, even with an HTTP error, is still there.
+    if (reply || !std::holds_alternative<NoAnswer>(reply.error().reason) || std::exchange(lost_, true))
+        return;
+    CameraState state;
+    state.address = QStringLiteral("%1:%2").arg(host_).arg(port_);
+    state.isConnected = false;
+    announce(state);
 }
 
 QCoro::Task<> PanasonicAWController::stopAll()

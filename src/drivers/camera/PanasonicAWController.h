@@ -12,7 +12,8 @@ class QNetworkAccessManager;
 
 // A Panasonic AW head driven through its HTTP interface: each operation is one short command in
 // a GET of "/cgi-bin/aw_ptz". The camera is the only record of its state: this controller keeps
-// none and never reports on `updated`; `getStatus()` asks the head.
+// none and `getStatus()` asks the head. What it reports on `updated` is the loss of the head: a
+// request it does not answer at all, after which commands are refused until it connects again.
 class PanasonicAWController final : public CameraController {
     Q_OBJECT
 public:
@@ -72,10 +73,14 @@ public:
 
 private:
     QCoro::Task<> fireAndForget(QString command);
+    // A request the camera did not answer at all ends the link: the head is reported lost.
+    void noteReply(const Reply &reply);
     QCoro::Task<> stopAll();
 
     QString host_;
     int port_ = 0;
+    // From a request the camera did not answer at all to the next connect that reaches it.
+    bool lost_ = false;
     // Shared with the requests in flight, which may outlive the controller.
     std::shared_ptr<QNetworkAccessManager> network_;
 };

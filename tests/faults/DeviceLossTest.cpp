@@ -1,0 +1,423 @@
+// Every device kind against its loopback fixture, connected the way the application connects it
+// (the registry dials it at launch and its redial pass dials it again): the device goes away
+// mid-session and comes back on the same address. The panel shows the loss within the kind's
+// detection time, the device is in use again by itself within the back-off's next step, and
+// each way is reported once.
+#include "LossTable.h"
+#include "PeerGate.h"
+
+#include "control/RouterController.h"
+#include "core/Clock.h"
+#include "core/ErrorReporter.h"
+#include "core/Preferences.h"
+#include "core/RedialBackoff.h"
+#include "drivers/DriverRegistry.h"
+#include "drivers/camera/AWCameraFixture.h"
+#include "drivers/camera/CameraController.h"
+#include "drivers/camera/CameraDriver.h"
+#include "drivers/camera/VISCAHeadFixture.h"
+#include "drivers/camera/panel/HttpPeer.h"
+#include "drivers/deck/KiProFixture.h"
+#include "drivers/devices/ImageProFixture.h"
+#include "drivers/devices/PJLinkFixture.h"
+#include "drivers/devices/TeranexFixture.h"
+#include "drivers/router/RouterTestSupport.h"
+#include "drivers/router/custom/CustomDeviceDriver.h"
+#include "drivers/router/extron/ExtronFixture.h"
+#include "drivers/router/kumo/KumoFixture.h"
+#include "drivers/router/lw3/LW3Fixture.h"
+#include "drivers/router/quartz/QuartzFixture.h"
+#include "drivers/router/rcp3/UtahRCP3Fixture.h"
+#include "drivers/router/swp08/SWP08Fixture.h"
+#include "drivers/router/videohub/VideohubFixture.h"
+#include "drivers/switcher/ATEMSwitcherFixture.h"
+#include "registry/ConnectionStore.h"
+#include "registry/LaunchConnector.h"
+#include "registry/RegistryServices.h"
+#include "support/FakeClock.h"
+#include "support/HyperDeckFixture.h"
+#include "support/MemorySecretStore.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkDatagram>
+#include <QSaveFile>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QUdpSocket>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace {
+
+// A device fixture as a row starts it, behind the gate the driver dials.
+struct Device {
+    std::shared_ptr<QObject> fixture;
+    std::unique_ptr<PeerGate> gate;
+    std::function<void()> nudge = [] {};
+};
+
+template <typename Fixture>
+Device tcpDevice()
+{
+    auto fixture = std::make_shared<Fixture>();
+    return Device{fixture, std::make_unique<TcpGate>(fixture->port())};
+}
+
+Device quartzDevice()
+{
+    auto fixture = std::make_shared<QuartzFixture>();
+    return Device{fixture, std::make_unique<TcpGate>(fixture->port()),
+                  [raw = fixture.get()] { raw->deliver(); }};
+}
+
+Device atemDevice()
+{
+    auto fixture = std::make_shared<ATEMSwitcherFixture>();
+    fixture->dump = ATEMSwitcherFixture::standardDump();
+    return Device{fixture, std::make_unique<UdpGate>(fixture->port())};
+}
+
+Device viscaDevice()
+{
+    auto fixture = std::make_shared<VISCAHeadFixture>();
+    return Device{fixture, std::make_unique<TcpGate>(fixture->tcpPort())};
+}
+
+Device kumoDevice()
+{
+    auto fixture = std::make_shared<KumoFixture>(4, 4);
+    return Device{fixture, std::make_unique<TcpGate>(fixture->port())};
+}
+
+// The processor runs in a process of its own; the gate stands in front of it all the same.
+Device imageProDevice()
+{
+    auto fixture = std::make_shared<ImageProFixture>();
+    auto holder = std::shared_ptr<QObject>(new QObject, [fixture](QObject *object) { delete object; });
+    return Device{holder, std::make_unique<TcpGate>(quint16(fixture->port()))};
+}
+
+// A custom device that reads what it is sent and never answers, as most of them do.
+struct Reader : QObject {
+    QTcpServer server;
+    QUdpSocket udp;
+    Reader()
+    {
+        server.listen(QHostAddress::LocalHost, 0);
+        udp.bind(QHostAddress::LocalHost, server.serverPort());
+        QObject::connect(&server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *peer = server.nextPendingConnection()) {
+                peer->setParent(this);
+                QObject::connect(peer, &QTcpSocket::readyRead, peer, [peer] { peer->readAll(); });
+            }
+        });
+        QObject::connect(&udp, &QUdpSocket::readyRead, this, [this] {
+            while (udp.hasPendingDatagrams())
+                udp.receiveDatagram();
+        });
+    }
+};
+
+Device customTcpDevice()
+{
+    auto fixture = std::make_shared<Reader>();
+    return Device{fixture, std::make_unique<TcpGate>(fixture->server.serverPort())};
+}
+
+Device customUdpDevice()
+{
+    auto fixture = std::make_shared<Reader>();
+    return Device{fixture, std::make_unique<UdpGate>(fixture->server.serverPort(), true)};
+}
+
+std::function<void(RouterConnection &)> customTransport(const QString &transport)
+{
+    return [transport](RouterConnection &record) { record.customTransportRaw = transport; };
+}
+
+// The operator recalls a preset on the rig's selected head, as the camera panel does.
+void recallPreset(RouterController &controller)
+{
+    if (auto *rig = qobject_cast<CameraDriver *>(controller.driver()))
+        rig->controller()->recallPreset(2);
+}
+
+void takeRoute(RouterController &controller)
+{
+    controller.take(1, 0);
+}
+
+std::function<void(RouterController &)> setting(const QString &key, const QString &value)
+{
+    return [key, value](RouterController &controller) { controller.setDeviceSetting(key, value); };
+}
+
+// A custom device is sent the bytes of one of its commands.
+// An AW-RP camera panel: it names its selected camera and takes a new selection.
+struct AWPanel : HttpPeer {
+    int selected = 1;
+    AWPanel()
+    {
+        answer = [this](const Request &request) -> std::optional<QByteArray> {
+            const QString command = QUrlQuery(request.target.section(u'?', 1)).queryItemValue("cmd");
+            if (command == "XQC:03")
+                return response(200, "XQC:03:" + QByteArray::number(selected) + ":192:168:000:21\r\n");
+            if (command.startsWith("XCN:01:")) {
+                selected = command.mid(7).toInt();
+                return response(200, "XCN:01:" + command.mid(7).toLatin1());
+            }
+            return std::nullopt;
+        };
+    }
+};
+
+// A Canon camera panel without a login.
+struct CanonPanel : HttpPeer {
+    int selected = 3;
+    CanonPanel()
+    {
+        answer = [this](const Request &request) -> std::optional<QByteArray> {
+            if (request.target.startsWith("/-wvhttp-01-/control.cgi?camno=")) {
+                selected = request.target.section(u'=', 1).toInt();
+                return response(200, "OK");
+            }
+            if (request.target == "/-wvhttp-01-/info.cgi")
+                return response(200, "c.1.type:=BR\ncamno:=" + QByteArray::number(selected) + "\n");
+            return response(404, "");
+        };
+    }
+};
+
+const std::function<void(RouterController &)> sendCustom =
+    setting(CustomDeviceDriver::sendKey, QStringLiteral("UFdSDQ=="));
+
+struct Row {
+    const char *kind;
+    RouterVendor vendor;
+    std::function<Device()> start;
+    // What the operator does with the device once it is back; it must reach the device.
+    std::function<void(RouterController &)> use = takeRoute;
+    std::function<void(RouterConnection &)> configure = [](RouterConnection &) {};
+    // A device that is only asked when the operator acts is found gone by the next action.
+    std::function<void(RouterController &)> provoke = [](RouterController &) {};
+};
+
+void PrintTo(const Row &row, std::ostream *out)
+{
+    *out << row.kind;
+}
+
+// Counts what the registry tells the OSC subscribers of each session's start and end.
+class SessionReports final : public ReportPublisher {
+public:
+    void publish(const RouterControllerReport &report, const QUuid &) override
+    {
+        if (const auto *connected = std::get_if<ControllerReport::Connected>(&report)) {
+            (connected->connected ? ups : downs) += 1;
+            if (getenv("LOSS_TRACE"))
+                qInfo() << "report" << connected->connected << Clock::monotonicMs();
+        }
+    }
+    int ups = 0;
+    int downs = 0;
+};
+
+std::map<QString, qint64> ledger()
+{
+    std::map<QString, qint64> counts;
+    for (const ErrorReporter::LedgerRow &row : ErrorReporter::shared().recent(200))
+        if (row.category == QStringLiteral("device"))
+            counts[row.code] = row.count;
+    return counts;
+}
+
+qint64 recordedSince(const std::map<QString, qint64> &before, const QString &code)
+{
+    const std::map<QString, qint64> now = ledger();
+    const auto is = now.find(code);
+    const auto was = before.find(code);
+    return (is == now.end() ? 0 : is->second) - (was == before.end() ? 0 : was->second);
+}
+
+// The fake milliseconds it takes `done` to hold, stepping `stepMs` at a time; -1 past `limitMs`.
+qint64 fakeMsUntil(FakeClock &clock, const std::function<bool()> &done, qint64 limitMs, qint64 stepMs = 50)
+{
+    const qint64 start = clock.monotonicMs();
+    return RouterTestSupport::runUntil(clock, done, limitMs, stepMs) ? clock.monotonicMs() - start : -1;
+}
+
+class DeviceLoss : public ::testing::TestWithParam<Row> {
+protected:
+    void SetUp() override
+    {
+        qRegisterMetaType<RouterDriverEvent>("RouterDriverEvent");
+        DriverRegistry::registerAll();
+        Clock::install(&clock);
+        SecretStore::install(&secrets);
+        Preferences::settings()->setValue(QStringLiteral("autoConnectOnLaunch"), true);
+        RegistryServices::shared().osc = &reports;
+    }
+
+    void TearDown() override
+    {
+        registry.reset();
+        LoopbackWire::settle();
+        RegistryServices::shared().osc = nullptr;
+        SecretStore::install(nullptr);
+        Clock::install(nullptr);
+    }
+
+    RouterController &launch(const RouterConnection &record)
+    {
+        QSaveFile file(folder.filePath(QStringLiteral("connections.json")));
+        file.open(QIODevice::WriteOnly);
+        file.write(QJsonDocument(QJsonArray{record.toJson()}).toJson());
+        file.commit();
+        registry = std::make_unique<ConnectionStore>(folder.path());
+        registry->autoConnectOnLaunch(false);
+        return *registry->controller(registry->connections().first());
+    }
+
+    // A session that hears nothing from its device: the loss is in its log, and the session
+    // carries the operator's commands again once the device is back, with no report either way.
+    void staysThrough(Device &device, RouterController &controller, const Row &row)
+    {
+        const auto log = [&] { return controller.deviceConfig().raw.value(QStringLiteral("custom.log")); };
+        device.gate->goAway();
+        // The computer's answer that nobody listens comes back after the first datagram and
+        // fails the next one.
+        const auto failed = [&] { return log().contains(QStringLiteral("✗ Couldn't send the command — ")); };
+        for (int send = 0; send < 3 && !failed(); ++send) {
+            row.provoke(controller);
+            RouterTestSupport::runUntil(clock, failed, 500);
+        }
+        ASSERT_TRUE(failed()) << log().toStdString();
+        EXPECT_TRUE(controller.isConnected());
+        ASSERT_TRUE(device.gate->comeBack());
+        const qint64 sent = device.gate->bytesToDevice();
+        row.use(controller);
+        RouterTestSupport::runUntil(clock, [&] { return device.gate->bytesToDevice() > sent; });
+        EXPECT_GT(device.gate->bytesToDevice(), sent) << "nothing the operator did reached the device";
+        EXPECT_EQ(reports.downs, 0);
+        EXPECT_EQ(reports.ups, 1);
+    }
+
+    QTemporaryDir folder;
+    FakeClock clock;
+    MemorySecretStore secrets;
+    SessionReports reports;
+    std::unique_ptr<ConnectionStore> registry;
+};
+
+TEST_P(DeviceLoss, IsShownWithinItsDetectionTimeAndPickedUpByItselfOnTheBackOff)
+{
+    const Row &row = GetParam();
+    const DeviceLossTable::Entry *entry = DeviceLossTable::find(row.kind);
+    ASSERT_NE(entry, nullptr) << "the table has no row for " << row.kind;
+    Device device = row.start();
+    RouterConnection record = RouterTestSupport::loopbackRecord(row.kind, row.vendor, device.gate->port());
+    row.configure(record);
+    RouterController &controller = launch(record);
+    ASSERT_TRUE(RouterTestSupport::runUntil(clock, [&] {
+        device.nudge();
+        return controller.isConnected();
+    })) << "never connected";
+
+    if (entry->staysConnected)
+        return staysThrough(device, controller, row);
+    const auto before = ledger();
+    const int ups = reports.ups;
+    device.gate->goAway();
+    row.provoke(controller);
+    const qint64 noticed = fakeMsUntil(
+        clock, [&] { return !controller.isConnected(); }, entry->detectionMs + 1000);
+    if (getenv("LOSS_TRACE"))
+        qInfo() << "noticed after" << noticed;
+    ASSERT_GE(noticed, 0) << "the loss was not shown within " << entry->detectionMs << " ms";
+    EXPECT_LE(noticed, entry->detectionMs);
+    const qint64 dropped = recordedSince(before, QStringLiteral("session.dropped")) +
+        recordedSince(before, QStringLiteral("connect.failed"));
+    EXPECT_EQ(dropped, 1) << "the loss was recorded " << dropped << " times";
+    EXPECT_EQ(reports.downs, 1);
+
+    // Away long enough for the registry's dials to find nobody a few times.
+    RouterTestSupport::runUntil(
+        clock, [] { return false; }, 20'000, 250);
+    EXPECT_FALSE(controller.isConnected());
+    EXPECT_GT(controller.failedRedials(), 1) << "the registry never dialled the device again";
+    const auto whileAway = ledger();
+
+    ASSERT_TRUE(device.gate->comeBack());
+    const qint64 step = RedialBackoff::afterFailures(controller.failedRedials() - 1) * 1000;
+    const qint64 back = fakeMsUntil(
+        clock,
+        [&] {
+            device.nudge();
+            return controller.isConnected();
+        },
+        step + LaunchConnector::redialPassMs + entry->connectMs);
+    ASSERT_GE(back, 0) << "not picked up again within the back-off's next step of " << step << " ms";
+    EXPECT_EQ(reports.ups, ups + 1);
+    EXPECT_EQ(recordedSince(whileAway, QStringLiteral("session.dropped")), 0);
+
+    const qint64 sent = device.gate->bytesToDevice();
+    row.use(controller);
+    RouterTestSupport::runUntil(clock, [&] {
+        device.nudge();
+        return device.gate->bytesToDevice() > sent;
+    });
+    EXPECT_GT(device.gate->bytesToDevice(), sent) << "nothing the operator did reached the device";
+    EXPECT_TRUE(controller.isConnected());
+    EXPECT_EQ(reports.downs, 1);
+}
+
+const Row rows[] = {
+    {"Videohub", RouterVendor::blackmagicVideohub, tcpDevice<VideohubFixture>},
+    {"SW-P-08", RouterVendor::genericSWP08, tcpDevice<SWP08Fixture>},
+    {"RCP-3", RouterVendor::utahScientific, tcpDevice<UtahRCP3Fixture>},
+    {"LW3", RouterVendor::lightware, tcpDevice<LW3Fixture>},
+    {"Quartz", RouterVendor::evertzQuartz, quartzDevice},
+    {"Extron", RouterVendor::extronXTP, tcpDevice<ExtronFixture>},
+    {"HyperDeck", RouterVendor::blackmagicHyperDeck, tcpDevice<HyperDeckFixture>,
+     setting(QStringLiteral("command"), QStringLiteral("play"))},
+    {"Teranex", RouterVendor::blackmagicTeranex, tcpDevice<TeranexFixture>,
+     [](RouterController &controller) {
+         controller.setTeranexValue(QStringLiteral("VIDEO INPUT"), QStringLiteral("Video source"),
+                                    QStringLiteral("HDMI"));
+     }},
+    {"PJLink", RouterVendor::pjlinkProjector, tcpDevice<PJLinkFixture>,
+     setting(QStringLiteral("pjlink.power"), QStringLiteral("1"))},
+    {"KUMO", RouterVendor::ajaKumo, kumoDevice},
+    {"Ki Pro", RouterVendor::ajaKiPro, tcpDevice<KiProFixture>,
+     setting(QStringLiteral("command"), QStringLiteral("play"))},
+    {"ATEM", RouterVendor::blackmagicATEM, atemDevice},
+    {"VISCA", RouterVendor::viscaCamera, viscaDevice,
+     setting(QStringLiteral("camera.setWhiteBalance"), QStringLiteral("auto"))},
+    {"Panasonic AW", RouterVendor::panasonicCamera, tcpDevice<AWCameraFixture>, recallPreset,
+     [](RouterConnection &) {}, recallPreset},
+    {"Image Pro", RouterVendor::barcoImagePro, imageProDevice},
+    {"Panasonic panel", RouterVendor::panasonicController, tcpDevice<AWPanel>,
+     setting(QStringLiteral("controller.select"), QStringLiteral("2"))},
+    {"Canon panel", RouterVendor::canonController, tcpDevice<CanonPanel>,
+     setting(QStringLiteral("controller.select"), QStringLiteral("2"))},
+    {"custom TCP", RouterVendor::custom, customTcpDevice, sendCustom, customTransport(QStringLiteral("tcp"))},
+    {"custom UDP", RouterVendor::custom, customUdpDevice, sendCustom, customTransport(QStringLiteral("udp")),
+     sendCustom},
+};
+
+std::string rowName(const ::testing::TestParamInfo<Row> &info)
+{
+    std::string name = info.param.kind;
+    std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
+    return name;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, DeviceLoss, ::testing::ValuesIn(rows), rowName);
