@@ -15,6 +15,7 @@
 #include "drivers/camera/AWCameraFixture.h"
 #include "drivers/camera/CameraController.h"
 #include "drivers/camera/CameraDriver.h"
+#include "drivers/camera/CameraKeys.h"
 #include "drivers/camera/VISCAHeadFixture.h"
 #include "drivers/camera/panel/HttpPeer.h"
 #include "drivers/deck/KiProFixture.h"
@@ -252,7 +253,8 @@ qint64 fakeMsUntil(FakeClock &clock, const std::function<bool()> &done, qint64 l
     return RouterTestSupport::runUntil(clock, done, limitMs, stepMs) ? clock.monotonicMs() - start : -1;
 }
 
-class DeviceLoss : public ::testing::TestWithParam<Row> {
+// The registry in a private folder on fake time, connecting its one device at launch.
+class RegistryOnFakeTime : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -284,6 +286,15 @@ protected:
         return *registry->controller(registry->connections().first());
     }
 
+    QTemporaryDir folder;
+    FakeClock clock;
+    MemorySecretStore secrets;
+    SessionReports reports;
+    std::unique_ptr<ConnectionStore> registry;
+};
+
+class DeviceLoss : public RegistryOnFakeTime, public ::testing::WithParamInterface<Row> {
+protected:
     // A session that hears nothing from its device: the loss is in its log, and the session
     // carries the operator's commands again once the device is back, with no report either way.
     void staysThrough(Device &device, RouterController &controller, const Row &row)
@@ -307,12 +318,6 @@ protected:
         EXPECT_EQ(reports.downs, 0);
         EXPECT_EQ(reports.ups, 1);
     }
-
-    QTemporaryDir folder;
-    FakeClock clock;
-    MemorySecretStore secrets;
-    SessionReports reports;
-    std::unique_ptr<ConnectionStore> registry;
 };
 
 TEST_P(DeviceLoss, IsShownWithinItsDetectionTimeAndPickedUpByItselfOnTheBackOff)
@@ -411,7 +416,79 @@ const Row rows[] = {
      sendCustom},
 };
 
-std::string rowName(const ::testing::TestParamInfo<Row> &info)
+// A camera rig keeps one connection per head: a head that goes away is shown missing from the
+// rig, which stays in use with its other heads, and the rig dials that head again on the same
+// back-off until it answers.
+struct RigRow {
+    const char *kind;
+    RouterVendor vendor;
+    std::function<Device()> start;
+};
+
+void PrintTo(const RigRow &row, std::ostream *out)
+{
+    *out << row.kind;
+}
+
+class RigHeadLoss : public RegistryOnFakeTime, public ::testing::WithParamInterface<RigRow> {
+protected:
+    QString online(const RouterController &controller) const
+    {
+        return controller.deviceConfig().raw.value(CameraKeys::online);
+    }
+};
+
+TEST_P(RigHeadLoss, IsShownMissingFromTheRigAndDialledAgainOnTheBackOff)
+{
+    const RigRow &row = GetParam();
+    Device own = row.start();
+    Device second = row.start();
+    RouterConnection record = RouterTestSupport::loopbackRecord(row.kind, row.vendor, own.gate->port());
+    CameraEndpoint head;
+    head.number = 2;
+    head.host = QStringLiteral("127.0.0.1");
+    head.port = second.gate->port();
+    record.cameras = {head};
+    RouterController &controller = launch(record);
+    ASSERT_TRUE(RouterTestSupport::runUntil(clock, [&] {
+        return controller.isConnected() && online(controller) == QStringLiteral("1,2");
+    })) << online(controller).toStdString();
+
+    const auto before = ledger();
+    second.gate->goAway();
+    // A head asked only when the operator acts is found gone by the next thing asked of it.
+    controller.setDeviceSetting(CameraKeys::select, QStringLiteral("2"));
+    ASSERT_TRUE(RouterTestSupport::runUntil(
+        clock, [&] { return online(controller) == QStringLiteral("1"); }, 6000))
+        << online(controller).toStdString();
+    EXPECT_TRUE(controller.isConnected());
+    EXPECT_EQ(recordedSince(before, QStringLiteral("session.dropped")), 0);
+    EXPECT_EQ(reports.downs, 0);
+
+    RouterTestSupport::runUntil(
+        clock, [] { return false; }, 20'000, 250);
+    ASSERT_TRUE(second.gate->comeBack());
+    const qint64 sent = second.gate->bytesToDevice();
+    ASSERT_TRUE(RouterTestSupport::runUntil(
+        clock, [&] { return online(controller) == QStringLiteral("1,2"); },
+        RedialBackoff::seconds.back() * 1000 + 2000))
+        << "the rig never dialled its head again";
+    auto *rig = qobject_cast<CameraDriver *>(controller.driver());
+    ASSERT_NE(rig, nullptr);
+    rig->controller(2)->recallPreset(3);
+    RouterTestSupport::runUntil(clock, [&] { return second.gate->bytesToDevice() > sent; });
+    EXPECT_GT(second.gate->bytesToDevice(), sent) << "the head that came back was not used";
+    EXPECT_EQ(reports.ups, 1);
+    EXPECT_EQ(reports.downs, 0);
+}
+
+const RigRow rigRows[] = {
+    {"VISCA", RouterVendor::viscaCamera, viscaDevice},
+    {"Panasonic AW", RouterVendor::panasonicCamera, tcpDevice<AWCameraFixture>},
+};
+
+template <typename Table>
+std::string rowName(const ::testing::TestParamInfo<Table> &info)
 {
     std::string name = info.param.kind;
     std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
@@ -420,4 +497,5 @@ std::string rowName(const ::testing::TestParamInfo<Row> &info)
 
 } // namespace
 
-INSTANTIATE_TEST_SUITE_P(EveryKind, DeviceLoss, ::testing::ValuesIn(rows), rowName);
+INSTANTIATE_TEST_SUITE_P(EveryKind, DeviceLoss, ::testing::ValuesIn(rows), rowName<Row>);
+INSTANTIATE_TEST_SUITE_P(EveryRig, RigHeadLoss, ::testing::ValuesIn(rigRows), rowName<RigRow>);
