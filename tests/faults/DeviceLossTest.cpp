@@ -101,7 +101,9 @@ Device imageProDevice()
 {
     auto fixture = std::make_shared<ImageProFixture>();
     auto holder = std::shared_ptr<QObject>(new QObject, [fixture](QObject *object) { delete object; });
-    return Device{holder, std::make_unique<TcpGate>(quint16(fixture->port()))};
+    auto gate = std::make_unique<TcpGate>(quint16(fixture->port()));
+    TcpGate *raw = gate.get();
+    return Device{holder, std::move(gate), [raw] { raw->awaitDevice(); }};
 }
 
 // A custom device that reads what it is sent and never answers, as most of them do.

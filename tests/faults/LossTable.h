@@ -37,7 +37,7 @@ inline constexpr std::array entries{
     Entry{"ATEM", "8 s without a datagram from the switcher", 10000},
     Entry{"VISCA", "the connection closes", 500},
     Entry{"Panasonic AW", "the next command finds no camera within its 5 s limit", 5000},
-    Entry{"Image Pro", "the queries of the polls, every 2 s, fail in a row", 6000},
+    Entry{"Image Pro", "the queries of the polls, every 2 s, fail in a row", 6000, 4000},
     Entry{"Panasonic panel", "five polls in a row fail", 5000},
     Entry{"Canon panel", "10 s of polls that fail, each within 3 s", 14000},
     Entry{"custom TCP", "the connection closes", 500},

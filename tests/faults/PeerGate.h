@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QUdpSocket>
 
 #include <memory>
@@ -47,6 +48,7 @@ public:
     void goAway() override
     {
         server_.close();
+        owed_ = 0;
         for (const Pair &pair : std::exchange(pairs_, {})) {
             for (QTcpSocket *end : {pair.driver.data(), pair.device.data()}) {
                 if (!end)
@@ -59,6 +61,13 @@ public:
     }
 
     bool comeBack() override { return server_.listen(QHostAddress::LocalHost, port_); }
+
+    // Waits for a device in another process to answer what it was last sent: loopback traffic
+    // inside this process settles by itself, but that process answers in its own time.
+    void awaitDevice()
+    {
+        QTest::qWaitFor([this] { return owed_ == 0; }, 2000);
+    }
 
 private:
     struct Pair {
@@ -76,10 +85,13 @@ private:
             QObject::connect(driver, &QTcpSocket::readyRead, this, [this, driver, device] {
                 const QByteArray bytes = driver->readAll();
                 toDevice_ += bytes.size();
+                owed_ += 1;
                 device->write(bytes);
             });
-            QObject::connect(device, &QTcpSocket::readyRead, this,
-                             [driver, device] { driver->write(device->readAll()); });
+            QObject::connect(device, &QTcpSocket::readyRead, this, [this, driver, device] {
+                owed_ = 0;
+                driver->write(device->readAll());
+            });
             QObject::connect(driver, &QTcpSocket::disconnected, device, &QTcpSocket::disconnectFromHost);
             QObject::connect(device, &QTcpSocket::disconnected, driver, &QTcpSocket::disconnectFromHost);
         }
@@ -87,6 +99,7 @@ private:
 
     quint16 devicePort_;
     quint16 port_ = 0;
+    int owed_ = 0;
     QTcpServer server_;
     QList<Pair> pairs_;
 };
