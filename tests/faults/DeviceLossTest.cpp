@@ -32,6 +32,8 @@
 #include "drivers/router/swp08/SWP08Fixture.h"
 #include "drivers/router/videohub/VideohubFixture.h"
 #include "drivers/switcher/ATEMSwitcherFixture.h"
+#include "groups/fanout/GroupAction.h"
+#include "groups/fanout/GroupFanOut.h"
 #include "registry/ConnectionStore.h"
 #include "registry/LaunchConnector.h"
 #include "registry/RegistryServices.h"
@@ -277,15 +279,23 @@ protected:
         Clock::install(nullptr);
     }
 
-    RouterController &launch(const RouterConnection &record)
+    RouterController &launch(const RouterConnection &record) { return *launchAll({record}).first(); }
+
+    QList<RouterController *> launchAll(const QList<RouterConnection> &records)
     {
+        QJsonArray list;
+        for (const RouterConnection &record : records)
+            list.append(record.toJson());
         QSaveFile file(folder.filePath(QStringLiteral("connections.json")));
         file.open(QIODevice::WriteOnly);
-        file.write(QJsonDocument(QJsonArray{record.toJson()}).toJson());
+        file.write(QJsonDocument(list).toJson());
         file.commit();
         registry = std::make_unique<ConnectionStore>(folder.path());
         registry->autoConnectOnLaunch(false);
-        return *registry->controller(registry->connections().first());
+        QList<RouterController *> controllers;
+        for (const RouterConnection &record : registry->connections())
+            controllers.append(registry->controller(record));
+        return controllers;
     }
 
     QTemporaryDir folder;
@@ -488,6 +498,57 @@ const RigRow rigRows[] = {
     {"VISCA", RouterVendor::viscaCamera, viscaDevice},
     {"Panasonic AW", RouterVendor::panasonicCamera, tcpDevice<AWCameraFixture>},
 };
+
+// A deck group's members each keep their own connection: the member that goes away is offline
+// for the group's actions, the others take them, and it takes them again once the registry has
+// picked it up.
+class DeckGroupLoss : public RegistryOnFakeTime { };
+
+TEST_F(DeckGroupLoss, AMemberThatGoesAwayIsOfflineForTheGroupUntilItIsPickedUp)
+{
+    Device first = tcpDevice<HyperDeckFixture>();
+    Device second = tcpDevice<HyperDeckFixture>();
+    RouterConnection deckA = RouterTestSupport::loopbackRecord(
+        QStringLiteral("Deck A"), RouterVendor::blackmagicHyperDeck, first.gate->port());
+    RouterConnection deckB = RouterTestSupport::loopbackRecord(
+        QStringLiteral("Deck B"), RouterVendor::blackmagicHyperDeck, second.gate->port());
+    deckB.deckID = 2;
+    const QList<RouterController *> decks = launchAll({deckA, deckB});
+    ASSERT_TRUE(RouterTestSupport::runUntil(
+        clock, [&] { return decks[0]->isConnected() && decks[1]->isConnected(); }));
+    const QList<GroupFanOut::Target> members{{deckA.id, deckA.name, decks[0]},
+                                             {deckB.id, deckB.name, decks[1]}};
+    const auto outcomeOf = [](const GroupFanOut::Begun &begun, int member) {
+        return begun.outcomes.at(member).state.kind;
+    };
+
+    const auto before = ledger();
+    second.gate->goAway();
+    ASSERT_TRUE(RouterTestSupport::runUntil(
+        clock, [&] { return !decks[1]->isConnected(); }, 500));
+    EXPECT_TRUE(decks[0]->isConnected());
+    EXPECT_EQ(recordedSince(before, QStringLiteral("session.dropped")), 1);
+    EXPECT_EQ(reports.downs, 1);
+    const qint64 sentWhileAway = second.gate->bytesToDevice();
+    const GroupFanOut::Begun away = GroupFanOut::begin(GroupAction::playAll(), members);
+    EXPECT_NE(outcomeOf(away, 0), MemberOutcome::State::Kind::offline);
+    EXPECT_EQ(outcomeOf(away, 1), MemberOutcome::State::Kind::offline);
+
+    RouterTestSupport::runUntil(
+        clock, [] { return false; }, 20'000, 250);
+    ASSERT_TRUE(second.gate->comeBack());
+    const qint64 step = RedialBackoff::afterFailures(decks[1]->failedRedials() - 1) * 1000;
+    ASSERT_TRUE(RouterTestSupport::runUntil(
+        clock, [&] { return decks[1]->isConnected(); }, step + LaunchConnector::redialPassMs + 2000));
+    EXPECT_EQ(reports.downs, 1);
+    EXPECT_EQ(reports.ups, 3);
+    const qint64 sent = second.gate->bytesToDevice();
+    EXPECT_GE(sent, sentWhileAway);
+    const GroupFanOut::Begun back = GroupFanOut::begin(GroupAction::playAll(), members);
+    EXPECT_NE(outcomeOf(back, 1), MemberOutcome::State::Kind::offline);
+    RouterTestSupport::runUntil(clock, [&] { return second.gate->bytesToDevice() > sent; });
+    EXPECT_GT(second.gate->bytesToDevice(), sent) << "the member that came back did not get the group's play";
+}
 
 template <typename Table>
 std::string rowName(const ::testing::TestParamInfo<Table> &info)
