@@ -223,11 +223,8 @@ class SessionReports final : public ReportPublisher {
 public:
     void publish(const RouterControllerReport &report, const QUuid &) override
     {
-        if (const auto *connected = std::get_if<ControllerReport::Connected>(&report)) {
+        if (const auto *connected = std::get_if<ControllerReport::Connected>(&report))
             (connected->connected ? ups : downs) += 1;
-            if (getenv("LOSS_TRACE"))
-                qInfo() << "report" << connected->connected << Clock::monotonicMs();
-        }
     }
     int ups = 0;
     int downs = 0;
@@ -354,8 +351,6 @@ TEST_P(DeviceLoss, IsShownWithinItsDetectionTimeAndPickedUpByItselfOnTheBackOff)
     row.provoke(controller);
     const qint64 noticed = fakeMsUntil(
         clock, [&] { return !controller.isConnected(); }, entry->detectionMs + 1000);
-    if (getenv("LOSS_TRACE"))
-        qInfo() << "noticed after" << noticed;
     ASSERT_GE(noticed, 0) << "the loss was not shown within " << entry->detectionMs << " ms";
     EXPECT_LE(noticed, entry->detectionMs);
     const qint64 dropped = recordedSince(before, QStringLiteral("session.dropped")) +

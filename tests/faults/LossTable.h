@@ -31,7 +31,7 @@ inline constexpr std::array entries{
     Entry{"Extron", "the connection closes", 500},
     Entry{"HyperDeck", "the connection closes", 500},
     Entry{"Teranex", "the connection closes", 500},
-    Entry{"PJLink", "three polls in a row fail", 15000},
+    Entry{"PJLink", "three polls in a row, one every 5 s, fail", 15000},
     Entry{"KUMO", "the next poll, every 2 s, fails", 3000},
     Entry{"Ki Pro", "three polls in a row, one a second, fail", 5000},
     Entry{"ATEM", "8 s without a datagram from the switcher", 10000},
