@@ -7,7 +7,8 @@
 #include <cstring>
 
 // How soon each kind of device is shown gone once it goes away mid-session, and how long it takes
-// to come up once it answers again. The README's "When a device goes away" shows the same table;
+// to come up once it answers again. The HTTP kinds' times allow one poll more than the rule, as
+// their requests run on a thread of their own. The README's "When a device goes away" shows the same table;
 // the back-off between dials is the registry's, the same for every kind.
 namespace DeviceLossTable {
 
@@ -31,15 +32,15 @@ inline constexpr std::array entries{
     Entry{"Extron", "the connection closes", 500},
     Entry{"HyperDeck", "the connection closes", 500},
     Entry{"Teranex", "the connection closes", 500},
-    Entry{"PJLink", "three polls in a row, one every 5 s, fail", 15000},
-    Entry{"KUMO", "the next poll, every 2 s, fails", 3000},
-    Entry{"Ki Pro", "three polls in a row, one a second, fail", 5000},
+    Entry{"PJLink", "three polls in a row, one every 5 s, fail", 16000},
+    Entry{"KUMO", "the next poll, every 2 s, fails", 4000, 3000},
+    Entry{"Ki Pro", "three polls in a row, one a second, fail", 6000, 3000},
     Entry{"ATEM", "8 s without a datagram from the switcher", 10000},
     Entry{"VISCA", "the connection closes", 500},
-    Entry{"Panasonic AW", "the next command finds no camera within its 5 s limit", 5000},
-    Entry{"Image Pro", "the queries of the polls, every 2 s, fail in a row", 6000, 4000},
-    Entry{"Panasonic panel", "five polls in a row fail", 5000},
-    Entry{"Canon panel", "10 s of polls that fail, each within 3 s", 14000},
+    Entry{"Panasonic AW", "the next command finds no camera within its 5 s limit", 5000, 3000},
+    Entry{"Image Pro", "the queries of the polls, every 2 s, fail in a row", 8000, 4000},
+    Entry{"Panasonic panel", "five polls in a row fail", 6000, 3000},
+    Entry{"Canon panel", "10 s of polls that fail, each within 3 s", 16000, 3000},
     Entry{"custom TCP", "the connection closes", 500},
     Entry{"custom UDP", "not at all: UDP is fire-and-forget; each send that fails is logged", 0, 2000, true},
 };
