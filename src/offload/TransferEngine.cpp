@@ -107,6 +107,9 @@ TransferEngine::TransferEngine(Destination destination, const QList<TransferSour
 {
     for (const TransferSource &source : sources)
         decks_ << std::make_shared<Deck>(source);
+    auto *watch = new ClockTimer(1000, ClockTimer::Kind::repeating, this);
+    connect(watch, &ClockTimer::timeout, this, &TransferEngine::watchCalls);
+    watch->start();
 }
 
 TransferEngine::~TransferEngine()

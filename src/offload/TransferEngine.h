@@ -5,6 +5,7 @@
 #include "offload/EngineHop.h"
 #include "offload/HyperDeckTransferConfig.h"
 #include "offload/ReadBack.h"
+#include "offload/transfer/WatchedDestination.h"
 
 #include <QHash>
 #include <QList>
@@ -294,9 +295,13 @@ private:
     ClockTimer *limitCall(std::function<void(ClockTimer *)> silent);
     static void beginLimit(EngineHop &hop, ClockTimer *limit);
     // The call is out past its limit: the destination row says so until every such call is back.
-    void shareSilent(ClockTimer *limit, const QString &sentence);
+    void shareSilent(const void *call, const QString &sentence);
     // The call came back; true when it had passed its limit and said so.
     bool settleCall(ClockTimer *limit);
+    bool shareAnswered(const void *call);
+    // Copies and full verifications write and read the share from their own threads: a call of
+    // theirs that shows no sign of life for the limit makes the destination row say so.
+    void watchCalls();
     void setSources(const QString &lines);
     void listDeck(const DeckPtr &deck);
     void startListing(const DeckPtr &deck);
@@ -354,7 +359,10 @@ private:
     // The limit of the gathering of the surroundings that is out, if one is.
     ClockTimer *surroundingsLimit_ = nullptr;
     // The limits of calls out on the destination that passed them and said so.
-    QSet<ClockTimer *> silentCalls_;
+    QSet<const void *> silentCalls_;
+    // The copies' and verifications' calls on the destination, and whether their silence is shown.
+    std::shared_ptr<DestinationCalls> calls_ = std::make_shared<DestinationCalls>();
+    bool callsSilent_ = false;
     // What the destination said before its share fell silent, given back when it answers again.
     std::optional<QString> statusBeforeSilence_;
     // Numbers destination checks, so that only the latest one's silence speaks for the share.

@@ -34,7 +34,7 @@ void TransferEngine::transfer(const DeckPtr &deck, int index)
         .needsFolder = deck->folderResolvedFor != landingPath_,
         .memory = folderMemory(memory_),
         .folder = deck->folder,
-        .destination = landing_,
+        .destination = std::make_shared<WatchedDestination>(landing_, calls_),
         .markerWritten = deck->markerWritten,
         .generation = generation_->load(),
     };

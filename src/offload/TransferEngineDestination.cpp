@@ -1,6 +1,7 @@
 #include "offload/TransferEngine.h"
 
 #include "core/BackgroundWork.h"
+#include "core/Clock.h"
 #include "core/ClockTimer.h"
 #include "offload/transfer/DeckFolders.h"
 #include "offload/transfer/TransferTarget.h"
@@ -186,9 +187,9 @@ void TransferEngine::beginLimit(EngineHop &hop, ClockTimer *limit)
     hop.post([limit] { limit->start(); });
 }
 
-void TransferEngine::shareSilent(ClockTimer *limit, const QString &sentence)
+void TransferEngine::shareSilent(const void *call, const QString &sentence)
 {
-    silentCalls_.insert(limit);
+    silentCalls_.insert(call);
     if (!isSilentShare(destinationStatus_))
         statusBeforeSilence_ = destinationStatus_;
     if (destinationStatus_ != sentence) {
@@ -202,8 +203,14 @@ void TransferEngine::shareSilent(ClockTimer *limit, const QString &sentence)
 
 bool TransferEngine::settleCall(ClockTimer *limit)
 {
-    const bool late = silentCalls_.remove(limit);
+    const bool late = shareAnswered(limit);
     delete limit;
+    return late;
+}
+
+bool TransferEngine::shareAnswered(const void *call)
+{
+    const bool late = silentCalls_.remove(call);
     if (!late || !silentCalls_.isEmpty())
         return late;
     if (statusBeforeSilence_ && isSilentShare(destinationStatus_)) {
@@ -234,4 +241,17 @@ void TransferEngine::takeSurroundings(Surroundings taken)
     taken.everTaken = true;
     surroundings_ = std::move(taken);
     surroundingsInFlight_ = false;
+}
+
+void TransferEngine::watchCalls()
+{
+    const std::optional<qint64> quiet = calls_->quietSinceMs();
+    const bool silent = quiet && Clock::monotonicMs() - *quiet >= fileSystemLimitMs;
+    if (silent == callsSilent_)
+        return;
+    callsSilent_ = silent;
+    if (silent)
+        shareSilent(calls_.get(), silentShareSentence(QStringLiteral("a clip could not be written or read")));
+    else
+        shareAnswered(calls_.get());
 }

@@ -46,7 +46,7 @@ void TransferEngine::verifyLanded(const DeckPtr &deck)
     deck->checkingInFull = true;
     snapshot.seq = ++deck->checkSeq;
     snapshot.generation = generation_->load();
-    snapshot.destination = landing_;
+    snapshot.destination = std::make_shared<WatchedDestination>(landing_, calls_);
     snapshot.landingPath = landingPath_;
     snapshot.deckPort = deckPort_;
     snapshot.folder = deck->folder;

@@ -6,6 +6,7 @@
 #include "support/HyperDeckFixture.h"
 
 #include <QElapsedTimer>
+#include <QSemaphore>
 
 using HoldKind = TransferEngine::HoldKind;
 
@@ -413,4 +414,34 @@ TEST_F(ClipCopyTest, EachReceiveShowsAsProgressWhileTheDeckStalls)
     ASSERT_TRUE(settled(0));
     EXPECT_EQ(file(0, 0).stateText(), u"verified");
     EXPECT_TRUE(fileBytesOf(landed(QStringLiteral("stall.mov"))) == bytes);
+}
+
+// A copy's write hangs on the share's mount, where no time limit can end it: the destination row
+// says the share does not answer, and takes its word back once the write returns.
+TEST_F(ClipCopyTest, ACopyHungOnTheShareSaysTheShareDoesNotAnswerUntilItDoes)
+{
+    ASSERT_TRUE(startDeck()) << peer.failure().toStdString();
+    auto share = std::make_shared<WrappedDestination>(media);
+    QSemaphore gate;
+    std::atomic<int> writes = 0;
+    share->whileWriting = [&] {
+        if (++writes == 1)
+            gate.acquire();
+    };
+    landOn(share);
+    putClip(QStringLiteral("/1/A001.mov"), 1024 * 1024);
+    transferDeck();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return writes.load() == 1; }, 10000));
+    const auto status = [&] { return last().value(QStringLiteral("xfer.destination status")); };
+    clock.advance(TransferEngine::fileSystemLimitMs - 1000);
+    EXPECT_EQ(status(), QStringLiteral("reachable"));
+    clock.advance(1000);
+    EXPECT_EQ(status(),
+              QStringLiteral("The share does not answer — a clip could not be written or read within 15 "
+                             "seconds. Press Refresh."));
+    gate.release();
+    ASSERT_TRUE(settled(0));
+    EXPECT_EQ(file(0, 0).stateText(), u"verified");
+    clock.advance(1000);
+    EXPECT_EQ(status(), QStringLiteral("reachable"));
 }

@@ -22,6 +22,7 @@ public:
     std::function<void()> whileFreeing;
     std::function<void()> whileSizing;
     std::function<void()> whileListing;
+    std::function<void()> whileWriting;
 
     QString root() const override { return inner_.root(); }
     QString displayPath() const override { return inner_.displayPath(); }
@@ -48,7 +49,10 @@ public:
     TransferResult<std::unique_ptr<DestinationWrite>> open(const QString &path,
                                                            WriteIntent intent) const override
     {
-        return inner_.open(path, intent);
+        auto opened = inner_.open(path, intent);
+        if (!opened || !whileWriting)
+            return opened;
+        return std::make_unique<HookedWrite>(std::move(*opened), whileWriting);
     }
     TransferResult<std::uint64_t> digest(const QString &path, const Progress &progress) const override
     {
@@ -76,6 +80,25 @@ public:
     }
 
 private:
+    class HookedWrite final : public DestinationWrite {
+    public:
+        HookedWrite(std::unique_ptr<DestinationWrite> inner, std::function<void()> hook)
+            : inner_(std::move(inner))
+            , hook_(std::move(hook))
+        { }
+        TransferResult<void> write(QByteArrayView bytes) override
+        {
+            hook_();
+            return inner_->write(bytes);
+        }
+        TransferResult<void> finish() override { return inner_->finish(); }
+        void abandon() override { inner_->abandon(); }
+
+    private:
+        std::unique_ptr<DestinationWrite> inner_;
+        std::function<void()> hook_;
+    };
+
     static void call(const std::function<bool(const QString &)> &hook, std::atomic<bool> &done,
                      const QString &path)
     {
