@@ -103,7 +103,7 @@ SuperSourceView::SuperSourceView(RouterController &controller, SuperSourceLayout
 {
     setObjectName(QStringLiteral("superSourcePanel"));
     setAccessibleName(tr("SuperSource"));
-    // A click anywhere in the workspace brings its undo keys into reach.
+    // A click anywhere in the workspace brings its Escape key into reach.
     setFocusPolicy(Qt::ClickFocus);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
@@ -128,12 +128,13 @@ SuperSourceView::SuperSourceView(RouterController &controller, SuperSourceLayout
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(page);
 
-    // The undo pair works from anywhere in the workspace.
+    // The undo pair works from wherever the keyboard is in the window while the workspace shows:
+    // the application's own Undo stands aside for as long (holdUndoKey), so nothing else answers.
     auto *undoKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this);
-    undoKey->setContext(Qt::WidgetWithChildrenShortcut);
+    undoKey->setContext(Qt::WindowShortcut);
     connect(undoKey, &QShortcut::activated, workspace_, &SuperSourceWorkspace::undo);
     auto *redoKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), this);
-    redoKey->setContext(Qt::WidgetWithChildrenShortcut);
+    redoKey->setContext(Qt::WindowShortcut);
     connect(redoKey, &QShortcut::activated, workspace_, &SuperSourceWorkspace::redo);
     escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape_->setContext(Qt::WidgetWithChildrenShortcut);

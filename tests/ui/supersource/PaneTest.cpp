@@ -21,11 +21,13 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -392,6 +394,37 @@ TEST(SuperSourceUndoKeyTest, CtrlZInTheWorkspaceReplaysTheHistory)
     QTest::keyClick(view.chips()[0], Qt::Key_Z, Qt::ControlModifier);
     ASSERT_EQ(demo.log.recalls().size(), 1);
     EXPECT_EQ(demo.log.recalls()[0].boxes[0].x, -760);
+}
+
+TEST(SuperSourceUndoKeyTest, CtrlZReachesTheWorkspaceFromAnywhereInTheWindow)
+{
+    DemoSuperSource demo;
+    ConnectionStore devices;
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *elsewhere = new QPushButton(QStringLiteral("Elsewhere"), &window);
+    column->addWidget(elsewhere);
+    auto *view = new SuperSourceView(*demo.controller, demo.layouts.get(), &devices, &window);
+    column->addWidget(view);
+    window.resize(1200, 900);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    demo.run(500);
+    SuperSourceBox box = view->workspace().liveBoxes()[0];
+    box.x = 0;
+    view->workspace().writeBox(box, 0, 12);
+    demo.run(600);
+    ASSERT_TRUE(view->workspace().canUndo());
+    ASSERT_GT(devices.panelsOwningUndoKey(), 0) << "the application's Undo stands aside";
+    demo.log.commands.clear();
+    elsewhere->setFocus();
+    QTest::keyClick(elsewhere, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(demo.log.recalls().size(), 1) << "the keyboard is outside the workspace, in the same window";
+    EXPECT_EQ(demo.log.recalls()[0].boxes[0].x, -760);
+    QTest::keyClick(elsewhere, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(demo.log.recalls().size(), 2);
+    EXPECT_EQ(demo.log.recalls()[1].boxes[0].x, 0);
 }
 
 TEST_F(PaneTest, TheRenameAlertSavesTheTrimmedNameAndTheImportAlertClears)
