@@ -50,7 +50,10 @@ HyperDeckEraseSheet::HyperDeckEraseSheet(RouterController &controller, int slot,
     setObjectName(QStringLiteral("hyperDeckEraseSheet"));
     setWindowModality(Qt::WindowModal);
     setWindowTitle(QStringLiteral("Erase Slot ") + QString::number(slot_));
-    setFixedSize(slotSheetWidth, heightFor(EnvScope::vtWindowHeight(parent)));
+    // The sheet keeps to the window it belongs to, also after that window is resized.
+    const auto fit = [this] { setFixedSize(slotSheetWidth, heightFor(EnvScope::vtWindowHeight(this))); };
+    connect(new EnvWatcher(this, EnvKey::vtWindowHeight), &EnvWatcher::changed, this, fit);
+    fit();
     build();
     refresh();
     connect(&controller_, &RouterController::changed, this, &HyperDeckEraseSheet::scheduleRefresh);

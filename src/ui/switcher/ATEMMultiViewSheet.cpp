@@ -77,7 +77,10 @@ ATEMMultiViewSheet::ATEMMultiViewSheet(RouterController &controller, MultiViewPr
     setWindowTitle(tr("Multiviewer"));
     setObjectName(QStringLiteral("multiViewSheet"));
     setFixedWidth(sheetWidth);
-    setMaximumHeight(int(std::max(EnvScope::vtWindowHeight(this) - 80, 360.0)));
+    // The sheet never grows past the window it belongs to, also after that window is resized.
+    const auto fit = [this] { setMaximumHeight(int(std::max(EnvScope::vtWindowHeight(this) - 80, 360.0))); };
+    connect(new EnvWatcher(this, EnvKey::vtWindowHeight), &EnvWatcher::changed, this, fit);
+    fit();
 
     auto *empty = new QWidget;
     auto *emptyColumn = new QVBoxLayout(empty);

@@ -4,6 +4,7 @@
 
 #include "support/SheetChecks.h"
 #include "ui/deck/HyperDeckEraseSheet.h"
+#include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolView.h"
 #include "ui/design/VTSegment.h"
@@ -211,6 +212,18 @@ TEST_F(SlotSheetRig, TheVolumeNameSitsOnTheFormWithoutABox)
 {
     HyperDeckEraseSheet &sheet = openSheet();
     EXPECT_EQ(SheetChecks::expectPlainFieldsUnfilled(&sheet), 1);
+}
+
+// The sheet keeps to its window's height while it is open, as the window is resized.
+TEST_F(SlotSheetRig, TheSheetFollowsTheWindowHeight)
+{
+    EnvScope::publish(&window, EnvKey::vtWindowHeight, 1000.0);
+    HyperDeckEraseSheet &sheet = openSheet();
+    EXPECT_EQ(sheet.height(), 560);
+    EnvScope::publish(&window, EnvKey::vtWindowHeight, 500.0);
+    EXPECT_EQ(sheet.height(), 420);
+    EnvScope::publish(&window, EnvKey::vtWindowHeight, 300.0);
+    EXPECT_EQ(sheet.height(), 360);
 }
 
 TEST(SlotEraseSheet, Rules)

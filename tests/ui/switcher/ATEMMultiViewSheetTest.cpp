@@ -1,6 +1,7 @@
 #include "SwitcherFixture.h"
 
 #include "groups/MultiViewPresetStore.h"
+#include "ui/design/EnvScope.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/ThemeManager.h"
 #include "ui/switcher/ATEMArrangementsCard.h"
@@ -182,4 +183,21 @@ TEST(MultiViewSheetEmptyTest, NoMultiviewerReportedShowsTheEmptyState)
     EXPECT_TRUE(sheet.showsEmptyState());
     EXPECT_LE(sheet.maximumHeight(), 920);
     EXPECT_EQ(sheet.width(), 700);
+}
+
+// The sheet never grows past its window, also after the window is resized while it is open.
+TEST(MultiViewSheetEmptyTest, TheSheetFollowsTheWindowHeight)
+{
+    QTemporaryDir folder;
+    MultiViewPresetStore store(folder.filePath(QStringLiteral("a.json")),
+                               folder.filePath(QStringLiteral("b.json")));
+    DemoSwitcher never(false);
+    QWidget window;
+    EnvScope::publish(&window, EnvKey::vtWindowHeight, 1000.0);
+    ATEMMultiViewSheet sheet(*never.controller, store, &window);
+    EXPECT_EQ(sheet.maximumHeight(), 920);
+    EnvScope::publish(&window, EnvKey::vtWindowHeight, 600.0);
+    EXPECT_EQ(sheet.maximumHeight(), 520);
+    EnvScope::publish(&window, EnvKey::vtWindowHeight, 300.0);
+    EXPECT_EQ(sheet.maximumHeight(), 360);
 }
