@@ -5,6 +5,7 @@
 #include "erase/runner/ErasePlan.h"
 #include "erase/runner/HyperDeckEraseRunner.h"
 #include "registry/ConnectionStore.h"
+#include "ui/deck/DeckSealWatch.h"
 #include "ui/deck/DeckStyle.h"
 #include "ui/deck/EraseConfirmRow.h"
 #include "ui/deck/EraseSheetFrame.h"
@@ -338,10 +339,18 @@ void HyperDeckEraseConfirm::follow(ConnectionStore &store)
     if (!followed_.contains(&store)) {
         followed_.insert(&store);
         connect(&store, &ConnectionStore::connectionsChanged, this, &HyperDeckEraseConfirm::replan);
+        // The phrase and the button follow what the offload vouches for, read from its own devices.
+        sealWatch_ = new DeckSealWatch(store, this);
+        connect(sealWatch_, &DeckSealWatch::changed, this, &HyperDeckEraseConfirm::replan);
     }
-    for (const ErasePlanRow &row : shown_)
+    QStringList hosts;
+    for (const ErasePlanRow &row : shown_) {
+        hosts << row.member.host;
         if (RouterController *controller = store.controller(row.member))
             follow(*controller);
+    }
+    if (sealWatch_)
+        sealWatch_->setHosts(hosts);
 }
 
 void HyperDeckEraseConfirm::follow(RouterController &controller)

@@ -16,6 +16,7 @@
 #include <optional>
 
 class ConnectionStore;
+class DeckSealWatch;
 class EraseConfirmRow;
 class QLabel;
 class QLineEdit;
@@ -137,6 +138,7 @@ private:
     QList<ErasePlanRow> shown_;
     QSet<QObject *> followed_;
     ConnectionStore *store_ = nullptr;
+    DeckSealWatch *sealWatch_ = nullptr;
 
     QLabel *title_ = nullptr;
     QLabel *subtitle_ = nullptr;

@@ -9,6 +9,7 @@
 #include "erase/runner/HyperDeckEraseRunner.h"
 #include "registry/ConnectionStore.h"
 #include "ui/deck/DeckRecordingCard.h"
+#include "ui/deck/DeckSealWatch.h"
 #include "ui/deck/DeckSignalCard.h"
 #include "ui/deck/DeckTimelineCard.h"
 #include "ui/deck/DeckTransportCard.h"
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -61,6 +63,10 @@ HyperDeckView::HyperDeckView(RouterController &controller, ConnectionStore *stor
     connect(&HyperDeckEraseRunner::shared(), &HyperDeckEraseRunner::changed, this,
             &HyperDeckView::scheduleRefresh);
     if (store_) {
+        // The seal chip reads the offload's transfer devices, which speak for themselves.
+        auto *seal = new DeckSealWatch(*store_, this);
+        seal->setHosts({controller_.connection().host});
+        connect(seal, &DeckSealWatch::changed, this, &HyperDeckView::scheduleRefresh);
         connect(store_, &ConnectionStore::connectionsChanged, this, &HyperDeckView::scheduleRefresh);
         connect(store_, &ConnectionStore::rackNamingChanged, this, &HyperDeckView::scheduleRefresh);
     }

@@ -6,6 +6,7 @@
 #include "groups/RackOrder.h"
 #include "groups/fanout/GroupFanOutRunner.h"
 #include "registry/ConnectionStore.h"
+#include "ui/deck/DeckSealWatch.h"
 #include "ui/design/DesignEnv.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/PanelPage.h"
@@ -54,6 +55,9 @@ DeviceGroupView::DeviceGroupView(ConnectionStore &store, const DeviceGroup &grou
     connect(confirmSheet_, &SheetPresenter::cleared, this, [this] { confirming_.reset(); });
     connect(eraseSheet_, &SheetPresenter::cleared, this, [this] { eraseTarget_.reset(); });
     build();
+    // The member rows' seal chips read the offload's transfer devices, which speak for themselves.
+    sealWatch_ = new DeckSealWatch(store_, this);
+    connect(sealWatch_, &DeckSealWatch::changed, this, qOverload<>(&DeviceGroupView::scheduleRefresh));
     connect(&GroupFanOutRunner::shared(), &GroupFanOutRunner::changed, this, [this](const QUuid &id) {
         if (id == group_.id)
             scheduleReportRefresh();
@@ -115,6 +119,10 @@ void DeviceGroupView::build()
 
 void DeviceGroupView::watchControllers()
 {
+    QStringList hosts;
+    for (const RouterConnection &member : members())
+        hosts << member.host;
+    sealWatch_->setHosts(hosts);
     for (const RouterConnection &member : members()) {
         if (watched_.contains(member.id))
             continue;

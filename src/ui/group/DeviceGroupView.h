@@ -21,6 +21,7 @@
 #include <optional>
 
 class ConnectionStore;
+class DeckSealWatch;
 class GroupActionCard;
 class GroupHeader;
 class GroupMembersCard;
@@ -245,6 +246,7 @@ private:
     SheetPresenter *confirmSheet_ = nullptr;
     SheetPresenter *eraseSheet_ = nullptr;
     QSet<QUuid> watched_;
+    DeckSealWatch *sealWatch_ = nullptr;
     // What the action plans and the census read of one member deck: a deck's timecode and disk
     // reports change none of it, so they leave the action card alone.
     struct PlanInputs {

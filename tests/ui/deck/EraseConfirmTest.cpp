@@ -129,9 +129,11 @@ TEST_F(EraseConfirmRig, AProofThatLapsesWhileTypingRefusesTheOldPhrase)
     type(sheet, groupName);
     ASSERT_TRUE(sheet.eraseButton()->isEnabled());
 
-    // The proof lapses and the press comes before the sheet redraws.
+    // The proof lapses and the press comes in the same turn, before the sheet redraws.
+    QObject::connect(
+        store->controller(*offload), &RouterController::changed, &sheet, [&] { pressReturn(sheet); },
+        Qt::SingleShotConnection);
     publish(2, true, false);
-    pressReturn(sheet);
     EXPECT_TRUE(confirmed.isEmpty());
     ASSERT_TRUE(sheet.changedSentence());
     EXPECT_EQ(
