@@ -6,6 +6,7 @@
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SymbolView.h"
+#include "ui/design/TimeTicker.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -71,7 +72,14 @@ OutboxRow::OutboxRow(const OutboxItem &item, ReportOutbox &outbox, QWidget *pare
     summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     summary->setMaximumHeight(QFontMetrics(summary->font()).lineSpacing() * 2);
     texts->addWidget(summary);
-    auto *state = new QLabel(item.stateText(QDateTime::currentDateTimeUtc()), this);
+    auto *state = new QLabel(this);
+    // A queued report names its last problem only until the retry is due.
+    (new TimeTicker(state, [this, state](const QDateTime &now) -> std::optional<qint64> {
+        state->setText(item_.stateText(now));
+        if (item_.state != OutboxItem::State::queued || !item_.nextAttempt || *item_.nextAttempt <= now)
+            return std::nullopt;
+        return now.msecsTo(*item_.nextAttempt);
+    }))->redraw();
     state->setFont(Font::vtFootnote());
     state->setWordWrap(true);
     state->setTextFormat(Qt::PlainText);

@@ -1,12 +1,11 @@
 #include "ui/group/GroupReportCard.h"
 
-#include "core/Clock.h"
-#include "core/ClockTimer.h"
 #include "erase/runner/HyperDeckEraseRunner.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/RouterCard.h"
 #include "ui/design/SymbolIcon.h"
+#include "ui/design/TimeTicker.h"
 #include "ui/design/VTColor.h"
 #include "ui/group/DeviceGroupView.h"
 #include "ui/group/GroupEraseSheet.h"
@@ -43,23 +42,10 @@ void setTool(QToolButton *button, const QString &title, const QString &tip, cons
     button->setAccessibleName(name);
 }
 
-qint64 msSince(const QDateTime &since)
-{
-    return std::max<qint64>(0, since.msecsTo(Clock::now()));
-}
-
-// The unit "N units ago" counts in after `ms`: seconds for the first minute, then minutes,
-// hours and days.
-qint64 ageUnitMs(qint64 ms)
-{
-    constexpr qint64 second = 1000, minute = 60 * second, hour = 60 * minute, day = 24 * hour;
-    return ms < minute ? second : ms < hour ? minute : ms < day ? hour : day;
-}
-
 // "12 seconds", "3 minutes", "2 hours", as a relative time reads.
-QString elapsed(const QDateTime &since)
+QString elapsed(qint64 ms)
 {
-    const qint64 seconds = msSince(since) / 1000;
+    const qint64 seconds = ms / 1000;
     const auto unit = [](qint64 n, const char *one) -> QString {
         return QString::number(n) + QLatin1Char(' ') + QLatin1String(one) +
             (n == 1 ? QString() : QStringLiteral("s"));
@@ -78,10 +64,7 @@ QString elapsed(const QDateTime &since)
 GroupReportCard::GroupReportCard(DeviceGroupView &view, QWidget *parent)
     : QWidget(parent)
     , view_(view)
-    , ageTimer_(new ClockTimer(this))
 {
-    ageTimer_->setSingleShot(true);
-    connect(ageTimer_, &ClockTimer::timeout, this, &GroupReportCard::showActionLine);
     auto *heading = new QWidget;
     auto *headRow = new QHBoxLayout(heading);
     headRow->setContentsMargins(0, 0, 0, 0);
@@ -220,13 +203,11 @@ void GroupReportCard::refresh()
                 QStringLiteral("Clear the last command report"));
 
     if (shown) {
-        ageTimer_->stop();
         showRunCard();
         body_->setCurrentWidget(runHolder_);
         return;
     }
     if (outcomes.isEmpty()) {
-        ageTimer_->stop();
         body_->setCurrentWidget(empty_);
         list_->setOutcomes({}, {});
         return;
@@ -257,6 +238,7 @@ QWidget *GroupReportCard::makeActionLine(QWidget *parent)
     actionTitle_ = part(QString(), SystemColor::secondaryLabel);
     actionDot_ = part(QStringLiteral("·"), SystemColor::tertiaryLabel);
     actionAge_ = part(QString(), SystemColor::secondaryLabel);
+    ageTicker_ = new TimeTicker(actionAge_, [this](const QDateTime &now) { return showAge(now); });
     row->addStretch(1);
     return line;
 }
@@ -269,19 +251,23 @@ void GroupReportCard::showActionLine()
     actionTitle_->setText(action ? action->title : QString());
     actionDot_->setVisible(action && at);
     actionAge_->setVisible(action && at);
-    actionAge_->setText(action && at ? elapsed(*at) + QStringLiteral(" ago") : QString());
+    ageTicker_->redraw();
+}
+
+// The age keeps itself current: it is drawn again when its count next changes, not only when the
+// report does.
+std::optional<qint64> GroupReportCard::showAge(const QDateTime &now)
+{
+    const std::optional<QDateTime> at = view_.lastAction() ? view_.lastActionAt() : std::nullopt;
+    const qint64 ms = at ? std::max<qint64>(0, at->msecsTo(now)) : 0;
+    actionAge_->setText(at ? elapsed(ms) + QStringLiteral(" ago") : QString());
     const QString spoken = actionAge_->text().isEmpty()
         ? actionTitle_->text()
         : actionTitle_->text() + QStringLiteral(" · ") + actionAge_->text();
     headline_->parentWidget()->setAccessibleName(headline_->text() + QStringLiteral(", ") + spoken);
-    // The age keeps itself current: the line is redrawn when its count next changes, not only
-    // when the report does.
-    if (action && at && body_->currentWidget() == report_) {
-        const qint64 ms = msSince(*at);
-        ageTimer_->start(ageUnitMs(ms) - ms % ageUnitMs(ms));
-    } else {
-        ageTimer_->stop();
-    }
+    if (!at)
+        return std::nullopt;
+    return TimeTicker::untilNext(ms, TimeTicker::relativeUnitMs(ms));
 }
 
 #include "moc_GroupReportCard.cpp"

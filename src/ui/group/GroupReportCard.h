@@ -4,14 +4,17 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <optional>
+
 class CardLabel;
-class ClockTimer;
+class QDateTime;
 class DeviceGroupView;
 class GroupOutcomeList;
 class QLabel;
 class QScrollArea;
 class QStackedLayout;
 class QToolButton;
+class TimeTicker;
 
 // The report card beside the members: the verdict and each member's answer to the last group
 // action, the exceptions first once all answers are in; or, while the page shows an erase run,
@@ -38,10 +41,10 @@ private:
     void showRunCard();
     void fillEarlier();
     void showActionLine();
+    std::optional<qint64> showAge(const QDateTime &now);
     QWidget *makeActionLine(QWidget *parent);
 
     DeviceGroupView &view_;
-    ClockTimer *ageTimer_;
     CardLabel *lastCommand_;
     CardLabel *eraseRun_;
     QToolButton *stop_;
@@ -55,6 +58,7 @@ private:
     QLabel *actionTitle_;
     QLabel *actionDot_;
     QLabel *actionAge_;
+    TimeTicker *ageTicker_ = nullptr;
     GroupOutcomeList *list_;
     QScrollArea *scroll_;
     QLabel *empty_;

@@ -2,7 +2,6 @@
 
 #include "control/RouterController.h"
 #include "core/Clock.h"
-#include "core/ClockTimer.h"
 #include "groups/SalvoStore.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/EnvScope.h"
@@ -11,6 +10,7 @@
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/StoreSaveNotice.h"
 #include "ui/design/SymbolIcon.h"
+#include "ui/design/TimeTicker.h"
 #include "ui/design/VTColor.h"
 #include "ui/presets/EmptyListState.h"
 #include "ui/presets/PresetPrompts.h"
@@ -81,7 +81,6 @@ SalvoSheet::SalvoSheet(RouterController &controller, QWidget *window)
     , delegate_(new SalvoRowDelegate(controller, this))
     , prompts_(new SheetPresenter(this))
     , fire_(new SalvoFireConfirmation(controller, this, [this] { accept(); }))
-    , minute_(new ClockTimer(60'000, ClockTimer::Kind::repeating, this))
 {
     setObjectName(QStringLiteral("salvoSheet"));
     setWindowTitle(tr("Presets"));
@@ -165,12 +164,13 @@ SalvoSheet::SalvoSheet(RouterController &controller, QWidget *window)
     delegate_->onFire = [this](const Salvo &salvo) { askFire(salvo); };
     delegate_->onUpdate = [this](const Salvo &salvo) { askUpdate(salvo); };
     delegate_->onSaveCurrent = [this] { beginNew(); };
-    delegate_->setNow(Clock::now());
-    connect(minute_, &ClockTimer::timeout, this, [this] {
-        delegate_->setNow(Clock::now());
+    // The rows' "saved … ago" counts in whole minutes at the finest.
+    new TimeTicker(list_->viewport(), [this](const QDateTime &now) -> std::optional<qint64> {
+        delegate_->setNow(now);
         list_->viewport()->update();
+        return 60'000;
     });
-    minute_->start();
+    delegate_->setNow(Clock::now());
     connect(prompts_, &SheetPresenter::cleared, this, [this] { renaming_.reset(); });
     connect(&controller_, &RouterController::changed, this, &SalvoSheet::refresh);
     refresh();

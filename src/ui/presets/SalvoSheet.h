@@ -8,7 +8,6 @@
 
 #include <optional>
 
-class ClockTimer;
 class EmptyListState;
 class QComboBox;
 class QLabel;
@@ -86,7 +85,6 @@ private:
     EmptyListState *emptyState_;
     SheetPresenter *prompts_;
     SalvoFireConfirmation *fire_;
-    ClockTimer *minute_;
     Browse browse_;
     std::optional<QUuid> expanded_;
     std::optional<Salvo> renaming_;

@@ -21,6 +21,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimeZone>
 
@@ -258,6 +259,37 @@ TEST_F(CardClock, ALiveCardTicksEveryFiveSecondsFromTheStart)
     settled.setRun(runOf({erasing, waiting}));
     EXPECT_TRUE(settled.rowOf(erasing.id)->fold()->isOpen());
     shootErase(settled, "run-settled");
+}
+
+// The time since the press goes on counting once the run has settled, while the card is shown; a
+// hidden card does no work and is brought up to date as it shows again.
+TEST_F(CardClock, TheTimeSinceThePressKeepsCountingAfterTheRunSettles)
+{
+    EraseEntry done = entry(QStringLiteral("Deck 1"), StateKind::erasedConfirmed, QStringLiteral("erased"));
+    done.startedAt = start;
+    done.finishedAt = start.addSecs(100);
+    clock.advance(150000);
+    EraseRunCard card(runOf({done}), {});
+    card.resize(460, 300);
+    card.show();
+    // The duration between the action's "·" and "ago".
+    const auto since = [&] {
+        static const QRegularExpression duration(QStringLiteral("^\\d+ (s|min|hr)"));
+        for (QLabel *label : card.findChildren<QLabel *>())
+            if (label->text().contains(duration))
+                return label->text();
+        return QString();
+    };
+    EXPECT_FALSE(card.isLive());
+    EXPECT_EQ(since(), "2 min");
+    clock.advance(3600000);
+    EXPECT_EQ(since(), "1 hr 2 min");
+    EXPECT_EQ(card.now(), start.addSecs(100)) << "the entries keep the time of the last finish";
+    card.hide();
+    clock.advance(60000);
+    EXPECT_EQ(since(), "1 hr 2 min") << "a hidden card does no work";
+    card.show();
+    EXPECT_EQ(since(), "1 hr 3 min");
 }
 
 TEST(DeckSealChip, Faces)

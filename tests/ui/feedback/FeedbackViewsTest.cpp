@@ -1026,3 +1026,26 @@ TEST(FeedbackViews, AttachmentNamesCarryDevicePseudonyms)
     EXPECT_TRUE(named.endsWith(u".log")) << named.toStdString();
     EXPECT_EQ(draft.attachments()[1].name, u"notes");
 }
+
+// A queued report names its last problem while the retry waits, and reads plainly once the retry
+// is due, with nothing else happening in the outbox.
+TEST(FeedbackViews, AnOutboxRowsStateFollowsTheRetryTime)
+{
+    FakeClock clock;
+    Clock::install(&clock);
+    OutboxItem item;
+    item.id = QStringLiteral("0b9a4c1e-2f3d-4e5f-8a6b-7c8d9e0f1a2b");
+    item.summary = QStringLiteral("The matrix froze");
+    item.created = clock.now();
+    item.lastProblem = QStringLiteral("The service did not answer.");
+    item.nextAttempt = clock.now().addSecs(30);
+    {
+        OutboxRow row(item, ReportOutbox::shared());
+        row.show();
+        EXPECT_TRUE(childWith<QLabel>(row, "Waiting to send — The service did not answer."));
+        clock.advance(31'000);
+        EXPECT_TRUE(childWith<QLabel>(row, "Waiting to send"));
+        EXPECT_FALSE(childWith<QLabel>(row, "Waiting to send — The service did not answer."));
+    }
+    Clock::install(nullptr);
+}

@@ -1,12 +1,11 @@
 #include "ui/deck/erase/EraseRunCard.h"
 
-#include "core/Clock.h"
-#include "core/ClockTimer.h"
 #include "erase/EraseLedger.h"
 #include "ui/deck/DeckStyle.h"
 #include "ui/deck/erase/EraseRunRow.h"
 #include "ui/deck/erase/EraseTimes.h"
 #include "ui/design/Font.h"
+#include "ui/design/TimeTicker.h"
 #include "ui/design/VTColor.h"
 #include "ui/offload/TransferBar.h"
 
@@ -18,12 +17,9 @@
 
 using StateKind = EraseState::Kind;
 
-namespace { } // namespace
-
 EraseRunCard::EraseRunCard(const EraseRun &run, std::function<void(const QUuid &id)> onOpen, QWidget *parent)
     : QWidget(parent)
     , onOpen_(std::move(onOpen))
-    , timer_(new ClockTimer(this))
     , headline_(new QLabel(this))
     , action_(DeckStyle::footnote(QString(), SystemColor::secondaryLabel, this))
     , since_(DeckStyle::footnote(QString(), SystemColor::secondaryLabel, this))
@@ -32,8 +28,15 @@ EraseRunCard::EraseRunCard(const EraseRun &run, std::function<void(const QUuid &
     , scroll_(new QScrollArea(this))
 {
     setObjectName(QStringLiteral("eraseRunCard"));
-    timer_->setSingleShot(true);
-    connect(timer_, &ClockTimer::timeout, this, &EraseRunCard::tick);
+    // While decks are pending the entries redraw on the 5-second timeline anchored at the start;
+    // a settled run's entries keep the time of its last finish.
+    timeline_ = new TimeTicker(this, [this](const QDateTime &at) -> std::optional<qint64> {
+        now_ = isLive() ? tickAt(run_.startedAt, at) : settledNow(run_);
+        showRows();
+        if (!isLive())
+            return std::nullopt;
+        return std::max<qint64>(0, at.msecsTo(now_.addMSecs(tickMs)));
+    });
     auto *stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(8);
@@ -55,6 +58,11 @@ EraseRunCard::EraseRunCard(const EraseRun &run, std::function<void(const QUuid &
     dot->setWordWrap(false);
     line->addWidget(dot);
     since_->setWordWrap(false);
+    sinceTicker_ = new TimeTicker(since_, [this](const QDateTime &at) -> std::optional<qint64> {
+        DeckStyle::setText(since_, EraseTimes::since(run_.startedAt, at));
+        const qint64 gone = run_.startedAt.msecsTo(at);
+        return TimeTicker::untilNext(gone, gone < 60'000 ? 1000 : 60'000);
+    });
     line->addWidget(since_);
     auto *ago = DeckStyle::footnote(QStringLiteral("ago"), SystemColor::secondaryLabel, head);
     ago->setWordWrap(false);
@@ -211,32 +219,9 @@ bool EraseRunCard::isLive() const
 void EraseRunCard::setRun(const EraseRun &run)
 {
     run_ = run;
-    now_ = isLive() ? tickAt(run_.startedAt, Clock::now()) : settledNow(run_);
     showHeadline();
-    showRows();
-    schedule();
-}
-
-void EraseRunCard::tick()
-{
-    if (!isLive())
-        return;
-    now_ = tickAt(run_.startedAt, Clock::now());
-    DeckStyle::setText(since_, EraseTimes::since(run_.startedAt, now_));
-    for (const EraseEntry &entry : run_.rows())
-        if (EraseRunRow *row = rows_.value(entry.id))
-            row->show(entry, now_, open_.contains(entry.id));
-    schedule();
-}
-
-void EraseRunCard::schedule()
-{
-    if (!isLive()) {
-        timer_->stop();
-        return;
-    }
-    const QDateTime next = now_.addMSecs(tickMs);
-    timer_->start(std::max<qint64>(0, Clock::now().msecsTo(next)));
+    timeline_->redraw();
+    sinceTicker_->redraw();
 }
 
 void EraseRunCard::showHeadline()
@@ -245,7 +230,6 @@ void EraseRunCard::showHeadline()
     DeckStyle::setText(headline_, run_.headline());
     DeckStyle::setInk(headline_, headlineTint(census));
     DeckStyle::setText(action_, run_.action);
-    DeckStyle::setText(since_, EraseTimes::since(run_.startedAt, isLive() ? Clock::now() : now_));
     const qint64 settled = census.erased + census.refused + census.noAnswer + census.notSent;
     const qint64 all = settled + census.pending;
     bar_->setVisible(census.pending > 0);

@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-class ClockTimer;
+class TimeTicker;
 class EraseRunRow;
 class QLabel;
 class QScrollArea;
@@ -59,20 +59,18 @@ public:
     TransferBar *progressBar() const { return bar_; }
     EraseRunRow *rowOf(const QUuid &id) const { return rows_.value(id); }
     int rowRebuilds() const { return rebuilds_; }
-    // One tick of the live timeline, as the timer gives it.
-    void tick();
 
 private:
     void showHeadline();
     void showRows();
-    void schedule();
 
     EraseRun run_;
     std::function<void(const QUuid &id)> onOpen_;
     QSet<QUuid> open_;
     QDateTime now_;
     int rebuilds_ = 0;
-    ClockTimer *timer_;
+    TimeTicker *timeline_;
+    TimeTicker *sinceTicker_;
     QLabel *headline_;
     QLabel *action_;
     QLabel *since_;
