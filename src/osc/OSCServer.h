@@ -97,6 +97,7 @@ public:
 
     // The device registry, held weakly; given once at start-up, before applyPreferences().
     void setStore(ConnectionStore *store);
+    ConnectionStore *store() const;
     void setGroupFanOut(OSCGroupFanOut *fanOut) { groupFanOut_ = fanOut; }
     // The system's name lookup unless a test gives its own.
     void setHostLookup(HostLookup lookup) { hostLookup_ = std::move(lookup); }

@@ -305,6 +305,11 @@ OSCServer::Outcome OSCServer::devices(const Peer &sender)
     return Done{std::move(replies), outcome};
 }
 
+ConnectionStore *OSCServer::store() const
+{
+    return store_;
+}
+
 QList<OSCServer::AddressBookEntry> OSCServer::addressBook()
 {
     if (!store_)

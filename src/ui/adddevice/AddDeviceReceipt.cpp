@@ -117,6 +117,7 @@ AddDeviceReceipt::AddDeviceReceipt(ConnectionStore &store, AddDeviceFlow &flow, 
     });
 
     connect(&store_, &ConnectionStore::connectionsChanged, this, &AddDeviceReceipt::scheduleRefresh);
+    connect(&store_, &ConnectionStore::controllerRetiring, this, &AddDeviceReceipt::scheduleRefresh);
     connect(&store_, &ConnectionStore::observedHardwareChanged, this, &AddDeviceReceipt::scheduleRefresh);
     connect(&store_.groups(), &DeviceGroupStore::changed, this, &AddDeviceReceipt::scheduleRefresh);
     connect(&flow_, &AddDeviceFlow::addedChanged, this, &AddDeviceReceipt::scheduleRefresh);
@@ -134,8 +135,10 @@ void AddDeviceReceipt::refresh()
     if (ids(landed) != rowIDs_) {
         rebuildRows(landed);
     } else {
-        for (qsizetype i = 0; i < landed.size(); ++i)
+        for (qsizetype i = 0; i < landed.size(); ++i) {
             rows_.at(i)->refresh(landed.at(i));
+            followController(rows_.at(i));
+        }
     }
     card_->setVisible(!landed.isEmpty());
     empty_->setVisible(landed.isEmpty());
@@ -152,6 +155,7 @@ void AddDeviceReceipt::rebuildRows(const QList<RouterConnection> &landed)
 {
     qDeleteAll(card_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
     rows_.clear();
+    followed_.clear();
     rowIDs_ = ids(landed);
     for (const RouterConnection &entry : landed) {
         if (!rows_.isEmpty()) {
@@ -161,17 +165,29 @@ void AddDeviceReceipt::rebuildRows(const QList<RouterConnection> &landed)
         connect(row, &ReceiptRow::nameEdited, this,
                 [this](const QUuid &id, const QString &name) { editingNames_.insert(id, name); });
         connect(row, &ReceiptRow::nameCommitted, this, &AddDeviceReceipt::commitName);
-        // A status change redraws its own row only.
-        connect(store_.controller(entry), &RouterController::changed, row, [this, row] {
-            const QList<RouterConnection> &connections = store_.connections();
-            const QUuid id = row->entry().id;
-            const auto current = std::find_if(connections.cbegin(), connections.cend(),
-                                              [&id](const RouterConnection &e) { return e.id == id; });
-            row->refresh(current != connections.cend() ? *current : row->entry());
-        });
         card_->layout()->addWidget(row);
         rows_.append(row);
+        followController(row);
     }
+}
+
+// A status change redraws its own row only. The row follows whichever controller the registry
+// holds for its device now: an edit of the device gives it a fresh one.
+void AddDeviceReceipt::followController(ReceiptRow *row)
+{
+    RouterController *controller = store_.controller(row->entry());
+    Followed &followed = followed_[row];
+    if (followed.controller == controller)
+        return;
+    disconnect(followed.link);
+    followed.controller = controller;
+    followed.link = connect(controller, &RouterController::changed, row, [this, row] {
+        const QList<RouterConnection> &connections = store_.connections();
+        const QUuid id = row->entry().id;
+        const auto current = std::find_if(connections.cbegin(), connections.cend(),
+                                          [&id](const RouterConnection &e) { return e.id == id; });
+        row->refresh(current != connections.cend() ? *current : row->entry());
+    });
 }
 
 void AddDeviceReceipt::refreshOffer(const QList<RouterConnection> &landed)

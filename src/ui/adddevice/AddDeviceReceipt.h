@@ -4,6 +4,7 @@
 #include "ui/design/TurnCoalescer.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QUuid>
 #include <QWidget>
 
@@ -14,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class ReceiptRow;
+class RouterController;
 
 // The page after adding: a row per device landed in this visit that still exists, the offer to
 // group them, the offload notes, and Add Another and Done. Everything is read live from the flow
@@ -48,6 +50,7 @@ Q_SIGNALS:
 private:
     void scheduleRefresh();
     void rebuildRows(const QList<RouterConnection> &landed);
+    void followController(ReceiptRow *row);
     void refreshOffer(const QList<RouterConnection> &landed);
     void refreshNotes(const QList<RouterConnection> &landed);
 
@@ -58,6 +61,11 @@ private:
     QWidget *card_;
     QList<ReceiptRow *> rows_;
     QList<QUuid> rowIDs_;
+    struct Followed {
+        QPointer<RouterController> controller;
+        QMetaObject::Connection link;
+    };
+    QHash<ReceiptRow *, Followed> followed_;
     QLabel *empty_;
     QWidget *offer_;
     QCheckBox *groupSwitch_;

@@ -1,17 +1,20 @@
 // The receipt: names committed only on Return, Add Another or Done; removing with undo; the
 // identity line and its buttons; the group offer applied on Done.
 #include "AddFixture.h"
+#include "control/RouterController.h"
 #include "ui/adddevice/AddDeviceFlow.h"
 #include "ui/adddevice/AddDeviceReceipt.h"
 #include "ui/adddevice/ReceiptLines.h"
 #include "ui/adddevice/ReceiptRow.h"
 #include "ui/sidebar/SidebarTree.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 
 class Receipt : public AddFixture {
@@ -111,6 +114,31 @@ TEST_F(Receipt, RemoveAndUndoBringTheRowBack)
     ASSERT_EQ(receipt.rows().size(), 1);
     EXPECT_EQ(receipt.rows().first()->nameField()->text(), QStringLiteral("Hub"));
     EXPECT_FALSE(receipt.emptyLabel()->isVisibleTo(&receipt));
+}
+
+// An edit of the device gives it a fresh controller; the row follows the new one.
+TEST_F(Receipt, ARowFollowsTheControllerThatReplacedItsOwn)
+{
+    const RouterConnection hub =
+        device(QStringLiteral("Hub"), RouterVendor::blackmagicVideohub, QStringLiteral("10.0.0.1"));
+    AddDeviceReceipt &receipt = open({hub});
+    ReceiptRow *row = receipt.rows().first();
+    RouterController *before = store->controller(hub);
+    QTcpServer peer;
+    ASSERT_TRUE(peer.listen(QHostAddress::LocalHost, 0));
+    RouterConnection edited = store->connections().first();
+    edited.host = QStringLiteral("127.0.0.1");
+    edited.port = peer.serverPort();
+    store->update(edited);
+    QApplication::processEvents();
+    RouterController *after = store->controller(edited);
+    ASSERT_NE(after, before);
+    ASSERT_EQ(receipt.rows().first(), row);
+    EXPECT_EQ(row->statusLabel()->text(), QStringLiteral("Not connected yet"));
+    after->connect();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return row->statusLabel()->text() != u"Not connected yet"; }))
+        << "the row hears the new controller";
+    after->disconnect();
 }
 
 TEST_F(Receipt, IdentityIsConfirmedOrAcceptedFromTheRow)

@@ -7,12 +7,15 @@
 #include "support/FakeBonjour.h"
 #include "support/TestSupport.h"
 #include "ui/design/Prefs.h"
+#include "ui/routelog/OSCAddressSheet.h"
 #include "ui/routelog/OSCSettingsPane.h"
 #include "ui/routelog/OfflineDevicesSheet.h"
 #include "ui/routelog/PeerSyncSheet.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QFontMetrics>
@@ -374,4 +377,46 @@ TEST(PeerSyncSheet, SummaryWordsAndCounts)
     };
     for (const Case &c : cases)
         EXPECT_EQ(PeerSyncSheet::summary(c.counts), c.expected);
+}
+
+// The address sheet follows the registry while it is open: a rename changes the name form in
+// place (the Copy button with the keyboard stays), and a device added later gets its block.
+TEST(OSCAddressSheetTest, TheSheetFollowsARenameInPlace)
+{
+    QTemporaryDir folder;
+    ConnectionStore store(folder.path());
+    RouterConnection hub;
+    hub.vendor = RouterVendor::blackmagicVideohub;
+    hub.name = QStringLiteral("Stage");
+    hub.host = QStringLiteral("10.0.0.5");
+    store.add(hub);
+    const QUuid id = store.connections().first().id;
+    OSCServer server;
+    server.setStore(&store);
+    OSCAddressSheet sheet(server);
+    sheet.show();
+    const QString idForm = QStringLiteral("/vantrel/") + id.toString(QUuid::WithoutBraces).toUpper() + u'/';
+    ASSERT_EQ(sheet.copyTexts(), (QStringList{QStringLiteral("/vantrel/Stage/"), idForm}));
+    QToolButton *copy = nullptr;
+    for (QToolButton *button : sheet.findChildren<QToolButton *>())
+        if (button->accessibleName() == u"Copy /vantrel/Stage/")
+            copy = button;
+    ASSERT_TRUE(copy);
+    copy->setFocus();
+
+    store.rename(id, QStringLiteral("Studio"));
+    QApplication::processEvents();
+    EXPECT_EQ(sheet.copyTexts(), (QStringList{QStringLiteral("/vantrel/Studio/"), idForm}));
+    EXPECT_EQ(copy->accessibleName(), u"Copy /vantrel/Studio/") << "the same button, renamed";
+    EXPECT_EQ(sheet.focusWidget(), copy);
+    copy->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), u"/vantrel/Studio/");
+
+    RouterConnection second = hub;
+    second.id = QUuid::createUuid();
+    second.name = QStringLiteral("Booth");
+    store.add(second);
+    QApplication::processEvents();
+    EXPECT_EQ(sheet.copyTexts().size(), 4);
+    EXPECT_TRUE(sheet.copyTexts().contains(QStringLiteral("/vantrel/Booth/")));
 }
