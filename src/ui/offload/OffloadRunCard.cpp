@@ -682,7 +682,108 @@ void OffloadRunCard::openDetails()
     popup_->show();
 }
 
+namespace {
+
+struct DetailRow {
+    QString name;
+    QString value;
+    bool mono = false;
+    bool copyable = false;
+};
+
+QList<DetailRow> detailRows(const OffloadSnapshot &s)
+{
+    QList<DetailRow> rows;
+    if (s.serverURL.isEmpty())
+        return rows;
+    if (!s.serverKind.isEmpty())
+        rows.append({QStringLiteral("Kind"), s.serverKind, false, false});
+    rows.append({QStringLiteral("Address"), s.serverURL, true, true});
+    if (s.serverMountable)
+        rows.append({QStringLiteral("Mounted at"),
+                     s.serverMount.isEmpty() ? QStringLiteral("Not mounted") : s.serverMount, true,
+                     !s.serverMount.isEmpty()});
+    if (!s.destinationPath.isEmpty())
+        rows.append({QStringLiteral("Clips land in"), s.destinationPath, true, true});
+    return rows;
+}
+
+std::optional<DriveCapacity> detailCapacity(const OffloadSnapshot &s)
+{
+    if (s.serverURL.isEmpty() || !s.destinationFree || !s.destinationTotal || *s.destinationTotal < 1 ||
+        *s.destinationFree < 0)
+        return std::nullopt;
+    return DriveCapacity{*s.destinationFree, *s.destinationTotal};
+}
+
+// The folder to open: a local landing path, else the share's mount point; never a file, which the
+// desktop would open with its application.
+QString detailTarget(const OffloadSnapshot &s)
+{
+    return s.destinationPath.startsWith(u'/') ? s.destinationPath : s.serverMount;
+}
+
+QString detailFolder(const QString &target)
+{
+    const QFileInfo info(target);
+    return !target.isEmpty() && info.isDir() ? info.canonicalFilePath() : QString();
+}
+
+// What decides which parts the popover has; the texts inside them are updated in place.
+QString detailShape(const OffloadSnapshot &s)
+{
+    QStringList parts;
+    for (const DetailRow &row : detailRows(s))
+        parts << row.name + (row.mono ? u'm' : u'-') + (row.copyable ? u'c' : u'-');
+    const bool link = !s.serverURL.isEmpty() && !s.linkPhrase().isEmpty();
+    parts << (detailCapacity(s) ? QStringLiteral("bar") : QString())
+          << (link ? QStringLiteral("link") + (s.onWireless ? u'w' : u'-') +
+                      (s.everyLinkIsTenGig() ? u't' : u'-')
+                   : QString())
+          << (detailFolder(detailTarget(s)).isEmpty() ? QString() : QStringLiteral("open"));
+    return parts.join(u'|');
+}
+
+void showDetailValue(VTElidedLabel *shown, QWidget *line, const DetailRow &row)
+{
+    if (shown->fullText() == row.value)
+        return;
+    shown->setFullText(row.value);
+    shown->setWholeToolTip(row.value);
+    if (row.copyable)
+        vtCopyableAddress(shown, row.value);
+    line->setAccessibleName(row.name + QStringLiteral(": ") + row.value);
+}
+
+} // namespace
+
+// The popover keeps its widgets while the engine reports: an open "Copy …" menu, a selection and
+// the keyboard stay where they are. Only a change in which parts it has builds it again.
 void OffloadRunCard::fillDetails(const OffloadSnapshot &s)
+{
+    const QString shape = detailShape(s);
+    if (shape != detailShape_) {
+        detailShape_ = shape;
+        buildDetails(s);
+        return;
+    }
+    const QList<DetailRow> rows = detailRows(s);
+    for (qsizetype i = 0; i < rows.size() && i < detailValues_.size(); ++i)
+        showDetailValue(detailValues_.at(i), detailValues_.at(i)->parentWidget(), rows.at(i));
+    if (detailBar_)
+        if (const auto capacity = detailCapacity(s); capacity && !(detailBar_->capacity() == *capacity))
+            detailBar_->setCapacity(*capacity);
+    if (detailLink_ && detailLink_->text() != s.linkPhrase()) {
+        detailLink_->setText(s.linkPhrase());
+        detailLink_->parentWidget()->setAccessibleName(s.linkPhrase());
+    }
+    detailFolder_ = detailFolder(detailTarget(s));
+    if (detailOpen_)
+        detailOpen_->setToolTip(QStringLiteral("Open ") + detailTarget(s) +
+                                QStringLiteral(" in the file manager"));
+}
+
+void OffloadRunCard::buildDetails(const OffloadSnapshot &s)
 {
     auto *column = static_cast<QVBoxLayout *>(popup_->layout());
     column->setContentsMargins(14, 14, 14, 14);
@@ -691,59 +792,50 @@ void OffloadRunCard::fillDetails(const OffloadSnapshot &s)
         delete item->widget();
         delete item;
     }
-    const auto addRow = [&](const QString &name, const QString &value, bool mono, bool copyable) {
+    detailValues_.clear();
+    detailBar_ = nullptr;
+    detailLink_ = nullptr;
+    detailOpen_ = nullptr;
+    for (const DetailRow &detail : detailRows(s)) {
         auto *line = new OffloadDetailLine(popup_);
         auto *layout = row(line, 8);
-        auto *title = label(name, OffloadStyle::font(10, QFont::Normal), line);
+        auto *title = label(detail.name, OffloadStyle::font(10, QFont::Normal), line);
         title->setFixedWidth(int(TypeScale::shared().scaled(78)));
         vtForeground(title, SystemColor::tertiaryLabel);
         // Cut in the middle, so both ends of a path stay visible.
         auto *shown = new VTElidedLabel(Qt::ElideMiddle, line);
-        shown->setFont(mono ? monospaced(10) : OffloadStyle::font(10, QFont::Normal));
-        shown->setFullText(value);
-        shown->setWholeToolTip(value);
+        shown->setFont(detail.mono ? monospaced(10) : OffloadStyle::font(10, QFont::Normal));
         shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        if (copyable)
-            vtCopyableAddress(shown, value);
+        showDetailValue(shown, line, detail);
         vtForeground(shown, SystemColor::secondaryLabel);
         layout->addWidget(title, 0, Qt::AlignBaseline);
         layout->addWidget(shown, 0, Qt::AlignBaseline);
         layout->addStretch(1);
-        line->setAccessibleName(name + QStringLiteral(": ") + value);
         column->addWidget(line);
-    };
-    if (!s.serverURL.isEmpty()) {
-        if (!s.serverKind.isEmpty())
-            addRow(QStringLiteral("Kind"), s.serverKind, false, false);
-        addRow(QStringLiteral("Address"), s.serverURL, true, true);
-        if (s.serverMountable)
-            addRow(QStringLiteral("Mounted at"),
-                   s.serverMount.isEmpty() ? QStringLiteral("Not mounted") : s.serverMount, true,
-                   !s.serverMount.isEmpty());
-        if (!s.destinationPath.isEmpty())
-            addRow(QStringLiteral("Clips land in"), s.destinationPath, true, true);
-        if (s.destinationFree && s.destinationTotal && *s.destinationTotal >= 1 && *s.destinationFree >= 0)
-            column->addWidget(
-                new DriveCapacityBar(DriveCapacity{*s.destinationFree, *s.destinationTotal}, popup_));
-        if (!s.linkPhrase().isEmpty()) {
-            auto *link = new OffloadDetailLine(popup_);
-            auto *layout = row(link, 5);
-            layout->addWidget(
-                new SymbolView(s.onWireless ? QStringLiteral("wifi") : QStringLiteral("cable.connector"), 11,
-                               s.onWireless ? SystemColor::orange : SystemColor::secondaryLabel, link));
-            auto *phrase = label(s.linkPhrase(), OffloadStyle::font(10, QFont::Normal), link);
-            vtForeground(phrase, SystemColor::secondaryLabel);
-            layout->addWidget(phrase);
-            if (s.everyLinkIsTenGig()) {
-                QLabel *badge = tenGigBadge(link);
-                showTenGig(badge);
-                layout->addWidget(badge);
-            }
-            layout->addStretch(1);
-            link->setAccessibleName(s.linkPhrase());
-            column->addWidget(link);
+        detailValues_ << shown;
+    }
+    if (const auto capacity = detailCapacity(s)) {
+        detailBar_ = new DriveCapacityBar(*capacity, popup_);
+        column->addWidget(detailBar_);
+    }
+    if (!s.serverURL.isEmpty() && !s.linkPhrase().isEmpty()) {
+        auto *link = new OffloadDetailLine(popup_);
+        auto *layout = row(link, 5);
+        layout->addWidget(
+            new SymbolView(s.onWireless ? QStringLiteral("wifi") : QStringLiteral("cable.connector"), 11,
+                           s.onWireless ? SystemColor::orange : SystemColor::secondaryLabel, link));
+        detailLink_ = label(s.linkPhrase(), OffloadStyle::font(10, QFont::Normal), link);
+        vtForeground(detailLink_, SystemColor::secondaryLabel);
+        layout->addWidget(detailLink_);
+        if (s.everyLinkIsTenGig()) {
+            QLabel *badge = tenGigBadge(link);
+            showTenGig(badge);
+            layout->addWidget(badge);
         }
-    } else {
+        layout->addStretch(1);
+        link->setAccessibleName(s.linkPhrase());
+        column->addWidget(link);
+    } else if (s.serverURL.isEmpty()) {
         auto *note = label(
             QStringLiteral("No destination set yet — nothing can be copied until this points somewhere."),
             Font::vtFootnote(), popup_);
@@ -751,20 +843,17 @@ void OffloadRunCard::fillDetails(const OffloadSnapshot &s)
         vtForeground(note, SystemColor::secondaryLabel);
         column->addWidget(note);
     }
-    // The folder to open: a local landing path, else the share's mount point; never a file,
-    // which the desktop would open with its application.
-    const QString target = s.destinationPath.startsWith(u'/') ? s.destinationPath : s.serverMount;
-    const QFileInfo info(target);
-    const QString folder = !target.isEmpty() && info.isDir() ? info.canonicalFilePath() : QString();
-    if (!folder.isEmpty()) {
+    detailFolder_ = detailFolder(detailTarget(s));
+    if (!detailFolder_.isEmpty()) {
         auto *rule = new QFrame(popup_);
         rule->setFrameShape(QFrame::HLine);
         column->addWidget(rule);
-        auto *open = button(QStringLiteral("Open in the file manager"), QStringLiteral("folder"), popup_);
-        open->setToolTip(QStringLiteral("Open ") + target + QStringLiteral(" in the file manager"));
-        connect(open, &QPushButton::clicked, this,
-                [folder] { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); });
-        column->addWidget(open, 0, Qt::AlignLeft);
+        detailOpen_ = button(QStringLiteral("Open in the file manager"), QStringLiteral("folder"), popup_);
+        detailOpen_->setToolTip(QStringLiteral("Open ") + detailTarget(s) +
+                                QStringLiteral(" in the file manager"));
+        connect(detailOpen_, &QPushButton::clicked, this,
+                [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(detailFolder_)); });
+        column->addWidget(detailOpen_, 0, Qt::AlignLeft);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+class DriveCapacityBar;
 class HyperDeckTransportView;
 class QBoxLayout;
 class QFrame;
@@ -69,6 +70,7 @@ private:
     void fillDestinationMenu();
     void openDetails();
     void fillDetails(const OffloadSnapshot &s);
+    void buildDetails(const OffloadSnapshot &s);
     qint64 failureCount() const;
 
     HyperDeckTransportView &panel_;
@@ -105,6 +107,12 @@ private:
     QToolButton *details_ = nullptr;
     QLabel *footnote_ = nullptr;
     QFrame *popup_ = nullptr;
+    QString detailShape_;
+    QList<VTElidedLabel *> detailValues_;
+    DriveCapacityBar *detailBar_ = nullptr;
+    QLabel *detailLink_ = nullptr;
+    QPushButton *detailOpen_ = nullptr;
+    QString detailFolder_;
     enum class Arrangement { oneRow, twoRows, column };
     QBoxLayout *controls_ = nullptr;
     std::optional<Arrangement> controlsArrangement_;

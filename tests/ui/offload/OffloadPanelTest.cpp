@@ -1074,6 +1074,50 @@ TEST_F(OffloadEdits, TheDestinationDetailsCopyAddressesAndOpenOnlyALocalFolder)
     popup->hide();
 }
 
+// Engine reports keep coming while the details are open: the popover keeps its rows, so an open
+// "Copy …" menu and a selected address stay; a changed value is drawn in its own row.
+TEST_F(OffloadEdits, TheDestinationDetailsKeepTheirRowsAcrossEngineReports)
+{
+    startIdle({});
+    publish({{"xfer.server url", "ftp://nas.local/clips"},
+             {"xfer.server kind", "FTP server"},
+             {"xfer.destination path", "ftp://nas.local/clips/Show"},
+             {"xfer.destination free", "5000"},
+             {"xfer.destination total", "9000"}});
+    OffloadRunCard *card = runCard(view.get());
+    QTest::mouseClick(card->detailsButton(), Qt::LeftButton);
+    settle();
+    QFrame *popup = card->detailsPopup();
+    ASSERT_TRUE(popup && popup->isVisible());
+    QPointer<VTElidedLabel> address;
+    for (VTElidedLabel *value : popup->findChildren<VTElidedLabel *>())
+        if (value->fullText() == u"ftp://nas.local/clips")
+            address = value;
+    ASSERT_TRUE(address);
+    QPointer<DriveCapacityBar> bar = popup->findChild<DriveCapacityBar *>();
+    ASSERT_TRUE(bar);
+    address->setSelection(0, 3);
+    Q_EMIT address->customContextMenuRequested(QPoint(2, 2));
+    QPointer<QMenu> copy = address->findChild<QMenu *>();
+    ASSERT_TRUE(copy && copy->isVisible());
+
+    publish({{"xfer.destination free", "4000"}});
+    publish({{"xfer.destination path", "ftp://nas.local/clips/Late Show"}});
+    ASSERT_TRUE(address) << "the row is the same widget";
+    EXPECT_TRUE(copy && copy->isVisible()) << "the open Copy menu stays open";
+    EXPECT_EQ(address->selectedText(), u"ftp");
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->capacity().free, 4000);
+    QStringList shown;
+    for (VTElidedLabel *value : popup->findChildren<VTElidedLabel *>())
+        shown << value->fullText();
+    EXPECT_TRUE(shown.contains(QStringLiteral("ftp://nas.local/clips/Late Show")))
+        << shown.join(u", ").toStdString();
+    if (copy)
+        copy->close();
+    popup->hide();
+}
+
 TEST_F(OffloadEdits, TheRunControlsTakeOneRowTwoRowsOrAColumn)
 {
     const TransferSource a{QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("10.0.0.1"), {}};
