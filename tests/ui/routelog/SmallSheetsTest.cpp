@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QFontMetrics>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -384,6 +385,10 @@ TEST(PeerSyncSheet, SummaryWordsAndCounts)
 TEST(OSCAddressSheetTest, TheSheetFollowsARenameInPlace)
 {
     QTemporaryDir folder;
+    QFile none(folder.filePath(QStringLiteral("connections.json")));
+    ASSERT_TRUE(none.open(QIODevice::WriteOnly));
+    none.write("[]");
+    none.close();
     ConnectionStore store(folder.path());
     RouterConnection hub;
     hub.vendor = RouterVendor::blackmagicVideohub;
@@ -396,21 +401,21 @@ TEST(OSCAddressSheetTest, TheSheetFollowsARenameInPlace)
     OSCAddressSheet sheet(server);
     sheet.show();
     const QString idForm = QStringLiteral("/vantrel/") + id.toString(QUuid::WithoutBraces).toUpper() + u'/';
-    ASSERT_EQ(sheet.copyTexts(), (QStringList{QStringLiteral("/vantrel/Stage/"), idForm}));
+    ASSERT_EQ(sheet.copyTexts(), (QStringList{QStringLiteral("/vantrel/stage/"), idForm}));
     QToolButton *copy = nullptr;
     for (QToolButton *button : sheet.findChildren<QToolButton *>())
-        if (button->accessibleName() == u"Copy /vantrel/Stage/")
+        if (button->accessibleName() == u"Copy /vantrel/stage/")
             copy = button;
     ASSERT_TRUE(copy);
     copy->setFocus();
 
     store.rename(id, QStringLiteral("Studio"));
     QApplication::processEvents();
-    EXPECT_EQ(sheet.copyTexts(), (QStringList{QStringLiteral("/vantrel/Studio/"), idForm}));
-    EXPECT_EQ(copy->accessibleName(), u"Copy /vantrel/Studio/") << "the same button, renamed";
+    EXPECT_EQ(sheet.copyTexts(), (QStringList{QStringLiteral("/vantrel/studio/"), idForm}));
+    EXPECT_EQ(copy->accessibleName(), u"Copy /vantrel/studio/") << "the same button, renamed";
     EXPECT_EQ(sheet.focusWidget(), copy);
     copy->click();
-    EXPECT_EQ(QApplication::clipboard()->text(), u"/vantrel/Studio/");
+    EXPECT_EQ(QApplication::clipboard()->text(), u"/vantrel/studio/");
 
     RouterConnection second = hub;
     second.id = QUuid::createUuid();
@@ -418,5 +423,5 @@ TEST(OSCAddressSheetTest, TheSheetFollowsARenameInPlace)
     store.add(second);
     QApplication::processEvents();
     EXPECT_EQ(sheet.copyTexts().size(), 4);
-    EXPECT_TRUE(sheet.copyTexts().contains(QStringLiteral("/vantrel/Booth/")));
+    EXPECT_TRUE(sheet.copyTexts().contains(QStringLiteral("/vantrel/booth/")));
 }
