@@ -730,7 +730,7 @@ QString detailFolder(const QString &target)
 }
 
 // What decides which parts the popover has; the texts inside them are updated in place.
-QString detailShape(const OffloadSnapshot &s)
+QString detailShape(const OffloadSnapshot &s, const QString &folder)
 {
     QStringList parts;
     for (const DetailRow &row : detailRows(s))
@@ -740,7 +740,7 @@ QString detailShape(const OffloadSnapshot &s)
           << (link ? QStringLiteral("link") + (s.onWireless ? u'w' : u'-') +
                       (s.everyLinkIsTenGig() ? u't' : u'-')
                    : QString())
-          << (detailFolder(detailTarget(s)).isEmpty() ? QString() : QStringLiteral("open"));
+          << (folder.isEmpty() ? QString() : QStringLiteral("open"));
     return parts.join(u'|');
 }
 
@@ -761,7 +761,9 @@ void showDetailValue(VTElidedLabel *shown, QWidget *line, const DetailRow &row)
 // the keyboard stay where they are. Only a change in which parts it has builds it again.
 void OffloadRunCard::fillDetails(const OffloadSnapshot &s)
 {
-    const QString shape = detailShape(s);
+    // The folder is looked up once per report: it asks the file system.
+    detailFolder_ = detailFolder(detailTarget(s));
+    const QString shape = detailShape(s, detailFolder_);
     if (shape != detailShape_) {
         detailShape_ = shape;
         buildDetails(s);
@@ -777,7 +779,6 @@ void OffloadRunCard::fillDetails(const OffloadSnapshot &s)
         detailLink_->setText(s.linkPhrase());
         detailLink_->parentWidget()->setAccessibleName(s.linkPhrase());
     }
-    detailFolder_ = detailFolder(detailTarget(s));
     if (detailOpen_)
         detailOpen_->setToolTip(QStringLiteral("Open ") + detailTarget(s) +
                                 QStringLiteral(" in the file manager"));
@@ -843,7 +844,6 @@ void OffloadRunCard::buildDetails(const OffloadSnapshot &s)
         vtForeground(note, SystemColor::secondaryLabel);
         column->addWidget(note);
     }
-    detailFolder_ = detailFolder(detailTarget(s));
     if (!detailFolder_.isEmpty()) {
         auto *rule = new QFrame(popup_);
         rule->setFrameShape(QFrame::HLine);
