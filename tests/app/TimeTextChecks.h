@@ -87,10 +87,19 @@ inline QStringList shownTexts(QWidget *root)
     for (QWidget *widget : root->findChildren<QWidget *>()) {
         if (!widget->isVisible())
             continue;
-        texts << textOf(widget) << widget->accessibleName() << widget->toolTip();
+        texts << textOf(widget) << widget->accessibleName() << widget->accessibleDescription()
+              << widget->toolTip();
     }
     texts.removeAll(QString());
     return texts;
+}
+
+// How many texts on screen under `root` contain `part`.
+inline qsizetype shownContaining(QWidget *root, const QString &part)
+{
+    const QStringList texts = shownTexts(root);
+    return std::count_if(texts.cbegin(), texts.cend(),
+                         [&](const QString &text) { return text.contains(part); });
 }
 
 // After a rename nothing on screen under `root` shows the old name any more, except as the words

@@ -4,8 +4,10 @@
 
 #include "app/ConfigTransferDialogs.h"
 #include "app/SettingsWindow.h"
+#include "core/DriverFactory.h"
 #include "groups/DeviceGroupStore.h"
 #include "groups/fanout/GroupFanOutRunner.h"
+#include "offload/HyperDeckTransferConfig.h"
 #include "ui/design/ViewServices.h"
 #include "ui/feedback/FeedbackViews.h"
 
@@ -107,6 +109,133 @@ const auto timeKindName = [](const ::testing::TestParamInfo<PanelKind> &info) {
     return panelKindTestName(info.param.name);
 };
 INSTANTIATE_TEST_SUITE_P(Kinds, TimeTextTest, ::testing::ValuesIn(panelKinds), timeKindName);
+
+// An offload engine that says only what the test makes it say.
+class ToldEngine final : public RouterDriver {
+public:
+    void say(const QMap<QString, QString> &settings)
+    {
+        Q_EMIT event(DriverEvent::ConfigurationChanged{settings});
+    }
+    void connected() { Q_EMIT event(DriverEvent::Connected{RouterState{}}); }
+    QCoro::Task<> connect() override { co_return; }
+    QCoro::Task<> disconnect() override { co_return; }
+    DriverResult take(int, int, int) override { co_return {}; }
+    DriverResult setLock(int, int, bool) override { co_return {}; }
+    DriverResult setLabel(QString, int, PortKind) override { co_return {}; }
+    DriverResult setConfiguration(QMap<QString, QString>) override { co_return {}; }
+};
+
+// The deck panel and the group page of two decks the offload reads: a clip read back on the
+// offload's side changes every seal they show, with the decks saying nothing.
+class SealFollowRig : public TimeTextRig {
+protected:
+    QPointer<ToldEngine> engine;
+    QList<RouterConnection> decks;
+
+    void SetUp() override
+    {
+        TimeTextRig::SetUp();
+        DriverFactory::registerDriver(DriverFactory::DriverType::hyperDeckTransport,
+                                      [this](const RouterConnection &) {
+                                          auto made = std::make_unique<ToldEngine>();
+                                          engine = made.get();
+                                          return made;
+                                      });
+    }
+
+    void TearDown() override
+    {
+        TimeTextRig::TearDown();
+        DriverRegistry::registerAll();
+    }
+
+    void launchReadDecks()
+    {
+        for (const QString &host : {QStringLiteral("127.0.0.2"), QStringLiteral("127.0.0.3")}) {
+            RouterConnection deck =
+                simulated(QStringLiteral("Sealed ") + host.right(1), RouterVendor::blackmagicHyperDeck);
+            deck.host = host;
+            decks << deck;
+        }
+        RouterConnection offload;
+        offload.name = QStringLiteral("Offload");
+        offload.vendor = RouterVendor::hyperDeckTransport;
+        offload.host = QStringLiteral("127.0.0.9");
+        for (const RouterConnection &deck : decks)
+            offload.transferSources << TransferSource{QUuid::createUuid(), deck.name, deck.host,
+                                                      std::nullopt};
+        launchWith(QList<RouterConnection>(decks) << offload);
+        RouterController *reader = nullptr;
+        for (const RouterConnection &entry : store().connections())
+            if (entry.vendor == RouterVendor::hyperDeckTransport)
+                reader = store().controller(entry);
+        ASSERT_TRUE(reader);
+        reader->connect();
+        ASSERT_TRUE(runUntil([&] { return engine != nullptr; }));
+        engine->connected();
+        ASSERT_TRUE(runUntil([&] { return reader->isConnected(); }));
+    }
+
+    // Every deck listed with three clips, the first only copied unless `verified`.
+    void publish(bool verified)
+    {
+        QList<HyperDeckTransferConfig::DeckRow> rows;
+        QMap<QString, QString> settings;
+        for (const RouterConnection &deck : decks) {
+            const QString id = deck.id.toString(QUuid::WithoutBraces).toUpper();
+            rows << HyperDeckTransferConfig::DeckRow{id, deck.name, deck.host};
+            QList<HyperDeckTransferConfig::ClipRow> clips;
+            for (int i = 0; i < 3; ++i)
+                clips << HyperDeckTransferConfig::ClipRow{QStringLiteral("C%1").arg(i),
+                                                          10,
+                                                          !verified && i == 0 ? QStringLiteral("copied")
+                                                                              : QStringLiteral("verified"),
+                                                          10,
+                                                          QString(),
+                                                          QString(),
+                                                          QStringLiteral("/C%1").arg(i),
+                                                          QStringLiteral("whole")};
+            settings.insert(HyperDeckTransferConfig::deckKey(id, u".clips"),
+                            HyperDeckTransferConfig::encodeRows(clips));
+        }
+        settings.insert(QStringLiteral("xfer.decks"), HyperDeckTransferConfig::encodeDecks(rows));
+        engine->say(settings);
+        clock.advance(RouterController::configFlushMs);
+        settle();
+    }
+
+    void expectSealsFollow()
+    {
+        publish(false);
+        EXPECT_GE(TimeTextChecks::shownContaining(window->detail(), QStringLiteral("Offload: 1 unverified")),
+                  1);
+        publish(true);
+        EXPECT_EQ(TimeTextChecks::shownContaining(window->detail(), QStringLiteral("unverified")), 0);
+        EXPECT_GE(
+            TimeTextChecks::shownContaining(window->detail(), QStringLiteral("Offload: all 3 verified")), 1);
+    }
+};
+
+TEST_F(SealFollowRig, TheDeckPanelsSealFollowsTheOffload)
+{
+    launchReadDecks();
+    click(decks.first().id);
+    ASSERT_TRUE(runUntil([&] { return panel() && panel()->controller().isConnected(); }));
+    settle();
+    expectSealsFollow();
+}
+
+TEST_F(SealFollowRig, TheGroupPagesSealsFollowTheOffload)
+{
+    launchReadDecks();
+    sidebar().newGroup(decks.first(), {decks.last()});
+    settle();
+    ASSERT_EQ(store().groups().groups().size(), 1);
+    click(store().groups().groups().first().id);
+    settle();
+    expectSealsFollow();
+}
 
 // A router's own sheets (its labels, presets, panels and route log), as its panel opens them, with
 // a preset saved a minute before.
