@@ -24,8 +24,8 @@ namespace TimeTextChecks {
 // ("1m 05s", "2 hr 5 min") as an elapsed time or the time since a press reads.
 inline bool readsAsTime(const QString &text)
 {
-    static const QRegularExpression time(
-        QStringLiteral("\\bago\\b|^\\d+m \\d{2}s$|^\\d+ (s|min|hr)( \\d+ min)?$|^no change for \\d+ min$"));
+    static const QRegularExpression time(QStringLiteral(
+        "\\d\\D*\\bago\\b|^\\d+m \\d{2}s$|^\\d+ (s|min|hr)( \\d+ min)?$|^no change for \\d+ min$"));
     return text.contains(time);
 }
 

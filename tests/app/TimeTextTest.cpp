@@ -5,6 +5,8 @@
 #include "app/ConfigTransferDialogs.h"
 #include "app/SettingsWindow.h"
 #include "core/DriverFactory.h"
+#include "erase/runner/ErasePlan.h"
+#include "erase/runner/HyperDeckEraseRunner.h"
 #include "groups/DeviceGroupStore.h"
 #include "groups/fanout/GroupFanOutRunner.h"
 #include "offload/HyperDeckTransferConfig.h"
@@ -96,6 +98,34 @@ TEST_P(TimeTextTest, EveryPanelsTimeTextsMoveWithTheClock)
     if (GetParam().group)
         GroupFanOutRunner::shared().update(store().groups().groups().first().id,
                                            [](GroupFanOutRunner::Report &report) { report = {}; });
+}
+
+// A group page showing an erase run that settled at once (every deck left out): the time since
+// the press goes on counting.
+TEST_F(TimeTextRig, TheGroupPagesSettledEraseRunKeepsCounting)
+{
+    const QList<RouterConnection> decks{
+        simulated(QStringLiteral("Run A"), RouterVendor::blackmagicHyperDeck),
+        simulated(QStringLiteral("Run B"), RouterVendor::blackmagicHyperDeck)};
+    launchWith(decks);
+    sidebar().newGroup(decks.first(), {decks.last()});
+    settle();
+    ASSERT_EQ(store().groups().groups().size(), 1);
+    const QUuid group = store().groups().groups().first().id;
+    click(group);
+    settle();
+    QList<ErasePlan::Excluded> excluded;
+    for (const RouterConnection &deck : decks)
+        excluded << ErasePlan::Excluded{deck, QStringLiteral("offline")};
+    const QUuid run = HyperDeckEraseRunner::shared().begin(
+        group, QStringLiteral("Erase"), ErasePlan::rows(decks, {}, excluded, store()), {}, {},
+        HyperDeckFormatter::Filesystem::exfat, QStringLiteral("ERASE"), store());
+    clock.advance(2 * 60 * 1000);
+    settle();
+    ASSERT_FALSE(TimeTextChecks::shownTimeTexts(window->detail()).isEmpty())
+        << "the run's time since the press";
+    expectTimeTextsMove(window->detail());
+    HyperDeckEraseRunner::shared().close(run);
 }
 
 TEST_P(TimeTextTest, EveryPanelFollowsARename)
