@@ -16,6 +16,7 @@
 #include "ui/design/VTColor.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -107,13 +108,15 @@ AboutWindow::AboutWindow(std::function<void()> checkForUpdates, LiveFeedChecker 
     cardLayout_->setSpacing(6);
     layout->addWidget(card_);
 
-    auto *link = new QLabel(
-        QStringLiteral("<a href=\"%1\">%2</a>").arg(QString::fromUtf8(ShellConfig::homePage), domain()),
-        this);
-    link->setOpenExternalLinks(true);
-    // The keyboard reaches the link too, so the window opens with it focused and Return opens it.
-    link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    // A link as a borderless button in the accent: the window opens with the keyboard on it, drawn
+    // with the accent ring, and Space opens the page.
+    auto *link = new QPushButton(domain(), this);
+    link->setObjectName(QStringLiteral("homePageLink"));
+    link->setFlat(true);
     link->setFont(Font::vtSupport());
+    link->setCursor(Qt::PointingHandCursor);
+    connect(link, &QPushButton::clicked, this,
+            [] { QDesktopServices::openUrl(QUrl(QString::fromUtf8(ShellConfig::homePage))); });
     layout->addWidget(link, 0, Qt::AlignHCenter);
 
     connect(feed_, &LiveFeedChecker::phaseChanged, this, &AboutWindow::rebuildCard);

@@ -10,7 +10,10 @@
 #include "ui/design/ViewServices.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
 
@@ -25,6 +28,8 @@ AppMenus::AppMenus(QMainWindow &window, ConnectionStore &store, TypingUndo &typi
     buildFile(*bar->addMenu(QStringLiteral("&File")), actions);
     buildEdit(*bar->addMenu(QStringLiteral("&Edit")), actions);
     buildHelp(*bar->addMenu(QStringLiteral("&Help")), actions);
+    for (QAction *item : bar->actions())
+        connect(item->menu(), &QMenu::aboutToHide, bar, [bar] { giveKeyboardBack(bar); });
 
     connect(&typing, &TypingUndo::revisionChanged, this, &AppMenus::invalidate);
     connect(&typing, &TypingUndo::typedSinceLastRouteChanged, this, &AppMenus::invalidate);
@@ -32,6 +37,19 @@ AppMenus::AppMenus(QMainWindow &window, ConnectionStore &store, TypingUndo &typi
     connect(&store, &ConnectionStore::selectionChanged, this, &AppMenus::invalidate);
     connect(&store, &ConnectionStore::connectionsChanged, this, &AppMenus::invalidate);
     refreshNow();
+}
+
+// Escape in an opened menu leaves the bar holding the keyboard with nothing lit, and Tab then does
+// nothing until a second Escape: once the menu has closed, the keyboard goes back where it was,
+// unless the bar has moved on to its next menu or the choice has already taken the keyboard away.
+void AppMenus::giveKeyboardBack(QMenuBar *bar)
+{
+    QTimer::singleShot(0, bar, [bar] {
+        if (!bar->hasFocus() || QApplication::activePopupWidget())
+            return;
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(bar, &escape);
+    });
 }
 
 void AppMenus::buildFile(QMenu &menu, const AppActions &actions)

@@ -11,6 +11,7 @@ class ConnectionStore;
 class QAction;
 class QMainWindow;
 class QMenu;
+class QMenuBar;
 class RouterController;
 class TypingUndo;
 class UndoManager;
@@ -34,6 +35,7 @@ public Q_SLOTS:
     void refreshNow();
 
 private:
+    static void giveKeyboardBack(QMenuBar *bar);
     void buildFile(QMenu &menu, const AppActions &actions);
     void buildEdit(QMenu &menu, const AppActions &actions);
     void buildHelp(QMenu &menu, const AppActions &actions);

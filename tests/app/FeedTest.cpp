@@ -331,7 +331,9 @@ TEST_F(AppFixture, AboutCardRelatesTheInstalledBuildToTheLiveOne)
         for (const QString &line : c.expected)
             EXPECT_TRUE(texts.contains(line)) << texts.join(u'|').toStdString();
         EXPECT_EQ(texts.contains(QStringLiteral("Check for Updates…")), c.expected.size() == 2);
-        for (QPushButton *button : about.findChildren<QPushButton *>())
+        // The card's buttons: the home page link beside it would open a browser.
+        for (QPushButton *button :
+             about.findChild<QWidget *>(QStringLiteral("liveCard"))->findChildren<QPushButton *>())
             button->click();
         EXPECT_EQ(checks, c.expected.size() == 2 ? 1 : 0);
         QLabel *live = nullptr;

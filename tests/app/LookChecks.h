@@ -2,6 +2,7 @@
 
 #include "ContrastChecks.h"
 #include "DestructiveMeaning.h"
+#include "TextContrastChecks.h"
 
 #include "support/SheetChecks.h"
 
@@ -400,6 +401,7 @@ inline void expectFinishedLook(QWidget *root)
     expectSymbolsFromTheIconTable(root);
     expectTextsInTheirRoles(root);
     ContrastChecks::expectFilledTextsReadable(root);
+    TextContrastChecks::expectTextsReadable(root);
     SheetChecks::expectCancelBeforeConfirm(root);
     SheetChecks::expectNoPlatformAlertIcons(root);
     SheetChecks::expectPlainFieldsUnfilled(root);

@@ -1,10 +1,12 @@
 #include "ui/adddevice/SearchField.h"
 
 #include "ui/design/DesignEnv.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SymbolView.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -27,6 +29,7 @@ SearchField::SearchField(QWidget *parent)
     field_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     row->addWidget(field_, 1);
     setFocusProxy(field_);
+    field_->installEventFilter(this);
     clear_->setIcon(SymbolIcon::icon(QStringLiteral("xmark.circle.fill"), SystemColor::tertiaryLabel));
     clear_->setAutoRaise(true);
     clear_->setAccessibleName(QStringLiteral("Clear search"));
@@ -61,6 +64,16 @@ void SearchField::paintEvent(QPaintEvent *)
     painter.fillPath(shape, env.color(SystemColor::quaternaryLabel, 0.35));
     painter.setPen(QPen(env.color(SystemColor::separator, 0.7), 1));
     painter.drawPath(shape);
+    if (field_->hasFocus())
+        FocusRing::paint(painter, QRectF(rect()), 10, env);
+}
+
+// The field draws no frame of its own: the ring around the whole search shows the keyboard there.
+bool SearchField::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        update();
+    return QWidget::eventFilter(watched, event);
 }
 
 #include "moc_SearchField.cpp"

@@ -1,6 +1,9 @@
 #include "ui/controller/DeskButtonDelegate.h"
 
 #include "ui/controller/DeskButtonListModel.h"
+#include "ui/design/DesignEnv.h"
+#include "ui/design/DesignModifiers.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SystemColor.h"
@@ -26,7 +29,7 @@ QColor fillOf(State state)
     case State::previewSelected:
         return SystemColors::current(VTColor::online);
     case State::selected:
-        return SystemColors::current(SystemColor::accent);
+        return vtChosenFill();
     case State::plain:
         break;
     }
@@ -135,8 +138,7 @@ void DeskButtonDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
                            : QPen(VTColor::withAlpha(SystemColors::current(SystemColor::separator), 0.7), 1));
     painter->drawPath(shape);
     if (option.state & QStyle::State_HasFocus) {
-        painter->setPen(QPen(SystemColors::current(SystemColor::accent), 2, Qt::DotLine));
-        painter->drawRoundedRect(box.adjusted(2, 2, -2, -2), 8, 8);
+        FocusRing::paint(*painter, box.adjusted(2, 2, -2, -2), 8, DesignEnv::current());
     }
 
     const QColor ink = highlighted ? QColor(Qt::white) : SystemColors::current(SystemColor::label);
@@ -170,7 +172,7 @@ void DeskButtonDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const QFontMetrics small(painter->font());
     const auto line = [&](const QString &text, bool strong) {
         QColor colour = ink;
-        colour.setAlphaF(strong ? 0.85 : 0.6);
+        colour.setAlphaF(strong ? 0.85 : 0.7);
         painter->setPen(colour);
         for (const QString &part : twoLines(text, painter->font(), textWidth(option.rect.width()))) {
             painter->drawText(QRect(inner.left(), y, inner.width(), small.height()),

@@ -55,3 +55,20 @@ QColor Contrast::readableOn(const QColor &ink, const QColor &fill)
 {
     return readableOn(ink, fill, SystemColors::current(SystemColor::windowBackground));
 }
+
+QColor Contrast::fillUnder(const QColor &ink, const QColor &fill, const QColor &ground, double least)
+{
+    const QColor surface = over(fill, over(ground, Qt::white));
+    const auto reads = [&](const QColor &under) { return ratio(over(ink, under), under) >= least; };
+    if (reads(surface))
+        return fill;
+    const QColor deep = VTColor::mixOklab(over(ink, Qt::white), Qt::black, 0.8);
+    for (int step = 1; step <= 50; ++step) {
+        for (const QColor &away : {deep, QColor(Qt::white)}) {
+            const QColor moved = VTColor::mixOklab(surface, away, step / 50.0);
+            if (reads(moved))
+                return moved;
+        }
+    }
+    return deep;
+}

@@ -25,4 +25,8 @@ QColor over(const QColor &color, const QColor &ground);
 QColor readableOn(const QColor &ink, const QColor &fill, const QColor &ground);
 // The same on the window's ground in the current scheme.
 QColor readableOn(const QColor &ink, const QColor &fill);
+// The fill of a badge or chip whose words keep their own `ink`: `fill` (translucent over `ground`)
+// as it is where the ink reads on it, else taken toward a deep shade of the ink or toward white,
+// whichever reaches `least` first, and given opaque.
+QColor fillUnder(const QColor &ink, const QColor &fill, const QColor &ground, double least = text * 1.05);
 } // namespace Contrast

@@ -66,7 +66,15 @@ void vtLegendStyle(QLabel *label, std::optional<SystemColor> tint)
     QFont font = Font::scaled(9, QFont::Bold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.7);
     label->setFont(font);
-    vtForeground(label, tint.value_or(SystemColor::tertiaryLabel));
+    if (!tint) {
+        vtForeground(label, SystemColor::tertiaryLabel);
+        return;
+    }
+    // A tint the small bold type cannot be read in on the window's ground keeps its hue and is
+    // taken just far enough toward the text's contrast.
+    vtForeground(label, [hue = *tint](const DesignEnv &env) {
+        return Contrast::readableOn(env.color(hue), env.color(SystemColor::windowBackground));
+    });
 }
 
 QString vtLiteralMnemonics(QString text)
@@ -297,6 +305,18 @@ void vtGlassButtonStyle(QWidget *view, bool prominent, std::optional<SystemColor
 QColor vtProminentFill(const QColor &tint)
 {
     return Contrast::readableFill(tint, SystemColors::current(SystemColor::white), Contrast::text * 1.1);
+}
+
+QColor vtChosenFill()
+{
+    const QColor accent = SystemColors::current(SystemColor::accent);
+    QColor hint = SystemColors::current(SystemColor::white);
+    hint.setAlphaF(0.7f);
+    QColor fill = accent;
+    for (int step = 1; step <= 50 && Contrast::ratio(Contrast::over(hint, fill), fill) < Contrast::text * 1.2;
+         ++step)
+        fill = VTColor::mixOklab(accent, Qt::black, step / 50.0);
+    return fill;
 }
 
 QColor vtTintedLabel(const QColor &hue)

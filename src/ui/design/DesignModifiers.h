@@ -100,6 +100,10 @@ void vtGlassButtonStyle(QWidget *view, bool prominent, std::optional<SystemColor
 // The fill of a prominent button in `tint`: the tint taken just dark enough (or light enough) that
 // its white label reads.
 QColor vtProminentFill(const QColor &tint);
+// A chosen row's fill: the accent, deepened just enough that the dimmest white text a chosen row
+// carries (its hints, at 0.7) reads at the text contrast on it, with room for the thin strokes of
+// small type.
+QColor vtChosenFill();
 // The label of a plain bordered button in `hue`: the hue taken just far enough from the scheme's
 // button fill to be read on it.
 QColor vtTintedLabel(const QColor &hue);

@@ -21,4 +21,16 @@ void paint(QPainter &painter, const QRectF &rect, double radius, const DesignEnv
     painter.restore();
 }
 
+void paintOnChosen(QPainter &painter, const QRectF &rect, double radius, const DesignEnv &env)
+{
+    paint(painter, rect, radius, env);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(env.color(SystemColor::white), 1.5));
+    painter.setBrush(Qt::NoBrush);
+    const double inset = line + 1;
+    painter.drawRoundedRect(rect.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
+    painter.restore();
+}
+
 } // namespace FocusRing

@@ -9,4 +9,7 @@ struct DesignEnv;
 // window and card grounds of both schemes, so the ring reads at a glance.
 namespace FocusRing {
 void paint(QPainter &painter, const QRectF &rect, double radius, const DesignEnv &env);
+// The ring on a row filled with the accent or a deepened accent, where the ring alone would sink
+// into the fill: a white line inside it shows the keyboard there.
+void paintOnChosen(QPainter &painter, const QRectF &rect, double radius, const DesignEnv &env);
 } // namespace FocusRing

@@ -1,4 +1,5 @@
 #include "ui/design/MatrixChrome.h"
+#include "ui/design/Contrast.h"
 
 #include "ui/design/DesignEnv.h"
 #include "ui/design/Font.h"
@@ -101,7 +102,8 @@ void legendLabel(QPainter &painter, const QPointF &topLeft, const QString &symbo
     SymbolIcon::paint(painter, QRectF(topLeft.x(), topLeft.y() + (metrics.height() - side) / 2, side, side),
                       symbol, color);
     painter.setFont(font);
-    painter.setPen(color);
+    // The hue kept, taken just far enough from the ground for the small bold words to read.
+    painter.setPen(Contrast::readableOn(color, DesignEnv::current().color(SystemColor::windowBackground)));
     painter.drawText(QPointF(topLeft.x() + side + 4, topLeft.y() + metrics.ascent()), title);
 }
 

@@ -30,8 +30,10 @@ constexpr std::array<Entry, 14> systemColors = {{
     {qRgb(175, 82, 222), qRgb(191, 90, 242), qRgb(137, 68, 171), qRgb(218, 143, 255)}, // purple
     {qRgb(0, 122, 255), qRgb(10, 132, 255), qRgb(0, 64, 221), qRgb(64, 156, 255)}, // accent
     {rgba(0, 0, 0, 0.85), rgba(255, 255, 255, 0.85), rgba(0, 0, 0, 1), rgba(255, 255, 255, 1)}, // label
-    {rgba(0, 0, 0, 0.5), rgba(255, 255, 255, 0.55), rgba(0, 0, 0, 0.7), rgba(255, 255, 255, 0.75)},
-    {rgba(0, 0, 0, 0.26), rgba(255, 255, 255, 0.25), rgba(0, 0, 0, 0.5), rgba(255, 255, 255, 0.5)},
+    // The secondary and tertiary labels step back from the label, yet both still read at 4.5:1 on
+    // the window and card grounds: the platform's lighter greys do not.
+    {rgba(0, 0, 0, 0.68), rgba(255, 255, 255, 0.68), rgba(0, 0, 0, 0.75), rgba(255, 255, 255, 0.8)},
+    {rgba(0, 0, 0, 0.58), rgba(255, 255, 255, 0.54), rgba(0, 0, 0, 0.62), rgba(255, 255, 255, 0.62)},
     {rgba(0, 0, 0, 0.1), rgba(255, 255, 255, 0.1), rgba(0, 0, 0, 0.3), rgba(255, 255, 255, 0.3)},
     {rgba(0, 0, 0, 0.1), rgba(255, 255, 255, 0.1), rgba(0, 0, 0, 0.35), rgba(255, 255, 255, 0.35)},
     {qRgb(255, 255, 255), qRgb(30, 30, 30), qRgb(255, 255, 255), qRgb(20, 20, 20)}, // control bg

@@ -18,8 +18,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTextCharFormat>
 #include <QToolButton>
 
 namespace {
@@ -135,10 +137,21 @@ void VTStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option
                                    option->palette.color(QPalette::ButtonText));
         return;
     }
+    // A push button rings itself once its label is drawn (drawPushButtonFocus).
     if (element == PE_FrameFocusRect && isButton(widget)) {
-        if (option->state & State_KeyboardFocusChange)
+        if ((option->state & State_KeyboardFocusChange) && !qobject_cast<const QPushButton *>(widget))
             drawFocusRing(*painter, widget->rect(), option->palette);
         return;
+    }
+    // A chosen row is filled with the deepened accent, on which its white words and the accent
+    // ring of the keyboard both read.
+    if (element == PE_PanelItemViewItem && (option->state & State_Selected)) {
+        if (const auto *item = qstyleoption_cast<const QStyleOptionViewItem *>(option)) {
+            QStyleOptionViewItem copy = *item;
+            copy.palette.setColor(QPalette::Highlight, vtChosenFill());
+            QProxyStyle::drawPrimitive(element, &copy, painter, widget);
+            return;
+        }
     }
     // Every other focus frame (a radio button's or check box's label, an item view's current row)
     // is the accent ring too, never the platform's box.
@@ -222,11 +235,32 @@ void VTStyle::drawMenuItem(const QStyleOption *option, QPainter *painter, const 
     QProxyStyle::drawControl(CE_MenuItem, &copy, painter, widget);
 }
 
+// The keyboard on a push button: the accent ring, with a white line inside it on a button filled
+// with the accent, where the ring alone would sink into the fill.
+void VTStyle::drawPushButtonFocus(const QStyleOption &option, QPainter &painter, const QWidget *widget)
+{
+    if (!(option.state & State_HasFocus) || !(option.state & State_KeyboardFocusChange))
+        return;
+    const auto *push = qobject_cast<const QPushButton *>(widget);
+    const bool filled =
+        (push && push->isDefault()) || option.palette.color(QPalette::Button).toHsv().hsvSaturationF() > 0.3;
+    const QRectF rect(option.rect);
+    if (filled)
+        FocusRing::paintOnChosen(painter, rect, VTButtonLook::radius, DesignEnv::current());
+    else
+        FocusRing::paint(painter, rect, VTButtonLook::radius, DesignEnv::current());
+}
+
 void VTStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                           const QWidget *widget) const
 {
     if (element == CE_MenuItem) {
         drawMenuItem(option, painter, widget);
+        return;
+    }
+    if (element == CE_PushButton) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        drawPushButtonFocus(*option, *painter, widget);
         return;
     }
     const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
@@ -339,6 +373,16 @@ int VTStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget
     // edge. The platform's own order differs from desktop to desktop.
     if (hint == SH_DialogButtonLayout)
         return QDialogButtonBox::GnomeLayout;
+    // A link the keyboard is on is ringed in the accent, as every other control is, rather than
+    // boxed in a dotted line.
+    if (hint == SH_TextControl_FocusIndicatorTextCharFormat && option) {
+        if (auto *variant = qstyleoption_cast<QStyleHintReturnVariant *>(returnData)) {
+            QTextCharFormat format;
+            format.setProperty(QTextFormat::OutlinePen, QPen(option->palette.color(QPalette::Highlight), 2));
+            variant->variant = format;
+        }
+        return 1;
+    }
     return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
 
@@ -350,6 +394,10 @@ void VTStyle::polish(QWidget *widget)
     // Tooltips name devices, ports and files as they were typed: none is markup.
     if (widget->inherits("QTipLabel"))
         static_cast<QLabel *>(widget)->setTextFormat(Qt::PlainText);
+    // A scrolling form never holds the keyboard itself, where no ring could show it: Tab and an
+    // opening window go to its first control, which the form scrolls into view.
+    if (auto *scroll = qobject_cast<QScrollArea *>(widget))
+        scroll->setFocusPolicy(Qt::NoFocus);
 }
 
 #include "moc_VTStyle.cpp"

@@ -36,5 +36,6 @@ public:
 private:
     void drawMenuItem(const QStyleOption *option, QPainter *painter, const QWidget *widget) const;
     static void drawFieldFrame(const QStyleOption &option, QPainter &painter);
+    static void drawPushButtonFocus(const QStyleOption &option, QPainter &painter, const QWidget *widget);
     static void drawFocusRing(QPainter &painter, const QRectF &rect, const QPalette &palette);
 };

@@ -1,5 +1,6 @@
 #include "ui/group/GroupCensusLabel.h"
 
+#include "ui/design/Contrast.h"
 #include "ui/design/DesignEnv.h"
 #include "ui/design/Font.h"
 
@@ -60,7 +61,8 @@ void GroupCensusLabel::paintEvent(QPaintEvent *)
             painter.drawText(x, baseline, separator);
             x += metrics.horizontalAdvance(separator);
         }
-        painter.setPen(env.color(runs_.at(i).tint));
+        painter.setPen(
+            Contrast::readableOn(env.color(runs_.at(i).tint), env.color(SystemColor::windowBackground)));
         painter.drawText(x, baseline, runs_.at(i).text);
         x += metrics.horizontalAdvance(runs_.at(i).text);
     }

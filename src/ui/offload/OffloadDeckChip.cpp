@@ -1,5 +1,7 @@
 #include "ui/offload/OffloadDeckChip.h"
 
+#include "ui/design/Contrast.h"
+#include "ui/design/DesignEnv.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/VTColor.h"
 #include "ui/offload/OffloadStyle.h"
@@ -52,7 +54,10 @@ void OffloadDeckChip::paintEvent(QPaintEvent *)
     const QRectF capsule = QRectF(rect());
     const qreal radius = capsule.height() / 2;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(VTColor::withAlpha(ink_, 0.14));
+    // The word keeps the chip's ink; where that ink cannot read on its faint capsule, the capsule
+    // deepens instead.
+    painter.setBrush(Contrast::fillUnder(ink_, VTColor::withAlpha(ink_, 0.14),
+                                         DesignEnv::current().color(SystemColor::windowBackground)));
     painter.drawRoundedRect(capsule, radius, radius);
     const qreal top = (capsule.height() - chipSymbolSide) / 2;
     SymbolIcon::paint(painter, QRectF(chipPadX, top, chipSymbolSide, chipSymbolSide), symbol_, ink_);

@@ -4,6 +4,7 @@
 #include "routelog/ActivityLog.h"
 #include "routelog/ActivityLogBeacon.h"
 #include "ui/deck/DriveCapacityBar.h"
+#include "ui/design/Contrast.h"
 #include "ui/design/DesignEnv.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/EnvScope.h"
@@ -102,7 +103,9 @@ QLabel *tenGigBadge(QWidget *parent)
 void showTenGig(QLabel *badge)
 {
     const QColor online = OffloadStyle::color(Ink::online, {});
-    setBadgeLook(badge, online, VTColor::withAlpha(online, 0.15), badge->sizeHint().height() / 2);
+    const QColor ground = SystemColors::current(SystemColor::windowBackground);
+    setBadgeLook(badge, online, Contrast::fillUnder(online, VTColor::withAlpha(online, 0.15), ground),
+                 badge->sizeHint().height() / 2);
 }
 
 QHBoxLayout *row(QWidget *parent, int spacing)

@@ -1,6 +1,8 @@
 #include "ui/presets/SalvoRowDelegate.h"
 
 #include "control/RouterController.h"
+#include "ui/design/Contrast.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SystemColor.h"
@@ -204,8 +206,10 @@ void SalvoRowDelegate::paintButton(QPainter &painter, const QRect &rect, const Q
     capsule.addRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), rect.height() / 2.0,
                            rect.height() / 2.0);
     const QColor accent = SystemColors::current(SystemColor::accent);
-    painter.fillPath(capsule, prominent ? accent : VTColor::withAlpha(accent, 0.16));
-    painter.setPen(prominent ? SystemColors::current(SystemColor::white) : accent);
+    const QColor faint = VTColor::withAlpha(accent, 0.16);
+    painter.fillPath(capsule, prominent ? vtProminentFill(accent) : faint);
+    painter.setPen(prominent ? SystemColors::current(SystemColor::white)
+                             : Contrast::readableOn(accent, faint));
     QFont font = Font::vtSupport();
     font.setWeight(QFont::DemiBold);
     painter.setFont(font);

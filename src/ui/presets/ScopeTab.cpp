@@ -1,5 +1,8 @@
 #include "ui/presets/ScopeTab.h"
 
+#include "ui/design/Contrast.h"
+#include "ui/design/DesignEnv.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/Font.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/VTColor.h"
@@ -79,7 +82,9 @@ void ScopeTab::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QColor ink;
     if (!id_)
-        ink = VTColor::withAlpha(SystemColors::current(SystemColor::accent), active_ ? 1.0 : 0.75);
+        ink = Contrast::readableOn(
+            VTColor::withAlpha(SystemColors::current(SystemColor::accent), active_ ? 1.0 : 0.75),
+            SystemColors::current(SystemColor::windowBackground));
     else
         ink = SystemColors::current(active_ ? SystemColor::label : SystemColor::secondaryLabel);
     painter.setFont(tabFont());
@@ -94,11 +99,8 @@ void ScopeTab::paintEvent(QPaintEvent *)
         capsule.addRoundedRect(bar, underlineHeight / 2, underlineHeight / 2);
         painter.fillPath(capsule, SystemColors::current(SystemColor::accent));
     }
-    if (hasFocus()) {
-        painter.setPen(QPen(SystemColors::current(SystemColor::accent), 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-    }
+    if (hasFocus())
+        FocusRing::paint(painter, QRectF(rect()), 4, DesignEnv::current());
 }
 
 #include "moc_ScopeTab.cpp"

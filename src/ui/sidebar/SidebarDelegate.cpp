@@ -170,9 +170,13 @@ void SidebarDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         break;
     }
     }
-    if ((option.state & QStyle::State_HasFocus) && !drawsChosen(option, index))
-        FocusRing::paint(*painter, focusRect(option.rect, index),
-                         model_.row(at).kind == Kind::devicesHeader ? 5 : 7, env);
+    if (option.state & QStyle::State_HasFocus) {
+        const double radius = model_.row(at).kind == Kind::devicesHeader ? 5 : 7;
+        if (drawsChosen(option, index))
+            FocusRing::paintOnChosen(*painter, focusRect(option.rect, index), radius, env);
+        else
+            FocusRing::paint(*painter, focusRect(option.rect, index), radius, env);
+    }
     painter->restore();
 }
 

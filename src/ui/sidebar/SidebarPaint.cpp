@@ -1,6 +1,8 @@
 #include "ui/sidebar/SidebarPaint.h"
 
+#include "ui/design/Contrast.h"
 #include "ui/design/DesignEnv.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/StatusBadge.h"
 #include "ui/design/SymbolIcon.h"
@@ -218,7 +220,7 @@ void device(QPainter &p, const QRectF &row, const SidebarModel::DeviceView &view
             bool hovered, const DesignEnv &env)
 {
     if (prominent)
-        fillRounded(p, row.adjusted(4, 1, -4, -1), env.color(SystemColor::accent));
+        fillRounded(p, row.adjusted(4, 1, -4, -1), vtChosenFill());
     const bool stacked = TypeScale::shared().isAccessibilitySize();
     const double rowTop = row.top() + 4;
     const double lineBlock = std::max(tile, nameHeight() + 2 + lineHeight(caption()));
@@ -295,7 +297,7 @@ void group(QPainter &p, const QRectF &row, const SidebarModel::GroupView &view, 
 {
     const bool on = view.selected;
     if (on)
-        fillRounded(p, row.adjusted(4, 2, -4, -2), env.color(SystemColor::accent));
+        fillRounded(p, row.adjusted(4, 2, -4, -2), vtChosenFill());
     const double rowTop = row.top() + 2 + 4;
     const double lineBlock = std::max(tile, nameHeight() + 2 + lineHeight(caption()));
     const double centreY = rowTop + lineBlock / 2;
@@ -379,7 +381,7 @@ void member(QPainter &p, const QRectF &row, const SidebarModel::MemberView &view
     const bool lit = view.selected;
     const QRectF content = nestedContent(row);
     if (lit)
-        fillRounded(p, content.adjusted(-4, 1, 4, -1), env.color(SystemColor::accent));
+        fillRounded(p, content.adjusted(-4, 1, 4, -1), vtChosenFill());
     else if (hovered)
         fillRounded(p, content.adjusted(-4, 1, 4, -1), env.color(SystemColor::quaternaryLabel, 0.35));
     const QColor faultInk = VTColor::ink(VTColor::fault, env.scheme);
@@ -393,7 +395,7 @@ void member(QPainter &p, const QRectF &row, const SidebarModel::MemberView &view
                                 : env.color(SystemColor::secondaryLabel);
     const QColor textInk = f.warns && !strong ? (lit ? white(1) : warningInk) : stateInk;
     const QColor markInk = lit ? white(1) : strong ? faultInk : warningInk;
-    const QColor dim = lit ? white(0.55) : env.color(SystemColor::tertiaryLabel);
+    const QColor dim = lit ? white(0.7) : env.color(SystemColor::tertiaryLabel);
 
     const bool stacked = TypeScale::shared().isAccessibilitySize();
     const double ordinalWidth = ordinalUnit() * view.ordinalUnits;
@@ -517,7 +519,9 @@ void groupsHeader(QPainter &p, const QRectF &row, const DesignEnv &env)
 
 void addRow(QPainter &p, const QRectF &row, const DesignEnv &env)
 {
-    const QColor tint = env.color(SystemColor::accent);
+    // The accent as words read on the list's ground: the plain accent does not, on a light one.
+    const QColor tint =
+        Contrast::readableOn(env.color(SystemColor::accent), env.color(SystemColor::controlBackground));
     const double left = row.left() + rowInset + 14;
     symbol(p, QStringLiteral("plus.circle.fill"), {left + tile / 2, row.center().y()}, 15, tint);
     text(p, Font::vtBodyEmphasis(), tint, left + tile + 11, row.center().y(), QStringLiteral("Add Device"),

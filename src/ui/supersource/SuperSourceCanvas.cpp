@@ -147,7 +147,8 @@ void SuperSourceCanvas::drawBox(QPainter &painter, int index) const
         std::optional<QString> name;
         if (r.height() >= 46 && r.width() >= 60 && input_.sourceName)
             name = input_.sourceName(shown(index).source);
-        SuperSourceStage::paintLabel(painter, r, QString::number(index + 1), edited ? 17 : 14, name);
+        SuperSourceStage::paintLabel(painter, r, SuperSourceStage::hue(index), QString::number(index + 1),
+                                     edited ? 17 : 14, name);
     } else if (edited) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(Qt::white);

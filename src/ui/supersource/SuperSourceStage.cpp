@@ -1,5 +1,6 @@
 #include "ui/supersource/SuperSourceStage.h"
 
+#include "ui/design/Contrast.h"
 #include "ui/design/Font.h"
 #include "ui/design/TypeScale.h"
 #include "ui/design/VTColor.h"
@@ -111,8 +112,9 @@ void SuperSourceStage::paintBorder(QPainter &painter, const QRectF &box, const S
     }
 }
 
-void SuperSourceStage::paintLabel(QPainter &painter, const QRectF &box, const QString &number,
-                                  double numberSize, const std::optional<QString> &name)
+void SuperSourceStage::paintLabel(QPainter &painter, const QRectF &box, const QColor &fill,
+                                  const QString &number, double numberSize,
+                                  const std::optional<QString> &name)
 {
     const LabelFont &numberLabel = labelFont(numberSize, QFont::Bold);
     const LabelFont &nameLabel = labelFont(9, QFont::Normal);
@@ -122,8 +124,13 @@ void SuperSourceStage::paintLabel(QPainter &painter, const QRectF &box, const QS
     const QFontMetricsF &nameMetrics = nameLabel.metrics;
     const double height = numberMetrics.height() + (name ? 1 + nameMetrics.height() : 0);
     double top = box.center().y() - height / 2;
+    // Thin small type draws few pixels in its full white: the plate leaves room for that.
+    const QColor plate = Contrast::fillUnder(Qt::white, Qt::transparent, fill, Contrast::text * 1.4);
     const auto draw = [&](const QFont &font, const QString &text, double lineHeight) {
         const QRectF line(box.left() + 2, top, std::max(box.width() - 4, 0.0), lineHeight);
+        const double wide = std::min(QFontMetricsF(font).horizontalAdvance(text) + 6, line.width());
+        const QRectF behind(line.center().x() - wide / 2, line.top(), wide, line.height());
+        painter.fillRect(behind, plate);
         painter.setFont(font);
         painter.setPen(QColor(0, 0, 0, 140));
         painter.drawText(line.translated(0, 0.5), Qt::AlignCenter, text);
@@ -173,7 +180,7 @@ void SuperSourceStage::paint(QPainter &painter, const QRectF &rect, const Drawin
             std::optional<QString> name;
             if (drawing.detail == Detail::full && drawing.sourceName && r.height() >= 42 && r.width() >= 54)
                 name = drawing.sourceName(box.source);
-            paintLabel(painter, r, QString::number(i + 1), n, name);
+            paintLabel(painter, r, hue(int(i)), QString::number(i + 1), n, name);
         }
         if (drawing.selected == i) {
             painter.setBrush(Qt::NoBrush);

@@ -50,8 +50,10 @@ public:
     static void paintOutline(QPainter &painter, const QRectF &rect);
     static void paintBorder(QPainter &painter, const QRectF &box, const SuperSourceBorder &border,
                             double stageWidth);
-    static void paintLabel(QPainter &painter, const QRectF &box, const QString &number, double numberSize,
-                           const std::optional<QString> &name);
+    // The box's number (and source name) in white on a plate of the box's hue deepened just enough
+    // for white words to read on it: `fill` is the box's own fill.
+    static void paintLabel(QPainter &painter, const QRectF &box, const QColor &fill, const QString &number,
+                           double numberSize, const std::optional<QString> &name);
     static QRectF placed(const Frame &frame, const QRectF &rect);
     // Whether a box (with its outlines) reaches into a rounded corner of the stage, where it must
     // be clipped to the rounded shape rather than the cheaper rectangle.

@@ -1,5 +1,6 @@
 #include "ui/switcher/ATEMBus.h"
 
+#include "ui/design/Contrast.h"
 #include "ui/design/Font.h"
 #include "ui/design/ThemeManager.h"
 #include "ui/design/VTColor.h"
@@ -22,7 +23,8 @@ struct ATEMBus::Fonts {
         return font;
     }();
     QFontMetrics shrunkMetrics{shrunk};
-    QFont number = Font::scaled(8, QFont::Medium);
+    // Semibold: the faint 8-point digits need whole strokes to read on the button.
+    QFont number = Font::scaled(8, QFont::DemiBold);
 };
 
 namespace {
@@ -173,7 +175,9 @@ void ATEMBus::paintEvent(QPaintEvent *event)
     const QRegion dirty = event->region();
     if (dirty.intersects(headerRect())) {
         painter.setFont(Font::scaled(10, QFont::Bold));
-        painter.setPen(SystemColors::current(tint_));
+        // The bus's hue, taken just far enough from the window's ground for its title to read.
+        painter.setPen(Contrast::readableOn(SystemColors::current(tint_),
+                                            SystemColors::current(SystemColor::windowBackground)));
         const QFontMetrics metrics(painter.font());
         painter.drawText(headerRect(), Qt::AlignLeft | Qt::AlignVCenter, title_);
         int x = metrics.horizontalAdvance(title_) + 6;
@@ -231,7 +235,12 @@ void ATEMBus::paintButton(QPainter &painter, qsizetype position, const Fonts &fo
         painter.setFont(fonts.number);
         QColor faded = text;
         faded.setAlphaF(0.65f);
-        painter.setPen(faded);
+        // Fainter than the label, yet still read on the button's fill.
+        const QColor fill = selected
+            ? VTColor::mixOklab(tint, Qt::black, 0.4)
+            : Contrast::over(VTColor::withAlpha(SystemColors::current(SystemColor::quaternaryLabel), 0.35),
+                             SystemColors::current(SystemColor::windowBackground));
+        painter.setPen(Contrast::readableFill(Contrast::over(faded, fill), fill, Contrast::text * 1.4));
         painter.drawText(
             QRect(inner.left(), labelRect.bottom() + 2, inner.width(), inner.bottom() - labelRect.bottom()),
             Qt::AlignHCenter | Qt::AlignTop, QString::number(source.index));

@@ -1,0 +1,160 @@
+// What the operator reads and where the keyboard is, from what the windows draw: the sidebar's
+// texts on a chosen row reach the text contrast in both themes, every window and sheet opens with
+// the accent ring on the control that has the keyboard, and the menu bar gives the keyboard back
+// on the first Escape.
+#include "FocusRingChecks.h"
+#include "OperatorDayRig.h"
+#include "TextContrastChecks.h"
+
+#include "app/AboutWindow.h"
+#include "app/SettingsWindow.h"
+#include "links/DeviceLink.h"
+#include "registry/EditorTarget.h"
+#include "reports/Analytics.h"
+#include "ui/controller/LinkEditor.h"
+#include "ui/deck/HyperDeckEraseSheet.h"
+#include "ui/design/ViewServices.h"
+
+#include <QMenu>
+
+namespace {
+
+class ReadableFocusTest : public OperatorDayRig {
+protected:
+    static RouterConnection simulated(const QString &name, std::optional<RouterVendor> simulates)
+    {
+        RouterConnection device;
+        device.name = name;
+        device.vendor = RouterVendor::simulator;
+        device.simulates = simulates;
+        device.simSourceCount = 8;
+        device.simDestinationCount = 8;
+        return device;
+    }
+
+    // The application on a router, a deck and a grouped pair, the usage question answered.
+    void launchRoom()
+    {
+        Analytics::shared().acknowledgeDisclosure();
+        launchWith({router, deck, partner});
+        sidebar().newGroup(deck, {partner});
+        settle();
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+
+    void inBothThemes(const std::function<void()> &check)
+    {
+        for (const AppTheme theme : {AppTheme::light, AppTheme::dark}) {
+            SCOPED_TRACE(theme == AppTheme::light ? "light" : "dark");
+            ThemeManager::shared().setTheme(theme);
+            settle();
+            check();
+        }
+        ThemeManager::shared().setTheme(AppTheme::light);
+        settle();
+    }
+
+    // The sheet opened over the main window, checked, then closed.
+    void expectSheetShowsTheKeyboard(QDialog *sheet, const char *name)
+    {
+        SCOPED_TRACE(name);
+        ASSERT_NE(sheet, nullptr);
+        sheet->open();
+        settle();
+        FocusRingChecks::expectOpensShowingTheKeyboard(sheet);
+        sheet->reject();
+        settle();
+    }
+
+    QDialog *editorFor(const RouterConnection &device)
+    {
+        store().setEditorTarget(EditorTarget{EditorTarget::Existing{device}});
+        settle();
+        for (QDialog *dialog : window->findChildren<QDialog *>()) {
+            if (dialog->isVisible() && dialog->inherits("RouterEditorDialog"))
+                return dialog;
+        }
+        return nullptr;
+    }
+
+    RouterConnection router = simulated(QStringLiteral("Readable router"), std::nullopt);
+    RouterConnection deck = simulated(QStringLiteral("Readable deck"), RouterVendor::blackmagicHyperDeck);
+    RouterConnection partner =
+        simulated(QStringLiteral("Readable deck B"), RouterVendor::blackmagicHyperDeck);
+};
+
+// A chosen device row, a chosen group and its members: every text on them and beside them reads
+// at the text contrast, in both themes.
+TEST_F(ReadableFocusTest, SidebarTextsReadOnChosenRows)
+{
+    launchRoom();
+    for (const QUuid &id : {router.id, store().groups().groups().first().id}) {
+        click(id);
+        inBothThemes([&] { EXPECT_GT(TextContrastChecks::expectTextsReadable(&sidebar()), 3); });
+    }
+}
+
+// At launch the keyboard is on the sidebar's chosen row, which shows it; so do the other windows
+// and the sheets as they open.
+TEST_F(ReadableFocusTest, EveryWindowAndSheetOpensShowingTheKeyboard)
+{
+    launchRoom();
+    click(router.id);
+    sidebar().list().setFocus(Qt::OtherFocusReason);
+    inBothThemes([&] {
+        SCOPED_TRACE("main window");
+        FocusRingChecks::expectOpensShowingTheKeyboard(window);
+    });
+    for (QWidget *opened : {static_cast<QWidget *>(app->showAbout(window)),
+                            static_cast<QWidget *>(app->showSettings(window))}) {
+        SCOPED_TRACE(opened->objectName().toStdString());
+        settle();
+        FocusRingChecks::expectOpensShowingTheKeyboard(opened);
+        opened->close();
+        settle();
+    }
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    expectSheetShowsTheKeyboard(editorFor(router), "device editor");
+    expectSheetShowsTheKeyboard(new LinkEditor(store(), router, DeviceLink{}, nullptr, window),
+                                "link editor");
+    ASSERT_TRUE(runUntil([&] { return panel() && panel()->controller().isConnected(); }));
+    const auto &sheets = ViewServices::shared().deviceSheets;
+    for (auto it = sheets.cbegin(); it != sheets.cend(); ++it)
+        expectSheetShowsTheKeyboard(it.value()(panel()->controller(), window), qPrintable(it.key()));
+    click(deck.id);
+    ASSERT_TRUE(runUntil([&] { return panel() && panel()->controller().isConnected(); }));
+    expectSheetShowsTheKeyboard(
+        new HyperDeckEraseSheet(
+            panel()->controller(), 1, [](const QString &, const QString &) {}, window),
+        "erase sheet");
+    if (ViewServices::shared().addDeviceSheet)
+        expectSheetShowsTheKeyboard(ViewServices::shared().addDeviceSheet(store(), window), "add device");
+}
+
+// Alt+F opens the File menu; one Escape closes it and the keyboard is where it was, so Tab moves on.
+TEST_F(ReadableFocusTest, MenuBarGivesTheKeyboardBackOnTheFirstEscape)
+{
+    launchRoom();
+    click(router.id);
+    sidebar().list().setFocus(Qt::OtherFocusReason);
+    QTest::qWait(0);
+    ASSERT_EQ(QApplication::focusWidget(), &sidebar().list());
+    QTest::keyClick(window, Qt::Key_F, Qt::AltModifier);
+    settle();
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "Alt+F opened no menu";
+    QTest::keyClick(menu, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), &sidebar().list()) << "the menu bar kept the keyboard";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    settle();
+    EXPECT_NE(QApplication::focusWidget(), &sidebar().list()) << "Tab did nothing";
+    EXPECT_NE(QApplication::focusWidget(), window->menuBar());
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "TextSizeChecks.h"
+
+#include "support/ContrastProbe.h"
+
+#include <QSet>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+// Every text a view draws, read where the window draws it: the glyphs' strongest pixel against the
+// colour most of the text's line shows, its background. Whoever paints the text (a label, a
+// delegate, a badge, a button), it must reach the text contrast; large type may stand at 3:1.
+namespace TextContrastChecks {
+
+// Type of 18 points (24 pixels) and more reads at the lower ratio.
+inline constexpr int largePixels = 24;
+
+inline double leastFor(const TextSizeChecks::DrawnText &drawn)
+{
+    return drawn.pixelSize >= largePixels ? Contrast::shape : Contrast::text;
+}
+
+// A text with a letter or a digit in it: a lone separator ("·", "—") parts words and says none.
+inline bool saysWords(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+// The part of `widget` the root shows, in the root's coordinates: every parent between them clips it.
+inline QRect shownIn(const QWidget *widget, const QWidget *root)
+{
+    QRect area = widget->rect();
+    for (const QWidget *at = widget; at != root; at = at->parentWidget()) {
+        if (!at || at->isWindow() || !at->isVisible())
+            return {};
+        area = (area & at->rect()).translated(at->pos());
+    }
+    return area & root->rect();
+}
+
+// A text the operator reads: drawn on a widget the root shows, enabled (an unavailable control's
+// title may step back), and at least mostly in view rather than scrolled away.
+inline std::optional<QRect> readableArea(const TextSizeChecks::DrawnText &drawn, QWidget *root)
+{
+    if (!drawn.by || !saysWords(drawn.text) || !drawn.by->isEnabled())
+        return std::nullopt;
+    const QRect shown = shownIn(drawn.by, root);
+    if (shown.isEmpty())
+        return std::nullopt;
+    const QRect line = drawn.line.toAlignedRect().translated(drawn.by->mapTo(root, QPoint()));
+    const QRect seen = line & shown;
+    const auto size = [](const QRect &r) { return qint64(r.width()) * r.height(); };
+    if (line.isEmpty() || size(seen) * 10 < size(line) * 8)
+        return std::nullopt;
+    return seen;
+}
+
+struct Reading {
+    QString text;
+    QString background;
+    double ratio = 1;
+};
+
+// Each readable text under the root with its contrast, as the root draws it now.
+inline QList<std::pair<TextSizeChecks::DrawnText, Reading>> readings(QWidget *root)
+{
+    const QImage shot = root->grab().toImage();
+    QList<std::pair<TextSizeChecks::DrawnText, Reading>> read;
+    for (const TextSizeChecks::DrawnText &drawn : TextSizeChecks::drawnTexts(root)) {
+        const std::optional<QRect> area = readableArea(drawn, root);
+        if (!area)
+            continue;
+        const QColor background = ContrastProbe::commonColour(shot, *area);
+        read.append(
+            {drawn,
+             {drawn.text, background.name(), ContrastProbe::strongestAgainst(shot, *area, background)}});
+    }
+    return read;
+}
+
+// Every readable text under the root reaches its contrast; each failing text is named once.
+// Returns how many texts it read, so a caller can tell it read some.
+inline int expectTextsReadable(QWidget *root)
+{
+    QSet<QString> named;
+    const auto read = readings(root);
+    for (const auto &[drawn, reading] : read) {
+        QString what = TextSizeChecks::describe(drawn);
+        if (drawn.by && drawn.by->parentWidget())
+            what += QStringLiteral(" of ") +
+                QString::fromLatin1(drawn.by->parentWidget()->metaObject()->className());
+        if (reading.ratio >= leastFor(drawn) || named.contains(what))
+            continue;
+        named.insert(what);
+        ADD_FAILURE() << what.toStdString() << " reads at " << reading.ratio << ":1 on "
+                      << reading.background.toStdString() << " (needs " << leastFor(drawn) << ":1)";
+    }
+    return int(read.size());
+}
+
+} // namespace TextContrastChecks
