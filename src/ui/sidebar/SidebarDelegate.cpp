@@ -258,6 +258,9 @@ QRectF SidebarDelegate::controlRect(const QRect &rowRect, const QModelIndex &ind
 QRectF SidebarDelegate::focusRect(const QRect &rowRect, const QModelIndex &index) const
 {
     const QRectF row = rowRect;
+    // A member's ring follows its own nested area, where its chosen fill is.
+    if (model_.row(index.row()).kind == Kind::member)
+        return SidebarPaint::memberArea(row);
     if (model_.row(index.row()).kind != Kind::devicesHeader)
         return row.adjusted(4, 1, -4, -1);
     const Hit part = headerFocus();

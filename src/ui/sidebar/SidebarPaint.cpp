@@ -150,6 +150,11 @@ QRectF nestedContent(const QRectF &row)
 
 } // namespace
 
+QRectF memberArea(const QRectF &row)
+{
+    return nestedContent(row).adjusted(-4, 1, 4, -1);
+}
+
 double deviceHeight()
 {
     const double column = std::max(tile, nameHeight() + 2 + lineHeight(caption()));
@@ -381,9 +386,9 @@ void member(QPainter &p, const QRectF &row, const SidebarModel::MemberView &view
     const bool lit = view.selected;
     const QRectF content = nestedContent(row);
     if (lit)
-        fillRounded(p, content.adjusted(-4, 1, 4, -1), vtChosenFill());
+        fillRounded(p, memberArea(row), vtChosenFill());
     else if (hovered)
-        fillRounded(p, content.adjusted(-4, 1, 4, -1), env.color(SystemColor::quaternaryLabel, 0.35));
+        fillRounded(p, memberArea(row), env.color(SystemColor::quaternaryLabel, 0.35));
     const QColor faultInk = VTColor::ink(VTColor::fault, env.scheme);
     const QColor warningInk = VTColor::ink(VTColor::warning, env.scheme);
     const bool strong = f.failed || f.alerting;

@@ -27,6 +27,8 @@ QRectF caretRect(const QRectF &row, double topPadding);
 // The header's offline button and Devices menu, for the counts shown.
 QRectF offlineRect(const QRectF &row, const SidebarModel::Counts &counts, bool hasMenu);
 QRectF menuRect(const QRectF &row);
+// A member's own rounded area, filled while it is chosen or hovered.
+QRectF memberArea(const QRectF &row);
 
 void device(QPainter &p, const QRectF &row, const SidebarModel::DeviceView &view, bool prominent,
             bool hovered, const DesignEnv &env);

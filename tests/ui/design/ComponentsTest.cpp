@@ -100,8 +100,8 @@ TEST(VTColor, FootnoteTextIsAsTallAsItsLinesAtItsWidth)
     }
 }
 
-// Legends draw in their tint unmixed, else in the tertiary label colour; Return in a sheet presses
-// its confirming button.
+// Legends draw in their tint, taken just far enough from the window's ground for the small bold
+// words to read, else in the tertiary label colour; Return in a sheet presses its confirming button.
 TEST(VTColor, LegendColoursAndTheConfirmButton)
 {
     const ColorScheme scheme = ThemeManager::shared().scheme();
@@ -114,7 +114,11 @@ TEST(VTColor, LegendColoursAndTheConfirmButton)
     EXPECT_NEAR(plain.font().letterSpacing(), 0.7, 1.0 / 64); // kept in 64ths of a pixel
     QLabel tinted(QStringLiteral("DESTINATIONS"));
     vtLegendStyle(&tinted, SystemColor::orange);
-    EXPECT_EQ(tinted.palette().color(QPalette::WindowText), SystemColors::value(SystemColor::orange, scheme));
+    const QColor ink = tinted.palette().color(QPalette::WindowText);
+    const QColor ground = SystemColors::value(SystemColor::windowBackground, scheme);
+    EXPECT_EQ(ink, Contrast::readableOn(SystemColors::value(SystemColor::orange, scheme), ground));
+    EXPECT_GE(Contrast::ratio(ink, ground), Contrast::text);
+    EXPECT_NEAR(ink.hsvHueF(), SystemColors::value(SystemColor::orange, scheme).hsvHueF(), 0.03);
 
     QDialog sheet;
     new QPushButton(QStringLiteral("Cancel"), &sheet);
