@@ -22,10 +22,11 @@ constexpr qint64 compactThreshold = 1024 * 1024;
 constexpr qint64 compactTarget = 512 * 1024;
 constexpr qint64 reloadBytes = 2 * 1024 * 1024;
 constexpr qint64 reloadAgeMs = 7LL * 24 * 60 * 60 * 1000;
-// The text waiting for the disk: about 2 MB as UTF-16. A sender that makes lines faster than
+// The text waiting for the disk: about 8 MB as UTF-16, four times the file's compaction size, so
+// a burst of ordinary work always reaches the file whole. A sender that makes lines faster than
 // the disk takes them (an OSC flood logs a line per command) loses lines from the file, counted
 // and said there, instead of growing the memory for as long as it floods.
-constexpr qsizetype queuedCharactersCap = 1024 * 1024;
+constexpr qsizetype queuedCharactersCap = 4 * 1024 * 1024;
 constexpr QFileDevice::Permissions ownerReadWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 constexpr std::size_t indexOf(LogSubsystem subsystem)

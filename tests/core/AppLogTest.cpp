@@ -484,8 +484,8 @@ TEST_F(AppLogTest, AFloodWaitsForTheDiskInABoundedQueueAndTheFileSaysHowManyLine
         int lost = 0;
         for (auto said = notice.globalMatch(QString::fromUtf8(written + rest)); said.hasNext();)
             lost += said.next().captured(1).toInt();
-        // What waited was bounded, about 2 MB of text, not the flood's 15 MB: most of it was lost.
-        EXPECT_GT(lost, lines - 1'200'000 / message.size());
+        // What waited was bounded, about 8 MB of text, not the flood's 15 MB: much of it was lost.
+        EXPECT_GT(lost, lines - 4'400'000 / message.size());
         EXPECT_LT(lost, lines);
         EXPECT_TRUE(rest.trimmed().endsWith("\"subsystem\":\"app\"}") && rest.contains("after the flood"));
         // The ring kept the newest lines whatever the disk did.

@@ -2,6 +2,7 @@
 // network namespace); skipped when run alone.
 #include "registry/AvahiBonjour.h"
 #include "registry/Bonjour.h"
+#include "support/FakeBonjour.h"
 #include "sync/ConfigArchive.h"
 #include "sync/service/PeerSync.h"
 
@@ -78,6 +79,9 @@ TEST(TwoCopiesTest, Serving)
 {
     if (role() != QStringLiteral("serving"))
         GTEST_SKIP() << "run by raw-client.sh";
+    // The raw client finds the ports in a file: nothing is announced, and no daemon is needed.
+    FakeBonjour bonjour;
+    Bonjour::install(&bonjour);
     PeerSync copy;
     copy.startAdvertising(fixtureArchive);
     copy.setAsking(true);
@@ -91,6 +95,7 @@ TEST(TwoCopiesTest, Serving)
     running.start();
     while (!QFile::exists(stop) && running.elapsed() < 60'000)
         QTest::qWait(100);
+    Bonjour::install(nullptr);
 }
 
 // Browsing: finds the findable copy and never itself, reads its offer, fetches twice (shared,

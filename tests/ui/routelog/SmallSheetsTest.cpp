@@ -127,11 +127,10 @@ TEST(OSCSettingsPane, AppliesOncePerChangeAndShowsTheRealServer)
         pane.statusLines().last(),
         QStringLiteral("Not a full address or range such as 10.0.0.3 or 10.0.0.0/24, so ignored: 10.98.2, "
                        "012.98.0.2. With no other entry, no sender on the network is accepted."));
-    // A range of IPv4-mapped addresses matches no sender, whose IPv4 address is what is seen.
+    // A range of IPv4-mapped addresses stands for the IPv4 senders it maps: nothing is ignored.
     commit(pane.allowedField(), QStringLiteral("10.0.0.0/8 ::ffff:10.0.0.0/104"));
-    EXPECT_EQ(pane.statusLines().last(),
-              QStringLiteral("Not a full address or range such as 10.0.0.3 or 10.0.0.0/24, so ignored: "
-                             "::ffff:10.0.0.0/104."));
+    EXPECT_FALSE(pane.statusLines().join(u'\n').contains(u"so ignored"))
+        << pane.statusLines().join(u'\n').toStdString();
     commit(pane.allowedField(), QString());
     EXPECT_EQ(pane.applies(), applied + 4);
     ASSERT_TRUE(waitUntil([&] { return server.phase().kind == OSCServer::Phase::Kind::listening; }));
