@@ -85,6 +85,21 @@ void DeviceSettings::clear()
     session_.changed();
 }
 
+void DeviceSettings::forget(const QStringList &keys)
+{
+    bool shown = false;
+    for (const QString &key : keys) {
+        held_.remove(key);
+        reported_.remove(key);
+        pending_.remove(key);
+        shown = deviceConfig_.raw.remove(key) > 0 || shown;
+        if (key.contains(QLatin1Char('/')))
+            mergeTeranex(key, std::nullopt);
+    }
+    if (shown)
+        session_.changed();
+}
+
 void DeviceSettings::discardBuffered()
 {
     flush_.stop();

@@ -58,6 +58,8 @@ public:
     // Values the device reported, held within the settings bounds of `ReportBounds`.
     void apply(const QMap<QString, QString> &changes);
     qsizetype heldKeyCount() const { return held_.size(); }
+    // Keys the device stopped reporting (an item it no longer lists).
+    void forget(const QStringList &keys);
     void setDeviceSetting(const QString &key, const QString &value);
     void sendDeviceCommand(const QString &key, const QString &value);
     void setTeranexValue(const QString &block, const QString &key, const QString &value);

@@ -30,6 +30,16 @@ QStringList HeldKeys::note(const QString &key, qsizetype chars)
     return evicted;
 }
 
+void HeldKeys::remove(const QString &key)
+{
+    const auto found = held_.constFind(key);
+    if (found == held_.cend())
+        return;
+    chars_ -= found->chars;
+    byAge_.erase(found->seq);
+    held_.erase(found);
+}
+
 void HeldKeys::clear()
 {
     held_.clear();

@@ -19,6 +19,8 @@ public:
     bool contains(const QString &key) const { return held_.contains(key); }
     qsizetype size() const { return held_.size(); }
     qsizetype chars() const { return chars_; }
+    // The device stopped reporting `key`.
+    void remove(const QString &key);
     void clear();
 
 private:

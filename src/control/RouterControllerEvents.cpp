@@ -75,7 +75,10 @@ void RouterController::applyEvent(const RouterDriverEvent &event)
                     state_.mutedDestinations.remove(change.destination);
                 notify();
             },
-            [this](const DriverEvent::ConfigurationChanged &change) { settings_.apply(change.changes); },
+            [this](const DriverEvent::ConfigurationChanged &change) {
+                settings_.forget(change.gone);
+                settings_.apply(change.changes);
+            },
             [this](const DriverEvent::Disconnected &disconnected) { applyDisconnected(disconnected.reason); },
             [this](const DriverEvent::Error &error) { applyError(error.text); },
             [this](const DriverEvent::CommandRefused &refused) {

@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <variant>
@@ -68,9 +69,10 @@ struct MuteChanged {
     bool operator==(const MuteChanged &) const = default;
 };
 
-// Device-setting keys and values that changed.
+// Device-setting keys and values that changed, and keys the device no longer reports.
 struct ConfigurationChanged {
     QMap<QString, QString> changes;
+    QStringList gone;
     bool operator==(const ConfigurationChanged &) const = default;
 };
 

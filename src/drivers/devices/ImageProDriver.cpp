@@ -174,6 +174,7 @@ QCoro::Task<> ImageProDriver::connect()
         co_return;
     }
     Map values = ImageProConfig::flattenFrameSettings(frame->response);
+    answered_.insert(frameSettings().method, QSet<QString>(values.keyBegin(), values.keyEnd()));
     Q_EMIT event(DriverEvent::Status{QStringLiteral("Reading inputs, outputs and presets…")});
     for (const Query &query : queries().mid(1)) {
         const Answer answer = co_await rpc(query.method, query.params);
@@ -183,8 +184,11 @@ QCoro::Task<> ImageProDriver::connect()
             Q_EMIT event(DriverEvent::Error{silent + answer.error().text()});
             co_return;
         }
-        if (answer->success == 0)
-            values.insert(query.flatten(answer->response));
+        if (answer->success != 0)
+            continue;
+        const Map flattened = query.flatten(answer->response);
+        answered_.insert(query.method, QSet<QString>(flattened.keyBegin(), flattened.keyEnd()));
+        values.insert(flattened);
     }
     connected_ = true;
     Q_EMIT event(DriverEvent::Connected{state(values)});
@@ -285,7 +289,7 @@ QCoro::Task<> ImageProDriver::poll(CancelToken token)
 QCoro::Task<> ImageProDriver::sweep(bool full)
 {
     QPointer<ImageProDriver> self(this);
-    Map changes;
+    Changes changes;
     for (const Query *query : sweepQueries(full)) {
         if (!connected_ || torn_)
             co_return;
@@ -296,7 +300,7 @@ QCoro::Task<> ImageProDriver::sweep(bool full)
     publish(changes);
 }
 
-QCoro::Task<bool> ImageProDriver::ask(const Query &query, Map *changes)
+QCoro::Task<bool> ImageProDriver::ask(const Query &query, Changes *changes)
 {
     QPointer<ImageProDriver> self(this);
     const Answer answer = co_await rpc(query.method, query.params);
@@ -311,7 +315,7 @@ QCoro::Task<bool> ImageProDriver::ask(const Query &query, Map *changes)
     }
     consecutiveFailures_ = 0;
     if (answer->success == 0)
-        accumulate(query.flatten(answer->response), changes);
+        accumulate(query, query.flatten(answer->response), changes);
     co_return true;
 }
 
@@ -328,21 +332,28 @@ void ImageProDriver::fail(const DriverError &error)
     Q_EMIT event(DriverEvent::Error{text});
 }
 
-void ImageProDriver::accumulate(const Map &flattened, Map *changes) const
+void ImageProDriver::accumulate(const Query &query, const Map &flattened, Changes *changes)
 {
     for (auto it = flattened.cbegin(); it != flattened.cend(); ++it) {
         const auto known = published_.constFind(it.key());
         if (known == published_.cend() || *known != it.value())
-            changes->insert(it.key(), it.value());
+            changes->values.insert(it.key(), it.value());
     }
+    QSet<QString> &answered = answered_[query.method];
+    for (const QString &key : std::as_const(answered))
+        if (!flattened.contains(key))
+            changes->gone.append(key);
+    answered = QSet<QString>(flattened.keyBegin(), flattened.keyEnd());
 }
 
-void ImageProDriver::publish(const Map &changes)
+void ImageProDriver::publish(const Changes &changes)
 {
-    if (changes.isEmpty() || torn_)
+    if ((changes.values.isEmpty() && changes.gone.isEmpty()) || torn_)
         return;
-    published_.insert(changes);
-    Q_EMIT event(DriverEvent::ConfigurationChanged{changes});
+    for (const QString &key : changes.gone)
+        published_.remove(key);
+    published_.insert(changes.values);
+    Q_EMIT event(DriverEvent::ConfigurationChanged{changes.values, changes.gone});
 }
 
 DriverResult ImageProDriver::setConfiguration(QMap<QString, QString> settings)
@@ -387,7 +398,7 @@ QCoro::Task<std::expected<void, DriverError>> ImageProDriver::perform(ImageProCo
     if (std::holds_alternative<ImageProConfig::SetFreeze>(command))
         runDetached(freezeReadback());
     else
-        publish(readBack(command));
+        publish({readBack(command), {}});
     co_return done;
 }
 
@@ -417,8 +428,8 @@ QCoro::Task<> ImageProDriver::freezeReadback()
     const Answer answer = co_await rpc(destinations.method, destinations.params);
     if (!self || !answer || answer->success != 0)
         co_return;
-    Map changes;
-    accumulate(destinations.flatten(answer->response), &changes);
+    Changes changes;
+    accumulate(destinations, destinations.flatten(answer->response), &changes);
     publish(changes);
 }
 

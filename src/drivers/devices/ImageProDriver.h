@@ -5,6 +5,7 @@
 #include "drivers/devices/ImageProConfig.h"
 #include "drivers/devices/PortlessDriver.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QSet>
@@ -48,6 +49,11 @@ private:
         QJsonValue response; // undefined when the reply had none
     };
     using Answer = std::expected<Reply, DriverError>;
+    // What one sweep found: the values that changed and the keys no answer gives any more.
+    struct Changes {
+        ImageProConfig::Map values;
+        QStringList gone;
+    };
 
     QCoro::Task<Answer> rpc(QString method, QJsonObject params);
     QCoro::Task<Answer> exchange(QNetworkReply *reply, const QString &method);
@@ -56,10 +62,10 @@ private:
     ImageProConfig::Map readBack(const ImageProConfig::Command &command) const;
     QCoro::Task<> poll(CancelToken token);
     QCoro::Task<> sweep(bool full);
-    QCoro::Task<bool> ask(const Query &query, ImageProConfig::Map *changes);
+    QCoro::Task<bool> ask(const Query &query, Changes *changes);
     QCoro::Task<> freezeReadback();
-    void accumulate(const ImageProConfig::Map &flattened, ImageProConfig::Map *changes) const;
-    void publish(const ImageProConfig::Map &changes);
+    void accumulate(const Query &query, const ImageProConfig::Map &flattened, Changes *changes);
+    void publish(const Changes &changes);
     void fail(const DriverError &error);
     RouterState state(const ImageProConfig::Map &values) const;
 
@@ -69,6 +75,9 @@ private:
     CancelToken pollToken_;
     qint64 requestID_ = 0;
     ImageProConfig::Map published_;
+    // The keys of each read method's last answer, so that an item the unit stops listing is
+    // forgotten rather than kept for the rest of the session.
+    QHash<QString, QSet<QString>> answered_;
     qint64 consecutiveFailures_ = 0;
     bool connected_ = false;
     bool torn_ = false;

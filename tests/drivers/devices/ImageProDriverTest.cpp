@@ -2,12 +2,17 @@
 // fake time: the connect sequence, refused and failing requests, commands and read-backs.
 #include "ImageProFixture.h"
 
+#include "control/RouterController.h"
+#include "drivers/DriverRegistry.h"
+
 #include "drivers/devices/ImageProDriver.h"
 #include "support/FakeClock.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
 
@@ -287,6 +292,50 @@ TEST_F(ImageProDriverTest, FreezeIsReadBackHalfASecondLater)
     EXPECT_EQ(processor.requests().back().value("method").toString(), "listDestinations");
     EXPECT_EQ(eventsOf<DriverEvent::ConfigurationChanged>(*spy).front().changes,
               (Map{{"imagePro.aux.0.frzMode", "1"}}));
+}
+
+// A unit that lists other aux destinations at every poll: the driver and its controller hold one
+// answer's worth of keys, since the ids the unit stops listing are forgotten.
+TEST_F(ImageProDriverTest, AuxesTheUnitStopsListingAreForgotten)
+{
+    DriverRegistry::registerAll();
+    RouterController controller(record(), nullptr, nullptr, nullptr);
+    const QMap<QString, QString> &held = controller.deviceConfig().raw;
+    const auto list = [&](int round) {
+        QJsonArray auxes;
+        for (int n = 0; n < 256; ++n)
+            auxes.append(QJsonObject{
+                {"id", round * 256 + n}, {"Name", QStringLiteral("Aux %1").arg(n)}, {"FrzMode", 0}});
+        ASSERT_TRUE(processor.auxes(QJsonDocument(auxes).toJson(QJsonDocument::Compact)));
+    };
+    const auto reached = [&](int round) {
+        QElapsedTimer waited;
+        waited.start();
+        const QString first = QString::number(round * 256) + u',';
+        while (!held.value("imagePro.aux.ids").startsWith(first) && waited.elapsed() < 5000) {
+            clock.advance(50);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        clock.advance(1000); // the controller's merge of buffered values
+        QCoreApplication::processEvents();
+        return held.value("imagePro.aux.ids").startsWith(first);
+    };
+    const auto auxKeys = [&] {
+        return std::count_if(held.keyBegin(), held.keyEnd(),
+                             [](const QString &key) { return key.startsWith(u"imagePro.aux."); });
+    };
+    list(0);
+    controller.connect();
+    ASSERT_TRUE(reached(0));
+    const qsizetype one = auxKeys();
+    EXPECT_GE(one, 256 * 2);
+    for (int round = 1; round <= 4; ++round) {
+        list(round);
+        ASSERT_TRUE(reached(round)) << round;
+    }
+    EXPECT_EQ(auxKeys(), one) << "ids the unit no longer lists are dropped";
+    EXPECT_FALSE(held.contains("imagePro.aux.0.name"));
+    EXPECT_EQ(held.value("imagePro.aux.1024.name"), "Aux 0");
 }
 
 } // namespace

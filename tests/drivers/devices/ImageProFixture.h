@@ -30,6 +30,7 @@ public:
             "ok";
     }
     bool presets(const QByteArray &list) { return command("presets " + list) == "ok"; }
+    bool auxes(const QByteArray &list) { return command("auxes " + list) == "ok"; }
     // Every request received so far: its path, content type and JSON-RPC body.
     QJsonArray log() { return QJsonDocument::fromJson(command("log")).array(); }
     // The JSON-RPC bodies alone.

@@ -6,6 +6,7 @@ Prints the port, then obeys lines on stdin, answering each with one line on stdo
                                        {"success": n}, "html", "status500", "silent", "huge"
                                        or null for the normal reply; answers "ok"
   presets [...]                        the listPresets response from now on; answers "ok"
+  auxes [...]                          the aux destinations listed from now on; answers "ok"
   log                                  the requests received so far, as one JSON array
 """
 import json
@@ -87,7 +88,7 @@ class Handler(BaseHTTPRequestHandler):
 
 
 def main():
-    global presets
+    global presets, auxes
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
     threading.Thread(target=server.serve_forever, daemon=True).start()
@@ -101,6 +102,9 @@ def main():
                 print("ok", flush=True)
             elif word == "presets":
                 presets = json.loads(rest)
+                print("ok", flush=True)
+            elif word == "auxes":
+                auxes = json.loads(rest)
                 print("ok", flush=True)
             elif word == "log":
                 print(json.dumps(received), flush=True)
