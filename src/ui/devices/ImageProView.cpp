@@ -33,6 +33,9 @@ namespace {
 
 using Key = ImageProConfig::Key;
 
+// A unit may list thousands of items; rows are made a screenful or two at a time as they scroll in.
+constexpr int rowBatch = 32;
+
 // An input's signal lamp: a faint housing with a green light, glowing when the input has sync.
 class LampDot : public QWidget {
 public:
@@ -313,7 +316,9 @@ QWidget *ImageProView::inputsCard()
     auto *content = new QWidget;
     auto *layout = lined<QVBoxLayout>(content, 0);
     noInputs_ = noteLabel(QStringLiteral("No inputs reported."), content);
-    inputs_ = new NumberedRows(2, true, [this](qint64 n, QWidget *parent) { return inputRow(n, parent); });
+    inputs_ = new KeyedRows(
+        2, true, [this](const QString &key, QWidget *parent) { return inputRow(key.toLongLong(), parent); });
+    inputs_->makeAsScrolled(rowBatch);
     inputs_->setObjectName(QStringLiteral("inputRows"));
     inputsScroll_ = scrolled({inputs_});
     layout->addWidget(noInputs_);
@@ -322,7 +327,7 @@ QWidget *ImageProView::inputsCard()
     return imageProCard(QStringLiteral("Inputs"), QStringLiteral("arrow.down.right.circle"), content);
 }
 
-NumberedRows::Row ImageProView::inputRow(qint64 n, QWidget *parent)
+KeyedRows::Row ImageProView::inputRow(qint64 n, QWidget *parent)
 {
     auto *row = new QWidget(parent);
     row->setObjectName(QStringLiteral("input:%1").arg(n));
@@ -338,7 +343,8 @@ NumberedRows::Row ImageProView::inputRow(qint64 n, QWidget *parent)
     line->addWidget(lamp);
     line->addLayout(texts, 1);
     line->addWidget(format);
-    return {row, [=](const ImageProConfig &config) {
+    return {row, [=, this] {
+                const ImageProConfig &config = config_;
                 const ImageProRules::InputRow shown = ImageProRules::inputRow(config, n);
                 lamp->setLit(shown.lit);
                 DeviceStyle::setElided(name, shown.name);
@@ -355,7 +361,9 @@ QWidget *ImageProView::outputsCard()
     auto *content = new QWidget;
     auto *layout = lined<QVBoxLayout>(content, 2);
     noOutputs_ = noteLabel(QStringLiteral("No outputs reported."), content);
-    outputs_ = new NumberedRows(2, true, [this](qint64 n, QWidget *parent) { return outputRow(n, parent); });
+    outputs_ = new KeyedRows(
+        2, true, [this](const QString &key, QWidget *parent) { return outputRow(key.toLongLong(), parent); });
+    outputs_->makeAsScrolled(rowBatch);
     outputs_->setObjectName(QStringLiteral("outputRows"));
     layout->addWidget(noOutputs_);
     layout->addWidget(outputs_);
@@ -368,7 +376,7 @@ QWidget *ImageProView::outputsCard()
     return imageProCard(QStringLiteral("Outputs"), QStringLiteral("tv"), scrolled({content}));
 }
 
-NumberedRows::Row ImageProView::outputRow(qint64 n, QWidget *parent)
+KeyedRows::Row ImageProView::outputRow(qint64 n, QWidget *parent)
 {
     auto *row = new QWidget(parent);
     row->setObjectName(QStringLiteral("output:%1").arg(n));
@@ -377,7 +385,8 @@ NumberedRows::Row ImageProView::outputRow(qint64 n, QWidget *parent)
     auto *format = DeviceStyle::label(QString(), Font::vtNumeric(), SystemColor::secondaryLabel, row);
     line->addWidget(name, 1);
     line->addWidget(format);
-    return {row, [=](const ImageProConfig &config) {
+    return {row, [=, this] {
+                const ImageProConfig &config = config_;
                 DeviceStyle::setElided(name, ImageProRules::outputName(config, n));
                 const std::optional<QString> shown = config.outputFormat(n);
                 format->setVisible(shown.has_value());
@@ -390,7 +399,9 @@ QWidget *ImageProView::auxCard()
     auto *content = new QWidget;
     auto *layout = lined<QVBoxLayout>(content, 8);
     noAuxes_ = noteLabel(QStringLiteral("No aux destinations reported."), content);
-    auxes_ = new NumberedRows(8, true, [this](qint64 n, QWidget *parent) { return auxRow(n, parent); });
+    auxes_ = new KeyedRows(
+        8, true, [this](const QString &key, QWidget *parent) { return auxRow(key.toLongLong(), parent); });
+    auxes_->makeAsScrolled(rowBatch);
     auxes_->setObjectName(QStringLiteral("auxRows"));
     layout->addWidget(noAuxes_);
     layout->addWidget(auxes_);
@@ -401,7 +412,7 @@ QWidget *ImageProView::auxCard()
                         scrolled({content}));
 }
 
-NumberedRows::Row ImageProView::auxRow(qint64 n, QWidget *parent)
+KeyedRows::Row ImageProView::auxRow(qint64 n, QWidget *parent)
 {
     auto *row = new QWidget(parent);
     row->setObjectName(QStringLiteral("aux:%1").arg(n));
@@ -438,7 +449,8 @@ NumberedRows::Row ImageProView::auxRow(qint64 n, QWidget *parent)
         // The switch shows the unit's readback; the command alone does not move it.
         toggle->setChecked(ImageProConfig{controller_.deviceConfig().raw}.auxFrozen(n).value_or(false));
     });
-    return {row, [=, this](const ImageProConfig &config) {
+    return {row, [=, this] {
+                const ImageProConfig &config = config_;
                 const QString shown = ImageProRules::auxName(config, n);
                 DeviceStyle::setElided(name, shown);
                 const std::optional<bool> frozen = config.auxFrozen(n);
@@ -474,8 +486,10 @@ QWidget *ImageProView::testPatternSection()
     auto *heading = new QLabel(QStringLiteral("TEST PATTERN"), box);
     heading->setTextFormat(Qt::PlainText);
     vtLegendStyle(heading);
-    patterns_ =
-        new NumberedRows(0, false, [this](qint64 n, QWidget *parent) { return patternRow(n, parent); });
+    patterns_ = new KeyedRows(0, false, [this](const QString &key, QWidget *parent) {
+        return patternRow(key.toLongLong(), parent);
+    });
+    patterns_->makeAsScrolled(rowBatch);
     patterns_->setObjectName(QStringLiteral("patternRows"));
     patternNote_ = noteLabel(QString(), box);
     layout->addWidget(heading);
@@ -484,7 +498,7 @@ QWidget *ImageProView::testPatternSection()
     return box;
 }
 
-NumberedRows::Row ImageProView::patternRow(qint64 n, QWidget *parent)
+KeyedRows::Row ImageProView::patternRow(qint64 n, QWidget *parent)
 {
     auto *row = new QWidget(parent);
     row->setObjectName(QStringLiteral("pattern:%1").arg(n));
@@ -514,7 +528,8 @@ NumberedRows::Row ImageProView::patternRow(qint64 n, QWidget *parent)
     lines->addWidget(sent);
     connect(off, &PillButton::clicked, this, [this, n] { sendPattern(0, n); });
     return {
-        row, [=, this](const ImageProConfig &config) {
+        row, [=, this] {
+            const ImageProConfig &config = config_;
             const QString shown = ImageProRules::auxName(config, n);
             DeviceStyle::setElided(name, shown);
             off->setEnabled(connected_);
@@ -552,8 +567,9 @@ QWidget *ImageProView::presetsCard()
     auto *layout = lined<QVBoxLayout>(content, 6);
     presetSent_ = noteLabel(QString(), content);
     presetSent_->setObjectName(QStringLiteral("presetSent"));
-    presets_ =
-        new NumberedRows(2, true, [this](qint64 id, QWidget *parent) { return presetRow(id, parent); });
+    presets_ = new KeyedRows(
+        2, true, [this](const QString &key, QWidget *parent) { return presetRow(key.toLongLong(), parent); });
+    presets_->makeAsScrolled(rowBatch);
     presets_->setObjectName(QStringLiteral("presetRows"));
     presetsScroll_ = scrolled({presets_});
     noPresets_ = noteLabel(QStringLiteral("No presets reported."), content);
@@ -564,7 +580,7 @@ QWidget *ImageProView::presetsCard()
     return imageProCard(QStringLiteral("Presets"), QStringLiteral("square.grid.2x2"), content);
 }
 
-NumberedRows::Row ImageProView::presetRow(qint64 id, QWidget *parent)
+KeyedRows::Row ImageProView::presetRow(qint64 id, QWidget *parent)
 {
     auto *row = new QWidget(parent);
     row->setObjectName(QStringLiteral("preset:%1").arg(id));
@@ -590,7 +606,8 @@ NumberedRows::Row ImageProView::presetRow(qint64 id, QWidget *parent)
     };
     connect(preview, &PillButton::clicked, this, [recall] { recall(false); });
     connect(program, &PillButton::clicked, this, [recall] { recall(true); });
-    return {row, [=, this](const ImageProConfig &config) {
+    return {row, [=, this] {
+                const ImageProConfig &config = config_;
                 const ImageProRules::PresetRow shown = ImageProRules::presetRow(config, id);
                 DeviceStyle::setText(number, shown.number.value_or(QStringLiteral("—")));
                 DeviceStyle::setElided(name, shown.name);
@@ -612,7 +629,8 @@ void ImageProView::refresh()
 
 void ImageProView::showConfig()
 {
-    const ImageProConfig config{controller_.deviceConfig().raw};
+    config_ = ImageProConfig{controller_.deviceConfig().raw};
+    const ImageProConfig &config = config_;
     connected_ = controller_.isConnected();
     hasSources_ = !config.intList(QStringLiteral("imagePro.source.ids")).isEmpty();
 
@@ -631,19 +649,19 @@ void ImageProView::showConfig()
     const QList<qint64> inputs = config.intList(QStringLiteral("imagePro.input.ids"));
     noInputs_->setVisible(inputs.isEmpty());
     inputsScroll_->setVisible(!inputs.isEmpty());
-    inputs_->show(inputs, config);
+    inputs_->setKeys(inputs);
 
     const QList<qint64> outputs = config.intList(QStringLiteral("imagePro.output.ids"));
     noOutputs_->setVisible(outputs.isEmpty());
     outputs_->setVisible(!outputs.isEmpty());
-    outputs_->show(outputs, config);
+    outputs_->setKeys(outputs);
 
     const QList<qint64> auxes = config.intList(QStringLiteral("imagePro.aux.ids"));
     noAuxes_->setVisible(auxes.isEmpty());
     auxes_->setVisible(!auxes.isEmpty());
-    auxes_->show(auxes, config);
+    auxes_->setKeys(auxes);
     patterns_->setVisible(!auxes.isEmpty());
-    patterns_->show(auxes, config);
+    patterns_->setKeys(auxes);
     DeviceStyle::setText(
         patternNote_,
         auxes.isEmpty()
@@ -658,7 +676,7 @@ void ImageProView::showConfig()
     const QList<qint64> presets = config.intList(QStringLiteral("imagePro.preset.ids"));
     noPresets_->setVisible(presets.isEmpty());
     presetsScroll_->setVisible(!presets.isEmpty());
-    presets_->show(presets, config);
+    presets_->setKeys(presets);
 }
 
 #include "moc_ImageProView.cpp"

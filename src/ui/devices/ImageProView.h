@@ -1,7 +1,7 @@
 #pragma once
 
+#include "ui/design/KeyedRows.h"
 #include "ui/devices/ImageProRules.h"
-#include "ui/devices/NumberedRows.h"
 
 #include <QList>
 #include <QWidget>
@@ -37,11 +37,11 @@ public:
     QList<QWidget *> facts() const { return facts_; }
     PillButton *takeButton() const { return take_; }
     PillButton *cutButton() const { return cut_; }
-    NumberedRows *inputRows() const { return inputs_; }
-    NumberedRows *outputRows() const { return outputs_; }
-    NumberedRows *auxRows() const { return auxes_; }
-    NumberedRows *patternRows() const { return patterns_; }
-    NumberedRows *presetRows() const { return presets_; }
+    KeyedRows *inputRows() const { return inputs_; }
+    KeyedRows *outputRows() const { return outputs_; }
+    KeyedRows *auxRows() const { return auxes_; }
+    KeyedRows *patternRows() const { return patterns_; }
+    KeyedRows *presetRows() const { return presets_; }
     QLabel *presetSentLine() const { return presetSent_; }
 
 private:
@@ -52,11 +52,11 @@ private:
     QWidget *auxCard();
     QWidget *testPatternSection();
     QWidget *presetsCard();
-    NumberedRows::Row inputRow(qint64 n, QWidget *parent);
-    NumberedRows::Row outputRow(qint64 n, QWidget *parent);
-    NumberedRows::Row auxRow(qint64 n, QWidget *parent);
-    NumberedRows::Row patternRow(qint64 n, QWidget *parent);
-    NumberedRows::Row presetRow(qint64 id, QWidget *parent);
+    KeyedRows::Row inputRow(qint64 n, QWidget *parent);
+    KeyedRows::Row outputRow(qint64 n, QWidget *parent);
+    KeyedRows::Row auxRow(qint64 n, QWidget *parent);
+    KeyedRows::Row patternRow(qint64 n, QWidget *parent);
+    KeyedRows::Row presetRow(qint64 id, QWidget *parent);
     void fillSources(QMenu &menu, qint64 aux);
     void fillPatterns(QMenu &menu, qint64 aux);
     void confirm(const PendingPattern &pending);
@@ -66,22 +66,24 @@ private:
     RouterController &controller_;
     SheetPresenter *presenter_;
     std::optional<PendingPattern> confirmingPattern_;
+    // What the rows show: the settings map as of the last change.
+    ImageProConfig config_;
     bool connected_ = false;
     bool hasSources_ = false;
     QList<QWidget *> facts_;
     QList<QLabel *> factValues_;
     PillButton *take_ = nullptr;
     PillButton *cut_ = nullptr;
-    NumberedRows *inputs_ = nullptr;
+    KeyedRows *inputs_ = nullptr;
     CardScroll *inputsScroll_ = nullptr;
     QLabel *noInputs_ = nullptr;
-    NumberedRows *outputs_ = nullptr;
+    KeyedRows *outputs_ = nullptr;
     QLabel *noOutputs_ = nullptr;
-    NumberedRows *auxes_ = nullptr;
+    KeyedRows *auxes_ = nullptr;
     QLabel *noAuxes_ = nullptr;
-    NumberedRows *patterns_ = nullptr;
+    KeyedRows *patterns_ = nullptr;
     QLabel *patternNote_ = nullptr;
-    NumberedRows *presets_ = nullptr;
+    KeyedRows *presets_ = nullptr;
     CardScroll *presetsScroll_ = nullptr;
     QLabel *noPresets_ = nullptr;
     QLabel *presetSent_ = nullptr;

@@ -16,12 +16,15 @@
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -52,7 +55,7 @@ struct ImageProPanel : DevicePanelRig {
         return found;
     }
     template <typename Control = PillButton>
-    Control *control(NumberedRows *rows, int row, const char *name) const
+    Control *control(KeyedRows *rows, int row, const char *name) const
     {
         return rows->rows().value(row)->findChild<Control *>(QString::fromLatin1(name));
     }
@@ -137,7 +140,7 @@ TEST_F(ImageProPanel, APatternIsSentOnlyAfterTheConfirmationAndOffAtOnce)
 TEST_F(ImageProPanel, TakeRouteFreezeAndRecallGoToTheUnit)
 {
     open();
-    const int builds = panel->auxRows()->builds() + panel->inputRows()->builds();
+    const qint64 builds = panel->auxRows()->made() + panel->inputRows()->made();
 
     QTest::mouseClick(panel->takeButton(), Qt::LeftButton);
     const QString first = config().value("imagePro.cmd.take");
@@ -180,7 +183,7 @@ TEST_F(ImageProPanel, TakeRouteFreezeAndRecallGoToTheUnit)
     settle();
     EXPECT_EQ(sent("activatePreset").value(0), (QJsonObject{{"presetSno", 3.1}, {"type", 1}}));
     EXPECT_EQ(panel->presetSentLine()->text(), "Sent: preset 3.1 to program — recalls aren’t readable back");
-    EXPECT_EQ(panel->auxRows()->builds() + panel->inputRows()->builds(), builds)
+    EXPECT_EQ(panel->auxRows()->made() + panel->inputRows()->made(), builds)
         << "values changed in place, no row was made again";
     screenshot(panel, QStringLiteral("imagepro"));
 }
@@ -242,6 +245,34 @@ TEST_F(ImageProPanel, ARefusedWriteIsPutBackAndTheHostShowsTheError)
         << host->errorBanner()->message().toStdString();
     EXPECT_FALSE(config().contains("imagePro.aux.0.setTestPattern")) << "put back";
     EXPECT_FALSE(config().contains("imagePro.aux.0.patternSent"));
+}
+
+// A unit that lists 4,096 aux destinations: the panel makes rows for what can be seen, more as
+// the operator scrolls, and a poll makes none again.
+TEST_F(ImageProPanel, ThousandsOfAuxDestinationsMakeRowsForWhatIsSeen)
+{
+    QJsonArray auxes;
+    for (int n = 0; n < 4096; ++n)
+        auxes.append(QJsonObject{{"id", n}, {"Name", QStringLiteral("Aux %1").arg(n)}, {"FrzMode", 0}});
+    ASSERT_TRUE(processor.auxes(QJsonDocument(auxes).toJson(QJsonDocument::Compact)));
+    open();
+    ASSERT_EQ(panel->auxRows()->keys().size(), 4096);
+    const qint64 made = panel->auxRows()->made() + panel->patternRows()->made();
+    EXPECT_LE(made, 128) << "rows for a screenful or two, not for 4,096 destinations";
+    EXPECT_EQ(control(panel->auxRows(), 0, "routeSource")->accessibleName(), "Route a source to Aux 0");
+
+    ASSERT_TRUE(until([&] { return sent("listDestinations").size() >= 3; }));
+    settle();
+    EXPECT_EQ(panel->auxRows()->made() + panel->patternRows()->made(), made) << "a poll makes no row again";
+    auto *scroll = panel->auxRows()->parentWidget();
+    while (scroll && !qobject_cast<QAbstractScrollArea *>(scroll))
+        scroll = scroll->parentWidget();
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar *bar = static_cast<QAbstractScrollArea *>(scroll)->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    settle();
+    EXPECT_GT(panel->auxRows()->rows().size() + panel->patternRows()->rows().size(), made)
+        << "more rows as the operator scrolls on";
 }
 
 } // namespace

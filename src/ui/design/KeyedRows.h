@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class QAbstractScrollArea;
+class QVBoxLayout;
+
+// A column of rows, one per key (a device's id, a link's id, a unit's number). A row's widget stays
+// for as long as its key does, so an open menu, a focused control or a half-done click survives the
+// model's changes: new keys get new rows, rows whose key went are removed, the others are moved into
+// the new order and told to update their texts in place. When the row holding the keyboard goes,
+// the keyboard moves to its neighbour.
+class KeyedRows : public QWidget {
+    Q_OBJECT
+public:
+    struct Row {
+        QWidget *widget = nullptr;
+        // Brings the row's texts and controls up to date; run for every row at each setKeys.
+        std::function<void()> update;
+    };
+    using Make = std::function<Row(const QString &key, QWidget *parent)>;
+
+    // `divided`: a hairline between each two rows.
+    KeyedRows(int spacing, bool divided, Make make, QWidget *parent = nullptr);
+
+    void setKeys(const QStringList &keys);
+    void setKeys(const QList<qint64> &numbers);
+    // For lists a peer can make very long: only the first `batch` rows are made, and more as the
+    // operator scrolls the enclosing scroll view towards the end of the made rows.
+    void makeAsScrolled(int batch);
+
+    const QStringList &keys() const { return keys_; }
+    QWidget *row(const QString &key) const;
+    // The rows made so far, in the keys' order.
+    QList<QWidget *> rows() const;
+    // How many row widgets were made over the helper's life.
+    qint64 made() const { return made_; }
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    qsizetype wanted() const;
+    void place(const QStringList &old, QWidget *focused);
+    void updateRows(qsizetype from);
+    QList<QWidget *> laidOut() const;
+    void layOut();
+    void focusNear(const QStringList &old, qsizetype at);
+    void watchScroll();
+    void grow();
+
+    bool divided_;
+    Make make_;
+    QVBoxLayout *layout_;
+    QStringList keys_;
+    QHash<QString, Row> rows_;
+    QList<QWidget *> dividers_;
+    qint64 made_ = 0;
+    int batch_ = 0;
+    qsizetype limit_ = 0;
+    QPointer<QAbstractScrollArea> scroll_;
+};
