@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <array>
+
 ButtonRowEditor::ButtonRowEditor(std::function<ButtonRowInputs()> inputs, ButtonRowActions actions,
                                  QWidget *parent)
     : QFrame(parent, Qt::Popup)
@@ -38,20 +40,80 @@ void ButtonRowEditor::hideEvent(QHideEvent *event)
 
 void ButtonRowEditor::refresh()
 {
-    shown_ = inputs_();
+    ButtonRowInputs next = inputs_();
+    // A cut or a link event leaves what the editor shows as it was: an open picker stays open.
+    if (content_ && next == shown_)
+        return;
+    shown_ = std::move(next);
+    QWidget *old = content_;
+    const Pickers kept = pickers();
+    build();
+    if (old && outline(old) == outline(content_)) {
+        adopt(kept);
+        content_->deleteLater();
+        content_ = old;
+        return;
+    }
     QWidget *focused = focusWidget();
     const QString focusName = focused ? focused->accessibleName() : QString();
-    if (content_) {
-        content_->hide();
-        content_->deleteLater();
+    if (old) {
+        old->hide();
+        old->deleteLater();
     }
-    build();
+    layout_->addWidget(content_);
+    content_->show();
+    adjustSize();
     if (!focusName.isEmpty())
         for (QWidget *child : content_->findChildren<QWidget *>())
             if (child->accessibleName() == focusName) {
                 child->setFocus();
                 break;
             }
+}
+
+ButtonRowEditor::Pickers ButtonRowEditor::pickers() const
+{
+    return {camera_, router_, input_, output_, source_};
+}
+
+// The same rows and choices with other selections: the shown pickers take the new selections in
+// place and the copy just made goes.
+void ButtonRowEditor::adopt(const Pickers &kept)
+{
+    const Pickers made = pickers();
+    const std::array<std::pair<QComboBox *, QComboBox *>, 5> pairs{{{kept.camera, made.camera},
+                                                                    {kept.router, made.router},
+                                                                    {kept.input, made.input},
+                                                                    {kept.output, made.output},
+                                                                    {kept.source, made.source}}};
+    for (const auto &[shown, fresh] : pairs) {
+        if (!shown || !fresh)
+            continue;
+        if (shown->currentIndex() != fresh->currentIndex())
+            shown->setCurrentIndex(fresh->currentIndex());
+        shown->setEnabled(fresh->isEnabled());
+    }
+    camera_ = kept.camera;
+    router_ = kept.router;
+    input_ = kept.input;
+    output_ = kept.output;
+    source_ = kept.source;
+}
+
+// What a content shows apart from the pickers' selections: its texts and every picker's choices.
+QStringList ButtonRowEditor::outline(const QWidget *content)
+{
+    QStringList lines;
+    for (const QWidget *child : content->findChildren<QWidget *>()) {
+        if (const auto *label = qobject_cast<const QLabel *>(child))
+            lines.append(QStringLiteral("label ") + label->text());
+        if (const auto *picker = qobject_cast<const QComboBox *>(child)) {
+            lines.append(QStringLiteral("picker ") + picker->accessibleName());
+            for (int i = 0; i < picker->count(); ++i)
+                lines.append(picker->itemText(i) + u'\t' + picker->itemData(i).toString());
+        }
+    }
+    return lines;
 }
 
 QWidget *ButtonRowEditor::field(const QString &label, QWidget *control)
@@ -126,7 +188,7 @@ void ButtonRowEditor::chooseInput(qint64 input)
 void ButtonRowEditor::build()
 {
     content_ = new QWidget(this);
-    layout_->addWidget(content_);
+    content_->hide();
     auto *column = new QVBoxLayout(content_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
@@ -254,8 +316,6 @@ void ButtonRowEditor::build()
         });
         column->addWidget(field(QStringLiteral("Lit by"), source_));
     }
-    content_->show();
-    adjustSize();
 }
 
 #include "moc_ButtonRowEditor.cpp"

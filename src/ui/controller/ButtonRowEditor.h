@@ -23,6 +23,8 @@ struct ButtonRowInputs {
     std::optional<QString> switcherName;
     QList<Port> sources;
     std::optional<qint64> defaultOutput;
+
+    bool operator==(const ButtonRowInputs &) const = default;
 };
 
 struct ButtonRowActions {
@@ -62,7 +64,18 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    struct Pickers {
+        QComboBox *camera = nullptr;
+        QComboBox *router = nullptr;
+        QComboBox *input = nullptr;
+        QComboBox *output = nullptr;
+        QComboBox *source = nullptr;
+    };
+
     void build();
+    Pickers pickers() const;
+    void adopt(const Pickers &kept);
+    static QStringList outline(const QWidget *content);
     QWidget *field(const QString &label, QWidget *control);
     QWidget *note(const QString &text);
     QComboBox *portPicker(const QList<Port> &ports, std::optional<qint64> current, const QString &none,

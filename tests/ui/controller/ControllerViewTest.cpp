@@ -43,6 +43,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
@@ -593,6 +594,72 @@ TEST_F(ControllerViewTest, EachRowsPencilIsAButtonThatOpensItsEditor)
     ASSERT_NE(editor->sourcePicker(), nullptr);
     shoot(editor, QStringLiteral("button-editor"));
     editor->close();
+}
+
+// A cut and a link event leave the desk-button editor as it is: the picker the operator has open
+// stays open, with the keyboard, rather than closing under the pointer.
+TEST_F(ControllerViewTest, ACutAndALinkEventLeaveTheButtonEditorsPickerOpen)
+{
+    programTally({{1, 1}});
+    makeView();
+    view->buttonsCard()->pencil(2)->click();
+    ButtonRowEditor *editor = view->buttonsCard()->editor();
+    ASSERT_NE(editor, nullptr);
+    for (QComboBox *shown : {editor->inputPicker(), editor->sourcePicker()}) {
+        ASSERT_NE(shown, nullptr);
+        const QPointer<QComboBox> picker(shown);
+        picker->setFocus();
+        picker->showPopup();
+        ASSERT_TRUE(picker->view()->isVisible());
+        cutTo(2);
+        cutTo(3);
+        programTally({{1, 1}, {2, 2}});
+        turn();
+        ASSERT_FALSE(picker.isNull()) << "the picker was made again";
+        EXPECT_TRUE(picker->view()->isVisible()) << picker->accessibleName().toStdString();
+        EXPECT_EQ(editor->focusWidget(), picker.data());
+        picker->hidePopup();
+    }
+    // A choice that changes what the editor shows still shows it, in the same picker.
+    const QPointer<QComboBox> input(editor->inputPicker());
+    input->setCurrentIndex(4);
+    Q_EMIT input->activated(4);
+    turn();
+    EXPECT_EQ(editor->inputPicker(), input.data());
+    EXPECT_EQ(editor->shown().row.route->input, 4);
+    EXPECT_EQ(input->currentIndex(), 4);
+    editor->close();
+}
+
+// Typing the link's name leaves the tally-by-camera menus where they are: the open one stays open.
+TEST_F(ControllerViewTest, TypingTheNameLeavesTheTallyMenusOpen)
+{
+    makeView();
+    view->openEditor(programTally({{1, 1}}));
+    auto *editor = qobject_cast<LinkEditor *>(view->presenter()->dialog());
+    ASSERT_NE(editor, nullptr);
+    turn();
+    QComboBox *found = nullptr;
+    for (QComboBox *menu : editor->findChildren<QComboBox *>())
+        if (menu->accessibleName() == u"Switcher source that lights camera 2")
+            found = menu;
+    ASSERT_NE(found, nullptr);
+    const QPointer<QComboBox> menu(found);
+    const int rebuilds = editor->rowRebuilds();
+    menu->showPopup();
+    QTest::keyClicks(editor->nameField(), QStringLiteral(" red"));
+    turn();
+    ASSERT_FALSE(menu.isNull()) << "the table was made again at a keystroke";
+    EXPECT_TRUE(menu->view()->isVisible());
+    EXPECT_EQ(editor->rowRebuilds(), rebuilds);
+    menu->hidePopup();
+    // A pick in one menu keeps every menu, and each shows the mapping.
+    menu->setCurrentIndex(3);
+    Q_EMIT menu->activated(3);
+    turn();
+    ASSERT_FALSE(menu.isNull());
+    EXPECT_EQ(menu->currentIndex(), 3);
+    editor->reject();
 }
 
 // A camera without an address counts on no button: once chosen, the editor's picker says what the
