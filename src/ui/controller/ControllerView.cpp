@@ -70,6 +70,12 @@ QLabel *oneLine(const QString &text, const QFont &font, SystemColor colour, QWid
     return label;
 }
 
+void showOneLine(QLabel *label, const QString &text)
+{
+    label->setText(QFontMetrics(label->font()).elidedText(text.simplified(), Qt::ElideRight, 260));
+    label->setToolTip(text);
+}
+
 QFont monospaced()
 {
     QFont font = Font::vtFootnote();
@@ -455,6 +461,8 @@ void ControllerView::arrange(Layout layout)
     buttons_ = nullptr;
     shownLinks_.clear();
     shownNames_.clear();
+    shownSurplus_ = 0;
+    duplicates_ = nullptr;
     shownLog_.clear();
     logRows_.clear();
     agoLabels_.clear();
@@ -463,6 +471,14 @@ void ControllerView::arrange(Layout layout)
     linksLayout_ = new QVBoxLayout(linksContent);
     linksLayout_->setContentsMargins(0, 0, 0, 0);
     linksLayout_->setSpacing(8);
+    noLinks_ = noLinks(linksContent);
+    linksLayout_->addWidget(noLinks_);
+    linkRows_ = new KeyedRows(
+        8, false, [this](const QString &key, QWidget *parent) { return linkRow(QUuid(key), parent); },
+        linksContent);
+    linksLayout_->addWidget(linkRows_);
+    linksLayout_->addSpacing(2);
+    linksLayout_->addWidget(followButton(linksContent));
     linksCard_ =
         card(QStringLiteral("Links"), QStringLiteral("arrow.triangle.branch"), linksContent, nullptr);
     auto *logContent = new QWidget();
@@ -477,11 +493,9 @@ void ControllerView::arrange(Layout layout)
         auto *column = new QVBoxLayout(content);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(8);
-        auto *rows = new QWidget(content);
-        proxyRows_ = new QVBoxLayout(rows);
-        proxyRows_->setContentsMargins(0, 0, 0, 0);
-        proxyRows_->setSpacing(8);
-        column->addWidget(rows);
+        proxyRows_ = new KeyedRows(
+            8, false, [this](const QString &key, QWidget *parent) { return proxyRow(key, parent); }, content);
+        column->addWidget(proxyRows_);
         WrapLabel *note = footnote(routesFootnote(), SystemColor::secondaryLabel, content);
         note->setContentsMargins(0, 2, 0, 0);
         column->addWidget(note);
@@ -542,71 +556,93 @@ void ControllerView::arrange(Layout layout)
     cards_->addStretch();
 }
 
+// Rows are keyed by camera (and which copy of it, should a record list one camera twice), so the
+// listener conditions that change with every panel report update the rows in place.
 void ControllerView::showProxyCard(const Settings &settings)
 {
-    clearLayout(proxyRows_);
     agoLabels_.clear();
-    const bool connected = controller_.status().is<ConnectionStatus::Connected>();
-    const QDateTime now = Clock::now();
+    proxySettings_ = settings;
+    proxyShown_.clear();
+    QStringList keys;
+    QMap<int, int> copies;
     for (const SonyProxyRoute &route : proxyRoutes(wiring_->record())) {
-        const RouteCondition condition = routeCondition(route, connected, settings);
-        auto *row = new RowFrame(proxyCard_);
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(10, 7, 10, 7);
-        line->setSpacing(10);
-        QLabel *camera =
-            plainLabel(QString::number(route.camera), Font::vtBodyEmphasis(), SystemColor::label, row);
-        camera->setMinimumWidth(26);
-        camera->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        camera->setAccessibleName(QStringLiteral("Camera %1").arg(route.camera));
-        line->addWidget(camera, 0, Qt::AlignTop);
-        auto *column = new QVBoxLayout();
-        column->setSpacing(2);
-        auto *addresses = new QHBoxLayout();
-        addresses->setSpacing(6);
-        const QFont mono = monospaced();
-        // Italic marks these as notes about the route rather than addresses to type.
-        QFont italicFootnote = Font::vtFootnote();
-        italicFootnote.setItalic(true);
-        if (route.listenHost.isEmpty()) {
-            addresses->addWidget(plainLabel(QStringLiteral("no address set"), italicFootnote,
-                                            SystemColor::tertiaryLabel, row));
-        } else {
-            // The operator types this address into the panel's own set-up tool.
-            QLabel *listen = oneLine(route.listenHost, mono, SystemColor::secondaryLabel, row);
-            vtCopyableAddress(listen, route.listenHost);
-            addresses->addWidget(listen);
-        }
-        if (!trimSpacesAndTabs(route.cameraHost).isEmpty()) {
-            QLabel *forward =
-                oneLine(QStringLiteral("→ ") + route.cameraHost, mono, SystemColor::tertiaryLabel, row);
-            forward->setAccessibleName(QStringLiteral("forwards to ") + route.cameraHost);
-            addresses->addWidget(forward);
-        } else {
-            addresses->addWidget(
-                plainLabel(QStringLiteral("listen only"), italicFootnote, SystemColor::tertiaryLabel, row));
-        }
-        addresses->addStretch();
-        column->addLayout(addresses);
-        auto *state = new QHBoxLayout();
-        state->setSpacing(6);
-        state->addWidget(
-            new SymbolView(conditionSymbol(condition.kind), 11, conditionTint(condition.kind), row), 0,
-            Qt::AlignTop);
-        WrapLabel *text = footnote(conditionText(condition, now), SystemColor::label, row);
-        state->addWidget(text, 1);
-        column->addLayout(state);
-        if (condition.kind == RouteCondition::Kind::heard)
-            agoLabels_.append({text, condition.heard});
-        if (const auto next = nextStep(condition, route, settings))
-            column->addWidget(footnote(*next, SystemColor::secondaryLabel, row));
-        line->addLayout(column, 1);
-        proxyRows_->addWidget(row);
+        const QString key = QStringLiteral("%1#%2").arg(route.camera).arg(copies[route.camera]++);
+        proxyShown_.insert(key, route);
+        keys.append(key);
     }
+    proxyRows_->setKeys(keys);
     if (agoLabels_.isEmpty())
         ticker_->stop();
     else if (isVisible() && !ticker_->isActive())
         ticker_->start();
+}
+
+KeyedRows::Row ControllerView::proxyRow(const QString &key, QWidget *parent)
+{
+    auto *row = new RowFrame(parent);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(10, 7, 10, 7);
+    line->setSpacing(10);
+    QLabel *camera = plainLabel(QString(), Font::vtBodyEmphasis(), SystemColor::label, row);
+    camera->setMinimumWidth(26);
+    camera->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    line->addWidget(camera, 0, Qt::AlignTop);
+    auto *column = new QVBoxLayout();
+    column->setSpacing(2);
+    auto *addresses = new QHBoxLayout();
+    addresses->setSpacing(6);
+    const QFont mono = monospaced();
+    // Italic marks these as notes about the route rather than addresses to type.
+    QFont italicFootnote = Font::vtFootnote();
+    italicFootnote.setItalic(true);
+    QLabel *noAddress =
+        plainLabel(QStringLiteral("no address set"), italicFootnote, SystemColor::tertiaryLabel, row);
+    // The operator types this address into the panel's own set-up tool.
+    QLabel *listen = oneLine(QString(), mono, SystemColor::secondaryLabel, row);
+    QLabel *forward = oneLine(QString(), mono, SystemColor::tertiaryLabel, row);
+    QLabel *listenOnly =
+        plainLabel(QStringLiteral("listen only"), italicFootnote, SystemColor::tertiaryLabel, row);
+    for (QLabel *label : {noAddress, listen, forward, listenOnly})
+        addresses->addWidget(label);
+    addresses->addStretch();
+    column->addLayout(addresses);
+    auto *state = new QHBoxLayout();
+    state->setSpacing(6);
+    auto *mark = new SymbolView(conditionSymbol(RouteCondition::Kind::offline), 11,
+                                conditionTint(RouteCondition::Kind::offline), row);
+    state->addWidget(mark, 0, Qt::AlignTop);
+    WrapLabel *text = footnote(QString(), SystemColor::label, row);
+    state->addWidget(text, 1);
+    column->addLayout(state);
+    WrapLabel *next = footnote(QString(), SystemColor::secondaryLabel, row);
+    column->addWidget(next);
+    line->addLayout(column, 1);
+    return {row, [=, this] {
+                const SonyProxyRoute route = proxyShown_.value(key);
+                const bool connected = controller_.status().is<ConnectionStatus::Connected>();
+                const RouteCondition condition = routeCondition(route, connected, proxySettings_);
+                camera->setText(QString::number(route.camera));
+                camera->setAccessibleName(QStringLiteral("Camera %1").arg(route.camera));
+                noAddress->setVisible(route.listenHost.isEmpty());
+                listen->setVisible(!route.listenHost.isEmpty());
+                if (listen->toolTip() != route.listenHost) {
+                    showOneLine(listen, route.listenHost);
+                    vtCopyableAddress(listen, route.listenHost);
+                }
+                const bool forwards = !trimSpacesAndTabs(route.cameraHost).isEmpty();
+                forward->setVisible(forwards);
+                showOneLine(forward, QStringLiteral("→ ") + route.cameraHost);
+                forward->setAccessibleName(QStringLiteral("forwards to ") + route.cameraHost);
+                listenOnly->setVisible(!forwards);
+                mark->setSymbol(conditionSymbol(condition.kind));
+                mark->setColor(conditionTint(condition.kind));
+                text->setText(conditionText(condition, Clock::now()));
+                if (condition.kind == RouteCondition::Kind::heard)
+                    agoLabels_.append({text, condition.heard});
+                const std::optional<QString> step = nextStep(condition, route, proxySettings_);
+                next->setVisible(step.has_value());
+                next->setText(step.value_or(QString()));
+            }};
 }
 
 void ControllerView::updateAgoLabels()
@@ -638,89 +674,129 @@ void ControllerView::showLinks()
     QStringList names;
     for (const RouterConnection &record : store_.connections())
         names.append(record.id.toString() + record.name);
-    if (links == shownLinks_ && names == shownNames_ && linksLayout_->count() > 0)
+    if (links == shownLinks_ && names == shownNames_ && !shownLinks_.isEmpty())
         return;
     shownLinks_ = links;
     shownNames_ = names;
-    clearLayout(linksLayout_);
-    QWidget *content = linksLayout_->parentWidget();
-    if (links.isEmpty()) {
-        auto *empty = new QWidget(content);
-        auto *column = new QVBoxLayout(empty);
-        column->setContentsMargins(0, 6, 0, 6);
-        column->setSpacing(6);
-        column->addWidget(
-            plainLabel(QStringLiteral("No links yet."), Font::vtBodyEmphasis(), SystemColor::label, empty));
-        column->addWidget(
-            footnote(QStringLiteral("A link makes something happen elsewhere when this panel changes — "
-                                    "route a camera on a router, or select it here when the switcher cuts."),
-                     SystemColor::secondaryLabel, empty));
-        linksLayout_->addWidget(empty);
-    }
+    QStringList keys;
     for (const DeviceLink &link : links)
-        linksLayout_->addWidget(linkRow(link, content));
-
-    const QList<QList<DeviceLink>> groups = duplicateGroups(links);
-    if (!groups.isEmpty()) {
-        int surplus = 0;
-        for (const auto &group : groups)
-            surplus += int(group.size()) - 1;
-        auto *remove = new QPushButton(vtLiteralMnemonics(removeDuplicatesTitle(surplus)));
-        remove->setFont(Font::vtFootnote());
-        connect(remove, &QPushButton::clicked, this, &ControllerView::removeDuplicates);
-        linksLayout_->addWidget(
-            new VTNotice(VTNotice::Level::warning, duplicateTitle(surplus),
-                         QStringLiteral("Copies of the same rule all fire at once and overwrite each "
-                                        "other, so the rule behaves at random. Keeping the most "
-                                        "recently saved of each."),
-                         QStringLiteral("doc.on.doc"), remove, content));
-    }
-    linksLayout_->addSpacing(2);
-    linksLayout_->addWidget(followButton(content));
+        keys.append(link.id.toString());
+    noLinks_->setVisible(links.isEmpty());
+    linkRows_->setKeys(keys);
+    showDuplicates(links);
+    showFollow();
 }
 
-QWidget *ControllerView::linkRow(const DeviceLink &link, QWidget *parent)
+std::optional<DeviceLink> ControllerView::linkWith(const QUuid &id) const
+{
+    for (const DeviceLink &link : store_.links().links())
+        if (link.id == id)
+            return link;
+    return std::nullopt;
+}
+
+QWidget *ControllerView::noLinks(QWidget *parent)
+{
+    auto *empty = new QWidget(parent);
+    auto *column = new QVBoxLayout(empty);
+    column->setContentsMargins(0, 6, 0, 6);
+    column->setSpacing(6);
+    column->addWidget(
+        plainLabel(QStringLiteral("No links yet."), Font::vtBodyEmphasis(), SystemColor::label, empty));
+    column->addWidget(
+        footnote(QStringLiteral("A link makes something happen elsewhere when this panel changes — "
+                                "route a camera on a router, or select it here when the switcher cuts."),
+                 SystemColor::secondaryLabel, empty));
+    return empty;
+}
+
+// The notice is made again only when the number of copies changes, not at each refresh.
+void ControllerView::showDuplicates(const QList<DeviceLink> &links)
+{
+    int surplus = 0;
+    for (const auto &group : duplicateGroups(links))
+        surplus += int(group.size()) - 1;
+    if (surplus == shownSurplus_)
+        return;
+    shownSurplus_ = surplus;
+    if (duplicates_) {
+        duplicates_->hide();
+        duplicates_->deleteLater();
+        duplicates_ = nullptr;
+    }
+    if (surplus == 0)
+        return;
+    auto *remove = new QPushButton(vtLiteralMnemonics(removeDuplicatesTitle(surplus)));
+    remove->setFont(Font::vtFootnote());
+    connect(remove, &QPushButton::clicked, this, &ControllerView::removeDuplicates);
+    duplicates_ = new VTNotice(VTNotice::Level::warning, duplicateTitle(surplus),
+                               QStringLiteral("Copies of the same rule all fire at once and overwrite each "
+                                              "other, so the rule behaves at random. Keeping the most "
+                                              "recently saved of each."),
+                               QStringLiteral("doc.on.doc"), remove, linksLayout_->parentWidget());
+    linksLayout_->insertWidget(linksLayout_->indexOf(linkRows_) + 1, duplicates_);
+}
+
+KeyedRows::Row ControllerView::linkRow(const QUuid &id, QWidget *parent)
 {
     auto *row = new RowFrame(parent);
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(10, 7, 10, 7);
     line->setSpacing(10);
     auto *toggle = new QCheckBox(row);
-    toggle->setChecked(link.isEnabled);
-    toggle->setAccessibleName(link.name);
-    connect(toggle, &QCheckBox::toggled, this, [this, link](bool on) { setEnabled(link, on); });
+    connect(toggle, &QCheckBox::toggled, this, [this, id](bool on) {
+        if (const auto link = linkWith(id))
+            setEnabled(*link, on);
+    });
     line->addWidget(toggle);
     auto *texts = new QVBoxLayout();
     texts->setSpacing(1);
-    texts->addWidget(oneLine(link.name, Font::vtBodyEmphasis(),
-                             link.isEnabled ? SystemColor::label : SystemColor::tertiaryLabel, row));
-    WrapLabel *sentence =
-        footnote(ruleSentence(link, store_.connections()), SystemColor::secondaryLabel, row);
+    QLabel *name = oneLine(QString(), Font::vtBodyEmphasis(), SystemColor::label, row);
+    texts->addWidget(name);
+    WrapLabel *sentence = footnote(QString(), SystemColor::secondaryLabel, row);
     texts->addWidget(sentence);
     line->addLayout(texts, 1);
-    if (std::holds_alternative<DeviceLink::Route>(link.action)) {
-        line->addWidget(plainLabel(QStringLiteral("set on the Buttons card"), Font::vtFootnote(),
-                                   SystemColor::secondaryLabel, row));
-    } else {
-        auto *edit = new QToolButton(row);
-        edit->setText(QStringLiteral("Edit"));
-        edit->setAutoRaise(true);
-        edit->setAccessibleName(QStringLiteral("Edit ") + link.name);
-        connect(edit, &QToolButton::clicked, this, [this, link] { openEditor(link); });
-        line->addWidget(edit);
-    }
+    QLabel *onButtons = plainLabel(QStringLiteral("set on the Buttons card"), Font::vtFootnote(),
+                                   SystemColor::secondaryLabel, row);
+    line->addWidget(onButtons);
+    auto *edit = new QToolButton(row);
+    edit->setText(QStringLiteral("Edit"));
+    edit->setAutoRaise(true);
+    connect(edit, &QToolButton::clicked, this, [this, id] {
+        if (const auto link = linkWith(id))
+            openEditor(*link);
+    });
+    line->addWidget(edit);
     auto *trash = new QToolButton(row);
     trash->setIcon(SymbolIcon::icon(QStringLiteral("trash"), VTColor::fault));
     trash->setAutoRaise(true);
-    trash->setAccessibleName(QStringLiteral("Delete ") + link.name);
-    connect(trash, &QToolButton::clicked, this, [this, link] { askToDelete(link); });
+    connect(trash, &QToolButton::clicked, this, [this, id] {
+        if (const auto link = linkWith(id))
+            askToDelete(*link);
+    });
     line->addWidget(trash);
-    return row;
+    return {row, [=, this] {
+                const std::optional<DeviceLink> link = linkWith(id);
+                if (!link)
+                    return;
+                {
+                    const QSignalBlocker quiet(toggle);
+                    toggle->setChecked(link->isEnabled);
+                }
+                toggle->setAccessibleName(link->name);
+                showOneLine(name, link->name);
+                vtForeground(name, link->isEnabled ? SystemColor::label : SystemColor::tertiaryLabel);
+                sentence->setText(ruleSentence(*link, store_.connections()));
+                const bool routes = std::holds_alternative<DeviceLink::Route>(link->action);
+                onButtons->setVisible(routes);
+                edit->setVisible(!routes);
+                edit->setAccessibleName(QStringLiteral("Edit ") + link->name);
+                trash->setAccessibleName(QStringLiteral("Delete ") + link->name);
+            }};
 }
 
 QWidget *ControllerView::followButton(QWidget *parent)
 {
-    const QList<DeviceLink> matches = followLinks();
     // A frame rather than a push button, so that its wrapped description sets its height.
     auto *button = new QFrame(parent);
     button->setFocusPolicy(Qt::StrongFocus);
@@ -748,14 +824,20 @@ QWidget *ControllerView::followButton(QWidget *parent)
     texts->addWidget(
         footnote(LinkRecipes::explanation(LinkRecipe::followSwitcher), SystemColor::secondaryLabel, button));
     line->addLayout(texts, 1);
-    if (matches.size() == 1)
-        line->addWidget(plainLabel(QStringLiteral("added"), Font::vtFootnote(), VTColor::online, button));
-    else if (matches.size() > 1)
-        line->addWidget(plainLabel(QStringLiteral("%1 copies").arg(matches.size()), Font::vtFootnote(),
-                                   VTColor::warning, button));
-    line->addWidget(new SymbolView(matches.isEmpty() ? QStringLiteral("plus") : QStringLiteral("pencil"), 11,
-                                   SystemColor::tertiaryLabel, button));
+    followCount_ = plainLabel(QString(), Font::vtFootnote(), VTColor::online, button);
+    line->addWidget(followCount_);
+    followMark_ = new SymbolView(QStringLiteral("plus"), 11, SystemColor::tertiaryLabel, button);
+    line->addWidget(followMark_);
     return button;
+}
+
+void ControllerView::showFollow()
+{
+    const qsizetype matches = followLinks().size();
+    followCount_->setVisible(matches > 0);
+    followCount_->setText(matches == 1 ? QStringLiteral("added") : QStringLiteral("%1 copies").arg(matches));
+    vtForeground(followCount_, matches == 1 ? VTColor::online : VTColor::warning);
+    followMark_->setSymbol(matches == 0 ? QStringLiteral("plus") : QStringLiteral("pencil"));
 }
 
 bool ControllerView::eventFilter(QObject *watched, QEvent *event)

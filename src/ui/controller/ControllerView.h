@@ -4,6 +4,7 @@
 #include "links/LinkEvent.h"
 #include "ui/controller/ControllerRules.h"
 #include "ui/controller/LinkRecipe.h"
+#include "ui/design/KeyedRows.h"
 #include "ui/design/TurnCoalescer.h"
 
 #include <QList>
@@ -98,8 +99,13 @@ private:
                      std::optional<qint64> preview);
     void showLinks();
     void showLog();
-    QWidget *linkRow(const DeviceLink &link, QWidget *parent);
+    std::optional<DeviceLink> linkWith(const QUuid &id) const;
+    static QWidget *noLinks(QWidget *parent);
+    void showDuplicates(const QList<DeviceLink> &links);
+    KeyedRows::Row linkRow(const QUuid &id, QWidget *parent);
     QWidget *followButton(QWidget *parent);
+    void showFollow();
+    KeyedRows::Row proxyRow(const QString &key, QWidget *parent);
 
     RouterController &controller_;
     ConnectionStore &store_;
@@ -135,11 +141,19 @@ private:
     QVBoxLayout *cards_ = nullptr;
     QWidget *body_ = nullptr;
     QWidget *proxyCard_ = nullptr;
-    QVBoxLayout *proxyRows_ = nullptr;
+    KeyedRows *proxyRows_ = nullptr;
+    QMap<QString, SonyProxyRoute> proxyShown_;
+    ControllerRules::Settings proxySettings_;
     QList<std::pair<QLabel *, QDateTime>> agoLabels_;
     ControllerButtonsCard *buttons_ = nullptr;
     QWidget *linksCard_ = nullptr;
     QVBoxLayout *linksLayout_ = nullptr;
+    QWidget *noLinks_ = nullptr;
+    KeyedRows *linkRows_ = nullptr;
+    QWidget *duplicates_ = nullptr;
+    int shownSurplus_ = 0;
+    QLabel *followCount_ = nullptr;
+    SymbolView *followMark_ = nullptr;
     QWidget *logCard_ = nullptr;
     QVBoxLayout *logLayout_ = nullptr;
     QList<DeviceLink> shownLinks_;

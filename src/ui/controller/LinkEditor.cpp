@@ -617,9 +617,12 @@ void LinkEditor::showMapping()
     QList<QUuid> order;
     for (const MapRow &row : model_->rows())
         order.append(row.id);
-    if (!byCamera && mode == rowMode_ && order == rowOrder_) {
+    if (mode == rowMode_ && order == rowOrder_) {
         // Only rows whose values moved are repainted: one keystroke touches one row.
-        rowList_->update(model_->rows());
+        if (byCamera)
+            showTally();
+        else
+            rowList_->update(model_->rows());
         keepRowEditor();
         return;
     }
@@ -636,11 +639,6 @@ void LinkEditor::showMapping()
 void LinkEditor::rebuildRows()
 {
     ++rowRebuilds_;
-    if (tallyTable_) {
-        tallyTable_->hide();
-        tallyTable_->deleteLater();
-        tallyTable_ = nullptr;
-    }
     const bool byCamera =
         model_->recipe() == LinkRecipe::tallyFromSwitcher && !model_->rigCameras().isEmpty();
     // The row the keyboard is on stays current when the table is reshaped around it.
@@ -655,10 +653,15 @@ void LinkEditor::rebuildRows()
     rowsView_->setFixedHeight(height);
     if (const int at = rowList_->find(kept); at >= 0)
         rowsView_->setCurrentIndex(rowList_->index(at));
-    if (byCamera) {
-        tallyTable_ = tallyTable();
+    if (byCamera && !tallyTable_) {
+        tallyTable_ = new KeyedRows(
+            4, false, [this](const QString &key, QWidget *parent) { return tallyRow(key, parent); }, rows_);
         rowsLayout_->addWidget(tallyTable_);
     }
+    if (tallyTable_)
+        tallyTable_->setVisible(byCamera);
+    if (byCamera)
+        showTally();
 }
 
 MappingRowLook LinkEditor::lookOf(const MapRow &row) const
@@ -947,56 +950,84 @@ LinkEditor::RowWidgets LinkEditor::explicitRow(const MapRow &row, QWidget *paren
     return {box, update};
 }
 
-QWidget *LinkEditor::tallyTable()
+// One row per rig camera, then one per mapped source whose camera the rig no longer has. Rows are
+// keyed by camera and by source, so a keystroke elsewhere or a pick in one menu leaves every
+// other menu, and the one in use, open where it is.
+void LinkEditor::showTally()
 {
-    auto *table = new QWidget(rows_);
-    auto *column = new QVBoxLayout(table);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    const QList<Port> sources = model_->switcherSources();
-    const QMap<qint64, qint64> mapping = model_->currentMapping();
-    for (const CameraEndpoint &camera : model_->rigCameras()) {
-        auto *line = new QHBoxLayout();
-        line->setSpacing(8);
-        QLabel *name =
-            plain(LinkEditorModel::cameraRowName(camera), Font::vtBody(), SystemColor::label, table);
-        name->setMinimumWidth(120);
-        line->addWidget(name);
-        line->addWidget(
-            plain(QStringLiteral("lit by"), Font::vtFootnote(), SystemColor::secondaryLabel, table));
-        auto *menu = new QComboBox(table);
-        menu->setMinimumWidth(190);
-        menu->setAccessibleName(QStringLiteral("Switcher source that lights camera %1").arg(camera.number));
-        menu->addItem(QStringLiteral("not mapped"), qint64(-1));
-        const auto current = TallyMap::source(camera.number, mapping);
-        for (const Port &port : sources)
-            menu->addItem(model_->switcherSourceName(port.index), qint64(port.index));
-        if (sources.isEmpty() && current)
-            menu->addItem(QStringLiteral("Switcher source %1").arg(*current), *current);
-        menu->setCurrentIndex(current ? menu->findData(*current) : 0);
-        const qint64 number = camera.number;
-        connect(menu, &QComboBox::activated, model_, [this, menu, number](int index) {
-            const qint64 source = menu->itemData(index).toLongLong();
-            model_->setTallySource(number, source < 0 ? std::nullopt : std::optional<qint64>(source));
-        });
-        line->addWidget(menu);
-        line->addStretch();
-        column->addLayout(line);
-    }
-    for (const MapRow &row : model_->strandedRows()) {
-        auto *line = new QHBoxLayout();
-        line->addWidget(
-            warningLine(model_->sourceRowName(row.from) + QStringLiteral(" → camera %1").arg(row.to), table),
-            1);
-        auto *remove = new QPushButton(QStringLiteral("Remove"), table);
+    QStringList keys;
+    for (const CameraEndpoint &camera : model_->rigCameras())
+        keys.append(QStringLiteral("camera:%1").arg(camera.number));
+    for (const MapRow &row : model_->strandedRows())
+        keys.append(QStringLiteral("stranded:%1").arg(row.from));
+    tallyTable_->setKeys(keys);
+}
+
+KeyedRows::Row LinkEditor::tallyRow(const QString &key, QWidget *parent)
+{
+    const qint64 number = key.section(u':', 1).toLongLong();
+    auto *box = new QWidget(parent);
+    auto *line = new QHBoxLayout(box);
+    line->setContentsMargins(0, 0, 0, 0);
+    if (key.startsWith(u"stranded:")) {
+        QWidget *warning = warningLine(QString(), box);
+        line->addWidget(warning, 1);
+        auto *text = warning->findChild<WrapLabel *>();
+        auto *remove = new QPushButton(QStringLiteral("Remove"), box);
         remove->setFlat(true);
         remove->setAutoDefault(false);
-        const qint64 from = row.from;
-        connect(remove, &QPushButton::clicked, model_, [this, from] { model_->removeSource(from); });
+        connect(remove, &QPushButton::clicked, model_, [this, number] { model_->removeSource(number); });
         line->addWidget(remove);
-        column->addLayout(line);
+        return {box, [this, text, number] {
+                    for (const MapRow &row : model_->strandedRows())
+                        if (row.from == number)
+                            text->setText(model_->sourceRowName(row.from) +
+                                          QStringLiteral(" → camera %1").arg(row.to));
+                }};
     }
-    return table;
+    line->setSpacing(8);
+    QLabel *name = plain(QString(), Font::vtBody(), SystemColor::label, box);
+    name->setMinimumWidth(120);
+    line->addWidget(name);
+    line->addWidget(plain(QStringLiteral("lit by"), Font::vtFootnote(), SystemColor::secondaryLabel, box));
+    auto *menu = new QComboBox(box);
+    menu->setMinimumWidth(190);
+    menu->setAccessibleName(QStringLiteral("Switcher source that lights camera %1").arg(number));
+    connect(menu, &QComboBox::activated, model_, [this, menu, number](int index) {
+        const qint64 source = menu->itemData(index).toLongLong();
+        model_->setTallySource(number, source < 0 ? std::nullopt : std::optional<qint64>(source));
+    });
+    line->addWidget(menu);
+    line->addStretch();
+    return {box, [this, name, menu, number] {
+                for (const CameraEndpoint &camera : model_->rigCameras())
+                    if (camera.number == number)
+                        name->setText(LinkEditorModel::cameraRowName(camera));
+                fillTallyMenu(menu, number);
+            }};
+}
+
+// The menu's choices are set again only when they changed, so an open menu stays open.
+void LinkEditor::fillTallyMenu(QComboBox *menu, qint64 camera)
+{
+    const QList<Port> sources = model_->switcherSources();
+    const auto current = TallyMap::source(camera, model_->currentMapping());
+    QList<std::pair<QString, qint64>> choices{{QStringLiteral("not mapped"), -1}};
+    for (const Port &port : sources)
+        choices.append({model_->switcherSourceName(port.index), port.index});
+    if (sources.isEmpty() && current)
+        choices.append({QStringLiteral("Switcher source %1").arg(*current), *current});
+    bool same = menu->count() == choices.size();
+    for (int i = 0; same && i < menu->count(); ++i)
+        same = menu->itemText(i) == choices[i].first && menu->itemData(i).toLongLong() == choices[i].second;
+    if (!same) {
+        menu->clear();
+        for (const auto &[text, data] : choices)
+            menu->addItem(text, data);
+    }
+    const int at = current ? menu->findData(*current) : 0;
+    if (menu->currentIndex() != at)
+        menu->setCurrentIndex(at);
 }
 
 bool LinkEditor::eventFilter(QObject *watched, QEvent *event)

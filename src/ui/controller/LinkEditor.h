@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/controller/LinkEditorModel.h"
+#include "ui/design/KeyedRows.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -74,7 +75,9 @@ private:
     bool rowEditorEvent(QEvent *event);
     RowWidgets buttonRow(const LinkEditorModel::MapRow &row, QWidget *parent);
     RowWidgets explicitRow(const LinkEditorModel::MapRow &row, QWidget *parent);
-    QWidget *tallyTable();
+    void showTally();
+    KeyedRows::Row tallyRow(const QString &key, QWidget *parent);
+    void fillTallyMenu(QComboBox *menu, qint64 camera);
     QWidget *caption(const QString &text, QWidget *content);
     QComboBox *devicePicker(const QList<RouterConnection> &devices, const QUuid &current, bool rigs,
                             const QString &accessible, std::function<void(const QUuid &)> set);
@@ -104,7 +107,7 @@ private:
     QVBoxLayout *rowsLayout_ = nullptr;
     QListView *rowsView_ = nullptr;
     MappingRowListModel *rowList_ = nullptr;
-    QWidget *tallyTable_ = nullptr;
+    KeyedRows *tallyTable_ = nullptr;
     // Held as a widget: the event filter still sees the popup while its frame part is destroyed,
     // and reading the pointer as a frame then would name an object that is no longer one.
     QPointer<QWidget> rowEditor_;
