@@ -104,15 +104,13 @@ QStringList inputsPartShape(const QMap<QString, QString> &reads)
                               QStringLiteral("config.xlr type")});
 }
 
+// A transport word changes texts and what is enabled in the section, never its rows.
 QStringList recordingPartShape(const QMap<QString, QString> &reads)
 {
-    QStringList shape =
-        settingsRowsShape(reads,
-                          {QStringLiteral("config.append timestamp"), QStringLiteral("config.record cache"),
-                           QStringLiteral("config.usb spill")},
-                          {});
-    shape << reads.value(QStringLiteral("transport.status"));
-    return shape;
+    return settingsRowsShape(reads,
+                             {QStringLiteral("config.append timestamp"),
+                              QStringLiteral("config.record cache"), QStringLiteral("config.usb spill")},
+                             {});
 }
 
 QStringList referencePartShape(const QMap<QString, QString> &reads)
@@ -596,23 +594,16 @@ void HyperDeckSettingsSheet::addReference()
 
 void HyperDeckSettingsSheet::addRecordingSection()
 {
-    const bool recording = isRecording();
     QFormLayout *form = section(QStringLiteral("Recording"));
     QWidget *box = form->parentWidget();
     fileFormat_ = new QToolButton(box);
     fileFormat_->setAccessibleName(QStringLiteral("File format"));
     fileFormat_->setPopupMode(QToolButton::InstantPopup);
     fileFormat_->setMenu(new QMenu(fileFormat_));
-    fillFormatMenu();
-    builtUpdates_ << [this] { fillFormatMenu(); };
+    shownFormats_.reset();
     form->addRow(DeckStyle::plain(QStringLiteral("File format"), box), fileFormat_);
-    form->addRow(DeckStyle::footnote(
-        recording
-            ? QStringLiteral(
-                  "The deck is recording. Changing the file format restarts the deck, so stop the take "
-                  "first.")
-            : QStringLiteral("Changing the file format restarts the deck. You are asked before it is sent."),
-        recording ? VTColor::warning : SystemColor::secondaryLabel, box));
+    QLabel *restarts = DeckStyle::footnote(QString(), SystemColor::secondaryLabel, box);
+    form->addRow(restarts);
     addPicker(form, QStringLiteral("Trigger"), QStringLiteral("config.record trigger"),
               HyperDeckConfig::recordTriggers());
     prefixField_->setParent(box);
@@ -620,11 +611,24 @@ void HyperDeckSettingsSheet::addRecordingSection()
     form->addRow(DeckStyle::plain(QStringLiteral("Filename prefix"), box), prefixField_);
     addToggle(form, QStringLiteral("Add time to filename"), QStringLiteral("config.append timestamp"), true);
     form->addRow(new RecordNamingNote(controller_, box));
-    if (recording)
-        form->addRow(DeckStyle::footnote(
-            QStringLiteral("The deck names a file when the take starts, so this takes effect "
-                           "on the next recording."),
-            SystemColor::secondaryLabel, box));
+    QLabel *nextTake =
+        DeckStyle::footnote(QStringLiteral("The deck names a file when the take starts, so this "
+                                           "takes effect on the next recording."),
+                            SystemColor::secondaryLabel, box);
+    form->addRow(nextTake);
+    const auto update = [this, restarts, nextTake] {
+        const bool recording = isRecording();
+        fillFormatMenu();
+        restarts->setText(recording
+                              ? QStringLiteral("The deck is recording. Changing the file format restarts "
+                                               "the deck, so stop the take first.")
+                              : QStringLiteral("Changing the file format restarts the deck. You are "
+                                               "asked before it is sent."));
+        DeckStyle::setInk(restarts, recording ? VTColor::warning : SystemColor::secondaryLabel);
+        nextTake->setVisible(recording);
+    };
+    update();
+    builtUpdates_ << update;
     addToggle(form, QStringLiteral("Record cache"), QStringLiteral("config.record cache"));
     addToggle(form, QStringLiteral("Spill between USB disks"), QStringLiteral("config.usb spill"));
 }
@@ -633,6 +637,10 @@ void HyperDeckSettingsSheet::fillFormatMenu()
 {
     const DeckSettingsRules::FormatMenu formats = DeckSettingsRules::formatMenu(
         controller_.deviceConfig().raw, controller_.isConnected(), isRecording());
+    // The menu is filled again only when its entries change, so an open menu stays open.
+    if (formats == shownFormats_)
+        return;
+    shownFormats_ = formats;
     fileFormat_->setText(vtLiteralMnemonics(formats.title));
     fileFormat_->setEnabled(formats.enabled);
     QMenu *menu = fileFormat_->menu();

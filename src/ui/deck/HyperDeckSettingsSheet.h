@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/deck/DeckSettingsRules.h"
 #include "ui/design/TurnCoalescer.h"
 
 #include <QDialog>
@@ -97,6 +98,7 @@ private:
     int insertAt_ = 0;
     bool foldOpen_ = false;
     QToolButton *fileFormat_ = nullptr;
+    std::optional<DeckSettingsRules::FormatMenu> shownFormats_;
     QPushButton *reboot_ = nullptr;
     QPushButton *identify_ = nullptr;
     QPushButton *done_ = nullptr;

@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QSet>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -271,19 +272,44 @@ void SourceDestinationsSheet::refresh()
                           ? tr("destination has not been reported by this router, and is")
                           : tr("destinations have not been reported by this router, and are")) +
                      tr(" not included."));
-    list_->clear();
-    for (const int destination : fan.destinations) {
-        const Port *port = RouterState::findPort(destination, state.destinations);
-        auto *item =
-            new QListWidgetItem(port ? port->label : tr("Destination %1").arg(qint64(destination) + 1));
-        item->setData(indexRole, destination);
-        item->setData(numberRole, QString::number(shownNumber(port, destination)));
-        item->setData(lockedRole, state.isLocked(destination));
-        if (state.isLocked(destination))
-            item->setData(Qt::AccessibleDescriptionRole, tr("Locked"));
-        item->setToolTip(tr("Shows this destination in the routing panel. Doesn't change any routing."));
-        list_->addItem(item);
+    showRows(fan.destinations);
+}
+
+// Items are kept by destination, so the scroll position, the current row and the pointer's
+// row stay while the router reports: only destinations that start or stop taking the source
+// add or remove an item.
+void SourceDestinationsSheet::showRows(const QList<int> &destinations)
+{
+    const QSet<int> wanted(destinations.cbegin(), destinations.cend());
+    for (int row = list_->count() - 1; row >= 0; --row)
+        if (!wanted.contains(list_->item(row)->data(indexRole).toInt()))
+            delete list_->takeItem(row);
+    for (qsizetype at = 0; at < destinations.size(); ++at) {
+        QListWidgetItem *item = list_->item(int(at));
+        if (!item || item->data(indexRole).toInt() != destinations[at]) {
+            item = nullptr;
+            for (int row = int(at) + 1; row < list_->count() && !item; ++row)
+                if (list_->item(row)->data(indexRole).toInt() == destinations[at])
+                    item = list_->takeItem(row);
+            if (!item) {
+                item = new QListWidgetItem;
+                item->setData(indexRole, destinations[at]);
+            }
+            list_->insertItem(int(at), item);
+        }
+        fill(item, destinations[at]);
     }
+}
+
+void SourceDestinationsSheet::fill(QListWidgetItem *item, int destination) const
+{
+    const RouterState &state = controller_.state();
+    const Port *port = RouterState::findPort(destination, state.destinations);
+    item->setText(port ? port->label : tr("Destination %1").arg(qint64(destination) + 1));
+    item->setData(numberRole, QString::number(shownNumber(port, destination)));
+    item->setData(lockedRole, state.isLocked(destination));
+    item->setData(Qt::AccessibleDescriptionRole, state.isLocked(destination) ? tr("Locked") : QVariant());
+    item->setToolTip(tr("Shows this destination in the routing panel. Doesn't change any routing."));
 }
 
 #include "moc_SourceDestinationsSheet.cpp"

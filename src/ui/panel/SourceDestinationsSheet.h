@@ -4,6 +4,7 @@
 
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
 class QStackedWidget;
 class RouterController;
 class SymbolView;
@@ -34,6 +35,8 @@ protected:
 
 private:
     void refresh();
+    void showRows(const QList<int> &destinations);
+    void fill(QListWidgetItem *item, int destination) const;
     QString levelPhrase() const;
     QString sourceLabel() const;
     qint64 sourceNumber() const;

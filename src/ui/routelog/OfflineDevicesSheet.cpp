@@ -21,7 +21,8 @@ OfflineDevicesSheet::OfflineDevicesSheet(ConnectionStore &store, Reveal reveal, 
     , store_(store)
     , reveal_(std::move(reveal))
     , card_(new QWidget)
-    , rows_(new QVBoxLayout(card_))
+    , rows_(new KeyedRows(
+          0, true, [this](const QString &key, QWidget *parent) { return row(QUuid(key), parent); }, card_))
     , everythingOnline_(new QLabel(QStringLiteral("Everything is online now.")))
     , connectAll_(new QPushButton)
 {
@@ -42,8 +43,9 @@ OfflineDevicesSheet::OfflineDevicesSheet(ConnectionStore &store, Reveal reveal, 
         everythingOnline_->setPalette(palette);
     });
     column->addWidget(everythingOnline_);
-    rows_->setContentsMargins(0, 0, 0, 0);
-    rows_->setSpacing(0);
+    auto *rows = new QVBoxLayout(card_);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->addWidget(rows_);
     vtCard(card_, 14);
     column->addWidget(card_);
     connectAll_->setObjectName(QStringLiteral("connectAll"));
@@ -108,31 +110,24 @@ void OfflineDevicesSheet::schedule()
     rebuildTurn_.request();
 }
 
+// Rows are keyed by device: a route change or a status report anywhere updates them in place,
+// and only a device that comes online or goes offline adds or removes its row.
 void OfflineDevicesSheet::rebuild()
 {
     delete watching_;
     watching_ = new QObject(this);
-    while (QLayoutItem *item = rows_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    const QList<RouterConnection> devices = offline();
-    int connectable = 0;
     for (const RouterConnection &device : store_.connections()) {
         if (device.vendor != RouterVendor::simulator)
             connect(store_.controller(device), &RouterController::changed, watching_, [this] { schedule(); });
     }
-    for (qsizetype i = 0; i < devices.size(); ++i) {
-        RouterController &controller = *store_.controller(devices.at(i));
-        if (i > 0) {
-            auto *line = new QFrame(card_);
-            line->setFrameShape(QFrame::HLine);
-            line->setFrameShadow(QFrame::Plain);
-            rows_->addWidget(line);
-        }
-        rows_->addWidget(row(devices.at(i), controller));
-        connectable += controller.status().is<ConnectionStatus::Connecting>() ? 0 : 1;
+    const QList<RouterConnection> devices = offline();
+    QStringList keys;
+    int connectable = 0;
+    for (const RouterConnection &device : devices) {
+        keys.append(device.id.toString());
+        connectable += store_.controller(device)->status().is<ConnectionStatus::Connecting>() ? 0 : 1;
     }
+    rows_->setKeys(keys);
     setWindowTitle(devices.size() == 1
                        ? QStringLiteral("1 Device Offline")
                        : QString::number(devices.size()) + QStringLiteral(" Devices Offline"));
@@ -142,9 +137,17 @@ void OfflineDevicesSheet::rebuild()
     connectAll_->setText(QStringLiteral("Connect All ") + QString::number(connectable));
 }
 
+std::optional<RouterConnection> OfflineDevicesSheet::device(const QUuid &id) const
+{
+    for (const RouterConnection &device : store_.connections())
+        if (device.id == id)
+            return device;
+    return std::nullopt;
+}
+
 // The vendor tile and the device's two lines, laid over the button so that a click anywhere on
 // them picks the device.
-void OfflineDevicesSheet::pickLabel(QToolButton *pick, const RouterConnection &device, const QString &second)
+OfflineDevicesSheet::Lines OfflineDevicesSheet::pickLabel(QToolButton *pick)
 {
     const DesignEnv env = DesignEnv::current();
     auto *line = new QHBoxLayout(pick);
@@ -154,18 +157,16 @@ void OfflineDevicesSheet::pickLabel(QToolButton *pick, const RouterConnection &d
     tile->setObjectName(QStringLiteral("vendorTile"));
     tile->setFixedSize(28, 28);
     tile->setAlignment(Qt::AlignCenter);
-    tile->setPixmap(SymbolIcon::pixmap(RouterVendors::symbol(device.vendor), 15,
-                                       env.color(SystemColor::secondaryLabel), devicePixelRatioF()));
     tile->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 7px; }")
                             .arg(env.color(SystemColor::quaternaryLabel, 0.35).name(QColor::HexArgb)));
     line->addWidget(tile);
     auto *lines = new QVBoxLayout;
     lines->setSpacing(0);
-    auto *name = new QLabel(device.name, pick);
+    auto *name = new QLabel(pick);
     name->setObjectName(QStringLiteral("deviceName"));
     name->setTextFormat(Qt::PlainText);
     name->setFont(Font::vtBodyEmphasis());
-    auto *where = new QLabel(second, pick);
+    auto *where = new QLabel(pick);
     where->setObjectName(QStringLiteral("secondLine"));
     where->setTextFormat(Qt::PlainText);
     where->setFont(Font::vtFootnote());
@@ -179,11 +180,12 @@ void OfflineDevicesSheet::pickLabel(QToolButton *pick, const RouterConnection &d
     for (QLabel *label : {tile, name, where})
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     pick->setMinimumHeight(40);
+    return {tile, name, where};
 }
 
-QWidget *OfflineDevicesSheet::row(const RouterConnection &device, RouterController &controller)
+KeyedRows::Row OfflineDevicesSheet::row(const QUuid &id, QWidget *parent)
 {
-    auto *row = new QWidget(card_);
+    auto *row = new QWidget(parent);
     row->setMinimumHeight(48);
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(12, 4, 12, 4);
@@ -191,21 +193,36 @@ QWidget *OfflineDevicesSheet::row(const RouterConnection &device, RouterControll
     pick->setObjectName(QStringLiteral("reveal"));
     pick->setAutoRaise(true);
     pick->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    const QString second = secondLine(store_, device, controller);
-    pickLabel(pick, device, second);
-    pick->setAccessibleName(device.name);
-    pick->setAccessibleDescription(second);
-    connect(pick, &QToolButton::clicked, this, [this, device] {
-        reveal_(device);
-        accept();
+    const Lines lines = pickLabel(pick);
+    connect(pick, &QToolButton::clicked, this, [this, id] {
+        if (const auto found = device(id)) {
+            reveal_(*found);
+            accept();
+        }
     });
     line->addWidget(pick, 1);
     auto *connectButton = new QPushButton(QStringLiteral("Connect"), row);
-    connectButton->setAccessibleName(QStringLiteral("Connect ") + device.name);
-    connectButton->setEnabled(!controller.status().is<ConnectionStatus::Connecting>());
-    connect(connectButton, &QPushButton::clicked, &controller, &RouterController::connect);
+    connect(connectButton, &QPushButton::clicked, this, [this, id] {
+        if (const auto found = device(id))
+            store_.controller(*found)->connect();
+    });
     line->addWidget(connectButton);
-    return row;
+    return {row, [=, this] {
+                const std::optional<RouterConnection> shown = device(id);
+                if (!shown)
+                    return;
+                const RouterController &controller = *store_.controller(*shown);
+                const QString second = secondLine(store_, *shown, controller);
+                lines.tile->setPixmap(SymbolIcon::pixmap(
+                    RouterVendors::symbol(shown->vendor), 15,
+                    DesignEnv::current().color(SystemColor::secondaryLabel), devicePixelRatioF()));
+                lines.name->setText(shown->name);
+                lines.where->setText(second);
+                pick->setAccessibleName(shown->name);
+                pick->setAccessibleDescription(second);
+                connectButton->setAccessibleName(QStringLiteral("Connect ") + shown->name);
+                connectButton->setEnabled(!controller.status().is<ConnectionStatus::Connecting>());
+            }};
 }
 
 #include "moc_OfflineDevicesSheet.cpp"

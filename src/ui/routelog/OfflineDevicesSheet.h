@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/RouterConnection.h"
+#include "ui/design/KeyedRows.h"
 #include "ui/design/TurnCoalescer.h"
 
 #include <QDialog>
@@ -12,7 +14,6 @@ class QPushButton;
 class QToolButton;
 class QVBoxLayout;
 class RouterController;
-struct RouterConnection;
 
 // The saved devices that are not online (demo devices never count), each with where it is, the
 // group that holds it and its state, to connect one by one or all at once, or to pick one and find
@@ -32,15 +33,22 @@ public:
 
 private:
     void schedule();
+    struct Lines {
+        QLabel *tile = nullptr;
+        QLabel *name = nullptr;
+        QLabel *where = nullptr;
+    };
+
     void rebuild();
-    QWidget *row(const RouterConnection &device, RouterController &controller);
-    void pickLabel(QToolButton *pick, const RouterConnection &device, const QString &second);
+    std::optional<RouterConnection> device(const QUuid &id) const;
+    KeyedRows::Row row(const QUuid &id, QWidget *parent);
+    Lines pickLabel(QToolButton *pick);
 
     ConnectionStore &store_;
     Reveal reveal_;
     QObject *watching_ = nullptr;
     QWidget *card_;
-    QVBoxLayout *rows_;
+    KeyedRows *rows_;
     QLabel *everythingOnline_;
     QPushButton *connectAll_;
     TurnCoalescer rebuildTurn_{this, [this] { rebuild(); }};
