@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <tuple>
 
 ButtonRowEditor::ButtonRowEditor(std::function<ButtonRowInputs()> inputs, ButtonRowActions actions,
                                  QWidget *parent)
@@ -46,12 +47,14 @@ void ButtonRowEditor::refresh()
         return;
     shown_ = std::move(next);
     QWidget *old = content_;
-    const Pickers kept = pickers();
+    const std::array<QComboBox *, 5> kept{camera_, router_, input_, output_, source_};
     build();
     if (old && outline(old) == outline(content_)) {
-        adopt(kept);
+        adopt(old, content_);
         content_->deleteLater();
         content_ = old;
+        std::tie(camera_, router_, input_, output_, source_) =
+            std::tuple(kept[0], kept[1], kept[2], kept[3], kept[4]);
         return;
     }
     QWidget *focused = focusWidget();
@@ -71,49 +74,58 @@ void ButtonRowEditor::refresh()
             }
 }
 
-ButtonRowEditor::Pickers ButtonRowEditor::pickers() const
+// The texts and pickers a content is made of, in order; not what a picker makes for its list.
+QList<QWidget *> ButtonRowEditor::parts(const QWidget *content)
 {
-    return {camera_, router_, input_, output_, source_};
-}
-
-// The same rows and choices with other selections: the shown pickers take the new selections in
-// place and the copy just made goes.
-void ButtonRowEditor::adopt(const Pickers &kept)
-{
-    const Pickers made = pickers();
-    const std::array<std::pair<QComboBox *, QComboBox *>, 5> pairs{{{kept.camera, made.camera},
-                                                                    {kept.router, made.router},
-                                                                    {kept.input, made.input},
-                                                                    {kept.output, made.output},
-                                                                    {kept.source, made.source}}};
-    for (const auto &[shown, fresh] : pairs) {
-        if (!shown || !fresh)
+    QList<QWidget *> found;
+    for (QWidget *child : content->findChildren<QWidget *>()) {
+        if (!qobject_cast<QLabel *>(child) && !qobject_cast<QComboBox *>(child))
             continue;
-        if (shown->currentIndex() != fresh->currentIndex())
-            shown->setCurrentIndex(fresh->currentIndex());
-        shown->setEnabled(fresh->isEnabled());
+        bool inPicker = false;
+        for (QWidget *up = child->parentWidget(); up && up != content && !inPicker; up = up->parentWidget())
+            inPicker = qobject_cast<QComboBox *>(up) != nullptr;
+        if (!inPicker)
+            found.append(child);
     }
-    camera_ = kept.camera;
-    router_ = kept.router;
-    input_ = kept.input;
-    output_ = kept.output;
-    source_ = kept.source;
+    return found;
 }
 
-// What a content shows apart from the pickers' selections: its texts and every picker's choices.
+// What a content is made of apart from its texts and selections: its parts in order, and what
+// each picker's choices stand for.
 QStringList ButtonRowEditor::outline(const QWidget *content)
 {
     QStringList lines;
-    for (const QWidget *child : content->findChildren<QWidget *>()) {
-        if (const auto *label = qobject_cast<const QLabel *>(child))
-            lines.append(QStringLiteral("label ") + label->text());
-        if (const auto *picker = qobject_cast<const QComboBox *>(child)) {
-            lines.append(QStringLiteral("picker ") + picker->accessibleName());
+    for (const QWidget *child : parts(content)) {
+        lines.append(QString::fromLatin1(child->metaObject()->className()));
+        if (const auto *picker = qobject_cast<const QComboBox *>(child))
             for (int i = 0; i < picker->count(); ++i)
-                lines.append(picker->itemText(i) + u'\t' + picker->itemData(i).toString());
-        }
+                lines.append(picker->itemData(i).toString());
     }
     return lines;
+}
+
+// The shown content takes the texts, choices' names and selections of the one just made, widget
+// by widget, and keeps its own widgets: a rename or a new route keeps the open picker open.
+void ButtonRowEditor::adopt(QWidget *shown, const QWidget *made)
+{
+    const QList<QWidget *> into = parts(shown);
+    const QList<QWidget *> from = parts(made);
+    for (qsizetype i = 0; i < into.size() && i < from.size(); ++i) {
+        into[i]->setEnabled(from[i]->isEnabled());
+        if (auto *label = qobject_cast<QLabel *>(into[i]);
+            label && label->text() != static_cast<QLabel *>(from[i])->text())
+            label->setText(static_cast<QLabel *>(from[i])->text());
+        auto *picker = qobject_cast<QComboBox *>(into[i]);
+        if (!picker)
+            continue;
+        const auto *fresh = static_cast<QComboBox *>(from[i]);
+        for (int item = 0; item < picker->count(); ++item)
+            if (picker->itemText(item) != fresh->itemText(item))
+                picker->setItemText(item, fresh->itemText(item));
+        if (picker->currentIndex() != fresh->currentIndex())
+            picker->setCurrentIndex(fresh->currentIndex());
+        picker->setAccessibleName(fresh->accessibleName());
+    }
 }
 
 QWidget *ButtonRowEditor::field(const QString &label, QWidget *control)

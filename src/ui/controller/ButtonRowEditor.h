@@ -64,18 +64,10 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    struct Pickers {
-        QComboBox *camera = nullptr;
-        QComboBox *router = nullptr;
-        QComboBox *input = nullptr;
-        QComboBox *output = nullptr;
-        QComboBox *source = nullptr;
-    };
-
     void build();
-    Pickers pickers() const;
-    void adopt(const Pickers &kept);
+    static QList<QWidget *> parts(const QWidget *content);
     static QStringList outline(const QWidget *content);
+    static void adopt(QWidget *shown, const QWidget *made);
     QWidget *field(const QString &label, QWidget *control);
     QWidget *note(const QString &text);
     QComboBox *portPicker(const QList<Port> &ports, std::optional<qint64> current, const QString &none,
