@@ -38,6 +38,12 @@ QLabel *valueLabel(const PhoneDeviceFacts::Row &row, QWidget *parent)
     return value;
 }
 
+void showAddress(QLabel *value, const QString &address, int width)
+{
+    value->setToolTip(address);
+    value->setText(value->fontMetrics().elidedText(address, Qt::ElideMiddle, std::max(80, width)));
+}
+
 // The address: monospaced, selectable, cut in the middle when it does not fit.
 QLabel *addressLabel(const QString &address, int width, QWidget *parent)
 {
@@ -50,8 +56,7 @@ QLabel *addressLabel(const QString &address, int width, QWidget *parent)
     value->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     value->setAccessibleName(QStringLiteral("Address"));
-    value->setToolTip(address);
-    value->setText(value->fontMetrics().elidedText(address, Qt::ElideMiddle, std::max(80, width)));
+    showAddress(value, address, width);
     return value;
 }
 
@@ -99,13 +104,57 @@ PhoneDeviceSheet::PhoneDeviceSheet(RouterController &controller, QWidget *parent
     refresh();
 }
 
+// The sections, row titles and footers: what the facts' widgets are made from.
+QStringList PhoneDeviceSheet::shapeOf(const QList<PhoneDeviceFacts::Section> &facts)
+{
+    QStringList shape;
+    for (const PhoneDeviceFacts::Section &section : facts) {
+        shape << section.header << (section.footer.isEmpty() ? QString() : QStringLiteral("footer"));
+        for (const PhoneDeviceFacts::Row &row : section.rows)
+            shape << row.title;
+    }
+    return shape;
+}
+
+// New values in the same rows: each value takes its text in place, and the keyboard, a selection
+// or a press stays where it is.
+void PhoneDeviceSheet::showValues(const QList<PhoneDeviceFacts::Section> &facts)
+{
+    qsizetype value = 0;
+    qsizetype footer = 0;
+    for (const PhoneDeviceFacts::Section &section : facts) {
+        for (const PhoneDeviceFacts::Row &row : section.rows) {
+            QWidget *shown = values_.value(value++);
+            if (auto *badge = qobject_cast<StatusBadge *>(shown))
+                badge->setStatus(controller_.status());
+            else if (auto *label = qobject_cast<QLabel *>(shown);
+                     label && row.title == QStringLiteral("Address"))
+                showAddress(label, row.value, width() - 150);
+            else if (label) {
+                label->setText(row.value);
+                vtForeground(label, row.color);
+            }
+        }
+        if (!section.footer.isEmpty())
+            if (QLabel *label = footers_.value(footer++))
+                label->setText(section.footer);
+    }
+}
+
 void PhoneDeviceSheet::refresh()
 {
     // Only the facts are rebuilt; the connection button stays, so a press is never lost in a redraw.
     const QList<PhoneDeviceFacts::Section> facts = PhoneDeviceFacts::sections(controller_);
     if (content_ && facts == shown_)
         return;
+    const bool sameRows = content_ && shapeOf(facts) == shapeOf(shown_);
     shown_ = facts;
+    if (sameRows) {
+        showValues(facts);
+        return;
+    }
+    values_.clear();
+    footers_.clear();
     static const QString buttonName = QStringLiteral("connectionButton");
     ConnectionButton *button = findChild<ConnectionButton *>(buttonName);
     if (!button) {
@@ -139,6 +188,7 @@ void PhoneDeviceSheet::refresh()
             title->setFont(Font::vtBody());
             title->setTextFormat(Qt::PlainText);
             form->addRow(title, value);
+            values_.append(value);
         }
         sections->addLayout(form);
         if (section.header == QStringLiteral("Connection")) {
@@ -155,6 +205,7 @@ void PhoneDeviceSheet::refresh()
             footer->setObjectName(QStringLiteral("connectionFooter"));
             vtFootnoteStyle(footer);
             sections->addWidget(footer);
+            footers_.append(footer);
         }
         sections->addSpacing(8);
     }

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class QLabel;
 class QVBoxLayout;
 class RouterController;
 
@@ -16,10 +17,14 @@ public:
     explicit PhoneDeviceSheet(RouterController &controller, QWidget *parent = nullptr);
 
 private:
+    static QStringList shapeOf(const QList<PhoneDeviceFacts::Section> &facts);
+    void showValues(const QList<PhoneDeviceFacts::Section> &facts);
     void refresh();
 
     RouterController &controller_;
     QWidget *content_ = nullptr;
     QList<PhoneDeviceFacts::Section> shown_;
+    QList<QWidget *> values_;
+    QList<QLabel *> footers_;
     QVBoxLayout *column_;
 };
