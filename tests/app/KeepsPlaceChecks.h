@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -100,7 +101,27 @@ inline void expectMenuKept(QWidget *button, QMenu *menu, const Deliver &deliver)
     heldMenu->close();
 }
 
-// The control with the keyboard keeps it.
+// Notes whether a control was disabled at some moment, when no control can keep the keyboard.
+class DisabledWatch : public QObject {
+public:
+    explicit DisabledWatch(QWidget *control)
+        : QObject(control)
+    {
+        control->installEventFilter(this);
+    }
+    bool wasDisabled = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::EnabledChange && !static_cast<QWidget *>(watched)->isEnabled())
+            wasDisabled = true;
+        return false;
+    }
+};
+
+// The control with the keyboard keeps it, unless the change disabled it for a while (Connect while
+// a device connects), since a disabled control cannot hold the keyboard.
 inline void expectFocusKept(QWidget *control, const Deliver &deliver)
 {
     const QString name = describe(control);
@@ -108,8 +129,13 @@ inline void expectFocusKept(QWidget *control, const Deliver &deliver)
     control->setFocus(Qt::TabFocusReason);
     if (QApplication::focusWidget() != control)
         return; // a control its window does not let take the keyboard now
+    const QPointer<DisabledWatch> watch(new DisabledWatch(control));
     deliver();
     ASSERT_FALSE(held.isNull()) << name.toStdString() << " was made again while it had the keyboard";
+    const bool disabled = watch->wasDisabled;
+    delete watch.data();
+    if (disabled)
+        return;
     QWidget *now = QApplication::focusWidget();
     EXPECT_EQ(now, held.data()) << name.toStdString() << " lost the keyboard to "
                                 << (now ? describe(now).toStdString() : std::string("nothing"));

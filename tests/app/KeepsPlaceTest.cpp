@@ -38,7 +38,7 @@ protected:
 
     // The devices that change under the operator, beside the ones the test shows, and a device
     // that never answers, so that the offline sheet has a row.
-    QList<RouterConnection> around() const { return {switcher_, router_, deck_, unreachable()}; }
+    QList<RouterConnection> around() const { return {switcher_, router_, deck_, offline_}; }
 
     static RouterConnection unreachable()
     {
@@ -65,7 +65,8 @@ protected:
     RouterController &controllerOf(const RouterConnection &device) { return *store().controller(device); }
 
     // What happens in a show without the operator: a cut (and the link event and route it fires),
-    // a route change, the deck's transport moving, and a device renamed elsewhere.
+    // a route change, the deck's transport moving, a device renamed elsewhere and the unreachable
+    // one tried again.
     void deliver()
     {
         ++changes_;
@@ -73,6 +74,7 @@ protected:
         controllerOf(router_).take(1 + changes_ % 5, 11);
         controllerOf(deck_).setDeviceSetting(QStringLiteral("command"), QStringLiteral("preview"));
         store().rename(router_.id, QStringLiteral("Place router %1").arg(changes_));
+        controllerOf(offline_).connect();
         settle();
     }
 
@@ -84,6 +86,7 @@ protected:
     RouterConnection switcher_ = simulated(QStringLiteral("Place switcher"), RouterVendor::blackmagicATEM);
     RouterConnection router_ = simulated(QStringLiteral("Place router"), std::nullopt);
     RouterConnection deck_ = simulated(QStringLiteral("Place deck"), RouterVendor::blackmagicHyperDeck);
+    RouterConnection offline_ = unreachable();
     int changes_ = 0;
 };
 

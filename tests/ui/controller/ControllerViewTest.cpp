@@ -631,6 +631,28 @@ TEST_F(ControllerViewTest, ACutAndALinkEventLeaveTheButtonEditorsPickerOpen)
     editor->close();
 }
 
+// A rename, a cut and the operator's own toggle leave the links card's rows: the toggle that was
+// clicked is the one that shows the new state, with the keyboard still on it.
+TEST_F(ControllerViewTest, TheLinksCardKeepsItsRowsThroughARenameACutAndAToggle)
+{
+    programTally({{1, 1}});
+    makeView();
+    QApplication::setActiveWindow(view.get());
+    const QPointer<QCheckBox> toggle(named<QCheckBox>(view->linksCard(), QStringLiteral("Red lamps")));
+    ASSERT_FALSE(toggle.isNull());
+    toggle->setFocus();
+    store->rename(hub.id, QStringLiteral("Hub 2"));
+    turn();
+    cutTo(2);
+    ASSERT_FALSE(toggle.isNull()) << "the row was made again";
+    QTest::keyClick(toggle, Qt::Key_Space);
+    turn();
+    ASSERT_FALSE(toggle.isNull()) << "the row was made again at its own toggle";
+    EXPECT_FALSE(store->links().links().first().isEnabled);
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_TRUE(toggle->hasFocus());
+}
+
 // Typing the link's name leaves the tally-by-camera menus where they are: the open one stays open.
 TEST_F(ControllerViewTest, TypingTheNameLeavesTheTallyMenusOpen)
 {
@@ -692,6 +714,53 @@ TEST_F(ControllerViewTest, ACameraWithoutAnAddressIsOnNoButtonInTheRowAndTheEdit
         QStringLiteral("PTZ Cam 01 has no address, so it is on no button and the panel cannot select it.")))
         << notes.join(u'|').toStdString();
     editor->close();
+}
+
+// The panel's reports move a route's condition and its "… ago": the rows of the card stay and take
+// the new texts, so an address being copied from its menu is not pulled away.
+TEST_F(ControllerViewTest, TheProxyRoutesKeepTheirRowsThroughThePanelsReports)
+{
+    DriverFactory::registerDriver(DriverFactory::DriverType::sonyController,
+                                  [](const RouterConnection &) { return std::make_unique<ScriptedPanel>(); });
+    RouterConnection sony = record(RouterVendor::sonyController, QStringLiteral("RM-IP500"));
+    for (int camera : {1, 2}) {
+        SonyProxyRoute route;
+        route.camera = camera;
+        route.listenHost = QStringLiteral("127.0.0.%1").arg(10 + camera);
+        route.listenPort = 52381;
+        route.cameraHost = QStringLiteral("10.0.0.%1").arg(camera);
+        sony.sonyProxyRoutes.append(route);
+    }
+    add(sony);
+    RouterController *live = store->controller(sony);
+    makeView(live);
+    live->connect();
+    settle();
+    ASSERT_NE(ScriptedPanel::last, nullptr);
+    const auto report = [&](const char *bound) {
+        ScriptedPanel::last->publish({{CameraPanelKeys::selectionSource, "proxied"},
+                                      {QStringLiteral("controller.route.1.address"), "127.0.0.11:52381"},
+                                      {QStringLiteral("controller.route.1.bound"), bound},
+                                      {QStringLiteral("controller.route.2.address"), "127.0.0.12:52381"},
+                                      {QStringLiteral("controller.route.2.bound"), "yes"}});
+        turn();
+    };
+    report("yes");
+    ASSERT_NE(view->proxyCard(), nullptr);
+    const QPointer<QLabel> camera(named<QLabel>(view->proxyCard(), QStringLiteral("Camera 1")));
+    ASSERT_FALSE(camera.isNull());
+    const auto texts = [&] {
+        QStringList all;
+        for (QLabel *label : view->proxyCard()->findChildren<QLabel *>())
+            if (label->isVisibleTo(view.get()))
+                all.append(label->text());
+        return all.join(u'\n');
+    };
+    const QString before = texts();
+    report("no");
+    ASSERT_FALSE(camera.isNull()) << "the row was made again";
+    EXPECT_NE(texts(), before) << "its condition follows the report";
+    EXPECT_TRUE(texts().contains(u"the app tried to listen here and could not"));
 }
 
 TEST_F(ControllerViewTest, SonyPanelConditions)

@@ -19,7 +19,10 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -354,6 +357,43 @@ TEST_F(SheetRig, SettingsKeepTheirRowsWhileTheDeckStartsAndStops)
     EXPECT_EQ(sheet.sectionTitles(),
               (QStringList{"Deck", "Storage", "Video", "Timecode", "Audio", "Recording", "Reference",
                            "Maintenance"}));
+}
+
+// Transport words leave the Recording section's controls: an open trigger picker and the file
+// format menu stay open while the deck plays, records and stops, and the notes follow the deck.
+TEST_F(SheetRig, TheRecordingSectionKeepsItsControlsThroughTransportWords)
+{
+    QMap<QString, QString> map = fullMap;
+    map.insert("transport.status", "stopped");
+    say(map);
+    HyperDeckSettingsSheet &sheet = open<HyperDeckSettingsSheet>(QStringLiteral("Deck/Settings"));
+    const QPointer<QComboBox> trigger =
+        qobject_cast<QComboBox *>(sheet.control(QStringLiteral("Recording"), QStringLiteral("Trigger")));
+    ASSERT_FALSE(trigger.isNull());
+    trigger->setFocus();
+    trigger->showPopup();
+    const QPointer<QWidget> focused = sheet.focusWidget();
+    const QPointer<QMenu> formats = sheet.fileFormatButton()->menu();
+    const QList<QAction *> entries = formats->actions();
+    const auto notes = [&] {
+        QStringList shown;
+        for (QLabel *label :
+             sheet.findChild<QWidget *>(QStringLiteral("Recording"))->findChildren<QLabel *>())
+            if (label->isVisibleTo(&sheet))
+                shown << label->text();
+        return shown.join(u'|');
+    };
+    for (const char *word : {"play", "record", "stopped"}) {
+        SCOPED_TRACE(word);
+        say({{"transport.status", QString::fromLatin1(word)}});
+        ASSERT_FALSE(trigger.isNull()) << "the section was made again";
+        EXPECT_TRUE(trigger->view()->isVisible());
+        EXPECT_EQ(sheet.focusWidget(), focused.data());
+        EXPECT_EQ(notes().contains(u"The deck is recording."), QString::fromLatin1(word) == u"record");
+    }
+    ASSERT_FALSE(formats.isNull());
+    EXPECT_EQ(formats->actions(), entries) << "the menu's entries stay while they say the same";
+    trigger->hidePopup();
 }
 
 // A keyboard user who changes a setting stays on the control they used: choosing a value, turning a

@@ -20,7 +20,9 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -119,6 +121,37 @@ TEST(PanelSheets, SourceSheetCountsInTheSingularAndSaysNowhere)
     controller.take(3, 2); // the open sheet follows the routing
     router.settle();
     EXPECT_EQ(none.sectionHeader(), QStringLiteral("1 destination"));
+}
+
+// A route elsewhere on the router leaves the list as the operator has it: scrolled, on the same
+// row, with the same items; a destination that starts taking the source joins in its place.
+TEST(PanelSheets, SourceSheetKeepsItsScrollAndRowThroughRouteChanges)
+{
+    SimulatedRouter router(4, 40);
+    RouterController &controller = *router.controller;
+    for (int destination = 0; destination < 40; ++destination)
+        controller.take(destination < 39 && destination != 20 ? 1 : 0, destination);
+    router.settle();
+    SourceDestinationsSheet sheet(controller, 1);
+    sheet.show();
+    QListWidget &list = sheet.list();
+    ASSERT_EQ(list.count(), 38);
+    list.setCurrentRow(30);
+    QScrollBar *scroll = list.verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0);
+    scroll->setValue(scroll->maximum() / 2);
+    const int scrolled = scroll->value();
+    QListWidgetItem *item = list.item(30);
+    controller.take(2, 39); // elsewhere
+    router.settle();
+    EXPECT_EQ(scroll->value(), scrolled);
+    EXPECT_EQ(list.currentRow(), 30);
+    EXPECT_EQ(list.item(30), item) << "the items stay";
+    controller.take(1, 20); // a destination joins
+    router.settle();
+    ASSERT_EQ(list.count(), 39);
+    EXPECT_EQ(list.item(20)->data(Qt::UserRole).toInt(), 20);
+    EXPECT_EQ(list.currentItem(), item);
 }
 
 TEST(PanelSheets, RenameAlertFollowsTheControllerAndKeepsNamesOnOneLine)

@@ -24,6 +24,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QSaveFile>
@@ -337,6 +338,53 @@ TEST(OfflineDevicesSheet, ListsWhatIsNotOnlineAndConnectsAll)
     EXPECT_FALSE(sheet.connectAllButton()->isVisibleTo(&sheet));
     EXPECT_EQ(sheet.windowTitle(), QStringLiteral("2 Devices Offline"));
     QTest::keyClick(&sheet, Qt::Key_Escape);
+}
+
+// A report from any device, a rename or another device going offline leaves the rows that stay:
+// the Connect button with the keyboard keeps it, and the renamed row shows its new name.
+TEST(OfflineDevicesSheet, RowsStayThroughReportsAndRenames)
+{
+    QTemporaryDir folder;
+    ConnectionStore store(folder.path());
+    RouterConnection hub;
+    hub.vendor = RouterVendor::blackmagicVideohub;
+    hub.name = QStringLiteral("Hub A");
+    hub.host = QStringLiteral("10.0.0.9");
+    RouterConnection other = hub;
+    other.id = QUuid::createUuid();
+    other.name = QStringLiteral("Hub B");
+    other.host = QStringLiteral("10.0.0.10");
+    store.add(hub);
+    store.add(other);
+    OfflineDevicesSheet sheet(store, [](const RouterConnection &) {});
+    sheet.show();
+    QApplication::setActiveWindow(&sheet);
+    QPushButton *found = nullptr;
+    for (QPushButton *button : sheet.findChildren<QPushButton *>())
+        if (button->accessibleName() == u"Connect Hub B")
+            found = button;
+    ASSERT_NE(found, nullptr);
+    const QPointer<QPushButton> connectB(found);
+    connectB->setFocus();
+    store.rename(hub.id, QStringLiteral("Hub A2"));
+    Q_EMIT store.controller(other)->changed();
+    RouterConnection third = hub;
+    third.id = QUuid::createUuid();
+    third.name = QStringLiteral("Hub C");
+    third.host = QStringLiteral("10.0.0.11");
+    store.add(third);
+    for (int turn = 0; turn < 3; ++turn) {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ASSERT_FALSE(connectB.isNull()) << "the row was made again";
+    EXPECT_TRUE(connectB->hasFocus());
+    EXPECT_EQ(sheet.windowTitle(), QStringLiteral("3 Devices Offline"));
+    QStringList names;
+    for (QLabel *label : sheet.findChildren<QLabel *>(QStringLiteral("deviceName")))
+        names << label->text();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"Hub A2", "Hub B", "Hub C"}));
 }
 
 TEST(OfflineDevicesSheet, ARowShowsTheDeviceInTwoLinesAndAClickAnywhereOnItPicksIt)
