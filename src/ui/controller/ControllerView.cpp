@@ -682,6 +682,7 @@ void ControllerView::showLinks()
     for (const DeviceLink &link : links)
         keys.append(link.id.toString());
     noLinks_->setVisible(links.isEmpty());
+    linkRows_->setVisible(!links.isEmpty());
     linkRows_->setKeys(keys);
     showDuplicates(links);
     showFollow();

@@ -394,6 +394,8 @@ TEST_F(SheetRig, TheRecordingSectionKeepsItsControlsThroughTransportWords)
     ASSERT_FALSE(formats.isNull());
     EXPECT_EQ(formats->actions(), entries) << "the menu's entries stay while they say the same";
     trigger->hidePopup();
+    say({{"transport.status", "record"}});
+    shootErase(sheet, "settings-recording");
 }
 
 // A keyboard user who changes a setting stays on the control they used: choosing a value, turning a
