@@ -16,7 +16,6 @@
 #include "ui/devices/CustomDeviceView.h"
 #include "ui/devices/ImageProView.h"
 #include "ui/devices/MultiViewView.h"
-#include "ui/devices/NumberedRows.h"
 #include "ui/devices/PillButton.h"
 #include "ui/devices/ProjectorView.h"
 #include "ui/devices/RouteTile.h"
@@ -350,7 +349,7 @@ void imageProPollSweep(benchmark::State &state)
     state.counters["rows"] =
         double(unit.view.inputRows()->rows().size() + unit.view.auxRows()->rows().size() +
                unit.view.presetRows()->rows().size() + unit.view.outputRows()->rows().size());
-    state.counters["builds"] = double(unit.view.inputRows()->builds());
+    state.counters["made"] = double(unit.view.inputRows()->made());
     BenchTarget::atMost(state, BenchTarget::median(times), 3);
 }
 BENCHMARK(imageProPollSweep)
