@@ -45,7 +45,7 @@ void KeyedRows::setKeys(const QStringList &keys)
     keys_ = keys;
     keys_.removeDuplicates();
     if (batch_ > 0)
-        limit_ = std::max<qsizetype>(limit_, batch_);
+        limit_ = std::max<qsizetype>(batch_, lastMade() + 1);
     place(old, focused && isAncestorOf(focused) ? focused : nullptr);
     updateRows(0);
 }
@@ -55,6 +55,16 @@ void KeyedRows::updateRows(qsizetype from)
     for (qsizetype i = from; i < wanted(); ++i)
         if (const Row &row = rows_[keys_[i]]; row.update)
             row.update();
+}
+
+// The rows already made stay, with new keys among them; keys past the last of them wait for the
+// scroll, so a list whose every key is new makes one batch, however far the operator had scrolled.
+qsizetype KeyedRows::lastMade() const
+{
+    for (qsizetype i = keys_.size() - 1; i >= 0; --i)
+        if (rows_.contains(keys_[i]))
+            return i;
+    return -1;
 }
 
 void KeyedRows::makeAsScrolled(int batch)

@@ -48,6 +48,7 @@ protected:
 
 private:
     qsizetype wanted() const;
+    qsizetype lastMade() const;
     void place(const QStringList &old, QWidget *focused);
     void updateRows(qsizetype from);
     QList<QWidget *> laidOut() const;

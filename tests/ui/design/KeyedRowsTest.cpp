@@ -133,6 +133,14 @@ TEST_F(KeyedRowsRig, ALongListIsMadeAsItScrollsIntoView)
     EXPECT_GT(rows->made(), before) << "more rows as the end comes into view";
     rows->setKeys(numbers);
     EXPECT_EQ(rows->made(), rows->rows().size()) << "a repeated list makes no row again";
+
+    // A list whose every key is new makes one batch, wherever the operator had scrolled to.
+    const qint64 scrolled = rows->made();
+    for (qint64 &n : numbers)
+        n += 4096;
+    rows->setKeys(numbers);
+    EXPECT_EQ(rows->made(), scrolled + 32);
+    EXPECT_EQ(rows->rows().size(), 32);
 }
 
 } // namespace
