@@ -1,0 +1,9 @@
+#include "core/HttpAnswer.h"
+
+std::optional<QByteArray> HttpAnswer::header(const QByteArray &name) const
+{
+    for (const auto &[key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return std::nullopt;
+}

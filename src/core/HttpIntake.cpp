@@ -1,0 +1,372 @@
+#include "core/HttpIntake.h"
+
+#include "core/ClockTimer.h"
+
+#include <QPointer>
+#include <QSocketNotifier>
+
+#include <curl/curl.h>
+
+#include <netdb.h>
+
+#include <cerrno>
+#include <mutex>
+
+namespace {
+
+const QString cancelledText = QStringLiteral("The request was cancelled.");
+const QString timedOutText = QStringLiteral("The request timed out.");
+const QString bodyTooLargeText = QStringLiteral("The answer was larger than this request takes.");
+const QString headersTooLargeText =
+    QStringLiteral("The answer's headers were larger than any this program takes.");
+
+CURLM *multiOf(void *multi)
+{
+    return static_cast<CURLM *>(multi);
+}
+
+void setUpLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+} // namespace
+
+struct HttpIntake::Transfer {
+    ~Transfer()
+    {
+        curl_easy_cleanup(easy);
+        curl_slist_free_all(headerList);
+    }
+
+    void touched()
+    {
+        if (idle)
+            idle->start();
+    }
+
+    CURL *easy = nullptr;
+    HttpRequest request;
+    curl_slist *headerList = nullptr;
+    HttpAnswer answer;
+    std::optional<HttpAnswer::Outcome> stoppedFor; // why a callback of ours ended it
+    qint64 headerBytes = 0;
+    int headerCount = 0;
+    bool headersEnded = false;
+    std::unique_ptr<ClockTimer> deadline;
+    std::unique_ptr<ClockTimer> idle;
+    std::coroutine_handle<> waiter;
+    bool done = false;
+    char error[CURL_ERROR_SIZE] = {};
+};
+
+struct HttpIntake::Wait {
+    std::shared_ptr<Transfer> transfer;
+    bool await_ready() const noexcept { return transfer->done; }
+    void await_suspend(std::coroutine_handle<> handle) noexcept { transfer->waiter = handle; }
+    void await_resume() const noexcept { }
+};
+
+// The notifiers of one socket libcurl asked to watch.
+struct HttpIntake::Watch {
+    QSocketNotifier *read;
+    QSocketNotifier *write;
+};
+
+size_t HttpIntake::onBody(char *data, size_t size, size_t count, void *context)
+{
+    auto *transfer = static_cast<Transfer *>(context);
+    const qint64 length = qint64(size * count);
+    transfer->touched();
+    HttpAnswer &answer = transfer->answer;
+    const qint64 room = transfer->request.bodyLimit - answer.body.size();
+    if (length > room) {
+        answer.body.append(data, qsizetype(std::max<qint64>(room, 0)));
+        transfer->stoppedFor = HttpAnswer::Outcome::bodyTooLarge;
+        return 0;
+    }
+    answer.body.append(data, qsizetype(length));
+    return size * count;
+}
+
+size_t HttpIntake::onHeader(char *data, size_t size, size_t count, void *context)
+{
+    auto *transfer = static_cast<Transfer *>(context);
+    transfer->touched();
+    transfer->headerBytes += qint64(size * count);
+    if (++transfer->headerCount > headerCountLimit || transfer->headerBytes > headerBytesLimit) {
+        transfer->stoppedFor = HttpAnswer::Outcome::headersTooLarge;
+        return 0;
+    }
+    const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
+    HttpAnswer &answer = transfer->answer;
+    transfer->headersEnded = line.isEmpty();
+    if (line.startsWith("HTTP/")) {
+        // A new answer begins (after an interim one): only the last one's headers count.
+        answer.headers.clear();
+        const QList<QByteArray> parts = line.split(' ');
+        answer.status = parts.size() > 1 ? parts.at(1).toInt() : 0;
+    } else if (const qsizetype colon = line.indexOf(':'); colon > 0) {
+        answer.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+    }
+    return size * count;
+}
+
+HttpIntake::HttpIntake(QObject *parent)
+    : QObject(parent)
+{
+    setUpLibrary();
+    multi_ = curl_multi_init();
+    curl_multi_setopt(multiOf(multi_), CURLMOPT_SOCKETFUNCTION, &HttpIntake::onSocket);
+    curl_multi_setopt(multiOf(multi_), CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(multiOf(multi_), CURLMOPT_TIMERFUNCTION, &HttpIntake::onTimer);
+    curl_multi_setopt(multiOf(multi_), CURLMOPT_TIMERDATA, this);
+    curlTimer_.setSingleShot(true);
+    connect(&curlTimer_, &QTimer::timeout, this, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
+}
+
+HttpIntake::~HttpIntake()
+{
+    closing_ = true;
+    cancelAll();
+    curl_multi_cleanup(multiOf(multi_));
+    qDeleteAll(watches_);
+}
+
+void HttpIntake::cancelAll()
+{
+    const QList<std::shared_ptr<Transfer>> running = running_.values();
+    for (const std::shared_ptr<Transfer> &transfer : running)
+        finish(*transfer, HttpAnswer::Outcome::cancelled, cancelledText);
+    resumeFinished();
+}
+
+qint64 HttpIntake::heldBytes() const
+{
+    qint64 held = 0;
+    for (const std::shared_ptr<Transfer> &transfer : running_) {
+        held += transfer->answer.body.capacity();
+        for (const auto &[name, value] : transfer->answer.headers)
+            held += name.capacity() + value.capacity();
+    }
+    return held;
+}
+
+QCoro::Task<HttpAnswer> HttpIntake::send(HttpRequest request)
+{
+    const std::shared_ptr<Transfer> transfer = start(std::move(request));
+    co_await Wait{transfer};
+    co_return std::move(transfer->answer);
+}
+
+std::shared_ptr<HttpIntake::Transfer> HttpIntake::start(HttpRequest request)
+{
+    auto transfer = std::make_shared<Transfer>();
+    transfer->request = std::move(request);
+    const HttpRequest &asked = transfer->request;
+    if (closing_) {
+        transfer->answer.description = cancelledText;
+        transfer->done = true;
+        return transfer;
+    }
+    CURL *easy = curl_easy_init();
+    transfer->easy = easy;
+    curl_easy_setopt(easy, CURLOPT_URL, asked.url.toEncoded().constData());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    // Every client talks to the address it was given: a proxy set for the computer never leads
+    // to a studio device, and an answer sending us elsewhere is the answer.
+    curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->error);
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpIntake::onBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpIntake::onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
+    if (asked.method == "HEAD") {
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    } else if (asked.method != "GET") {
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, asked.method.constData());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(asked.body.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, asked.body.constData());
+    }
+    // The body goes with the request: no peer here answers "100 Continue" first.
+    transfer->headerList = curl_slist_append(transfer->headerList, "Expect:");
+    for (const auto &[name, value] : asked.headers)
+        transfer->headerList =
+            curl_slist_append(transfer->headerList, QByteArray(name + ": " + value).constData());
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headerList);
+    if (std::exchange(freshConnect_, false))
+        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+
+    Transfer *raw = transfer.get();
+    transfer->deadline = std::make_unique<ClockTimer>(asked.timeoutMs, ClockTimer::Kind::singleShot);
+    connect(transfer->deadline.get(), &ClockTimer::timeout, this, [this, raw] {
+        finish(*raw, HttpAnswer::Outcome::timedOut, timedOutText);
+        resumeFinished();
+    });
+    transfer->deadline->start();
+    if (asked.idleTimeoutMs > 0) {
+        transfer->idle = std::make_unique<ClockTimer>(asked.idleTimeoutMs, ClockTimer::Kind::singleShot);
+        connect(transfer->idle.get(), &ClockTimer::timeout, transfer->deadline.get(), &ClockTimer::timeout);
+        transfer->idle->start();
+    }
+    running_.insert(easy, transfer);
+    if (curl_multi_add_handle(multiOf(multi_), easy) != CURLM_OK)
+        finish(*transfer, HttpAnswer::Outcome::failed, QStringLiteral("The request could not be started."));
+    return transfer;
+}
+
+void HttpIntake::finish(Transfer &transfer, HttpAnswer::Outcome outcome, const QString &description)
+{
+    if (transfer.done)
+        return;
+    transfer.done = true;
+    transfer.deadline.reset();
+    transfer.idle.reset();
+    transfer.answer.outcome = outcome;
+    transfer.answer.description = description;
+    curl_multi_remove_handle(multiOf(multi_), transfer.easy);
+    if (std::shared_ptr<Transfer> owned = running_.take(transfer.easy))
+        finished_.append(std::move(owned));
+}
+
+void HttpIntake::finishFromCurl(void *easy, int code)
+{
+    const std::shared_ptr<Transfer> transfer = running_.value(easy);
+    if (!transfer)
+        return;
+    HttpAnswer &answer = transfer->answer;
+    if (transfer->stoppedFor) {
+        const bool body = *transfer->stoppedFor == HttpAnswer::Outcome::bodyTooLarge;
+        finish(*transfer, *transfer->stoppedFor, body ? bodyTooLargeText : headersTooLargeText);
+        return;
+    }
+    long systemError = 0;
+    curl_easy_getinfo(transfer->easy, CURLINFO_OS_ERRNO, &systemError);
+    const QString said = QString::fromUtf8(transfer->error).trimmed();
+    const QString words = said.isEmpty() ? QString::fromUtf8(curl_easy_strerror(CURLcode(code))) : said;
+    using Outcome = HttpAnswer::Outcome;
+    switch (CURLcode(code)) {
+    case CURLE_OK:
+        finish(*transfer, Outcome::answered, {});
+        return;
+    case CURLE_OUT_OF_MEMORY:
+        // What libcurl says of a single header line past its own bound.
+        if (!transfer->headersEnded) {
+            finish(*transfer, Outcome::headersTooLarge, headersTooLargeText);
+            return;
+        }
+        finish(*transfer, Outcome::failed, words);
+        return;
+    case CURLE_COULDNT_RESOLVE_HOST:
+        answer.networkError = NetworkError::dns(EAI_NONAME);
+        finish(*transfer, Outcome::hostNotFound,
+               QStringLiteral("Host %1 not found").arg(transfer->request.url.host()));
+        return;
+    case CURLE_COULDNT_CONNECT:
+        answer.networkError = NetworkError::posix(systemError ? int(systemError) : ECONNREFUSED);
+        if (systemError == ECONNREFUSED || systemError == 0)
+            finish(*transfer, Outcome::refused, QStringLiteral("Connection refused"));
+        else
+            finish(*transfer, Outcome::failed, words);
+        return;
+    case CURLE_OPERATION_TIMEDOUT:
+        answer.networkError = NetworkError::posix(ETIMEDOUT);
+        finish(*transfer, Outcome::timedOut, timedOutText);
+        return;
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_PARTIAL_FILE:
+        answer.networkError = NetworkError::posix(systemError ? int(systemError) : ECONNRESET);
+        finish(*transfer, Outcome::closed, QStringLiteral("Connection closed"));
+        return;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+        answer.networkError = NetworkError::tls(code);
+        finish(*transfer, Outcome::secureFailed, words);
+        return;
+    default:
+        if (systemError)
+            answer.networkError = NetworkError::posix(int(systemError));
+        finish(*transfer, Outcome::failed, words);
+        return;
+    }
+}
+
+void HttpIntake::act(qintptr socket, int action)
+{
+    int running = 0;
+    curl_multi_socket_action(multiOf(multi_), curl_socket_t(socket), action, &running);
+    drain();
+    resumeFinished();
+}
+
+void HttpIntake::drain()
+{
+    int left = 0;
+    while (CURLMsg *message = curl_multi_info_read(multiOf(multi_), &left))
+        if (message->msg == CURLMSG_DONE)
+            finishFromCurl(message->easy_handle, message->data.result);
+}
+
+void HttpIntake::resumeFinished()
+{
+    // A resumed task may end this intake; its destructor wakes whatever is left.
+    const QPointer<HttpIntake> self(this);
+    while (self && !finished_.isEmpty()) {
+        const std::shared_ptr<Transfer> transfer = finished_.takeFirst();
+        if (const std::coroutine_handle<> waiter = std::exchange(transfer->waiter, {}))
+            waiter.resume();
+    }
+}
+
+int HttpIntake::onSocket(void *, int socket, int what, void *context, void *assigned)
+{
+    auto *intake = static_cast<HttpIntake *>(context);
+    auto *watch = static_cast<Watch *>(assigned);
+    if (what == CURL_POLL_REMOVE) {
+        if (watch) {
+            // Either notifier may be the one whose signal is being handled.
+            watch->read->setEnabled(false);
+            watch->write->setEnabled(false);
+            watch->read->deleteLater();
+            watch->write->deleteLater();
+            intake->watches_.remove(socket);
+            delete watch;
+        }
+        return 0;
+    }
+    if (!watch) {
+        watch = new Watch{new QSocketNotifier(socket, QSocketNotifier::Read, intake),
+                          new QSocketNotifier(socket, QSocketNotifier::Write, intake)};
+        connect(watch->read, &QSocketNotifier::activated, intake,
+                [intake, socket] { intake->act(socket, CURL_CSELECT_IN); });
+        connect(watch->write, &QSocketNotifier::activated, intake,
+                [intake, socket] { intake->act(socket, CURL_CSELECT_OUT); });
+        intake->watches_.insert(socket, watch);
+        curl_multi_assign(multiOf(intake->multi_), curl_socket_t(socket), watch);
+    }
+    watch->read->setEnabled(what & CURL_POLL_IN);
+    watch->write->setEnabled(what & CURL_POLL_OUT);
+    return 0;
+}
+
+int HttpIntake::onTimer(void *, long ms, void *context)
+{
+    auto *intake = static_cast<HttpIntake *>(context);
+    if (ms < 0)
+        intake->curlTimer_.stop();
+    else
+        intake->curlTimer_.start(int(std::min<long>(ms, std::numeric_limits<int>::max())));
+    return 0;
+}
+
+#include "moc_HttpIntake.cpp"

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/HttpAnswer.h"
+#include "core/HttpRequest.h"
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QObject>
+#include <QTimer>
+
+#include <coroutine>
+#include <memory>
+
+class QSocketNotifier;
+
+// Where every HTTP answer enters the program. Requests run on the main thread's event loop,
+// with no thread of their own (libcurl driven by socket notifiers and a timer), so that ending
+// a client never waits: its requests end as cancelled at once. What a peer sends is bounded
+// where it arrives: the headers in count and size, the body, counted as it comes (chunked, of no
+// stated length or compressed alike), at the request's limit, and the whole exchange by its
+// deadline on the program's clock.
+class HttpIntake : public QObject {
+    Q_OBJECT
+public:
+    // No device, service or feed sends more than a few dozen headers of a few hundred bytes. At
+    // most this much of a peer's headers is ever held for one request.
+    static constexpr int headerCountLimit = 100;
+    static constexpr qint64 headerBytesLimit = 64 * 1024;
+
+    explicit HttpIntake(QObject *parent = nullptr);
+    // Every request still running ends as cancelled; the tasks awaiting them resume before this
+    // returns and must check that their owner is being torn down.
+    ~HttpIntake() override;
+
+    QCoro::Task<HttpAnswer> send(HttpRequest request);
+    // Ends every request in flight as cancelled.
+    void cancelAll();
+    // The next request opens a new connection rather than reuse a kept one.
+    void dropConnections() { freshConnect_ = true; }
+
+    // How many bytes of answers the requests in flight hold right now: the budget a peer can
+    // make this intake keep.
+    qint64 heldBytes() const;
+
+private:
+    struct Transfer;
+    struct Wait;
+    struct Watch;
+
+    std::shared_ptr<Transfer> start(HttpRequest request);
+    void finish(Transfer &transfer, HttpAnswer::Outcome outcome, const QString &description);
+    void finishFromCurl(void *easy, int code);
+    void act(qintptr socket, int action);
+    void drain();
+    void resumeFinished();
+    static size_t onBody(char *data, size_t size, size_t count, void *transfer);
+    static size_t onHeader(char *data, size_t size, size_t count, void *transfer);
+    static int onSocket(void *easy, int socket, int what, void *intake, void *watch);
+    static int onTimer(void *multi, long ms, void *intake);
+
+    void *multi_;
+    QTimer curlTimer_;
+    QHash<void *, std::shared_ptr<Transfer>> running_;
+    QList<std::shared_ptr<Transfer>> finished_;
+    QHash<qintptr, Watch *> watches_;
+    bool freshConnect_ = false;
+    bool closing_ = false;
+};

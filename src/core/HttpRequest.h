@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QUrl>
+
+#include <utility>
+
+// One request through the HttpIntake, with the bounds it runs under: the body of the answer is
+// never held past `bodyLimit` bytes, and the whole exchange, from the connect to the last byte,
+// ends at `timeoutMs`. A transfer that still brings bytes is ended there all the same: a peer that
+// trickles must not hold a request for ever.
+struct HttpRequest {
+    QUrl url;
+    QByteArray method = QByteArrayLiteral("GET");
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    QByteArray body; // sent for any method but GET and HEAD
+    qint64 bodyLimit = 0;
+    qint64 timeoutMs = 0;
+    // Ends the request when no byte has come for this long; 0 leaves only the deadline.
+    qint64 idleTimeoutMs = 0;
+};

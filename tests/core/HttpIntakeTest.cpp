@@ -1,0 +1,184 @@
+#include "core/HttpIntake.h"
+
+#include "support/FakeClock.h"
+#include "support/HostileHttpPeer.h"
+#include "support/TestSupport.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace {
+
+using Kind = HostileHttpPeer::Kind;
+using Outcome = HttpAnswer::Outcome;
+
+constexpr qint64 limit = 256 * 1024;
+
+HttpRequest request(const HostileHttpPeer &peer, qint64 timeoutMs = 10000)
+{
+    HttpRequest asked;
+    asked.url = QUrl(QStringLiteral("http://127.0.0.1:%1/answer").arg(peer.port()));
+    asked.bodyLimit = limit;
+    asked.timeoutMs = timeoutMs;
+    return asked;
+}
+
+// Runs one request to its end on the event loop, keeping the most the intake held meanwhile.
+struct Exchange {
+    std::optional<HttpAnswer> answer;
+    qint64 peakHeld = 0;
+};
+
+Exchange runOnce(HttpIntake &intake, HttpRequest asked)
+{
+    Exchange run;
+    TestSupport::store(intake.send(std::move(asked)), &run.answer);
+    const bool ended = QTest::qWaitFor(
+        [&] {
+            run.peakHeld = std::max(run.peakHeld, intake.heldBytes());
+            return run.answer.has_value();
+        },
+        20000);
+    Q_UNUSED(ended); // the caller checks the answer
+    return run;
+}
+
+struct Flood {
+    const char *name;
+    Kind kind;
+    Outcome outcome;
+    qint64 heldBound;
+};
+
+class HttpIntakeFlood : public testing::TestWithParam<Flood> { };
+
+// However the peer makes its answer endless, the request ends at its bound, having held no more
+// than that, and the connection is dropped rather than read on.
+TEST_P(HttpIntakeFlood, EndsAtItsBoundHoldingNoMore)
+{
+    HostileHttpPeer peer(GetParam().kind);
+    HttpIntake intake;
+    const Exchange run = runOnce(intake, request(peer));
+    ASSERT_TRUE(run.answer);
+    EXPECT_EQ(run.answer->outcome, GetParam().outcome) << run.answer->description.toStdString();
+    EXPECT_LE(run.peakHeld, GetParam().heldBound);
+    EXPECT_LE(run.answer->body.size(), limit);
+    EXPECT_EQ(intake.heldBytes(), 0);
+    const qint64 sentAtEnd = peer.bytesSent();
+    // What the kernel's buffers took is all the peer ever got rid of: nobody reads on.
+    EXPECT_LT(sentAtEnd, 64 * 1024 * 1024);
+    QTest::qWait(50);
+    EXPECT_LT(peer.bytesSent() - sentAtEnd, 16 * 1024 * 1024);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Peers, HttpIntakeFlood,
+    testing::Values(Flood{"chunked", Kind::endlessChunkedBody, Outcome::bodyTooLarge, 2 * limit},
+                    Flood{"noLength", Kind::endlessBody, Outcome::bodyTooLarge, 2 * limit},
+                    Flood{"headers", Kind::endlessHeaders, Outcome::headersTooLarge,
+                          2 * HttpIntake::headerBytesLimit},
+                    Flood{"headerLine", Kind::endlessHeaderLine, Outcome::headersTooLarge,
+                          2 * HttpIntake::headerBytesLimit}),
+    [](const testing::TestParamInfo<Flood> &info) { return std::string(info.param.name); });
+
+class HttpIntakeDeadline : public testing::TestWithParam<Kind> {
+protected:
+    void SetUp() override { Clock::install(&clock_); }
+    void TearDown() override { Clock::install(nullptr); }
+    FakeClock clock_;
+};
+
+// A peer that trickles or never answers holds a request only to its deadline on the program's
+// clock, not for as long as it goes on.
+TEST_P(HttpIntakeDeadline, EndsAtTheDeadline)
+{
+    HostileHttpPeer peer(GetParam());
+    HttpIntake intake;
+    std::optional<HttpAnswer> answer;
+    TestSupport::store(intake.send(request(peer, 5000)), &answer);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return peer.requests() == 1 && peer.bytesSent() >= (GetParam() == Kind::silent ? 0 : 45); }));
+    clock_.advance(4999);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(answer);
+    clock_.advance(1);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->outcome, Outcome::timedOut);
+    EXPECT_EQ(answer->description, QStringLiteral("The request timed out."));
+}
+
+INSTANTIATE_TEST_SUITE_P(Peers, HttpIntakeDeadline, testing::Values(Kind::trickle, Kind::silent));
+
+TEST(HttpIntake, IdleTimeOutEndsAPeerThatSaysNothing)
+{
+    FakeClock clock;
+    Clock::install(&clock);
+    HostileHttpPeer peer(Kind::silent);
+    HttpIntake intake;
+    HttpRequest asked = request(peer, 5000);
+    asked.idleTimeoutMs = 3000;
+    std::optional<HttpAnswer> answer;
+    TestSupport::store(intake.send(asked), &answer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.requests() == 1; }));
+    clock.advance(3000);
+    Clock::install(nullptr);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->outcome, Outcome::timedOut);
+}
+
+// Ending a client mid-request neither waits for the peer nor for any thread: the awaiting task
+// comes back cancelled before the destructor returns.
+TEST(HttpIntake, EndsAtOnceWhenDestroyedMidRequest)
+{
+    HostileHttpPeer peer(Kind::trickle);
+    auto intake = std::make_unique<HttpIntake>();
+    std::optional<HttpAnswer> answer;
+    HttpRequest asked = request(peer);
+    TestSupport::store(intake->send(asked), &answer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.bytesSent() > 0; }));
+    QElapsedTimer took;
+    took.start();
+    intake.reset();
+    EXPECT_LT(took.elapsed(), 500);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->outcome, Outcome::cancelled);
+}
+
+TEST(HttpIntake, GivesTheStatusHeadersAndBodyOfAnAnswer)
+{
+    HostileHttpPeer peer(Kind::fixed,
+                         HostileHttpPeer::answer(401, "nope", "WWW-Authenticate: Digest realm=\"x\"\r\n"));
+    HttpIntake intake;
+    HttpRequest asked = request(peer);
+    asked.method = "POST";
+    asked.body = "{}";
+    asked.headers = {{"Content-Type", "application/json"}};
+    for (int round = 0; round < 2; ++round) {
+        const Exchange run = runOnce(intake, asked);
+        ASSERT_TRUE(run.answer);
+        EXPECT_EQ(run.answer->outcome, Outcome::answered);
+        EXPECT_EQ(run.answer->status, 401);
+        EXPECT_EQ(run.answer->header("www-authenticate"), QByteArray("Digest realm=\"x\""));
+        EXPECT_EQ(run.answer->body, "nope");
+    }
+    // The second request went over the same connection.
+    EXPECT_EQ(peer.requests(), 2);
+}
+
+TEST(HttpIntake, NamesARefusedConnection)
+{
+    HttpIntake intake;
+    HttpRequest asked;
+    asked.url = QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(TestSupport::freePort()));
+    asked.bodyLimit = limit;
+    asked.timeoutMs = 5000;
+    const Exchange run = runOnce(intake, asked);
+    ASSERT_TRUE(run.answer);
+    EXPECT_EQ(run.answer->outcome, Outcome::refused);
+    EXPECT_EQ(run.answer->networkError, NetworkError::posix(ECONNREFUSED));
+}
+
+} // namespace

@@ -1,0 +1,202 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+// The device side of an HTTP exchange gone wrong, on 127.0.0.1 at a port of the kernel's choosing:
+// it reads each request's head and then answers the way its kind says, for as long as the client
+// keeps the connection. It runs on threads of its own with blocking sockets, so that it floods
+// whatever the client's event loop does, and counts what it sent.
+class HostileHttpPeer {
+public:
+    enum class Kind {
+        endlessChunkedBody, // a 200 whose chunked body never ends
+        endlessBody, // a 200 of no stated length that never ends
+        endlessHeaders, // a 200 whose headers never end, a new one on every line
+        endlessHeaderLine, // a 200 with one header line that never ends
+        trickle, // a 200 whose body comes one byte at a time, a few a second, and never ends
+        silent, // reads the request and never answers
+        fixed, // answers `answer` as given, once per request
+    };
+
+    explicit HostileHttpPeer(Kind kind, QByteArray answer = {})
+        : kind_(kind)
+        , answer_(std::move(answer))
+    {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int yes = 1;
+        ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener_, reinterpret_cast<sockaddr *>(&address), sizeof address);
+        ::listen(listener_, 16);
+        socklen_t length = sizeof address;
+        ::getsockname(listener_, reinterpret_cast<sockaddr *>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        acceptor_ = std::thread([this] { acceptLoop(); });
+    }
+
+    ~HostileHttpPeer()
+    {
+        stop_ = true;
+        acceptor_.join();
+        ::close(listener_);
+        const std::lock_guard lock(mutex_);
+        for (std::thread &connection : connections_)
+            connection.join();
+    }
+
+    HostileHttpPeer(const HostileHttpPeer &) = delete;
+    HostileHttpPeer &operator=(const HostileHttpPeer &) = delete;
+
+    int port() const { return port_; }
+    qint64 bytesSent() const { return sent_; }
+    int requests() const { return requests_; }
+
+    // A fixed answer of that status and body, with its length stated.
+    static QByteArray answer(int status, const QByteArray &body, const QByteArray &extraHeaders = {})
+    {
+        return "HTTP/1.1 " + QByteArray::number(status) +
+            " Whatever\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n" + extraHeaders +
+            "\r\n" + body;
+    }
+
+private:
+    void acceptLoop()
+    {
+        while (!stop_) {
+            pollfd waiting{listener_, POLLIN, 0};
+            if (::poll(&waiting, 1, 20) <= 0)
+                continue;
+            const int connection = ::accept(listener_, nullptr, nullptr);
+            if (connection < 0)
+                continue;
+            const std::lock_guard lock(mutex_);
+            connections_.emplace_back([this, connection] {
+                serve(connection);
+                ::close(connection);
+            });
+        }
+    }
+
+    // Waits until the socket can take more, or the peer is stopping.
+    bool writable(int connection) const
+    {
+        while (!stop_) {
+            pollfd waiting{connection, POLLOUT, 0};
+            const int ready = ::poll(&waiting, 1, 20);
+            if (ready > 0)
+                return (waiting.revents & (POLLERR | POLLHUP)) == 0;
+        }
+        return false;
+    }
+
+    bool put(int connection, const QByteArray &bytes)
+    {
+        qsizetype at = 0;
+        while (at < bytes.size()) {
+            if (!writable(connection))
+                return false;
+            const ssize_t wrote = ::send(connection, bytes.constData() + at, size_t(bytes.size() - at),
+                                         MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (wrote < 0 && errno != EAGAIN)
+                return false;
+            if (wrote > 0) {
+                at += wrote;
+                sent_ += wrote;
+            }
+        }
+        return true;
+    }
+
+    // Reads one request's head and whatever body came with it; false when the client went.
+    bool readRequest(int connection)
+    {
+        QByteArray head;
+        while (!stop_ && !head.contains("\r\n\r\n")) {
+            pollfd waiting{connection, POLLIN, 0};
+            if (::poll(&waiting, 1, 20) <= 0)
+                continue;
+            char buffer[4096];
+            const ssize_t got = ::recv(connection, buffer, sizeof buffer, 0);
+            if (got <= 0)
+                return false;
+            head.append(buffer, got);
+        }
+        ++requests_;
+        return !stop_;
+    }
+
+    void idleUntilGone(int connection)
+    {
+        while (!stop_) {
+            pollfd waiting{connection, POLLIN, 0};
+            if (::poll(&waiting, 1, 20) > 0) {
+                char buffer[4096];
+                if (::recv(connection, buffer, sizeof buffer, 0) <= 0)
+                    return;
+            }
+        }
+    }
+
+    void serve(int connection)
+    {
+        if (!readRequest(connection))
+            return;
+        const QByteArray block(16 * 1024, 'a');
+        switch (kind_) {
+        case Kind::fixed:
+            while (put(connection, answer_) && readRequest(connection)) { }
+            return;
+        case Kind::silent:
+            idleUntilGone(connection);
+            return;
+        case Kind::endlessChunkedBody:
+            if (put(connection, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"))
+                while (put(connection, "4000\r\n" + block + "\r\n")) { }
+            return;
+        case Kind::endlessBody:
+            if (put(connection, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n"))
+                while (put(connection, block)) { }
+            return;
+        case Kind::endlessHeaders:
+            if (put(connection, "HTTP/1.1 200 OK\r\n"))
+                for (qint64 line = 0;
+                     put(connection, "X-Flood-" + QByteArray::number(line) + ": " + block.left(200) + "\r\n");
+                     ++line) { }
+            return;
+        case Kind::endlessHeaderLine:
+            if (put(connection, "HTTP/1.1 200 OK\r\nX-Flood: "))
+                while (put(connection, block)) { }
+            return;
+        case Kind::trickle:
+            if (put(connection, "HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n"))
+                while (put(connection, "a"))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            return;
+        }
+    }
+
+    const Kind kind_;
+    const QByteArray answer_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<qint64> sent_{0};
+    std::atomic<int> requests_{0};
+    std::thread acceptor_;
+    std::mutex mutex_;
+    std::vector<std::thread> connections_;
+};
