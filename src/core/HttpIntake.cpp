@@ -61,8 +61,10 @@ struct HttpIntake::Transfer {
     char error[CURL_ERROR_SIZE] = {};
 };
 
+// Holds the transfer by a plain pointer: the awaiting frame keeps it alive, and GCC 12 may destroy
+// a temporary of a co_await expression twice.
 struct HttpIntake::Wait {
-    std::shared_ptr<Transfer> transfer;
+    Transfer *transfer;
     bool await_ready() const noexcept { return transfer->done; }
     void await_suspend(std::coroutine_handle<> handle) noexcept { transfer->waiter = handle; }
     void await_resume() const noexcept { }
@@ -156,7 +158,7 @@ qint64 HttpIntake::heldBytes() const
 QCoro::Task<HttpAnswer> HttpIntake::send(HttpRequest request)
 {
     const std::shared_ptr<Transfer> transfer = start(std::move(request));
-    co_await Wait{transfer};
+    co_await Wait{transfer.get()};
     co_return std::move(transfer->answer);
 }
 

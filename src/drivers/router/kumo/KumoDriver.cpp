@@ -1,20 +1,10 @@
 #include "drivers/router/kumo/KumoDriver.h"
 
-#include "core/AbortReply.h"
+#include "core/HttpBounds.h"
 #include "core/Sleep.h"
 #include "drivers/router/kumo/KumoProtocol.h"
 
-#include <QCoro/QCoroSignal>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-
-#include <memory>
-
 namespace {
-
-// No parameter answer comes near this; a peer sending more is not a KUMO.
-constexpr qint64 answerLimit = 1 << 20;
 
 const QChar times(0x00D7);
 
@@ -28,7 +18,6 @@ QString text(int number)
 KumoDriver::KumoDriver(const RouterConnection &connection, QObject *parent)
     : RouterDriver(parent)
     , connection_(connection)
-    , http_(new QNetworkAccessManager(this))
 { }
 
 KumoDriver::~KumoDriver()
@@ -38,9 +27,7 @@ KumoDriver::~KumoDriver()
     stopPolling();
     // Wakes every request still waiting, so that no suspended task outlives the driver; each
     // sees the driver torn down and stops.
-    const QList<QNetworkReply *> running = http_->findChildren<QNetworkReply *>();
-    for (QNetworkReply *reply : running)
-        abortAndWake(reply);
+    http_.cancelAll();
 }
 
 QCoro::Task<> KumoDriver::connect()
@@ -205,34 +192,21 @@ QCoro::Task<KumoDriver::Body> KumoDriver::get(QString path)
     const std::optional<QUrl> url = KumoProtocol::url(host, port, path);
     if (!url)
         co_return std::unexpected(DriverError::protocolError(QStringLiteral("Bad URL for ") % path));
-    QNetworkRequest request(*url);
-    request.setTransferTimeout(requestTimeoutMs);
-    // The router answers where it is asked; an answer sending us elsewhere is a failure.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    const QPointer<QNetworkReply> reply = http_->get(request);
-    auto tooLarge = std::make_shared<bool>(false);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [reply, tooLarge](qint64 received, qint64) {
-                         if (received > answerLimit && !*tooLarge) {
-                             *tooLarge = true;
-                             reply->abort();
-                         }
-                     });
-    if (!reply->isFinished())
-        co_await qCoro(reply.data(), &QNetworkReply::finished);
-    if (!reply)
+    HttpRequest request;
+    request.url = *url;
+    request.bodyLimit = HttpBounds::kumoAnswer;
+    request.timeoutMs = requestTimeoutMs;
+    const QPointer<KumoDriver> self(this);
+    const HttpAnswer answer = co_await http_.send(std::move(request));
+    if (!live(self))
         co_return std::unexpected(DriverError::notConnected());
-    reply->deleteLater();
-    if (*tooLarge)
+    using Outcome = HttpAnswer::Outcome;
+    if (answer.outcome == Outcome::bodyTooLarge || answer.outcome == Outcome::headersTooLarge)
         co_return std::unexpected(DriverError::protocolError(QStringLiteral("The answer to ") % path %
                                                              QStringLiteral(" was too large.")));
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const std::optional<int> httpStatus =
-        status.isValid() ? std::optional<int>(status.toInt()) : std::nullopt;
-    if (const auto failed =
-            KumoProtocol::failure(httpStatus, reply->error(), reply->errorString(), host, port))
+    if (const auto failed = KumoProtocol::failure(answer, host, port))
         co_return std::unexpected(*failed);
-    co_return Answer{reply->readAll()};
+    co_return Answer{answer.body};
 }
 
 QCoro::Task<std::expected<QJsonValue, DriverError>> KumoDriver::paramValue(QString param)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CancelToken.h"
+#include "core/HttpIntake.h"
 #include "core/RouterConnection.h"
 #include "core/RouterDriver.h"
 
@@ -9,8 +10,6 @@
 #include <QPointer>
 
 #include <expected>
-
-class QNetworkAccessManager;
 
 // Drives an AJA KUMO matrix router through its HTTP parameter interface. The router has no
 // push channel, so every crosspoint is read at connect, polled every 2 s afterwards and read
@@ -55,7 +54,7 @@ private:
     void yield(const RouterDriverEvent &event) { Q_EMIT this->event(event); }
 
     RouterConnection connection_;
-    QNetworkAccessManager *http_;
+    HttpIntake http_;
     CancelToken pollToken_;
     bool polling_ = false;
     bool connected_ = false;

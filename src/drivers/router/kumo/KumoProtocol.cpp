@@ -25,22 +25,14 @@ QString number(int index)
 // parameter ("&", "=", "+", "?", "/", "#"); the unreserved ones are never escaped anyway.
 const QByteArray plainQueryCharacters = QByteArrayLiteral("!$'()*,;:@");
 
-NetworkError networkErrorOf(QNetworkReply::NetworkError error, const QString &errorText)
+// What the operator is told of a request that brought no whole answer. Our own requests end
+// early only at their time-out.
+NetworkError networkErrorOf(const HttpAnswer &answer)
 {
-    switch (error) {
-    case QNetworkReply::ConnectionRefusedError:
-        return NetworkError::posix(ECONNREFUSED);
-    case QNetworkReply::RemoteHostClosedError:
-        return NetworkError::posix(ECONNRESET);
-    case QNetworkReply::HostNotFoundError:
-        return NetworkError::dns(EAI_NONAME);
-    // Our own requests are only cancelled by their time-out.
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::OperationCanceledError:
+    using Outcome = HttpAnswer::Outcome;
+    if (answer.outcome == Outcome::timedOut || answer.outcome == Outcome::cancelled)
         return NetworkError::posix(ETIMEDOUT);
-    default:
-        return NetworkError::other(errorText);
-    }
+    return answer.networkError.value_or(NetworkError::other(answer.description));
 }
 
 } // namespace
@@ -158,17 +150,14 @@ std::optional<int> sourceIndex(qint64 number)
     return static_cast<int>(number - 1);
 }
 
-std::optional<DriverError> failure(std::optional<int> httpStatus, QNetworkReply::NetworkError error,
-                                   const QString &errorText, const QString &host, int port)
+std::optional<DriverError> failure(const HttpAnswer &answer, const QString &host, int port)
 {
-    if (httpStatus)
-        return *httpStatus == 200
+    if (answer.isAnswered())
+        return answer.status == 200
             ? std::nullopt
-            : std::optional(DriverError::transport(QStringLiteral("HTTP ") % QString::number(*httpStatus)));
-    if (error == QNetworkReply::NoError)
-        return DriverError::transport(QStringLiteral("HTTP 0"));
+            : std::optional(DriverError::transport(QStringLiteral("HTTP ") % QString::number(answer.status)));
     return DriverError::other(
-        ConnectionFailure::sentence(networkErrorOf(error, errorText), host, port == 0 ? 80 : port));
+        ConnectionFailure::sentence(networkErrorOf(answer), host, port == 0 ? 80 : port));
 }
 
 } // namespace KumoProtocol

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/DriverError.h"
+#include "core/HttpAnswer.h"
 #include "core/Port.h"
 
 #include <QByteArray>
 #include <QJsonValue>
-#include <QNetworkReply>
 #include <QString>
 #include <QUrl>
 
@@ -51,9 +51,8 @@ inline constexpr int portLimit = 4096;
 // numbers beyond any KUMO's ports.
 std::optional<int> sourceIndex(qint64 number);
 
-// The error of a finished request: "HTTP " and the status for any status but 200 (0 when the
-// answer was not HTTP), the network failure's own sentence when no answer came.
-std::optional<DriverError> failure(std::optional<int> httpStatus, QNetworkReply::NetworkError error,
-                                   const QString &errorText, const QString &host, int port);
+// The error of a finished request: "HTTP " and the status for any status but 200, the network
+// failure's own sentence when no answer came.
+std::optional<DriverError> failure(const HttpAnswer &answer, const QString &host, int port);
 
 } // namespace KumoProtocol

@@ -1,10 +1,14 @@
 #include "KumoFixture.h"
 
 #include "drivers/router/kumo/KumoDriver.h"
+#include "drivers/router/kumo/KumoProtocol.h"
 #include "support/FakeClock.h"
+#include "support/HostileHttpPeer.h"
 #include "support/TestSupport.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -304,6 +308,38 @@ TEST_F(KumoSession, DisconnectDuringConnectEndsItWithoutAConnectedEvent)
     clock.advance(10 * KumoDriver::pollIntervalMs);
     QCoreApplication::processEvents();
     EXPECT_EQ(fixture.targets.size(), sent);
+}
+
+// A peer that never ends its answer, in its headers or its body, ends the connect with the
+// driver's own sentence once the answer passes its bound, and the driver neither reads on nor
+// waits for anything when it goes.
+TEST_F(KumoSession, AnEndlessAnswerEndsTheConnectAtItsBound)
+{
+    for (const auto kind :
+         {HostileHttpPeer::Kind::endlessHeaders, HostileHttpPeer::Kind::endlessChunkedBody}) {
+        HostileHttpPeer peer(kind);
+        record.port = peer.port();
+        auto kumo = std::make_unique<KumoDriver>(record);
+        QSignalSpy events(kumo.get(), &RouterDriver::event);
+        std::optional<bool> ended;
+        const auto connecting = [](KumoDriver &driver, std::optional<bool> *done) -> QCoro::Task<> {
+            co_await driver.connect();
+            *done = true;
+        };
+        connecting(*kumo, &ended);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ended.has_value(); }, 10000));
+        const auto errors = eventsOf<DriverEvent::Error>(events);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors.front().text,
+                  QStringLiteral("KUMO didn't answer: Protocol error: The answer to ") %
+                      KumoProtocol::readPath(QStringLiteral("eParamID_NumberOfSources")) %
+                      QStringLiteral(" was too large."));
+        EXPECT_LT(peer.bytesSent(), 64 * 1024 * 1024);
+        QElapsedTimer took;
+        took.start();
+        kumo.reset();
+        EXPECT_LT(took.elapsed(), 500);
+    }
 }
 
 } // namespace

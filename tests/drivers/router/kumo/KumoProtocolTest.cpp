@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 namespace {
 
 TEST(KumoProtocol, ParameterNamesAndPathsCarryPortNumbers)
@@ -109,16 +111,27 @@ TEST(KumoProtocol, SourceNumbersBelowOneOrBeyondAnyPortMeanNoSource)
 TEST(KumoProtocol, FailuresNameTheStatusOrTheNetworkFault)
 {
     const QString host = QStringLiteral("10.0.0.5");
-    EXPECT_FALSE(KumoProtocol::failure(200, QNetworkReply::NoError, {}, host, 80));
-    EXPECT_EQ(KumoProtocol::failure(404, QNetworkReply::ContentNotFoundError, {}, host, 80)->text(),
+    const auto answered = [](int status) {
+        HttpAnswer answer;
+        answer.outcome = HttpAnswer::Outcome::answered;
+        answer.status = status;
+        return answer;
+    };
+    const auto failed = [](HttpAnswer::Outcome outcome, std::optional<NetworkError> error) {
+        HttpAnswer answer;
+        answer.outcome = outcome;
+        answer.networkError = error;
+        return answer;
+    };
+    EXPECT_FALSE(KumoProtocol::failure(answered(200), host, 80));
+    EXPECT_EQ(KumoProtocol::failure(answered(404), host, 80)->text(),
               QStringLiteral("Connection error: HTTP 404"));
-    EXPECT_EQ(KumoProtocol::failure(std::nullopt, QNetworkReply::NoError, {}, host, 80)->text(),
-              QStringLiteral("Connection error: HTTP 0"));
-    EXPECT_EQ(KumoProtocol::failure(std::nullopt, QNetworkReply::OperationCanceledError, {}, host, 0)->text(),
+    EXPECT_EQ(KumoProtocol::failure(failed(HttpAnswer::Outcome::timedOut, std::nullopt), host, 0)->text(),
               QStringLiteral("10.0.0.5:80 did not answer."));
-    EXPECT_EQ(
-        KumoProtocol::failure(std::nullopt, QNetworkReply::ConnectionRefusedError, {}, host, 80)->text(),
-        QStringLiteral("10.0.0.5:80 refused the connection — nothing is listening on that port."));
+    EXPECT_EQ(KumoProtocol::failure(failed(HttpAnswer::Outcome::refused, NetworkError::posix(ECONNREFUSED)),
+                                    host, 80)
+                  ->text(),
+              QStringLiteral("10.0.0.5:80 refused the connection — nothing is listening on that port."));
 }
 
 } // namespace
