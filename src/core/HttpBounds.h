@@ -11,4 +11,8 @@ namespace HttpBounds {
 // A KUMO parameter answer is a few dozen bytes of JSON; the driver asks one at a time.
 inline constexpr qint64 kumoAnswer = 1 << 20;
 
+// An Image Pro list answer at the driver's own bound (4,096 destinations of 200-character names)
+// stays under this.
+inline constexpr qint64 imageProReply = 4 * 1024 * 1024;
+
 } // namespace HttpBounds

@@ -50,6 +50,12 @@ void FakeClock::advance(qint64 ms)
     QCoreApplication::sendPostedEvents();
 }
 
+bool FakeClock::hasTimerAt(qint64 deadline) const
+{
+    return std::any_of(pending_.begin(), pending_.end(),
+                       [deadline](const Pending &pending) { return pending.deadline == deadline; });
+}
+
 std::optional<qint64> FakeClock::nextDeadline() const
 {
     const auto earliest = std::ranges::min_element(pending_, {}, &Pending::deadline);

@@ -34,6 +34,9 @@ public:
     // The earliest deadline a timer waits for, if any: tells which wait the code under test
     // has come back to.
     std::optional<qint64> nextDeadline() const;
+    // Whether a timer waits for exactly this deadline: tells one wait from others running beside
+    // it (a poll's pause from the deadlines of requests in flight).
+    bool hasTimerAt(qint64 deadline) const;
     // Sets the wall clock alone, as an adjustment of the computer's clock would; monotonic
     // time and timers are untouched.
     void setNow(const QDateTime &wall);

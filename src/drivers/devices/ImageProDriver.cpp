@@ -4,11 +4,7 @@
 #include "core/RunDetached.h"
 #include "core/Sleep.h"
 
-#include <QCoro/QCoroNetworkReply>
-#include <QCoro/QCoroSignal>
 #include <QJsonDocument>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
 #include <QUrl>
 
@@ -129,19 +125,15 @@ Request requestFor(const ImageProConfig::Command &command)
 ImageProDriver::ImageProDriver(const RouterConnection &connection, QObject *parent)
     : PortlessDriver(parent)
     , connectionInfo_(connection)
-{
-    network_.setTransferTimeout(transferTimeoutMs);
-    network_.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-}
+    , timeoutMs_(transferTimeoutMs)
+{ }
 
 ImageProDriver::~ImageProDriver()
 {
     torn_ = true;
     connected_ = false;
     pollToken_.cancel();
-    const QSet<QNetworkReply *> live = std::exchange(live_, {});
-    for (QNetworkReply *reply : live)
-        reply->abort();
+    network_.cancelAll();
 }
 
 void ImageProDriver::setTransferTimeout(int ms)
@@ -225,50 +217,34 @@ QCoro::Task<ImageProDriver::Answer> ImageProDriver::rpc(QString method, QJsonObj
                            {QStringLiteral("method"), method},
                            {QStringLiteral("params"), params},
                            {QStringLiteral("id"), QString::number(requestID_)}};
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    QNetworkReply *reply = network_.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
-    live_.insert(reply);
-    QPointer<ImageProDriver> self(this);
-    Answer answer = co_await exchange(reply, method);
-    if (self)
-        live_.remove(reply);
-    reply->deleteLater();
-    co_return answer;
+    HttpRequest request;
+    request.url = url;
+    request.method = QByteArrayLiteral("POST");
+    request.headers = {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")}};
+    request.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    request.bodyLimit = replyLimit;
+    request.timeoutMs = timeoutMs_;
+    const HttpAnswer reply = co_await network_.send(std::move(request));
+    co_return answerOf(reply, method);
 }
 
-QCoro::Task<ImageProDriver::Answer> ImageProDriver::exchange(QNetworkReply *reply, const QString &method)
+ImageProDriver::Answer ImageProDriver::answerOf(const HttpAnswer &reply, const QString &method)
 {
-    bool oversized = false;
-    const QMetaObject::Connection bounding =
-        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&, reply](qint64 received) {
-            if (received > replyLimit && !oversized) {
-                oversized = true;
-                reply->abort();
-            }
-        });
-    if (!reply->isFinished())
-        co_await qCoro(reply, &QNetworkReply::finished);
-    QObject::disconnect(bounding);
-    if (oversized)
-        co_return std::unexpected(
+    if (reply.outcome == HttpAnswer::Outcome::bodyTooLarge)
+        return std::unexpected(
             DriverError::protocolError(method + QStringLiteral(" answered with more than 4 MiB")));
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (reply->error() != QNetworkReply::NoError && !status.isValid())
-        co_return std::unexpected(DriverError::transport(reply->errorString()));
-    if (status.toInt() != 200)
-        co_return std::unexpected(
-            DriverError::transport(QStringLiteral("HTTP ") + QString::number(status.toInt())));
-    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
+    if (!reply.isAnswered())
+        return std::unexpected(DriverError::transport(reply.description));
+    if (reply.status != 200)
+        return std::unexpected(
+            DriverError::transport(QStringLiteral("HTTP ") + QString::number(reply.status)));
+    const QJsonDocument document = QJsonDocument::fromJson(reply.body);
     const QJsonValue result = document.object().value(QLatin1String("result"));
     const std::optional<qint64> success = intValue(result.toObject().value(QLatin1String("success")));
     if (!document.isObject() || !result.isObject() || !success)
-        co_return std::unexpected(
+        return std::unexpected(
             DriverError::protocolError(method + QStringLiteral(" answered without result.success")));
-    co_return Reply{*success, result.toObject().value(QLatin1String("response"))};
+    return Reply{*success, result.toObject().value(QLatin1String("response"))};
 }
 
 QCoro::Task<> ImageProDriver::poll(CancelToken token)

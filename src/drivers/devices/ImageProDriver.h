@@ -1,18 +1,17 @@
 #pragma once
 
 #include "core/CancelToken.h"
+#include "core/HttpBounds.h"
+#include "core/HttpIntake.h"
 #include "core/RouterConnection.h"
 #include "drivers/devices/ImageProConfig.h"
 #include "drivers/devices/PortlessDriver.h"
 
 #include <QHash>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QSet>
 
 #include <expected>
 
-class QNetworkReply;
 struct RouterState;
 
 // A Barco ImagePRO-4K, driven with JSON-RPC 2.0 over HTTP. Every reply passes through the Image
@@ -28,7 +27,7 @@ public:
     static constexpr int missesToFail = 3;
     static constexpr qint64 freezeReadbackMs = 500;
     // A reply past this size is abandoned, so a device cannot make the driver hold without bound.
-    static constexpr qint64 replyLimit = 4 * 1024 * 1024;
+    static constexpr qint64 replyLimit = HttpBounds::imageProReply;
 
     explicit ImageProDriver(const RouterConnection &connection, QObject *parent = nullptr);
     ~ImageProDriver() override;
@@ -56,7 +55,7 @@ private:
     };
 
     QCoro::Task<Answer> rpc(QString method, QJsonObject params);
-    QCoro::Task<Answer> exchange(QNetworkReply *reply, const QString &method);
+    static Answer answerOf(const HttpAnswer &reply, const QString &method);
     QCoro::Task<std::expected<void, DriverError>> write(QString method, QJsonObject params);
     QCoro::Task<std::expected<void, DriverError>> perform(ImageProConfig::Command command);
     ImageProConfig::Map readBack(const ImageProConfig::Command &command) const;
@@ -70,8 +69,8 @@ private:
     RouterState state(const ImageProConfig::Map &values) const;
 
     RouterConnection connectionInfo_;
-    QNetworkAccessManager network_;
-    QSet<QNetworkReply *> live_;
+    qint64 timeoutMs_;
+    HttpIntake network_;
     CancelToken pollToken_;
     qint64 requestID_ = 0;
     ImageProConfig::Map published_;

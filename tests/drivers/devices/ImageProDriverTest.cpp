@@ -7,6 +7,7 @@
 
 #include "drivers/devices/ImageProDriver.h"
 #include "support/FakeClock.h"
+#include "support/HostileHttpPeer.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -38,6 +39,8 @@ protected:
         ImageProDriver::setTransferTimeout(4000);
     }
 
+    static constexpr qint64 transferTimeoutMs = 300;
+
     RouterConnection record(const QString &host = QStringLiteral("127.0.0.1")) const
     {
         RouterConnection connection;
@@ -66,12 +69,22 @@ protected:
     }
 
     // One poll sweep: the 2 s pause on fake time, then its requests until the poll waits again
-    // or the driver gave up.
-    void sweep()
+    // or the driver gave up. The requests of the `unanswered` methods, in that order, reach the
+    // processor and get no answer: each ends at its deadline, on fake time too.
+    void sweep(const QStringList &unanswered = {})
     {
         clock.advance(ImageProDriver::pollMs);
+        for (const QString &method : unanswered) {
+            ASSERT_TRUE(until([&] {
+                const QJsonArray log = processor.log();
+                return !log.isEmpty() &&
+                    log.last().toObject().value("request").toObject().value("method").toString() == method;
+            }));
+            clock.advance(transferTimeoutMs);
+        }
+        const qint64 nextPoll = clock.monotonicMs() + ImageProDriver::pollMs;
         ASSERT_TRUE(
-            until([&] { return clock.pendingTimers() > 0 || !eventsOf<DriverEvent::Error>(*spy).empty(); }));
+            until([&] { return clock.hasTimerAt(nextPoll) || !eventsOf<DriverEvent::Error>(*spy).empty(); }));
     }
 
     std::vector<QString> errors() const
@@ -201,16 +214,16 @@ TEST_F(ImageProDriverTest, ThreeMissesInARowFailTheDeviceWithTheLastErrorsSenten
 
 TEST_F(ImageProDriverTest, ARefusedAnswerResetsTheMissCountAndSilenceTimesOut)
 {
-    ImageProDriver::setTransferTimeout(300);
+    ImageProDriver::setTransferTimeout(transferTimeoutMs);
     connectDriver(record());
     ASSERT_TRUE(processor.script(R"({"listInputs": "status500", "listDestinations": "silent"})"));
-    sweep(); // two misses
+    sweep({"listDestinations"}); // two misses
     ASSERT_TRUE(processor.script(R"({"listInputs": {"success": 1}, "listDestinations": null})"));
     sweep(); // answered: the count starts again
     ASSERT_TRUE(processor.script(R"({"listInputs": "silent", "listDestinations": "silent"})"));
-    sweep();
+    sweep({"listInputs", "listDestinations"});
     EXPECT_TRUE(errors().empty());
-    sweep();
+    sweep({"listInputs"});
     ASSERT_EQ(errors().size(), 1u);
     EXPECT_TRUE(
         errors().front().startsWith(QStringLiteral("The ImagePRO-4K stopped answering: Connection error: ")));
@@ -336,6 +349,34 @@ TEST_F(ImageProDriverTest, AuxesTheUnitStopsListingAreForgotten)
     EXPECT_EQ(auxKeys(), one) << "ids the unit no longer lists are dropped";
     EXPECT_FALSE(held.contains("imagePro.aux.0.name"));
     EXPECT_EQ(held.value("imagePro.aux.1024.name"), "Aux 0");
+}
+
+// A processor that never ends its answer ends the connect with the driver's sentence at the
+// answer's bound, having had no more of it read, and the driver goes without waiting.
+TEST_F(ImageProDriverTest, AnEndlessAnswerEndsTheConnectAtItsBound)
+{
+    const struct {
+        HostileHttpPeer::Kind kind;
+        QString error;
+    } rows[] = {
+        {HostileHttpPeer::Kind::endlessChunkedBody,
+         "The ImagePRO-4K didn't answer: Protocol error: getFrameSettings answered with more than 4 MiB"},
+        {HostileHttpPeer::Kind::endlessHeaders,
+         "The ImagePRO-4K didn't answer: Connection error: The answer's headers were larger than any this "
+         "program takes."},
+    };
+    for (const auto &row : rows) {
+        HostileHttpPeer peer(row.kind);
+        RouterConnection connection = record();
+        connection.port = peer.port();
+        connectDriver(connection);
+        EXPECT_EQ(errors(), std::vector<QString>{row.error});
+        EXPECT_LT(peer.bytesSent(), 64 * 1024 * 1024);
+        QElapsedTimer took;
+        took.start();
+        driver.reset();
+        EXPECT_LT(took.elapsed(), 500);
+    }
 }
 
 } // namespace
