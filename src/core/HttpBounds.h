@@ -15,4 +15,7 @@ inline constexpr qint64 kumoAnswer = 1 << 20;
 // stays under this.
 inline constexpr qint64 imageProReply = 4 * 1024 * 1024;
 
+// A Panasonic AW camera answers a command with a few characters.
+inline constexpr qint64 panasonicAWReply = 64 * 1024;
+
 } // namespace HttpBounds

@@ -1,12 +1,7 @@
 #include "drivers/camera/PanasonicAWController.h"
 
-#include "core/ClockTimer.h"
+#include "core/HttpIntake.h"
 
-#include <QCoro/QCoroNetworkReply>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -53,15 +48,8 @@ PanasonicAWController::PanasonicAWController(QString host, int port, QObject *pa
     : CameraController(parent)
     , host_(std::move(host))
     , port_(port)
-    , network_(std::make_shared<QNetworkAccessManager>())
-{
-    // Nothing of a camera's answers is kept: no disk cache is set, cookies stay in memory, and
-    // redirects are not followed (a camera never redirects).
-    network_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    network_->setAutoDeleteReplies(false);
-    // A camera sits on the studio network: a proxy set for the computer never leads to it.
-    network_->setProxy(QNetworkProxy::NoProxy);
-}
+    , network_(std::make_shared<HttpIntake>())
+{ }
 
 PanasonicAWController::~PanasonicAWController() = default;
 
@@ -222,48 +210,26 @@ QCoro::Task<PanasonicAWController::Reply> PanasonicAWController::send(QString co
     const std::optional<QUrl> url = commandUrl(host_, port_, command);
     if (!url)
         co_return std::unexpected(Failure{BadAddress{host_}});
-    QNetworkRequest request(*url);
-    request.setAttribute(QNetworkRequest::HttpPipeliningAllowedAttribute, false);
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setMaximumRedirectsAllowed(0);
-    const QPointer<PanasonicAWController> self(this);
-    const std::shared_ptr<QNetworkAccessManager> network = network_;
-    QNetworkReply *reply = network->get(request);
-    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owned(
-        reply, [](QNetworkReply *r) { r->deleteLater(); });
-    // Why the reply was aborted, when we aborted it.
-    auto abortedFor = std::make_shared<QString>();
-    ClockTimer idle(idleTimeoutMs, ClockTimer::Kind::singleShot);
-    ClockTimer total(totalTimeoutMs, ClockTimer::Kind::singleShot);
-    const auto abortWith = [reply, abortedFor](const QString &why) {
-        if (abortedFor->isEmpty())
-            *abortedFor = why;
-        reply->abort();
-    };
-    QObject::connect(&idle, &ClockTimer::timeout, reply, [abortWith] { abortWith(timedOut); });
-    QObject::connect(&total, &ClockTimer::timeout, reply, [abortWith] { abortWith(timedOut); });
-    QObject::connect(reply, &QNetworkReply::readyRead, &idle, qOverload<>(&ClockTimer::start));
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [abortWith](qint64 received, qint64) {
-        if (received > replyLimit)
-            abortWith(tooLong);
-    });
-    idle.start();
-    total.start();
-    co_await qCoro(reply).waitForFinished(std::chrono::milliseconds(-1));
-    if (!abortedFor->isEmpty())
-        co_return std::unexpected(Failure{NoAnswer{*abortedFor}});
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && status.toInt() != 200)
-        co_return std::unexpected(Failure{Http{status.toInt()}});
-    if (reply->error() != QNetworkReply::NoError)
-        co_return std::unexpected(Failure{NoAnswer{reply->errorString()}});
-    const QByteArray body = reply->read(replyLimit + 1);
-    if (body.size() > replyLimit)
+    HttpRequest request;
+    request.url = *url;
+    request.bodyLimit = replyLimit;
+    request.timeoutMs = totalTimeoutMs;
+    request.idleTimeoutMs = idleTimeoutMs;
+    // Nothing of a camera's answers is kept, no proxy set for the computer leads to a camera on
+    // the studio network, and a camera never redirects: the intake does all three.
+    const std::shared_ptr<HttpIntake> network = network_;
+    const HttpAnswer reply = co_await network->send(std::move(request));
+    using Outcome = HttpAnswer::Outcome;
+    if (reply.outcome == Outcome::timedOut)
+        co_return std::unexpected(Failure{NoAnswer{timedOut}});
+    if (reply.outcome == Outcome::bodyTooLarge || reply.outcome == Outcome::headersTooLarge)
         co_return std::unexpected(Failure{NoAnswer{tooLong}});
+    if (reply.status != 0 && reply.status != 200)
+        co_return std::unexpected(Failure{Http{reply.status}});
+    if (!reply.isAnswered())
+        co_return std::unexpected(Failure{NoAnswer{reply.description}});
     QStringDecoder decode(QStringDecoder::Utf8);
-    co_return QString(decode(body)).trimmed();
+    co_return QString(decode(reply.body)).trimmed();
 }
 
 QCoro::Task<> PanasonicAWController::fireAndForget(QString command)

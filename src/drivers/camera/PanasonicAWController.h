@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/HttpBounds.h"
 #include "drivers/camera/CameraController.h"
 
 #include <QPointer>
@@ -8,7 +9,7 @@
 #include <memory>
 #include <variant>
 
-class QNetworkAccessManager;
+class HttpIntake;
 
 // A Panasonic AW head driven through its HTTP interface: each operation is one short command in
 // a GET of "/cgi-bin/aw_ptz". The camera is the only record of its state: this controller keeps
@@ -21,7 +22,7 @@ public:
     static constexpr qint64 idleTimeoutMs = 3000;
     static constexpr qint64 totalTimeoutMs = 5000;
     // A camera's answers are a few bytes; anything longer is not a camera.
-    static constexpr qint64 replyLimit = 64 * 1024;
+    static constexpr qint64 replyLimit = HttpBounds::panasonicAWReply;
 
     struct BadAddress {
         QString host;
@@ -82,5 +83,5 @@ private:
     // From a request the camera did not answer at all to the next connect that reaches it.
     bool lost_ = false;
     // Shared with the requests in flight, which may outlive the controller.
-    std::shared_ptr<QNetworkAccessManager> network_;
+    std::shared_ptr<HttpIntake> network_;
 };

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "drivers/camera/PanasonicAWController.h"
 #include "support/FakeClock.h"
+#include "support/HostileHttpPeer.h"
 #include "support/TestSupport.h"
 
 #include <QSignalSpy>
@@ -158,6 +159,24 @@ TEST_F(PanasonicAW, AnOversizedReplyIsNoAnswer)
     const CameraController::StatusResult status = TestSupport::run(controller->getStatus());
     ASSERT_FALSE(status);
     EXPECT_TRUE(status.error().startsWith(QStringLiteral("The camera did not answer: ")));
+}
+
+// A head that never ends its answer, in its headers or its body, gives no answer at the reply's
+// bound, long before any time-out, and has no more of it read.
+TEST_F(PanasonicAW, AnEndlessReplyEndsAtItsBound)
+{
+    for (const auto kind :
+         {HostileHttpPeer::Kind::endlessHeaders, HostileHttpPeer::Kind::endlessChunkedBody}) {
+        HostileHttpPeer peer(kind);
+        PanasonicAWController head(QStringLiteral("127.0.0.1"), peer.port());
+        std::optional<CameraController::StatusResult> status;
+        TestSupport::store(head.getStatus(), &status);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return status.has_value(); }, 5000));
+        ASSERT_FALSE(*status);
+        EXPECT_EQ(status->error(),
+                  QStringLiteral("The camera did not answer: Its reply was longer than any camera's."));
+        EXPECT_LT(peer.bytesSent(), 64 * 1024 * 1024);
+    }
 }
 
 TEST(PanasonicAWAddress, UrlIsBuiltFromParts)
