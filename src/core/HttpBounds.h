@@ -18,4 +18,7 @@ inline constexpr qint64 imageProReply = 4 * 1024 * 1024;
 // A Panasonic AW camera answers a command with a few characters.
 inline constexpr qint64 panasonicAWReply = 64 * 1024;
 
+// A camera panel (Panasonic or Canon) answers a few bytes; a status page is a few KiB.
+inline constexpr qint64 panelBody = 64 * 1024;
+
 } // namespace HttpBounds

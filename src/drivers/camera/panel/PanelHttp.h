@@ -1,15 +1,14 @@
 #pragma once
 
+#include "core/HttpBounds.h"
+#include "core/HttpIntake.h"
+
 #include <QCoro/QCoroTask>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QUrl>
 
 #include <optional>
-
-class QNetworkAccessManager;
-class QNetworkReply;
 
 // One GET at a time to a camera panel's HTTP server, and what the panel drivers need of its
 // outcome. Nothing is cached and no cookie or credential is kept or offered: a 401 comes back
@@ -19,10 +18,10 @@ class PanelHttp : public QObject {
 public:
     // Panels answer a few bytes; more is not a panel's answer and is never held. A reply of
     // another status than 200 is that status, however long its body.
-    static constexpr qint64 bodyLimit = 64 * 1024;
+    static constexpr qint64 bodyLimit = HttpBounds::panelBody;
 
-    // Why a request did not reach the panel. Qt reports a failed name lookup and an unknown
-    // host alike, so both are `notFound`.
+    // Why a request did not reach the panel. A failed name lookup and an unknown host read
+    // alike, so both are `notFound`.
     enum class Unreachable { refused, notFound, timedOut, noNetwork };
 
     struct Reply {
@@ -46,10 +45,9 @@ public:
     void end();
 
 private:
-    static Reply classify(QNetworkReply *reply, const QUrl &url);
+    static Reply classify(const HttpAnswer &answer, const QUrl &url);
     // A status other than 200, with the challenge when one came.
-    static Reply statusReply(QNetworkReply *reply, int status);
+    static Reply statusReply(const HttpAnswer &answer);
 
-    QNetworkAccessManager *network_;
-    QSet<QNetworkReply *> live_;
+    HttpIntake network_;
 };
