@@ -21,4 +21,9 @@ inline constexpr qint64 panasonicAWReply = 64 * 1024;
 // A camera panel (Panasonic or Canon) answers a few bytes; a status page is a few KiB.
 inline constexpr qint64 panelBody = 64 * 1024;
 
+// A Ki Pro's parameter list runs to a few MiB on the largest units; one parameter's read or write
+// answers a few hundred bytes.
+inline constexpr qint64 kiProList = 16 * 1024 * 1024;
+inline constexpr qint64 kiProAnswer = 64 * 1024;
+
 } // namespace HttpBounds

@@ -1,11 +1,6 @@
 #include "drivers/deck/AJAConfigClient.h"
 
-#include "core/ClockTimer.h"
-
-#include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroSignal>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
 #include <QUrl>
 
@@ -50,9 +45,7 @@ AJAConfigClient::AJAConfigClient(QString host, int port, QObject *parent)
     : QObject(parent)
     , host_(std::move(host))
     , port_(port == 0 ? 80 : port)
-{
-    network_.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-}
+{ }
 
 AJAConfigClient::~AJAConfigClient()
 {
@@ -62,9 +55,7 @@ AJAConfigClient::~AJAConfigClient()
 void AJAConfigClient::end()
 {
     ended_ = true;
-    const QSet<QNetworkReply *> live = std::exchange(live_, {});
-    for (QNetworkReply *reply : live)
-        reply->abort();
+    network_.cancelAll();
 }
 
 QString AJAConfigClient::setPath(const QString &id, const QString &value)
@@ -128,62 +119,40 @@ QCoro::Task<AJAConfigClient::Fetched> AJAConfigClient::fetch(QString path, std::
     }
     if (ended_)
         co_return Fetched{std::unexpected(transportFailure(QStringLiteral("Operation canceled")))};
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    QNetworkReply *reply = network_.get(request);
-    live_.insert(reply);
-    Fetched result = co_await exchange(reply, timeoutMs.value_or(requestTimeoutMs), limit);
+    // No cookie, cache or redirect: the intake keeps and follows none. The time-out runs on the
+    // program's clock, so that tests drive it on fake time.
+    HttpRequest request;
+    request.url = url;
+    request.bodyLimit = limit;
+    request.timeoutMs = timeoutMs.value_or(requestTimeoutMs);
+    const HttpAnswer answer = co_await network_.send(std::move(request));
+    Fetched result = resultOf(answer, limit);
     if (!self)
         co_return result;
-    live_.remove(reply);
-    reply->deleteLater();
     ++served_;
     // The next request starts from the event loop, not from inside this one's ending.
     QMetaObject::invokeMethod(this, &AJAConfigClient::turnEnded, Qt::QueuedConnection);
     co_return result;
 }
 
-QCoro::Task<AJAConfigClient::Fetched> AJAConfigClient::exchange(QNetworkReply *reply, qint64 timeoutMs,
-                                                                qint64 limit)
+AJAConfigClient::Fetched AJAConfigClient::resultOf(const HttpAnswer &answer, qint64 limit)
 {
-    // The time-out runs on the program's clock, so that tests drive it on fake time.
-    ClockTimer timeout(timeoutMs, ClockTimer::Kind::singleShot);
-    bool timedOut = false;
+    using Outcome = HttpAnswer::Outcome;
     // Only a 200's body is read: another status is the unit's answer, however long its body.
-    std::optional<Failure> oversized;
-    const QMetaObject::Connection timing = QObject::connect(&timeout, &ClockTimer::timeout, reply, [&] {
-        timedOut = true;
-        reply->abort();
-    });
-    const QMetaObject::Connection bounding =
-        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&, reply](qint64 received) {
-            if (received > limit && !oversized) {
-                const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-                oversized = status == 200 ? oversizedAnswer(limit) : Failure{Failure::Kind::http, status, {}};
-                reply->abort();
-            }
-        });
-    timeout.start();
-    if (!reply->isFinished())
-        co_await qCoro(reply, &QNetworkReply::finished);
-    timeout.stop();
-    QObject::disconnect(timing);
-    QObject::disconnect(bounding);
-    if (oversized)
-        co_return Fetched{std::unexpected(*oversized)};
-    if (timedOut)
-        co_return Fetched{std::unexpected(transportFailure(QStringLiteral("The request timed out.")))};
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (reply->error() != QNetworkReply::NoError && !status.isValid())
-        co_return Fetched{std::unexpected(transportFailure(reply->errorString()))};
-    if (!status.isValid())
-        co_return Fetched{std::unexpected(Failure{Failure::Kind::http, 0, {}})};
-    if (status.toInt() != 200)
-        co_return Fetched{std::unexpected(Failure{Failure::Kind::http, status.toInt(), {}})};
-    co_return Fetched{reply->readAll()};
+    if (answer.outcome == Outcome::bodyTooLarge)
+        return Fetched{std::unexpected(
+            answer.status == 200 ? oversizedAnswer(limit) : Failure{Failure::Kind::http, answer.status, {}})};
+    if (answer.outcome == Outcome::headersTooLarge)
+        return Fetched{std::unexpected(oversizedAnswer(HttpIntake::headerBytesLimit))};
+    if (answer.outcome == Outcome::timedOut)
+        return Fetched{std::unexpected(transportFailure(QStringLiteral("The request timed out.")))};
+    if (answer.outcome == Outcome::cancelled)
+        return Fetched{std::unexpected(transportFailure(QStringLiteral("Operation canceled")))};
+    if (!answer.isAnswered())
+        return Fetched{std::unexpected(transportFailure(answer.description))};
+    if (answer.status != 200)
+        return Fetched{std::unexpected(Failure{Failure::Kind::http, answer.status, {}})};
+    return Fetched{answer.body};
 }
 
 #include "moc_AJAConfigClient.cpp"

@@ -1,18 +1,16 @@
 #pragma once
 
+#include "core/HttpBounds.h"
+#include "core/HttpIntake.h"
 #include "drivers/deck/KiProConfig.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
-#include <QNetworkAccessManager>
 #include <QObject>
-#include <QSet>
 #include <QString>
 
 #include <expected>
 #include <optional>
-
-class QNetworkReply;
 
 // The HTTP client of a Ki Pro's parameter interface: the parameter list, one read and one write,
 // each a plain GET. The unit sees one request at a time: requests wait their turn here, since
@@ -23,8 +21,8 @@ class AJAConfigClient : public QObject {
 public:
     static constexpr qint64 requestTimeoutMs = 6000;
     // Bounds of what a unit can make this side hold.
-    static constexpr qint64 listLimit = 16 * 1024 * 1024;
-    static constexpr qint64 answerLimit = 64 * 1024;
+    static constexpr qint64 listLimit = HttpBounds::kiProList;
+    static constexpr qint64 answerLimit = HttpBounds::kiProAnswer;
 
     struct Failure {
         enum class Kind { http, unreadable, transport, oversized };
@@ -59,13 +57,12 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<Fetched> fetch(QString path, std::optional<qint64> timeoutMs, qint64 limit);
-    QCoro::Task<Fetched> exchange(QNetworkReply *reply, qint64 timeoutMs, qint64 limit);
+    static Fetched resultOf(const HttpAnswer &answer, qint64 limit);
 
     QString host_;
     int port_;
-    QNetworkAccessManager network_;
+    HttpIntake network_;
     quint64 issued_ = 0;
     quint64 served_ = 0;
     bool ended_ = false;
-    QSet<QNetworkReply *> live_;
 };

@@ -7,6 +7,7 @@
 #include "drivers/deck/KiProDriver.h"
 #include "drivers/router/RouterTestSupport.h"
 #include "support/FakeClock.h"
+#include "support/HostileHttpPeer.h"
 #include "support/TestSupport.h"
 
 #include <QSignalSpy>
@@ -268,6 +269,41 @@ TEST_F(KiProDriverTest, APassOverlappingACommandPublishesNothing)
     ASSERT_EQ(spy->size(), events + 1) << "only the command's own pass publishes";
     EXPECT_EQ(changes.back().changes.value("transport.status"), "play");
     EXPECT_EQ(changes.back().changes.value("transport.timecode"), "02:00:00:00");
+}
+
+// A unit that never ends its answer, in its headers or its body, ends the connect at the bound
+// with the driver's sentence, on fake time that stands still, and has no more of it read.
+TEST_F(KiProDriverTest, AnEndlessAnswerEndsTheConnectAtItsBound)
+{
+    const struct {
+        HostileHttpPeer::Kind kind;
+        QString error;
+    } rows[] = {
+        {HostileHttpPeer::Kind::endlessChunkedBody,
+         "The Ki Pro at 127.0.0.1 didn't answer: The answer ran past 16 MB, more than a Ki Pro sends, so it "
+         "was "
+         "dropped."},
+        {HostileHttpPeer::Kind::endlessHeaders,
+         "The Ki Pro at 127.0.0.1 didn't answer: The answer ran past 64 KB, more than a Ki Pro sends, so it "
+         "was "
+         "dropped."},
+    };
+    for (const auto &row : rows) {
+        HostileHttpPeer peer(row.kind);
+        driver = std::make_unique<KiProDriver>(
+            RouterTestSupport::loopbackRecord("Saved Ki Pro", RouterVendor::ajaKiPro, peer.port()));
+        spy = std::make_unique<QSignalSpy>(driver.get(), &RouterDriver::event);
+        std::optional<bool> ended;
+        const auto connecting = [](KiProDriver &unit, std::optional<bool> *done) -> QCoro::Task<> {
+            co_await unit.connect();
+            *done = true;
+        };
+        connecting(*driver, &ended);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ended.has_value(); }, 10000));
+        EXPECT_EQ(firstError(), row.error);
+        EXPECT_LT(peer.bytesSent(), 96 * 1024 * 1024);
+        driver.reset();
+    }
 }
 
 TEST(AJAConfigClient, WritesEncodeTheirValue)
