@@ -26,4 +26,7 @@ inline constexpr qint64 panelBody = 64 * 1024;
 inline constexpr qint64 kiProList = 16 * 1024 * 1024;
 inline constexpr qint64 kiProAnswer = 64 * 1024;
 
+// A tally lamp command is answered, like any AW command, with a few characters.
+inline constexpr qint64 tallyAnswer = 64 * 1024;
+
 } // namespace HttpBounds

@@ -56,6 +56,7 @@ struct HttpIntake::Transfer {
     bool headersEnded = false;
     std::unique_ptr<ClockTimer> deadline;
     std::unique_ptr<ClockTimer> idle;
+    QMetaObject::Connection cancelling;
     std::coroutine_handle<> waiter;
     bool done = false;
     char error[CURL_ERROR_SIZE] = {};
@@ -167,7 +168,7 @@ std::shared_ptr<HttpIntake::Transfer> HttpIntake::start(HttpRequest request)
     auto transfer = std::make_shared<Transfer>();
     transfer->request = std::move(request);
     const HttpRequest &asked = transfer->request;
-    if (closing_) {
+    if (closing_ || asked.cancel.isCancelled()) {
         transfer->answer.description = cancelledText;
         transfer->done = true;
         return transfer;
@@ -216,6 +217,10 @@ std::shared_ptr<HttpIntake::Transfer> HttpIntake::start(HttpRequest request)
         connect(transfer->idle.get(), &ClockTimer::timeout, transfer->deadline.get(), &ClockTimer::timeout);
         transfer->idle->start();
     }
+    transfer->cancelling = connect(asked.cancel.notifier(), &CancelState::cancelled, this, [this, raw] {
+        finish(*raw, HttpAnswer::Outcome::cancelled, cancelledText);
+        resumeFinished();
+    });
     running_.insert(easy, transfer);
     if (curl_multi_add_handle(multiOf(multi_), easy) != CURLM_OK)
         finish(*transfer, HttpAnswer::Outcome::failed, QStringLiteral("The request could not be started."));
@@ -229,6 +234,7 @@ void HttpIntake::finish(Transfer &transfer, HttpAnswer::Outcome outcome, const Q
     transfer.done = true;
     transfer.deadline.reset();
     transfer.idle.reset();
+    disconnect(transfer.cancelling);
     transfer.answer.outcome = outcome;
     transfer.answer.description = description;
     curl_multi_remove_handle(multiOf(multi_), transfer.easy);

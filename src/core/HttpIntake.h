@@ -38,6 +38,7 @@ public:
     // The next request opens a new connection rather than reuse a kept one.
     void dropConnections() { freshConnect_ = true; }
 
+    int requestsInFlight() const { return int(running_.size()); }
     // How many bytes of answers the requests in flight hold right now: the budget a peer can
     // make this intake keep.
     qint64 heldBytes() const;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/CancelToken.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QUrl>
@@ -19,4 +21,6 @@ struct HttpRequest {
     qint64 timeoutMs = 0;
     // Ends the request when no byte has come for this long; 0 leaves only the deadline.
     qint64 idleTimeoutMs = 0;
+    // Cancelling it ends the request as cancelled.
+    CancelToken cancel;
 };

@@ -1,13 +1,9 @@
 #include "links/PanasonicCameraTally.h"
 
-#include "core/ClockTimer.h"
+#include "core/HttpIntake.h"
 #include "core/TextRules.h"
 
 #include <QCoreApplication>
-#include <QCoro/QCoroNetworkReply>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
 #include <QStringDecoder>
 #include <QUrl>
@@ -76,48 +72,25 @@ QCoro::Task<std::optional<QString>> send(QString host, Form form, CancelToken ca
     const std::optional<QUrl> url = commandUrl(host, form);
     if (!url || cancel.isCancelled())
         co_return std::nullopt;
-    QNetworkRequest request(*url);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setMaximumRedirectsAllowed(0);
-    QPointer<QNetworkReply> reply = PanasonicCameraTally::network().get(request);
-    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owned(
-        reply.data(), [](QNetworkReply *r) { r->deleteLater(); });
-    const auto tooLong = std::make_shared<bool>(false);
-    ClockTimer timeout(PanasonicCameraTally::timeoutMs, ClockTimer::Kind::singleShot);
-    QObject::connect(&timeout, &ClockTimer::timeout, reply, &QNetworkReply::abort);
-    QObject::connect(cancel.notifier(), &CancelState::cancelled, reply, &QNetworkReply::abort);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [tooLong, r = reply.data()](qint64 received, qint64) {
-                         if (received > PanasonicCameraTally::bodyLimit) {
-                             *tooLong = true;
-                             r->abort();
-                         }
-                     });
-    timeout.start();
-    co_await qCoro(reply.data()).waitForFinished(std::chrono::milliseconds(-1));
-    if (*tooLong || cancel.isCancelled() || reply->error() != QNetworkReply::NoError)
+    // No cache and no redirect: the intake keeps and follows none.
+    HttpRequest request;
+    request.url = *url;
+    request.bodyLimit = PanasonicCameraTally::bodyLimit;
+    request.timeoutMs = PanasonicCameraTally::timeoutMs;
+    request.cancel = cancel;
+    const HttpAnswer answer = co_await PanasonicCameraTally::network().send(std::move(request));
+    if (!answer.isAnswered() || answer.status != 200)
         co_return std::nullopt;
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid() || status.toInt() != 200)
-        co_return std::nullopt;
-    const QByteArray body = reply->read(PanasonicCameraTally::bodyLimit + 1);
-    if (body.size() > PanasonicCameraTally::bodyLimit)
-        co_return std::nullopt;
-    co_return lenientUtf8(body);
+    co_return lenientUtf8(answer.body);
 }
 
 } // namespace
 
-QNetworkAccessManager &PanasonicCameraTally::network()
+HttpIntake &PanasonicCameraTally::network()
 {
-    static QPointer<QNetworkAccessManager> shared;
-    if (!shared) {
-        shared = new QNetworkAccessManager(QCoreApplication::instance());
-        shared->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-        shared->setAutoDeleteReplies(false);
-    }
+    static QPointer<HttpIntake> shared;
+    if (!shared)
+        shared = new HttpIntake(QCoreApplication::instance());
     return *shared;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CancelToken.h"
+#include "core/HttpBounds.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -8,7 +9,7 @@
 #include <optional>
 #include <variant>
 
-class QNetworkAccessManager;
+class HttpIntake;
 
 // Turns one tally lamp of a Panasonic AW camera on or off with the camera's HTTP commands, and
 // says whether the camera confirmed it. Red tries "#DA" on aw_ptz, then "TLR:" on aw_cam;
@@ -17,7 +18,7 @@ namespace PanasonicCameraTally {
 
 constexpr qint64 timeoutMs = 2000;
 // A camera answers a few bytes; a longer body is no camera's answer.
-constexpr qint64 bodyLimit = 64 * 1024;
+constexpr qint64 bodyLimit = HttpBounds::tallyAnswer;
 
 struct Done {
     bool operator==(const Done &) const = default;
@@ -35,7 +36,7 @@ using Answer = std::variant<Done, Unreachable, Refused>;
 QCoro::Task<Answer> set(QString address, bool red, bool on, CancelToken cancel = {});
 
 // The one HTTP client of the tally commands: no cache, no redirects.
-QNetworkAccessManager &network();
+HttpIntake &network();
 // The cameras' port, 80; tests point it at a fixture's.
 void setPort(int port);
 

@@ -147,6 +147,25 @@ TEST(HttpIntake, EndsAtOnceWhenDestroyedMidRequest)
     EXPECT_EQ(answer->outcome, Outcome::cancelled);
 }
 
+TEST(HttpIntake, ACancelledTokenEndsItsRequestAlone)
+{
+    HostileHttpPeer peer(Kind::silent);
+    HttpIntake intake;
+    HttpRequest asked = request(peer);
+    std::optional<HttpAnswer> kept;
+    TestSupport::store(intake.send(asked), &kept);
+    HttpRequest other = asked;
+    other.cancel = CancelToken();
+    std::optional<HttpAnswer> cancelled;
+    TestSupport::store(intake.send(other), &cancelled);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.requests() == 2; }));
+    other.cancel.cancel();
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(cancelled->outcome, Outcome::cancelled);
+    EXPECT_FALSE(kept);
+    EXPECT_EQ(intake.requestsInFlight(), 1);
+}
+
 TEST(HttpIntake, GivesTheStatusHeadersAndBodyOfAnAnswer)
 {
     HostileHttpPeer peer(Kind::fixed,

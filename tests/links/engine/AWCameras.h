@@ -1,13 +1,11 @@
 #pragma once
 
+#include "core/HttpIntake.h"
 #include "links/PanasonicCameraTally.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QList>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -52,9 +50,8 @@ public:
     // event loop; let those turns run, so no request outlives the test that made it.
     ~AWCameras()
     {
-        QNetworkAccessManager &network = PanasonicCameraTally::network();
-        (void)QTest::qWaitFor([&] { return network.findChildren<QNetworkReply *>().isEmpty(); }, 5000);
-        settleNetworkThread(network);
+        HttpIntake &network = PanasonicCameraTally::network();
+        (void)QTest::qWaitFor([&] { return network.requestsInFlight() == 0; }, 5000);
     }
     AWCameras(const AWCameras &) = delete;
     AWCameras &operator=(const AWCameras &) = delete;
@@ -73,22 +70,6 @@ public:
     }
 
 private:
-    // A request given up here (a time-out, an answer too long) is let go on the HTTP client's own
-    // thread a little later; one still held there when the program ends is never freed. That
-    // thread takes its work in order, so once one more request has come back through it, every
-    // request abandoned before has been let go.
-    void settleNetworkThread(QNetworkAccessManager &network)
-    {
-        if (!listening())
-            return;
-        silent = false;
-        answer = confirm; // what the test answered with may have gone with it
-        QUrl url(QStringLiteral("http://127.0.0.1/cgi-bin/aw_cam?cmd=TLG:0&res=1"));
-        url.setPort(port_);
-        const std::unique_ptr<QNetworkReply> last(network.get(QNetworkRequest(url)));
-        (void)QTest::qWaitFor([&] { return last->isFinished(); }, 5000);
-    }
-
     void read(QTcpSocket *peer)
     {
         QByteArray &buffer = buffers_[peer];

@@ -2,6 +2,7 @@
 #include "LinkFixture.h"
 
 #include "links/PanasonicCameraTally.h"
+#include "support/HostileHttpPeer.h"
 
 namespace {
 
@@ -144,6 +145,27 @@ TEST_F(PanasonicLamps, ASilentCameraCostsOneTimeOut)
     ASSERT_TRUE(until([&] { return answer.has_value(); }));
     EXPECT_EQ(*answer, PanasonicCameraTally::Answer(PanasonicCameraTally::Unreachable{}));
     EXPECT_EQ(cameras.requests.size(), 1);
+}
+
+// A camera that never ends its answer costs no time-out: the lamp command is given up at the
+// answer's bound while the clock stands still, and no more of it is read.
+TEST(PanasonicCameraTally, AnEndlessAnswerEndsAtItsBound)
+{
+    FakeClock clock;
+    Clock::install(&clock);
+    for (const auto kind :
+         {HostileHttpPeer::Kind::endlessHeaders, HostileHttpPeer::Kind::endlessChunkedBody}) {
+        HostileHttpPeer peer(kind);
+        PanasonicCameraTally::setPort(peer.port());
+        std::optional<PanasonicCameraTally::Answer> answer;
+        TestSupport::store(PanasonicCameraTally::set(QStringLiteral("127.0.0.1"), true, true), &answer);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 5000));
+        EXPECT_EQ(answer, PanasonicCameraTally::Answer(PanasonicCameraTally::Unreachable{}));
+        EXPECT_LT(peer.bytesSent(), 64 * 1024 * 1024);
+        PanasonicCameraTally::network().cancelAll();
+    }
+    PanasonicCameraTally::setPort(80);
+    Clock::install(nullptr);
 }
 
 // One lamp command against each kind of camera answer.
