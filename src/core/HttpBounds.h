@@ -29,4 +29,7 @@ inline constexpr qint64 kiProAnswer = 64 * 1024;
 // A tally lamp command is answered, like any AW command, with a few characters.
 inline constexpr qint64 tallyAnswer = 64 * 1024;
 
+// The report service answers each upload with a small JSON object.
+inline constexpr qint64 reportAnswer = 1024 * 1024;
+
 } // namespace HttpBounds

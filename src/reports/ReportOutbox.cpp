@@ -3,6 +3,7 @@
 #include "core/AppLog.h"
 #include "core/Clock.h"
 #include "core/ClockTimer.h"
+#include "core/HttpRequest.h"
 #include "core/RunDetached.h"
 #include "core/StoreLocation.h"
 #include "reports/Analytics.h"
@@ -14,7 +15,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkInformation>
-#include <QNetworkRequest>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -470,8 +470,9 @@ QCoro::Task<> ReportOutbox::upload(QUrl endpoint, OutboxItem item)
     ReportUploader::Outcome outcome = ReportUploader::Rejected{
         QStringLiteral("missing"), QStringLiteral("The saved report could not be read back.")};
     if (upload) {
-        QNetworkRequest request = ReportUploader::multipartRequest(endpoint, upload->boundary);
-        outcome = co_await ReportUploader::send(std::move(request), std::move(upload->body));
+        HttpRequest request =
+            ReportUploader::multipartRequest(endpoint, upload->boundary, std::move(upload->body));
+        outcome = co_await ReportUploader::send(std::move(request));
     }
     if (self)
         self->finish(item.id, outcome);

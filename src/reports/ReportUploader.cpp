@@ -1,28 +1,24 @@
 #include "reports/ReportUploader.h"
 
 #include "ShellConfig.h"
-#include "core/ClockTimer.h"
+#include "core/HttpBounds.h"
+#include "core/HttpIntake.h"
 #include "reports/AppIdentity.h"
 
-#include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroSignal>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
 #include <QRegularExpression>
 #include <QUuid>
 
 namespace {
 
-constexpr int requestTimeoutMs = 60'000;
+// Without a byte for this long a transfer has stalled; the whole of it, pictures included, gets
+// the longer time.
+constexpr qint64 requestTimeoutMs = 60'000;
 constexpr qint64 wholeTransferMs = 300'000;
-// An answer of the service is a small JSON object; anything this large is no answer of its.
-constexpr qint64 answerLimit = 1024 * 1024;
 
 // The one session: no cookies, no cache, and one request at a time.
 class UploadSession : public QObject {
@@ -34,7 +30,7 @@ public:
         return *session;
     }
 
-    QNetworkAccessManager manager;
+    HttpIntake intake;
     bool busy = false;
 
 Q_SIGNALS:
@@ -45,22 +41,27 @@ private:
 };
 
 // A machine off the network fails at the name lookup; a server that closed the connection was
-// reached, so that is a network error of its own. The only cancellation left by the time this
-// is asked is the client's transfer time-out, which ends a stalled upload.
-QString transportReason(QNetworkReply::NetworkError error)
+// reached, so that is a network error of its own (the numbers are the ones these reasons have
+// always carried in the outbox).
+QString transportReason(HttpAnswer::Outcome outcome)
 {
-    switch (error) {
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
+    using Outcome = HttpAnswer::Outcome;
+    switch (outcome) {
+    case Outcome::hostNotFound:
         return QStringLiteral("offline");
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::OperationCanceledError:
+    case Outcome::timedOut:
         return QStringLiteral("timed out");
-    case QNetworkReply::SslHandshakeFailedError:
+    case Outcome::secureFailed:
         return QStringLiteral("this network intercepts secure connections");
+    case Outcome::refused:
+        return QStringLiteral("network error 1");
+    case Outcome::closed:
+        return QStringLiteral("network error 2");
+    case Outcome::bodyTooLarge:
+    case Outcome::headersTooLarge:
+        return QStringLiteral("unreadable answer");
     default:
-        return QStringLiteral("network error ") + QString::number(int(error));
+        return QStringLiteral("network error 99");
     }
 }
 
@@ -139,79 +140,53 @@ QString ReportUploader::newBoundary()
 }
 
 namespace {
-QNetworkRequest postTo(const QUrl &endpoint, const QByteArray &contentType)
+HttpRequest postTo(const QUrl &endpoint, const QByteArray &contentType, QByteArray body)
 {
-    QNetworkRequest request(endpoint);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
-    request.setTransferTimeout(requestTimeoutMs);
+    HttpRequest request;
+    request.url = endpoint;
+    request.method = QByteArrayLiteral("POST");
+    request.headers = {{QByteArrayLiteral("Content-Type"), contentType}};
+    request.body = std::move(body);
     return request;
 }
 } // namespace
 
-QNetworkRequest ReportUploader::multipartRequest(const QUrl &endpoint, const QString &boundary)
+HttpRequest ReportUploader::multipartRequest(const QUrl &endpoint, const QString &boundary, QByteArray body)
 {
-    return postTo(endpoint, "multipart/form-data; boundary=" + boundary.toUtf8());
+    return postTo(endpoint, "multipart/form-data; boundary=" + boundary.toUtf8(), std::move(body));
 }
 
 QCoro::Task<ReportUploader::Outcome> ReportUploader::sendCrash(QByteArray document, std::optional<QUrl> to)
 {
     if (!to)
         co_return Retry{std::nullopt, QStringLiteral("no endpoint in this build")};
-    co_return co_await send(postTo(*to, "application/json"), std::move(document));
+    co_return co_await send(postTo(*to, "application/json", std::move(document)));
 }
 
-QCoro::Task<ReportUploader::Outcome> ReportUploader::send(QNetworkRequest request, QByteArray body)
+QCoro::Task<ReportUploader::Outcome> ReportUploader::send(HttpRequest request)
 {
     UploadSession &session = UploadSession::shared();
     while (session.busy)
         co_await qCoro(&session, &UploadSession::released);
     session.busy = true;
 
+    // No cookie, no cache, and no redirect, which would post the report, screenshots included,
+    // to an address nobody chose: the intake keeps and follows none.
     const QByteArray version = AppIdentity::version().toUtf8();
-    request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
-    request.setRawHeader("X-VANTREL-Client", "Vantrel/" + version);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    // A redirect would post the report, screenshots included, to an address nobody chose.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    if (request.transferTimeout() == 0)
-        request.setTransferTimeout(requestTimeoutMs);
-
-    QNetworkReply *reply = session.manager.post(request, body);
-    bool wholeTimeUp = false;
-    bool tooLarge = false;
-    ClockTimer limit(wholeTransferMs, ClockTimer::Kind::singleShot);
-    QObject::connect(&limit, &ClockTimer::timeout, reply, [reply, &wholeTimeUp] {
-        wholeTimeUp = true;
-        reply->abort();
-    });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [reply, &tooLarge](qint64 received, qint64) {
-                         if (received > answerLimit && !tooLarge) {
-                             tooLarge = true;
-                             reply->abort();
-                         }
-                     });
-    limit.start();
-    co_await qCoro(reply).waitForFinished();
-    limit.stop();
+    request.headers.append({QByteArrayLiteral("User-Agent"), userAgent().toUtf8()});
+    request.headers.append({QByteArrayLiteral("X-VANTREL-Client"), "Vantrel/" + version});
+    request.bodyLimit = HttpBounds::reportAnswer;
+    request.timeoutMs = wholeTransferMs;
+    if (request.idleTimeoutMs == 0)
+        request.idleTimeoutMs = requestTimeoutMs;
+    const HttpAnswer answer = co_await session.intake.send(std::move(request));
 
     Outcome outcome;
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (wholeTimeUp)
-        outcome = Retry{std::nullopt, QStringLiteral("timed out")};
-    else if (tooLarge)
-        outcome = Retry{std::nullopt, QStringLiteral("unreadable answer")};
-    else if (reply->error() != QNetworkReply::NoError && !status.isValid())
-        outcome = Retry{std::nullopt, transportReason(reply->error())};
-    else if (!status.isValid())
-        outcome = Retry{std::nullopt, QStringLiteral("no answer")};
+    if (answer.isAnswered())
+        outcome = classify(answer.status, answer.body,
+                           retryAfterSeconds(answer.header("Retry-After").value_or(QByteArray())));
     else
-        outcome =
-            classify(status.toInt(), reply->readAll(), retryAfterSeconds(reply->rawHeader("Retry-After")));
-    reply->deleteLater();
+        outcome = Retry{std::nullopt, transportReason(answer.outcome)};
     session.busy = false;
     Q_EMIT session.released();
     co_return outcome;

@@ -11,7 +11,7 @@
 #include <optional>
 #include <variant>
 
-class QNetworkRequest;
+struct HttpRequest;
 
 // One file part of a multipart upload.
 struct UploadPart {
@@ -61,9 +61,11 @@ public:
     // A new "VANTREL-" + upper-case UUID boundary for each attempt.
     static QString newBoundary();
     // A POST of `body` to `endpoint` as a multipart form with that boundary.
-    static QNetworkRequest multipartRequest(const QUrl &endpoint, const QString &boundary);
+    static HttpRequest multipartRequest(const QUrl &endpoint, const QString &boundary, QByteArray body);
 
-    static QCoro::Task<Outcome> send(QNetworkRequest request, QByteArray body);
+    // Sends one request of the service, one at a time, under the service's bounds; a stall ends
+    // it after `idleTimeoutMs`, a minute unless the request says otherwise.
+    static QCoro::Task<Outcome> send(HttpRequest request);
     static QCoro::Task<Outcome> sendCrash(QByteArray document, std::optional<QUrl> to);
 
     static Outcome classify(int status, const QByteArray &body, std::optional<double> retryAfter);

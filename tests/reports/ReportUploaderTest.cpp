@@ -1,10 +1,12 @@
 #include "reports/ReportUploader.h"
+#include "core/HttpRequest.h"
 #include "reports/AppIdentity.h"
 #include "reports/HttpPeer.h"
+#include "support/HostileHttpPeer.h"
 #include "support/TestSupport.h"
 
-#include <QNetworkRequest>
 #include <QSslSocket>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using Outcome = ReportUploader::Outcome;
@@ -129,15 +131,36 @@ TEST(ReportUploader, TransportFailuresAreRetriesWithTheirWords)
         {"stalled", stalling.endpoint(), QStringLiteral("timed out")},
     };
     for (const auto &c : cases) {
-        QNetworkRequest request(c.url);
+        HttpRequest request;
+        request.url = c.url;
+        request.method = "POST";
+        request.body = "{}";
         // Short only where the stall is the point: a slow name server must not read as one.
-        request.setTransferTimeout(c.url == stalling.endpoint() ? 300 : 60'000);
-        const Outcome outcome = TestSupport::run(ReportUploader::send(request, "{}"));
+        request.idleTimeoutMs = c.url == stalling.endpoint() ? 300 : 60'000;
+        const Outcome outcome = TestSupport::run(ReportUploader::send(request));
         ASSERT_TRUE(std::holds_alternative<Retry>(outcome)) << c.what;
         EXPECT_EQ(std::get<Retry>(outcome).reason, c.reason) << c.what;
         EXPECT_FALSE(std::get<Retry>(outcome).after) << c.what;
     }
     EXPECT_EQ(stalling.received.size(), 1);
+}
+
+// A service that never ends its answer costs no minute-long stall: the upload is retried later
+// once the answer passes its bound, and no more of it is read.
+TEST(ReportUploader, AnEndlessAnswerIsARetryAtItsBound)
+{
+    for (const auto kind :
+         {HostileHttpPeer::Kind::endlessHeaders, HostileHttpPeer::Kind::endlessChunkedBody}) {
+        HostileHttpPeer peer(kind);
+        std::optional<Outcome> outcome;
+        TestSupport::store(
+            ReportUploader::sendCrash(
+                "{}", QUrl(QStringLiteral("http://127.0.0.1:%1/api/report.php").arg(peer.port()))),
+            &outcome);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 5000));
+        EXPECT_EQ(*outcome, Outcome(Retry{std::nullopt, QStringLiteral("unreadable answer")}));
+        EXPECT_LT(peer.bytesSent(), 64 * 1024 * 1024);
+    }
 }
 
 TEST(ReportUploader, ARedirectIsNotFollowed)

@@ -1,10 +1,10 @@
 // The uploader as the report service sees it: a multipart body read back part by part, and a
 // TLS endpoint whose certificate nobody vouches for.
+#include "core/HttpRequest.h"
 #include "reports/HttpPeer.h"
 #include "reports/ReportUploader.h"
 #include "support/TestSupport.h"
 
-#include <QNetworkRequest>
 #include <QProcess>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -68,8 +68,8 @@ TEST(UploaderWire, MultipartReadsBackPartByPart)
     const QString boundary = ReportUploader::newBoundary();
     const QByteArray report = R"({"schema":1,"type":"bug"})";
     const ReportUploader::Outcome outcome =
-        TestSupport::run(ReportUploader::send(ReportUploader::multipartRequest(peer.endpoint(), boundary),
-                                              ReportUploader::multipart(boundary, report, parts)));
+        TestSupport::run(ReportUploader::send(ReportUploader::multipartRequest(
+            peer.endpoint(), boundary, ReportUploader::multipart(boundary, report, parts))));
     EXPECT_TRUE(std::holds_alternative<ReportUploader::Accepted>(outcome));
     ASSERT_EQ(peer.received.size(), 1);
     const HttpPeer::Request &request = peer.received.first();
