@@ -3,10 +3,9 @@
 #include "ShellConfig.h"
 #include "app/AppcastLatestItem.h"
 
+#include "core/RunDetached.h"
+
 #include <QHostAddress>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 
 namespace {
 // The feed is read over HTTPS; plain HTTP only to this computer, where the tests serve it.
@@ -28,16 +27,13 @@ QUrl LiveFeedChecker::defaultFeedUrl()
 LiveFeedChecker::LiveFeedChecker(QUrl feedUrl, QObject *parent)
     : QObject(parent)
     , feedUrl_(std::move(feedUrl))
-    , network_(new QNetworkAccessManager(this))
 { }
 
 // A check cut short by the window closing says nothing more.
 LiveFeedChecker::~LiveFeedChecker()
 {
-    if (reply_) {
-        reply_->disconnect(this);
-        reply_->abort();
-    }
+    closing_ = true;
+    network_.cancelAll();
 }
 
 void LiveFeedChecker::check()
@@ -49,41 +45,26 @@ void LiveFeedChecker::check()
         settle(Phase::unavailable);
         return;
     }
-    QNetworkRequest request(feedUrl_);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(timeoutMs_);
-    reply_ = network_->get(request);
-    reply_->setReadBufferSize(0);
-    connect(reply_, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
-        if (received > maxBodyBytes || total > maxBodyBytes)
-            conclude(nullptr);
-    });
-    connect(reply_, &QNetworkReply::finished, this, [this] {
-        if (!reply_)
-            return;
-        const QByteArray body =
-            reply_->error() == QNetworkReply::NoError ? reply_->read(maxBodyBytes + 1) : QByteArray();
-        const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const bool ok =
-            reply_->error() == QNetworkReply::NoError && status == 200 && body.size() <= maxBodyBytes;
-        conclude(ok ? &body : nullptr);
-    });
+    runDetached(fetch());
 }
 
-void LiveFeedChecker::conclude(const QByteArray *body)
+QCoro::Task<> LiveFeedChecker::fetch()
 {
-    if (QNetworkReply *reply = reply_) {
-        reply_ = nullptr;
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
-    }
-    const std::optional<AppcastLatestItem::Item> item = body ? AppcastLatestItem::parse(*body) : std::nullopt;
+    // Never from a cache and no redirect: the intake keeps and follows none.
+    HttpRequest request;
+    request.url = feedUrl_;
+    request.bodyLimit = maxBodyBytes;
+    request.timeoutMs = timeoutMs_;
+    const QPointer<LiveFeedChecker> self(this);
+    const HttpAnswer answer = co_await network_.send(std::move(request));
+    if (!self || closing_)
+        co_return;
+    const bool ok = answer.isAnswered() && answer.status == 200;
+    const std::optional<AppcastLatestItem::Item> item =
+        ok ? AppcastLatestItem::parse(answer.body) : std::nullopt;
     if (!item) {
         settle(Phase::unavailable);
-        return;
+        co_return;
     }
     settle(Phase::live, LiveBuild{item->shortVersion, item->build, item->pubDate});
 }

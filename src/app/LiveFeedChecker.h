@@ -1,14 +1,13 @@
 #pragma once
 
+#include "core/HttpBounds.h"
+#include "core/HttpIntake.h"
+
 #include <QDateTime>
 #include <QObject>
-#include <QPointer>
 #include <QUrl>
 
 #include <optional>
-
-class QNetworkAccessManager;
-class QNetworkReply;
 
 // Finds the build live on the update feed: one GET, never from a cache, 10 s at most, no
 // redirects, a body of at most 1 MiB. Anything else than a 200 whose body has a usable first
@@ -17,7 +16,7 @@ class LiveFeedChecker : public QObject {
     Q_OBJECT
 public:
     static constexpr int timeoutMs = 10000;
-    static constexpr qint64 maxBodyBytes = 1 << 20;
+    static constexpr qint64 maxBodyBytes = HttpBounds::updateFeed;
 
     struct LiveBuild {
         QString version;
@@ -43,14 +42,14 @@ Q_SIGNALS:
     void finished();
 
 private:
-    void conclude(const QByteArray *body);
+    QCoro::Task<> fetch();
     void settle(Phase phase, std::optional<LiveBuild> build = std::nullopt);
 
     QUrl feedUrl_;
-    QNetworkAccessManager *network_;
-    QPointer<QNetworkReply> reply_;
+    HttpIntake network_;
     Phase phase_ = Phase::checking;
     std::optional<LiveBuild> build_;
     int timeoutMs_ = timeoutMs;
     bool started_ = false;
+    bool closing_ = false;
 };

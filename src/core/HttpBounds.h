@@ -32,4 +32,10 @@ inline constexpr qint64 tallyAnswer = 64 * 1024;
 // The report service answers each upload with a small JSON object.
 inline constexpr qint64 reportAnswer = 1024 * 1024;
 
+// The update feed is read for its first item; a feed of every build ever made stays far below.
+inline constexpr qint64 updateFeed = 1 << 20;
+
+// The analytics services' answers to an event or a batch are not read; their status is enough.
+inline constexpr qint64 analyticsAnswer = 64 * 1024;
+
 } // namespace HttpBounds

@@ -3,7 +3,10 @@
 #include "ShellConfig.h"
 #include "core/Clock.h"
 #include "core/ClockTimer.h"
+#include "core/HttpBounds.h"
+#include "core/HttpIntake.h"
 #include "core/Preferences.h"
+#include "core/RunDetached.h"
 #include "reports/AppIdentity.h"
 #include "reports/ProductEventQueue.h"
 #include "reports/ReportUploader.h"
@@ -13,8 +16,6 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QMetaType>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QUuid>
 
 namespace {
@@ -25,6 +26,11 @@ constexpr qsizetype pendingLimit = 32;
 constexpr qint64 heartbeatMs = 600'000;
 constexpr qint64 screenRepeatMs = 2000;
 constexpr int webTimeoutMs = 15'000;
+
+QCoro::Task<> forget(HttpIntake &network, HttpRequest request)
+{
+    co_await network.send(std::move(request));
+}
 constexpr qsizetype longestFeedbackText = 40;
 
 // A stored value of another type reads as absent.
@@ -64,12 +70,11 @@ Analytics::Analytics(QObject *parent)
     , settings_(buildSettings())
     , sessionID_(QUuid::createUuid().toString(QUuid::WithoutBraces).toLower())
     , launchDate_(Clock::now())
-    , network_(new QNetworkAccessManager(this))
+    , network_(new HttpIntake(this))
     , product_(std::make_unique<ProductEventQueue>(*this, *network_))
 {
-    network_->setCookieJar(nullptr);
-    // Events and batches go to the configured services only, never on to where an answer points.
-    network_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    // Events and batches go to the configured services only, never on to where an answer points,
+    // and keep no cookie: the intake follows and keeps none.
     reload();
 }
 
@@ -237,16 +242,18 @@ void Analytics::transmit(const QString &name, const QString &url, const QVariant
                         {QStringLiteral("name"), name}};
     if (!data.isEmpty())
         payload.insert(u"data", QJsonObject::fromVariantMap(data));
-    QNetworkRequest request(*settings_.web);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
-    request.setTransferTimeout(webTimeoutMs);
-    const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("event")},
-                                                      {QStringLiteral("payload"), payload}})
-                                .toJson(QJsonDocument::Compact);
-    QNetworkReply *reply = network_->post(request, body);
+    HttpRequest request;
+    request.url = *settings_.web;
+    request.method = QByteArrayLiteral("POST");
+    request.headers = {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")},
+                       {QByteArrayLiteral("User-Agent"), userAgent().toUtf8()}};
+    request.body = QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("event")},
+                                             {QStringLiteral("payload"), payload}})
+                       .toJson(QJsonDocument::Compact);
+    request.bodyLimit = HttpBounds::analyticsAnswer;
+    request.timeoutMs = webTimeoutMs;
     // The answer is not read: a lost event is simply lost.
-    connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+    runDetached(forget(*network_, std::move(request)));
 }
 
 QString Analytics::appVersion()

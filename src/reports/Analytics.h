@@ -12,7 +12,7 @@
 
 class ClockTimer;
 class ProductEventQueue;
-class QNetworkAccessManager;
+class HttpIntake;
 
 // Anonymous usage statistics: each event goes to the web-analytics service as one request and,
 // with a product-analytics key in the build, into the product-event queue. Nothing leaves the
@@ -98,8 +98,8 @@ private:
     QList<Pending> pending_;
     std::optional<std::pair<QString, qint64>> lastScreen_; // name, monotonic ms
     ClockTimer *heartbeat_ = nullptr;
-    QNetworkAccessManager *network_;
-    // Goes before the network manager, a child of this object, which its replies came from.
+    HttpIntake *network_;
+    // Goes before the intake, a child of this object, which its requests run in.
     std::unique_ptr<ProductEventQueue> product_;
 
     friend class ProductEventQueue;

@@ -2,16 +2,15 @@
 
 #include "core/Clock.h"
 #include "core/ClockTimer.h"
+#include "core/HttpBounds.h"
+#include "core/HttpIntake.h"
 #include "core/Preferences.h"
 #include "core/RunDetached.h"
 #include "reports/Analytics.h"
 
-#include <QCoro/QCoroNetworkReply>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QUuid>
 
@@ -26,7 +25,7 @@ constexpr double afterFailure = 300;
 constexpr double whileMoreWait = 5;
 } // namespace
 
-ProductEventQueue::ProductEventQueue(Analytics &analytics, QNetworkAccessManager &network)
+ProductEventQueue::ProductEventQueue(Analytics &analytics, HttpIntake &network)
     : analytics_(analytics)
     , network_(network)
     , timer_(new ClockTimer(0, ClockTimer::Kind::singleShot, this))
@@ -81,25 +80,22 @@ QCoro::Task<> ProductEventQueue::flush()
     const QList<QJsonObject> batch = events_.mid(0, batchLimit);
     events_.remove(0, batch.size());
 
-    QNetworkRequest request(*endpoint);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    request.setTransferTimeout(int(batchTimeoutMs));
-    const QByteArray body = QJsonDocument(batchBody(*key, installID(), batch)).toJson(QJsonDocument::Compact);
+    HttpRequest request;
+    request.url = *endpoint;
+    request.method = QByteArrayLiteral("POST");
+    request.headers = {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")}};
+    request.body = QJsonDocument(batchBody(*key, installID(), batch)).toJson(QJsonDocument::Compact);
+    // The answer's body is not read; its status tells a failure.
+    request.bodyLimit = HttpBounds::analyticsAnswer;
+    request.timeoutMs = batchTimeoutMs;
     inFlight_ = true;
     QPointer<ProductEventQueue> self(this);
-    QNetworkReply *reply = network_.post(request, body);
-    // The request's own time-out runs on the event loop; this one on the program's clock.
-    ClockTimer limitTimer(batchTimeoutMs, ClockTimer::Kind::singleShot);
-    QObject::connect(&limitTimer, &ClockTimer::timeout, reply, &QNetworkReply::abort);
-    limitTimer.start();
-    co_await qCoro(reply).waitForFinished();
-    limitTimer.stop();
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    reply->deleteLater();
+    const HttpAnswer answer = co_await network_.send(std::move(request));
+    const int status = answer.status;
     if (!self)
         co_return;
     inFlight_ = false;
-    const bool failed = !status.isValid() || status.toInt() >= 500;
+    const bool failed = status == 0 || status >= 500;
     if (failed && analytics_.enabled()) {
         events_ = batch + events_;
         if (events_.size() > limit)

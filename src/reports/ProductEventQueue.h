@@ -11,7 +11,7 @@
 
 class Analytics;
 class ClockTimer;
-class QNetworkAccessManager;
+class HttpIntake;
 
 // The product-analytics side of the usage statistics: events wait in a bounded queue and leave in
 // batches of at most 100, one request at a time, with a retry after a server or network failure;
@@ -23,7 +23,7 @@ public:
     static constexpr qsizetype limit = 500;
     static constexpr qsizetype batchLimit = 100;
 
-    ProductEventQueue(Analytics &analytics, QNetworkAccessManager &network);
+    ProductEventQueue(Analytics &analytics, HttpIntake &network);
     ~ProductEventQueue() override;
 
     const QList<QJsonObject> &events() const { return events_; }
@@ -46,7 +46,7 @@ public:
 
 private:
     Analytics &analytics_;
-    QNetworkAccessManager &network_;
+    HttpIntake &network_;
     QList<QJsonObject> events_; // oldest first
     ClockTimer *timer_;
     std::optional<qint64> flushAtMs_;

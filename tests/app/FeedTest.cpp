@@ -11,6 +11,7 @@
 #include "app/VersionOrder.h"
 #include "diagnostics/CrashReporter.h"
 #include "reports/AppIdentity.h"
+#include "support/HostileHttpPeer.h"
 #include "ui/design/Spinner.h"
 
 #include <QCheckBox>
@@ -203,6 +204,21 @@ TEST(LiveFeed, EveryFailureIsUnavailable)
     EXPECT_EQ(checked(silent.url(), 300), LiveFeedChecker::Phase::unavailable);
     EXPECT_EQ(checked(QUrl(QStringLiteral("http://example.invalid/appcast.xml"))),
               LiveFeedChecker::Phase::unavailable);
+}
+
+// A feed that never ends its answer is unavailable at once, at its bound, not at the time-out.
+TEST(LiveFeed, AnEndlessAnswerIsUnavailableAtItsBound)
+{
+    for (const auto kind :
+         {HostileHttpPeer::Kind::endlessHeaders, HostileHttpPeer::Kind::endlessChunkedBody}) {
+        HostileHttpPeer peer(kind);
+        LiveFeedChecker checker(QUrl(QStringLiteral("http://127.0.0.1:%1/appcast.xml").arg(peer.port())));
+        QSignalSpy done(&checker, &LiveFeedChecker::finished);
+        checker.check();
+        ASSERT_TRUE(done.wait(5000));
+        EXPECT_EQ(checker.phase(), LiveFeedChecker::Phase::unavailable);
+        EXPECT_LT(peer.bytesSent(), 64 * 1024 * 1024);
+    }
 }
 
 // A real web server on this computer serves a feed that xmllint accepts.
