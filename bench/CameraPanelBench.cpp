@@ -1,9 +1,9 @@
 // The camera-panel drivers' own costs: a Digest header of three challenges read and a
 // SHA-256-SESS Authorization computed, against 20 µs; and the main thread's CPU for one AW-RP poll
 // cycle at the 50 ms minimum period, with the panel answering from its own thread, against 1.5
-// times that of a plain GET cycle through Qt measured in turn in the same run: Qt's HTTP client
-// and the event loop alone cost about 0.5 ms of CPU a cycle on this machine, as much as a fixed
-// target could allow the driver.
+// times that of a plain GET cycle through the HTTP intake measured in turn in the same run: the
+// HTTP client and the event loop alone cost about as much as a fixed target could allow the driver.
+#include "core/HttpIntake.h"
 #include "drivers/camera/panel/DigestChallenge.h"
 #include "drivers/camera/panel/PanasonicControllerDriver.h"
 #include "support/BenchSmoke.h"
@@ -11,9 +11,6 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -76,21 +73,27 @@ protected:
     }
 };
 
-// The same cycle without the driver: one plain GET through the network access manager, then
-// 50 ms of waiting, `cycles` times after one to warm up; the main thread's CPU milliseconds per
-// cycle. What Qt's HTTP client and the event loop cost on this machine before any driver code runs.
+QCoro::Task<> fetch(HttpIntake &network, HttpRequest request, bool *done)
+{
+    co_await network.send(std::move(request));
+    *done = true;
+}
+
+// The same cycle without the driver: one plain GET through the HTTP intake, then 50 ms of
+// waiting, `cycles` times after one to warm up; the main thread's CPU milliseconds per cycle.
+// What the HTTP client and the event loop cost on this machine before any driver code runs.
 double plainCyclesMs(quint16 port, int cycles)
 {
-    QNetworkAccessManager network;
-    QNetworkRequest request(
-        QUrl("http://127.0.0.1:" + QString::number(port) + "/cgi-bin/aw_cam?cmd=XQC:03&res=1"));
-    request.setTransferTimeout(800);
+    HttpIntake network;
+    HttpRequest request;
+    request.url = QUrl("http://127.0.0.1:" + QString::number(port) + "/cgi-bin/aw_cam?cmd=XQC:03&res=1");
+    request.bodyLimit = 64 * 1024;
+    request.timeoutMs = 800;
     const auto cycle = [&] {
-        QNetworkReply *reply = network.get(request);
-        while (!reply->isFinished())
+        bool answered = false;
+        fetch(network, request, &answered);
+        while (!answered)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        reply->readAll();
-        reply->deleteLater();
         bool slept = false;
         QTimer::singleShot(50, [&] { slept = true; });
         while (!slept)

@@ -84,6 +84,20 @@ INSTANTIATE_TEST_SUITE_P(
                           2 * HttpIntake::headerBytesLimit}),
     [](const testing::TestParamInfo<Flood> &info) { return std::string(info.param.name); });
 
+// A compressed answer is counted as it is unpacked: a few KiB that unpack to 16 MiB end at the
+// limit, holding no more than it.
+TEST(HttpIntake, CountsACompressedBodyAsItUnpacks)
+{
+    const QByteArray packed = qCompress(QByteArray(16 * 1024 * 1024, '\0')).mid(4); // the zlib stream alone
+    HostileHttpPeer peer(Kind::fixed, HostileHttpPeer::answer(200, packed, "Content-Encoding: deflate\r\n"));
+    HttpIntake intake;
+    const Exchange run = runOnce(intake, request(peer));
+    ASSERT_TRUE(run.answer);
+    EXPECT_EQ(run.answer->outcome, Outcome::bodyTooLarge);
+    EXPECT_EQ(run.answer->body.size(), limit);
+    EXPECT_LE(run.peakHeld, 2 * limit);
+}
+
 class HttpIntakeDeadline : public testing::TestWithParam<Kind> {
 protected:
     void SetUp() override { Clock::install(&clock_); }
