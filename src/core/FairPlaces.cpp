@@ -3,10 +3,8 @@
 std::expected<FairPlaces::Admission, FairPlaces::Refusal> FairPlaces::admit(quint64 place,
                                                                             const QString &host, qint64 nowMs)
 {
-    QHash<QString, int> held;
-    for (const auto &[key, each] : places_)
-        ++held[each.host];
-    if (held.value(host) >= limits_.perHost)
+    forgetFormerHosts(nowMs);
+    if (held(host) >= limits_.perHost)
         return std::unexpected(Refusal::hostFull);
     Admission admission;
     if (places_.size() >= size_t(limits_.places)) {
@@ -15,43 +13,58 @@ std::expected<FairPlaces::Admission, FairPlaces::Refusal> FairPlaces::admit(quin
         });
         if (tookAt_.contains(host))
             return std::unexpected(Refusal::allTaken);
-        admission.evicted = silentPlaceFor(host, held, nowMs);
+        admission.evicted = placeFor(host, nowMs);
         if (!admission.evicted)
             return std::unexpected(Refusal::allTaken);
-        places_.erase(*admission.evicted);
+        drop(places_.find(*admission.evicted), nowMs);
         tookAt_.insert(host, nowMs);
     }
-    places_.insert_or_assign(place, Place{host, nowMs, false});
+    const auto known = hosts_.find(host);
+    Host &holder = known != hosts_.end() ? *known : *hosts_.insert(host, Host{0, nowMs, 0});
+    ++holder.holds;
+    // A new connection has been silent as long as its host.
+    places_.insert_or_assign(place, Place{host, holder.heardMs, false});
     return admission;
 }
 
-// Of the silent places of hosts holding more than the newcomer's, one of the host holding the
-// most, then the one silent longest, then the oldest.
-std::optional<quint64> FairPlaces::silentPlaceFor(const QString &host, const QHash<QString, int> &held,
-                                                  qint64 nowMs) const
+bool FairPlaces::takeable(const Place &place, int holds, int newcomerHolds, qint64 nowMs) const
 {
-    const int newcomerHolds = held.value(host);
+    if (place.answering || holds <= newcomerHolds)
+        return false;
+    if (limits_.silenceMs)
+        return nowMs - place.heardMs >= *limits_.silenceMs;
+    return holds >= newcomerHolds + 2;
+}
+
+// Of the places a newcomer from `host` may take, one of the host holding the most, then the one
+// silent longest, then the oldest.
+std::optional<quint64> FairPlaces::placeFor(const QString &host, qint64 nowMs) const
+{
+    const int newcomerHolds = held(host);
     std::optional<quint64> chosen;
     const Place *chosenPlace = nullptr;
+    int chosenHolds = 0;
     for (const auto &[key, each] : places_) {
-        const int holds = held.value(each.host);
-        if (each.answering || nowMs - each.heardMs < limits_.silenceMs || holds <= newcomerHolds)
+        const int holds = held(each.host);
+        if (!takeable(each, holds, newcomerHolds, nowMs))
             continue;
-        if (chosenPlace) {
-            const int chosenHolds = held.value(chosenPlace->host);
-            if (holds < chosenHolds || (holds == chosenHolds && each.heardMs >= chosenPlace->heardMs))
-                continue;
-        }
+        if (chosenPlace &&
+            (holds < chosenHolds || (holds == chosenHolds && each.heardMs >= chosenPlace->heardMs)))
+            continue;
         chosen = key;
         chosenPlace = &each;
+        chosenHolds = holds;
     }
     return chosen;
 }
 
 void FairPlaces::heard(quint64 place, qint64 nowMs)
 {
-    if (const auto found = places_.find(place); found != places_.end())
-        found->second.heardMs = nowMs;
+    const auto found = places_.find(place);
+    if (found == places_.end())
+        return;
+    found->second.heardMs = nowMs;
+    hosts_[found->second.host].heardMs = nowMs;
 }
 
 void FairPlaces::answering(quint64 place)
@@ -60,13 +73,57 @@ void FairPlaces::answering(quint64 place)
         found->second.answering = true;
 }
 
-void FairPlaces::release(quint64 place)
+void FairPlaces::release(quint64 place, qint64 nowMs)
 {
+    if (const auto found = places_.find(place); found != places_.end())
+        drop(found, nowMs);
+}
+
+void FairPlaces::drop(std::map<quint64, Place>::iterator place, qint64 nowMs)
+{
+    const auto host = hosts_.find(place->second.host);
     places_.erase(place);
+    if (host == hosts_.end() || --host->holds > 0)
+        return;
+    if (!limits_.silenceMs) {
+        hosts_.erase(host);
+        return;
+    }
+    host->leftMs = nowMs;
+}
+
+// Hosts gone for the silence time start afresh; past the number kept, the one gone longest does.
+void FairPlaces::forgetFormerHosts(qint64 nowMs)
+{
+    const qint64 silenceMs = limits_.silenceMs.value_or(0);
+    qsizetype former = 0;
+    hosts_.removeIf([&](QHash<QString, Host>::iterator host) {
+        if (host->holds > 0)
+            return false;
+        if (nowMs - host->leftMs >= silenceMs)
+            return true;
+        ++former;
+        return false;
+    });
+    while (former-- > formerHostsKept) {
+        auto oldest = hosts_.end();
+        for (auto host = hosts_.begin(); host != hosts_.end(); ++host) {
+            if (host->holds == 0 && (oldest == hosts_.end() || host->leftMs < oldest->leftMs))
+                oldest = host;
+        }
+        hosts_.erase(oldest);
+    }
+}
+
+int FairPlaces::held(const QString &host) const
+{
+    const auto found = hosts_.constFind(host);
+    return found == hosts_.cend() ? 0 : found->holds;
 }
 
 void FairPlaces::clear()
 {
     places_.clear();
+    hosts_.clear();
     tookAt_.clear();
 }

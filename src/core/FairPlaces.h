@@ -8,18 +8,24 @@
 #include <optional>
 
 // Who holds the places of a listener that many hosts share, and when a newcomer may take a place
-// from another host. A connection that has sent a complete message within the silence time, or
-// whose request is being answered, is live and keeps its place. One that has sent nothing for that
-// long, whether or not it ever spoke, is silent: once every place is taken, a newcomer whose host
-// holds fewer places than the silent connection's host gets that place. A host takes at most one
-// place from others per eviction interval, so a host that reconnects over and over gains nothing
-// by it. Times are monotonic milliseconds.
+// from another host. Places and silence are counted per host: a host that closes a connection and
+// opens another holds the same places and has been silent just as long, so replacing connections
+// gains it nothing. A place whose request is being answered is never taken. Once every place is
+// taken, a newcomer from a host holding fewer places may take one:
+// - where a peer that sends nothing is idle (`silenceMs` set), a place of a host holding more
+//   whose connection has sent no complete message for that long, counted from the last message
+//   its host sent when the connection opened;
+// - where quiet says nothing of a peer (a hardware panel may send nothing for hours and still be
+//   in use), only a place of a host holding at least two more, so hosts holding one place each
+//   keep them all, however many more hosts come.
+// Either way the place is of the host holding the most, the one silent longest. A host takes at
+// most one place from others per eviction interval. Times are monotonic milliseconds.
 class FairPlaces {
 public:
     struct Limits {
         int places = 0;
         int perHost = 0;
-        qint64 silenceMs = 0;
+        std::optional<qint64> silenceMs;
         qint64 evictionIntervalMs = 0;
     };
     enum class Refusal { hostFull, allTaken };
@@ -27,6 +33,18 @@ public:
     struct Admission {
         std::optional<quint64> evicted;
     };
+
+    // Hosts that hold no place are remembered for the silence time, so that closing every
+    // connection and opening new ones does not start a host's silence again; at most this many,
+    // about a hundred bytes each.
+    static constexpr qsizetype formerHostsKept = 256;
+
+    // The longest a newcomer from a host holding fewer waits, retrying, for a place once the
+    // hosts holding more have stopped sending: their silence, then its own interval.
+    static constexpr qint64 longestWaitMs(const Limits &limits)
+    {
+        return limits.silenceMs.value_or(0) + limits.evictionIntervalMs;
+    }
 
     explicit FairPlaces(const Limits &limits)
         : limits_(limits)
@@ -38,8 +56,10 @@ public:
     void heard(quint64 place, qint64 nowMs);
     // The place's request is complete and is being answered: it stays live until released.
     void answering(quint64 place);
-    void release(quint64 place);
+    void release(quint64 place, qint64 nowMs);
     void clear();
+    // How many places the host holds now.
+    int held(const QString &host) const;
 
 private:
     struct Place {
@@ -47,13 +67,21 @@ private:
         qint64 heardMs = 0;
         bool answering = false;
     };
+    struct Host {
+        int holds = 0;
+        qint64 heardMs = 0; // its last complete message on any connection, or its first connection
+        qint64 leftMs = 0; // when it let go of its last place
+    };
 
-    std::optional<quint64> silentPlaceFor(const QString &host, const QHash<QString, int> &held,
-                                          qint64 nowMs) const;
+    bool takeable(const Place &place, int holds, int newcomerHolds, qint64 nowMs) const;
+    std::optional<quint64> placeFor(const QString &host, qint64 nowMs) const;
+    void forgetFormerHosts(qint64 nowMs);
+    void drop(std::map<quint64, Place>::iterator place, qint64 nowMs);
 
     const Limits limits_;
     std::map<quint64, Place> places_;
-    // When each host last took a place from another. Each such place had been silent for the
-    // silence time, so only so many can go in an interval: the table stays small.
+    QHash<QString, Host> hosts_;
+    // When each host last took a place from another. Only so many places can go in an interval,
+    // so the table stays small.
     QHash<QString, qint64> tookAt_;
 };

@@ -6,6 +6,9 @@
 #include <QHostAddress>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 using Refusal = FairPlaces::Refusal;
@@ -37,7 +40,7 @@ TEST(FairPlacesTest, AHostHoldsItsShareAndNoPlaceIsTakenBeforeItsConnectionFalls
     places.heard(1, 500);
     EXPECT_EQ(admit(places, 7, "c", 1'000), 2u);
     // A released place is free again without taking any.
-    places.release(7);
+    places.release(7, 1'000);
     EXPECT_EQ(admit(places, 8, "d", 1'000), 0u);
 }
 
@@ -94,12 +97,89 @@ TEST(FairPlacesTest, AHostThatKeepsReconnectingTakesOnePlaceAnInterval)
         const auto admitted = places.admit(place, QStringLiteral("e"), now);
         if (admitted && admitted->evicted)
             ++taken;
-        places.release(place++);
+        places.release(place++, now);
         // Another connection takes the freed place at once.
-        if (admitted)
+        if (admitted) {
             ASSERT_TRUE(places.admit(place++, QStringLiteral("x%1").arg(now), now));
+        }
     }
     EXPECT_EQ(taken, 3);
+}
+
+// Two hosts hold all eight places and close and reopen each of their four connections every
+// 1.5 s, staggered, never asking anything. A third host asking every two seconds is answered and
+// leaves at once; a connection of theirs that loses its place reopens at the next tick.
+TEST(FairPlacesTest, HostsThatKeepReplacingTheirConnectionsStaySilent)
+{
+    constexpr FairPlaces::Limits served{
+        .places = 8, .perHost = 4, .silenceMs = 2'000, .evictionIntervalMs = 1'000};
+    FairPlaces places(served);
+    quint64 next = 1;
+    std::array<std::optional<quint64>, 8> held;
+    const auto holder = [](size_t i) { return QString::fromLatin1(i < 4 ? "a" : "b"); };
+    int asked = 0;
+    int answered = 0;
+    for (qint64 now = 0; asked < 28; now += 125) {
+        for (size_t i = 0; i < held.size(); ++i) {
+            const bool due = now % 1'500 == qint64(i) * 125;
+            if (held[i] && !due)
+                continue;
+            if (held[i])
+                places.release(*held[i], now);
+            held[i] = next++;
+            if (!places.admit(*held[i], holder(i), now))
+                held[i].reset();
+        }
+        if (now == 0 || now % 2'000 != 0)
+            continue;
+        ++asked;
+        const quint64 asker = next++;
+        const auto admitted = places.admit(asker, QStringLiteral("c"), now);
+        if (!admitted)
+            continue;
+        ++answered;
+        if (admitted->evicted)
+            std::ranges::replace(held, std::optional<quint64>(*admitted->evicted), std::optional<quint64>());
+        places.answering(asker);
+        places.release(asker, now);
+    }
+    EXPECT_EQ(answered, asked);
+    EXPECT_EQ(FairPlaces::longestWaitMs(served), 3'000);
+}
+
+// Where quiet says nothing of a peer, only a host holding two more than the newcomer's gives up a
+// place, its quietest, however long every place has been silent.
+TEST(FairPlacesTest, WhereQuietSaysNothingOnlyAHostHoldingTwoMoreGivesUpAPlace)
+{
+    constexpr FairPlaces::Limits panels{.places = 6, .perHost = 4, .evictionIntervalMs = 60'000};
+    const struct {
+        const char *name;
+        std::vector<const char *> holders; // places 1 to 6, heard at their number's second
+        const char *newcomer;
+        std::expected<quint64, Refusal> outcome;
+    } cases[] = {
+        {"hosts holding one each keep their places",
+         {"a", "b", "c", "d", "e", "f"},
+         "g",
+         std::unexpected(Refusal::allTaken)},
+        {"one more than the newcomer is not enough",
+         {"a", "a", "b", "c", "d", "e"},
+         "b",
+         std::unexpected(Refusal::allTaken)},
+        {"two more gives up its quietest", {"a", "b", "c", "c", "b", "d"}, "g", 2u},
+        {"of the host holding the most", {"a", "a", "b", "b", "b", "c"}, "c", 3u},
+        {"however recently it spoke", {"a", "a", "a", "b", "c", "d"}, "d", 1u},
+    };
+    for (const auto &each : cases) {
+        FairPlaces places(panels);
+        quint64 place = 1;
+        for (const char *host : each.holders) {
+            ASSERT_TRUE(places.admit(place, QString::fromLatin1(host), 0)) << each.name;
+            places.heard(place, qint64(place) * 1'000);
+            ++place;
+        }
+        EXPECT_EQ(admit(places, 9, each.newcomer, 3'600'000), each.outcome) << each.name;
+    }
 }
 
 TEST(FairPlacesTest, NamesAHostByItsAddressAlone)

@@ -4,6 +4,8 @@
 #include "sync/service/PeerRequestReader.h"
 #include "sync/service/PeerWire.h"
 
+#include <array>
+
 namespace {
 
 QByteArray question(int items)
@@ -265,6 +267,55 @@ TEST_F(PeerServeTest, SilentConnectionsOfTwoHostsKeepNoOneElseOut)
         EXPECT_TRUE(held.front()->open());
         EXPECT_EQ(peer->pendingRequest().has_value(), sync);
         held.clear();
+        settle(0);
+    }
+}
+
+// Two hosts hold every place and close and reopen each of their four connections every 1.5 s,
+// staggered, never asking anything, and reopen at once one that is dropped. A third host asking
+// every two seconds is answered every time, on either service: a host's silence goes on through
+// its new connections.
+TEST_F(PeerServeTest, HostsReopeningTheirConnectionsKeepNoOneElseOut)
+{
+    advertise();
+    peer->setAsking(true);
+    constexpr qint64 tickMs = 125;
+    constexpr qint64 reopenMs = 1'500;
+    constexpr qint64 askMs = 2'000;
+    for (const quint16 service : {peer->syncPort(), peer->whoPort()}) {
+        const bool sync = service == peer->syncPort();
+        std::array<std::unique_ptr<RawClient>, 8> held;
+        const auto reopen = [&](size_t i) {
+            if (held[i] && held[i]->open()) {
+                const qsizetype before = peer->servingCount();
+                held[i].reset();
+                ASSERT_TRUE(QTest::qWaitFor([&] { return peer->servingCount() < before; }, 5000));
+            }
+            const qsizetype before = peer->servingCount();
+            held[i] = std::make_unique<RawClient>(
+                service, QHostAddress(QString::fromLatin1(i < 4 ? "127.0.0.2" : "127.0.0.3")));
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return peer->servingCount() > before || !held[i]->open(); }, 5000));
+        };
+        int asked = 0;
+        int answered = 0;
+        for (qint64 now = 0; asked < 28; now += tickMs) {
+            for (size_t i = 0; i < held.size(); ++i) {
+                if (!held[i] || !held[i]->open() || now % reopenMs == qint64(i) * tickMs)
+                    reopen(i);
+            }
+            if (now > 0 && now % askMs == 0) {
+                ++asked;
+                RawClient asker(service, QHostAddress(QStringLiteral("127.0.0.4")));
+                asker.send(sync ? QByteArray("OFFER") : question(1));
+                const std::optional<QByteArray> reply = asker.closed();
+                answered += reply && !reply->isEmpty();
+            }
+            clock.advance(tickMs);
+        }
+        EXPECT_EQ(answered, asked) << (sync ? "sync" : "WHO");
+        for (auto &client : held)
+            client.reset();
         settle(0);
     }
 }

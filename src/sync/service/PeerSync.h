@@ -36,6 +36,16 @@ public:
 
     static constexpr const char *syncType = "_vantrelsync._tcp";
     static constexpr const char *whoType = "_vantrelwho._tcp";
+    // Places on each service: the sync and WHO listeners count their own, so that a flood of one
+    // never keeps the other's askers out. One copy asks at most an OFFER, a FETCH and a WHO at a
+    // time, so a host holding more than four keeps the others out. A requester sends its request
+    // as it connects: a host that has sent none for two seconds, on any of its connections, holds
+    // its places without asking.
+    static constexpr FairPlaces::Limits servedPlaces{
+        .places = 8, .perHost = 4, .silenceMs = 2'000, .evictionIntervalMs = 1'000};
+    // A requester from a host holding fewer places is answered at its first try once the hosts
+    // holding more have asked nothing for this long (three seconds), however they reconnect.
+    static constexpr qint64 newcomerWaitMs = FairPlaces::longestWaitMs(servedPlaces);
 
     // Another copy found by browsing.
     struct Peer {
@@ -112,13 +122,6 @@ Q_SIGNALS:
     void askingChanged();
 
 private:
-    // Places on each service: the sync and WHO listeners count their own, so that a flood of one
-    // never keeps the other's askers out. One copy asks at most an OFFER, a FETCH and a WHO at a
-    // time, so a host holding more than four keeps the others out. A requester sends its request
-    // as it connects: one that has sent none for two seconds holds a place without asking.
-    static constexpr FairPlaces::Limits servedPlaces{
-        .places = 8, .perHost = 4, .silenceMs = 2'000, .evictionIntervalMs = 1'000};
-
     struct ServedConnection;
     // A FETCH waiting for the operator to answer the one before it.
     struct WaitingFetch {

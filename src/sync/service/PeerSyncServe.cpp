@@ -101,6 +101,7 @@ void PeerSync::serve(QTcpSocket *socket, const ArchiveProvider &provider)
         }
         if (request) {
             socket->disconnect(state);
+            placesOf(*state).heard(state->place, Clock::monotonicMs());
             placesOf(*state).answering(state->place);
             handle(socket, *request, provider);
         }
@@ -243,7 +244,7 @@ void PeerSync::connectionGone(QTcpSocket *socket)
     ServedConnection *state = serving_.take(socket);
     if (!state)
         return;
-    placesOf(*state).release(state->place);
+    placesOf(*state).release(state->place, Clock::monotonicMs());
     socket->disconnect(this);
     waitingFetches_.removeIf(
         [socket](const WaitingFetch &w) { return !w.connection || w.connection == socket; });

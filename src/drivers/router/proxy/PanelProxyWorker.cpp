@@ -395,12 +395,17 @@ void PanelProxyWorker::giveUpPlace(quint64 place, const QString &newcomer)
     if (holder == sessions_.end())
         return;
     const QUuid id = holder->first; // the map's own key goes with the session
+    const auto heldBy = [this](const QString &address) {
+        return std::ranges::count_if(
+            sessions_, [&](const auto &entry) { return entry.second->identity.address == address; });
+    };
+    const qsizetype newcomerHeld = heldBy(newcomer);
     close(id,
-          QStringLiteral("it had sent no complete message for ") +
-              QString::number(VideohubPanelProxy::quietPanelMs / 1000) +
-              QStringLiteral(" seconds, and its place went to a panel at ") + newcomer +
-              QStringLiteral(", whose host held fewer of the ") +
-              QString::number(VideohubPanelProxy::maxPanels) + QStringLiteral(" places"),
+          QStringLiteral("its host held ") + QString::number(heldBy(holder->second->identity.address)) +
+              QStringLiteral(" of the ") + QString::number(VideohubPanelProxy::maxPanels) +
+              QStringLiteral(" places, and the one quiet longest went to a panel at ") + newcomer +
+              QStringLiteral(", whose host held ") +
+              (newcomerHeld == 0 ? QStringLiteral("none") : QString::number(newcomerHeld)),
           true);
 }
 
@@ -520,6 +525,7 @@ void PanelProxyWorker::scan(Session &session, const QByteArray &chunk)
         }
     }
     if (!blocks.isEmpty()) {
+        // Only orders a host's own places: of a host giving one up, the one quiet longest goes.
         places_.heard(session.place, Clock::monotonicMs());
         session.silence->stop();
     }
@@ -536,7 +542,7 @@ void PanelProxyWorker::close(const QUuid &id, const std::optional<QString> &reas
         return;
     const std::unique_ptr<Session> session = std::move(it->second);
     sessions_.erase(it);
-    places_.release(session->place);
+    places_.release(session->place, Clock::monotonicMs());
     release(session->panel, this, abort);
     release(session->upstream, this, abort);
     for (ClockTimer *timer : {session->answerCheck, session->silence}) {

@@ -28,12 +28,18 @@ public:
     // A hardware panel holds one connection and a software panel a few; more from one host only
     // keep other panels out.
     static constexpr int maxPanelsPerHost = 4;
-    // With every place taken, a panel from a host holding fewer places takes the place of a
-    // connection that has sent no whole block for this long, never of one in use; a panel in use
-    // sends a block at every press. A panel that loses its place reconnects by itself.
-    static constexpr qint64 quietPanelMs = 60'000;
+    // A hardware panel may send nothing for hours and still be in use, and the protocol gives a
+    // router no way to ask a panel anything, so quiet never costs a panel its place: what the
+    // proxy asks of a panel is its network's keep-alive answer, and a panel that stops giving it
+    // loses its connection and with it its place. With every place taken, a panel from a host
+    // holding at least two fewer places than another takes the quietest place of the host holding
+    // the most; a panel that loses its place reconnects by itself. Hosts holding one place each
+    // keep them all, however many addresses come and however much they send.
     // A host takes at most one place from other hosts in this time, however often it reconnects.
     static constexpr qint64 placeTakingIntervalMs = 60'000;
+    // So a newcomer that may take a place gets it at its first try, or, when its host took one
+    // within the last minute, at its first try after that minute: it waits at most this long.
+    static constexpr qint64 newcomerWaitMs = placeTakingIntervalMs;
     // A panel that has not sent one whole block this long after connecting is let go, so
     // connections that only trickle a byte cannot hold the places for good. A panel reconnects
     // by itself.

@@ -356,9 +356,9 @@ TEST_F(PanelProxyWorkerTest, LetsGoOfAPanelThatSendsNoWholeBlockForTenMinutes)
     EXPECT_EQ(notesWith(QStringLiteral(" dropped — it sent no complete message in 10 minutes.")), 2);
 }
 
-// Every place taken: a newcomer from a host holding fewer takes a place only from a connection
-// that has sent no whole block for the quiet time, of the host holding the most, silent longest.
-TEST_F(PanelProxyWorkerTest, ANewcomerTakesOnlyASilentPlaceOfTheHostHoldingTheMost)
+// Every place taken: a newcomer from a host holding at least two fewer places takes one from the
+// host holding the most, the place quiet longest, whether its panel has spoken lately or never.
+TEST_F(PanelProxyWorkerTest, ANewcomerTakesTheQuietestPlaceOfAHostHoldingTwoMore)
 {
     std::vector<std::unique_ptr<QTcpSocket>> panels;
     connectPanels(QStringLiteral("127.0.0.2"), 4, "PING:\n\n", panels);
@@ -368,15 +368,7 @@ TEST_F(PanelProxyWorkerTest, ANewcomerTakesOnlyASilentPlaceOfTheHostHoldingTheMo
     for (int host = 5; host <= 8; ++host)
         connectPanels(QStringLiteral("127.0.0.%1").arg(host), 1, "PING:\n\n", panels);
     ASSERT_TRUE(waitUntil([&] { return reports.readyPanels() == VideohubPanelProxy::maxPanels; }));
-
-    const auto refusedAt = [&](const char *address) {
-        const auto newcomer = panelFrom(QString::fromLatin1(address));
-        return waitUntil([&] { return newcomer->state() == QAbstractSocket::UnconnectedState; });
-    };
-    // Nobody has been quiet long enough.
-    EXPECT_TRUE(refusedAt("127.0.0.9"));
-    clock.advance(VideohubPanelProxy::quietPanelMs);
-    // 127.0.0.2 speaks again; the others have been quiet a minute, whether they ever spoke or not.
+    clock.advance(1000);
     for (int i = 0; i < 4; ++i)
         panels[i]->write("PING:\n\n");
     ASSERT_TRUE(waitUntil([&] {
@@ -387,7 +379,7 @@ TEST_F(PanelProxyWorkerTest, ANewcomerTakesOnlyASilentPlaceOfTheHostHoldingTheMo
     const struct {
         const char *newcomer;
         int dropped; // index into panels
-    } turns[] = {{"127.0.0.9", 4}, {"127.0.0.10", 8}, {"127.0.0.11", 5}, {"127.0.0.5", 9}};
+    } turns[] = {{"127.0.0.9", 4}, {"127.0.0.10", 8}, {"127.0.0.11", 0}, {"127.0.0.5", 5}};
     for (const auto &turn : turns) {
         auto newcomer = panelFrom(QString::fromLatin1(turn.newcomer));
         EXPECT_EQ(readExactly(*newcomer, greeting.size()), greeting) << turn.newcomer;
@@ -399,23 +391,28 @@ TEST_F(PanelProxyWorkerTest, ANewcomerTakesOnlyASilentPlaceOfTheHostHoldingTheMo
     EXPECT_EQ(std::ranges::count_if(
                   panels, [](const auto &p) { return p->state() == QAbstractSocket::ConnectedState; }),
               VideohubPanelProxy::maxPanels);
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(panels[i]->state(), QAbstractSocket::ConnectedState) << "a live panel lost its place";
-    EXPECT_EQ(notesWith(QStringLiteral(" dropped — it had sent no complete message for 60 seconds, and its "
-                                       "place went to a panel at 127.0.0.9, whose host held fewer of the 16 "
-                                       "places.")),
-              1);
-    // 127.0.0.5 has taken its one place of the minute.
+    EXPECT_EQ(
+        notesWith(QStringLiteral(" dropped — its host held 4 of the 16 places, and the one quiet longest "
+                                 "went to a panel at 127.0.0.9, whose host held none.")),
+        1);
+    EXPECT_EQ(notesWith(QStringLiteral("went to a panel at 127.0.0.5, whose host held 1.")), 1);
+    const auto refusedAt = [&](const char *address) {
+        const auto newcomer = panelFrom(QString::fromLatin1(address));
+        return waitUntil([&] { return newcomer->state() == QAbstractSocket::UnconnectedState; });
+    };
+    // 127.0.0.5 has taken its one place of the minute, and 127.0.0.3 holds two, one fewer than
+    // the hosts holding the most.
     EXPECT_TRUE(refusedAt("127.0.0.5"));
+    EXPECT_TRUE(refusedAt("127.0.0.3"));
 }
 
-// Sixteen hosts with a panel each that spoke once; one more host connects and leaves over and
-// over. While the panels are live it gets nothing; once they have been quiet a minute it takes one
-// place a minute, however often it comes.
-TEST_F(PanelProxyWorkerTest, AHostThatKeepsReconnectingTakesNoLivePlaceAndOneQuietPlaceAMinute)
+// A host holding four places and twelve hosts holding one; one more host connects and leaves over
+// and over. It takes one place a minute from the host holding four, however often it comes.
+TEST_F(PanelProxyWorkerTest, AHostThatKeepsReconnectingTakesOnePlaceAMinute)
 {
     std::vector<std::unique_ptr<QTcpSocket>> panels;
-    for (int host = 0; host < VideohubPanelProxy::maxPanels; ++host)
+    connectPanels(QStringLiteral("127.0.0.50"), 4, "PING:\n\n", panels);
+    for (int host = 0; host < VideohubPanelProxy::maxPanels - 4; ++host)
         connectPanels(QStringLiteral("127.0.0.%1").arg(10 + host), 1, "PING:\n\n", panels);
     ASSERT_TRUE(waitUntil([&] { return reports.readyPanels() == VideohubPanelProxy::maxPanels; }));
     const QString churner = QStringLiteral("127.0.0.99");
@@ -436,22 +433,18 @@ TEST_F(PanelProxyWorkerTest, AHostThatKeepsReconnectingTakesNoLivePlaceAndOneQui
             }));
         }
     };
-    const QString placeTaken = QStringLiteral(" dropped — it had sent no complete message for 60 seconds");
-    // A panel that lost its place reconnects and speaks, as hardware panels do.
+    const QString placeTaken = QStringLiteral(" dropped — its host held 4 of the 16 places");
+    // A panel that lost its place reconnects, as hardware panels do, and takes the one left free.
     const auto reconnectLost = [&] {
-        for (size_t host = 0; host < panels.size(); ++host) {
-            if (panels[host]->state() == QAbstractSocket::ConnectedState)
+        for (size_t i = 0; i < 4; ++i) {
+            if (panels[i]->state() == QAbstractSocket::ConnectedState)
                 continue;
             std::vector<std::unique_ptr<QTcpSocket>> again;
-            connectPanels(QStringLiteral("127.0.0.%1").arg(10 + host), 1, "PING:\n\n", again);
-            panels[host] = std::move(again.front());
+            connectPanels(QStringLiteral("127.0.0.50"), 1, "PING:\n\n", again);
+            panels[i] = std::move(again.front());
         }
     };
 
-    churn(10);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(notesWith(placeTaken), 0);
-    clock.advance(VideohubPanelProxy::quietPanelMs);
     churn(10);
     EXPECT_TRUE(waitUntil([&] { return notesWith(placeTaken) == 1; }));
     ASSERT_TRUE(waitUntil([&] {
@@ -459,7 +452,7 @@ TEST_F(PanelProxyWorkerTest, AHostThatKeepsReconnectingTakesNoLivePlaceAndOneQui
                    panels, [](const auto &p) { return p->state() != QAbstractSocket::ConnectedState; }) == 1;
     }));
     reconnectLost();
-    clock.advance(VideohubPanelProxy::placeTakingIntervalMs - 1);
+    clock.advance(VideohubPanelProxy::newcomerWaitMs - 1);
     churn(10);
     QCoreApplication::processEvents();
     EXPECT_EQ(notesWith(placeTaken), 1);
@@ -468,14 +461,52 @@ TEST_F(PanelProxyWorkerTest, AHostThatKeepsReconnectingTakesNoLivePlaceAndOneQui
     EXPECT_TRUE(waitUntil([&] { return notesWith(placeTaken) == 2; }));
 }
 
+// Sixteen hardware panels, a host each, spoke once and have been quiet since. Sixteen more
+// addresses come with a panel each that sends a PING every 30 s and reconnects at once whenever
+// it is refused. In an hour none of them gets a place, and every quiet panel keeps its own.
+TEST_F(PanelProxyWorkerTest, QuietPanelsKeepTheirPlacesFromAddressesThatOnlyChatter)
+{
+    std::vector<std::unique_ptr<QTcpSocket>> panels;
+    for (int host = 0; host < VideohubPanelProxy::maxPanels; ++host)
+        connectPanels(QStringLiteral("127.0.0.%1").arg(2 + host), 1, "PING:\n\n", panels);
+    ASSERT_TRUE(waitUntil([&] { return reports.readyPanels() == VideohubPanelProxy::maxPanels; }));
+    std::vector<std::unique_ptr<QTcpSocket>> chatters(VideohubPanelProxy::maxPanels);
+    const auto chatterAt = [](size_t i) { return QStringLiteral("127.0.0.%1").arg(18 + i); };
+    int admitted = 0;
+    const auto chatter = [&] {
+        for (size_t i = 0; i < chatters.size(); ++i) {
+            if (chatters[i] && chatters[i]->state() == QAbstractSocket::ConnectedState) {
+                chatters[i]->write("PING:\n\n");
+                continue;
+            }
+            chatters[i] = panelFrom(chatterAt(i));
+            ASSERT_TRUE(waitUntil([&] {
+                return chatters[i]->state() == QAbstractSocket::UnconnectedState ||
+                    std::ranges::any_of(reports.sessions,
+                                        [&](const auto &s) { return s.panel.address == chatterAt(i); });
+            }));
+            admitted += chatters[i]->state() != QAbstractSocket::UnconnectedState;
+        }
+    };
+    for (qint64 elapsed = 0; elapsed <= 3'600'000; elapsed += elapsed < 120'000 ? 30'000 : 600'000) {
+        chatter();
+        clock.advance(elapsed < 120'000 ? 30'000 : 600'000);
+    }
+    EXPECT_EQ(admitted, 0);
+    EXPECT_EQ(std::ranges::count_if(
+                  panels, [](const auto &p) { return p->state() == QAbstractSocket::ConnectedState; }),
+              VideohubPanelProxy::maxPanels);
+    EXPECT_EQ(notesWith(QStringLiteral(" dropped — ")), 0);
+}
+
 // Past the hosts noted one by one within a minute, the refusals of all the others make one line a
 // minute.
 TEST_F(PanelProxyWorkerTest, NotesTheRefusalsOfHostsPastThoseNotedOneByOneTogether)
 {
+    // A panel a host in every place, so that no newcomer may take one.
     std::vector<std::unique_ptr<QTcpSocket>> panels;
-    for (int host = 2; host <= 5; ++host)
-        connectPanels(QStringLiteral("127.0.0.%1").arg(host), VideohubPanelProxy::maxPanelsPerHost,
-                      "PING:\n\n", panels);
+    for (int host = 0; host < VideohubPanelProxy::maxPanels; ++host)
+        connectPanels(QStringLiteral("127.0.0.%1").arg(2 + host), 1, "PING:\n\n", panels);
     constexpr int hosts = 256 + 5;
     // In batches the listener's backlog holds.
     for (int first = 0; first < hosts; first += 40) {
