@@ -3,11 +3,14 @@
 std::expected<FairPlaces::Admission, FairPlaces::Refusal> FairPlaces::admit(quint64 place,
                                                                             const QString &host, qint64 nowMs)
 {
+    forgetKeptPlaces(nowMs);
     forgetFormerHosts(nowMs);
-    if (held(host) >= limits_.perHost)
+    // A host coming back to a place kept for it holds what it held, whoever else is waiting.
+    const bool cameBack = takeBackKeptPlace(host);
+    if (!cameBack && held(host) >= limits_.perHost)
         return std::unexpected(Refusal::hostFull);
     Admission admission;
-    if (places_.size() >= size_t(limits_.places)) {
+    if (!cameBack && places_.size() >= size_t(limits_.places)) {
         tookAt_.removeIf([&](QHash<QString, qint64>::iterator entry) {
             return nowMs - entry.value() >= limits_.evictionIntervalMs;
         });
@@ -75,8 +78,41 @@ void FairPlaces::answering(quint64 place)
 
 void FairPlaces::release(quint64 place, qint64 nowMs)
 {
-    if (const auto found = places_.find(place); found != places_.end())
-        drop(found, nowMs);
+    const auto found = places_.find(place);
+    if (found == places_.end() || found->second.keptUntilMs)
+        return;
+    if (limits_.keptForReturnMs > 0) {
+        found->second.keptUntilMs = nowMs + limits_.keptForReturnMs;
+        found->second.answering = false;
+        return;
+    }
+    drop(found, nowMs);
+}
+
+void FairPlaces::forgetKeptPlaces(qint64 nowMs)
+{
+    for (auto place = places_.begin(); place != places_.end();) {
+        const auto next = std::next(place);
+        if (place->second.keptUntilMs && nowMs >= *place->second.keptUntilMs)
+            drop(place, nowMs);
+        place = next;
+    }
+}
+
+// The place kept longest for the host, if any, is no longer kept: the newcomer takes it.
+bool FairPlaces::takeBackKeptPlace(const QString &host)
+{
+    auto kept = places_.end();
+    for (auto place = places_.begin(); place != places_.end(); ++place) {
+        if (place->second.keptUntilMs && place->second.host == host &&
+            (kept == places_.end() || *place->second.keptUntilMs < *kept->second.keptUntilMs))
+            kept = place;
+    }
+    if (kept == places_.end())
+        return false;
+    --hosts_.find(host)->holds;
+    places_.erase(kept);
+    return true;
 }
 
 void FairPlaces::drop(std::map<quint64, Place>::iterator place, qint64 nowMs)

@@ -27,6 +27,10 @@ public:
         int perHost = 0;
         std::optional<qint64> silenceMs;
         qint64 evictionIntervalMs = 0;
+        // Where a peer comes back by itself after losing its connection (a hardware panel that
+        // restarts), a place whose connection ends stays its host's for this long, so that no
+        // other host takes it in the meantime.
+        qint64 keptForReturnMs = 0;
     };
     enum class Refusal { hostFull, allTaken };
     // The newcomer holds a place; `evicted` names the place it took, whose connection the caller ends.
@@ -66,6 +70,7 @@ private:
         QString host;
         qint64 heardMs = 0;
         bool answering = false;
+        std::optional<qint64> keptUntilMs; // its connection has ended; its host may come back to it
     };
     struct Host {
         int holds = 0;
@@ -76,6 +81,8 @@ private:
     bool takeable(const Place &place, int holds, int newcomerHolds, qint64 nowMs) const;
     std::optional<quint64> placeFor(const QString &host, qint64 nowMs) const;
     void forgetFormerHosts(qint64 nowMs);
+    void forgetKeptPlaces(qint64 nowMs);
+    bool takeBackKeptPlace(const QString &host);
     void drop(std::map<quint64, Place>::iterator place, qint64 nowMs);
 
     const Limits limits_;

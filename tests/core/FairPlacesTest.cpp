@@ -182,6 +182,25 @@ TEST(FairPlacesTest, WhereQuietSaysNothingOnlyAHostHoldingTwoMoreGivesUpAPlace)
     }
 }
 
+// A place whose connection ends stays its host's for the time kept: another host finds every
+// place taken meanwhile, the host comes back to it, and once the time is up it is free for anyone.
+TEST(FairPlacesTest, APlaceIsKeptForItsHostToComeBack)
+{
+    constexpr FairPlaces::Limits panels{
+        .places = 3, .perHost = 2, .evictionIntervalMs = 60'000, .keptForReturnMs = 30'000};
+    FairPlaces places(panels);
+    for (const auto &[place, host] : {std::pair{1, "a"}, {2, "b"}, {3, "c"}})
+        ASSERT_TRUE(places.admit(place, QString::fromLatin1(host), 0));
+    places.release(1, 1'000);
+    EXPECT_EQ(admit(places, 4, "x", 1'000), std::unexpected(Refusal::allTaken));
+    EXPECT_EQ(places.held(QStringLiteral("a")), 1);
+    EXPECT_EQ(admit(places, 5, "a", 20'000), 0u);
+    places.release(5, 21'000);
+    EXPECT_EQ(admit(places, 6, "x", 50'999), std::unexpected(Refusal::allTaken));
+    EXPECT_EQ(admit(places, 7, "x", 51'000), 0u);
+    EXPECT_EQ(places.held(QStringLiteral("a")), 0);
+}
+
 TEST(FairPlacesTest, NamesAHostByItsAddressAlone)
 {
     EXPECT_EQ(hostAddressText(QHostAddress(QStringLiteral("::ffff:10.0.0.7"))), u"10.0.0.7");

@@ -69,7 +69,12 @@ QString errorText(const NetworkError &error)
                       error.value);
 }
 
-// No-delay, and keep-alive probes after 30 s of silence, every 10 s, giving up after 3.
+// Keep-alive probes after 30 s of silence, every 10 s, giving up after 3.
+constexpr int keepAliveIdleS = 30;
+constexpr int keepAliveIntervalS = 10;
+constexpr int keepAliveProbes = 3;
+
+// No-delay, and the keep-alive probes.
 void tune(QAbstractSocket &socket)
 {
     socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -77,12 +82,20 @@ void tune(QAbstractSocket &socket)
     const qintptr descriptor = socket.socketDescriptor();
     if (descriptor < 0)
         return;
-    const int idle = 30;
-    const int interval = 10;
-    const int probes = 3;
-    ::setsockopt(int(descriptor), IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
-    ::setsockopt(int(descriptor), IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
-    ::setsockopt(int(descriptor), IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+    ::setsockopt(int(descriptor), IPPROTO_TCP, TCP_KEEPIDLE, &keepAliveIdleS, sizeof keepAliveIdleS);
+    ::setsockopt(int(descriptor), IPPROTO_TCP, TCP_KEEPINTVL, &keepAliveIntervalS, sizeof keepAliveIntervalS);
+    ::setsockopt(int(descriptor), IPPROTO_TCP, TCP_KEEPCNT, &keepAliveProbes, sizeof keepAliveProbes);
+}
+
+// Keep-alive probes go only over an idle connection. With bytes on their way to a panel that has
+// gone, the system would retry for a quarter of an hour, and the panel would hold its place all
+// that time: unacknowledged bytes end the connection after the keep-alive's own minute instead.
+void boundUnacknowledged(QAbstractSocket &socket)
+{
+    const qintptr descriptor = socket.socketDescriptor();
+    const unsigned int timeoutMs = (keepAliveIdleS + keepAliveProbes * keepAliveIntervalS) * 1000;
+    if (descriptor >= 0)
+        ::setsockopt(int(descriptor), IPPROTO_TCP, TCP_USER_TIMEOUT, &timeoutMs, sizeof timeoutMs);
 }
 
 std::optional<QHostAddress> ipv4Literal(const QString &text)
@@ -259,6 +272,7 @@ void PanelProxyWorker::accept(QTcpSocket *panel)
     sessions_.emplace(id, std::move(owned));
 
     tune(*panel);
+    boundUnacknowledged(*panel);
     // The panel's bytes wait in the system, not here, until its router session is ready.
     panel->setReadBufferSize(chunkLimit);
     connect(panel, &QIODevice::readyRead, this, [this, id] { pump(id, Direction::fromPanel); });

@@ -87,7 +87,7 @@ private:
     std::unique_ptr<QTcpServer> listener_;
     std::map<QUuid, std::unique_ptr<Session>> sessions_;
     FairPlaces places_{{VideohubPanelProxy::maxPanels, VideohubPanelProxy::maxPanelsPerHost, std::nullopt,
-                        VideohubPanelProxy::placeTakingIntervalMs}};
+                        VideohubPanelProxy::placeTakingIntervalMs, VideohubPanelProxy::placeKeptForReturnMs}};
     quint64 nextPlace_ = 0;
     QHash<QString, QString> names_;
     QSet<QString> lookingUp_; // addresses whose network name is being looked up

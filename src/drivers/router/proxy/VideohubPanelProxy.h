@@ -40,6 +40,11 @@ public:
     // So a newcomer that may take a place gets it at its first try, or, when its host took one
     // within the last minute, at its first try after that minute: it waits at most this long.
     static constexpr qint64 newcomerWaitMs = placeTakingIntervalMs;
+    // A panel whose connection ends, because it restarted or its cable was pulled, finds its place
+    // kept for it this long, however many other addresses are trying meanwhile. A panel that has
+    // lost its network is known by its keep-alive answers ending: its connection ends at most a
+    // minute after it last answered, and the panel then has this long to come back.
+    static constexpr qint64 placeKeptForReturnMs = 30'000;
     // A panel that has not sent one whole block this long after connecting is let go, so
     // connections that only trickle a byte cannot hold the places for good. A panel reconnects
     // by itself.

@@ -406,59 +406,49 @@ TEST_F(PanelProxyWorkerTest, ANewcomerTakesTheQuietestPlaceOfAHostHoldingTwoMore
     EXPECT_TRUE(refusedAt("127.0.0.3"));
 }
 
-// A host holding four places and twelve hosts holding one; one more host connects and leaves over
-// and over. It takes one place a minute from the host holding four, however often it comes.
-TEST_F(PanelProxyWorkerTest, AHostThatKeepsReconnectingTakesOnePlaceAMinute)
+// A host holding four places and twelve hosts holding one; one more host keeps connecting. It
+// takes one place a minute from the host holding four, however often it tries, and none once that
+// host holds no more than it does.
+TEST_F(PanelProxyWorkerTest, AHostTakesAPlaceAMinuteWhileAnotherHoldsTwoMore)
 {
     std::vector<std::unique_ptr<QTcpSocket>> panels;
     connectPanels(QStringLiteral("127.0.0.50"), 4, "PING:\n\n", panels);
     for (int host = 0; host < VideohubPanelProxy::maxPanels - 4; ++host)
         connectPanels(QStringLiteral("127.0.0.%1").arg(10 + host), 1, "PING:\n\n", panels);
     ASSERT_TRUE(waitUntil([&] { return reports.readyPanels() == VideohubPanelProxy::maxPanels; }));
-    const QString churner = QStringLiteral("127.0.0.99");
-    const auto churn = [&](int times) {
+    const QString newcomer = QStringLiteral("127.0.0.99");
+    std::vector<std::unique_ptr<QTcpSocket>> taken;
+    // How many of `times` tries were let in; those stay connected.
+    const auto tries = [&](int times) {
+        int admitted = 0;
         for (int i = 0; i < times; ++i) {
-            QTcpSocket passing;
-            passing.bind(QHostAddress(churner), 0);
-            passing.connectToHost(loopback, port);
-            ASSERT_TRUE(waitUntil([&] {
-                return passing.state() == QAbstractSocket::UnconnectedState ||
-                    std::ranges::any_of(reports.sessions,
-                                        [&](const auto &s) { return s.panel.address == churner; });
-            }));
-            passing.abort();
-            ASSERT_TRUE(waitUntil([&] {
-                return std::ranges::none_of(reports.sessions,
-                                            [&](const auto &s) { return s.panel.address == churner; });
-            }));
-        }
-    };
-    const QString placeTaken = QStringLiteral(" dropped — its host held 4 of the 16 places");
-    // A panel that lost its place reconnects, as hardware panels do, and takes the one left free.
-    const auto reconnectLost = [&] {
-        for (size_t i = 0; i < 4; ++i) {
-            if (panels[i]->state() == QAbstractSocket::ConnectedState)
+            auto attempt = panelFrom(newcomer);
+            const auto held = [&] {
+                return std::ranges::count_if(reports.sessions,
+                                             [&](const auto &s) { return s.panel.address == newcomer; });
+            };
+            const qsizetype before = held();
+            EXPECT_TRUE(waitUntil(
+                [&] { return attempt->state() == QAbstractSocket::UnconnectedState || held() > before; }));
+            if (attempt->state() == QAbstractSocket::UnconnectedState)
                 continue;
-            std::vector<std::unique_ptr<QTcpSocket>> again;
-            connectPanels(QStringLiteral("127.0.0.50"), 1, "PING:\n\n", again);
-            panels[i] = std::move(again.front());
+            ++admitted;
+            taken.push_back(std::move(attempt));
         }
+        return admitted;
     };
 
-    churn(10);
-    EXPECT_TRUE(waitUntil([&] { return notesWith(placeTaken) == 1; }));
-    ASSERT_TRUE(waitUntil([&] {
-        return std::ranges::count_if(
-                   panels, [](const auto &p) { return p->state() != QAbstractSocket::ConnectedState; }) == 1;
-    }));
-    reconnectLost();
+    EXPECT_EQ(tries(10), 1);
     clock.advance(VideohubPanelProxy::newcomerWaitMs - 1);
-    churn(10);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(notesWith(placeTaken), 1);
+    EXPECT_EQ(tries(10), 0);
     clock.advance(1);
-    churn(10);
-    EXPECT_TRUE(waitUntil([&] { return notesWith(placeTaken) == 2; }));
+    EXPECT_EQ(tries(10), 1);
+    clock.advance(VideohubPanelProxy::newcomerWaitMs);
+    EXPECT_EQ(tries(10), 0) << "each host holds two";
+    EXPECT_EQ(notesWith(QStringLiteral(" dropped — its host held ")), 2);
+    EXPECT_EQ(std::ranges::count_if(
+                  panels, [](const auto &p) { return p->state() == QAbstractSocket::ConnectedState; }),
+              VideohubPanelProxy::maxPanels - 2);
 }
 
 // Sixteen hardware panels, a host each, spoke once and have been quiet since. Sixteen more
@@ -497,6 +487,44 @@ TEST_F(PanelProxyWorkerTest, QuietPanelsKeepTheirPlacesFromAddressesThatOnlyChat
                   panels, [](const auto &p) { return p->state() == QAbstractSocket::ConnectedState; }),
               VideohubPanelProxy::maxPanels);
     EXPECT_EQ(notesWith(QStringLiteral(" dropped — ")), 0);
+}
+
+// A panel that restarts finds its place kept while sixteen other addresses keep trying; a place
+// nobody comes back to is free again once the time kept is up.
+TEST_F(PanelProxyWorkerTest, APanelThatRestartsComesBackToItsPlace)
+{
+    std::vector<std::unique_ptr<QTcpSocket>> panels;
+    for (int host = 0; host < VideohubPanelProxy::maxPanels; ++host)
+        connectPanels(QStringLiteral("127.0.0.%1").arg(2 + host), 1, "PING:\n\n", panels);
+    ASSERT_TRUE(waitUntil([&] { return reports.readyPanels() == VideohubPanelProxy::maxPanels; }));
+    const auto leave = [&](size_t i) {
+        panels[i]->abort();
+        ASSERT_TRUE(waitUntil([&] { return reports.readyPanels() == VideohubPanelProxy::maxPanels - 1; }));
+    };
+    const auto othersTry = [&] {
+        int admitted = 0;
+        for (int i = 0; i < 16; ++i) {
+            const QString address = QStringLiteral("127.0.0.%1").arg(18 + i);
+            const auto other = panelFrom(address);
+            EXPECT_TRUE(waitUntil([&] {
+                return other->state() == QAbstractSocket::UnconnectedState ||
+                    std::ranges::any_of(reports.sessions,
+                                        [&](const auto &s) { return s.panel.address == address; });
+            }));
+            admitted += other->state() != QAbstractSocket::UnconnectedState;
+        }
+        return admitted;
+    };
+    leave(0);
+    clock.advance(VideohubPanelProxy::placeKeptForReturnMs - 1);
+    EXPECT_EQ(othersTry(), 0);
+    std::vector<std::unique_ptr<QTcpSocket>> back;
+    connectPanels(QStringLiteral("127.0.0.2"), 1, "PING:\n\n", back);
+    EXPECT_TRUE(waitUntil([&] { return reports.readyPanels() == VideohubPanelProxy::maxPanels; }));
+
+    leave(1);
+    clock.advance(VideohubPanelProxy::placeKeptForReturnMs);
+    EXPECT_EQ(othersTry(), 1);
 }
 
 // Past the hosts noted one by one within a minute, the refusals of all the others make one line a
