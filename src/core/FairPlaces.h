@@ -33,7 +33,8 @@ public:
         qint64 keptForReturnMs = 0;
     };
     enum class Refusal { hostFull, allTaken };
-    // The newcomer holds a place; `evicted` names the place it took, whose connection the caller ends.
+    // The newcomer holds a place; `evicted` names the place it took, whose connection the caller
+    // ends (a place kept for a host has none left).
     struct Admission {
         std::optional<quint64> evicted;
     };
