@@ -282,6 +282,8 @@ TEST_F(PeerServeTest, HostsReopeningTheirConnectionsKeepNoOneElseOut)
     constexpr qint64 tickMs = 125;
     constexpr qint64 reopenMs = 1'500;
     constexpr qint64 askMs = 2'000;
+    // So the first ask, too, comes within the longest a newcomer may wait.
+    static_assert(askMs <= PeerSync::newcomerWaitMs);
     for (const quint16 service : {peer->syncPort(), peer->whoPort()}) {
         const bool sync = service == peer->syncPort();
         std::array<std::unique_ptr<RawClient>, 8> held;
