@@ -321,17 +321,16 @@ TEST_F(ImageProDriverTest, AuxesTheUnitStopsListingAreForgotten)
                 {"id", round * 256 + n}, {"Name", QStringLiteral("Aux %1").arg(n)}, {"FrzMode", 0}});
         ASSERT_TRUE(processor.auxes(QJsonDocument(auxes).toJson(QJsonDocument::Compact)));
     };
+    // A poll's requests run in real time, with fake time standing still so that no deadline
+    // passes meanwhile: the poll is over once its next pause is set.
     const auto reached = [&](int round) {
-        QElapsedTimer waited;
-        waited.start();
-        const QString first = QString::number(round * 256) + u',';
-        while (!held.value("imagePro.aux.ids").startsWith(first) && waited.elapsed() < 5000) {
-            clock.advance(50);
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
+        if (round > 0)
+            clock.advance(ImageProDriver::pollMs);
+        const qint64 nextPoll = clock.monotonicMs() + ImageProDriver::pollMs;
+        until([&] { return clock.hasTimerAt(nextPoll); });
         clock.advance(1000); // the controller's merge of buffered values
         QCoreApplication::processEvents();
-        return held.value("imagePro.aux.ids").startsWith(first);
+        return held.value("imagePro.aux.ids").startsWith(QString::number(round * 256) + u',');
     };
     const auto auxKeys = [&] {
         return std::count_if(held.keyBegin(), held.keyEnd(),
