@@ -92,6 +92,13 @@ Device viscaDevice()
     return Device{fixture, std::make_unique<TcpGate>(fixture->tcpPort())};
 }
 
+// A head reached in Sony's UDP envelope: going away it falls silent and keeps its port.
+Device viscaUdpDevice()
+{
+    auto fixture = std::make_shared<VISCAHeadFixture>();
+    return Device{fixture, std::make_unique<UdpGate>(fixture->udpPort())};
+}
+
 Device kumoDevice()
 {
     auto fixture = std::make_shared<KumoFixture>(4, 4);
@@ -151,6 +158,12 @@ void recallPreset(RouterController &controller)
 {
     if (auto *rig = qobject_cast<CameraDriver *>(controller.driver()))
         rig->controller()->recallPreset(2);
+}
+
+void recallOnSecondHead(RouterController &controller)
+{
+    if (auto *rig = qobject_cast<CameraDriver *>(controller.driver()))
+        rig->controller(2)->recallPreset(4);
 }
 
 void takeRoute(RouterController &controller)
@@ -411,6 +424,10 @@ const Row rows[] = {
     {"ATEM", RouterVendor::blackmagicATEM, atemDevice},
     {"VISCA", RouterVendor::viscaCamera, viscaDevice,
      setting(QStringLiteral("camera.setWhiteBalance"), QStringLiteral("auto"))},
+    {"VISCA over UDP", RouterVendor::viscaCamera, viscaUdpDevice,
+     setting(QStringLiteral("camera.setWhiteBalance"), QStringLiteral("auto")),
+     customTransport(QStringLiteral("udp")),
+     setting(QStringLiteral("camera.setWhiteBalance"), QStringLiteral("indoor"))},
     {"Panasonic AW", RouterVendor::panasonicCamera, tcpDevice<AWCameraFixture>, recallPreset,
      [](RouterConnection &) {}, recallPreset},
     {"Image Pro", RouterVendor::barcoImagePro, imageProDevice},
@@ -430,6 +447,10 @@ struct RigRow {
     const char *kind;
     RouterVendor vendor;
     std::function<Device()> start;
+    // How every head of the rig is reached, when not the vendor's own way.
+    std::optional<QString> transport = std::nullopt;
+    // A head that is only noticed gone when it is sent something gets a command.
+    std::function<void(RouterController &)> provoke = [](RouterController &) {};
 };
 
 void PrintTo(const RigRow &row, std::ostream *out)
@@ -451,10 +472,12 @@ TEST_P(RigHeadLoss, IsShownMissingFromTheRigAndDialledAgainOnTheBackOff)
     Device own = row.start();
     Device second = row.start();
     RouterConnection record = RouterTestSupport::loopbackRecord(row.kind, row.vendor, own.gate->port());
+    record.customTransportRaw = row.transport;
     CameraEndpoint head;
     head.number = 2;
     head.host = QStringLiteral("127.0.0.1");
     head.port = second.gate->port();
+    head.transportRaw = row.transport;
     record.cameras = {head};
     RouterController &controller = launch(record);
     ASSERT_TRUE(RouterTestSupport::runUntil(clock, [&] {
@@ -465,6 +488,7 @@ TEST_P(RigHeadLoss, IsShownMissingFromTheRigAndDialledAgainOnTheBackOff)
     second.gate->goAway();
     // A head asked only when the operator acts is found gone by the next thing asked of it.
     controller.setDeviceSetting(CameraKeys::select, QStringLiteral("2"));
+    row.provoke(controller);
     ASSERT_TRUE(RouterTestSupport::runUntil(
         clock, [&] { return online(controller) == QStringLiteral("1"); }, 6000))
         << online(controller).toStdString();
@@ -492,6 +516,7 @@ TEST_P(RigHeadLoss, IsShownMissingFromTheRigAndDialledAgainOnTheBackOff)
 const RigRow rigRows[] = {
     {"VISCA", RouterVendor::viscaCamera, viscaDevice},
     {"Panasonic AW", RouterVendor::panasonicCamera, tcpDevice<AWCameraFixture>},
+    {"VISCA over UDP", RouterVendor::viscaCamera, viscaUdpDevice, QStringLiteral("udp"), recallOnSecondHead},
 };
 
 // A deck group's members each keep their own connection: the member that goes away is offline

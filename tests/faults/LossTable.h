@@ -37,6 +37,7 @@ inline constexpr std::array entries{
     Entry{"Ki Pro", "three polls in a row, one a second, fail", 6000, 3000},
     Entry{"ATEM", "8 s without a datagram from the switcher", 10000},
     Entry{"VISCA", "the connection closes", 500},
+    Entry{"VISCA over UDP", "what it is sent and two power inquiries go unanswered, each for 1 s", 3500},
     Entry{"Panasonic AW", "the next command finds no camera within its 5 s limit", 5000, 3000},
     Entry{"Image Pro", "the queries of the polls, every 2 s, fail in a row", 8000, 4000},
     Entry{"Panasonic panel", "five polls in a row fail", 6000, 3000},

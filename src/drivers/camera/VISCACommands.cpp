@@ -255,6 +255,11 @@ QByteArray inquiry(const InquiryTarget &target)
     return bytes({0x09, 0x04, 0x4A});
 }
 
+QByteArray powerInquiry()
+{
+    return bytes({0x09, 0x04, 0x00});
+}
+
 bool isPanTiltLength(qsizetype payloadLength)
 {
     return payloadLength >= 8 && payloadLength <= 10;

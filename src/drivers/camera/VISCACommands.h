@@ -54,6 +54,8 @@ QByteArray onePushWhiteBalance();
 // Colour gain and hue up to 14, every other parameter up to 255; below 0 counts as 0.
 QByteArray color(ColorParameter parameter, int value);
 QByteArray inquiry(const InquiryTarget &target);
+// Asks whether the head is on or in standby: every head answers it, so it asks whether one is there.
+QByteArray powerInquiry();
 
 // Whether an answer payload of this length can be the answer to the target. Heads answer
 // pan/tilt with 4+4, 5+4 or 5+5 nibbles; focus mode with one byte; everything else with four.

@@ -2,6 +2,7 @@
 
 #include "drivers/camera/CameraTransport.h"
 
+#include <QCoro/QCoroSignal>
 #include <QPointer>
 
 namespace {
@@ -20,11 +21,19 @@ VISCAController::VISCAController(std::unique_ptr<CameraTransport> transport, VIS
     , transport_(std::move(transport))
     , profile_(std::move(profile))
     , pump_(profile_.minimumCommandIntervalMs, ClockTimer::Kind::repeating)
+    , silence_(answerLimitMs, ClockTimer::Kind::singleShot)
 {
     QObject::connect(&pump_, &ClockTimer::timeout, this, &VISCAController::pumpOnce);
+    QObject::connect(&silence_, &ClockTimer::timeout, this, &VISCAController::silence);
     QObject::connect(transport_.get(), &CameraTransport::received, this, [this](const QByteArray &bytes) {
-        if (reading_)
+        // The answer that ends the wait for a first one is no reading for the state.
+        const bool reading = reading_;
+        if (hearing_ != Hearing::idle)
+            heard();
+        if (reading)
             ingest(bytes);
+        if (hearing_ == Hearing::watching && !unacknowledged_.empty())
+            expectAnswer();
     });
     QObject::connect(transport_.get(), &CameraTransport::ended, this, [this] {
         if (!reading_)
@@ -54,6 +63,16 @@ QCoro::Task<CameraController::ConnectResult> VISCAController::connect()
         co_return std::unexpected(QString());
     if (!opened)
         co_return std::unexpected(opened.error());
+    if (!transport_->isStream()) {
+        const FirstAnswer answer = co_await firstAnswer();
+        if (!self || answer == FirstAnswer::cancelled)
+            co_return std::unexpected(QString());
+        if (answer == FirstAnswer::silent) {
+            transport_->close();
+            co_return std::unexpected(
+                QStringLiteral("No answer from the camera at %1.").arg(transport_->describeEndpoint()));
+        }
+    }
     queue_.clearAwaiting();
     unacknowledged_.clear();
     framer_.reset();
@@ -64,6 +83,8 @@ QCoro::Task<CameraController::ConnectResult> VISCAController::connect()
     if (!self)
         co_return std::unexpected(QString());
     reading_ = true;
+    if (!transport_->isStream())
+        hearing_ = Hearing::watching;
     if (profile_.answersInquiries)
         inquireAll();
     pump_.start();
@@ -73,6 +94,7 @@ QCoro::Task<CameraController::ConnectResult> VISCAController::connect()
 
 void VISCAController::disconnect()
 {
+    stopHearing(FirstAnswer::cancelled);
     lost_ = false;
     state_.isConnected = false;
     publish();
@@ -218,6 +240,8 @@ void VISCAController::pumpOnce()
     unacknowledged_.push_back(Sent{entry->target.has_value(), std::move(entry->undo)});
     if (std::ssize(unacknowledged_) > unacknowledgedLimit)
         unacknowledged_.pop_front();
+    if (hearing_ == Hearing::watching)
+        expectAnswer();
 }
 
 void VISCAController::ingest(QByteArrayView bytes)
@@ -325,6 +349,7 @@ void VISCAController::linkLost()
 {
     if (!state_.isConnected)
         return;
+    stopHearing(std::nullopt);
     lost_ = true;
     pump_.stop();
     reading_ = false;
@@ -338,6 +363,66 @@ void VISCAController::linkLost()
 void VISCAController::publish()
 {
     announce(state_);
+}
+
+QCoro::Task<VISCAController::FirstAnswer> VISCAController::firstAnswer()
+{
+    const QPointer<VISCAController> self(this);
+    const quint64 attempt = ++probeAttempt_;
+    firstAnswer_.reset();
+    misses_ = 0;
+    hearing_ = Hearing::probing;
+    probe();
+    while (self && attempt == probeAttempt_ && !firstAnswer_)
+        co_await qCoro(this, &VISCAController::hearingSettled);
+    if (!self || attempt != probeAttempt_ || !firstAnswer_)
+        co_return FirstAnswer::cancelled;
+    co_return *firstAnswer_;
+}
+
+void VISCAController::heard()
+{
+    misses_ = 0;
+    silence_.stop();
+    if (hearing_ == Hearing::probing)
+        stopHearing(FirstAnswer::answered);
+}
+
+void VISCAController::expectAnswer()
+{
+    if (!silence_.isActive())
+        silence_.start();
+}
+
+void VISCAController::silence()
+{
+    if (++misses_ < missLimit) {
+        probe();
+        return;
+    }
+    if (hearing_ == Hearing::probing)
+        stopHearing(FirstAnswer::silent);
+    else
+        linkLost();
+}
+
+void VISCAController::probe()
+{
+    // A send can fail only once the transport is closed, and then the silence ends it all the same.
+    (void)transport_->send(VISCACommands::frame(profile_.address, VISCACommands::powerInquiry()));
+    silence_.start();
+}
+
+void VISCAController::stopHearing(std::optional<FirstAnswer> outcome)
+{
+    const bool waiting = hearing_ == Hearing::probing;
+    hearing_ = Hearing::idle;
+    silence_.stop();
+    misses_ = 0;
+    if (!waiting || !outcome)
+        return;
+    firstAnswer_ = outcome;
+    Q_EMIT hearingSettled();
 }
 
 #include "moc_VISCAController.cpp"

@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 
 class CameraTransport;
 
@@ -19,6 +20,11 @@ class CameraTransport;
 // disconnect, commands wait in the queue. The controller never reconnects on
 // its own: the rig driver decides.
 //
+// Over datagrams nothing tells that a head has gone, and opening never fails: such a head counts
+// as connected once it has answered the power inquiry, and as dropped once what it was sent goes
+// unanswered `missLimit` times in a row, each within `answerLimitMs`; after each silence it is
+// asked the power inquiry again.
+//
 // Everything runs on the main thread, so the queue, the state and the snapshots change in one
 // order.
 class VISCAController final : public CameraController {
@@ -26,6 +32,10 @@ class VISCAController final : public CameraController {
 public:
     // Sent messages waiting for the head's acknowledgement or refusal; older ones are forgotten.
     static constexpr qsizetype unacknowledgedLimit = 16;
+    // A head on the network acknowledges or answers within milliseconds; a second leaves room
+    // for a busy one.
+    static constexpr qint64 answerLimitMs = 1000;
+    static constexpr int missLimit = 3;
 
     VISCAController(std::unique_ptr<CameraTransport> transport, VISCAProfile profile,
                     QObject *parent = nullptr);
@@ -62,7 +72,14 @@ public:
     // Reads received bytes as the reader does.
     void ingest(QByteArrayView bytes);
 
+Q_SIGNALS:
+    // The wait for a head's first answer has its outcome.
+    void hearingSettled();
+
 private:
+    enum class Hearing { idle, probing, watching };
+    enum class FirstAnswer { answered, silent, cancelled };
+
     struct Sent {
         bool inquiry = false;
         std::function<void(CameraState &)> undo;
@@ -78,6 +95,12 @@ private:
     void answered(QByteArrayView payload);
     void linkLost();
     void publish();
+    QCoro::Task<FirstAnswer> firstAnswer();
+    void heard();
+    void expectAnswer();
+    void silence();
+    void probe();
+    void stopHearing(std::optional<FirstAnswer> outcome);
 
     std::unique_ptr<CameraTransport> transport_;
     VISCAProfile profile_;
@@ -89,4 +112,10 @@ private:
     bool reading_ = false;
     // The head dropped and has not connected again.
     bool lost_ = false;
+    // Only over datagrams: whether answers are awaited, and how the first one went.
+    Hearing hearing_ = Hearing::idle;
+    ClockTimer silence_;
+    int misses_ = 0;
+    quint64 probeAttempt_ = 0;
+    std::optional<FirstAnswer> firstAnswer_;
 };

@@ -107,6 +107,8 @@ public:
             lacking.contains(quint8(body.at(2))))
             return std::nullopt;
         switch (quint8(body.at(2))) {
+        case 0x00:
+            return QByteArray(1, char(0x02));
         case 0x47:
             return nibbles(zoom, 4);
         case 0x38:

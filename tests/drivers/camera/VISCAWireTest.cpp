@@ -163,17 +163,59 @@ TEST_F(VISCAWire, UDPEnvelopeCountsFromOneAfterEveryOpen)
 {
     auto camera = udp(QStringLiteral("Sony"));
     ASSERT_TRUE(TestSupport::run(camera->connect()));
-    ASSERT_TRUE(pumpUntil(6));
+    ASSERT_TRUE(pumpUntil(7));
     ASSERT_TRUE(waitUntil([&] { return camera->state().shutter.has_value(); }));
     EXPECT_EQ(camera->state().iris, 0x0A);
     EXPECT_EQ(camera->state().pan, -1);
     EXPECT_EQ(head.resets(), 1);
     camera->disconnect();
     ASSERT_TRUE(TestSupport::run(camera->connect()));
-    ASSERT_TRUE(pumpUntil(12));
+    ASSERT_TRUE(pumpUntil(14));
     EXPECT_EQ(head.resets(), 2);
     EXPECT_TRUE(head.envelopeFaults.isEmpty()) << head.envelopeFaults.join(u'\n').toStdString();
     EXPECT_EQ(camera->state().address, QStringLiteral("UDP 127.0.0.1:%1").arg(head.udpPort()));
+}
+
+// Over UDP only answers tell that a head is there: it is connected once it answers the power
+// inquiry, and dropped once what it was sent and two power inquiries after it go unanswered.
+TEST_F(VISCAWire, UDPHeadIsConnectedOnceItAnswersAndDroppedWhenItFallsSilent)
+{
+    const QByteArray power = hexBytes("81 09 04 00 FF");
+    const auto advanceUntil = [&](const std::function<bool()> &done) {
+        const qint64 start = clock.monotonicMs();
+        for (int step = 0; step < 200 && !done(); ++step) {
+            clock.advance(50);
+            QTest::qWait(2);
+        }
+        return done() ? clock.monotonicMs() - start : -1;
+    };
+    head.answers = false;
+    auto camera = udp();
+    std::optional<CameraController::ConnectResult> outcome;
+    TestSupport::store(camera->connect(), &outcome);
+    ASSERT_EQ(advanceUntil([&] { return outcome.has_value(); }), 3000);
+    ASSERT_FALSE(*outcome);
+    EXPECT_EQ(outcome->error(),
+              QStringLiteral("No answer from the camera at UDP 127.0.0.1:%1.").arg(head.udpPort()));
+    EXPECT_FALSE(camera->state().isConnected);
+    EXPECT_EQ(head.messages(), QList<QByteArray>(3, power));
+
+    head.answers = true;
+    ASSERT_TRUE(TestSupport::run(camera->connect()));
+    EXPECT_TRUE(camera->state().isConnected);
+    // Answered, it stays connected through its inquiries and a quiet spell after them.
+    advanceUntil([] { return false; });
+    EXPECT_TRUE(camera->state().isConnected);
+
+    head.answers = false;
+    QSignalSpy refused(camera.get(), &CameraController::notSent);
+    camera->recallPreset(2);
+    const qint64 noticed = advanceUntil([&] { return !camera->state().isConnected; });
+    EXPECT_GE(noticed, 3000);
+    EXPECT_LE(noticed, 3100);
+    EXPECT_EQ(head.messages().mid(head.messages().size() - 2), QList<QByteArray>(2, power));
+    camera->recallPreset(3);
+    EXPECT_EQ(refused.size(), 1);
 }
 
 TEST_F(VISCAWire, WrappedDatagramsCarryTypeLengthAndSequence)
