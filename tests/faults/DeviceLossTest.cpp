@@ -18,6 +18,7 @@
 #include "drivers/camera/CameraKeys.h"
 #include "drivers/camera/VISCAHeadFixture.h"
 #include "drivers/camera/panel/HttpPeer.h"
+#include "drivers/camera/panel/SonyDeviceFixture.h"
 #include "drivers/deck/KiProFixture.h"
 #include "drivers/devices/ImageProFixture.h"
 #include "drivers/devices/PJLinkFixture.h"
@@ -568,6 +569,50 @@ TEST_F(DeckGroupLoss, AMemberThatGoesAwayIsOfflineForTheGroupUntilItIsPickedUp)
     EXPECT_NE(outcomeOf(back, 1), MemberOutcome::State::Kind::offline);
     RouterTestSupport::runUntil(clock, [&] { return second.gate->bytesToDevice() > sent; });
     EXPECT_GT(second.gate->bytesToDevice(), sent) << "the member that came back did not get the group's play";
+}
+
+// A Sony panel answers nothing but its discovery enquiry, on a port of its own that cannot be
+// moved: it stands on an address of its own, and going away it falls silent.
+class SonyPanelLoss : public RegistryOnFakeTime { };
+
+TEST_F(SonyPanelLoss, IsShownGoneWhenItsBeatsGoUnansweredAndTakenUpAgainByItself)
+{
+    const DeviceLossTable::Entry *entry = DeviceLossTable::find("Sony panel");
+    ASSERT_NE(entry, nullptr);
+    SonyDeviceFixture panel(QStringLiteral("127.0.0.93"));
+    ASSERT_TRUE(panel.isBound());
+    RouterConnection record = RouterTestSupport::loopbackRecord(
+        QStringLiteral("Sony panel"), RouterVendor::sonyController, SonyControllerDiscovery::port);
+    record.host = QStringLiteral("127.0.0.93");
+    RouterController &controller = launch(record);
+    ASSERT_TRUE(RouterTestSupport::runUntil(clock, [&] { return controller.isConnected(); }));
+
+    const auto before = ledger();
+    panel.silent = true;
+    const qint64 noticed = fakeMsUntil(
+        clock, [&] { return !controller.isConnected(); }, entry->detectionMs + 1000);
+    ASSERT_GE(noticed, 0) << "the loss was not shown within " << entry->detectionMs << " ms";
+    EXPECT_LE(noticed, entry->detectionMs);
+    EXPECT_EQ(recordedSince(before, QStringLiteral("session.dropped")) +
+                  recordedSince(before, QStringLiteral("connect.failed")),
+              1);
+    EXPECT_EQ(reports.downs, 1);
+
+    RouterTestSupport::runUntil(
+        clock, [] { return false; }, 20'000, 250);
+    EXPECT_FALSE(controller.isConnected());
+    const auto whileAway = ledger();
+    const int asked = panel.enquiries;
+    panel.silent = false;
+    const qint64 step = RedialBackoff::afterFailures(std::max(controller.failedRedials() - 1, 0)) * 1000;
+    const qint64 back = fakeMsUntil(
+        clock, [&] { return controller.isConnected(); },
+        step + LaunchConnector::redialPassMs + entry->connectMs);
+    ASSERT_GE(back, 0) << "not picked up again within the back-off's next step of " << step << " ms";
+    EXPECT_GT(panel.enquiries, asked);
+    EXPECT_EQ(reports.ups, 2);
+    EXPECT_EQ(reports.downs, 1);
+    EXPECT_EQ(recordedSince(whileAway, QStringLiteral("session.dropped")), 0);
 }
 
 template <typename Table>

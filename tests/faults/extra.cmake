@@ -7,6 +7,7 @@ target_sources(${name} PRIVATE
   ${CMAKE_SOURCE_DIR}/tests/drivers/camera/VISCAHeadFixture.h
   ${CMAKE_SOURCE_DIR}/tests/drivers/camera/AWCameraFixture.h
   ${CMAKE_SOURCE_DIR}/tests/drivers/camera/panel/HttpPeer.h
+  ${CMAKE_SOURCE_DIR}/tests/drivers/camera/panel/SonyDeviceFixture.h
   ${CMAKE_SOURCE_DIR}/tests/drivers/deck/KiProFixture.h
   ${CMAKE_SOURCE_DIR}/tests/drivers/router/videohub/VideohubFixture.h
   ${CMAKE_SOURCE_DIR}/tests/drivers/router/swp08/SWP08Fixture.h

@@ -4,6 +4,8 @@
 #include "core/NetworkInterface.h"
 #include "core/ProcessPool.h"
 #include "core/TextRules.h"
+#include "drivers/camera/panel/SonyDiscoverySocket.h"
+#include "drivers/camera/panel/SonyEnquiry.h"
 
 #include <QCoro/QCoroFuture>
 #include <QDeadlineTimer>
@@ -33,53 +35,6 @@ QThreadPool &pool()
         makeProcessPool({.name = QStringLiteral("sony.discovery"), .maxThreads = 8});
     return *threads;
 }
-
-// One UDP socket, closed on every path.
-class Socket {
-public:
-    Socket()
-        : fd_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0))
-    { }
-    ~Socket()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Socket(const Socket &) = delete;
-    Socket &operator=(const Socket &) = delete;
-
-    int fd() const { return fd_; }
-    // Broadcast allowed, bound to any address at `port` (0: any port). No address reuse: a port
-    // another program holds stays its own. A fixed port is shared only with sockets that offer
-    // it for sharing in the same way, such as the VISCA relay's discovery responder, which every
-    // broadcast then reaches as well.
-    bool bindAny(quint16 port)
-    {
-        if (fd_ < 0)
-            return false;
-        const int on = 1;
-        ::setsockopt(fd_, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
-        if (port != 0)
-            ::setsockopt(fd_, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
-        sockaddr_in local{};
-        local.sin_family = AF_INET;
-        local.sin_port = htons(port);
-        local.sin_addr.s_addr = htonl(INADDR_ANY);
-        return ::bind(fd_, reinterpret_cast<const sockaddr *>(&local), sizeof local) == 0;
-    }
-    bool sendTo(quint32 address, quint16 port, const QByteArray &bytes) const
-    {
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(port);
-        to.sin_addr.s_addr = htonl(address);
-        return ::sendto(fd_, bytes.constData(), size_t(bytes.size()), 0,
-                        reinterpret_cast<const sockaddr *>(&to), sizeof to) > 0;
-    }
-
-private:
-    int fd_;
-};
 
 struct Datagram {
     QByteArray bytes;
@@ -119,7 +74,7 @@ std::optional<Datagram> receive(const std::vector<int> &sockets, int waitMs)
     return std::nullopt;
 }
 
-std::vector<int> listening(const Socket &asking, Socket &answers, bool answersBound)
+std::vector<int> listening(const SonyDiscoverySocket &asking, SonyDiscoverySocket &answers, bool answersBound)
 {
     std::vector<int> sockets{asking.fd()};
     if (answersBound)
@@ -151,11 +106,11 @@ void sweep(const NetworkInterface &on, int limit, qint64 settleMs, const CancelT
     if (!subnetOf(on))
         return;
     const QList<quint32> hosts = sweepOrder(on, limit);
-    Socket asking;
+    SonyDiscoverySocket asking;
     if (!asking.bindAny(0))
         return;
     // Devices that answer by broadcast to the discovery port are heard there too.
-    Socket answers;
+    SonyDiscoverySocket answers;
     const std::vector<int> sockets = listening(asking, answers, answers.bindAny(port));
     QSet<QString> seen;
     const auto drain = [&] {
@@ -189,11 +144,18 @@ void sweep(const NetworkInterface &on, int limit, qint64 settleMs, const CancelT
 
 // The awaiting is kept apart from the work's set-up: this compiler destroys a coroutine's
 // parameters twice when a lambda inside it copies them.
-QCoro::Task<Identified> identified(QFuture<Identified> asking)
+QCoro::Task<Identified> asked(std::optional<quint32> address, qint64 timeoutMs)
 {
-    if (!asking.isValid())
+    if (!address)
         co_return Identified();
-    co_return co_await asking;
+    SonyEnquiry enquiry(*address, timeoutMs);
+    co_return co_await enquiry.ask();
+}
+
+QCoro::Task<Identified> lookedUpThenAsked(QFuture<std::optional<quint32>> lookingUp, qint64 timeoutMs)
+{
+    const std::optional<quint32> address = co_await lookingUp;
+    co_return co_await asked(address, timeoutMs);
 }
 
 QCoro::Task<> finished(QFuture<void> sweeping)
@@ -260,12 +222,12 @@ std::optional<QByteArray> rawReply(const QString &host, double seconds, quint16 
     const std::optional<quint32> address = resolve(trimmed);
     if (!address)
         return std::nullopt;
-    Socket asking;
+    SonyDiscoverySocket asking;
     if (!asking.bindAny(0))
         return std::nullopt;
     // A camera may answer by broadcast to the discovery port; listen there while no other
     // program holds it.
-    Socket answers;
+    SonyDiscoverySocket answers;
     const bool listens = answers.bindAny(port);
     if (discoveryPortBusy)
         *discoveryPortBusy = !listens && errno == EADDRINUSE;
@@ -287,15 +249,11 @@ QCoro::Task<Identified> identify(const QString &host, qint64 timeoutMs)
 {
     const QString trimmed = trimSpacesAndTabs(host);
     if (trimmed.isEmpty())
-        return identified(QFuture<Identified>());
-    const double seconds = double(timeoutMs) / 1000.0;
-    return identified(QtConcurrent::run(&pool(), [trimmed, seconds] {
-        Identified result;
-        if (const std::optional<QByteArray> reply =
-                rawReply(trimmed, seconds, port, &result.discoveryPortBusy))
-            result.identity = parseIdentity(*reply);
-        return result;
-    }));
+        return asked(std::nullopt, timeoutMs);
+    if (const std::optional<quint32> dotted = NetworkInterface::ipv4(trimmed))
+        return asked(dotted, timeoutMs);
+    // Only a name's look-up, which may take a while, runs off the main thread.
+    return lookedUpThenAsked(QtConcurrent::run(&pool(), [trimmed] { return resolve(trimmed); }), timeoutMs);
 }
 
 std::optional<qint64> cameraNumber(const QString &name)

@@ -14,8 +14,9 @@ struct NetworkInterface;
 
 // The discovery exchange that Sony remote panels and cameras answer on UDP port 52380: the
 // enquiry, the reading of its KEY:value answers, asking one host, and sweeping a subnet. Every
-// blocking socket operation runs on a thread pool of its own, never on the main thread; nothing
-// is kept between calls and every failure is simply "no answer".
+// blocking socket operation runs on a thread pool of its own, never on the main thread, and the
+// identifying of one host blocks nowhere; nothing is kept between calls and every failure is
+// simply "no answer".
 namespace SonyControllerDiscovery {
 
 inline constexpr quint16 port = 52380;
@@ -62,7 +63,7 @@ std::optional<quint32> resolve(const QString &host);
 // when one did). Blocking.
 std::optional<QByteArray> rawReply(const QString &host, double seconds, quint16 port,
                                    bool *discoveryPortBusy = nullptr);
-// The same off the main thread, read as an identity.
+// The same read as an identity, awaited on the main thread and timed on the program's clock.
 QCoro::Task<Identified> identify(const QString &host, qint64 timeoutMs);
 // "CAM" and a number of at least 1 ("cam 12" is 12); none otherwise.
 std::optional<qint64> cameraNumber(const QString &name);

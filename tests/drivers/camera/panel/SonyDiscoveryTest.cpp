@@ -236,19 +236,17 @@ TEST(SonyCameraBrowser, ProgressComesEveryEightHostsAndARepeatedAnswerIsDropped)
     EXPECT_EQ(browser.found()[0].address, "127.0.0.11");
 }
 
-// The driver's enquiries wait in real time on a worker thread, so fake time moves on only once the
-// driver is back asleep on it; `done` is checked between the steps.
+// The driver's enquiries wait on fake time; the panel's answers on loopback are read between the
+// steps, and `done` is checked there.
 bool runBeats(FakeClock &clock, const std::function<bool()> &done, qint64 maxFakeMs, qint64 stepMs)
 {
-    for (qint64 spent = 0;; spent += stepMs) {
-        if (!QTest::qWaitFor([&] { return done() || clock.pendingTimers() > 0; }, 5000))
-            return false;
-        if (done())
-            return true;
-        if (spent > maxFakeMs)
-            return false;
-        clock.advance(stepMs);
-    }
+    return RouterTestSupport::runUntil(clock, done, maxFakeMs, stepMs);
+}
+
+QCoro::Task<> connectOnce(RouterDriver &driver, bool &connected)
+{
+    co_await driver.connect();
+    connected = true;
 }
 
 struct SonyControllerTest : ::testing::Test {
@@ -275,7 +273,10 @@ struct SonyControllerTest : ::testing::Test {
         record.host = host;
         driver = std::make_unique<SonyControllerDriver>(record, 150);
         spy = std::make_unique<QSignalSpy>(driver.get(), &RouterDriver::event);
-        run(driver->connect());
+        bool connected = false;
+        connectOnce(*driver, connected);
+        ASSERT_TRUE(runBeats(
+            clock, [&] { return connected; }, 2 * 150, 10));
     }
     QString error() const
     {
