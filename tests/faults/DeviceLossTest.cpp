@@ -17,6 +17,7 @@
 #include "drivers/camera/CameraDriver.h"
 #include "drivers/camera/CameraKeys.h"
 #include "drivers/camera/VISCAHeadFixture.h"
+#include "drivers/camera/panel/CameraPanelKeys.h"
 #include "drivers/camera/panel/HttpPeer.h"
 #include "drivers/camera/panel/SonyDeviceFixture.h"
 #include "drivers/deck/KiProFixture.h"
@@ -613,6 +614,65 @@ TEST_F(SonyPanelLoss, IsShownGoneWhenItsBeatsGoUnansweredAndTakenUpAgainByItself
     EXPECT_EQ(reports.ups, 2);
     EXPECT_EQ(reports.downs, 1);
     EXPECT_EQ(recordedSince(whileAway, QStringLiteral("session.dropped")), 0);
+}
+
+// With cameras proxied, the panel's relay goes and comes with it: once the panel is back its
+// stand-in is bound again and the panel's traffic through it selects its camera.
+TEST_F(SonyPanelLoss, ItsRelayStandsInAgainOnceThePanelIsBack)
+{
+    SonyDeviceFixture panel(QStringLiteral("127.0.0.94"));
+    ASSERT_TRUE(panel.isBound());
+    QUdpSocket camera;
+    ASSERT_TRUE(camera.bind(QHostAddress(QStringLiteral("127.0.0.95")), 0));
+    QUdpSocket panelSide;
+    ASSERT_TRUE(panelSide.bind(QHostAddress(QStringLiteral("127.0.0.94")), 0));
+    SonyProxyRoute route;
+    route.camera = 3;
+    route.listenHost = QStringLiteral("127.0.0.96");
+    {
+        QUdpSocket probe;
+        probe.bind(QHostAddress(route.listenHost), 0);
+        route.listenPort = probe.localPort();
+    }
+    route.cameraHost = QStringLiteral("127.0.0.95");
+    route.cameraPort = camera.localPort();
+    RouterConnection record = RouterTestSupport::loopbackRecord(
+        QStringLiteral("Sony panel"), RouterVendor::sonyController, SonyControllerDiscovery::port);
+    record.host = QStringLiteral("127.0.0.94");
+    record.sonyProxyRoutes = {route};
+    RouterController &controller = launch(record);
+    const auto setting = [&](const QString &key) { return controller.deviceConfig().raw.value(key); };
+    const auto standsIn = [&] {
+        return controller.isConnected() && setting(QStringLiteral("controller.route.3.bound")) == "yes";
+    };
+    ASSERT_TRUE(RouterTestSupport::runUntil(clock, [&] {
+        QTest::qWait(1); // the relay reports from a thread of its own
+        return standsIn();
+    }));
+
+    panel.silent = true;
+    ASSERT_TRUE(RouterTestSupport::runUntil(
+        clock, [&] { return !controller.isConnected(); }, 32'000));
+    panel.silent = false;
+    ASSERT_TRUE(RouterTestSupport::runUntil(
+        clock,
+        [&] {
+            QTest::qWait(1);
+            return standsIn();
+        },
+        40'000))
+        << "the relay did not stand in again";
+    panelSide.writeDatagram("x", QHostAddress(route.listenHost), quint16(route.listenPort));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return camera.hasPendingDatagrams(); }, 2000))
+        << "the panel's traffic did not reach its camera";
+    EXPECT_TRUE(RouterTestSupport::runUntil(
+        clock,
+        [&] {
+            QTest::qWait(1);
+            return setting(CameraPanelKeys::selectedCamera) == "3";
+        },
+        2000))
+        << setting(CameraPanelKeys::selectedCamera).toStdString();
 }
 
 template <typename Table>
