@@ -11,9 +11,10 @@
 // ago make room) and the kinds cut so far make one sentence for the device's row and panel.
 class ReportBounds {
 public:
-    // Settings keys held per session. No device reports more than a few hundred; each held key
-    // costs about 100 bytes of map beside its text.
-    static constexpr qsizetype settingKeys = 4096;
+    // Settings keys held per session. An image processor listing all the 4,096 aux destinations
+    // its driver reads reports four keys for each, some 17,000 in all, and most devices a few
+    // hundred; each held key costs about 100 bytes of map beside its text (6.5 MB at most).
+    static constexpr qsizetype settingKeys = 65536;
     // Characters of all held keys and values together, 2 bytes each (64 MB): the offload
     // engine's clip listings, up to some 10 MB a deck, are the largest values any driver reports.
     static constexpr qsizetype settingChars = 32 * 1024 * 1024;

@@ -52,14 +52,13 @@ struct DevicePanelRig : ::testing::Test {
         return row;
     }
 
-    // Connects the controller and waits until `ready` holds of its settings, moving fake time on
-    // by `stepMs` a turn (a small step for answers that take long to read, so that their
-    // deadlines do not pass on fake time first).
-    void start(const RouterConnection &row, const std::function<bool()> &ready, qint64 stepMs = 50)
+    // Connects the controller and waits until `ready` holds of its settings.
+    void start(const RouterConnection &row, const std::function<bool()> &ready)
     {
         controller = std::make_unique<RouterController>(row, nullptr, nullptr, nullptr);
         controller->connect();
-        ASSERT_TRUE(until([&] { return controller->isConnected() && ready(); }, stepMs));
+        ASSERT_TRUE(until([&] { return controller->isConnected() && ready(); }))
+            << controller->isConnected() << " " << controller->lastError().value_or(QString()).toStdString();
     }
 
     template <typename View>

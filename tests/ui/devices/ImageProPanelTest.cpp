@@ -38,11 +38,10 @@ struct ImageProPanel : DevicePanelRig {
     {
         return record(QStringLiteral("Stage"), RouterVendor::barcoImagePro, processor.port());
     }
-    void open(qint64 stepMs = 50)
+    void open()
     {
         ASSERT_GT(processor.port(), 0) << "the JSON-RPC fixture did not start";
-        start(
-            unit(), [&] { return config().contains(QStringLiteral("imagePro.preset.ids")); }, stepMs);
+        start(unit(), [&] { return config().contains(QStringLiteral("imagePro.preset.ids")); });
         panel = show<ImageProView>(1240, 820);
     }
     // The params of each request of `method` the processor received, in order.
@@ -256,13 +255,13 @@ TEST_F(ImageProPanel, ThousandsOfAuxDestinationsMakeRowsForWhatIsSeen)
     for (int n = 0; n < 4096; ++n)
         auxes.append(QJsonObject{{"id", n}, {"Name", QStringLiteral("Aux %1").arg(n)}, {"FrzMode", 0}});
     ASSERT_TRUE(processor.auxes(QJsonDocument(auxes).toJson(QJsonDocument::Compact)));
-    open(1);
+    open();
     ASSERT_EQ(panel->auxRows()->keys().size(), 4096);
     const qint64 made = panel->auxRows()->made() + panel->patternRows()->made();
     EXPECT_LE(made, 128) << "rows for a screenful or two, not for 4,096 destinations";
     EXPECT_EQ(control(panel->auxRows(), 0, "routeSource")->accessibleName(), "Route a source to Aux 0");
 
-    ASSERT_TRUE(until([&] { return sent("listDestinations").size() >= 3; }, 5));
+    ASSERT_TRUE(until([&] { return sent("listDestinations").size() >= 3; }));
     settle();
     EXPECT_EQ(panel->auxRows()->made() + panel->patternRows()->made(), made) << "a poll makes no row again";
     auto *scroll = panel->auxRows()->parentWidget();
