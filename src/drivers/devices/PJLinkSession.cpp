@@ -162,27 +162,34 @@ void PJLinkSession::stateChanged()
 
 void PJLinkSession::ingest(const QByteArray &bytes)
 {
-    for (qsizetype at = 0; at < bytes.size() && !failure_; at += bufferLimit) {
-        buffer_.append(bytes.mid(at, bufferLimit));
-        if (buffer_.size() > bufferLimit) {
+    // Taken a little at a time, so that what waits never holds more than one line past the
+    // bound, however many whole lines a read brings with it.
+    for (qsizetype at = 0; at < bytes.size() && !failure_;) {
+        const qsizetype room = bufferLimit + 1 - buffer_.size();
+        buffer_.append(bytes.mid(at, room));
+        at += room;
+        cutLines();
+        if (buffer_.size() > bufferLimit)
             fail({PJLinkFailure::NotPJLink{QStringLiteral("a line longer than any PJLink answer")}});
-            return;
-        }
-        qsizetype start = 0;
-        while (true) {
-            const qsizetype cr = buffer_.indexOf('\r', start);
-            const qsizetype lf = buffer_.indexOf('\n', start);
-            const qsizetype end = cr < 0 ? lf : (lf < 0 ? cr : std::min(cr, lf));
-            if (end < 0)
-                break;
-            if (end > start)
-                lines_.append(QString::fromUtf8(buffer_.constData() + start, end - start));
-            start = end + 1;
-        }
-        buffer_.remove(0, start);
     }
     if (!lines_.isEmpty())
         Q_EMIT woke();
+}
+
+void PJLinkSession::cutLines()
+{
+    qsizetype start = 0;
+    while (true) {
+        const qsizetype cr = buffer_.indexOf('\r', start);
+        const qsizetype lf = buffer_.indexOf('\n', start);
+        const qsizetype end = cr < 0 ? lf : (lf < 0 ? cr : std::min(cr, lf));
+        if (end < 0)
+            break;
+        if (end > start)
+            lines_.append(QString::fromUtf8(buffer_.constData() + start, end - start));
+        start = end + 1;
+    }
+    buffer_.remove(0, start);
 }
 
 void PJLinkSession::fail(PJLinkFailure failure)

@@ -47,6 +47,8 @@ private:
 
     void stateChanged();
     void ingest(const QByteArray &bytes);
+    // Moves every whole line that waits to the lines read.
+    void cutLines();
     void fail(PJLinkFailure failure);
     void failOnNetwork(const NetworkError &error);
     void arm(qint64 ms, PJLinkFailure failure);

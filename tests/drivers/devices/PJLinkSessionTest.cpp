@@ -165,6 +165,19 @@ TEST_F(PJLinkSessionTest, OverlongLineIsNotPJLink)
                              "PJLink answer”)."));
 }
 
+// A projector may send several long lines in one go; each is within the bound however the reads
+// cut them.
+TEST_F(PJLinkSessionTest, LongLinesArrivingTogetherAreEachWithinTheBound)
+{
+    const QString stray = QStringLiteral("%1XXXX=") + QString(4000, QLatin1Char('a'));
+    projector.greeting = QStringLiteral("PJLINK 0\r") + stray + u'\r' + stray + u'\r' + stray;
+    converse({query("POWR")});
+    ASSERT_TRUE(result);
+    EXPECT_EQ(failure(), QStringLiteral("(none)"));
+    ASSERT_EQ(answers.size(), 1);
+    EXPECT_EQ(answers.at(0).command, QStringLiteral("POWR"));
+}
+
 TEST_F(PJLinkSessionTest, RefusedConnectionFailsAtOnce)
 {
     converse({query("POWR")}, {}, TestSupport::freePort());
