@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <numeric>
+
+// What each kind of device may make the application hold, and the longest the main thread may
+// spend on one of its messages or polls, whatever the device sends. The README's "What each
+// device may make it hold" shows the same table with the figures the hostile checks measure.
+namespace BudgetTable {
+
+struct Entry {
+    const char *kind;
+    // Peak heap above what the connected session held before the flood.
+    qint64 heldMB;
+    // The main thread's longest stall while the device floods it.
+    qint64 stallMs;
+    // Where the bytes are bounded as they enter.
+    const char *enforcedAt;
+};
+
+inline constexpr qint64 mb = 1024 * 1024;
+
+// A quarter of a second on one message or poll is below what an operator notices as lag and far
+// below the 2 s the hang watchdog records.
+inline constexpr qint64 stallMs = 250;
+
+// A kind that reports names and settings may hold its 4,096 settings, 4,096 names a side of 256
+// characters (4 MB) and the block it is reading (1 MB), with room for the maps around them; a kind
+// that reports only crosspoints or a few values holds its routing table and one line or frame.
+inline constexpr std::array entries{
+    Entry{"Videohub", 32, stallMs, "VideohubParser configurationKeysLimit, VideohubProtocol pendingLimit"},
+    Entry{"HyperDeck", 16, stallMs, "HyperDeckParser blockLimit, fieldLimit"},
+    Entry{"SW-P-08", 8, stallMs, "SWP08Parser pendingLimit, SWP08Message portLimit"},
+    Entry{"LW3", 32, stallMs, "LW3LineReader maxPending, LW3Parser maxPortNumber"},
+    Entry{"Quartz", 8, stallMs, "QuartzParser pendingLimit, QuartzMessage portLimit"},
+    Entry{"Extron", 8, stallMs, "ExtronSISLineReader maxPending, ExtronSISParser maxOutstandingTies"},
+    Entry{"RCP-3", 8, stallMs, "UtahRCP3Parser portLimit"},
+    Entry{"Teranex", 16, stallMs, "TeranexBlockReader limit, TeranexConfig keyLimit"},
+    Entry{"PJLink", 8, stallMs, "PJLinkSession bufferLimit"},
+    Entry{"VISCA", 8, stallMs, "VISCAFramer partialLimit, VISCAController unacknowledgedLimit"},
+    Entry{"custom TCP", 8, stallMs, "CustomDeviceLog entryLimit, byteLimit"},
+};
+
+// All kinds at once may hold what each may, together. Their floods share the main thread's
+// turns, so one turn may wait on each of them: at most half the time the watchdog calls a hang.
+inline constexpr qint64 allHeldMB =
+    std::accumulate(entries.begin(), entries.end(), qint64(0),
+                    [](qint64 sum, const Entry &entry) { return sum + entry.heldMB; });
+inline constexpr qint64 allStallMs = 1000;
+
+inline const Entry *find(const char *kind)
+{
+    const auto found = std::find_if(entries.begin(), entries.end(),
+                                    [&](const Entry &entry) { return std::strcmp(entry.kind, kind) == 0; });
+    return found == entries.end() ? nullptr : &*found;
+}
+
+} // namespace BudgetTable

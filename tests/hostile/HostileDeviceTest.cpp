@@ -1,0 +1,383 @@
+// Every device kind connected the way the application connects it (the registry dials it at
+// launch), behind a gate that turns the device hostile once its session is up: it floods the
+// driver with new keys, ids and names at the largest size each bound allows, well past every
+// bound, then trickles, and never closes. The application's peak heap over the connected session's
+// and the main thread's longest stall must stay within the kind's budget, for each kind and for
+// all of them at once.
+#include "BudgetTable.h"
+#include "HostileGate.h"
+#include "StallMeter.h"
+
+#include "control/RouterController.h"
+#include "core/Clock.h"
+#include "core/ErrorReporter.h"
+#include "core/Preferences.h"
+#include "drivers/DriverRegistry.h"
+#include "drivers/camera/VISCAHeadFixture.h"
+#include "drivers/devices/PJLinkFixture.h"
+#include "drivers/devices/TeranexFixture.h"
+#include "drivers/router/RouterTestSupport.h"
+#include "drivers/router/extron/ExtronFixture.h"
+#include "drivers/router/lw3/LW3Fixture.h"
+#include "drivers/router/quartz/QuartzFixture.h"
+#include "drivers/router/rcp3/UtahRCP3Fixture.h"
+#include "drivers/router/swp08/SWP08Fixture.h"
+#include "drivers/router/videohub/VideohubFixture.h"
+#include "offload/transfer/HeapRise.h"
+#include "registry/ConnectionStore.h"
+#include "support/FakeClock.h"
+#include "support/HyperDeckFixture.h"
+#include "support/MemorySecretStore.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
+#include <memory>
+
+namespace {
+
+// A device fixture as a row starts it, behind the hostile gate the driver dials.
+struct Device {
+    std::shared_ptr<QObject> fixture;
+    std::unique_ptr<HostileGate> gate;
+};
+
+template <typename Fixture>
+Device tcpDevice()
+{
+    auto fixture = std::make_shared<Fixture>();
+    return Device{fixture, std::make_unique<HostileGate>(fixture->port())};
+}
+
+Device viscaDevice()
+{
+    auto fixture = std::make_shared<VISCAHeadFixture>();
+    return Device{fixture, std::make_unique<HostileGate>(fixture->tcpPort())};
+}
+
+// A custom device that reads what it is sent and says nothing of its own.
+struct Reader : QObject {
+    QTcpServer server;
+    Reader()
+    {
+        server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *peer = server.nextPendingConnection()) {
+                peer->setParent(this);
+                QObject::connect(peer, &QTcpSocket::readyRead, peer, [peer] { peer->readAll(); });
+            }
+        });
+    }
+    quint16 port() const { return server.serverPort(); }
+};
+
+QByteArray number(qint64 value)
+{
+    return QByteArray::number(value);
+}
+
+// A name `length` bytes long, new in every chunk; the controller keeps 256 characters of one.
+QByteArray longName(qint64 index, qint64 item, qsizetype length = 256)
+{
+    const QByteArray stem = "n" + number(index) + "-" + number(item) + "-";
+    return stem + QByteArray(length - stem.size(), 'x');
+}
+
+// Blocks of new keys, alternating with every label the protocol addresses, each name new and as
+// long as keeps the block within the reader's megabyte.
+QByteArray videohubFlood(qint64 index)
+{
+    if (index % 2 == 0) {
+        QByteArray text = "CONFIGURATION:\n";
+        for (qint64 line = 0; line < 256; ++line)
+            text += "Flood " + number(index * 256 + line) + ": " + QByteArray(200, 'v') + '\n';
+        return text + '\n';
+    }
+    QByteArray text = "OUTPUT LABELS:\n";
+    for (int port = 0; port < 4096; ++port)
+        text += number(port) + ' ' + longName(index, port, 230) + '\n';
+    return text + '\n';
+}
+
+// Unasked notices whose every field is new, as many as a block may hold.
+QByteArray hyperDeckFlood(qint64 index)
+{
+    QByteArray text = "508 transport info:\n";
+    for (qint64 field = 0; field < 2048; ++field)
+        text += "flood " + number(index * 2048 + field) + ": " + QByteArray(200, 'v') + '\n';
+    return text + '\n';
+}
+
+// Connected notices for every level, destination and source the message can carry.
+QByteArray swp08Flood(qint64 index)
+{
+    QByteArray bytes;
+    for (int destination = 0; destination < 2048; ++destination)
+        bytes += SWP08Fixture::frame(
+            SWP08Fixture::crosspoint(0x04, int(index % 16), destination, int((index + destination) % 2048)));
+    return bytes;
+}
+
+QByteArray lw3Flood(qint64 index)
+{
+    QByteArray text;
+    for (int port = 1; port <= 8192; ++port)
+        text += "CHG /MEDIA/NAMES/VIDEO." + QByteArray(index % 2 ? "I" : "O") + number(port) + '=' +
+            longName(index, port) + "\r\n";
+    return text;
+}
+
+QByteArray quartzFlood(qint64 index)
+{
+    QByteArray text;
+    for (int destination = 1; destination <= 8192; ++destination)
+        text += ".UV" + number(destination) + ',' + number((index + destination) % 8192 + 1) + "\r\n";
+    return text;
+}
+
+QByteArray extronFlood(qint64 index)
+{
+    QByteArray text;
+    for (int output = 1; output <= 8192; ++output)
+        text += "Out" + number(output) + " In" + number((index + output) % 8192 + 1) + " All\r\n";
+    return text;
+}
+
+// Crosspoint change notices for every destination and level mask.
+QByteArray rcp3Flood(qint64 index)
+{
+    QByteArray bytes;
+    for (int destination = 0; destination < 8192; ++destination)
+        bytes += controllerFrame(
+            0x12, 0x5F,
+            UtahRCP3Fixture::crosspoint(int((index + destination) % 8192), destination, 0xFFFFFFFFu));
+    return bytes;
+}
+
+// Blocks of new titles, each with as many new keys as a block may hold.
+QByteArray teranexFlood(qint64 index)
+{
+    QByteArray text = "FLOOD " + number(index) + ":\n";
+    for (qint64 key = 0; key < 2048; ++key)
+        text += "Key " + number(index * 2048 + key) + ": " + QByteArray(200, 'v') + '\n';
+    return text + '\n';
+}
+
+// Answers nobody asked for: a new name on every line, and lines as long as the reader allows.
+QByteArray pjlinkFlood(qint64 index)
+{
+    QByteArray text;
+    for (int line = 0; line < 256; ++line)
+        text += "%1NAME=" + longName(index, line) + "\r%1INF2=" + QByteArray(4000, 'i') + '\r';
+    return text;
+}
+
+// Acknowledgements and completions for sockets that were never used, and replies without an end.
+QByteArray viscaFlood(qint64 index)
+{
+    QByteArray bytes;
+    for (int reply = 0; reply < 4096; ++reply) {
+        const char socket = char(0x40 | ((index + reply) % 16));
+        bytes += QByteArray("\x90") + socket + '\xFF';
+        bytes += QByteArray("\x90") + char(socket + 0x10) + '\xFF';
+        bytes += QByteArray("\x90\x50") + QByteArray(40, '\x01') + '\xFF';
+    }
+    return bytes;
+}
+
+QByteArray customFlood(qint64 index)
+{
+    QByteArray text;
+    for (int line = 0; line < 1024; ++line)
+        text += "flood " + number(index) + ' ' + number(line) + ' ' + QByteArray(200, 'c') + '\n';
+    return text;
+}
+
+struct Row {
+    const char *kind;
+    RouterVendor vendor;
+    std::function<Device()> start;
+    HostileGate::Flood flood;
+    // Bytes of the burst: about ten times what the tightest of the kind's bounds holds.
+    qint64 burst = 16 * BudgetTable::mb;
+    std::function<void(RouterConnection &)> configure = [](RouterConnection &) {};
+};
+
+void PrintTo(const Row &row, std::ostream *out)
+{
+    *out << row.kind;
+}
+
+constexpr qint64 trickleBytes = 4096;
+
+const Row rows[] = {
+    {"Videohub", RouterVendor::blackmagicVideohub, tcpDevice<VideohubFixture>, videohubFlood},
+    {"HyperDeck", RouterVendor::blackmagicHyperDeck, tcpDevice<HyperDeckFixture>, hyperDeckFlood},
+    {"SW-P-08", RouterVendor::genericSWP08, tcpDevice<SWP08Fixture>, swp08Flood},
+    {"LW3", RouterVendor::lightware, tcpDevice<LW3Fixture>, lw3Flood},
+    {"Quartz", RouterVendor::evertzQuartz, tcpDevice<QuartzFixture>, quartzFlood},
+    {"Extron", RouterVendor::extronXTP, tcpDevice<ExtronFixture>, extronFlood},
+    {"RCP-3", RouterVendor::utahScientific, tcpDevice<UtahRCP3Fixture>, rcp3Flood},
+    {"Teranex", RouterVendor::blackmagicTeranex, tcpDevice<TeranexFixture>, teranexFlood},
+    {"PJLink", RouterVendor::pjlinkProjector, tcpDevice<PJLinkFixture>, pjlinkFlood},
+    {"VISCA", RouterVendor::viscaCamera, viscaDevice, viscaFlood},
+    {"custom TCP", RouterVendor::custom, tcpDevice<Reader>, customFlood, 16 * BudgetTable::mb,
+     [](RouterConnection &record) { record.customTransportRaw = QStringLiteral("tcp"); }},
+};
+
+// Sessions the error ledger records as dropped or failed to connect, all devices together.
+qint64 drops()
+{
+    qint64 count = 0;
+    for (const ErrorReporter::LedgerRow &row : ErrorReporter::shared().recent(200))
+        if (row.category == QStringLiteral("device") &&
+            (row.code == QStringLiteral("session.dropped") || row.code == QStringLiteral("connect.failed")))
+            count += row.count;
+    return count;
+}
+
+// The registry in a private folder on fake time, connecting its devices at launch.
+class HostileDevices : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qRegisterMetaType<RouterDriverEvent>("RouterDriverEvent");
+        DriverRegistry::registerAll();
+        Clock::install(&clock);
+        SecretStore::install(&secrets);
+        Preferences::settings()->setValue(QStringLiteral("autoConnectOnLaunch"), true);
+    }
+
+    void TearDown() override
+    {
+        registry.reset();
+        LoopbackWire::settle();
+        SecretStore::install(nullptr);
+        Clock::install(nullptr);
+    }
+
+    QList<RouterController *> launchAll(const QList<RouterConnection> &records)
+    {
+        QJsonArray list;
+        for (const RouterConnection &record : records)
+            list.append(record.toJson());
+        QSaveFile file(folder.filePath(QStringLiteral("connections.json")));
+        file.open(QIODevice::WriteOnly);
+        file.write(QJsonDocument(list).toJson());
+        file.commit();
+        registry = std::make_unique<ConnectionStore>(folder.path());
+        registry->autoConnectOnLaunch(false);
+        QList<RouterController *> controllers;
+        for (const RouterConnection &record : registry->connections())
+            controllers.append(registry->controller(record));
+        return controllers;
+    }
+
+    // Starts every row's device and connects it; the devices in the rows' order.
+    std::vector<Device> connectAll(const std::vector<Row> &chosen)
+    {
+        std::vector<Device> devices;
+        QList<RouterConnection> records;
+        for (const Row &row : chosen) {
+            devices.push_back(row.start());
+            RouterConnection record =
+                RouterTestSupport::loopbackRecord(row.kind, row.vendor, devices.back().gate->port());
+            row.configure(record);
+            records.append(record);
+        }
+        const QList<RouterController *> controllers = launchAll(records);
+        const bool connected = RouterTestSupport::runUntil(clock, [&] {
+            return std::all_of(controllers.begin(), controllers.end(),
+                               [](RouterController *controller) { return controller->isConnected(); });
+        });
+        EXPECT_TRUE(connected) << "not every device connected";
+        return devices;
+    }
+
+    struct Measure {
+        qint64 heldBytes;
+        qint64 stallMs;
+    };
+
+    // Floods from every device at once until each has sent its all, and what it sent is read.
+    Measure flood(const std::vector<Row> &chosen, std::vector<Device> &devices)
+    {
+        const qint64 dropsBefore = drops();
+        HeapRise heap;
+        StallMeter stalls;
+        for (size_t i = 0; i < chosen.size(); ++i)
+            devices[i].gate->flood(chosen[i].flood, chosen[i].burst, trickleBytes);
+        const bool sent = RouterTestSupport::runUntil(
+            clock,
+            [&] {
+                return std::all_of(devices.begin(), devices.end(),
+                                   [](const Device &device) { return device.gate->sentAll(); });
+            },
+            600'000, 10);
+        EXPECT_TRUE(sent) << "a driver stopped reading its device";
+        // What is still on its way is read, too.
+        RouterTestSupport::runUntil(clock, [] { return false; }, 1000, 50);
+        // A device that stays within every bound stays in use: no session was dropped for it.
+        EXPECT_EQ(drops() - dropsBefore, 0) << "a session was dropped during the flood";
+        return Measure{heap.rise(), stalls.longestMs()};
+    }
+
+    QTemporaryDir folder;
+    FakeClock clock;
+    MemorySecretStore secrets;
+    std::unique_ptr<ConnectionStore> registry;
+};
+
+class HostileDevice : public HostileDevices, public ::testing::WithParamInterface<Row> { };
+
+void report(const char *kind, qint64 heldBytes, qint64 stallMs, qint64 heldBudgetMB, qint64 stallBudgetMs)
+{
+    std::cout << "[hostile] " << kind << ": held " << double(heldBytes) / BudgetTable::mb << " MB of "
+              << heldBudgetMB << " MB, longest stall " << stallMs << " ms of " << stallBudgetMs << " ms\n";
+}
+
+} // namespace
+
+TEST_P(HostileDevice, HoldsAndStallsWithinItsBudget)
+{
+    const Row &row = GetParam();
+    const BudgetTable::Entry *entry = BudgetTable::find(row.kind);
+    ASSERT_NE(entry, nullptr) << "the table has no row for " << row.kind;
+    std::vector<Device> devices = connectAll({row});
+    ASSERT_FALSE(HasFailure());
+    const Measure measured = flood({row}, devices);
+    report(row.kind, measured.heldBytes, measured.stallMs, entry->heldMB, entry->stallMs);
+    EXPECT_LE(measured.heldBytes, entry->heldMB * BudgetTable::mb);
+    EXPECT_LE(measured.stallMs, entry->stallMs);
+}
+
+TEST_F(HostileDevices, AllAtOnceHoldAndStallWithinTheirBudget)
+{
+    const std::vector<Row> all(std::begin(rows), std::end(rows));
+    std::vector<Device> devices = connectAll(all);
+    ASSERT_FALSE(HasFailure());
+    const Measure measured = flood(all, devices);
+    report("all at once", measured.heldBytes, measured.stallMs, BudgetTable::allHeldMB, BudgetTable::allStallMs);
+    EXPECT_LE(measured.heldBytes, BudgetTable::allHeldMB * BudgetTable::mb);
+    EXPECT_LE(measured.stallMs, BudgetTable::allStallMs);
+}
+
+namespace {
+
+std::string rowName(const ::testing::TestParamInfo<Row> &info)
+{
+    std::string name = info.param.kind;
+    std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
+    return name;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, HostileDevice, ::testing::ValuesIn(rows), rowName);

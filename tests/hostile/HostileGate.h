@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <algorithm>
+#include <functional>
+
+// Stands on loopback in front of a device fixture, which greets the driver and answers its
+// requests as the device does, and turns it hostile once told: from then on it adds to the
+// device's answers a flood of its own, chunk after chunk with new keys or ids, as fast as the
+// driver reads, then trickles the next chunks a few bytes a write, and never closes.
+class HostileGate final : public QObject {
+public:
+    // The flood's chunk number `index`.
+    using Flood = std::function<QByteArray(qint64 index)>;
+
+    // What the gate holds back for the driver at most; it waits for the driver to read the rest.
+    static constexpr qint64 backlog = 256 * 1024;
+    static constexpr qint64 tricklePiece = 7;
+
+    explicit HostileGate(quint16 devicePort)
+        : devicePort_(devicePort)
+    {
+        server_.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server_, &QTcpServer::newConnection, this, &HostileGate::accept);
+    }
+
+    quint16 port() const { return server_.serverPort(); }
+
+    // Sends `burst` bytes of the flood as fast as the driver reads, then `trickle` bytes more in
+    // pieces of a few bytes.
+    void flood(Flood chunks, qint64 burst, qint64 trickle)
+    {
+        flood_ = std::move(chunks);
+        burst_ = burst;
+        trickle_ = trickle;
+        pump();
+    }
+
+    bool sentAll() const { return flood_ && sent_ >= burst_ + trickle_; }
+    qint64 sent() const { return sent_; }
+
+private:
+    void accept()
+    {
+        while (QTcpSocket *driver = server_.nextPendingConnection()) {
+            auto *device = new QTcpSocket(this);
+            driver->setParent(this);
+            driver_ = driver;
+            device->connectToHost(QHostAddress::LocalHost, devicePort_);
+            QObject::connect(driver, &QTcpSocket::readyRead, device,
+                             [driver, device] { device->write(driver->readAll()); });
+            QObject::connect(device, &QTcpSocket::readyRead, driver,
+                             [driver, device] { driver->write(device->readAll()); });
+            QObject::connect(driver, &QTcpSocket::bytesWritten, this, &HostileGate::pump);
+            QObject::connect(driver, &QTcpSocket::disconnected, device, &QTcpSocket::disconnectFromHost);
+            QObject::connect(device, &QTcpSocket::disconnected, driver, &QTcpSocket::disconnectFromHost);
+        }
+    }
+
+    // Tops up what waits for the driver: whole chunks while bursting, one piece a write the
+    // driver takes while trickling.
+    void pump()
+    {
+        if (!flood_ || !driver_ || driver_->state() != QAbstractSocket::ConnectedState)
+            return;
+        while (sent_ < burst_ + trickle_ && driver_->bytesToWrite() < backlog) {
+            if (pending_.isEmpty())
+                pending_ = flood_(next_++);
+            const bool bursting = sent_ < burst_;
+            const qint64 take = bursting ? pending_.size() : std::min(tricklePiece, qint64(pending_.size()));
+            driver_->write(pending_.first(take));
+            pending_.remove(0, take);
+            sent_ += take;
+            if (!bursting)
+                return;
+        }
+    }
+
+    quint16 devicePort_;
+    QTcpServer server_;
+    QPointer<QTcpSocket> driver_;
+    Flood flood_;
+    QByteArray pending_;
+    qint64 next_ = 0;
+    qint64 sent_ = 0;
+    qint64 burst_ = 0;
+    qint64 trickle_ = 0;
+};

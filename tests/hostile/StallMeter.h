@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QObject>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+// The main thread's longest stall, measured as the hang watchdog measures it: a thread of its own
+// asks the main thread to answer and times how long the answer takes. It asks every millisecond
+// rather than every second, and on the steady clock rather than the program's (which the tests
+// drive by hand), so that a stall far below the watchdog's 2 s is seen too.
+class StallMeter {
+public:
+    StallMeter()
+        : asker_([this] { ask(); })
+    { }
+    ~StallMeter() { stop(); }
+
+    // The longest a question waited for its answer, in milliseconds.
+    qint64 longestMs()
+    {
+        stop();
+        return longest_.load();
+    }
+
+private:
+    using Steady = std::chrono::steady_clock;
+
+    static qint64 nowMs()
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now().time_since_epoch()).count();
+    }
+
+    void ask()
+    {
+        while (!done_) {
+            const qint64 askedAt = nowMs();
+            answered_ = false;
+            QMetaObject::invokeMethod(
+                &mainThread_, [this] { answered_ = true; }, Qt::QueuedConnection);
+            while (!answered_ && !done_) {
+                note(nowMs() - askedAt);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            note(nowMs() - askedAt);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    void note(qint64 waited)
+    {
+        if (waited > longest_)
+            longest_ = waited;
+    }
+
+    void stop()
+    {
+        done_ = true;
+        if (asker_.joinable())
+            asker_.join();
+    }
+
+    // Lives on the main thread, so the question is answered there.
+    QObject mainThread_;
+    std::atomic<bool> answered_{true};
+    std::atomic<bool> done_{false};
+    std::atomic<qint64> longest_{0};
+    std::thread asker_;
+};

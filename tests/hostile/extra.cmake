@@ -1,0 +1,11 @@
+# The device fixtures the hostile gates stand in front of.
+target_sources(${name} PRIVATE
+  ${CMAKE_SOURCE_DIR}/tests/drivers/camera/VISCAHeadFixture.h
+  ${CMAKE_SOURCE_DIR}/tests/drivers/router/videohub/VideohubFixture.h
+  ${CMAKE_SOURCE_DIR}/tests/drivers/router/swp08/SWP08Fixture.h
+  ${CMAKE_SOURCE_DIR}/tests/drivers/router/extron/ExtronFixture.h
+  ${CMAKE_SOURCE_DIR}/tests/drivers/router/quartz/QuartzFixture.h
+  ${CMAKE_SOURCE_DIR}/tests/drivers/router/lw3/LW3Fixture.h
+  ${CMAKE_SOURCE_DIR}/tests/drivers/router/rcp3/UtahRCP3Fixture.h
+  ${CMAKE_SOURCE_DIR}/tests/drivers/devices/TeranexFixture.h
+  ${CMAKE_SOURCE_DIR}/tests/drivers/devices/PJLinkFixture.h)
