@@ -40,6 +40,7 @@ inline constexpr std::array entries{
     Entry{"Extron", 8, stallMs, "ExtronSISLineReader maxPending, ExtronSISParser maxOutstandingTies"},
     Entry{"RCP-3", 8, stallMs, "UtahRCP3Parser portLimit"},
     Entry{"Teranex", 16, stallMs, "TeranexBlockReader limit, TeranexConfig keyLimit"},
+    Entry{"ATEM", 8, stallMs, "ATEMSession inputLimit"},
     Entry{"PJLink", 8, stallMs, "PJLinkSession bufferLimit"},
     Entry{"VISCA", 8, stallMs, "VISCAFramer partialLimit, VISCAController unacknowledgedLimit"},
     Entry{"custom TCP", 8, stallMs, "CustomDeviceLog entryLimit, byteLimit"},

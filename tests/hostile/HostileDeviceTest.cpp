@@ -1,11 +1,11 @@
 // Every device kind connected the way the application connects it (the registry dials it at
-// launch), behind a gate that turns the device hostile once its session is up: it floods the
-// driver with new keys, ids and names at the largest size each bound allows, well past every
-// bound, then trickles, and never closes. The application's peak heap over the connected session's
-// and the main thread's longest stall must stay within the kind's budget, for each kind and for
-// all of them at once.
+// launch), behind a peer that turns hostile once its session is up: it floods the driver with new
+// keys, ids and names at the largest size each bound allows, well past every bound, then trickles,
+// and never closes. The application's peak heap over the connected session's and the main
+// thread's longest stall must stay within the kind's budget, for each kind and for all at once.
 #include "BudgetTable.h"
 #include "HostileGate.h"
+#include "HostileSwitcher.h"
 #include "StallMeter.h"
 
 #include "control/RouterController.h"
@@ -43,10 +43,10 @@
 
 namespace {
 
-// A device fixture as a row starts it, behind the hostile gate the driver dials.
+// A device as a row starts it: its fixture, and the hostile peer the driver dials.
 struct Device {
     std::shared_ptr<QObject> fixture;
-    std::unique_ptr<HostileGate> gate;
+    std::unique_ptr<HostilePeer> peer;
 };
 
 template <typename Fixture>
@@ -54,6 +54,11 @@ Device tcpDevice()
 {
     auto fixture = std::make_shared<Fixture>();
     return Device{fixture, std::make_unique<HostileGate>(fixture->port())};
+}
+
+Device atemDevice()
+{
+    return Device{nullptr, std::make_unique<HostileSwitcher>()};
 }
 
 Device viscaDevice()
@@ -192,6 +197,17 @@ QByteArray viscaFlood(qint64 index)
     return bytes;
 }
 
+// Input properties for ids the switcher never had, each with a new name, a datagram's worth each.
+QByteArray atemFlood(qint64 index)
+{
+    QByteArray payload;
+    for (int input = 0; input < 30; ++input) {
+        const qint64 id = index * 30 + input;
+        payload += ATEMSwitcherFixture::inputProperties(int(id % 65536), QStringLiteral("In %1").arg(id, 16));
+    }
+    return payload;
+}
+
 QByteArray customFlood(qint64 index)
 {
     QByteArray text;
@@ -204,7 +220,7 @@ struct Row {
     const char *kind;
     RouterVendor vendor;
     std::function<Device()> start;
-    HostileGate::Flood flood;
+    HostilePeer::Flood flood;
     // Bytes of the burst: about ten times what the tightest of the kind's bounds holds.
     qint64 burst = 16 * BudgetTable::mb;
     std::function<void(RouterConnection &)> configure = [](RouterConnection &) {};
@@ -226,6 +242,7 @@ const Row rows[] = {
     {"Extron", RouterVendor::extronXTP, tcpDevice<ExtronFixture>, extronFlood},
     {"RCP-3", RouterVendor::utahScientific, tcpDevice<UtahRCP3Fixture>, rcp3Flood},
     {"Teranex", RouterVendor::blackmagicTeranex, tcpDevice<TeranexFixture>, teranexFlood},
+    {"ATEM", RouterVendor::blackmagicATEM, atemDevice, atemFlood},
     {"PJLink", RouterVendor::pjlinkProjector, tcpDevice<PJLinkFixture>, pjlinkFlood},
     {"VISCA", RouterVendor::viscaCamera, viscaDevice, viscaFlood},
     {"custom TCP", RouterVendor::custom, tcpDevice<Reader>, customFlood, 16 * BudgetTable::mb,
@@ -288,7 +305,7 @@ protected:
         for (const Row &row : chosen) {
             devices.push_back(row.start());
             RouterConnection record =
-                RouterTestSupport::loopbackRecord(row.kind, row.vendor, devices.back().gate->port());
+                RouterTestSupport::loopbackRecord(row.kind, row.vendor, devices.back().peer->port());
             row.configure(record);
             records.append(record);
         }
@@ -313,17 +330,18 @@ protected:
         HeapRise heap;
         StallMeter stalls;
         for (size_t i = 0; i < chosen.size(); ++i)
-            devices[i].gate->flood(chosen[i].flood, chosen[i].burst, trickleBytes);
+            devices[i].peer->flood(chosen[i].flood, chosen[i].burst, trickleBytes);
         const bool sent = RouterTestSupport::runUntil(
             clock,
             [&] {
                 return std::all_of(devices.begin(), devices.end(),
-                                   [](const Device &device) { return device.gate->sentAll(); });
+                                   [](const Device &device) { return device.peer->sentAll(); });
             },
             600'000, 10);
         EXPECT_TRUE(sent) << "a driver stopped reading its device";
         // What is still on its way is read, too.
-        RouterTestSupport::runUntil(clock, [] { return false; }, 1000, 50);
+        RouterTestSupport::runUntil(
+            clock, [] { return false; }, 1000, 50);
         // A device that stays within every bound stays in use: no session was dropped for it.
         EXPECT_EQ(drops() - dropsBefore, 0) << "a session was dropped during the flood";
         return Measure{heap.rise(), stalls.longestMs()};
@@ -364,7 +382,8 @@ TEST_F(HostileDevices, AllAtOnceHoldAndStallWithinTheirBudget)
     std::vector<Device> devices = connectAll(all);
     ASSERT_FALSE(HasFailure());
     const Measure measured = flood(all, devices);
-    report("all at once", measured.heldBytes, measured.stallMs, BudgetTable::allHeldMB, BudgetTable::allStallMs);
+    report("all at once", measured.heldBytes, measured.stallMs, BudgetTable::allHeldMB,
+           BudgetTable::allStallMs);
     EXPECT_LE(measured.heldBytes, BudgetTable::allHeldMB * BudgetTable::mb);
     EXPECT_LE(measured.stallMs, BudgetTable::allStallMs);
 }

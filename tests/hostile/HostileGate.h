@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HostilePeer.h"
+
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
@@ -8,17 +10,13 @@
 #include <QTcpSocket>
 
 #include <algorithm>
-#include <functional>
 
 // Stands on loopback in front of a device fixture, which greets the driver and answers its
 // requests as the device does, and turns it hostile once told: from then on it adds to the
 // device's answers a flood of its own, chunk after chunk with new keys or ids, as fast as the
 // driver reads, then trickles the next chunks a few bytes a write, and never closes.
-class HostileGate final : public QObject {
+class HostileGate final : public QObject, public HostilePeer {
 public:
-    // The flood's chunk number `index`.
-    using Flood = std::function<QByteArray(qint64 index)>;
-
     // What the gate holds back for the driver at most; it waits for the driver to read the rest.
     static constexpr qint64 backlog = 256 * 1024;
     static constexpr qint64 tricklePiece = 7;
@@ -30,11 +28,9 @@ public:
         QObject::connect(&server_, &QTcpServer::newConnection, this, &HostileGate::accept);
     }
 
-    quint16 port() const { return server_.serverPort(); }
+    quint16 port() const override { return server_.serverPort(); }
 
-    // Sends `burst` bytes of the flood as fast as the driver reads, then `trickle` bytes more in
-    // pieces of a few bytes.
-    void flood(Flood chunks, qint64 burst, qint64 trickle)
+    void flood(Flood chunks, qint64 burst, qint64 trickle) override
     {
         flood_ = std::move(chunks);
         burst_ = burst;
@@ -42,8 +38,7 @@ public:
         pump();
     }
 
-    bool sentAll() const { return flood_ && sent_ >= burst_ + trickle_; }
-    qint64 sent() const { return sent_; }
+    bool sentAll() const override { return flood_ && sent_ >= burst_ + trickle_; }
 
 private:
     void accept()

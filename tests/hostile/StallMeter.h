@@ -31,7 +31,8 @@ private:
 
     static qint64 nowMs()
     {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now().time_since_epoch()).count();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now().time_since_epoch())
+            .count();
     }
 
     void ask()

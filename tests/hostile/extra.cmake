@@ -9,3 +9,6 @@ target_sources(${name} PRIVATE
   ${CMAKE_SOURCE_DIR}/tests/drivers/router/rcp3/UtahRCP3Fixture.h
   ${CMAKE_SOURCE_DIR}/tests/drivers/devices/TeranexFixture.h
   ${CMAKE_SOURCE_DIR}/tests/drivers/devices/PJLinkFixture.h)
+target_sources(${name} PRIVATE
+  ${CMAKE_SOURCE_DIR}/tests/drivers/switcher/ATEMSwitcherFixture.h
+  ${CMAKE_SOURCE_DIR}/tests/drivers/switcher/ATEMSwitcherFixture.cpp)

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "HostilePeer.h"
+
+#include "drivers/switcher/ATEMSwitcherFixture.h"
+
+#include <QTimer>
+
+#include <memory>
+
+// A switcher that greets and dumps its state as the fixture does, then floods reliable packets of
+// its own, each one datagram of the flood, a batch each turn of the event loop while bursting and
+// one a turn while trickling. The driver acknowledges each, so the switcher keeps none for long.
+class HostileSwitcher final : public QObject, public HostilePeer {
+public:
+    static constexpr int batch = 32;
+
+    HostileSwitcher()
+    {
+        switcher_.dump = ATEMSwitcherFixture::standardDump();
+        QObject::connect(&turns_, &QTimer::timeout, this, &HostileSwitcher::pump);
+    }
+
+    quint16 port() const override { return switcher_.port(); }
+
+    void flood(Flood chunks, qint64 burst, qint64 trickle) override
+    {
+        flood_ = std::move(chunks);
+        burst_ = burst;
+        trickle_ = trickle;
+        turns_.start(0);
+    }
+
+    bool sentAll() const override { return flood_ && sent_ >= burst_ + trickle_; }
+
+private:
+    void pump()
+    {
+        // The fixture's record of every datagram is the test's, not the application's.
+        switcher_.sent.clear();
+        switcher_.received.clear();
+        for (int sent = 0; sent < (sent_ < burst_ ? batch : 1) && !sentAll(); ++sent) {
+            const QByteArray payload = flood_(next_++);
+            switcher_.sendReliable(payload);
+            sent_ += payload.size();
+        }
+        if (sentAll())
+            turns_.stop();
+    }
+
+    ATEMSwitcherFixture switcher_;
+    QTimer turns_;
+    Flood flood_;
+    qint64 next_ = 0;
+    qint64 sent_ = 0;
+    qint64 burst_ = 0;
+    qint64 trickle_ = 0;
+};
