@@ -43,6 +43,7 @@ inline constexpr std::array entries{
     Entry{"ATEM", 8, stallMs, "ATEMSession inputLimit"},
     Entry{"PJLink", 8, stallMs, "PJLinkSession bufferLimit"},
     Entry{"VISCA", 8, stallMs, "VISCAFramer partialLimit, VISCAController unacknowledgedLimit"},
+    Entry{"OSC", 8, stallMs, "OSCRefusalLimit maxTracked, AppLog queuedCharactersCap"},
     Entry{"custom TCP", 8, stallMs, "CustomDeviceLog entryLimit, byteLimit"},
 };
 
