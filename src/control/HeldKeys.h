@@ -16,9 +16,7 @@ public:
     // Notes `key` as reported now with `chars` characters of key and value; the keys that made
     // room, oldest first (never `key` itself).
     QStringList note(const QString &key, qsizetype chars);
-    bool contains(const QString &key) const { return held_.contains(key); }
     qsizetype size() const { return held_.size(); }
-    qsizetype chars() const { return chars_; }
     // The device stopped reporting `key`.
     void remove(const QString &key);
     void clear();

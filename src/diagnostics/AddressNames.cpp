@@ -155,22 +155,33 @@ bool isMailDomainCharacter(char16_t c)
     return isLowerOrDigit(c) || c == u'.' || c == u'-';
 }
 
+// Where the run of characters, folded, that `in` takes ends at or after `from`, and where the
+// one that ends at `to` begins.
+qsizetype runEnd(const QString &text, qsizetype from, bool (*in)(char16_t))
+{
+    while (from < text.size() && in(folded(text.at(from))))
+        ++from;
+    return from;
+}
+
+qsizetype runStart(const QString &text, qsizetype to, bool (*in)(char16_t))
+{
+    while (to > 0 && in(folded(text.at(to - 1))))
+        --to;
+    return to;
+}
+
 // The end of the mail address whose "@" is at `at`: the domain part runs as far as it can while a
 // dot and two letters or more still follow it. -1 for none.
 qsizetype mailDomainEnd(const QString &text, qsizetype at)
 {
-    qsizetype run = at + 1;
-    while (run < text.size() && isMailDomainCharacter(folded(text.at(run))))
-        ++run;
+    const qsizetype run = runEnd(text, at + 1, isMailDomainCharacter);
     for (qsizetype dot = run - 1; dot >= at + 2; --dot) {
         if (text.at(dot) != u'.' || dot + 2 >= run)
             continue;
         if (!isLower(folded(text.at(dot + 1))) || !isLower(folded(text.at(dot + 2))))
             continue;
-        qsizetype end = dot + 1;
-        while (end < text.size() && isLower(folded(text.at(end))))
-            ++end;
-        return end;
+        return runEnd(text, dot + 1, isLower);
     }
     return -1;
 }
@@ -184,11 +195,8 @@ QString hideUrls(const QString &text, const QStringList &allowedDomains)
     qsizetype from = 0;
     for (qsizetype mark = text.indexOf(u"://"); mark >= 0; mark = text.indexOf(u"://", from)) {
         from = mark + 1;
-        qsizetype runStart = mark;
-        while (runStart > 0 && isSchemeCharacter(folded(text.at(runStart - 1))))
-            --runStart;
         qsizetype scheme = -1;
-        for (qsizetype at = runStart; at < mark && scheme < 0; ++at) {
+        for (qsizetype at = runStart(text, mark, isSchemeCharacter); at < mark && scheme < 0; ++at) {
             if (isLower(folded(text.at(at))) && wordStartsAt(text, at))
                 scheme = at;
         }
@@ -212,9 +220,7 @@ QString hideMailAddresses(const QString &text)
     qsizetype from = 0;
     for (qsizetype at = text.indexOf(u'@'); at >= 0; at = text.indexOf(u'@', from)) {
         from = at + 1;
-        qsizetype start = at;
-        while (start > 0 && isMailLocalCharacter(folded(text.at(start - 1))))
-            --start;
+        const qsizetype start = runStart(text, at, isMailLocalCharacter);
         const qsizetype end = start < at ? mailDomainEnd(text, at) : -1;
         if (end < 0)
             continue;

@@ -63,8 +63,9 @@ inline void expectControlsKept(QWidget *root, const Deliver &deliver)
     deliver();
     for (const auto &[widget, name] : held) {
         EXPECT_FALSE(widget.isNull()) << name.toStdString() << " was made again";
-        if (widget)
+        if (widget) {
             EXPECT_TRUE(widget->isVisible()) << name.toStdString() << " was hidden";
+        }
     }
 }
 

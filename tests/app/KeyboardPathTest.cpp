@@ -169,12 +169,14 @@ TEST_F(KeyboardPathTest, ReturnTakesAStagedRouteOnlyFromTheRoutingAreaOrTheBar)
     const int fed = controller.state().source(0, 0).value_or(0);
     panel()->inspectSource(fed);
     settle();
-    auto *sheet = qobject_cast<SourceDestinationsSheet *>(panel()->presenter().dialog());
+    // The sheet goes once a row is chosen: it is held so as to see it gone, not read after.
+    const QPointer<SourceDestinationsSheet> sheet =
+        qobject_cast<SourceDestinationsSheet *>(panel()->presenter().dialog());
     ASSERT_NE(sheet, nullptr);
     ASSERT_GT(sheet->list().count(), 0);
     sheet->list().setCurrentRow(0);
     returnIn(&sheet->list());
-    EXPECT_FALSE(sheet->isVisible()) << "Return did not choose the sheet's row";
+    EXPECT_TRUE(!sheet || !sheet->isVisible()) << "Return did not choose the sheet's row";
     EXPECT_EQ(controller.state().source(1, 0), before) << "Return in a sheet took the route";
 
     // Another window's pane: the settings' section list.

@@ -220,6 +220,8 @@ TEST_F(ActivitySheetTest, ARowMakesRoomForEveryLineBreakOfItsReason)
         EXPECT_EQ(reason->text().count(u'\n'), 2);
         EXPECT_LE(reason->heightForWidth(reason->width()), reason->height())
             << "the reason needs more room than its row gives it";
+        if (breakText == u"\u2029")
+            sheet.grab().save(QStringLiteral(VANTREL_SCREENSHOT_DIR "/activity-log-broken-reason.png"));
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/Json.h"
 #include "core/TransferSecrets.h"
+#include "drivers/router/proxy/PanelProxyHost.h"
 
 #include <QJsonObject>
 
@@ -32,6 +33,16 @@ PanelProxySettings proxy(const QString &listenHost)
 
 class ConfigImportTest : public RegistryFixture {
 protected:
+    // A merged device's panel proxy is started on the program's one proxy host, which outlives
+    // the test.
+    void TearDown() override
+    {
+        if (registry) {
+            for (const RouterConnection &device : registry->connections())
+                PanelProxyHost::shared().stop(device.id);
+        }
+        RegistryFixture::TearDown();
+    }
     bool hasPassword(const QUuid &device) const
     {
         return !TransferSecrets::password(device, TransferSecrets::Vault::pjlink).isEmpty();

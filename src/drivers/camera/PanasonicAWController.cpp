@@ -70,6 +70,7 @@ CameraCapabilities PanasonicAWController::capabilities() const
 
 QCoro::Task<CameraController::ConnectResult> PanasonicAWController::connect()
 {
+    const QPointer<PanasonicAWController> self(this);
     const Reply reply = co_await send(QStringLiteral("#D1"));
     if (!reply)
         co_return std::unexpected(reply.error().text());
@@ -79,7 +80,8 @@ QCoro::Task<CameraController::ConnectResult> PanasonicAWController::connect()
                                     "that this address is the camera.")}};
         co_return std::unexpected(failure.text());
     }
-    lost_ = false;
+    if (self)
+        lost_ = false;
     co_return ConnectResult{};
 }
 

@@ -15,8 +15,10 @@ QHash<const QObject *, RowListAccessible::Provider> &rowProviders()
 
 QAccessibleInterface *rowListFactory(const QString &, QObject *object)
 {
-    if (object && rowProviders().contains(object))
-        return new RowListAccessible(static_cast<QListView *>(object));
+    // A list being destroyed is asked for once more, when it is a list no longer.
+    auto *list = qobject_cast<QListView *>(object);
+    if (list && rowProviders().contains(object))
+        return new RowListAccessible(list);
     return nullptr;
 }
 

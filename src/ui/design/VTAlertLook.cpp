@@ -60,7 +60,10 @@ std::optional<VTAlertLook::Symbol> VTAlertLook::symbolFor(QMessageBox::Icon kind
 
 bool VTAlertLook::eventFilter(QObject *watched, QEvent *event)
 {
-    auto *box = static_cast<QMessageBox *>(watched);
+    // While the box is being destroyed it is a box no longer, and its last events pass by.
+    auto *box = qobject_cast<QMessageBox *>(watched);
+    if (!box)
+        return false;
     // The box lays itself out as it shows, from what it holds then.
     if (event->type() == QEvent::ShowToParent || event->type() == QEvent::Show)
         apply(*box);

@@ -224,6 +224,13 @@ void StandInRow::showDetail(int step, bool shown, const std::function<QString()>
     }
 }
 
+// The camera field loses the keyboard as the row goes, and says its editing finished to a row
+// that is no longer there to take it.
+StandInRow::~StandInRow()
+{
+    camera_->disconnect(this);
+}
+
 void StandInRow::refresh()
 {
     const std::optional<SonyProxyRoute> found = route();

@@ -23,6 +23,7 @@ class StandInRow : public QWidget {
     Q_OBJECT
 public:
     StandInRow(RouterEditorModel &model, const QUuid &route, QWidget *parent = nullptr);
+    ~StandInRow() override;
 
     void refresh();
     QLabel *stepTitle(int step) const { return titles_.at(step); }

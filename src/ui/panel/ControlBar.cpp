@@ -124,6 +124,9 @@ ControlBar::ControlBar(RouterController &controller, QWidget *parent)
 
 ControlBar::~ControlBar()
 {
+    // Closing the bar's window as it goes moves the keyboard, which a bar being destroyed must
+    // no longer hear of.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     // The motion lives in the panel, beside the bar, and goes with it.
     delete motion_;
 }
