@@ -45,6 +45,15 @@ inline constexpr std::array entries{
     Entry{"VISCA", 8, stallMs, "VISCAFramer partialLimit, VISCAController unacknowledgedLimit"},
     Entry{"OSC", 8, stallMs, "OSCRefusalLimit maxTracked, AppLog queuedCharactersCap"},
     Entry{"custom TCP", 8, stallMs, "CustomDeviceLog entryLimit, byteLimit"},
+    // A custom UDP device's replies are never read (only what is sent is logged): the system's
+    // receive buffer holds them, the application nothing.
+    Entry{"custom UDP", 8, stallMs, "not read: CustomDeviceDriver arms no receive on UDP"},
+    // A VISCA head over UDP holds one short message (24 bytes read of a datagram) at a time and
+    // the head's state; 64 datagrams a turn cost far below a millisecond.
+    Entry{"VISCA UDP", 8, stallMs, "UDPCameraTransport payloadLimit, datagramsPerTurn"},
+    // A Sony panel holds its identity (one answer of 2 KB) and each stand-in its camera's answer
+    // of 2 KB; the relay reads one datagram per notice.
+    Entry{"Sony panel", 8, stallMs, "SonyControllerDiscovery replyLimit, SonyVISCAProxy datagramLimit"},
 };
 
 // All kinds at once may hold what each may, together. Their floods share the main thread's

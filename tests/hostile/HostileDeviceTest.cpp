@@ -4,7 +4,9 @@
 // and never closes. The application's peak heap over the connected session's and the main
 // thread's longest stall must stay within the kind's budget, for each kind and for all at once.
 #include "BudgetTable.h"
+#include "HostileDatagramGate.h"
 #include "HostileGate.h"
+#include "HostileSonyPanel.h"
 #include "HostileSwitcher.h"
 #include "StallMeter.h"
 
@@ -14,6 +16,7 @@
 #include "core/Preferences.h"
 #include "drivers/DriverRegistry.h"
 #include "drivers/camera/VISCAHeadFixture.h"
+#include "drivers/camera/panel/SonyControllerDriver.h"
 #include "drivers/devices/PJLinkFixture.h"
 #include "drivers/devices/TeranexFixture.h"
 #include "drivers/router/RouterTestSupport.h"
@@ -34,6 +37,8 @@
 #include <QSaveFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +52,10 @@ namespace {
 struct Device {
     std::shared_ptr<QObject> fixture;
     std::unique_ptr<HostilePeer> peer;
+    // What the record needs of the device beyond its port, if anything.
+    std::function<void(RouterConnection &)> place = {};
+    // What the operator does once the device is connected, before it turns hostile, if anything.
+    std::function<void(RouterController &)> prime = {};
 };
 
 template <typename Fixture>
@@ -216,6 +225,100 @@ QByteArray customFlood(qint64 index)
     return text;
 }
 
+// The UDP kinds: a custom device the operator has sent one command, a VISCA head on UDP in front
+// of its loopback fixture, and a Sony panel with a camera behind the driver's relay.
+Device customUdpDevice()
+{
+    Device device{nullptr, std::make_unique<HostileDatagramGate>()};
+    device.prime = [](RouterController &controller) {
+        controller.sendDeviceCommand(QStringLiteral("custom.send"), QStringLiteral("UE9XRVIgT04NCg=="));
+    };
+    return device;
+}
+
+Device viscaUdpDevice()
+{
+    auto fixture = std::make_shared<VISCAHeadFixture>();
+    return Device{fixture, std::make_unique<HostileDatagramGate>(fixture->udpPort())};
+}
+
+Device sonyPanelDevice()
+{
+    // The relay runs on the test's thread, as its own tests run it, so that its timers wait on the
+    // fake clock from the thread that moves it; the registry makes the driver as it always does.
+    DriverFactory::registerDriver(DriverFactory::DriverType::sonyController, [](const RouterConnection &c) {
+        return std::make_unique<SonyControllerDriver>(c, SonyControllerDriver::defaultIdentifyTimeoutMs,
+                                                      QThread::currentThread());
+    });
+    auto panel = std::make_unique<HostileSonyPanel>();
+    HostileSonyPanel *raw = panel.get();
+    Device device{nullptr, std::move(panel)};
+    device.place = [raw](RouterConnection &record) {
+        record.host = HostileSonyPanel::panelAddress;
+        for (int camera = 1; camera <= int(HostileSonyPanel::standIns.size()); ++camera) {
+            SonyProxyRoute route;
+            route.camera = camera;
+            route.listenHost = HostileSonyPanel::standIns.at(camera - 1);
+            route.listenPort = raw->standInPort(camera - 1);
+            route.cameraHost = HostileSonyPanel::cameraAddress;
+            route.cameraPort = raw->headPort();
+            record.sonyProxyRoutes.append(route);
+        }
+    };
+    return device;
+}
+
+// Text the device sends back, a whole datagram of it, new in every one.
+QByteArray customUdpFlood(qint64 index)
+{
+    const QByteArray stem = "flood " + number(index) + ' ';
+    return stem + QByteArray(65507 - stem.size(), 'u');
+}
+
+// Datagrams at the largest size UDP carries, in the VISCA-over-IP envelope or in one that lies:
+// replies, acknowledgements and completions for sockets never used, error replies, and inquiry
+// answers, one after the other until the datagram is full, their values new in every datagram.
+// The body is made once, so that making the flood costs the main thread little of what it measures.
+QByteArray viscaUdpFlood(qint64 index)
+{
+    static const QByteArray body = [] {
+        QByteArray payload;
+        for (qint64 reply = 0; payload.size() < 65499 - 16; ++reply) {
+            const char socket = char(reply % 16);
+            payload += QByteArray("\x90") + char(0x40 | socket) + '\xFF';
+            payload += QByteArray("\x90") + char(0x50 | socket) + '\xFF';
+            payload += QByteArray("\x90") + char(0x60 | socket) + QByteArray("\x02\xFF");
+            payload += QByteArray("\x90\x50") + QByteArray(8, '\x00') + '\xFF';
+        }
+        return payload;
+    }();
+    static const quint16 types[] = {0x0111, 0x0201, 0x0100, 0x0F01};
+    QByteArray datagram(8, Qt::Uninitialized);
+    qToBigEndian<quint16>(types[index % 4], datagram.data());
+    qToBigEndian<quint16>(quint16(index % 3 ? body.size() : 16), datagram.data() + 2);
+    qToBigEndian<quint32>(quint32(index), datagram.data() + 4);
+    datagram += body;
+    // The first answer's pan and tilt, new in every datagram.
+    for (int nibble = 0; nibble < 8; ++nibble)
+        datagram[8 + 10 + 2 + nibble] = char((index >> (nibble * 4)) & 0x0F);
+    return datagram;
+}
+
+// Discovery answers with a new name and address in every one, as long as the reader takes, and
+// relay datagrams as long as the relay reads.
+QByteArray sonyFlood(qint64 index)
+{
+    constexpr qsizetype datagram = 2048;
+    if (index % HostileSonyPanel::lanes >= 2)
+        return QByteArray::number(index).leftJustified(datagram, '\x81');
+    const QByteArray octet = number(index % 250 + 1);
+    QByteArray answer = SonyDeviceFixture::fields(
+        {"MODEL:RM-IP" + number(index), "SOFTVERSION:" + number(index), "NAME:" + longName(index, 0, 64),
+         "MAC:08-00-46-00-01-" + octet, "IPADR:10.1." + number(index / 250 % 250) + '.' + octet,
+         "PAD:" + QByteArray(1800, 'p')});
+    return answer.left(datagram - 1) + '\x03';
+}
+
 struct Row {
     const char *kind;
     RouterVendor vendor;
@@ -247,6 +350,11 @@ const Row rows[] = {
     {"VISCA", RouterVendor::viscaCamera, viscaDevice, viscaFlood},
     {"custom TCP", RouterVendor::custom, tcpDevice<Reader>, customFlood, 16 * BudgetTable::mb,
      [](RouterConnection &record) { record.customTransportRaw = QStringLiteral("tcp"); }},
+    {"custom UDP", RouterVendor::custom, customUdpDevice, customUdpFlood, 16 * BudgetTable::mb,
+     [](RouterConnection &record) { record.customTransportRaw = QStringLiteral("udp"); }},
+    {"VISCA UDP", RouterVendor::viscaCamera, viscaUdpDevice, viscaUdpFlood, 16 * BudgetTable::mb,
+     [](RouterConnection &record) { record.customTransportRaw = QStringLiteral("udp"); }},
+    {"Sony panel", RouterVendor::sonyController, sonyPanelDevice, sonyFlood},
 };
 
 // Sessions the error ledger records as dropped or failed to connect, all devices together.
@@ -307,6 +415,8 @@ protected:
             RouterConnection record =
                 RouterTestSupport::loopbackRecord(row.kind, row.vendor, devices.back().peer->port());
             row.configure(record);
+            if (devices.back().place)
+                devices.back().place(record);
             records.append(record);
         }
         const QList<RouterController *> controllers = launchAll(records);
@@ -315,6 +425,9 @@ protected:
                                [](RouterController *controller) { return controller->isConnected(); });
         });
         EXPECT_TRUE(connected) << "not every device connected";
+        for (size_t i = 0; i < devices.size(); ++i)
+            if (devices[i].prime)
+                devices[i].prime(*controllers[qsizetype(i)]);
         return devices;
     }
 

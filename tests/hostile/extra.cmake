@@ -12,3 +12,5 @@ target_sources(${name} PRIVATE
 target_sources(${name} PRIVATE
   ${CMAKE_SOURCE_DIR}/tests/drivers/switcher/ATEMSwitcherFixture.h
   ${CMAKE_SOURCE_DIR}/tests/drivers/switcher/ATEMSwitcherFixture.cpp)
+# The Sony panel and camera of the panel tests answer the discovery enquiry here too.
+target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/drivers/camera/panel/SonyDeviceFixture.h)

@@ -101,10 +101,13 @@ void UDPCameraTransport::flushEarly()
 void UDPCameraTransport::readPending()
 {
     const QPointer<UDPCameraTransport> self(this);
+    const qint64 readLimit = wrapped_ ? envelopeSize + payloadLimit : largestDatagram;
+    int read = 0;
     // Read at least once per notice, with a size given, even when no datagram is waiting: the
-    // notice may be a refusal, and Qt announces nothing more until it has been read.
+    // notice may be a refusal, and Qt announces nothing more until it has been read. Datagrams
+    // left waiting bring the notice again on the next turn.
     do {
-        const QByteArray datagram = socket_->receiveDatagram(largestDatagram).data();
+        const QByteArray datagram = socket_->receiveDatagram(readLimit).data();
         if (datagram.isEmpty())
             continue;
         if (!wrapped_ || datagram.size() <= envelopeSize) {
@@ -115,7 +118,7 @@ void UDPCameraTransport::readPending()
         if (qFromBigEndian<quint16>(datagram.constData()) == controlReplyType)
             continue;
         Q_EMIT received(datagram.mid(envelopeSize));
-    } while (self && socket_ && socket_->hasPendingDatagrams());
+    } while (self && socket_ && ++read < datagramsPerTurn && socket_->hasPendingDatagrams());
 }
 
 #include "moc_UDPCameraTransport.cpp"

@@ -18,6 +18,12 @@ class UDPCameraTransport final : public CameraTransport {
     Q_OBJECT
 public:
     static constexpr int envelopeSize = 8;
+    // A VISCA-over-IP payload is one VISCA message of 1 to 16 bytes, so no more of a wrapped
+    // datagram is read: a head's flood costs one short message per datagram, whatever its size.
+    static constexpr qsizetype payloadLimit = 16;
+    // Datagrams read per notice of the socket; the rest wait for the next turns of the event loop,
+    // so a head that floods takes turns with everything else on the main thread.
+    static constexpr int datagramsPerTurn = 64;
 
     UDPCameraTransport(QString host, int port, bool wrapped, QObject *parent = nullptr);
     ~UDPCameraTransport() override;

@@ -81,6 +81,13 @@ public:
         }
     }
 
+    // A datagram to the UDP client that last wrote, as it is.
+    void writeDatagram(const QByteArray &datagram)
+    {
+        if (udpClientPort_)
+            udp_.writeDatagram(datagram, QHostAddress::LocalHost, udpClientPort_);
+    }
+
     // The head drops its client, as a head that reboots or loses its cable; it listens on.
     void drop()
     {
@@ -177,6 +184,7 @@ private:
     {
         while (udp_.hasPendingDatagrams()) {
             const QNetworkDatagram datagram = udp_.receiveDatagram();
+            udpClientPort_ = quint16(datagram.senderPort());
             const QByteArray data = datagram.data();
             if (data.size() < 8) {
                 envelopeFaults.append(QStringLiteral("a datagram shorter than its envelope"));
@@ -208,6 +216,7 @@ private:
         }
     }
 
+public:
     static QByteArray envelope(quint16 type, const QByteArray &payload, quint32 sequence)
     {
         QByteArray head(8, Qt::Uninitialized);
@@ -220,7 +229,10 @@ private:
     QTcpServer server_;
     QPointer<QTcpSocket> peer_;
     QByteArray stream_;
+
+private:
     QUdpSocket udp_;
+    quint16 udpClientPort_ = 0;
     quint32 expected_ = 1;
     int resets_ = 0;
 };

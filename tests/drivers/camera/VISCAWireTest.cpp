@@ -283,3 +283,37 @@ TEST_F(VISCAWire, UDPReadingGoesOnAfterAHeadWasOff)
     ASSERT_TRUE(waitUntil([&] { return received.size() == 1; }));
     EXPECT_EQ(received.at(0).at(0).toByteArray(), hexBytes("90 50 00 00 00 01 FF"));
 }
+
+// A head over UDP that floods: a datagram as long as UDP carries, full of inquiry answers with new
+// values, is read as the one message of at most 16 bytes a VISCA-over-IP payload holds, and a
+// burst of datagrams is read a turn's worth at a time, the rest on the turns after.
+TEST_F(VISCAWire, UDPFloodIsReadOneShortMessagePerDatagramAndAFewDatagramsPerTurn)
+{
+    auto camera = udp();
+    ASSERT_TRUE(TestSupport::run(camera->connect()));
+    QTest::qWait(50); // the answer to the first inquiry
+    QSignalSpy received(camera->transport(), &CameraTransport::received);
+    QSignalSpy updated(camera.get(), &CameraController::updated);
+    QByteArray answers;
+    for (int answer = 1; answers.size() < 60000; ++answer) {
+        answers += hexBytes("90 50");
+        for (int nibble = 7; nibble >= 0; --nibble)
+            answers += char((answer >> (nibble * 4)) & 0x0F);
+        answers += char(0xFF);
+    }
+    head.writeDatagram(VISCAHeadFixture::envelope(0x0111, answers, 1));
+    ASSERT_TRUE(waitUntil([&] { return received.size() == 1; }));
+    QTest::qWait(20);
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_LE(received.at(0).at(0).toByteArray().size(), UDPCameraTransport::payloadLimit);
+    EXPECT_LE(updated.size(), 1) << "one state for the one message a datagram carries";
+
+    received.clear();
+    constexpr int burst = 100;
+    for (int datagram = 0; datagram < burst; ++datagram)
+        head.writeDatagram(VISCAHeadFixture::envelope(0x0111, hexBytes("90 41 FF"), quint32(datagram)));
+    while (received.isEmpty())
+        QCoreApplication::processEvents();
+    EXPECT_LE(received.size(), UDPCameraTransport::datagramsPerTurn) << "read in one turn";
+    EXPECT_TRUE(waitUntil([&] { return received.size() == burst; })) << "the rest on later turns";
+}
