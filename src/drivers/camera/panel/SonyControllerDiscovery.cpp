@@ -14,7 +14,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <arpa/inet.h>
-#include <cerrno>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -211,38 +210,6 @@ std::optional<Identity> parseIdentity(const QByteArray &datagram)
 std::optional<quint32> resolve(const QString &host)
 {
     return resolveIPv4(host);
-}
-
-std::optional<QByteArray> rawReply(const QString &host, double seconds, quint16 toPort,
-                                   bool *discoveryPortBusy)
-{
-    const QString trimmed = trimSpacesAndTabs(host);
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    const std::optional<quint32> address = resolve(trimmed);
-    if (!address)
-        return std::nullopt;
-    SonyDiscoverySocket asking;
-    if (!asking.bindAny(0))
-        return std::nullopt;
-    // A camera may answer by broadcast to the discovery port; listen there while no other
-    // program holds it.
-    SonyDiscoverySocket answers;
-    const bool listens = answers.bindAny(port);
-    if (discoveryPortBusy)
-        *discoveryPortBusy = !listens && errno == EADDRINUSE;
-    const std::vector<int> sockets = listening(asking, answers, listens);
-    if (!asking.sendTo(*address, toPort, networkEnquiry()))
-        return std::nullopt;
-    const QDeadlineTimer deadline(qint64(seconds * 1000.0));
-    while (!deadline.hasExpired()) {
-        const std::optional<Datagram> datagram = receive(sockets, int(deadline.remainingTime()));
-        if (!datagram)
-            return std::nullopt;
-        if (datagram->from == *address && answerIn(datagram->bytes))
-            return datagram->bytes;
-    }
-    return std::nullopt;
 }
 
 QCoro::Task<Identified> identify(const QString &host, qint64 timeoutMs)

@@ -58,12 +58,9 @@ const QByteArray &networkEnquiry();
 std::optional<Identity> parseIdentity(const QByteArray &datagram);
 // Dotted IPv4 text, or a name looked up for IPv4; first octet most significant.
 std::optional<quint32> resolve(const QString &host);
-// Asks one host at `port` and waits up to `seconds` after sending for a parsable answer from
-// that address, also on port 52380 while no other program holds it (`discoveryPortBusy` says
-// when one did). Blocking.
-std::optional<QByteArray> rawReply(const QString &host, double seconds, quint16 port,
-                                   bool *discoveryPortBusy = nullptr);
-// The same read as an identity, awaited on the main thread and timed on the program's clock.
+// Asks one host and waits up to `timeoutMs` after sending for a parsable answer from that
+// address, also on port 52380 while no other program holds it (`discoveryPortBusy` says when one
+// did); awaited on the main thread and timed on the program's clock.
 QCoro::Task<Identified> identify(const QString &host, qint64 timeoutMs);
 // "CAM" and a number of at least 1 ("cam 12" is 12); none otherwise.
 std::optional<qint64> cameraNumber(const QString &name);

@@ -5,10 +5,11 @@
 
 #include <cerrno>
 
-SonyEnquiry::SonyEnquiry(quint32 address, qint64 timeoutMs, QObject *parent)
+SonyEnquiry::SonyEnquiry(quint32 address, qint64 timeoutMs, quint16 port, QObject *parent)
     : QObject(parent)
     , address_(address)
     , timeoutMs_(timeoutMs)
+    , port_(port)
     , deadline_(timeoutMs, ClockTimer::Kind::singleShot)
 {
     QObject::connect(&deadline_, &ClockTimer::timeout, this, [this] { settle(std::nullopt); });
@@ -35,7 +36,7 @@ void SonyEnquiry::start()
     watch(asking_.fd());
     if (listens)
         watch(answers_.fd());
-    if (!asking_.sendTo(address_, SonyControllerDiscovery::port, SonyControllerDiscovery::networkEnquiry()))
+    if (!asking_.sendTo(address_, port_, SonyControllerDiscovery::networkEnquiry()))
         return settle(std::nullopt);
     deadline_.start(timeoutMs_);
 }
@@ -63,8 +64,10 @@ void SonyEnquiry::read(int fd)
             datagram == SonyControllerDiscovery::networkEnquiry())
             continue;
         if (std::optional<SonyControllerDiscovery::Identity> identity =
-                SonyControllerDiscovery::parseIdentity(datagram))
+                SonyControllerDiscovery::parseIdentity(datagram)) {
+            reply_ = datagram;
             settle(std::move(identity));
+        }
     }
 }
 

@@ -46,7 +46,8 @@ public:
     // the fixed port.
     quint16 discoveryPort = 52380;
     quint16 cameraDiscoveryPort = 52380;
-    double cameraEnquirySeconds = 1.5;
+    // How long a camera has to answer, on the program's clock.
+    qint64 cameraEnquiryMs = 1500;
 
     explicit SonyVISCAProxy(QObject *parent = nullptr);
     ~SonyVISCAProxy() override;
@@ -98,6 +99,8 @@ private:
     void answer(const Channel &channel, quint16 port) const;
     void refreshIdentities();
     void refreshIdentity(Channel &channel);
+    void askCamera(quint64 serial, quint32 address);
+    void cameraAnswered(quint64 serial, const std::optional<QByteArray> &reply);
     void absorb(const std::optional<QByteArray> &reply, Channel &channel);
     Channel *channelNumbered(quint64 serial) const;
 

@@ -10,6 +10,7 @@
 #include "core/TextRules.h"
 #include "drivers/camera/panel/CameraPanelKeys.h"
 #include "drivers/camera/panel/SonyControllerDiscovery.h"
+#include "drivers/camera/panel/SonyEnquiry.h"
 
 #include <QThreadPool>
 
@@ -25,7 +26,7 @@ namespace {
 
 constexpr quint32 everyone = 0xFFFFFFFFu; // 255.255.255.255
 
-// The blocking enquiries to the real cameras, shared by every relay.
+// The look-ups of cameras given by name, shared by every relay.
 QThreadPool &identityPool()
 {
     static QThreadPool *const threads =
@@ -372,21 +373,44 @@ void SonyVISCAProxy::refreshIdentity(Channel &channel)
     const QString host = trimSpacesAndTabs(channel.route.cameraHost);
     if (host.isEmpty() || channel.discoverySocket < 0 || responder_ < 0)
         return;
-    channel.cameraAsked = NetworkInterface::ipv4(host);
     ++channel.enquiriesOpen;
-    const quint16 port = cameraDiscoveryPort;
-    const double seconds = cameraEnquirySeconds;
     const quint64 serial = channel.serial;
+    if (const std::optional<quint32> dotted = NetworkInterface::ipv4(host)) {
+        askCamera(serial, *dotted);
+        return;
+    }
+    // Only a name's look-up, which may take a while, runs off the relay's thread.
     runThenApply(
-        identityPool(), this,
-        [host, seconds, port] { return SonyControllerDiscovery::rawReply(host, seconds, port); },
-        [this, serial](const std::optional<QByteArray> &reply) {
-            // A reply for a channel that a stop or a new start has closed is dropped.
-            if (Channel *asked = channelNumbered(serial)) {
-                --asked->enquiriesOpen;
-                absorb(reply, *asked);
-            }
+        identityPool(), this, [host] { return SonyControllerDiscovery::resolve(host); },
+        [this, serial](const std::optional<quint32> &address) {
+            if (address)
+                askCamera(serial, *address);
+            else
+                cameraAnswered(serial, std::nullopt);
         });
+}
+
+// The camera is asked as the panel's heartbeat asks the panel: without blocking, and timed on
+// the program's clock.
+void SonyVISCAProxy::askCamera(quint64 serial, quint32 address)
+{
+    if (Channel *channel = channelNumbered(serial))
+        channel->cameraAsked = address;
+    auto *enquiry = new SonyEnquiry(address, cameraEnquiryMs, cameraDiscoveryPort, this);
+    QObject::connect(enquiry, &SonyEnquiry::settled, this, [this, serial, enquiry] {
+        enquiry->deleteLater();
+        cameraAnswered(serial, enquiry->result().identity ? std::optional(enquiry->reply()) : std::nullopt);
+    });
+    enquiry->start();
+}
+
+void SonyVISCAProxy::cameraAnswered(quint64 serial, const std::optional<QByteArray> &reply)
+{
+    // A reply for a channel that a stop or a new start has closed is dropped.
+    if (Channel *asked = channelNumbered(serial)) {
+        --asked->enquiriesOpen;
+        absorb(reply, *asked);
+    }
 }
 
 void SonyVISCAProxy::absorb(const std::optional<QByteArray> &reply, Channel &channel)

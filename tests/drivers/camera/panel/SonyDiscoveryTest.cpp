@@ -7,12 +7,12 @@
 #include "drivers/camera/panel/CameraPanelKeys.h"
 #include "drivers/camera/panel/SonyCameraBrowser.h"
 #include "drivers/camera/panel/SonyControllerDriver.h"
+#include "drivers/camera/panel/SonyEnquiry.h"
 #include "drivers/router/RouterTestSupport.h"
 #include "support/FakeClock.h"
 #include "support/TestSupport.h"
 
 #include <QSignalSpy>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <gtest/gtest.h>
 
@@ -95,28 +95,26 @@ TEST(SonyDiscovery, SweepsOutwardFromThisComputer)
     EXPECT_EQ(sweepSize(madeUp("10.0.0.1", "255.255.255.0"), -3), 0);
 }
 
-// Asks from another thread, so that the fake device on this one can answer.
-std::optional<QByteArray> askedElsewhere(const QString &host, double seconds, quint16 port)
+// Asks as the relay asks a camera: the answer's datagram, if one came.
+std::optional<QByteArray> askedAt(const QString &address, qint64 timeoutMs, quint16 port)
 {
-    QFuture<std::optional<QByteArray>> asking =
-        QtConcurrent::run([=] { return rawReply(host, seconds, port); });
-    while (!asking.isFinished())
-        QTest::qWait(5);
-    return asking.result();
+    SonyEnquiry enquiry(*NetworkInterface::ipv4(address), timeoutMs, port);
+    const Identified answer = run(enquiry.ask());
+    return answer.identity ? std::optional(enquiry.reply()) : std::nullopt;
 }
 
 TEST(SonyDiscovery, IdentifiesOneHostAndIgnoresOtherSenders)
 {
     SonyDeviceFixture camera("127.0.0.21", 0);
     ASSERT_TRUE(camera.isBound());
-    const std::optional<QByteArray> reply = askedElsewhere(" 127.0.0.21\t", 2.0, camera.port());
+    const std::optional<QByteArray> reply = askedAt("127.0.0.21", 2000, camera.port());
     ASSERT_TRUE(reply);
     EXPECT_EQ(parseIdentity(*reply)->model, "RM-IP500");
 
     QUdpSocket elsewhere;
     ASSERT_TRUE(elsewhere.bind(QHostAddress("127.0.0.22"), 0));
     camera.answerFrom = &elsewhere;
-    EXPECT_FALSE(askedElsewhere("127.0.0.21", 0.3, camera.port()));
+    EXPECT_FALSE(askedAt("127.0.0.21", 300, camera.port()));
     EXPECT_EQ(camera.enquiries, 2);
 
     EXPECT_FALSE(run(identify("  ", 1000)).identity);

@@ -80,7 +80,7 @@ struct SonyRelayTest : ::testing::Test {
         // cameras' fixed port, which other fixtures of this folder bind.
         relay.discoveryPort = freePort("0.0.0.0");
         relay.cameraDiscoveryPort = relay.discoveryPort;
-        relay.cameraEnquirySeconds = 0.05;
+        relay.cameraEnquiryMs = 50;
     }
     void TearDown() override
     {

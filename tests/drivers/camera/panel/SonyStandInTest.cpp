@@ -5,6 +5,7 @@
 #include "SonyDeviceFixture.h"
 
 #include "core/NetworkInterface.h"
+#include "drivers/camera/panel/SonyEnquiry.h"
 #include "drivers/camera/panel/SonyVISCAProxy.h"
 #include "support/FakeClock.h"
 
@@ -12,7 +13,6 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QUdpSocket>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <gtest/gtest.h>
 
@@ -225,7 +225,7 @@ struct SonyStandInTest : ::testing::Test {
         Clock::install(&clock);
         relay.discoveryPort = discoveryPort;
         relay.cameraDiscoveryPort = cameraPort;
-        relay.cameraEnquirySeconds = 0.3;
+        relay.cameraEnquiryMs = 300;
     }
     void TearDown() override
     {
@@ -242,18 +242,22 @@ struct SonyStandInTest : ::testing::Test {
         }
         return last;
     }
-    // Waits until every camera listed has left the initial state.
+    bool discovered(const QList<int> &cameras) const
+    {
+        const auto last = discovery();
+        return std::all_of(cameras.cbegin(), cameras.cend(), [&](int camera) {
+            return last.value(camera).isAnswering || !last.value(camera).note.isEmpty();
+        });
+    }
+    // Waits until every camera listed has left the initial state, moving fake time on as it
+    // waits, so that a silent camera's enquiry runs out.
     void awaitDiscovery(const QList<int> &cameras)
     {
-        const auto settled = [&] {
-            const auto last = discovery();
-            return std::all_of(cameras.cbegin(), cameras.cend(), [&](int camera) {
-                return last.value(camera).isAnswering || !last.value(camera).note.isEmpty();
-            });
-        };
-        for (int waited = 0; waited < 3000 && !settled(); waited += 5)
+        for (int waited = 0; waited < 3000 && !discovered(cameras); waited += 5) {
             QTest::qWait(5);
-        ASSERT_TRUE(settled());
+            clock.advance(5);
+        }
+        ASSERT_TRUE(discovered(cameras));
     }
 };
 
@@ -333,6 +337,23 @@ TEST_F(SonyStandInTest, AStandInThatCannotAnswerSaysWhy)
     EXPECT_TRUE(panel.answers(0).isEmpty()) << "none of them passes anything on";
 }
 
+// A silent camera has the relay's whole wait on the program's clock, however long that takes in
+// real time, and not a moment more.
+TEST_F(SonyStandInTest, ASilentCamerasEnquiryRunsOutOnTheProgramsClock)
+{
+    camera1.silent = true;
+    relay.start({route(1, "127.0.0.50", "127.0.0.61")}, std::nullopt, "panel.invalid");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return camera1.enquiries == 1; }, 2000));
+    QTest::qWait(int(relay.cameraEnquiryMs) + 200);
+    EXPECT_FALSE(discovered({1})) << "still waiting, in real time past its wait";
+    clock.advance(relay.cameraEnquiryMs - 1);
+    QTest::qWait(50);
+    EXPECT_FALSE(discovered({1}));
+    clock.advance(1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return discovered({1}); }, 2000));
+    EXPECT_FALSE(discovery().value(1).isAnswering);
+}
+
 // A status sent for a discovery change carries the panel's latest datagram, also one that came
 // too soon after the last traffic report to be reported itself.
 TEST_F(SonyStandInTest, AReportAfterTrafficCarriesThePanelsLatestDatagram)
@@ -343,6 +364,7 @@ TEST_F(SonyStandInTest, AReportAfterTrafficCarriesThePanelsLatestDatagram)
     one.cameraPort = head.localPort();
     camera1.silent = true;
     relay.start({one}, NetworkInterface::ipv4(QStringLiteral("127.0.0.20")), "127.0.0.20");
+    const qint64 started = clock.monotonicMs();
     awaitDiscovery({1});
     QUdpSocket panel;
     ASSERT_TRUE(panel.bind(QHostAddress("127.0.0.20"), 0));
@@ -357,7 +379,8 @@ TEST_F(SonyStandInTest, AReportAfterTrafficCarriesThePanelsLatestDatagram)
     const QDateTime latest = Clock::now();
     ASSERT_TRUE(relayed());
     camera1.silent = false;
-    clock.advance(SonyVISCAProxy::identityRefreshMs);
+    // To the refresh and no further: the camera's answer comes in real time, within its wait.
+    clock.advance(started + SonyVISCAProxy::identityRefreshMs - clock.monotonicMs());
     for (int waited = 0; waited < 3000 && !discovery().value(1).isAnswering; waited += 5)
         QTest::qWait(5);
     ASSERT_TRUE(discovery().value(1).isAnswering);
@@ -410,11 +433,13 @@ TEST_F(SonyStandInNamespace, BroadcastEnquiriesAreAnsweredByEveryStandInFromItsO
     EXPECT_EQ(discovery().value(2), (SonyProxyRouteStatus::Discovery{true, "VT CAM2 · Y", {}}));
 
     // While the relay answers on the discovery port, asking a camera still hears its broadcast.
-    QFuture<std::optional<QByteArray>> asking = QtConcurrent::run(
-        [this] { return SonyControllerDiscovery::rawReply("127.0.0.62", 1.0, cameraPort); });
-    while (!asking.isFinished())
-        QTest::qWait(5);
-    EXPECT_EQ(asking.result(), camera2.reply);
+    {
+        SonyEnquiry asking(*NetworkInterface::ipv4(QStringLiteral("127.0.0.62")), 1000, cameraPort);
+        QSignalSpy asked(&asking, &SonyEnquiry::settled);
+        asking.start();
+        ASSERT_TRUE(asked.wait(2000));
+        EXPECT_EQ(asking.reply(), camera2.reply);
+    }
 
     // Answers also go to the discovery port itself, where panels and cameras listen.
     QUdpSocket onDiscoveryPort;
