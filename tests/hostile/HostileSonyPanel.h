@@ -22,13 +22,15 @@
 //   3. relay datagrams from the panel itself, to each stand-in in turn, so that every one of them
 //      moves the selection.
 // Each lane's payload is the flood's chunk; the peer picks where it goes and where it leaves from.
-// The flood is paced on the program's clock, one datagram a tick, so that it spans the driver's
-// heartbeats and the relay's identity refresh; for a while the panel leaves the heartbeat's
-// enquiries unanswered (fewer than make it offline), so that they wait in the flood.
+// The flood is paced on the program's clock, a batch a tick, so that it spans the driver's first
+// heartbeat, whose enquiries the panel leaves unanswered (one missed beat, fewer than make it
+// offline), so that they wait in the flood; and it ends within the 8 s a switcher flooding beside
+// it may stay silent.
 class HostileSonyPanel final : public QObject, public HostilePeer {
 public:
     static constexpr qint64 tickMs = 10;
-    static constexpr int unansweredEnquiries = 6;
+    static constexpr int batch = 16;
+    static constexpr int unansweredEnquiries = 2;
     static constexpr int strangers = 32;
     static constexpr int lanes = 4;
     static inline const QString panelAddress = QStringLiteral("127.0.0.30");
@@ -81,9 +83,11 @@ public:
 private:
     void pump()
     {
-        const QByteArray datagram = flood_(next_);
-        send(next_++, datagram);
-        sent_ += datagram.size();
+        for (int sent = 0; sent < (sent_ < burst_ ? batch : 1) && !sentAll(); ++sent, ++next_) {
+            const QByteArray datagram = flood_(next_);
+            send(next_, datagram);
+            sent_ += datagram.size();
+        }
         if (sentAll())
             ticks_.stop();
     }
