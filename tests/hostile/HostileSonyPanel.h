@@ -24,8 +24,9 @@
 // Each lane's payload is the flood's chunk; the peer picks where it goes and where it leaves from.
 // The flood is paced on the program's clock, a batch a tick, so that it spans the driver's first
 // heartbeat, whose enquiries the panel leaves unanswered (one missed beat, fewer than make it
-// offline), so that they wait in the flood; and it ends within the 8 s a switcher flooding beside
-// it may stay silent.
+// offline), so that they wait in the flood or take a forged answer from it (which of the sockets
+// sharing the discovery port a sender reaches is the system's choice); and it ends within the 8 s
+// a switcher flooding beside it may stay silent.
 class HostileSonyPanel final : public QObject, public HostilePeer {
 public:
     static constexpr qint64 tickMs = 10;
