@@ -54,7 +54,8 @@ inline constexpr std::array entries{
     // A Sony panel holds its identity (one answer of 2 KB) and each stand-in its camera's answer
     // of 2 KB; the relay reads one datagram per notice.
     Entry{"Sony panel", 8, stallMs,
-          "SonyControllerDiscovery replyLimit, SonyVISCAProxy datagramLimit, enquiryLimit"},
+          "SonyControllerDiscovery replyLimit, SonyEnquiry datagramsPerTurn, SonyVISCAProxy datagramLimit, "
+          "enquiryLimit"},
 };
 
 // All kinds at once may hold what each may, together. Their floods share the main thread's

@@ -51,7 +51,8 @@ void SonyEnquiry::watch(int fd)
 void SonyEnquiry::read(int fd)
 {
     char buffer[SonyControllerDiscovery::replyLimit];
-    while (!settled_) {
+    // The notifier comes again on the next turn while datagrams wait.
+    for (int taken = 0; taken < datagramsPerTurn && !settled_; ++taken) {
         sockaddr_in from{};
         socklen_t fromSize = sizeof from;
         const ssize_t got = ::recvfrom(fd, buffer, sizeof buffer, MSG_DONTWAIT,

@@ -20,6 +20,11 @@ class QSocketNotifier;
 class SonyEnquiry final : public QObject {
     Q_OBJECT
 public:
+    // Datagrams read per notice of a socket; the rest wait for the next turns of the event loop,
+    // so a flood to the discovery port, which any host can send, takes turns with everything else
+    // on the thread.
+    static constexpr int datagramsPerTurn = 16;
+
     // Asks the host at `port`; answers are heard on the discovery port as well.
     SonyEnquiry(quint32 address, qint64 timeoutMs, quint16 port = SonyControllerDiscovery::port,
                 QObject *parent = nullptr);

@@ -122,6 +122,29 @@ TEST(SonyDiscovery, IdentifiesOneHostAndIgnoresOtherSenders)
     EXPECT_EQ(resolve("127.0.0.21"), NetworkInterface::ipv4(QStringLiteral("127.0.0.21")));
 }
 
+// Strangers flooding the discovery port while a panel is asked are read a turn's worth at a time,
+// and the panel's answer behind them on the turns after.
+TEST(SonyDiscovery, AnEnquiryReadsAFloodATurnsWorthAtATime)
+{
+    QUdpSocket stranger;
+    ASSERT_TRUE(stranger.bind(QHostAddress("127.0.0.23"), 0));
+    QUdpSocket panel;
+    ASSERT_TRUE(panel.bind(QHostAddress("127.0.0.24"), 0));
+    SonyEnquiry enquiry(*NetworkInterface::ipv4(QStringLiteral("127.0.0.24")), 5000, panel.localPort());
+    QSignalSpy settled(&enquiry, &SonyEnquiry::settled);
+    enquiry.start();
+    ASSERT_TRUE(settled.isEmpty()) << "the discovery port is free for the enquiry to listen on";
+    for (int i = 0; i < 4 * SonyEnquiry::datagramsPerTurn; ++i)
+        stranger.writeDatagram(SonyDeviceFixture::fields({"MODEL:RM-IP500", "NAME:STRANGER"}),
+                               QHostAddress::LocalHost, port);
+    panel.writeDatagram(SonyDeviceFixture::fields({"MODEL:RM-IP500", "NAME:DESK"}), QHostAddress::LocalHost,
+                        port);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(settled.isEmpty()) << "the answer waits behind a turn's worth of strangers";
+    ASSERT_TRUE(settled.wait(2000));
+    EXPECT_EQ(enquiry.result().identity->name, "DESK");
+}
+
 TEST(SonyDiscovery, ASweepAsksNearestFirstAndReportsEachAddressOnce)
 {
     SonyDeviceFixture eleven("127.0.0.11", port,
