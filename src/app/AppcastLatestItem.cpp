@@ -1,5 +1,7 @@
 #include "app/AppcastLatestItem.h"
 
+#include "core/XmlNesting.h"
+
 #include <QStringList>
 #include <QTimeZone>
 #include <QXmlStreamReader>
@@ -82,8 +84,9 @@ std::optional<AppcastLatestItem::Item> AppcastLatestItem::parse(const QByteArray
     std::optional<QString> shortVersion;
     std::optional<QString> build;
     std::optional<QDateTime> pubDate;
+    int depth = 0;
     while (!done && !reader.atEnd()) {
-        switch (reader.readNext()) {
+        switch (readNextWithin(reader, depth)) {
         case QXmlStreamReader::StartElement:
             if (reader.qualifiedName() == QLatin1String("item"))
                 inItem = true;

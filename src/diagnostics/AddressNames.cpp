@@ -240,10 +240,12 @@ QString hideHostNames(const QString &text, const QStringList &allowedDomains, co
     const qsizetype n = text.size();
     const auto label = [&](qsizetype at) { return at < n && isLabelCharacter(text.at(at).unicode()); };
     // Read from the right, each position's answer rests on one further right: where the run of
-    // label characters from it ends, how far the host name that begins there reaches (-1 for
-    // none), and whether an allowed domain follows a run of labels from it.
-    std::vector<qsizetype> runEnd(n + 1, 0);
-    std::vector<qsizetype> reach(n + 1, -1);
+    // label characters from it ends (only the next position's is ever read), how far the host
+    // name that begins there reaches (-1 for none), and whether an allowed domain follows a run of
+    // labels from it. Five bytes a character: a text's positions fit in 32 bits, as no text the
+    // redactor is given comes near 2^31 characters.
+    qsizetype runEnd = 0;
+    std::vector<qint32> reach(n + 1, -1);
     std::vector<char> allowed(n + 1, 0);
     const auto endingAt = [&](qsizetype at) -> qsizetype {
         qsizetype end = at;
@@ -256,8 +258,8 @@ QString hideHostNames(const QString &text, const QStringList &allowedDomains, co
     for (qsizetype at = n - 1; at >= 0; --at) {
         if (!label(at))
             continue;
-        runEnd[at] = label(at + 1) ? runEnd[at + 1] : at + 1;
-        const qsizetype end = runEnd[at];
+        runEnd = label(at + 1) ? runEnd : at + 1;
+        const qsizetype end = runEnd;
         const bool dotted = end < n && text.at(end) == u'.';
         allowed[at] = (wordStartsAt(text, at) && domainAt(text, at, domains, false)) ||
             (dotted && label(end + 1) && allowed[end + 1]);
@@ -267,7 +269,7 @@ QString hideHostNames(const QString &text, const QStringList &allowedDomains, co
         if (!validLabel)
             continue;
         const bool more = end + 1 < n && isLowerOrDigit(text.at(end + 1).unicode()) && reach[end + 1] >= 0;
-        reach[at] = more ? reach[end + 1] : endingAt(end + 1);
+        reach[at] = more ? reach[end + 1] : qint32(endingAt(end + 1));
     }
     Rewrite rewrite(text);
     for (qsizetype at = 0; at < n;) {

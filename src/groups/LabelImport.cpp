@@ -1,25 +1,26 @@
 #include "groups/LabelImport.h"
 
 #include "core/TextRules.h"
+#include "core/XmlNesting.h"
 #include "groups/LabelXMLDelegate.h"
 
 #include <QXmlStreamReader>
 
 namespace {
 
-// The non-empty lines as views into the text: no line is copied.
-QList<QStringView> lines(const QString &text)
+// Hands `each` the non-empty lines as views into the text, one at a time: no line is copied and
+// no list of them is kept, so a text of many short lines costs no more than the text.
+template <typename Each>
+void eachLine(const QString &text, Each each)
 {
-    QList<QStringView> result;
     qsizetype start = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
         if (i < text.size() && !isLineBreak(text.at(i)))
             continue;
         if (i > start)
-            result.append(QStringView(text).sliced(start, i - start));
+            each(QStringView(text).sliced(start, i - start));
         start = i + 1;
     }
-    return result;
 }
 
 QStringView trimmedOfSpaces(QStringView line)
@@ -44,52 +45,71 @@ struct Filler {
         if (label.isEmpty())
             return;
         const qint64 index = indexOf(number, kind);
-        if (index < 0)
+        // No device has a port at or past the index limit: a file of a million unnumbered lines
+        // gives a million labels a side at most, not one for every line.
+        if (index < 0 || index >= deviceIndexLimit)
             return;
         (kind == PortKind::source ? labels.sources : labels.destinations).insert(index, label);
     }
 
-    // The cells after the first, joined by single spaces.
-    static QString rest(const QList<QStringView> &cells)
+    // The second cell and those after it, joined by single spaces.
+    static QString rest(QStringView line, QStringView second, LabelImport::Cells &cells)
     {
         QString joined;
-        for (qsizetype i = 1; i < cells.size(); ++i) {
-            if (i > 1)
-                joined += QLatin1Char(' ');
-            joined += cells.at(i);
+        // No longer than the line, so one allocation holds it however many cells it joins.
+        joined.reserve(line.size());
+        joined += second;
+        while (const std::optional<QStringView> cell = cells.next()) {
+            joined += QLatin1Char(' ');
+            joined += *cell;
         }
-        return joined.trimmed();
+        return std::move(joined).trimmed();
     }
 
-    void oneSide(const QList<QStringView> &cells, PortKind kind)
+    void oneSide(QStringView line, PortKind kind)
     {
-        const std::optional<qint64> written =
-            cells.size() >= 2 ? LabelImport::number(cells.first()) : std::nullopt;
+        LabelImport::Cells cells(line);
+        const QStringView first = *cells.next();
+        const std::optional<QStringView> second = cells.next();
+        const std::optional<qint64> written = second ? LabelImport::number(first) : std::nullopt;
         if (written) {
-            store(*written, kind, rest(cells));
+            store(*written, kind, rest(line, *second, cells));
             return;
         }
         qint64 &running = kind == PortKind::source ? nextSource : nextDestination;
-        store(running, kind, cells.first().toString());
+        store(running, kind, first.toString());
         ++running;
     }
 
-    void bothSides(const QList<QStringView> &cells)
+    void bothSides(QStringView line)
     {
-        if (cells.size() == 1) {
-            store(nextSource++, PortKind::source, cells.first().toString());
+        LabelImport::Cells cells(line);
+        const QStringView first = *cells.next();
+        const std::optional<QStringView> second = cells.next();
+        if (!second) {
+            store(nextSource++, PortKind::source, first.toString());
             return;
         }
-        if (const std::optional<qint64> written = LabelImport::number(cells.first())) {
-            store(*written, PortKind::source, cells.at(1).toString());
-            if (cells.size() >= 3)
-                store(*written, PortKind::destination, cells.at(2).toString());
+        if (const std::optional<qint64> written = LabelImport::number(first)) {
+            store(*written, PortKind::source, second->toString());
+            if (const std::optional<QStringView> third = cells.next())
+                store(*written, PortKind::destination, third->toString());
             return;
         }
-        store(nextSource++, PortKind::source, cells.first().toString());
-        store(nextDestination++, PortKind::destination, cells.at(1).toString());
+        store(nextSource++, PortKind::source, first.toString());
+        store(nextDestination++, PortKind::destination, second->toString());
     }
 };
+
+bool allCellsEmpty(QStringView line)
+{
+    LabelImport::Cells cells(line);
+    while (const std::optional<QStringView> cell = cells.next()) {
+        if (!cell->isEmpty())
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -109,44 +129,46 @@ std::optional<qint64> LabelImport::number(QStringView cell)
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
-QList<QStringView> LabelImport::splitCells(QStringView line)
+LabelImport::Cells::Cells(QStringView line)
+    : line_(line)
+    , separator_(line.contains(QLatin1Char('\t')) ? QLatin1Char('\t') : QLatin1Char(','))
+    , split_(line.contains(separator_))
+{ }
+
+std::optional<QStringView> LabelImport::Cells::next()
 {
-    const QChar separator = line.contains(QLatin1Char('\t')) ? QLatin1Char('\t') : QLatin1Char(',');
-    if (!line.contains(separator))
-        return {line};
-    QList<QStringView> cells;
-    qsizetype start = 0;
-    for (;;) {
-        const qsizetype at = line.indexOf(separator, start);
-        cells.append(line.sliced(start, (at < 0 ? line.size() : at) - start).trimmed());
-        if (at < 0)
-            return cells;
-        start = at + 1;
+    if (done_)
+        return std::nullopt;
+    if (!split_) {
+        done_ = true;
+        return line_;
     }
+    const qsizetype at = line_.indexOf(separator_, start_);
+    const QStringView cell = line_.sliced(start_, (at < 0 ? line_.size() : at) - start_).trimmed();
+    done_ = at < 0;
+    start_ = at + 1;
+    return cell;
 }
 
 ParsedLabels LabelImport::parseDelimited(const QString &text, DelimitedTarget target, const IndexOf &indexOf)
 {
     Filler filler{indexOf, {}};
-    for (const QStringView raw : lines(text)) {
+    eachLine(text, [&](QStringView raw) {
         const QStringView line = trimmedOfSpaces(raw);
-        if (line.isEmpty())
-            continue;
-        const QList<QStringView> cells = splitCells(line);
-        if (std::all_of(cells.begin(), cells.end(), [](QStringView cell) { return cell.isEmpty(); }))
-            continue;
+        if (line.isEmpty() || allCellsEmpty(line))
+            return;
         switch (target) {
         case DelimitedTarget::sources:
-            filler.oneSide(cells, PortKind::source);
+            filler.oneSide(line, PortKind::source);
             break;
         case DelimitedTarget::destinations:
-            filler.oneSide(cells, PortKind::destination);
+            filler.oneSide(line, PortKind::destination);
             break;
         case DelimitedTarget::both:
-            filler.bothSides(cells);
+            filler.bothSides(line);
             break;
         }
-    }
+    });
     return filler.labels;
 }
 
@@ -157,8 +179,9 @@ ParsedLabels LabelImport::parseXml(const QByteArray &document, const IndexOf &in
     LabelXMLDelegate delegate(indexOf);
     QXmlStreamReader reader(document);
     reader.setNamespaceProcessing(false);
+    int depth = 0;
     while (!reader.atEnd()) {
-        switch (reader.readNext()) {
+        switch (readNextWithin(reader, depth)) {
         case QXmlStreamReader::StartElement:
             delegate.startElement(reader.qualifiedName(), reader.attributes());
             break;

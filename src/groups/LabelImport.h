@@ -17,8 +17,16 @@ namespace LabelImport {
 
 using IndexOf = std::function<qint64(qint64 number, PortKind kind)>;
 
-// XML documents larger than this are not read at all.
+// Label files (XML, CSV or TSV) larger than this are not read at all.
 inline constexpr qsizetype xmlSizeLimit = 16 * 1024 * 1024;
+// Spreadsheet text holds at most this many times its UTF-8 size while it is read, the text
+// itself included: about 110 bytes a label kept, so a file of one short label a line holds 16
+// times its size (a million labels a side at most), one endless line 2 to 4 times.
+inline constexpr qint64 delimitedHeldPerByte = 16;
+// An XML file holds at most this many times its size while it is read: the stream reader keeps
+// about 240 bytes for each attribute of the element it reads, so one element of millions of
+// empty attributes holds 48 times the file; one label an element holds 10 times.
+inline constexpr qint64 xmlHeldPerByte = 50;
 
 ParsedLabels parseDelimited(const QString &text, DelimitedTarget target, const IndexOf &indexOf);
 // A malformed document gives the labels read before the fault.
@@ -26,9 +34,21 @@ ParsedLabels parseXml(const QByteArray &document, const IndexOf &indexOf);
 
 // A whole cell holding a decimal integer with an optional sign, within 64 bits.
 std::optional<qint64> number(QStringView cell);
-// One line into cells: at tabs when it has one, else at commas; cells trimmed when split. The
-// cells are views into the line, made in one pass, so a line of a million cells costs no more
-// than its length.
-QList<QStringView> splitCells(QStringView line);
+// One line's cells, read one at a time: at tabs when it has one, else at commas; cells trimmed
+// when split. They are views into the line and no list of them is kept, so a line of millions
+// of cells costs no more than its length.
+class Cells {
+public:
+    explicit Cells(QStringView line);
+    // The next cell; none past the last. A line always has a first.
+    std::optional<QStringView> next();
+
+private:
+    QStringView line_;
+    QChar separator_;
+    bool split_ = false;
+    bool done_ = false;
+    qsizetype start_ = 0;
+};
 
 } // namespace LabelImport

@@ -28,6 +28,10 @@ public:
     // Reads a labels file; none when it is missing or unreadable (an unreadable one is set aside).
     // Through the store's own file, so that a file it could not set aside is never written over.
     static std::optional<Map> load(const JsonStoreFile &file);
+    // The file is this computer's own and is read whole, with no bound on its size; reading it
+    // holds at most this many times the file: the JSON parser's values and then the maps of
+    // labels, about 21 times for a file of one-letter labels.
+    static constexpr qint64 heldPerFileByte = 24;
 
     PortLabels labels(const QUuid &connection) const;
     // An absent or blank label removes the override of that port.

@@ -82,7 +82,8 @@ void LabelXMLDelegate::finishPort()
     qint64 &counter = kind == PortKind::source ? autoSource_ : autoDest_;
     const qint64 number = pendingIndex_.value_or(counter);
     const qint64 index = indexOf_(number, kind);
-    if (index < 0)
+    // No device has a port at or past the index limit, so such a label would name none.
+    if (index < 0 || index >= deviceIndexLimit)
         return;
     (kind == PortKind::source ? sources : destinations).insert(index, label);
     if (number < std::numeric_limits<qint64>::max())

@@ -86,6 +86,9 @@ public:
     // after setting it aside. `setAsideFailed` tells whether the unreadable file is still in
     // place because it could not be moved.
     static std::optional<QList<RouterConnection>> load(const QString &path, bool *setAsideFailed = nullptr);
+    // The list file is this computer's own and is read whole, with no bound on its size; reading
+    // it holds at most this many times the file: about 6 for a list of devices with short names.
+    static constexpr qint64 heldPerFileByte = 8;
     static QList<RouterConnection> seed();
     // The operator's sentence when the list could not be written.
     std::expected<void, QString> save();

@@ -66,6 +66,11 @@ TEST(LabelImportTest, DelimitedText)
          {{0, QStringLiteral("99999999999999999999")}},
          {}},
         {"unknown ports are dropped", QStringLiteral("0,Zero\n-3,Minus"), DelimitedTarget::sources, {}, {}},
+        {"no port lies at or past the index limit",
+         QStringLiteral("1000001,Far\n1000000,Last"),
+         DelimitedTarget::sources,
+         {{999'999, QStringLiteral("Last")}},
+         {}},
         {"both with a number",
          QStringLiteral("4\tIn\tOut\nNext\tOther"),
          DelimitedTarget::both,
@@ -148,6 +153,15 @@ TEST(LabelImportTest, Xml)
          {},
          {}},
         {"not xml", "hello", {}, {}},
+        {"no port lies at or past the index limit",
+         R"(<sources><port number="1000001" name="Far"/><port number="1000000" name="Last"/></sources>)",
+         {{999'999, QStringLiteral("Last")}},
+         {}},
+        {"nesting past its limit ends the document",
+         QByteArray("<sources><port number=\"1\" name=\"A\"/>") + QByteArray("<a>").repeated(300) +
+             "<port number=\"2\" name=\"B\"/>",
+         {{0, QStringLiteral("A")}},
+         {}},
     };
     for (const Case &c : cases) {
         const ParsedLabels parsed = LabelImport::parseXml(c.xml, plainIndex);

@@ -13,11 +13,6 @@
 
 namespace {
 
-// Far above what the largest studio's configuration takes (thousands of devices with every
-// label), and little enough to hold in memory at once: a file chosen by mistake, a video or a
-// disk image, is refused before it is read.
-constexpr qint64 largestConfiguration = 16 * 1024 * 1024;
-
 bool leftOut(const RouterConnection &device)
 {
     return device.vendor == RouterVendor::simulator || device.vendor == RouterVendor::blackmagicCapture;

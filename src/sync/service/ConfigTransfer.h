@@ -18,6 +18,15 @@ struct TransferError {
     bool operator==(const TransferError &) const = default;
 };
 
+// Far above what the largest studio's configuration takes (thousands of devices with every
+// label), and little enough to hold in memory at once: a file chosen by mistake, a video or a
+// disk image, is refused before it is read.
+inline constexpr qint64 largestConfiguration = 16 * 1024 * 1024;
+// Holds at most this many times its file while reading it: the JSON parser keeps some 16 bytes
+// for every value, so a file of nothing but one-digit numbers or one-letter labels holds 11
+// times its size (176 MB at the bound), a long string 3 times.
+inline constexpr qint64 heldPerFileByte = 12;
+
 // The whole configuration now: simulator and capture-card entries left out, no panel-proxy
 // setting and no password inside a server address (passwords live only in the keyring).
 ConfigArchive buildArchive(ConnectionStore &store);

@@ -16,6 +16,11 @@ namespace ReportImages {
 inline constexpr int longestEdge = 2560;
 inline constexpr qint64 pictureBudget = 1'400'000;
 inline constexpr qint64 largestText = 1'000'000;
+// Turning a text file into an attachment holds at most this many times the file while it is
+// redacted: the text, its redacted copies and the tables of the host and media-file rules take
+// 7 to 10 times, and every distinct address keeps its pseudonym, so a file of nothing but
+// different addresses holds 23 times its size.
+inline constexpr qint64 textHeldPerByte = 24;
 
 // The operator's sentences for refused attachments.
 QString tooLarge(qint64 bytes);

@@ -2,6 +2,7 @@
 
 #include "control/RouterController.h"
 #include "core/RunDetached.h"
+#include "core/XmlNesting.h"
 #include "groups/LabelExport.h"
 #include "groups/LabelImport.h"
 #include "groups/LabelStore.h"
@@ -74,8 +75,9 @@ const QList<Entry> &entries()
 std::optional<QString> xmlFault(const QByteArray &document)
 {
     QXmlStreamReader reader(document);
+    int depth = 0;
     while (!reader.atEnd())
-        reader.readNext();
+        readNextWithin(reader, depth);
     if (!reader.hasError())
         return std::nullopt;
     return QStringLiteral("Line %1: %2").arg(reader.lineNumber()).arg(reader.errorString());

@@ -1,5 +1,6 @@
 #include "drivers/switcher/supersource/H2RMacroImport.h"
 
+#include "core/XmlNesting.h"
 #include "drivers/switcher/supersource/SuperSourceNumbers.h"
 
 #include <QCollator>
@@ -241,8 +242,9 @@ std::optional<SuperSourceLayout> layout(const QByteArray &xml, const QString &fa
 {
     MacroParser parser;
     QXmlStreamReader reader(xml);
+    int depth = 0;
     while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement)
+        if (readNextWithin(reader, depth) == QXmlStreamReader::StartElement)
             parser.start(reader.name(), reader.attributes());
     }
     if (reader.hasError())
