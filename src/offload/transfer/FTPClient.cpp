@@ -4,6 +4,8 @@
 #include "core/TextRules.h"
 #include "offload/transfer/FTPAbort.h"
 
+#include <QStringDecoder>
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -512,23 +514,44 @@ FTPClient::Result<void> FTPClient::eachLine(const QString &line, qsizetype maxLi
     return {};
 }
 
+namespace {
+
+// The entries of decoded lines without ASCII breaks, split at the wider ones (U+0085, U+2028,
+// U+2029), appended in order.
+void parseLines(QStringView text, std::vector<FTPClient::Entry> &entries)
+{
+    qsizetype from = 0;
+    for (qsizetype end = 0; end <= text.size(); ++end) {
+        const bool wideBreak = end < text.size() &&
+            (text[end].unicode() == 0x85 || text[end].unicode() == 0x2028 || text[end].unicode() == 0x2029);
+        if (end < text.size() && !wideBreak)
+            continue;
+        if (end > from) {
+            if (auto entry = FTPClient::parseListLine(text.sliced(from, end - from)))
+                entries.push_back(std::move(*entry));
+        }
+        from = end + 1;
+    }
+}
+
+} // namespace
+
 std::vector<FTPClient::Entry> FTPClient::parseListing(const QByteArray &bytes)
 {
+    // Decoded a piece between ASCII line breaks at a time, so that a listing of many entries never
+    // holds its whole text decoded beside its bytes; the pieces decode as the whole would, where
+    // only the listing's very first bytes lose a byte-order mark.
     std::vector<Entry> entries;
-    const QString text = QString::fromUtf8(bytes);
+    const auto isAsciiBreak = [](char c) { return c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
     qsizetype start = 0;
-    const auto isBreak = [](QChar c) {
-        const char16_t code = c.unicode();
-        if (code > 0x0d && code != 0x85 && code != 0x2028 && code != 0x2029)
-            return false;
-        return code == u'\n' || code == u'\r' || code == u'\v' || code == u'\f' || code >= 0x85;
-    };
-    for (qsizetype at = 0; at <= text.size(); ++at) {
-        if (at < text.size() && !isBreak(text[at]))
+    for (qsizetype at = 0; at <= bytes.size(); ++at) {
+        if (at < bytes.size() && !isAsciiBreak(bytes[at]))
             continue;
         if (at > start) {
-            if (auto entry = parseListLine(QStringView(text).sliced(start, at - start)))
-                entries.push_back(std::move(*entry));
+            const QByteArrayView piece(bytes.constData() + start, at - start);
+            QStringDecoder decoder(QStringDecoder::Utf8,
+                                   QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+            parseLines(start == 0 ? QString::fromUtf8(piece) : QString(decoder(piece)), entries);
         }
         start = at + 1;
     }

@@ -132,9 +132,9 @@ public:
     static constexpr qsizetype keptReply = 300;
     static constexpr qsizetype maxListing = 64 * 1024 * 1024;
     // A folder's listing holds at most this many times its bytes while it is read and its entries
-    // kept, the bytes included: a listing of one-letter folders holds 6.75 times its size (about
-    // 450 MB at the bound), one endless line 4 times.
-    static constexpr qint64 listingHeldPerByte = 7;
+    // kept, beside the bytes themselves: a listing of one-letter folders holds 4.75 times its size
+    // (about 320 MB at the bound), one endless line 4 times.
+    static constexpr qint64 listingHeldPerByte = 5;
     static QString tooMuch();
 
 private:

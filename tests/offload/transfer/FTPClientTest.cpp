@@ -80,6 +80,15 @@ TEST(FTPClientLines, ListingLinesTable)
                                                  "-rw-r--r-- 1 u g 2 Jan 01 12:00 b\n\n");
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[1].name, QStringLiteral("b"));
+    // Read a line at a time, a listing decodes as it would whole: only its first bytes lose a
+    // byte-order mark, a wide line break still ends a line, and a broken sequence at a line's end
+    // gives the replacement characters it gives in the middle.
+    const auto pieces = FTPClient::parseListing("\xEF\xBB\xBF-rw-r--r-- 1 u g 1 Jan 01 12:00 a\xE2\x80\xA8"
+                                                "-rw-r--r-- 1 u g 2 Jan 01 12:00 b\xE2\x80\n"
+                                                "\xEF\xBB\xBF-rw-r--r-- 1 u g 3 Jan 01 12:00 c\r");
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(pieces[0].name, QStringLiteral("a"));
+    EXPECT_EQ(pieces[1].name, QStringLiteral("b\uFFFD\uFFFD"));
 }
 
 TEST(FTPClientLines, PassiveRepliesTable)
