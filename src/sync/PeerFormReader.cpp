@@ -320,7 +320,7 @@ std::optional<QString> PeerFormReader::sideKey(qsizetype index, QByteArrayView k
     if (index < qsizetype(lastSide_.size()) && lastSide_[index].first == key)
         return lastSide_[index].second;
     std::optional<QString> name = interned(key);
-    if (name) {
+    if (name && index < sharedKeyLimit) {
         lastSide_.resize(std::max(qsizetype(lastSide_.size()), index + 1));
         lastSide_[index] = {key, *name};
     }
@@ -334,7 +334,7 @@ std::optional<QString> PeerFormReader::interned(QByteArrayView key)
     if (const auto found = keys_.constFind(key); found != keys_.constEnd())
         return *found;
     std::optional<QString> name = PeerFormReader(key).string();
-    if (name)
+    if (name && keys_.size() < sharedKeyLimit)
         keys_.insert(key, *name);
     return name;
 }

@@ -32,6 +32,10 @@ public:
     static std::optional<Parts> read(QByteArrayView bytes);
 
 private:
+    // Keys shared, and places of a side remembered: far more than a router has ports, while a
+    // reply of labels each under a key of its own adds no table entry past them.
+    static constexpr qsizetype sharedKeyLimit = 65536;
+
     explicit PeerFormReader(QByteArrayView text)
         : text_(text)
     { }

@@ -25,10 +25,10 @@ public:
     using AnsweredFrom = std::function<void(std::optional<QString>)>;
 
     static constexpr qsizetype replyLimit = 4'000'000;
-    // A reply holds at most this many times its size while its archive is read: about 95 bytes
-    // for each label under a key not seen before, so a reply of one-letter labels each under a
-    // new port number holds 24 times its size (95 MB at the bound), one-digit values 10 times.
-    static constexpr qint64 replyHeldPerByte = 25;
+    // A reply holds at most this many times its size while its archive is read: some 150 bytes
+    // for each label under a key of its own, so a reply of one-letter labels each under a new
+    // port number holds 15.4 times its size (62 MB at the bound), one-digit values 9.4 times.
+    static constexpr qint64 replyHeldPerByte = 16;
 
     // A service is resolved by name, over IPv4 only when `ipv4` is set (else IPv4, then IPv6).
     static void send(QByteArray payload, ConnectionEndpoint to, qint64 timeoutMs, bool ipv4,
