@@ -1,6 +1,7 @@
 #include "app/AppcastLatestItem.h"
 
-#include "core/XmlNesting.h"
+#include "core/BoundedXmlReader.h"
+#include "core/HttpBounds.h"
 
 #include <QStringList>
 #include <QTimeZone>
@@ -76,7 +77,9 @@ std::optional<QDateTime> AppcastLatestItem::rfc822(const QString &text)
 
 std::optional<AppcastLatestItem::Item> AppcastLatestItem::parse(const QByteArray &feed)
 {
-    QXmlStreamReader reader(feed);
+    // A tag or text may take the whole body: release notes are long.
+    BoundedXmlReader bounded(feed, HttpBounds::updateFeed);
+    QXmlStreamReader &reader = bounded.reader();
     reader.setNamespaceProcessing(false);
     bool inItem = false;
     bool done = false;
@@ -84,9 +87,8 @@ std::optional<AppcastLatestItem::Item> AppcastLatestItem::parse(const QByteArray
     std::optional<QString> shortVersion;
     std::optional<QString> build;
     std::optional<QDateTime> pubDate;
-    int depth = 0;
     while (!done && !reader.atEnd()) {
-        switch (readNextWithin(reader, depth)) {
+        switch (bounded.readNext()) {
         case QXmlStreamReader::StartElement:
             if (reader.qualifiedName() == QLatin1String("item"))
                 inItem = true;

@@ -19,7 +19,8 @@ public:
     static constexpr qint64 maxBodyBytes = HttpBounds::updateFeed;
     // Reading a feed holds at most this many times its body: the XML stream reader keeps about
     // 240 bytes for each attribute of the element it reads, so one element of empty attributes
-    // holds 48 times the body (50 MB at the bound); nesting is cut at `xmlNestingLimit`.
+    // holds 48 times the body (50 MB at the bound); nesting is cut at
+    // `BoundedXmlReader::nestingLimit`.
     static constexpr qint64 heldPerBodyByte = 50;
 
     struct LiveBuild {

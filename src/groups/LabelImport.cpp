@@ -1,7 +1,7 @@
 #include "groups/LabelImport.h"
 
+#include "core/BoundedXmlReader.h"
 #include "core/TextRules.h"
-#include "core/XmlNesting.h"
 #include "groups/LabelXMLDelegate.h"
 
 #include <QXmlStreamReader>
@@ -177,11 +177,11 @@ ParsedLabels LabelImport::parseXml(const QByteArray &document, const IndexOf &in
     if (document.size() > xmlSizeLimit)
         return {};
     LabelXMLDelegate delegate(indexOf);
-    QXmlStreamReader reader(document);
+    BoundedXmlReader bounded(document, xmlTokenLimit);
+    QXmlStreamReader &reader = bounded.reader();
     reader.setNamespaceProcessing(false);
-    int depth = 0;
     while (!reader.atEnd()) {
-        switch (readNextWithin(reader, depth)) {
+        switch (bounded.readNext()) {
         case QXmlStreamReader::StartElement:
             delegate.startElement(reader.qualifiedName(), reader.attributes());
             break;

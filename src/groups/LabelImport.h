@@ -23,10 +23,12 @@ inline constexpr qsizetype xmlSizeLimit = 16 * 1024 * 1024;
 // itself included: about 110 bytes a label kept, so a file of one short label a line holds 16
 // times its size (a million labels a side at most), one endless line 2 to 4 times.
 inline constexpr qint64 delimitedHeldPerByte = 16;
-// An XML file holds at most this many times its size while it is read: the stream reader keeps
-// about 240 bytes for each attribute of the element it reads, so one element of millions of
-// empty attributes holds 48 times the file; one label an element holds 10 times.
-inline constexpr qint64 xmlHeldPerByte = 50;
+// The longest tag, text or comment of an XML label file: a label is a few hundred characters.
+inline constexpr qsizetype xmlTokenLimit = 1024 * 1024;
+// An XML file holds at most this many times its size while it is read: about 110 bytes a label
+// kept, so a file of one label an element holds 7.6 times its size; one element of endless
+// attributes is cut at `xmlTokenLimit`.
+inline constexpr qint64 xmlHeldPerByte = 9;
 
 ParsedLabels parseDelimited(const QString &text, DelimitedTarget target, const IndexOf &indexOf);
 // A malformed document gives the labels read before the fault.

@@ -110,6 +110,15 @@ TEST(LabelImportTest, MegabyteLineIsReadInLinearTime)
     EXPECT_EQ(one.sources.value(0).size(), single.size());
 }
 
+// Distinct empty attributes, so that the tag is well formed however long it is.
+QByteArray manyAttributes(int count)
+{
+    QByteArray out;
+    for (int i = 0; i < count; ++i)
+        out += 'a' + QByteArray::number(i) + "=\"\" ";
+    return out;
+}
+
 TEST(LabelImportTest, Xml)
 {
     struct Case {
@@ -156,6 +165,11 @@ TEST(LabelImportTest, Xml)
         {"no port lies at or past the index limit",
          R"(<sources><port number="1000001" name="Far"/><port number="1000000" name="Last"/></sources>)",
          {{999'999, QStringLiteral("Last")}},
+         {}},
+        {"a tag past the token limit ends the document",
+         QByteArray("<sources><port number=\"1\" name=\"A\"/><port ") + manyAttributes(200'000) +
+             "/><port number=\"2\" name=\"B\"/></sources>",
+         {{0, QStringLiteral("A")}},
          {}},
         {"nesting past its limit ends the document",
          QByteArray("<sources><port number=\"1\" name=\"A\"/>") + QByteArray("<a>").repeated(300) +

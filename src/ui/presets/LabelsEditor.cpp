@@ -1,8 +1,8 @@
 #include "ui/presets/LabelsEditor.h"
 
 #include "control/RouterController.h"
+#include "core/BoundedXmlReader.h"
 #include "core/RunDetached.h"
-#include "core/XmlNesting.h"
 #include "groups/LabelExport.h"
 #include "groups/LabelImport.h"
 #include "groups/LabelStore.h"
@@ -74,10 +74,10 @@ const QList<Entry> &entries()
 // reader resolves no external entity and reads no DTD.
 std::optional<QString> xmlFault(const QByteArray &document)
 {
-    QXmlStreamReader reader(document);
-    int depth = 0;
+    BoundedXmlReader bounded(document, LabelImport::xmlTokenLimit);
+    QXmlStreamReader &reader = bounded.reader();
     while (!reader.atEnd())
-        readNextWithin(reader, depth);
+        bounded.readNext();
     if (!reader.hasError())
         return std::nullopt;
     return QStringLiteral("Line %1: %2").arg(reader.lineNumber()).arg(reader.errorString());

@@ -1,6 +1,6 @@
 #include "drivers/switcher/supersource/H2RMacroImport.h"
 
-#include "core/XmlNesting.h"
+#include "core/BoundedXmlReader.h"
 #include "drivers/switcher/supersource/SuperSourceNumbers.h"
 
 #include <QCollator>
@@ -241,10 +241,10 @@ std::optional<SuperSourceLayout> layout(const QByteArray &xml, const QString &fa
                                         const QString &group, QSet<QString> &unknownOps)
 {
     MacroParser parser;
-    QXmlStreamReader reader(xml);
-    int depth = 0;
+    BoundedXmlReader bounded(xml, maxFileBytes);
+    QXmlStreamReader &reader = bounded.reader();
     while (!reader.atEnd()) {
-        if (readNextWithin(reader, depth) == QXmlStreamReader::StartElement)
+        if (bounded.readNext() == QXmlStreamReader::StartElement)
             parser.start(reader.name(), reader.attributes());
     }
     if (reader.hasError())

@@ -21,7 +21,8 @@ namespace H2RMacroImport {
 inline constexpr qint64 maxFileBytes = 1024 * 1024;
 // Reading a macro file holds at most this many times its size: the XML stream reader keeps about
 // 240 bytes for each attribute of the element it reads, so one element of empty attributes holds
-// 50 times the file (52 MB at the bound); nesting is cut at `xmlNestingLimit`.
+// 50 times the file (52 MB at the bound); nesting is cut at
+// `BoundedXmlReader::nestingLimit`.
 inline constexpr qint64 heldPerFileByte = 52;
 
 struct Result {

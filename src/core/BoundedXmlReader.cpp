@@ -1,0 +1,44 @@
+#include "core/BoundedXmlReader.h"
+
+#include <algorithm>
+
+namespace {
+
+// Small enough that a token is cut soon after its limit, large enough that a document costs
+// few hand-overs.
+constexpr qsizetype pieceBytes = 64 * 1024;
+
+} // namespace
+
+BoundedXmlReader::BoundedXmlReader(QByteArrayView document, qsizetype tokenLimit)
+    : document_(document)
+    , tokenLimit_(tokenLimit)
+{ }
+
+QXmlStreamReader::TokenType BoundedXmlReader::readNext()
+{
+    for (;;) {
+        const QXmlStreamReader::TokenType token = reader_.readNext();
+        const bool wantsMore = token == QXmlStreamReader::Invalid &&
+            reader_.error() == QXmlStreamReader::PrematureEndOfDocumentError;
+        if (!wantsMore || fed_ == document_.size()) {
+            if (token == QXmlStreamReader::StartElement && ++depth_ > nestingLimit) {
+                reader_.raiseError(
+                    QStringLiteral("The elements nest more than %1 levels deep.").arg(nestingLimit));
+                return QXmlStreamReader::Invalid;
+            }
+            if (token == QXmlStreamReader::EndElement)
+                --depth_;
+            sinceToken_ = 0;
+            return token;
+        }
+        if (sinceToken_ > tokenLimit_) {
+            reader_.raiseError(QStringLiteral("A tag or text is longer than %1 bytes.").arg(tokenLimit_));
+            return QXmlStreamReader::Invalid;
+        }
+        const qsizetype piece = std::min(pieceBytes, document_.size() - fed_);
+        reader_.addData(document_.sliced(fed_, piece).toByteArray());
+        fed_ += piece;
+        sinceToken_ += piece;
+    }
+}
