@@ -56,6 +56,21 @@ inline constexpr std::array entries{
     Entry{"Sony panel", 8, stallMs,
           "SonyControllerDiscovery replyLimit, SonyEnquiry datagramsPerTurn, SonyVISCAProxy datagramLimit, "
           "enquiryLimit"},
+    // An HTTP kind holds the answer it is reading (its client's bound in HttpBounds.h), that
+    // answer read into a document, and what the driver and the controller keep of it. A KUMO
+    // answer of 1 MiB is read into a JSON document of a few MiB.
+    Entry{"KUMO", 8, stallMs, "HttpIntake, HttpBounds kumoAnswer"},
+    // An Image Pro list of 4 MiB, its document, and 16,000 settings of 200-character names held
+    // by the driver (its last answer and what it published) and by the controller.
+    Entry{"Image Pro", 64, stallMs,
+          "HttpIntake, HttpBounds imageProReply, ImageProConfig listLimit, ImageProDriver reportSliceKeys"},
+    // One parameter answer of 64 KiB; the parameter list (16 MiB) is read only when it connects.
+    Entry{"Ki Pro", 8, stallMs, "HttpIntake, HttpBounds kiProAnswer"},
+    // Answers of 64 KiB to the head's commands and, on a client of their own, to its tally lamps,
+    // several lamp commands in flight at once when the links change them faster than it answers.
+    Entry{"Panasonic AW", 8, stallMs, "HttpIntake, HttpBounds panasonicAWReply, tallyAnswer"},
+    Entry{"Panasonic panel", 4, stallMs, "HttpIntake, HttpBounds panelBody"},
+    Entry{"Canon panel", 4, stallMs, "HttpIntake, HttpBounds panelBody"},
 };
 
 // All kinds at once may hold what each may, together. Their floods share the main thread's

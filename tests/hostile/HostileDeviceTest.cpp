@@ -7,6 +7,7 @@
 #include "HostileDatagramGate.h"
 #include "HostileGate.h"
 #include "HostileSonyPanel.h"
+#include "HostileHttpDevices.h"
 #include "HostileSwitcher.h"
 #include "StallMeter.h"
 
@@ -319,6 +320,14 @@ QByteArray sonyFlood(qint64 index)
     return answer.left(datagram - 1) + '\x03';
 }
 
+// An HTTP kind's fixture behind its hostile gate.
+template <auto start>
+Device httpDevice()
+{
+    auto [fixture, peer] = start();
+    return Device{fixture, std::move(peer)};
+}
+
 struct Row {
     const char *kind;
     RouterVendor vendor;
@@ -355,6 +364,18 @@ const Row rows[] = {
     {"VISCA UDP", RouterVendor::viscaCamera, viscaUdpDevice, viscaUdpFlood, 16 * BudgetTable::mb,
      [](RouterConnection &record) { record.customTransportRaw = QStringLiteral("udp"); }},
     {"Sony panel", RouterVendor::sonyController, sonyPanelDevice, sonyFlood},
+    // An HTTP burst counts the answers at the bound and the endless ones the client ends.
+    {"KUMO", RouterVendor::ajaKumo, httpDevice<HostileHttp::kumo>, HostileHttp::endlessChunk},
+    {"Image Pro", RouterVendor::barcoImagePro, httpDevice<HostileHttp::imagePro>, HostileHttp::endlessChunk,
+     64 * BudgetTable::mb},
+    {"Ki Pro", RouterVendor::ajaKiPro, httpDevice<HostileHttp::kiPro>, HostileHttp::endlessChunk,
+     4 * BudgetTable::mb},
+    {"Panasonic AW", RouterVendor::panasonicCamera, httpDevice<HostileHttp::panasonicCamera>,
+     HostileHttp::endlessChunk, 4 * BudgetTable::mb},
+    {"Panasonic panel", RouterVendor::panasonicController, httpDevice<HostileHttp::panasonicPanel>,
+     HostileHttp::endlessChunk, 4 * BudgetTable::mb},
+    {"Canon panel", RouterVendor::canonController, httpDevice<HostileHttp::canonPanel>,
+     HostileHttp::endlessChunk, 4 * BudgetTable::mb},
 };
 
 // Sessions the error ledger records as dropped or failed to connect, all devices together.
@@ -420,10 +441,15 @@ protected:
             records.append(record);
         }
         const QList<RouterController *> controllers = launchAll(records);
-        const bool connected = RouterTestSupport::runUntil(clock, [&] {
-            return std::all_of(controllers.begin(), controllers.end(),
-                               [](RouterController *controller) { return controller->isConnected(); });
-        });
+        // Fine steps: an HTTP kind connects with dozens of requests one after another, each
+        // passing its gate's thread, and each step of fake time may cost one of them a turn.
+        const bool connected = RouterTestSupport::runUntil(
+            clock,
+            [&] {
+                return std::all_of(controllers.begin(), controllers.end(),
+                                   [](RouterController *controller) { return controller->isConnected(); });
+            },
+            8000, 10);
         EXPECT_TRUE(connected) << "not every device connected";
         for (size_t i = 0; i < devices.size(); ++i)
             if (devices[i].prime)

@@ -4,6 +4,8 @@
 
 #include "drivers/switcher/ATEMSwitcherFixture.h"
 
+#include "core/ClockTimer.h"
+
 #include <QTimer>
 
 #include <memory>
@@ -15,10 +17,19 @@ class HostileSwitcher final : public QObject, public HostilePeer {
 public:
     static constexpr int batch = 32;
 
+    // A switcher keeps its session alive with an empty reliable packet while it has nothing to
+    // say, well within the driver's silence limit.
+    static constexpr qint64 heartbeatMs = 1000;
+
     HostileSwitcher()
     {
         switcher_.dump = ATEMSwitcherFixture::standardDump();
         QObject::connect(&turns_, &QTimer::timeout, this, &HostileSwitcher::pump);
+        QObject::connect(&heartbeat_, &ClockTimer::timeout, this, [this] {
+            switcher_.sent.clear();
+            switcher_.received.clear();
+            switcher_.sendReliable({});
+        });
     }
 
     quint16 port() const override { return switcher_.port(); }
@@ -29,6 +40,7 @@ public:
         burst_ = burst;
         trickle_ = trickle;
         turns_.start(0);
+        heartbeat_.start();
     }
 
     bool sentAll() const override { return flood_ && sent_ >= burst_ + trickle_; }
@@ -50,6 +62,7 @@ private:
 
     ATEMSwitcherFixture switcher_;
     QTimer turns_;
+    ClockTimer heartbeat_{heartbeatMs, ClockTimer::Kind::repeating};
     Flood flood_;
     qint64 next_ = 0;
     qint64 sent_ = 0;

@@ -4,6 +4,7 @@
 #include "core/RunDetached.h"
 #include "core/Sleep.h"
 
+#include <QCoro/QCoroSignal>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QUrl>
@@ -166,7 +167,7 @@ QCoro::Task<> ImageProDriver::connect()
         co_return;
     }
     Map values = ImageProConfig::flattenFrameSettings(frame->response);
-    answered_.insert(frameSettings().method, QSet<QString>(values.keyBegin(), values.keyEnd()));
+    answered_.insert(frameSettings().method, values);
     Q_EMIT event(DriverEvent::Status{QStringLiteral("Reading inputs, outputs and presets…")});
     for (const Query &query : queries().mid(1)) {
         const Answer answer = co_await rpc(query.method, query.params);
@@ -179,15 +180,18 @@ QCoro::Task<> ImageProDriver::connect()
         if (answer->success != 0)
             continue;
         const Map flattened = query.flatten(answer->response);
-        answered_.insert(query.method, QSet<QString>(flattened.keyBegin(), flattened.keyEnd()));
+        answered_.insert(query.method, flattened);
         values.insert(flattened);
     }
     connected_ = true;
     Q_EMIT event(DriverEvent::Connected{state(values)});
-    published_ = values;
-    Q_EMIT event(DriverEvent::ConfigurationChanged{values});
     pollToken_.cancel();
     pollToken_ = CancelToken();
+    // Named first: GCC 12 may destroy a temporary of a co_await expression twice.
+    Changes everything{values, {}};
+    co_await publish(std::move(everything));
+    if (!self || !connected_ || torn_)
+        co_return;
     runDetached(poll(pollToken_));
 }
 
@@ -273,7 +277,7 @@ QCoro::Task<> ImageProDriver::sweep(bool full)
         if (!self || !goOn)
             co_return;
     }
-    publish(changes);
+    co_await publish(std::move(changes));
 }
 
 QCoro::Task<bool> ImageProDriver::ask(const Query &query, Changes *changes)
@@ -290,9 +294,25 @@ QCoro::Task<bool> ImageProDriver::ask(const Query &query, Changes *changes)
         co_return true;
     }
     consecutiveFailures_ = 0;
-    if (answer->success == 0)
-        accumulate(query, query.flatten(answer->response), changes);
+    if (answer->success != 0)
+        co_return true;
+    // A list at its bound costs the main thread tens of milliseconds to read, as much again to
+    // flatten and to compare: each on a turn of its own.
+    co_await nextTurn();
+    if (!self || torn_)
+        co_return false;
+    const Map flattened = query.flatten(answer->response);
+    co_await nextTurn();
+    if (!self || torn_)
+        co_return false;
+    accumulate(query, flattened, changes);
     co_return true;
+}
+
+QCoro::Task<> ImageProDriver::nextTurn()
+{
+    QMetaObject::invokeMethod(this, &ImageProDriver::turned, Qt::QueuedConnection);
+    co_await qCoro(this, &ImageProDriver::turned);
 }
 
 void ImageProDriver::fail(const DriverError &error)
@@ -310,26 +330,48 @@ void ImageProDriver::fail(const DriverError &error)
 
 void ImageProDriver::accumulate(const Query &query, const Map &flattened, Changes *changes)
 {
+    // Both answers are in key order: one walk finds what changed and what the unit stopped listing.
+    const Map previous = answered_.value(query.method);
+    auto before = previous.cbegin();
     for (auto it = flattened.cbegin(); it != flattened.cend(); ++it) {
-        const auto known = published_.constFind(it.key());
-        if (known == published_.cend() || *known != it.value())
+        for (; before != previous.cend() && before.key() < it.key(); ++before)
+            changes->gone.append(before.key());
+        const bool known = before != previous.cend() && before.key() == it.key();
+        if (!known || *before != it.value())
             changes->values.insert(it.key(), it.value());
+        if (known)
+            ++before;
     }
-    QSet<QString> &answered = answered_[query.method];
-    for (const QString &key : std::as_const(answered))
-        if (!flattened.contains(key))
-            changes->gone.append(key);
-    answered = QSet<QString>(flattened.keyBegin(), flattened.keyEnd());
+    for (; before != previous.cend(); ++before)
+        changes->gone.append(before.key());
+    answered_.insert(query.method, flattened);
 }
 
-void ImageProDriver::publish(const Changes &changes)
+QCoro::Task<> ImageProDriver::publish(Changes changes)
 {
     if ((changes.values.isEmpty() && changes.gone.isEmpty()) || torn_)
-        return;
-    for (const QString &key : changes.gone)
+        co_return;
+    for (const QString &key : std::as_const(changes.gone))
         published_.remove(key);
     published_.insert(changes.values);
-    Q_EMIT event(DriverEvent::ConfigurationChanged{changes.values, changes.gone});
+    const QPointer<ImageProDriver> self(this);
+    const CancelToken token = pollToken_;
+    auto value = changes.values.cbegin();
+    qsizetype gone = 0;
+    for (;;) {
+        DriverEvent::ConfigurationChanged report;
+        for (; value != changes.values.cend() && report.changes.size() < reportSliceKeys; ++value)
+            report.changes.insert(report.changes.cend(), value.key(), value.value());
+        const qsizetype room = reportSliceKeys - report.changes.size();
+        report.gone = changes.gone.mid(gone, room);
+        gone += report.gone.size();
+        Q_EMIT event(report);
+        if (value == changes.values.cend() && gone == changes.gone.size())
+            co_return;
+        const bool slept = co_await sleepFor(reportSliceMs, token);
+        if (!slept || !self || torn_)
+            co_return;
+    }
 }
 
 DriverResult ImageProDriver::setConfiguration(QMap<QString, QString> settings)
@@ -373,8 +415,10 @@ QCoro::Task<std::expected<void, DriverError>> ImageProDriver::perform(ImageProCo
         co_return done;
     if (std::holds_alternative<ImageProConfig::SetFreeze>(command))
         runDetached(freezeReadback());
-    else
-        publish({readBack(command), {}});
+    else {
+        Changes sent{readBack(command), {}};
+        co_await publish(std::move(sent));
+    }
     co_return done;
 }
 
@@ -406,7 +450,7 @@ QCoro::Task<> ImageProDriver::freezeReadback()
         co_return;
     Changes changes;
     accumulate(destinations, destinations.flatten(answer->response), &changes);
-    publish(changes);
+    co_await publish(std::move(changes));
 }
 
 RouterState ImageProDriver::state(const Map &values) const

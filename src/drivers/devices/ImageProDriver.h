@@ -28,6 +28,13 @@ public:
     static constexpr qint64 freezeReadbackMs = 500;
     // A reply past this size is abandoned, so a device cannot make the driver hold without bound.
     static constexpr qint64 replyLimit = HttpBounds::imageProReply;
+    // The most keys (values and gone ones together) one settings report carries. The controller
+    // merges a report in one turn of the main thread, at about 12 µs a key, so a report of this
+    // size costs it some 25 ms; a sweep of lists at their bound (some 16,000 keys of inputs alone,
+    // each new) goes as several reports, one every `reportSliceMs`, the pace at which the
+    // controller merges what devices report.
+    static constexpr qsizetype reportSliceKeys = 2048;
+    static constexpr qint64 reportSliceMs = 100;
 
     explicit ImageProDriver(const RouterConnection &connection, QObject *parent = nullptr);
     ~ImageProDriver() override;
@@ -41,6 +48,10 @@ public:
 
     // One of the processor's read methods and the vocabulary function its reply goes through.
     struct Query;
+
+Q_SIGNALS:
+    // The event loop came round again; see nextTurn().
+    void turned();
 
 private:
     struct Reply {
@@ -63,8 +74,10 @@ private:
     QCoro::Task<> sweep(bool full);
     QCoro::Task<bool> ask(const Query &query, Changes *changes);
     QCoro::Task<> freezeReadback();
+    // Resumes on the event loop's next turn, so that what follows is not added to this one.
+    QCoro::Task<> nextTurn();
     void accumulate(const Query &query, const ImageProConfig::Map &flattened, Changes *changes);
-    void publish(const Changes &changes);
+    QCoro::Task<> publish(Changes changes);
     void fail(const DriverError &error);
     RouterState state(const ImageProConfig::Map &values) const;
 
@@ -74,9 +87,9 @@ private:
     CancelToken pollToken_;
     qint64 requestID_ = 0;
     ImageProConfig::Map published_;
-    // The keys of each read method's last answer, so that an item the unit stops listing is
-    // forgotten rather than kept for the rest of the session.
-    QHash<QString, QSet<QString>> answered_;
+    // Each read method's last answer, so that an item the unit stops listing is forgotten rather
+    // than kept for the rest of the session, and the next answer is compared in one walk.
+    QHash<QString, ImageProConfig::Map> answered_;
     qint64 consecutiveFailures_ = 0;
     bool connected_ = false;
     bool torn_ = false;

@@ -10,16 +10,23 @@
 #include <malloc.h>
 
 // The most heap in use while it watches, above what was in use when it began; sampled from a
-// thread of its own, so that a walk that fills memory for a moment is caught too.
+// thread of its own, so that a walk that fills memory for a moment is caught too. Reading the
+// heap walks every free block under the allocator's lock, which on a heap of many small free
+// blocks takes tens of milliseconds: the sampler rests at least nine times as long as its last
+// reading took, so that it holds the lock a tenth of the time at most and the threads it watches
+// are not made to wait for their allocations.
 class HeapRise {
 public:
     HeapRise()
         : base_(inUse())
         , peak_(base_)
         , sampler_([this] {
+            using Clock = std::chrono::steady_clock;
             while (!done_) {
+                const Clock::time_point began = Clock::now();
                 peak_ = std::max(peak_.load(), inUse());
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                std::this_thread::sleep_for(
+                    std::max<Clock::duration>(std::chrono::milliseconds(2), 9 * (Clock::now() - began)));
             }
         })
     { }
