@@ -350,6 +350,38 @@ TEST_F(ImageProDriverTest, AuxesTheUnitStopsListingAreForgotten)
     EXPECT_EQ(held.value("imagePro.aux.1024.name"), "Aux 0");
 }
 
+// A list past what one report carries reaches the controller as several reports, none larger
+// than a report may be and each a report's pace after the one before, every key in one of them.
+TEST_F(ImageProDriverTest, AListPastOneReportArrivesInSlicesWithEveryKey)
+{
+    QJsonArray auxes;
+    for (int n = 0; n < 3000; ++n)
+        auxes.append(QJsonObject{{"id", n}, {"Name", QStringLiteral("Aux %1").arg(n)}, {"FrzMode", 0}});
+    ASSERT_TRUE(processor.auxes(QJsonDocument(auxes).toJson(QJsonDocument::Compact)));
+    driver = std::make_unique<ImageProDriver>(record());
+    spy = std::make_unique<QSignalSpy>(driver.get(), &RouterDriver::event);
+    QCoro::Task<> connecting = driver->connect();
+    ASSERT_TRUE(until([&] { return !eventsOf<DriverEvent::ConfigurationChanged>(*spy).empty(); }));
+    EXPECT_EQ(eventsOf<DriverEvent::ConfigurationChanged>(*spy).size(), 1u) << "the rest waits its turn";
+    for (int step = 0; step < 10 && !connecting.isReady(); ++step) {
+        clock.advance(ImageProDriver::reportSliceMs);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(connecting.isReady());
+    const auto reports = eventsOf<DriverEvent::ConfigurationChanged>(*spy);
+    EXPECT_EQ(reports.size(), 3u);
+    Map reported;
+    for (const auto &report : reports) {
+        EXPECT_LE(report.changes.size() + report.gone.size(), ImageProDriver::reportSliceKeys);
+        reported.insert(report.changes);
+    }
+    EXPECT_EQ(reported.value("imagePro.aux.0.name"), "Aux 0");
+    EXPECT_EQ(reported.value("imagePro.aux.2999.name"), "Aux 2999");
+    EXPECT_EQ(reported.value("imagePro.aux.2999.frzMode"), "0");
+    EXPECT_TRUE(reported.value("imagePro.aux.ids").endsWith(u",2999"));
+    EXPECT_EQ(reported.value("imagePro.frame.autoTake"), "1");
+}
+
 // A processor that never ends its answer ends the connect with the driver's sentence at the
 // answer's bound, having had no more of it read, and the driver goes without waiting.
 TEST_F(ImageProDriverTest, AnEndlessAnswerEndsTheConnectAtItsBound)
