@@ -73,6 +73,12 @@ inline constexpr std::array entries{
     Entry{"Canon panel", 4, stallMs, "HttpIntake, HttpBounds panelBody"},
 };
 
+// A deck's offload side, checked on its own (its listing is not part of the floods at once): a
+// listing is charged to its 32 MB as it is read, and the engine keeps the clips it applies and the
+// text it publishes of them beside it, so the offload may hold twice that.
+inline constexpr Entry hyperDeckOffload{"HyperDeck offload", 64, stallMs,
+                                        "DeckListing Limits, FTPClient maxLine and maxReply, ClipCopy"};
+
 // All kinds at once may hold what each may, together. Their floods share the main thread's
 // turns, so one turn may wait on each of them: at most half the time the watchdog calls a hang.
 inline constexpr qint64 allHeldMB =
