@@ -3,8 +3,10 @@
 #include "core/TextRules.h"
 #include <QLocale>
 #include <QRegularExpression>
+#include <QStringTokenizer>
 #include <QTimeZone>
 
+#include <array>
 #include <cmath>
 
 namespace HyperDeckTransferConfig {
@@ -43,7 +45,7 @@ QString cleaned(QString text)
 }
 
 // Signed decimal with an optional sign and ASCII digits only, within 64 bits.
-std::optional<qint64> strictNumber(const QString &text)
+std::optional<qint64> strictNumber(QStringView text)
 {
     if (text.isEmpty())
         return std::nullopt;
@@ -55,9 +57,51 @@ std::optional<qint64> strictNumber(const QString &text)
             return std::nullopt;
     }
     bool ok = false;
-    const qint64 value = QStringView(text).mid(text.front() == u'+' ? 1 : 0).toLongLong(&ok);
+    const qint64 value = text.mid(text.front() == u'+' ? 1 : 0).toLongLong(&ok);
     return ok ? std::optional(value) : std::nullopt;
 }
+
+// The words a clip's state and proof are made of, kept once for every row that carries them:
+// a deck's listing of tens of thousands of clips holds no copy of "listed" per clip.
+QString sharedWord(QStringView field)
+{
+    static const QString words[] = {QStringLiteral("listed"),  QStringLiteral("queued"),
+                                    QStringLiteral("active"),  QStringLiteral("verifying"),
+                                    QStringLiteral("done"),    QStringLiteral("verified"),
+                                    QStringLiteral("already"), QStringLiteral("partial"),
+                                    QStringLiteral("sampled"), QStringLiteral("whole")};
+    if (field.isEmpty())
+        return QString();
+    for (const QString &word : words) {
+        if (field == word)
+            return word;
+    }
+    return field.toString();
+}
+
+// The fields of one clip line, in place; the ninth and later are not read.
+struct LineFields {
+    std::array<QStringView, 8> fields;
+    qsizetype count = 0;
+
+    explicit LineFields(QStringView line)
+    {
+        qsizetype start = 0;
+        for (;;) {
+            const qsizetype tab = line.indexOf(u'\t', start);
+            if (count < qsizetype(fields.size()))
+                fields[size_t(count)] = line.sliced(start, (tab < 0 ? line.size() : tab) - start);
+            ++count;
+            if (tab < 0)
+                return;
+            start = tab + 1;
+        }
+    }
+    QStringView at(qsizetype index) const
+    {
+        return index < std::min(count, qsizetype(fields.size())) ? fields[size_t(index)] : QStringView();
+    }
+};
 
 ClipRow unreadable(const QString &line)
 {
@@ -156,30 +200,36 @@ QList<DeckRow> decodeDecks(const std::optional<QString> &text)
     return rows;
 }
 
+// Read line by line in place: what the rows hold is their fields, and nothing of the text is
+// copied on the way, so a deck's largest listing is not held twice while it is read.
 QList<ClipRow> decodeRows(const std::optional<QString> &text)
 {
     QList<ClipRow> rows;
-    for (const QString &line : text.value_or(QString()).split(u'\n', Qt::SkipEmptyParts)) {
-        const QStringList pieces = line.split(u'\t');
-        const auto size = pieces.size() >= 4 ? strictNumber(pieces[1]) : std::nullopt;
-        const auto done = pieces.size() >= 4 ? strictNumber(pieces[3]) : std::nullopt;
+    if (!text)
+        return rows;
+    rows.reserve(text->count(u'\n') + 1);
+    for (const QStringView line : QStringTokenizer(*text, u'\n', Qt::SkipEmptyParts)) {
+        const LineFields pieces(line);
+        const auto size = pieces.count >= 4 ? strictNumber(pieces.at(1)) : std::nullopt;
+        const auto done = pieces.count >= 4 ? strictNumber(pieces.at(3)) : std::nullopt;
         if (!size || !done) {
-            const QString trimmed = trimBlanks(line);
+            const QString trimmed = trimBlanks(line.toString());
             if (!trimmed.isEmpty())
                 rows << unreadable(trimmed);
             continue;
         }
         ClipRow row;
-        row.name = pieces[0];
+        row.name = pieces.at(0).toString();
         row.size = *size;
-        row.state = pieces[2];
+        row.state = sharedWord(pieces.at(2));
         row.done = *done;
-        row.modified = pieces.value(4);
-        row.path = pieces.size() > 5 ? pieces[5] : row.name;
-        row.landedAs = pieces.value(6);
-        row.proof = pieces.value(7);
-        rows << row;
+        row.modified = pieces.at(4).toString();
+        row.path = pieces.count > 5 ? pieces.at(5).toString() : row.name;
+        row.landedAs = pieces.at(6).toString();
+        row.proof = sharedWord(pieces.at(7));
+        rows << std::move(row);
     }
+    rows.squeeze();
     return rows;
 }
 

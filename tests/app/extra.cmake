@@ -18,3 +18,7 @@ target_compile_definitions(${name} PRIVATE VANTREL_DIST_DIR="${PROJECT_SOURCE_DI
 add_test(NAME app_quit_while_listing
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/quit-while-listing.sh $<TARGET_FILE:vantrel>)
 set_tests_properties(app_quit_while_listing PROPERTIES TIMEOUT 60)
+# The largest deck listing in the real application, its panel open, holds its budget over idle.
+add_test(NAME app_deck_listing_memory
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/deck-listing-memory.sh $<TARGET_FILE:vantrel> ${CMAKE_BINARY_DIR}/screenshots)
+set_tests_properties(app_deck_listing_memory PROPERTIES TIMEOUT 180 SKIP_RETURN_CODE 77)

@@ -2,8 +2,13 @@
 #include "offload/ReadBack.h"
 #include "offload/TransferEngine.h"
 
+#include "transfer/HeapRise.h"
+
 #include <QTimeZone>
 #include <gtest/gtest.h>
+
+#include <iostream>
+#include <numeric>
 
 using namespace HyperDeckTransferConfig;
 using Window = ReadBack::Window;
@@ -162,6 +167,36 @@ TEST(RowCoding, ClipLinesRoundTripAndUnreadableLinesBecomeFailedRows)
         EXPECT_EQ(rows[0].state, QStringLiteral("failed this app could not read the deck's reply"));
     }
     EXPECT_TRUE(decodeRows(QStringLiteral("\n \t \n")).isEmpty());
+}
+
+// A deck's largest listing, names as long as allowed three folders deep, is read into the panel's
+// rows without a second copy of its text on the way: at its peak the decoding holds little more
+// than the rows it keeps.
+TEST(RowCoding, TheLargestListingIsDecodedWithoutACopyOfItsText)
+{
+    QList<ClipRow> rows;
+    const QString folders = QStringLiteral("/") + QString(255, u'f') + u'/' + QString(255, u'f') + u'/' +
+        QString(255, u'f') + u'/';
+    for (int i = 0; i < 7100; ++i) {
+        const QString name = QString::number(i).rightJustified(8, u'0') + QString(247, u'n');
+        rows.append({name, 1'048'576, QStringLiteral("listed"), 0, QStringLiteral("20261201000001"),
+                     QString(), folders + name, QString()});
+    }
+    const QString text = encodeRows(rows);
+    rows.clear();
+    HeapRise heap;
+    QList<ClipRow> decoded = decodeRows(text);
+    const qint64 peak = heap.rise();
+    ASSERT_EQ(decoded.size(), 7100);
+    const qint64 kept =
+        std::accumulate(decoded.begin(), decoded.end(), qint64(0), [](qint64 sum, const ClipRow &row) {
+            return sum + 2 * (row.name.size() + row.path.size() + row.modified.size()) +
+                qint64(sizeof(ClipRow));
+        });
+    std::cout << "[   held   ] decoding " << text.size() * 2 / 1000 << " kB of rows: " << peak / 1000
+              << " kB at the peak, the rows " << kept / 1000 << " kB\n";
+    // The rows' texts, their records and each text's block: a fifth more than their characters.
+    EXPECT_LE(peak, kept * 6 / 5);
 }
 
 TEST(RowCoding, StampsSpeedsAndFolderNames)

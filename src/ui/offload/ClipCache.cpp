@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include <malloc.h>
+
 ClipCache::ClipRows ClipCache::rows(const QString &deckID, const QString &raw)
 {
     return counted(deckID, raw).first;
@@ -18,10 +20,16 @@ std::pair<ClipCache::ClipRows, ClipCounts> ClipCache::counted(const QString &dec
         return {found->rows, found->counts};
     ClipRows decoded = HyperDeckTransferConfig::decodeRows(raw);
     ++decodes_;
+    // A deck listed again brings rows of a new length: the rows of its old listing, freed here
+    // and scattered through the heap, are handed back to the system rather than kept resident
+    // beside the new ones. A copy's progress changes the text but not its length, and trims nothing.
+    const bool relisted = found == memo_.cend() || found->rows.size() != decoded.size();
     if (memo_.size() > std::max(cap, listedCount_))
         memo_.clear();
     const ClipCounts counts = OffloadReadings::countRows(decoded);
     memo_.insert(deckID, Entry{raw, decoded, counts});
+    if (relisted)
+        ::malloc_trim(0);
     return {decoded, counts};
 }
 

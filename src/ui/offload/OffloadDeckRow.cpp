@@ -681,8 +681,16 @@ void OffloadDeckRow::showRegion(const OffloadSnapshot &, const OffloadDeck &deck
     if (rowsRaw_ != deck.clipsRaw || urgentModel_->deckID() != deck.row.id) {
         rowsRaw_ = deck.clipsRaw;
         QList<ClipRow> urgent, settled;
-        for (const ClipRow &row : deck.rows)
-            (OffloadReadings::isUrgent(row.state) ? urgent : settled).append(row);
+        const auto urgentRows = std::count_if(deck.rows.begin(), deck.rows.end(), [](const ClipRow &row) {
+            return OffloadReadings::isUrgent(row.state);
+        });
+        // A list that takes every row shares the deck's rows rather than holding a copy of them.
+        if (urgentRows == 0 || urgentRows == deck.rows.size()) {
+            (urgentRows == 0 ? settled : urgent) = deck.rows;
+        } else {
+            for (const ClipRow &row : deck.rows)
+                (OffloadReadings::isUrgent(row.state) ? urgent : settled).append(row);
+        }
         urgentModel_->setDeck(deck.row.id);
         settledModel_->setDeck(deck.row.id);
         urgentModel_->setRows(urgent);
