@@ -297,6 +297,19 @@ void addActivity(const OffloadDeck &deck, QStringList &parts, Tone &tone)
     }
 }
 
+// A listing that stopped at one of its bounds says why after its clip count; the row says it too,
+// since the clips it shows are not all the deck holds.
+void addCut(const OffloadDeck &deck, QStringList &parts, Tone &tone)
+{
+    const qsizetype count = deck.rows.size();
+    const QString listed =
+        QString::number(count) + (count == 1 ? QStringLiteral(" clip — ") : QStringLiteral(" clips — "));
+    if (deck.isHeld() || !deck.status.startsWith(listed))
+        return;
+    parts << deck.status.sliced(listed.size());
+    tone = atLeastWarning(tone);
+}
+
 void addErase(const OffloadDeck &deck, QStringList &parts, Tone &tone)
 {
     QString text;
@@ -344,6 +357,7 @@ Verdict verdictLine(const OffloadDeck &deck)
         parts << head;
     }
     addActivity(deck, parts, tone);
+    addCut(deck, parts, tone);
     if (const auto landing = landingCheck(deck.landing); landing && !deck.rows.isEmpty()) {
         if (const qint64 n = landing->missing + landing->shortCount + landing->wrong; n > 0) {
             parts << QStringLiteral("%1 not as expected on the server").arg(n);

@@ -522,6 +522,12 @@ TEST(OffloadTexts, VerdictLineParts)
          {{"xfer.deck.A.format", "done"}},
          "All 1 on the server · Erased",
          Tone::quiet},
+        {{clipLine("a", 10, "listed"), clipLine("b", 10, "listed")},
+         {{"xfer.deck.A.status",
+           "2 clips — the deck's names would take more than 32 MB to hold, so the listing stopped there"}},
+         "0 of 2 done · 20 bytes to move · the deck's names would take more than 32 MB to hold, so the "
+         "listing stopped there",
+         Tone::warning},
         {{clipLine("a", 10, "done")},
          {{"xfer.deck.A.format", "the deck refused"}},
          "All 1 on the server · the deck refused",
