@@ -23,8 +23,10 @@ inline constexpr qsizetype xmlSizeLimit = 16 * 1024 * 1024;
 // itself included: about 110 bytes a label kept, so a file of one short label a line holds 16
 // times its size (a million labels a side at most), one endless line 2 to 4 times.
 inline constexpr qint64 delimitedHeldPerByte = 16;
-// The longest tag, text or comment of an XML label file: a label is a few hundred characters.
-inline constexpr qsizetype xmlTokenLimit = 1024 * 1024;
+// The longest tag, text or comment of an XML label file: a label is a few hundred characters,
+// and the reader checks each attribute of a tag against all before it, so a tag of 64 KiB of
+// distinct attributes costs it a fraction of a second where one of 1 MiB cost over a minute.
+inline constexpr qsizetype xmlTokenLimit = 64 * 1024;
 // An XML file holds at most this many times its size while it is read: about 110 bytes a label
 // kept, so a file of one label an element holds 7.6 times its size; one element of endless
 // attributes is cut at `xmlTokenLimit`.

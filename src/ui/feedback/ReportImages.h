@@ -19,8 +19,8 @@ inline constexpr qint64 largestText = 1'000'000;
 // Turning a text file into an attachment holds at most this many times the file while it is
 // redacted: the text, its redacted copies and the tables of the host and media-file rules take
 // 7 to 10 times, and every distinct address keeps its pseudonym, so a file of nothing but
-// different addresses holds 23 times its size.
-inline constexpr qint64 textHeldPerByte = 24;
+// different addresses holds 29 times its size while the table of them grows.
+inline constexpr qint64 textHeldPerByte = 32;
 
 // The operator's sentences for refused attachments.
 QString tooLarge(qint64 bytes);
