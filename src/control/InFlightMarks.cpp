@@ -8,11 +8,12 @@ int InFlightMarks::serialOf(int destination) const
     return destination >= 0 && at < serial_.size() ? serial_[at] : 0;
 }
 
-int InFlightMarks::mark(const QList<int> &destinations)
+int InFlightMarks::mark(const QList<int> &destinations, qint64 dueMs)
 {
     if (destinations.isEmpty())
         return 0;
     const int serial = ++nextSerial_;
+    expiries_.push_back({dueMs, serial, destinations});
     for (int destination : destinations) {
         if (destination < 0 || destination >= deviceIndexLimit)
             continue;
@@ -23,6 +24,24 @@ int InFlightMarks::mark(const QList<int> &destinations)
         destinations_.insert(destination);
     }
     return serial;
+}
+
+bool InFlightMarks::expire(qint64 nowMs)
+{
+    bool cleared = false;
+    while (!expiries_.empty() && expiries_.front().dueMs <= nowMs) {
+        const Expiry due = std::move(expiries_.front());
+        expiries_.pop_front();
+        cleared = clear(due.destinations, due.serial) || cleared;
+    }
+    return cleared;
+}
+
+std::optional<qint64> InFlightMarks::nextDueMs() const
+{
+    if (expiries_.empty())
+        return std::nullopt;
+    return expiries_.front().dueMs;
 }
 
 bool InFlightMarks::clear(const QList<int> &destinations, std::optional<int> serial)
@@ -50,6 +69,8 @@ bool InFlightMarks::clear(int destination)
 
 bool InFlightMarks::clearAll()
 {
+    // Serials only grow, so what was queued could clear nothing any more.
+    expiries_.clear();
     if (destinations_.isEmpty())
         return false;
     serial_.clear();

@@ -37,12 +37,12 @@ RouterController::RouterController(const RouterConnection &connection, LabelStor
                            return panel.id == *active;
                        });
     activePanelID_ = known ? active : std::nullopt;
+    QObject::connect(&inFlightExpiry_, &ClockTimer::timeout, this, &RouterController::expireInFlight);
 }
 
 RouterController::~RouterController()
 {
     QObject::disconnect(eventConnection_);
-    lifetime_.cancel();
     session_.cancel();
 }
 

@@ -8,6 +8,7 @@
 #include "control/ReportBounds.h"
 #include "control/ReportedRouting.h"
 #include "core/CancelToken.h"
+#include "core/ClockTimer.h"
 #include "core/ConnectionStatus.h"
 #include "core/DeviceKind.h"
 #include "core/MultiViewConfig.h"
@@ -298,6 +299,8 @@ private:
 
     // Takes
     void markInFlight(const QList<int> &destinations);
+    // Ends the marks whose echo did not come within the window, and waits for the next.
+    void expireInFlight();
     void clearInFlight(const QList<int> &destinations, std::optional<int> serial);
     void clearInFlight(int destination);
     RouteLogAction newAction(const QString &label, RouteLogAction::Kind kind,
@@ -334,8 +337,6 @@ private:
     std::optional<ReportableError> lastReportable_;
     DriverPtr driver_;
     QMetaObject::Connection eventConnection_;
-    // Cancelled when the controller goes, so that no task of its stays suspended behind it.
-    CancelToken lifetime_;
     // Cancelled when the present session ends: the writes it still awaits end with it.
     CancelToken session_;
     LabelStore *labelStore_;
@@ -357,6 +358,8 @@ private:
     bool newCut_ = false;
 
     InFlightMarks inFlight_;
+    // One timer for every mark: it waits for the oldest one to run out.
+    ClockTimer inFlightExpiry_{inFlightWindowMs, ClockTimer::Kind::singleShot};
     QList<RouteUndo> undoStack_;
     std::optional<QList<PriorRoute>> openUndoGroup_;
     std::optional<RouteLogAction> openAction_;

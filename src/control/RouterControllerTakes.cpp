@@ -4,33 +4,27 @@
 #include "control/SessionAnswer.h"
 #include "core/Clock.h"
 #include "core/RunDetached.h"
-#include "core/Sleep.h"
 
 #include <algorithm>
-
-namespace {
-
-// The sleep ends early when the controller goes, so the task never outlives it suspended.
-QCoro::Task<> expireMark(QPointer<RouterController> controller, CancelToken lifetime,
-                         std::function<void()> expire)
-{
-    const bool slept = co_await sleepFor(RouterController::inFlightWindowMs, lifetime);
-    if (slept && controller)
-        expire();
-}
-
-} // namespace
 
 void RouterController::markInFlight(const QList<int> &destinations)
 {
     if (destinations.isEmpty())
         return;
     // A destination listed twice (a salvo's levels) is marked and cleared once all the same.
-    const int serial = inFlight_.mark(destinations);
+    inFlight_.mark(destinations, Clock::monotonicMs() + inFlightWindowMs);
     notify();
-    const QPointer<RouterController> self(this);
-    runDetached(expireMark(self, lifetime_,
-                           [self, destinations, serial] { self->clearInFlight(destinations, serial); }));
+    if (!inFlightExpiry_.isActive())
+        inFlightExpiry_.start(inFlightWindowMs);
+}
+
+void RouterController::expireInFlight()
+{
+    const qint64 now = Clock::monotonicMs();
+    if (inFlight_.expire(now))
+        notify();
+    if (const std::optional<qint64> due = inFlight_.nextDueMs())
+        inFlightExpiry_.start(std::max<qint64>(*due - now, 0));
 }
 
 void RouterController::clearInFlight(const QList<int> &destinations, std::optional<int> serial)

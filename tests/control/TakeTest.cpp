@@ -93,6 +93,25 @@ TEST_F(TakeTest, InFlightMarkRunsOutAfterItsWindowUnlessRenewed)
     EXPECT_FALSE(controller->inFlightDestinations().contains(1));
 }
 
+// A timer each would make every take's cost grow with the takes still in their window, since the
+// event loop looks its timers up one by one.
+TEST_F(TakeTest, ABurstOfTakesWaitsOnOneTimerAndRunsOutWhole)
+{
+    connectWith();
+    const size_t timersBefore = clock.pendingTimers();
+    for (int i = 0; i < 1000; ++i) {
+        controller->take((i / destinations) % sources, i % destinations);
+        clock.advance(1);
+    }
+    EXPECT_LE(clock.pendingTimers(), timersBefore + 1);
+    EXPECT_EQ(controller->inFlightDestinations().indexes().size(), destinations);
+    clock.advance(RouterController::inFlightWindowMs - 2);
+    EXPECT_EQ(controller->inFlightDestinations().indexes(), QList<int>{7})
+        << "each mark runs out at its own time";
+    clock.advance(1);
+    EXPECT_TRUE(controller->inFlightDestinations().isEmpty());
+}
+
 TEST_F(TakeTest, ConfirmedStagedTakeSkipsLockedDestinationsAsOneUndoEntry)
 {
     RouterState state = routerState();
