@@ -2,6 +2,7 @@
 
 #include "routelog/RouteLogEntry.h"
 
+#include <QList>
 #include <QtGlobal>
 
 #include <cstddef>
@@ -14,14 +15,11 @@
 // same entries into presses and away windows hold one copy of each entry between them: a
 // salvo's thousands of echoes are made, kept and trimmed without copying a whole entry.
 // `Size` is the size type the holder's readers expect (the log's list reads like std::deque,
-// a group's members like QList).
-template <typename Size>
+// a group's members like QList), and `Items` holds the shared copies.
+template <typename Size, typename Items>
 class RouteLogSharedEntries {
 public:
     using Shared = std::shared_ptr<const RouteLogEntry>;
-
-private:
-    using Items = std::deque<Shared>;
 
 public:
     class const_iterator {
@@ -96,7 +94,7 @@ public:
     Size size() const { return Size(items_.size()); }
     bool empty() const { return items_.empty(); }
     bool isEmpty() const { return items_.empty(); }
-    const RouteLogEntry &operator[](Size index) const { return *items_[std::size_t(index)]; }
+    const RouteLogEntry &operator[](Size index) const { return *items_[index]; }
     const RouteLogEntry &front() const { return *items_.front(); }
     const RouteLogEntry &back() const { return *items_.back(); }
     const RouteLogEntry &first() const { return front(); }
@@ -115,7 +113,7 @@ public:
     const Shared &sharedFront() const { return items_.front(); }
     void prepend(Shared entry) { items_.push_front(std::move(entry)); }
     void removeLast() { items_.pop_back(); }
-    void replace(Size index, Shared entry) { items_[std::size_t(index)] = std::move(entry); }
+    void replace(Size index, Shared entry) { items_[index] = std::move(entry); }
     void clear() { items_.clear(); }
 
 private:
@@ -123,6 +121,8 @@ private:
 };
 
 // The log's kept entries, read like a std::deque of entries.
-using RouteLogEntries = RouteLogSharedEntries<std::size_t>;
-// A group's members, read like a QList of entries.
-using RouteLogMembers = RouteLogSharedEntries<qsizetype>;
+using RouteLogEntries = RouteLogSharedEntries<std::size_t, std::deque<std::shared_ptr<const RouteLogEntry>>>;
+// A group's members, read like a QList of entries. Most presses are one route, and a group is
+// kept for each of the log's entries: a list costs one small block where an empty std::deque
+// already holds two of 512 bytes.
+using RouteLogMembers = RouteLogSharedEntries<qsizetype, QList<std::shared_ptr<const RouteLogEntry>>>;
