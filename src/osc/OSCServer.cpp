@@ -216,6 +216,7 @@ void OSCServer::stop()
     qDeleteAll(held_);
     held_.clear();
     stateRequests_.clear();
+    routes_.clear();
     logCountedRefusals();
     refusals_.clear();
     if (refusalLog_)

@@ -3,6 +3,7 @@
 #include "osc/OSCCommand.h"
 #include "osc/OSCDirectory.h"
 #include "osc/OSCRefusalLimit.h"
+#include "osc/OSCRouteLimit.h"
 #include "osc/OSCSenderRules.h"
 #include "osc/OSCValues.h"
 #include "registry/RegistryServices.h"
@@ -177,6 +178,9 @@ private:
     std::expected<Found, OSCRefusal> connected(const QString &token);
     std::expected<Found, OSCRefusal> routable(const QString &token);
     Outcome route(const OSCCommands::Route &command, const Peer &sender);
+    // Refuses a command that would carry out routes while OSC has carried out its share lately;
+    // otherwise counts its crosspoints.
+    std::optional<OSCRefusal> countRoutes(qint64 crosspoints);
     Outcome take(const OSCCommands::Take &command, const Peer &sender);
     Outcome clear(const OSCCommands::Clear &command);
     Outcome preset(const OSCCommands::Preset &command, const Peer &sender);
@@ -205,6 +209,7 @@ private:
     QHash<QString, std::shared_ptr<Outbound>> outbound_;
     OSCSenderRules::StateRequestLimit stateRequests_;
     OSCRefusalLimit refusals_;
+    OSCRouteLimit routes_;
     ClockTimer *refusalLog_ = nullptr;
     ClockTimer *listenRetry_ = nullptr;
     HostLookup hostLookup_;

@@ -1,5 +1,6 @@
 #include "control/RouterController.h"
 #include "core/AppLog.h"
+#include "core/Clock.h"
 #include "core/RouterVendor.h"
 #include "osc/OSCOut.h"
 #include "osc/OSCServer.h"
@@ -158,6 +159,8 @@ OSCServer::Outcome OSCServer::route(const OSCCommands::Route &command, const Pee
         controller.selectCrosspoint(*source, *destination);
         return Done{{}, QStringLiteral("staged ") + description + QStringLiteral(" — waiting for a Take")};
     }
+    if (const auto refused = countRoutes(level ? 1 : controller.activeLevels().size()))
+        return std::unexpected(*refused);
     controller.actingForOSC(sender.key(), [&] {
         if (level)
             controller.take(*source, *destination, TakeOptions{false, QList<int>{*level}});
@@ -165,6 +168,22 @@ OSCServer::Outcome OSCServer::route(const OSCCommands::Route &command, const Pee
             controller.selectCrosspoint(*source, *destination);
     });
     return Done{{}, QStringLiteral("routed ") + description};
+}
+
+std::optional<OSCRefusal> OSCServer::countRoutes(qint64 crosspoints)
+{
+    const qint64 now = Clock::monotonicMs();
+    if (!routes_.admit(now)) {
+        // Made once: a flood is refused at the rate it arrives.
+        static const QString reason =
+            QStringLiteral("Too many routes at once: OSC carries out at most %1 crosspoints in %2 s. Wait a "
+                           "moment and send it again.")
+                .arg(OSCRouteLimit::maxRecent)
+                .arg(double(OSCRouteLimit::windowMs) / 1000.0);
+        return OSCRefusal{reason};
+    }
+    routes_.count(crosspoints, now);
+    return std::nullopt;
 }
 
 OSCServer::Outcome OSCServer::take(const OSCCommands::Take &command, const Peer &sender)
@@ -180,6 +199,8 @@ OSCServer::Outcome OSCServer::take(const OSCCommands::Take &command, const Peer 
             reason += QStringLiteral(" It is in Direct mode, where a route cuts at once.");
         return refuse(reason);
     }
+    if (const auto refused = countRoutes(pending->destinations.size() * controller.activeLevels().size()))
+        return std::unexpected(*refused);
     const QString source = sourceLabel(controller.state(), pending->source);
     controller.actingForOSC(sender.key(), [&] { controller.confirmTake(); });
     return Done{{},
@@ -226,6 +247,8 @@ OSCServer::Outcome OSCServer::preset(const OSCCommands::Preset &command, const P
     if (diff.changes.isEmpty() && diff.alreadyMatching == 0)
         return refuse(QStringLiteral("“") + salvo.name + QStringLiteral("” has no routes that apply to ") +
                       name + u'.');
+    if (const auto refused = countRoutes(diff.changes.size()))
+        return std::unexpected(*refused);
     controller.actingForOSC(sender.key(), [&] { controller.fireSalvo(salvo); });
     QString outcome = QStringLiteral("fired preset “") + salvo.name + QStringLiteral("”");
     // Every route on a locked destination is skipped, whether or not it would have changed anything.

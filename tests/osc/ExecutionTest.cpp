@@ -180,6 +180,40 @@ TEST_F(ExecutionTest, APresetSaysWhatItCouldNotApply)
               u"“Stage” has no routes that apply to Main Router.");
 }
 
+// What OSC carries out is held by the router's controller and route log for a while: past its
+// count of recent crosspoints a route is refused, and the sender and the pane are told, until the
+// oldest have run out.
+TEST_F(ExecutionTest, RoutesPastTheRecentCountAreRefusedUntilTheOldestRunOut)
+{
+    RouterController &main = controller(router);
+    const qint64 bundles = OSCRouteLimit::maxRecent / OSCServer::maxMessagesPerPacket;
+    for (qint64 carried = 0; carried < OSCRouteLimit::maxRecent; carried += OSCServer::maxMessagesPerPacket) {
+        OSCBundle bundle{OSCTimeTag{}, {}};
+        for (int i = 0; i < OSCServer::maxMessagesPerPacket; ++i)
+            bundle.elements.push_back(
+                OSCPacket{msg("/vantrel/main_router/route",
+                              {A::int32(i % 8 + 1), A::int32((carried + i) % 8 + 1), A::int32(1)})});
+        client->exchange(OSCPacket{bundle});
+        clock.advance(1);
+    }
+    ASSERT_EQ(server.refusedCount(), 0);
+    const OSCMessage route = msg("/vantrel/main_router/route", {A::int32(2), A::int32(3), A::int32(1)});
+    const QString reason =
+        QStringLiteral("Too many routes at once: OSC carries out at most %1 crosspoints in 2.5 s. Wait a "
+                       "moment and send it again.")
+            .arg(OSCRouteLimit::maxRecent);
+    const OSCServer::Heard refused = heard(route);
+    EXPECT_TRUE(refused.refused);
+    EXPECT_EQ(refused.outcome, reason);
+    EXPECT_EQ(client->untilPong(), QList<OSCMessage>{error(route.address, reason)});
+    EXPECT_NE(main.state().source(1, 0), 2) << "the refused route was carried out";
+
+    // The first bundle's routes run out; the count has room again.
+    clock.advance(OSCRouteLimit::windowMs - bundles);
+    EXPECT_FALSE(heard(route).refused);
+    EXPECT_EQ(main.state().source(1, 0), 2);
+}
+
 class RecordingFanOut : public OSCGroupFanOut {
 public:
     void send(OSCDeckVerb verb, const QUuid &group, const QList<Member> &members) override
