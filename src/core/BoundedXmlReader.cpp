@@ -21,7 +21,7 @@ QXmlStreamReader::TokenType BoundedXmlReader::readNext()
         const QXmlStreamReader::TokenType token = reader_.readNext();
         const bool wantsMore = token == QXmlStreamReader::Invalid &&
             reader_.error() == QXmlStreamReader::PrematureEndOfDocumentError;
-        if (!wantsMore || fed_ == document_.size()) {
+        if (!wantsMore || (fed_ == document_.size() && !tagTooLong_)) {
             if (token == QXmlStreamReader::StartElement && ++depth_ > nestingLimit) {
                 reader_.raiseError(
                     QStringLiteral("The elements nest more than %1 levels deep.").arg(nestingLimit));
@@ -36,9 +36,15 @@ QXmlStreamReader::TokenType BoundedXmlReader::readNext()
             reader_.raiseError(QStringLiteral("A tag or text is longer than %1 bytes.").arg(tokenLimit_));
             return QXmlStreamReader::Invalid;
         }
-        const qsizetype piece = std::min(pieceBytes, document_.size() - fed_);
-        reader_.addData(document_.sliced(fed_, piece).toByteArray());
-        fed_ += piece;
-        sinceToken_ += piece;
+        if (tagTooLong_) {
+            reader_.raiseError(QStringLiteral("A tag is longer than %1 bytes.").arg(tagLimit));
+            return QXmlStreamReader::Invalid;
+        }
+        const QByteArrayView piece = document_.sliced(fed_, std::min(pieceBytes, document_.size() - fed_));
+        const qsizetype allowed = tagSpan_.within(piece, tagLimit);
+        tagTooLong_ = allowed < piece.size();
+        reader_.addData(piece.first(allowed).toByteArray());
+        fed_ += allowed;
+        sinceToken_ += allowed;
     }
 }
