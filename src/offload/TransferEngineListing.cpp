@@ -17,11 +17,14 @@ using Outcome = DeckListingRun::Outcome;
 constexpr double settleSeconds = 3;
 constexpr double eraseWindowSeconds = 120;
 
-QSet<QString> clipKeys(const QList<TransferEngine::ClipFile> &clips)
+// Each clip's path and size; the paths are the clips' own texts, shared rather than copied, so a
+// deck of tens of thousands of clips is compared without making a text for each.
+QSet<std::pair<QString, qint64>> clipKeys(const QList<TransferEngine::ClipFile> &clips)
 {
-    QSet<QString> keys;
+    QSet<std::pair<QString, qint64>> keys;
+    keys.reserve(clips.size());
     for (const TransferEngine::ClipFile &clip : clips)
-        keys.insert(clip.path + QChar(0x0001) + QString::number(clip.size));
+        keys.insert({clip.path, clip.size});
     return keys;
 }
 
@@ -121,8 +124,8 @@ void TransferEngine::applyListing(Deck &deck, const Outcome &outcome, const QStr
             marks.insert(clip.path, clip);
     }
     reconcileErase(deck, outcome.clips.size());
-    const QSet<QString> before = clipKeys(deck.files);
-    const QSet<QString> after = clipKeys(outcome.clips);
+    const auto before = clipKeys(deck.files);
+    const auto after = clipKeys(outcome.clips);
     if (before != after || (before.isEmpty() && after.isEmpty())) {
         deck.landingCheck.reset();
         deck.landingSkip.reset();

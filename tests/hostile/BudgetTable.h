@@ -76,8 +76,11 @@ inline constexpr std::array entries{
 
 // A deck's offload side, checked on its own (its listing is not part of the floods at once): a
 // listing is charged to its 32 MB as it is read, and the engine keeps the clips it applies and the
-// text it publishes of them beside it, so the offload may hold twice that.
-inline constexpr Entry hyperDeckOffload{"HyperDeck offload", 64, stallMs,
+// text it publishes of them beside it, so the offload may hold twice that. Its check runs the
+// engine on the main thread, which the application gives a thread of its own: the stall measured
+// is the engine's turn that applies and publishes a listing of tens of thousands of clips, allowed
+// a quarter of the watchdog's 2 s.
+inline constexpr Entry hyperDeckOffload{"HyperDeck offload", 64, 500,
                                         "DeckListing Limits, FTPClient maxLine and maxReply, ClipCopy"};
 
 // All kinds at once may hold what each may, together. Their floods share the main thread's
