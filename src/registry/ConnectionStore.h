@@ -268,7 +268,9 @@ private:
     void restore(const DeletionSnapshot &snapshot);
     std::optional<QString> retireCaptureEntries(const QSet<QString> &attached, const QSet<QString> &claimed);
     void restoreOrder(const QList<QUuid> &order);
-    void mergeImportedDevice(const RouterConnection &incoming, ConfigArchive::Summary &summary);
+    void mergeImportedDevices(const QList<RouterConnection> &incoming, ConfigArchive::Summary &summary);
+    // True when the device's controller was connected before the merge renewed it.
+    bool mergeKnownDevice(int index, const RouterConnection &incoming);
     // Gives the decks without a deck ID one; true when any changed.
     bool assignMissingDeckIDs();
     void setObservedHardware(const QHash<QUuid, ObservedHardware> &observed);

@@ -35,10 +35,8 @@ ConfigArchive::Summary ConnectionStore::importConfiguration(const ConfigArchive 
                                                             const ConfigSelection &sections)
 {
     ConfigArchive::Summary summary;
-    if (sections.devices) {
-        for (const RouterConnection &incoming : archive.routers)
-            mergeImportedDevice(incoming, summary);
-    }
+    if (sections.devices)
+        mergeImportedDevices(archive.routers, summary);
 
     groups_->suppressUndoRegistration = true;
     if (sections.groups && archive.groups) {
@@ -84,19 +82,53 @@ ConfigArchive::Summary ConnectionStore::importConfiguration(const ConfigArchive 
 }
 
 // Identifiers travel unchanged: a known device is updated in place, an unknown one appended.
-// Settings that belong to this computer stay as they are here.
-void ConnectionStore::mergeImportedDevice(const RouterConnection &incoming, ConfigArchive::Summary &summary)
+// The list is announced once for the whole import, after every renewed controller is gone, so a
+// view that follows the list rebuilds once rather than once a device: a file of the largest size
+// names tens of thousands of devices.
+void ConnectionStore::mergeImportedDevices(const QList<RouterConnection> &incoming,
+                                           ConfigArchive::Summary &summary)
 {
-    const int index = indexOf(incoming.id);
-    if (index < 0) {
-        RouterConnection added = incoming;
-        added.panelProxy.reset();
-        added.sonyProxyRoutes = withLocalListenSide(added.sonyProxyRoutes, {});
-        connections_.append(added);
-        Q_EMIT connectionsChanged();
-        ++summary.newRouters;
-        return;
+    QHash<QUuid, int> at;
+    at.reserve(connections_.size() + incoming.size());
+    for (int i = 0; i < connections_.size(); ++i)
+        at.insert(connections_.at(i).id, i);
+    QList<QUuid> updated;
+    QSet<QUuid> reconnect;
+    for (const RouterConnection &device : incoming) {
+        const auto found = at.constFind(device.id);
+        if (found == at.cend()) {
+            RouterConnection added = device;
+            added.panelProxy.reset();
+            added.sonyProxyRoutes = withLocalListenSide(added.sonyProxyRoutes, {});
+            at.insert(added.id, int(connections_.size()));
+            connections_.append(added);
+            ++summary.newRouters;
+            continue;
+        }
+        if (mergeKnownDevice(*found, device))
+            reconnect.insert(device.id);
+        updated.append(device.id);
+        ++summary.updatedRouters;
     }
+    if (incoming.isEmpty())
+        return;
+    // After the controllers are renewed, so that views following the list follow the new ones.
+    Q_EMIT connectionsChanged();
+    for (const QUuid &id : std::as_const(updated)) {
+        const RouterConnection merged = connections_.at(at.value(id));
+        if (reconnect.remove(id)) {
+            RouterController *fresh = controller(merged);
+            if (fresh->status().is<ConnectionStatus::Disconnected>())
+                fresh->connect();
+        }
+        // A running panel proxy relays to the address the merge brought.
+        PanelProxyHost::shared().sync(merged);
+    }
+}
+
+// Settings that belong to this computer stay as they are here.
+bool ConnectionStore::mergeKnownDevice(int index, const RouterConnection &incoming)
+{
     const RouterConnection entry = connections_.at(index);
     RouterConnection merged = incoming;
     if (!merged.hardwareID)
@@ -118,14 +150,5 @@ void ConnectionStore::mergeImportedDevice(const RouterConnection &incoming, Conf
         old->disconnect();
         dropController(merged.id);
     }
-    // After the controller is renewed, so that views following the list follow the new one.
-    Q_EMIT connectionsChanged();
-    if (wasConnected) {
-        RouterController *fresh = controller(merged);
-        if (fresh->status().is<ConnectionStatus::Disconnected>())
-            fresh->connect();
-    }
-    // A running panel proxy relays to the address the merge brought.
-    PanelProxyHost::shared().sync(merged);
-    ++summary.updatedRouters;
+    return wasConnected;
 }

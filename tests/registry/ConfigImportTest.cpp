@@ -201,3 +201,28 @@ TEST_F(ConfigImportTest, ASelectedOldStyleDeckGroupRowBecomesTheSelectedGroup)
     EXPECT_EQ(store.groups().group(row.id)->memberIDs, (QList<QUuid>{before[0].id, second.id}));
     EXPECT_EQ(savedList().size(), 2);
 }
+
+// A file of the largest size names tens of thousands of devices: the list is announced once for
+// the whole import, new and known devices alike, so each view that follows it rebuilds once.
+TEST_F(ConfigImportTest, AnImportAnnouncesTheListOnceHoweverManyDevicesItNames)
+{
+    ConnectionStore &store = open({router()});
+    ConfigArchive archive;
+    for (int i = 0; i < 2000; ++i) {
+        RouterConnection device = router();
+        device.id = QUuid::createUuid();
+        device.name = QStringLiteral("Imported %1").arg(i);
+        archive.routers.append(device);
+    }
+    QSignalSpy announced(&store, &ConnectionStore::connectionsChanged);
+    const ConfigArchive::Summary added = store.importConfiguration(archive, ConfigSelection{});
+    EXPECT_EQ(added.newRouters, 2000);
+    EXPECT_EQ(announced.size(), 1) << "announced once a device";
+    EXPECT_EQ(store.connections().size(), 2001);
+    announced.clear();
+    const ConfigArchive::Summary updated = store.importConfiguration(archive, ConfigSelection{});
+    EXPECT_EQ(updated.updatedRouters, 2000);
+    EXPECT_EQ(announced.size(), 1) << "announced once a device";
+    EXPECT_EQ(store.connections().size(), 2001);
+    EXPECT_EQ(store.connections().last().name, QStringLiteral("Imported 1999"));
+}

@@ -365,7 +365,7 @@ QList<RouterConnection> SidebarModel::members(const QUuid &group) const
     return members_.value(group);
 }
 
-QList<RouterConnection> SidebarModel::twins(const RouterConnection &record) const
+DuplicateMap::Twins SidebarModel::twins(const RouterConnection &record) const
 {
     return duplicates_.twins(record);
 }
@@ -425,15 +425,13 @@ SidebarModel::DeviceView SidebarModel::deviceView(int index) const
     if (headCount > 0)
         view.summary = CompositeSummary{SidebarText::counted(headCount, QStringLiteral("head")), {}};
     const IdentityState identity = store_.identityState(*found);
-    QStringList twinNames;
-    for (const RouterConnection &twin : twins(*found))
-        twinNames.append(twin.name);
-    view.lineThree =
-        SidebarText::lineThree(*found, identity, twinNames, live ? live->reportRefusal() : std::nullopt);
+    const DuplicateMap::Twins twinsOf = twins(*found);
+    view.lineThree = SidebarText::lineThree(*found, identity, twinsOf.count, twinsOf.firstName,
+                                            live ? live->reportRefusal() : std::nullopt);
     view.modelText = SidebarText::modelText(*found, live ? live->state().model : QString());
     view.lineTwo = SidebarText::deviceLineTwo(view.modelText, view.summary);
     view.modelClause =
-        SidebarText::modelClause(found->name, view.modelText, view.lineTwo, identity, twinNames.size());
+        SidebarText::modelClause(found->name, view.modelText, view.lineTwo, identity, twinsOf.count);
     const QString roster = view.summary ? SidebarText::rosterPlain(view.summary->roster) : QString();
     view.help = SidebarText::deviceHelpText(*found, view.status, roster, view.modelText);
     view.accessibleLabel = SidebarText::deviceAccessibleLabel(*found, view.lineTwo);
@@ -511,9 +509,8 @@ SidebarModel::MemberView SidebarModel::memberView(int index) const
             }
         }
     }
-    const QList<RouterConnection> others = twins(view.member);
-    if (!others.isEmpty())
-        in.twinName = others.first().name;
+    if (const DuplicateMap::Twins others = twins(view.member); others.count > 0)
+        in.twinName = others.firstName;
     view.stateDetail = in.stateDetail;
     view.facts = SidebarText::memberFacts(in);
     QStringList hosts;

@@ -137,7 +137,7 @@ public:
     // A group's members found in the registry, in rack order.
     QList<RouterConnection> members(const QUuid &group) const;
     // The other saved entries at the record's address, in registry order.
-    QList<RouterConnection> twins(const RouterConnection &record) const;
+    DuplicateMap::Twins twins(const RouterConnection &record) const;
     RouterController *controller(const QUuid &id) const;
     static QList<CameraEndpoint> heads(const RouterConnection &record);
 

@@ -64,19 +64,19 @@ QString addressLine(const RouterConnection &record)
     return record.bonjourName ? *record.bonjourName : QStringLiteral("No address");
 }
 
-LineThree lineThree(const RouterConnection &record, const IdentityState &identity,
-                    const QStringList &twinNames, const std::optional<QString> &refusal)
+LineThree lineThree(const RouterConnection &record, const IdentityState &identity, qsizetype twins,
+                    const QString &firstTwin, const std::optional<QString> &refusal)
 {
     if (const std::optional<QString> sentence = identity.mismatchSentence())
         return {*sentence, LineThree::Ink::warning, false};
     if (refusal)
         return {*refusal, LineThree::Ink::warning, false};
     const QString address = addressLine(record);
-    if (twinNames.size() == 1)
-        return {QStringLiteral("Same address as ") % quoted(twinNames.first()) % dot % address,
+    if (twins == 1)
+        return {QStringLiteral("Same address as ") % quoted(firstTwin) % dot % address,
                 LineThree::Ink::warning, false};
-    if (twinNames.size() > 1)
-        return {QStringLiteral("Same address as %1 other entries").arg(twinNames.size()) % dot % address,
+    if (twins > 1)
+        return {QStringLiteral("Same address as %1 other entries").arg(twins) % dot % address,
                 LineThree::Ink::warning, false};
     if (identity.kind == IdentityState::Case::unconfirmed)
         return {address % dot % QStringLiteral("unconfirmed"), LineThree::Ink::tertiary, false};

@@ -37,8 +37,9 @@ struct LineThree {
 };
 // `refusal` is what the device's controller left out of its reports past its bounds; it shows
 // in place of the address, as a warning.
-LineThree lineThree(const RouterConnection &record, const IdentityState &identity,
-                    const QStringList &twinNames, const std::optional<QString> &refusal = std::nullopt);
+// `twins` other entries share the record's address, the first of them named `firstTwin`.
+LineThree lineThree(const RouterConnection &record, const IdentityState &identity, qsizetype twins,
+                    const QString &firstTwin, const std::optional<QString> &refusal = std::nullopt);
 // The reported model, or the type's label before the device reports one.
 QString modelText(const RouterConnection &record, const QString &reportedModel);
 QString deviceLineTwo(const QString &modelText, const std::optional<CompositeSummary> &summary);

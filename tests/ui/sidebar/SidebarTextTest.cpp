@@ -75,10 +75,11 @@ TEST(SidebarText, LineThreePrecedence)
         {IdentityState::notApplicable(), {}, {"10.0.0.1", Ink::secondary, true}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(lineThree(hub, c.identity, c.twins), c.expected) << qPrintable(c.expected.text);
+        EXPECT_EQ(lineThree(hub, c.identity, c.twins.size(), c.twins.value(0)), c.expected)
+            << qPrintable(c.expected.text);
     const QString refused =
         QStringLiteral("This device reported more than 4096 inputs, so the rest are not shown.");
-    EXPECT_EQ(lineThree(hub, IdentityState::confirmed(), {"Deck 2"}, refused),
+    EXPECT_EQ(lineThree(hub, IdentityState::confirmed(), 1, QStringLiteral("Deck 2"), refused),
               (LineThree{refused, Ink::warning, false}));
 }
 
