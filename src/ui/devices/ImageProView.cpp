@@ -33,8 +33,11 @@ namespace {
 
 using Key = ImageProConfig::Key;
 
-// A unit may list thousands of items; rows are made a screenful or two at a time as they scroll in.
-constexpr int rowBatch = 32;
+// A unit may list thousands of items; rows are made as they scroll in. A processor that lists new
+// ids on every poll has every made row made again, a few milliseconds each, so a batch is about
+// what one card's view shows at the window's default size (its lists show five to eight rows),
+// and more are made while the end of the made ones is within two views of sight.
+constexpr int rowBatch = 8;
 
 // An input's signal lamp: a faint housing with a green light, glowing when the input has sync.
 class LampDot : public QWidget {
