@@ -6,8 +6,8 @@
 #include "BudgetTable.h"
 #include "HostileDatagramGate.h"
 #include "HostileGate.h"
-#include "HostileSonyPanel.h"
 #include "HostileHttpDevices.h"
+#include "HostileSonyPanel.h"
 #include "HostileSwitcher.h"
 #include "StallMeter.h"
 
