@@ -72,6 +72,12 @@ inline constexpr std::array entries{
     Entry{"Panasonic AW", 8, stallMs, "HttpIntake, HttpBounds panasonicAWReply, tallyAnswer"},
     Entry{"Panasonic panel", 4, stallMs, "HttpIntake, HttpBounds panelBody"},
     Entry{"Canon panel", 4, stallMs, "HttpIntake, HttpBounds panelBody"},
+    // Nearby copies that ask this one: eight places a service, each reading one request of 16 KB and
+    // answering a WHO of 64 booleans or an OFFER of a few counts.
+    Entry{"nearby copies, asked", 8, stallMs, "PeerSync requestLimit, servedPlaces"},
+    // Nearby copies this one asks: a WHO batch goes to eight copies, an OFFER to each listed one, and
+    // each reply is read to its verb's limit of 16 KB.
+    Entry{"nearby copies, answering", 8, stallMs, "PeerExchange whoReplyLimit, offerReplyLimit"},
 };
 
 // A deck's offload side, checked on its own (its listing is not part of the floods at once): a

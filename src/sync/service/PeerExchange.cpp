@@ -10,22 +10,24 @@
 #include <QPointer>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <chrono>
 
 void PeerExchange::send(QByteArray payload, ConnectionEndpoint to, qint64 timeoutMs, bool ipv4,
-                        AnsweredFrom answeredFrom, Completion completion)
+                        qsizetype limit, AnsweredFrom answeredFrom, Completion completion)
 {
-    auto *exchange = new PeerExchange(std::move(payload), std::move(to), ipv4, std::move(answeredFrom),
+    auto *exchange = new PeerExchange(std::move(payload), std::move(to), ipv4, limit, std::move(answeredFrom),
                                       std::move(completion));
     exchange->timeout_->start(timeoutMs);
     runDetached(exchange->run(timeoutMs));
 }
 
-PeerExchange::PeerExchange(QByteArray payload, ConnectionEndpoint to, bool ipv4, AnsweredFrom answeredFrom,
-                           Completion completion)
+PeerExchange::PeerExchange(QByteArray payload, ConnectionEndpoint to, bool ipv4, qsizetype limit,
+                           AnsweredFrom answeredFrom, Completion completion)
     : payload_(std::move(payload))
     , to_(std::move(to))
     , ipv4_(ipv4)
+    , limit_(std::min(limit, replyLimit))
     , answeredFrom_(std::move(answeredFrom))
     , completion_(std::move(completion))
     , timeout_(new ClockTimer(0, ClockTimer::Kind::singleShot, this))
@@ -92,9 +94,9 @@ void PeerExchange::readMore()
 {
     if (finished_ || !socket_)
         return;
-    buffer_ += socket_->read(replyLimit + 1 - buffer_.size());
+    buffer_ += socket_->read(limit_ + 1 - buffer_.size());
     // A reply past the limit is handed on cut short; it then fails to decode.
-    if (buffer_.size() > replyLimit)
+    if (buffer_.size() > limit_)
         finish(buffer_);
 }
 

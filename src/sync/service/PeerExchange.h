@@ -24,19 +24,26 @@ public:
     using Completion = std::function<void(std::optional<QByteArray>)>;
     using AnsweredFrom = std::function<void(std::optional<QString>)>;
 
+    // The most of a reply that is read; a reply past it is handed on cut short, and fails to decode.
+    // A FETCH is answered with the whole configuration archive, so its exchange may hold this much.
     static constexpr qsizetype replyLimit = 4'000'000;
     // A reply holds at most this many times its size while its archive is read: some 150 bytes
     // for each label under a key of its own, so a reply of one-letter labels each under a new
     // port number holds 15.4 times its size (62 MB at the bound), one-digit values 9.4 times.
     static constexpr qint64 replyHeldPerByte = 16;
+    // A WHO answer is at most 64 booleans and an OFFER a computer's name, a version and five counts:
+    // a few hundred bytes, within this whatever white space they carry. These are asked of every copy
+    // on the network, so each exchange holds no more than this.
+    static constexpr qsizetype shortReplyLimit = 16'384;
 
-    // A service is resolved by name, over IPv4 only when `ipv4` is set (else IPv4, then IPv6).
-    static void send(QByteArray payload, ConnectionEndpoint to, qint64 timeoutMs, bool ipv4,
+    // A service is resolved by name, over IPv4 only when `ipv4` is set (else IPv4, then IPv6). At
+    // most `limit` bytes of the reply are read.
+    static void send(QByteArray payload, ConnectionEndpoint to, qint64 timeoutMs, bool ipv4, qsizetype limit,
                      AnsweredFrom answeredFrom, Completion completion);
 
 private:
-    PeerExchange(QByteArray payload, ConnectionEndpoint to, bool ipv4, AnsweredFrom answeredFrom,
-                 Completion completion);
+    PeerExchange(QByteArray payload, ConnectionEndpoint to, bool ipv4, qsizetype limit,
+                 AnsweredFrom answeredFrom, Completion completion);
     ~PeerExchange() override;
 
     QCoro::Task<> run(qint64 timeoutMs);
@@ -49,6 +56,7 @@ private:
     QByteArray payload_;
     ConnectionEndpoint to_;
     bool ipv4_ = false;
+    qsizetype limit_ = replyLimit;
     AnsweredFrom answeredFrom_;
     Completion completion_;
     ClockTimer *timeout_ = nullptr;

@@ -11,6 +11,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <memory>
+#include <utility>
+
 namespace {
 
 QString newPublishedName()
@@ -81,10 +84,7 @@ void PeerSync::startAdvertising(ArchiveProvider provider)
     }
     advertisingFailure_.reset();
     provider_ = std::move(provider);
-    connect(listener.get(), &QTcpServer::newConnection, this, [this, server = listener.get()] {
-        while (QTcpSocket *socket = server->nextPendingConnection())
-            serve(socket, provider_);
-    });
+    acceptEachTurn(*listener, true);
     connect(listener.get(), &QTcpServer::acceptError, this, [this, server = listener.get()] {
         stopAdvertisingFailed(QStringLiteral("it stopped listening for them"), server->errorString());
     });
@@ -157,6 +157,27 @@ void PeerSync::renameAfterCollision()
         publishSync();
     if (whoListener_)
         publishWho();
+}
+
+// Connections are taken a listener's queue at a time, one queue a turn of the event loop. Taken as
+// the listener announces each, they would keep it accepting for as long as new ones come, and a
+// host that opens connections as fast as they are refused would hold the main thread meanwhile.
+void PeerSync::acceptEachTurn(QTcpServer &listener, bool sync)
+{
+    listener.setMaxPendingConnections(connectionsPerTurn);
+    auto queued = std::make_shared<bool>(false);
+    connect(&listener, &QTcpServer::newConnection, this, [this, server = QPointer(&listener), sync, queued] {
+        if (std::exchange(*queued, true))
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, server, sync, queued] {
+                *queued = false;
+                while (QTcpSocket *socket = server ? server->nextPendingConnection() : nullptr)
+                    serve(socket, sync ? provider_ : ArchiveProvider());
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 quint16 PeerSync::syncPort() const

@@ -46,6 +46,9 @@ public:
     // A requester from a host holding fewer places is answered at its first try once the hosts
     // holding more have asked nothing for this long (three seconds), however they reconnect.
     static constexpr qint64 newcomerWaitMs = FairPlaces::longestWaitMs(servedPlaces);
+    // The most connections a listener takes in one turn of the event loop: each costs an accept and,
+    // refused, a close, a few tens of microseconds, however fast others open them.
+    static constexpr int connectionsPerTurn = 30;
 
     // Another copy found by browsing.
     struct Peer {
@@ -137,6 +140,7 @@ private:
     void publishWho();
     void renameAfterCollision();
     void stopAdvertisingFailed(const QString &what, const QString &systemText);
+    void acceptEachTurn(QTcpServer &listener, bool sync);
     void serve(QTcpSocket *socket, const ArchiveProvider &provider);
     void handle(QTcpSocket *socket, const PeerWire::Request &request, const ArchiveProvider &provider);
     void fetchConsent(QTcpSocket *socket, const ArchiveProvider &provider);
@@ -159,6 +163,8 @@ private:
 
     QString publishedName_;
     QList<Peer> peers_;
+    // The copies whose OFFER is under way.
+    QSet<QString> offersAsked_;
     bool isAdvertising_ = false;
     std::optional<QString> advertisingFailure_;
     std::optional<PendingRequest> pendingRequest_;

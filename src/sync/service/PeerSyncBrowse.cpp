@@ -23,10 +23,10 @@ ConnectionEndpoint endpointOf(const PeerSync::Peer &peer)
     return {ConnectionEndpoint::Service{peer.id, peer.serviceType, QStringLiteral("local.")}};
 }
 
-void sendVerb(const char *verb, const PeerSync::Peer &peer, qint64 timeoutMs,
+void sendVerb(const char *verb, const PeerSync::Peer &peer, qint64 timeoutMs, qsizetype limit,
               PeerExchange::AnsweredFrom answeredFrom, PeerExchange::Completion completion)
 {
-    PeerExchange::send(QByteArray(verb), endpointOf(peer), timeoutMs, false, std::move(answeredFrom),
+    PeerExchange::send(QByteArray(verb), endpointOf(peer), timeoutMs, false, limit, std::move(answeredFrom),
                        std::move(completion));
 }
 
@@ -140,9 +140,17 @@ PeerExchange::AnsweredFrom PeerSync::recordingAddressOf(const QString &id)
 
 void PeerSync::requestOffer(const Peer &peer)
 {
+    // Every change to the list asks each copy that has not answered yet: one still being asked is
+    // not asked again, so a copy that never answers costs one exchange however often the list
+    // changes.
+    if (offersAsked_.contains(peer.id))
+        return;
+    offersAsked_.insert(peer.id);
     const QPointer<PeerSync> self(this);
-    sendVerb("OFFER", peer, offerTimeoutMs, recordingAddressOf(peer.id),
+    sendVerb("OFFER", peer, offerTimeoutMs, PeerExchange::shortReplyLimit, recordingAddressOf(peer.id),
              [self, id = peer.id](std::optional<QByteArray> bytes) {
+                 if (self)
+                     self->offersAsked_.remove(id);
                  if (!bytes || !self)
                      return;
                  const std::optional<PeerWire::Offer> offer = PeerWire::Offer::fromJson(*bytes);
@@ -159,7 +167,7 @@ void PeerSync::requestOffer(const Peer &peer)
 
 void PeerSync::requestArchive(const Peer &peer, std::function<void(std::optional<ConfigArchive>)> completion)
 {
-    sendVerb("FETCH", peer, fetchTimeoutMs, recordingAddressOf(peer.id),
+    sendVerb("FETCH", peer, fetchTimeoutMs, PeerExchange::replyLimit, recordingAddressOf(peer.id),
              [completion = std::move(completion)](std::optional<QByteArray> bytes) {
                  if (!bytes) {
                      completion(std::nullopt);

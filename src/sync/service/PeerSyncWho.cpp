@@ -74,10 +74,7 @@ void PeerSync::startWho()
     if (!whoListener_) {
         auto listener = std::make_unique<QTcpServer>();
         if (listener->listen(QHostAddress::Any, 0)) {
-            connect(listener.get(), &QTcpServer::newConnection, this, [this, server = listener.get()] {
-                while (QTcpSocket *socket = server->nextPendingConnection())
-                    serve(socket, {});
-            });
+            acceptEachTurn(*listener, false);
             connect(listener.get(), &QTcpServer::acceptError, this, [this] {
                 whoPublication_.reset();
                 whoListener_.reset();
@@ -147,7 +144,7 @@ void PeerSync::flushQuestions()
         const ConnectionEndpoint to{
             ConnectionEndpoint::Service{peer.id, peer.serviceType, QStringLiteral("local.")}};
         PeerExchange::send(
-            payload, to, whoTimeoutMs, true,
+            payload, to, whoTimeoutMs, true, PeerExchange::shortReplyLimit,
             [from](std::optional<QString> address) { *from = std::move(address); },
             [batch, named, from, machine = peer.machineName](std::optional<QByteArray> bytes) {
                 const std::optional<PeerWire::WhoAnswer> answer =
