@@ -29,8 +29,10 @@ inline constexpr qint64 kiProAnswer = 64 * 1024;
 // A tally lamp command is answered, like any AW command, with a few characters.
 inline constexpr qint64 tallyAnswer = 64 * 1024;
 
-// The report service answers each upload with a small JSON object.
-inline constexpr qint64 reportAnswer = 1024 * 1024;
+// The report service answers each upload with a small JSON object, and a proxy that turns the
+// upload away with a page of a few KiB. Read as JSON, an answer of many tiny values holds about
+// twenty times its size for a moment: about 1.3 MB at this bound.
+inline constexpr qint64 reportAnswer = 64 * 1024;
 
 // The update feed is read for its first item; a feed of every build ever made stays far below.
 inline constexpr qint64 updateFeed = 1 << 20;

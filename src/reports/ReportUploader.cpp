@@ -221,11 +221,14 @@ ReportUploader::Outcome ReportUploader::classify(int status, const QByteArray &b
         const QJsonValue list = object.value(u"refused");
         if (list.isArray()) {
             for (const QJsonValue &item : list.toArray()) {
+                if (refused.size() == refusedLimit)
+                    break;
                 if (item.isString())
-                    refused.append(item.toString());
+                    refused.append(item.toString().left(textLimit));
             }
         }
-        return Accepted{id.toString(), object.value(u"duplicate") == QJsonValue(true), refused};
+        return Accepted{id.toString().left(textLimit), object.value(u"duplicate") == QJsonValue(true),
+                        refused};
     }
     if (status == 401 || status == 403 || status == 407) {
         if (object.contains(u"error"))

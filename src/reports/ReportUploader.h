@@ -46,6 +46,14 @@ public:
     };
     using Outcome = std::variant<Accepted, Rejected, Retry>;
 
+    // What an acceptance keeps with the sent report for a month, saves with the outbox on every change
+    // and shows: the service's identifier and what it refused of the report's few parts (a report
+    // carries at most five attachments and its diagnostics). An answer at its bound could leave twenty
+    // thousand texts with each report, so an identifier and each refused text are cut to `textLimit`
+    // characters and only the first `refusedLimit` texts are kept: at most about 8 KB a report.
+    static constexpr qsizetype textLimit = 256;
+    static constexpr qsizetype refusedLimit = 16;
+
     // The build's report endpoint ("/api/report.php" on its configured host); none when the build
     // names no service, and then nothing leaves the computer.
     static const std::optional<QUrl> &production();

@@ -73,11 +73,14 @@ inline constexpr std::array entries{
     Entry{"Panasonic panel", 4, stallMs, "HttpIntake, HttpBounds panelBody"},
     Entry{"Canon panel", 4, stallMs, "HttpIntake, HttpBounds panelBody"},
     // Nearby copies that ask this one: eight places a service, each reading one request of 16 KB and
-    // answering a WHO of 64 booleans or an OFFER of a few counts.
-    Entry{"nearby copies, asked", 8, stallMs, "PeerSync requestLimit, servedPlaces"},
+    // answering a WHO of 64 booleans or an OFFER of a few counts; thirty connections taken a turn.
+    Entry{"nearby copies, asked", 8, stallMs, "PeerSync requestLimit, servedPlaces, connectionsPerTurn"},
     // Nearby copies this one asks: a WHO batch goes to eight copies, an OFFER to each listed one, and
     // each reply is read to its verb's limit of 16 KB.
-    Entry{"nearby copies, answering", 8, stallMs, "PeerExchange whoReplyLimit, offerReplyLimit"},
+    Entry{"nearby copies, answering", 8, stallMs, "PeerExchange shortReplyLimit, PeerSync offersAsked_"},
+    // The report service answers one upload at a time with at most 1 MiB, read as JSON (a few times
+    // its size for a moment); what an acceptance leaves with the sent report is a short list.
+    Entry{"report service", 8, stallMs, "HttpBounds reportAnswer, ReportUploader refusedLimit"},
 };
 
 // A deck's offload side, checked on its own (its listing is not part of the floods at once): a

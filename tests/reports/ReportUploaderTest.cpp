@@ -77,6 +77,22 @@ TEST(ReportUploader, ClassifyTable)
     EXPECT_FALSE(ReportUploader::retryAfterSeconds(" 30"));
 }
 
+// What an acceptance leaves with the sent report is bounded, however much the service names.
+TEST(ReportUploader, AnAcceptanceKeepsAShortIdentifierAndAFewRefusedTexts)
+{
+    const QByteArray longText(ReportUploader::textLimit + 50, 'r');
+    QByteArray refused;
+    for (int i = 0; i < ReportUploader::refusedLimit + 5; ++i)
+        refused += (i ? ",\"" : "\"") + longText + '"';
+    const Outcome outcome = ReportUploader::classify(
+        200, R"({"ok":true,"id":")" + longText + R"(","refused":[)" + refused + "]}", std::nullopt);
+    const auto *accepted = std::get_if<Accepted>(&outcome);
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(accepted->id, QString(ReportUploader::textLimit, u'r'));
+    ASSERT_EQ(accepted->refused.size(), ReportUploader::refusedLimit);
+    EXPECT_EQ(accepted->refused.first(), QString(ReportUploader::textLimit, u'r'));
+}
+
 TEST(ReportUploader, EndpointsMustBeSecureUnlessLoopback)
 {
     EXPECT_EQ(ReportUploader::endpointFrom(QStringLiteral("https://reports.example.com")),
