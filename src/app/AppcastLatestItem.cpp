@@ -116,7 +116,8 @@ std::optional<AppcastLatestItem::Item> AppcastLatestItem::parse(const QByteArray
             break;
         }
     }
-    if (!shortVersion || shortVersion->isEmpty())
+    if (!shortVersion || shortVersion->isEmpty() || shortVersion->size() > textLimit ||
+        (build && build->size() > textLimit))
         return std::nullopt;
     return Item{*shortVersion, build.value_or(QString()), pubDate};
 }

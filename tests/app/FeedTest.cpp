@@ -67,6 +67,18 @@ TEST(AppcastFeed, TheFirstItemDecides)
          Item{"3.1", "", std::nullopt}},
         {"not a feed", "<html><body>Hello</body></html>", std::nullopt},
         {"empty", "", std::nullopt},
+        {"a version as long as a version may be",
+         feed("<item><sparkle:shortVersionString>" + QByteArray(AppcastLatestItem::textLimit, '9') +
+              "</sparkle:shortVersionString></item>"),
+         Item{QString(AppcastLatestItem::textLimit, u'9'), "", std::nullopt}},
+        {"a version longer than any",
+         feed("<item><sparkle:shortVersionString>" + QByteArray(AppcastLatestItem::textLimit + 1, '9') +
+              "</sparkle:shortVersionString></item>"),
+         std::nullopt},
+        {"a build longer than any",
+         feed("<item><sparkle:shortVersionString>2.0</sparkle:shortVersionString><sparkle:version>" +
+              QByteArray(AppcastLatestItem::textLimit + 1, '1') + "</sparkle:version></item>"),
+         std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

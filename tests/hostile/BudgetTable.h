@@ -81,6 +81,10 @@ inline constexpr std::array entries{
     // The report service answers one upload at a time with at most 1 MiB, read as JSON (a few times
     // its size for a moment); what an acceptance leaves with the sent report is a short list.
     Entry{"report service", 8, stallMs, "HttpBounds reportAnswer, ReportUploader refusedLimit"},
+    // The update feed is read once per check: at most 1 MiB, held again as text twice over while its
+    // first item is read (4 MiB), for a version and build of at most 64 characters each; the box that
+    // tells the outcome is about 2 MB more.
+    Entry{"update feed", 16, stallMs, "HttpBounds updateFeed, AppcastLatestItem textLimit"},
 };
 
 // A deck's offload side, checked on its own (its listing is not part of the floods at once): a
