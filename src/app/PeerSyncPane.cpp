@@ -136,12 +136,15 @@ void PeerSyncPane::showAsking()
 {
     const bool on = Preferences::peerAsk();
     asking_->setChecked(on);
+    // A publication that failed says why the others cannot ask this copy.
+    const std::optional<QString> &failure = sync_.askingFailure();
     askingText_->setText(
         on ? QStringLiteral(
                  "When a route changes and it wasn't this computer, Vantrel asks the other copies on the "
                  "network whether it was them, and answers when they ask. The one that made it is named in "
                  "the Route Log with its address, by its own account. Questions say which route changed, "
-                 "which anything that can reach the router can see anyway.")
+                 "which anything that can reach the router can see anyway.") +
+                (failure ? QLatin1Char(' ') + *failure : QString())
            : QStringLiteral(
                  "Off. Other copies' routes show as “Another controller”, and this computer is not "
                  "named in their logs."));

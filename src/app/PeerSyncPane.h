@@ -23,6 +23,7 @@ public:
     QWidget *requestBlock() const { return request_; }
     QLabel *requestLine() const { return requestLine_; }
     QLabel *findableText() const { return findableText_; }
+    QLabel *askingText() const { return askingText_; }
 
 private:
     void setFindable(bool on);

@@ -274,3 +274,43 @@ TEST_F(AppFixture, NearbyPaneSaysWhyTheNetworkWouldNotPublishThisCopy)
     }
     Bonjour::install(nullptr);
 }
+
+// The network refusing the "who" service leaves this copy asking the others, unseen by them: the
+// pane says why, once, and the listener nobody can find goes.
+TEST_F(AppFixture, NearbyPaneSaysWhyOthersCannotAskThisCopy)
+{
+    FakeBonjour bonjour;
+    Bonjour::install(&bonjour);
+    ConnectionStore store(storeFolder());
+    {
+        // Asking is on at a first launch.
+        PeerSync sync;
+        sync.restore(store);
+        PeerSyncPane pane(sync, store);
+        pane.show();
+        ASSERT_TRUE(pane.asking()->isChecked());
+        ASSERT_TRUE(sync.asking());
+        ASSERT_NE(sync.whoPort(), 0);
+        const QString told = pane.askingText()->text();
+        FakeBonjourPublication *published = nullptr;
+        for (FakeBonjourPublication *each : bonjour.publications()) {
+            if (each->serviceType == u"_vantrelwho._tcp")
+                published = each;
+        }
+        ASSERT_NE(published, nullptr);
+
+        QSignalSpy changes(&sync, &PeerSync::askingChanged);
+        published->fail(QStringLiteral("Daemon not running"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sync.whoPort() == 0; }, 5000));
+        EXPECT_EQ(changes.size(), 1);
+        EXPECT_TRUE(sync.asking()) << "this copy still asks the others";
+        EXPECT_TRUE(pane.asking()->isChecked());
+        EXPECT_EQ(pane.askingText()->text(),
+                  told +
+                      QStringLiteral(" Other Vantrels can't ask this one: its name could not be published on "
+                                     "the network (Daemon not running)."));
+        QTest::mouseClick(pane.asking(), Qt::LeftButton);
+        EXPECT_FALSE(sync.askingFailure()) << "turned off, nothing is failing";
+    }
+    Bonjour::install(nullptr);
+}

@@ -23,9 +23,10 @@ QString newPublishedName()
 }
 
 // The listener's failure as the operator reads it, with the system's own words for the cause.
-QString failureSentence(const QString &what, const QString &systemText)
+QString failureSentence(const QString &what, const QString &systemText,
+                        const QString &lead = QStringLiteral("Other Vantrels can't find this one: "))
 {
-    QString sentence = QStringLiteral("Other Vantrels can't find this one: ") + what;
+    QString sentence = lead + what;
     if (!systemText.isEmpty())
         sentence += QStringLiteral(" (") + systemText + QLatin1Char(')');
     return sentence + QLatin1Char('.');
@@ -141,9 +142,24 @@ void PeerSync::publishWho()
 {
     whoPublication_ =
         Bonjour::shared().publish(publishedName_, QLatin1StringView(whoType), whoListener_->serverPort());
-    if (whoPublication_)
-        connect(whoPublication_.get(), &BonjourPublication::collided, this, &PeerSync::renameAfterCollision,
-                Qt::QueuedConnection);
+    if (!whoPublication_)
+        return;
+    connect(whoPublication_.get(), &BonjourPublication::collided, this, &PeerSync::renameAfterCollision,
+            Qt::QueuedConnection);
+    // Unseen, the listener can be asked by no one: it goes, as a listener that failed does, and
+    // the operator is told why; this copy goes on asking the others.
+    connect(
+        whoPublication_.get(), &BonjourPublication::failed, this,
+        [this, publication = whoPublication_.get()](const QString &reason) {
+            if (whoPublication_.get() != publication)
+                return;
+            whoPublication_.reset();
+            whoListener_.reset();
+            askingFailure_ = failureSentence(QStringLiteral("its name could not be published on the network"),
+                                             reason, QStringLiteral("Other Vantrels can't ask this one: "));
+            Q_EMIT askingChanged();
+        },
+        Qt::QueuedConnection);
 }
 
 void PeerSync::renameAfterCollision()

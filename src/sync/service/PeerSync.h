@@ -105,6 +105,8 @@ public:
     void ask(const RouterConnection &router, int level, int destination, int source, Named named) override;
     void setAsking(bool on);
     bool asking() const { return asking_; }
+    // Why other copies cannot ask this one while it asks them; none while they can or it asks nothing.
+    const std::optional<QString> &askingFailure() const { return askingFailure_; }
     const QList<Peer> &whoPeers() const { return whoPeers_; }
     const QList<PeerWire::JournalEntry> &journal() const { return journal_; }
     qsizetype pendingQuestionCount() const { return pendingQuestions_.size(); }
@@ -183,6 +185,7 @@ private:
     QList<Peer> whoPeers_;
     QList<PeerWire::JournalEntry> journal_;
     bool asking_ = false;
+    std::optional<QString> askingFailure_;
     QList<Question> pendingQuestions_;
     bool flushScheduled_ = false;
     bool browsingForSheet_ = false;

@@ -80,6 +80,7 @@ void PeerSync::startWho()
                 whoListener_.reset();
             });
             whoListener_ = std::move(listener);
+            askingFailure_.reset();
             publishWho();
         }
     }
@@ -91,6 +92,7 @@ void PeerSync::startWho()
 
 void PeerSync::stopWho()
 {
+    askingFailure_.reset();
     whoPublication_.reset();
     whoListener_.reset();
     whoBrowser_.reset();
