@@ -72,15 +72,20 @@ inline constexpr std::array entries{
     Entry{"Panasonic AW", 8, stallMs, "HttpIntake, HttpBounds panasonicAWReply, tallyAnswer"},
     Entry{"Panasonic panel", 4, stallMs, "HttpIntake, HttpBounds panelBody"},
     Entry{"Canon panel", 4, stallMs, "HttpIntake, HttpBounds panelBody"},
+};
+
+// The peers and services that are no device: checked one at a time, since none runs beside the
+// device floods in the all-at-once check.
+inline constexpr std::array services{
     // Nearby copies that ask this one: eight places a service, each reading one request of 16 KB and
     // answering a WHO of 64 booleans or an OFFER of a few counts; thirty connections taken a turn.
     Entry{"nearby copies, asked", 8, stallMs, "PeerSync requestLimit, servedPlaces, connectionsPerTurn"},
     // Nearby copies this one asks: a WHO batch goes to eight copies, an OFFER to each listed one, and
     // each reply is read to its verb's limit of 16 KB.
     Entry{"nearby copies, answering", 8, stallMs, "PeerExchange shortReplyLimit, PeerSync offersAsked_"},
-    // The report service answers one upload at a time with at most 1 MiB, read as JSON (a few times
-    // its size for a moment); what an acceptance leaves with the sent report is a short list.
-    Entry{"report service", 8, stallMs, "HttpBounds reportAnswer, ReportUploader refusedLimit"},
+    // The report service answers one upload at a time with at most 64 KiB, read as JSON (about twenty
+    // times its size for a moment); an acceptance leaves at most 8 KB with the sent report.
+    Entry{"report service", 8, stallMs, "HttpBounds reportAnswer, ReportUploader textLimit, refusedLimit"},
     // The update feed is read once per check: at most 1 MiB, held again as text twice over while its
     // first item is read (4 MiB), for a version and build of at most 64 characters each; the box that
     // tells the outcome is about 2 MB more.
@@ -105,9 +110,11 @@ inline constexpr qint64 allStallMs = 1000;
 
 inline const Entry *find(const char *kind)
 {
-    const auto found = std::find_if(entries.begin(), entries.end(),
-                                    [&](const Entry &entry) { return std::strcmp(entry.kind, kind) == 0; });
-    return found == entries.end() ? nullptr : &*found;
+    const auto named = [&](const Entry &entry) { return std::strcmp(entry.kind, kind) == 0; };
+    if (const auto found = std::find_if(entries.begin(), entries.end(), named); found != entries.end())
+        return &*found;
+    const auto found = std::find_if(services.begin(), services.end(), named);
+    return found == services.end() ? nullptr : &*found;
 }
 
 } // namespace BudgetTable
