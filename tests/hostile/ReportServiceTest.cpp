@@ -14,6 +14,8 @@
 #include "support/FakeClock.h"
 #include "support/HostileHttpPeer.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -76,7 +78,11 @@ protected:
     void TearDown() override { Clock::install(nullptr); }
 
     FakeClock clock;
-    QTemporaryDir folder;
+    // In memory where the system offers it: the outbox saves its index on the main thread after each
+    // attempt, and a shared disk's flush would be timed here as if the service had caused it.
+    QTemporaryDir folder{QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                             ? QStringLiteral("/dev/shm/vantrel-hostile-XXXXXX")
+                             : QDir::tempPath() + QStringLiteral("/vantrel-hostile-XXXXXX")};
 };
 
 // As many attempts as there are reports have ended. The oldest report goes first whenever it is
