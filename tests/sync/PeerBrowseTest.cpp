@@ -85,6 +85,37 @@ TEST_F(PeerBrowseTest, NewerOrIncompleteOffersLeaveThePeerWithoutCounts)
     EXPECT_FALSE(peer->peers().front().counts);
 }
 
+// A copy that takes the OFFER and never answers is asked once, however often the list changes
+// while it is asked; once its exchange has ended, the next change asks it again.
+TEST_F(PeerBrowseTest, ACopyIsAskedOneOfferAtATime)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    int asked = 0;
+    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+        while (silent.nextPendingConnection())
+            ++asked;
+    });
+    peer->startBrowsing();
+    QList<BonjourResult> results;
+    bonjour.setAddress("Quiet [AAAA]", IpVersion::v4, {"127.0.0.1", silent.serverPort()});
+    for (int change = 0; change < 5; ++change) {
+        results.append({{change == 0 ? QStringLiteral("Quiet [AAAA]") : QStringLiteral("Gone %1").arg(change),
+                         "_vantrelsync._tcp", "local."},
+                        std::nullopt});
+        bonjour.browsers("_vantrelsync._tcp").constLast()->publish(results);
+        QTest::qWait(20);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked > 0; }, 5000));
+    QTest::qWait(50);
+    EXPECT_EQ(asked, 1);
+
+    clock.advance(8'000); // its time-out
+    results.append({{QStringLiteral("Gone 9"), "_vantrelsync._tcp", "local."}, std::nullopt});
+    bonjour.browsers("_vantrelsync._tcp").constLast()->publish(results);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return asked == 2; }, 5000));
+}
+
 TEST_F(PeerBrowseTest, FetchGivesTheArchiveOrNothing)
 {
     ScriptedCopy copy;
