@@ -48,18 +48,18 @@ QByteArray longestIdentifier()
         200, head + QByteArray(HttpBounds::reportAnswer - head.size() - tail.size(), 'i') + tail);
 }
 
-struct Case {
+struct ServiceAnswer {
     const char *what;
     Kind kind;
     QByteArray answer;
 };
 
-void PrintTo(const Case &c, std::ostream *out)
+void PrintTo(const ServiceAnswer &c, std::ostream *out)
 {
     *out << c.what;
 }
 
-const Case cases[] = {
+const ServiceAnswer serviceAnswers[] = {
     {"largest acceptance", Kind::fixed, largestAcceptance()},
     {"longest identifier", Kind::fixed, longestIdentifier()},
     {"endless chunked body", Kind::endlessChunkedBody, {}},
@@ -72,7 +72,7 @@ const Case cases[] = {
 
 constexpr int reports = 4;
 
-class ReportService : public ::testing::TestWithParam<Case> {
+class ReportService : public ::testing::TestWithParam<ServiceAnswer> {
 protected:
     void SetUp() override { Clock::install(&clock); }
     void TearDown() override { Clock::install(nullptr); }
@@ -101,7 +101,7 @@ TEST_P(ReportService, HoldsAndStallsWithinItsBudget)
 {
     const BudgetTable::Entry *entry = BudgetTable::find("report service");
     ASSERT_NE(entry, nullptr);
-    const Case &c = GetParam();
+    const ServiceAnswer &c = GetParam();
     HostileHttpPeer peer(c.kind, c.answer);
     ReportOutbox outbox(folder.filePath(QStringLiteral("Outbox")));
     outbox.setEndpoint([&] {
@@ -129,7 +129,7 @@ TEST_P(ReportService, HoldsAndStallsWithinItsBudget)
 
 namespace {
 
-std::string caseName(const ::testing::TestParamInfo<Case> &info)
+std::string serviceAnswerName(const ::testing::TestParamInfo<ServiceAnswer> &info)
 {
     std::string name = info.param.what;
     std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
@@ -138,4 +138,4 @@ std::string caseName(const ::testing::TestParamInfo<Case> &info)
 
 } // namespace
 
-INSTANTIATE_TEST_SUITE_P(EveryWay, ReportService, ::testing::ValuesIn(cases), caseName);
+INSTANTIATE_TEST_SUITE_P(EveryWay, ReportService, ::testing::ValuesIn(serviceAnswers), serviceAnswerName);
