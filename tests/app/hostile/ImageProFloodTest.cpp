@@ -7,12 +7,8 @@
 
 namespace {
 
-// An image processor may make its driver and controller hold every list it answers at the
-// driver's bound (4,096 entries of five lists with names of 200 characters, about 10 MB as keys
-// and values, kept as published and as the panel reads them), the lists it answered before while
-// the new ones replace them, and the 4 MiB answer being read with the JSON document made of it.
-constexpr BudgetTable::Entry imageProBudget{"Image Pro", 48, BudgetTable::stallMs,
-                                            "ImageProConfig listLimit, HttpBounds imageProReply"};
+// What the engine's check allows an image processor, with the panel's share beside it.
+const BudgetTable::Entry &imageProBudget = *BudgetTable::find("Image Pro");
 
 // The hang watchdog records a main thread that answers nothing for this long.
 constexpr qint64 hangMs = 2000;
