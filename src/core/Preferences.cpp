@@ -2,13 +2,36 @@
 
 #include "core/JsonSettingsFormat.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThread>
+
 #include <optional>
 
 namespace {
 
+// Opening the settings looks for each of its files on disk, and an import makes a controller,
+// which reads two preferences, for each of thousands of devices in one turn. The main thread's
+// reads share one opened settings until its turn ends, so a change written in this process is
+// still seen at once (writers share the file's contents) and one made on disk by the next turn.
+QVariant stored(const QString &key)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return Preferences::settings()->value(key);
+    static QPointer<QSettings> shared;
+    if (!shared) {
+        shared = Preferences::settings().release();
+        shared->setParent(app);
+        QMetaObject::invokeMethod(
+            app, [] { delete shared.data(); }, Qt::QueuedConnection);
+    }
+    return shared->value(key);
+}
+
 QString text(const QString &key)
 {
-    const QVariant value = Preferences::settings()->value(key);
+    const QVariant value = stored(key);
     return value.typeId() == QMetaType::QString ? value.toString() : QString();
 }
 
@@ -16,7 +39,7 @@ QString text(const QString &key)
 // as a number would be. Texts and everything else are no flag.
 std::optional<bool> flag(const QString &key)
 {
-    const QVariant value = Preferences::settings()->value(key);
+    const QVariant value = stored(key);
     if (value.typeId() == QMetaType::Bool)
         return value.toBool();
     if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::LongLong ||

@@ -6,9 +6,9 @@
 
 #include <memory>
 
-// Typed reads of the preferences that more than one part of the program consults. Each read
-// goes to the settings afresh, so a change made in the settings window is seen by the next
-// read; a missing key, or a value of another kind, gives the default.
+// Typed reads of the preferences that more than one part of the program consults. A change made
+// in the settings window is seen by the next read, one made to the file on disk by the next
+// turn of the event loop; a missing key, or a value of another kind, gives the default.
 namespace Preferences {
 // The user's preferences: "Vantrel/Vantrel.json" in the user's configuration folder, in the
 // JSON settings format. Every reader and writer of a preference goes through one of these;

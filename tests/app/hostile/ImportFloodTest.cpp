@@ -19,7 +19,7 @@ namespace {
 // names a record, a controller and a sidebar row (about 8 KB each; the largest file names about
 // 20,000). Reading, merging and saving it and measuring the sidebar's rows is one piece of the
 // main thread's work: not yet within a device message's quarter second, it is held under this.
-constexpr BudgetTable::Entry importBudget{"configuration import", 352, 8000,
+constexpr BudgetTable::Entry importBudget{"configuration import", 352, 4000,
                                           "ConfigTransfer largestConfiguration"};
 
 // The largest file an import reads, filled with as many devices as fit, each with a long name,
