@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/PeerThread.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -109,7 +111,10 @@ public:
             for (int connection = 0; connection < connectionsPerHost; ++connection) {
                 const quint16 port = ports[size_t(connection) % ports.size()];
                 const bool trickles = connection % 3 == 2;
-                threads_.emplace_back([this, from, port, trickles] { run(from, port, trickles); });
+                threads_.emplace_back([this, from, port, trickles] {
+                    runAsAPeer();
+                    run(from, port, trickles);
+                });
             }
         }
     }
@@ -194,7 +199,10 @@ public:
         socklen_t length = sizeof address;
         ::getsockname(listener_, reinterpret_cast<sockaddr *>(&address), &length);
         port_ = ntohs(address.sin_port);
-        acceptor_ = std::thread([this] { acceptLoop(); });
+        acceptor_ = std::thread([this] {
+            runAsAPeer();
+            acceptLoop();
+        });
     }
     ~Answerer()
     {
@@ -225,6 +233,7 @@ private:
             ++requests_;
             const std::lock_guard lock(mutex_);
             connections_.emplace_back([this, connection] {
+                runAsAPeer();
                 serve(connection);
                 ::close(connection);
             });

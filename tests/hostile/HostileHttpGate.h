@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/PeerThread.h"
+
 #include "HostilePeer.h"
 
 #include <QByteArray>
@@ -54,7 +56,10 @@ public:
         socklen_t length = sizeof address;
         ::getsockname(listener_, reinterpret_cast<sockaddr *>(&address), &length);
         port_ = ntohs(address.sin_port);
-        acceptor_ = std::thread([this] { acceptLoop(); });
+        acceptor_ = std::thread([this] {
+            runAsAPeer();
+            acceptLoop();
+        });
     }
 
     ~HostileHttpGate() override

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/PeerThread.h"
+
 #include "core/Clock.h"
 #include "offload/transfer/FTPClient.h"
 
@@ -56,7 +58,10 @@ public:
     HostileFtpPeer()
     {
         listener_ = listenOn(port_);
-        thread_ = std::thread([this] { serve(); });
+        thread_ = std::thread([this] {
+            runAsAPeer();
+            serve();
+        });
     }
     ~HostileFtpPeer()
     {
