@@ -225,6 +225,8 @@ TEST_F(OffloadEditor, APasswordTypedInTheAddressIsSavedInTheKeyringOnly)
         {"sftp://op:hunter2@nas.local/srv", "sftp://op@nas.local/srv"},
         {"smb:/op:hunter2@nas.local/Media", "smb:/op@nas.local/Media"},
         {"//op:hunter2@nas.local/Media", "//op@nas.local/Media"},
+        {"smb://op:hunter2@nas.local/Media@2024", "smb://op@nas.local/Media@2024"},
+        {"smb://op:hun%74er2@[fd00::5]/Media", "smb://op@[fd00::5]/Media"},
     };
     QFile list(folder.filePath(QStringLiteral("connections.json")));
     for (const auto &[typed, kept] : forms) {
