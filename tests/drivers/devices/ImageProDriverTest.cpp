@@ -194,7 +194,7 @@ TEST_F(ImageProDriverTest, ThreeMissesInARowFailTheDeviceWithTheLastErrorsSenten
         {R"({"*": "status500"})", "The ImagePRO-4K stopped answering: Connection error: HTTP 500"},
         {R"({"*": "huge"})",
          "The device at 127.0.0.1 keeps answering, but not as an ImagePRO-4K: Protocol error: "
-         "listInputs answered with more than 4 MiB"},
+         "The answer ran past 4 MB, more than this app reads of it, so it was dropped."},
     };
     for (const auto &row : rows) {
         ASSERT_TRUE(processor.script(R"({"*": null})"));
@@ -391,10 +391,11 @@ TEST_F(ImageProDriverTest, AnEndlessAnswerEndsTheConnectAtItsBound)
         QString error;
     } rows[] = {
         {HostileHttpPeer::Kind::endlessChunkedBody,
-         "The ImagePRO-4K didn't answer: Protocol error: getFrameSettings answered with more than 4 MiB"},
+         "The ImagePRO-4K didn't answer: Protocol error: The answer ran past 4 MB, more than this app reads "
+         "of it, so it was dropped."},
         {HostileHttpPeer::Kind::endlessHeaders,
-         "The ImagePRO-4K didn't answer: Connection error: The answer's headers were larger than any this "
-         "program takes."},
+         "The ImagePRO-4K didn't answer: Protocol error: The answer's headers ran past 64 KB or 100 lines, "
+         "more than this app reads of them, so it was dropped."},
     };
     for (const auto &row : rows) {
         HostileHttpPeer peer(row.kind);
