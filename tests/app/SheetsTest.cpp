@@ -97,7 +97,8 @@ TEST_F(ActivitySheetTest, ReportCarriesTheNewestFailureAndARowOffersItsAddress)
     EXPECT_EQ(context().value("correlationID"),
               QString("a-" + first.toString(QUuid::WithoutBraces).left(8).toLower()));
 
-    note(log, ActivityLogEntry::Kind::deckProblem, QStringLiteral("Busy"));
+    // A device's reason may break its lines with any newline character.
+    note(log, ActivityLogEntry::Kind::deckProblem, QStringLiteral("\u2029Busy\u0085Slot 2 is empty\rRetry"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.model().rowCount() == 2; }));
     ASSERT_NE(sheet.reportButton(), nullptr);
     EXPECT_EQ(context().value("message"), QStringLiteral("Busy"));

@@ -1,5 +1,6 @@
 #include "ui/presets/PasteLabelsSheet.h"
 
+#include "core/TextRules.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
@@ -92,15 +93,12 @@ PasteLabelsSheet::PasteLabelsSheet(LabelImport::IndexOf indexOf,
 
 int PasteLabelsSheet::rowCount(const QString &text)
 {
+    // Lines as the import cuts them: what the count says is what Apply reads.
     int rows = 0;
-    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
-        for (const QChar c : line) {
-            if (c != u' ' && c != u'\t' && c != u'\r') {
-                ++rows;
-                break;
-            }
-        }
-    }
+    eachTextLine(text, [&](QStringView line) {
+        if (!trimSpacesAndTabs(line).isEmpty())
+            ++rows;
+    });
     return rows;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/sheets/ActivityLogSheet.h"
 
+#include "core/TextRules.h"
 #include "routelog/ActivityLog.h"
 #include "routelog/ActivityLogBeacon.h"
 #include "ui/design/DesignModifiers.h"
@@ -19,7 +20,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -198,8 +198,6 @@ void ActivityLogSheet::rebuildReportButton()
     request.title = QStringLiteral("Report…");
     request.hostedInSheet = true;
     const ActivityLogEntry &entry = failures.constFirst();
-    const QStringList lines =
-        entry.reason.split(QRegularExpression(QStringLiteral("[\\r\\n]")), Qt::SkipEmptyParts);
     QVariantMap &context = request.context;
     context.insert(QStringLiteral("source"), QStringLiteral("log"));
     context.insert(QStringLiteral("errorCategory"), QStringLiteral("activity"));
@@ -209,7 +207,7 @@ void ActivityLogSheet::rebuildReportButton()
     context.insert(QStringLiteral("correlationID"),
                    QString(QStringLiteral("a-") + entry.id.toString(QUuid::WithoutBraces).left(8).toLower()));
     context.insert(QStringLiteral("occurredAt"), entry.at);
-    context.insert(QStringLiteral("message"), lines.value(0));
+    context.insert(QStringLiteral("message"), firstTextLine(entry.reason).toString());
     report_ = make(request, this);
     report_->setToolTip(QStringLiteral("Send these failures to the Vantrel developer as a bug report"));
     static_cast<QHBoxLayout *>(titleRow_)->insertWidget(3, report_);

@@ -2,6 +2,7 @@
 #include "PresetFixture.h"
 #include "app/LookChecks.h"
 
+#include "groups/LabelImport.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/StoreSaveNotice.h"
@@ -61,6 +62,16 @@ TEST(LabelsEditor, PasteRowCountsAndHints)
     EXPECT_EQ(PasteLabelsSheet::rowCount(QString()), 0);
     EXPECT_EQ(PasteLabelsSheet::rowCount(QStringLiteral(" \n\t\n")), 0);
     EXPECT_EQ(PasteLabelsSheet::rowCount(QStringLiteral("a\n\n  \nb\r\n")), 2);
+    // Whatever breaks the lines, the count is what Apply imports.
+    for (const QString &lineBreak : {"\n", "\r", "\r\n", "\v", "\f", "\u0085", "\u2028", "\u2029"}) {
+        const QString text = QStringList{"Cam 1", " ", "Cam 2", "Cam 3"}.join(lineBreak);
+        EXPECT_EQ(PasteLabelsSheet::rowCount(text), 3) << qPrintable(lineBreak.toUtf8().toHex());
+        EXPECT_EQ(LabelImport::parseDelimited(text, DelimitedTarget::sources,
+                                              [](qint64 n, PortKind) { return n - 1; })
+                      .sources.size(),
+                  3)
+            << qPrintable(lineBreak.toUtf8().toHex());
+    }
     EXPECT_TRUE(PasteLabelsSheet::hint(DelimitedTarget::both).startsWith(QStringLiteral("Two columns")));
     EXPECT_TRUE(PasteLabelsSheet::hint(DelimitedTarget::destinations).startsWith(QStringLiteral("One name")));
     EXPECT_EQ(LabelsEditor::formHeight(300), 360);
