@@ -11,6 +11,7 @@
 #include "ui/design/MatrixChrome.h"
 #include "ui/design/ScreenTracker.h"
 #include "ui/design/SheetPresenter.h"
+#include "ui/design/SymbolIcon.h"
 #include "ui/design/VTSegment.h"
 #include "ui/design/ViewServices.h"
 #include "ui/panel/CompactMenu.h"
@@ -693,6 +694,62 @@ TEST(DevicePanelHost, HeaderWrapsAndCountsRouteChangesFromElsewhere)
     QApplication::processEvents();
     EXPECT_TRUE(header.isWrapped());
     EXPECT_GE(header.heightForWidth(120), oneRow);
+}
+
+// Every type's prompt offers the settings button its record's own vendor calls for: none for a
+// capture card, "Device Settings…" with the gear for what has no network address to change (a
+// simulator whatever it imitates, a deck group, a transfer engine, a media player), "Change
+// Address…" with the network symbol for every other type; each opens the editor on that record.
+TEST(DevicePanelHost, EachTypesPromptOffersItsOwnSettingsButton)
+{
+    preparePanelTests();
+    QTemporaryDir folder;
+    ConnectionStore store(folder.path());
+    ViewServices::shared().deviceEditor = [](ConnectionStore &, const EditorTarget &, QWidget *) {
+        return static_cast<QDialog *>(nullptr);
+    };
+    const QSet<RouterVendor> local = {RouterVendor::simulator, RouterVendor::deckGroup,
+                                      RouterVendor::hyperDeckTransport, RouterVendor::blackmagicMediaPlayer};
+    // The symbol's shape, whatever tint the button's style gives it.
+    const auto drawn = [](const QIcon &icon) {
+        return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_Alpha8);
+    };
+    ASSERT_NE(drawn(SymbolIcon::icon(QStringLiteral("gearshape"))),
+              drawn(SymbolIcon::icon(QStringLiteral("network"))));
+    QList<RouterConnection> records;
+    for (const RouterVendor vendor : RouterVendors::allCases()) {
+        RouterConnection record;
+        record.name = RouterVendors::rawValue(vendor);
+        record.vendor = vendor;
+        records.append(record);
+    }
+    RouterConnection imitating = records.first();
+    imitating.vendor = RouterVendor::simulator;
+    imitating.simulates = RouterVendor::blackmagicHyperDeck;
+    records.append(imitating);
+    for (const RouterConnection &record : records) {
+        const std::string kind = record.name.toStdString();
+        RouterController controller(record, nullptr, nullptr, nullptr);
+        ConnectPrompt prompt(controller, &store);
+        QPushButton *settings = prompt.settingsButton();
+        if (record.vendor == RouterVendor::blackmagicCapture) {
+            EXPECT_EQ(settings, nullptr) << kind;
+            continue;
+        }
+        ASSERT_NE(settings, nullptr) << kind;
+        const bool isLocal = local.contains(record.vendor);
+        EXPECT_EQ(settings->text(),
+                  isLocal ? QStringLiteral("Device Settings…") : QStringLiteral("Change Address…"))
+            << kind;
+        EXPECT_EQ(drawn(settings->icon()),
+                  drawn(SymbolIcon::icon(isLocal ? QStringLiteral("gearshape") : QStringLiteral("network"))))
+            << kind;
+        settings->click();
+        ASSERT_TRUE(store.editorTarget()) << kind;
+        EXPECT_EQ(std::get<EditorTarget::Existing>(store.editorTarget()->value).connection, record) << kind;
+        store.setEditorTarget(std::nullopt);
+    }
+    ViewServices::shared().deviceEditor = nullptr;
 }
 
 TEST(DevicePanelHost, SettingsControlsOpenTheEditorOnlyWhenItIsRegistered)
