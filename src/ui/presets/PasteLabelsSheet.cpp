@@ -11,6 +11,7 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -120,9 +121,11 @@ void PasteLabelsSheet::setTarget(DelimitedTarget target)
 
 void PasteLabelsSheet::pasteFromClipboard()
 {
-    const QString text = QApplication::clipboard()->text();
-    if (!text.isNull() && !text.isEmpty())
-        text_->setPlainText(text);
+    // Any plain text the clipboard holds, an empty one too, replaces the editor's whole text; a
+    // clipboard without text leaves it as it was.
+    const QMimeData *held = QApplication::clipboard()->mimeData();
+    if (held && held->hasText())
+        text_->setPlainText(held->text());
 }
 
 void PasteLabelsSheet::apply()

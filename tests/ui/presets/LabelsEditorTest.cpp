@@ -17,10 +17,12 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -75,6 +77,59 @@ TEST(LabelsEditor, PasteRowCountsAndHints)
     EXPECT_TRUE(PasteLabelsSheet::hint(DelimitedTarget::both).startsWith(QStringLiteral("Two columns")));
     EXPECT_TRUE(PasteLabelsSheet::hint(DelimitedTarget::destinations).startsWith(QStringLiteral("One name")));
     EXPECT_EQ(LabelsEditor::formHeight(300), 360);
+}
+
+// "Paste from Clipboard" replaces the whole text with the clipboard's, wherever the cursor was,
+// and the count and Apply follow; a clipboard without text leaves the text as it was, and an
+// empty text on it empties the editor. Apply hands on what the count counted.
+TEST(LabelsEditor, PasteFromClipboardReplacesTheWholeText)
+{
+    QWidget window;
+    std::optional<ParsedLabels> applied;
+    PasteLabelsSheet sheet([](qint64 number, PortKind) { return number - 1; },
+                           [&](const ParsedLabels &parsed) { applied = parsed; }, &window);
+    auto *text = sheet.findChild<QPlainTextEdit *>(QStringLiteral("pasteText"));
+    ASSERT_NE(text, nullptr);
+    const auto button = [&](const QString &title) {
+        for (QPushButton *each : sheet.findChildren<QPushButton *>())
+            if (each->text() == title)
+                return each;
+        return static_cast<QPushButton *>(nullptr);
+    };
+    QPushButton *paste = button(QStringLiteral("Paste from Clipboard"));
+    QPushButton *apply = button(QStringLiteral("Apply"));
+    ASSERT_TRUE(paste && apply);
+    const auto count = [&] {
+        for (QLabel *label : sheet.findChildren<QLabel *>())
+            if (label->text().endsWith(QStringLiteral(" rows")))
+                return label->text();
+        return QString();
+    };
+    QTest::keyClicks(text, QStringLiteral("Old name"));
+    text->moveCursor(QTextCursor::Start);
+    QApplication::clipboard()->setText(QStringLiteral("Cam 1\rCam 2\n\nCam 3"));
+    QTest::mouseClick(paste, Qt::LeftButton);
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("Cam 1\nCam 2\n\nCam 3"));
+    EXPECT_EQ(count(), QStringLiteral("3 rows"));
+    EXPECT_TRUE(apply->isEnabled());
+
+    auto *picture = new QMimeData;
+    picture->setImageData(QImage(4, 4, QImage::Format_RGB32));
+    QApplication::clipboard()->setMimeData(picture);
+    QTest::mouseClick(paste, Qt::LeftButton);
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("Cam 1\nCam 2\n\nCam 3")) << "nothing textual to paste";
+
+    QTest::mouseClick(apply, Qt::LeftButton);
+    ASSERT_TRUE(applied);
+    EXPECT_EQ(applied->sources, (QMap<qint64, QString>{{0, "Cam 1"}, {1, "Cam 2"}, {2, "Cam 3"}}));
+
+    auto *empty = new QMimeData;
+    empty->setText(QString());
+    QApplication::clipboard()->setMimeData(empty);
+    QTest::mouseClick(paste, Qt::LeftButton);
+    EXPECT_TRUE(text->toPlainText().isEmpty());
+    EXPECT_EQ(count(), QStringLiteral("0 rows"));
+    EXPECT_FALSE(apply->isEnabled());
 }
 
 // The paste editor lies on the design system's rounded card, without the platform's frame.
