@@ -582,22 +582,65 @@ TEST_F(VideohubHost, LocksMenuAndUnlockConfirmations)
     EXPECT_FALSE(presenter.isPresented());
     EXPECT_TRUE(controller->state().isLocked(1));
 
-    // One destination: the button names whose lock it is.
-    shell->host->confirmUnlock(1);
-    box = qobject_cast<QMessageBox *>(presenter.dialog());
+    // One destination: the question's words say whose lock it is.
+    const QString elsewhere = QStringLiteral("This output is locked at the device or by another control "
+                                             "client. Unlocking it here overrides whoever "
+                                             "set it.");
+    const QString ours = QStringLiteral("This output is locked. Unlocking it lets anything route to it "
+                                        "again, and there is no undo for that.");
+    const auto ask = [&](int destination) {
+        shell->host->confirmUnlock(destination);
+        auto *asked = qobject_cast<QMessageBox *>(presenter.dialog());
+        EXPECT_TRUE(asked);
+        if (asked) {
+            EXPECT_EQ(asked->text(), QStringLiteral("Force unlock?"));
+            EXPECT_EQ(asked->button(QMessageBox::Cancel)->text(), QStringLiteral("Cancel"));
+        }
+        return asked;
+    };
+    box = ask(1);
     ASSERT_TRUE(box);
     EXPECT_EQ(destructive(*box)->text(), QStringLiteral("Force Unlock"));
-    EXPECT_EQ(box->informativeText(), PanelDialogs::unlockMessage(*controller, 1));
+    EXPECT_EQ(box->informativeText(), elsewhere);
+    // Cancel leaves the lock, and the same destination can be asked about again.
+    box->button(QMessageBox::Cancel)->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(presenter.isPresented());
+    EXPECT_TRUE(controller->state().isLockedByOther(1));
+    box = ask(1);
+    ASSERT_TRUE(box);
+    // The router reports that this client holds the lock now: the question follows at once.
+    device.locks[1] = 'O';
+    device.write("VIDEO OUTPUT LOCKS:\n1 O\n\n");
+    ASSERT_TRUE(waitUntil([&] { return !controller->state().isLockedByOther(1); }));
+    QApplication::processEvents();
+    EXPECT_EQ(destructive(*box)->text(), QStringLiteral("Unlock"));
+    EXPECT_EQ(box->informativeText(), ours);
     destructive(*box)->click();
+    EXPECT_FALSE(controller->state().isLocked(1)) << "unlocked at once, before the device answers";
     ASSERT_TRUE(waitUntil([&] { return device.locks.value(1) == 'U'; }));
     EXPECT_FALSE(controller->state().isLocked(1));
 
     locks->rebuildMenu();
     locks->menu()->actions().front()->trigger(); // Lock All
     ASSERT_TRUE(waitUntil([&] { return device.locks.values() == QList<char>(4, 'O'); }));
-    QMessageBox *own = PanelDialogs::unlockConfirmation(*controller, 2, &shell->window);
-    EXPECT_EQ(destructive(*own)->text(), QStringLiteral("Unlock"));
-    delete own;
+    box = ask(2);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(destructive(*box)->text(), QStringLiteral("Unlock"));
+    EXPECT_EQ(box->informativeText(), ours);
+    QTest::keyClick(box, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(presenter.isPresented());
+    EXPECT_TRUE(controller->state().isLocked(2));
+    // A device that refuses the unlock: the lock shows again and the controller says why.
+    device.refuses = true;
+    box = ask(2);
+    ASSERT_TRUE(box);
+    destructive(*box)->click();
+    EXPECT_FALSE(controller->state().isLocked(2));
+    ASSERT_TRUE(waitUntil([&] { return controller->state().isLocked(2); }));
+    EXPECT_TRUE(controller->lastError().has_value());
+    device.refuses = false;
     locks->rebuildMenu();
     EXPECT_EQ(locks->menu()->actions()[1]->text(), QStringLiteral("Unlock All 4"));
     EXPECT_FALSE(locks->menu()->actions()[0]->isEnabled());
