@@ -3,6 +3,7 @@
 
 #include "control/RouterController.h"
 #include "offload/transfer/TransferTarget.h"
+#include "ui/design/SymbolView.h"
 #include "ui/editor/EditorSections.h"
 #include "ui/editor/FormSection.h"
 #include "ui/editor/OffloadRules.h"
@@ -129,6 +130,8 @@ protected:
         button->click();
         ASSERT_TRUE(editor.model()->view().transferTesting)
             << button->isVisible() << " " << qPrintable(editor.model()->draft().transferServerURL);
+        editor.refreshNow();
+        EXPECT_EQ(outcome(editor), QStringLiteral("<hidden>")) << "no line while the test runs";
         ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.model()->view().transferTesting; }, 20000));
         editor.refreshNow();
     }
@@ -139,6 +142,12 @@ protected:
                 return box;
         }
         return nullptr;
+    }
+    static QString outcomeSymbol(RouterEditor &editor)
+    {
+        return editor.findChild<QWidget *>(QStringLiteral("connectOutcome"))
+            ->findChild<SymbolView *>()
+            ->symbol();
     }
     static QString outcome(RouterEditor &editor)
     {
@@ -198,7 +207,9 @@ TEST_F(OffloadEditor, AnFTPServerWithTheRightAndWrongPassword)
     auto editor = form(record);
     connected(*editor);
     EXPECT_FALSE(editor->model()->view().transferTestOK);
-    EXPECT_FALSE(outcome(*editor).isEmpty());
+    // The server's refusal as the resolution words it, under the warning triangle.
+    EXPECT_EQ(outcome(*editor), QStringLiteral("530 Authentication failed."));
+    EXPECT_EQ(outcomeSymbol(*editor), QStringLiteral("exclamationmark.triangle.fill"));
     EXPECT_EQ(editor->model()->view().transferPassword, QStringLiteral("wrong")) << "lifted from the address";
     EXPECT_EQ(editor->model()->draft().transferServerURL,
               QStringLiteral("ftp://op@127.0.0.1:%1/clips").arg(server.port()));
@@ -208,8 +219,8 @@ TEST_F(OffloadEditor, AnFTPServerWithTheRightAndWrongPassword)
     QTest::keyClicks(password, QStringLiteral("secret"));
     connected(*editor);
     EXPECT_TRUE(editor->model()->view().transferTestOK) << qPrintable(outcome(*editor));
-    EXPECT_TRUE(outcome(*editor).startsWith(QStringLiteral("Connected — ftp://")))
-        << qPrintable(outcome(*editor));
+    EXPECT_EQ(outcome(*editor), QStringLiteral("Connected — ftp://127.0.0.1/clips"));
+    EXPECT_EQ(outcomeSymbol(*editor), QStringLiteral("checkmark.circle.fill"));
 
     // Closed in the middle of a test: the late outcome goes nowhere.
     connectButton(*editor)->click();
