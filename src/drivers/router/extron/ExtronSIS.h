@@ -13,6 +13,9 @@ namespace ExtronSIS {
 
 // ESC "3CV" CR: verbose mode 3, so that the matrix announces ties made elsewhere.
 QByteArray verboseModeCommand();
+// The most ports a matrix may report on either side; a larger size is no Extron matrix.
+inline constexpr int largestSize = 4096;
+
 inline constexpr auto informationRequest = "I";
 inline constexpr auto partNumberRequest = "N";
 inline constexpr auto firmwareRequest = "Q";
