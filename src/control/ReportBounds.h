@@ -27,9 +27,10 @@ public:
     // short ones (its reader takes at most 256 settings and 64K characters of a block).
     static constexpr Settings videohubSettings{512, 128 * 1024};
     // A HyperDeck reports a few hundred fields over all its slots (its reader keeps at most
-    // 2,048 of 256 + 1,024 characters) and a few replies whole: the clip list of the active
-    // slot and the list of commands, each read to 1 MiB.
-    static constexpr Settings hyperDeckSettings{4096, 4 * 1024 * 1024};
+    // 2,048 of 256 + 256 characters), the clip list of the active slot (a reply of at most
+    // 1 MiB) and a few replies whole (its commands, the shares and drives it found: 64K
+    // characters each at most).
+    static constexpr Settings hyperDeckSettings{4096, 3 * 1024 * 1024};
     // A converter reports a few hundred settings, each a short line (its reader keeps at most
     // 2,048 of 256 + 256 characters).
     static constexpr Settings teranexSettings{4096, 1024 * 1024};

@@ -106,8 +106,8 @@ protected:
         stalls_ = std::make_unique<StallMeter>();
         // Fine steps: an HTTP kind connects with dozens of requests one after another, each
         // passing its gate's thread, and each step of fake time may cost one of them a turn.
-        const bool connected = RouterTestSupport::runUntil(
-            clock,
+        const bool connected = HostileKinds::runAnswered(
+            clock, devices,
             [&] {
                 return std::all_of(controllers.begin(), controllers.end(),
                                    [](RouterController *controller) { return controller->isConnected(); });
@@ -130,8 +130,8 @@ protected:
     {
         for (size_t i = 0; i < chosen.size(); ++i)
             devices[i].peer->flood(chosen[i].flood, chosen[i].burst, trickleBytes);
-        const bool sent = RouterTestSupport::runUntil(
-            clock,
+        const bool sent = HostileKinds::runAnswered(
+            clock, devices,
             [&] {
                 return std::all_of(devices.begin(), devices.end(),
                                    [](const Device &device) { return device.peer->sentAll(); });
@@ -139,8 +139,8 @@ protected:
             600'000, 10);
         EXPECT_TRUE(sent) << "a driver stopped reading its device";
         // What is still on its way is read, too.
-        RouterTestSupport::runUntil(
-            clock, [] { return false; }, 1000, 50);
+        HostileKinds::runAnswered(
+            clock, devices, [] { return false; }, 1000, 50);
         // A device that stays within every bound stays in use: no session was dropped for it.
         EXPECT_EQ(drops() - dropsBefore_, 0) << "a session was dropped during the flood";
         return Measure{heap_->rise(), stalls_->longestMs()};

@@ -49,6 +49,8 @@
 #include "drivers/switcher/ATEMPacket.h"
 #include "drivers/switcher/ATEMSession.h"
 #include "drivers/switcher/ATEMSwitcherFixture.h"
+#include "drivers/router/RouterTestSupport.h"
+#include "support/FakeClock.h"
 #include "support/HyperDeckFixture.h"
 
 #include <QTcpServer>
@@ -57,6 +59,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -203,14 +206,14 @@ inline QByteArray hyperDeckFlood(qint64 chunk)
         return text + '\n';
     }
     default: {
-        // Each of the replies kept whole, at the longest a reply may be.
+        // Each of the replies kept whole, at the longest one is kept.
+        constexpr qsizetype lineBytes = 1024;
         QByteArray text;
         for (const char *reply : {"212 commands:", "225 nas discovered:", "225 nas list:",
                                   "225 external drive list:"}) {
-            const qsizetype lines = std::min<qsizetype>(P::blockLineLimit - 1, P::blockLimit / 1024);
             text += QByteArray(reply) + '\n';
-            for (qsizetype line = 0; line < lines; ++line)
-                text += longName(chunk, line, P::blockLimit / lines - 1) + '\n';
+            for (qsizetype line = 0; line < P::replyTextLimit / lineBytes; ++line)
+                text += longName(chunk, line, lineBytes - 1) + '\n';
             text += '\n';
         }
         return text;
@@ -506,6 +509,30 @@ Device httpDevice()
 {
     auto [fixture, peer] = start();
     return Device{fixture, std::move(peer)};
+}
+
+// Runs the devices' session until `done` or `maxFakeMs` of the program's time, which moves on
+// only while no peer is answering one of the driver's requests (for at most a few seconds of real
+// time at a stretch, so that a peer that never finishes cannot hold it for ever).
+inline bool runAnswered(FakeClock &clock, const std::vector<Device> &devices, const std::function<bool()> &done,
+                        qint64 maxFakeMs, qint64 stepMs)
+{
+    using Steady = std::chrono::steady_clock;
+    const auto answering = [&] {
+        return std::any_of(devices.begin(), devices.end(),
+                           [](const Device &device) { return device.peer->answering(); });
+    };
+    for (qint64 spent = 0;; spent += stepMs) {
+        const Steady::time_point heldSince = Steady::now();
+        do
+            LoopbackWire::settle();
+        while (answering() && Steady::now() - heldSince < std::chrono::seconds(5));
+        if (done())
+            return true;
+        if (spent > maxFakeMs)
+            return false;
+        clock.advance(stepMs);
+    }
 }
 
 struct Row {

@@ -13,8 +13,9 @@ namespace ExtronSIS {
 
 // ESC "3CV" CR: verbose mode 3, so that the matrix announces ties made elsewhere.
 QByteArray verboseModeCommand();
-// The most ports a matrix may report on either side; a larger size is no Extron matrix.
-inline constexpr int largestSize = 4096;
+// The most ports a matrix may report on either side: twice the largest Extron matrix frame
+// (128 x 128). A larger size is no Extron matrix, and is not believed.
+inline constexpr int largestSize = 256;
 
 inline constexpr auto informationRequest = "I";
 inline constexpr auto partNumberRequest = "N";
