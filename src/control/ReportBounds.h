@@ -33,7 +33,7 @@ public:
     static constexpr Settings hyperDeckSettings{4096, 3 * 1024 * 1024};
     // A converter reports a few hundred settings, each a short line (its reader keeps at most
     // 2,048 of 256 + 256 characters).
-    static constexpr Settings teranexSettings{4096, 1024 * 1024};
+    static constexpr Settings teranexSettings{4096, 2 * 1024 * 1024};
     // An image processor lists at most 1,000 of each of its five lists (their ids run 0 to 999),
     // each entry a few fields of names of at most 256 characters.
     static constexpr Settings imageProSettings{16384, 2 * 1024 * 1024};

@@ -5,6 +5,7 @@
 #include "HostilePeer.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 
 #include <algorithm>
@@ -95,6 +96,14 @@ public:
 
     bool sentAll() const override { return told_ && burstSent_ >= burst_ && trickleSent_ >= trickle_; }
 
+    // Answers every request for `target` itself with `body`, from the start: for what the driver
+    // reads only as it connects. The answer is made here once, before anything is measured, and
+    // written from where it is held.
+    void answerAlways(const QByteArray &target, const QByteArray &body)
+    {
+        always_.insert(target, withLength(body));
+    }
+
     // A request is unread on a connection, read and not yet answered whole, or answered by the
     // trickle while it lasts. Answers that never end are left out, and so is the trickle's last
     // answer once spent: the client's own bounds and deadlines end those.
@@ -182,6 +191,15 @@ private:
             if (!raw)
                 return;
             bool goOn = false;
+            if (const auto always = always_.constFind(parse(*raw).target); always != always_.cend()) {
+                std::atomic<qint64> unused{0};
+                ++answering_;
+                goOn = put(connection.client, *always, unused);
+                --answering_;
+                if (!goOn)
+                    return;
+                continue;
+            }
             switch (nextTurn()) {
             case Turn::forward:
                 ++answering_;
@@ -393,6 +411,8 @@ private:
     std::atomic<qint64> answered_{0};
     std::atomic<qint64> nextChunk_{0};
     std::atomic<int> answering_{0};
+    // Written before the gate's threads read it, and never after.
+    QHash<QByteArray, QByteArray> always_;
     std::mutex chunksMutex_;
     Flood chunks_;
     std::thread acceptor_;

@@ -324,10 +324,15 @@ inline QByteArray teranexFlood(qint64 chunk)
     constexpr qsizetype valueTextLimit = TeranexConfig::valueTextLimit;
     constexpr qsizetype line = keyTextLimit + valueTextLimit + 3;
     const qsizetype keys = std::min<qsizetype>(keyLimit, TeranexBlockReader::limit / line - 1);
-    // Two titles in turn, so that once every key is kept the blocks change the kept ones.
-    QByteArray text = "FLOOD " + number(chunk % 2) + ":\n";
+    // As many titles in turn as make every key the converter keeps, and then one more: once
+    // every key is kept the blocks change the kept ones, and new ones are refused.
+    const qsizetype titles = keyLimit / keys + 2;
+    const QByteArray title = "FLOOD " + number(chunk % titles);
+    // A key is kept under its title: "title/key" at the longest a key is kept.
+    const qsizetype keyText = keyTextLimit - title.size() - 1;
+    QByteArray text = title + ":\n";
     for (qsizetype key = 0; key < keys; ++key)
-        text += longName(0, key, keyTextLimit) + ": " + longName(chunk, key, valueTextLimit) + '\n';
+        text += longName(0, key, keyText) + ": " + longName(chunk, key, valueTextLimit) + '\n';
     return text + '\n';
 }
 

@@ -6,6 +6,7 @@
 #include "drivers/deck/DeckSettingsKeys.h"
 
 #include <QPointer>
+#include <QSet>
 
 #include <array>
 
@@ -26,6 +27,23 @@ const std::array<std::pair<QString, QString>, 5> &readings()
          {QStringLiteral("eParamID_StoragePath"), QStringLiteral("kipro.storage")},
          {mediaStateID, QStringLiteral("kipro.media mode")}}};
     return table;
+}
+
+// The parameters whose descriptors the driver keeps of the unit's list: what it reads and sends,
+// and what tells the unit's family. A list describes hundreds more.
+bool isRead(const QString &parameter)
+{
+    static const QSet<QString> kept = [] {
+        QSet<QString> names{transportCommandID, QStringLiteral("eParamID_EncodeChannels"),
+                            QStringLiteral("eParamID_VideoInput_1"),
+                            QStringLiteral("eParamID_TransportRequestedSpeed")};
+        for (const auto &[reading, key] : readings())
+            names.insert(reading);
+        for (const QString &candidate : KiProConfig::systemNameCandidates())
+            names.insert(candidate);
+        return names;
+    }();
+    return kept.contains(parameter);
 }
 
 } // namespace
@@ -72,8 +90,8 @@ QCoro::Task<> KiProDriver::connect()
                 "Disabled. If it already is, this unit may not offer the list Vantrel reads.")});
         co_return;
     }
-    const std::optional<QHash<QString, KiProConfig::Descriptor>> found =
-        list ? KiProConfig::descriptors(*list) : std::nullopt;
+    const std::optional<KiProConfig::Descriptors> found =
+        list ? KiProConfig::descriptors(*list, isRead) : std::nullopt;
     if (!found) {
         const AJAConfigClient::Failure failure = list
             ? AJAConfigClient::Failure{AJAConfigClient::Failure::Kind::unreadable, 0,
@@ -83,7 +101,7 @@ QCoro::Task<> KiProDriver::connect()
                                   QStringLiteral(" didn't answer: ") + failure.text()});
         co_return;
     }
-    described_ = *found;
+    described_ = found->kept;
     if (!described_.contains(transportCommandID)) {
         report(DriverEvent::Error{
             host +
@@ -99,7 +117,7 @@ QCoro::Task<> KiProDriver::connect()
     const QString unit = family();
     keys.insert(DeckSettingsKeys::kiproFamily, unit);
     keys.insert(DeckSettingsKeys::deviceModel, QStringLiteral("AJA ") + unit);
-    keys.insert(QStringLiteral("kipro.described"), QString::number(described_.size()));
+    keys.insert(QStringLiteral("kipro.described"), QString::number(found->described));
     QStringList offered;
     for (const auto &[parameter, key] : readings()) {
         if (described_.contains(parameter))
