@@ -89,6 +89,10 @@ protected:
     {
         std::vector<Device> devices;
         QList<RouterConnection> records;
+        // Counted before anything is measured: counting makes a cycle of each flood's chunks.
+        bursts_.clear();
+        for (const Row &row : chosen)
+            bursts_.push_back(row.burst());
         for (const Row &row : chosen) {
             devices.push_back(row.start());
             RouterConnection record =
@@ -129,7 +133,7 @@ protected:
     Measure flood(const std::vector<Row> &chosen, std::vector<Device> &devices)
     {
         for (size_t i = 0; i < chosen.size(); ++i)
-            devices[i].peer->flood(chosen[i].flood, chosen[i].burst, trickleBytes);
+            devices[i].peer->flood(chosen[i].flood, bursts_[i], trickleBytes);
         const bool sent = HostileKinds::runAnswered(
             clock, devices,
             [&] {
@@ -151,6 +155,7 @@ protected:
     MemorySecretStore secrets;
     std::unique_ptr<ConnectionStore> registry;
     qint64 dropsBefore_ = 0;
+    std::vector<qint64> bursts_;
     std::unique_ptr<HeapRise> heap_;
     std::unique_ptr<StallMeter> stalls_;
 };

@@ -56,6 +56,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QThreadPool>
 #include <QtEndian>
 
 #include <algorithm>
@@ -317,32 +318,46 @@ inline QByteArray rcp3Flood(qint64 chunk)
 // ---- Teranex: blocks of as many keys as the converter keeps, at the longest key and value it
 // keeps, under new titles, each block within the reader's bound.
 
+// Keys a block carries, and titles in turn: as many as make every key the converter keeps, and
+// then one more, so that once every key is kept the blocks change the kept ones and new ones are
+// refused.
+inline constexpr qsizetype teranexLine = TeranexConfig::keyTextLimit + TeranexConfig::valueTextLimit + 3;
+inline constexpr qsizetype teranexKeys =
+    std::min<qsizetype>(TeranexConfig::keyLimit, TeranexBlockReader::limit / teranexLine - 1);
+
+inline qint64 teranexTitles()
+{
+    return TeranexConfig::keyLimit / teranexKeys + 2;
+}
+
 inline QByteArray teranexFlood(qint64 chunk)
 {
-    constexpr qsizetype keyLimit = TeranexConfig::keyLimit;
-    constexpr qsizetype keyTextLimit = TeranexConfig::keyTextLimit;
-    constexpr qsizetype valueTextLimit = TeranexConfig::valueTextLimit;
-    constexpr qsizetype line = keyTextLimit + valueTextLimit + 3;
-    const qsizetype keys = std::min<qsizetype>(keyLimit, TeranexBlockReader::limit / line - 1);
-    // As many titles in turn as make every key the converter keeps, and then one more: once
-    // every key is kept the blocks change the kept ones, and new ones are refused.
-    const qsizetype titles = keyLimit / keys + 2;
-    const QByteArray title = "FLOOD " + number(chunk % titles);
+    const QByteArray title = "FLOOD " + number(chunk % teranexTitles());
     // A key is kept under its title: "title/key" at the longest a key is kept.
-    const qsizetype keyText = keyTextLimit - title.size() - 1;
+    const qsizetype keyText = TeranexConfig::keyTextLimit - title.size() - 1;
     QByteArray text = title + ":\n";
-    for (qsizetype key = 0; key < keys; ++key)
-        text += longName(0, key, keyText) + ": " + longName(chunk, key, valueTextLimit) + '\n';
+    for (qsizetype key = 0; key < teranexKeys; ++key)
+        text += longName(0, key, keyText) + ": " + longName(chunk, key, TeranexConfig::valueTextLimit) + '\n';
     return text + '\n';
 }
 
 // ---- ATEM: input properties for more ids than the switcher keeps, each with a new name as long
 // as the command carries, a datagram's worth each.
 
+inline int atemInputsPerDatagram()
+{
+    return int(ATEMPacket::maxPayload / ATEMSwitcherFixture::inputProperties(0, QString()).size());
+}
+
+// Datagrams until every id of twice the kept inputs has been sent once.
+inline qint64 atemDatagramsPerCycle()
+{
+    return 2 * qint64(ATEMSession::inputLimit) / atemInputsPerDatagram() + 1;
+}
+
 inline QByteArray atemFlood(qint64 chunk)
 {
-    const QByteArray one = ATEMSwitcherFixture::inputProperties(0, QString());
-    const int perDatagram = int(ATEMPacket::maxPayload / one.size());
+    const int perDatagram = atemInputsPerDatagram();
     QByteArray payload;
     for (int input = 0; input < perDatagram; ++input) {
         const qint64 id = (chunk * perDatagram + input) % (2 * qint64(ATEMSession::inputLimit));
@@ -517,15 +532,17 @@ Device httpDevice()
 }
 
 // Runs the devices' session until `done` or `maxFakeMs` of the program's time, which moves on
-// only while no peer is answering one of the driver's requests (for at most a few seconds of real
-// time at a stretch, so that a peer that never finishes cannot hold it for ever).
+// only while no peer is answering one of the driver's requests and no work of the program's runs
+// on its pool (a list read there takes real time, not the program's), for at most a few seconds
+// of real time at a stretch, so that nothing that never finishes can hold it for ever.
 inline bool runAnswered(FakeClock &clock, const std::vector<Device> &devices, const std::function<bool()> &done,
                         qint64 maxFakeMs, qint64 stepMs)
 {
     using Steady = std::chrono::steady_clock;
     const auto answering = [&] {
-        return std::any_of(devices.begin(), devices.end(),
-                           [](const Device &device) { return device.peer->answering(); });
+        return QThreadPool::globalInstance()->activeThreadCount() > 0 ||
+            std::any_of(devices.begin(), devices.end(),
+                        [](const Device &device) { return device.peer->answering(); });
     };
     for (qint64 spent = 0;; spent += stepMs) {
         const Steady::time_point heldSince = Steady::now();
@@ -547,10 +564,25 @@ struct Row {
     HostilePeer::Flood flood;
     // The panel the application shows for the kind.
     const char *panel;
-    // Bytes of the burst: several times every shape of the flood, and so each of the kind's
-    // bounds reached and passed several times over.
-    qint64 burst = 16 * BudgetTable::mb;
+    // Chunks of the flood that send each of its shapes once.
+    qint64 cycle = 1;
+    // Bytes of the burst where the kind's own count does not follow from its chunks: an HTTP
+    // burst counts the answers at the bound and the endless ones the client ends.
+    qint64 fixedBurst = 0;
     std::function<void(RouterConnection &)> configure = [](RouterConnection &) {};
+
+    // Bytes of the burst: every shape of the flood several times over, and so each of the kind's
+    // bounds reached and passed several times; a megabyte at least, for the kinds whose chunks
+    // are small (a crosspoint's route log fills and turns over many times in it).
+    qint64 burst() const
+    {
+        if (fixedBurst > 0)
+            return fixedBurst;
+        qint64 cycleBytes = 0;
+        for (qint64 chunk = 0; chunk < cycle; ++chunk)
+            cycleBytes += flood(chunk).size();
+        return std::max(4 * cycleBytes, BudgetTable::mb);
+    }
 };
 
 inline void PrintTo(const Row &row, std::ostream *out)
@@ -562,40 +594,58 @@ inline const std::vector<Row> &rows()
 {
     using HostileHttp::endlessChunk;
     constexpr qint64 mb = BudgetTable::mb;
+    const auto tcp = [](RouterConnection &record) { record.customTransportRaw = QStringLiteral("tcp"); };
+    const auto udp = [](RouterConnection &record) { record.customTransportRaw = QStringLiteral("udp"); };
     static const std::vector<Row> all{
-        {"Videohub", RouterVendor::blackmagicVideohub, videohubDevice, videohubFlood, "RoutingArea"},
-        {"HyperDeck", RouterVendor::blackmagicHyperDeck, hyperDeckDevice, hyperDeckFlood, "HyperDeckView"},
-        {"SW-P-08", RouterVendor::genericSWP08, tcpDevice<SWP08Fixture>, swp08Flood, "RoutingArea",
-         16 * mb, [](RouterConnection &record) { interrogatedSize(record, SWP08Message::portLimit); }},
-        {"LW3", RouterVendor::lightware, lw3Device, lw3Flood, "RoutingArea"},
-        {"Quartz", RouterVendor::evertzQuartz, tcpDevice<QuartzFixture>, quartzFlood, "RoutingArea", 16 * mb,
-         [](RouterConnection &record) { interrogatedSize(record, QuartzMessage::portLimit); }},
-        {"Extron", RouterVendor::extronXTP, extronDevice, extronFlood, "RoutingArea", 16 * mb,
-         [](RouterConnection &record) { interrogatedSize(record, ExtronSIS::largestSize); }},
-        {"RCP-3", RouterVendor::utahScientific, rcp3Device, rcp3Flood, "RoutingArea"},
-        {"Teranex", RouterVendor::blackmagicTeranex, tcpDevice<TeranexFixture>, teranexFlood, "TeranexView"},
-        {"ATEM", RouterVendor::blackmagicATEM, [] { return Device{nullptr, std::make_unique<HostileSwitcher>()}; },
-         atemFlood, "ATEMView"},
-        {"PJLink", RouterVendor::pjlinkProjector, tcpDevice<PJLinkFixture>, pjlinkFlood, "ProjectorView"},
-        {"VISCA", RouterVendor::viscaCamera, viscaDevice, viscaFlood, "CameraView"},
-        {"custom TCP", RouterVendor::custom, tcpDevice<Reader>, customFlood, "CustomDeviceView", 16 * mb,
-         [](RouterConnection &record) { record.customTransportRaw = QStringLiteral("tcp"); }},
-        {"custom UDP", RouterVendor::custom, customUdpDevice, customUdpFlood, "CustomDeviceView", 16 * mb,
-         [](RouterConnection &record) { record.customTransportRaw = QStringLiteral("udp"); }},
-        {"VISCA UDP", RouterVendor::viscaCamera, viscaUdpDevice, viscaUdpFlood, "CameraView", 16 * mb,
-         [](RouterConnection &record) { record.customTransportRaw = QStringLiteral("udp"); }},
-        {"Sony panel", RouterVendor::sonyController, sonyPanelDevice, sonyFlood, "ControllerView"},
-        // An HTTP burst counts the answers at the bound and the endless ones the client ends.
-        {"KUMO", RouterVendor::ajaKumo, httpDevice<HostileHttp::kumo>, endlessChunk, "RoutingArea"},
-        {"Image Pro", RouterVendor::barcoImagePro, httpDevice<HostileHttp::imagePro>, endlessChunk, "ImageProView",
-         64 * mb},
-        {"Ki Pro", RouterVendor::ajaKiPro, httpDevice<HostileHttp::kiPro>, endlessChunk, "HyperDeckView", 4 * mb},
-        {"Panasonic AW", RouterVendor::panasonicCamera, httpDevice<HostileHttp::panasonicCamera>, endlessChunk,
-         "CameraView", 4 * mb},
-        {"Panasonic panel", RouterVendor::panasonicController, httpDevice<HostileHttp::panasonicPanel>,
-         endlessChunk, "ControllerView", 4 * mb},
-        {"Canon panel", RouterVendor::canonController, httpDevice<HostileHttp::canonPanel>, endlessChunk,
-         "ControllerView", 4 * mb},
+        {.kind = "Videohub", .vendor = RouterVendor::blackmagicVideohub, .start = videohubDevice,
+         .flood = videohubFlood, .panel = "RoutingArea", .cycle = 4},
+        {.kind = "HyperDeck", .vendor = RouterVendor::blackmagicHyperDeck, .start = hyperDeckDevice,
+         .flood = hyperDeckFlood, .panel = "HyperDeckView", .cycle = 3},
+        {.kind = "SW-P-08", .vendor = RouterVendor::genericSWP08, .start = tcpDevice<SWP08Fixture>,
+         .flood = swp08Flood, .panel = "RoutingArea",
+         .configure = [](RouterConnection &record) { interrogatedSize(record, SWP08Message::portLimit); }},
+        {.kind = "LW3", .vendor = RouterVendor::lightware, .start = lw3Device, .flood = lw3Flood,
+         .panel = "RoutingArea"},
+        {.kind = "Quartz", .vendor = RouterVendor::evertzQuartz, .start = tcpDevice<QuartzFixture>,
+         .flood = quartzFlood, .panel = "RoutingArea",
+         .configure = [](RouterConnection &record) { interrogatedSize(record, QuartzMessage::portLimit); }},
+        {.kind = "Extron", .vendor = RouterVendor::extronXTP, .start = extronDevice, .flood = extronFlood,
+         .panel = "RoutingArea",
+         .configure = [](RouterConnection &record) { interrogatedSize(record, ExtronSIS::largestSize); }},
+        {.kind = "RCP-3", .vendor = RouterVendor::utahScientific, .start = rcp3Device, .flood = rcp3Flood,
+         .panel = "RoutingArea"},
+        {.kind = "Teranex", .vendor = RouterVendor::blackmagicTeranex, .start = tcpDevice<TeranexFixture>,
+         .flood = teranexFlood, .panel = "TeranexView", .cycle = teranexTitles()},
+        {.kind = "ATEM", .vendor = RouterVendor::blackmagicATEM,
+         .start = [] { return Device{nullptr, std::make_unique<HostileSwitcher>()}; }, .flood = atemFlood,
+         .panel = "ATEMView", .cycle = atemDatagramsPerCycle()},
+        {.kind = "PJLink", .vendor = RouterVendor::pjlinkProjector, .start = tcpDevice<PJLinkFixture>,
+         .flood = pjlinkFlood, .panel = "ProjectorView"},
+        {.kind = "VISCA", .vendor = RouterVendor::viscaCamera, .start = viscaDevice, .flood = viscaFlood,
+         .panel = "CameraView"},
+        {.kind = "custom TCP", .vendor = RouterVendor::custom, .start = tcpDevice<Reader>, .flood = customFlood,
+         .panel = "CustomDeviceView", .configure = tcp},
+        {.kind = "custom UDP", .vendor = RouterVendor::custom, .start = customUdpDevice,
+         .flood = customUdpFlood, .panel = "CustomDeviceView", .configure = udp},
+        {.kind = "VISCA UDP", .vendor = RouterVendor::viscaCamera, .start = viscaUdpDevice,
+         .flood = viscaUdpFlood, .panel = "CameraView", .cycle = 12, .configure = udp},
+        {.kind = "Sony panel", .vendor = RouterVendor::sonyController, .start = sonyPanelDevice,
+         .flood = sonyFlood, .panel = "ControllerView", .cycle = HostileSonyPanel::lanes},
+        {.kind = "KUMO", .vendor = RouterVendor::ajaKumo, .start = httpDevice<HostileHttp::kumo>,
+         .flood = endlessChunk, .panel = "RoutingArea", .fixedBurst = 16 * mb},
+        {.kind = "Image Pro", .vendor = RouterVendor::barcoImagePro, .start = httpDevice<HostileHttp::imagePro>,
+         .flood = endlessChunk, .panel = "ImageProView", .fixedBurst = 64 * mb},
+        {.kind = "Ki Pro", .vendor = RouterVendor::ajaKiPro, .start = httpDevice<HostileHttp::kiPro>,
+         .flood = endlessChunk, .panel = "HyperDeckView", .fixedBurst = 4 * mb},
+        {.kind = "Panasonic AW", .vendor = RouterVendor::panasonicCamera,
+         .start = httpDevice<HostileHttp::panasonicCamera>, .flood = endlessChunk, .panel = "CameraView",
+         .fixedBurst = 4 * mb},
+        {.kind = "Panasonic panel", .vendor = RouterVendor::panasonicController,
+         .start = httpDevice<HostileHttp::panasonicPanel>, .flood = endlessChunk, .panel = "ControllerView",
+         .fixedBurst = 4 * mb},
+        {.kind = "Canon panel", .vendor = RouterVendor::canonController,
+         .start = httpDevice<HostileHttp::canonPanel>, .flood = endlessChunk, .panel = "ControllerView",
+         .fixedBurst = 4 * mb},
     };
     return all;
 }

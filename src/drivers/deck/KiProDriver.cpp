@@ -5,8 +5,10 @@
 #include "core/Sleep.h"
 #include "drivers/deck/DeckSettingsKeys.h"
 
+#include <QCoro/QCoroFuture>
 #include <QPointer>
 #include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <array>
 
@@ -90,8 +92,17 @@ QCoro::Task<> KiProDriver::connect()
                 "Disabled. If it already is, this unit may not offer the list Vantrel reads.")});
         co_return;
     }
-    const std::optional<KiProConfig::Descriptors> found =
-        list ? KiProConfig::descriptors(*list, isRead) : std::nullopt;
+    // Read on a pool thread: a list at its bound takes a tenth of a second or more to read.
+    std::optional<KiProConfig::Descriptors> found;
+    if (list) {
+        // Named, not a temporary of the awaiting expression: this compiler ends such temporaries
+        // before the coroutine resumes.
+        const QFuture<std::optional<KiProConfig::Descriptors>> reading =
+            QtConcurrent::run([whole = *list] { return KiProConfig::descriptors(whole, isRead); });
+        found = co_await reading;
+        if (!self || torn_)
+            co_return;
+    }
     if (!found) {
         const AJAConfigClient::Failure failure = list
             ? AJAConfigClient::Failure{AJAConfigClient::Failure::Kind::unreadable, 0,

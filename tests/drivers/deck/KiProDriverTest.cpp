@@ -168,7 +168,7 @@ TEST_F(KiProDriverTest, ConnectFailuresAreTold)
     unit.descriptors = QByteArray(AJAConfigClient::listLimit + 1, ' ');
     connectUnit();
     EXPECT_EQ(firstError(),
-              "The Ki Pro at 127.0.0.1 didn't answer: The answer ran past 16 MB, more than a Ki "
+              "The Ki Pro at 127.0.0.1 didn't answer: The answer ran past 4 MB, more than a Ki "
               "Pro sends, so it was dropped.");
     unit.listStatus = 500;
     connectUnit();
@@ -280,7 +280,7 @@ TEST_F(KiProDriverTest, AnEndlessAnswerEndsTheConnectAtItsBound)
         QString error;
     } rows[] = {
         {HostileHttpPeer::Kind::endlessChunkedBody,
-         "The Ki Pro at 127.0.0.1 didn't answer: The answer ran past 16 MB, more than a Ki Pro sends, so it "
+         "The Ki Pro at 127.0.0.1 didn't answer: The answer ran past 4 MB, more than a Ki Pro sends, so it "
          "was "
          "dropped."},
         {HostileHttpPeer::Kind::endlessHeaders,
