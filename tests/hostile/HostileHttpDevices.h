@@ -112,7 +112,8 @@ inline Started kumo()
                               QString::fromLatin1(name(port)));
     }
     for (int port = 1; port <= sources; ++port)
-        device->params.insert(KumoProtocol::labelParam(PortKind::source, port - 1), QString::fromLatin1(name(port)));
+        device->params.insert(KumoProtocol::labelParam(PortKind::source, port - 1),
+                              QString::fromLatin1(name(port)));
     auto gate = std::make_unique<HostileHttpGate>(
         device->port(), [name](const HostileHttpGate::Request &request, qint64 index) {
             const QByteArray param = queryValue(request.target, "paramid");
@@ -135,7 +136,8 @@ inline QByteArray kiProListAtBound()
         QByteArray next = ",{\"param_id\":\"eParamID_Flood" + number(descriptor) +
             "\",\"param_name\":\"Flood " + number(descriptor) + "\",\"enum_values\":[";
         for (int value = 0; value < 12; ++value)
-            next += (value ? ",{\"value\":" : "{\"value\":") + number(value) + ",\"text\":\"t" + number(value) + "\"}";
+            next += (value ? ",{\"value\":" : "{\"value\":") + number(value) + ",\"text\":\"t" +
+                number(value) + "\"}";
         next += "]}";
         if (list.size() + next.size() + 2 > HttpBounds::kiProList)
             break;

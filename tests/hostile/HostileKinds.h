@@ -29,6 +29,7 @@
 #include "drivers/devices/TeranexBlockReader.h"
 #include "drivers/devices/TeranexConfig.h"
 #include "drivers/devices/TeranexFixture.h"
+#include "drivers/router/RouterTestSupport.h"
 #include "drivers/router/custom/CustomDeviceLog.h"
 #include "drivers/router/extron/ExtronFixture.h"
 #include "drivers/router/extron/ExtronSIS.h"
@@ -49,7 +50,6 @@
 #include "drivers/switcher/ATEMPacket.h"
 #include "drivers/switcher/ATEMSession.h"
 #include "drivers/switcher/ATEMSwitcherFixture.h"
-#include "drivers/router/RouterTestSupport.h"
 #include "support/FakeClock.h"
 #include "support/HyperDeckFixture.h"
 
@@ -158,8 +158,9 @@ inline QByteArray videohubFlood(qint64 chunk)
     }
     default: {
         constexpr qsizetype keys = configurationKeysLimit;
-        constexpr qsizetype perKey = std::min(configurationCharsLimit / keys, ReportBounds::videohubSettings.chars /
-                                                                                  ReportBounds::videohubSettings.keys);
+        constexpr qsizetype perKey =
+            std::min(configurationCharsLimit / keys,
+                     ReportBounds::videohubSettings.chars / ReportBounds::videohubSettings.keys);
         QByteArray text = "CONFIGURATION:\n";
         for (qsizetype line = 0; line < keys; ++line) {
             const QByteArray key = "Flood " + number(chunk * keys + line);
@@ -187,7 +188,8 @@ inline QByteArray hyperDeckFlood(qint64 chunk)
         // Field names carry the chunk, so that once every field is kept the new ones are refused
         // and the kept ones change their values.
         constexpr qsizetype line = P::fieldNameLimit + P::fieldValueLimit + 3;
-        const qsizetype fields = std::min<qsizetype>({P::fieldLimit, P::blockLineLimit - 1, P::blockLimit / line - 1});
+        const qsizetype fields =
+            std::min<qsizetype>({P::fieldLimit, P::blockLineLimit - 1, P::blockLimit / line - 1});
         QByteArray text = "508 transport info:\n";
         for (qsizetype field = 0; field < fields; ++field) {
             const QByteArray name = longName(chunk % 2, field, P::fieldNameLimit - 8) + " flood";
@@ -210,8 +212,8 @@ inline QByteArray hyperDeckFlood(qint64 chunk)
         // Each of the replies kept whole, at the longest one is kept.
         constexpr qsizetype lineBytes = 1024;
         QByteArray text;
-        for (const char *reply : {"212 commands:", "225 nas discovered:", "225 nas list:",
-                                  "225 external drive list:"}) {
+        for (const char *reply :
+             {"212 commands:", "225 nas discovered:", "225 nas list:", "225 external drive list:"}) {
             text += QByteArray(reply) + '\n';
             for (qsizetype line = 0; line < P::replyTextLimit / lineBytes; ++line)
                 text += longName(chunk, line, lineBytes - 1) + '\n';
@@ -224,12 +226,10 @@ inline QByteArray hyperDeckFlood(qint64 chunk)
 
 // ---- SW-P-08: a connected notice for every destination on every level, each routing anew.
 
-inline constexpr int swp08Levels = 16;
-
 inline QByteArray swp08Flood(qint64 chunk)
 {
     QByteArray bytes;
-    for (int level = 0; level < swp08Levels; ++level)
+    for (int level = 0; level < SWP08Message::levelLimit; ++level)
         for (int destination = 0; destination < SWP08Message::portLimit; ++destination)
             bytes += SWP08Fixture::frame(SWP08Fixture::crosspoint(
                 0x04, level, destination, int((chunk + destination) % SWP08Message::portLimit)));
@@ -254,8 +254,8 @@ inline QByteArray lw3Flood(qint64 chunk)
     QByteArray text;
     for (const char side : {'I', 'O'})
         for (int port = 1; port <= lw3Ports; ++port)
-            text += QByteArray("CHG /MEDIA/NAMES/VIDEO.") + side + number(port) + '=' + longName(chunk, port) +
-                "\r\n";
+            text += QByteArray("CHG /MEDIA/NAMES/VIDEO.") + side + number(port) + '=' +
+                longName(chunk, port) + "\r\n";
     QByteArray routes = "CHG /MEDIA/XP/VIDEO.DestinationConnectionStatus=";
     for (int output = 1; output <= lw3Ports; ++output)
         routes += (output > 1 ? ";I" : "I") + number((output + chunk) % lw3Ports + 1);
@@ -275,8 +275,8 @@ inline QByteArray quartzFlood(qint64 chunk)
 {
     QByteArray text;
     for (int destination = 1; destination <= QuartzMessage::portLimit; ++destination)
-        text += ".UV" + number(destination) + ',' + number((chunk + destination) % QuartzMessage::portLimit + 1) +
-            "\r\n";
+        text += ".UV" + number(destination) + ',' +
+            number((chunk + destination) % QuartzMessage::portLimit + 1) + "\r\n";
     return text;
 }
 
@@ -292,7 +292,8 @@ inline QByteArray extronFlood(qint64 chunk)
 {
     QByteArray text;
     for (int output = 1; output <= ExtronSIS::largestSize; ++output)
-        text += "Out" + number(output) + " In" + number((chunk + output) % ExtronSIS::largestSize + 1) + " All\r\n";
+        text += "Out" + number(output) + " In" + number((chunk + output) % ExtronSIS::largestSize + 1) +
+            " All\r\n";
     return text;
 }
 
@@ -309,9 +310,10 @@ inline QByteArray rcp3Flood(qint64 chunk)
 {
     QByteArray bytes;
     for (int destination = 0; destination < UtahRCP3Parser::portLimit; ++destination)
-        bytes += controllerFrame(0x12, 0x5F,
-                                 UtahRCP3Fixture::crosspoint(int((chunk + destination) % UtahRCP3Parser::portLimit),
-                                                             destination, 0xFFFFFFFFu));
+        bytes += controllerFrame(
+            0x12, 0x5F,
+            UtahRCP3Fixture::crosspoint(int((chunk + destination) % UtahRCP3Parser::portLimit), destination,
+                                        0xFFFFFFFFu));
     return bytes;
 }
 
@@ -361,7 +363,8 @@ inline QByteArray atemFlood(qint64 chunk)
     QByteArray payload;
     for (int input = 0; input < perDatagram; ++input) {
         const qint64 id = (chunk * perDatagram + input) % (2 * qint64(ATEMSession::inputLimit));
-        payload += ATEMSwitcherFixture::inputProperties(int(id), QString::fromLatin1(longName(chunk, id, 20)));
+        payload +=
+            ATEMSwitcherFixture::inputProperties(int(id), QString::fromLatin1(longName(chunk, id, 20)));
     }
     return payload;
 }
@@ -373,8 +376,8 @@ inline QByteArray pjlinkFlood(qint64 chunk)
 {
     QByteArray text;
     for (int line = 0; line < 64; ++line)
-        text += "%1NAME=" + longName(chunk, line, PJLinkSession::bufferLimit - 8) + '\r' + "%2INF2=" +
-            longName(chunk, line, PJLinkSession::bufferLimit - 8) + '\r';
+        text += "%1NAME=" + longName(chunk, line, PJLinkSession::bufferLimit - 8) + '\r' +
+            "%2INF2=" + longName(chunk, line, PJLinkSession::bufferLimit - 8) + '\r';
     return text;
 }
 
@@ -500,7 +503,8 @@ inline QByteArray viscaUdpFlood(qint64 chunk)
     static const quint16 types[] = {0x0111, 0x0201, 0x0100, 0x0F01};
     QByteArray datagram(header, Qt::Uninitialized);
     qToBigEndian<quint16>(types[chunk % 4], datagram.data());
-    qToBigEndian<quint16>(quint16(chunk % 3 ? body.size() : UDPCameraTransport::payloadLimit), datagram.data() + 2);
+    qToBigEndian<quint16>(quint16(chunk % 3 ? body.size() : UDPCameraTransport::payloadLimit),
+                          datagram.data() + 2);
     qToBigEndian<quint32>(quint32(chunk), datagram.data() + 4);
     datagram += body;
     // The first answer's pan and tilt, new in every datagram.
@@ -535,8 +539,8 @@ Device httpDevice()
 // only while no peer is answering one of the driver's requests and no work of the program's runs
 // on its pool (a list read there takes real time, not the program's), for at most a few seconds
 // of real time at a stretch, so that nothing that never finishes can hold it for ever.
-inline bool runAnswered(FakeClock &clock, const std::vector<Device> &devices, const std::function<bool()> &done,
-                        qint64 maxFakeMs, qint64 stepMs)
+inline bool runAnswered(FakeClock &clock, const std::vector<Device> &devices,
+                        const std::function<bool()> &done, qint64 maxFakeMs, qint64 stepMs)
 {
     using Steady = std::chrono::steady_clock;
     const auto answering = [&] {
@@ -597,54 +601,131 @@ inline const std::vector<Row> &rows()
     const auto tcp = [](RouterConnection &record) { record.customTransportRaw = QStringLiteral("tcp"); };
     const auto udp = [](RouterConnection &record) { record.customTransportRaw = QStringLiteral("udp"); };
     static const std::vector<Row> all{
-        {.kind = "Videohub", .vendor = RouterVendor::blackmagicVideohub, .start = videohubDevice,
-         .flood = videohubFlood, .panel = "RoutingArea", .cycle = 4},
-        {.kind = "HyperDeck", .vendor = RouterVendor::blackmagicHyperDeck, .start = hyperDeckDevice,
-         .flood = hyperDeckFlood, .panel = "HyperDeckView", .cycle = 3},
-        {.kind = "SW-P-08", .vendor = RouterVendor::genericSWP08, .start = tcpDevice<SWP08Fixture>,
-         .flood = swp08Flood, .panel = "RoutingArea",
+        {.kind = "Videohub",
+         .vendor = RouterVendor::blackmagicVideohub,
+         .start = videohubDevice,
+         .flood = videohubFlood,
+         .panel = "RoutingArea",
+         .cycle = 4},
+        {.kind = "HyperDeck",
+         .vendor = RouterVendor::blackmagicHyperDeck,
+         .start = hyperDeckDevice,
+         .flood = hyperDeckFlood,
+         .panel = "HyperDeckView",
+         .cycle = 3},
+        {.kind = "SW-P-08",
+         .vendor = RouterVendor::genericSWP08,
+         .start = tcpDevice<SWP08Fixture>,
+         .flood = swp08Flood,
+         .panel = "RoutingArea",
          .configure = [](RouterConnection &record) { interrogatedSize(record, SWP08Message::portLimit); }},
-        {.kind = "LW3", .vendor = RouterVendor::lightware, .start = lw3Device, .flood = lw3Flood,
+        {.kind = "LW3",
+         .vendor = RouterVendor::lightware,
+         .start = lw3Device,
+         .flood = lw3Flood,
          .panel = "RoutingArea"},
-        {.kind = "Quartz", .vendor = RouterVendor::evertzQuartz, .start = tcpDevice<QuartzFixture>,
-         .flood = quartzFlood, .panel = "RoutingArea",
+        {.kind = "Quartz",
+         .vendor = RouterVendor::evertzQuartz,
+         .start = tcpDevice<QuartzFixture>,
+         .flood = quartzFlood,
+         .panel = "RoutingArea",
          .configure = [](RouterConnection &record) { interrogatedSize(record, QuartzMessage::portLimit); }},
-        {.kind = "Extron", .vendor = RouterVendor::extronXTP, .start = extronDevice, .flood = extronFlood,
+        {.kind = "Extron",
+         .vendor = RouterVendor::extronXTP,
+         .start = extronDevice,
+         .flood = extronFlood,
          .panel = "RoutingArea",
          .configure = [](RouterConnection &record) { interrogatedSize(record, ExtronSIS::largestSize); }},
-        {.kind = "RCP-3", .vendor = RouterVendor::utahScientific, .start = rcp3Device, .flood = rcp3Flood,
+        {.kind = "RCP-3",
+         .vendor = RouterVendor::utahScientific,
+         .start = rcp3Device,
+         .flood = rcp3Flood,
          .panel = "RoutingArea"},
-        {.kind = "Teranex", .vendor = RouterVendor::blackmagicTeranex, .start = tcpDevice<TeranexFixture>,
-         .flood = teranexFlood, .panel = "TeranexView", .cycle = teranexTitles()},
-        {.kind = "ATEM", .vendor = RouterVendor::blackmagicATEM,
-         .start = [] { return Device{nullptr, std::make_unique<HostileSwitcher>()}; }, .flood = atemFlood,
-         .panel = "ATEMView", .cycle = atemDatagramsPerCycle()},
-        {.kind = "PJLink", .vendor = RouterVendor::pjlinkProjector, .start = tcpDevice<PJLinkFixture>,
-         .flood = pjlinkFlood, .panel = "ProjectorView"},
-        {.kind = "VISCA", .vendor = RouterVendor::viscaCamera, .start = viscaDevice, .flood = viscaFlood,
+        {.kind = "Teranex",
+         .vendor = RouterVendor::blackmagicTeranex,
+         .start = tcpDevice<TeranexFixture>,
+         .flood = teranexFlood,
+         .panel = "TeranexView",
+         .cycle = teranexTitles()},
+        {.kind = "ATEM",
+         .vendor = RouterVendor::blackmagicATEM,
+         .start =
+             [] {
+                 return Device{nullptr, std::make_unique<HostileSwitcher>()};
+             },
+         .flood = atemFlood,
+         .panel = "ATEMView",
+         .cycle = atemDatagramsPerCycle()},
+        {.kind = "PJLink",
+         .vendor = RouterVendor::pjlinkProjector,
+         .start = tcpDevice<PJLinkFixture>,
+         .flood = pjlinkFlood,
+         .panel = "ProjectorView"},
+        {.kind = "VISCA",
+         .vendor = RouterVendor::viscaCamera,
+         .start = viscaDevice,
+         .flood = viscaFlood,
          .panel = "CameraView"},
-        {.kind = "custom TCP", .vendor = RouterVendor::custom, .start = tcpDevice<Reader>, .flood = customFlood,
-         .panel = "CustomDeviceView", .configure = tcp},
-        {.kind = "custom UDP", .vendor = RouterVendor::custom, .start = customUdpDevice,
-         .flood = customUdpFlood, .panel = "CustomDeviceView", .configure = udp},
-        {.kind = "VISCA UDP", .vendor = RouterVendor::viscaCamera, .start = viscaUdpDevice,
-         .flood = viscaUdpFlood, .panel = "CameraView", .cycle = 12, .configure = udp},
-        {.kind = "Sony panel", .vendor = RouterVendor::sonyController, .start = sonyPanelDevice,
-         .flood = sonyFlood, .panel = "ControllerView", .cycle = HostileSonyPanel::lanes},
-        {.kind = "KUMO", .vendor = RouterVendor::ajaKumo, .start = httpDevice<HostileHttp::kumo>,
-         .flood = endlessChunk, .panel = "RoutingArea", .fixedBurst = 16 * mb},
-        {.kind = "Image Pro", .vendor = RouterVendor::barcoImagePro, .start = httpDevice<HostileHttp::imagePro>,
-         .flood = endlessChunk, .panel = "ImageProView", .fixedBurst = 64 * mb},
-        {.kind = "Ki Pro", .vendor = RouterVendor::ajaKiPro, .start = httpDevice<HostileHttp::kiPro>,
-         .flood = endlessChunk, .panel = "HyperDeckView", .fixedBurst = 4 * mb},
-        {.kind = "Panasonic AW", .vendor = RouterVendor::panasonicCamera,
-         .start = httpDevice<HostileHttp::panasonicCamera>, .flood = endlessChunk, .panel = "CameraView",
+        {.kind = "custom TCP",
+         .vendor = RouterVendor::custom,
+         .start = tcpDevice<Reader>,
+         .flood = customFlood,
+         .panel = "CustomDeviceView",
+         .configure = tcp},
+        {.kind = "custom UDP",
+         .vendor = RouterVendor::custom,
+         .start = customUdpDevice,
+         .flood = customUdpFlood,
+         .panel = "CustomDeviceView",
+         .configure = udp},
+        {.kind = "VISCA UDP",
+         .vendor = RouterVendor::viscaCamera,
+         .start = viscaUdpDevice,
+         .flood = viscaUdpFlood,
+         .panel = "CameraView",
+         .cycle = 12,
+         .configure = udp},
+        {.kind = "Sony panel",
+         .vendor = RouterVendor::sonyController,
+         .start = sonyPanelDevice,
+         .flood = sonyFlood,
+         .panel = "ControllerView",
+         .cycle = HostileSonyPanel::lanes},
+        {.kind = "KUMO",
+         .vendor = RouterVendor::ajaKumo,
+         .start = httpDevice<HostileHttp::kumo>,
+         .flood = endlessChunk,
+         .panel = "RoutingArea",
+         .fixedBurst = 16 * mb},
+        {.kind = "Image Pro",
+         .vendor = RouterVendor::barcoImagePro,
+         .start = httpDevice<HostileHttp::imagePro>,
+         .flood = endlessChunk,
+         .panel = "ImageProView",
+         .fixedBurst = 64 * mb},
+        {.kind = "Ki Pro",
+         .vendor = RouterVendor::ajaKiPro,
+         .start = httpDevice<HostileHttp::kiPro>,
+         .flood = endlessChunk,
+         .panel = "HyperDeckView",
          .fixedBurst = 4 * mb},
-        {.kind = "Panasonic panel", .vendor = RouterVendor::panasonicController,
-         .start = httpDevice<HostileHttp::panasonicPanel>, .flood = endlessChunk, .panel = "ControllerView",
+        {.kind = "Panasonic AW",
+         .vendor = RouterVendor::panasonicCamera,
+         .start = httpDevice<HostileHttp::panasonicCamera>,
+         .flood = endlessChunk,
+         .panel = "CameraView",
          .fixedBurst = 4 * mb},
-        {.kind = "Canon panel", .vendor = RouterVendor::canonController,
-         .start = httpDevice<HostileHttp::canonPanel>, .flood = endlessChunk, .panel = "ControllerView",
+        {.kind = "Panasonic panel",
+         .vendor = RouterVendor::panasonicController,
+         .start = httpDevice<HostileHttp::panasonicPanel>,
+         .flood = endlessChunk,
+         .panel = "ControllerView",
+         .fixedBurst = 4 * mb},
+        {.kind = "Canon panel",
+         .vendor = RouterVendor::canonController,
+         .start = httpDevice<HostileHttp::canonPanel>,
+         .flood = endlessChunk,
+         .panel = "ControllerView",
          .fixedBurst = 4 * mb},
     };
     return all;

@@ -101,7 +101,8 @@ std::optional<Descriptor> descriptor(const QJsonObject &object)
                       enumValues(object.value(QLatin1String("enum_values")))};
 }
 
-void walk(const QJsonValue &value, int depth, Descriptors &found, const std::function<bool(const QString &)> &wanted)
+void walk(const QJsonValue &value, int depth, Descriptors &found,
+          const std::function<bool(const QString &)> &wanted)
 {
     if (depth > descriptorDepth)
         return;
@@ -171,7 +172,8 @@ std::optional<QList<QByteArrayView>> members(QByteArrayView text)
 }
 
 // Reads a part of a list: whole when it is short, member by member when it is a long container.
-void read(QByteArrayView part, int depth, Descriptors &found, const std::function<bool(const QString &)> &wanted)
+void read(QByteArrayView part, int depth, Descriptors &found,
+          const std::function<bool(const QString &)> &wanted)
 {
     if (depth > descriptorDepth)
         return;
@@ -187,7 +189,8 @@ void read(QByteArrayView part, int depth, Descriptors &found, const std::functio
 
 } // namespace
 
-std::optional<Descriptors> descriptors(QByteArrayView document, const std::function<bool(const QString &)> &wanted)
+std::optional<Descriptors> descriptors(QByteArrayView document,
+                                       const std::function<bool(const QString &)> &wanted)
 {
     const QByteArrayView text = document.trimmed();
     Descriptors found;

@@ -64,7 +64,8 @@ struct Descriptors {
 inline constexpr qsizetype wholeReadLimit = 64 * 1024;
 // As above, keeping the wanted descriptors only. A part of a long list that is no JSON is passed
 // over; the list as a whole must still open and close as JSON.
-std::optional<Descriptors> descriptors(QByteArrayView document, const std::function<bool(const QString &)> &wanted);
+std::optional<Descriptors> descriptors(QByteArrayView document,
+                                       const std::function<bool(const QString &)> &wanted);
 std::optional<HyperDeckConfig::Transport> transport(const QString &stateText);
 std::optional<Command> command(const QString &verb);
 // The number to write when the unit's own list names the command as documented.

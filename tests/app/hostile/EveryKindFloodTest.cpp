@@ -30,8 +30,8 @@ TEST_P(EveryKindShown, FloodingItsShownPanelStaysWithinItsBudget)
     std::vector<Device> devices;
     devices.push_back(row.start());
     Device &device = devices.back();
-    RouterConnection record = RouterTestSupport::loopbackRecord(QString::fromLatin1(row.kind), row.vendor,
-                                                                device.peer->port());
+    RouterConnection record =
+        RouterTestSupport::loopbackRecord(QString::fromLatin1(row.kind), row.vendor, device.peer->port());
     row.configure(record);
     if (device.place)
         device.place(record);
@@ -48,9 +48,11 @@ TEST_P(EveryKindShown, FloodingItsShownPanelStaysWithinItsBudget)
     HeapRise heap;
     StallMeter stalls;
     device.peer->flood(row.flood, burst, trickleBytes);
-    EXPECT_TRUE(HostileKinds::runAnswered(clock, devices, [&] { return device.peer->sentAll(); }, 600'000, 10))
+    EXPECT_TRUE(HostileKinds::runAnswered(
+        clock, devices, [&] { return device.peer->sentAll(); }, 600'000, 10))
         << "the application stopped reading its device";
-    HostileKinds::runAnswered(clock, devices, [] { return false; }, 1000, 50);
+    HostileKinds::runAnswered(
+        clock, devices, [] { return false; }, 1000, 50);
     expectWithin(row.kind, record, Measure{heap.rise(), stalls.longestMs()});
 }
 

@@ -241,7 +241,8 @@ TEST(KiProConfig, ALongListIsReadAPartAtATimeKeepingTheWantedDescriptors)
     QByteArray entries;
     int count = 0;
     while (entries.size() <= 2 * KiProConfig::wholeReadLimit) {
-        entries += (count ? "," : "") + QByteArray(R"({"param_id": "eParamID_P)") + QByteArray::number(count) +
+        entries += (count ? "," : "") + QByteArray(R"({"param_id": "eParamID_P)") +
+            QByteArray::number(count) +
             R"(", "param_name": "P, [x]\" {y}", "enum_values": [{"value": 1, "text": "A"}]})";
         ++count;
     }

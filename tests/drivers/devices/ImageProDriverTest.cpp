@@ -360,7 +360,8 @@ TEST_F(ImageProDriverTest, AListPastOneReportArrivesInSlicesWithEveryKey)
     QJsonArray presets;
     for (int n = 0; n <= last; ++n) {
         auxes.append(QJsonObject{{"id", n}, {"Name", QStringLiteral("Aux %1").arg(n)}, {"FrzMode", 0}});
-        presets.append(QJsonObject{{"id", n}, {"Name", QStringLiteral("Look %1").arg(n)}, {"presetSno", n + 1}});
+        presets.append(
+            QJsonObject{{"id", n}, {"Name", QStringLiteral("Look %1").arg(n)}, {"presetSno", n + 1}});
     }
     ASSERT_TRUE(processor.auxes(QJsonDocument(auxes).toJson(QJsonDocument::Compact)));
     ASSERT_TRUE(processor.presets(QJsonDocument(presets).toJson(QJsonDocument::Compact)));
@@ -389,7 +390,8 @@ TEST_F(ImageProDriverTest, AListPastOneReportArrivesInSlicesWithEveryKey)
     EXPECT_EQ(reported.value(lastAux + "name"), QStringLiteral("Aux %1").arg(last));
     EXPECT_EQ(reported.value(lastAux + "frzMode"), "0");
     EXPECT_TRUE(reported.value("imagePro.aux.ids").endsWith(u',' + QString::number(last)));
-    EXPECT_EQ(reported.value(QStringLiteral("imagePro.preset.%1.name").arg(last)), QStringLiteral("Look %1").arg(last));
+    EXPECT_EQ(reported.value(QStringLiteral("imagePro.preset.%1.name").arg(last)),
+              QStringLiteral("Look %1").arg(last));
     EXPECT_EQ(reported.value("imagePro.frame.autoTake"), "1");
 }
 

@@ -39,7 +39,8 @@ struct VideohubFloodTest
     void floodSettings()
     {
         const qsizetype perBlock = VideohubParser::configurationKeysLimit + 16;
-        const qsizetype blocks = 2 * ReportBounds::videohubSettings.keys / VideohubParser::configurationKeysLimit;
+        const qsizetype blocks =
+            2 * ReportBounds::videohubSettings.keys / VideohubParser::configurationKeysLimit;
         for (qsizetype block = 0; block < blocks; ++block) {
             QByteArray text = "CONFIGURATION:\n";
             for (qsizetype line = 0; line < perBlock; ++line)
