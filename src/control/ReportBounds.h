@@ -43,8 +43,6 @@ public:
     // Every other kind reports settings of its driver's own naming, a fixed set of keys (a
     // switcher's per input, a camera panel's per camera), and values of a line of its protocol.
     static constexpr Settings otherSettings{4096, 512 * 1024};
-    // The most settings any kind may hold, for what shows every one of them.
-    static constexpr qsizetype mostSettingKeys = offloadSettings.keys;
 
     static Settings settingsFor(DriverFactory::DriverType type);
     static Settings settingsFor(const RouterConnection &connection)
@@ -61,11 +59,10 @@ public:
 
     enum class Kind { settings, sources, destinations, levels, unknownPorts, crosspoints };
 
-    explicit ReportBounds(Settings settings = otherSettings)
+    explicit ReportBounds(Settings settings)
         : settings_(settings)
     { }
 
-    const Settings &settings() const { return settings_; }
     // Counts `count` items of `kind` cut; true when that kind had not been cut before this session.
     bool cut(Kind kind, qsizetype count);
     qsizetype cutCount(Kind kind) const { return cut_[static_cast<size_t>(kind)]; }

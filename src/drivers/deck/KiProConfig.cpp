@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QSet>
 
 #include <array>
 #include <cmath>
@@ -101,27 +102,35 @@ std::optional<Descriptor> descriptor(const QJsonObject &object)
                       enumValues(object.value(QLatin1String("enum_values")))};
 }
 
-void walk(const QJsonValue &value, int depth, Descriptors &found,
-          const std::function<bool(const QString &)> &wanted)
+// What a reading of a list gathers: the wanted descriptors, and the parameters it met, by their
+// names' hashes, so that each is counted once without keeping every name.
+struct Gathered {
+    const std::function<bool(const QString &)> &wanted;
+    Descriptors found;
+    QSet<size_t> met;
+};
+
+void walk(const QJsonValue &value, int depth, Gathered &gathered)
 {
     if (depth > descriptorDepth)
         return;
     if (value.isArray()) {
         for (const QJsonValue &element : value.toArray())
-            walk(element, depth + 1, found, wanted);
+            walk(element, depth + 1, gathered);
         return;
     }
     if (!value.isObject())
         return;
     const QJsonObject object = value.toObject();
     if (std::optional<Descriptor> described = descriptor(object)) {
-        ++found.described;
-        if ((!wanted || wanted(described->name)) && !found.kept.contains(described->name))
+        gathered.met.insert(qHash(described->name));
+        Descriptors &found = gathered.found;
+        if ((!gathered.wanted || gathered.wanted(described->name)) && !found.kept.contains(described->name))
             found.kept.insert(described->name, std::move(*described));
         return;
     }
     for (auto it = object.constBegin(); it != object.constEnd(); ++it)
-        walk(it.value(), depth + 1, found, wanted);
+        walk(it.value(), depth + 1, gathered);
 }
 
 // The values of a JSON container's members, in order (an array's elements, an object's member
@@ -172,19 +181,18 @@ std::optional<QList<QByteArrayView>> members(QByteArrayView text)
 }
 
 // Reads a part of a list: whole when it is short, member by member when it is a long container.
-void read(QByteArrayView part, int depth, Descriptors &found,
-          const std::function<bool(const QString &)> &wanted)
+void read(QByteArrayView part, int depth, Gathered &gathered)
 {
     if (depth > descriptorDepth)
         return;
     if (part.size() <= wholeReadLimit) {
         if (const std::optional<QJsonValue> value = parse(part.toByteArray()))
-            walk(*value, depth, found, wanted);
+            walk(*value, depth, gathered);
         return;
     }
     if (const std::optional<QList<QByteArrayView>> parts = members(part))
         for (const QByteArrayView member : *parts)
-            read(member, depth + 1, found, wanted);
+            read(member, depth + 1, gathered);
 }
 
 } // namespace
@@ -193,20 +201,21 @@ std::optional<Descriptors> descriptors(QByteArrayView document,
                                        const std::function<bool(const QString &)> &wanted)
 {
     const QByteArrayView text = document.trimmed();
-    Descriptors found;
+    Gathered gathered{wanted, {}, {}};
     if (text.size() <= wholeReadLimit) {
         const std::optional<QJsonValue> top = parse(text.toByteArray());
         if (!top)
             return std::nullopt;
-        walk(*top, 0, found, wanted);
-        return found;
+        walk(*top, 0, gathered);
+    } else {
+        const std::optional<QList<QByteArrayView>> parts = members(text);
+        if (!parts)
+            return std::nullopt;
+        for (const QByteArrayView member : *parts)
+            read(member, 1, gathered);
     }
-    const std::optional<QList<QByteArrayView>> parts = members(text);
-    if (!parts)
-        return std::nullopt;
-    for (const QByteArrayView member : *parts)
-        read(member, 1, found, wanted);
-    return found;
+    gathered.found.described = gathered.met.size();
+    return std::move(gathered.found);
 }
 
 QString name(Command command)

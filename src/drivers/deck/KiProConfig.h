@@ -54,7 +54,7 @@ std::optional<Reading> reading(const QByteArray &body, const std::optional<QStri
 std::optional<QHash<QString, Descriptor>> descriptors(const QByteArray &document);
 
 // What a parameter list is read for: the descriptors of the parameters `wanted` picks, and how
-// many descriptors the list holds in all.
+// many parameters the list describes in all.
 struct Descriptors {
     QHash<QString, Descriptor> kept;
     qsizetype described = 0;
