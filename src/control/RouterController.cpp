@@ -19,6 +19,7 @@ RouterController::RouterController(const RouterConnection &connection, LabelStor
     , salvoStore_(salvoStore)
     , panelStore_(panelStore)
     , routeLog_(new RouteLog(this))
+    , bounds_(ReportBounds::settingsFor(connection))
     , viewMode_(Preferences::defaultViewMode())
     , selection_(*this, Preferences::defaultTakeMode(), [this] { notify(); })
     , settings_(

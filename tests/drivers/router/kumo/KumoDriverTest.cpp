@@ -121,9 +121,9 @@ TEST_F(KumoSession, ConnectFailuresAreReportedAsErrors)
         {sources, QStringLiteral("16 "), 0,
          QStringLiteral("KUMO didn't answer: Protocol error: eParamID_NumberOfSources returned no number")},
         {destinations, 0, 0, QStringLiteral("KUMO reported a zero-sized matrix.")},
-        {sources, 4097, 0,
+        {sources, 65, 0,
          QStringLiteral(
-             "The device at 127.0.0.1 reported a 4097\u00D73 matrix, which no KUMO is. Check the address.")},
+             "The device at 127.0.0.1 reported a 65\u00D73 matrix, which no KUMO is. Check the address.")},
         {destinations, {}, 503, QStringLiteral("KUMO didn't answer: Connection error: HTTP 503")},
     };
     for (const auto &c : cases) {
