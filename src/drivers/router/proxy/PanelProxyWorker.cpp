@@ -10,6 +10,7 @@
 #include "core/NetworkError.h"
 #include "core/Overloaded.h"
 #include "core/ProcessPool.h"
+#include "core/TurnReader.h"
 
 #include <QHostAddress>
 #include <QTcpServer>
@@ -28,6 +29,8 @@ namespace {
 
 // One receive per direction at a time, at most this large, so no direction buffers more.
 constexpr qint64 chunkLimit = 65536;
+// A turn takes no more connections than there are places for panels.
+constexpr int connectionsPerTurn = VideohubPanelProxy::maxPanels;
 constexpr qint64 answerTimeoutMs = 12000;
 // A panel may send any number of distinct headers; only the first few are worth a note each,
 // and each is remembered only up to this length.
@@ -188,7 +191,8 @@ void PanelProxyWorker::start()
         phase(VideohubPanelProxy::Failed{listenFailure(listener->serverError(), listener->errorString())});
         return;
     }
-    connect(listener.get(), &QTcpServer::newConnection, this, &PanelProxyWorker::acceptPending);
+    TurnReader::connections(*listener, QStringLiteral("panel proxy"), connectionsPerTurn,
+                            [this](QTcpSocket *panel) { accept(panel); });
     connect(listener.get(), &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError error) {
         failListener(listenFailure(error, listener_ ? listener_->errorString() : QString()));
     });
@@ -226,12 +230,6 @@ QString PanelProxyWorker::listenFailure(QAbstractSocket::SocketError error, cons
         return QStringLiteral("Could not listen on ") + host + QLatin1Char(':') + port +
             QStringLiteral(": ") + description;
     }
-}
-
-void PanelProxyWorker::acceptPending()
-{
-    while (listener_ && listener_->hasPendingConnections())
-        accept(listener_->nextPendingConnection());
 }
 
 void PanelProxyWorker::accept(QTcpSocket *panel)
@@ -274,8 +272,7 @@ void PanelProxyWorker::accept(QTcpSocket *panel)
     tune(*panel);
     boundUnacknowledged(*panel);
     // The panel's bytes wait in the system, not here, until its router session is ready.
-    panel->setReadBufferSize(chunkLimit);
-    connect(panel, &QIODevice::readyRead, this, [this, id] { pump(id, Direction::fromPanel); });
+    session.fromPanel = relayReader(*panel, id, Direction::fromPanel);
     connect(panel, &QIODevice::bytesWritten, this, [this, id] { pump(id, Direction::fromRouter); });
     connect(panel, &QAbstractSocket::errorOccurred, this, [this, id] { panelError(id); });
     connect(panel, &QIODevice::readChannelFinished, this, [this, id] {
@@ -313,9 +310,8 @@ void PanelProxyWorker::openUpstream(Session &session)
     const QUuid id = session.id;
     auto *upstream = new QTcpSocket(this);
     session.upstream = upstream;
-    upstream->setReadBufferSize(chunkLimit);
+    session.fromRouter = relayReader(*upstream, id, Direction::fromRouter);
     connect(upstream, &QAbstractSocket::connected, this, [this, id] { upstreamReady(id); });
-    connect(upstream, &QIODevice::readyRead, this, [this, id] { pump(id, Direction::fromRouter); });
     connect(upstream, &QIODevice::bytesWritten, this, [this, id] { pump(id, Direction::fromPanel); });
     connect(upstream, &QAbstractSocket::errorOccurred, this, [this, id] { upstreamError(id); });
     connect(upstream, &QIODevice::readChannelFinished, this, [this, id] {
@@ -482,31 +478,61 @@ void PanelProxyWorker::othersWindowEnded()
     othersRefused_ = 0;
 }
 
+// A chunk is read only once the previous one has been handed to the system, so a slow receiver
+// slows its sender instead of filling memory here.
+TurnReader *PanelProxyWorker::relayReader(QTcpSocket &from, const QUuid &id, Direction direction)
+{
+    TurnReader *reader = TurnReader::bytes(
+        from, chunkLimit, [this, id, direction](const QByteArray &chunk) { relay(id, direction, chunk); });
+    reader->holdWhile([this, id, direction] {
+        const Session *session = find(id);
+        const QTcpSocket *to = !session         ? nullptr
+            : direction == Direction::fromPanel ? session->upstream.data()
+                                                : session->panel.data();
+        return !session || !session->pumping || !to || to->bytesToWrite() > 0;
+    });
+    return reader;
+}
+
 void PanelProxyWorker::pump(const QUuid &id, Direction direction)
 {
     Session *session = find(id);
     if (!session || !session->pumping)
         return;
+    if (TurnReader *reader = direction == Direction::fromPanel ? session->fromPanel : session->fromRouter)
+        reader->resume();
+    endIfDrained(id, direction);
+}
+
+void PanelProxyWorker::relay(const QUuid &id, Direction direction, const QByteArray &chunk)
+{
+    Session *session = find(id);
+    if (!session)
+        return;
     const bool fromPanel = direction == Direction::fromPanel;
-    QTcpSocket *from = fromPanel ? session->panel : session->upstream;
     QTcpSocket *to = fromPanel ? session->upstream : session->panel;
-    // A chunk goes on only once the previous one has been handed to the system, so a slow
-    // receiver slows its sender instead of filling memory here.
-    while (from->bytesAvailable() > 0 && to->bytesToWrite() == 0) {
-        const QByteArray chunk = from->read(chunkLimit);
-        if (fromPanel)
-            scan(*session, chunk);
-        if (to->write(chunk) != chunk.size()) {
-            const QString error = errorText(NetworkError::ofSocket(*to));
-            close(id,
-                  (fromPanel ? QStringLiteral("could not pass a command on: ")
-                             : QStringLiteral("could not reach the panel: ")) +
-                      error);
-            return;
-        }
+    if (fromPanel)
+        scan(*session, chunk);
+    if (to->write(chunk) != chunk.size()) {
+        const QString error = errorText(NetworkError::ofSocket(*to));
+        close(id,
+              (fromPanel ? QStringLiteral("could not pass a command on: ")
+                         : QStringLiteral("could not reach the panel: ")) +
+                  error);
+        return;
     }
+    endIfDrained(id, direction);
+}
+
+void PanelProxyWorker::endIfDrained(const QUuid &id, Direction direction)
+{
+    const Session *session = find(id);
+    if (!session)
+        return;
+    const bool fromPanel = direction == Direction::fromPanel;
+    const TurnReader *reader = fromPanel ? session->fromPanel : session->fromRouter;
     const bool ended = fromPanel ? session->panelEnded : session->upstreamEnded;
-    if (ended && from->bytesAvailable() == 0) {
+    if (ended && !(reader && reader->hasMore())) {
         close(id,
               fromPanel ? QStringLiteral("the panel closed its connection")
                         : QStringLiteral("the router closed the panel's session"));
