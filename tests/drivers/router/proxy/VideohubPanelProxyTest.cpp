@@ -174,8 +174,11 @@ TEST_F(VideohubPanelProxyTest, RefusesASeventeenthPanelUntilOneLeaves)
 
     const auto extra = connectPanel(QStringLiteral("127.0.0.9"));
     ASSERT_TRUE(waitUntil([&] { return extra->state() == QAbstractSocket::UnconnectedState; }));
-    EXPECT_TRUE(reports.notes.contains(QStringLiteral(
-        "Panel proxy: refused 127.0.0.9 — 16 panels are already connected through this computer.")));
+    // The note comes from the proxy's thread, in its own time after the refused connection ends.
+    EXPECT_TRUE(waitUntil([&] {
+        return reports.notes.contains(QStringLiteral(
+            "Panel proxy: refused 127.0.0.9 — 16 panels are already connected through this computer."));
+    }));
     EXPECT_EQ(router.sessions.size(), 16u);
 
     // The sixteen keep working.
@@ -200,8 +203,10 @@ TEST_F(VideohubPanelProxyTest, OneHostHoldsAtMostItsShareOfThePanelPlaces)
 
     const auto extra = connectPanel(QStringLiteral("127.0.0.2"));
     ASSERT_TRUE(waitUntil([&] { return extra->state() == QAbstractSocket::UnconnectedState; }));
-    EXPECT_TRUE(reports.notes.contains(QStringLiteral(
-        "Panel proxy: refused 127.0.0.2 — it already has 4 panel connections through this computer.")));
+    EXPECT_TRUE(waitUntil([&] {
+        return reports.notes.contains(QStringLiteral(
+            "Panel proxy: refused 127.0.0.2 — it already has 4 panel connections through this computer."));
+    }));
     const auto other = connectPanel(QStringLiteral("127.0.0.3"));
     EXPECT_EQ(readExactly(*other, greeting.size()), greeting);
 }
