@@ -2,7 +2,6 @@
 
 #include "core/Clock.h"
 #include "core/ClockTimer.h"
-#include "core/HostAddressText.h"
 #include "core/RunDetached.h"
 #include "core/TurnReader.h"
 #include "registry/Bonjour.h"
@@ -55,7 +54,7 @@ void PeerSync::serve(QTcpSocket *socket, const ArchiveProvider &provider)
     auto *state = new ServedConnection(socket);
     state->onSyncService = bool(provider);
     state->place = nextPlace_++;
-    const std::optional<QString> host = hostAddressText(socket->peerAddress());
+    const std::optional<QString> host = FairPlaces::hostOf(socket->peerAddress());
     const auto admitted = host ? placesOf(*state).admit(state->place, *host, Clock::monotonicMs())
                                : std::unexpected(FairPlaces::Refusal::allTaken);
     if (!admitted) {

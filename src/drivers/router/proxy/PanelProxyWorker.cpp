@@ -242,7 +242,8 @@ void PanelProxyWorker::accept(QTcpSocket *panel)
         return;
     }
     const quint64 place = nextPlace_++;
-    const auto admitted = places_.admit(place, *address, Clock::monotonicMs());
+    const auto admitted = places_.admit(place, FairPlaces::hostOf(panel->peerAddress()).value_or(*address),
+                                        Clock::monotonicMs());
     if (!admitted) {
         refuse(panel, *address,
                admitted.error() == FairPlaces::Refusal::hostFull
@@ -254,7 +255,7 @@ void PanelProxyWorker::accept(QTcpSocket *panel)
         return;
     }
     if (admitted->evicted)
-        giveUpPlace(*admitted->evicted, *address);
+        giveUpPlace(*admitted->evicted, *address, admitted->waited);
     auto owned = std::make_unique<Session>();
     Session &session = *owned;
     session.id = QUuid::createUuid();
@@ -398,13 +399,20 @@ void PanelProxyWorker::answerCheck(const QUuid &id)
     }
 }
 
-void PanelProxyWorker::giveUpPlace(quint64 place, const QString &newcomer)
+void PanelProxyWorker::giveUpPlace(quint64 place, const QString &newcomer, bool waited)
 {
     const auto holder =
         std::ranges::find_if(sessions_, [&](const auto &entry) { return entry.second->place == place; });
     if (holder == sessions_.end())
         return;
     const QUuid id = holder->first; // the map's own key goes with the session
+    if (waited) {
+        close(id,
+              QStringLiteral("its place was the last given out, and went to a panel at ") + newcomer +
+                  QStringLiteral(" that had kept trying for a minute"),
+              true);
+        return;
+    }
     const auto heldBy = [this](const QString &address) {
         return std::ranges::count_if(
             sessions_, [&](const auto &entry) { return entry.second->identity.address == address; });

@@ -66,7 +66,7 @@ private:
     void upstreamError(const QUuid &id);
     void panelError(const QUuid &id);
     void answerCheck(const QUuid &id);
-    void giveUpPlace(quint64 place, const QString &newcomer);
+    void giveUpPlace(quint64 place, const QString &newcomer, bool waited);
     void refuse(QTcpSocket *panel, const QString &address, const QString &reason);
     void refusalWindowEnded(const QString &address);
     void othersWindowEnded();
