@@ -51,6 +51,8 @@ public:
     static constexpr int defaultPort = 9010;
     // A receiver whose name was not found is looked up again no sooner than this.
     static constexpr qint64 lookupRetryMs = 5000;
+    // The most datagrams waiting for a receiver's name to be found; past it the oldest go.
+    static constexpr int outboundWaitingLimit = 256;
     // A port another program holds is tried again this often, until it is free or the settings change.
     static constexpr qint64 listenRetryMs = 3000;
 
