@@ -44,7 +44,8 @@ inline constexpr std::array entries{
     Entry{"PJLink", 8, stallMs, "PJLinkSession bufferLimit"},
     Entry{"VISCA", 8, stallMs, "VISCAFramer partialLimit, VISCAController unacknowledgedLimit"},
     Entry{"OSC", 8, stallMs,
-          "OSCRefusalLimit maxTracked, OSCRouteLimit maxRecent, AppLog queuedCharactersCap"},
+          "OSCRefusalLimit maxTracked, OSCServer datagramsPerTurn, OSCRouteLimit maxRecent, AppLog "
+          "queuedCharactersCap"},
     Entry{"custom TCP", 8, stallMs, "CustomDeviceLog entryLimit, byteLimit"},
     // A custom UDP device's replies are never read (only what is sent is logged): the system's
     // receive buffer holds them, the application nothing.
