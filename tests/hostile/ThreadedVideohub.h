@@ -1,7 +1,6 @@
 #pragma once
 
 #include "drivers/router/videohub/VideohubFixture.h"
-#include "support/PeerThread.h"
 
 #include <QThread>
 #include <QTimer>
@@ -10,7 +9,9 @@
 #include <memory>
 
 // A Videohub of `ports` inputs and outputs on a thread of its own, as a unit on the network is:
-// it answers and reports changes whatever the application's main thread is doing.
+// it answers and reports changes whatever the application's main thread is doing. Unlike the
+// flooding peers it keeps the usual priority, so that on a small machine their sending does not
+// delay the changes it makes itself.
 class ThreadedVideohub {
 public:
     explicit ThreadedVideohub(int ports)
@@ -18,7 +19,6 @@ public:
         anchor_->moveToThread(&thread_);
         thread_.start();
         run([this, ports] {
-            runAsAPeer();
             hub_ = std::make_unique<VideohubFixture>();
             hub_->inputs = ports;
             hub_->outputs = ports;
