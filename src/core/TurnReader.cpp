@@ -55,6 +55,8 @@ std::optional<TurnReader::RawDatagram> receiveRaw(int descriptor, QByteArray &bu
     return datagram;
 }
 
+// The address and port the descriptor is bound to, when it is a network socket connected to no one
+// peer; none otherwise.
 std::optional<QHostAddress> unconnectedAddress(int descriptor, quint16 &port)
 {
     sockaddr_storage local{};
