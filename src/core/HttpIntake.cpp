@@ -2,6 +2,7 @@
 
 #include "core/ClockTimer.h"
 #include "core/ContentDecoder.h"
+#include "core/TurnReader.h"
 
 #include <QPointer>
 #include <QSocketNotifier>
@@ -68,9 +69,10 @@ struct HttpIntake::Wait {
     void await_resume() const noexcept { }
 };
 
-// The notifiers of one socket libcurl asked to watch.
+// The watches of one socket libcurl asked for. Each notice of input is one pass of libcurl's own
+// reading, which takes at most its buffer.
 struct HttpIntake::Watch {
-    QSocketNotifier *read;
+    TurnReader *read;
     QSocketNotifier *write;
 };
 
@@ -373,10 +375,12 @@ int HttpIntake::onSocket(void *, int socket, int what, void *context, void *assi
         return 0;
     }
     if (!watch) {
-        watch = new Watch{new QSocketNotifier(socket, QSocketNotifier::Read, intake),
+        watch = new Watch{TurnReader::notices(socket, intake, QStringLiteral("HTTP"), 1,
+                                              [intake, socket] {
+                                                  intake->act(socket, CURL_CSELECT_IN);
+                                                  return false;
+                                              }),
                           new QSocketNotifier(socket, QSocketNotifier::Write, intake)};
-        connect(watch->read, &QSocketNotifier::activated, intake,
-                [intake, socket] { intake->act(socket, CURL_CSELECT_IN); });
         connect(watch->write, &QSocketNotifier::activated, intake,
                 [intake, socket] { intake->act(socket, CURL_CSELECT_OUT); });
         intake->watches_.insert(socket, watch);

@@ -1,6 +1,7 @@
 #include "registry/DeviceProbeExchange.h"
 
 #include "core/Graphemes.h"
+#include "core/TurnReader.h"
 
 #include <algorithm>
 
@@ -20,11 +21,8 @@ DeviceProbeExchange::DeviceProbeExchange(Mode mode, const QString &host, int por
     , deadline_(deadlineMs, ClockTimer::Kind::singleShot)
 {
     connect(&deadline_, &ClockTimer::timeout, this, &DeviceProbeExchange::finishWithText);
-    connect(&socket_, &QTcpSocket::connected, this, [this] {
-        connected_ = true;
-        receive();
-    });
-    connect(&socket_, &QTcpSocket::readyRead, this, &DeviceProbeExchange::receive);
+    reader_ = TurnReader::bytes(socket_, receiveLimit, [this](const QByteArray &chunk) { take(chunk); });
+    connect(&socket_, &QTcpSocket::connected, this, [this] { connected_ = true; });
     connect(&socket_, &QTcpSocket::errorOccurred, this, [this] {
         // Before the connection is up an error means it failed; afterwards it ends the
         // stream (a close or a reset), and what arrived so far is the answer.
@@ -32,11 +30,11 @@ DeviceProbeExchange::DeviceProbeExchange(Mode mode, const QString &host, int por
             finish(std::nullopt);
             return;
         }
-        receive();
+        reader_->takeNow();
         finishWithText();
     });
     connect(&socket_, &QTcpSocket::disconnected, this, [this] {
-        receive();
+        reader_->takeNow();
         finishWithText();
     });
     deadline_.start();
@@ -49,19 +47,14 @@ DeviceProbeExchange::~DeviceProbeExchange()
     socket_.abort();
 }
 
-void DeviceProbeExchange::receive()
+void DeviceProbeExchange::take(const QByteArray &chunk)
 {
-    while (!done_ && socket_.bytesAvailable() > 0) {
-        const QByteArray chunk = socket_.read(receiveLimit);
-        if (chunk.isEmpty())
-            return;
-        const QString text = decoder_.decode(chunk);
-        buffer_ += text;
-        if (enough(text)) {
-            finishWithText();
-            return;
-        }
-    }
+    if (done_)
+        return;
+    const QString text = decoder_.decode(chunk);
+    buffer_ += text;
+    if (enough(text))
+        finishWithText();
 }
 
 bool DeviceProbeExchange::enough(QStringView text)

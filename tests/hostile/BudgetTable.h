@@ -65,7 +65,8 @@ inline constexpr std::array entries{
     Entry{"VISCA", 8, stallMs, "VISCAFramer partialLimit, VISCAController unacknowledgedLimit", 1.2, 2, 0.9,
           4},
     Entry{"OSC", 8, stallMs,
-          "OSCRefusalLimit maxTracked, OSCRouteLimit maxRecent, AppLog queuedCharactersCap"},
+          "OSCRefusalLimit maxTracked, OSCServer datagramsPerTurn, OSCRouteLimit maxRecent, AppLog "
+          "queuedCharactersCap"},
     Entry{"custom TCP", 8, stallMs, "CustomDeviceLog entryLimit, byteLimit", 0.6, 2, 0.6, 2},
     // A custom UDP device's replies are never read (only what is sent is logged): the system's
     // receive buffer holds them, the application nothing.
