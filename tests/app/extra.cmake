@@ -22,3 +22,7 @@ set_tests_properties(app_quit_while_listing PROPERTIES TIMEOUT 60)
 add_test(NAME app_deck_listing_memory
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/deck-listing-memory.sh $<TARGET_FILE:vantrel> ${CMAKE_BINARY_DIR}/screenshots)
 set_tests_properties(app_deck_listing_memory PROPERTIES TIMEOUT 180 SKIP_RETURN_CODE 77)
+# The same listings landing on an FTP server that answers every listing with a megabyte.
+add_test(NAME app_deck_listing_memory_server
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/deck-listing-memory.sh $<TARGET_FILE:vantrel> ${CMAKE_BINARY_DIR}/screenshots server)
+set_tests_properties(app_deck_listing_memory_server PROPERTIES TIMEOUT 180 SKIP_RETURN_CODE 77)
