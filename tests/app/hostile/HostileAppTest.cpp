@@ -6,6 +6,10 @@
 #include "hostile/HostileGate.h"
 #include "hostile/HostileSwitcher.h"
 
+#include "control/ReportBounds.h"
+#include "core/TextRules.h"
+#include "ui/panel/DestinationListView.h"
+
 namespace {
 
 QByteArray number(qint64 value)
@@ -56,6 +60,18 @@ QByteArray atemFlood(qint64 chunk)
     return payload;
 }
 
+// Half the labels of one side renamed, as long as a label may be and new in every block (the
+// protocol's blocks end within a megabyte): the inputs' halves and the outputs' halves in turn,
+// each block relaying every row of its list.
+QByteArray labelsRewrite(qint64 chunk)
+{
+    QByteArray text = chunk % 4 < 2 ? "INPUT LABELS:\n" : "OUTPUT LABELS:\n";
+    const qsizetype half = ReportBounds::ports / 2;
+    for (qsizetype port = chunk % 2 * half; port < (chunk % 2 + 1) * half; ++port)
+        text += number(port) + ' ' + longName(chunk, port, deviceTextLimit) + '\n';
+    return text + '\n';
+}
+
 } // namespace
 
 TEST_F(HostileApp, VideohubFloodingTheShownRouterPanelStaysWithinItsBudget)
@@ -79,4 +95,30 @@ TEST_F(HostileApp, SwitcherFloodingTheShownSwitcherPanelStaysWithinItsBudget)
     ASSERT_FALSE(HasFailure());
     const Measure measured = flood(switcher, atemFlood, 16 * BudgetTable::mb);
     expectWithin("ATEM", atem, measured);
+}
+
+// The largest Videohub renaming every port in every block while its two lists are shown: each
+// block changes every row's title, and the lists measure only the rows whose title changed, once.
+TEST_F(HostileApp, VideohubRenamingEveryPortOfTheShownListsStaysWithinAQuarterSecond)
+{
+    VideohubFixture fixture;
+    fixture.inputs = fixture.outputs = int(ReportBounds::ports);
+    HostileGate gate(fixture.port());
+    const RouterConnection hub = RouterTestSupport::loopbackRecord(
+        QStringLiteral("Renaming hub"), RouterVendor::blackmagicVideohub, gate.port());
+    launchWith({hub});
+    RouterController *controller = store().controller(hub);
+    ASSERT_TRUE(runUntil([&] { return controller->isConnected(); }, 20000)) << "the device did not connect";
+    controller->setViewMode(RouteViewMode::list);
+    click(hub.id);
+    ASSERT_TRUE(runUntil([&] { return panel() && panel()->panel(); }));
+    settle();
+    ASSERT_NE(panel()->findChild<DestinationListView *>(), nullptr) << "the lists are shown";
+    const Measure measured = flood(gate, labelsRewrite, 16 * BudgetTable::mb);
+    ASSERT_EQ(controller->state().sources.size(), ReportBounds::ports);
+    for (const QList<Port> *side : {&controller->state().sources, &controller->state().destinations})
+        EXPECT_TRUE(std::all_of(side->cbegin(), side->cend(), [](const Port &port) {
+            return port.label.size() == deviceTextLimit && port.label.startsWith(u'n');
+        })) << "every port was renamed";
+    expectWithin("Videohub", hub, measured);
 }
