@@ -327,8 +327,9 @@ TEST_P(HostileOffloadListing, HoldsAndStallsWithinItsBudget)
     const qint64 stall = stalls.longestMs();
     report(c.what, held, stall);
     EXPECT_TRUE(ended) << qPrintable(last);
-    if (c.destination)
+    if (c.destination) {
         EXPECT_EQ(folderListings->load(), 1) << "the deck's folder on the server is listed once";
+    }
     EXPECT_LE(held, budget.heldMB * BudgetTable::mb);
     EXPECT_LE(stall, budget.stallMs);
 }

@@ -22,8 +22,7 @@
 
 namespace {
 
-// What the views may hold beside the device's settings while a block replaces them.
-constexpr qint64 viewsHeldMB = 16;
+const BudgetTable::Entry &views = BudgetTable::settingsViews;
 
 // A settings block of a Videohub or a MultiView: as many new settings as a block takes, together
 // as long as a block may be.
@@ -144,11 +143,11 @@ TEST_P(HostileSettings, ViewsOfTheMostSettingsHoldAndStallWithinTheirShare)
     EXPECT_TRUE(runUntil([&] { return gate.sentAll(); }, 600'000)) << "the application stopped reading";
     runUntil([] { return false; }, 1000);
     const Measure measured{heap.rise(), stalls.longestMs()};
-    report(c.what, measured, viewsHeldMB, BudgetTable::stallMs);
+    report(c.what, measured, views.heldMB, views.stallMs);
     EXPECT_TRUE(controller->isConnected()) << "the session was dropped";
     EXPECT_LE(controller->deviceConfig().raw.size(), ReportBounds::settingKeys);
-    EXPECT_LE(measured.heldBytes, viewsHeldMB * BudgetTable::mb);
-    EXPECT_LE(measured.stallMs, BudgetTable::stallMs);
+    EXPECT_LE(measured.heldBytes, views.heldMB * BudgetTable::mb);
+    EXPECT_LE(measured.stallMs, views.stallMs);
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySettingsView, HostileSettings, ::testing::ValuesIn(cases), caseName);
