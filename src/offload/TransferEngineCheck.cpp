@@ -40,6 +40,21 @@ QString exceptionRow(const QString &kind, const Listed &clip, const QString &det
     return kind + u'\t' + flat(clip.path) + u'\t' + flat(clip.name) + u'\t' + flat(detail);
 }
 
+QString expectedPath(const QString &folder, const Listed &clip)
+{
+    return folder + u'/' + TransferEngine::safeLandingName(clip.landing);
+}
+
+// Only the clips' own paths are looked for, however many files the folder holds.
+InventoryWanted wantedOf(const QList<Listed> &clips, const QString &folder)
+{
+    QSet<QString> paths;
+    paths.reserve(clips.size());
+    for (const Listed &clip : clips)
+        paths.insert(expectedPath(folder, clip));
+    return InventoryWanted(folder, std::move(paths));
+}
+
 // Names and lengths only: no clip's content is read.
 TransferEngine::LandingCheck compareLanding(const QList<Listed> &clips, const QHash<QString, qint64> &found,
                                             const QString &folder, double at)
@@ -47,7 +62,7 @@ TransferEngine::LandingCheck compareLanding(const QList<Listed> &clips, const QH
     TransferEngine::LandingCheck check;
     check.at = at;
     for (const Listed &clip : clips) {
-        const auto it = found.constFind(folder + u'/' + TransferEngine::safeLandingName(clip.landing));
+        const auto it = found.constFind(expectedPath(folder, clip));
         if (it == found.constEnd()) {
             check.missing += 1;
             check.exceptions << exceptionRow(QStringLiteral("missing"), clip,
@@ -108,7 +123,7 @@ void TransferEngine::checkLanding(const DeckPtr &deck)
             beginLimit(*hop, limit);
             const auto path = DeckFolders::folderPath(*destination, folder);
             TransferResult<QHash<QString, qint64>> found = path
-                ? destination->inventory(*path)
+                ? destination->inventory(wantedOf(clips, *path))
                 : std::unexpected(FTPClient::Failure::transport(
                       QStringLiteral("this deck's folder name cannot be used on the server.")));
             if (!found) {

@@ -130,6 +130,12 @@ inline constexpr std::array services{
 inline constexpr Entry hyperDeckOffload{"HyperDeck offload", 64, 500,
                                         "DeckListing Limits, FTPClient maxLine and maxReply, ClipCopy"};
 
+// The views that read every setting of a device (the sidebar's row, the device's panel and, for a
+// deck, its settings and connections sheets with everything it reported unfolded), opened once the
+// device holds its most settings: what they make of them, while every block replaces the oldest.
+inline constexpr Entry settingsViews{"views of a device's most settings", 16, stallMs,
+                                     "DeckEverythingList, RowHeights"};
+
 // All kinds at once may hold what each may, together. Their floods share the main thread's
 // turns, so one turn may wait on each of them: at most half the time the watchdog calls a hang.
 inline constexpr qint64 allHeldMB =

@@ -103,6 +103,11 @@ public:
     // failure, so the control connection stays in step.
     Result<void> eachLine(const QString &line, qsizetype maxLine,
                           const std::function<bool(QByteArrayView)> &take);
+    // Sends LIST for `path` and hands `take` each entry of it as it arrives (the entries
+    // parseListing finds), so that a listing of any length holds one line at a time. `take` returns
+    // false to stop reading. A line past maxLine ends the reading with lineTooLong's sentence.
+    Result<void> eachEntry(const QString &path, const std::function<bool(const Entry &)> &take);
+    static QString lineTooLong(const QString &path);
     static std::optional<Entry> parseListLine(QStringView line);
     // Every entry of a listing's bytes, in the server's order.
     static std::vector<Entry> parseListing(const QByteArray &bytes);

@@ -142,27 +142,29 @@ TransferResult<void> FTPDestination::probe() const
     });
 }
 
-TransferResult<QHash<QString, qint64>> FTPDestination::inventory(const QString &folder) const
+// Each listing is read an entry at a time and only wanted entries are kept: a server that answers
+// every listing with tens of thousands of folders costs one listing of the deck's folder.
+TransferResult<QHash<QString, qint64>> FTPDestination::inventory(const InventoryWanted &wanted) const
 {
     return conversation<QHash<QString, qint64>>(
         [&](FTPClient &client) -> TransferResult<QHash<QString, qint64>> {
             QHash<QString, qint64> files;
-            QStringList level{folder};
+            QSet<QString> level{wanted.under()};
             for (int depth = 1; depth <= inventoryDepth && !level.isEmpty(); ++depth) {
-                QStringList next;
+                QSet<QString> next;
                 for (const QString &path : std::as_const(level)) {
-                    auto entries = client.list(listable(path));
-                    if (!entries && isMissing(entries.error()))
-                        continue;
-                    if (!entries)
-                        return std::unexpected(entries.error());
-                    for (const FTPClient::Entry &entry : *entries) {
+                    auto listed = client.eachEntry(listable(path), [&](const FTPClient::Entry &entry) {
                         const QString full = path + u'/' + entry.name;
-                        if (entry.isDirectory)
-                            next.append(full);
-                        else
+                        if (entry.isDirectory && wanted.wantsFolder(full))
+                            next.insert(full);
+                        else if (!entry.isDirectory && wanted.wantsFile(full))
                             files.insert(full, entry.size);
-                    }
+                        return true;
+                    });
+                    if (!listed && isMissing(listed.error()))
+                        continue;
+                    if (!listed)
+                        return std::unexpected(listed.error());
                 }
                 level = std::move(next);
             }

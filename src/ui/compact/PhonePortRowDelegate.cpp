@@ -58,7 +58,7 @@ QSize PhonePortRowDelegate::sizeHint(const QStyleOptionViewItem &option, const Q
         return {};
     const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
     const int width = view ? view->viewport()->width() : option.rect.width();
-    const double height = model->rowAt(index.row()).heightFor(width - 2 * sideInset);
+    const double height = model->rowAt(index.row()).heightFor(width - 2 * sideInset, nameHeights_);
     return {width, int(std::ceil(height)) + rowSpacing};
 }
 

@@ -1,6 +1,7 @@
 #include "ui/deck/HyperDeckIOSheet.h"
 
 #include "control/RouterController.h"
+#include "ui/deck/DeckEverythingList.h"
 #include "ui/deck/DeckStyle.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/EnvScope.h"
@@ -149,28 +150,19 @@ QWidget *HyperDeckIOSheet::everythingWidget(QWidget *parent)
     auto *list = new QWidget(box);
     list->setVisible(everythingOpen_);
     stack->addWidget(list);
+    // The rows of a long map are made only when someone unfolds them, and drawn only in sight.
     const auto fill = [this, list] {
         if (list->layout())
             return;
-        auto *rows = new QFormLayout(list);
-        const QFont font = DeckStyle::monospaced(Font::vtFootnote());
-        for (const auto &[key, value] : std::as_const(page_.everything)) {
-            auto *label = DeckStyle::plain(key, list);
-            label->setFont(font);
-            auto *text = DeckStyle::plain(value.isEmpty() ? QStringLiteral("(empty)") : value, list);
-            text->setFont(font);
-            text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            DeckStyle::setInk(text,
-                              value.isEmpty() ? SystemColor::tertiaryLabel : SystemColor::secondaryLabel);
-            rows->addRow(label, text);
-        }
+        auto *column = new QVBoxLayout(list);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(new DeckEverythingList(page_.everything, list));
     };
     if (everythingOpen_)
         fill();
     connect(everythingToggle_, &QToolButton::toggled, this, [this, list, fill](bool open) {
         everythingOpen_ = open;
         everythingToggle_->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
-        // Rows of a long map are made only when someone unfolds them.
         if (open)
             fill();
         list->setVisible(open);

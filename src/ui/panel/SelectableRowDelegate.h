@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/design/RowHeights.h"
+
 #include <QStyledItemDelegate>
 
 class ListRowMotion;
@@ -14,6 +16,8 @@ public:
     explicit SelectableRowDelegate(PortListModel &model, QObject *parent = nullptr);
 
     ListRowMotion &motion() const { return *motion_; }
+    // What the rows' titles cost to measure so far.
+    const RowHeightsBase &titleHeights() const { return titleHeights_; }
 
     // Room kept free below the last row, for the floating control bar.
     void setBottomClearance(double clearance) { clearance_ = clearance; }
@@ -33,8 +37,12 @@ public:
     static QRectF rowRect(const QRect &item);
 
 private:
+    // The height of the list's row `row`, its title measured once per name.
+    double rowHeight(int row, double width) const;
+
     PortListModel &model_;
     ListRowMotion *motion_;
+    mutable RowHeights<int> titleHeights_;
     double clearance_ = 0;
     bool swallowRelease_ = false;
 };

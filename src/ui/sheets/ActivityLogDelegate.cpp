@@ -167,7 +167,11 @@ QSize ActivityLogDelegate::sizeHint(const QStyleOptionViewItem &option, const QM
     const bool open = index.data(ActivityLogModel::openRole).toBool();
     const int width = std::max(100, option.rect.width() - 2 * padX);
     const Fonts &f = fonts();
-    int height = padY + QFontMetrics(f.device).height() + gap + textHeight(f.caption, entry.reason, width);
+    const double reason =
+        reasonHeights_.of(entry.id, entry.reason, width, [&](const QString &text, double room) {
+            return textHeight(f.caption, text, int(room));
+        });
+    int height = padY + QFontMetrics(f.device).height() + gap + int(reason);
     if (!entry.subject.isEmpty())
         height += gap + QFontMetrics(f.mono).height();
     if (!entry.detail.isEmpty()) {

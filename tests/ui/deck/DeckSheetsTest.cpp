@@ -3,6 +3,7 @@
 // reboot and file-format alerts, the storage verbs and the prefix draft written once on close.
 #include "EraseConfirmRig.h"
 
+#include "drivers/deck/HyperDeckParser.h"
 #include "ui/deck/ConnectorRow.h"
 #include "ui/deck/DeckConnections.h"
 #include "ui/deck/DeckSettingsRules.h"
@@ -20,6 +21,8 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -270,6 +273,36 @@ TEST_F(SheetRig, TheConnectionsPageRebuildsOnlyForAChange)
     settle();
     EXPECT_FALSE(presenter->isPresented());
     EXPECT_TRUE(commands().isEmpty()) << "the page sends nothing";
+}
+
+// Everything a deck reported, at the most fields its reader keeps and each as long as allowed:
+// unfolded, one list draws the rows in sight, and the current row's value is there whole to select.
+TEST_F(SheetRig, EverythingTheDeckReportedIsOneListOfItsKeys)
+{
+    QMap<QString, QString> fields{{"transport.empty one", ""}};
+    for (qsizetype field = 1; field < HyperDeckParser::fieldLimit; ++field)
+        fields.insert(QStringLiteral("transport.f%1").arg(field, 4, 10, QChar(u'0')),
+                      QString(HyperDeckParser::fieldValueLimit, u'v') + QString::number(field));
+    say(fields);
+    HyperDeckIOSheet &sheet = open<HyperDeckIOSheet>(QStringLiteral("Deck/Connections"));
+    ASSERT_NE(sheet.everythingToggle(), nullptr);
+    const int labels = int(sheet.findChildren<QLabel *>().size());
+    sheet.everythingToggle()->click();
+    settle();
+    auto *list = sheet.findChild<QListView *>(QStringLiteral("deckEverything"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->model()->rowCount(), HyperDeckParser::fieldLimit);
+    EXPECT_EQ(int(sheet.findChildren<QLabel *>().size()), labels) << "no widget a key";
+    EXPECT_EQ(list->model()->index(0, 0).data(Qt::AccessibleTextRole).toString(),
+              "transport.empty one: (empty)");
+    list->setCurrentIndex(list->model()->index(5, 0));
+    settle();
+    auto *value = list->findChild<QLineEdit *>();
+    ASSERT_NE(value, nullptr);
+    EXPECT_TRUE(value->isReadOnly());
+    EXPECT_EQ(value->text(), fields.value("transport.f0005"));
+    list->scrollTo(list->model()->index(0, 0));
+    shootErase(*list->parentWidget()->parentWidget(), "connections-everything");
 }
 
 TEST(DeckSettingsRules, FileFormatMenus)

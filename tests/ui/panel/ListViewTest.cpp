@@ -248,6 +248,45 @@ TEST(DestinationList, LongTitlesShrinkOrWrapByTextSize)
     }
 }
 
+// A row's title is measured again only when it changes: renaming one port of many measures one
+// title, a route measures none, and renaming every port measures each name once. At every text size
+// but the largest a row's height needs no title measured at all, however long the names.
+TEST(DestinationList, RowsMeasureATitleOnlyWhenItChanges)
+{
+    constexpr int ports = 512;
+    for (const double factor : {1.0, 2.0}) {
+        SCOPED_TRACE(factor);
+        const TextSizeChecks::ScopedTextSize size(factor);
+        SimulatedRouter router(ports, 8);
+        RouterController &controller = *router.controller;
+        ShownList shown(controller);
+        router.settle();
+        const auto &titles =
+            static_cast<SelectableRowDelegate *>(shown.view.sources().list().itemDelegate())->titleHeights();
+        const bool largest = TypeScale::shared().isAccessibilitySize();
+        const qint64 laidOut = titles.measured();
+        EXPECT_EQ(laidOut > 0, largest);
+        const QString longName =
+            QStringLiteral("Studio B camera return left, the long way round the building");
+        controller.rename(PortKind::source, 7, longName);
+        router.settle();
+        ASSERT_EQ(controller.state().sources[7].label, longName);
+        EXPECT_EQ(titles.measured() - laidOut, largest ? 1 : 0) << "one name changed";
+        controller.focusDestination(1);
+        shown.clickRow(shown.view.sources(), 3);
+        router.settle();
+        ASSERT_EQ(controller.state().source(1, 0), 3);
+        EXPECT_EQ(titles.measured() - laidOut, largest ? 1 : 0) << "a route changes no name";
+        QList<PortLabel> renamed;
+        for (int port = 0; port < ports; ++port)
+            renamed << PortLabel{port, longName + QStringLiteral(" %1").arg(port)};
+        controller.renameAll(renamed, {});
+        router.settle();
+        ASSERT_EQ(controller.state().sources.back().label, renamed.back().label);
+        EXPECT_EQ(titles.measured() - laidOut, largest ? 1 + ports : 0) << "each new name once";
+    }
+}
+
 namespace {
 
 // Draws the pane's rows now, as the screen would, so the motion knows how each row looked.
