@@ -10,6 +10,7 @@
 #include "offload/transfer/DeckListing.h"
 #include "offload/transfer/FTPClient.h"
 #include "offload/transfer/FTPDestination.h"
+#include "offload/transfer/InventoryWanted.h"
 #include "offload/transfer/VolumeDestination.h"
 
 #include "../tests/offload/transfer/FtpPeers.h"
@@ -36,6 +37,16 @@ void fillFolders(const QString &root)
             out.write("x", file % 3);
         }
     }
+}
+
+// Every file `fillFolders` makes below `root` looked for: the most an inventory there can keep.
+InventoryWanted everyFile(const QString &root)
+{
+    QSet<QString> files;
+    for (int folder = 0; folder < 100; ++folder)
+        for (int file = 0; file < 100; ++file)
+            files.insert(root + QStringLiteral("/F%1/A%2.mov").arg(folder).arg(file, 4, 10, QLatin1Char('0')));
+    return InventoryWanted(root, std::move(files));
 }
 
 void ParseListing(benchmark::State &state)
@@ -103,12 +114,13 @@ void FolderInventory(benchmark::State &state)
     QTemporaryDir dir;
     fillFolders(dir.path());
     const VolumeDestination dest(dir.path());
-    (void)dest.inventory(dir.path()); // warm the cache
+    const InventoryWanted wanted = everyFile(dir.path());
+    (void)dest.inventory(wanted); // warm the cache
     std::vector<double> times;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        benchmark::DoNotOptimize(dest.inventory(dir.path()));
+        benchmark::DoNotOptimize(dest.inventory(wanted));
         times.push_back(clock.nsecsElapsed() / 1e6);
     }
     BenchTarget::atMost(state, BenchTarget::median(times), 80);
@@ -124,10 +136,11 @@ void FTPInventory(benchmark::State &state)
     }
     fillFolders(peer.root() + QStringLiteral("/dest"));
     const FTPDestination dest(QStringLiteral("127.0.0.1"), peer.port(), {}, {}, QStringLiteral("/dest"));
+    const InventoryWanted wanted = everyFile(QStringLiteral("/dest"));
     std::vector<double> times;
     for (auto _ : state) {
         const double start = BenchTarget::threadCpuMs();
-        const auto files = dest.inventory(QStringLiteral("/dest"));
+        const auto files = dest.inventory(wanted);
         times.push_back(BenchTarget::threadCpuMs() - start);
         if (!files || files->size() != 10000)
             state.SkipWithError("the inventory did not list 10,000 files");
