@@ -109,7 +109,8 @@ TurnReader *TurnReader::datagrams(QUdpSocket &socket, const QString &name, int p
     };
     place();
     connect(source, &QAbstractSocket::stateChanged, reader, place);
-    connect(source, &QIODevice::readyRead, reader, &TurnReader::notice);
+    // Taken after the socket's announcement has returned, so that a take may end the socket.
+    connect(source, &QIODevice::readyRead, reader, &TurnReader::notice, Qt::QueuedConnection);
     return reader;
 }
 
@@ -145,7 +146,7 @@ TurnReader *TurnReader::bytes(QTcpSocket &socket, qint64 perTurn,
             take(bytes);
     };
     reader->leftOver_ = [source] { return source->bytesAvailable() > 0; };
-    connect(source, &QIODevice::readyRead, reader, &TurnReader::notice);
+    connect(source, &QIODevice::readyRead, reader, &TurnReader::notice, Qt::QueuedConnection);
     // What came with the connection is waiting already; no notice will announce it.
     if (source->bytesAvailable() > 0)
         reader->takeNextTurn();
