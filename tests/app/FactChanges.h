@@ -190,6 +190,7 @@ private:
                         make();
                     }
                     land_();
+                    KeepsPlaceChecks::atMidpoint();
                     {
                         const FactRecorder::Pause pause(recorder_);
                         undo();

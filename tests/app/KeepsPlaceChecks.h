@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSet>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -97,18 +99,46 @@ protected:
     }
 };
 
-// One place the operator holds: `arrange` takes it (false when it cannot be taken now) and
-// `broken` says, after a change, what of it was lost, or nothing.
+// What every control shown under `root` is called now.
+inline QSet<QString> shownNames(QWidget *root)
+{
+    QSet<QString> names;
+    for (QWidget *widget : controls(root))
+        names.insert(describe(widget));
+    return names;
+}
+
+// Run by every change between making its fact and putting it back, while the view shows the
+// changed fact: a control the change took away for a while (a card a device of another kind has
+// not) is made anew when the fact comes back, and that is no fault.
+inline std::function<void()> &midpoint()
+{
+    static std::function<void()> observer;
+    return observer;
+}
+
+inline void atMidpoint()
+{
+    if (midpoint())
+        midpoint()();
+}
+
+// One place the operator holds: `arrange` takes it (false when it cannot be taken now), `middle`
+// looks at the view while a change shows, and `broken` says, after the change, what of the place
+// was lost, or nothing.
 struct Place {
     QString name;
     std::function<bool()> arrange;
     std::function<QString()> broken;
+    std::function<void()> middle = {};
 };
 
 // The changes under one place, `batch` at a time; where a batch breaks the place, each of its
 // changes is made again alone, and the ones that break it on their own are the faults.
 inline void expectHeld(const Place &place, const QList<Change> &changes, qsizetype batch)
 {
+    midpoint() = place.middle;
+    const auto reset = qScopeGuard([] { midpoint() = {}; });
     if (!place.arrange())
         return;
     for (qsizetype from = 0; from < changes.size(); from += batch) {
@@ -134,33 +164,43 @@ inline void expectHeld(const Place &place, const QList<Change> &changes, qsizety
 inline Place controlsPlace(QWidget *root)
 {
     auto held = std::make_shared<QList<std::pair<QPointer<QWidget>, QString>>>();
+    auto gone = std::make_shared<QSet<QString>>(); // taken away by the change for a while
     return {QStringLiteral("every control"),
-            [root, held] {
+            [root, held, gone] {
                 held->clear();
+                gone->clear();
                 for (QWidget *widget : controls(root))
                     held->append({widget, describe(widget)});
                 return !held->isEmpty();
             },
-            [held]() -> QString {
+            [held, gone]() -> QString {
                 QStringList lost;
                 for (const auto &[widget, name] : *held) {
-                    if (widget.isNull())
+                    if (widget.isNull() && !gone->contains(name))
                         lost << QString(name + QStringLiteral(" was made again"));
-                    else if (!widget->isVisible())
+                    else if (widget && !widget->isVisible())
                         lost << QString(name + QStringLiteral(" was hidden"));
                 }
                 return lost.join(QStringLiteral("; "));
+            },
+            [root, held, gone] {
+                const QSet<QString> shown = shownNames(root);
+                for (const auto &[widget, name] : *held)
+                    if (!shown.contains(name))
+                        gone->insert(name);
             }};
 }
 
 // A picker with its list open and the keyboard: the list stays open on the same picker.
-inline Place pickerPlace(QComboBox *picker)
+inline Place pickerPlace(QWidget *root, QComboBox *picker)
 {
     const QString name = describe(picker);
     const QPointer<QComboBox> held(picker);
     auto watch = std::make_shared<QPointer<UnavailableWatch>>();
+    auto gone = std::make_shared<bool>(false);
     return {QString(name + QStringLiteral(" with its list open")),
-            [held, watch] {
+            [held, watch, gone] {
+                *gone = false;
                 if (!held || !held->isVisible() || !held->isEnabled())
                     return false;
                 held->hidePopup();
@@ -170,27 +210,30 @@ inline Place pickerPlace(QComboBox *picker)
                 *watch = new UnavailableWatch(held);
                 return held->view()->isVisible(); // a picker with nothing to choose opens no list
             },
-            [held, name, watch]() -> QString {
+            [held, name, watch, gone]() -> QString {
+                if (*gone || (*watch && (*watch)->wasUnavailable))
+                    return QString();
                 if (!held)
                     return name + QStringLiteral(" was made again with its list open");
-                if (*watch && (*watch)->wasUnavailable)
-                    return QString();
                 if (!held->view()->isVisible())
                     return QStringLiteral("its list closed");
                 if (held->window()->focusWidget() != held.data())
                     return QStringLiteral("it lost the keyboard");
                 return QString();
-            }};
+            },
+            [root, name, gone] { *gone = *gone || !shownNames(root).contains(name); }};
 }
 
 // A button's menu, open: it stays open, and the button stays.
-inline Place menuPlace(QWidget *button, QMenu *menu)
+inline Place menuPlace(QWidget *root, QWidget *button, QMenu *menu)
 {
     const QString name = describe(button);
     const QPointer<QWidget> heldButton(button);
     const QPointer<QMenu> heldMenu(menu);
+    auto gone = std::make_shared<bool>(false);
     return {QString(name + QStringLiteral(" with its menu open")),
-            [heldButton, heldMenu] {
+            [heldButton, heldMenu, gone] {
+                *gone = false;
                 if (!heldButton || !heldMenu || !heldButton->isVisible() || !heldButton->isEnabled())
                     return false;
                 if (!heldMenu->isVisible())
@@ -198,7 +241,9 @@ inline Place menuPlace(QWidget *button, QMenu *menu)
                 QCoreApplication::processEvents();
                 return heldMenu->isVisible(); // an empty menu does not open
             },
-            [heldButton, heldMenu]() -> QString {
+            [heldButton, heldMenu, gone]() -> QString {
+                if (*gone)
+                    return QString();
                 if (!heldButton)
                     return QStringLiteral("the button was made again with its menu open");
                 if (!heldMenu)
@@ -206,7 +251,8 @@ inline Place menuPlace(QWidget *button, QMenu *menu)
                 if (!heldMenu->isVisible())
                     return QStringLiteral("its menu closed");
                 return QString();
-            }};
+            },
+            [root, name, gone] { *gone = *gone || !shownNames(root).contains(name); }};
 }
 
 // A list with a row chosen keeps that row chosen: a list whose model is reset on a change loses the
@@ -237,13 +283,15 @@ inline Place listPlace(QAbstractItemView *list)
 
 // The control with the keyboard keeps it, unless the change disabled or hid it for a while
 // (Connect while a device connects).
-inline Place focusPlace(QWidget *control)
+inline Place focusPlace(QWidget *root, QWidget *control)
 {
     const QString name = describe(control);
     const QPointer<QWidget> held(control);
     auto watch = std::make_shared<QPointer<UnavailableWatch>>();
+    auto gone = std::make_shared<bool>(false);
     return {QString(name + QStringLiteral(" with the keyboard")),
-            [held, watch] {
+            [held, watch, gone] {
+                *gone = false;
                 if (!held || !held->isVisible() || !held->isEnabled())
                     return false;
                 held->setFocus(Qt::TabFocusReason);
@@ -251,17 +299,18 @@ inline Place focusPlace(QWidget *control)
                 *watch = new UnavailableWatch(held);
                 return QApplication::focusWidget() == held.data();
             },
-            [held, watch]() -> QString {
+            [held, watch, gone]() -> QString {
+                if (*gone || (*watch && (*watch)->wasUnavailable))
+                    return QString();
                 if (!held)
                     return QStringLiteral("it was made again while it had the keyboard");
-                if (*watch && (*watch)->wasUnavailable)
-                    return QString();
                 QWidget *now = QApplication::focusWidget();
                 if (now != held.data())
                     return QStringLiteral("it lost the keyboard to ") +
                         (now ? describe(now) : QStringLiteral("nothing"));
                 return QString();
-            }};
+            },
+            [root, name, gone] { *gone = *gone || !shownNames(root).contains(name); }};
 }
 
 // All of the above over one view: every change alone under the controls, then the changes a few
@@ -279,9 +328,9 @@ inline void expectPlaceKept(QWidget *root, const QList<Change> &changes)
         if (!widget || !widget->isVisible() || !widget->isEnabled())
             continue;
         if (auto *picker = qobject_cast<QComboBox *>(widget.data()))
-            expectHeld(pickerPlace(picker), changes, fewAtATime);
+            expectHeld(pickerPlace(root, picker), changes, fewAtATime);
         else if (QMenu *menu = menuOf(widget))
-            expectHeld(menuPlace(widget, menu), changes, fewAtATime);
+            expectHeld(menuPlace(root, widget, menu), changes, fewAtATime);
         else if (auto *list = qobject_cast<QAbstractItemView *>(widget.data()))
             expectHeld(listPlace(list), changes, fewAtATime);
         if (QMenu *open = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
@@ -295,7 +344,7 @@ inline void expectPlaceKept(QWidget *root, const QList<Change> &changes)
             focusable.append(widget);
     for (const qsizetype at : {qsizetype(0), focusable.size() / 2, focusable.size() - 1})
         if (at >= 0 && at < focusable.size() && focusable.at(at))
-            expectHeld(focusPlace(focusable.at(at)), changes, fewAtATime);
+            expectHeld(focusPlace(root, focusable.at(at)), changes, fewAtATime);
 }
 
 } // namespace KeepsPlaceChecks
