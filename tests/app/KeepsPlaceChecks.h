@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QHash>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -99,13 +100,28 @@ protected:
     }
 };
 
-// What every control shown under `root` is called now.
-inline QSet<QString> shownNames(QWidget *root)
-{
+// What the controls shown under `root` are called now, and how many there are of each kind.
+struct Shown {
     QSet<QString> names;
-    for (QWidget *widget : controls(root))
-        names.insert(describe(widget));
-    return names;
+    QHash<QString, int> kinds;
+};
+
+inline Shown shown(QWidget *root)
+{
+    Shown now;
+    for (QWidget *widget : controls(root)) {
+        now.names.insert(describe(widget));
+        ++now.kinds[QString::fromLatin1(widget->metaObject()->className())];
+    }
+    return now;
+}
+
+// A control the change took away for a while: none of its name is shown, and fewer of its kind
+// than before (a card a device of another kind has not). A control renamed by the change, or made
+// again beside others of its kind, was not taken away.
+inline bool takenAway(const Shown &before, const Shown &now, const QString &kind, const QString &name)
+{
+    return !now.names.contains(name) && now.kinds.value(kind) < before.kinds.value(kind);
 }
 
 // Run by every change between making its fact and putting it back, while the view shows the
@@ -164,13 +180,19 @@ inline void expectHeld(const Place &place, const QList<Change> &changes, qsizety
 inline Place controlsPlace(QWidget *root)
 {
     auto held = std::make_shared<QList<std::pair<QPointer<QWidget>, QString>>>();
+    auto kinds = std::make_shared<QHash<QString, QString>>(); // each held control's kind, by name
+    auto before = std::make_shared<Shown>();
     auto gone = std::make_shared<QSet<QString>>(); // taken away by the change for a while
     return {QStringLiteral("every control"),
-            [root, held, gone] {
+            [root, held, kinds, before, gone] {
                 held->clear();
                 gone->clear();
-                for (QWidget *widget : controls(root))
+                for (QWidget *widget : controls(root)) {
                     held->append({widget, describe(widget)});
+                    kinds->insert(held->last().second,
+                                  QString::fromLatin1(widget->metaObject()->className()));
+                }
+                *before = shown(root);
                 return !held->isEmpty();
             },
             [held, gone]() -> QString {
@@ -183,10 +205,10 @@ inline Place controlsPlace(QWidget *root)
                 }
                 return lost.join(QStringLiteral("; "));
             },
-            [root, held, gone] {
-                const QSet<QString> shown = shownNames(root);
+            [root, held, kinds, before, gone] {
+                const Shown now = shown(root);
                 for (const auto &[widget, name] : *held)
-                    if (!shown.contains(name))
+                    if (takenAway(*before, now, kinds->value(name), name))
                         gone->insert(name);
             }};
 }
@@ -195,64 +217,72 @@ inline Place controlsPlace(QWidget *root)
 inline Place pickerPlace(QWidget *root, QComboBox *picker)
 {
     const QString name = describe(picker);
+    const QString kind = QString::fromLatin1(picker->metaObject()->className());
     const QPointer<QComboBox> held(picker);
     auto watch = std::make_shared<QPointer<UnavailableWatch>>();
     auto gone = std::make_shared<bool>(false);
-    return {QString(name + QStringLiteral(" with its list open")),
-            [held, watch, gone] {
-                *gone = false;
-                if (!held || !held->isVisible() || !held->isEnabled())
-                    return false;
-                held->hidePopup();
-                held->setFocus(Qt::TabFocusReason);
-                held->showPopup();
-                delete watch->data();
-                *watch = new UnavailableWatch(held);
-                return held->view()->isVisible(); // a picker with nothing to choose opens no list
-            },
-            [held, name, watch, gone]() -> QString {
-                if (*gone || (*watch && (*watch)->wasUnavailable))
-                    return QString();
-                if (!held)
-                    return name + QStringLiteral(" was made again with its list open");
-                if (!held->view()->isVisible())
-                    return QStringLiteral("its list closed");
-                if (held->window()->focusWidget() != held.data())
-                    return QStringLiteral("it lost the keyboard");
+    auto before = std::make_shared<Shown>();
+    return {
+        QString(name + QStringLiteral(" with its list open")),
+        [root, held, watch, gone, before] {
+            *gone = false;
+            *before = shown(root);
+            if (!held || !held->isVisible() || !held->isEnabled())
+                return false;
+            held->hidePopup();
+            held->setFocus(Qt::TabFocusReason);
+            held->showPopup();
+            delete watch->data();
+            *watch = new UnavailableWatch(held);
+            return held->view()->isVisible(); // a picker with nothing to choose opens no list
+        },
+        [held, name, watch, gone]() -> QString {
+            if (*gone || (*watch && (*watch)->wasUnavailable))
                 return QString();
-            },
-            [root, name, gone] { *gone = *gone || !shownNames(root).contains(name); }};
+            if (!held)
+                return name + QStringLiteral(" was made again with its list open");
+            if (!held->view()->isVisible())
+                return QStringLiteral("its list closed");
+            if (held->window()->focusWidget() != held.data())
+                return QStringLiteral("it lost the keyboard");
+            return QString();
+        },
+        [root, name, kind, gone, before] { *gone = *gone || takenAway(*before, shown(root), kind, name); }};
 }
 
 // A button's menu, open: it stays open, and the button stays.
 inline Place menuPlace(QWidget *root, QWidget *button, QMenu *menu)
 {
     const QString name = describe(button);
+    const QString kind = QString::fromLatin1(button->metaObject()->className());
     const QPointer<QWidget> heldButton(button);
     const QPointer<QMenu> heldMenu(menu);
     auto gone = std::make_shared<bool>(false);
-    return {QString(name + QStringLiteral(" with its menu open")),
-            [heldButton, heldMenu, gone] {
-                *gone = false;
-                if (!heldButton || !heldMenu || !heldButton->isVisible() || !heldButton->isEnabled())
-                    return false;
-                if (!heldMenu->isVisible())
-                    heldMenu->popup(heldButton->mapToGlobal(QPoint(0, heldButton->height())));
-                QCoreApplication::processEvents();
-                return heldMenu->isVisible(); // an empty menu does not open
-            },
-            [heldButton, heldMenu, gone]() -> QString {
-                if (*gone)
-                    return QString();
-                if (!heldButton)
-                    return QStringLiteral("the button was made again with its menu open");
-                if (!heldMenu)
-                    return QStringLiteral("its menu went");
-                if (!heldMenu->isVisible())
-                    return QStringLiteral("its menu closed");
+    auto before = std::make_shared<Shown>();
+    return {
+        QString(name + QStringLiteral(" with its menu open")),
+        [root, heldButton, heldMenu, gone, before] {
+            *gone = false;
+            *before = shown(root);
+            if (!heldButton || !heldMenu || !heldButton->isVisible() || !heldButton->isEnabled())
+                return false;
+            if (!heldMenu->isVisible())
+                heldMenu->popup(heldButton->mapToGlobal(QPoint(0, heldButton->height())));
+            QCoreApplication::processEvents();
+            return heldMenu->isVisible(); // an empty menu does not open
+        },
+        [heldButton, heldMenu, gone]() -> QString {
+            if (*gone)
                 return QString();
-            },
-            [root, name, gone] { *gone = *gone || !shownNames(root).contains(name); }};
+            if (!heldButton)
+                return QStringLiteral("the button was made again with its menu open");
+            if (!heldMenu)
+                return QStringLiteral("its menu went");
+            if (!heldMenu->isVisible())
+                return QStringLiteral("its menu closed");
+            return QString();
+        },
+        [root, name, kind, gone, before] { *gone = *gone || takenAway(*before, shown(root), kind, name); }};
 }
 
 // A list with a row chosen keeps that row chosen: a list whose model is reset on a change loses the
@@ -286,31 +316,35 @@ inline Place listPlace(QAbstractItemView *list)
 inline Place focusPlace(QWidget *root, QWidget *control)
 {
     const QString name = describe(control);
+    const QString kind = QString::fromLatin1(control->metaObject()->className());
     const QPointer<QWidget> held(control);
     auto watch = std::make_shared<QPointer<UnavailableWatch>>();
     auto gone = std::make_shared<bool>(false);
-    return {QString(name + QStringLiteral(" with the keyboard")),
-            [held, watch, gone] {
-                *gone = false;
-                if (!held || !held->isVisible() || !held->isEnabled())
-                    return false;
-                held->setFocus(Qt::TabFocusReason);
-                delete watch->data();
-                *watch = new UnavailableWatch(held);
-                return QApplication::focusWidget() == held.data();
-            },
-            [held, watch, gone]() -> QString {
-                if (*gone || (*watch && (*watch)->wasUnavailable))
-                    return QString();
-                if (!held)
-                    return QStringLiteral("it was made again while it had the keyboard");
-                QWidget *now = QApplication::focusWidget();
-                if (now != held.data())
-                    return QStringLiteral("it lost the keyboard to ") +
-                        (now ? describe(now) : QStringLiteral("nothing"));
+    auto before = std::make_shared<Shown>();
+    return {
+        QString(name + QStringLiteral(" with the keyboard")),
+        [root, held, watch, gone, before] {
+            *gone = false;
+            *before = shown(root);
+            if (!held || !held->isVisible() || !held->isEnabled())
+                return false;
+            held->setFocus(Qt::TabFocusReason);
+            delete watch->data();
+            *watch = new UnavailableWatch(held);
+            return QApplication::focusWidget() == held.data();
+        },
+        [held, watch, gone]() -> QString {
+            if (*gone || (*watch && (*watch)->wasUnavailable))
                 return QString();
-            },
-            [root, name, gone] { *gone = *gone || !shownNames(root).contains(name); }};
+            if (!held)
+                return QStringLiteral("it was made again while it had the keyboard");
+            QWidget *now = QApplication::focusWidget();
+            if (now != held.data())
+                return QStringLiteral("it lost the keyboard to ") +
+                    (now ? describe(now) : QStringLiteral("nothing"));
+            return QString();
+        },
+        [root, name, kind, gone, before] { *gone = *gone || takenAway(*before, shown(root), kind, name); }};
 }
 
 // All of the above over one view: every change alone under the controls, then the changes a few

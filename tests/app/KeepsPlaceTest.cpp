@@ -18,6 +18,8 @@
 #include "ui/feedback/FeedbackViews.h"
 #include "ui/panel/SourceDestinationsSheet.h"
 #include "ui/sheets/ActivityLogSheet.h"
+#include "ui/supersource/SuperSourceView.h"
+#include "ui/supersource/SuperSourceWorkspace.h"
 
 #include <QListWidget>
 #include <QScrollBar>
@@ -29,8 +31,6 @@
 // with each picker and menu open and the keyboard on a control, and the same widgets are still
 // open, shown and focused. Nothing here lists what a view reads.
 namespace {
-
-using KeepsPlaceChecks::Change;
 
 class KeepsPlaceRig : public OperatorDayRig {
 protected:
@@ -46,12 +46,17 @@ protected:
             {{QStringLiteral("Found unit"), units, QStringLiteral("local.")}, std::nullopt},
             {{QStringLiteral("Place unit"), units, QStringLiteral("local.")}, std::nullopt}};
         Bonjour::install(&bonjour);
+        layoutsBefore = layouts.layouts();
     }
 
+    // The layouts and the activity log live beyond the test's own folder: what it added goes.
     void TearDown() override
     {
         recorder.reset();
         OperatorDayRig::TearDown();
+        layouts.setLayouts(layoutsBefore);
+        layouts.saveAgain();
+        ActivityLog::shared().clear();
         Bonjour::install(nullptr);
     }
 
@@ -144,11 +149,7 @@ protected:
         for (int round = 0; round < 2 && done < recorder->facts().size(); ++round) {
             const QList<ViewRead> facts = recorder->facts().mid(done);
             done = recorder->facts().size();
-            const QList<Change> made = changes.of(facts, shown);
-            if (qEnvironmentVariableIsSet("KEEPS_PLACE_VERBOSE"))
-                for (const Change &each : made)
-                    qInfo() << "change:" << each.what;
-            KeepsPlaceChecks::expectPlaceKept(root, made);
+            KeepsPlaceChecks::expectPlaceKept(root, changes.of(facts, shown));
         }
     }
 
@@ -158,6 +159,7 @@ protected:
     RouterConnection offline_ = unreachable();
     StandingBonjour bonjour;
     std::unique_ptr<FactRecorder> recorder;
+    QList<SuperSourceLayout> layoutsBefore;
 };
 
 // One panel for each kind of device and each demo that stands in for it: what the program runs
@@ -220,10 +222,14 @@ protected:
 TEST_P(KeepsPlaceTest, EveryPanelKeepsTheOperatorsPlace)
 {
     const QUuid shown = showPanel();
-    if (qEnvironmentVariableIsSet("KEEPS_PLACE_VERBOSE"))
-        for (QWidget *each : KeepsPlaceChecks::controls(window->detail()))
-            qInfo() << "control:" << KeepsPlaceChecks::describe(each);
     expectPlaceKept(window->detail(), shown);
+    // The SuperSource workspace shows one pane at a time: its box and look panes too.
+    if (auto *superSource = window->detail()->findChild<SuperSourceView *>())
+        for (const auto pane : {SuperSourceWorkspace::Pane::box, SuperSourceWorkspace::Pane::look}) {
+            superSource->workspace().setPane(pane);
+            land();
+            expectPlaceKept(window->detail(), shown);
+        }
     // The controller panel's popup editor of a desk button, opened from its pencil.
     if (auto *controller = window->detail()->findChild<ControllerView *>();
         controller && controller->buttonsCard()) {
@@ -289,9 +295,6 @@ TEST_F(KeepsPlaceRig, EveryWindowSheetKeepsTheOperatorsPlace)
         ASSERT_NE(sheet, nullptr);
         sheet->open();
         land();
-        if (qEnvironmentVariableIsSet("KEEPS_PLACE_VERBOSE"))
-            for (QWidget *each : KeepsPlaceChecks::controls(sheet))
-                qInfo() << "control:" << KeepsPlaceChecks::describe(each);
         expectPlaceKept(sheet, what == u"virtual panel editor" ? router_.id : QUuid());
         sheet->reject();
         delete sheet;
@@ -353,6 +356,7 @@ protected:
         auto *dialog = static_cast<RouterEditorDialog *>(ViewServices::shared().deviceEditor(
             store(), EditorTarget{EditorTarget::Existing{device}}, window));
         dialog->open();
+        QApplication::setActiveWindow(dialog);
         land();
         return dialog;
     }
@@ -393,6 +397,8 @@ TEST_P(EditorKeepsPlaceTest, AStepThroughTheFormsPickersKeepsTheForm)
         QString control;
         Qt::Key key;
     };
+    QSet<QString> tried;
+    QSet<QString> stepped;
     for (const Step &step :
          {Step{QStringLiteral("Type"), Qt::Key_Down}, Step{QStringLiteral("Type"), Qt::Key_Up},
           Step{QStringLiteral("Hardware"), Qt::Key_Right}, Step{QStringLiteral("Hardware"), Qt::Key_Left},
@@ -404,6 +410,7 @@ TEST_P(EditorKeepsPlaceTest, AStepThroughTheFormsPickersKeepsTheForm)
                 control = widget;
         if (!control)
             continue;
+        tried.insert(step.control);
         SCOPED_TRACE(
             QString(step.control + QStringLiteral(" ") + QKeySequence(step.key).toString()).toStdString());
         QMap<int, QPointer<FormSection>> before;
@@ -413,13 +420,23 @@ TEST_P(EditorKeepsPlaceTest, AStepThroughTheFormsPickersKeepsTheForm)
         const QPointer<QWidget> held(control);
         // A segment takes the keyboard on its chosen button.
         QWidget *keyed = control;
-        for (QWidget *part : control->findChildren<QWidget *>())
-            if (part->focusPolicy() & Qt::TabFocus)
-                keyed = part;
+        if (qobject_cast<VTSegment *>(control))
+            for (QWidget *part : control->findChildren<QWidget *>())
+                if (part->focusPolicy() & Qt::TabFocus)
+                    keyed = part;
         keyed->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), keyed);
+        const auto value = [&] {
+            if (auto *picker = qobject_cast<QComboBox *>(held.data()))
+                return picker->currentData();
+            return QVariant(static_cast<VTSegment *>(held.data())->current());
+        };
+        const QVariant was = value();
         QTest::keyClick(keyed, step.key);
         land();
         ASSERT_FALSE(held.isNull()) << "the form was made again under the keyboard";
+        if (value() != was)
+            stepped.insert(step.control);
         QWidget *focused = QApplication::focusWidget();
         EXPECT_TRUE(focused && (focused == held.data() || held->isAncestorOf(focused)))
             << "the keyboard left the control it stepped, for "
@@ -428,6 +445,8 @@ TEST_P(EditorKeepsPlaceTest, AStepThroughTheFormsPickersKeepsTheForm)
             if (FormSection *now = editor->section(EditorRules::Section(it.key())))
                 EXPECT_EQ(now, it.value().data()) << "section " << it.key() << " was made again";
     }
+    EXPECT_TRUE(tried.contains(QStringLiteral("Type")));
+    EXPECT_EQ(stepped, tried) << "a control whose steps chose nothing";
     dialog->reject();
     delete dialog;
 }

@@ -163,7 +163,7 @@ void HyperDeckIOSheet::refresh()
 
 void HyperDeckIOSheet::showPage()
 {
-    ++updates_;
+    ++builds_;
     notice_->setVisible(page_.offline);
     QStringList headers;
     for (const DeckConnections::Section &section : std::as_const(page_.sections))

@@ -25,8 +25,8 @@ public:
     // Reads the controller again now (tests and benchmarks); otherwise once per turn after a change.
     void refresh();
     const DeckConnections::Page &page() const { return page_; }
-    // How many times the page was shown anew.
-    int updates() const { return updates_; }
+    // How many times the page was brought up to date for a change of what it shows.
+    int builds() const { return builds_; }
     QPushButton *doneButton() const { return done_; }
     QToolButton *everythingToggle() const { return everythingToggle_; }
     QWidget *content() const { return content_; }
@@ -51,7 +51,7 @@ private:
     DeckConnections::Page page_;
     bool shown_ = false;
     TurnCoalescer refreshTurn_{this, [this] { refresh(); }};
-    int updates_ = 0;
+    int builds_ = 0;
     QVBoxLayout *holder_ = nullptr;
     QWidget *content_ = nullptr;
     QVBoxLayout *stack_ = nullptr;

@@ -25,7 +25,7 @@ public:
     };
     using Make = std::function<Row(const QString &key, QWidget *parent)>;
 
-    // `divided`: a hairline between each two rows.
+    // `divided`: a hairline between each two rows. A `spacing` of -1 is the style's own.
     KeyedRows(int spacing, bool divided, Make make, QWidget *parent = nullptr);
 
     void setKeys(const QStringList &keys);

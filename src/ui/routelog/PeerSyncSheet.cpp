@@ -60,7 +60,7 @@ PeerSyncSheet::PeerSyncSheet(PeerSync &sync, ConnectionStore &store, Preview pre
     , makePreview_(std::move(preview))
     , list_(new QWidget)
     , rows_(new KeyedRows(
-          0, false, [this](const QString &id, QWidget *parent) { return peerRow(id, parent); }, list_))
+          -1, false, [this](const QString &id, QWidget *parent) { return peerRow(id, parent); }, list_))
     , imported_(new QLabel)
     , failure_(new QLabel)
 {

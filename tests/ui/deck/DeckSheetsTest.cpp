@@ -263,15 +263,15 @@ TEST_F(SheetRig, TheConnectionsPageKeepsItsWidgetsAndUpdatesOnlyForAChange)
 {
     say(fullMap);
     HyperDeckIOSheet &sheet = open<HyperDeckIOSheet>(QStringLiteral("Deck/Connections"));
-    const int updates = sheet.updates();
+    const int builds = sheet.builds();
     QList<QPointer<QWidget>> made;
     for (QWidget *widget : sheet.content()->findChildren<QWidget *>())
         made.append(widget);
     const QPointer<QToolButton> toggle = sheet.everythingToggle();
     say(fullMap);
-    EXPECT_EQ(sheet.updates(), updates) << "a republished map that changes nothing";
+    EXPECT_EQ(sheet.builds(), builds) << "a republished map that changes nothing";
     say({{"transport.input video format", "1080p25"}});
-    EXPECT_EQ(sheet.updates(), updates + 1);
+    EXPECT_EQ(sheet.builds(), builds + 1);
     for (const QPointer<QWidget> &widget : std::as_const(made))
         EXPECT_FALSE(widget.isNull()) << "a row was made again for a changed value";
     EXPECT_EQ(sheet.everythingToggle(), toggle.data());
