@@ -5,6 +5,7 @@
 #include "app/ConfigTransferDialogs.h"
 #include "app/SettingsWindow.h"
 #include "core/DriverFactory.h"
+#include "erase/runner/ErasePlan.h"
 #include "links/LinkStore.h"
 #include "registry/EditorTarget.h"
 #include "ui/controller/ButtonRowEditor.h"
@@ -272,30 +273,49 @@ TEST_F(KeepsPlaceRig, EveryWindowSheetKeepsTheOperatorsPlace)
     launchAround({});
     FeedbackViews::install();
     const ViewServices &views = ViewServices::shared();
-    const QList<std::pair<QString, std::function<QDialog *()>>> sheets{
+    struct Sheet {
+        QString what;
+        QUuid shown; // the device it is opened on, none for the window's own
+        std::function<QDialog *()> make;
+    };
+    const QList<Sheet> sheets{
         {QStringLiteral("offline devices"),
+         {},
          [&] {
              return views.offlineDevicesSheet(
                  store(), [](const RouterConnection &) {}, window);
          }},
-        {QStringLiteral("nearby copies"), [&] { return views.peerSyncSheet(store(), window); }},
-        {QStringLiteral("add device"), [&] { return views.addDeviceSheet(store(), window); }},
-        {QStringLiteral("confirm rack"), [&] { return views.confirmRackSheet(store(), window); }},
-        {QStringLiteral("virtual panel editor"),
+        {QStringLiteral("nearby copies"), {}, [&] { return views.peerSyncSheet(store(), window); }},
+        {QStringLiteral("add device"), {}, [&] { return views.addDeviceSheet(store(), window); }},
+        {QStringLiteral("confirm rack"), {}, [&] { return views.confirmRackSheet(store(), window); }},
+        {QStringLiteral("virtual panel editor"), router_.id,
          [&] {
              return views.panelEditor(controllerOf(router_), store().panelStore().panels(router_.id).first(),
                                       false, window);
          }},
-        {QStringLiteral("activity log"), [&] { return new ActivityLogSheet(ActivityLog::shared(), window); }},
+        {QStringLiteral("erase of one slot"), deck_.id,
+         [&] {
+             return views.deckSlotEraseSheet(
+                 controllerOf(deck_), 1, [](const QString &, const QString &) {}, window);
+         }},
+        {QStringLiteral("erase of a deck"), deck_.id,
+         [&] {
+             return views.deckEraseConfirm(
+                 controllerOf(deck_), [&] { return ErasePlan::rows({deck_}, {deck_}, {}, store()); },
+                 [](const QString &, const QSet<QUuid> &, const QSet<QUuid> &, const QString &) {}, window);
+         }},
+        {QStringLiteral("activity log"),
+         {},
+         [&] { return new ActivityLogSheet(ActivityLog::shared(), window); }},
     };
-    for (const auto &[what, make] : sheets) {
-        SCOPED_TRACE(what.toStdString());
+    for (const Sheet &each : sheets) {
+        SCOPED_TRACE(each.what.toStdString());
         record();
-        QDialog *sheet = make();
+        QDialog *sheet = each.make();
         ASSERT_NE(sheet, nullptr);
         sheet->open();
         land();
-        expectPlaceKept(sheet, what == u"virtual panel editor" ? router_.id : QUuid());
+        expectPlaceKept(sheet, each.shown);
         sheet->reject();
         delete sheet;
         settle();
