@@ -1,5 +1,6 @@
 #include "ui/controller/ButtonRowEditor.h"
 
+#include "ui/design/ComboItems.h"
 #include "ui/design/Font.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/VTForeground.h"
@@ -90,22 +91,18 @@ QList<QWidget *> ButtonRowEditor::parts(const QWidget *content)
     return found;
 }
 
-// What a content is made of apart from its texts and selections: its parts in order, and what
-// each picker's choices stand for.
+// What a content is made of apart from its texts, choices and selections: its parts in order.
 QStringList ButtonRowEditor::outline(const QWidget *content)
 {
     QStringList lines;
-    for (const QWidget *child : parts(content)) {
+    for (const QWidget *child : parts(content))
         lines.append(QString::fromLatin1(child->metaObject()->className()));
-        if (const auto *picker = qobject_cast<const QComboBox *>(child))
-            for (int i = 0; i < picker->count(); ++i)
-                lines.append(picker->itemData(i).toString());
-    }
     return lines;
 }
 
-// The shown content takes the texts, choices' names and selections of the one just made, widget
-// by widget, and keeps its own widgets: a rename or a new route keeps the open picker open.
+// The shown content takes the texts, choices and selections of the one just made, widget by
+// widget, and keeps its own widgets: a rename, a new route or another router added keeps the open
+// picker open.
 void ButtonRowEditor::adopt(QWidget *shown, const QWidget *made)
 {
     const QList<QWidget *> into = parts(shown);
@@ -119,9 +116,10 @@ void ButtonRowEditor::adopt(QWidget *shown, const QWidget *made)
         if (!picker)
             continue;
         const auto *fresh = static_cast<QComboBox *>(from[i]);
-        for (int item = 0; item < picker->count(); ++item)
-            if (picker->itemText(item) != fresh->itemText(item))
-                picker->setItemText(item, fresh->itemText(item));
+        QList<ComboItems::Item> items;
+        for (int item = 0; item < fresh->count(); ++item)
+            items.append({fresh->itemText(item), fresh->itemData(item)});
+        ComboItems::set(picker, items);
         if (picker->currentIndex() != fresh->currentIndex())
             picker->setCurrentIndex(fresh->currentIndex());
         picker->setAccessibleName(fresh->accessibleName());

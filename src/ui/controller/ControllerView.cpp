@@ -456,31 +456,33 @@ void ControllerView::arrange(Layout layout)
     if (layout == layout_)
         return;
     layout_ = layout;
+    // The links card is in every arrangement: it moves into the new one with its rows, an open
+    // menu and the keyboard, and only the cards of one arrangement are made again.
+    if (linksCard_)
+        linksCard_->setParent(nullptr);
     clearLayout(cards_);
     proxyCard_ = nullptr;
     buttons_ = nullptr;
-    shownLinks_.clear();
-    shownNames_.clear();
-    shownSurplus_ = 0;
-    duplicates_ = nullptr;
     shownLog_.clear();
     logRows_.clear();
     agoLabels_.clear();
 
-    auto *linksContent = new QWidget();
-    linksLayout_ = new QVBoxLayout(linksContent);
-    linksLayout_->setContentsMargins(0, 0, 0, 0);
-    linksLayout_->setSpacing(8);
-    noLinks_ = noLinks(linksContent);
-    linksLayout_->addWidget(noLinks_);
-    linkRows_ = new KeyedRows(
-        8, false, [this](const QString &key, QWidget *parent) { return linkRow(QUuid(key), parent); },
-        linksContent);
-    linksLayout_->addWidget(linkRows_);
-    linksLayout_->addSpacing(2);
-    linksLayout_->addWidget(followButton(linksContent));
-    linksCard_ =
-        card(QStringLiteral("Links"), QStringLiteral("arrow.triangle.branch"), linksContent, nullptr);
+    if (!linksCard_) {
+        auto *linksContent = new QWidget();
+        linksLayout_ = new QVBoxLayout(linksContent);
+        linksLayout_->setContentsMargins(0, 0, 0, 0);
+        linksLayout_->setSpacing(8);
+        noLinks_ = noLinks(linksContent);
+        linksLayout_->addWidget(noLinks_);
+        linkRows_ = new KeyedRows(
+            8, false, [this](const QString &key, QWidget *parent) { return linkRow(QUuid(key), parent); },
+            linksContent);
+        linksLayout_->addWidget(linkRows_);
+        linksLayout_->addSpacing(2);
+        linksLayout_->addWidget(followButton(linksContent));
+        linksCard_ =
+            card(QStringLiteral("Links"), QStringLiteral("arrow.triangle.branch"), linksContent, nullptr);
+    }
     auto *logContent = new QWidget();
     logLayout_ = new QVBoxLayout(logContent);
     logLayout_->setContentsMargins(0, 0, 0, 0);
@@ -549,11 +551,13 @@ void ControllerView::arrange(Layout layout)
         stack->addWidget(logCard_);
         stack->addStretch();
         cards_->addWidget(new PanelColumns(14, {buttons_}, {linkColumn}, body_), 1);
+        linksCard_->show();
         return;
     }
     cards_->addWidget(linksCard_);
     cards_->addWidget(logCard_);
     cards_->addStretch();
+    linksCard_->show();
 }
 
 // Rows are keyed by camera (and which copy of it, should a record list one camera twice), so the

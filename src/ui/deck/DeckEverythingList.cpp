@@ -2,37 +2,46 @@
 
 #include "ui/deck/DeckStyle.h"
 #include "ui/design/Font.h"
+#include "ui/design/KeyedListModel.h"
 #include "ui/design/SystemColor.h"
 
-#include <QAbstractListModel>
+#include <QHash>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
-class DeckEverythingModel : public QAbstractListModel {
+class DeckEverythingModel : public KeyedListModel {
 public:
-    explicit DeckEverythingModel(DeckEverythingList::Rows rows, QObject *parent)
-        : QAbstractListModel(parent)
-        , rows_(std::move(rows))
-    { }
+    using KeyedListModel::KeyedListModel;
 
-    int rowCount(const QModelIndex &parent = {}) const override
+    // A key the deck still reports keeps its row, so the current row and the scroll stay where
+    // the operator left them while values change.
+    void setRows(const DeckEverythingList::Rows &rows)
     {
-        return parent.isValid() ? 0 : int(rows_.size());
+        QStringList keys;
+        keys.reserve(rows.size());
+        QHash<QString, QString> values;
+        values.reserve(rows.size());
+        for (const auto &[key, value] : rows) {
+            keys.append(key);
+            values.insert(key, value);
+        }
+        values_ = std::move(values);
+        setKeys(keys);
     }
 
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (!index.isValid() || index.row() >= rows_.size())
+        if (!index.isValid() || index.row() >= rowCount())
             return {};
-        const auto &[key, value] = rows_.at(index.row());
+        const QString &key = keyAt(index.row());
+        const QString value = values_.value(key);
         switch (role) {
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole:
             return QString(key + QStringLiteral(": ") +
                            (value.isEmpty() ? QStringLiteral("(empty)") : value));
         case Qt::ToolTipRole:
-            return value;
         case Qt::EditRole:
             return value;
         case Qt::UserRole:
@@ -44,11 +53,11 @@ public:
 
     Qt::ItemFlags flags(const QModelIndex &index) const override
     {
-        return QAbstractListModel::flags(index) | Qt::ItemIsEditable;
+        return KeyedListModel::flags(index) | Qt::ItemIsEditable;
     }
 
 private:
-    DeckEverythingList::Rows rows_;
+    QHash<QString, QString> values_;
 };
 
 namespace {
@@ -70,7 +79,7 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     // Every row is one line: its size never depends on its texts.
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
     {
         return {0, QFontMetrics(everythingFont()).height() + 6};
     }
@@ -126,9 +135,9 @@ public:
 
 } // namespace
 
-DeckEverythingList::DeckEverythingList(const Rows &rows, QWidget *parent)
+DeckEverythingList::DeckEverythingList(QWidget *parent)
     : QListView(parent)
-    , model_(new DeckEverythingModel(rows, this))
+    , model_(new DeckEverythingModel(this))
 {
     setObjectName(QStringLiteral("deckEverything"));
     setAccessibleName(QStringLiteral("Everything this deck reported"));
@@ -140,6 +149,11 @@ DeckEverythingList::DeckEverythingList(const Rows &rows, QWidget *parent)
     setModel(model_);
     setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked);
     setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+void DeckEverythingList::setRows(const Rows &rows)
+{
+    model_->setRows(rows);
     const int row = QFontMetrics(everythingFont()).height() + 6;
     setFixedHeight(row * int(std::min<qsizetype>(rows.size(), shownRows)) + 2);
 }

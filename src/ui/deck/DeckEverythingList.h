@@ -16,7 +16,10 @@ class DeckEverythingList : public QListView {
 public:
     using Rows = QList<std::pair<QString, QString>>;
 
-    DeckEverythingList(const Rows &rows, QWidget *parent);
+    explicit DeckEverythingList(QWidget *parent);
+
+    // The deck's keys and values as it reports them now.
+    void setRows(const Rows &rows);
 
     static constexpr int shownRows = 12;
 

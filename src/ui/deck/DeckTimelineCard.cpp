@@ -17,20 +17,37 @@
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
+#include <QSet>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
+// A clip is its number and its name: the deck numbers its clips afresh when one goes, and a
+// number with another name is another clip.
+QString DeckClipModel::keyOf(const HyperDeckConfig::Clip &clip)
+{
+    return QString::number(clip.id) + QLatin1Char('|') + clip.name;
+}
+
+// Clips that stay keep their rows, so a recording deck's new clip leaves the operator's row and
+// scroll where they are.
 void DeckClipModel::setClips(const QList<HyperDeckConfig::Clip> &clips)
 {
-    beginResetModel();
     clips_ = clips;
     qint64 largest = 0;
-    for (const HyperDeckConfig::Clip &clip : clips_)
+    QStringList keys;
+    keys.reserve(clips.size());
+    for (const HyperDeckConfig::Clip &clip : clips_) {
         largest = std::max(largest, clip.id);
+        keys.append(keyOf(clip));
+        byKey_.insert(keys.last(), clip);
+    }
     digits_ = std::max<int>(2, int(QString::number(largest).size()));
-    endResetModel();
+    setKeys(keys);
+    const QSet<QString> kept(keys.cbegin(), keys.cend());
+    for (auto it = byKey_.begin(); it != byKey_.end();)
+        it = kept.contains(it.key()) ? std::next(it) : byKey_.erase(it);
 }
 
 void DeckClipModel::setCurrent(std::optional<qint64> id)
@@ -50,23 +67,18 @@ int DeckClipModel::rowOf(std::optional<qint64> id) const
 {
     if (!id)
         return -1;
-    for (int row = 0; row < clips_.size(); ++row) {
-        if (clips_.at(row).id == *id)
+    for (int row = 0; row < rowCount(); ++row) {
+        if (byKey_.value(keyAt(row)).id == *id)
             return row;
     }
     return -1;
 }
 
-int DeckClipModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(clips_.size());
-}
-
 QVariant DeckClipModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= clips_.size())
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const HyperDeckConfig::Clip &clip = clips_.at(index.row());
+    const HyperDeckConfig::Clip &clip = byKey_.find(keyAt(index.row())).value();
     switch (role) {
     case Qt::DisplayRole:
         return clip.name;

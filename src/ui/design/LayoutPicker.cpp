@@ -224,29 +224,54 @@ void LayoutOption::setSelected(bool selected)
 
 void MultiViewLayoutPicker::setSelection(const QString &selection)
 {
-    for (LayoutOption *tile : std::as_const(tiles_))
+    for (LayoutOption *tile : tiles())
         tile->setSelected(tile->title() == selection);
 }
 
 MultiViewLayoutPicker::MultiViewLayoutPicker(const QList<Option> &options, const QString &selection,
                                              std::function<void(const QString &)> onSelect, QWidget *parent)
     : QWidget(parent)
+    , onSelect_(std::move(onSelect))
+    , tiles_([this](const QString &title) {
+        auto *tile = new LayoutOption(
+            title, columns_.value(title, 1), title == selection_,
+            [this, title] {
+                if (onSelect_)
+                    onSelect_(title);
+            },
+            this);
+        return KeyedWidgets::Item{tile, {}};
+    })
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
-    for (const Option &option : options) {
-        auto *tile = new LayoutOption(
-            option.title, option.columns, option.title == selection,
-            [onSelect, title = option.title] {
-                if (onSelect)
-                    onSelect(title);
-            },
-            this);
-        tiles_.append(tile);
-        row->addWidget(tile, 0, Qt::AlignVCenter);
-    }
     row->addStretch(1);
+    setOptions(options, selection);
+}
+
+QList<LayoutOption *> MultiViewLayoutPicker::tiles() const
+{
+    QList<LayoutOption *> all;
+    for (QWidget *tile : tiles_.widgets())
+        all.append(static_cast<LayoutOption *>(tile));
+    return all;
+}
+
+void MultiViewLayoutPicker::setOptions(const QList<Option> &options, const QString &selection)
+{
+    selection_ = selection;
+    QStringList titles;
+    for (const Option &option : options) {
+        titles.append(option.title);
+        columns_.insert(option.title, option.columns);
+    }
+    if (tiles_.setKeys(titles)) {
+        tiles_.placeIn(layout());
+        for (QWidget *tile : tiles_.widgets())
+            static_cast<QBoxLayout *>(layout())->setAlignment(tile, Qt::AlignVCenter);
+    }
+    setSelection(selection);
 }
 
 #include "moc_LayoutPicker.cpp"

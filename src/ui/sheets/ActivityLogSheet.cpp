@@ -177,40 +177,45 @@ void ActivityLogSheet::updateHeader()
             : QStringLiteral("Failures and erases are recorded as they happen."));
 }
 
-// The report button comes from the feedback subsystem; without it the sheet offers none. It
-// carries the newest failure, so a newer one noted while the sheet is open gets a fresh button.
+// The report button comes from the feedback subsystem; without it the sheet offers none. It is
+// there while the log holds a failure and reports the newest one when pressed, so a newer failure
+// noted while the sheet is open leaves the button, and the keyboard on it, where they are.
 void ActivityLogSheet::rebuildReportButton()
 {
     const auto &make = ViewServices::shared().reportButton;
-    const QList<ActivityLogEntry> failures =
-        make && model_->failureCount() > 0 ? log_.entries(true) : QList<ActivityLogEntry>();
-    const std::optional<QUuid> newest =
-        failures.isEmpty() ? std::nullopt : std::optional<QUuid>(failures.constFirst().id);
-    if (report_ && newest == reportFor_)
+    const bool failed = make && model_->failureCount() > 0;
+    if (bool(report_) == failed)
         return;
-    delete report_;
-    report_ = nullptr;
-    reportFor_ = newest;
-    if (!newest)
+    if (!failed) {
+        delete report_;
+        report_ = nullptr;
         return;
+    }
     ReportButtonRequest request;
     request.kind = QStringLiteral("bug");
     request.title = QStringLiteral("Report…");
     request.hostedInSheet = true;
-    const ActivityLogEntry &entry = failures.constFirst();
-    QVariantMap &context = request.context;
-    context.insert(QStringLiteral("source"), QStringLiteral("log"));
-    context.insert(QStringLiteral("errorCategory"), QStringLiteral("activity"));
-    context.insert(QStringLiteral("errorCode"), ActivityLogEntry::rawValue(entry.kind));
-    context.insert(QStringLiteral("operation"),
-                   entry.phase ? ActivityLogEntry::rawValue(*entry.phase) : QString());
-    context.insert(QStringLiteral("correlationID"),
-                   QString(QStringLiteral("a-") + entry.id.toString(QUuid::WithoutBraces).left(8).toLower()));
-    context.insert(QStringLiteral("occurredAt"), entry.at);
-    context.insert(QStringLiteral("message"), firstTextLine(entry.reason).toString());
+    request.contextWhenPressed = [this] { return newestFailureContext(); };
+    request.context = newestFailureContext();
     report_ = make(request, this);
     report_->setToolTip(QStringLiteral("Send these failures to the Vantrel developer as a bug report"));
     static_cast<QHBoxLayout *>(titleRow_)->insertWidget(3, report_);
+}
+
+QVariantMap ActivityLogSheet::newestFailureContext() const
+{
+    const QList<ActivityLogEntry> failures = log_.entries(true);
+    if (failures.isEmpty())
+        return {};
+    const ActivityLogEntry &entry = failures.constFirst();
+    return {{QStringLiteral("source"), QStringLiteral("log")},
+            {QStringLiteral("errorCategory"), QStringLiteral("activity")},
+            {QStringLiteral("errorCode"), ActivityLogEntry::rawValue(entry.kind)},
+            {QStringLiteral("operation"), entry.phase ? ActivityLogEntry::rawValue(*entry.phase) : QString()},
+            {QStringLiteral("correlationID"),
+             QString(QStringLiteral("a-") + entry.id.toString(QUuid::WithoutBraces).left(8).toLower())},
+            {QStringLiteral("occurredAt"), entry.at},
+            {QStringLiteral("message"), firstTextLine(entry.reason).toString()}};
 }
 
 // A row's device address is offered for copying, as everywhere an address is shown.

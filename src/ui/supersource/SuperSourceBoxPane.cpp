@@ -280,13 +280,15 @@ QWidget *SuperSourceBoxPane::makeArrangeRow()
     return row;
 }
 
-void SuperSourceBoxPane::rebuildBoxes(int count)
+// A picker item and an arrange toggle per box the switcher reports; the ones the count keeps stay,
+// with a press or the keyboard on them, and only boxes that came or went are added or removed.
+void SuperSourceBoxPane::fitBoxes(int count)
 {
-    qDeleteAll(pickerItems_);
-    pickerItems_.clear();
-    qDeleteAll(toggles_);
-    toggles_.clear();
-    for (int i = 0; i < count; ++i) {
+    while (pickerItems_.size() > count) {
+        delete pickerItems_.takeLast();
+        delete toggles_.takeLast();
+    }
+    for (int i = int(pickerItems_.size()); i < count; ++i) {
         auto *item = new PickerItem(i, this);
         item->onClick = [this, i](bool additive) {
             if (additive)
@@ -307,7 +309,7 @@ void SuperSourceBoxPane::refresh()
 {
     const QList<SuperSourceBox> boxes = workspace_.liveBoxes();
     if (pickerItems_.size() != boxes.size())
-        rebuildBoxes(int(boxes.size()));
+        fitBoxes(int(boxes.size()));
     const bool ready = workspace_.ready();
     const QSet<int> &selection = workspace_.selection();
     for (qsizetype i = 0; i < boxes.size(); ++i) {

@@ -21,19 +21,28 @@ MultiViewChip::MultiViewChip(int source, const QString &label, QWidget *parent)
     : QAbstractButton(parent)
     , source_(source)
 {
-    setText(label);
     QFont caption = Font::vtFootnote();
     caption.setWeight(QFont::Medium);
     setFont(caption);
     setFocusPolicy(Qt::TabFocus);
-    setAccessibleName(label);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    showSelection(std::nullopt);
+    setLabel(label);
+}
+
+void MultiViewChip::setLabel(const QString &label)
+{
+    if (label == text() && !label.isEmpty())
+        return;
+    setText(label);
+    setAccessibleName(label);
+    updateGeometry();
+    showSelection(painting_ ? shownWindow_ : std::nullopt);
 }
 
 void MultiViewChip::showSelection(std::optional<int> window)
 {
     painting_ = window.has_value();
+    shownWindow_ = window;
     setToolTip(window ? tr("Show ") + text() + tr(" in window ") + QString::number(*window + 1)
                       : tr("Select a window first, or drag this onto one"));
     setAccessibleDescription(window ? tr("Assigns to the selected window") : tr("Select a window first"));

@@ -259,15 +259,33 @@ TEST(DeckConnections, SlotRowsTakeOnlyWhatParses)
             .everything.isEmpty());
 }
 
-TEST_F(SheetRig, TheConnectionsPageRebuildsOnlyForAChange)
+// The deck republishes its map all the while: a map that changes nothing shown updates nothing,
+// and one that changes a value updates its text in place, every section and row staying the same
+// widget, the raw list's toggle too.
+TEST_F(SheetRig, TheConnectionsPageKeepsItsWidgetsAndUpdatesOnlyForAChange)
 {
     say(fullMap);
     HyperDeckIOSheet &sheet = open<HyperDeckIOSheet>(QStringLiteral("Deck/Connections"));
     const int builds = sheet.builds();
+    QList<QPointer<QWidget>> made;
+    for (QWidget *widget : sheet.content()->findChildren<QWidget *>())
+        made.append(widget);
+    const QPointer<QToolButton> toggle = sheet.everythingToggle();
     say(fullMap);
     EXPECT_EQ(sheet.builds(), builds) << "a republished map that changes nothing";
     say({{"transport.input video format", "1080p25"}});
     EXPECT_EQ(sheet.builds(), builds + 1);
+    for (const QPointer<QWidget> &widget : std::as_const(made))
+        EXPECT_FALSE(widget.isNull()) << "a row was made again for a changed value";
+    EXPECT_EQ(sheet.everythingToggle(), toggle.data());
+    QStringList shown;
+    for (const ConnectorRow *row : sheet.content()->findChildren<ConnectorRow *>())
+        shown << row->values().detail.value_or(QString());
+    for (const QLabel *label : sheet.content()->findChildren<QLabel *>())
+        shown << label->text();
+    EXPECT_TRUE(std::any_of(shown.cbegin(), shown.cend(), [](const QString &text) {
+        return text.contains(u"1080p25");
+    })) << "the new format is shown in its row";
     shootErase(sheet, "connections");
     QTest::mouseClick(sheet.doneButton(), Qt::LeftButton);
     settle();
