@@ -10,7 +10,9 @@
 #include "ui/design/VTButtonLook.h"
 #include "ui/design/VTColor.h"
 #include "ui/design/VTScrollBarLook.h"
+#include "ui/design/VTWheelRule.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QMenu>
@@ -398,6 +400,19 @@ void VTStyle::polish(QWidget *widget)
     // opening window go to its first control, which the form scrolls into view.
     if (auto *scroll = qobject_cast<QScrollArea *>(widget))
         scroll->setFocusPolicy(Qt::NoFocus);
+    VTWheelRule::keepKeyboardFromWheel(widget);
+}
+
+void VTStyle::polish(QApplication *application)
+{
+    QProxyStyle::polish(application);
+    application->installEventFilter(&VTWheelRule::shared());
+}
+
+void VTStyle::unpolish(QApplication *application)
+{
+    application->removeEventFilter(&VTWheelRule::shared());
+    QProxyStyle::unpolish(application);
 }
 
 #include "moc_VTStyle.cpp"
