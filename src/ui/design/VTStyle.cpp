@@ -9,6 +9,7 @@
 #include "ui/design/VTAlertLook.h"
 #include "ui/design/VTButtonLook.h"
 #include "ui/design/VTColor.h"
+#include "ui/design/VTKeyboardHandoff.h"
 #include "ui/design/VTScrollBarLook.h"
 #include "ui/design/VTWheelRule.h"
 
@@ -407,11 +408,13 @@ void VTStyle::polish(QApplication *application)
 {
     QProxyStyle::polish(application);
     application->installEventFilter(&VTWheelRule::shared());
+    VTKeyboardHandoff::shared().watch(application);
 }
 
 void VTStyle::unpolish(QApplication *application)
 {
     application->removeEventFilter(&VTWheelRule::shared());
+    VTKeyboardHandoff::shared().unwatch(application);
     QProxyStyle::unpolish(application);
 }
 

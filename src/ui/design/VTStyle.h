@@ -6,7 +6,8 @@
 // palette so that they stand out in either scheme (Fusion derives their outline from the window
 // colour, which all but vanishes on a dark window), push and tool buttons in the design system's
 // look, scroll bars as a track and a thumb without arrow buttons, and message boxes as the design
-// system's confirmations. It also carries the wheel's rule (VTWheelRule) to every widget.
+// system's confirmations. It also carries the wheel's rule (VTWheelRule) and the keyboard's handoff
+// (VTKeyboardHandoff) to every widget.
 class VTStyle : public QProxyStyle {
     Q_OBJECT
 public:
