@@ -16,7 +16,6 @@ public:
     ListRowMotion &motion() const { return *motion_; }
 
     // Room kept free below the last row, for the floating control bar.
-    void setBottomClearance(double clearance) { clearance_ = clearance; }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
@@ -35,6 +34,5 @@ public:
 private:
     PortListModel &model_;
     ListRowMotion *motion_;
-    double clearance_ = 0;
     bool swallowRelease_ = false;
 };
