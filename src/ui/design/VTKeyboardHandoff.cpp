@@ -93,11 +93,12 @@ void VTKeyboardHandoff::focusChanged(QWidget *old, QWidget *now)
         return;
     // Moving on from where the dropped keyboard was put automatically (that control going too)
     // keeps the place it was dropped from.
-    if (pending_ && dropped_ && old == automatic_.data() && window_ == old->window()) {
+    const bool drop = !now || !old->isVisible() || !old->isEnabled();
+    if (pending_ && dropped_ && drop && old == automatic_.data() && window_ == old->window()) {
         automatic_ = now;
         return;
     }
-    dropped_ = !now || !old->isVisible() || !old->isEnabled();
+    dropped_ = drop;
     // Read now: the control may be on its way out, its parents and place still there to read.
     window_ = old->window();
     stood_ = inWindow(old);
@@ -121,10 +122,11 @@ void VTKeyboardHandoff::handOff()
     QWidget *window = window_.data();
     if (!window || !window->isVisible() || !window->isActiveWindow())
         return;
-    // A control still shown and enabled gave the keyboard away on purpose (Tab, a view's choice,
-    // the window losing activation); so did a view that chose where it goes since.
+    // A control still shown and enabled when it gave the keyboard away did so on purpose (Tab, a
+    // view's choice, the window losing activation), whatever became of it since; so did a view
+    // that chose where the keyboard goes after the drop.
     const bool gone = !left_ || !left_->isVisibleTo(window) || !left_->isEnabled();
-    if (!gone || window->focusWidget() != automatic_.data())
+    if (!dropped_ || !gone || window->focusWidget() != automatic_.data())
         return;
     QWidget *next = successor(parts_, window, stood_);
     if (next && next != window->focusWidget())
