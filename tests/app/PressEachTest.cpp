@@ -135,6 +135,14 @@ const auto pressKindName = [](const ::testing::TestParamInfo<PanelKind> &info) {
 };
 INSTANTIATE_TEST_SUITE_P(Kinds, PressEachTest, ::testing::ValuesIn(panelKinds), pressKindName);
 
+TEST_F(PressEachRig, EveryButtonOfTheCustomDevicePanelAndEverySheetItOpens)
+{
+    const RouterConnection device = customDevice(QStringLiteral("Press custom"));
+    launchWith({device});
+    showDevice(device.id);
+    EXPECT_GT(tour(window->detail(), device.name).pressed, 0);
+}
+
 // Every sheet a device panel opens by name, on a device of the kind the name begins with.
 TEST_F(PressEachRig, EveryDeviceSheetAndEverySheetItOpens)
 {

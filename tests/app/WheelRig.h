@@ -168,6 +168,19 @@ protected:
         return devices.first();
     }
 
+    // The one kind without a simulated unit: a custom device, over UDP to this computer, where
+    // nothing needs to answer for it to be ready.
+    static RouterConnection customDevice(const QString &name)
+    {
+        RouterConnection device;
+        device.name = name;
+        device.vendor = RouterVendor::custom;
+        device.host = QStringLiteral("127.0.0.1");
+        device.port = 9;
+        device.customTransportRaw = QStringLiteral("udp");
+        return device;
+    }
+
     void smallestWindow()
     {
         window->resize(MainWindow::minimumWidth, MainWindow::minimumHeight);

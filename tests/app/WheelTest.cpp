@@ -41,6 +41,15 @@ const auto wheelKindName = [](const ::testing::TestParamInfo<PanelKind> &info) {
 };
 INSTANTIATE_TEST_SUITE_P(Kinds, WheelTest, ::testing::ValuesIn(panelKinds), wheelKindName);
 
+TEST_F(WheelRig, ANotchOverAnyControlOfTheCustomDevicePanelChangesNothing)
+{
+    const RouterConnection device = customDevice(QStringLiteral("Wheel custom"));
+    launchWith({device});
+    smallestWindow();
+    showDevice(device.id);
+    EXPECT_GT(expectWheelChangesNothing(window->detail(), device.name).notches, 0);
+}
+
 // Every sheet a device panel opens by name, each on a device of the kind the name begins with (a
 // router's otherwise).
 TEST_F(WheelRig, ANotchOverAnyControlOfADeviceSheetChangesNothing)
