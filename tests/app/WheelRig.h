@@ -71,13 +71,11 @@ protected:
         return keys;
     }
 
-    // A second of idle time shows what moves by itself.
-    Live idle()
+    // What moved between two readings of the world, added to `live`; whether anything new did.
+    static bool noteMoved(const World &first, const World &second, Live &live)
     {
-        const World first = world();
-        runUntil([] { return false; }, 1000);
-        const World second = world();
-        Live live;
+        const qsizetype known =
+            live.settings.size() + live.states.size() + live.files.size() + live.preferences.size();
         for (auto it = first.devices.cbegin(); it != first.devices.cend(); ++it) {
             const Seen &then = it.value();
             const Seen now = second.devices.value(it.key());
@@ -92,13 +90,31 @@ protected:
         for (auto it = first.preferences.cbegin(); it != first.preferences.cend(); ++it)
             if (second.preferences.value(it.key()) != it.value())
                 live.preferences.insert(it.key());
+        return live.settings.size() + live.states.size() + live.files.size() + live.preferences.size() >
+            known;
+    }
+
+    // Idle time until nothing new moves: what keeps moving by itself (a clock, a level) is left
+    // out of the comparison, and what an earlier press set going has come to rest.
+    Live idle()
+    {
+        Live live;
+        World then = world();
+        for (int round = 0; round < 10; ++round) {
+            runUntil([] { return false; }, 300);
+            const World now = world();
+            const bool moved = noteMoved(then, now, live);
+            then = now;
+            if (!moved && round > 0)
+                break;
+        }
         return live;
     }
 
     // The time a command would take to come back as a report, then nothing differs from before.
     void expectUnchangedSince(const World &before, const Live &live, const QString &what)
     {
-        runUntil([] { return false; }, 600);
+        runUntil([] { return false; }, 400);
         const World after = world();
         for (auto it = before.devices.cbegin(); it != before.devices.cend(); ++it) {
             const Seen &then = it.value();
