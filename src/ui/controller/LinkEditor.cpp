@@ -8,9 +8,9 @@
 #include "ui/controller/MappingRowListModel.h"
 #include "ui/controller/NumberEntry.h"
 #include "ui/design/DesignModifiers.h"
-#include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
 #include "ui/design/ScreenTracker.h"
+#include "ui/design/SheetFit.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SymbolView.h"
 #include "ui/design/SystemColor.h"
@@ -178,7 +178,9 @@ LinkEditor::LinkEditor(ConnectionStore &store, const RouterConnection &source, c
 {
     setWindowTitle(QStringLiteral("Link"));
     setWindowModality(Qt::WindowModal);
-    resize(sheetWidth, sheetHeight(EnvScope::vtWindowHeight(parent ? parent : this)));
+    SheetFit::follow(this, [this](QSizeF window) {
+        resize(isVisible() ? width() : sheetWidth, sheetHeight(window.height()));
+    });
     auto *outer = new QVBoxLayout(this);
     scroll_ = new QScrollArea(this);
     scroll_->setWidgetResizable(true);

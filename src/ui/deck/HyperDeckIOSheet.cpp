@@ -4,8 +4,8 @@
 #include "ui/deck/DeckEverythingList.h"
 #include "ui/deck/DeckStyle.h"
 #include "ui/design/DesignModifiers.h"
-#include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
+#include "ui/design/SheetFit.h"
 #include "ui/design/SymbolView.h"
 #include "ui/design/VTColor.h"
 
@@ -126,9 +126,10 @@ HyperDeckIOSheet::HyperDeckIOSheet(RouterController &controller, QWidget *parent
     setObjectName(QStringLiteral("hyperDeckIOSheet"));
     setWindowModality(Qt::WindowModal);
     setWindowTitle(QStringLiteral("Connections"));
-    const double windowHeight = EnvScope::vtWindowHeight(parent);
-    setMinimumSize(460, DeckConnections::minimumHeight(windowHeight));
-    resize(520, DeckConnections::idealHeight(windowHeight));
+    SheetFit::follow(this, [this](QSizeF window) {
+        setMinimumSize(460, DeckConnections::minimumHeight(window.height()));
+        resize(isVisible() ? width() : 520, DeckConnections::idealHeight(window.height()));
+    });
 
     holder_ = DeckStyle::sheetFrame(this, QStringLiteral("Connections"), &done_);
     content_ = new QWidget(holder_->parentWidget());

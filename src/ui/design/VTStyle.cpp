@@ -9,8 +9,11 @@
 #include "ui/design/VTAlertLook.h"
 #include "ui/design/VTButtonLook.h"
 #include "ui/design/VTColor.h"
+#include "ui/design/VTKeyboardHandoff.h"
 #include "ui/design/VTScrollBarLook.h"
+#include "ui/design/VTWheelRule.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QMenu>
@@ -398,6 +401,21 @@ void VTStyle::polish(QWidget *widget)
     // opening window go to its first control, which the form scrolls into view.
     if (auto *scroll = qobject_cast<QScrollArea *>(widget))
         scroll->setFocusPolicy(Qt::NoFocus);
+    VTWheelRule::keepKeyboardFromWheel(widget);
+}
+
+void VTStyle::polish(QApplication *application)
+{
+    QProxyStyle::polish(application);
+    application->installEventFilter(&VTWheelRule::shared());
+    VTKeyboardHandoff::shared().watch(application);
+}
+
+void VTStyle::unpolish(QApplication *application)
+{
+    application->removeEventFilter(&VTWheelRule::shared());
+    VTKeyboardHandoff::shared().unwatch(application);
+    QProxyStyle::unpolish(application);
 }
 
 #include "moc_VTStyle.cpp"

@@ -6,7 +6,8 @@
 // palette so that they stand out in either scheme (Fusion derives their outline from the window
 // colour, which all but vanishes on a dark window), push and tool buttons in the design system's
 // look, scroll bars as a track and a thumb without arrow buttons, and message boxes as the design
-// system's confirmations.
+// system's confirmations. It also carries the wheel's rule (VTWheelRule) and the keyboard's handoff
+// (VTKeyboardHandoff) to every widget.
 class VTStyle : public QProxyStyle {
     Q_OBJECT
 public:
@@ -25,7 +26,10 @@ public:
     int styleHint(StyleHint hint, const QStyleOption *option = nullptr, const QWidget *widget = nullptr,
                   QStyleHintReturn *returnData = nullptr) const override;
     void polish(QWidget *widget) override;
+    void polish(QApplication *application) override;
+    void unpolish(QApplication *application) override;
     using QProxyStyle::polish;
+    using QProxyStyle::unpolish;
 
     // The outline of an indicator that is off: between the window and its text, far enough from
     // both the window and the base to be seen on either.

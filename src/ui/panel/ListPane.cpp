@@ -2,7 +2,6 @@
 
 #include "control/RouterController.h"
 #include "ui/design/DesignEnv.h"
-#include "ui/design/EnvScope.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/panel/ListRowMotion.h"
 #include "ui/panel/PaneHeader.h"
@@ -62,13 +61,6 @@ ListPane::ListPane(RouterController &controller, PortKind side, QWidget *parent)
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(list_->viewport()->mapToGlobal(at));
     });
-    auto *clearance = new EnvWatcher(this, EnvKey::controlBarClearance);
-    const auto applyClearance = [this](const QVariant &value) {
-        delegate_->setBottomClearance(value.toDouble());
-        list_->doItemsLayout();
-    };
-    connect(clearance, &EnvWatcher::changed, this, applyClearance);
-    applyClearance(clearance->value());
     connect(&controller_, &RouterController::changed, this, &ListPane::refreshHeader);
     refreshHeader();
     followMotion();

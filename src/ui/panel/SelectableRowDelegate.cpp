@@ -84,9 +84,7 @@ QSize SelectableRowDelegate::sizeHint(const QStyleOptionViewItem &option, const 
     // The list asks before it has placed the row: the row is as wide as the list's viewport.
     const auto *list = qobject_cast<const QAbstractItemView *>(option.widget);
     const int width = list ? list->viewport()->width() : option.rect.width();
-    double height = rowHeight(index.row(), width) + rowSpacing;
-    if (index.row() == model_.rowCount() - 1)
-        height += clearance_;
+    const double height = rowHeight(index.row(), width) + rowSpacing;
     return QSize(option.rect.width(), int(std::ceil(height)));
 }
 
@@ -101,7 +99,7 @@ bool SelectableRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *,
     const SelectableRow shown = model_.row(index.row());
     const QRectF row = rowRect(option.rect, rowHeight(index.row(), option.rect.width()));
     if (!row.contains(mouse->position()))
-        return true; // the gap between rows and the clearance below the last do nothing
+        return true; // the gap between rows does nothing
     if (std::exchange(swallowRelease_, false))
         return true;
     if (shown.hasBadge &&

@@ -19,9 +19,6 @@ public:
     // What the rows' titles cost to measure so far.
     const RowHeightsBase &titleHeights() const { return titleHeights_; }
 
-    // Room kept free below the last row, for the floating control bar.
-    void setBottomClearance(double clearance) { clearance_ = clearance; }
-
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
@@ -43,6 +40,5 @@ private:
     PortListModel &model_;
     ListRowMotion *motion_;
     mutable RowHeights<int> titleHeights_;
-    double clearance_ = 0;
     bool swallowRelease_ = false;
 };

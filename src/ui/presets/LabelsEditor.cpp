@@ -7,9 +7,9 @@
 #include "groups/LabelImport.h"
 #include "groups/LabelStore.h"
 #include "ui/design/DesignModifiers.h"
-#include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
 #include "ui/design/ScreenTracker.h"
+#include "ui/design/SheetFit.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/StoreSaveNotice.h"
 #include "ui/design/SymbolIcon.h"
@@ -127,8 +127,10 @@ LabelsEditor::LabelsEditor(RouterController &controller, QWidget *window)
     setObjectName(QStringLiteral("labelsEditor"));
     setWindowTitle(tr("Edit Labels"));
     setFixedWidth(560);
-    resize(560, formHeight(EnvScope::vtWindowHeight(window)) + 60);
-    setMaximumHeight(formHeight(EnvScope::vtWindowHeight(window)) + 60);
+    SheetFit::follow(this, [this](QSizeF window) {
+        setMaximumHeight(formHeight(window.height()) + 60);
+        resize(560, formHeight(window.height()) + 60);
+    });
     auto *rows = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
     auto *title = new QLabel(tr("Edit Labels"), this);

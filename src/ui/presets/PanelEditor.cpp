@@ -2,8 +2,8 @@
 
 #include "control/RouterController.h"
 #include "ui/design/DesignModifiers.h"
-#include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
+#include "ui/design/SheetFit.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/ThemeManager.h"
 #include "ui/design/VTColor.h"
@@ -96,7 +96,8 @@ PanelEditor::PanelEditor(RouterController &controller, const SubPanel &panel, bo
 {
     setObjectName(QStringLiteral("panelEditor"));
     setWindowTitle(isNew ? tr("New Virtual Panel") : tr("Edit Virtual Panel"));
-    setFixedSize(640, PanelEditing::sheetHeight(EnvScope::vtWindowHeight(window)));
+    SheetFit::follow(
+        this, [this](QSizeF window) { setFixedSize(640, PanelEditing::sheetHeight(window.height())); });
     panel_.sourceIndices = PanelEditing::normalised(panel_.sourceIndices);
     panel_.destinationIndices = PanelEditing::normalised(panel_.destinationIndices);
 

@@ -4,8 +4,8 @@
 #include "routelog/ActivityLog.h"
 #include "routelog/ActivityLogBeacon.h"
 #include "ui/design/DesignModifiers.h"
-#include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
+#include "ui/design/SheetFit.h"
 #include "ui/design/VTSegment.h"
 #include "ui/design/ViewServices.h"
 #include "ui/sheets/ActivityLogDelegate.h"
@@ -268,9 +268,13 @@ void ActivityLogSheet::askToClear()
 // The sheet never grows past the window it belongs to, also after that window is resized.
 void ActivityLogSheet::followWindowHeight()
 {
-    const auto fit = [this] { setMaximumHeight(int(std::max(EnvScope::vtWindowHeight(this) - 80, 360.0))); };
-    connect(new EnvWatcher(this, EnvKey::vtWindowHeight), &EnvWatcher::changed, this, fit);
-    fit();
+    // Sized to its content within the window, so that it grows back when the window does.
+    const auto fit = [this](QSizeF window) {
+        setMaximumHeight(int(std::max(window.height() - 80, 360.0)));
+        if (isVisible())
+            resize(width(), std::min(maximumHeight(), sizeHint().height()));
+    };
+    SheetFit::follow(this, fit);
 }
 
 #include "moc_ActivityLogSheet.cpp"

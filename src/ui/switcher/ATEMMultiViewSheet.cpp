@@ -6,6 +6,7 @@
 #include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
 #include "ui/design/RouterCard.h"
+#include "ui/design/SheetFit.h"
 #include "ui/design/StoreSaveNotice.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SymbolView.h"
@@ -78,9 +79,13 @@ ATEMMultiViewSheet::ATEMMultiViewSheet(RouterController &controller, MultiViewPr
     setObjectName(QStringLiteral("multiViewSheet"));
     setFixedWidth(sheetWidth);
     // The sheet never grows past the window it belongs to, also after that window is resized.
-    const auto fit = [this] { setMaximumHeight(int(std::max(EnvScope::vtWindowHeight(this) - 80, 360.0))); };
-    connect(new EnvWatcher(this, EnvKey::vtWindowHeight), &EnvWatcher::changed, this, fit);
-    fit();
+    // Sized to its content within the window, so that it grows back when the window does.
+    const auto fit = [this](QSizeF window) {
+        setMaximumHeight(int(std::max(window.height() - 80, 360.0)));
+        if (isVisible())
+            resize(width(), std::min(maximumHeight(), sizeHint().height()));
+    };
+    SheetFit::follow(this, fit);
 
     auto *empty = new QWidget;
     auto *emptyColumn = new QVBoxLayout(empty);

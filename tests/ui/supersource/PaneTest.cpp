@@ -240,8 +240,9 @@ TEST_F(PaneTest, TheBoxEditorWritesTheBoxItShows)
     for (int value : {100, 600, 1234})
         posX->slider()->setValue(value);
     EXPECT_EQ(posX->shownText(), QStringLiteral("12.34")) << "the read-out follows the pointer";
+    EXPECT_TRUE(demo.log.boxWrites().isEmpty()) << "nothing goes out while the drag runs";
     posX->slider()->setSliderDown(false);
-    ASSERT_EQ(demo.log.boxWrites().size(), 3);
+    ASSERT_EQ(demo.log.boxWrites().size(), 1) << "the drag goes out once, when it ends";
     EXPECT_EQ(demo.log.boxWrites().last().box.x, 1234);
     EXPECT_EQ(demo.log.boxWrites().last().mask, 4);
     EXPECT_EQ(demo.log.boxWrites().last().index, 2);
