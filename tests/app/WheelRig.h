@@ -94,19 +94,18 @@ protected:
             known;
     }
 
-    // Idle time until nothing new moves: what keeps moving by itself (a clock, a level) is left
-    // out of the comparison, and what an earlier press set going has come to rest.
+    // Idle time until nothing new moves for a while: what keeps moving by itself (a clock, a level)
+    // is left out of the comparison, and what an earlier press set going (a demo transfer that
+    // lists, copies and falls idle a second later) has come to rest.
     Live idle()
     {
         Live live;
         World then = world();
-        for (int round = 0; round < 10; ++round) {
+        for (int round = 0, quiet = 0; round < 40 && quiet < 4; ++round) {
             runUntil([] { return false; }, 300);
             const World now = world();
-            const bool moved = noteMoved(then, now, live);
+            quiet = noteMoved(then, now, live) ? 0 : quiet + 1;
             then = now;
-            if (!moved && round > 0)
-                break;
         }
         return live;
     }
