@@ -45,7 +45,8 @@ InventoryWanted everyFile(const QString &root)
     QSet<QString> files;
     for (int folder = 0; folder < 100; ++folder)
         for (int file = 0; file < 100; ++file)
-            files.insert(root + QStringLiteral("/F%1/A%2.mov").arg(folder).arg(file, 4, 10, QLatin1Char('0')));
+            files.insert(root +
+                         QStringLiteral("/F%1/A%2.mov").arg(folder).arg(file, 4, 10, QLatin1Char('0')));
     return InventoryWanted(root, std::move(files));
 }
 
