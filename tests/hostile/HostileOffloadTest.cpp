@@ -360,7 +360,8 @@ TEST_P(HostileOffloadListing, HoldsAndStallsWithinItsBudget)
     report(c.what, held, stall);
     EXPECT_TRUE(ended) << qPrintable(last);
     if (c.destination) {
-        EXPECT_EQ(folderListings->load(), c.rootRefused ? 0 : 1) << "the deck's folder on the server is listed once";
+        EXPECT_EQ(folderListings->load(), c.rootRefused ? 0 : 1)
+            << "the deck's folder on the server is listed once";
     }
     if (c.rootRefused) {
         QString bound = FTPDestination::tooManyEntries(QStringLiteral("/media"));

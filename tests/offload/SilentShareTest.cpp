@@ -227,8 +227,8 @@ TEST_F(SilentShareTest, AServerTricklingAListingGivesTheCheckBackAtItsDeadline)
             for (int i = 0; send(HostileFtpPeer::line("T" + QByteArray::number(i), 5, true)); ++i)
                 QThread::msleep(2);
         };
-        const auto ftp = std::make_shared<FTPDestination>(QStringLiteral("127.0.0.1"), server.port(), QString(),
-                                                          QString(), QStringLiteral("/media"));
+        const auto ftp = std::make_shared<FTPDestination>(QStringLiteral("127.0.0.1"), server.port(),
+                                                          QString(), QString(), QStringLiteral("/media"));
         if (each.landing) {
             landOn(ftp);
             deck(0)->folder = QStringLiteral("Deck A");
@@ -240,7 +240,8 @@ TEST_F(SilentShareTest, AServerTricklingAListingGivesTheCheckBackAtItsDeadline)
         }
         ASSERT_TRUE(onTheShare(listings, 1));
         clock.advance(each.deadlineMs);
-        EXPECT_TRUE(TransferEngine::utilityPool().waitForDone(5000)) << "the check reads on past its deadline";
+        EXPECT_TRUE(TransferEngine::utilityPool().waitForDone(5000))
+            << "the check reads on past its deadline";
         if (each.landing) {
             EXPECT_TRUE(QTest::qWaitFor(
                 [&] { return deck(0)->landingSkip == u"could not be read — " + outOfTime + u'.'; }, 5000))

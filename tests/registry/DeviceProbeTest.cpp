@@ -231,7 +231,8 @@ TEST_F(FakeTime, AGreetingOfOneEndlessCharacterEndsAtOnce)
     std::optional<std::optional<QString>> result;
     QCoro::connect(DeviceProbe::greeting(QStringLiteral("127.0.0.1"), marks.port(), 10s), qApp,
                    [&result](std::optional<QString> text) { result = std::move(text); });
-    ASSERT_TRUE(QTest::qWaitFor([&result] { return result.has_value(); }, 5000)) << "it waited for its deadline";
+    ASSERT_TRUE(QTest::qWaitFor([&result] { return result.has_value(); }, 5000))
+        << "it waited for its deadline";
     ASSERT_TRUE(*result);
     EXPECT_LE((*result)->size(), 80 * 1024);
 }

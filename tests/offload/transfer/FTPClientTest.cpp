@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <map>
-#include <vector>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 

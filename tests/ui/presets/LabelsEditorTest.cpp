@@ -250,7 +250,8 @@ TEST(LabelsEditor, PasteAndImportsKeepTypedEdits)
         const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_CLOEXEC);
         const QByteArray lines = QByteArray("7,x\n").repeated(64 * 1024);
         for (qint64 left = LabelImport::xmlSizeLimit + 1; left > 0 && fd >= 0;) {
-            const ssize_t wrote = ::write(fd, lines.constData(), size_t(std::min<qint64>(left, lines.size())));
+            const ssize_t wrote =
+                ::write(fd, lines.constData(), size_t(std::min<qint64>(left, lines.size())));
             if (wrote <= 0)
                 break;
             left -= wrote;

@@ -239,7 +239,8 @@ private:
         socklen_t size = sizeof asker;
         char enquiry[64];
         while (!stopping_ &&
-               ::recvfrom(fd_, enquiry, sizeof enquiry, 0, reinterpret_cast<sockaddr *>(&asker), &size) <= 0) { }
+               ::recvfrom(fd_, enquiry, sizeof enquiry, 0, reinterpret_cast<sockaddr *>(&asker), &size) <=
+                   0) { }
         for (quint32 i = 0; !stopping_; ++i) {
             const QByteArray answer = SonyDeviceFixture::fields(
                 {"MODEL:BRC-X400", "IPADR:" + NetworkInterface::dotted(0x0A000000 + i).toLatin1()});
@@ -278,15 +279,17 @@ TEST(SonyDiscovery, UnderAFloodASweepStillStopsWhenCancelledAndEndsAfterSettling
         std::atomic<int> found = 0;
         const int limit = 4;
         auto done = std::make_shared<std::atomic<bool>>(false);
-        QCoro::Task<> sweeping = markedDone(
-            browse(madeUp("127.0.0.42", "255.255.255.248"), limit, each.settleMs, stop,
-                   [&](int asked, int) {
-                       if (each.cancel && asked == 2)
-                           stop.cancel();
-                   },
-                   [&](const Found &) { ++found; }),
-            done);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return done->load(); }, 5000)) << "the sweep reads on under the flood";
+        QCoro::Task<> sweeping =
+            markedDone(browse(
+                           madeUp("127.0.0.42", "255.255.255.248"), limit, each.settleMs, stop,
+                           [&](int asked, int) {
+                               if (each.cancel && asked == 2)
+                                   stop.cancel();
+                           },
+                           [&](const Found &) { ++found; }),
+                       done);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done->load(); }, 5000))
+            << "the sweep reads on under the flood";
         flooding.reset();
         run(std::move(sweeping));
         EXPECT_LE(found.load(), limit);
