@@ -4,7 +4,6 @@
 #include "core/Clock.h"
 #include "core/ClockTimer.h"
 #include "offload/transfer/DeckFolders.h"
-#include "offload/transfer/DeckListing.h"
 #include "offload/transfer/TransferTarget.h"
 #include "routelog/ActivityLog.h"
 
@@ -59,17 +58,17 @@ void TransferEngine::checkDestination(std::function<void()> then)
     report(true);
     const Destination snapshot = destination_;
     const QString before = landingPath_;
-    // A server's talk ends at the listing's deadline, so a server that trickles its answers gives
-    // the check's thread back; one slower than the engine's limit is still heard out until then.
+    // A server slower than the engine's limit is still heard out, to the end of the talk a check
+    // may have with it.
     const auto resolve = resolver_ ? resolver_ : [](const Destination &destination) {
         return TransferTarget::resolve(addressOf(destination), destination.user, destination.password,
-                                       {Clock::monotonicMs() + DeckListing::Limits{}.milliseconds, nullptr});
+                                       {Clock::monotonicMs() + TransferTarget::serverTalkMs, nullptr});
     };
     const int seq = ++checkSeq_;
     ClockTimer *limit = limitCall([this, seq, then](ClockTimer *limit) { checkSilent(limit, seq, then); });
     const auto work = [snapshot, resolve, hop = hop_, limit] {
         beginLimit(*hop, limit);
-        const qint64 deadline = Clock::monotonicMs() + DeckListing::Limits{}.milliseconds;
+        const qint64 deadline = Clock::monotonicMs() + TransferTarget::serverTalkMs;
         Checked checked{resolve(snapshot), {}};
         if (checked.resolution.ready()) {
             const TransferDestination &resolved = *checked.resolution.destination;

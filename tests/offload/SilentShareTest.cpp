@@ -2,7 +2,6 @@
 // answering, and the destination row says when the share itself does not answer.
 #include "DeckCopyFixture.h"
 
-#include "offload/transfer/DeckListing.h"
 #include "offload/transfer/FTPDestination.h"
 #include "support/HostileFtpPeer.h"
 
@@ -215,7 +214,7 @@ TEST_F(SilentShareTest, AServerTricklingAListingGivesTheCheckBackAtItsDeadline)
         qint64 deadlineMs;
     };
     const Case cases[] = {{"landing check", true, TransferEngine::fileSystemLimitMs},
-                          {"destination check", false, DeckListing::Limits{}.milliseconds}};
+                          {"destination check", false, TransferTarget::serverTalkMs}};
     const QString outOfTime = QStringLiteral("The time allowed for this conversation ran out");
     for (const Case &each : cases) {
         SCOPED_TRACE(each.name);

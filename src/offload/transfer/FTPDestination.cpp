@@ -139,7 +139,9 @@ TransferResult<void> FTPDestination::probe(const FTPClient::Bounds &bounds) cons
     FTPDestination bounded(*this);
     bounded.bounds_ = bounds;
     return bounded.conversation<void>([&](FTPClient &client) {
-        return client.eachEntry(listable(root_), [](const FTPClient::Entry &) { return false; });
+        // The listing's content is not used: its first line, whatever it holds, ends the reading.
+        return client.eachLine(QStringLiteral("LIST ") + listable(root_), FTPClient::maxLine,
+                               [](QByteArrayView) { return false; });
     });
 }
 

@@ -8,7 +8,7 @@ class FTPDestination final : public TransferDestination {
 public:
     FTPDestination(QString host, int port, QString user, QString password, QString root);
 
-    // Logs in and lists the root, reading no more of it than its first entry, within `bounds`;
+    // Logs in and lists the root, reading no more of it than its first line, within `bounds`;
     // any failure, a refused listing included, is passed on.
     TransferResult<void> probe(const FTPClient::Bounds &bounds = {}) const;
 

@@ -48,6 +48,10 @@ struct Resolution {
 };
 
 std::optional<Address> parse(const QString &text);
+// How long a check of a destination may talk to its server, resolving it and reading its
+// folders: long enough for a slow server's thousand markers, and a server that trickles its
+// answers gives the checking thread back at the end of it.
+inline constexpr qint64 serverTalkMs = 120'000;
 // Blocks while it mounts a share or talks to an FTP server; `bounds` also end the talk with a
 // server (a deadline, an abort).
 Resolution resolve(const Address &address, const QString &user, const QString &password,
