@@ -45,20 +45,23 @@ InventoryWanted everyFile(const QString &root)
     QSet<QString> files;
     for (int folder = 0; folder < 100; ++folder)
         for (int file = 0; file < 100; ++file)
-            files.insert(root + QStringLiteral("/F%1/A%2.mov").arg(folder).arg(file, 4, 10, QLatin1Char('0')));
+            files.insert(root +
+                         QStringLiteral("/F%1/A%2.mov").arg(folder).arg(file, 4, 10, QLatin1Char('0')));
     return InventoryWanted(root, std::move(files));
 }
 
+// Each line decoded and read as a listing's reader takes it, a line at a time.
 void ParseListing(benchmark::State &state)
 {
-    QByteArray listing;
+    QList<QByteArray> lines;
     for (int line = 0; line < 10000; ++line)
-        listing += "-rw-r--r--    1 0        0        1073741824 Dec 16 21:13 A" + QByteArray::number(line) +
-            " take 2.mov\r\n";
+        lines << "-rw-r--r--    1 0        0        1073741824 Dec 16 21:13 A" + QByteArray::number(line) +
+                " take 2.mov";
     std::vector<double> times;
     for (auto _ : state) {
         const double start = BenchTarget::threadCpuMs();
-        benchmark::DoNotOptimize(FTPClient::parseListing(listing));
+        for (const QByteArray &line : std::as_const(lines))
+            benchmark::DoNotOptimize(FTPClient::parseListLine(QString::fromUtf8(line)));
         times.push_back(BenchTarget::threadCpuMs() - start);
     }
     BenchTarget::atMost(state, BenchTarget::median(times), 10);

@@ -1,5 +1,6 @@
 #include "offload/TransferEngine.h"
 
+#include "core/Clock.h"
 #include "core/ClockTimer.h"
 #include "offload/transfer/DeckFolders.h"
 #include "routelog/ActivityLog.h"
@@ -121,9 +122,13 @@ void TransferEngine::checkLanding(const DeckPtr &deck)
     utilityPool().start(
         [this, hop = hop_, deck, seq, clips, at, destination = landing_, folder = deck->folder, limit] {
             beginLimit(*hop, limit);
-            const auto path = DeckFolders::folderPath(*destination, folder);
+            // A server's conversation ends when the engine stops waiting for it, so one that
+            // trickles the folder's listing gives this thread back.
+            const auto bounded = destination->within({Clock::monotonicMs() + fileSystemLimitMs, nullptr});
+            const TransferDestination &landing = bounded ? *bounded : *destination;
+            const auto path = DeckFolders::folderPath(landing, folder);
             TransferResult<QHash<QString, qint64>> found = path
-                ? destination->inventory(wantedOf(clips, *path))
+                ? landing.inventory(wantedOf(clips, *path))
                 : std::unexpected(FTPClient::Failure::transport(
                       QStringLiteral("this deck's folder name cannot be used on the server.")));
             if (!found) {

@@ -10,8 +10,9 @@ namespace {
 constexpr qint64 receiveLimit = 8192;
 // A greeting longer than this many characters is enough to tell the device.
 constexpr qsizetype greetingCap = 200;
-// A deck's greeting and information blocks are a few hundred bytes; a peer that talks on
-// past this is cut off rather than allowed to fill memory until the deadline.
+// A deck's greeting and information blocks are a few hundred bytes; a peer that talks on past
+// this is cut off rather than allowed to fill memory until the deadline. A greeting is held to it
+// too: one character of endless combining marks stays within any count of characters.
 constexpr qsizetype conversationCap = 64 * 1024;
 
 } // namespace
@@ -59,10 +60,10 @@ void DeviceProbeExchange::take(const QByteArray &chunk)
 
 bool DeviceProbeExchange::enough(QStringView text)
 {
-    if (mode_ == Mode::greeting)
-        return Graphemes::prefix(buffer_, greetingCap) != buffer_;
     if (buffer_.size() > conversationCap)
         return true;
+    if (mode_ == Mode::greeting)
+        return Graphemes::prefix(buffer_, greetingCap) != buffer_;
     answer_.append(text);
     if (!requested_ && answer_.greeted()) {
         requested_ = true;

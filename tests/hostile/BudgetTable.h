@@ -127,12 +127,14 @@ inline constexpr std::array services{
 // engine on the main thread, which the application gives a thread of its own: the stall measured
 // is the engine's turn that applies and publishes a listing of tens of thousands of clips, allowed
 // a quarter of the watchdog's 2 s.
-inline constexpr Entry hyperDeckOffload{"HyperDeck offload", 64, 500,
-                                        "DeckListing Limits, FTPClient maxLine and maxReply, ClipCopy"};
+inline constexpr Entry hyperDeckOffload{
+    "HyperDeck offload", 64, 500,
+    "DeckListing Limits, FTPClient maxLine and maxReply, ClipCopy, FTPDestination subfolderHeldBytes"};
 
-// The views that read every setting of a device (the sidebar's row, the device's panel and, for a
-// deck, its settings and connections sheets with everything it reported unfolded), opened once the
-// device holds its most settings: what they make of them, while every block replaces the oldest.
+// The views that read every setting or name of a device (the sidebar's rows of many devices, the
+// device's panel and, for a deck, its settings and connections sheets with everything it reported
+// unfolded; a router's port search fields over its renamed ports), opened once the device holds
+// its most settings or names: what they make of them, while every block replaces the oldest.
 inline constexpr Entry settingsViews{"views of a device's most settings", 16, stallMs,
                                      "DeckEverythingList, RowHeights"};
 

@@ -16,6 +16,7 @@
 #include "offload/HyperDeckTransportDriver.h"
 #include "offload/TransferEngine.h"
 #include "offload/transfer/DeckListing.h"
+#include "offload/transfer/FTPDestination.h"
 #include "offload/transfer/HeapRise.h"
 #include "registry/ConnectionStore.h"
 #include "support/FakeClock.h"
@@ -155,6 +156,26 @@ void megabyteListings(HostileFtpPeer &server)
     };
 }
 
+// A destination server whose root lists new folders without end, each named as long as a folder
+// may be, or new files without end: its folders are read to their bound and no further.
+void rootOfEndlessFolders(HostileFtpPeer &server)
+{
+    server.listing = [](const QString &, const Send &send) {
+        endless(send, [](int i) {
+            return HostileFtpPeer::line(QByteArray::number(i).rightJustified(8, '0') +
+                                            QByteArray(FTPDestination::folderNameUnits - 8, 'r'),
+                                        0, true);
+        });
+    };
+}
+
+void rootOfEndlessFiles(HostileFtpPeer &server)
+{
+    server.listing = [](const QString &, const Send &send) {
+        endless(send, [](int i) { return HostileFtpPeer::line("f" + QByteArray::number(i), 5); });
+    };
+}
+
 struct Case {
     const char *what;
     void (*shape)(HostileFtpPeer &);
@@ -162,6 +183,9 @@ struct Case {
     void (*destination)(HostileFtpPeer &);
     // What the deck's row says once the listing has ended.
     std::function<bool(const QString &status)> ended;
+    // The server's root is past what is read of a folder: the destination's row says so, and no
+    // deck is listed against it.
+    bool rootRefused = false;
 };
 
 void PrintTo(const Case &c, std::ostream *out)
@@ -172,6 +196,11 @@ void PrintTo(const Case &c, std::ostream *out)
 bool cutAtMemory(const QString &status)
 {
     return status.endsWith(DeckListing::cutText(DeckListing::Cut::memory));
+}
+
+bool notListed(const QString &status)
+{
+    return status == u"The server's folders could not be read, so this deck was not listed. Press Refresh.";
 }
 
 const Case cases[] = {
@@ -185,6 +214,9 @@ const Case cases[] = {
      [](const QString &status) { return status == FTPClient::tooMuch(); }},
     {"names at their limit landing on a server of megabyte listings", longestNames, megabyteListings,
      cutAtMemory},
+    {"a server whose root lists the longest folders without end", longestNames, rootOfEndlessFolders,
+     notListed, true},
+    {"a server whose root lists files without end", longestNames, rootOfEndlessFiles, notListed, true},
 };
 
 // An offload device of a registry in a private folder on fake time, its engine on the main
@@ -328,7 +360,15 @@ TEST_P(HostileOffloadListing, HoldsAndStallsWithinItsBudget)
     report(c.what, held, stall);
     EXPECT_TRUE(ended) << qPrintable(last);
     if (c.destination) {
-        EXPECT_EQ(folderListings->load(), 1) << "the deck's folder on the server is listed once";
+        EXPECT_EQ(folderListings->load(), c.rootRefused ? 0 : 1)
+            << "the deck's folder on the server is listed once";
+    }
+    if (c.rootRefused) {
+        QString bound = FTPDestination::tooManyEntries(QStringLiteral("/media"));
+        bound.chop(1);
+        EXPECT_EQ(controller->deviceConfig().raw.value(QStringLiteral("xfer.destination status")),
+                  QStringLiteral("The server answered but its folders could not be read — ") + bound +
+                      QStringLiteral(". Press Refresh."));
     }
     EXPECT_LE(held, budget.heldMB * BudgetTable::mb);
     EXPECT_LE(stall, budget.stallMs);

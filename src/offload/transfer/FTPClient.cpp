@@ -14,6 +14,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <vector>
+
 namespace {
 
 using Failure = FTPClient::Failure;
@@ -442,31 +444,6 @@ FTPClient::Result<bool> FTPClient::drain(int fd, const std::function<bool(QByteA
     }
 }
 
-FTPClient::Result<QByteArray> FTPClient::collect(const QString &line)
-{
-    auto data = openDataWith(line);
-    if (!data)
-        return std::unexpected(data.error());
-    QByteArray bytes;
-    const auto ended = drain(*data, [&](QByteArrayView chunk) {
-        if (bytes.size() + chunk.size() > maxListing)
-            return false;
-        bytes.append(chunk);
-        return true;
-    });
-    if (!ended)
-        return std::unexpected(ended.error());
-    closeSocket(*data);
-    if (!*ended)
-        return std::unexpected(Failure::transport(tooMuch()));
-    auto reply = readReply();
-    if (!reply)
-        return std::unexpected(reply.error());
-    if (!startsWithAny(*reply, {"226", "250"}))
-        return std::unexpected(Failure::refused(*reply));
-    return bytes;
-}
-
 FTPClient::Result<void> FTPClient::eachLine(const QString &line, qsizetype maxLine,
                                             const std::function<bool(QByteArrayView)> &take)
 {
@@ -558,13 +535,6 @@ void parseBytes(QByteArrayView bytes, bool atStart, Take &&take)
 
 } // namespace
 
-std::vector<FTPClient::Entry> FTPClient::parseListing(const QByteArray &bytes)
-{
-    std::vector<Entry> entries;
-    parseBytes(bytes, true, [&](Entry &&entry) { entries.push_back(std::move(entry)); });
-    return entries;
-}
-
 FTPClient::Result<void> FTPClient::eachEntry(const QString &path,
                                              const std::function<bool(const Entry &)> &take)
 {
@@ -594,14 +564,6 @@ QString FTPClient::lineTooLong(const QString &path)
     return QStringLiteral("The server listed ") + path +
         QStringLiteral(" with a line longer than %1 bytes, which no name needs, so it was not read on.")
             .arg(maxLine);
-}
-
-FTPClient::Result<std::vector<FTPClient::Entry>> FTPClient::list(const QString &path)
-{
-    auto bytes = collect(QStringLiteral("LIST ") + path);
-    if (!bytes)
-        return std::unexpected(bytes.error());
-    return parseListing(*bytes);
 }
 
 std::optional<FTPClient::Entry> FTPClient::parseListLine(QStringView line)

@@ -331,13 +331,14 @@ void LabelsEditor::importFile(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
     QFile file(path);
-    // A file too large to be a label list is refused before it is read.
+    // A file too large to be a label list is refused before it is read, and one that states no
+    // size (a pipe, a device) one byte past the largest.
     if (!file.open(QIODevice::ReadOnly) || file.size() > LabelImport::xmlSizeLimit) {
         setBanner(QStringLiteral("Couldn't read %1.").arg(name), true);
         return;
     }
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    const QByteArray data = file.read(LabelImport::xmlSizeLimit + 1);
+    if (file.error() != QFileDevice::NoError || data.size() > LabelImport::xmlSizeLimit) {
         setBanner(QStringLiteral("Couldn't read %1.").arg(name), true);
         return;
     }

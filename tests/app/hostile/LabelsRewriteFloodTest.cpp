@@ -21,7 +21,8 @@ QByteArray labelsRewrite(qint64 chunk)
     QByteArray text = chunk % 4 < 2 ? "INPUT LABELS:\n" : "OUTPUT LABELS:\n";
     const qsizetype half = ReportBounds::ports / 2;
     for (qsizetype port = chunk % 2 * half; port < (chunk % 2 + 1) * half; ++port)
-        text += HostileKinds::number(port) + ' ' + HostileKinds::longName(chunk, port, deviceTextLimit) + '\n';
+        text +=
+            HostileKinds::number(port) + ' ' + HostileKinds::longName(chunk, port, deviceTextLimit) + '\n';
     return text + '\n';
 }
 
@@ -45,7 +46,8 @@ TEST_F(HostileApp, VideohubRenamingEveryPortOfTheShownListsStaysWithinAQuarterSe
     HeapRise heap;
     StallMeter stalls;
     gate.flood(labelsRewrite, 16 * BudgetTable::mb, trickleBytes);
-    EXPECT_TRUE(runUntil([&] { return gate.sentAll(); }, 600'000)) << "the application stopped reading its device";
+    EXPECT_TRUE(runUntil([&] { return gate.sentAll(); }, 600'000))
+        << "the application stopped reading its device";
     runUntil([] { return false; }, 1000);
     ASSERT_EQ(controller->state().sources.size(), ReportBounds::ports);
     for (const QList<Port> *side : {&controller->state().sources, &controller->state().destinations})

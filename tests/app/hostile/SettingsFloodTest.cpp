@@ -151,3 +151,96 @@ TEST_P(HostileSettings, ViewsOfTheMostSettingsHoldAndStallWithinTheirShare)
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySettingsView, HostileSettings, ::testing::ValuesIn(cases), caseName);
+
+// Many devices in the sidebar, routers and decks in turn, each flooding new settings until it
+// holds its most and then on, a block each at a time: every block marks the device's row and the
+// header for a repaint, and the sidebar holds and stalls within the views' share with a router's
+// panel shown beside it.
+TEST_F(HostileApp, TheSidebarOfManyDevicesAtTheirMostSettingsHoldsAndStallsWithinTheViewsShare)
+{
+    constexpr int each = 8;
+    struct Device {
+        std::unique_ptr<QObject> fixture;
+        std::unique_ptr<HostileGate> gate;
+        RouterConnection record;
+        HostilePeer::Flood flood;
+        qsizetype most = 0;
+        qint64 blockBytes = 0; // every block is as long as the first
+        qint64 fillingBlocks = 0; // the blocks that fill the device's settings
+    };
+    std::vector<Device> devices;
+    QList<RouterConnection> records;
+    for (int i = 0; i < 2 * each; ++i) {
+        Device device;
+        const bool deck = i % 2 == 1;
+        quint16 port = 0;
+        if (deck) {
+            auto fixture = std::make_unique<HyperDeckFixture>();
+            port = fixture->port();
+            device.fixture = std::move(fixture);
+        } else {
+            auto fixture = std::make_unique<VideohubFixture>();
+            port = fixture->port();
+            device.fixture = std::move(fixture);
+        }
+        device.gate = std::make_unique<HostileGate>(port);
+        device.record = RouterTestSupport::loopbackRecord(
+            QStringLiteral("Device %1").arg(i),
+            deck ? RouterVendor::blackmagicHyperDeck : RouterVendor::blackmagicVideohub, device.gate->port());
+        device.flood = deck ? deckFields : configuration;
+        device.most = deck ? HyperDeckParser::fieldLimit : ReportBounds::videohubSettings.keys;
+        const QByteArray first = device.flood(0);
+        device.blockBytes = first.size();
+        device.fillingBlocks = device.most / (first.count('\n') - 2);
+        records << device.record;
+        devices.push_back(std::move(device));
+    }
+    launchWith(records);
+    const auto controllerOf = [&](const Device &device) { return store().controller(device.record); };
+    ASSERT_TRUE(runUntil(
+        [&] {
+            return std::all_of(devices.cbegin(), devices.cend(),
+                               [&](const Device &device) { return controllerOf(device)->isConnected(); });
+        },
+        30000))
+        << "not every device connected";
+    click(devices.front().record.id);
+    ASSERT_TRUE(runUntil([&] { return panel() && panel()->panel(); }));
+    // Each device sent the blocks that fill its settings, then, measured, six rounds of one new
+    // block each, every block replacing the device's oldest settings.
+    const auto sendUpTo = [&](qint64 rounds, qint64 trickle) {
+        for (Device &device : devices)
+            device.gate->flood(device.flood, (device.fillingBlocks + rounds) * device.blockBytes, trickle);
+        return runUntil(
+            [&] {
+                return std::all_of(devices.cbegin(), devices.cend(),
+                                   [](const Device &device) { return device.gate->sentAll(); });
+            },
+            600'000);
+    };
+    ASSERT_TRUE(sendUpTo(0, 0)) << "the application stopped reading";
+    ASSERT_TRUE(runUntil(
+        [&] {
+            return std::all_of(devices.cbegin(), devices.cend(), [&](const Device &device) {
+                return controllerOf(device)->deviceConfig().raw.size() >= device.most;
+            });
+        },
+        600'000))
+        << "not every device held its most settings";
+    HeapRise heap;
+    StallMeter stalls;
+    constexpr int rounds = 6;
+    for (int round = 1; round <= rounds; ++round)
+        ASSERT_TRUE(sendUpTo(round, round == rounds ? HostileApp::trickleBytes : 0))
+            << "the application stopped reading";
+    runUntil([] { return false; }, 1000);
+    const Measure measured{heap.rise(), stalls.longestMs()};
+    report("the sidebar of 16 devices at their most settings", measured, views.heldMB, views.stallMs);
+    for (const Device &device : devices) {
+        EXPECT_TRUE(controllerOf(device)->isConnected()) << "a session was dropped";
+        EXPECT_LE(controllerOf(device)->deviceConfig().raw.size(),
+                  ReportBounds::settingsFor(device.record).keys);
+    }
+    EXPECT_LE(measured.heldBytes, views.heldMB * BudgetTable::mb);
+    EXPECT_LE(measured.stallMs, views.stallMs);
+}

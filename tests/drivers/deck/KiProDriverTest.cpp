@@ -282,7 +282,8 @@ TEST_F(KiProDriverTest, AnEndlessAnswerEndsTheConnectAtItsBound)
         QString error;
     } rows[] = {
         {HostileHttpPeer::Kind::endlessChunkedBody,
-         "The Ki Pro at 127.0.0.1 didn't answer: " + HttpAnswer::bodyTooLargeSentence(AJAConfigClient::listLimit)},
+         "The Ki Pro at 127.0.0.1 didn't answer: " +
+             HttpAnswer::bodyTooLargeSentence(AJAConfigClient::listLimit)},
         {HostileHttpPeer::Kind::endlessHeaders,
          "The Ki Pro at 127.0.0.1 didn't answer: The answer's headers ran past 64 KB or 100 lines, more "
          "than this app reads of them, so it was dropped."},

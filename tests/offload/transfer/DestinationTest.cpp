@@ -282,3 +282,42 @@ TEST(FTPDestinationAlone, AnInventoryCostsWhatItLooksForWhateverTheServerLists)
     EXPECT_EQ(textOf(dest.inventory(InventoryWanted(folder, {folder + QStringLiteral("/A002.mov")}))),
               FTPClient::lineTooLong(folder));
 }
+
+// A server whose listings never end, or list more folders than a destination's root ever holds:
+// subfolders are read to their bound and the bound is said, the probe reads one entry of the root,
+// and a move's check of its siblings ends at the bound too and leaves the refusal to the rename.
+TEST(FTPDestinationAlone, ListingsWithoutEndAreReadToTheirBound)
+{
+    HostileDeck server;
+    server.listing = [](const QString &path, const HostileDeck::Send &send) {
+        const QByteArray few = HostileDeck::line(".hidden", 0, true) + HostileDeck::line("clip.mov", 5) +
+            HostileDeck::line(QByteArray(FTPDestination::folderNameUnits + 1, 'l'), 0, true) +
+            HostileDeck::line("Deck A", 0, true) + HostileDeck::line("Deck B", 0, true);
+        if (!send(few) || path == u"/few")
+            return;
+        // A thousand lines a write, files in one folder and the longest folders in the other.
+        for (int i = 0;; i += 1000) {
+            QByteArray lines;
+            for (int j = i; j < i + 1000; ++j) {
+                const QByteArray name = QByteArray::number(j).rightJustified(8, '0');
+                lines += path == u"/files"
+                    ? HostileDeck::line("f" + name, 5)
+                    : HostileDeck::line(name + QByteArray(FTPDestination::folderNameUnits - 8, 'n'), 0, true);
+            }
+            if (!send(lines))
+                return;
+        }
+    };
+    server.answers = [](const QString &verb, const QString &, const HostileDeck::Send &reply) {
+        return (verb == u"RNFR" && reply("350 Ready.\r\n")) || (verb == u"RNTO" && reply("250 Moved.\r\n"));
+    };
+    const FTPDestination dest(QStringLiteral("127.0.0.1"), server.port(), QString(), QString(),
+                              QStringLiteral("/dest"));
+    EXPECT_EQ(*dest.subfolders(QStringLiteral("/few")), QStringList({"Deck A", "Deck B"}));
+    EXPECT_EQ(textOf(dest.subfolders(QStringLiteral("/dest"))), FTPDestination::tooManyEntries("/dest"));
+    EXPECT_TRUE(dest.probe());
+    EXPECT_EQ(textOf(dest.move(QStringLiteral("/few/Deck A"), QStringLiteral("/few/Deck B"))),
+              QStringLiteral("There is already a folder called Deck B there."));
+    EXPECT_EQ(textOf(dest.subfolders(QStringLiteral("/files"))), FTPDestination::tooManyEntries("/files"));
+    EXPECT_TRUE(dest.move(QStringLiteral("/files/Deck A"), QStringLiteral("/files/Deck C")));
+}

@@ -10,6 +10,7 @@
 #include "ui/editor/RouterEditor.h"
 
 #include "../../offload/transfer/FtpPeers.h"
+#include "support/HostileFtpPeer.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QToolButton>
 
 using V = RouterVendor;
@@ -226,6 +228,30 @@ TEST_F(OffloadEditor, AnFTPServerWithTheRightAndWrongPassword)
     connectButton(*editor)->click();
     editor.reset();
     QTest::qWait(0);
+}
+
+// A server that trickles its answer to the login without end: the test gives it up when the
+// offload's own check would, and says why, rather than showing it running for as long as it sends.
+TEST_F(OffloadEditor, ATestOfAServerThatTricklesEndsWhereTheOffloadsCheckWould)
+{
+    HostileFtpPeer server;
+    std::atomic<bool> asked{false};
+    server.answers = [&asked](const QString &verb, const QString &, const HostileFtpPeer::Send &reply) {
+        if (verb != u"USER")
+            return false;
+        asked = true;
+        while (reply("2"))
+            QThread::msleep(20);
+        return true;
+    };
+    auto editor = form(offload(QStringLiteral("ftp://127.0.0.1:%1/clips").arg(server.port())));
+    connectButton(*editor)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked.load(); }, 10000));
+    clock.advance(TransferTarget::serverTalkMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->model()->view().transferTesting; }, 10000))
+        << "the test reads on past the end of its talk";
+    editor->refreshNow();
+    EXPECT_EQ(outcome(*editor), QStringLiteral("The time allowed for this conversation ran out."));
 }
 
 TEST_F(OffloadEditor, APasswordTypedInTheAddressIsSavedInTheKeyringOnly)

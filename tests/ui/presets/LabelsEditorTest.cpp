@@ -28,6 +28,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 struct Editor {
@@ -235,6 +241,26 @@ TEST(LabelsEditor, PasteAndImportsKeepTypedEdits)
     editor.importFile(router.folder.filePath(QStringLiteral("missing.csv")));
     EXPECT_EQ(editor.banner()->text, QStringLiteral("Couldn't read missing.csv."));
     EXPECT_TRUE(editor.banner()->isError);
+
+    // A file that states no size (a pipe, a device) is read to one byte past the largest label
+    // file and refused there, not read to its end.
+    const QString pipe = router.folder.filePath(QStringLiteral("endless.csv"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    std::thread writer([&pipe] {
+        const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_CLOEXEC);
+        const QByteArray lines = QByteArray("7,x\n").repeated(64 * 1024);
+        for (qint64 left = LabelImport::xmlSizeLimit + 1; left > 0 && fd >= 0;) {
+            const ssize_t wrote =
+                ::write(fd, lines.constData(), size_t(std::min<qint64>(left, lines.size())));
+            if (wrote <= 0)
+                break;
+            left -= wrote;
+        }
+        ::close(fd);
+    });
+    editor.importFile(pipe);
+    writer.join();
+    EXPECT_EQ(editor.banner()->text, QStringLiteral("Couldn't read endless.csv."));
 
     // Reset to the device's names keeps the typed row, now against the device's own name.
     editor.resetToDeviceNames();
