@@ -180,8 +180,8 @@ KeyedRows::Row FoundSection::skippedRow(const QString &name, QWidget *parent)
     };
     auto *line = new QWidget(parent);
     QHBoxLayout *layout = row(line, 8);
-    QLabel *text = SheetText::label(DiscoveredList::skippedLine(device()), Font::vtFootnote(), VTColor::warning,
-                                    true, line);
+    QLabel *text = SheetText::label(DiscoveredList::skippedLine(device()), Font::vtFootnote(),
+                                    VTColor::warning, true, line);
     QPushButton *byAddress = smallButton(QStringLiteral("Add with an address"), line);
     connect(byAddress, &QPushButton::clicked, this, [this, device] { Q_EMIT byAddressRequested(device()); });
     layout->addWidget(text, 1);
