@@ -147,6 +147,7 @@ ControllerView::ControllerView(RouterController &controller, ConnectionStore &st
     this->engine();
     connect(presenter_, &SheetPresenter::cleared, this, [this](const QString &) { editing_.reset(); });
     connect(ticker_, &ClockTimer::timeout, this, &ControllerView::updateAgoLabels);
+    wiring_->onKeptChange([this] { schedule(); });
     refresh();
 }
 
@@ -529,6 +530,8 @@ void ControllerView::arrange(Layout layout)
             return inputs;
         };
         callbacks.editorActions = [this](qint64 number) {
+            // Asked for at each choice: the route goes to the router the buttons use at that
+            // moment, which the operator may have changed since the editor opened.
             const auto router = wiring_->buttonsRouter();
             const std::optional<QUuid> via = router ? std::optional<QUuid>(router->id) : std::nullopt;
             return ButtonRowActions{
