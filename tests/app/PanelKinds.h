@@ -1,9 +1,14 @@
 #pragma once
 
+#include "core/DriverFactory.h"
+#include "core/RouterConnection.h"
 #include "core/RouterVendor.h"
 
+#include <QList>
+#include <QSet>
 #include <QString>
 
+#include <deque>
 #include <optional>
 #include <string>
 
@@ -37,4 +42,30 @@ inline const PanelKind panelKinds[] = {
 inline std::string panelKindTestName(const char *name)
 {
     return QString::fromLatin1(name).remove(QLatin1Char('-')).toStdString();
+}
+
+// Every panel a simulated device can bring up, found from the device types and the driver each
+// simulated type runs rather than listed: one type for each driver a simulator can run, named by
+// that type, and a group of two decks. A panel added with a type and a demo of its own is in it.
+inline const QList<PanelKind> &everyPanelKind()
+{
+    static const QList<PanelKind> kinds = [] {
+        static std::deque<std::string> names;
+        QList<PanelKind> found;
+        QSet<int> drivers;
+        for (const RouterVendor vendor : RouterVendors::allCases()) {
+            RouterConnection simulated;
+            simulated.vendor = RouterVendor::simulator;
+            simulated.simulates = vendor == RouterVendor::simulator ? std::nullopt : std::optional(vendor);
+            const int driver = int(DriverFactory::driverType(simulated));
+            if (drivers.contains(driver))
+                continue;
+            drivers.insert(driver);
+            names.push_back(RouterVendors::rawValue(vendor).toStdString());
+            found.append({names.back().c_str(), simulated.simulates});
+        }
+        found.append({"group", RouterVendor::blackmagicHyperDeck, true});
+        return found;
+    }();
+    return kinds;
 }
