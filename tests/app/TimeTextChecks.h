@@ -5,9 +5,11 @@
 #include "support/FakeClock.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +90,14 @@ inline void expectSameTexts(QWidget *kept, QWidget *fresh, const std::function<v
     else
         fresh->setGeometry(kept->geometry());
     fresh->show();
+    settle();
+    // Both are read scrolled to their start: where the keyboard went scrolls a form, and that is
+    // no text of the clock's.
+    for (QWidget *view : {kept, fresh})
+        for (QAbstractScrollArea *area : view->findChildren<QAbstractScrollArea *>()) {
+            area->verticalScrollBar()->setValue(area->verticalScrollBar()->minimum());
+            area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->minimum());
+        }
     settle();
     const QStringList now = drawnTexts(kept);
     const QStringList built = drawnTexts(fresh);

@@ -3,6 +3,7 @@
 #include "ui/adddevice/DiscoveredList.h"
 #include "ui/adddevice/SheetText.h"
 #include "ui/design/DesignEnv.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/VTColor.h"
@@ -57,8 +58,10 @@ void FoundRow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const DesignEnv env = DesignEnv::current();
-    if ((hovered_ || isDown() || hasFocus()) && isEnabled())
+    if ((hovered_ || isDown()) && isEnabled())
         painter.fillRect(rect(), env.color(SystemColor::label, isDown() ? 0.08 : 0.04));
+    if (hasFocus())
+        FocusRing::paint(painter, QRectF(rect()), 6, env);
     const RouterVendor type = DiscoveredList::effectiveType(device_);
     const QRectF icon(padding, (height() - iconSide) / 2.0, iconSide, iconSide);
     SheetText::paintIcon(painter, icon, RouterVendors::symbol(type),

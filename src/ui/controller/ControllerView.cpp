@@ -13,8 +13,10 @@
 #include "ui/controller/DeskWiring.h"
 #include "ui/controller/LinkEditor.h"
 #include "ui/controller/RowFrame.h"
+#include "ui/design/DesignEnv.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/EnvScope.h"
+#include "ui/design/FocusRingView.h"
 #include "ui/design/Font.h"
 #include "ui/design/PanelColumns.h"
 #include "ui/design/PanelPage.h"
@@ -809,6 +811,7 @@ QWidget *ControllerView::followButton(QWidget *parent)
     button->setProperty("followButton", true);
     button->installEventFilter(this);
     button->setObjectName(QStringLiteral("followButton"));
+    FocusRingView::attach(button, 10);
     followAppearance(button, [button] {
         button->setStyleSheet(
             QStringLiteral("#followButton { background: %1; border-radius: 10px; }")

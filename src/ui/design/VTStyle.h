@@ -25,13 +25,21 @@ public:
     int styleHint(StyleHint hint, const QStyleOption *option = nullptr, const QWidget *widget = nullptr,
                   QStyleHintReturn *returnData = nullptr) const override;
     void polish(QWidget *widget) override;
+    void polish(QApplication *application) override;
+    void unpolish(QApplication *application) override;
     using QProxyStyle::polish;
+    using QProxyStyle::unpolish;
 
     // The outline of an indicator that is off: between the window and its text, far enough from
     // both the window and the base to be seen on either.
     static QColor indicatorOutline(const QPalette &palette);
     // The edge of a text field at rest.
     static QColor fieldOutline(const QPalette &palette);
+
+protected:
+    // A control the keyboard reaches inside a scrolling form is scrolled into sight, wherever the
+    // keyboard came from (a Tab from the buttons below the form, an arrow key, the view itself).
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void drawMenuItem(const QStyleOption *option, QPainter *painter, const QWidget *widget) const;

@@ -12,6 +12,7 @@
 #include "ui/editor/FormSection.h"
 #include "ui/editor/RouterEditorModel.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,8 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
+
+#include <utility>
 
 using AddCommit::Control;
 using EditorRules::Section;
@@ -184,6 +187,7 @@ void RouterEditor::refresh()
         rebuild();
     for (const Placed &placed : placed_)
         placed.refresh();
+    refocus();
     refreshButtons();
     refreshLedger();
     const std::optional<QString> &error = model_->view().saveError;
@@ -199,6 +203,11 @@ void RouterEditor::refresh()
 void RouterEditor::rebuild()
 {
     ++rebuilds_;
+    // The keyboard stays on the control of the same name in the form made again (the segment
+    // just picked, the field being typed in), rather than going nowhere with the old form.
+    const QWidget *focused = QApplication::focusWidget();
+    const QString focusName =
+        content_ && focused && content_->isAncestorOf(focused) ? focused->accessibleName() : QString();
     shownKey_ = layoutKey();
     placed_.clear();
     content_ = new QWidget;
@@ -217,6 +226,20 @@ void RouterEditor::rebuild()
     contentLayout_->addStretch(1);
     scroll_->setWidget(content_); // deletes the previous content
     rebuildButtons();
+    refocus_ = focusName;
+}
+
+// After the new form's first refresh, which sets which of its controls take the keyboard.
+void RouterEditor::refocus()
+{
+    const QString name = std::exchange(refocus_, QString());
+    if (name.isEmpty())
+        return;
+    for (QWidget *control : content_->findChildren<QWidget *>())
+        if (control->accessibleName() == name && (control->focusPolicy() & Qt::TabFocus)) {
+            control->setFocus(Qt::OtherFocusReason);
+            return;
+        }
 }
 
 void RouterEditor::rebuildButtons()

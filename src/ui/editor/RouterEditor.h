@@ -64,6 +64,7 @@ private:
     void refresh();
     void followController();
     void rebuild();
+    void refocus();
     void rebuildButtons();
     void refreshButtons();
     void refreshLedger();
@@ -73,6 +74,8 @@ private:
     RouterEditorModel *model_;
     QScrollArea *scroll_;
     QWidget *content_ = nullptr;
+    // The name of the control the keyboard was on when the form was made again.
+    QString refocus_;
     QVBoxLayout *contentLayout_ = nullptr;
     QWidget *strip_;
     QLabel *ledger_;

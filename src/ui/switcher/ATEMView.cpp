@@ -4,6 +4,7 @@
 #include "ui/design/CardScroll.h"
 #include "ui/design/Divider.h"
 #include "ui/design/EnvScope.h"
+#include "ui/design/FocusRingView.h"
 #include "ui/design/PanelPage.h"
 #include "ui/design/RouterCard.h"
 #include "ui/sidebar/RouterSidebar.h"
@@ -38,6 +39,8 @@ ATEMView::ATEMView(RouterController &controller, QWidget *parent)
     setObjectName(QStringLiteral("switcherPanel"));
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(tr("Switcher"));
+    // The panel itself takes the keyboard for its hot keys: the ring says they go here.
+    FocusRingView::attach(this, 10);
     // The keyers show whole; only the aux outputs, one row per output, are a list that may scroll.
     keyersCard_ = new RouterCard(new CardLabel(tr("Keyers"), QStringLiteral("square.3.layers.3d.top.filled")),
                                  keyers_, 12);
