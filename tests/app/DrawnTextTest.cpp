@@ -1,10 +1,14 @@
 #include "DrawnTextChecks.h"
 #include "OperatorDayRig.h"
 #include "PanelKinds.h"
+#include "TextContrastChecks.h"
+#include "TimeTextChecks.h"
 
 #include "app/ConfigTransferDialogs.h"
 #include "app/SettingsWindow.h"
 #include "groups/DeviceGroupStore.h"
+#include "groups/fanout/GroupFanOutRunner.h"
+#include "links/LinkStore.h"
 #include "registry/EditorTarget.h"
 #include "reports/ReportOutbox.h"
 #include "routelog/ActivityLog.h"
@@ -95,33 +99,93 @@ TEST_P(DrawnTextTest, EveryPanelShowsNamesAsTyped)
     if (GetParam().group)
         devices << hostileDevice(kind + QStringLiteral(" B"), GetParam().simulates);
     launchWith(devices);
+    // A saved SuperSource layout, named as the device is, for the workspace's library and menus.
+    SuperSourceLayout layout;
+    layout.name = hostileName;
+    layouts.add({layout});
     if (GetParam().group) {
         sidebar().newGroup(devices.first(), {devices.last()});
         settle();
         ASSERT_EQ(store().groups().groups().size(), 1);
         click(store().groups().groups().first().id);
     } else {
-        connectTo(devices.first().id);
-        nameEverything(panel()->controller());
-        // A staged route, where the control bar reads its source and destination.
-        panel()->controller().setTakeMode(TakeMode::confirm);
-        panel()->controller().selectCrosspoint(0, 0);
+        click(devices.first().id);
+        // A type a simulator cannot bring online shows its connect prompt, which is read as it is.
+        if (runUntil([&] { return panel() && panel()->controller().isConnected(); }, 2000)) {
+            nameEverything(panel()->controller());
+            // A staged route, where the control bar reads its source and destination.
+            panel()->controller().setTakeMode(TakeMode::confirm);
+            panel()->controller().selectCrosspoint(0, 0);
+        }
     }
     settle();
-    // Both themes: a destructive item's fault colour must show on either menu surface.
+    // Both themes: a destructive item's fault colour must show on either menu surface, and every
+    // text must read on what it is drawn on.
     for (const AppTheme theme : {AppTheme::light, AppTheme::dark}) {
         SCOPED_TRACE(theme == AppTheme::light ? "light" : "dark");
         ThemeManager::shared().setTheme(theme);
         settle();
         EXPECT_GT(DrawnTextChecks::expectDrawnAsTyped(window).menusRead, 0);
+        EXPECT_GT(TextContrastChecks::expectTextsReadable(window->detail()), 0);
     }
     ThemeManager::shared().setTheme(AppTheme::light);
+}
+
+// What a group page reports after its commands, and a controller panel's links card with its
+// rule added: the verdicts and per-recorder lines, in their status colours, read in both themes.
+TEST_F(DrawnTextRig, ReportsAndStatusWordsReadInBothThemes)
+{
+    const QList<RouterConnection> decks{
+        hostileDevice(QStringLiteral("deck"), RouterVendor::blackmagicHyperDeck),
+        hostileDevice(QStringLiteral("deck B"), RouterVendor::blackmagicHyperDeck)};
+    RouterConnection desk = hostileDevice(QStringLiteral("desk"), RouterVendor::panasonicController);
+    launchWith(QList<RouterConnection>(decks) << desk);
+    sidebar().newGroup(decks.first(), {decks.last()});
+    settle();
+    ASSERT_EQ(store().groups().groups().size(), 1);
+    const QUuid group = store().groups().groups().first().id;
+    click(group);
+    using Kind = MemberOutcome::State::Kind;
+    const auto readBoth = [&](const char *what) {
+        SCOPED_TRACE(what);
+        for (const AppTheme theme : {AppTheme::light, AppTheme::dark}) {
+            SCOPED_TRACE(theme == AppTheme::light ? "light" : "dark");
+            ThemeManager::shared().setTheme(theme);
+            settle();
+            EXPECT_GT(TextContrastChecks::expectTextsReadable(window->detail()), 0);
+        }
+        ThemeManager::shared().setTheme(AppTheme::light);
+    };
+    for (const auto &[action, kind, what] :
+         {std::tuple{GroupAction::recordAll(), Kind::took, "every recorder took it"},
+          std::tuple{GroupAction::stopAll(), Kind::already, "every recorder was stopped already"}}) {
+        GroupFanOutRunner::shared().update(group, [&](GroupFanOutRunner::Report &report) {
+            report.outcomes = {{decks.first().id, decks.first().name, {kind, {}}},
+                               {decks.last().id, decks.last().name, {kind, {}}}};
+            report.action = action;
+            report.at = Clock::now();
+        });
+        settle();
+        readBoth(what);
+    }
+    GroupFanOutRunner::shared().update(group, [](GroupFanOutRunner::Report &report) { report = {}; });
+
+    DeviceLink follow;
+    follow.name = hostileName;
+    follow.trigger = DeviceLink::SwitcherProgram{desk.id};
+    follow.action = DeviceLink::SelectOnController{desk.id};
+    store().links().save(follow);
+    click(desk.id);
+    ASSERT_TRUE(runUntil([&] { return panel() && panel()->controller().isConnected(); }));
+    settle();
+    ASSERT_GE(TimeTextChecks::shownContaining(window->detail(), QStringLiteral("added")), 1);
+    readBoth("the links card");
 }
 
 const auto drawnKindName = [](const ::testing::TestParamInfo<PanelKind> &info) {
     return panelKindTestName(info.param.name);
 };
-INSTANTIATE_TEST_SUITE_P(Kinds, DrawnTextTest, ::testing::ValuesIn(panelKinds), drawnKindName);
+INSTANTIATE_TEST_SUITE_P(Kinds, DrawnTextTest, ::testing::ValuesIn(everyPanelKind()), drawnKindName);
 
 // A router's own sheets (labels, presets, panels, the route log) and where a source goes.
 TEST_F(DrawnTextRig, EveryDeviceSheetShowsNamesAsTyped)

@@ -843,7 +843,7 @@ void ControllerView::showFollow()
     const qsizetype matches = followLinks().size();
     followCount_->setVisible(matches > 0);
     followCount_->setText(matches == 1 ? QStringLiteral("added") : QStringLiteral("%1 copies").arg(matches));
-    vtForeground(followCount_, matches == 1 ? VTColor::online : VTColor::warning);
+    vtStatusInk(followCount_, matches == 1 ? VTColor::online : VTColor::warning);
     followMark_->setSymbol(matches == 0 ? QStringLiteral("plus") : QStringLiteral("pencil"));
 }
 

@@ -473,8 +473,40 @@ void VTStyle::unpolish(QApplication *application)
     QProxyStyle::unpolish(application);
 }
 
+QString VTStyle::wrapped(const QString &text, const QFontMetrics &metrics, int width)
+{
+    QStringList lines;
+    for (const QString &paragraph : text.split(u'\n')) {
+        QString line;
+        for (const QString &word : paragraph.split(u' ')) {
+            const QString longer = line.isEmpty() ? word : line + u' ' + word;
+            if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+                lines << line;
+                line = word;
+            } else {
+                line = longer;
+            }
+        }
+        lines << line;
+    }
+    return lines.join(u'\n');
+}
+
 bool VTStyle::eventFilter(QObject *watched, QEvent *event)
 {
+    // A tooltip wider than a few words wraps: the platform's tip keeps plain text on one line.
+    if (event->type() == QEvent::Resize && watched->inherits("QTipLabel")) {
+        auto *tip = static_cast<QLabel *>(watched);
+        const int room = tipWidth + tip->width() - tip->contentsRect().width();
+        if (tip->width() > room) {
+            const QString lines = wrapped(tip->text(), tip->fontMetrics(), tipWidth);
+            if (lines != tip->text()) {
+                tip->setText(lines);
+                tip->adjustSize();
+            }
+        }
+        return QProxyStyle::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::FocusIn || !watched->isWidgetType())
         return QProxyStyle::eventFilter(watched, event);
     const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
