@@ -6,11 +6,13 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 #include <QWidget>
@@ -201,6 +203,21 @@ inline void expectOpensShowingTheKeyboard(QWidget *window)
     // The ring is drawn for a keyboard that moved by keys, as after any Tab.
     window->setAttribute(Qt::WA_KeyboardFocusChange);
     expectRinged(window, QStringLiteral("as ") + describe(window) + QStringLiteral(" opens"));
+    // Among choices of which one is made, the ring goes on the one made: on another it reads as
+    // if that one were chosen.
+    if (const auto *choice = qobject_cast<const QRadioButton *>(window->focusWidget());
+        choice && !choice->isChecked()) {
+        const QList<QAbstractButton *> group = choice->group() ? choice->group()->buttons()
+            : choice->autoExclusive() && choice->parentWidget()
+            ? QList<QAbstractButton *>(
+                  choice->parentWidget()->findChildren<QAbstractButton *>(Qt::FindDirectChildrenOnly))
+            : QList<QAbstractButton *>{};
+        EXPECT_FALSE(std::ranges::any_of(
+            group,
+            [](const QAbstractButton *b) { return qobject_cast<const QRadioButton *>(b) && b->isChecked(); }))
+            << describe(choice).toStdString() << " has the keyboard as " << describe(window).toStdString()
+            << " opens, though another of its choices is the one made";
+    }
 }
 
 // Whether an arrow key moves the keyboard's place within the control rather than its value: a

@@ -148,6 +148,11 @@ TEST_F(ReadableFocusTest, EveryWindowAndSheetOpensShowingTheKeyboard)
     expectSheetShowsTheKeyboard(editorFor(router), "device editor");
     expectSheetShowsTheKeyboard(new LinkEditor(store(), router, DeviceLink{}, nullptr, window),
                                 "link editor");
+    DeviceLink follow;
+    follow.trigger = DeviceLink::SwitcherProgram{router.id};
+    follow.action = DeviceLink::SelectOnController{router.id};
+    expectSheetShowsTheKeyboard(new LinkEditor(store(), router, follow, nullptr, window),
+                                "link editor on its third recipe");
     ASSERT_TRUE(runUntil([&] { return panel() && panel()->controller().isConnected(); }));
     const auto &sheets = ViewServices::shared().deviceSheets;
     for (auto it = sheets.cbegin(); it != sheets.cend(); ++it)

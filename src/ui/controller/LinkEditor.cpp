@@ -355,6 +355,11 @@ LinkEditor::LinkEditor(ConnectionStore &store, const RouterConnection &source, c
     name_->setText(model_->link().name);
     connect(model_, &LinkEditorModel::changed, this, &LinkEditor::refresh);
     refresh();
+    // The keyboard starts on the recipe the link follows: a ring on another choice reads as if
+    // that one were chosen.
+    for (const auto &choice : recipes_)
+        if (choice && choice->isChecked())
+            choice->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget *LinkEditor::caption(const QString &text, QWidget *content)
