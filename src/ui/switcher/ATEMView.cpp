@@ -60,7 +60,10 @@ ATEMView::ATEMView(RouterController &controller, QWidget *parent)
     stack->setSpacing(14);
     stack->addWidget(new RouterCard(
         new CardLabel(tr("Program / Preview"), QStringLiteral("square.on.square")), busCard(), 12));
-    stack->addWidget(cards_, 1);
+    // The cards are as tall as the tallest of them needs, not the window: in a tall window the
+    // T-bar stays under the transition settings rather than at the window's foot.
+    stack->addWidget(cards_);
+    stack->addStretch(1);
     auto *page = new PanelPage(EnvScope::controlBarClearance(this), content);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1256,3 +1256,28 @@ TEST(DeskButtonRows, RouteAndTallyLinesTakeUpToTwoLines)
     EXPECT_EQ(height(2), height(1)) << "at a wide card the text is back on one line";
     EXPECT_GE(card.list()->height(), 3 * height(1) + line);
 }
+
+// The Activity card appearing with the engine's first entry makes the page scroll: the Buttons
+// card beside it keeps its width, so a row under an open picker is not re-flowed ("no camera" cut
+// short).
+TEST_F(ControllerViewTest, ACardAppearingLeavesTheOtherCardsTheirWidths)
+{
+    for (const int width : {700, 800, 1000}) {
+        SCOPED_TRACE(width);
+        // An engine with nothing logged yet: its first entry brings the Activity card.
+        engine = std::make_unique<LinkEngine>();
+        engine->setRegistry(store.get());
+        makeView();
+        view->resize(width, 520);
+        turn();
+        ASSERT_FALSE(view->logCard()->isVisible());
+        const int before = view->buttonsCard()->width();
+        const DeviceLink red = programTally({{1, 1}});
+        engine->clearLamps(red, *store,
+                           QStringLiteral("A long enough reason to fill the Activity card's row"));
+        turn();
+        ASSERT_TRUE(view->logCard()->isVisible());
+        EXPECT_EQ(view->buttonsCard()->width(), before);
+        view.reset();
+    }
+}
