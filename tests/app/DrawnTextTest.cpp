@@ -1,3 +1,4 @@
+#include "../drivers/router/videohub/VideohubFixture.h"
 #include "DrawnTextChecks.h"
 #include "OperatorDayRig.h"
 #include "PanelKinds.h"
@@ -16,6 +17,8 @@
 #include "ui/design/VTNotice.h"
 #include "ui/design/ViewServices.h"
 #include "ui/feedback/FeedbackViews.h"
+#include "ui/panel/CrosspointMatrixView.h"
+#include "ui/panel/MatrixModel.h"
 #include "ui/sheets/ActivityLogSheet.h"
 
 #include <QLineEdit>
@@ -129,6 +132,36 @@ TEST_P(DrawnTextTest, EveryPanelShowsNamesAsTyped)
         EXPECT_GT(TextContrastChecks::expectTextsReadable(window->detail()), 0);
     }
     ThemeManager::shared().setTheme(AppTheme::light);
+}
+
+// A Videohub that reports a destination locked by another client: the list's and the matrix's
+// menus offer the forced unlock, drawn as the destructive choice it is.
+TEST_F(DrawnTextRig, ADestinationLockedElsewhereOffersADestructiveForceUnlock)
+{
+    VideohubFixture hub;
+    RouterConnection router;
+    router.name = hostileName + QStringLiteral(" hub");
+    router.vendor = RouterVendor::blackmagicVideohub;
+    router.host = QStringLiteral("127.0.0.1");
+    router.port = hub.port();
+    launchWith({router});
+    connectTo(router.id);
+    RouterController &controller = panel()->controller();
+    ASSERT_TRUE(runUntil([&] { return controller.state().isLockedByOther(1); }));
+    for (const RouteViewMode mode : {RouteViewMode::list, RouteViewMode::matrix}) {
+        SCOPED_TRACE(mode == RouteViewMode::list ? "list" : "matrix");
+        controller.setViewMode(mode);
+        settle();
+        DrawnTextChecks::Walk walk;
+        walk.everything(window->detail());
+        for (CrosspointMatrixView *matrix : window->detail()->findChildren<CrosspointMatrixView *>())
+            for (int row = 0; row < matrix->model().destinations().size(); ++row)
+                walk.contextMenu(matrix->viewport(), matrix->destinationHeaderRect(row).center().toPoint(),
+                                 QStringLiteral("matrix destination %1").arg(row + 1));
+        walk.expectNoFaults();
+        EXPECT_TRUE(walk.itemsRead.contains(QStringLiteral("Force Unlock — locked elsewhere")))
+            << "the menus were read on the destination locked elsewhere";
+    }
 }
 
 // What a group page reports after its commands, and a controller panel's links card with its
