@@ -83,7 +83,11 @@ QSize VTPanelColumn::sizeHint() const
 QSize VTPanelColumn::minimumSizeHint() const
 {
     const QSize minimum = content_->minimumSizeHint();
-    return {minimum.width() + 2 * sidePadding, std::max(0, minimum.height()) + top_ + bottom_};
+    // The least height is the one the column needs at the width it has: cards that stack or
+    // wrap into more rows when narrow ask for that height only while narrow, so a page made
+    // wider stops scrolling over empty space.
+    const int height = width() > 0 ? heightForWidth(width()) : std::max(0, minimum.height()) + top_ + bottom_;
+    return {minimum.width() + 2 * sidePadding, height};
 }
 
 bool VTPanelColumn::hasHeightForWidth() const
