@@ -129,7 +129,8 @@ TEST_P(DrawnTextTest, EveryPanelShowsNamesAsTyped)
         ThemeManager::shared().setTheme(theme);
         settle();
         EXPECT_GT(DrawnTextChecks::expectDrawnAsTyped(window).menusRead, 0);
-        EXPECT_GT(TextContrastChecks::expectTextsReadable(window->detail()), 0);
+        // The whole window: the device list beside the panel as well as the panel.
+        EXPECT_GT(TextContrastChecks::expectTextsReadable(window), 0);
     }
     ThemeManager::shared().setTheme(AppTheme::light);
 }
@@ -172,7 +173,13 @@ TEST_F(DrawnTextRig, ReportsAndStatusWordsReadInBothThemes)
         hostileDevice(QStringLiteral("deck"), RouterVendor::blackmagicHyperDeck),
         hostileDevice(QStringLiteral("deck B"), RouterVendor::blackmagicHyperDeck)};
     RouterConnection desk = hostileDevice(QStringLiteral("desk"), RouterVendor::panasonicController);
-    launchWith(QList<RouterConnection>(decks) << desk);
+    // A device nothing answers for: the device list counts it offline, in its warning colour.
+    RouterConnection unplugged;
+    unplugged.name = QStringLiteral("Unplugged hub");
+    unplugged.vendor = RouterVendor::blackmagicVideohub;
+    unplugged.host = QStringLiteral("127.0.0.1");
+    unplugged.port = 9;
+    launchWith(QList<RouterConnection>(decks) << desk << unplugged);
     sidebar().newGroup(decks.first(), {decks.last()});
     settle();
     ASSERT_EQ(store().groups().groups().size(), 1);
@@ -185,7 +192,7 @@ TEST_F(DrawnTextRig, ReportsAndStatusWordsReadInBothThemes)
             SCOPED_TRACE(theme == AppTheme::light ? "light" : "dark");
             ThemeManager::shared().setTheme(theme);
             settle();
-            EXPECT_GT(TextContrastChecks::expectTextsReadable(window->detail()), 0);
+            EXPECT_GT(TextContrastChecks::expectTextsReadable(window), 0);
         }
         ThemeManager::shared().setTheme(AppTheme::light);
     };
