@@ -27,6 +27,7 @@
 #include "ui/design/SymbolView.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/VTColor.h"
+#include "ui/design/VTElidedLabel.h"
 #include "ui/design/VTForeground.h"
 #include "ui/design/VTNotice.h"
 #include "ui/design/WrapLabel.h"
@@ -757,13 +758,17 @@ KeyedRows::Row ControllerView::linkRow(const QUuid &id, QWidget *parent)
     line->addWidget(toggle);
     auto *texts = new QVBoxLayout();
     texts->setSpacing(1);
-    QLabel *name = oneLine(QString(), Font::vtBodyEmphasis(), SystemColor::label, row);
+    // Squeezed by the column rather than widening it: the name is cut, the note wraps.
+    auto *name = new VTElidedLabel(Qt::ElideRight, row);
+    name->setTextFormat(Qt::PlainText);
+    name->setFont(Font::vtBodyEmphasis());
     texts->addWidget(name);
     WrapLabel *sentence = footnote(QString(), SystemColor::secondaryLabel, row);
     texts->addWidget(sentence);
     line->addLayout(texts, 1);
-    QLabel *onButtons = plainLabel(QStringLiteral("set on the Buttons card"), Font::vtFootnote(),
-                                   SystemColor::secondaryLabel, row);
+    WrapLabel *onButtons =
+        footnote(QStringLiteral("set on the Buttons card"), SystemColor::secondaryLabel, row);
+    onButtons->setMaximumWidth(onButtons->sizeHint().width());
     line->addWidget(onButtons);
     auto *edit = new QToolButton(row);
     edit->setText(QStringLiteral("Edit"));
@@ -790,7 +795,7 @@ KeyedRows::Row ControllerView::linkRow(const QUuid &id, QWidget *parent)
                     toggle->setChecked(link->isEnabled);
                 }
                 toggle->setAccessibleName(link->name);
-                showOneLine(name, link->name);
+                name->setFullText(link->name);
                 vtForeground(name, link->isEnabled ? SystemColor::label : SystemColor::tertiaryLabel);
                 sentence->setText(ruleSentence(*link, store_.connections()));
                 const bool routes = std::holds_alternative<DeviceLink::Route>(link->action);

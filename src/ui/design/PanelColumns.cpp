@@ -38,7 +38,8 @@ PanelColumns::PanelColumns(double spacing, const QList<QWidget *> &leading, cons
 
 bool PanelColumns::fitsSideBySide(int width) const
 {
-    return narrowest(leading_) + int(spacing_) + narrowest(trailing_) <= width;
+    // Each column gets half, whatever its cards hold, so both halves must hold their narrowest.
+    return 2 * std::max(narrowest(leading_), narrowest(trailing_)) + int(spacing_) <= width;
 }
 
 QSize PanelColumns::minimumSizeHint() const
@@ -93,6 +94,9 @@ void PanelColumns::arrange(bool compact, bool stacked)
         for (const QList<QWidget *> &cards : columns) {
             auto *column = new QWidget(this);
             column->setObjectName(QStringLiteral("vtCardColumn"));
+            // Equal halves whatever the cards ask: a row added to one card, or a longer text in
+            // it, takes no width from the other column.
+            column->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             auto *layout = new VTCardColumn(spacing_, column);
             for (QWidget *card : cards)
                 layout->addWidget(card);

@@ -5,9 +5,10 @@
 
 class EnvWatcher;
 
-// Cards in two columns. Wide layout: two card columns side by side sharing the width equally,
-// each dividing its height among its cards; when the width cannot hold both columns' narrowest
-// cards, one card column holding them all, so the page scrolls rather than cutting a card.
+// Cards in two columns. Wide layout: two card columns side by side, each given half the width
+// whatever its cards hold, each dividing its height among its cards; when half the width cannot
+// hold a column's narrowest card, one card column holding them all, so the page scrolls rather
+// than cutting a card.
 // Compact layout: one stack, leading cards first.
 class PanelColumns : public QWidget {
     Q_OBJECT

@@ -1278,6 +1278,11 @@ TEST_F(ControllerViewTest, ACardAppearingLeavesTheOtherCardsTheirWidths)
         turn();
         ASSERT_TRUE(view->logCard()->isVisible());
         EXPECT_EQ(view->buttonsCard()->width(), before);
+        // The route link a button's editor makes brings its row to the links card.
+        view->wiring().setRoute(DeskRouting::Route{2, 2}, 1, hub.id);
+        turn();
+        EXPECT_EQ(view->buttonsCard()->width(), before) << "a link's row took width from the buttons";
         view.reset();
+        store->links().setLinks({});
     }
 }
