@@ -768,7 +768,9 @@ KeyedRows::Row ControllerView::linkRow(const QUuid &id, QWidget *parent)
     line->addLayout(texts, 1);
     WrapLabel *onButtons =
         footnote(QStringLiteral("set on the Buttons card"), SystemColor::secondaryLabel, row);
-    onButtons->setMaximumWidth(onButtons->sizeHint().width());
+    // Two short lines, so the link's name and sentence keep the row's width.
+    onButtons->setFixedWidth(
+        QFontMetrics(Font::vtFootnote()).horizontalAdvance(QStringLiteral("Buttons card")) + 4);
     line->addWidget(onButtons);
     auto *edit = new QToolButton(row);
     edit->setText(QStringLiteral("Edit"));

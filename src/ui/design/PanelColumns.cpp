@@ -38,8 +38,24 @@ PanelColumns::PanelColumns(double spacing, const QList<QWidget *> &leading, cons
 
 bool PanelColumns::fitsSideBySide(int width) const
 {
-    // Each column gets half, whatever its cards hold, so both halves must hold their narrowest.
+    return narrowest(leading_) + int(spacing_) + narrowest(trailing_) <= width;
+}
+
+bool PanelColumns::halvesHold(int width) const
+{
     return 2 * std::max(narrowest(leading_), narrowest(trailing_)) + int(spacing_) <= width;
+}
+
+void PanelColumns::shareWidth()
+{
+    // Equal halves whatever the cards ask, so a row added to one card, or a longer text in it,
+    // takes no width from the other column; only where a half cannot hold a column's narrowest
+    // card do the columns share by what they need.
+    const bool halves = halvesHold(width());
+    for (QWidget *column :
+         findChildren<QWidget *>(QStringLiteral("vtCardColumn"), Qt::FindDirectChildrenOnly))
+        column->setSizePolicy(halves ? QSizePolicy::Ignored : QSizePolicy::Preferred, QSizePolicy::Preferred);
+    halves_ = halves;
 }
 
 QSize PanelColumns::minimumSizeHint() const
@@ -54,6 +70,8 @@ void PanelColumns::resizeEvent(QResizeEvent *event)
     // that is placing this widget.
     if (!compact_ && fitsSideBySide(width()) == stacked_)
         QMetaObject::invokeMethod(this, &PanelColumns::arrangeForWidth, Qt::QueuedConnection);
+    else if (!compact_ && !stacked_ && halvesHold(width()) != halves_)
+        QMetaObject::invokeMethod(this, &PanelColumns::shareWidth, Qt::QueuedConnection);
 }
 
 void PanelColumns::arrangeForWidth()
@@ -94,9 +112,6 @@ void PanelColumns::arrange(bool compact, bool stacked)
         for (const QList<QWidget *> &cards : columns) {
             auto *column = new QWidget(this);
             column->setObjectName(QStringLiteral("vtCardColumn"));
-            // Equal halves whatever the cards ask: a row added to one card, or a longer text in
-            // it, takes no width from the other column.
-            column->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             auto *layout = new VTCardColumn(spacing_, column);
             for (QWidget *card : cards)
                 layout->addWidget(card);
@@ -105,6 +120,7 @@ void PanelColumns::arrange(bool compact, bool stacked)
     }
     for (QWidget *card : leading_ + trailing_)
         card->show();
+    shareWidth();
 }
 
 #include "moc_PanelColumns.cpp"
