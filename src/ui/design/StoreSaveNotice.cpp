@@ -28,8 +28,7 @@ void StoreSaveNotice::showFailure(const QString &sentence)
 {
     sentence_ = sentence;
     // The store's sentence names what failed; the notice adds what that means for the change.
-    const QString detail =
-        sentence + QStringLiteral(" The change is kept until the app quits; Try Again saves it.");
+    const QString detail = sentence + QStringLiteral(" The change is kept until the app quits.");
     notice_->detailLabel()->setText(detail);
     notice_->setAccessibleName(title + QStringLiteral(". ") + detail);
     show();
