@@ -85,6 +85,15 @@ void RouterController::setLastError(const std::optional<QString> &error)
     notify();
 }
 
+void RouterController::forgetTrouble()
+{
+    if (!lostBecause_ && !lastDialFailure_)
+        return;
+    lostBecause_.reset();
+    lastDialFailure_.reset();
+    notify();
+}
+
 void RouterController::report(const Report &report)
 {
     if (onReport)
@@ -176,6 +185,7 @@ void RouterController::disconnect()
     disconnectedByOperator_ = true;
     failedRedials_ = 0;
     nextRedial_.reset();
+    forgetTrouble();
     if (isConnected()) {
         routesUnwatched_ = true;
         routeLog_->linkLost(QStringLiteral("Disconnected from this computer."));

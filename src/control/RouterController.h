@@ -94,6 +94,21 @@ public:
         noteRead(ViewRead::Fact::status);
         return lastError_;
     }
+    // Why the last session ended, when the device said: kept while the device is dialled again
+    // and cleared by a good session or the operator's disconnect.
+    const std::optional<QString> &lostBecause() const
+    {
+        noteRead(ViewRead::Fact::status);
+        return lostBecause_;
+    }
+    // The failure of the latest attempt to connect: unlike the last error, a new attempt keeps
+    // it until that attempt ends, so what went wrong stays in view while the device is dialled
+    // again. Cleared by a good session or the operator's disconnect.
+    const std::optional<QString> &lastDialFailure() const
+    {
+        noteRead(ViewRead::Fact::status);
+        return lastDialFailure_;
+    }
     // The operator dismissed the shown error; observers hear of it only when one was shown.
     void clearLastError() { setLastError(std::nullopt); }
     // The device's current driver, or none; a camera panel casts it to reach the selected head.
@@ -326,6 +341,8 @@ private:
     void setStatus(const ConnectionStatus &status);
     void setStatusMessage(const QString &message);
     void setLastError(const std::optional<QString> &error);
+    // Drops the loss and the dial failure kept for the connect prompt.
+    void forgetTrouble();
     void teardown();
     void clearAllInFlight();
     void noteFailure(const QString &code, const QString &operation, const QString &message);
@@ -389,6 +406,8 @@ private:
     ConnectionStatus status_ = ConnectionStatus::disconnected();
     QString statusMessage_;
     std::optional<QString> lastError_;
+    std::optional<QString> lostBecause_;
+    std::optional<QString> lastDialFailure_;
     std::optional<ReportableError> lastReportable_;
     DriverPtr driver_;
     QMetaObject::Connection eventConnection_;

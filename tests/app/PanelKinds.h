@@ -6,7 +6,6 @@
 
 #include <QMap>
 #include <QRegularExpression>
-#include <QSet>
 #include <QString>
 
 #include <deque>
@@ -80,4 +79,10 @@ inline std::string panelKindTestName(const char *name)
     QString text = QString::fromLatin1(name);
     text.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")));
     return text.toStdString();
+}
+
+// Every panel a simulated device can bring up, for the sweeps that take them by call.
+inline const std::vector<PanelKind> &everyPanelKind()
+{
+    return panelKinds;
 }

@@ -4,6 +4,7 @@
 #include "drivers/camera/CameraKeys.h"
 #include "ui/camera/CameraFacts.h"
 #include "ui/design/DesignEnv.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/Font.h"
 #include "ui/design/VTColor.h"
 
@@ -74,8 +75,10 @@ protected:
                             1));
         painter.drawPath(shape);
         if (hasFocus()) {
-            painter.setPen(QPen(env.color(SystemColor::accent, 0.8), 2));
-            painter.drawRoundedRect(box.adjusted(-0.0, -0.0, 0, 0), 10, 10);
+            if (selected_)
+                FocusRing::paintOnChosen(painter, QRectF(rect()), 10, env);
+            else
+                FocusRing::paint(painter, QRectF(rect()), 10, env);
         }
         const QColor text = selected_ ? QColor(Qt::white)
             : unanswered_             ? env.color(SystemColor::tertiaryLabel)

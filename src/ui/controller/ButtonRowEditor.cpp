@@ -14,8 +14,8 @@
 #include <array>
 #include <tuple>
 
-ButtonRowEditor::ButtonRowEditor(std::function<ButtonRowInputs()> inputs, ButtonRowActions actions,
-                                 QWidget *parent)
+ButtonRowEditor::ButtonRowEditor(std::function<ButtonRowInputs()> inputs,
+                                 std::function<ButtonRowActions()> actions, QWidget *parent)
     : QFrame(parent, Qt::Popup)
     , inputs_(std::move(inputs))
     , actions_(std::move(actions))
@@ -184,15 +184,16 @@ QComboBox *ButtonRowEditor::portPicker(const QList<Port> &ports, std::optional<q
 
 void ButtonRowEditor::chooseInput(qint64 input)
 {
-    const DeskButton &row = shown_.row;
+    // The output kept is the one the button sends now, on the router chosen now.
+    const ButtonRowInputs now = inputs_();
     qint64 output = 1;
-    if (row.route)
-        output = row.route->output;
-    else if (shown_.defaultOutput)
-        output = *shown_.defaultOutput;
-    else if (!shown_.outputs.isEmpty())
-        output = shown_.outputs.first().number();
-    actions_.setRoute(DeskRouting::Route{input, output});
+    if (now.row.route)
+        output = now.row.route->output;
+    else if (now.defaultOutput)
+        output = *now.defaultOutput;
+    else if (!now.outputs.isEmpty())
+        output = now.outputs.first().number();
+    actions_().setRoute(DeskRouting::Route{input, output});
 }
 
 void ButtonRowEditor::build()
@@ -237,7 +238,7 @@ void ButtonRowEditor::build()
         const QString key = camera_->itemData(index).toString();
         for (const PadAssignment::Seat &seat : shown_.seats)
             if (seatKey(seat) == key) {
-                actions_.assignCamera(seat);
+                actions_().assignCamera(seat);
                 return;
             }
     });
@@ -266,7 +267,7 @@ void ButtonRowEditor::build()
             router_->setCurrentIndex(
                 std::max(0, router_->findData(shown_.routerID.value_or(shown_.routers.first().id))));
             connect(router_, &QComboBox::activated, this,
-                    [this](int index) { actions_.setRouter(router_->itemData(index).toUuid()); });
+                    [this](int index) { actions_().setRouter(router_->itemData(index).toUuid()); });
             column->addWidget(field(QStringLiteral("Router"), router_));
         }
         auto *sends = new QWidget(content_);
@@ -290,14 +291,15 @@ void ButtonRowEditor::build()
         connect(input_, &QComboBox::activated, this, [this](int index) {
             const qint64 input = input_->itemData(index).toLongLong();
             if (input < 0)
-                actions_.setRoute(std::nullopt);
+                actions_().setRoute(std::nullopt);
             else
                 chooseInput(input);
         });
         connect(output_, &QComboBox::activated, this, [this](int index) {
             const qint64 output = output_->itemData(index).toLongLong();
-            if (output >= 0 && shown_.row.route)
-                actions_.setRoute(DeskRouting::Route{shown_.row.route->input, output});
+            const auto route = inputs_().row.route;
+            if (output >= 0 && route)
+                actions_().setRoute(DeskRouting::Route{route->input, output});
         });
         column->addWidget(field(QStringLiteral("Sends"), sends));
         if (shown_.inputs.isEmpty())
@@ -322,7 +324,7 @@ void ButtonRowEditor::build()
                        true, QStringLiteral("Lit by"));
         connect(source_, &QComboBox::activated, this, [this](int index) {
             const qint64 source = source_->itemData(index).toLongLong();
-            actions_.setTally(source < 0 ? std::nullopt : std::optional<qint64>(source));
+            actions_().setTally(source < 0 ? std::nullopt : std::optional<qint64>(source));
         });
         column->addWidget(field(QStringLiteral("Lit by"), source_));
     }

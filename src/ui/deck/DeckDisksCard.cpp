@@ -7,6 +7,7 @@
 #include "ui/deck/DriveCapacityBar.h"
 #include "ui/design/DesignEnv.h"
 #include "ui/design/DesignModifiers.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/Font.h"
 #include "ui/design/KeyedRows.h"
 #include "ui/design/RouterCard.h"
@@ -108,8 +109,6 @@ void DeckSlotRow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const DesignEnv env = DesignEnv::current();
-    if (hasFocus())
-        painter.fillRect(rect(), env.color(SystemColor::accent, 0.12));
     const QFont title = Font::vtBodyEmphasis();
     const QFont note = Font::vtFootnote();
     const QFontMetricsF titleMetrics(title);
@@ -152,6 +151,9 @@ void DeckSlotRow::paintEvent(QPaintEvent *)
         painter.drawText(QPointF(x + noteMetrics.horizontalAdvance(line) + 4, secondBaseline),
                          writeProtectedSuffix);
     }
+    // Last, over the slot's mark and texts, which reach to the row's edges.
+    if (hasFocus())
+        FocusRing::paint(painter, QRectF(rect()), 6, env);
 }
 
 DeckDisksCard::DeckDisksCard(RouterController &controller, QWidget *parent)

@@ -6,6 +6,7 @@
 #include "ui/design/DesignEnv.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/EnvScope.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/Font.h"
 #include "ui/design/RouterCard.h"
 #include "ui/design/VTColor.h"
@@ -118,8 +119,6 @@ void DeckClipDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     const bool enabled = option.state.testFlag(QStyle::State_Enabled);
     const QRect rect = option.rect;
     painter->save();
-    if (option.state.testFlag(QStyle::State_HasFocus))
-        painter->fillRect(rect, env.color(SystemColor::accent, 0.12));
     if (index.row() > 0)
         painter->fillRect(QRect(rect.left(), rect.top(), rect.width(), 1), env.color(SystemColor::separator));
     const QFont number = Font::vtNumeric();
@@ -135,16 +134,19 @@ void DeckClipDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     const QString duration = index.data(DeckClipModel::durationRole).toString();
     const double durationWidth = numberMetrics.horizontalAdvance(duration);
     painter->setPen(env.color(SystemColor::secondaryLabel));
-    painter->drawText(QRectF(rect.right() - durationWidth - 4, rect.top(), durationWidth + 4, rect.height()),
+    // Clear of the ring's room at the row's end.
+    painter->drawText(QRectF(rect.right() - durationWidth - 8, rect.top(), durationWidth + 4, rect.height()),
                       Qt::AlignRight | Qt::AlignVCenter, duration);
     const QFont name = current ? Font::vtBodyEmphasis() : Font::vtBody();
     const double nameLeft = rect.left() + numberWidth + 10;
-    const double nameWidth = std::max(0.0, rect.right() - durationWidth - 4 - 8 - nameLeft);
+    const double nameWidth = std::max(0.0, rect.right() - durationWidth - 8 - 8 - nameLeft);
     painter->setFont(name);
     painter->setPen(env.color(SystemColor::label, enabled ? 1 : 0.5));
     painter->drawText(QRectF(nameLeft, rect.top(), nameWidth, rect.height()),
                       Qt::AlignLeft | Qt::AlignVCenter,
                       QFontMetricsF(name).elidedText(index.data().toString(), Qt::ElideMiddle, nameWidth));
+    if (option.state.testFlag(QStyle::State_HasFocus))
+        FocusRing::paint(*painter, QRectF(rect).adjusted(1, 1, -1, -1), 6, env);
     painter->restore();
 }
 

@@ -43,6 +43,9 @@ private:
 class LayoutOption : public QAbstractButton {
     Q_OBJECT
 public:
+    // The room around the tile that the keyboard's ring takes.
+    static constexpr int ringRoom = 3;
+
     LayoutOption(const QString &title, int columns, bool isSelected, std::function<void()> action,
                  QWidget *parent = nullptr);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFontMetrics>
 #include <QProxyStyle>
 
 // The application's style: Fusion, with the check box and radio button indicators drawn from the
@@ -11,7 +12,14 @@
 class VTStyle : public QProxyStyle {
     Q_OBJECT
 public:
+    // The widest a tooltip's lines run before they wrap: a longer tip is read at a glance in a few
+    // short lines, not one that crosses the screen.
+    static constexpr int tipWidth = 360;
+
     VTStyle();
+    // `text` broken into lines no wider than `width` in `metrics`, at spaces where it can be; the
+    // lines it has already are kept.
+    static QString wrapped(const QString &text, const QFontMetrics &metrics, int width);
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget = nullptr) const override;
@@ -36,6 +44,11 @@ public:
     static QColor indicatorOutline(const QPalette &palette);
     // The edge of a text field at rest.
     static QColor fieldOutline(const QPalette &palette);
+
+protected:
+    // A control the keyboard reaches inside a scrolling form is scrolled into sight, wherever the
+    // keyboard came from (a Tab from the buttons below the form, an arrow key, the view itself).
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void drawMenuItem(const QStyleOption *option, QPainter *painter, const QWidget *widget) const;

@@ -12,6 +12,7 @@
 #include "ui/editor/FormSection.h"
 #include "ui/editor/RouterEditorModel.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,8 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
+
+#include <utility>
 
 using AddCommit::Control;
 using EditorRules::Section;
@@ -196,6 +199,7 @@ void RouterEditor::refresh()
     placeSections();
     for (const Placed &placed : placed_)
         placed.refresh();
+    refocus();
     refreshButtons();
     refreshLedger();
     const std::optional<QString> &error = model_->view().saveError;
@@ -210,12 +214,17 @@ void RouterEditor::refresh()
 
 void RouterEditor::placeSections()
 {
+    // The keyboard stays on the control of the same name when the section holding it is made
+    // again (the segment just picked, the field being typed in), rather than going nowhere.
+    const QWidget *focused = QApplication::focusWidget();
+    const QString focusName = focused && content_->isAncestorOf(focused) ? focused->accessibleName() : QString();
     const QStringList keys = sectionKeys();
     if (sections_.setKeys(keys)) {
         sections_.placeIn(contentLayout_);
         // A protocol entry that stands for no section takes no room between the others.
         for (const QString &key : keys)
             sections_.widget(key)->setVisible(!placedByKey_.value(key).empty());
+        refocus_ = focusName;
     }
     for (auto it = placedByKey_.begin(); it != placedByKey_.end();)
         it = keys.contains(it.key()) ? std::next(it) : placedByKey_.erase(it);
@@ -224,6 +233,20 @@ void RouterEditor::placeSections()
         for (const Placed &placed : placedByKey_.value(key))
             placed_.push_back(placed);
     rebuildButtons();
+}
+
+// After the new form's first refresh, which sets which of its controls take the keyboard.
+void RouterEditor::refocus()
+{
+    const QString name = std::exchange(refocus_, QString());
+    const QWidget *focused = QApplication::focusWidget();
+    if (name.isEmpty() || (focused && content_->isAncestorOf(focused)))
+        return;
+    for (QWidget *control : content_->findChildren<QWidget *>())
+        if (control->accessibleName() == name && (control->focusPolicy() & Qt::TabFocus)) {
+            control->setFocus(Qt::OtherFocusReason);
+            return;
+        }
 }
 
 // The sections standing for one entry of the section list, in a column of their own.

@@ -67,6 +67,7 @@ private:
     void followController();
     void placeSections();
     KeyedWidgets::Item makeSection(const QString &key);
+    void refocus();
     void rebuildButtons();
     void refreshButtons();
     void refreshLedger();
@@ -77,6 +78,8 @@ private:
     RouterEditorModel *model_;
     QScrollArea *scroll_;
     QWidget *content_ = nullptr;
+    // The name of the control the keyboard was on when the form was made again.
+    QString refocus_;
     QVBoxLayout *contentLayout_ = nullptr;
     QWidget *strip_;
     QLabel *ledger_;

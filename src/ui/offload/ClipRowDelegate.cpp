@@ -1,6 +1,8 @@
 #include "ui/offload/ClipRowDelegate.h"
 
 #include "offload/HyperDeckTransferConfig.h"
+#include "ui/design/DesignEnv.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SystemColor.h"
@@ -182,10 +184,8 @@ void ClipRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     const QRect r = option.rect.adjusted(6, 4, -6, -4);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    if (option.state & QStyle::State_HasFocus) {
-        painter->setPen(QPen(VTColor::withAlpha(accent_, 0.6), 1.5));
-        painter->drawRoundedRect(QRectF(option.rect).adjusted(1, 1, -1, -1), 5, 5);
-    }
+    if (option.state & QStyle::State_HasFocus)
+        FocusRing::paint(*painter, QRectF(option.rect), 6, DesignEnv::current());
     const QRectF main(r.left(), r.top(), r.width(), mainHeight());
     double x = main.left();
     if (selectable)

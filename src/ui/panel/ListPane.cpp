@@ -2,6 +2,8 @@
 
 #include "control/RouterController.h"
 #include "ui/design/DesignEnv.h"
+#include "ui/design/DesignModifiers.h"
+#include "ui/design/EnvScope.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/panel/ListRowMotion.h"
 #include "ui/panel/PaneHeader.h"
@@ -149,9 +151,9 @@ QMenu *ListPane::contextMenu(int row)
                     [this, row] { model_->doubleClick(row); });
     const RouterState &state = controller_.state();
     if (state.isLockedByOther(index))
-        menu->addAction(SymbolIcon::icon(QStringLiteral("lock.trianglebadge.exclamationmark")),
-                        tr("Force Unlock — locked elsewhere"), this,
-                        [this, index] { Q_EMIT unlockRequested(index); });
+        vtDestructiveAction(menu->addAction(
+            SymbolIcon::icon(QStringLiteral("lock.trianglebadge.exclamationmark")),
+            tr("Force Unlock — locked elsewhere"), this, [this, index] { Q_EMIT unlockRequested(index); }));
     else if (state.isLocked(index))
         menu->addAction(SymbolIcon::icon(QStringLiteral("lock.open")), tr("Unlock"), this,
                         [this, index] { Q_EMIT unlockRequested(index); });

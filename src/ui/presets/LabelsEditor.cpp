@@ -7,6 +7,8 @@
 #include "groups/LabelImport.h"
 #include "groups/LabelStore.h"
 #include "ui/design/DesignModifiers.h"
+#include "ui/design/EnvScope.h"
+#include "ui/design/FocusRingView.h"
 #include "ui/design/Font.h"
 #include "ui/design/ScreenTracker.h"
 #include "ui/design/SheetFit.h"
@@ -14,6 +16,7 @@
 #include "ui/design/StoreSaveNotice.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/ThemedColor.h"
+#include "ui/design/VTButtonLook.h"
 #include "ui/design/VTColor.h"
 #include "ui/design/VTForeground.h"
 #include "ui/presets/LabelBufferModel.h"
@@ -215,6 +218,8 @@ QWidget *LabelsEditor::importExportSection()
         button->setAutoDefault(false);
         button->setFlat(true);
         button->setStyleSheet(QStringLiteral("text-align: left"));
+        // A style sheet draws the button, and no ring with it.
+        FocusRingView::attach(button, VTButtonLook::radius);
         connect(button, &QPushButton::clicked, this, entry.action);
         if (entry.destructive)
             vtDestructiveButton(button);

@@ -2,7 +2,9 @@
 
 #include "control/RouterController.h"
 #include "groups/PanelStore.h"
+#include "ui/design/DesignEnv.h"
 #include "ui/design/DesignModifiers.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/Font.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/StoreSaveNotice.h"
@@ -50,8 +52,10 @@ public:
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         const QRect r = option.rect;
-        if (option.state & (QStyle::State_Selected | QStyle::State_HasFocus))
+        if (option.state & QStyle::State_Selected)
             painter->fillRect(r, VTColor::withAlpha(SystemColors::current(SystemColor::accent), 0.10));
+        if (option.state & QStyle::State_HasFocus)
+            FocusRing::paint(*painter, QRectF(r).adjusted(1, 1, -1, -1), 6, DesignEnv::current());
         const QColor accent = SystemColors::current(SystemColor::accent);
         SymbolIcon::paint(*painter, QRectF(r.left() + 10, r.center().y() - 9, 18, 18),
                           QStringLiteral("rectangle.grid.1x2"), accent);

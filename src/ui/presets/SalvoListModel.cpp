@@ -61,7 +61,9 @@ Qt::ItemFlags SalvoListModel::flags(const QModelIndex &index) const
     case Kind::newButton:
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     default:
-        return Qt::ItemIsEnabled;
+        // A heading or a note is read, not acted on: the keyboard passes over it, as it would
+        // otherwise rest where nothing shows it.
+        return Qt::NoItemFlags;
     }
 }
 

@@ -105,6 +105,16 @@ QVariant SuperSourceTileModel::data(const QModelIndex &index, int role) const
     }
 }
 
+// A section's heading is read, not picked: the keyboard passes over it, as nothing would show it
+// resting there.
+Qt::ItemFlags SuperSourceTileModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.row() >= entries_.size() ||
+        entries_[index.row()].kind == SuperSourceTileEntry::Kind::header)
+        return Qt::NoItemFlags;
+    return QAbstractListModel::flags(index);
+}
+
 SuperSourceTileGrid::SuperSourceTileGrid(Style style, QWidget *parent)
     : QListView(parent)
     , style_(style)

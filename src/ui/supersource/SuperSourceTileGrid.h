@@ -62,6 +62,7 @@ public:
     const SuperSourceTileEntry &entry(int row) const { return byKey_.find(keyAt(row)).value(); }
 
     QVariant data(const QModelIndex &index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
     bool live_;

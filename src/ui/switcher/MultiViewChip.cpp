@@ -1,5 +1,7 @@
 #include "ui/switcher/MultiViewChip.h"
 
+#include "ui/design/DesignEnv.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/Font.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/VTColor.h"
@@ -77,10 +79,9 @@ void MultiViewChip::paintEvent(QPaintEvent *)
     shape.addRoundedRect(box, box.height() / 2, box.height() / 2);
     painter.fillPath(shape, VTColor::withAlpha(SystemColors::current(SystemColor::quaternaryLabel), 0.35));
     painter.strokePath(shape,
-                       QPen(hasFocus()
-                                ? SystemColors::current(SystemColor::accent)
-                                : VTColor::withAlpha(SystemColors::current(SystemColor::separator), 0.7),
-                            hasFocus() ? 2 : 1));
+                       QPen(VTColor::withAlpha(SystemColors::current(SystemColor::separator), 0.7), 1));
+    if (hasFocus())
+        FocusRing::paint(painter, QRectF(rect()), height() / 2.0, DesignEnv::current());
     painter.setFont(font());
     painter.setPen(SystemColors::current(painting_ ? SystemColor::label : SystemColor::secondaryLabel));
     painter.drawText(rect().adjusted(chipInset, 0, -chipInset, 0), Qt::AlignCenter, shownText());

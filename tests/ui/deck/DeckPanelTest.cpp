@@ -17,6 +17,7 @@
 #include "ui/design/SymbolView.h"
 #include "ui/design/ThemeManager.h"
 #include "ui/design/TypeScale.h"
+#include "ui/design/VTElidedLabel.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -39,6 +40,34 @@ QStringList clipLines(int count)
     return lines;
 }
 } // namespace
+
+// A long clip name at the window's smallest: cut in its middle, keeping both its ends, and the
+// transport card keeps to the panel's width.
+TEST_F(DeckPanelRig, ALongClipNameIsCutInItsMiddleAndLeavesTheCardItsWidth)
+{
+    decks.push_back(std::make_unique<HyperDeckFixture>());
+    HyperDeckFixture &device = *decks.back();
+    const QString name = QStringLiteral("Interview_Studio_B_Camera_Three_Wide_Take_0042_Final_Graded_For_"
+                                        "Broadcast_Second_Edit_Approved_By_Producer.mov");
+    device.clips = {QStringLiteral("1: ") + name + QStringLiteral(" 00:00:00:00 00:00:10:00")};
+    device.transport.insert(QStringLiteral("clip id"), QStringLiteral("1"));
+    const RouterConnection entry =
+        addDeck(QStringLiteral("Long"), RouterVendor::blackmagicHyperDeck, device.port());
+    RouterController &controller = *store->controller(entry);
+    controller.connect();
+    ASSERT_TRUE(runUntil([&] {
+        return controller.isConnected() && controller.deviceConfig().raw.value("clips.reads") == "2";
+    }));
+    HyperDeckView &panel = open(controller, {680, 560});
+    settle();
+    DeckTransportCard &card = *panel.transportCard();
+    ASSERT_TRUE(card.clipName()->isVisible());
+    EXPECT_EQ(card.clipName()->fullText(), name);
+    const QString shown = card.clipName()->text();
+    EXPECT_TRUE(card.clipName()->isCut()) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(name.left(4)) && shown.endsWith(name.right(4))) << shown.toStdString();
+    EXPECT_LE(card.width(), panel.width()) << "the card is widened by the name";
+}
 
 TEST_F(DeckPanelRig, EachTransportButtonSendsItsLine)
 {

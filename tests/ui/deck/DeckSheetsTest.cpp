@@ -7,6 +7,7 @@
 #include "ui/deck/ConnectorRow.h"
 #include "ui/deck/DeckConnections.h"
 #include "ui/deck/DeckSettingsRules.h"
+#include "ui/deck/DeckStyle.h"
 #include "ui/deck/HyperDeckIOSheet.h"
 #include "ui/deck/HyperDeckSettingsSheet.h"
 #include "ui/deck/RecordNamingNote.h"
@@ -179,6 +180,10 @@ TEST(DeckConnections, AFullAndAnEmptyMap)
     EXPECT_EQ(full.sections[4].items[2].value, "1Gb/s port")
         << "the model in other case with a trailing space";
     EXPECT_EQ(full.sections[5].items.size(), 10);
+    EXPECT_TRUE(full.sections[5].footer.endsWith(
+        QStringLiteral("which is why the link speed above is a model specification rather than a reading. "
+                       "They are read at the deck.")))
+        << full.sections[5].footer.toStdString();
     EXPECT_EQ(full.sections[6].header, "This deck");
     ASSERT_FALSE(full.everything.isEmpty());
     EXPECT_EQ(full.everything.first().first, "config.audio input channels");
@@ -195,6 +200,19 @@ TEST(DeckConnections, AFullAndAnEmptyMap)
               "This deck reports no disk slots.");
     EXPECT_EQ(minimumHeight(400), 360);
     EXPECT_EQ(idealHeight(600), 520);
+}
+
+// The Ethernet row's speed says where it comes from, under the speed itself.
+TEST(DeckConnections, TheLinkSpeedSaysItIsTheModelsSpecification)
+{
+    QWidget parent;
+    QWidget *speed = DeckStyle::ratedLinkSpeed(QStringLiteral("1Gb/s port"), &parent);
+    QStringList lines;
+    for (const QLabel *label : speed->findChildren<QLabel *>())
+        lines << label->text();
+    EXPECT_EQ(lines,
+              (QStringList{QStringLiteral("1Gb/s port"),
+                           QStringLiteral("model spec — the deck does not report its link speed")}));
 }
 
 // A slot's detail takes the parts that parse, in order; what does not parse is left out quietly.

@@ -654,7 +654,7 @@ TEST(FeedbackViews, AProblemIsDrawnInTheWarningInk)
                 if (const QColor pixel = shot.pixelColor(x, y);
                     pixel.hsvSaturation() > symbol.hsvSaturation())
                     symbol = pixel;
-        const QColor ink = VTColor::ink(VTColor::warning, ThemeManager::shared().scheme());
+        const QColor ink = ThemedColor::ink(VTColor::warning).current();
         EXPECT_NEAR(symbol.red(), ink.red(), 3);
         EXPECT_NEAR(symbol.green(), ink.green(), 3);
         EXPECT_NEAR(symbol.blue(), ink.blue(), 3);

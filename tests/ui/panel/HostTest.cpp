@@ -737,6 +737,27 @@ TEST(DevicePanelHost, HeaderWrapsAndCountsRouteChangesFromElsewhere)
     QApplication::processEvents();
     EXPECT_TRUE(header.isWrapped());
     EXPECT_GE(header.heightForWidth(120), oneRow);
+    // Wrapped at the widest width that wraps, with room left at the end of a line: the controls
+    // flow from the leading edge, and within a line each is centred on the line's height.
+    header.resize(1000, header.heightForWidth(1000));
+    QApplication::processEvents();
+    for (int width = 1000; width > 120 && !header.isWrapped(); width -= 20) {
+        header.resize(width, header.heightForWidth(width));
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(header.isWrapped());
+    int lineTop = -1;
+    for (const QWidget *control : header.controls()) {
+        const bool startsLine =
+            control->geometry().top() > lineTop &&
+            std::ranges::none_of(header.controls(), [control](const QWidget *other) {
+                return other != control && other->x() < control->x() &&
+                    std::abs(other->geometry().center().y() - control->geometry().center().y()) < 2;
+            });
+        if (startsLine)
+            EXPECT_EQ(control->x(), 0) << control->metaObject()->className();
+        lineTop = std::max(lineTop, control->geometry().top());
+    }
 }
 
 // Every type's prompt offers the settings button its record's own vendor calls for: none for a

@@ -104,7 +104,8 @@ const FaintUse faintUses[] = {
     {u"src/ui/offload/OffloadTexts.h", 1, "a waiting mark, where a state names no ink"},
     {u"src/ui/panel/CapsuleButton.cpp", 1, "a disabled header capsule"},
     {u"src/ui/panel/MatrixPainter.cpp", 2, "a destination's feed \"not reported\" and its open lock"},
-    {u"src/ui/panel/PortSearchField.cpp", 1, "the search field's clear symbol"},
+    {u"src/ui/panel/PortSearchField.cpp", 2,
+     "the search field's clear symbol and its hint, made readable on its grey"},
     {u"src/ui/panel/SelectableRow.cpp", 1, "a row's detail \"not reported\""},
     {u"src/ui/presets/LabelRowDelegate.cpp", 1, "an empty row's \"Name\" placeholder"},
     {u"src/ui/presets/ScopeBar.cpp", 1, "the \"PRESETS\" caption"},
@@ -136,7 +137,9 @@ const FaintUse faintUses[] = {
 
 TEST(QuietTextRule, ViewsNameTheirQuietColourInsteadOfBorrowingThePlaceholders)
 {
-    static const QRegularExpression borrowed(QStringLiteral(R"(\bQPalette::PlaceholderText\b)"));
+    // Setting the hint's colour on a field is no borrowing; reading it for another text is.
+    static const QRegularExpression borrowed(
+        QStringLiteral(R"((?<!setColor\()\bQPalette::PlaceholderText\b)"));
     QStringList borrowers;
     for (const ViewSources::File &file : ViewSources::views()) {
         if (file.path.endsWith(u"ui/design/SystemColor.cpp"))
