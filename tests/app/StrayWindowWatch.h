@@ -22,8 +22,7 @@ protected:
     {
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto *widget = static_cast<QWidget *>(watched);
-            if (widget->isWindow() && widget->windowType() == Qt::Widget &&
-                !widget->inherits("QMainWindow"))
+            if (widget->isWindow() && widget->windowType() == Qt::Widget && !widget->inherits("QMainWindow"))
                 strays_.append(QString::fromLatin1(widget->metaObject()->className()) + u" \"" +
                                widget->objectName() + u'"');
         }
