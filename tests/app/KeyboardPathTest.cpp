@@ -259,6 +259,7 @@ TEST_F(KeyboardPathTest, EveryFocusRingIsTheAccentRing)
         ThemeManager::shared().setTheme(theme);
         SCOPED_TRACE(theme == AppTheme::light ? "light" : "dark");
         QWidget form;
+        form.setWindowTitle(QStringLiteral("Focus rings"));
         auto *column = new QVBoxLayout(&form);
         auto *first = new QCheckBox(QStringLiteral("Before"), &form);
         auto *radio = new QRadioButton(QStringLiteral("Off"), &form);

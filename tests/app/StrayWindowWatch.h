@@ -6,9 +6,10 @@
 #include <QWidget>
 
 // A widget made without a parent and shown before a layout takes it opens as a window of its own:
-// on a desktop it flashes up beside the main window and takes the keyboard from it. Windows the
-// application means to open carry window flags (a dialog, a tool window, a menu); a plain widget
-// that is a window is never meant, so every one shown while the application runs is recorded.
+// on a desktop it flashes up beside the main window and takes the keyboard from it. Qt gives such
+// a widget the plain window type; the windows the application means to open carry another type (a
+// dialog, a popup, a tool tip) or a title to show in the window list, so every untitled plain
+// window shown while the application runs is recorded.
 class StrayWindowWatch : public QObject {
 public:
     StrayWindowWatch() { qApp->installEventFilter(this); }
@@ -22,7 +23,7 @@ protected:
     {
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto *widget = static_cast<QWidget *>(watched);
-            if (widget->isWindow() && widget->windowType() == Qt::Widget && !widget->inherits("QMainWindow"))
+            if (widget->isWindow() && widget->windowType() == Qt::Window && widget->windowTitle().isEmpty())
                 strays_.append(QString::fromLatin1(widget->metaObject()->className()) + u" \"" +
                                widget->objectName() + u'"');
         }

@@ -199,6 +199,7 @@ TEST_F(ThemeSwitchTest, SelectedSegmentStandsOutAfterASwitch)
     for (const AppTheme from : {AppTheme::light, AppTheme::dark}) {
         ThemeManager::shared().setTheme(from);
         QWidget host;
+        host.setWindowTitle(QStringLiteral("Segments"));
         auto *control = new VTSegment(QStringLiteral("Theme"),
                                       {{QStringLiteral("System"), QStringLiteral("system")},
                                        {QStringLiteral("Light"), QStringLiteral("light")},

@@ -109,6 +109,10 @@ void CaptureCardView::refresh()
 {
     const auto &config = controller_.deviceConfig().raw;
     CapturePanel::showLamps(lamps_, lampBox_, CaptureRules::lamps(config, controller_.isConnected(), false));
+    // Arranged first: a card shown or hidden before a layout holds it would open as a window.
+    const bool withOutput = !CaptureOutputCard::rows(config).isEmpty();
+    if (!cards_ || withOutput != showsOutputCard_)
+        arrange(withOutput);
     const QStringList inputs = CaptureRules::list(config, QStringLiteral("Available inputs"));
     inputCard_->setVisible(!inputs.isEmpty());
     singleInputRow_->setVisible(inputs.size() == 1);
@@ -127,9 +131,6 @@ void CaptureCardView::refresh()
     const QString footnote = CaptureRules::outputsFootnote(outputs);
     outputsRow_->footnoteLabel()->setText(footnote);
     outputsRow_->footnoteLabel()->setVisible(!footnote.isEmpty());
-    const bool withOutput = !CaptureOutputCard::rows(config).isEmpty();
-    if (!cards_ || withOutput != showsOutputCard_)
-        arrange(withOutput);
     DeviceStyle::setText(model_, config.value(QStringLiteral("Model"), controller_.state().model));
 }
 
