@@ -15,6 +15,7 @@
 #include "ui/design/Prefs.h"
 #include "ui/design/ScreenTracker.h"
 #include "ui/design/SymbolIcon.h"
+#include "ui/design/VTScrollContent.h"
 #include "ui/design/ViewServices.h"
 
 #include <QFrame>
@@ -180,7 +181,13 @@ void SettingsWindow::showSelected()
     heading_->setText(SettingsSections::title(section));
     delete pane_.data();
     pane_ = makePane(section);
-    scroll_->setWidget(pane_);
+    // Held so that it scrolls as tall as its rows at the window's width, not as tall as its
+    // footnotes would be in a narrow column. Setting the holder deletes the previous one.
+    auto *content = new VTScrollContent;
+    auto *fill = new QVBoxLayout(content);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(pane_);
+    scroll_->setWidget(content);
     screen_->setName(QStringLiteral("Settings/") + SettingsSections::rawValue(section));
 }
 

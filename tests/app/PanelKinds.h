@@ -16,9 +16,8 @@
 // Every kind of panel the window shows, each brought up by a simulated device of that kind, for the
 // tests that walk them all: one for every driver a simulated record can get, found by asking the
 // driver factory about every device type, so that a new type or a new simulated unit is walked
-// without naming it here. Two kinds have no simulated unit and are left to their own tests: a
-// deck-group row (left by older versions) connects to nothing, and a custom device sends raw bytes
-// to whatever listens. The last is a group of two decks, whose page replaces a device's panel.
+// without naming it here. A deck-group row (left by older versions) has no simulated unit: it
+// connects to nothing. The last is a group of two decks, whose page replaces a device's panel.
 struct PanelKind {
     const char *name;
     std::optional<RouterVendor> simulates;
@@ -45,7 +44,7 @@ inline std::vector<PanelKind> derive()
     QMap<DeviceKind, int> perKind;
     for (RouterVendor vendor : RouterVendors::allCases()) {
         const DeviceKind kind = RouterVendors::kind(vendor);
-        if (kind == DeviceKind::deckGroup || kind == DeviceKind::custom)
+        if (kind == DeviceKind::deckGroup)
             continue;
         const DriverFactory::DriverType type = DriverFactory::driverType(simulatedRecord(vendor));
         if (first.contains(type))

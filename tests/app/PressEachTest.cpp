@@ -1,5 +1,6 @@
 #include "PressEach.h"
 #include "PanelKinds.h"
+#include "SheetEndCheck.h"
 #include "WheelRig.h"
 
 #include "app/ConfigTransferDialogs.h"
@@ -13,8 +14,9 @@
 // section pressed by the keyboard, and the same in every sheet those presses open: a button that
 // goes as it is pressed leaves the keyboard on a control the operator can see, beside where it
 // stood. Every sheet so reached, and every sheet opened here by name, follows its window: resized
-// while the sheet is open, the sheet takes the size it opens with at the window's new size. And a
-// wheel notch over any of its controls changes nothing.
+// while the sheet is open, the sheet takes the size it opens with at the window's new size; what it
+// scrolls, like what each settings section scrolls, ends with its last control. And a wheel notch
+// over any of its controls changes nothing.
 namespace {
 
 class PressEachRig : public WheelRig {
@@ -74,10 +76,14 @@ protected:
         const QPointer<QWidget> held(sheet);
         refit(large);
         const QSize opened = sheet->size();
+        SheetEndCheck::expectEndsWithItsLastControl(
+            sheet, what + QStringLiteral(" at ") + QString::fromStdString(text(large)));
         resizeWindow(smallest);
         if (!held)
             return {};
         const QSize followed = sheet->size();
+        SheetEndCheck::expectEndsWithItsLastControl(
+            sheet, what + QStringLiteral(" at ") + QString::fromStdString(text(smallest)));
         resizeWindow(large);
         if (held)
             EXPECT_EQ(text(sheet->size()), text(opened))
@@ -232,6 +238,7 @@ TEST_F(PressEachRig, EverySettingsSectionAndEverySheetItOpens)
         SCOPED_TRACE(SettingsSections::rawValue(section).toStdString());
         settings.select(section);
         settle();
+        SheetEndCheck::expectEndsWithItsLastControl(&settings, SettingsSections::rawValue(section));
         tour(&settings, SettingsSections::rawValue(section));
         if (!settings.isVisible())
             settings.show();

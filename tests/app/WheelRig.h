@@ -183,8 +183,8 @@ protected:
         return devices.first();
     }
 
-    // The one kind without a simulated unit: a custom device, over UDP to this computer, where
-    // nothing needs to answer for it to be ready.
+    // A real custom device, over UDP to this computer, where nothing needs to answer for it to be
+    // ready.
     static RouterConnection customDevice(const QString &name)
     {
         RouterConnection device;

@@ -5,6 +5,7 @@
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/VTColor.h"
+#include "ui/design/VTScrollContent.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -123,7 +124,7 @@ QVBoxLayout *sheetFrame(QDialog *sheet, const QString &title, QPushButton **done
     auto *scroll = new QScrollArea(sheet);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    auto *form = new QWidget(scroll);
+    auto *form = new VTScrollContent(scroll);
     auto *holder = new QVBoxLayout(form);
     holder->setContentsMargins(16, 8, 16, 16);
     scroll->setWidget(form);

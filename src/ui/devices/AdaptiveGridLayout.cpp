@@ -47,14 +47,25 @@ int AdaptiveGridLayout::heightForWidth(int width) const
 
 QSize AdaptiveGridLayout::sizeHint() const
 {
-    return minimumSize();
+    const QMargins margins = contentsMargins();
+    const int width = minimumColumn_ + margins.left() + margins.right();
+    return {width, heightForWidth(width)};
 }
 
 QSize AdaptiveGridLayout::minimumSize() const
 {
+    // Narrowest is one column, lowest the tallest item. The height at a given width comes from
+    // heightForWidth: taking the one-column height here would make every parent reserve it,
+    // however many columns the grid is laid out in.
     const QMargins margins = contentsMargins();
-    const int width = minimumColumn_ + margins.left() + margins.right();
-    return {width, heightForWidth(width)};
+    int height = 0;
+    for (QLayoutItem *item : items_) {
+        if (!item->isEmpty())
+            height = std::max(height,
+                              item->hasHeightForWidth() ? item->heightForWidth(minimumColumn_)
+                                                        : item->minimumSize().height());
+    }
+    return {minimumColumn_ + margins.left() + margins.right(), height + margins.top() + margins.bottom()};
 }
 
 void AdaptiveGridLayout::setGeometry(const QRect &rect)

@@ -1,8 +1,10 @@
 // The card column and the wrap layout: their pure arithmetic, and Qt widgets placed by them.
 #include "ui/design/CardScroll.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/LayoutSubview.h"
 #include "ui/design/PanelColumns.h"
 #include "ui/design/VTCardColumn.h"
+#include "ui/design/VTScrollContent.h"
 #include "ui/design/VTWrapLayout.h"
 
 #include <gtest/gtest.h>
@@ -213,7 +215,7 @@ TEST(QtLayouts, PlaceFixedSizeWidgets)
 // natural height must follow them, or the column keeps sizing it as if it were empty.
 TEST(QtLayouts, CardScrollFollowsRowsThatArriveLater)
 {
-    auto *content = new QWidget;
+    auto *content = new VTScrollContent;
     auto *rows = new QVBoxLayout(content);
     CardScroll scroll(content);
     ASSERT_TRUE(scroll.isScrolling());
@@ -225,6 +227,38 @@ TEST(QtLayouts, CardScrollFollowsRowsThatArriveLater)
     }
     QApplication::sendPostedEvents();
     EXPECT_GE(scroll.sizeHint().height(), empty + 6 * 30);
+}
+
+// A footnote keeps the height of its lines at a guessed narrow width as its minimum, so that no
+// layout cuts its lines; summed up, plain scrolled content is that much taller than its rows at the
+// width they are shown in, a blank stretch below the last one. The scroll content takes the height
+// its rows need at its width and ends with its last row; content whose rows don't wrap keeps its
+// minimum, so a short view still scrolls it rather than squeezing its rows.
+TEST(QtLayouts, ScrollContentEndsWithItsLastRow)
+{
+    for (const bool footnotes : {true, false}) {
+        SCOPED_TRACE(footnotes ? "footnotes" : "plain rows");
+        QScrollArea scroll;
+        scroll.setWidgetResizable(true);
+        auto *content = new VTScrollContent;
+        auto *rows = new QVBoxLayout(content);
+        QLabel *last = nullptr;
+        for (int i = 0; i < 12; ++i) {
+            last = new QLabel(
+                QStringLiteral("A sentence long enough to take a few lines when narrow. ").repeated(3));
+            if (footnotes)
+                vtFootnoteStyle(last);
+            rows->addWidget(last);
+        }
+        rows->addStretch(1);
+        scroll.setWidget(content);
+        scroll.resize(900, 200);
+        scroll.show();
+        QApplication::sendPostedEvents();
+        ASSERT_GT(content->height(), scroll.viewport()->height());
+        EXPECT_LE(content->height() - last->geometry().bottom(), rows->contentsMargins().bottom() + 1);
+        EXPECT_GE(last->height(), last->heightForWidth(last->width()));
+    }
 }
 
 // A list as tall as its rows (the desk buttons, the camera presets) scrolls in its card: the card

@@ -47,6 +47,21 @@ TEST(AdaptiveGridLayout, FitsAsManyColumnsAsTheWidthHolds)
     }
 }
 
+// Narrowest is one column, lowest the tallest item: the height at a width is heightForWidth's, so
+// a parent laying the grid out in several columns reserves no one-column height below it.
+TEST(AdaptiveGridLayout, TheMinimumIsOneColumnAndTheTallestItem)
+{
+    QWidget box;
+    auto *grid = new AdaptiveGridLayout(150, 10, 6, Qt::AlignCenter, &box);
+    for (int i = 0; i < 7; ++i) {
+        auto *item = new QWidget(&box);
+        item->setMinimumHeight(i == 1 ? 30 : 20);
+        item->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        grid->addWidget(item);
+    }
+    EXPECT_EQ(grid->minimumSize(), QSize(150, 30));
+}
+
 TEST(AdaptiveGridLayout, ANarrowItemSitsCentredInItsCell)
 {
     QWidget box;

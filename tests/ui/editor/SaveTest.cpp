@@ -6,6 +6,8 @@
 #include "ui/adddevice/ReceiptLines.h"
 
 #include "control/RouterController.h"
+#include "drivers/DriverRegistry.h"
+#include "ui/editor/EditorRules.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -103,6 +105,35 @@ TEST_F(EditorSave, ASimulatorIsInsertedInOrderAndConnected)
     ASSERT_TRUE(controller);
     QCoreApplication::processEvents();
     EXPECT_FALSE(controller->status().is<ConnectionStatus::Disconnected>());
+}
+
+// The form promises that a simulator runs in memory: one of every type it can make one of is
+// added without an address and connects. A deck group is a saved row of an older version, never a
+// device, so the form has no simulator of it to offer.
+TEST_F(EditorSave, ASimulatorOfEveryTypeConnectsWithoutAnAddress)
+{
+    DriverRegistry::registerAll();
+    for (const RouterVendor type : RouterVendors::allCases()) {
+        if (type == V::deckGroup)
+            continue;
+        SCOPED_TRACE(RouterVendors::rawValue(type).toStdString());
+        auto model = newEditor(type);
+        model->setSimulator(true);
+        ASSERT_TRUE(model->add());
+        const RouterConnection added = store->connections().first();
+        ASSERT_EQ(EditorRules::effectiveType(added), type);
+        ASSERT_TRUE(added.host.isEmpty());
+        RouterController *controller = store->existingController(added.id);
+        ASSERT_TRUE(controller);
+        for (int turn = 0; turn < 20 && !controller->isConnected(); ++turn) {
+            clock.advance(500);
+            QCoreApplication::processEvents();
+        }
+        const auto *failed = std::get_if<ConnectionStatus::Failed>(&controller->status().value);
+        EXPECT_TRUE(controller->isConnected()) << (failed ? failed->message.toStdString() : "not connected");
+        store->remove(added);
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_F(EditorSave, AddAnotherReseedsTheFormAndRecordsTheFlow)

@@ -41,6 +41,7 @@ std::optional<QByteArray> decodeCommand(const QString &value)
 CustomDeviceDriver::CustomDeviceDriver(const RouterConnection &connection, QObject *parent)
     : RouterDriver(parent)
     , connection_(connection)
+    , simulated_(connection.vendor == RouterVendor::simulator)
     , transport_(CustomTransports::fromRaw(connection.customTransportRaw.value_or(QString()))
                      .value_or(CustomTransport::tcp))
     , log_(new CustomDeviceLog(this))
@@ -58,6 +59,11 @@ CustomDeviceDriver::~CustomDeviceDriver()
 QCoro::Task<> CustomDeviceDriver::connect()
 {
     drop();
+    if (simulated_) {
+        ready_ = true;
+        yield(DriverEvent::Connected{state()});
+        co_return;
+    }
     host_ = trimmedHost(connection_.host);
     if (host_.isEmpty()) {
         yield(DriverEvent::Error{notAddressed});
@@ -187,7 +193,7 @@ QCoro::Task<> CustomDeviceDriver::disconnect()
 DriverResult CustomDeviceDriver::setConfiguration(QMap<QString, QString> settings)
 {
     QAbstractSocket *socket = tcp_ ? static_cast<QAbstractSocket *>(tcp_.get()) : udp_.get();
-    if (!ready_ || !socket)
+    if (!ready_ || (!socket && !simulated_))
         co_return std::unexpected(DriverError::notConnected());
     const auto value = settings.constFind(sendKey);
     if (value == settings.cend())
@@ -197,6 +203,8 @@ DriverResult CustomDeviceDriver::setConfiguration(QMap<QString, QString> setting
         co_return std::unexpected(
             DriverError::protocolError(QStringLiteral("That command couldn't be encoded.")));
     log_->append(QStringLiteral("→ ") % CustomDeviceLog::describe(*bytes));
+    if (simulated_)
+        co_return {};
     // A datagram fails here; TCP only buffers the bytes, and a failure to carry them shows
     // when the socket fails with them still unsent.
     if (socket->write(*bytes) != bytes->size())

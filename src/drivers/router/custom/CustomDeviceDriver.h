@@ -14,11 +14,12 @@
 
 #include <memory>
 
-// Drives a device the operator controls with raw byte commands of their own, over TCP or UDP
-// (also a simulated custom device, which names its own address). It writes the bytes handed
-// to it as "custom.send" (Base64) unchanged, and publishes a transcript of the traffic and the
-// connection's milestones as "custom.log". No routing, ports, labels or locks; no watchdog,
-// keep-alive or silence limit: only the operator or the controller ends the session.
+// Drives a device the operator controls with raw byte commands of their own, over TCP or UDP.
+// It writes the bytes handed to it as "custom.send" (Base64) unchanged, and publishes a
+// transcript of the traffic and the connection's milestones as "custom.log". No routing, ports,
+// labels or locks; no watchdog, keep-alive or silence limit: only the operator or the controller
+// ends the session. A simulated custom device has no address: its session runs in memory, takes
+// every command into the transcript and sends nothing anywhere.
 class CustomDeviceDriver final : public RouterDriver {
     Q_OBJECT
 
@@ -55,6 +56,7 @@ private:
     void yield(const RouterDriverEvent &event) { Q_EMIT this->event(event); }
 
     RouterConnection connection_;
+    bool simulated_;
     CustomTransport transport_;
     CustomDeviceLog *log_;
     QString host_;

@@ -220,4 +220,43 @@ TEST(CustomDeviceDriverUdp, OpensAtOnceAndSendsEachCommandAsOneDatagram)
               QStringLiteral("Socket open. UDP is fire-and-forget: nothing confirms the device is there."));
 }
 
+// A simulated custom device answers in memory: connected at once, every command in its
+// transcript, and nothing sent, not even to an address left over from a real device.
+TEST(CustomDeviceDriverSimulated, RunsInMemoryAndSendsNothing)
+{
+    FakeClock clock;
+    Clock::install(&clock);
+    QUdpSocket listener;
+    ASSERT_TRUE(listener.bind(QHostAddress::LocalHost, 0));
+    RouterConnection record =
+        customRecord(QStringLiteral("127.0.0.1"), listener.localPort(), QStringLiteral("udp"));
+    record.vendor = RouterVendor::simulator;
+    record.simulates = RouterVendor::custom;
+    CustomDeviceDriver driver(record);
+    QSignalSpy events(&driver, &RouterDriver::event);
+    TestSupport::run(driver.connect());
+    ASSERT_EQ(events.size(), 1);
+    const auto connected = eventsOf<DriverEvent::Connected>(events);
+    ASSERT_EQ(connected.size(), 1u);
+    EXPECT_EQ(connected.front().state.model, QStringLiteral("Custom UDP device"));
+    EXPECT_EQ(connected.front().state.vendor, RouterVendor::custom);
+
+    ASSERT_TRUE(TestSupport::run(driver.setConfiguration(send("PWR ON\r"))));
+    EXPECT_EQ(
+        TestSupport::run(driver.setConfiguration({{CustomDeviceDriver::sendKey, QStringLiteral("U A")}}))
+            .error(),
+        DriverError::protocolError(QStringLiteral("That command couldn't be encoded.")));
+    clock.advance(CustomDeviceLog::publishDelayMs);
+    const auto published = eventsOf<DriverEvent::ConfigurationChanged>(events);
+    ASSERT_EQ(published.size(), 1u);
+    EXPECT_EQ(published.front().changes.value(QStringLiteral("custom.log")), QStringLiteral("→ PWR ON\\r"));
+    QTest::qWait(50);
+    EXPECT_FALSE(listener.hasPendingDatagrams());
+
+    TestSupport::run(driver.disconnect());
+    EXPECT_EQ(TestSupport::run(driver.setConfiguration(send("PWR OFF\r"))).error(),
+              DriverError::notConnected());
+    Clock::install(nullptr);
+}
+
 } // namespace
