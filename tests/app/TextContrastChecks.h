@@ -4,10 +4,14 @@
 
 #include "support/ContrastProbe.h"
 
+#include <QAbstractAnimation>
 #include <QSet>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 // Every text a view draws, read where the window draws it: the glyphs' strongest pixel against the
 // colour most of the text's line shows, its background. Whoever paints the text (a label, a
@@ -70,6 +74,13 @@ struct Reading {
 // Each readable text under the root with its contrast, as the root draws it now.
 inline QList<std::pair<TextSizeChecks::DrawnText, Reading>> readings(QWidget *root)
 {
+    // A text is read at rest: a look fading in on the real clock reads fainter than it stays.
+    QTest::qWaitFor([root] {
+        return std::ranges::none_of(
+            root->findChildren<QAbstractAnimation *>(), [](const QAbstractAnimation *each) {
+                return each->state() == QAbstractAnimation::Running && each->totalDuration() >= 0;
+            });
+    });
     const QImage shot = root->grab().toImage();
     QList<std::pair<TextSizeChecks::DrawnText, Reading>> read;
     for (const TextSizeChecks::DrawnText &drawn : TextSizeChecks::drawnTexts(root)) {
