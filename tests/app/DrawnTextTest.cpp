@@ -4,6 +4,7 @@
 
 #include "app/ConfigTransferDialogs.h"
 #include "app/SettingsWindow.h"
+#include "drivers/switcher/supersource/SuperSourceTemplate.h"
 #include "groups/DeviceGroupStore.h"
 #include "registry/EditorTarget.h"
 #include "reports/ReportOutbox.h"
@@ -101,6 +102,13 @@ TEST_P(DrawnTextTest, EveryPanelShowsNamesAsTyped)
         ASSERT_EQ(store().groups().groups().size(), 1);
         click(store().groups().groups().first().id);
     } else {
+        // A SuperSource's saved layout, named as the device is: its tile and its menu are drawn.
+        if (GetParam().simulates == RouterVendor::atemSuperSource) {
+            SuperSourceLayout layout = SuperSourceTemplate::all().first();
+            layout.id = QUuid::createUuid();
+            layout.name = hostileName;
+            layouts.add({layout});
+        }
         connectTo(devices.first().id);
         nameEverything(panel()->controller());
         // A staged route, where the control bar reads its source and destination.

@@ -23,6 +23,7 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -202,7 +203,9 @@ protected:
         return names;
     }
 
-    SuperSourceLayoutStore layouts;
+    // In the test's own store folder, as every other store: layouts one test saves are never
+    // another's.
+    SuperSourceLayoutStore layouts{QDir(storeFolder()).filePath(QStringLiteral("supersource-layouts.json"))};
     std::unique_ptr<VantrelApp> app;
     MainWindow *window = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "drivers/switcher/supersource/H2RMacroImport.h"
 #include "drivers/switcher/supersource/SuperSourceLayoutStore.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/supersource/SuperSourceImport.h"
 #include "ui/supersource/SuperSourceWorkspace.h"
 
@@ -62,10 +63,10 @@ QMenu *SuperSourceLayoutMenus::menu(const SuperSourceLayout &layout, bool isTemp
     xml->addAction(tr("Save XML File…"), this, [this, layout] { exportLayout(layout); });
     menu->addAction(tr("Record to Switcher Macro…"), this, [this, layout] { workspace_.setBaking(layout); });
     menu->addSeparator();
-    menu->addAction(tr("Delete"), this, [this, id = layout.id] {
+    vtDestructiveAction(menu->addAction(tr("Delete"), this, [this, id = layout.id] {
         if (auto *store = workspace_.store())
             store->remove({id});
-    });
+    }));
     return menu;
 }
 
