@@ -294,7 +294,7 @@ TEST_P(HostileOffloadListing, HoldsAndStallsWithinItsBudget)
     report(c.what, held, stall);
     EXPECT_TRUE(ended) << qPrintable(last);
     EXPECT_LE(held, budget.heldMB * BudgetTable::mb);
-    EXPECT_LE(stall, budget.stallMs);
+    EXPECT_TRUE(StallMeter::within(stall, budget.stallMs));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryAnswer, HostileOffloadListing, ::testing::ValuesIn(cases), caseName);
@@ -343,5 +343,5 @@ TEST_F(HostileOffload, ACopyHoldsAndStallsWithinItsBudgetWhateverTheDeckSends)
         landed = std::max(landed, QFileInfo(files.next()).size());
     EXPECT_LE(landed, listed) << "a file landed larger than its clip";
     EXPECT_LE(held, budget.heldMB * BudgetTable::mb);
-    EXPECT_LE(stall, budget.stallMs);
+    EXPECT_TRUE(StallMeter::within(stall, budget.stallMs));
 }

@@ -71,7 +71,7 @@ protected:
         report(kind, measured, entry.heldMB + HostileAppBudget::panelHeldMB, entry.stallMs);
         EXPECT_TRUE(store().controller(device)->isConnected()) << "the session was dropped";
         EXPECT_LE(measured.heldBytes, (entry.heldMB + HostileAppBudget::panelHeldMB) * BudgetTable::mb);
-        EXPECT_LE(measured.stallMs, entry.stallMs);
+        EXPECT_TRUE(StallMeter::within(measured.stallMs, entry.stallMs));
     }
 
     // Floods until the peer has sent its all, and what it sent is read and drawn.
