@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr double rowSpacing = 6;
+constexpr double listRowSpacing = 6;
 
 } // namespace
 
@@ -79,7 +79,7 @@ QSize SelectableRowDelegate::sizeHint(const QStyleOptionViewItem &option, const 
     // The list asks before it has placed the row: the row is as wide as the list's viewport.
     const auto *list = qobject_cast<const QAbstractItemView *>(option.widget);
     const int width = list ? list->viewport()->width() : option.rect.width();
-    double height = model_.row(index.row()).height(width) + rowSpacing;
+    double height = model_.row(index.row()).height(width) + listRowSpacing;
     if (index.row() == model_.rowCount() - 1)
         height += clearance_;
     return QSize(option.rect.width(), int(std::ceil(height)));
