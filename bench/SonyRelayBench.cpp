@@ -1,13 +1,14 @@
-// The VISCA relay over 8 routes at 1,000 datagrams a second on loopback: the median latency it
-// adds between panel and camera against 100 µs, and the relay thread's CPU per datagram against
-// twice that of a bare poll, receive and send loop over the same traffic (what the machine's
-// sockets cost before any relay code runs; the relay measures 1.0 to 1.7 times it here); once with
-// the main thread free and once with it blocked 50 ms at a time, which must not change either
-// figure.
+// The VISCA relay over 8 routes at 1,000 datagrams a second on loopback: the median latency between
+// panel and camera through it, against that of a bare poll, receive and send loop relaying the
+// same traffic in the same round (the target keeps the 100 µs the relay could add to the direct
+// path on the reference machine); and the relay thread's CPU per datagram against twice that of
+// the bare loop (what the machine's sockets cost before any relay code runs; the relay measures
+// 1.0 to 1.7 times it here); once with the main thread free and once with it blocked 50 ms at a
+// time, which must not change either figure.
 #include "core/NetworkInterface.h"
 #include "drivers/camera/panel/SonyVISCAProxy.h"
+#include "support/BenchFloor.h"
 #include "support/BenchSmoke.h"
-#include "support/BenchTarget.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -92,10 +93,16 @@ double paced(int panel, const std::vector<sockaddr_in> &targets, const std::vect
     return times.empty() ? 1e9 : median(times);
 }
 
+// What the bare loop cost: its thread's CPU per datagram and the median one-way time through it.
+struct Floor {
+    double cpuUsPerDatagram = 0;
+    double latencyUs = 0;
+};
+
 // The same traffic through the least a relay can do: one thread polling eight sockets, each
-// datagram received and sent on once. Its CPU per datagram is the floor that the system's
-// sockets and wake-ups set on this machine, whatever the relay's own code costs.
-double floorCpuUsPerDatagram(int panel, const std::vector<int> &cameras, int switchEvery)
+// datagram received and sent on once. Its CPU per datagram and its latency are the floor that the
+// system's sockets and wake-ups set on this machine, whatever the relay's own code costs.
+Floor bareRelay(int panel, const std::vector<int> &cameras, int switchEvery)
 {
     std::vector<int> listeners;
     std::vector<sockaddr_in> targets;
@@ -128,12 +135,12 @@ double floorCpuUsPerDatagram(int panel, const std::vector<int> &cameras, int swi
         }
         cpu = BenchTarget::threadCpuUs() - start;
     });
-    paced(panel, targets, cameras, switchEvery);
+    const double latency = paced(panel, targets, cameras, switchEvery);
     done = true;
     relay.join();
     for (int fd : listeners)
         ::close(fd);
-    return cpu / datagrams;
+    return {cpu / datagrams, latency};
 }
 
 void BM_RelayEightRoutes(benchmark::State &state)
@@ -182,6 +189,7 @@ void BM_RelayEightRoutes(benchmark::State &state)
     };
     std::vector<double> addedUs;
     std::vector<double> cpuToFloor;
+    BenchFloor::Turns latency;
     for (auto _ : state) {
         const double baseline = paced(panel, direct, cameras, switchEvery);
         const double cpuBefore = relayCpuUs();
@@ -201,12 +209,16 @@ void BM_RelayEightRoutes(benchmark::State &state)
         const double cpu = relayCpuUs() - cpuBefore;
         state.SetIterationTime((relayed - baseline) / 1e6);
         addedUs.push_back(relayed - baseline);
-        const double floor = floorCpuUsPerDatagram(panel, cameras, switchEvery);
+        const Floor floor = bareRelay(panel, cameras, switchEvery);
         state.counters["relay_cpu_us_per_datagram"] = cpu / datagrams;
-        state.counters["floor_cpu_us_per_datagram"] = floor;
-        cpuToFloor.push_back(cpu / datagrams / floor);
+        state.counters["floor_cpu_us_per_datagram"] = floor.cpuUsPerDatagram;
+        cpuToFloor.push_back(cpu / datagrams / floor.cpuUsPerDatagram);
+        latency.add(relayed, floor.latencyUs);
     }
-    BenchTarget::atMost(state, BenchTarget::median(addedUs), 100);
+    state.counters["added_us"] = BenchTarget::median(addedUs);
+    // The direct path's 4 µs and the 100 µs the relay could add to it, where the bare loop's path
+    // takes 25 to 60 µs here, 42 in the middle.
+    BenchFloor::atMost(state, latency, 4 + 100, 42);
     // The relay's CPU per datagram against the bare socket loop's over the same traffic in the same
     // run: sockets alone cost 27 to 48 µs a datagram on this machine, beyond any fixed figure the
     // relay's own work could be held to.
