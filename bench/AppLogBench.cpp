@@ -2,8 +2,9 @@
 // The file work runs on the log's own thread, so the caller should see only the ring update
 // and the hand-over: a call is expected to cost its caller at most 5 µs of processor time (the
 // median of its wall time is shown beside it). It is judged against a floor measured in the same
-// run on the same threads: the same message put plainly in a ring of 2000 under one lock, as many
-// times.
+// run on the same threads: the same message put plainly in a ring of 2000 under a lock of the
+// thread's own, as many times. The floor's lock is nobody else's, so the floor says how fast the
+// machine does that work and not how many of the eight threads happened to run at once.
 #include "core/AppLog.h"
 #include "support/BenchFloor.h"
 #include "support/BenchSmoke.h"
@@ -30,9 +31,12 @@ std::unique_ptr<AppLog> journal;
 // together once all have handed theirs in.
 std::vector<double> threadCosts;
 std::vector<double> floorCosts;
-// The plain ring: the same messages under one lock, the newest 2000 kept.
-std::mutex plainLock;
-std::deque<QString> plainRing;
+// The plain rings, one a thread: the same messages under a lock of their own, the newest 2000 kept.
+struct PlainRing {
+    std::mutex lock;
+    std::deque<QString> lines;
+};
+std::vector<std::unique_ptr<PlainRing>> plainRings;
 std::unique_ptr<std::latch> handedIn;
 std::unique_ptr<std::latch> handedOver;
 
@@ -50,6 +54,9 @@ void openJournal(const benchmark::State &state)
     journal = std::make_unique<AppLog>(folder->filePath(QStringLiteral("diagnostic-log.jsonl")));
     threadCosts.assign(std::size_t(state.threads()), 0);
     floorCosts.assign(std::size_t(state.threads()), 0);
+    plainRings.clear();
+    for (int i = 0; i < state.threads(); ++i)
+        plainRings.push_back(std::make_unique<PlainRing>());
     handedIn = std::make_unique<std::latch>(state.threads());
     handedOver = std::make_unique<std::latch>(state.threads());
 }
@@ -85,12 +92,13 @@ void logFromEightThreads(benchmark::State &state)
     const double oursUs = (BenchTarget::threadCpuUs() - cpuStart) / calls;
     // The floor, as many times on the same threads once every thread has logged.
     handedIn->arrive_and_wait();
+    PlainRing &plain = *plainRings[std::size_t(state.thread_index())];
     const double floorStart = BenchTarget::threadCpuUs();
     for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) {
-        const std::lock_guard guard(plainLock);
-        plainRing.push_back(message);
-        if (plainRing.size() > 2000)
-            plainRing.pop_front();
+        const std::lock_guard guard(plain.lock);
+        plain.lines.push_back(message);
+        if (plain.lines.size() > 2000)
+            plain.lines.pop_front();
     }
     const double floorUs = (BenchTarget::threadCpuUs() - floorStart) / calls;
     state.counters["median_ns"] =
@@ -108,8 +116,8 @@ void logFromEightThreads(benchmark::State &state)
         };
         BenchFloor::Turns turns;
         turns.add(mean(threadCosts), mean(floorCosts));
-        // 5 µs where the plain ring takes 2.46 µs here.
-        BenchFloor::atMost(state, turns, 5, 2.46);
+        // 5 µs where a thread's own plain ring takes 0.05 µs here.
+        BenchFloor::atMost(state, turns, 5, 0.05);
     }
 }
 

@@ -118,6 +118,7 @@ void BM_RigOf32Connects(benchmark::State &state)
 BENCHMARK(BM_RigOf32Connects)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(BenchSmoke::times(10));
+    // Twice in a smoke run: the first round is not one of the turns.
+    ->Iterations(BenchSmoke::size<benchmark::IterationCount>(10, 2));
 
 } // namespace
