@@ -13,6 +13,7 @@
 #include "offload/transfer/DeckListing.h"
 #include "offload/transfer/FTPClient.h"
 #include "offload/transfer/FTPDestination.h"
+#include "offload/transfer/InventoryWanted.h"
 #include "offload/transfer/VolumeDestination.h"
 
 #include "../tests/offload/transfer/FtpPeers.h"
@@ -55,16 +56,30 @@ QByteArray listingOf(int count, const std::function<QByteArray(int)> &name)
     return listing;
 }
 
+// Every file `fillFolders` makes below `root` looked for: the most an inventory there can keep.
+InventoryWanted everyFile(const QString &root)
+{
+    QSet<QString> files;
+    for (int folder = 0; folder < 100; ++folder)
+        for (int file = 0; file < 100; ++file)
+            files.insert(root +
+                         QStringLiteral("/F%1/A%2.mov").arg(folder).arg(file, 4, 10, QLatin1Char('0')));
+    return InventoryWanted(root, std::move(files));
+}
+
 void ParseListing(benchmark::State &state)
 {
     const QByteArray listing = listingOf(
         10000, [](int line) -> QByteArray { return "A" + QByteArray::number(line) + " take 2.mov"; });
+    // Each line decoded and read as a listing's reader takes it, a line at a time.
+    const QList<QByteArray> lines = listing.split('\n');
+    const auto parse = [&lines] {
+        for (const QByteArray &line : lines)
+            benchmark::DoNotOptimize(FTPClient::parseListLine(QString::fromUtf8(line).trimmed()));
+    };
     BenchFloor::Turns turns;
-    for (auto _ : state) {
-        state.SetIterationTime(turns.time([&] { benchmark::DoNotOptimize(FTPClient::parseListing(listing)); },
-                                          [&] { Floors::readLines(listing); }) /
-                               1e3);
-    }
+    for (auto _ : state)
+        state.SetIterationTime(turns.time(parse, [&] { Floors::readLines(listing); }) / 1e3);
     // 10 ms where the bare parse takes 1.65 ms here.
     BenchFloor::atMost(state, turns, 10, 1.65);
 }
@@ -128,7 +143,8 @@ void FolderInventory(benchmark::State &state)
     QTemporaryDir dir;
     fillFolders(dir.path());
     const VolumeDestination dest(dir.path());
-    (void)dest.inventory(dir.path()); // warm the cache
+    const InventoryWanted wanted = everyFile(dir.path());
+    (void)dest.inventory(wanted); // warm the cache
     // The plainest walk: every file under the folder found with its size.
     const auto plainWalk = [&dir] {
         qint64 bytes = 0;
@@ -141,7 +157,7 @@ void FolderInventory(benchmark::State &state)
     BenchFloor::Turns turns;
     for (auto _ : state)
         state.SetIterationTime(
-            turns.time([&] { benchmark::DoNotOptimize(dest.inventory(dir.path())); }, plainWalk) / 1e3);
+            turns.time([&] { benchmark::DoNotOptimize(dest.inventory(wanted)); }, plainWalk) / 1e3);
     // 80 ms where the plain walk takes 30.2 ms here.
     BenchFloor::atMost(state, turns, 80, 30.2);
 }
@@ -158,6 +174,7 @@ void FTPInventory(benchmark::State &state)
     const FTPDestination dest(QStringLiteral("127.0.0.1"), peer.port(), {}, {}, QStringLiteral("/dest"));
     // The floor: the 100 folders' listings, each on a plain connection of its own, after the top
     // folder's.
+    const InventoryWanted wanted = everyFile(QStringLiteral("/dest"));
     SocketFloor::Peer plain;
     const QByteArray folders =
         listingOf(100, [](int folder) -> QByteArray { return "F" + QByteArray::number(folder); });
@@ -169,7 +186,7 @@ void FTPInventory(benchmark::State &state)
         state.SetIterationTime(
             turns.time(
                 [&] {
-                    found = dest.inventory(QStringLiteral("/dest")).value_or(QHash<QString, qint64>{}).size();
+                    found = dest.inventory(wanted).value_or(QHash<QString, qint64>{}).size();
                 },
                 [&] {
                     plain.exchange("LIST\r\n", folders);

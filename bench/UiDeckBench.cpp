@@ -161,7 +161,7 @@ void readoutTick(benchmark::State &state)
     rig.controller->readout()->setTimecode(QStringLiteral("10:00:00:00"));
     rig.publish({{QStringLiteral("transport.video format"), QStringLiteral("1080p60")}});
     for (auto _ : state) {
-        rig.clock.advance(TimecodeTicker::rollingMs);
+        rig.clock.advance(RollingTimecode::rollingMs);
         readout.tick();
         readout.repaint();
     }

@@ -100,7 +100,7 @@ void timecodeTick(benchmark::State &state)
     }
     rig.settle(500);
     for (auto _ : state) {
-        rig.clock.advance(TimecodeTicker::rollingMs);
+        rig.clock.advance(RollingTimecode::rollingMs);
         QApplication::processEvents();
     }
     int recording = 0;

@@ -235,7 +235,8 @@ void stageFrame(benchmark::State &state)
 }
 BENCHMARK(stageFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(BenchSmoke::times(300));
 
-// One change of a value slider under the pointer: read-out, rounding and the box write.
+// One edit of a value slider under the pointer, pressed, moved and let go: read-out, rounding and
+// the box write, which goes out as the drag ends.
 void sliderChange(benchmark::State &state)
 {
     Rig rig;
@@ -247,12 +248,13 @@ void sliderChange(benchmark::State &state)
         ++sent;
     });
     slider.show();
-    slider.slider()->setSliderDown(true);
     int value = 0;
     for (auto _ : state) {
         value = (value + 37) % 3000;
         const double begin = BenchTarget::threadCpuMs();
+        slider.slider()->setSliderDown(true);
         slider.slider()->setValue(value);
+        slider.slider()->setSliderDown(false);
         slider.repaint();
         state.SetIterationTime((BenchTarget::threadCpuMs() - begin) / 1000);
     }

@@ -302,19 +302,21 @@ void livePress(benchmark::State &state)
 }
 BENCHMARK(livePress)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(BenchSmoke::times(100));
 
-// One change of a look slider: the write built, encoded and handed to the controller.
+// One edit of a look slider, pressed, moved and let go: the write built, encoded and handed to
+// the controller as the drag ends.
 void lookSliderChange(benchmark::State &state)
 {
     Rig rig;
     rig.view->workspace().setPane(SuperSourceWorkspace::Pane::look);
     rig.settle(0);
     VTValueSlider *hue = rig.view->lookPane()->editor()->slider(QStringLiteral("Hue"));
-    hue->slider()->setSliderDown(true);
     int value = 0;
     for (auto _ : state) {
         value = (value + 37) % 3500;
         const double begin = BenchTarget::threadCpuMs();
+        hue->slider()->setSliderDown(true);
         hue->slider()->setValue(value);
+        hue->slider()->setSliderDown(false);
         state.SetIterationTime((BenchTarget::threadCpuMs() - begin) / 1000);
     }
     if (BenchSuperSource::current->received == 0)

@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache mold git clang-format
   # libraries
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 qcoro-qt6-dev
-  libsecret-1-dev libavahi-client-dev libxxhash-dev libicu-dev libcurl4-openssl-dev
+  libsecret-1-dev libavahi-client-dev libxxhash-dev libicu-dev libcurl4-openssl-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # the look: the application font, the icon theme, and a display server for trying the program
   fonts-dejavu-core adwaita-icon-theme xvfb

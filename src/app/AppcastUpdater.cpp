@@ -92,17 +92,21 @@ void AppcastUpdater::finish(bool userInitiated)
         report_->show(QStringLiteral("A newer build is live."),
                       QStringLiteral("Vantrel %1 is live on %2. Install it with your package manager.")
                           .arg(build->version, domain),
-                      true);
+                      true,
+                      userInitiated ? UpdateReport::Asked::byOperator : UpdateReport::Asked::bySchedule);
     else if (userInitiated && build && order == VersionOrder::Order::descending)
         report_->show(QStringLiteral("This install is ahead of the public feed."),
-                      QStringLiteral("Vantrel %1 is live on %2.").arg(build->version, domain), false);
+                      QStringLiteral("Vantrel %1 is live on %2.").arg(build->version, domain), false,
+                      UpdateReport::Asked::byOperator);
     else if (userInitiated && build)
         report_->show(
             QStringLiteral("You're running the live build."),
-            QStringLiteral("Vantrel %1 is the build live on %2.").arg(AppIdentity::version(), domain), false);
+            QStringLiteral("Vantrel %1 is the build live on %2.").arg(AppIdentity::version(), domain), false,
+            UpdateReport::Asked::byOperator);
     else if (userInitiated)
         report_->show(QStringLiteral("Couldn't reach %1").arg(domain),
-                      QStringLiteral("Couldn't reach %1 — live build unknown.").arg(domain), false);
+                      QStringLiteral("Couldn't reach %1 — live build unknown.").arg(domain), false,
+                      UpdateReport::Asked::byOperator);
 }
 
 #include "moc_AppcastUpdater.cpp"

@@ -13,7 +13,7 @@ UpdateReport::~UpdateReport()
     delete box_.data();
 }
 
-void UpdateReport::show(const QString &title, const QString &text, bool offerDownload)
+void UpdateReport::show(const QString &title, const QString &text, bool offerDownload, Asked asked)
 {
     if (box_ && box_->text() == title && box_->informativeText() == text)
         return;
@@ -34,7 +34,13 @@ void UpdateReport::show(const QString &title, const QString &text, bool offerDow
         box->addButton(QMessageBox::Ok);
     }
     box_ = box;
-    box->open();
+    if (asked == Asked::byOperator) {
+        box->open();
+        return;
+    }
+    box->setWindowModality(Qt::NonModal);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->show();
 }
 
 QWidget *UpdateReport::owningWindow()

@@ -48,7 +48,8 @@ DeviceSettings::DeviceSettings(RouterController &controller, Session session)
     : controller_(controller)
     , session_(std::move(session))
     , flush_(configFlushMs, ClockTimer::Kind::singleShot)
-    , held_(ReportBounds::settingKeys, ReportBounds::settingChars)
+    , bound_(ReportBounds::settingsFor(controller.connection()))
+    , held_(bound_.keys, bound_.chars)
     , readout_(new LiveReadout(this))
     , identifyStopper_(identifyMs, ClockTimer::Kind::singleShot)
 {
@@ -123,7 +124,7 @@ QMap<QString, QString> DeviceSettings::admit(const QMap<QString, QString> &chang
     QStringList evicted;
     for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
         const qsizetype chars = it.key().size() + it.value().size();
-        if (admitted.size() >= ReportBounds::settingKeys || chars > ReportBounds::settingChars) {
+        if (admitted.size() >= bound_.keys || chars > bound_.chars) {
             ++refused;
             continue;
         }

@@ -2,6 +2,7 @@
 
 #include "control/ControllerTypes.h"
 #include "control/HeldKeys.h"
+#include "control/ReportBounds.h"
 #include "core/CancelToken.h"
 #include "core/ClockTimer.h"
 #include "core/MultiViewConfig.h"
@@ -55,7 +56,7 @@ public:
     LiveReadout *readout() const { return readout_; }
     std::optional<QString> reported(const QString &key) const;
 
-    // Values the device reported, held within the settings bounds of `ReportBounds`.
+    // Values the device reported, held within its kind's settings bound in `ReportBounds`.
     void apply(const QMap<QString, QString> &changes);
     qsizetype heldKeyCount() const { return held_.size(); }
     // Keys the device stopped reporting (an item it no longer lists).
@@ -99,6 +100,8 @@ private:
     // `deviceConfig_` but proves nothing until the device reports it back.
     QMap<QString, QString> reported_;
     QMap<QString, QString> pending_;
+    // The kind's settings bound (`ReportBounds::settingsFor`).
+    ReportBounds::Settings bound_;
     HeldKeys held_;
     ClockTimer flush_;
     TeranexConfig teranexConfig_;

@@ -2,16 +2,63 @@
 
 #include <QStringList>
 
-namespace {
+ReportBounds::Settings ReportBounds::settingsFor(DriverFactory::DriverType type)
+{
+    using Type = DriverFactory::DriverType;
+    switch (type) {
+    case Type::videohub:
+    case Type::multiViewDemo:
+        return videohubSettings;
+    case Type::hyperDeck:
+    case Type::hyperDeckDemo:
+        return hyperDeckSettings;
+    case Type::teranex:
+    case Type::teranexDemo:
+        return teranexSettings;
+    case Type::imagePro:
+    case Type::imageProDemo:
+        return imageProSettings;
+    case Type::hyperDeckTransport:
+    case Type::hyperDeckTransportDemo:
+        return offloadSettings;
+    case Type::swp08:
+    case Type::kumo:
+    case Type::lightware:
+    case Type::extronSIS:
+    case Type::quartz:
+    case Type::utahRCP3:
+    case Type::simulator:
+    case Type::atem:
+    case Type::atemDemo:
+    case Type::superSourceDemo:
+    case Type::customDevice:
+    case Type::capture:
+    case Type::captureDemo:
+    case Type::mediaPlayerDemo:
+    case Type::pjLink:
+    case Type::pjLinkDemo:
+    case Type::kiPro:
+    case Type::deckGroup:
+    case Type::camera:
+    case Type::canonController:
+    case Type::canonControllerDemo:
+    case Type::panasonicController:
+    case Type::panasonicControllerDemo:
+    case Type::sonyController:
+    case Type::sonyControllerDemo:
+        return otherSettings;
+    }
+    return otherSettings;
+}
 
-QString clause(ReportBounds::Kind kind)
+QString ReportBounds::clause(Kind kind) const
 {
     const QString ports = QString::number(ReportBounds::ports);
     switch (kind) {
     case ReportBounds::Kind::settings:
         return QStringLiteral(
                    "more settings than the %1 it keeps, so the ones reported longest ago were dropped")
-            .arg(ReportBounds::settingKeys);
+            .arg(settings_.keys);
     case ReportBounds::Kind::sources:
         return QStringLiteral("more than %1 inputs, so the rest are not shown").arg(ports);
     case ReportBounds::Kind::destinations:
@@ -25,8 +72,6 @@ QString clause(ReportBounds::Kind kind)
     }
     return QString();
 }
-
-} // namespace
 
 bool ReportBounds::cut(Kind kind, qsizetype count)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/DriverFactory.h"
+
 #include <QString>
 
 #include <array>
@@ -11,13 +13,43 @@
 // ago make room) and the kinds cut so far make one sentence for the device's row and panel.
 class ReportBounds {
 public:
-    // Settings keys held per session. An image processor listing all the 4,096 aux destinations
-    // its driver reads reports four keys for each, some 17,000 in all, and most devices a few
-    // hundred; each held key costs about 100 bytes of map beside its text (6.5 MB at most).
-    static constexpr qsizetype settingKeys = 65536;
-    // Characters of all held keys and values together, 2 bytes each (64 MB): the offload
-    // engine's clip listings, up to some 10 MB a deck, are the largest values any driver reports.
-    static constexpr qsizetype settingChars = 32 * 1024 * 1024;
+    // The settings one session holds: keys, and characters of keys and values together (2 bytes
+    // each). Each held key costs about 250 bytes of maps beside its text.
+    struct Settings {
+        qsizetype keys = 0;
+        qsizetype chars = 0;
+    };
+
+    // Each kind's settings bound is what the largest unit of that kind reports, with room to
+    // spare; a device past it is making keys up.
+    //
+    // A Videohub or a MultiView reports its settings in one configuration block, a few dozen
+    // short ones (its reader takes at most 256 settings and 64K characters of a block).
+    static constexpr Settings videohubSettings{512, 128 * 1024};
+    // A HyperDeck reports a few hundred fields over all its slots (its reader keeps at most
+    // 2,048 of 256 + 256 characters), the clip list of the active slot (a reply of at most
+    // 1 MiB) and a few replies whole (its commands, the shares and drives it found: 64K
+    // characters each at most).
+    static constexpr Settings hyperDeckSettings{4096, 3 * 1024 * 1024};
+    // A converter reports a few hundred settings, each a short line (its reader keeps at most
+    // 2,048 of 256 + 256 characters).
+    static constexpr Settings teranexSettings{4096, 2 * 1024 * 1024};
+    // An image processor lists at most 1,000 of each of its five lists (their ids run 0 to 999),
+    // each entry a few fields of names of at most 256 characters.
+    static constexpr Settings imageProSettings{16384, 2 * 1024 * 1024};
+    // The offload engine publishes each deck's clip listing as one value, up to some 10 MB a
+    // deck: the largest values any driver reports.
+    static constexpr Settings offloadSettings{65536, 32 * 1024 * 1024};
+    // Every other kind reports settings of its driver's own naming, a fixed set of keys (a
+    // switcher's per input, a camera panel's per camera), and values of a line of its protocol.
+    static constexpr Settings otherSettings{4096, 512 * 1024};
+
+    static Settings settingsFor(DriverFactory::DriverType type);
+    static Settings settingsFor(const RouterConnection &connection)
+    {
+        return settingsFor(DriverFactory::driverType(connection));
+    }
+
     // Ports per side: no protocol here addresses more. With labels of at most 256 characters the
     // two sides hold at most about 4 MB of names.
     static constexpr qsizetype ports = 4096;
@@ -26,6 +58,10 @@ public:
     static constexpr qsizetype levels = 64;
 
     enum class Kind { settings, sources, destinations, levels, unknownPorts, crosspoints };
+
+    explicit ReportBounds(Settings settings)
+        : settings_(settings)
+    { }
 
     // Counts `count` items of `kind` cut; true when that kind had not been cut before this session.
     bool cut(Kind kind, qsizetype count);
@@ -36,5 +72,8 @@ public:
     void clear() { cut_ = {}; }
 
 private:
+    QString clause(Kind kind) const;
+
+    Settings settings_;
     std::array<qsizetype, 6> cut_{};
 };

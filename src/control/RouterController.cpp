@@ -19,6 +19,7 @@ RouterController::RouterController(const RouterConnection &connection, LabelStor
     , salvoStore_(salvoStore)
     , panelStore_(panelStore)
     , routeLog_(new RouteLog(this))
+    , bounds_(ReportBounds::settingsFor(connection))
     , viewMode_(Preferences::defaultViewMode())
     , selection_(*this, Preferences::defaultTakeMode(), [this] { notify(); })
     , settings_(
@@ -81,6 +82,15 @@ void RouterController::setLastError(const std::optional<QString> &error)
     if (error == lastError_)
         return;
     lastError_ = error;
+    notify();
+}
+
+void RouterController::forgetTrouble()
+{
+    if (!lostBecause_ && !lastDialFailure_)
+        return;
+    lostBecause_.reset();
+    lastDialFailure_.reset();
     notify();
 }
 
@@ -175,6 +185,7 @@ void RouterController::disconnect()
     disconnectedByOperator_ = true;
     failedRedials_ = 0;
     nextRedial_.reset();
+    forgetTrouble();
     if (isConnected()) {
         routesUnwatched_ = true;
         routeLog_->linkLost(QStringLiteral("Disconnected from this computer."));

@@ -19,6 +19,7 @@
 #include "core/RoutingModes.h"
 #include "core/Salvo.h"
 #include "core/SubPanel.h"
+#include "core/ViewReads.h"
 #include "groups/PortRef.h"
 #include "routelog/RouteLog.h"
 
@@ -67,24 +68,67 @@ public:
 
     // --- Session (RouterController.cpp)
     QUuid id() const { return connection_.id; }
-    const RouterConnection &connection() const { return connection_; }
-    const RouterState &state() const { return state_; }
-    const ConnectionStatus &status() const { return status_; }
-    bool isConnected() const { return status_.is<ConnectionStatus::Connected>(); }
-    const QString &statusMessage() const { return statusMessage_; }
-    const std::optional<QString> &lastError() const { return lastError_; }
+    const RouterConnection &connection() const
+    {
+        noteRead(ViewRead::Fact::record);
+        return connection_;
+    }
+    const RouterState &state() const
+    {
+        noteRead(ViewRead::Fact::ports);
+        return state_;
+    }
+    const ConnectionStatus &status() const
+    {
+        noteRead(ViewRead::Fact::status);
+        return status_;
+    }
+    bool isConnected() const { return status().is<ConnectionStatus::Connected>(); }
+    const QString &statusMessage() const
+    {
+        noteRead(ViewRead::Fact::status);
+        return statusMessage_;
+    }
+    const std::optional<QString> &lastError() const
+    {
+        noteRead(ViewRead::Fact::status);
+        return lastError_;
+    }
+    // Why the last session ended, when the device said: kept while the device is dialled again
+    // and cleared by a good session or the operator's disconnect.
+    const std::optional<QString> &lostBecause() const
+    {
+        noteRead(ViewRead::Fact::status);
+        return lostBecause_;
+    }
+    // The failure of the latest attempt to connect: unlike the last error, a new attempt keeps
+    // it until that attempt ends, so what went wrong stays in view while the device is dialled
+    // again. Cleared by a good session or the operator's disconnect.
+    const std::optional<QString> &lastDialFailure() const
+    {
+        noteRead(ViewRead::Fact::status);
+        return lastDialFailure_;
+    }
     // The operator dismissed the shown error; observers hear of it only when one was shown.
     void clearLastError() { setLastError(std::nullopt); }
     // The device's current driver, or none; a camera panel casts it to reach the selected head.
     RouterDriver *driver() const { return driver_.get(); }
-    const std::optional<ReportableError> &lastReportable() const { return lastReportable_; }
+    const std::optional<ReportableError> &lastReportable() const
+    {
+        noteRead(ViewRead::Fact::status);
+        return lastReportable_;
+    }
     const std::optional<QString> &oscSender() const { return oscSender_; }
     bool wantsConnection() const { return wantsConnection_; }
     bool disconnectedByOperator() const { return disconnectedByOperator_; }
     bool routesUnwatched() const { return routesUnwatched_; }
     int failedRedials() const { return failedRedials_; }
     const std::optional<QDateTime> &nextRedial() const { return nextRedial_; }
-    RouteLog &routeLog() { return *routeLog_; }
+    RouteLog &routeLog()
+    {
+        noteRead(ViewRead::Fact::routeLog);
+        return *routeLog_;
+    }
     const ReportedRouting &reportedRouting() const { return reportedRouting_; }
     // What this session's reports held past the controller's bounds, and the operator's sentence
     // for it (shown on the device's row and, as the last error, on its panel).
@@ -187,7 +231,11 @@ public:
     int foreignLockCount(const QList<int> &destinations) const;
 
     // --- Salvos (RouterControllerSalvos.cpp)
-    const QList<Salvo> &salvos() const { return salvos_; }
+    const QList<Salvo> &salvos() const
+    {
+        noteRead(ViewRead::Fact::salvos);
+        return salvos_;
+    }
     void saveSalvo(const QString &name, const std::optional<QUuid> &panelID);
     void updateSalvo(const Salvo &salvo);
     bool renameSalvo(const Salvo &salvo, const QString &name);
@@ -200,8 +248,16 @@ public:
     int salvoCount(const SubPanel &panel) const;
 
     // --- Virtual panels and visible ports (RouterControllerPanels.cpp)
-    const QList<SubPanel> &panels() const { return panels_; }
-    const std::optional<QUuid> &activePanelID() const { return activePanelID_; }
+    const QList<SubPanel> &panels() const
+    {
+        noteRead(ViewRead::Fact::panels);
+        return panels_;
+    }
+    const std::optional<QUuid> &activePanelID() const
+    {
+        noteRead(ViewRead::Fact::panels);
+        return activePanelID_;
+    }
     void setActivePanelID(const std::optional<QUuid> &panelID);
     std::optional<SubPanel> activePanel() const;
     QList<Port> visibleSources() const;
@@ -238,10 +294,22 @@ public:
     PanelStore *panelStore() const { return panelStore_; }
 
     // --- Device settings, live readout and identify (DeviceSettings)
-    const MultiViewConfig &deviceConfig() const { return settings_.deviceConfig(); }
-    const TeranexConfig &teranexConfig() const { return settings_.teranexConfig(); }
+    const MultiViewConfig &deviceConfig() const
+    {
+        noteRead(ViewRead::Fact::settings);
+        return settings_.deviceConfig();
+    }
+    const TeranexConfig &teranexConfig() const
+    {
+        noteRead(ViewRead::Fact::settings);
+        return settings_.teranexConfig();
+    }
     // The value the device itself last reported under the key, never one written from here.
-    std::optional<QString> reportedSetting(const QString &key) const { return settings_.reported(key); }
+    std::optional<QString> reportedSetting(const QString &key) const
+    {
+        noteRead(ViewRead::Fact::settings);
+        return settings_.reported(key);
+    }
     LiveReadout *readout() const { return settings_.readout(); }
     void setDeviceSetting(const QString &key, const QString &value)
     {
@@ -266,11 +334,15 @@ Q_SIGNALS:
 private:
     using DriverPtr = std::shared_ptr<RouterDriver>;
 
+    void noteRead(ViewRead::Fact fact) const { ViewReads::note(fact, connection_.id); }
+
     // Lifecycle
     void notify();
     void setStatus(const ConnectionStatus &status);
     void setStatusMessage(const QString &message);
     void setLastError(const std::optional<QString> &error);
+    // Drops the loss and the dial failure kept for the connect prompt.
+    void forgetTrouble();
     void teardown();
     void clearAllInFlight();
     void noteFailure(const QString &code, const QString &operation, const QString &message);
@@ -334,6 +406,8 @@ private:
     ConnectionStatus status_ = ConnectionStatus::disconnected();
     QString statusMessage_;
     std::optional<QString> lastError_;
+    std::optional<QString> lostBecause_;
+    std::optional<QString> lastDialFailure_;
     std::optional<ReportableError> lastReportable_;
     DriverPtr driver_;
     QMetaObject::Connection eventConnection_;

@@ -223,6 +223,7 @@ void RouterController::applyState(const RouterState &newState)
     nextRedial_.reset();
     setLastError(std::nullopt);
     setStatusMessage(QString());
+    forgetTrouble();
     selection_.fitTo(newState);
     pruneSelectionsToVisible();
     captureBaseLabels(newState);
@@ -387,8 +388,17 @@ void RouterController::applyDisconnected(const std::optional<QString> &reason)
         setStatusMessage(QString());
     if (logLoss)
         routeLog_->linkLost(reason);
-    if (reason && !reason->isEmpty() && !wasDisconnected)
+    if (reason && !reason->isEmpty() && !wasDisconnected) {
         noteFailure(QStringLiteral("session.dropped"), QStringLiteral("session"), *reason);
+        // A session that was up is lost; an attempt that ends so has failed.
+        if (wasConnected) {
+            lostBecause_ = *reason;
+            lastDialFailure_.reset();
+        } else {
+            lastDialFailure_ = *reason;
+        }
+        notify();
+    }
     settings_.forgetIdentify();
     if (onSessionEnded)
         onSessionEnded();
@@ -400,6 +410,9 @@ void RouterController::applyDisconnected(const std::optional<QString> &reason)
 void RouterController::applyError(const QString &text)
 {
     const bool wasConnected = isConnected();
+    if (wasConnected)
+        lostBecause_ = text;
+    lastDialFailure_ = text;
     setLastError(text);
     setStatus(ConnectionStatus::failed(text));
     if (wasConnected)

@@ -16,6 +16,7 @@ void RouterController::reloadPanels()
 
 std::optional<SubPanel> RouterController::activePanel() const
 {
+    noteRead(ViewRead::Fact::panels);
     if (!activePanelID_)
         return std::nullopt;
     for (const SubPanel &panel : panels_) {
@@ -60,6 +61,7 @@ QList<Port> visiblePorts(const QList<Port> &ports, const std::optional<QList<int
 QList<Port> RouterController::visibleSources() const
 {
     const std::optional<SubPanel> panel = activePanel();
+    noteRead(ViewRead::Fact::ports);
     return visiblePorts(state_.sources,
                         panel ? std::optional<QList<int>>(panel->sourceIndices) : std::nullopt);
 }
@@ -67,6 +69,7 @@ QList<Port> RouterController::visibleSources() const
 QList<Port> RouterController::visibleDestinations() const
 {
     const std::optional<SubPanel> panel = activePanel();
+    noteRead(ViewRead::Fact::ports);
     return visiblePorts(state_.destinations,
                         panel ? std::optional<QList<int>>(panel->destinationIndices) : std::nullopt);
 }

@@ -183,6 +183,8 @@ void RouterController::fireSalvo(const Salvo &salvo)
 
 QList<Salvo> RouterController::visibleSalvos() const
 {
+    noteRead(ViewRead::Fact::salvos);
+    noteRead(ViewRead::Fact::panels);
     QSet<QUuid> panelIDs;
     for (const SubPanel &panel : panels_)
         panelIDs.insert(panel.id);
@@ -198,6 +200,8 @@ QList<Salvo> RouterController::visibleSalvos() const
 
 QList<Salvo> RouterController::fullRouterSalvos() const
 {
+    noteRead(ViewRead::Fact::salvos);
+    noteRead(ViewRead::Fact::panels);
     QSet<QUuid> panelIDs;
     for (const SubPanel &panel : panels_)
         panelIDs.insert(panel.id);
@@ -211,6 +215,8 @@ QList<Salvo> RouterController::fullRouterSalvos() const
 
 int RouterController::salvoCount(const SubPanel &panel) const
 {
+    noteRead(ViewRead::Fact::salvos);
+    noteRead(ViewRead::Fact::panels);
     return int(std::count_if(salvos_.cbegin(), salvos_.cend(),
                              [&](const Salvo &salvo) { return salvo.panelID == panel.id; }));
 }

@@ -1,5 +1,7 @@
 #include "core/CameraPresetStore.h"
 
+#include "core/ViewReads.h"
+
 #include "core/Json.h"
 #include "core/StoreLocation.h"
 
@@ -65,6 +67,7 @@ CameraPresetStore::CameraPresetStore(QObject *parent)
 
 QList<CameraPreset> CameraPresetStore::presets(const QUuid &scope, int count) const
 {
+    ViewReads::note(ViewRead::Fact::cameraPresets, scope);
     if (count <= 0)
         return {};
     const QList<CameraPreset> stored = byConnection_.value(Json::uuidText(scope));

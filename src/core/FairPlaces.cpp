@@ -1,32 +1,63 @@
 #include "core/FairPlaces.h"
 
+#include "core/HostAddressText.h"
+
+#include <QHostAddress>
+
+#include <algorithm>
+
+std::optional<QString> FairPlaces::hostOf(const QHostAddress &address)
+{
+    bool isIPv4 = false;
+    address.toIPv4Address(&isIPv4);
+    if (address.isNull() || isIPv4 || address.protocol() != QAbstractSocket::IPv6Protocol ||
+        address.isLinkLocal() || address.isLoopback())
+        return hostAddressText(address);
+    Q_IPV6ADDR network = address.toIPv6Address();
+    std::fill(std::begin(network.c) + 8, std::end(network.c), quint8(0));
+    return QHostAddress(network).toString() + QStringLiteral("/64");
+}
+
 std::expected<FairPlaces::Admission, FairPlaces::Refusal> FairPlaces::admit(quint64 place,
                                                                             const QString &host, qint64 nowMs)
 {
     forgetKeptPlaces(nowMs);
     forgetFormerHosts(nowMs);
+    // A host is trying from its first refusal for as long as it tries again within an interval.
+    waiting_.removeIf([&](QHash<QString, Waiting>::iterator entry) {
+        return nowMs - entry->lastMs > limits_.evictionIntervalMs;
+    });
     // A host coming back to a place kept for it holds what it held, whoever else is waiting.
-    const bool cameBack = takeBackKeptPlace(host);
-    if (!cameBack && held(host) >= limits_.perHost)
+    const std::optional<qint64> givenBefore = takeBackKeptPlace(host);
+    if (!givenBefore && held(host) >= limits_.perHost)
         return std::unexpected(Refusal::hostFull);
     Admission admission;
-    if (!cameBack && places_.size() >= size_t(limits_.places)) {
+    if (!givenBefore && places_.size() >= size_t(limits_.places)) {
         tookAt_.removeIf([&](QHash<QString, qint64>::iterator entry) {
             return nowMs - entry.value() >= limits_.evictionIntervalMs;
         });
-        if (tookAt_.contains(host))
+        if (!tookAt_.contains(host)) {
+            admission.evicted = placeFor(host, nowMs);
+            if (!admission.evicted && hasWaitedItsTurn(host, nowMs)) {
+                admission.evicted = placeGivenLast(held(host));
+                admission.waited = admission.evicted.has_value();
+            }
+        }
+        if (!admission.evicted) {
+            wait(host, nowMs);
             return std::unexpected(Refusal::allTaken);
-        admission.evicted = placeFor(host, nowMs);
-        if (!admission.evicted)
-            return std::unexpected(Refusal::allTaken);
+        }
         drop(places_.find(*admission.evicted), nowMs);
         tookAt_.insert(host, nowMs);
+        if (admission.waited)
+            lastTurnMs_ = nowMs;
     }
+    waiting_.remove(host);
     const auto known = hosts_.find(host);
     Host &holder = known != hosts_.end() ? *known : *hosts_.insert(host, Host{0, nowMs, 0});
     ++holder.holds;
     // A new connection has been silent as long as its host.
-    places_.insert_or_assign(place, Place{host, holder.heardMs, false});
+    places_.insert_or_assign(place, Place{host, holder.heardMs, givenBefore.value_or(nowMs), false});
     return admission;
 }
 
@@ -59,6 +90,43 @@ std::optional<quint64> FairPlaces::placeFor(const QString &host, qint64 nowMs) c
         chosenHolds = holds;
     }
     return chosen;
+}
+
+// Where quiet says nothing: once every place is taken, a host that has kept trying for an interval,
+// longer than any other host trying, when no place has gone that way within the interval.
+bool FairPlaces::hasWaitedItsTurn(const QString &host, qint64 nowMs) const
+{
+    const auto waiting = waiting_.constFind(host);
+    if (limits_.silenceMs || waiting == waiting_.cend() ||
+        nowMs - waiting->sinceMs < limits_.evictionIntervalMs ||
+        (lastTurnMs_ && nowMs - *lastTurnMs_ < limits_.evictionIntervalMs))
+        return false;
+    return std::none_of(waiting_.cbegin(), waiting_.cend(),
+                        [&](const Waiting &other) { return other.sinceMs < waiting->sinceMs; });
+}
+
+// Of the places of hosts holding more than the newcomer's, the one given out last.
+std::optional<quint64> FairPlaces::placeGivenLast(int newcomerHolds) const
+{
+    std::optional<quint64> chosen;
+    qint64 chosenGivenMs = 0;
+    for (const auto &[key, each] : places_) {
+        if (each.answering || held(each.host) <= newcomerHolds || (chosen && each.givenMs < chosenGivenMs))
+            continue;
+        chosen = key;
+        chosenGivenMs = each.givenMs;
+    }
+    return chosen;
+}
+
+void FairPlaces::wait(const QString &host, qint64 nowMs)
+{
+    if (limits_.silenceMs)
+        return;
+    if (const auto known = waiting_.find(host); known != waiting_.end())
+        known->lastMs = nowMs;
+    else if (waiting_.size() < formerHostsKept)
+        waiting_.insert(host, Waiting{nowMs, nowMs});
 }
 
 void FairPlaces::heard(quint64 place, qint64 nowMs)
@@ -99,8 +167,9 @@ void FairPlaces::forgetKeptPlaces(qint64 nowMs)
     }
 }
 
-// The place kept longest for the host, if any, is no longer kept: the newcomer takes it.
-bool FairPlaces::takeBackKeptPlace(const QString &host)
+// The place kept longest for the host, if any, is no longer kept: the newcomer takes it, and with
+// it when it was first given out.
+std::optional<qint64> FairPlaces::takeBackKeptPlace(const QString &host)
 {
     auto kept = places_.end();
     for (auto place = places_.begin(); place != places_.end(); ++place) {
@@ -109,10 +178,11 @@ bool FairPlaces::takeBackKeptPlace(const QString &host)
             kept = place;
     }
     if (kept == places_.end())
-        return false;
+        return std::nullopt;
+    const qint64 givenMs = kept->second.givenMs;
     --hosts_.find(host)->holds;
     places_.erase(kept);
-    return true;
+    return givenMs;
 }
 
 void FairPlaces::drop(std::map<quint64, Place>::iterator place, qint64 nowMs)
@@ -162,4 +232,6 @@ void FairPlaces::clear()
     places_.clear();
     hosts_.clear();
     tookAt_.clear();
+    waiting_.clear();
+    lastTurnMs_.reset();
 }

@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QString>
 
+class QHostAddress;
+
 #include <expected>
 #include <map>
 #include <optional>
@@ -16,9 +18,11 @@
 //   whose connection has sent no complete message for that long, counted from the last message
 //   its host sent when the connection opened;
 // - where quiet says nothing of a peer (a hardware panel may send nothing for hours and still be
-//   in use), only a place of a host holding at least two more, so hosts holding one place each
-//   keep them all, however many more hosts come.
-// Either way the place is of the host holding the most, the one silent longest. A host takes at
+//   in use), a place of a host holding at least two more, at once; and, once the newcomer has kept
+//   trying for an eviction interval, a place of a host holding more: the one given out last, so that
+//   every place given out earlier stays with its peer while the last one goes round the newcomers.
+//   One place an interval goes that way, to the host that has been trying longest.
+// A place taken at once is of the host holding the most, the one silent longest. A host takes at
 // most one place from others per eviction interval. Times are monotonic milliseconds.
 class FairPlaces {
 public:
@@ -34,9 +38,11 @@ public:
     };
     enum class Refusal { hostFull, allTaken };
     // The newcomer holds a place; `evicted` names the place it took, whose connection the caller
-    // ends (a place kept for a host has none left).
+    // ends (a place kept for a host has none left), and `waited` says it was the place given out
+    // last, taken by a newcomer that had kept trying.
     struct Admission {
         std::optional<quint64> evicted;
+        bool waited = false;
     };
 
     // Hosts that hold no place are remembered for the silence time, so that closing every
@@ -55,6 +61,13 @@ public:
         : limits_(limits)
     { }
 
+    // The host a connection counts against: its IPv4 address (an IPv4-mapped one too); an IPv6
+    // address by its /64 network, within which a host makes new addresses as it likes (privacy
+    // addresses), except a link-local one, which a host keeps; none for a null address. The
+    // protocols have no login, so nothing tells one computer's several networks or IPv4 addresses
+    // apart: each counts as a host.
+    static std::optional<QString> hostOf(const QHostAddress &address);
+
     // `place` is the caller's key for the connection, unique while it is held.
     std::expected<Admission, Refusal> admit(quint64 place, const QString &host, qint64 nowMs);
     // A complete message came on the place.
@@ -70,8 +83,14 @@ private:
     struct Place {
         QString host;
         qint64 heardMs = 0;
+        qint64 givenMs = 0; // when its host was first given it, kept across a return
         bool answering = false;
         std::optional<qint64> keptUntilMs; // its connection has ended; its host may come back to it
+    };
+    // A host refused because every place was taken, trying since its first refusal.
+    struct Waiting {
+        qint64 sinceMs = 0;
+        qint64 lastMs = 0;
     };
     struct Host {
         int holds = 0;
@@ -81,9 +100,12 @@ private:
 
     bool takeable(const Place &place, int holds, int newcomerHolds, qint64 nowMs) const;
     std::optional<quint64> placeFor(const QString &host, qint64 nowMs) const;
+    bool hasWaitedItsTurn(const QString &host, qint64 nowMs) const;
+    std::optional<quint64> placeGivenLast(int newcomerHolds) const;
+    void wait(const QString &host, qint64 nowMs);
     void forgetFormerHosts(qint64 nowMs);
     void forgetKeptPlaces(qint64 nowMs);
-    bool takeBackKeptPlace(const QString &host);
+    std::optional<qint64> takeBackKeptPlace(const QString &host);
     void drop(std::map<quint64, Place>::iterator place, qint64 nowMs);
 
     const Limits limits_;
@@ -92,4 +114,9 @@ private:
     // When each host last took a place from another. Only so many places can go in an interval,
     // so the table stays small.
     QHash<QString, qint64> tookAt_;
+    // Where quiet says nothing: the hosts trying for a place (at most formerHostsKept of them; past
+    // that a host's wait starts once one of them has stopped trying), and when a place last went to
+    // one that had waited.
+    QHash<QString, Waiting> waiting_;
+    std::optional<qint64> lastTurnMs_;
 };

@@ -3,6 +3,7 @@
 #include "core/NetworkError.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -17,6 +18,7 @@ struct HttpAnswer {
         answered, // the whole answer came, whatever its status
         bodyTooLarge, // the body passed the request's limit; `body` holds its start
         headersTooLarge, // the headers passed the intake's bound in count or size
+        unreadable, // the body came packed in a way that does not unpack; none of it is kept
         timedOut, // the deadline or the idle time-out came first
         cancelled, // the client ended it, or went away
         refused,
@@ -36,6 +38,15 @@ struct HttpAnswer {
     std::optional<NetworkError> networkError;
 
     bool isAnswered() const { return outcome == Outcome::answered; }
+
+    // The one sentence for each way an exchange ends short of a whole answer: the intake puts it
+    // in `description`, and every client passes it on as it is, whatever it says around it.
+    static QString bodyTooLargeSentence(qint64 limit);
+    static QString headersTooLargeSentence();
+    static QString brokenBodySentence();
+    static QString unknownCodingSentence(QByteArrayView coding);
+    static QString timedOutSentence();
+    static QString cancelledSentence();
     // The value of the first header of that name (compared without case), if the peer sent one.
     std::optional<QByteArray> header(const QByteArray &name) const;
 };

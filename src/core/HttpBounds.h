@@ -21,9 +21,10 @@ inline constexpr qint64 panasonicAWReply = 64 * 1024;
 // A camera panel (Panasonic or Canon) answers a few bytes; a status page is a few KiB.
 inline constexpr qint64 panelBody = 64 * 1024;
 
-// A Ki Pro's parameter list runs to a few MiB on the largest units; one parameter's read or write
-// answers a few hundred bytes.
-inline constexpr qint64 kiProList = 16 * 1024 * 1024;
+// A Ki Pro's parameter list, read once as it connects, describes its few hundred parameters and
+// their values: well under this on the largest units. One parameter's read or write answers a
+// few hundred bytes.
+inline constexpr qint64 kiProList = 4 * 1024 * 1024;
 inline constexpr qint64 kiProAnswer = 64 * 1024;
 
 // A tally lamp command is answered, like any AW command, with a few characters.

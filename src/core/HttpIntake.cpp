@@ -1,6 +1,8 @@
 #include "core/HttpIntake.h"
 
 #include "core/ClockTimer.h"
+#include "core/ContentDecoder.h"
+#include "core/TurnReader.h"
 
 #include <QPointer>
 #include <QSocketNotifier>
@@ -13,12 +15,6 @@
 #include <mutex>
 
 namespace {
-
-const QString cancelledText = QStringLiteral("The request was cancelled.");
-const QString timedOutText = QStringLiteral("The request timed out.");
-const QString bodyTooLargeText = QStringLiteral("The answer was larger than this request takes.");
-const QString headersTooLargeText =
-    QStringLiteral("The answer's headers were larger than any this program takes.");
 
 CURLM *multiOf(void *multi)
 {
@@ -51,6 +47,8 @@ struct HttpIntake::Transfer {
     curl_slist *headerList = nullptr;
     HttpAnswer answer;
     std::optional<HttpAnswer::Outcome> stoppedFor; // why a callback of ours ended it
+    QString stoppedText;
+    std::unique_ptr<ContentDecoder> decoder; // from the first byte of the body on
     qint64 headerBytes = 0;
     int headerCount = 0;
     bool headersEnded = false;
@@ -71,26 +69,44 @@ struct HttpIntake::Wait {
     void await_resume() const noexcept { }
 };
 
-// The notifiers of one socket libcurl asked to watch.
+// The watches of one socket libcurl asked for. Each notice of input is one pass of libcurl's own
+// reading, which takes at most its buffer.
 struct HttpIntake::Watch {
-    QSocketNotifier *read;
+    TurnReader *read;
     QSocketNotifier *write;
 };
 
 size_t HttpIntake::onBody(char *data, size_t size, size_t count, void *context)
 {
     auto *transfer = static_cast<Transfer *>(context);
-    const qint64 length = qint64(size * count);
     transfer->touched();
     HttpAnswer &answer = transfer->answer;
-    const qint64 room = transfer->request.bodyLimit - answer.body.size();
-    if (length > room) {
-        answer.body.append(data, qsizetype(std::max<qint64>(room, 0)));
-        transfer->stoppedFor = HttpAnswer::Outcome::bodyTooLarge;
-        return 0;
+    if (!transfer->decoder) {
+        const QByteArray coding = answer.header("Content-Encoding").value_or(QByteArray());
+        transfer->decoder = std::make_unique<ContentDecoder>(ContentDecoder::coding(coding));
+        if (transfer->decoder->state() == ContentDecoder::State::broken) {
+            transfer->stoppedFor = HttpAnswer::Outcome::unreadable;
+            transfer->stoppedText = HttpAnswer::unknownCodingSentence(coding);
+            return 0;
+        }
     }
-    answer.body.append(data, qsizetype(length));
-    return size * count;
+    const QByteArrayView bytes(data, qsizetype(size * count));
+    switch (transfer->decoder->feed(bytes, answer.body, transfer->request.bodyLimit)) {
+    case ContentDecoder::State::reading:
+    case ContentDecoder::State::ended:
+        return size * count;
+    case ContentDecoder::State::tooLarge:
+        transfer->stoppedFor = HttpAnswer::Outcome::bodyTooLarge;
+        transfer->stoppedText = HttpAnswer::bodyTooLargeSentence(transfer->request.bodyLimit);
+        return 0;
+    case ContentDecoder::State::broken:
+        break;
+    }
+    // A body that does not unpack is no answer: none of it is kept.
+    answer.body.clear();
+    transfer->stoppedFor = HttpAnswer::Outcome::unreadable;
+    transfer->stoppedText = HttpAnswer::brokenBodySentence();
+    return 0;
 }
 
 size_t HttpIntake::onHeader(char *data, size_t size, size_t count, void *context)
@@ -100,6 +116,7 @@ size_t HttpIntake::onHeader(char *data, size_t size, size_t count, void *context
     transfer->headerBytes += qint64(size * count);
     if (++transfer->headerCount > headerCountLimit || transfer->headerBytes > headerBytesLimit) {
         transfer->stoppedFor = HttpAnswer::Outcome::headersTooLarge;
+        transfer->stoppedText = HttpAnswer::headersTooLargeSentence();
         return 0;
     }
     const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
@@ -141,7 +158,7 @@ void HttpIntake::cancelAll()
 {
     const QList<std::shared_ptr<Transfer>> running = running_.values();
     for (const std::shared_ptr<Transfer> &transfer : running)
-        finish(*transfer, HttpAnswer::Outcome::cancelled, cancelledText);
+        finish(*transfer, HttpAnswer::Outcome::cancelled, HttpAnswer::cancelledSentence());
     resumeFinished();
 }
 
@@ -169,7 +186,7 @@ std::shared_ptr<HttpIntake::Transfer> HttpIntake::start(HttpRequest request)
     transfer->request = std::move(request);
     const HttpRequest &asked = transfer->request;
     if (closing_ || asked.cancel.isCancelled()) {
-        transfer->answer.description = cancelledText;
+        transfer->answer.description = HttpAnswer::cancelledSentence();
         transfer->done = true;
         return transfer;
     }
@@ -185,7 +202,10 @@ std::shared_ptr<HttpIntake::Transfer> HttpIntake::start(HttpRequest request)
     // A request ended while its host name is still being looked up lets the lookup's thread run
     // out on its own rather than wait for it here, on the main thread.
     curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    // Bodies are unpacked here, not by libcurl, so that how they are split on the way changes
+    // nothing of what is kept.
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, ContentDecoder::accepted);
+    curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->error);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpIntake::onBody);
@@ -211,7 +231,7 @@ std::shared_ptr<HttpIntake::Transfer> HttpIntake::start(HttpRequest request)
     Transfer *raw = transfer.get();
     transfer->deadline = std::make_unique<ClockTimer>(asked.timeoutMs, ClockTimer::Kind::singleShot);
     connect(transfer->deadline.get(), &ClockTimer::timeout, this, [this, raw] {
-        finish(*raw, HttpAnswer::Outcome::timedOut, timedOutText);
+        finish(*raw, HttpAnswer::Outcome::timedOut, HttpAnswer::timedOutSentence());
         resumeFinished();
     });
     transfer->deadline->start();
@@ -221,7 +241,7 @@ std::shared_ptr<HttpIntake::Transfer> HttpIntake::start(HttpRequest request)
         transfer->idle->start();
     }
     transfer->cancelling = connect(asked.cancel.notifier(), &CancelState::cancelled, this, [this, raw] {
-        finish(*raw, HttpAnswer::Outcome::cancelled, cancelledText);
+        finish(*raw, HttpAnswer::Outcome::cancelled, HttpAnswer::cancelledSentence());
         resumeFinished();
     });
     running_.insert(easy, transfer);
@@ -252,8 +272,7 @@ void HttpIntake::finishFromCurl(void *easy, int code)
         return;
     HttpAnswer &answer = transfer->answer;
     if (transfer->stoppedFor) {
-        const bool body = *transfer->stoppedFor == HttpAnswer::Outcome::bodyTooLarge;
-        finish(*transfer, *transfer->stoppedFor, body ? bodyTooLargeText : headersTooLargeText);
+        finish(*transfer, *transfer->stoppedFor, transfer->stoppedText);
         return;
     }
     long systemError = 0;
@@ -268,7 +287,7 @@ void HttpIntake::finishFromCurl(void *easy, int code)
     case CURLE_OUT_OF_MEMORY:
         // What libcurl says of a single header line past its own bound.
         if (!transfer->headersEnded) {
-            finish(*transfer, Outcome::headersTooLarge, headersTooLargeText);
+            finish(*transfer, Outcome::headersTooLarge, HttpAnswer::headersTooLargeSentence());
             return;
         }
         finish(*transfer, Outcome::failed, words);
@@ -287,7 +306,7 @@ void HttpIntake::finishFromCurl(void *easy, int code)
         return;
     case CURLE_OPERATION_TIMEDOUT:
         answer.networkError = NetworkError::posix(ETIMEDOUT);
-        finish(*transfer, Outcome::timedOut, timedOutText);
+        finish(*transfer, Outcome::timedOut, HttpAnswer::timedOutSentence());
         return;
     case CURLE_GOT_NOTHING:
     case CURLE_RECV_ERROR:
@@ -356,10 +375,12 @@ int HttpIntake::onSocket(void *, int socket, int what, void *context, void *assi
         return 0;
     }
     if (!watch) {
-        watch = new Watch{new QSocketNotifier(socket, QSocketNotifier::Read, intake),
+        watch = new Watch{TurnReader::notices(socket, intake, QStringLiteral("HTTP"), 1,
+                                              [intake, socket] {
+                                                  intake->act(socket, CURL_CSELECT_IN);
+                                                  return false;
+                                              }),
                           new QSocketNotifier(socket, QSocketNotifier::Write, intake)};
-        connect(watch->read, &QSocketNotifier::activated, intake,
-                [intake, socket] { intake->act(socket, CURL_CSELECT_IN); });
         connect(watch->write, &QSocketNotifier::activated, intake,
                 [intake, socket] { intake->act(socket, CURL_CSELECT_OUT); });
         intake->watches_.insert(socket, watch);

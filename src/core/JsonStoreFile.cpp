@@ -161,14 +161,36 @@ std::expected<void, QString> JsonStoreFile::write(const std::function<bool(QIODe
         return std::unexpected(
             QStringLiteral("The folder “%1” could not be created: %2.").arg(folder, systemReason()));
     QSaveFile file(path_);
+    const QString name = QStringLiteral("“") + fileName(path_) + QStringLiteral("”");
     if (!file.open(QIODevice::WriteOnly))
-        return std::unexpected(QStringLiteral("The file could not be created: %1.").arg(file.errorString()));
+        return std::unexpected(name + QStringLiteral(" could not be written: %1.").arg(openFailure(file)));
     // Set on the temporary file before it takes the file's place, so the content is never
     // readable by others, whatever the mode of an older file was.
     if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return std::unexpected(
-            QStringLiteral("The file could not be made private: %1.").arg(file.errorString()));
+        return std::unexpected(name + QStringLiteral(" could not be made private: %1.").arg(reasonOf(file)));
     if (!produce(file) || !file.commit())
-        return std::unexpected(QStringLiteral("The file could not be written: %1.").arg(file.errorString()));
+        return std::unexpected(name + QStringLiteral(" could not be written: %1.").arg(reasonOf(file)));
     return {};
+}
+
+// The file's own reason, naming the file rather than its whole path: the sentence is shown
+// where the operator edits, often in a narrow column, and the folder is the store's own.
+QString JsonStoreFile::reasonOf(const QFileDevice &file) const
+{
+    QString reason = file.errorString();
+    reason.replace(QFileInfo(path_).absoluteFilePath(), fileName(path_));
+    reason.replace(path_, fileName(path_));
+    return reason;
+}
+
+QString JsonStoreFile::openFailure(const QFileDevice &file) const
+{
+    const QFileInfo info(path_);
+    if (info.isDir())
+        return QStringLiteral("a folder of that name stands where it goes");
+    if (info.exists() && !info.isWritable())
+        return QStringLiteral("the file is read-only");
+    if (!QFileInfo(info.absolutePath()).isWritable())
+        return QStringLiteral("its folder is read-only");
+    return reasonOf(file);
 }

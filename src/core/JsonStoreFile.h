@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QFileDevice>
 #include <QJsonDocument>
 #include <QString>
 
@@ -112,6 +113,8 @@ private:
     // The name the file was moved to; none when it could not be moved and is still in its place.
     std::optional<QString> setAside(const QString &error) const;
     std::expected<void, QString> write(const std::function<bool(QIODevice &)> &produce) const;
+    QString reasonOf(const QFileDevice &file) const;
+    QString openFailure(const QFileDevice &file) const;
     // Clears the way for a save when an unreadable file was kept in place at load.
     std::expected<void, QString> moveKeptFileAside() const;
 

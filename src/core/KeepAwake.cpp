@@ -16,15 +16,18 @@ struct Holders {
 
     KeepAwakeInhibitor &inhibitor()
     {
-        static LogindInhibitor logind;
-        return installed ? *installed : logind;
+        static LogindInhibitor *const logind = new LogindInhibitor;
+        return installed ? *installed : *logind;
     }
 };
 
+// Never destroyed, nor is the login manager's lock holder: work may let go of its hold while the
+// process ends, from the destructor of another static, whichever of them was made first. The
+// system ends what is still held when the process does.
 Holders &state()
 {
-    static Holders holders;
-    return holders;
+    static Holders *const holders = new Holders;
+    return *holders;
 }
 
 } // namespace

@@ -22,9 +22,9 @@ struct Lifted {
 // Local paths ("/…", "~…", "file:…") carry no password and come back unchanged; so does every
 // address whose user information holds no ":". The server part follows any scheme ("davs://",
 // "smb:/", one never heard of) or the two slashes of "//server/…", after the white space and
-// invisible characters a paste brings. A password may hold any character, "/" and "@" included:
-// it runs from the first ":" of the user information to the last "@" that a server name
-// follows. Only a ":" followed by digits alone up to the first "/" is a port and not a password.
+// invisible characters a paste brings, and runs to the first "/", "?" or "#", as a URL reader
+// reads it: the password runs from the first ":" to the last "@" of that part. The password
+// comes back decoded ("p%40ss" is "p@ss"); the user stays as typed.
 Lifted lift(const QString &address);
 
 // The user typed before the server ("op" of "smb://op:pw@nas/media"); empty when there is none.

@@ -28,6 +28,55 @@ inline bool isLineBreak(QChar c)
     }
 }
 
+// Hands `each` every line of `text` that is not empty, as a view into it, in order. Lines end at
+// any line break (a CR and LF pair is one): whatever counts a text's lines, shows them or reads
+// them cuts it alike.
+template <typename Each>
+void eachTextLine(QStringView text, Each each)
+{
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !isLineBreak(text.at(i)))
+            continue;
+        if (i > start)
+            each(text.sliced(start, i - start));
+        start = i + 1;
+    }
+}
+
+// The first line that is not empty; empty when there is none.
+inline QStringView firstTextLine(QStringView text)
+{
+    qsizetype start = 0;
+    while (start < text.size() && isLineBreak(text.at(start)))
+        ++start;
+    qsizetype end = start;
+    while (end < text.size() && !isLineBreak(text.at(end)))
+        ++end;
+    return text.sliced(start, end - start);
+}
+
+// Every line break written as one LF, a CR and LF pair as one: what draws a text and what
+// measures it then break it at the same places.
+inline QString withLineFeeds(const QString &text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!isLineBreak(c) || c == u'\n') {
+            if (!out.isNull())
+                out.append(c);
+            continue;
+        }
+        if (out.isNull())
+            out = text.left(i);
+        out.append(u'\n');
+        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+            ++i;
+    }
+    return out.isNull() ? text : out;
+}
+
 // Only spaces and tabs go from both ends: names, addresses and headers keep line breaks and any
 // other character exactly as they were typed or sent.
 inline QStringView trimSpacesAndTabs(QStringView text)

@@ -5,6 +5,11 @@ namespace {
 constexpr QByteArrayView commentOpening = "!--";
 constexpr QByteArrayView characterDataOpening = "![CDATA[";
 
+bool isQuote(char c)
+{
+    return c == '"' || c == '\'';
+}
+
 } // namespace
 
 qsizetype XmlTagSpan::within(QByteArrayView bytes, qsizetype limit)
@@ -20,6 +25,9 @@ qsizetype XmlTagSpan::within(QByteArrayView bytes, qsizetype limit)
 void XmlTagSpan::step(char c)
 {
     const bool endsTwoByteClose = before_[0] == before_[1];
+    if (state_ != State::text && state_ != State::comment && state_ != State::characterData &&
+        state_ != State::instruction)
+        ++tagBytes_;
     switch (state_) {
     case State::text:
         if (c == '<') {
@@ -32,61 +40,106 @@ void XmlTagSpan::step(char c)
         enterMarkup(c);
         return;
     case State::tag:
-        ++tagBytes_;
-        if (c == '"' || c == '\'') {
-            state_ = State::quoted;
+    case State::declaration:
+    case State::subsetDeclaration:
+        if (isQuote(c)) {
+            quotedIn_ = state_;
             quote_ = c;
+            state_ = State::quoted;
+        } else if (c == '[' && state_ == State::declaration) {
+            state_ = State::subset;
         } else if (c == '>') {
-            state_ = State::text;
-            tagBytes_ = 0;
+            state_ = state_ == State::subsetDeclaration ? State::subset : State::text;
+            if (state_ == State::text)
+                tagBytes_ = 0;
         }
         return;
     case State::quoted:
-        ++tagBytes_;
         if (c == quote_)
-            state_ = State::tag;
+            state_ = quotedIn_;
+        return;
+    case State::subset:
+        // Between the declarations of a document type's own subset, a quote is no literal: only
+        // a declaration's values are quoted, and comments and instructions hold any character.
+        if (c == '<') {
+            state_ = State::subsetOpened;
+            opening_.clear();
+        } else if (c == ']') {
+            state_ = State::declaration;
+        }
+        return;
+    case State::subsetOpened:
+        enterSubsetMarkup(c);
         return;
     case State::comment:
+    case State::subsetComment:
         if (c == '>' && endsTwoByteClose && before_[1] == '-')
-            state_ = State::text;
+            state_ = state_ == State::comment ? State::text : State::subset;
         break;
     case State::characterData:
         if (c == '>' && endsTwoByteClose && before_[1] == ']')
             state_ = State::text;
         break;
     case State::instruction:
+    case State::subsetInstruction:
         if (c == '>' && before_[1] == '?')
-            state_ = State::text;
+            state_ = state_ == State::instruction ? State::text : State::subset;
         break;
     }
     before_[0] = before_[1];
     before_[1] = c;
 }
 
-// After "<": a comment, character data and a processing instruction are read as text is; anything
-// else is a tag, counted from its "<".
-void XmlTagSpan::enterMarkup(char c)
+void XmlTagSpan::enter(State state)
 {
-    ++tagBytes_;
-    opening_.append(c);
-    const auto leaveTag = [this](State state) {
-        state_ = state;
-        tagBytes_ = 0;
-        before_[0] = before_[1] = 0;
-    };
-    if (opening_ == "?")
-        return leaveTag(State::instruction);
-    if (opening_ == commentOpening)
-        return leaveTag(State::comment);
-    if (opening_ == characterDataOpening)
-        return leaveTag(State::characterData);
-    if (commentOpening.startsWith(opening_) || characterDataOpening.startsWith(opening_))
-        return;
-    // Not a comment or character data after all: what was read is the tag's, and may already
-    // have opened a quote or closed it.
+    state_ = state;
+    before_[0] = before_[1] = 0;
+}
+
+// Hands what followed "<" on to the markup it turned out to open, which may already have opened a
+// quote or closed it; the bytes were counted once already.
+void XmlTagSpan::replay(State state)
+{
     const QByteArray read = opening_;
-    state_ = State::tag;
-    tagBytes_ = 1;
+    state_ = state;
+    tagBytes_ -= read.size();
     for (const char byte : read)
         step(byte);
+}
+
+// After "<": a comment, character data and a processing instruction are read as text is; a
+// declaration ("<!DOCTYPE …") and anything else is a tag, counted from its "<".
+void XmlTagSpan::enterMarkup(char c)
+{
+    opening_.append(c);
+    if (opening_ == "?") {
+        tagBytes_ = 0;
+        return enter(State::instruction);
+    }
+    if (opening_ == commentOpening || opening_ == characterDataOpening) {
+        tagBytes_ = 0;
+        return enter(opening_ == commentOpening ? State::comment : State::characterData);
+    }
+    if (commentOpening.startsWith(opening_) || characterDataOpening.startsWith(opening_))
+        return;
+    if (opening_.startsWith('!')) {
+        // "!" opens nothing quoted or bracketed; what came after it is the declaration's.
+        opening_.remove(0, 1);
+        return replay(State::declaration);
+    }
+    replay(State::tag);
+}
+
+// After "<" in a document type's subset: a comment or an instruction, or a declaration of an
+// element, attribute list, entity or notation.
+void XmlTagSpan::enterSubsetMarkup(char c)
+{
+    opening_.append(c);
+    if (opening_ == "?")
+        return enter(State::subsetInstruction);
+    if (opening_ == commentOpening)
+        return enter(State::subsetComment);
+    if (commentOpening.startsWith(opening_))
+        return;
+    replay(State::subsetDeclaration);
 }

@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <vector>
 
 namespace AddressNames {
@@ -218,14 +219,18 @@ QString hideMailAddresses(const QString &text)
 {
     Rewrite rewrite(text);
     qsizetype from = 0;
+    // The pattern engine goes on after a match from where it ended: what a replacement took is
+    // never the start of the next address ("x@y.com.z@w.org" is two of them).
+    qsizetype matchedTo = 0;
     for (qsizetype at = text.indexOf(u'@'); at >= 0; at = text.indexOf(u'@', from)) {
         from = at + 1;
-        const qsizetype start = runStart(text, at, isMailLocalCharacter);
+        const qsizetype start = std::max(runStart(text, at, isMailLocalCharacter), matchedTo);
         const qsizetype end = start < at ? mailDomainEnd(text, at) : -1;
         if (end < 0)
             continue;
         rewrite.replace(start, end, u"[email]");
         from = end;
+        matchedTo = end;
     }
     return rewrite.result();
 }

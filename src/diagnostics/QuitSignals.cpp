@@ -1,7 +1,8 @@
 #include "diagnostics/QuitSignals.h"
 
+#include "core/TurnReader.h"
+
 #include <QCoreApplication>
-#include <QSocketNotifier>
 
 #include <csignal>
 #include <fcntl.h>
@@ -22,12 +23,12 @@ void onQuitSignal(int)
 
 QuitSignals::QuitSignals(QObject *parent)
     : QObject(parent)
-    , notifier_(new QSocketNotifier(quitPipe[1], QSocketNotifier::Read, this))
 {
-    connect(notifier_, &QSocketNotifier::activated, this, [] {
+    TurnReader::notices(quitPipe[1], this, QStringLiteral("quit signals"), 1, [] {
         char buffer[16];
         [[maybe_unused]] const ssize_t n = ::read(quitPipe[1], buffer, sizeof buffer);
         QCoreApplication::quit();
+        return false;
     });
 }
 

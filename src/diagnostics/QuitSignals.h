@@ -2,8 +2,6 @@
 
 #include <QObject>
 
-class QSocketNotifier;
-
 // SIGTERM and SIGHUP (a logout, a service manager stopping us) quit the application through
 // its event loop, so the session is marked clean and such an end is not reported as a crash.
 // The handler only writes a byte into a pipe; the main thread reads it and quits.
@@ -15,5 +13,4 @@ public:
 
 private:
     explicit QuitSignals(QObject *parent);
-    QSocketNotifier *notifier_;
 };

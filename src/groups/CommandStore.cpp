@@ -1,5 +1,7 @@
 #include "groups/CommandStore.h"
 
+#include "core/ViewReads.h"
+
 #include "core/StoreLocation.h"
 #include "groups/StoreMaps.h"
 
@@ -39,6 +41,7 @@ Json::Result<CommandStore::Map> CommandStore::decode(const QJsonDocument &docume
 
 QList<CustomCommand> CommandStore::commands(const QUuid &connection) const
 {
+    ViewReads::note(ViewRead::Fact::commands, connection);
     return byConnection_.value(Json::uuidText(connection));
 }
 

@@ -1,5 +1,7 @@
 #include "groups/DeviceGroupStore.h"
 
+#include "core/ViewReads.h"
+
 #include "core/Json.h"
 #include "core/StoreLocation.h"
 
@@ -120,6 +122,7 @@ void DeviceGroupStore::setGroups(const QList<DeviceGroup> &groups)
 
 std::optional<DeviceGroup> DeviceGroupStore::group(const QUuid &id) const
 {
+    ViewReads::note(ViewRead::Fact::groups);
     const int at = indexOf(id);
     if (at < 0)
         return std::nullopt;

@@ -4,6 +4,7 @@
 #include "core/JsonStoreFile.h"
 #include "core/RouterConnection.h"
 #include "core/UndoManager.h"
+#include "core/ViewReads.h"
 #include "groups/DeviceGroup.h"
 
 #include <QList>
@@ -26,7 +27,11 @@ public:
     // `folder` holds "groups.json" and the legacy "deckgroups.json".
     explicit DeviceGroupStore(const QString &folder, QObject *parent = nullptr);
 
-    const QList<DeviceGroup> &groups() const { return groups_; }
+    const QList<DeviceGroup> &groups() const
+    {
+        ViewReads::note(ViewRead::Fact::groups);
+        return groups_;
+    }
     // An equal list notifies nobody.
     void setGroups(const QList<DeviceGroup> &groups);
 

@@ -8,21 +8,6 @@
 
 namespace {
 
-// Hands `each` the non-empty lines as views into the text, one at a time: no line is copied and
-// no list of them is kept, so a text of many short lines costs no more than the text.
-template <typename Each>
-void eachLine(const QString &text, Each each)
-{
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && !isLineBreak(text.at(i)))
-            continue;
-        if (i > start)
-            each(QStringView(text).sliced(start, i - start));
-        start = i + 1;
-    }
-}
-
 QStringView trimmedOfSpaces(QStringView line)
 {
     qsizetype begin = 0;
@@ -153,7 +138,7 @@ std::optional<QStringView> LabelImport::Cells::next()
 ParsedLabels LabelImport::parseDelimited(const QString &text, DelimitedTarget target, const IndexOf &indexOf)
 {
     Filler filler{indexOf, {}};
-    eachLine(text, [&](QStringView raw) {
+    eachTextLine(text, [&](QStringView raw) {
         const QStringView line = trimmedOfSpaces(raw);
         if (line.isEmpty() || allCellsEmpty(line))
             return;

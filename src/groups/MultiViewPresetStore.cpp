@@ -1,5 +1,7 @@
 #include "groups/MultiViewPresetStore.h"
 
+#include "core/ViewReads.h"
+
 #include "core/StoreLocation.h"
 #include "groups/StoreMaps.h"
 
@@ -58,6 +60,7 @@ Json::Result<MultiViewPresetStore::Map> MultiViewPresetStore::decode(const QJson
 
 QList<MultiViewPreset> MultiViewPresetStore::presets(const QUuid &connection) const
 {
+    ViewReads::note(ViewRead::Fact::multiViewPresets, connection);
     QList<MultiViewPreset> list = byConnection_.value(Json::uuidText(connection));
     std::stable_sort(list.begin(), list.end(), [](const MultiViewPreset &a, const MultiViewPreset &b) {
         if (!a.savedAt || !b.savedAt)

@@ -1,5 +1,7 @@
 #include "groups/PanelStore.h"
 
+#include "core/ViewReads.h"
+
 #include "core/JsonFields.h"
 #include "core/StoreLocation.h"
 #include "groups/StoreMaps.h"
@@ -80,6 +82,7 @@ Json::Result<std::pair<PanelStore::PanelMap, PanelStore::ActiveMap>> PanelStore:
 
 QList<SubPanel> PanelStore::panels(const QUuid &connection) const
 {
+    ViewReads::note(ViewRead::Fact::panels, connection);
     QList<SubPanel> list = panels_.value(Json::uuidText(connection));
     for (SubPanel &panel : list) {
         panel.sourceIndices = cleaned(panel.sourceIndices);
@@ -90,6 +93,7 @@ QList<SubPanel> PanelStore::panels(const QUuid &connection) const
 
 std::optional<QUuid> PanelStore::activeID(const QUuid &connection) const
 {
+    ViewReads::note(ViewRead::Fact::panels, connection);
     const auto found = active_.constFind(Json::uuidText(connection));
     if (found == active_.constEnd())
         return std::nullopt;

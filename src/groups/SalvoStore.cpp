@@ -1,5 +1,7 @@
 #include "groups/SalvoStore.h"
 
+#include "core/ViewReads.h"
+
 #include "core/StoreLocation.h"
 #include "groups/SalvoFileReader.h"
 #include "groups/SalvoFileWriter.h"
@@ -33,6 +35,7 @@ std::optional<SalvoStore::Map> SalvoStore::load(const JsonStoreFile &file)
 
 QList<Salvo> SalvoStore::salvos(const QUuid &connection) const
 {
+    ViewReads::note(ViewRead::Fact::salvos, connection);
     return byConnection_.value(Json::uuidText(connection));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/JsonStoreFile.h"
+#include "core/ViewReads.h"
 #include "links/DeviceLink.h"
 
 #include <QHash>
@@ -18,7 +19,11 @@ public:
     explicit LinkStore(QObject *parent = nullptr);
     explicit LinkStore(const QString &path, QObject *parent = nullptr);
 
-    const QList<DeviceLink> &links() const { return links_; }
+    const QList<DeviceLink> &links() const
+    {
+        ViewReads::note(ViewRead::Fact::links);
+        return links_;
+    }
     // Replaces the list in memory only; an equal list notifies nobody.
     void setLinks(const QList<DeviceLink> &links);
 

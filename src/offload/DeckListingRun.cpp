@@ -46,13 +46,11 @@ TransferEngine::ClipFile listedClip(const DeckListing::Clip &found, const QStrin
     return clip;
 }
 
-// The deck's clips with their landing names, states and recorded times, and the bound the walk
-// stopped at, if any; fails as a whole. Clips it had no time left to ask the recorded time of
-// keep none, and the listing counts as stopped by time.
+// The deck's clips with their landing names and recorded times, and the bound the walk stopped
+// at, if any; fails as a whole. Clips it had no time left to ask the recorded time of keep none,
+// and the listing counts as stopped by time.
 FTPClient::Result<QList<TransferEngine::ClipFile>> readDeck(const DeckListingRun::Request &request,
                                                             qint64 deadline,
-                                                            const std::optional<QString> &folderPath,
-                                                            const QHash<QString, qint64> &inventory,
                                                             std::optional<DeckListing::Cut> &cut)
 {
     auto client =
@@ -73,12 +71,6 @@ FTPClient::Result<QList<TransferEngine::ClipFile>> readDeck(const DeckListingRun
     clips.reserve(walk->clips.size());
     for (const DeckListing::Clip &found : walk->clips) {
         TransferEngine::ClipFile clip = listedClip(found, names.value(found.path, found.name));
-        if (folderPath) {
-            const QString key = *folderPath + u'/' + TransferEngine::safeLandingName(clip.landing);
-            const auto landed = inventory.constFind(key);
-            if (landed != inventory.cend() && *landed == clip.size)
-                clip.state = TransferEngine::ClipFile::Kind::already;
-        }
         if (cut != DeckListing::Cut::time) {
             const auto reply = (*client)->command(QStringLiteral("MDTM ") + clip.path);
             if (!reply && !(*client)->expired())
@@ -92,6 +84,31 @@ FTPClient::Result<QList<TransferEngine::ClipFile>> readDeck(const DeckListingRun
     }
     (*client)->quit();
     return clips;
+}
+
+QString landedAt(const QString &folderPath, const TransferEngine::ClipFile &clip)
+{
+    return folderPath + u'/' + TransferEngine::safeLandingName(clip.landing);
+}
+
+// Marks the clips whose landing file is on the destination at exactly their size. Only their
+// landing paths are looked for, so the inventory holds at most one entry a clip.
+TransferResult<void> markLanded(const TransferDestination &landing, const QString &folderPath,
+                                QList<TransferEngine::ClipFile> &clips)
+{
+    QSet<QString> paths;
+    paths.reserve(clips.size());
+    for (const TransferEngine::ClipFile &clip : std::as_const(clips))
+        paths.insert(landedAt(folderPath, clip));
+    const auto inventory = landing.inventory(InventoryWanted(folderPath, std::move(paths)));
+    if (!inventory)
+        return std::unexpected(inventory.error());
+    for (TransferEngine::ClipFile &clip : clips) {
+        const auto landed = inventory->constFind(landedAt(folderPath, clip));
+        if (landed != inventory->cend() && *landed == clip.size)
+            clip.state = TransferEngine::ClipFile::Kind::already;
+    }
+    return {};
 }
 
 } // namespace
@@ -137,7 +154,7 @@ DeckListingRun::Outcome DeckListingRun::run(const Request &request)
     Outcome outcome;
     outcome.identity = identity;
     std::optional<QString> folderPath;
-    QHash<QString, qint64> inventory;
+    std::unique_ptr<TransferDestination> bounded;
     if (request.landing) {
         if (!request.memory) {
             outcome.kind = Outcome::Kind::refused;
@@ -149,7 +166,7 @@ DeckListingRun::Outcome DeckListingRun::run(const Request &request)
         if (!outcome.folder)
             return held(identity, HoldKind::unidentified, foreignFolderSentence);
         // The destination's conversations end with the deck's: at the deadline, or at an abort.
-        const auto bounded = request.landing->within({deadline, request.abort});
+        bounded = request.landing->within({deadline, request.abort});
         const TransferDestination &landing = bounded ? *bounded : *request.landing;
         const bool entitled = identity && source.hardwareID && *identity == *source.hardwareID &&
             memory.folders.contains(*outcome.folder);
@@ -160,18 +177,19 @@ DeckListingRun::Outcome DeckListingRun::run(const Request &request)
                 QStringLiteral("” cannot be used on the server.");
             return outcome;
         }
-        auto listed = landing.inventory(*folderPath);
-        if (!listed) {
-            outcome.text = listed.error().text();
-            return outcome;
-        }
-        inventory = std::move(*listed);
     }
     std::optional<DeckListing::Cut> cut;
-    auto clips = readDeck(request, deadline, folderPath, inventory, cut);
+    auto clips = readDeck(request, deadline, cut);
     if (!clips) {
         outcome.text = clips.error().text();
         return outcome;
+    }
+    if (folderPath) {
+        const TransferDestination &landing = bounded ? *bounded : *request.landing;
+        if (auto marked = markLanded(landing, *folderPath, *clips); !marked) {
+            outcome.text = marked.error().text();
+            return outcome;
+        }
     }
     sortClips(*clips);
     outcome.success = true;

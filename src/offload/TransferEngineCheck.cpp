@@ -1,5 +1,6 @@
 #include "offload/TransferEngine.h"
 
+#include "core/Clock.h"
 #include "core/ClockTimer.h"
 #include "offload/transfer/DeckFolders.h"
 #include "routelog/ActivityLog.h"
@@ -40,6 +41,21 @@ QString exceptionRow(const QString &kind, const Listed &clip, const QString &det
     return kind + u'\t' + flat(clip.path) + u'\t' + flat(clip.name) + u'\t' + flat(detail);
 }
 
+QString expectedPath(const QString &folder, const Listed &clip)
+{
+    return folder + u'/' + TransferEngine::safeLandingName(clip.landing);
+}
+
+// Only the clips' own paths are looked for, however many files the folder holds.
+InventoryWanted wantedOf(const QList<Listed> &clips, const QString &folder)
+{
+    QSet<QString> paths;
+    paths.reserve(clips.size());
+    for (const Listed &clip : clips)
+        paths.insert(expectedPath(folder, clip));
+    return InventoryWanted(folder, std::move(paths));
+}
+
 // Names and lengths only: no clip's content is read.
 TransferEngine::LandingCheck compareLanding(const QList<Listed> &clips, const QHash<QString, qint64> &found,
                                             const QString &folder, double at)
@@ -47,7 +63,7 @@ TransferEngine::LandingCheck compareLanding(const QList<Listed> &clips, const QH
     TransferEngine::LandingCheck check;
     check.at = at;
     for (const Listed &clip : clips) {
-        const auto it = found.constFind(folder + u'/' + TransferEngine::safeLandingName(clip.landing));
+        const auto it = found.constFind(expectedPath(folder, clip));
         if (it == found.constEnd()) {
             check.missing += 1;
             check.exceptions << exceptionRow(QStringLiteral("missing"), clip,
@@ -106,9 +122,13 @@ void TransferEngine::checkLanding(const DeckPtr &deck)
     utilityPool().start(
         [this, hop = hop_, deck, seq, clips, at, destination = landing_, folder = deck->folder, limit] {
             beginLimit(*hop, limit);
-            const auto path = DeckFolders::folderPath(*destination, folder);
+            // A server's conversation ends when the engine stops waiting for it, so one that
+            // trickles the folder's listing gives this thread back.
+            const auto bounded = destination->within({Clock::monotonicMs() + fileSystemLimitMs, nullptr});
+            const TransferDestination &landing = bounded ? *bounded : *destination;
+            const auto path = DeckFolders::folderPath(landing, folder);
             TransferResult<QHash<QString, qint64>> found = path
-                ? destination->inventory(*path)
+                ? landing.inventory(wantedOf(clips, *path))
                 : std::unexpected(FTPClient::Failure::transport(
                       QStringLiteral("this deck's folder name cannot be used on the server.")));
             if (!found) {

@@ -58,16 +58,23 @@ void TransferEngine::checkDestination(std::function<void()> then)
     report(true);
     const Destination snapshot = destination_;
     const QString before = landingPath_;
+    // A server slower than the engine's limit is still heard out, to the end of the talk a check
+    // may have with it.
     const auto resolve = resolver_ ? resolver_ : [](const Destination &destination) {
-        return TransferTarget::resolve(addressOf(destination), destination.user, destination.password);
+        return TransferTarget::resolve(addressOf(destination), destination.user, destination.password,
+                                       {Clock::monotonicMs() + TransferTarget::serverTalkMs, nullptr});
     };
     const int seq = ++checkSeq_;
     ClockTimer *limit = limitCall([this, seq, then](ClockTimer *limit) { checkSilent(limit, seq, then); });
     const auto work = [snapshot, resolve, hop = hop_, limit] {
         beginLimit(*hop, limit);
+        const qint64 deadline = Clock::monotonicMs() + TransferTarget::serverTalkMs;
         Checked checked{resolve(snapshot), {}};
-        if (checked.resolution.ready())
-            checked.memory = DeckFolders::readMarkers(*checked.resolution.destination);
+        if (checked.resolution.ready()) {
+            const TransferDestination &resolved = *checked.resolution.destination;
+            const auto bounded = resolved.within({deadline, nullptr});
+            checked.memory = DeckFolders::readMarkers(bounded ? *bounded : resolved);
+        }
         return checked;
     };
     runThenApply(utilityPool(), this, work, [this, before, then, limit](const Checked &checked) {

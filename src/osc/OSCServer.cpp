@@ -6,6 +6,7 @@
 #include "core/HostAddressText.h"
 #include "core/Preferences.h"
 #include "core/TextRules.h"
+#include "core/TurnReader.h"
 #include "osc/OSCCodec.h"
 #include "osc/OSCOut.h"
 #include "osc/OSCServerPeer.h"
@@ -171,7 +172,11 @@ bool OSCServer::bind(const QHostAddress &address, quint16 port)
     if (socket->bind(address, port, QAbstractSocket::DontShareAddress)) {
         QUdpSocket *listening = socket.release();
         listeners_.append(listening);
-        connect(listening, &QUdpSocket::readyRead, this, [this, listening] { readPending(listening); });
+        TurnReader::datagrams(*listening, QStringLiteral("OSC"), datagramsPerTurn, -1,
+                              [this, listening](const QNetworkDatagram &datagram) {
+                                  receive(listening, datagram.data(), datagram.senderAddress(),
+                                          quint16(datagram.senderPort()));
+                              });
         return true;
     }
     // A computer without IPv6 still listens on IPv4 loopback.
@@ -240,17 +245,6 @@ void OSCServer::setPhase(const Phase &phase)
         return;
     phase_ = phase;
     Q_EMIT changed();
-}
-
-void OSCServer::readPending(QUdpSocket *socket)
-{
-    // The socket may go while a message runs (a command cannot stop the server today, but the
-    // loop must not outlive it either way).
-    const QPointer<QUdpSocket> alive(socket);
-    while (alive && alive->hasPendingDatagrams()) {
-        const QNetworkDatagram datagram = alive->receiveDatagram();
-        receive(alive, datagram.data(), datagram.senderAddress(), quint16(datagram.senderPort()));
-    }
 }
 
 void OSCServer::receive(QUdpSocket *socket, const QByteArray &bytes, const QHostAddress &from, quint16 port)

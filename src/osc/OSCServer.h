@@ -39,6 +39,10 @@ class OSCServer : public QObject, public ReportPublisher {
 
 public:
     static constexpr int maxMessagesPerPacket = 64;
+    // The most datagrams a listener reads in one turn of the event loop, so that senders as fast
+    // as the system can deliver leave the window, the devices and the other listeners their turns:
+    // the costliest, a bundle of 64 routes to a router of 4,096 ports, takes about a millisecond.
+    static constexpr int datagramsPerTurn = 16;
     static constexpr qint64 maxHoldSeconds = 60;
     static constexpr int maxHeldGroups = 32;
     static constexpr int maxPeers = 32;
@@ -47,6 +51,8 @@ public:
     static constexpr int defaultPort = 9010;
     // A receiver whose name was not found is looked up again no sooner than this.
     static constexpr qint64 lookupRetryMs = 5000;
+    // The most datagrams waiting for a receiver's name to be found; past it the oldest go.
+    static constexpr int outboundWaitingLimit = 256;
     // A port another program holds is tried again this often, until it is free or the settings change.
     static constexpr qint64 listenRetryMs = 3000;
 
@@ -148,7 +154,6 @@ private:
     bool bind(const QHostAddress &address, quint16 port);
     bool listen(quint16 port, bool acceptFromNetwork);
     void retryListening();
-    void readPending(QUdpSocket *socket);
     void receive(QUdpSocket *socket, const QByteArray &bytes, const QHostAddress &from, quint16 port);
     Peer &peerFor(QUdpSocket *socket, const QHostAddress &address, quint16 port);
     void handle(const QByteArray &bytes, const QString &key);

@@ -8,6 +8,8 @@
 #include <QHostInfo>
 #include <QSet>
 
+#include <utility>
+
 OSCServer::Outcome OSCServer::subscribe(std::optional<int> port, const Peer &sender)
 {
     const Target target{sender.host, quint16(port.value_or(sender.port))};
@@ -55,10 +57,18 @@ void OSCServer::send(const QList<OSCMessage> &messages, const Target &target)
         return;
     }
     Outbound &channel = outbound(target);
+    if (channel.address.isNull() && !channel.lookingUp && channel.failedAtMs &&
+        Clock::monotonicMs() - *channel.failedAtMs >= lookupRetryMs)
+        lookUp(outbound_.value(target.id()), target.host);
     if (channel.address.isNull()) {
-        if (!channel.lookingUp && channel.failedAtMs &&
-            Clock::monotonicMs() - *channel.failedAtMs >= lookupRetryMs)
-            lookUp(outbound_.value(target.id()), target.host);
+        // A name being looked up is sent to once it is found; one that was not found is nobody's.
+        for (const OSCMessage &message : messages) {
+            if (!channel.lookingUp)
+                break;
+            channel.waiting.push_back(OSCCodec::encode(message));
+            if (channel.waiting.size() > size_t(outboundWaitingLimit))
+                channel.waiting.pop_front();
+        }
         return;
     }
     for (const OSCMessage &message : messages)
@@ -103,11 +113,14 @@ void OSCServer::lookUp(const std::shared_ptr<Outbound> &channel, const QString &
             return;
         alive->lookingUp = false;
         const bool wasFailed = alive->failedAtMs.has_value();
+        const std::deque<QByteArray> waiting = std::exchange(alive->waiting, {});
         if (addresses.isEmpty()) {
             alive->failedAtMs = Clock::monotonicMs();
         } else {
             alive->address = addresses.constFirst();
             alive->failedAtMs.reset();
+            for (const QByteArray &datagram : waiting)
+                alive->socket->writeDatagram(datagram, alive->address, alive->port);
         }
         if (wasFailed != alive->failedAtMs.has_value())
             Q_EMIT changed();

@@ -1,5 +1,7 @@
 #include "registry/AvahiQtPoll.h"
 
+#include "core/TurnReader.h"
+
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -16,7 +18,7 @@ struct AvahiWatch {
     AvahiWatchEvent happened;
     AvahiWatchCallback callback;
     void *userdata;
-    QSocketNotifier *read = nullptr;
+    TurnReader *read = nullptr;
     QSocketNotifier *write = nullptr;
 };
 
@@ -34,13 +36,25 @@ void retire(QObject *object)
         object->deleteLater();
 }
 
-QSocketNotifier *notifier(AvahiWatch *w, QSocketNotifier::Type type, AvahiWatchEvent event)
+void call(AvahiWatch *w, AvahiWatchEvent event)
 {
-    auto *n = new QSocketNotifier(w->fd, type);
-    QObject::connect(n, &QSocketNotifier::activated, n, [w, event] {
-        w->happened = event;
-        w->callback(w, w->fd, event, w->userdata);
+    w->happened = event;
+    w->callback(w, w->fd, event, w->userdata);
+}
+
+// Each notice of input is one pass of the library's own reading.
+TurnReader *reader(AvahiWatch *w)
+{
+    return TurnReader::notices(w->fd, nullptr, QStringLiteral("Bonjour"), 1, [w] {
+        call(w, AVAHI_WATCH_IN);
+        return false;
     });
+}
+
+QSocketNotifier *writer(AvahiWatch *w)
+{
+    auto *n = new QSocketNotifier(w->fd, QSocketNotifier::Write);
+    QObject::connect(n, &QSocketNotifier::activated, n, [w] { call(w, AVAHI_WATCH_OUT); });
     return n;
 }
 
@@ -50,9 +64,9 @@ void watchUpdate(AvahiWatch *w, AvahiWatchEvent events)
     const bool wantRead = events & (AVAHI_WATCH_IN | AVAHI_WATCH_ERR | AVAHI_WATCH_HUP);
     const bool wantWrite = events & AVAHI_WATCH_OUT;
     if (wantRead && !w->read)
-        w->read = notifier(w, QSocketNotifier::Read, AVAHI_WATCH_IN);
+        w->read = reader(w);
     if (wantWrite && !w->write)
-        w->write = notifier(w, QSocketNotifier::Write, AVAHI_WATCH_OUT);
+        w->write = writer(w);
     if (w->read)
         w->read->setEnabled(wantRead);
     if (w->write)
@@ -74,11 +88,12 @@ AvahiWatchEvent watchGetEvents(AvahiWatch *w)
 
 void watchFree(AvahiWatch *w)
 {
-    for (QSocketNotifier *n : {w->read, w->write}) {
-        if (n)
-            n->setEnabled(false);
-        retire(n);
-    }
+    if (w->read)
+        w->read->setEnabled(false);
+    if (w->write)
+        w->write->setEnabled(false);
+    retire(w->read);
+    retire(w->write);
     delete w;
 }
 

@@ -7,6 +7,7 @@
 #include "core/SidebarSelection.h"
 #include "core/TransferSource.h"
 #include "core/UndoManager.h"
+#include "core/ViewReads.h"
 #include "drivers/devices/VTCaptureDevice.h"
 #include "groups/CommandStore.h"
 #include "groups/DeviceGroup.h"
@@ -96,7 +97,11 @@ public:
     void saveAgain() { static_cast<void>(save()); }
 
     // --- State (ConnectionStore.cpp)
-    const QList<RouterConnection> &connections() const { return connections_; }
+    const QList<RouterConnection> &connections() const
+    {
+        ViewReads::note(ViewRead::Fact::devices);
+        return connections_;
+    }
     void setConnections(const QList<RouterConnection> &connections);
     const std::optional<SidebarSelection> &selection() const { return selection_; }
     void setSelection(const std::optional<SidebarSelection> &selection);

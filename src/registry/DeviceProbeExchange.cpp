@@ -1,6 +1,7 @@
 #include "registry/DeviceProbeExchange.h"
 
 #include "core/Graphemes.h"
+#include "core/TurnReader.h"
 
 #include <algorithm>
 
@@ -9,8 +10,9 @@ namespace {
 constexpr qint64 receiveLimit = 8192;
 // A greeting longer than this many characters is enough to tell the device.
 constexpr qsizetype greetingCap = 200;
-// A deck's greeting and information blocks are a few hundred bytes; a peer that talks on
-// past this is cut off rather than allowed to fill memory until the deadline.
+// A deck's greeting and information blocks are a few hundred bytes; a peer that talks on past
+// this is cut off rather than allowed to fill memory until the deadline. A greeting is held to it
+// too: one character of endless combining marks stays within any count of characters.
 constexpr qsizetype conversationCap = 64 * 1024;
 
 } // namespace
@@ -20,11 +22,8 @@ DeviceProbeExchange::DeviceProbeExchange(Mode mode, const QString &host, int por
     , deadline_(deadlineMs, ClockTimer::Kind::singleShot)
 {
     connect(&deadline_, &ClockTimer::timeout, this, &DeviceProbeExchange::finishWithText);
-    connect(&socket_, &QTcpSocket::connected, this, [this] {
-        connected_ = true;
-        receive();
-    });
-    connect(&socket_, &QTcpSocket::readyRead, this, &DeviceProbeExchange::receive);
+    reader_ = TurnReader::bytes(socket_, receiveLimit, [this](const QByteArray &chunk) { take(chunk); });
+    connect(&socket_, &QTcpSocket::connected, this, [this] { connected_ = true; });
     connect(&socket_, &QTcpSocket::errorOccurred, this, [this] {
         // Before the connection is up an error means it failed; afterwards it ends the
         // stream (a close or a reset), and what arrived so far is the answer.
@@ -32,11 +31,11 @@ DeviceProbeExchange::DeviceProbeExchange(Mode mode, const QString &host, int por
             finish(std::nullopt);
             return;
         }
-        receive();
+        reader_->takeNow();
         finishWithText();
     });
     connect(&socket_, &QTcpSocket::disconnected, this, [this] {
-        receive();
+        reader_->takeNow();
         finishWithText();
     });
     deadline_.start();
@@ -49,27 +48,22 @@ DeviceProbeExchange::~DeviceProbeExchange()
     socket_.abort();
 }
 
-void DeviceProbeExchange::receive()
+void DeviceProbeExchange::take(const QByteArray &chunk)
 {
-    while (!done_ && socket_.bytesAvailable() > 0) {
-        const QByteArray chunk = socket_.read(receiveLimit);
-        if (chunk.isEmpty())
-            return;
-        const QString text = decoder_.decode(chunk);
-        buffer_ += text;
-        if (enough(text)) {
-            finishWithText();
-            return;
-        }
-    }
+    if (done_)
+        return;
+    const QString text = decoder_.decode(chunk);
+    buffer_ += text;
+    if (enough(text))
+        finishWithText();
 }
 
 bool DeviceProbeExchange::enough(QStringView text)
 {
-    if (mode_ == Mode::greeting)
-        return Graphemes::prefix(buffer_, greetingCap) != buffer_;
     if (buffer_.size() > conversationCap)
         return true;
+    if (mode_ == Mode::greeting)
+        return Graphemes::prefix(buffer_, greetingCap) != buffer_;
     answer_.append(text);
     if (!requested_ && answer_.greeted()) {
         requested_ = true;

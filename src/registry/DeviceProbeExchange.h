@@ -10,6 +10,8 @@
 
 #include <optional>
 
+class TurnReader;
+
 // One connection of an address probe: it collects what the peer sends and finishes exactly
 // once, at its deadline or earlier when the text is enough, the peer closes or the
 // connection fails. A greeting stops once it is long enough to tell; a conversation asks a
@@ -33,7 +35,7 @@ Q_SIGNALS:
     void finished();
 
 private:
-    void receive();
+    void take(const QByteArray &chunk);
     // Whether what came so far, `text` last, is enough.
     bool enough(QStringView text);
     void finishWithText();
@@ -41,6 +43,7 @@ private:
 
     Mode mode_;
     QTcpSocket socket_;
+    TurnReader *reader_ = nullptr; // the socket's child
     ClockTimer deadline_;
     QStringDecoder decoder_{QStringDecoder::Utf8};
     QString buffer_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/RouterVendor.h"
+#include "core/ViewReads.h"
 #include "registry/Bonjour.h"
 
 #include <QHash>
@@ -49,7 +50,11 @@ public:
     void start();
     void stop();
 
-    const QList<Device> &devices() const { return devices_; }
+    const QList<Device> &devices() const
+    {
+        ViewReads::note(ViewRead::Fact::discovery);
+        return devices_;
+    }
     bool isBrowsing() const { return isBrowsing_; }
     const std::optional<QString> &browseError() const { return browseError_; }
     std::optional<Wait> waiting() const { return waiting_; }

@@ -59,6 +59,7 @@ QString transportReason(HttpAnswer::Outcome outcome)
         return QStringLiteral("network error 2");
     case Outcome::bodyTooLarge:
     case Outcome::headersTooLarge:
+    case Outcome::unreadable:
         return QStringLiteral("unreadable answer");
     default:
         return QStringLiteral("network error 99");

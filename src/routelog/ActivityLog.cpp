@@ -1,5 +1,7 @@
 #include "routelog/ActivityLog.h"
 
+#include "core/ViewReads.h"
+
 #include "core/AppLog.h"
 #include "core/Clock.h"
 #include "core/StoreLocation.h"
@@ -109,6 +111,7 @@ void ActivityLog::note(ActivityLogEntry::Kind kind, const QString &device, const
 
 QList<ActivityLogEntry> ActivityLog::entries(bool failuresOnly) const
 {
+    ViewReads::note(ViewRead::Fact::activity);
     const std::lock_guard guard(lock_);
     QList<ActivityLogEntry> out;
     for (auto it = entries_.crbegin(); it != entries_.crend(); ++it) {
@@ -131,6 +134,7 @@ QString ActivityLog::text(bool failuresOnly) const
 
 qint64 ActivityLog::failureCount() const
 {
+    ViewReads::note(ViewRead::Fact::activity);
     const std::lock_guard guard(lock_);
     return failureCount_;
 }

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/UuidSource.h"
 #include "routelog/RouteLogBodies.h"
+#include "routelog/RouteLogBudget.h"
 #include "routelog/RouteLogTexts.h"
 
 #include <cmath>
@@ -34,7 +35,36 @@ std::optional<QString> cleanPeerAddress(const std::optional<QString> &address)
 RouteLog::RouteLog(QObject *parent)
     : QObject(parent)
     , recordingSince_(Clock::now())
-{ }
+{
+    RouteLogBudget::shared().join(this);
+    // The log itself: its object and the first blocks of its lists, held while it is empty too.
+    hold(4096);
+}
+
+RouteLog::~RouteLog()
+{
+    RouteLogBudget::shared().add(-heldBytes_);
+    RouteLogBudget::shared().leave(this);
+}
+
+qint64 RouteLog::costOf(const Entry &entry)
+{
+    // The shared block beside the entry, its group, its places in the log's three lists and its
+    // share of the slot map.
+    return entry.heldBytes() + 24 + qint64(sizeof(Group)) + 96;
+}
+
+void RouteLog::hold(qint64 delta)
+{
+    heldBytes_ += delta;
+    RouteLogBudget::shared().add(delta);
+}
+
+void RouteLog::giveUpOldest()
+{
+    trimOldest();
+    announce(entriesChange);
+}
 
 void RouteLog::announce(Change change)
 {
@@ -117,6 +147,7 @@ QHash<qint64, qint64> RouteLog::supersededBy() const
 
 void RouteLog::clear()
 {
+    hold(4096 - heldBytes_);
     entries_.clear();
     groups_.clear();
     expectations_.clear();
@@ -172,6 +203,7 @@ void RouteLog::insert(std::shared_ptr<const Entry> entry)
     inserted_ += 1;
     generation_ += 1;
     countOrigin(front, 1);
+    hold(costOf(front));
     groups_.place(entries_.sharedFront());
     if (front.kind.isRoute()) {
         const qint64 previous = newestBySlot_.exchange(Slot{front.level, front.destination}, front.seq);
@@ -181,6 +213,7 @@ void RouteLog::insert(std::shared_ptr<const Entry> entry)
     while (total() > maxEntries)
         trimOldest();
     announce(entriesChange);
+    RouteLogBudget::shared().settle();
 }
 
 void RouteLog::trimOldest()
@@ -188,6 +221,7 @@ void RouteLog::trimOldest()
     if (entries_.empty())
         return;
     const Entry &oldest = entries_.back();
+    hold(-costOf(oldest));
     dropped_ += 1;
     generation_ += 1;
     countOrigin(oldest, -1);
@@ -200,8 +234,10 @@ void RouteLog::trimOldest()
 
 void RouteLog::replace(const Entry &entry, qint64 index)
 {
-    entries_.replace(size_t(index), std::make_shared<const Entry>(entry));
-    groups_.replace(entry);
+    auto shared = std::make_shared<const Entry>(entry);
+    hold(costOf(entry) - costOf(entries_[size_t(index)]));
+    groups_.replace(shared);
+    entries_.replace(size_t(index), std::move(shared));
     generation_ += 1;
     announce(entriesChange);
 }
@@ -301,7 +337,7 @@ bool RouteLog::matchEcho(Entry &entry, qint64 level, qint64 destination, qint64 
     entry.origin = via ? Origin::osc : Origin::here;
     entry.proof = via ? Proof{Proof::OscEchoed{ms, *via}} : Proof{Proof::Echoed{ms}};
     if (matched->action)
-        entry.batch = Batch{Batch::Press{std::move(*matched->action)}};
+        entry.batch = Batch{Batch::Press{std::move(matched->action)}};
     return true;
 }
 

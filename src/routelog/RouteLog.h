@@ -67,6 +67,7 @@ public:
     static constexpr qint64 maxEntries = 2000;
 
     explicit RouteLog(QObject *parent = nullptr);
+    ~RouteLog() override;
 
     // --- Store: the kept entries and their groups, newest first, and the counters.
     const RouteLogEntries &entries() const { return entries_; }
@@ -102,6 +103,9 @@ public:
     // after the link came back.
     std::optional<QUuid> openWindowID() const { return openWindowID_; }
     void setOpenWindowID(const std::optional<QUuid> &id);
+
+    // What the kept entries hold, as the logs' shared budget counts it (RouteLogBudget).
+    qint64 heldBytes() const { return heldBytes_; }
 
     // The kept entry with that sequence number (arithmetic, no search), or none.
     std::optional<Entry> entry(qint64 seq) const;
@@ -170,7 +174,14 @@ Q_SIGNALS:
     void openWindowIDChanged();
 
 private:
+    friend class RouteLogBudget;
     enum Change : quint8 { entriesChange = 1, expectationsChange = 2, countsChange = 4 };
+    // What a kept entry costs the shared budget: the entry, and its group, slots and places in the
+    // log's lists.
+    static qint64 costOf(const Entry &entry);
+    void hold(qint64 delta);
+    // The shared budget takes the oldest entry back.
+    void giveUpOldest();
     void announce(Change change);
     Entry eventEntry(const Kind &kind, const QString &body, const QDateTime &now) const;
     void stamp(Entry &entry, const QDateTime &now) const;
@@ -211,4 +222,5 @@ private:
     RouteLogExpectations expectations_;
     QList<LockRequest> lockRequests_;
     quint8 announcing_ = 0; // the changes whose signals are due at the end of the turn
+    qint64 heldBytes_ = 0;
 };

@@ -5,6 +5,8 @@
 #include "routelog/RouteLogBodies.h"
 #include "routelog/RouteLogTexts.h"
 
+#include <algorithm>
+
 namespace {
 constexpr auto originNames = enumNames<RouteLogOrigin>("here", "elsewhere", "whileAway", "osc");
 constexpr auto ownerNames = enumNames<RouteLogOwner>("thisMac", "another", "unattributed");
@@ -183,7 +185,61 @@ const RouteLogAction *RouteLogEntry::press() const
     if (!batch)
         return nullptr;
     const auto *press = std::get_if<RouteLogBatch::Press>(&batch->value);
-    return press ? &press->action : nullptr;
+    return press ? press->action.get() : nullptr;
+}
+
+namespace {
+
+qint64 textBytes(const QString &text)
+{
+    return text.isEmpty() ? 0 : 24 + 2 * std::max(text.size(), text.capacity());
+}
+
+qint64 textBytes(const std::optional<QString> &text)
+{
+    return text ? textBytes(*text) : 0;
+}
+
+qint64 panelBytes(const PanelIdentity &panel)
+{
+    return textBytes(panel.address) + textBytes(panel.name);
+}
+
+qint64 kindBytes(const RouteLogKind &kind)
+{
+    if (const auto *lost = std::get_if<RouteLogKind::LinkLost>(&kind.value))
+        return textBytes(lost->reason);
+    if (const auto *refused = std::get_if<RouteLogKind::Refused>(&kind.value))
+        return textBytes(refused->message);
+    return 0;
+}
+
+qint64 proofBytes(const RouteLogProof &proof)
+{
+    return std::visit(
+        Overloaded{
+            [](const RouteLogProof::OscEchoed &p) { return textBytes(p.from); },
+            [](const RouteLogProof::LockForOSC &p) { return textBytes(p.from); },
+            [](const RouteLogProof::NamedByPeer &p) { return textBytes(p.name) + textBytes(p.address); },
+            [](const RouteLogProof::SeenAtPanelProxy &p) { return panelBytes(p.panel); },
+            [](const RouteLogProof::LockSeenAtPanelProxy &p) { return panelBytes(p.panel); },
+            [](const auto &) { return qint64(0); },
+        },
+        proof.value);
+}
+
+} // namespace
+
+qint64 RouteLogEntry::heldBytes() const
+{
+    qint64 bytes = sizeof(RouteLogEntry) + textBytes(levelName) + textBytes(destinationLabel) +
+        textBytes(toLabel) + kindBytes(kind) + proofBytes(proof) + textBytes(peer) + textBytes(peerAddress) +
+        (panel ? panelBytes(*panel) : 0);
+    if (const auto *source = std::get_if<RouteLogPrior::Source>(&prior.value))
+        bytes += textBytes(source->label);
+    if (texts_)
+        bytes += 16 + textBytes(texts_->body) + textBytes(texts_->sentence) + textBytes(texts_->searchKey);
+    return bytes;
 }
 
 std::optional<QUuid> RouteLogEntry::window() const
@@ -197,63 +253,70 @@ std::optional<QUuid> RouteLogEntry::window() const
 
 void RouteLogEntry::makeRouteTextsOnRead(qint64 portDigits)
 {
-    portDigits_ = portDigits;
+    // Port numbers have at most a handful of digits: no router counts past 1,000,000 ports.
+    portDigits_ = quint8(std::clamp<qint64>(portDigits, 0, 255));
     pending_ = pendingBody | pendingSentence | pendingSearchKey;
+}
+
+const RouteLogEntry::Texts &RouteLogEntry::texts() const
+{
+    static const Texts none;
+    return texts_ ? *texts_ : none;
+}
+
+// Copies of an entry share its texts until one of them is given words of its own.
+RouteLogEntry::Texts &RouteLogEntry::ownTexts()
+{
+    auto own = std::make_shared<Texts>(texts());
+    texts_ = own;
+    return *own;
 }
 
 void RouteLogEntry::setTexts(const QString &body, const QString &sentence, const QString &searchKey)
 {
-    body_ = body;
-    sentence_ = sentence;
-    searchKey_ = searchKey;
+    texts_ = std::make_shared<const Texts>(Texts{body, sentence, searchKey});
     pending_ = none;
 }
 
 void RouteLogEntry::setSentence(const QString &sentence)
 {
-    sentence_ = sentence;
+    ownTexts().sentence = sentence;
     pending_ &= quint8(~pendingSentence);
 }
 
 void RouteLogEntry::setSearchKey(const QString &searchKey)
 {
-    searchKey_ = searchKey;
+    ownTexts().searchKey = searchKey;
     pending_ &= quint8(~pendingSearchKey);
 }
 
-const QString &RouteLogEntry::body() const
+QString RouteLogEntry::body() const
 {
-    if (pending_ & pendingBody) {
-        body_ = RouteLogBodies::routeBody(
-            RouteLogBodies::Route{level, levelName, destination, destinationLabel, prior, to, toLabel},
-            portDigits_);
-        pending_ &= quint8(~pendingBody);
-    }
-    return body_;
+    if (!(pending_ & pendingBody))
+        return texts().body;
+    return RouteLogBodies::routeBody(
+        RouteLogBodies::Route{level, levelName, destination, destinationLabel, prior, to, toLabel},
+        portDigits_);
 }
 
-const QString &RouteLogEntry::sentence() const
+QString RouteLogEntry::sentence() const
 {
-    if (pending_ & pendingSentence) {
-        const RouteLogOrigin who = origin.value_or(RouteLogOrigin::elsewhere);
-        // A change found after the link came back has no moment of its own.
-        const QStringView lead =
-            who == RouteLogOrigin::whileAway ? QStringView(u"   --   ") : QStringView(clockText);
-        sentence_ = RouteLogBodies::routeSentence(lead, body(), who, press());
-        pending_ &= quint8(~pendingSentence);
-    }
-    return sentence_;
+    if (!(pending_ & pendingSentence))
+        return texts().sentence;
+    const RouteLogOrigin who = origin.value_or(RouteLogOrigin::elsewhere);
+    // A change found after the link came back has no moment of its own.
+    const QStringView lead =
+        who == RouteLogOrigin::whileAway ? QStringView(u"   --   ") : QStringView(clockText);
+    return RouteLogBodies::routeSentence(lead, body(), who, press());
 }
 
-const QString &RouteLogEntry::searchKey() const
+QString RouteLogEntry::searchKey() const
 {
-    if (pending_ & pendingSearchKey) {
-        searchKey_ = RouteLogBodies::routeSearchKey(
-            RouteLogBodies::Route{level, levelName, destination, destinationLabel, prior, to, toLabel},
-            press(), origin.value_or(RouteLogOrigin::elsewhere));
-        pending_ &= quint8(~pendingSearchKey);
-    }
-    return searchKey_;
+    if (!(pending_ & pendingSearchKey))
+        return texts().searchKey;
+    return RouteLogBodies::routeSearchKey(
+        RouteLogBodies::Route{level, levelName, destination, destinationLabel, prior, to, toLabel}, press(),
+        origin.value_or(RouteLogOrigin::elsewhere));
 }
 
 bool RouteLogEntry::operator==(const RouteLogEntry &other) const

@@ -8,6 +8,7 @@
 #include <QTypeInfo>
 #include <QUuid>
 
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -111,9 +112,10 @@ struct RouteLogKind {
 
 // The press or the away window an entry belongs to.
 struct RouteLogBatch {
+    // Every echo of a press holds the one copy of its action (never none).
     struct Press {
-        RouteLogAction action;
-        bool operator==(const Press &) const = default;
+        std::shared_ptr<const RouteLogAction> action;
+        bool operator==(const Press &other) const { return *action == *other.action; }
     };
     struct Window {
         QUuid id;
@@ -177,9 +179,10 @@ struct RouteLogProof {
 
 // One event of a device session.
 //
-// A route entry's three texts are made from its own fields when first read and kept from then
-// on: a salvo's thousands of echoes mostly fall out of the log unread, and making their texts
-// would be most of the cost of recording them. An entry is read and written on the main
+// A route entry's three texts are made from its own fields whenever they are read, and never
+// kept: a salvo's thousands of echoes mostly fall out of the log unread, and a log that is read
+// whole (a search, an export) would otherwise hold every text beside the fields it is made of,
+// several times the entry's size at the longest labels. An entry is read and written on the main
 // thread only.
 struct RouteLogEntry {
     QUuid id;
@@ -204,12 +207,12 @@ struct RouteLogEntry {
     std::optional<PanelIdentity> panel; // changeable
 
     // "IN   3  Cam 3         -> OUT   5  Monitor A   (was IN   1  Black)", or the event's words.
-    const QString &body() const;
+    QString body() const;
     // The line as shown and exported.
-    const QString &sentence() const; // changeable
+    QString sentence() const; // changeable
     // The lower-cased words a search of the log is matched against.
-    const QString &searchKey() const; // changeable
-    // A route entry's texts are made when first read, padded to `portDigits` as at recording.
+    QString searchKey() const; // changeable
+    // A route entry's texts are made when read, padded to `portDigits` as at recording.
     void makeRouteTextsOnRead(qint64 portDigits);
     void setTexts(const QString &body, const QString &sentence, const QString &searchKey);
     void setSentence(const QString &sentence);
@@ -223,18 +226,28 @@ struct RouteLogEntry {
     QString whoInFull() const;
     // The press the entry was echoed for, when it belongs to one.
     const RouteLogAction *press() const;
+    // What the entry holds, its fields and the texts it keeps (the clock texts and a press's
+    // action, shared by many entries, left out), in bytes.
+    qint64 heldBytes() const;
     // The away window the entry belongs to, when it belongs to one.
     std::optional<QUuid> window() const;
 
 private:
-    // Which texts are still to be made from the fields.
+    // Which texts are made from the fields when read.
     enum Pending : quint8 { none = 0, pendingBody = 1, pendingSentence = 2, pendingSearchKey = 4 };
+    // The texts set in words of their own (an event's, an attribution's), apart from the fields:
+    // most entries are routes whose texts are all made from their fields, and hold none.
+    struct Texts {
+        QString body;
+        QString sentence;
+        QString searchKey;
+    };
+    const Texts &texts() const;
+    Texts &ownTexts();
 
-    mutable QString body_;
-    mutable QString sentence_;
-    mutable QString searchKey_;
-    mutable quint8 pending_ = none;
-    qint64 portDigits_ = 0;
+    std::shared_ptr<const Texts> texts_;
+    quint8 pending_ = none;
+    quint8 portDigits_ = 0;
 };
 
 // No member points into the entry itself, so a list may move entries as bytes: a press's

@@ -114,10 +114,14 @@ std::optional<RouteLogExpectations::Match> RouteLogExpectations::take(qint64 lev
         serial = queue->front();
     }
     const Held &taken = held(serial);
-    Match match{taken.atMs, std::nullopt};
-    if (taken.press) {
-        match.action = taken.press->action;
-        match.action->expected = taken.press->expected;
+    Match match{taken.atMs, nullptr};
+    if (Press *press = taken.press) {
+        if (!press->matched || press->matched->expected != press->expected) {
+            RouteLogAction action = press->action;
+            action.expected = press->expected;
+            press->matched = std::make_shared<const RouteLogAction>(std::move(action));
+        }
+        match.action = press->matched;
     }
     close(serial, queue);
     dropClosedFront();

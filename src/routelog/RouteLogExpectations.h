@@ -8,6 +8,7 @@
 #include <QVarLengthArray>
 
 #include <deque>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 
@@ -48,7 +49,8 @@ public:
     // the number of echoes now expected for it.
     struct Match {
         qint64 atMs = 0;
-        std::optional<RouteLogAction> action;
+        // Shared by every echo of the press that matched while its count stood the same.
+        std::shared_ptr<const RouteLogAction> action;
     };
     // Removes the oldest expectation for that crosspoint and gives what it matched.
     std::optional<Match> take(qint64 level, qint64 destination, qint64 source);
@@ -71,6 +73,7 @@ private:
         RouteLogAction action;
         qint64 open = 0; // open expectations that refer to it
         qint64 expected = 0; // its entry in the expected counts, 0 when absent
+        std::shared_ptr<const RouteLogAction> matched; // what its echoes carry, at `expected`
     };
     struct Held {
         Key key;

@@ -129,7 +129,7 @@ QStringList header(const RouteLog &log, const RouteLogScope &scope, const RouteL
 
 bool isLoneTake(const RouteLogPress &press)
 {
-    return press.members.size() == 1 && press.action.expected < 2;
+    return press.members.size() == 1 && press.action->expected < 2;
 }
 
 bool anyPasses(const RouteLogFilter &filter, const RouteLogMembers &members)
@@ -148,14 +148,14 @@ QString pressHeader(const RouteLogPress &press, const RouteLogEntry &first, qint
             slowest = std::max(slowest.value_or(*member.roundTrip), *member.roundTrip);
     }
     const qint64 n = outputs.size();
-    QString title = RouteLogTexts::asciiArrows(press.action.label);
+    QString title = RouteLogTexts::asciiArrows(press.action->label);
     if (press.continued)
         title += QStringLiteral(" (continued)");
     title += QStringLiteral(" — ") + QString::number(n) + QStringLiteral(" output") +
         (n == 1 ? QString() : QStringLiteral("s"));
-    QStringList parts{title, press.action.whoWords()};
-    if (echoed < press.action.expected)
-        parts << QString::number(echoed) + QStringLiteral(" of ") + QString::number(press.action.expected) +
+    QStringList parts{title, press.action->whoWords()};
+    if (echoed < press.action->expected)
+        parts << QString::number(echoed) + QStringLiteral(" of ") + QString::number(press.action->expected) +
                 QStringLiteral(" echoed");
     if (slowest)
         parts << QString::number(*slowest) + QStringLiteral(" ms");
@@ -173,12 +173,12 @@ public:
     void group(const RouteLogGroup &group)
     {
         std::visit(Overloaded{
-                       [&](const RouteLogGroup::Single &g) { filtered(g.entry); },
+                       [&](const RouteLogGroup::Single &g) { filtered(*g.entry); },
                        [&](const RouteLogGroup::Event &g) {
-                           if (g.entry.kind.isLock())
-                               filtered(g.entry);
+                           if (g.entry->kind.isLock())
+                               filtered(*g.entry);
                            else
-                               line(g.entry, g.entry.sentence());
+                               line(*g.entry, g.entry->sentence());
                        },
                        [&](const RouteLogPress &p) { press(p); },
                        [&](const RouteLogWindow &w) { window(w); },
@@ -328,18 +328,18 @@ QString csv(const RouteLog &log, const RouteLogScope &scope, const QDateTime &no
     };
     walk(log, resolved.include, [&](const RouteLogGroup &group) {
         std::visit(Overloaded{
-                       [&](const RouteLogGroup::Single &g) { filtered(g.entry); },
+                       [&](const RouteLogGroup::Single &g) { filtered(*g.entry); },
                        [&](const RouteLogGroup::Event &g) {
-                           if (g.entry.kind.isLock())
-                               filtered(g.entry);
+                           if (g.entry->kind.isLock())
+                               filtered(*g.entry);
                            else
-                               lines << csvRow(g.entry, nullptr);
+                               lines << csvRow(*g.entry, nullptr);
                        },
                        [&](const RouteLogPress &p) {
                            if (!anyPasses(filter, p.members))
                                return;
                            for (auto it = p.members.crbegin(); it != p.members.crend(); ++it)
-                               lines << csvRow(*it, &p.action);
+                               lines << csvRow(*it, p.action.get());
                        },
                        [&](const RouteLogWindow &w) {
                            if (w.seam)

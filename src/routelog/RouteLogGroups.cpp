@@ -5,8 +5,8 @@
 QUuid RouteLogGroup::id() const
 {
     return std::visit(Overloaded{
-                          [](const Single &single) { return single.entry.id; },
-                          [](const Event &event) { return event.entry.id; },
+                          [](const Single &single) { return single.entry->id; },
+                          [](const Event &event) { return event.entry->id; },
                           [](const RouteLogPress &press) { return press.id; },
                           [](const RouteLogWindow &window) { return window.id; },
                       },
@@ -16,8 +16,8 @@ QUuid RouteLogGroup::id() const
 std::optional<RouteLogEntry> RouteLogGroup::anchor() const
 {
     return std::visit(Overloaded{
-                          [](const Single &single) -> std::optional<RouteLogEntry> { return single.entry; },
-                          [](const Event &event) -> std::optional<RouteLogEntry> { return event.entry; },
+                          [](const Single &single) -> std::optional<RouteLogEntry> { return *single.entry; },
+                          [](const Event &event) -> std::optional<RouteLogEntry> { return *event.entry; },
                           [](const RouteLogPress &press) -> std::optional<RouteLogEntry> {
                               if (press.members.isEmpty())
                                   return std::nullopt;
@@ -25,7 +25,7 @@ std::optional<RouteLogEntry> RouteLogGroup::anchor() const
                           },
                           [](const RouteLogWindow &window) -> std::optional<RouteLogEntry> {
                               if (window.seam)
-                                  return window.seam;
+                                  return *window.seam;
                               if (window.members.isEmpty())
                                   return std::nullopt;
                               return window.members.first();
@@ -45,7 +45,7 @@ void RouteLogGroups::place(const RouteLogMembers::Shared &entry)
         placeRoute(entry);
         return;
     }
-    pushFront(RouteLogGroup{RouteLogGroup::Event{*entry}});
+    pushFront(RouteLogGroup{RouteLogGroup::Event{entry}});
 }
 
 void RouteLogGroups::pushFront(RouteLogGroup &&group)
@@ -56,35 +56,37 @@ void RouteLogGroups::pushFront(RouteLogGroup &&group)
 
 void RouteLogGroups::placeRoute(const RouteLogMembers::Shared &entry)
 {
-    if (const RouteLogAction *action = entry->press()) {
-        placeInPress(entry, *action);
+    const auto *press = entry->batch ? std::get_if<RouteLogBatch::Press>(&entry->batch->value) : nullptr;
+    if (press) {
+        placeInPress(entry, press->action);
         return;
     }
     if (const std::optional<QUuid> window = entry->window()) {
         placeInWindow(entry, *window, false);
         return;
     }
-    pushFront(RouteLogGroup{RouteLogGroup::Single{*entry}});
+    pushFront(RouteLogGroup{RouteLogGroup::Single{entry}});
 }
 
 void RouteLogGroups::placeInWindow(const RouteLogMembers::Shared &entry, const QUuid &id, bool asSeam)
 {
     RouteLogWindow *front = groups_.empty() ? nullptr : std::get_if<RouteLogWindow>(&groups_.front().value);
     if (!front || front->id != id) {
-        pushFront(RouteLogGroup{RouteLogWindow{id, std::nullopt, {}}});
+        pushFront(RouteLogGroup{RouteLogWindow{id, nullptr, {}}});
         front = &std::get<RouteLogWindow>(groups_.front().value);
     }
     if (asSeam)
-        front->seam = *entry;
+        front->seam = entry;
     else
         front->members.prepend(entry);
 }
 
-void RouteLogGroups::placeInPress(const RouteLogMembers::Shared &entry, const RouteLogAction &action)
+void RouteLogGroups::placeInPress(const RouteLogMembers::Shared &entry,
+                                  const std::shared_ptr<const RouteLogAction> &action)
 {
     RouteLogPress *front = groups_.empty() ? nullptr : std::get_if<RouteLogPress>(&groups_.front().value);
-    if (!front || front->action.id != action.id) {
-        PressCounts &counts = pressCounts_[action.id];
+    if (!front || front->action->id != action->id) {
+        PressCounts &counts = pressCounts_[action->id];
         const bool continued = counts.groups > 0;
         counts.groups += 1;
         pushFront(RouteLogGroup{RouteLogPress{QUuid::createUuid(), action, {}, continued}});
@@ -107,7 +109,7 @@ void RouteLogGroups::trimOldest()
         if (!press->members.isEmpty())
             return;
         if (--counts->groups == 0)
-            pressCounts_.erase(press->action.id);
+            pressCounts_.erase(press->action->id);
     } else if (auto *window = std::get_if<RouteLogWindow>(&last.value)) {
         if (!window->members.isEmpty()) {
             window->members.removeLast();
@@ -119,12 +121,12 @@ void RouteLogGroups::trimOldest()
     countsOf_.pop_back();
 }
 
-void RouteLogGroups::replace(const RouteLogEntry &entry)
+void RouteLogGroups::replace(const RouteLogMembers::Shared &entry)
 {
     const qsizetype reach = std::min<qsizetype>(replaceReach, qsizetype(groups_.size()));
     for (qsizetype i = 0; i < reach; ++i) {
         auto *single = std::get_if<RouteLogGroup::Single>(&groups_[size_t(i)].value);
-        if (single && single->entry.seq == entry.seq) {
+        if (single && single->entry->seq == entry->seq) {
             single->entry = entry;
             return;
         }
@@ -156,6 +158,6 @@ QHash<QUuid, qint64> RouteLogGroups::echoedTotals() const
 
 qint64 RouteLogGroups::echoedTotal(const RouteLogPress &run) const
 {
-    const auto found = pressCounts_.find(run.action.id);
+    const auto found = pressCounts_.find(run.action->id);
     return found == pressCounts_.end() ? run.members.size() : found->second.echoed;
 }

@@ -15,26 +15,28 @@
 // An unbroken run of route entries echoed for one press, newest first.
 struct RouteLogPress {
     QUuid id; // fresh for each run; two runs of one press differ
-    RouteLogAction action;
+    std::shared_ptr<const RouteLogAction> action; // its first echo's, never none
     RouteLogMembers members; // newest first
     // The same press already had a run in the log when this one began.
     bool continued = false;
 };
 
-// An unbroken run of changes found while away, and the entry that closed the window.
+// An unbroken run of changes found while away, and the entry that closed the window (none while
+// it is open).
 struct RouteLogWindow {
     QUuid id;
-    std::optional<RouteLogEntry> seam;
+    RouteLogMembers::Shared seam;
     RouteLogMembers members; // newest first
 };
 
 // The log's entries folded for the timeline: a press, an away window, a lone route or an event.
+// Each holds the log's own copy of its entries, never one of its own.
 struct RouteLogGroup {
     struct Single {
-        RouteLogEntry entry;
+        RouteLogMembers::Shared entry;
     };
     struct Event {
-        RouteLogEntry entry;
+        RouteLogMembers::Shared entry;
     };
     std::variant<Single, RouteLogPress, RouteLogWindow, Event> value;
 
@@ -65,13 +67,14 @@ public:
     // Takes the just-trimmed oldest entry out of the last group.
     void trimOldest();
     // Puts a rewritten route entry into its single group, when that is among the newest groups.
-    void replace(const RouteLogEntry &entry);
+    void replace(const RouteLogMembers::Shared &entry);
     void clear();
 
 private:
     void placeRoute(const RouteLogMembers::Shared &entry);
     void placeInWindow(const RouteLogMembers::Shared &entry, const QUuid &id, bool asSeam);
-    void placeInPress(const RouteLogMembers::Shared &entry, const RouteLogAction &action);
+    void placeInPress(const RouteLogMembers::Shared &entry,
+                      const std::shared_ptr<const RouteLogAction> &action);
     void pushFront(RouteLogGroup &&group);
 
     // How many runs and route entries a press has among the groups. Its runs refer to it

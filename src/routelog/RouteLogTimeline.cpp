@@ -59,10 +59,10 @@ public:
         out_.rows.reserve(qsizetype(groups_.groups().size()) * 2 + 16);
         for (const RouteLogGroup &group : groups_.groups()) {
             std::visit(Overloaded{
-                           [&](const RouteLogGroup::Single &single) { addSingle(single.entry); },
+                           [&](const RouteLogGroup::Single &single) { addSingle(*single.entry); },
                            [&](const RouteLogPress &press) { addPress(press); },
                            [&](const RouteLogWindow &window) { addWindow(window); },
-                           [&](const RouteLogGroup::Event &event) { addEvent(event.entry); },
+                           [&](const RouteLogGroup::Event &event) { addEvent(*event.entry); },
                        },
                        group.value);
         }
@@ -108,7 +108,7 @@ private:
 
     void addPress(const RouteLogPress &press)
     {
-        if (press.members.size() == 1 && press.action.expected < 2) {
+        if (press.members.size() == 1 && press.action->expected < 2) {
             addSingle(press.members.first());
             return;
         }
@@ -126,12 +126,12 @@ private:
         out_.shown += row.shown;
         const RouteLogEntry &newest = press.members.first();
         row.id = press.id;
-        row.action = press.action;
+        row.action = *press.action;
         row.first = press.members.last();
         row.members = press.members.size();
         row.outputs = outputs.size();
         row.echoed = groups_.echoedTotal(press);
-        row.expected = press.action.expected;
+        row.expected = press.action->expected;
         if (row.first.clockText != newest.clockText)
             row.span = row.first.clockText + QChar(0x2013) + newest.clockText;
         row.continued = press.continued;
@@ -146,8 +146,8 @@ private:
 
     void addWindow(const RouteLogWindow &window)
     {
-        RouteLogWindowRow row{window.id, window.seam, window.members.size(), 0,
-                              !collapsed_.contains(window.id)};
+        RouteLogWindowRow row{window.id, window.seam ? std::optional(*window.seam) : std::nullopt,
+                              window.members.size(), 0, !collapsed_.contains(window.id)};
         for (const RouteLogEntry &member : window.members) {
             if (filter_.matches(member))
                 row.shown += 1;

@@ -6,6 +6,7 @@
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/ThemeManager.h"
 #include "ui/design/VTColor.h"
+#include "ui/design/VTStyle.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -32,6 +33,8 @@
 namespace DrawnTextChecks {
 
 inline const QString hostileName = QStringLiteral("R&D <b>x</b>");
+// What a tooltip's frame and margins add to its lines.
+inline constexpr int tipFrame = 24;
 
 // A button's or menu item's text as drawn: "&&" shows one "&", an "&" before a character marks it.
 inline QString withoutMnemonics(const QString &text)
@@ -88,6 +91,7 @@ public:
     QStringList plainDestructive;
     QStringList glyphs;
     QStringList bareWarnings;
+    QStringList wideTips; // tooltips too wide to read at a glance: a long one must wrap
     QStringList itemsRead; // every menu item's text, as shown
     int menusRead = 0;
     int tipsRead = 0;
@@ -112,6 +116,9 @@ public:
             ++tipsRead;
             if (const QString shown = shownByLabel(label); garbles(shown))
                 garbled << where + QStringLiteral("'s tooltip shows \"") + shown + u'"';
+            if (label->width() > VTStyle::tipWidth + tipFrame)
+                wideTips << where + QStringLiteral("'s tooltip is %1 px wide: \"").arg(label->width()) +
+                        label->text() + u'"';
             // Gone at once, so that the next target's tip is its own.
             label->close();
             label->deleteLater();
@@ -335,6 +342,7 @@ public:
         EXPECT_TRUE(plainDestructive.isEmpty()) << plainDestructive.join(u'\n').toStdString();
         EXPECT_TRUE(glyphs.isEmpty()) << glyphs.join(u'\n').toStdString();
         EXPECT_TRUE(bareWarnings.isEmpty()) << bareWarnings.join(u'\n').toStdString();
+        EXPECT_TRUE(wideTips.isEmpty()) << wideTips.join(u'\n').toStdString();
     }
 };
 

@@ -1,11 +1,15 @@
+#include "../drivers/router/videohub/VideohubFixture.h"
 #include "DrawnTextChecks.h"
 #include "OperatorDayRig.h"
 #include "PanelKinds.h"
+#include "TextContrastChecks.h"
+#include "TimeTextChecks.h"
 
 #include "app/ConfigTransferDialogs.h"
 #include "app/SettingsWindow.h"
-#include "drivers/switcher/supersource/SuperSourceTemplate.h"
 #include "groups/DeviceGroupStore.h"
+#include "groups/fanout/GroupFanOutRunner.h"
+#include "links/LinkStore.h"
 #include "registry/EditorTarget.h"
 #include "reports/ReportOutbox.h"
 #include "routelog/ActivityLog.h"
@@ -13,6 +17,8 @@
 #include "ui/design/VTNotice.h"
 #include "ui/design/ViewServices.h"
 #include "ui/feedback/FeedbackViews.h"
+#include "ui/panel/CrosspointMatrixView.h"
+#include "ui/panel/MatrixModel.h"
 #include "ui/sheets/ActivityLogSheet.h"
 
 #include <QLineEdit>
@@ -96,40 +102,130 @@ TEST_P(DrawnTextTest, EveryPanelShowsNamesAsTyped)
     if (GetParam().group)
         devices << hostileDevice(kind + QStringLiteral(" B"), GetParam().simulates);
     launchWith(devices);
+    // A saved SuperSource layout, named as the device is, for the workspace's library and menus.
+    SuperSourceLayout layout;
+    layout.name = hostileName;
+    layouts.add({layout});
     if (GetParam().group) {
         sidebar().newGroup(devices.first(), {devices.last()});
         settle();
         ASSERT_EQ(store().groups().groups().size(), 1);
         click(store().groups().groups().first().id);
     } else {
-        // A SuperSource's saved layout, named as the device is: its tile and its menu are drawn.
-        if (GetParam().simulates == RouterVendor::atemSuperSource) {
-            SuperSourceLayout layout = SuperSourceTemplate::all().first();
-            layout.id = QUuid::createUuid();
-            layout.name = hostileName;
-            layouts.add({layout});
+        click(devices.first().id);
+        // A type a simulator cannot bring online shows its connect prompt, which is read as it is.
+        if (runUntil([&] { return panel() && panel()->controller().isConnected(); }, 2000)) {
+            nameEverything(panel()->controller());
+            // A staged route, where the control bar reads its source and destination.
+            panel()->controller().setTakeMode(TakeMode::confirm);
+            panel()->controller().selectCrosspoint(0, 0);
         }
-        connectTo(devices.first().id);
-        nameEverything(panel()->controller());
-        // A staged route, where the control bar reads its source and destination.
-        panel()->controller().setTakeMode(TakeMode::confirm);
-        panel()->controller().selectCrosspoint(0, 0);
     }
     settle();
-    // Both themes: a destructive item's fault colour must show on either menu surface.
+    // Both themes: a destructive item's fault colour must show on either menu surface, and every
+    // text must read on what it is drawn on.
     for (const AppTheme theme : {AppTheme::light, AppTheme::dark}) {
         SCOPED_TRACE(theme == AppTheme::light ? "light" : "dark");
         ThemeManager::shared().setTheme(theme);
         settle();
         EXPECT_GT(DrawnTextChecks::expectDrawnAsTyped(window).menusRead, 0);
+        // The whole window: the device list beside the panel as well as the panel.
+        EXPECT_GT(TextContrastChecks::expectTextsReadable(window), 0);
     }
     ThemeManager::shared().setTheme(AppTheme::light);
+}
+
+// A Videohub that reports a destination locked by another client: the list's and the matrix's
+// menus offer the forced unlock, drawn as the destructive choice it is.
+TEST_F(DrawnTextRig, ADestinationLockedElsewhereOffersADestructiveForceUnlock)
+{
+    VideohubFixture hub;
+    RouterConnection router;
+    router.name = hostileName + QStringLiteral(" hub");
+    router.vendor = RouterVendor::blackmagicVideohub;
+    router.host = QStringLiteral("127.0.0.1");
+    router.port = hub.port();
+    launchWith({router});
+    connectTo(router.id);
+    RouterController &controller = panel()->controller();
+    ASSERT_TRUE(runUntil([&] { return controller.state().isLockedByOther(1); }));
+    for (const RouteViewMode mode : {RouteViewMode::list, RouteViewMode::matrix}) {
+        SCOPED_TRACE(mode == RouteViewMode::list ? "list" : "matrix");
+        controller.setViewMode(mode);
+        settle();
+        DrawnTextChecks::Walk walk;
+        walk.everything(window->detail());
+        for (CrosspointMatrixView *matrix : window->detail()->findChildren<CrosspointMatrixView *>())
+            for (int row = 0; row < matrix->model().destinations().size(); ++row)
+                walk.contextMenu(matrix->viewport(), matrix->destinationHeaderRect(row).center().toPoint(),
+                                 QStringLiteral("matrix destination %1").arg(row + 1));
+        walk.expectNoFaults();
+        EXPECT_TRUE(walk.itemsRead.contains(QStringLiteral("Force Unlock — locked elsewhere")))
+            << "the menus were read on the destination locked elsewhere";
+    }
+}
+
+// What a group page reports after its commands, and a controller panel's links card with its
+// rule added: the verdicts and per-recorder lines, in their status colours, read in both themes.
+TEST_F(DrawnTextRig, ReportsAndStatusWordsReadInBothThemes)
+{
+    const QList<RouterConnection> decks{
+        hostileDevice(QStringLiteral("deck"), RouterVendor::blackmagicHyperDeck),
+        hostileDevice(QStringLiteral("deck B"), RouterVendor::blackmagicHyperDeck)};
+    RouterConnection desk = hostileDevice(QStringLiteral("desk"), RouterVendor::panasonicController);
+    // A device nothing answers for: the device list counts it offline, in its warning colour.
+    RouterConnection unplugged;
+    unplugged.name = QStringLiteral("Unplugged hub");
+    unplugged.vendor = RouterVendor::blackmagicVideohub;
+    unplugged.host = QStringLiteral("127.0.0.1");
+    unplugged.port = 9;
+    launchWith(QList<RouterConnection>(decks) << desk << unplugged);
+    sidebar().newGroup(decks.first(), {decks.last()});
+    settle();
+    ASSERT_EQ(store().groups().groups().size(), 1);
+    const QUuid group = store().groups().groups().first().id;
+    click(group);
+    using Kind = MemberOutcome::State::Kind;
+    const auto readBoth = [&](const char *what) {
+        SCOPED_TRACE(what);
+        for (const AppTheme theme : {AppTheme::light, AppTheme::dark}) {
+            SCOPED_TRACE(theme == AppTheme::light ? "light" : "dark");
+            ThemeManager::shared().setTheme(theme);
+            settle();
+            EXPECT_GT(TextContrastChecks::expectTextsReadable(window), 0);
+        }
+        ThemeManager::shared().setTheme(AppTheme::light);
+    };
+    for (const auto &[action, kind, what] :
+         {std::tuple{GroupAction::recordAll(), Kind::took, "every recorder took it"},
+          std::tuple{GroupAction::stopAll(), Kind::already, "every recorder was stopped already"}}) {
+        GroupFanOutRunner::shared().update(group, [&](GroupFanOutRunner::Report &report) {
+            report.outcomes = {{decks.first().id, decks.first().name, {kind, {}}},
+                               {decks.last().id, decks.last().name, {kind, {}}}};
+            report.action = action;
+            report.at = Clock::now();
+        });
+        settle();
+        readBoth(what);
+    }
+    GroupFanOutRunner::shared().update(group, [](GroupFanOutRunner::Report &report) { report = {}; });
+
+    DeviceLink follow;
+    follow.name = hostileName;
+    follow.trigger = DeviceLink::SwitcherProgram{desk.id};
+    follow.action = DeviceLink::SelectOnController{desk.id};
+    store().links().save(follow);
+    click(desk.id);
+    ASSERT_TRUE(runUntil([&] { return panel() && panel()->controller().isConnected(); }));
+    settle();
+    ASSERT_GE(TimeTextChecks::shownContaining(window->detail(), QStringLiteral("added")), 1);
+    readBoth("the links card");
 }
 
 const auto drawnKindName = [](const ::testing::TestParamInfo<PanelKind> &info) {
     return panelKindTestName(info.param.name);
 };
-INSTANTIATE_TEST_SUITE_P(Kinds, DrawnTextTest, ::testing::ValuesIn(panelKinds), drawnKindName);
+INSTANTIATE_TEST_SUITE_P(Kinds, DrawnTextTest, ::testing::ValuesIn(everyPanelKind()), drawnKindName);
 
 // A router's own sheets (labels, presets, panels, the route log) and where a source goes.
 TEST_F(DrawnTextRig, EveryDeviceSheetShowsNamesAsTyped)

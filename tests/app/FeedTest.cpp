@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QProcess>
@@ -416,14 +417,19 @@ bool checkEnds(AppcastUpdater &updater)
 }
 } // namespace
 
-// Every hour a background check reads the feed; a newer build opens one box, over the main
-// window, whose Return means "Later"; the next hour's finding leaves that box alone; with
-// automatic checks off the hour passes without a check.
-TEST_F(AppFixture, HourlyChecksOpenOneBoxOverTheWindowAndReturnNeverOpensTheBrowser)
+// Every hour a background check reads the feed; a newer build opens one box beside the main
+// window that holds nothing and leaves the keyboard where the operator is typing, whose Return
+// means "Later"; the next hour's finding leaves that box alone; with automatic checks off the
+// hour passes without a check. The same finding asked for by the operator holds the window.
+TEST_F(AppFixture, HourlyChecksOpenOneGentleBoxAndReturnNeverOpensTheBrowser)
 {
     CannedServer server(liveFeed(QStringLiteral("999.0")));
     QMainWindow window;
+    auto *typing = new QLineEdit(&window);
+    window.setCentralWidget(typing);
     window.show();
+    window.activateWindow();
+    typing->setFocus();
     AppcastUpdater updater(server.url());
     clock.advance(AppcastUpdater::defaultIntervalSeconds * 1000 - 1);
     EXPECT_FALSE(updater.updateInProgress()) << "not before the hour";
@@ -434,7 +440,13 @@ TEST_F(AppFixture, HourlyChecksOpenOneBoxOverTheWindowAndReturnNeverOpensTheBrow
     ASSERT_TRUE(box);
     EXPECT_EQ(box->text(), QStringLiteral("A newer build is live."));
     EXPECT_EQ(box->parentWidget(), &window);
-    EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->windowModality(), Qt::NonModal);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the window is not held";
+    EXPECT_TRUE(box->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_EQ(window.focusWidget(), typing);
+    QTest::keyClicks(typing, QStringLiteral("Cam 2"));
+    EXPECT_EQ(typing->text(), QStringLiteral("Cam 2")) << "typing goes on in the window";
     ASSERT_TRUE(box->defaultButton());
     EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("Later"));
 
@@ -454,6 +466,14 @@ TEST_F(AppFixture, HourlyChecksOpenOneBoxOverTheWindowAndReturnNeverOpensTheBrow
     updater.setAutomaticallyChecks(false);
     clock.advance(AppcastUpdater::defaultIntervalSeconds * 1000);
     EXPECT_FALSE(updater.updateInProgress());
+
+    updater.checkForUpdates();
+    ASSERT_TRUE(checkEnds(updater));
+    box = updater.report().box();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text(), QStringLiteral("A newer build is live."));
+    EXPECT_EQ(box->windowModality(), Qt::WindowModal) << "asked for, it is read before going on";
+    delete box.data();
 }
 
 // Background checks speak only of a newer build; a check asked for while one runs is answered

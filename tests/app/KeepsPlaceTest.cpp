@@ -1,30 +1,66 @@
+#include "FactChanges.h"
 #include "KeepsPlaceChecks.h"
 #include "OperatorDayRig.h"
-#include "PanelKinds.h"
 
 #include "app/ConfigTransferDialogs.h"
 #include "app/SettingsWindow.h"
+#include "core/DriverFactory.h"
+#include "erase/runner/ErasePlan.h"
 #include "links/LinkStore.h"
+#include "registry/EditorTarget.h"
 #include "ui/controller/ButtonRowEditor.h"
 #include "ui/controller/ControllerButtonsCard.h"
 #include "ui/controller/ControllerView.h"
+#include "ui/design/VTSegment.h"
 #include "ui/design/ViewServices.h"
+#include "ui/editor/FormSection.h"
+#include "ui/editor/RouterEditor.h"
+#include "ui/editor/RouterEditorDialog.h"
 #include "ui/feedback/FeedbackViews.h"
 #include "ui/panel/SourceDestinationsSheet.h"
-#include "ui/routelog/OfflineDevicesSheet.h"
+#include "ui/sheets/ActivityLogSheet.h"
+#include "ui/supersource/SuperSourceView.h"
+#include "ui/supersource/SuperSourceWorkspace.h"
 
 #include <QListWidget>
 #include <QScrollBar>
 #include <QToolButton>
 
-// Every panel kind, the device sheets, the sheets of the window and every settings section, on
-// fake time: with each picker and menu open and the keyboard on a control, a show goes on around
-// the operator (a cut, the link it fires, a route change, a deck's transport, a rename) and the
-// same widgets are still open, shown and focused.
+// Every panel kind, every sheet a view slot makes, the device editor for every type and every
+// settings section, on fake time. While each is made, the models note every fact it reads; then
+// each of those facts changes and changes back, on the device shown and on every other device,
+// with each picker and menu open and the keyboard on a control, and the same widgets are still
+// open, shown and focused. Nothing here lists what a view reads.
 namespace {
 
 class KeepsPlaceRig : public OperatorDayRig {
 protected:
+    void SetUp() override
+    {
+        OperatorDayRig::SetUp();
+        bonjour.standing[QString::fromLatin1(PeerSync::syncType)] = {
+            {{QStringLiteral("Edit Bay [ab12]"), QString::fromLatin1(PeerSync::syncType),
+              QStringLiteral("local.")},
+             std::nullopt}};
+        const QString units = RouterDiscovery::serviceTypes().constFirst();
+        bonjour.standing[units] = {
+            {{QStringLiteral("Found unit"), units, QStringLiteral("local.")}, std::nullopt},
+            {{QStringLiteral("Place unit"), units, QStringLiteral("local.")}, std::nullopt}};
+        Bonjour::install(&bonjour);
+        layoutsBefore = layouts.layouts();
+    }
+
+    // The layouts and the activity log live beyond the test's own folder: what it added goes.
+    void TearDown() override
+    {
+        recorder.reset();
+        OperatorDayRig::TearDown();
+        layouts.setLayouts(layoutsBefore);
+        layouts.saveAgain();
+        ActivityLog::shared().clear();
+        Bonjour::install(nullptr);
+    }
+
     static RouterConnection simulated(const QString &name, std::optional<RouterVendor> simulates)
     {
         RouterConnection device;
@@ -36,8 +72,8 @@ protected:
         return device;
     }
 
-    // The devices that change under the operator, beside the ones the test shows, and a device
-    // that never answers, so that the offline sheet has a row.
+    // The devices around the one shown, and a device that never answers, so that the offline
+    // sheet has a row.
     QList<RouterConnection> around() const { return {switcher_, router_, deck_, offline_}; }
 
     static RouterConnection unreachable()
@@ -47,75 +83,154 @@ protected:
         device.vendor = RouterVendor::blackmagicVideohub;
         device.host = QStringLiteral("127.0.0.1");
         device.port = 9;
+        device.bonjourName = QStringLiteral("Place unit");
         return device;
     }
 
+    // The window launched on the devices, each with something in every store, so that every list
+    // has rows to keep.
     void launchAround(const QList<RouterConnection> &shown)
     {
         launchWith(shown + around());
-        // A cut on the switcher routes its new program to the router's last destination.
         DeviceLink link;
         link.name = QStringLiteral("Program to the wall");
         link.trigger = DeviceLink::SwitcherProgram{switcher_.id};
         link.action = DeviceLink::Route{router_.id, 11, 0};
         store().links().save(link);
+        for (const RouterConnection &device : shown + around()) {
+            for (int n = 1; n <= 2; ++n) {
+                controllerOf(device).saveSalvo(QStringLiteral("Preset %1").arg(n), std::nullopt);
+                controllerOf(device).savePanel(
+                    {QUuid::createUuid(), QStringLiteral("Panel %1").arg(n), {0, 1}, {0, 1}});
+            }
+            controllerOf(device).clearLastError();
+            MultiViewPreset view;
+            view.name = QStringLiteral("Wall view");
+            view.windows = {{0, 2}};
+            store().multiViewPresets().save(view, device.id);
+            CustomCommand command;
+            command.name = QStringLiteral("Wake");
+            command.payload = QStringLiteral("WAKE");
+            store().commandStore().save(command, device.id);
+        }
+        SuperSourceLayout layout;
+        layout.name = QStringLiteral("Two boxes");
+        layouts.add({layout});
+        ActivityLog::shared().note(ActivityLogEntry::Kind::clipFailed, deck_.name,
+                                   QStringLiteral("127.0.0.1"), QStringLiteral("A001.mov"), std::nullopt,
+                                   QStringLiteral("The clip did not land."), {});
         settle();
     }
 
     RouterController &controllerOf(const RouterConnection &device) { return *store().controller(device); }
 
-    // What happens in a show without the operator: a cut (and the link event and route it fires),
-    // a route change, the deck's transport moving, a device renamed elsewhere and the unreachable
-    // one tried again.
-    void deliver()
+    // A change lands: its report is merged, its refresh has run.
+    void land()
     {
-        ++changes_;
-        controllerOf(switcher_).take(1 + changes_ % 4, 0, TakeOptions{false, QList<int>{0}});
-        controllerOf(router_).take(1 + changes_ % 5, 11);
-        controllerOf(deck_).setDeviceSetting(QStringLiteral("command"), QStringLiteral("preview"));
-        store().rename(router_.id, QStringLiteral("Place router %1").arg(changes_));
-        controllerOf(offline_).connect();
+        settle();
+        clock.advance(RouterController::configFlushMs);
         settle();
     }
 
-    void expectPlaceKept(QWidget *root)
+    // From here on, every fact read is recorded.
+    void record()
     {
-        KeepsPlaceChecks::expectPlaceKept(root, [this] { deliver(); });
+        recorder.reset(); // the listener goes before the next one comes
+        recorder = std::make_unique<FactRecorder>();
+    }
+
+    // The operator's place in `root` survives every recorded fact changing: the facts read while it
+    // was made first, then those first read while it was walked.
+    void expectPlaceKept(QWidget *root, const QUuid &shown = {})
+    {
+        ASSERT_TRUE(recorder) << "nothing recorded what the view read";
+        KeepsPlaceChecks::unfold(root, [this] { settle(); });
+        FactChanges changes(store(), layouts, bonjour, *recorder, [this] { land(); });
+        qsizetype done = 0;
+        for (int round = 0; round < 2 && done < recorder->facts().size(); ++round) {
+            const QList<ViewRead> facts = recorder->facts().mid(done);
+            done = recorder->facts().size();
+            KeepsPlaceChecks::expectPlaceKept(root, changes.of(facts, shown));
+        }
     }
 
     RouterConnection switcher_ = simulated(QStringLiteral("Place switcher"), RouterVendor::blackmagicATEM);
     RouterConnection router_ = simulated(QStringLiteral("Place router"), std::nullopt);
     RouterConnection deck_ = simulated(QStringLiteral("Place deck"), RouterVendor::blackmagicHyperDeck);
     RouterConnection offline_ = unreachable();
-    int changes_ = 0;
+    StandingBonjour bonjour;
+    std::unique_ptr<FactRecorder> recorder;
+    QList<SuperSourceLayout> layoutsBefore;
 };
 
-class KeepsPlaceTest : public KeepsPlaceRig, public ::testing::WithParamInterface<PanelKind> {
+// One panel for each kind of device and each demo that stands in for it: what the program runs
+// for a device decides what its panel shows.
+struct ShownKind {
+    RouterVendor vendor;
+    bool group = false;
+};
+
+QList<ShownKind> shownKinds()
+{
+    QList<ShownKind> kinds;
+    QSet<std::pair<int, int>> seen;
+    for (const RouterVendor vendor : RouterVendors::allCases()) {
+        RouterConnection record;
+        record.vendor = RouterVendor::simulator;
+        record.simulates = vendor;
+        const std::pair key{int(RouterVendors::kind(vendor)), int(DriverFactory::driverType(record))};
+        if (vendor == RouterVendor::deckGroup || seen.contains(key))
+            continue;
+        seen.insert(key);
+        kinds.append({vendor});
+    }
+    // A group's page, of two decks.
+    kinds.append({RouterVendor::blackmagicHyperDeck, true});
+    return kinds;
+}
+
+std::string kindName(const ::testing::TestParamInfo<ShownKind> &info)
+{
+    return QString(RouterVendors::rawValue(info.param.vendor) +
+                   (info.param.group ? QStringLiteral("Group") : QString()))
+        .toStdString();
+}
+
+class KeepsPlaceTest : public KeepsPlaceRig, public ::testing::WithParamInterface<ShownKind> {
 protected:
-    void showPanel()
+    QUuid showPanel()
     {
-        const QString name = QStringLiteral("Shown ") + QString::fromLatin1(GetParam().name);
-        QList<RouterConnection> devices{simulated(name, GetParam().simulates)};
+        const QString name = QStringLiteral("Shown ") + RouterVendors::shortName(GetParam().vendor);
+        QList<RouterConnection> devices{simulated(name, GetParam().vendor)};
         if (GetParam().group)
-            devices << simulated(name + QStringLiteral(" B"), GetParam().simulates);
+            devices << simulated(name + QStringLiteral(" B"), GetParam().vendor);
         launchAround(devices);
+        record();
         if (GetParam().group) {
             sidebar().newGroup(devices.first(), {devices.last()});
             settle();
-            ASSERT_EQ(store().groups().groups().size(), 1);
+            EXPECT_EQ(store().groups().groups().size(), 1);
             click(store().groups().groups().first().id);
         } else {
             click(devices.first().id);
-            ASSERT_TRUE(runUntil([&] { return panel() && panel()->controller().isConnected(); }));
+            runUntil([&] { return panel() && panel()->controller().isConnected(); });
         }
-        settle();
+        land();
+        return devices.first().id;
     }
 };
 
 TEST_P(KeepsPlaceTest, EveryPanelKeepsTheOperatorsPlace)
 {
-    showPanel();
-    expectPlaceKept(window->detail());
+    const QUuid shown = showPanel();
+    expectPlaceKept(window->detail(), shown);
+    // The SuperSource workspace shows one pane at a time: its box and look panes too.
+    if (auto *superSource = window->detail()->findChild<SuperSourceView *>())
+        for (const auto pane : {SuperSourceWorkspace::Pane::box, SuperSourceWorkspace::Pane::look}) {
+            superSource->workspace().setPane(pane);
+            land();
+            expectPlaceKept(window->detail(), shown);
+        }
     // The controller panel's popup editor of a desk button, opened from its pencil.
     if (auto *controller = window->detail()->findChild<ControllerView *>();
         controller && controller->buttonsCard()) {
@@ -123,18 +238,15 @@ TEST_P(KeepsPlaceTest, EveryPanelKeepsTheOperatorsPlace)
         settle();
         ButtonRowEditor *editor = controller->buttonsCard()->editor();
         ASSERT_NE(editor, nullptr);
-        expectPlaceKept(editor);
+        expectPlaceKept(editor, shown);
         editor->close();
     }
 }
 
-const auto placeKindName = [](const ::testing::TestParamInfo<PanelKind> &info) {
-    return panelKindTestName(info.param.name);
-};
-INSTANTIATE_TEST_SUITE_P(Kinds, KeepsPlaceTest, ::testing::ValuesIn(panelKinds), placeKindName);
+INSTANTIATE_TEST_SUITE_P(Kinds, KeepsPlaceTest, ::testing::ValuesIn(shownKinds()), kindName);
 
-// The sheets a device opens, each on a device of its kind, and the window's own lists of devices.
-TEST_F(KeepsPlaceRig, EverySheetKeepsTheOperatorsPlace)
+// The sheets a device opens, each on a device of its kind.
+TEST_F(KeepsPlaceRig, EveryDeviceSheetKeepsTheOperatorsPlace)
 {
     launchAround({});
     const auto &sheets = ViewServices::shared().deviceSheets;
@@ -144,37 +256,85 @@ TEST_F(KeepsPlaceRig, EverySheetKeepsTheOperatorsPlace)
         const RouterConnection &of = it.key().startsWith(u"Deck/") ? deck_
             : it.key().startsWith(u"Switcher/")                    ? switcher_
                                                                    : router_;
+        record();
         QDialog *sheet = it.value()(controllerOf(of), window);
         sheet->open();
+        land();
+        expectPlaceKept(sheet, of.id);
+        sheet->reject();
+        delete sheet;
         settle();
-        expectPlaceKept(sheet);
+    }
+}
+
+// The window's own sheets: each view slot that makes one, and the activity log.
+TEST_F(KeepsPlaceRig, EveryWindowSheetKeepsTheOperatorsPlace)
+{
+    launchAround({});
+    FeedbackViews::install();
+    const ViewServices &views = ViewServices::shared();
+    struct Sheet {
+        QString what;
+        QUuid shown; // the device it is opened on, none for the window's own
+        std::function<QDialog *()> make;
+    };
+    const QList<Sheet> sheets{
+        {QStringLiteral("offline devices"),
+         {},
+         [&] {
+             return views.offlineDevicesSheet(
+                 store(), [](const RouterConnection &) {}, window);
+         }},
+        {QStringLiteral("nearby copies"), {}, [&] { return views.peerSyncSheet(store(), window); }},
+        {QStringLiteral("add device"), {}, [&] { return views.addDeviceSheet(store(), window); }},
+        {QStringLiteral("confirm rack"), {}, [&] { return views.confirmRackSheet(store(), window); }},
+        {QStringLiteral("virtual panel editor"), router_.id,
+         [&] {
+             return views.panelEditor(controllerOf(router_), store().panelStore().panels(router_.id).first(),
+                                      false, window);
+         }},
+        {QStringLiteral("erase of one slot"), deck_.id,
+         [&] {
+             return views.deckSlotEraseSheet(
+                 controllerOf(deck_), 1, [](const QString &, const QString &) {}, window);
+         }},
+        {QStringLiteral("erase of a deck"), deck_.id,
+         [&] {
+             return views.deckEraseConfirm(
+                 controllerOf(deck_), [&] { return ErasePlan::rows({deck_}, {deck_}, {}, store()); },
+                 [](const QString &, const QSet<QUuid> &, const QSet<QUuid> &, const QString &) {}, window);
+         }},
+        {QStringLiteral("activity log"),
+         {},
+         [&] { return new ActivityLogSheet(ActivityLog::shared(), window); }},
+    };
+    for (const Sheet &each : sheets) {
+        SCOPED_TRACE(each.what.toStdString());
+        record();
+        QDialog *sheet = each.make();
+        ASSERT_NE(sheet, nullptr);
+        sheet->open();
+        land();
+        expectPlaceKept(sheet, each.shown);
         sheet->reject();
         delete sheet;
         settle();
     }
 
-    SCOPED_TRACE("offline devices");
-    OfflineDevicesSheet offline(
-        store(), [](const RouterConnection &) {}, window);
-    offline.open();
-    settle();
-    ASSERT_EQ(offline.offline().size(), 1);
-    expectPlaceKept(&offline);
-    offline.reject();
-
     SCOPED_TRACE("source destinations");
     for (int destination = 0; destination < 11; ++destination)
         controllerOf(router_).take(0, destination);
     settle();
+    record();
     SourceDestinationsSheet destinations(controllerOf(router_), 0, window);
     destinations.open();
-    settle();
+    land();
     QScrollBar *scroll = destinations.list().verticalScrollBar();
     destinations.list().setFocus();
     destinations.list().setCurrentRow(5);
     scroll->setValue(scroll->maximum());
     const int scrolled = scroll->value();
-    expectPlaceKept(&destinations);
+    expectPlaceKept(&destinations, router_.id);
     EXPECT_EQ(scroll->value(), scrolled) << "the list keeps its scroll position";
     EXPECT_EQ(destinations.list().currentRow(), 5) << "and its current row";
 }
@@ -190,11 +350,127 @@ TEST_F(KeepsPlaceRig, EverySettingsSectionKeepsTheOperatorsPlace)
     settings.show();
     for (const SettingsSection section : settings.sections()) {
         SCOPED_TRACE(SettingsSections::rawValue(section).toStdString());
+        record();
         settings.select(section);
-        settle();
+        land();
         expectPlaceKept(&settings);
     }
     ConfigTransferService::install(nullptr);
 }
+
+// The device editor of a saved device of each type.
+class EditorKeepsPlaceTest : public KeepsPlaceRig, public ::testing::WithParamInterface<RouterVendor> {
+protected:
+    RouterConnection saved() const
+    {
+        RouterConnection device;
+        device.name = QStringLiteral("Edited ") + RouterVendors::shortName(GetParam());
+        device.vendor = GetParam();
+        device.host = QStringLiteral("127.0.0.1");
+        device.port = 9;
+        return device;
+    }
+
+    RouterEditorDialog *openEditor(const RouterConnection &device)
+    {
+        auto *dialog = static_cast<RouterEditorDialog *>(ViewServices::shared().deviceEditor(
+            store(), EditorTarget{EditorTarget::Existing{device}}, window));
+        dialog->open();
+        QApplication::setActiveWindow(dialog);
+        land();
+        return dialog;
+    }
+};
+
+std::string vendorName(const ::testing::TestParamInfo<RouterVendor> &info)
+{
+    return RouterVendors::rawValue(info.param).toStdString();
+}
+
+QList<RouterVendor> editedTypes()
+{
+    QList<RouterVendor> types = RouterVendors::allCases();
+    types.removeAll(RouterVendor::deckGroup); // a deck group is edited as a group, not as a device
+    return types;
+}
+
+TEST_P(EditorKeepsPlaceTest, TheDeviceEditorKeepsTheOperatorsPlace)
+{
+    const RouterConnection device = saved();
+    launchAround({device});
+    record();
+    RouterEditorDialog *dialog = openEditor(device);
+    expectPlaceKept(dialog, device.id);
+    dialog->reject();
+    delete dialog;
+}
+
+// A keyboard step through a closed picker or a segment of the form changes the type, the hardware
+// or the camera model; the control keeps the keyboard and every section both forms show stays.
+TEST_P(EditorKeepsPlaceTest, AStepThroughTheFormsPickersKeepsTheForm)
+{
+    const RouterConnection device = saved();
+    launchAround({device});
+    RouterEditorDialog *dialog = openEditor(device);
+    RouterEditor *editor = dialog->editor();
+    struct Step {
+        QString control;
+        Qt::Key key;
+    };
+    QSet<QString> tried;
+    QSet<QString> stepped;
+    for (const Step &step :
+         {Step{QStringLiteral("Type"), Qt::Key_Down}, Step{QStringLiteral("Type"), Qt::Key_Up},
+          Step{QStringLiteral("Hardware"), Qt::Key_Right}, Step{QStringLiteral("Hardware"), Qt::Key_Left},
+          Step{QStringLiteral("Model"), Qt::Key_Down}}) {
+        QWidget *control = nullptr;
+        for (QWidget *widget : editor->findChildren<QWidget *>())
+            if (widget->accessibleName() == step.control && widget->isVisible() &&
+                (qobject_cast<QComboBox *>(widget) || qobject_cast<VTSegment *>(widget)))
+                control = widget;
+        if (!control)
+            continue;
+        tried.insert(step.control);
+        SCOPED_TRACE(
+            QString(step.control + QStringLiteral(" ") + QKeySequence(step.key).toString()).toStdString());
+        QMap<int, QPointer<FormSection>> before;
+        for (int section = 0; section < int(EditorRules::Section::protocol); ++section)
+            if (FormSection *shown = editor->section(EditorRules::Section(section)))
+                before.insert(section, shown);
+        const QPointer<QWidget> held(control);
+        // A segment takes the keyboard on its chosen button.
+        QWidget *keyed = control;
+        if (qobject_cast<VTSegment *>(control))
+            for (QWidget *part : control->findChildren<QWidget *>())
+                if (part->focusPolicy() & Qt::TabFocus)
+                    keyed = part;
+        keyed->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), keyed);
+        const auto value = [&] {
+            if (auto *picker = qobject_cast<QComboBox *>(held.data()))
+                return picker->currentData();
+            return QVariant(static_cast<VTSegment *>(held.data())->current());
+        };
+        const QVariant was = value();
+        QTest::keyClick(keyed, step.key);
+        land();
+        ASSERT_FALSE(held.isNull()) << "the form was made again under the keyboard";
+        if (value() != was)
+            stepped.insert(step.control);
+        QWidget *focused = QApplication::focusWidget();
+        EXPECT_TRUE(focused && (focused == held.data() || held->isAncestorOf(focused)))
+            << "the keyboard left the control it stepped, for "
+            << (focused ? KeepsPlaceChecks::describe(focused).toStdString() : std::string("nothing"));
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            if (FormSection *now = editor->section(EditorRules::Section(it.key())))
+                EXPECT_EQ(now, it.value().data()) << "section " << it.key() << " was made again";
+    }
+    EXPECT_TRUE(tried.contains(QStringLiteral("Type")));
+    EXPECT_EQ(stepped, tried) << "a control whose steps chose nothing";
+    dialog->reject();
+    delete dialog;
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, EditorKeepsPlaceTest, ::testing::ValuesIn(editedTypes()), vendorName);
 
 } // namespace

@@ -111,6 +111,31 @@ TEST_F(KeyboardPathTest, TabGoesFromTheSidebarToTheRoutingListsFirst)
     }
 }
 
+// A router that drops while the keyboard is in its lists hands the keyboard to its connect prompt,
+// and the panel that comes back takes it again, rather than the window's search fields.
+TEST_F(KeyboardPathTest, ADroppedRouterKeepsTheKeyboardInItsPlace)
+{
+    openRouter();
+    RouterController &controller = panel()->controller();
+    ASSERT_GE(pressesTo([](QWidget *widget) { return inPane(widget, "sourcesPane"); }), 1);
+    controller.disconnect();
+    settle();
+    ASSERT_FALSE(controller.isConnected());
+    auto *connect = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+    ASSERT_NE(connect, nullptr) << "the keyboard went to "
+                                << (QApplication::focusWidget()
+                                        ? QApplication::focusWidget()->metaObject()->className()
+                                        : "nothing");
+    EXPECT_TRUE(panel()->isAncestorOf(connect));
+    EXPECT_EQ(connect->text().remove(u'&'), QStringLiteral("Connect"));
+    QTest::keyClick(connect, Qt::Key_Space);
+    ASSERT_TRUE(runUntil([&] { return controller.isConnected(); }));
+    settle();
+    EXPECT_TRUE(panel()->isAncestorOf(QApplication::focusWidget()))
+        << "the keyboard went to "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+}
+
 // Settings and About open with a control holding the keyboard, drawn as such.
 TEST_F(KeyboardPathTest, EachWindowOpensShowingWhereTheKeyboardIs)
 {

@@ -1,6 +1,7 @@
 #include "OperatorDayRig.h"
 
 #include "ui/design/SystemColor.h"
+#include "ui/design/ViewServices.h"
 
 #include <QDir>
 #include <QHash>
@@ -203,6 +204,69 @@ TEST_P(PanelThemeSwitchTest, EveryPartPaintsInTheNewTheme)
         stale.sort();
         EXPECT_TRUE(stale.isEmpty()) << "kept the old theme's colours:\n" << stale.join(u'\n').toStdString();
     }
+}
+
+// The sheets the window opens over the registry, the offline devices first, with a device
+// that is offline: each paints after a switch as the same sheet opened in the new theme.
+TEST_F(OperatorDayRig, EverySheetOverTheRegistryPaintsInTheNewTheme)
+{
+    RouterConnection offline;
+    offline.name = QStringLiteral("Unplugged hub");
+    offline.vendor = RouterVendor::blackmagicVideohub;
+    offline.host = QStringLiteral("127.0.0.1");
+    offline.port = 9;
+    ThemeManager::shared().setTheme(AppTheme::light);
+    launchWith({offline});
+    const ViewServices &views = ViewServices::shared();
+    const QList<std::pair<const char *, std::function<QDialog *()>>> sheets{
+        {"offline devices",
+         [&]() -> QDialog * {
+             return views.offlineDevicesSheet ? views.offlineDevicesSheet(store(), {}, window) : nullptr;
+         }},
+        {"nearby copies",
+         [&]() -> QDialog * { return views.peerSyncSheet ? views.peerSyncSheet(store(), window) : nullptr; }},
+        {"add device", [&]() -> QDialog * {
+             return views.addDeviceSheet ? views.addDeviceSheet(store(), window) : nullptr;
+         }}};
+    const auto rest = [this] {
+        settle();
+        runUntil([] { return false; }, 400);
+        settle();
+    };
+    for (const auto &[name, open] : sheets) {
+        SCOPED_TRACE(name);
+        ThemeManager::shared().setTheme(AppTheme::light);
+        QPointer<QDialog> kept = open();
+        ASSERT_NE(kept.data(), nullptr);
+        kept->open();
+        rest();
+        ThemeManager::shared().setTheme(AppTheme::dark);
+        rest();
+        const QMap<QString, Part> switched = partsOf(kept);
+        // Parts that move on their own (a spinner) differ from themselves as the clock runs.
+        QPointer<QDialog> fresh = open();
+        fresh->resize(kept->size());
+        fresh->open();
+        rest();
+        const QMap<QString, Part> first = partsOf(fresh);
+        QSet<QString> moving;
+        for (int step = 0; step < 12; ++step) {
+            clock.advance(80);
+            settle();
+            moving.unite(differing(first, partsOf(fresh)));
+        }
+        delete fresh.data();
+        rest();
+        QStringList stale;
+        for (const QString &path : differing(switched, first))
+            if (!moving.contains(path))
+                stale << switched.value(path).name + QStringLiteral(" at ") + path;
+        stale.sort();
+        EXPECT_TRUE(stale.isEmpty()) << "kept the old theme's colours:\n" << stale.join(u'\n').toStdString();
+        delete kept.data();
+        rest();
+    }
+    ThemeManager::shared().setTheme(AppTheme::light);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PanelThemeSwitchTest, ::testing::ValuesIn(switchKinds),

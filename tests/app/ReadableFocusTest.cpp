@@ -4,6 +4,7 @@
 // on the first Escape.
 #include "FocusRingChecks.h"
 #include "OperatorDayRig.h"
+#include "PanelKinds.h"
 #include "TextContrastChecks.h"
 
 #include "app/AboutWindow.h"
@@ -14,6 +15,9 @@
 #include "ui/controller/LinkEditor.h"
 #include "ui/deck/HyperDeckEraseSheet.h"
 #include "ui/design/ViewServices.h"
+#include "ui/feedback/FeedbackViews.h"
+#include "ui/supersource/SuperSourceView.h"
+#include "ui/supersource/SuperSourceWorkspace.h"
 
 #include <QMenu>
 
@@ -70,13 +74,36 @@ protected:
 
     QDialog *editorFor(const RouterConnection &device)
     {
-        store().setEditorTarget(EditorTarget{EditorTarget::Existing{device}});
+        return editorOf(EditorTarget{EditorTarget::Existing{device}});
+    }
+
+    QDialog *editorOf(const EditorTarget &target)
+    {
+        store().setEditorTarget(target);
         settle();
         for (QDialog *dialog : window->findChildren<QDialog *>()) {
             if (dialog->isVisible() && dialog->inherits("RouterEditorDialog"))
                 return dialog;
         }
         return nullptr;
+    }
+
+    // The detail walked by Tab and Right from its first control: the sidebar's stops are its
+    // own check's.
+    void walkDetail()
+    {
+        QWidget *detail = window->detail();
+        ASSERT_NE(detail, nullptr);
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QWidget *first = detail;
+        while (first && !(first->focusPolicy() & Qt::TabFocus && first->isVisible() && first->isEnabled()))
+            first = first->nextInFocusChain() == detail ? nullptr : first->nextInFocusChain();
+        if (!first || !detail->isAncestorOf(first))
+            return;
+        first->setFocus(Qt::TabFocusReason);
+        QTest::qWait(0);
+        FocusRingChecks::expectEveryStopRinged(window);
     }
 
     RouterConnection router = simulated(QStringLiteral("Readable router"), std::nullopt);
@@ -121,6 +148,11 @@ TEST_F(ReadableFocusTest, EveryWindowAndSheetOpensShowingTheKeyboard)
     expectSheetShowsTheKeyboard(editorFor(router), "device editor");
     expectSheetShowsTheKeyboard(new LinkEditor(store(), router, DeviceLink{}, nullptr, window),
                                 "link editor");
+    DeviceLink follow;
+    follow.trigger = DeviceLink::SwitcherProgram{router.id};
+    follow.action = DeviceLink::SelectOnController{router.id};
+    expectSheetShowsTheKeyboard(new LinkEditor(store(), router, follow, nullptr, window),
+                                "link editor on its third recipe");
     ASSERT_TRUE(runUntil([&] { return panel() && panel()->controller().isConnected(); }));
     const auto &sheets = ViewServices::shared().deviceSheets;
     for (auto it = sheets.cbegin(); it != sheets.cend(); ++it)
@@ -134,6 +166,116 @@ TEST_F(ReadableFocusTest, EveryWindowAndSheetOpensShowingTheKeyboard)
     if (ViewServices::shared().addDeviceSheet)
         expectSheetShowsTheKeyboard(ViewServices::shared().addDeviceSheet(store(), window), "add device");
 }
+
+// Every stop of the Tab chain of every sheet, the device editor, the link editor, the settings
+// sections and the report window shows the keyboard with the ring, and so does every place Right
+// moves it to inside a control.
+TEST_F(ReadableFocusTest, EverySheetShowsTheKeyboardAtEveryStop)
+{
+    launchRoom();
+    click(router.id);
+    ASSERT_TRUE(runUntil([&] { return panel() && panel()->controller().isConnected(); }));
+    const auto walk = [&](QDialog *sheet, const char *name) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(sheet, nullptr);
+        const QPointer<QDialog> open(sheet);
+        sheet->open();
+        settle();
+        EXPECT_GT(FocusRingChecks::expectEveryStopRinged(sheet), 0);
+        if (open) {
+            open->reject();
+            delete open.data();
+        }
+        settle();
+    };
+    walk(editorFor(router), "device editor");
+    walk(editorFor(deck), "deck editor");
+    walk(editorOf(EditorTarget{EditorTarget::New{RouterVendor::blackmagicVideohub}}), "new device editor");
+    DeviceLink route;
+    route.trigger = DeviceLink::ControllerSelection{router.id};
+    route.action = DeviceLink::Route{router.id, 1, 0};
+    walk(new LinkEditor(store(), router, route, nullptr, window), "link editor");
+    const auto &sheets = ViewServices::shared().deviceSheets;
+    for (auto it = sheets.cbegin(); it != sheets.cend(); ++it)
+        walk(it.value()(panel()->controller(), window), qPrintable(it.key()));
+    const ViewServices &views = ViewServices::shared();
+    if (views.addDeviceSheet)
+        walk(views.addDeviceSheet(store(), window), "add device");
+    if (views.peerSyncSheet)
+        walk(views.peerSyncSheet(store(), window), "nearby copies");
+
+    SettingsWindow *settings = app->showSettings(window);
+    for (const SettingsSection section : settings->sections()) {
+        SCOPED_TRACE(SettingsSections::rawValue(section).toStdString());
+        settings->select(section);
+        settle();
+        FocusRingChecks::expectEveryStopRinged(settings);
+    }
+    settings->close();
+
+    FeedbackViews::install();
+    ViewServices::shared().startReport(ReportButtonRequest{QStringLiteral("bug"), {}});
+    settle();
+    QWidget *report = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->inherits("FeedbackWindowRoot"))
+            report = top;
+    ASSERT_NE(report, nullptr) << "the report window";
+    FocusRingChecks::expectEveryStopRinged(report);
+    report->close();
+}
+
+class PanelFocusTest : public ReadableFocusTest, public ::testing::WithParamInterface<PanelKind> { };
+
+// Every panel a simulated device brings up, walked by Tab and Right from its first control.
+TEST_P(PanelFocusTest, EveryPanelShowsTheKeyboardAtEveryStop)
+{
+    RouterConnection device = simulated(QStringLiteral("Walked"), GetParam().simulates);
+    RouterConnection second = simulated(QStringLiteral("Walked B"), GetParam().simulates);
+    Analytics::shared().acknowledgeDisclosure();
+    launchWith({device, second});
+    if (GetParam().group) {
+        sidebar().newGroup(device, {second});
+        settle();
+        click(store().groups().groups().first().id);
+    } else {
+        click(device.id);
+        runUntil([&] { return panel() && panel()->controller().isConnected(); }, 2000);
+    }
+    settle();
+    walkDetail();
+}
+
+// The SuperSource workspace in each of its panes, with saved layouts to show as tiles.
+TEST_F(ReadableFocusTest, TheSuperSourceWorkspaceShowsTheKeyboardInEveryPane)
+{
+    const RouterConnection device =
+        simulated(QStringLiteral("Walked SuperSource"), RouterVendor::atemSuperSource);
+    Analytics::shared().acknowledgeDisclosure();
+    launchWith({device});
+    SuperSourceLayout first;
+    first.name = QStringLiteral("Two up");
+    SuperSourceLayout second;
+    second.name = QStringLiteral("Quad");
+    layouts.add({first, second});
+    click(device.id);
+    ASSERT_TRUE(runUntil([&] { return panel() && panel()->controller().isConnected(); }));
+    settle();
+    auto *view = window->detail()->findChild<SuperSourceView *>();
+    ASSERT_NE(view, nullptr);
+    using Pane = SuperSourceWorkspace::Pane;
+    for (const Pane pane : {Pane::layouts, Pane::box, Pane::look}) {
+        SCOPED_TRACE(int(pane));
+        view->workspace().setPane(pane);
+        settle();
+        walkDetail();
+    }
+}
+
+const auto focusKindName = [](const ::testing::TestParamInfo<PanelKind> &info) {
+    return panelKindTestName(info.param.name);
+};
+INSTANTIATE_TEST_SUITE_P(Kinds, PanelFocusTest, ::testing::ValuesIn(everyPanelKind()), focusKindName);
 
 // Alt+F opens the File menu; one Escape closes it and the keyboard is where it was, so Tab moves on.
 TEST_F(ReadableFocusTest, MenuBarGivesTheKeyboardBackOnTheFirstEscape)

@@ -34,7 +34,12 @@ protected:
         AppFixture::SetUp();
         ViewServices::shared().reportButton = [](const ReportButtonRequest &request, QWidget *parent) {
             auto *button = new QPushButton(request.title, parent);
+            // What the button reports is read as it is pressed.
             button->setProperty("context", request.context);
+            if (request.contextWhenPressed)
+                QObject::connect(
+                    button, &QPushButton::pressed, button,
+                    [button, read = request.contextWhenPressed] { button->setProperty("context", read()); });
             return button;
         };
     }
@@ -89,17 +94,22 @@ TEST_F(ActivitySheetTest, ReportCarriesTheNewestFailureAndARowOffersItsAddress)
     ActivityLogSheet sheet(log);
     sheet.resize(660, 480);
     sheet.show();
-    const auto context = [&] { return sheet.reportButton()->property("context").toMap(); };
+    const auto context = [&] {
+        Q_EMIT static_cast<QPushButton *>(sheet.reportButton())->pressed();
+        return sheet.reportButton()->property("context").toMap();
+    };
     ASSERT_NE(sheet.reportButton(), nullptr);
+    const QPointer<QWidget> button = sheet.reportButton();
     EXPECT_EQ(context().value("message"), QStringLiteral("The clip did not land."));
     EXPECT_EQ(context().value("errorCode"), QStringLiteral("clipFailed"));
     const QUuid first = log.entries(true).constFirst().id;
     EXPECT_EQ(context().value("correlationID"),
               QString("a-" + first.toString(QUuid::WithoutBraces).left(8).toLower()));
 
-    note(log, ActivityLogEntry::Kind::deckProblem, QStringLiteral("Busy"));
+    // A device's reason may break its lines with any newline character.
+    note(log, ActivityLogEntry::Kind::deckProblem, QStringLiteral("\u2029Busy\u0085Slot 2 is empty\rRetry"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.model().rowCount() == 2; }));
-    ASSERT_NE(sheet.reportButton(), nullptr);
+    EXPECT_EQ(sheet.reportButton(), button.data()) << "a newer failure keeps the button";
     EXPECT_EQ(context().value("message"), QStringLiteral("Busy"));
     EXPECT_EQ(context().value("errorCode"), QStringLiteral("deckProblem"));
 

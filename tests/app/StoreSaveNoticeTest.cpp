@@ -9,6 +9,7 @@
 #include "groups/SalvoStore.h"
 #include "links/LinkStore.h"
 #include "ui/design/StoreSaveNotice.h"
+#include "ui/design/VTNotice.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -165,6 +166,10 @@ TEST_P(StoreSaveNoticeTest, AFailedSaveIsShownWhereItIsEditedAndTriedAgain)
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->sentence(), sentence);
     EXPECT_EQ(notice->tryAgainButton()->text(), QStringLiteral("Try Again"));
+    // It says the change is not saved, and names the file, not the folder it is kept in.
+    EXPECT_EQ(notice->notice()->titleLabel()->text(), StoreSaveNotice::title);
+    EXPECT_TRUE(notice->notice()->detailLabel()->text().startsWith(sentence));
+    EXPECT_FALSE(sentence.contains(storeFolder())) << sentence.toStdString();
     saveLook();
 
     // Tried again while the disk still refuses: the notice stays.
@@ -173,10 +178,24 @@ TEST_P(StoreSaveNoticeTest, AFailedSaveIsShownWhereItIsEditedAndTriedAgain)
     notice = shownNotice();
     ASSERT_NE(notice, nullptr);
 
+    // Reached by the keyboard and pressed: once the save goes through, the keyboard goes back to
+    // where it came from, not to whatever follows the notice.
     ASSERT_TRUE(QDir(path).removeRecursively());
-    notice->tryAgainButton()->click();
+    QWidget *place = notice->window();
+    QApplication::setActiveWindow(place);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(place));
+    QWidget *home = place->nextInFocusChain();
+    while (home != place &&
+           (notice->isAncestorOf(home) || !(home->focusPolicy() & Qt::TabFocus) || !home->isVisible()))
+        home = home->nextInFocusChain();
+    ASSERT_NE(home, place) << "a control beside the notice";
+    home->setFocus(Qt::TabFocusReason);
+    notice->tryAgainButton()->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), notice->tryAgainButton());
+    QTest::keyClick(notice->tryAgainButton(), Qt::Key_Space);
     settle();
     EXPECT_EQ(shownNotice(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), home);
     EXPECT_TRUE(contents(path).contains(keptName.toUtf8())) << "the edit reached the disk";
 }
 

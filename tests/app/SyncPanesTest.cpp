@@ -10,6 +10,7 @@
 #include "support/TestFiles.h"
 #include "sync/ConfigDocument.h"
 #include "sync/service/PeerSync.h"
+#include "ui/design/DateText.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/SymbolView.h"
 #include "ui/design/ThemeManager.h"
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTcpSocket>
 #include <QTest>
 
@@ -101,6 +103,10 @@ TEST_F(BackupPane, RefusedFilesSayWhyAndOfferAReport)
 
 TEST_F(BackupPane, ImportGoesThroughThePreviewAndExportWritesTheChosenSections)
 {
+    // A locale whose short date is numeric, so the preview's date style shows.
+    const QLocale kept;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(kept); });
     // Format 0 is read like 1: previewed, nothing applied until Import.
     openPath = folder.filePath(QStringLiteral("in.vantrelconfig"));
     TestSupport::put(openPath, ConfigDocument{TestSupport::oneRouterArchive(0)}.bytes());
@@ -108,6 +114,17 @@ TEST_F(BackupPane, ImportGoesThroughThePreviewAndExportWritesTheChosenSections)
     pane->importButton()->click();
     ASSERT_NE(sheet(), nullptr);
     EXPECT_EQ(store->connections().size(), before);
+    // The preview says when the file was written in the abbreviated date style with a short time.
+    const ConfigArchive archive = TestSupport::oneRouterArchive(0);
+    const QString writtenAt = DateText::abbreviatedWithShortTime(archive.exportedAt.toLocalTime(), QLocale());
+    QStringList subtitles;
+    for (const QLabel *label : sheet()->findChildren<QLabel *>())
+        if (label->text().startsWith(QStringLiteral("Written by Vantrel ")))
+            subtitles << label->text();
+    ASSERT_EQ(subtitles.size(), 1);
+    EXPECT_TRUE(subtitles.first().endsWith(QStringLiteral(" · ") + writtenAt))
+        << subtitles.first().toStdString();
+    EXPECT_TRUE(writtenAt.contains(QStringLiteral("Mar"))) << writtenAt.toStdString();
     sheet()->confirmButton()->click();
     EXPECT_EQ(sheet(), nullptr);
     EXPECT_EQ(store->connections().size(), before + 1);

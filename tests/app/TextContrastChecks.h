@@ -54,6 +54,10 @@ inline std::optional<QRect> readableArea(const TextSizeChecks::DrawnText &drawn,
     const auto size = [](const QRect &r) { return qint64(r.width()) * r.height(); };
     if (line.isEmpty() || size(seen) * 10 < size(line) * 8)
         return std::nullopt;
+    // A text another widget lies over (a banner floating above the page) is not read where it is.
+    const QWidget *over = root->childAt(seen.center());
+    if (over && over != drawn.by && !drawn.by->isAncestorOf(over))
+        return std::nullopt;
     return seen;
 }
 

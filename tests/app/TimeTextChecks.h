@@ -1,39 +1,34 @@
 #pragma once
 
-#include "ContrastChecks.h"
+#include "TextSizeChecks.h"
 
 #include "support/FakeClock.h"
-#include "ui/design/TimeTicker.h"
 
 #include <QAbstractButton>
-#include <QImage>
+#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
-#include <QRegularExpression>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 // The views follow what they show when nobody touches them: a text that depends on the time moves
-// as the time does, and a text that shows a device's name follows a rename. Each check walks
-// everything on screen under a root, so an instance anywhere that was built another way fails it.
+// as the time does, and a text that shows a device's name follows a rename. The clock is checked
+// without knowing which texts read the time: a view left on screen while an hour goes by, with
+// nothing else changing, must draw every text as a view built at that later moment draws it. A
+// text anywhere under the root that is drawn once and left ("4 min ago", "and it is 09:00 here")
+// then differs, whoever draws it and however it is worded.
 namespace TimeTextChecks {
 
-// A text that reads as a time gone by: "4 min ago", "12 seconds ago", or a duration standing alone
-// ("1m 05s", "2 hr 5 min") as an elapsed time or the time since a press reads.
-inline bool readsAsTime(const QString &text)
+inline QString nameOf(const QWidget *widget)
 {
-    static const QRegularExpression time(QStringLiteral(
-        "\\d\\D*\\bago\\b|^\\d+m \\d{2}s$|^\\d+ (s|min|hr)( \\d+ min)?$|^no change for \\d+ min$"));
-    return text.contains(time);
+    return QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') + widget->objectName() +
+        QStringLiteral(" \"") + widget->accessibleName() + QLatin1Char('"');
 }
-
-struct Shown {
-    QPointer<QWidget> widget;
-    QString text;
-    QImage drawn;
-};
 
 inline QString textOf(const QWidget *widget)
 {
@@ -44,40 +39,94 @@ inline QString textOf(const QWidget *widget)
     return {};
 }
 
-// Every time text on screen under `root`: each widget a time ticker keeps current while what it
-// shows depends on the time, and every label that reads as a time.
-inline QList<Shown> shownTimeTexts(QWidget *root)
+// Every text under `root` as the operator meets it: each text painted there, by any widget or
+// delegate, and each visible widget's tooltip and spoken name. Sorted, so that two views built the
+// same way compare equal whatever order their rows were made in.
+inline QStringList drawnTexts(QWidget *root)
 {
-    QList<QWidget *> found;
-    for (TimeTicker *ticker : root->findChildren<TimeTicker *>())
-        if (ticker->isTicking() && ticker->shown()->isVisible())
-            found << ticker->shown();
-    for (QLabel *label : root->findChildren<QLabel *>())
-        if (label->isVisible() && readsAsTime(label->text()) && !found.contains(label))
-            found << label;
-    QList<Shown> shown;
-    for (QWidget *widget : found)
-        shown.append({widget, textOf(widget), widget->grab().toImage()});
-    return shown;
+    QStringList texts;
+    for (const TextSizeChecks::DrawnText &drawn : TextSizeChecks::drawnTexts(root))
+        texts << drawn.text.trimmed();
+    for (const QWidget *widget : root->findChildren<QWidget *>()) {
+        if (!widget->isVisible())
+            continue;
+        texts << widget->toolTip().trimmed() << widget->accessibleName().trimmed()
+              << widget->accessibleDescription().trimmed();
+    }
+    texts.removeAll(QString());
+    std::sort(texts.begin(), texts.end());
+    return texts;
 }
 
-// Moves the clock an hour on and requires every time text that was on screen under `root` to read
-// or draw otherwise; gives how many there were.
-inline qsizetype expectTimeTextsMove(QWidget *root, FakeClock &clock, const std::function<void()> &settle)
+// What one list holds and the other does not, counting repeats.
+inline QStringList without(QStringList from, const QStringList &taken)
 {
-    const QList<Shown> before = shownTimeTexts(root);
-    clock.advance(60 * 60 * 1000);
+    for (const QString &text : taken)
+        from.removeOne(text);
+    return from;
+}
+
+// How far the check moves the clock: past an hour, a minute and a second boundary at once, so a
+// text that counts in any unit, or shows a time of day, reads otherwise.
+constexpr qint64 checkedSpanMs = 61 * 60 * 1000 + 1000;
+
+// Moves the clock on by `checkedSpanMs`, landing on a whole second so the fresh view's few
+// milliseconds of settling change no second count, with nothing else changed.
+inline void moveClockOn(FakeClock &clock, const std::function<void()> &settle)
+{
+    const qint64 intoSecond = clock.now().toMSecsSinceEpoch() % 1000;
+    clock.advance(checkedSpanMs - intoSecond);
     settle();
-    for (const Shown &was : before) {
-        if (!was.widget || !was.widget->isVisible())
-            continue; // the view showed something else meanwhile; what it shows now is read again below
-        const bool moved = qobject_cast<QLabel *>(was.widget) || qobject_cast<QAbstractButton *>(was.widget)
-            ? textOf(was.widget) != was.text
-            : was.widget->grab().toImage() != was.drawn;
-        EXPECT_TRUE(moved) << ContrastChecks::nameOf(was.widget).toStdString() << " still reads \""
-                           << was.text.toStdString() << "\" an hour later";
+}
+
+// `kept` has been on screen while the clock moved on; `fresh` is the same view built afresh now,
+// at `kept`'s size. Every text either draws that the other does not is named.
+inline void expectSameTexts(QWidget *kept, QWidget *fresh, const std::function<void()> &settle)
+{
+    // A view built inside the same parent reads the same surroundings (the window's size, the
+    // control bar's room) as the one kept.
+    if (fresh->isWindow())
+        fresh->resize(kept->size());
+    else
+        fresh->setGeometry(kept->geometry());
+    fresh->show();
+    settle();
+    // Both are read scrolled to their start: where the keyboard went scrolls a form, and that is
+    // no text of the clock's.
+    for (QWidget *view : {kept, fresh})
+        for (QAbstractScrollArea *area : view->findChildren<QAbstractScrollArea *>()) {
+            area->verticalScrollBar()->setValue(area->verticalScrollBar()->minimum());
+            area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->minimum());
+        }
+    settle();
+    const QStringList now = drawnTexts(kept);
+    const QStringList built = drawnTexts(fresh);
+    for (const QString &text : without(now, built))
+        ADD_FAILURE() << "\"" << text.toStdString() << "\" is still drawn in " << nameOf(kept).toStdString()
+                      << " an hour on, where a view built now "
+                      << "does not draw it";
+    for (const QString &text : without(built, now))
+        ADD_FAILURE() << "\"" << text.toStdString() << "\" is drawn by a view built an hour on, but not by "
+                      << nameOf(kept).toStdString() << " that stayed on screen";
+}
+
+// The whole check: `kept` is read, the clock moves on an hour with nothing else changed, and then
+// `kept` must read as `build` makes the same view at that moment. Gives how many texts it read.
+inline qsizetype expectClockFollowed(QWidget *kept, const std::function<QWidget *()> &build, FakeClock &clock,
+                                     const std::function<void()> &settle)
+{
+    settle();
+    const qsizetype read = drawnTexts(kept).size();
+    moveClockOn(clock, settle);
+    QWidget *fresh = build();
+    if (!fresh) {
+        ADD_FAILURE() << "the view could not be built again";
+        return read;
     }
-    return before.size();
+    expectSameTexts(kept, fresh, settle);
+    delete fresh;
+    settle();
+    return read;
 }
 
 // Every text on screen under `root`, as drawn and as spoken.

@@ -5,6 +5,7 @@
 #include "app/ConfigTransferDialogs.h"
 #include "app/SettingsWindow.h"
 #include "core/DriverFactory.h"
+#include "drivers/deck/HyperDeckConfig.h"
 #include "erase/runner/ErasePlan.h"
 #include "erase/runner/HyperDeckEraseRunner.h"
 #include "groups/DeviceGroupStore.h"
@@ -13,8 +14,10 @@
 #include "ui/design/ViewServices.h"
 #include "ui/feedback/FeedbackViews.h"
 
-// Every panel kind, the sheets and every settings section on fake time: with nobody touching
-// them, the texts that depend on the time move as an hour goes by, and the texts that name a
+#include <QTimeZone>
+
+// Every panel, its sheets, the other sheets and every settings section on fake time: with nobody
+// touching them, each reads an hour later as the same view built then, and the texts that name a
 // device follow its rename.
 namespace {
 
@@ -31,9 +34,41 @@ protected:
         return device;
     }
 
-    void expectTimeTextsMove(QWidget *root)
+    std::function<void()> settler()
     {
-        TimeTextChecks::expectTimeTextsMove(root, clock, [this] { settle(); });
+        return [this] { settle(); };
+    }
+
+    // The detail shown for the chosen device or group, kept while the clock moves, against one
+    // built then.
+    qsizetype expectDetailFollowsTheClock()
+    {
+        QWidget *kept = window->detail();
+        const auto build = [this, kept]() -> QWidget * {
+            if (const auto *host = qobject_cast<DevicePanelHost *>(kept))
+                return ViewServices::shared().devicePanel(host->controller(), kept->parentWidget());
+            return ViewServices::shared().groupPanel(store(), store().groups().groups().first().id,
+                                                     kept->parentWidget());
+        };
+        return TimeTextChecks::expectClockFollowed(kept, build, clock, settler());
+    }
+
+    // A sheet opened by `open`, kept while the clock moves, against a second one opened then.
+    qsizetype expectSheetFollowsTheClock(const std::function<QDialog *()> &open)
+    {
+        QPointer<QDialog> kept = open();
+        if (!kept)
+            return 0;
+        kept->open();
+        settle();
+        const qsizetype read = TimeTextChecks::expectClockFollowed(
+            kept, [&]() -> QWidget * { return open(); }, clock, settler());
+        if (kept) {
+            kept->reject();
+            delete kept.data();
+        }
+        settle();
+        return read;
     }
 
     // Renames the device as the editor would and requires `root` to name it by its new name only.
@@ -71,13 +106,17 @@ protected:
             click(store().groups().groups().first().id);
         } else {
             click(devices.first().id);
-            ASSERT_TRUE(runUntil([&] { return panel() && panel()->controller().isConnected(); }));
+            ASSERT_TRUE(runUntil([&] { return panel() != nullptr; }));
+            // A type a simulator cannot bring online (a custom device, a deck group without decks)
+            // shows its connect prompt, which is checked as it is.
+            runUntil([&] { return panel()->controller().isConnected(); }, 2000);
         }
         settle();
     }
 };
 
-TEST_P(TimeTextTest, EveryPanelsTimeTextsMoveWithTheClock)
+// Each panel, and every sheet a device panel opens, on that panel's device.
+TEST_P(TimeTextTest, EveryPanelAndItsSheetsReadAsBuiltAnHourLater)
 {
     const QList<RouterConnection> devices = devicesOfKind();
     showPanel(devices);
@@ -92,12 +131,19 @@ TEST_P(TimeTextTest, EveryPanelsTimeTextsMoveWithTheClock)
             report.at = Clock::now();
         });
         settle();
-        ASSERT_FALSE(TimeTextChecks::shownTimeTexts(window->detail()).isEmpty()) << "the report's age";
     }
-    expectTimeTextsMove(window->detail());
-    if (GetParam().group)
+    EXPECT_GT(expectDetailFollowsTheClock(), 0);
+    if (GetParam().group) {
         GroupFanOutRunner::shared().update(store().groups().groups().first().id,
                                            [](GroupFanOutRunner::Report &report) { report = {}; });
+        return;
+    }
+    const auto &sheets = ViewServices::shared().deviceSheets;
+    for (auto it = sheets.cbegin(); it != sheets.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        const auto opener = it.value();
+        expectSheetFollowsTheClock([&] { return opener(panel()->controller(), window); });
+    }
 }
 
 // A group page showing an erase run that settled at once (every deck left out): the time since
@@ -122,10 +168,38 @@ TEST_F(TimeTextRig, TheGroupPagesSettledEraseRunKeepsCounting)
         HyperDeckFormatter::Filesystem::exfat, QStringLiteral("ERASE"), store());
     clock.advance(2 * 60 * 1000);
     settle();
-    ASSERT_FALSE(TimeTextChecks::shownTimeTexts(window->detail()).isEmpty())
+    ASSERT_TRUE(TimeTextChecks::drawnTexts(window->detail()).contains(QStringLiteral("2 min")))
         << "the run's time since the press";
-    expectTimeTextsMove(window->detail());
+    expectDetailFollowsTheClock();
     HyperDeckEraseRunner::shared().close(run);
+}
+
+// A deck whose clock runs ahead of this computer's: the note that gives this computer's time of
+// day moves on with it.
+TEST_F(TimeTextRig, TheDeckClockNoteGivesThisComputersTimeAsItMoves)
+{
+    const RouterConnection deck = simulated(QStringLiteral("Ahead"), RouterVendor::blackmagicHyperDeck);
+    launchWith({deck});
+    click(deck.id);
+    ASSERT_TRUE(runUntil([&] { return panel() && panel()->controller().isConnected(); }));
+    RouterController &controller = panel()->controller();
+    // The newest clip was stamped by the deck's clock, three hours ahead of this computer's.
+    const QString stamp = clock.now()
+                              .toTimeZone(QTimeZone::systemTimeZone())
+                              .addSecs(3 * 3600)
+                              .toString(QStringLiteral("yyMMddHHmm"));
+    const QString prefix = controller.deviceConfig().raw.value(QStringLiteral("config.record prefix"));
+    HyperDeckConfig::Clip clip;
+    clip.id = 1;
+    clip.name = prefix + QStringLiteral("_") + stamp + QStringLiteral("_0001.mov");
+    clip.duration = QStringLiteral("00:00:10:00");
+    controller.setDeviceSetting(QStringLiteral("config.append timestamp"), QStringLiteral("true"));
+    controller.setDeviceSetting(QStringLiteral("clips"), HyperDeckConfig::encodeClips({clip}));
+    clock.advance(RouterController::configFlushMs);
+    settle();
+    ASSERT_GE(TimeTextChecks::shownContaining(window->detail(), QStringLiteral(" here.")), 1)
+        << "the deck's clock note";
+    expectDetailFollowsTheClock();
 }
 
 TEST_P(TimeTextTest, EveryPanelFollowsARename)
@@ -138,7 +212,7 @@ TEST_P(TimeTextTest, EveryPanelFollowsARename)
 const auto timeKindName = [](const ::testing::TestParamInfo<PanelKind> &info) {
     return panelKindTestName(info.param.name);
 };
-INSTANTIATE_TEST_SUITE_P(Kinds, TimeTextTest, ::testing::ValuesIn(panelKinds), timeKindName);
+INSTANTIATE_TEST_SUITE_P(Kinds, TimeTextTest, ::testing::ValuesIn(everyPanelKind()), timeKindName);
 
 // An offload engine that says only what the test makes it say.
 class ToldEngine final : public RouterDriver {
@@ -268,8 +342,8 @@ TEST_F(SealFollowRig, TheGroupPagesSealsFollowTheOffload)
 }
 
 // A router's own sheets (its labels, presets, panels and route log), as its panel opens them, with
-// a preset saved a minute before.
-TEST_F(TimeTextRig, EveryDeviceSheetFollowsTheClockAndARename)
+// a preset saved a minute before, and every sheet the window opens over the registry.
+TEST_F(TimeTextRig, EverySheetFollowsTheClockAndARename)
 {
     const RouterConnection router = simulated(QStringLiteral("Timed router"), std::nullopt);
     launchWith({router});
@@ -280,18 +354,24 @@ TEST_F(TimeTextRig, EveryDeviceSheetFollowsTheClockAndARename)
     settle();
     const auto &sheets = ViewServices::shared().deviceSheets;
     ASSERT_FALSE(sheets.isEmpty());
-    qsizetype timed = 0;
     for (auto it = sheets.cbegin(); it != sheets.cend(); ++it) {
         SCOPED_TRACE(it.key().toStdString());
-        QDialog *sheet = it.value()(panel()->controller(), window);
-        sheet->open();
-        settle();
-        timed += TimeTextChecks::expectTimeTextsMove(sheet, clock, [this] { settle(); });
-        sheet->reject();
-        delete sheet;
-        settle();
+        const auto opener = it.value();
+        EXPECT_GT(expectSheetFollowsTheClock([&] { return opener(panel()->controller(), window); }), 0);
     }
-    EXPECT_GE(timed, 1) << "the preset's \"saved … ago\"";
+    const ViewServices &views = ViewServices::shared();
+    const QList<std::pair<const char *, std::function<QDialog *(ConnectionStore &, QWidget *)>>> overStore{
+        {"add device", views.addDeviceSheet},
+        {"confirm rack", views.confirmRackSheet},
+        {"nearby copies", views.peerSyncSheet},
+        {"offline devices", [&](ConnectionStore &registry, QWidget *parent) {
+             return views.offlineDevicesSheet ? views.offlineDevicesSheet(registry, {}, parent) : nullptr;
+         }}};
+    for (const auto &[name, opener] : overStore) {
+        SCOPED_TRACE(name);
+        if (opener)
+            expectSheetFollowsTheClock([&] { return opener(store(), window); });
+    }
     for (auto it = sheets.cbegin(); it != sheets.cend(); ++it) {
         SCOPED_TRACE(it.key().toStdString());
         const RouterConnection named = store().connections().first();
@@ -314,13 +394,21 @@ TEST_F(TimeTextRig, EverySettingsSectionFollowsTheClockAndARename)
     ConfigTransferDialogs transfer;
     ConfigTransferService::install(&transfer);
     FakeUpdater updater;
+    updater.last = Clock::now().addSecs(-300);
     SettingsWindow settings(store(), &updater);
     settings.show();
     for (const SettingsSection section : settings.sections()) {
         SCOPED_TRACE(SettingsSections::rawValue(section).toStdString());
         settings.select(section);
         settle();
-        expectTimeTextsMove(&settings);
+        TimeTextChecks::expectClockFollowed(
+            &settings,
+            [&]() -> QWidget * {
+                auto *fresh = new SettingsWindow(store(), &updater);
+                fresh->select(section);
+                return fresh;
+            },
+            clock, settler());
         expectRenameFollowed(&settings, store().connections().first());
     }
     ConfigTransferService::install(nullptr);

@@ -306,8 +306,9 @@ TEST_F(OperatorDayRig, SheetSegmentsAndIndicatorsStandOutInBothThemes)
 }
 
 // A router of each kind at the smallest window, in the list and the matrix, light and dark: at
-// least five whole rows in each list and in the matrix lie clear of the floating control bar, the
-// header keeps to one line at every width, and no empty band lies between the bars and the rows.
+// least five whole rows in each list and in the matrix lie clear of the floating control bar, and
+// at rest the bar lies over no row of either list; the header keeps to one line at every width, and
+// no empty band lies between the bars and the rows.
 struct RouterKind {
     const char *name;
     std::optional<RouterVendor> simulates;
@@ -383,6 +384,23 @@ protected:
         return whole;
     }
 
+    // Rows the list shows, any part of them, that the control bar lies over.
+    int rowsUnderTheBar(const PortListView &list) const
+    {
+        const ControlBar *bar = panel()->controlBar();
+        if (!bar || !bar->isVisible())
+            return 0;
+        const QRect barRect(bar->mapTo(window, QPoint(0, 0)), bar->size());
+        const QRect view = viewportInWindow(list);
+        int covered = 0;
+        for (int row = 0; row < list.model()->rowCount(); ++row) {
+            QRect at = list.visualRect(list.model()->index(row, 0));
+            at.moveTopLeft(list.viewport()->mapTo(window, at.topLeft()));
+            covered += (at & view).intersects(barRect);
+        }
+        return covered;
+    }
+
     int wholeMatrixRows(const CrosspointMatrixView &matrix) const
     {
         const QRect view = viewportInWindow(matrix);
@@ -450,8 +468,9 @@ TEST_P(RouterRowsTest, FiveWholeRowsClearOfTheBarAtTheSmallestWindow)
                 const auto *list = area->findChild<DestinationListView *>();
                 ASSERT_NE(list, nullptr);
                 for (const ListPane *pane : {&list->sources(), &list->destinations()}) {
-                    EXPECT_GE(wholeListRows(*pane->findChild<PortListView *>()), leastWholeRows)
-                        << pane->objectName().toStdString();
+                    const PortListView &rows = *pane->findChild<PortListView *>();
+                    EXPECT_GE(wholeListRows(rows), leastWholeRows) << pane->objectName().toStdString();
+                    EXPECT_EQ(rowsUnderTheBar(rows), 0) << pane->objectName().toStdString();
                 }
             } else {
                 const auto *matrix = area->findChild<CrosspointMatrixView *>();

@@ -7,8 +7,11 @@
 # clips, and the application's anonymous resident memory (its heap and every other private page,
 # from /proc) over the idle figure is read at its peak and once the listing has settled, for names
 # as long as allowed and then for the most clips. Fails when the settled figure passes the
-# application's budget for a listing. Needs root for the namespace; exits 77 (skipped) without it.
-# Usage: deck-listing-memory.sh VANTREL SCREENSHOT_DIR
+# application's budget for a listing. With "server", the clips land on an FTP server on port 2121
+# of the namespace that answers every listing with a megabyte of new names (largest_deck_ftp.py
+# megabyte) rather than in a folder, and the same budget holds. Needs root for the namespace;
+# exits 77 (skipped) without it.
+# Usage: deck-listing-memory.sh VANTREL SCREENSHOT_DIR [server]
 set -euo pipefail
 
 skipped=77
@@ -33,11 +36,11 @@ if [ "${1:-}" != inside ] && [ "${1:-}" != display ]; then
   shots=$(realpath "$2")
   here=$(cd "$(dirname "$0")" && pwd)
   source "$here/private-home.sh"
-  unshare --net "$here/deck-listing-memory.sh" inside "$vantrel" "$shots" "$here" "$home"
+  unshare --net "$here/deck-listing-memory.sh" inside "$vantrel" "$shots" "$here" "$home" "${3:-folder}"
   exit
 fi
 
-stage=$1 vantrel=$2 shots=$3 here=$4 home=$5
+stage=$1 vantrel=$2 shots=$3 here=$4 home=$5 landing=$6
 export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache
 export XDG_RUNTIME_DIR=$home/runtime
 
@@ -45,18 +48,30 @@ if [ "$stage" = inside ]; then
   ip link set lo up
   mkdir -p "$XDG_CONFIG_HOME/Vantrel" "$XDG_DATA_HOME/Vantrel" "$home/media"
   echo '{"analyticsDisclosureVersion": 3}' >"$XDG_CONFIG_HOME/Vantrel/Vantrel.json"
+  destination=$home/media
+  if [ "$landing" = server ]; then
+    destination=ftp://127.0.0.1:2121/media
+    echo megabyte >"$home/server-mode"
+    python3 "$here/largest_deck_ftp.py" "$home/server-mode" 2121 >"$home/server.log" &
+    server=$!
+  fi
   cat >"$XDG_DATA_HOME/Vantrel/connections.json" <<JSON
 [{"id": "6B1A3E7C-2D4F-4A8B-9C1D-0E2F3A4B5C6D", "name": "Offload", "vendor": "hyperDeckTransport",
-  "host": "127.0.0.1", "transferUsername": "", "transferServerURL": "$home/media",
+  "host": "127.0.0.1", "transferUsername": "", "transferServerURL": "$destination",
   "transferSources": [{"id": "7C2E0D0A-1B2C-4D3E-8F90-A1B2C3D4E5F6", "name": "Deck A", "host": "127.0.0.1"}]}]
 JSON
   echo empty >"$home/mode"
   python3 "$here/largest_deck_ftp.py" "$home/mode" 21 >"$home/ftp.log" &
   deck=$!
-  trap 'kill "$deck" 2>/dev/null || true' EXIT
+  trap 'kill "$deck" ${server:-} 2>/dev/null || true' EXIT
   for _ in $(seq 100); do [ -s "$home/ftp.log" ] && break; sleep 0.05; done
+  if [ "$landing" = server ]; then
+    for _ in $(seq 100); do [ -s "$home/server.log" ] && break; sleep 0.05; done
+  fi
   export QT_QPA_PLATFORM=xcb
-  xvfb-run -a -s "-screen 0 1400x900x24" "$here/deck-listing-memory.sh" display "$vantrel" "$shots" "$here" "$home"
+  # The virtual display's number is looked for from VANTREL_XVFB_FROM on (xvfb-run's 99 by default).
+  xvfb-run -a -n "${VANTREL_XVFB_FROM:-99}" -s "-screen 0 1400x900x24" "$here/deck-listing-memory.sh" display \
+    "$vantrel" "$shots" "$here" "$home" "$landing"
   exit
 fi
 
@@ -120,9 +135,15 @@ for mode in names count; do
     exit 1
   fi
   held=$(anon_kb)
-  import -window "$window" "$shots/deck-listing-$mode.png"
-  echo "largest deck listing ($mode): $(mb $((held - idle))) MB held over idle ($(mb "$idle") MB)," \
+  import -window "$window" "$shots/deck-listing-$mode-$landing.png"
+  echo "largest deck listing ($mode, landing in a $landing): $(mb $((held - idle))) MB held over idle ($(mb "$idle") MB)," \
     "$(mb $((peak - idle))) MB at the peak, budget $(mb "$budget_kb") MB"
   if [ $((held - idle)) -gt "$budget_kb" ]; then failed=1; fi
 done
+# The deck's folder on the server is read at each listing, for the clips already there.
+if [ "$landing" = server ] && [ "$(grep -c '^listed .* /media/Deck A' "$home/server.log")" -lt 3 ]; then
+  echo "the deck's folder on the server was not read at each listing:" >&2
+  cat "$home/server.log" >&2
+  failed=1
+fi
 exit $failed

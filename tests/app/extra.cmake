@@ -22,3 +22,15 @@ set_tests_properties(app_quit_while_listing PROPERTIES TIMEOUT 60)
 add_test(NAME app_deck_listing_memory
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/deck-listing-memory.sh $<TARGET_FILE:vantrel> ${CMAKE_BINARY_DIR}/screenshots)
 set_tests_properties(app_deck_listing_memory PROPERTIES TIMEOUT 180 SKIP_RETURN_CODE 77)
+# The real application with OSC on and a Videohub of 4,096 ports, flooded by four OSC senders with
+# pings and with bundles of routes: no hang, answers within a second, the Videohub's session up.
+add_test(NAME app_osc_flood COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/osc-flood.sh $<TARGET_FILE:vantrel> 4)
+set_tests_properties(app_osc_flood PROPERTIES TIMEOUT 90 PROCESSORS 2)
+# The real application quits cleanly on SIGTERM with the panel proxy holding panels, OSC, the nearby
+# copies and an offload at work; in the sanitizer build, with nothing found.
+add_test(NAME app_quit_with_services COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/quit-with-services.sh $<TARGET_FILE:vantrel>)
+set_tests_properties(app_quit_with_services PROPERTIES TIMEOUT 180)
+# The same listings landing on an FTP server that answers every listing with a megabyte.
+add_test(NAME app_deck_listing_memory_server
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/deck-listing-memory.sh $<TARGET_FILE:vantrel> ${CMAKE_BINARY_DIR}/screenshots server)
+set_tests_properties(app_deck_listing_memory_server PROPERTIES TIMEOUT 180 SKIP_RETURN_CODE 77)

@@ -5,9 +5,12 @@
 #   names: names of 255 bytes, the clips three folders deep (paths of 1,024 characters)
 #   count: short names in the deck's root, as many as the listing takes
 #   empty: no clips at all, the same conversation otherwise
+#   megabyte: a destination server rather than a deck, that answers every listing (its root's and
+#     each folder's) with about a megabyte, 22,000 entries of names it never listed before, half of
+#     them folders, and has no file to send
 # Usage: largest_deck_ftp.py MODE_FILE [PORT]. Each conversation reads its mode from MODE_FILE, so
 # the same deck can list nothing first and the most later. It prints its port on its first line,
-# "listed N" each time a listing ends, and "quit" when a conversation ends.
+# "listed N PATH" each time a listing ends, and "quit" when a conversation ends.
 import socket
 import sys
 import threading
@@ -50,6 +53,20 @@ def clip(mode, i):
     return entry(b"A%07d.mov" % i)
 
 
+listed_names = 0
+names_lock = threading.Lock()
+
+
+def megabyte_listing():
+    """22,000 new entries, half of them folders: about a megabyte."""
+    global listed_names
+    with names_lock:
+        first = listed_names
+        listed_names += 11000
+    return b"".join(entry(b"d%08d" % i, folder=True) + entry(b"f%08d.mov" % i)
+                    for i in range(first, first + 11000))
+
+
 def serve(conn):
     with open(mode_file) as f:
         mode = f.read().strip()
@@ -80,6 +97,9 @@ def serve(conn):
             try:
                 if mode == "empty":
                     pass
+                elif mode == "megabyte":
+                    data.sendall(megabyte_listing())
+                    listed = 22000
                 elif mode == "names" and len(argument) < 3 * 256:
                     data.sendall(entry(b"f" * 255, folder=True))
                 else:
@@ -89,7 +109,7 @@ def serve(conn):
             except OSError:
                 pass
             data.close()
-            print("listed", listed, flush=True)
+            print("listed", listed, argument.decode(errors="replace"), flush=True)
             conn.sendall(b"226 Done.\r\n")
         elif verb == b"MDTM":
             recorded += 1
@@ -97,6 +117,8 @@ def serve(conn):
             day, second = divmod(recorded, 86400)
             conn.sendall(b"213 202612%02d%02d%02d%02d\r\n" %
                          (1 + day % 28, second // 3600, second // 60 % 60, second % 60))
+        elif verb == b"RETR" and mode == "megabyte":
+            conn.sendall(b"550 No such file.\r\n")
         elif verb == b"QUIT":
             conn.sendall(b"221 Bye.\r\n")
             print("quit", flush=True)

@@ -90,7 +90,8 @@ TEST_F(DeviceSettingsTest, NewKeysPastTheBoundDropTheOnesReportedLongestAgo)
                                 [](const RouterControllerReport &) {}, [this] { return sessionToken; },
                                 [&](qsizetype count) { dropped += count; }});
     const auto key = [](qsizetype n) { return QStringLiteral("Flood %1").arg(n); };
-    const qsizetype total = ReportBounds::settingKeys + 300;
+    const qsizetype bound = ReportBounds::settingsFor(controller->connection()).keys;
+    const qsizetype total = bound + 300;
     for (qsizetype at = 0; at < total; at += 256) {
         QMap<QString, QString> report;
         for (qsizetype n = at; n < std::min(at + 256, total); ++n)
@@ -103,8 +104,8 @@ TEST_F(DeviceSettingsTest, NewKeysPastTheBoundDropTheOnesReportedLongestAgo)
     }
     clock.advance(DeviceSettings::configFlushMs);
     const QMap<QString, QString> &held = settings->deviceConfig().raw;
-    EXPECT_EQ(held.size(), ReportBounds::settingKeys);
-    EXPECT_EQ(settings->heldKeyCount(), ReportBounds::settingKeys);
+    EXPECT_EQ(held.size(), bound);
+    EXPECT_EQ(settings->heldKeyCount(), bound);
     EXPECT_EQ(held.value(key(0)), QStringLiteral("again"));
     EXPECT_FALSE(held.contains(key(1)));
     EXPECT_FALSE(settings->reported(key(1)));

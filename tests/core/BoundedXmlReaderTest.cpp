@@ -1,5 +1,6 @@
 #include "core/BoundedXmlReader.h"
 
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -70,10 +71,116 @@ TEST(BoundedXmlReader, LongTextsAreReadWholeAndLongTagsEndTheDocument)
          "<!DOCTYPE r [" + QByteArray(20000, ' ') + "]><r/>",
          {},
          QStringLiteral("A tag is longer than 16384 bytes.")},
+        {"a lone quote in a comment of a document type's subset opens nothing",
+         "<!DOCTYPE r [<!-- it's --><!ENTITY e \"a>]\"><?pi ok ?>]><r>" +
+             QByteArray("<n>&e;</n>").repeated(2000) + "</r>",
+         [] {
+             QStringList texts = {"r0"};
+             for (int i = 0; i < 2000; ++i)
+                 texts << "n0"
+                       << "=3";
+             return texts;
+         }(),
+         {}},
     };
     for (const Case &c : cases) {
         const Read read = readAll(c.document);
         EXPECT_EQ(read.texts, c.texts) << c.name;
         EXPECT_EQ(read.error, c.error) << c.name;
+    }
+}
+
+namespace {
+
+// Every token as the reader gives it, for comparing two readings of one document.
+QStringList tokens(QXmlStreamReader &reader, const std::function<QXmlStreamReader::TokenType()> &next)
+{
+    QStringList read;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = next();
+        QString line = QString::number(token) + u' ' + reader.name() + u' ' + reader.text();
+        for (const QXmlStreamAttribute &attribute : reader.attributes())
+            line += u' ' + attribute.name() + u'=' + attribute.value();
+        read.append(line);
+    }
+    read.append(reader.errorString());
+    return read;
+}
+
+QByteArray pick(QRandomGenerator &random, const QList<QByteArray> &choices)
+{
+    return choices.at(random.bounded(int(choices.size())));
+}
+
+// A well-formed document whose markup holds the characters that end or open things elsewhere
+// (quotes, ">", "]", "--") where they are only data, followed by more than a tag's limit of plain
+// elements, so that any misreading of where a tag ends would end the document early.
+QByteArray document(QRandomGenerator &random)
+{
+    const QList<QByteArray> data = {"it's", "say \"x\"", "a > b", "]", "[", "-", "?", "'\"'", "x]]y", "-x-"};
+    const QList<QByteArray> comments = {"<!-- " + pick(random, data) + " -->", "<!---->", "<!-- ' -->"};
+    QByteArray head = random.bounded(2) ? "<?xml version=\"1.0\"?>" : "";
+    QStringList entities;
+    if (random.bounded(3) > 0) {
+        QByteArray subset;
+        for (int item = random.bounded(6); item > 0; --item) {
+            switch (random.bounded(4)) {
+            case 0:
+                subset += pick(random, comments);
+                break;
+            case 1:
+                subset += "<?pi " + pick(random, {"it's", "a > b", "\"", "]"}) + " ?>";
+                break;
+            case 2:
+                subset += "<!ATTLIST n d CDATA " + pick(random, {"\"a'>\"", "'b\">]'"}) + ">";
+                break;
+            default:
+                entities.append(QStringLiteral("e%1").arg(entities.size()));
+                subset += "<!ENTITY " + entities.last().toLatin1() + " " +
+                    pick(random, {"\"v'>]\"", "'w\">]'", "\"plain\""}) + ">";
+            }
+        }
+        head += "<!DOCTYPE r " + pick(random, {"", "SYSTEM \"a'b.dtd\" "}) + "[" + subset + "]>";
+    }
+    QByteArray body;
+    for (int item = random.bounded(1, 12); item > 0; --item) {
+        switch (random.bounded(5)) {
+        case 0:
+            body += pick(random, comments);
+            break;
+        case 1:
+            body += "<![CDATA[" + pick(random, data).replace("]]", "]") + "]]>";
+            break;
+        case 2:
+            body += "<n a=\"" + pick(random, {"'", ">", "]>", "--"}) + "\" b='" + pick(random, {"\"", ">"}) +
+                "'/>";
+            break;
+        case 3:
+            body += "<?pi " + pick(random, {"it's", "\"", ">"}) + "?>";
+            break;
+        default:
+            body += "<t>" +
+                (entities.isEmpty() ? QByteArray("&amp;") : "&" + entities.first().toLatin1() + ";") +
+                "'\"</t>";
+        }
+    }
+    return head + "<r>" + body + QByteArray("<p>plain</p>").repeated(1400) + "</r>";
+}
+
+} // namespace
+
+// Random documents read through the bounds give every token a plain reading of the whole document
+// gives, and no error.
+TEST(BoundedXmlReader, ReadsEveryWellFormedDocumentAsThePlainReaderDoes)
+{
+    QRandomGenerator random(5);
+    for (int round = 0; round < 120; ++round) {
+        const QByteArray text = document(random);
+        QXmlStreamReader plain(text);
+        const QStringList expected = tokens(plain, [&] { return plain.readNext(); });
+        ASSERT_EQ(expected.last().toStdString(), "") << text.left(400).toStdString();
+        BoundedXmlReader bounded(text, 1 << 20);
+        ASSERT_EQ(tokens(bounded.reader(), [&] { return bounded.readNext(); }), expected)
+            << text.left(400).toStdString();
     }
 }

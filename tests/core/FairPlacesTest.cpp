@@ -147,9 +147,9 @@ TEST(FairPlacesTest, HostsThatKeepReplacingTheirConnectionsStaySilent)
     EXPECT_EQ(FairPlaces::longestWaitMs(served), 3'000);
 }
 
-// Where quiet says nothing of a peer, only a host holding two more than the newcomer's gives up a
-// place, its quietest, however long every place has been silent.
-TEST(FairPlacesTest, WhereQuietSaysNothingOnlyAHostHoldingTwoMoreGivesUpAPlace)
+// Where quiet says nothing of a peer, at a newcomer's first try only a host holding two more than
+// the newcomer's gives up a place, its quietest, however long every place has been silent.
+TEST(FairPlacesTest, WhereQuietSaysNothingOnlyAHostHoldingTwoMoreGivesUpAPlaceAtOnce)
 {
     constexpr FairPlaces::Limits panels{.places = 6, .perHost = 4, .evictionIntervalMs = 60'000};
     const struct {
@@ -206,4 +206,97 @@ TEST(FairPlacesTest, NamesAHostByItsAddressAlone)
     EXPECT_EQ(hostAddressText(QHostAddress(QStringLiteral("::ffff:10.0.0.7"))), u"10.0.0.7");
     EXPECT_EQ(hostAddressText(QHostAddress(QStringLiteral("fe80::1%eth0"))), u"fe80::1");
     EXPECT_EQ(hostAddressText(QHostAddress()), std::nullopt);
+}
+
+constexpr FairPlaces::Limits panelPlaces{
+    .places = 16, .perHost = 4, .evictionIntervalMs = 60'000, .keptForReturnMs = 30'000};
+
+// Where quiet says nothing of a peer and every host holds one place, a newcomer that keeps trying
+// every few seconds gets a place once it has tried for a minute: the one given out last. A second
+// newcomer trying as long waits one more minute and takes the first newcomer's place, so the places
+// given out earlier stay with their hosts.
+TEST(FairPlacesTest, ANewcomerThatKeepsTryingGetsThePlaceGivenOutLastWithinAMinute)
+{
+    FairPlaces places(panelPlaces);
+    for (quint64 place = 1; place <= 16; ++place)
+        ASSERT_TRUE(places.admit(place, QStringLiteral("h%1").arg(place), qint64(place) * 1'000));
+    const auto turns = [&](const char *newcomer, quint64 place, qint64 from, qint64 until) {
+        for (qint64 now = from; now <= until; now += 5'000) {
+            const auto admitted = places.admit(place, QString::fromLatin1(newcomer), now);
+            if (admitted)
+                return std::pair{now - from, admitted->evicted.value_or(0)};
+        }
+        return std::pair{qint64(-1), quint64(0)};
+    };
+    EXPECT_EQ(turns("x", 17, 100'000, 400'000), std::pair(qint64(60'000), quint64(16)));
+    EXPECT_EQ(places.held(QStringLiteral("h16")), 0);
+    EXPECT_EQ(turns("y", 18, 100'000, 400'000), std::pair(qint64(120'000), quint64(17)))
+        << "one place a minute, and the one given out last";
+    for (int host = 1; host <= 15; ++host)
+        EXPECT_EQ(places.held(QStringLiteral("h%1").arg(host)), 1);
+
+    // A newcomer that stops trying for more than a minute starts its wait again.
+    EXPECT_FALSE(places.admit(19, QStringLiteral("z"), 300'000));
+    EXPECT_FALSE(places.admit(19, QStringLiteral("z"), 361'000));
+    EXPECT_FALSE(places.admit(19, QStringLiteral("z"), 420'000));
+    EXPECT_TRUE(places.admit(19, QStringLiteral("z"), 421'000));
+}
+
+// One computer with sixteen addresses against four hosts holding four places each: with an
+// address a place it takes, at once, every place a host holds beyond its first; its other
+// addresses then take the places given out last, its own, a minute at a time, and each other host
+// keeps a place however long they go on.
+TEST(FairPlacesTest, OneComputerWithManyAddressesTakesAllButAPlaceAHost)
+{
+    FairPlaces places(panelPlaces);
+    quint64 next = 1;
+    for (int host = 0; host < 4; ++host) {
+        for (int panel = 0; panel < 4; ++panel)
+            ASSERT_TRUE(places.admit(next++, QStringLiteral("panels%1").arg(host), 0));
+    }
+    std::array<std::optional<quint64>, 16> held;
+    int takenAtOnce = 0;
+    for (qint64 now = 1'000; now <= 1'000 + 600'000; now += 10'000) {
+        for (size_t i = 0; i < held.size(); ++i) {
+            const quint64 place = held[i].value_or(next++);
+            if (held[i])
+                continue;
+            const auto admitted = places.admit(place, QStringLiteral("10.0.0.%1").arg(i), now);
+            if (!admitted)
+                continue;
+            held[i] = place;
+            takenAtOnce += now == 1'000;
+            if (admitted->evicted)
+                std::ranges::replace(held, std::optional(*admitted->evicted), std::optional<quint64>());
+        }
+        for (int host = 0; host < 4; ++host)
+            ASSERT_EQ(places.held(QStringLiteral("panels%1").arg(host)), 1) << "at " << now;
+    }
+    EXPECT_EQ(takenAtOnce, 12);
+    EXPECT_EQ(std::ranges::count_if(held, [](const auto &place) { return place.has_value(); }), 12);
+}
+
+// A connection counts against its host: an IPv4 address, also mapped into IPv6; an IPv6 address by
+// its /64 network, where a host's privacy addresses lie, but a link-local or loopback address
+// whole, without its zone.
+TEST(FairPlacesTest, CountsAConnectionAgainstItsHost)
+{
+    const struct {
+        const char *address;
+        std::optional<QString> host;
+    } cases[] = {
+        {"10.0.0.7", QStringLiteral("10.0.0.7")},
+        {"::ffff:10.0.0.7", QStringLiteral("10.0.0.7")},
+        {"2001:db8:5:6:1c4f:9a2e:77b1:3d0", QStringLiteral("2001:db8:5:6::/64")},
+        {"2001:db8:5:6:a9e3:51:8c2:ffff", QStringLiteral("2001:db8:5:6::/64")},
+        {"2001:db8:5:7::1", QStringLiteral("2001:db8:5:7::/64")},
+        {"fd00:1:2:3:4:5:6:7", QStringLiteral("fd00:1:2:3::/64")},
+        {"fe80::1%eth0", QStringLiteral("fe80::1")},
+        {"fe80::2", QStringLiteral("fe80::2")},
+        {"::1", QStringLiteral("::1")},
+        {"", std::nullopt},
+    };
+    for (const auto &each : cases)
+        EXPECT_EQ(FairPlaces::hostOf(QHostAddress(QString::fromLatin1(each.address))), each.host)
+            << each.address;
 }

@@ -98,6 +98,47 @@ TEST(HttpIntake, CountsACompressedBodyAsItUnpacks)
     EXPECT_LE(run.peakHeld, 2 * limit);
 }
 
+// A compressed body broken part-way ends the same way however its bytes were split on the way:
+// the peer sends it as two chunks, split at every point in turn, and whatever the limit, every
+// split keeps what the unsplit body keeps and ends as it does.
+TEST(HttpIntake, ABrokenCompressedBodyEndsTheSameWayAtEverySplit)
+{
+    QByteArray plain;
+    for (int line = 0; line < 60; ++line)
+        plain += "Camera " + QByteArray::number(line * 7919 % 1000) + " is on program\n";
+    QByteArray body = qCompress(plain).mid(4);
+    body[body.size() / 2] = char(body[body.size() / 2] ^ 0x5A);
+    const auto chunk = [](const QByteArray &bytes) {
+        return bytes.isEmpty() ? QByteArray()
+                               : QByteArray::number(bytes.size(), 16) + "\r\n" + bytes + "\r\n";
+    };
+    QList<QByteArray> answers;
+    for (qsizetype cut = 0; cut < body.size(); ++cut)
+        answers.append("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Encoding: deflate\r\n\r\n" +
+                       chunk(body.left(cut)) + chunk(body.mid(cut)) + "0\r\n\r\n");
+    for (const qint64 bodyLimit : {qint64(limit), qint64(plain.size() / 4)}) {
+        HostileHttpPeer peer(answers);
+        HttpIntake intake;
+        std::optional<HttpAnswer> whole;
+        for (qsizetype cut = 0; cut < body.size(); ++cut) {
+            HttpRequest asked = request(peer);
+            asked.bodyLimit = bodyLimit;
+            const HttpAnswer answer = TestSupport::run(intake.send(asked));
+            if (!whole) {
+                whole = answer;
+                continue;
+            }
+            ASSERT_EQ(answer.outcome, whole->outcome) << "split at " << cut << ", limit " << bodyLimit;
+            ASSERT_EQ(answer.body, whole->body) << "split at " << cut << ", limit " << bodyLimit;
+        }
+        if (bodyLimit == limit) {
+            EXPECT_EQ(whole->outcome, Outcome::unreadable);
+            EXPECT_EQ(whole->description, HttpAnswer::brokenBodySentence());
+            EXPECT_TRUE(whole->body.isEmpty());
+        }
+    }
+}
+
 class HttpIntakeDeadline : public testing::TestWithParam<Kind> {
 protected:
     void SetUp() override { Clock::install(&clock_); }

@@ -1,5 +1,6 @@
 #include "core/ServerPassword.h"
 
+#include <QUrl>
 #include <gtest/gtest.h>
 
 TEST(ServerPassword, LiftsThePasswordFromEveryAddressFormAndLeavesTheRest)
@@ -21,7 +22,6 @@ TEST(ServerPassword, LiftsThePasswordFromEveryAddressFormAndLeavesTheRest)
         {"ftp://op:@host", "ftp://op@host", ""},
         {"ftp://op@host:21/x", "ftp://op@host:21/x", std::nullopt},
         {"nas:445/media", "nas:445/media", std::nullopt},
-        {"ftp://host:21/a@b:c", "ftp://host:21/a@b:c", std::nullopt},
         {"/media/op:pw@x", "/media/op:pw@x", std::nullopt},
         {"~op:pw@x/clips", "~op:pw@x/clips", std::nullopt},
         {"file://op:pw@x/clips", "file://op:pw@x/clips", std::nullopt},
@@ -37,27 +37,42 @@ TEST(ServerPassword, LiftsThePasswordFromEveryAddressFormAndLeavesTheRest)
         {"//media/op:pw@x", "//media/op:pw@x", std::nullopt},
         {"smb://", "smb://", std::nullopt},
         {"", "", std::nullopt},
-        // A password holds any character; it ends at the last "@" a server follows.
-        {"smb://op:Sw0rd/fish@nas/media", "smb://op@nas/media", "Sw0rd/fish"},
-        {"op:Sw0rd/fish@nas", "op@nas", "Sw0rd/fish"},
-        {"//op:a/b/c@nas/media", "//op@nas/media", "a/b/c"},
-        {"smb://op:p@ss/w0rd@nas:445/media", "smb://op@nas:445/media", "p@ss/w0rd"},
-        {"ftp://op:a/b@[fe80::1]:21/in", "ftp://op@[fe80::1]:21/in", "a/b"},
-        {"ftp://op:x/@y@@nas", "ftp://op@nas", "x/@y@"},
-        {"ftp://op:pw@host /x", "ftp://op@host /x", "pw"},
-        // Whatever follows the last "@", the password before it is lifted.
-        {"smb://op:Sw0rd/fish@\u200Bnas/media", "smb://op@\u200Bnas/media", "Sw0rd/fish"},
-        {"smb://op:Sw0rd/fish@nas\\media", "smb://op@nas\\media", "Sw0rd/fish"},
-        {"smb://op:Sw0rd/fish@nas?x", "smb://op@nas?x", "Sw0rd/fish"},
-        {"smb://op:Sw0rd/fish@nas:abc/media", "smb://op@nas:abc/media", "Sw0rd/fish"},
-        {"smb://op:Sw0rd/fish@nas%20x/media", "smb://op@nas%20x/media", "Sw0rd/fish"},
-        // Separators written percent-encoded are the separators they stand for.
-        {"smb://op%3ASw0rdfish@nas/media", "smb://op@nas/media", "Sw0rdfish"},
-        {"smb://op%3aSw0rd%2Ffish%40nas/media", "smb://op%40nas/media", "Sw0rd%2Ffish"},
-        {"ftp://op:50%25off@nas/clips", "ftp://op@nas/clips", "50%25off"},
-        // A port before a path that holds "@" stays a port.
+        // The server part ends at the first "/", "?" or "#": an "@" after it is a path's, a query's
+        // or a fragment's, and a user name may hold "@" of its own.
+        {"smb://op:pw@nas/media@2024", "smb://op@nas/media@2024", "pw"},
+        {"davs://op:pw@cloud.example.com/remote.php/dav/files/op@example.com/Footage",
+         "davs://op@cloud.example.com/remote.php/dav/files/op@example.com/Footage", "pw"},
+        {"smb://op:pw@nas?at=a@b", "smb://op@nas?at=a@b", "pw"},
+        {"smb://nas#a:b@c", "smb://nas#a:b@c", std::nullopt},
+        {"smb://nas?a:b@c", "smb://nas?a:b@c", std::nullopt},
+        {"smb://op@example.com:pw@nas/x", "smb://op@example.com@nas/x", "pw"},
         {"ftp://nas:2121/Day@2/clips", "ftp://nas:2121/Day@2/clips", std::nullopt},
         {"smb://op@nas:445/a:b@c", "smb://op@nas:445/a:b@c", std::nullopt},
+        {"ftp://host:21/a@b:c", "ftp://host:21/a@b:c", std::nullopt},
+        {"smb://op:p@ss/w0rd@nas/media", "smb://op@ss/w0rd@nas/media", "p"},
+        // A "/" typed into a password ends the server part, as every URL reader has it: what is
+        // left names a port that is none, and no reader finds a password in it.
+        {"smb://op:Sw0rd/fish@nas/media", "smb://op:Sw0rd/fish@nas/media", std::nullopt},
+        // Bracketed addresses: their colons belong to the server, with a password or without.
+        {"smb://[fd00::5]/media@home", "smb://[fd00::5]/media@home", std::nullopt},
+        {"smb://[fd00::5]:445/media@home", "smb://[fd00::5]:445/media@home", std::nullopt},
+        {"//[fd00::5]/a:b@c", "//[fd00::5]/a:b@c", std::nullopt},
+        {"smb://op@[fd00::5]/x", "smb://op@[fd00::5]/x", std::nullopt},
+        {"ftp://op:pw@[fe80::1]:21/in@2", "ftp://op@[fe80::1]:21/in@2", "pw"},
+        {"smb://op:a:b@[fd00::5]", "smb://op@[fd00::5]", "a:b"},
+        {"ftp://op:pw@host /x", "ftp://op@host /x", "pw"},
+        // Percent-encoded characters are data: the password comes out decoded once, and one in
+        // the user's name ends nothing.
+        {"smb://op:p%40ss@nas/x", "smb://op@nas/x", "p@ss"},
+        {"ftp://op:50%25off@nas/clips", "ftp://op@nas/clips", "50%off"},
+        {"ftp://op:100%25%2541@nas", "ftp://op@nas", "100%%41"},
+        {"smb://op:p%C3%A9%2Fx%3a@nas", "smb://op@nas", "p\u00E9/x:"},
+        {"smb://op:%zz%4@nas", "smb://op@nas", "%zz%4"},
+        {"smb://a%2Fb:secret@nas/share", "smb://a%2Fb@nas/share", "secret"},
+        {"ftp://op%2f:pw@h/x", "ftp://op%2f@h/x", "pw"},
+        {"smb://op%40home:pw@nas/x", "smb://op%40home@nas/x", "pw"},
+        {"smb://op:pw%40nas/x", "smb://op:pw%40nas/x", std::nullopt},
+        {"smb://op%3Apw@nas/media", "smb://op%3Apw@nas/media", std::nullopt},
         // What a paste brings along unseen in front of the address or after it.
         {"\u200Bsmb://op:pw@nas/media", "\u200Bsmb://op@nas/media", "pw"},
         {"\uFEFFop:pw@nas/media", "\uFEFFop@nas/media", "pw"},
@@ -71,6 +86,17 @@ TEST(ServerPassword, LiftsThePasswordFromEveryAddressFormAndLeavesTheRest)
         EXPECT_EQ(lifted.password, c.password) << qPrintable(c.address);
         // Lifting twice finds nothing more: what an export or a copy lifts again stays as it is.
         EXPECT_EQ(ServerPassword::lift(lifted.text).text, lifted.text) << qPrintable(c.address);
+        // The lifter reads an address as Qt's URL reader does, which is what hands a password to
+        // a server: it finds the same password, and none is left for it to find.
+        // A file address is a folder on this computer and never handed to one.
+        const QUrl typed(ServerPassword::trimmed(c.address));
+        if (typed.scheme().compare(u"file", Qt::CaseInsensitive) == 0)
+            continue;
+        if (typed.isValid() && !typed.host().isEmpty()) {
+            EXPECT_EQ(typed.password(QUrl::FullyDecoded), c.password.value_or(QString()))
+                << qPrintable(c.address);
+        }
+        EXPECT_TRUE(QUrl(ServerPassword::trimmed(lifted.text)).password().isEmpty()) << qPrintable(c.address);
     }
 }
 
@@ -83,9 +109,11 @@ TEST(ServerPassword, TheUserBeforeTheServer)
         {"ftp://nas/a@b", ""},
         {"/media/op@x/clips", ""},
         {"//root@nas/x", "root"},
-        {"smb://op:Sw0rd/fish@nas/media", "op"},
+        {"smb://op:Sw0rd/fish@nas/media", ""},
+        {"smb://op@example.com:pw@nas/x", "op@example.com"},
         {"\u200Bop:pw@nas", "op"},
-        {"smb://op%3Apw@nas/media", "op"},
+        {"smb://op%3Apw@nas/media", "op%3Apw"},
+        {"smb://a%2Fb:secret@nas/share", "a%2Fb"},
     };
     for (const auto &[address, user] : cases)
         EXPECT_EQ(ServerPassword::user(address), user) << qPrintable(address);

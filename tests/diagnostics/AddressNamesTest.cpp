@@ -65,12 +65,18 @@ TEST(AddressNames, ReadAsTheirPatternsDo)
         "cam-3.lan edit.bay.studio nas.com-x a.b.co_x -x.co ab-.cd.com x.aja.com y.aja.company Cam.lan",
         "www.example.org.com a.b.c.d.e.co é.com 1.2.3.co aaaa.co.uk",
         QString(64, u'a') + QStringLiteral(".com ") + QString(63, u'b') + QStringLiteral(".com"),
+        // Where one address ends inside the run of the next, the next starts where the first ended.
+        "x@y.com.z@w.org ops@studio.co-admin@nas7.studio.lan a@b.co.x@y.co.uk",
     };
     for (const QString &text : samples) {
         EXPECT_EQ(urls(text), urlsByPattern(text)) << qPrintable(text);
         EXPECT_EQ(AddressNames::hideMailAddresses(text), mailByPattern(text)) << qPrintable(text);
         EXPECT_EQ(hosts(text), hostsByPattern(text)) << qPrintable(text);
     }
+    EXPECT_EQ(AddressNames::hideMailAddresses(QStringLiteral("x@y.com.z@w.org")),
+              QStringLiteral("[email][email]"));
+    EXPECT_EQ(AddressNames::hideMailAddresses(QStringLiteral("ops@studio.co-admin@nas7.studio.lan")),
+              QStringLiteral("[email][email]"));
     // Short texts from the characters that matter, tens of thousands of them.
     const QString alphabet = QStringLiteral("aAcomlnj.-_:/@ +%\"\u00E9\u212A");
     QRandomGenerator random(7);

@@ -373,9 +373,22 @@ TEST_P(DeviceLoss, IsShownWithinItsDetectionTimeAndPickedUpByItselfOnTheBackOff)
     EXPECT_EQ(dropped, 1) << "the loss was recorded " << dropped << " times";
     EXPECT_EQ(reports.downs, 1);
 
-    // Away long enough for the registry's dials to find nobody a few times.
+    // Away long enough for the registry's dials to find nobody a few times; all the while the
+    // controller keeps a sentence of what went wrong for the operator, through every new dial.
+    QList<qint64> unsaid;
+    const qint64 awaySince = clock.monotonicMs();
     RouterTestSupport::runUntil(
-        clock, [] { return false; }, 20'000, 250);
+        clock,
+        [&] {
+            if (!controller.lostBecause() && !controller.lastDialFailure())
+                unsaid << clock.monotonicMs() - awaySince;
+            return false;
+        },
+        20'000, 250);
+    EXPECT_TRUE(unsaid.isEmpty()) << "nothing said of the loss " << unsaid.size() << " times, first at "
+                                  << unsaid.value(0) << " ms";
+    if (controller.lostBecause())
+        EXPECT_FALSE(controller.lostBecause()->isEmpty());
     EXPECT_FALSE(controller.isConnected());
     EXPECT_GT(controller.failedRedials(), 1) << "the registry never dialled the device again";
     const auto whileAway = ledger();

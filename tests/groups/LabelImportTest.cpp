@@ -127,7 +127,7 @@ TEST(LabelImportTest, Xml)
         Labels sources;
         Labels destinations;
     };
-    const QList<Case> cases{
+    QList<Case> cases{
         {"attribute beats text",
          R"(<r><source index="2" name="Named">text</source><input n="3" name=""> Text </input></r>)",
          {{1, QStringLiteral("Named")}, {2, QStringLiteral("Text")}},
@@ -177,6 +177,17 @@ TEST(LabelImportTest, Xml)
          {{0, QStringLiteral("A")}},
          {}},
     };
+    // A document type whose subset holds a lone quote in a comment: every one of a thousand
+    // sources after it is read.
+    QByteArray thousand =
+        "<!DOCTYPE labels [<!-- the studio's own list --><!ELEMENT labels ANY>]><labels><sources>";
+    Labels named;
+    for (int port = 1; port <= 1000; ++port) {
+        thousand += "<port number=\"" + QByteArray::number(port) + "\" name=\"Cam " +
+            QByteArray::number(port) + "\"/>";
+        named.insert(port - 1, QStringLiteral("Cam %1").arg(port));
+    }
+    cases.append({"a quote in a comment of the document type", thousand + "</sources></labels>", named, {}});
     for (const Case &c : cases) {
         const ParsedLabels parsed = LabelImport::parseXml(c.xml, plainIndex);
         EXPECT_EQ(parsed.sources, c.sources) << c.what;

@@ -67,8 +67,10 @@ private:
         while (sent_ < burst_ + trickle_ && driver_->bytesToWrite() < backlog) {
             if (pending_.isEmpty())
                 pending_ = flood_(next_++);
+            // At most a backlog's worth a write, so that the socket's buffer never holds a second
+            // copy of a large chunk: what the gate holds is not what the application holds.
             const bool bursting = sent_ < burst_;
-            const qint64 take = bursting ? pending_.size() : std::min(tricklePiece, qint64(pending_.size()));
+            const qint64 take = std::min(bursting ? backlog : tricklePiece, qint64(pending_.size()));
             driver_->write(pending_.first(take));
             pending_.remove(0, take);
             sent_ += take;

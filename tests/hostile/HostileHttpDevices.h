@@ -10,11 +10,14 @@
 #include "core/ClockTimer.h"
 #include "core/HttpBounds.h"
 #include "core/RunDetached.h"
+#include "core/TextRules.h"
 #include "drivers/camera/AWCameraFixture.h"
 #include "drivers/camera/panel/HttpPeer.h"
 #include "drivers/deck/KiProFixture.h"
+#include "drivers/devices/ImageProConfig.h"
 #include "drivers/devices/ImageProFixture.h"
 #include "drivers/router/kumo/KumoFixture.h"
+#include "drivers/router/kumo/KumoProtocol.h"
 #include "links/PanasonicCameraTally.h"
 
 #include <QJsonDocument>
@@ -31,6 +34,13 @@ using Started = std::pair<std::shared_ptr<QObject>, std::unique_ptr<HostilePeer>
 inline QByteArray number(qint64 value)
 {
     return QByteArray::number(value);
+}
+
+// A text `length` characters long, new in answer `index`.
+inline QByteArray longName(qint64 index, qint64 entry, qsizetype length)
+{
+    const QByteArray stem = "v" + number(index) + "-" + number(entry) + "-";
+    return stem + QByteArray(std::max<qsizetype>(length - stem.size(), 0), 'v');
 }
 
 // A new name in answer `index`, as long as a port's name.
@@ -84,59 +94,97 @@ inline QByteArray queryValue(const QByteArray &target, const QByteArray &name)
 }
 
 // KUMO: "config?action=get&paramid=…" answers {"value": …}; the poll reads every destination's
-// "_Status" as a source number, each poll a new one, among new members.
+// "_Status" as a source number, each poll a new one, among new members. The router is the largest
+// a KUMO may be, every port named as long as a name is kept: each connect reads every name one
+// request at a time.
 inline Started kumo()
 {
-    // The smallest KUMO, 16 x 4: every connect reads each port's name one request at a time.
-    constexpr int sources = 16;
-    constexpr int destinations = 4;
+    constexpr int sources = KumoProtocol::portLimit;
+    constexpr int destinations = KumoProtocol::portLimit;
     auto device = std::make_shared<KumoFixture>(sources, destinations);
-    for (int port = 1; port <= destinations; ++port)
+    const auto name = [](qint64 index) -> QByteArray {
+        const QByteArray stem = "In " + number(index) + " ";
+        return stem + QByteArray(deviceTextLimit - stem.size(), 'k');
+    };
+    for (int port = 1; port <= destinations; ++port) {
         device->params.insert(QStringLiteral("eParamID_XPT_Destination%1_Status").arg(port), port);
+        device->params.insert(KumoProtocol::labelParam(PortKind::destination, port - 1),
+                              QString::fromLatin1(name(port)));
+    }
+    for (int port = 1; port <= sources; ++port)
+        device->params.insert(KumoProtocol::labelParam(PortKind::source, port - 1),
+                              QString::fromLatin1(name(port)));
     auto gate = std::make_unique<HostileHttpGate>(
-        device->port(), [](const HostileHttpGate::Request &request, qint64 index) {
+        device->port(), [name](const HostileHttpGate::Request &request, qint64 index) {
             const QByteArray param = queryValue(request.target, "paramid");
-            const QByteArray value = param.endsWith("_Status") ? number(1 + index % sources)
-                                                               : QByteArray("\"In " + number(index) + "\"");
+            const QByteArray value =
+                param.endsWith("_Status") ? number(1 + index % sources) : "\"" + name(index) + "\"";
             return jsonFilled("\"paramid\":\"" + param + "\",\"value\":" + value, index,
                               HttpBounds::kumoAnswer);
         });
     return {device, std::move(gate)};
 }
 
-// Ki Pro: "config?action=get&paramid=…" answers {"name", "value", "value_name"} for the parameter
-// asked, each poll a new value as long as a clip name, among new members.
+// A Ki Pro's parameter list at the client's bound: the fixture's own descriptors, then as many
+// more as fit, each with a dozen enumerated values, the most values a list of that size may hold.
+inline QByteArray kiProListAtBound()
+{
+    QByteArray list = KiProFixture::defaultDescriptors();
+    list.chop(list.size() - list.lastIndexOf(']'));
+    list.reserve(HttpBounds::kiProList);
+    for (qint64 descriptor = 0;; ++descriptor) {
+        QByteArray next = ",{\"param_id\":\"eParamID_Flood" + number(descriptor) +
+            "\",\"param_name\":\"Flood " + number(descriptor) + "\",\"enum_values\":[";
+        for (int value = 0; value < 12; ++value)
+            next += (value ? ",{\"value\":" : "{\"value\":") + number(value) + ",\"text\":\"t" +
+                number(value) + "\"}";
+        next += "]}";
+        if (list.size() + next.size() + 2 > HttpBounds::kiProList)
+            break;
+        list += next;
+    }
+    return list + "]}";
+}
+
+// Ki Pro: the parameter list at its bound whenever it is asked for, and once hostile,
+// "config?action=get&paramid=…" answers {"name", "value", "value_name"} for the parameter asked,
+// each poll a new value and name as long as the answer's bound leaves room for, among new members.
 inline Started kiPro()
 {
     auto device = std::make_shared<KiProFixture>();
     auto gate = std::make_unique<HostileHttpGate>(
         device->port(), [](const HostileHttpGate::Request &request, qint64 index) {
             const QByteArray param = queryValue(request.target, "paramid");
-            const QByteArray value = "v" + number(index) + QByteArray(250, 'v');
+            const QByteArray value = longName(index, 0, HttpBounds::kiProAnswer / 2 - 128);
             return jsonFilled("\"name\":\"" + param + "\",\"value\":\"" + value + "\",\"value_name\":\"" +
                                   value + "\"",
                               index, HttpBounds::kiProAnswer);
         });
+    gate->answerAlways("/desc.json", kiProListAtBound());
     return {device, std::move(gate)};
 }
 
 // Image Pro: a JSON-RPC 2.0 result for the method asked. Each list names a new set of ids, as many
-// as the driver keeps (4,096) with names of 200 characters, and each entry carries a new member
-// long enough that the answer reaches the bound.
+// as the driver keeps with names as long as it keeps, and each entry carries a new member long
+// enough that the answer reaches the bound.
 inline QByteArray imageProAnswer(const HostileHttpGate::Request &request, qint64 index)
 {
     const QString method =
         QJsonDocument::fromJson(request.body).object().value(QLatin1String("method")).toString();
     const qint64 bound = HttpBounds::imageProReply;
-    const qint64 entries = 4096;
+    const qint64 entries = ImageProConfig::listLimit;
     const qint64 entrySize = bound / entries - 64;
     QByteArray list = "[";
     for (qint64 entry = 0; entry < entries; ++entry) {
         const qint64 id = index * entries + entry;
-        const QByteArray name = "N" + number(id) + QByteArray(200 - 1 - number(id).size(), 'n');
-        QByteArray item = "{\"id\":" + number(id) + ",\"Name\":\"" + name +
-            "\",\"FrzMode\":0,\"SyncStatus\":\"Good\",\"VideoStatus\":\"Valid\",\"Format\":\"1080p50\",\"x" +
-            number(id) + "\":\"";
+        // Every text the driver keeps of an entry, new and as long as it keeps a text.
+        const auto text = [id](const char *field) -> QByteArray {
+            const QByteArray stem = field + number(id);
+            return "\"" + stem + QByteArray(deviceTextLimit - stem.size(), 'n') + "\"";
+        };
+        QByteArray item = "{\"id\":" + number(id) + ",\"Name\":" + text("N") + ",\"FrzMode\":" + text("F") +
+            ",\"SyncStatus\":" + text("S") + ",\"VideoStatus\":" + text("V") + ",\"Format\":" + text("M") +
+            ",\"LockMode\":" + text("L") + ",\"presetSno\":" + number(id) + ".5,\"x" + number(id) + "\":\"";
         item += QByteArray(std::max<qint64>(entrySize - item.size() - 3, 0), 'x') + "\"}";
         if (entry > 0)
             list += ',';

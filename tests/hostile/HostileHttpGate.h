@@ -5,6 +5,7 @@
 #include "HostilePeer.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -67,8 +69,12 @@ public:
         stop_ = true;
         acceptor_.join();
         ::close(listener_);
-        const std::lock_guard lock(mutex_);
-        for (std::thread &connection : connections_)
+        std::vector<std::thread> connections;
+        {
+            const std::lock_guard lock(mutex_);
+            connections.swap(connections_);
+        }
+        for (std::thread &connection : connections)
             connection.join();
     }
 
@@ -89,6 +95,28 @@ public:
     }
 
     bool sentAll() const override { return told_ && burstSent_ >= burst_ && trickleSent_ >= trickle_; }
+
+    // Answers every request for `target` itself with `body`, from the start: for what the driver
+    // reads only as it connects. The answer is made here once, before anything is measured, and
+    // written from where it is held.
+    void answerAlways(const QByteArray &target, const QByteArray &body)
+    {
+        always_.insert(target, withLength(body));
+    }
+
+    // A request is unread on a connection, read and not yet answered whole, or answered by the
+    // trickle while it lasts. Answers that never end are left out, and so is the trickle's last
+    // answer once spent: the client's own bounds and deadlines end those.
+    bool answering() const override
+    {
+        if (answering_ > 0)
+            return true;
+        const std::lock_guard lock(mutex_);
+        return std::any_of(clients_.begin(), clients_.end(), [](int client) {
+            int unread = 0;
+            return ::ioctl(client, FIONREAD, &unread) == 0 && unread > 0;
+        });
+    }
 
 private:
     enum class Turn { forward, atBound, endlessChunked, endlessHeaders, trickle };
@@ -112,9 +140,14 @@ private:
             if (client < 0)
                 continue;
             const std::lock_guard lock(mutex_);
+            clients_.push_back(client);
             connections_.emplace_back([this, client] {
                 Connection connection{client};
                 serve(connection);
+                {
+                    const std::lock_guard lock(mutex_);
+                    std::erase(clients_, client);
+                }
                 ::close(client);
                 if (connection.device >= 0)
                     ::close(connection.device);
@@ -158,12 +191,25 @@ private:
             if (!raw)
                 return;
             bool goOn = false;
+            if (const auto always = always_.constFind(parse(*raw).target); always != always_.cend()) {
+                std::atomic<qint64> unused{0};
+                ++answering_;
+                goOn = put(connection.client, *always, unused);
+                --answering_;
+                if (!goOn)
+                    return;
+                continue;
+            }
             switch (nextTurn()) {
             case Turn::forward:
+                ++answering_;
                 goOn = forward(connection, *raw);
+                --answering_;
                 break;
             case Turn::atBound:
+                ++answering_;
                 goOn = put(connection.client, withLength(answer_(parse(*raw), answered_++)), burstSent_);
+                --answering_;
                 break;
             case Turn::endlessChunked:
                 endlessChunked(connection.client);
@@ -220,13 +266,16 @@ private:
     {
         const int yes = 1;
         ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+        ++answering_;
         for (qsizetype at = 0; at < answer.size() && trickleSent_ < trickle_ && !stop_; at += tricklePiece) {
             if (!put(client, answer.mid(at, tricklePiece), trickleSent_)) {
+                --answering_;
                 trickling_ = false;
                 return;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+        --answering_;
         idleUntilGone(client);
     }
 
@@ -361,9 +410,13 @@ private:
     std::atomic<qint64> trickleTurns_{0};
     std::atomic<qint64> answered_{0};
     std::atomic<qint64> nextChunk_{0};
+    std::atomic<int> answering_{0};
+    // Written before the gate's threads read it, and never after.
+    QHash<QByteArray, QByteArray> always_;
     std::mutex chunksMutex_;
     Flood chunks_;
     std::thread acceptor_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::vector<std::thread> connections_;
+    std::vector<int> clients_;
 };

@@ -2,7 +2,8 @@
 // the registry lists the deck over FTP and copies its clips, through its engine and its controller,
 // from a deck that answers every reply as largely as the client reads, lists a new clip on every
 // line at names as long as allowed, trickles a listing that never ends, sends a reply line without
-// end and sends a clip past its listed size and a byte at a time. The application's peak heap over
+// end and sends a clip past its listed size and a byte at a time, and lands the clips on a server
+// that answers every listing with a megabyte of new names. The application's peak heap over
 // the connected offload's and the main thread's longest stall must stay within the offload's
 // budget, whatever the deck does.
 #include "BudgetTable.h"
@@ -15,6 +16,7 @@
 #include "offload/HyperDeckTransportDriver.h"
 #include "offload/TransferEngine.h"
 #include "offload/transfer/DeckListing.h"
+#include "offload/transfer/FTPDestination.h"
 #include "offload/transfer/HeapRise.h"
 #include "registry/ConnectionStore.h"
 #include "support/FakeClock.h"
@@ -140,11 +142,50 @@ void replyLineWithoutEnd(HostileFtpPeer &deck)
     };
 }
 
+// A destination server that answers every listing, its root's and each folder's, with about a
+// megabyte: 22,000 entries, half of them folders, of names it never listed before.
+void megabyteListings(HostileFtpPeer &server)
+{
+    server.listing = [next = std::make_shared<std::atomic<qint64>>(0)](const QString &, const Send &send) {
+        QByteArray lines;
+        for (int i = 0; i < 11'000; ++i) {
+            const QByteArray name = QByteArray::number((*next)++).rightJustified(8, '0');
+            lines += HostileFtpPeer::line("d" + name, 0, true) + HostileFtpPeer::line("f" + name + ".mov", 5);
+        }
+        send(lines);
+    };
+}
+
+// A destination server whose root lists new folders without end, each named as long as a folder
+// may be, or new files without end: its folders are read to their bound and no further.
+void rootOfEndlessFolders(HostileFtpPeer &server)
+{
+    server.listing = [](const QString &, const Send &send) {
+        endless(send, [](int i) {
+            return HostileFtpPeer::line(QByteArray::number(i).rightJustified(8, '0') +
+                                            QByteArray(FTPDestination::folderNameUnits - 8, 'r'),
+                                        0, true);
+        });
+    };
+}
+
+void rootOfEndlessFiles(HostileFtpPeer &server)
+{
+    server.listing = [](const QString &, const Send &send) {
+        endless(send, [](int i) { return HostileFtpPeer::line("f" + QByteArray::number(i), 5); });
+    };
+}
+
 struct Case {
     const char *what;
     void (*shape)(HostileFtpPeer &);
+    // The destination's server, when the clips land on one rather than in a folder.
+    void (*destination)(HostileFtpPeer &);
     // What the deck's row says once the listing has ended.
     std::function<bool(const QString &status)> ended;
+    // The server's root is past what is read of a folder: the destination's row says so, and no
+    // deck is listed against it.
+    bool rootRefused = false;
 };
 
 void PrintTo(const Case &c, std::ostream *out)
@@ -152,17 +193,30 @@ void PrintTo(const Case &c, std::ostream *out)
     *out << c.what;
 }
 
+bool cutAtMemory(const QString &status)
+{
+    return status.endsWith(DeckListing::cutText(DeckListing::Cut::memory));
+}
+
+bool notListed(const QString &status)
+{
+    return status == u"The server's folders could not be read, so this deck was not listed. Press Refresh.";
+}
+
 const Case cases[] = {
-    {"names at their limit", longestNames,
-     [](const QString &status) { return status.endsWith(DeckListing::cutText(DeckListing::Cut::memory)); }},
-    {"the most clips", mostClips,
-     [](const QString &status) { return status.endsWith(DeckListing::cutText(DeckListing::Cut::memory)); }},
-    {"the largest recorded times", largestRecordedTimes,
+    {"names at their limit", longestNames, nullptr, cutAtMemory},
+    {"the most clips", mostClips, nullptr, cutAtMemory},
+    {"the largest recorded times", largestRecordedTimes, nullptr,
      [](const QString &status) { return status == u"2000 clips"; }},
-    {"a listing without end", listingWithoutEnd,
+    {"a listing without end", listingWithoutEnd, nullptr,
      [](const QString &status) { return status.endsWith(DeckListing::cutText(DeckListing::Cut::time)); }},
-    {"a reply line without end", replyLineWithoutEnd,
+    {"a reply line without end", replyLineWithoutEnd, nullptr,
      [](const QString &status) { return status == FTPClient::tooMuch(); }},
+    {"names at their limit landing on a server of megabyte listings", longestNames, megabyteListings,
+     cutAtMemory},
+    {"a server whose root lists the longest folders without end", longestNames, rootOfEndlessFolders,
+     notListed, true},
+    {"a server whose root lists files without end", longestNames, rootOfEndlessFiles, notListed, true},
 };
 
 // An offload device of a registry in a private folder on fake time, its engine on the main
@@ -206,7 +260,8 @@ protected:
         RouterConnection record;
         record.name = QStringLiteral("Offload");
         record.vendor = RouterVendor::hyperDeckTransport;
-        record.transferServerURL = folder.filePath(QStringLiteral("media"));
+        record.transferServerURL = server ? QStringLiteral("ftp://127.0.0.1:%1/media").arg(server->port())
+                                          : folder.filePath(QStringLiteral("media"));
         record.transferSources = {source};
         QSaveFile file(folder.filePath(QStringLiteral("connections.json")));
         file.open(QIODevice::WriteOnly);
@@ -244,6 +299,7 @@ protected:
     HyperDeckFixture control;
     QTemporaryDir folder;
     TransferSource source{QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("127.0.0.1"), {}};
+    std::unique_ptr<HostileFtpPeer> server; // the destination, when it is a server
     std::unique_ptr<ConnectionStore> registry;
     RouterController *controller = nullptr;
 };
@@ -272,6 +328,16 @@ TEST_P(HostileOffloadListing, HoldsAndStallsWithinItsBudget)
 {
     const Case &c = GetParam();
     c.shape(deck);
+    // The deck's folder on the server is read for what landed there already.
+    auto folderListings = std::make_shared<std::atomic<int>>(0);
+    if (c.destination) {
+        server = std::make_unique<HostileFtpPeer>();
+        c.destination(*server);
+        server->listing = [folderListings, answer = server->listing](const QString &path, const Send &send) {
+            *folderListings += path.startsWith(u"/media/Deck A") ? 1 : 0;
+            answer(path, send);
+        };
+    }
     HeapRise heap;
     StallMeter stalls;
     launch();
@@ -293,6 +359,17 @@ TEST_P(HostileOffloadListing, HoldsAndStallsWithinItsBudget)
     const qint64 stall = stalls.longestMs();
     report(c.what, held, stall);
     EXPECT_TRUE(ended) << qPrintable(last);
+    if (c.destination) {
+        EXPECT_EQ(folderListings->load(), c.rootRefused ? 0 : 1)
+            << "the deck's folder on the server is listed once";
+    }
+    if (c.rootRefused) {
+        QString bound = FTPDestination::tooManyEntries(QStringLiteral("/media"));
+        bound.chop(1);
+        EXPECT_EQ(controller->deviceConfig().raw.value(QStringLiteral("xfer.destination status")),
+                  QStringLiteral("The server answered but its folders could not be read — ") + bound +
+                      QStringLiteral(". Press Refresh."));
+    }
     EXPECT_LE(held, budget.heldMB * BudgetTable::mb);
     EXPECT_TRUE(StallMeter::within(stall, budget.stallMs));
 }

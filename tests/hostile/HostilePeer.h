@@ -19,4 +19,8 @@ public:
     // little at a time.
     virtual void flood(Flood chunks, qint64 burst, qint64 trickle) = 0;
     virtual bool sentAll() const = 0;
+    // A request of the driver's is waiting for its answer or being answered; a device answers
+    // within the driver's deadline, so the program's clock waits while a peer on a thread of its
+    // own (and at the lowest priority) gets to it, however loaded the machine is.
+    virtual bool answering() const { return false; }
 };

@@ -33,11 +33,11 @@ public:
         return inner_.freeBytes();
     }
     std::optional<qint64> totalBytes() const override { return inner_.totalBytes(); }
-    TransferResult<QHash<QString, qint64>> inventory(const QString &folder) const override
+    TransferResult<QHash<QString, qint64>> inventory(const InventoryWanted &wanted) const override
     {
         if (whileListing)
             whileListing();
-        return inner_.inventory(folder);
+        return inner_.inventory(wanted);
     }
     TransferResult<std::optional<qint64>> size(const QString &path) const override
     {

@@ -2,7 +2,11 @@
 // answering, and the destination row says when the share itself does not answer.
 #include "DeckCopyFixture.h"
 
+#include "offload/transfer/FTPDestination.h"
+#include "support/HostileFtpPeer.h"
+
 #include <QSemaphore>
+#include <QThread>
 
 class SilentShareTest : public TransferEngineTest {
 protected:
@@ -197,4 +201,60 @@ TEST_F(SilentShareTest, ACheckWaitingBehindHungCallsIsNotSaidToHang)
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return reported(QStringLiteral("xfer.destination status")) == u"reachable"; }, 10000));
     EXPECT_EQ(landing()->root(), other);
+}
+
+// A server that trickles a listing without end: the landing check's conversation ends when the
+// engine stops waiting for it, and the destination check's at the listing's deadline, each giving
+// its thread back and saying why, rather than reading on for as long as the server sends.
+TEST_F(SilentShareTest, AServerTricklingAListingGivesTheCheckBackAtItsDeadline)
+{
+    struct Case {
+        const char *name;
+        bool landing; // a landing check of the deck, else the destination check
+        qint64 deadlineMs;
+    };
+    const Case cases[] = {{"landing check", true, TransferEngine::fileSystemLimitMs},
+                          {"destination check", false, TransferTarget::serverTalkMs}};
+    const QString outOfTime = QStringLiteral("The time allowed for this conversation ran out");
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.name);
+        make({QStringLiteral("Deck A")});
+        HostileFtpPeer server;
+        std::atomic<int> listings = 0;
+        server.listing = [&listings](const QString &, const HostileFtpPeer::Send &send) {
+            ++listings;
+            for (int i = 0; send(HostileFtpPeer::line("T" + QByteArray::number(i), 5, true)); ++i)
+                QThread::msleep(2);
+        };
+        const auto ftp = std::make_shared<FTPDestination>(QStringLiteral("127.0.0.1"), server.port(),
+                                                          QString(), QString(), QStringLiteral("/media"));
+        if (each.landing) {
+            landOn(ftp);
+            deck(0)->folder = QStringLiteral("Deck A");
+            deck(0)->files << clip(QStringLiteral("/clip.mov"), 10, Kind::done, 10);
+            checkLanding(0);
+        } else {
+            resolveTo(ftp);
+            command(QStringLiteral("connect"));
+        }
+        ASSERT_TRUE(onTheShare(listings, 1));
+        clock.advance(each.deadlineMs);
+        EXPECT_TRUE(TransferEngine::utilityPool().waitForDone(5000))
+            << "the check reads on past its deadline";
+        if (each.landing) {
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return deck(0)->landingSkip == u"could not be read — " + outOfTime + u'.'; }, 5000))
+                << deck(0)->landingSkip.value_or(QString()).toStdString();
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return reported(QStringLiteral("xfer.destination status")) ==
+                        u"The server answered but its folders could not be read — " + outOfTime +
+                        u". Press Refresh.";
+                },
+                5000))
+                << reported(QStringLiteral("xfer.destination status")).toStdString();
+        }
+        engine.reset();
+    }
 }

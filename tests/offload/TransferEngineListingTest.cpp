@@ -317,12 +317,16 @@ TEST_F(TransferEngineTest, AListingEndsAtItsDeadlineWhileTheDeckTricklesRecorded
 namespace {
 
 // An FTP destination that trickles its folder listings, one byte at a time, for as long as a
-// listing reads them (within `cap` of real time, so a listing that never lets go still ends).
+// listing reads them (within `cap` of real time, so a listing that never lets go still ends), and a
+// deck of one clip whose landing the listing then looks for there.
 class TricklingDestination {
 public:
     explicit TricklingDestination(
         std::function<void()> perByte = [] {}, std::chrono::milliseconds cap = std::chrono::seconds(30))
     {
+        deck.listing = [](const QString &, const HostileDeck::Send &send) {
+            send(HostileDeck::line("A001.mov", 5));
+        };
         server.listing = [this, perByte, cap](const QString &, const HostileDeck::Send &send) {
             lists += 1;
             const auto until = std::chrono::steady_clock::now() + cap;
@@ -342,16 +346,17 @@ public:
 
     std::atomic<int> lists{0}; // folder listings begun; outlives the server's thread
     HostileDeck server;
+    HostileDeck deck;
 };
 
-// A listing request for a deck that is never reached, landing on `destination`.
-DeckListingRun::Request requestLandingOn(std::shared_ptr<TransferDestination> destination, int closed)
+// A listing request for the trickling destination's deck, whose control port is closed.
+DeckListingRun::Request requestLandingOn(const TricklingDestination &trickling, int closed)
 {
     DeckListingRun::Request request;
     request.source = {QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("127.0.0.1"), {}};
-    request.deckPort = closed;
+    request.deckPort = trickling.deck.port();
     request.controlPort = closed;
-    request.landing = std::move(destination);
+    request.landing = trickling.destination();
     request.memory = TransferEngine::ServerMemory{};
     request.abort = std::make_shared<FTPAbort>();
     return request;
@@ -366,8 +371,7 @@ TEST_F(TransferEngineTest, AListingEndsAtItsDeadlineWhileTheDestinationTricklesI
     SteppedClock stepped;
     Clock::install(&stepped);
     TricklingDestination trickling([&] { stepped.advance(5000); });
-    const DeckListingRun::Outcome outcome =
-        DeckListingRun::run(requestLandingOn(trickling.destination(), closedPort()));
+    const DeckListingRun::Outcome outcome = DeckListingRun::run(requestLandingOn(trickling, closedPort()));
     const qint64 took = stepped.monotonicMs();
     Clock::install(nullptr);
     EXPECT_FALSE(outcome.success);
@@ -380,7 +384,7 @@ TEST_F(TransferEngineTest, AListingEndsAtItsDeadlineWhileTheDestinationTricklesI
 TEST_F(TransferEngineTest, AnAbortEndsAListingStuckOnTheDestination)
 {
     TricklingDestination trickling;
-    const DeckListingRun::Request request = requestLandingOn(trickling.destination(), closedPort());
+    const DeckListingRun::Request request = requestLandingOn(trickling, closedPort());
     std::atomic<bool> ended{false};
     std::thread listing([&] {
         (void)DeckListingRun::run(request);
@@ -421,7 +425,7 @@ TEST_F(TransferEngineTest, TheProgramEndsAtOnceWhileAListingIsStuckOnTheDestinat
         TricklingDestination trickling;
         const TransferSource source{
             QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("127.0.0.1"), {}};
-        makeWith({source}, {}, closedPort(), closedPort());
+        makeWith({source}, {}, trickling.deck.port(), closedPort());
         landOn(trickling.destination());
         listDeck(0);
         if (!QTest::qWaitFor([&] { return trickling.server.sent.load() > 0; }, 10000))
@@ -440,7 +444,7 @@ TEST_F(TransferEngineTest, RefreshingADeckStuckOnTheDestinationTakesNoMoreThread
     TricklingDestination trickling;
     const TransferSource source{
         QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("127.0.0.1"), {}};
-    makeWith({source}, {}, closedPort(), closedPort());
+    makeWith({source}, {}, trickling.deck.port(), closedPort());
     landOn(trickling.destination());
     QThreadPool &pool = TransferEngine::listingPool();
     const int most = pool.maxThreadCount();

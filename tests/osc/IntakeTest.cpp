@@ -382,8 +382,8 @@ int openSockets()
 } // namespace
 
 // A feedback receiver named by a host name whose lookup fails is named as unreachable and looked
-// up again at the next send after the retry interval, never more often; once found it is told
-// every later change.
+// up again at the next send after the retry interval, never more often; what it is sent until then
+// is lost, and once found it is told that change and every later one.
 TEST_F(NotificationTest, LooksAFeedbackNameUpAgainUntilItIsFound)
 {
     Receiver feedback;
@@ -420,8 +420,51 @@ TEST_F(NotificationTest, LooksAFeedbackNameUpAgainUntilItIsFound)
     EXPECT_EQ(lookups.size(), 3);
     EXPECT_TRUE(server.unreachable().isEmpty());
     takeRoute();
-    EXPECT_EQ(feedback.drain(), 1) << "the change after the address was found reaches the receiver";
+    EXPECT_EQ(feedback.drain(), 2)
+        << "the change that found the address and the one after it reach the receiver";
     EXPECT_EQ(lookups.size(), 3);
+}
+
+// A feedback receiver named by a host name has one channel, whose name is looked up once, when the
+// first change goes to it; that address serves every later change, however many subscriptions come
+// and go meanwhile, and the changes sent while the name was being looked up reach the receiver once
+// it is found, in their order.
+TEST_F(NotificationTest, LooksAFeedbackNameUpOnceAndSendsWhatWaitedForTheAnswer)
+{
+    Receiver feedback;
+    QStringList lookups;
+    std::function<void(QList<QHostAddress>)> answer;
+    server.setHostLookup([&](const QString &host, QObject *, std::function<void(QList<QHostAddress>)> done) {
+        lookups << host;
+        answer = std::move(done);
+    });
+    server.start(port, false, OSCServer::Target{QStringLiteral("studio-mac.local"), feedback.port()});
+    for (int source : {3, 5}) {
+        controller(router).take(source, 0, TakeOptions{false, QList<int>{0}});
+        settle();
+    }
+    ASSERT_EQ(lookups, QStringList{"studio-mac.local"});
+    EXPECT_EQ(feedback.drain(), 0);
+    answer({QHostAddress(QHostAddress::LocalHost)});
+    QList<QNetworkDatagram> waited;
+    QCoreApplication::processEvents();
+    while (feedback.socket.hasPendingDatagrams())
+        waited.append(feedback.socket.receiveDatagram());
+    ASSERT_EQ(waited.size(), 2) << "the changes made while the name was looked up";
+    EXPECT_TRUE(OSCCodec::decode(waited[0].data())->flattened()[0].first.arguments[1] ==
+                OSCArgument::int32(4));
+    EXPECT_TRUE(OSCCodec::decode(waited[1].data())->flattened()[0].first.arguments[1] ==
+                OSCArgument::int32(6));
+
+    Client subscriber(port);
+    for (int receiverPort = 40'000; receiverPort < 40'020; ++receiverPort) {
+        subscriber.exchange(msg("/vantrel/subscribe", {OSCArgument::int32(receiverPort)}));
+        subscriber.exchange(msg("/vantrel/unsubscribe", {OSCArgument::int32(receiverPort)}));
+    }
+    controller(router).take(3, 0, TakeOptions{false, QList<int>{0}});
+    settle();
+    EXPECT_EQ(feedback.drain(), 1);
+    EXPECT_EQ(lookups.size(), 1) << "looked up again";
 }
 
 // A second subscription of the same receiver changes nothing: no second dump, no second copy of

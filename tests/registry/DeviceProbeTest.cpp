@@ -223,6 +223,20 @@ TEST_F(FakeTime, GreetingOverTwoHundredCharactersEndsAtOnce)
               QString::fromLatin1(twoHundred));
 }
 
+// One character of endless combining marks stays within any count of characters: the greeting
+// still ends at once, with no more than a deck's conversation holds.
+TEST_F(FakeTime, AGreetingOfOneEndlessCharacterEndsAtOnce)
+{
+    DeviceFixture marks("a" + QByteArray("\xCC\x81").repeated(512 * 1024));
+    std::optional<std::optional<QString>> result;
+    QCoro::connect(DeviceProbe::greeting(QStringLiteral("127.0.0.1"), marks.port(), 10s), qApp,
+                   [&result](std::optional<QString> text) { result = std::move(text); });
+    ASSERT_TRUE(QTest::qWaitFor([&result] { return result.has_value(); }, 5000))
+        << "it waited for its deadline";
+    ASSERT_TRUE(*result);
+    EXPECT_LE((*result)->size(), 80 * 1024);
+}
+
 TEST_F(FakeTime, SilentPeerEndsAtTheDeadlineWithNothing)
 {
     DeviceFixture silent{QByteArray()};

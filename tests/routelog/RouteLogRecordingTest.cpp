@@ -205,7 +205,7 @@ TEST_F(RouteLogRecordingTest, DifferencesFoundAfterAReconnectionFillTheAwayWindo
     const auto *group = std::get_if<RouteLog::Window>(&log.groups().front().value);
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->members.size(), 2);
-    ASSERT_TRUE(group->seam.has_value());
+    ASSERT_TRUE(group->seam);
     EXPECT_EQ(log.awayCount(), 2);
 }
 
@@ -253,7 +253,7 @@ TEST_F(RouteLogRecordingTest, AChangeMadeElsewhereIsCreditedOnceToAPanelOrAPeer)
     EXPECT_EQ(entry.whoLabel(), QStringLiteral("Desk A"));
     const auto *single = std::get_if<RouteLog::Group::Single>(&log.groups().front().value);
     ASSERT_NE(single, nullptr);
-    EXPECT_EQ(single->entry, entry);
+    EXPECT_EQ(*single->entry, entry);
     EXPECT_FALSE(log.attribute(1, QStringLiteral("Studio B"), std::nullopt));
 
     report(2, 2);

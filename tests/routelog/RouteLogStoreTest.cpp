@@ -22,19 +22,19 @@ QList<qint64> flattenGroups(const RouteLog &log, QHash<QUuid, qint64> &pressGrou
     for (const RouteLog::Group &group : log.groups()) {
         std::visit(Overloaded{
                        [&](const RouteLog::Group::Single &g) {
-                           EXPECT_TRUE(g.entry.kind.isRoute());
-                           out << g.entry.seq;
+                           EXPECT_TRUE(g.entry->kind.isRoute());
+                           out << g.entry->seq;
                        },
                        [&](const RouteLog::Group::Event &g) {
-                           EXPECT_FALSE(g.entry.kind.isRoute());
-                           out << g.entry.seq;
+                           EXPECT_FALSE(g.entry->kind.isRoute());
+                           out << g.entry->seq;
                        },
                        [&](const RouteLog::Press &p) {
                            EXPECT_FALSE(p.members.isEmpty());
-                           pressGroups[p.action.id] += 1;
-                           echoed[p.action.id] += p.members.size();
+                           pressGroups[p.action->id] += 1;
+                           echoed[p.action->id] += p.members.size();
                            for (const RouteLog::Entry &member : p.members) {
-                               EXPECT_EQ(member.press()->id, p.action.id);
+                               EXPECT_EQ(member.press()->id, p.action->id);
                                out << member.seq;
                            }
                        },

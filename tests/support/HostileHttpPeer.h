@@ -3,6 +3,7 @@
 #include "support/PeerThread.h"
 
 #include <QByteArray>
+#include <QList>
 
 #include <atomic>
 #include <chrono>
@@ -29,12 +30,23 @@ public:
         endlessHeaderLine, // a 200 with one header line that never ends
         trickle, // a 200 whose body comes one byte at a time, a few a second, and never ends
         silent, // reads the request and never answers
+        hangUp, // reads the request and closes the connection without a word
         fixed, // answers `answer` as given, once per request
     };
 
     explicit HostileHttpPeer(Kind kind, QByteArray answer = {})
+        : HostileHttpPeer(kind, QList<QByteArray>{std::move(answer)})
+    { }
+
+    // A fixed answer for each request in turn, over one connection or many: the nth request
+    // gets the nth answer, starting again after the last.
+    explicit HostileHttpPeer(QList<QByteArray> answers)
+        : HostileHttpPeer(Kind::fixed, std::move(answers))
+    { }
+
+    HostileHttpPeer(Kind kind, QList<QByteArray> answers)
         : kind_(kind)
-        , answer_(std::move(answer))
+        , answers_(std::move(answers))
     {
         listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
         const int yes = 1;
@@ -69,6 +81,9 @@ public:
     int port() const { return port_; }
     qint64 bytesSent() const { return sent_; }
     int requests() const { return requests_; }
+    int connections() const { return accepted_; }
+    // The requests whose first line was an HTTP request's.
+    int httpRequests() const { return httpRequests_; }
 
     // A fixed answer of that status and body, with its length stated.
     static QByteArray answer(int status, const QByteArray &body, const QByteArray &extraHeaders = {})
@@ -88,6 +103,7 @@ private:
             const int connection = ::accept(listener_, nullptr, nullptr);
             if (connection < 0)
                 continue;
+            ++accepted_;
             const std::lock_guard lock(mutex_);
             connections_.emplace_back([this, connection] {
                 serve(connection);
@@ -141,6 +157,9 @@ private:
             head.append(buffer, got);
         }
         ++requests_;
+        const QByteArray first = head.left(head.indexOf("\r\n"));
+        if (first.endsWith(" HTTP/1.1") || first.endsWith(" HTTP/1.0"))
+            ++httpRequests_;
         return !stop_;
     }
 
@@ -163,10 +182,13 @@ private:
         const QByteArray block(16 * 1024, 'a');
         switch (kind_) {
         case Kind::fixed:
-            while (put(connection, answer_) && readRequest(connection)) { }
+            while (put(connection, answers_.at((requests_ - 1) % answers_.size())) &&
+                   readRequest(connection)) { }
             return;
         case Kind::silent:
             idleUntilGone(connection);
+            return;
+        case Kind::hangUp:
             return;
         case Kind::endlessChunkedBody:
             if (put(connection, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"))
@@ -195,12 +217,14 @@ private:
     }
 
     const Kind kind_;
-    const QByteArray answer_;
+    const QList<QByteArray> answers_;
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};
     std::atomic<qint64> sent_{0};
     std::atomic<int> requests_{0};
+    std::atomic<int> httpRequests_{0};
+    std::atomic<int> accepted_{0};
     std::thread acceptor_;
     std::mutex mutex_;
     std::vector<std::thread> connections_;

@@ -55,6 +55,15 @@ TEST_F(ConfigTransferTest, NoServerAddressCarriesAPasswordOutOrIn)
         {"ftps://op:s3cret@nas/in", "ftps://op@nas/in"},
         {"smb:/op:s3cret@nas/media", "smb:/op@nas/media"},
         {"//op:s3cret@nas/media", "//op@nas/media"},
+        {"smb://a%2Fb:s3cret@nas/share", "smb://a%2Fb@nas/share"},
+        {"ftp://op:s3cret%40x@[fd00::5]:21/in@2", "ftp://op@[fd00::5]:21/in@2"},
+        // A stored destination with no password goes out and comes in as it was, whatever "@"
+        // its path, its user or its address holds.
+        {"smb://op@nas/media@2024", "smb://op@nas/media@2024"},
+        {"davs://op@cloud.example.com/remote.php/dav/files/op@example.com/Footage",
+         "davs://op@cloud.example.com/remote.php/dav/files/op@example.com/Footage"},
+        {"smb://[fd00::5]/media@home", "smb://[fd00::5]/media@home"},
+        {"smb://op%40home@nas/x", "smb://op%40home@nas/x"},
     };
     const qsizetype count = std::size(forms);
     QList<RouterConnection> devices;

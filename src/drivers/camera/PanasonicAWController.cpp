@@ -11,8 +11,6 @@ namespace {
 constexpr int stillValue = 50;
 constexpr int slowest = 1;
 constexpr int fastest = 49;
-const QString timedOut = QStringLiteral("The request timed out.");
-const QString tooLong = QStringLiteral("Its reply was longer than any camera's.");
 
 QString twoDigits(int value)
 {
@@ -227,10 +225,10 @@ QCoro::Task<PanasonicAWController::Reply> PanasonicAWController::send(QString co
     const std::shared_ptr<HttpIntake> network = network_;
     const HttpAnswer reply = co_await network->send(std::move(request));
     using Outcome = HttpAnswer::Outcome;
-    if (reply.outcome == Outcome::timedOut)
-        co_return std::unexpected(Failure{NoAnswer{timedOut}});
-    if (reply.outcome == Outcome::bodyTooLarge || reply.outcome == Outcome::headersTooLarge)
-        co_return std::unexpected(Failure{NoAnswer{tooLong}});
+    // Past a bound of the intake the reply is no answer, whatever its status said.
+    if (reply.outcome == Outcome::timedOut || reply.outcome == Outcome::bodyTooLarge ||
+        reply.outcome == Outcome::headersTooLarge)
+        co_return std::unexpected(Failure{NoAnswer{reply.description}});
     if (reply.status != 0 && reply.status != 200)
         co_return std::unexpected(Failure{Http{reply.status}});
     if (!reply.isAnswered())

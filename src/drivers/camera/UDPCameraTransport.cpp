@@ -1,5 +1,7 @@
 #include "drivers/camera/UDPCameraTransport.h"
 
+#include "core/TurnReader.h"
+
 #include <QNetworkDatagram>
 #include <QUdpSocket>
 #include <QtEndian>
@@ -47,7 +49,9 @@ QCoro::Task<CameraTransport::OpenResult> UDPCameraTransport::open()
     close();
     auto *socket = new QUdpSocket(this);
     socket_ = socket;
-    QObject::connect(socket, &QUdpSocket::readyRead, this, &UDPCameraTransport::readPending);
+    TurnReader::datagrams(*socket, QStringLiteral("VISCA over UDP"), datagramsPerTurn,
+                          wrapped_ ? envelopeSize + payloadLimit : largestDatagram,
+                          [this](const QNetworkDatagram &datagram) { take(datagram.data()); });
     // A head that is off answers with ICMP "port unreachable", which a connected socket reports
     // as a refused connection on the next read. That passes once the head is back, so reading
     // simply goes on.
@@ -98,27 +102,18 @@ void UDPCameraTransport::flushEarly()
         socket_->write(datagram);
 }
 
-void UDPCameraTransport::readPending()
+void UDPCameraTransport::take(const QByteArray &datagram)
 {
-    const QPointer<UDPCameraTransport> self(this);
-    const qint64 readLimit = wrapped_ ? envelopeSize + payloadLimit : largestDatagram;
-    int read = 0;
-    // Read at least once per notice, with a size given, even when no datagram is waiting: the
-    // notice may be a refusal, and Qt announces nothing more until it has been read. Datagrams
-    // left waiting bring the notice again on the next turn.
-    do {
-        const QByteArray datagram = socket_->receiveDatagram(readLimit).data();
-        if (datagram.isEmpty())
-            continue;
-        if (!wrapped_ || datagram.size() <= envelopeSize) {
-            Q_EMIT received(datagram);
-            continue;
-        }
-        // The head's answer to RESET is no VISCA message.
-        if (qFromBigEndian<quint16>(datagram.constData()) == controlReplyType)
-            continue;
-        Q_EMIT received(datagram.mid(envelopeSize));
-    } while (self && socket_ && ++read < datagramsPerTurn && socket_->hasPendingDatagrams());
+    if (datagram.isEmpty())
+        return;
+    if (!wrapped_ || datagram.size() <= envelopeSize) {
+        Q_EMIT received(datagram);
+        return;
+    }
+    // The head's answer to RESET is no VISCA message.
+    if (qFromBigEndian<quint16>(datagram.constData()) == controlReplyType)
+        return;
+    Q_EMIT received(datagram.mid(envelopeSize));
 }
 
 #include "moc_UDPCameraTransport.cpp"

@@ -21,8 +21,8 @@ public:
     // A VISCA-over-IP payload is one VISCA message of 1 to 16 bytes, so no more of a wrapped
     // datagram is read: a head's flood costs one short message per datagram, whatever its size.
     static constexpr qsizetype payloadLimit = 16;
-    // Datagrams read per notice of the socket; the rest wait for the next turns of the event loop,
-    // so a head that floods takes turns with everything else on the main thread.
+    // Datagrams read a turn of the event loop; the rest wait for the next turns, so a head that
+    // floods takes turns with everything else on the main thread.
     static constexpr int datagramsPerTurn = 64;
 
     UDPCameraTransport(QString host, int port, bool wrapped, QObject *parent = nullptr);
@@ -40,7 +40,7 @@ public:
     QByteArray wrap(const QByteArray &payload);
 
 private:
-    void readPending();
+    void take(const QByteArray &datagram);
     // Sends RESET (in the envelope) and what was handed over while the host was being looked up.
     void flushEarly();
 

@@ -16,15 +16,6 @@ AJAConfigClient::Failure transportFailure(const QString &words)
     return {AJAConfigClient::Failure::Kind::transport, 0, words};
 }
 
-AJAConfigClient::Failure oversizedAnswer(qint64 limit)
-{
-    const QString size = limit >= 1024 * 1024 ? QString::number(limit / (1024 * 1024)) + QStringLiteral(" MB")
-                                              : QString::number(limit / 1024) + QStringLiteral(" KB");
-    return {AJAConfigClient::Failure::Kind::oversized, 0,
-            QStringLiteral("The answer ran past ") + size +
-                QStringLiteral(", more than a Ki Pro sends, so it was dropped.")};
-}
-
 } // namespace
 
 QString AJAConfigClient::Failure::text() const
@@ -126,7 +117,7 @@ QCoro::Task<AJAConfigClient::Fetched> AJAConfigClient::fetch(QString path, std::
     request.bodyLimit = limit;
     request.timeoutMs = timeoutMs.value_or(requestTimeoutMs);
     const HttpAnswer answer = co_await network_.send(std::move(request));
-    Fetched result = resultOf(answer, limit);
+    Fetched result = resultOf(answer);
     if (!self)
         co_return result;
     ++served_;
@@ -135,17 +126,16 @@ QCoro::Task<AJAConfigClient::Fetched> AJAConfigClient::fetch(QString path, std::
     co_return result;
 }
 
-AJAConfigClient::Fetched AJAConfigClient::resultOf(const HttpAnswer &answer, qint64 limit)
+AJAConfigClient::Fetched AJAConfigClient::resultOf(const HttpAnswer &answer)
 {
     using Outcome = HttpAnswer::Outcome;
     // Only a 200's body is read: another status is the unit's answer, however long its body.
-    if (answer.outcome == Outcome::bodyTooLarge)
-        return Fetched{std::unexpected(
-            answer.status == 200 ? oversizedAnswer(limit) : Failure{Failure::Kind::http, answer.status, {}})};
-    if (answer.outcome == Outcome::headersTooLarge)
-        return Fetched{std::unexpected(oversizedAnswer(HttpIntake::headerBytesLimit))};
-    if (answer.outcome == Outcome::timedOut)
-        return Fetched{std::unexpected(transportFailure(QStringLiteral("The request timed out.")))};
+    // Past a bound the intake's own sentence says which one, and by how much.
+    if (answer.outcome == Outcome::bodyTooLarge && answer.status != 200)
+        return Fetched{std::unexpected(Failure{Failure::Kind::http, answer.status, {}})};
+    if (answer.outcome == Outcome::bodyTooLarge || answer.outcome == Outcome::headersTooLarge ||
+        answer.outcome == Outcome::unreadable)
+        return Fetched{std::unexpected(Failure{Failure::Kind::oversized, 0, answer.description})};
     if (answer.outcome == Outcome::cancelled)
         return Fetched{std::unexpected(transportFailure(QStringLiteral("Operation canceled")))};
     if (!answer.isAnswered())

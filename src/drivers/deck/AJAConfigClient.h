@@ -28,7 +28,8 @@ public:
         enum class Kind { http, unreadable, transport, oversized };
         Kind kind = Kind::transport;
         int status = 0; // http
-        // unreadable: what was expected; transport: the network's words; oversized: the sentence
+        // unreadable: what was expected; transport: the network's words; oversized: the intake's
+        // sentence for an answer past its bounds or packed in a way that does not unpack
         QString detail;
         QString text() const;
     };
@@ -57,7 +58,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<Fetched> fetch(QString path, std::optional<qint64> timeoutMs, qint64 limit);
-    static Fetched resultOf(const HttpAnswer &answer, qint64 limit);
+    static Fetched resultOf(const HttpAnswer &answer);
 
     QString host_;
     int port_;

@@ -78,14 +78,18 @@ QString trimHorizontal(QStringView text)
     return text.sliced(first, last - first).toString();
 }
 
+void appendClip(QString &text, const Clip &clip)
+{
+    if (!text.isEmpty())
+        text += u'\n';
+    text += QString::number(clip.id) + u'\t' + clip.name + u'\t' + clip.start + u'\t' + clip.duration;
+}
+
 QString encodeClips(const QList<Clip> &clips)
 {
     QString text;
-    for (const Clip &clip : clips) {
-        if (!text.isEmpty())
-            text += u'\n';
-        text += QString::number(clip.id) + u'\t' + clip.name + u'\t' + clip.start + u'\t' + clip.duration;
-    }
+    for (const Clip &clip : clips)
+        appendClip(text, clip);
     return text;
 }
 

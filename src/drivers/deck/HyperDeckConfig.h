@@ -31,6 +31,8 @@ struct Clip {
 
 // One line per clip (id, name, start, duration separated by tabs), joined by LF.
 QString encodeClips(const QList<Clip> &clips);
+// Adds one clip's line to what `encodeClips` makes.
+void appendClip(QString &text, const Clip &clip);
 QList<Clip> decodeClips(const std::optional<QString> &text);
 // The non-blank lines of a multi-line value, each trimmed of horizontal white space.
 QStringList lines(const std::optional<QString> &text);

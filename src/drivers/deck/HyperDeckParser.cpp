@@ -7,6 +7,7 @@
 #include "drivers/deck/HyperDeckConfig.h"
 
 #include <algorithm>
+#include <numeric>
 #include <set>
 
 using namespace DeckSettingsKeys;
@@ -223,6 +224,8 @@ bool HyperDeckParser::dispatchByName(const QString &name, const QStringList &bod
         return false;
     const QString probe = probesAwaiting_.isEmpty() ? QString() : probesAwaiting_.takeFirst();
     const QString joined = body.join(u'\n');
+    if (joined.size() > replyTextLimit)
+        return true;
     if (name == u"nas discovered" || name == u"nas list" || (name == u"nas info" && probe != u"nas selected"))
         set(QStringLiteral("storage.nas discovered"), joined);
     else if (name == u"nas selected" || name == u"nas host info" || name == u"nas info")
@@ -423,12 +426,18 @@ void HyperDeckParser::mergeSlot(const QStringList &body)
 void HyperDeckParser::mergeClips(const QStringList &body)
 {
     set(clipsSlot, config_.value(transportSlot));
-    QList<HyperDeckConfig::Clip> clips;
+    // Encoded as read: a list of every clip beside its encoding would hold it twice.
+    QString encoded;
+    encoded.reserve(std::accumulate(body.cbegin(), body.cend(), qsizetype(0),
+                                    [](qsizetype sum, const QString &line) { return sum + line.size(); }));
+    qsizetype clips = 0;
     for (const QString &line : body) {
-        if (std::optional<HyperDeckConfig::Clip> clip = clipFromLine(line))
-            clips.append(std::move(*clip));
+        if (const std::optional<HyperDeckConfig::Clip> clip = clipFromLine(line)) {
+            HyperDeckConfig::appendClip(encoded, *clip);
+            ++clips;
+        }
     }
-    set(DeckSettingsKeys::clips, HyperDeckConfig::encodeClips(clips));
+    set(DeckSettingsKeys::clips, encoded);
     if (outstandingTimelineReads_ == 0) {
         const qint64 reads = HyperDeckConfig::wholeNumber(config_.value(clipsReads)).value_or(0);
         set(clipsReads, QString::number(reads + 1));
@@ -436,7 +445,7 @@ void HyperDeckParser::mergeClips(const QStringList &body)
         --outstandingTimelineReads_;
     }
     if (formatVerdictPending_)
-        runVerdict(clips.size(), !body.isEmpty());
+        runVerdict(clips, !body.isEmpty());
 }
 
 void HyperDeckParser::refreshTimelineIfDiskChanged()

@@ -28,15 +28,19 @@ public:
 
     // An unfinished line, and an open block, past these are dropped. A block's lines are held
     // until it ends, and a short line costs far more to hold than its bytes, so its lines are
-    // counted too: the longest real block, a clip list, has a few thousand.
+    // counted too: the longest real block, a clip list, has a few thousand lines of a clip's
+    // number, its file name (at most 255 bytes) and two timecodes.
     static constexpr qsizetype lineLimit = 1'000'000;
-    static constexpr qsizetype blockLimit = 16 * 1024 * 1024;
-    static constexpr qsizetype blockLineLimit = 100'000;
+    static constexpr qsizetype blockLimit = 1024 * 1024;
+    static constexpr qsizetype blockLineLimit = 10'000;
     // A deck reports a few hundred fields over all its slots, each name and value a short line;
     // fields past these, which only a deck making them up would send, are not kept.
     static constexpr qsizetype fieldLimit = 2048;
     static constexpr qsizetype fieldNameLimit = 256;
-    static constexpr qsizetype fieldValueLimit = 4096;
+    static constexpr qsizetype fieldValueLimit = 256;
+    // The replies kept whole beside the clip list (the deck's list of commands, the network
+    // shares and drives it found) run to a few KB; a longer one is not kept.
+    static constexpr qsizetype replyTextLimit = 64 * 1024;
     static constexpr int probeLimit = 12;
     static constexpr int slotReadLimit = 24;
     // Commands written and not yet answered; a deck that stops answering pushes the oldest out.
@@ -50,7 +54,7 @@ public:
         QStringLiteral("The deck sent more than a megabyte with no line ending, so it was discarded — that "
                        "stream isn't the HyperDeck protocol.");
     inline static const QString longBlockText =
-        QStringLiteral("The deck sent more than 16 megabytes or 100,000 lines in one reply without ending "
+        QStringLiteral("The deck sent more than a megabyte or 10,000 lines in one reply without ending "
                        "it, so it was discarded — that stream isn't the HyperDeck protocol.");
     inline static const QString remoteOffText = QStringLiteral(
         "The deck's remote control is off. Turn on Remote on the deck, or use Enable remote below.");

@@ -1,9 +1,12 @@
 #include "drivers/deck/KiProConfig.h"
 
+#include "core/TextRules.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QSet>
 
 #include <array>
 #include <cmath>
@@ -99,28 +102,121 @@ std::optional<Descriptor> descriptor(const QJsonObject &object)
                       enumValues(object.value(QLatin1String("enum_values")))};
 }
 
-void walk(const QJsonValue &value, int depth, QHash<QString, Descriptor> &found)
+// What a reading of a list gathers: the wanted descriptors, and the parameters it met, by their
+// names' hashes, so that each is counted once without keeping every name.
+struct Gathered {
+    const std::function<bool(const QString &)> &wanted;
+    Descriptors found;
+    QSet<size_t> met;
+};
+
+void walk(const QJsonValue &value, int depth, Gathered &gathered)
 {
     if (depth > descriptorDepth)
         return;
     if (value.isArray()) {
         for (const QJsonValue &element : value.toArray())
-            walk(element, depth + 1, found);
+            walk(element, depth + 1, gathered);
         return;
     }
     if (!value.isObject())
         return;
     const QJsonObject object = value.toObject();
     if (std::optional<Descriptor> described = descriptor(object)) {
-        if (!found.contains(described->name))
-            found.insert(described->name, std::move(*described));
+        gathered.met.insert(qHash(described->name));
+        Descriptors &found = gathered.found;
+        if ((!gathered.wanted || gathered.wanted(described->name)) && !found.kept.contains(described->name))
+            found.kept.insert(described->name, std::move(*described));
         return;
     }
     for (auto it = object.constBegin(); it != object.constEnd(); ++it)
-        walk(it.value(), depth + 1, found);
+        walk(it.value(), depth + 1, gathered);
+}
+
+// The values of a JSON container's members, in order (an array's elements, an object's member
+// values), found by its brackets outside strings; none when `text` is no container that closes
+// at its end.
+std::optional<QList<QByteArrayView>> members(QByteArrayView text)
+{
+    if (text.isEmpty() || (text.front() != '[' && text.front() != '{'))
+        return std::nullopt;
+    const bool object = text.front() == '{';
+    QList<QByteArrayView> found;
+    int depth = 0;
+    bool quoted = false;
+    qsizetype start = -1;
+    const auto close = [&](qsizetype at) {
+        if (start >= 0 && !text.sliced(start, at - start).trimmed().isEmpty())
+            found.append(text.sliced(start, at - start).trimmed());
+        start = -1;
+    };
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (quoted) {
+            if (c == '\\')
+                ++at;
+            else if (c == '"')
+                quoted = false;
+            continue;
+        }
+        if (c == '"') {
+            quoted = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth == 1 && !object)
+                start = at + 1;
+        } else if (c == ']' || c == '}') {
+            if (--depth == 0) {
+                close(at);
+                return text.sliced(at + 1).trimmed().isEmpty() ? std::optional(found) : std::nullopt;
+            }
+        } else if (depth == 1 && c == ',') {
+            close(at);
+            if (!object)
+                start = at + 1;
+        } else if (depth == 1 && c == ':' && object) {
+            start = at + 1;
+        }
+    }
+    return std::nullopt;
+}
+
+// Reads a part of a list: whole when it is short, member by member when it is a long container.
+void read(QByteArrayView part, int depth, Gathered &gathered)
+{
+    if (depth > descriptorDepth)
+        return;
+    if (part.size() <= wholeReadLimit) {
+        if (const std::optional<QJsonValue> value = parse(part.toByteArray()))
+            walk(*value, depth, gathered);
+        return;
+    }
+    if (const std::optional<QList<QByteArrayView>> parts = members(part))
+        for (const QByteArrayView member : *parts)
+            read(member, depth + 1, gathered);
 }
 
 } // namespace
+
+std::optional<Descriptors> descriptors(QByteArrayView document,
+                                       const std::function<bool(const QString &)> &wanted)
+{
+    const QByteArrayView text = document.trimmed();
+    Gathered gathered{wanted, {}, {}};
+    if (text.size() <= wholeReadLimit) {
+        const std::optional<QJsonValue> top = parse(text.toByteArray());
+        if (!top)
+            return std::nullopt;
+        walk(*top, 0, gathered);
+    } else {
+        const std::optional<QList<QByteArrayView>> parts = members(text);
+        if (!parts)
+            return std::nullopt;
+        for (const QByteArrayView member : *parts)
+            read(member, 1, gathered);
+    }
+    gathered.found.described = gathered.met.size();
+    return std::move(gathered.found);
+}
 
 QString name(Command command)
 {
@@ -153,17 +249,16 @@ std::optional<Reading> reading(const QByteArray &body, const std::optional<QStri
         if (object.contains(QLatin1String("name")) && named && *named != *id)
             return std::nullopt;
     }
-    return Reading{*value, text(object.value(QLatin1String("value_name"))).value_or(QString())};
+    // A unit's values are words, numbers, timecodes and clip names; a longer one is kept as long as
+    // any device text is.
+    return Reading{capDeviceText(*value),
+                   capDeviceText(text(object.value(QLatin1String("value_name"))).value_or(QString()))};
 }
 
 std::optional<QHash<QString, Descriptor>> descriptors(const QByteArray &document)
 {
-    const std::optional<QJsonValue> top = parse(document);
-    if (!top)
-        return std::nullopt;
-    QHash<QString, Descriptor> found;
-    walk(*top, 0, found);
-    return found;
+    std::optional<Descriptors> found = descriptors(document, {});
+    return found ? std::optional(std::move(found->kept)) : std::nullopt;
 }
 
 std::optional<HyperDeckConfig::Transport> transport(const QString &stateText)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // What the system knows of a Ki Pro apart from the network: reading its parameter list and its
@@ -51,6 +52,20 @@ std::optional<Reading> reading(const QByteArray &body, const std::optional<QStri
 // Every object of the document that describes an "eParamID_" parameter, wherever it sits; none
 // when the bytes are not JSON.
 std::optional<QHash<QString, Descriptor>> descriptors(const QByteArray &document);
+
+// What a parameter list is read for: the descriptors of the parameters `wanted` picks, and how
+// many parameters the list describes in all.
+struct Descriptors {
+    QHash<QString, Descriptor> kept;
+    qsizetype described = 0;
+};
+// A list longer than this is read a part at a time: each of its containers past it is read
+// member by member, so that reading it never holds the whole list as JSON, only its text.
+inline constexpr qsizetype wholeReadLimit = 64 * 1024;
+// As above, keeping the wanted descriptors only. A part of a long list that is no JSON is passed
+// over; the list as a whole must still open and close as JSON.
+std::optional<Descriptors> descriptors(QByteArrayView document,
+                                       const std::function<bool(const QString &)> &wanted);
 std::optional<HyperDeckConfig::Transport> transport(const QString &stateText);
 std::optional<Command> command(const QString &verb);
 // The number to write when the unit's own list names the command as documented.

@@ -5,7 +5,10 @@
 #include "core/Sleep.h"
 #include "drivers/deck/DeckSettingsKeys.h"
 
+#include <QCoro/QCoroFuture>
 #include <QPointer>
+#include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <array>
 
@@ -26,6 +29,23 @@ const std::array<std::pair<QString, QString>, 5> &readings()
          {QStringLiteral("eParamID_StoragePath"), QStringLiteral("kipro.storage")},
          {mediaStateID, QStringLiteral("kipro.media mode")}}};
     return table;
+}
+
+// The parameters whose descriptors the driver keeps of the unit's list: what it reads and sends,
+// and what tells the unit's family. A list describes hundreds more.
+bool isRead(const QString &parameter)
+{
+    static const QSet<QString> kept = [] {
+        QSet<QString> names{transportCommandID, QStringLiteral("eParamID_EncodeChannels"),
+                            QStringLiteral("eParamID_VideoInput_1"),
+                            QStringLiteral("eParamID_TransportRequestedSpeed")};
+        for (const auto &[reading, key] : readings())
+            names.insert(reading);
+        for (const QString &candidate : KiProConfig::systemNameCandidates())
+            names.insert(candidate);
+        return names;
+    }();
+    return kept.contains(parameter);
 }
 
 } // namespace
@@ -72,8 +92,17 @@ QCoro::Task<> KiProDriver::connect()
                 "Disabled. If it already is, this unit may not offer the list Vantrel reads.")});
         co_return;
     }
-    const std::optional<QHash<QString, KiProConfig::Descriptor>> found =
-        list ? KiProConfig::descriptors(*list) : std::nullopt;
+    // Read on a pool thread: a list at its bound takes a tenth of a second or more to read.
+    std::optional<KiProConfig::Descriptors> found;
+    if (list) {
+        // Named, not a temporary of the awaiting expression: this compiler ends such temporaries
+        // before the coroutine resumes.
+        const QFuture<std::optional<KiProConfig::Descriptors>> reading =
+            QtConcurrent::run([whole = *list] { return KiProConfig::descriptors(whole, isRead); });
+        found = co_await reading;
+        if (!self || torn_)
+            co_return;
+    }
     if (!found) {
         const AJAConfigClient::Failure failure = list
             ? AJAConfigClient::Failure{AJAConfigClient::Failure::Kind::unreadable, 0,
@@ -83,7 +112,7 @@ QCoro::Task<> KiProDriver::connect()
                                   QStringLiteral(" didn't answer: ") + failure.text()});
         co_return;
     }
-    described_ = *found;
+    described_ = found->kept;
     if (!described_.contains(transportCommandID)) {
         report(DriverEvent::Error{
             host +
@@ -99,7 +128,7 @@ QCoro::Task<> KiProDriver::connect()
     const QString unit = family();
     keys.insert(DeckSettingsKeys::kiproFamily, unit);
     keys.insert(DeckSettingsKeys::deviceModel, QStringLiteral("AJA ") + unit);
-    keys.insert(QStringLiteral("kipro.described"), QString::number(described_.size()));
+    keys.insert(QStringLiteral("kipro.described"), QString::number(found->described));
     QStringList offered;
     for (const auto &[parameter, key] : readings()) {
         if (described_.contains(parameter))

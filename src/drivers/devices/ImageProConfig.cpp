@@ -1,5 +1,6 @@
 #include "drivers/devices/ImageProConfig.h"
 
+#include "core/TextRules.h"
 #include "drivers/devices/TeranexConfig.h"
 
 #include <QJsonArray>
@@ -30,11 +31,13 @@ QString numberText(double value)
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
+// A processor's texts are names of a few dozen characters at most; a longer one is kept as
+// long as any device text is.
 std::optional<QString> str(const QJsonValue &value)
 {
     switch (value.type()) {
     case QJsonValue::String:
-        return value.toString();
+        return capDeviceText(value.toString());
     case QJsonValue::Double:
         return numberText(value.toDouble());
     case QJsonValue::Bool:

@@ -18,9 +18,9 @@ struct ImageProConfig {
     using Map = QMap<QString, QString>;
 
     // The most entries kept of one list (inputs, sources, outputs, aux destinations, presets,
-    // card slots): the panel makes a row for each, and a reply may be 4 MiB. No processor lists
-    // anywhere near this many; a longer list is cut here, in the order it came.
-    static constexpr qsizetype listLimit = 4096;
+    // card slots): the panel makes a row for each. The processor numbers the entries of each
+    // list 0 to 999, so none lists more; a longer list is cut here, in the order it came.
+    static constexpr qsizetype listLimit = 1000;
 
     struct Key {
         static QString source(qint64 n, const QString &field);

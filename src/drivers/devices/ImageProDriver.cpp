@@ -234,9 +234,10 @@ QCoro::Task<ImageProDriver::Answer> ImageProDriver::rpc(QString method, QJsonObj
 
 ImageProDriver::Answer ImageProDriver::answerOf(const HttpAnswer &reply, const QString &method)
 {
-    if (reply.outcome == HttpAnswer::Outcome::bodyTooLarge)
-        return std::unexpected(
-            DriverError::protocolError(method + QStringLiteral(" answered with more than 4 MiB")));
+    using Outcome = HttpAnswer::Outcome;
+    if (reply.outcome == Outcome::bodyTooLarge || reply.outcome == Outcome::headersTooLarge ||
+        reply.outcome == Outcome::unreadable)
+        return std::unexpected(DriverError::protocolError(reply.description));
     if (!reply.isAnswered())
         return std::unexpected(DriverError::transport(reply.description));
     if (reply.status != 200)

@@ -12,7 +12,9 @@
 // its blank line, so a peer cannot make us hold more, and its tail is never read as a block.
 class TeranexBlockReader {
 public:
-    static constexpr qsizetype limit = 1'000'000;
+    // A converter's longest block (its video adjustments) is a few dozen short lines; a block past
+    // this is no converter's.
+    static constexpr qsizetype limit = 64 * 1024;
 
     // A settings block: its header without the colon, and its "key: value" lines with white
     // space around key and value dropped. Lines without a colon or key are skipped.

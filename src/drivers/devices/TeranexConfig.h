@@ -39,11 +39,11 @@ struct TeranexConfig {
         bool operator==(const OutputFamily &) const = default;
     };
 
-    // A converter reports a few hundred settings, each a short line; keys past these, which only
-    // a peer making them up would send, are not kept.
+    // A converter reports a few hundred settings, each a short line of a word, a number or a
+    // format's name; keys past these, which only a peer making them up would send, are not kept.
     static constexpr qsizetype keyLimit = 2048;
     static constexpr qsizetype keyTextLimit = 256;
-    static constexpr qsizetype valueTextLimit = 4096;
+    static constexpr qsizetype valueTextLimit = 256;
 
     QMap<QString, QString> values;
 

@@ -110,15 +110,14 @@ QCoro::Task<> DeviceConnection::run()
 void DeviceConnection::adopt(QTcpSocket *socket)
 {
     socket->setParent(this);
-    socket->setReadBufferSize(receiveChunk);
     socket_ = socket;
-    QObject::connect(socket, &QTcpSocket::readyRead, this, &DeviceConnection::readAvailable);
+    reader_ = TurnReader::bytes(*socket, receiveChunk, [this](const QByteArray &bytes) {
+        if (state_ == State::ready)
+            Q_EMIT received(bytes);
+    });
     QObject::connect(socket, &QTcpSocket::errorOccurred, this, &DeviceConnection::socketFailed);
     QObject::connect(socket, &QTcpSocket::disconnected, this, &DeviceConnection::socketClosed);
     setState(State::ready);
-    // Bytes that arrived with the connection are already waiting; no notifier will announce them.
-    if (socket_ && socket_->bytesAvailable() > 0)
-        QMetaObject::invokeMethod(this, &DeviceConnection::readAvailable, Qt::QueuedConnection);
 }
 
 void DeviceConnection::setState(State state, std::optional<NetworkError> error)
@@ -126,17 +125,6 @@ void DeviceConnection::setState(State state, std::optional<NetworkError> error)
     state_ = state;
     error_ = std::move(error);
     Q_EMIT stateChanged(state);
-}
-
-void DeviceConnection::readAvailable()
-{
-    const QPointer<DeviceConnection> self(this);
-    while (self && socket_ && state_ == State::ready && socket_->bytesAvailable() > 0) {
-        const QByteArray bytes = socket_->read(receiveChunk);
-        if (bytes.isEmpty())
-            break;
-        Q_EMIT received(bytes);
-    }
 }
 
 void DeviceConnection::socketFailed(QAbstractSocket::SocketError kind)
@@ -159,7 +147,8 @@ void DeviceConnection::socketClosed()
     if (ended_ || state_ != State::ready)
         return;
     // What the device sent just before closing still belongs to the session.
-    readAvailable();
+    if (reader_)
+        reader_->takeNow();
     if (ended_ || state_ != State::ready)
         return;
     ended_ = true;

@@ -3,6 +3,7 @@
 #include "core/CancelToken.h"
 #include "core/ConnectionEndpoint.h"
 #include "core/NetworkError.h"
+#include "core/TurnReader.h"
 #include "drivers/runtime/ServiceResolver.h"
 
 #include <QByteArray>
@@ -28,8 +29,9 @@
 // is reported from the event loop after `cancel()` returns, as a cancelled connection reports
 // it later, never from inside the call.
 //
-// Reading is bounded: the socket buffers at most `receiveChunk` bytes and hands them on as soon
-// as they arrive, so a peer that floods cannot make this side hold more.
+// Reading is bounded: the socket buffers at most `receiveChunk` bytes and hands them on a turn of
+// the event loop at a time, so a peer that floods can neither make this side hold more nor hold
+// the loop.
 class DeviceConnection : public QObject {
     Q_OBJECT
 public:
@@ -78,7 +80,6 @@ private:
     QCoro::Task<ServiceResolver::Result> target() const;
     void adopt(QTcpSocket *socket);
     void setState(State state, std::optional<NetworkError> error = std::nullopt);
-    void readAvailable();
     void socketFailed(QAbstractSocket::SocketError kind);
     void socketClosed();
     void dropSocket();
@@ -88,5 +89,6 @@ private:
     std::optional<NetworkError> error_;
     CancelToken cancel_;
     QPointer<QTcpSocket> socket_;
+    QPointer<TurnReader> reader_;
     bool ended_ = false; // the ready connection already reported its end
 };

@@ -3,6 +3,7 @@
 #include "core/ClockTimer.h"
 #include "core/ConnectionFailure.h"
 #include "core/NetworkError.h"
+#include "core/TurnReader.h"
 
 #include <QNetworkDatagram>
 #include <QUdpSocket>
@@ -85,7 +86,11 @@ QCoro::Task<> ATEMDriver::connect()
         sending_ = false;
     };
     QObject::connect(socket, &QUdpSocket::connected, this, [this] { session_.beginHandshake(); });
-    QObject::connect(socket, &QUdpSocket::readyRead, this, &ATEMDriver::readDatagrams);
+    TurnReader::datagrams(*socket, QStringLiteral("ATEM"), datagramsPerTurn, -1,
+                          [this](const QNetworkDatagram &datagram) {
+                              if (!datagram.data().isEmpty())
+                                  session_.ingest(datagram.data());
+                          });
     QObject::connect(socket, &QUdpSocket::errorOccurred, this, &ATEMDriver::socketFailed);
     socket->connectToHost(host_, quint16(std::clamp(connectionInfo_.port, 0, 65535)));
 
@@ -105,21 +110,6 @@ QCoro::Task<> ATEMDriver::disconnect()
     stopEverything();
     finished_ = true;
     co_return;
-}
-
-void ATEMDriver::readDatagrams()
-{
-    // Readiness without a datagram is a pending error (the switcher's "port unreachable").
-    // Reading it clears it; until something is read the socket reports nothing more.
-    if (socket_ && !socket_->hasPendingDatagrams()) {
-        socket_->readDatagram(nullptr, 0);
-        return;
-    }
-    while (socket_ && socket_->hasPendingDatagrams()) {
-        const QNetworkDatagram datagram = socket_->receiveDatagram();
-        if (!datagram.data().isEmpty())
-            session_.ingest(datagram.data());
-    }
 }
 
 // A connected UDP socket hears of the switcher's "port unreachable" as a refused connection:

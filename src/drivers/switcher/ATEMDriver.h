@@ -29,6 +29,9 @@ public:
     static constexpr int maxHellos = 5;
     static constexpr qint64 livenessIntervalMs = 2000;
     static constexpr qint64 retransmitIntervalMs = 100;
+    // The most datagrams read in one turn of the event loop; a switcher's state arrives in a few
+    // hundred, each read in microseconds.
+    static constexpr int datagramsPerTurn = 64;
 
     inline static const QString noAddressText =
         QStringLiteral("No address for this switcher. Edit it and set a host.");
@@ -57,7 +60,6 @@ public:
 private:
     void report(const RouterDriverEvent &news);
     void stopEverything();
-    void readDatagrams();
     void socketFailed();
     void handshakeDue();
     void livenessDue();

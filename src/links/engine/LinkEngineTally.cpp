@@ -156,8 +156,7 @@ QString LinkEngine::lampFailure(const TallyPlan::Lamp &lamp, bool red, const QSt
     if (red)
         return QStringLiteral("Camera ") + number + QStringLiteral(" at ") + lamp.address +
             QStringLiteral(" refused red tally — it answered ") + answer +
-            QStringLiteral(
-                   ". Neither of the tally commands Panasonic documents for IP is supported by this body.");
+            QStringLiteral(". Neither tally command in Panasonic's specification is supported by this body.");
     return QStringLiteral("Camera ") + number + QStringLiteral(" at ") + lamp.address +
         QStringLiteral(" refused green tally — it answered ") + answer +
         QStringLiteral(". Panasonic documents no other way to set the preview lamp over IP, so this camera "

@@ -14,6 +14,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <vector>
+
 namespace {
 
 using Failure = FTPClient::Failure;
@@ -442,31 +444,6 @@ FTPClient::Result<bool> FTPClient::drain(int fd, const std::function<bool(QByteA
     }
 }
 
-FTPClient::Result<QByteArray> FTPClient::collect(const QString &line)
-{
-    auto data = openDataWith(line);
-    if (!data)
-        return std::unexpected(data.error());
-    QByteArray bytes;
-    const auto ended = drain(*data, [&](QByteArrayView chunk) {
-        if (bytes.size() + chunk.size() > maxListing)
-            return false;
-        bytes.append(chunk);
-        return true;
-    });
-    if (!ended)
-        return std::unexpected(ended.error());
-    closeSocket(*data);
-    if (!*ended)
-        return std::unexpected(Failure::transport(tooMuch()));
-    auto reply = readReply();
-    if (!reply)
-        return std::unexpected(reply.error());
-    if (!startsWithAny(*reply, {"226", "250"}))
-        return std::unexpected(Failure::refused(*reply));
-    return bytes;
-}
-
 FTPClient::Result<void> FTPClient::eachLine(const QString &line, qsizetype maxLine,
                                             const std::function<bool(QByteArrayView)> &take)
 {
@@ -517,8 +494,9 @@ FTPClient::Result<void> FTPClient::eachLine(const QString &line, qsizetype maxLi
 namespace {
 
 // The entries of decoded lines without ASCII breaks, split at the wider ones (U+0085, U+2028,
-// U+2029), appended in order.
-void parseLines(QStringView text, std::vector<FTPClient::Entry> &entries)
+// U+2029), handed on in order.
+template <typename Take>
+void parseLines(QStringView text, Take &&take)
 {
     qsizetype from = 0;
     for (qsizetype end = 0; end <= text.size(); ++end) {
@@ -528,20 +506,18 @@ void parseLines(QStringView text, std::vector<FTPClient::Entry> &entries)
             continue;
         if (end > from) {
             if (auto entry = FTPClient::parseListLine(text.sliced(from, end - from)))
-                entries.push_back(std::move(*entry));
+                take(std::move(*entry));
         }
         from = end + 1;
     }
 }
 
-} // namespace
-
-std::vector<FTPClient::Entry> FTPClient::parseListing(const QByteArray &bytes)
+// The entries of a listing's bytes, decoded a piece between ASCII line breaks at a time, so that
+// a listing of many entries never holds its whole text decoded beside its bytes; the pieces decode
+// as the whole would, where only the listing's very first bytes (`atStart`) lose a byte-order mark.
+template <typename Take>
+void parseBytes(QByteArrayView bytes, bool atStart, Take &&take)
 {
-    // Decoded a piece between ASCII line breaks at a time, so that a listing of many entries never
-    // holds its whole text decoded beside its bytes; the pieces decode as the whole would, where
-    // only the listing's very first bytes lose a byte-order mark.
-    std::vector<Entry> entries;
     const auto isAsciiBreak = [](char c) { return c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
     qsizetype start = 0;
     for (qsizetype at = 0; at <= bytes.size(); ++at) {
@@ -551,19 +527,43 @@ std::vector<FTPClient::Entry> FTPClient::parseListing(const QByteArray &bytes)
             const QByteArrayView piece(bytes.constData() + start, at - start);
             QStringDecoder decoder(QStringDecoder::Utf8,
                                    QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-            parseLines(start == 0 ? QString::fromUtf8(piece) : QString(decoder(piece)), entries);
+            parseLines(atStart && start == 0 ? QString::fromUtf8(piece) : QString(decoder(piece)), take);
         }
         start = at + 1;
     }
-    return entries;
 }
 
-FTPClient::Result<std::vector<FTPClient::Entry>> FTPClient::list(const QString &path)
+} // namespace
+
+FTPClient::Result<void> FTPClient::eachEntry(const QString &path,
+                                             const std::function<bool(const Entry &)> &take)
 {
-    auto bytes = collect(QStringLiteral("LIST ") + path);
-    if (!bytes)
-        return std::unexpected(bytes.error());
-    return parseListing(*bytes);
+    bool first = true;
+    bool tooLong = false;
+    bool going = true;
+    auto read = eachLine(QStringLiteral("LIST ") + path, maxLine, [&](QByteArrayView line) {
+        if (line.size() > maxLine) {
+            tooLong = true;
+            return false;
+        }
+        parseBytes(line, std::exchange(first, false), [&](Entry &&entry) {
+            if (going)
+                going = take(entry);
+        });
+        return going;
+    });
+    if (!read)
+        return read;
+    if (tooLong)
+        return std::unexpected(Failure::transport(lineTooLong(path)));
+    return {};
+}
+
+QString FTPClient::lineTooLong(const QString &path)
+{
+    return QStringLiteral("The server listed ") + path +
+        QStringLiteral(" with a line longer than %1 bytes, which no name needs, so it was not read on.")
+            .arg(maxLine);
 }
 
 std::optional<FTPClient::Entry> FTPClient::parseListLine(QStringView line)

@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
 class FTPAbort;
 
@@ -92,9 +91,7 @@ public:
     Result<QString> readReply();
     Result<void> login(const QString &user, const QString &password);
     Result<QString> command(const QString &line);
-    Result<std::vector<Entry>> list(const QString &path);
     Result<bool> drain(int fd, const std::function<bool(QByteArrayView)> &chunk);
-    Result<QByteArray> collect(const QString &line);
     // Sends `line` (a LIST) for a passive transfer and hands `take` each line of it as it arrives,
     // without its line break, so a listing of any length is read through a bounded buffer. A line
     // ends at LF, CR LF or CR alone, as servers differ; empty lines are not handed on. `take`
@@ -103,9 +100,12 @@ public:
     // failure, so the control connection stays in step.
     Result<void> eachLine(const QString &line, qsizetype maxLine,
                           const std::function<bool(QByteArrayView)> &take);
+    // Sends LIST for `path` and hands `take` each entry of it as it arrives (the entries
+    // parseListing finds), so that a listing of any length holds one line at a time. `take` returns
+    // false to stop reading. A line past maxLine ends the reading with lineTooLong's sentence.
+    Result<void> eachEntry(const QString &path, const std::function<bool(const Entry &)> &take);
+    static QString lineTooLong(const QString &path);
     static std::optional<Entry> parseListLine(QStringView line);
-    // Every entry of a listing's bytes, in the server's order.
-    static std::vector<Entry> parseListing(const QByteArray &bytes);
     Result<std::optional<qint64>> size(const QString &path);
     Result<void> rename(const QString &from, const QString &to);
     Result<std::unique_ptr<DataConnection>> openRetrieve(const QString &path, qint64 offset);
@@ -130,11 +130,6 @@ public:
     static constexpr qsizetype maxLine = 8 * 1024;
     static constexpr qsizetype maxReply = 64 * 1024;
     static constexpr qsizetype keptReply = 300;
-    static constexpr qsizetype maxListing = 64 * 1024 * 1024;
-    // A folder's listing holds at most this many times its bytes while it is read and its entries
-    // kept, beside the bytes themselves: a listing of one-letter folders holds 4.75 times its size
-    // (about 320 MB at the bound), one endless line 4 times.
-    static constexpr qint64 listingHeldPerByte = 5;
     static QString tooMuch();
 
 private:

@@ -1,6 +1,7 @@
 #include "offload/transfer/FTPDestination.h"
 
 #include "offload/transfer/DeckFolders.h"
+#include "offload/transfer/DeckListing.h"
 #include "offload/transfer/XXHash64.h"
 
 #include <cerrno>
@@ -133,36 +134,40 @@ TransferResult<T> FTPDestination::conversation(Work &&work) const
     return result;
 }
 
-TransferResult<void> FTPDestination::probe() const
+TransferResult<void> FTPDestination::probe(const FTPClient::Bounds &bounds) const
 {
-    return conversation<void>([&](FTPClient &client) -> TransferResult<void> {
-        if (auto listed = client.list(listable(root_)); !listed)
-            return std::unexpected(listed.error());
-        return {};
+    FTPDestination bounded(*this);
+    bounded.bounds_ = bounds;
+    return bounded.conversation<void>([&](FTPClient &client) {
+        // The listing's content is not used: its first line, whatever it holds, ends the reading.
+        return client.eachLine(QStringLiteral("LIST ") + listable(root_), FTPClient::maxLine,
+                               [](QByteArrayView) { return false; });
     });
 }
 
-TransferResult<QHash<QString, qint64>> FTPDestination::inventory(const QString &folder) const
+// Each listing is read an entry at a time and only wanted entries are kept: a server that answers
+// every listing with tens of thousands of folders costs one listing of the deck's folder.
+TransferResult<QHash<QString, qint64>> FTPDestination::inventory(const InventoryWanted &wanted) const
 {
     return conversation<QHash<QString, qint64>>(
         [&](FTPClient &client) -> TransferResult<QHash<QString, qint64>> {
             QHash<QString, qint64> files;
-            QStringList level{folder};
+            QSet<QString> level{wanted.under()};
             for (int depth = 1; depth <= inventoryDepth && !level.isEmpty(); ++depth) {
-                QStringList next;
+                QSet<QString> next;
                 for (const QString &path : std::as_const(level)) {
-                    auto entries = client.list(listable(path));
-                    if (!entries && isMissing(entries.error()))
-                        continue;
-                    if (!entries)
-                        return std::unexpected(entries.error());
-                    for (const FTPClient::Entry &entry : *entries) {
+                    auto listed = client.eachEntry(listable(path), [&](const FTPClient::Entry &entry) {
                         const QString full = path + u'/' + entry.name;
-                        if (entry.isDirectory)
-                            next.append(full);
-                        else
+                        if (entry.isDirectory && wanted.wantsFolder(full))
+                            next.insert(full);
+                        else if (!entry.isDirectory && wanted.wantsFile(full))
                             files.insert(full, entry.size);
-                    }
+                        return true;
+                    });
+                    if (!listed && isMissing(listed.error()))
+                        continue;
+                    if (!listed)
+                        return std::unexpected(listed.error());
                 }
                 level = std::move(next);
             }
@@ -239,18 +244,35 @@ TransferResult<std::uint64_t> FTPDestination::digest(const QString &path, const 
 TransferResult<QStringList> FTPDestination::subfolders(const QString &folder) const
 {
     return conversation<QStringList>([&](FTPClient &client) -> TransferResult<QStringList> {
-        auto entries = client.list(listable(folder));
-        if (!entries && isMissing(entries.error()))
-            return QStringList();
-        if (!entries)
-            return std::unexpected(entries.error());
         QStringList names;
-        for (const FTPClient::Entry &entry : *entries) {
-            if (entry.isDirectory && !entry.name.startsWith(u'.'))
+        qint64 held = 0;
+        qsizetype read = 0;
+        bool over = false;
+        auto listed = client.eachEntry(listable(folder), [&](const FTPClient::Entry &entry) {
+            const bool kept =
+                entry.isDirectory && !entry.name.startsWith(u'.') && entry.name.size() <= folderNameUnits;
+            if (kept)
+                held += DeckListing::heldCost(entry.name.size()) + qint64(sizeof(QString));
+            over = ++read > listedEntries || held > subfolderHeldBytes;
+            if (kept && !over)
                 names.append(entry.name);
-        }
+            return !over;
+        });
+        if (!listed && isMissing(listed.error()))
+            return QStringList();
+        if (!listed)
+            return std::unexpected(listed.error());
+        if (over)
+            return std::unexpected(Failure::transport(tooManyEntries(listable(folder))));
         return names;
     });
+}
+
+QString FTPDestination::tooManyEntries(const QString &folder)
+{
+    return QStringLiteral("The server lists more in ") + folder +
+        QStringLiteral(" than this app reads of one folder, so it was not read on. Give the offload a "
+                       "folder of its own on the server.");
 }
 
 TransferResult<QByteArray> FTPDestination::read(const QString &path, qint64 offset, qint64 count) const
@@ -332,18 +354,21 @@ TransferResult<std::optional<QByteArray>> FTPDestination::readSmallOn(FTPClient 
     return std::optional<QByteArray>(std::move(bytes));
 }
 
+// A sibling listing that fails or runs past the entries a folder is read to skips the check,
+// as one that cannot be read does; the rename's own refusal then speaks for the server.
 TransferResult<void> FTPDestination::move(const QString &from, const QString &to) const
 {
     return conversation<void>([&](FTPClient &client) -> TransferResult<void> {
         const QString wanted = nameOf(to);
-        if (auto siblings = client.list(parentOf(to))) {
-            for (const FTPClient::Entry &entry : *siblings) {
-                if (entry.name == wanted)
-                    return std::unexpected(
-                        Failure::transport(QStringLiteral("There is already a folder called ") + wanted +
-                                           QStringLiteral(" there.")));
-            }
-        }
+        bool taken = false;
+        qsizetype read = 0;
+        (void)client.eachEntry(parentOf(to), [&](const FTPClient::Entry &entry) {
+            taken = entry.name == wanted;
+            return !taken && ++read < listedEntries;
+        });
+        if (taken)
+            return std::unexpected(Failure::transport(QStringLiteral("There is already a folder called ") +
+                                                      wanted + QStringLiteral(" there.")));
         return client.rename(from, to);
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "offload/transfer/FTPClient.h"
+#include "offload/transfer/InventoryWanted.h"
 
 #include <QByteArrayView>
 #include <QHash>
@@ -47,8 +48,9 @@ public:
     virtual QString displayPath() const = 0;
     virtual std::optional<qint64> freeBytes() const = 0;
     virtual std::optional<qint64> totalBytes() const = 0;
-    // Every regular file below a folder, keyed by the folder path, "/" and the path below it.
-    virtual TransferResult<QHash<QString, qint64>> inventory(const QString &folder) const = 0;
+    // The wanted files that are regular files below the wanted folder, keyed by the folder path,
+    // "/" and the path below it, with their sizes.
+    virtual TransferResult<QHash<QString, qint64>> inventory(const InventoryWanted &wanted) const = 0;
     virtual TransferResult<std::optional<qint64>> size(const QString &path) const = 0;
     virtual TransferResult<void> prepare(const QString &filePath) const = 0;
     virtual TransferResult<std::unique_ptr<DestinationWrite>> open(const QString &path,

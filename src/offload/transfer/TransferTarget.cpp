@@ -221,13 +221,14 @@ bool TransferTarget::Address::needsMount() const
 }
 
 TransferTarget::Resolution TransferTarget::resolve(const Address &address, const QString &user,
-                                                   const QString &password)
+                                                   const QString &password, const FTPClient::Bounds &bounds)
 {
-    return resolve(address, user, password, ShareMounter::system());
+    return resolve(address, user, password, ShareMounter::system(), bounds);
 }
 
 TransferTarget::Resolution TransferTarget::resolve(const Address &address, const QString &user,
-                                                   const QString &password, ShareMounter &mounter)
+                                                   const QString &password, ShareMounter &mounter,
+                                                   const FTPClient::Bounds &bounds)
 {
     if (address.scheme == u"file")
         return volume(address.share, QString(), MountTable::current());
@@ -272,7 +273,7 @@ TransferTarget::Resolution TransferTarget::resolve(const Address &address, const
         host = host.mid(at + 1);
     }
     auto ftp = std::make_shared<FTPDestination>(host, address.port.value_or(21), login, password, root);
-    if (auto probed = ftp->probe(); !probed)
+    if (auto probed = ftp->probe(bounds); !probed)
         return unavailable(probed.error().text());
     return {ftp, QString()};
 }

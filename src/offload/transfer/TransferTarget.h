@@ -1,5 +1,7 @@
 #pragma once
 
+#include "offload/transfer/FTPClient.h"
+
 #include <QString>
 
 #include <memory>
@@ -46,10 +48,16 @@ struct Resolution {
 };
 
 std::optional<Address> parse(const QString &text);
-// Blocks while it mounts a share or talks to an FTP server.
-Resolution resolve(const Address &address, const QString &user, const QString &password);
+// How long a check of a destination may talk to its server, resolving it and reading its
+// folders: long enough for a slow server's thousand markers, and a server that trickles its
+// answers gives the checking thread back at the end of it.
+inline constexpr qint64 serverTalkMs = 120'000;
+// Blocks while it mounts a share or talks to an FTP server; `bounds` also end the talk with a
+// server (a deadline, an abort).
 Resolution resolve(const Address &address, const QString &user, const QString &password,
-                   ShareMounter &mounter);
+                   const FTPClient::Bounds &bounds = {});
+Resolution resolve(const Address &address, const QString &user, const QString &password,
+                   ShareMounter &mounter, const FTPClient::Bounds &bounds = {});
 std::optional<QString> mountPoint(const QString &share, const QString &host);
 std::optional<VolumeFacts> volumeFacts(const QString &path);
 std::optional<VolumeFacts> volumeFacts(const QString &path, const MountTable &mounts);

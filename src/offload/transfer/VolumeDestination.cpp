@@ -131,9 +131,10 @@ bool skippedInInventory(const std::string &name)
     return name == ".vantrel-deck" || name.starts_with("._");
 }
 
-// Records every regular file below the open folder `fd` (which it closes) under `prefix`, one
-// stat per item and no link followed. Items whose details cannot be read are left out.
-void walkInto(int fd, const QString &prefix, QHash<QString, qint64> *files)
+// Records the wanted regular files below the open folder `fd` (which it closes) under `prefix`,
+// and goes into the folders that lead to them: one stat per wanted item, none for the rest, and no
+// link followed. Items whose details cannot be read are left out.
+void walkInto(int fd, const QString &prefix, const InventoryWanted &wanted, QHash<QString, qint64> *files)
 {
     DIR *listing = ::fdopendir(fd);
     if (!listing) {
@@ -144,15 +145,19 @@ void walkInto(int fd, const QString &prefix, QHash<QString, qint64> *files)
         const char *name = entry->d_name;
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0 || skippedInInventory(name))
             continue;
+        const QString full = prefix + QFile::decodeName(name);
+        const bool file = wanted.wantsFile(full);
+        if (!file && !wanted.wantsFolder(full))
+            continue;
         struct stat info { };
         if (::fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         if (S_ISDIR(info.st_mode)) {
             const int below = ::openat(fd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
             if (below >= 0)
-                walkInto(below, prefix + QFile::decodeName(name) + u'/', files);
-        } else if (S_ISREG(info.st_mode)) {
-            files->insert(prefix + QFile::decodeName(name), qint64(info.st_size));
+                walkInto(below, full + u'/', wanted, files);
+        } else if (S_ISREG(info.st_mode) && file) {
+            files->insert(full, qint64(info.st_size));
         }
     }
     ::closedir(listing);
@@ -193,8 +198,9 @@ std::optional<qint64> VolumeDestination::totalBytes() const
     return capacity(root_, false);
 }
 
-TransferResult<QHash<QString, qint64>> VolumeDestination::inventory(const QString &folder) const
+TransferResult<QHash<QString, qint64>> VolumeDestination::inventory(const InventoryWanted &wanted) const
 {
+    const QString &folder = wanted.under();
     QHash<QString, qint64> files;
     struct stat info { };
     if (::stat(encoded(folder).constData(), &info) != 0)
@@ -204,7 +210,7 @@ TransferResult<QHash<QString, qint64>> VolumeDestination::inventory(const QStrin
     const int top = ::open(encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (top < 0)
         return fail(folder + QStringLiteral(" could not be read."));
-    walkInto(top, folder + u'/', &files);
+    walkInto(top, folder + u'/', wanted, &files);
     return files;
 }
 

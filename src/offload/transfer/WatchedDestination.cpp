@@ -102,9 +102,9 @@ std::optional<qint64> WatchedDestination::totalBytes() const
     return watched([&] { return inner_->totalBytes(); });
 }
 
-TransferResult<QHash<QString, qint64>> WatchedDestination::inventory(const QString &folder) const
+TransferResult<QHash<QString, qint64>> WatchedDestination::inventory(const InventoryWanted &wanted) const
 {
-    return watched([&] { return inner_->inventory(folder); });
+    return watched([&] { return inner_->inventory(wanted); });
 }
 
 TransferResult<std::optional<qint64>> WatchedDestination::size(const QString &path) const

@@ -33,7 +33,7 @@ public:
     QString displayPath() const override { return inner_->displayPath(); }
     std::optional<qint64> freeBytes() const override;
     std::optional<qint64> totalBytes() const override;
-    TransferResult<QHash<QString, qint64>> inventory(const QString &folder) const override;
+    TransferResult<QHash<QString, qint64>> inventory(const InventoryWanted &wanted) const override;
     TransferResult<std::optional<qint64>> size(const QString &path) const override;
     TransferResult<void> prepare(const QString &filePath) const override;
     TransferResult<std::unique_ptr<DestinationWrite>> open(const QString &path,

@@ -4,6 +4,7 @@
 #include "core/HostAddressText.h"
 #include "core/RunDetached.h"
 #include "core/TcpConnect.h"
+#include "core/TurnReader.h"
 #include "registry/Bonjour.h"
 
 #include <QHostAddress>
@@ -79,7 +80,8 @@ QCoro::Task<> PeerExchange::run(qint64 timeoutMs)
 void PeerExchange::ready(std::unique_ptr<QTcpSocket> socket)
 {
     socket_ = std::move(socket);
-    connect(socket_.get(), &QTcpSocket::readyRead, this, &PeerExchange::readMore);
+    reader_ = TurnReader::bytes(*socket_, std::min<qint64>(limit_ + 1, bytesPerTurn),
+                                [this](const QByteArray &bytes) { take(bytes); });
     connect(socket_.get(), &QTcpSocket::disconnected, this, &PeerExchange::ended);
     connect(socket_.get(), &QTcpSocket::errorOccurred, this, &PeerExchange::ended);
     if (answeredFrom_)
@@ -87,14 +89,13 @@ void PeerExchange::ready(std::unique_ptr<QTcpSocket> socket)
     if (finished_)
         return;
     socket_->write(payload_);
-    readMore();
 }
 
-void PeerExchange::readMore()
+void PeerExchange::take(const QByteArray &bytes)
 {
-    if (finished_ || !socket_)
+    if (finished_)
         return;
-    buffer_ += socket_->read(limit_ + 1 - buffer_.size());
+    buffer_ += bytes.first(std::min(bytes.size(), limit_ + 1 - buffer_.size()));
     // A reply past the limit is handed on cut short; it then fails to decode.
     if (buffer_.size() > limit_)
         finish(buffer_);
@@ -102,7 +103,8 @@ void PeerExchange::readMore()
 
 void PeerExchange::ended()
 {
-    readMore();
+    if (reader_ && !finished_)
+        reader_->takeNow();
     if (!finished_)
         finish(buffer_.isEmpty() ? std::nullopt : std::optional(buffer_));
 }

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@
 class ClockTimer;
 class QHostAddress;
 class QTcpSocket;
+class TurnReader;
 
 // One request to another copy: one connection, the request, and the reply read to the end of
 // the stream, under a time-out. The completion runs exactly once, with no bytes for every kind
@@ -35,6 +37,8 @@ public:
     // a few hundred bytes, within this whatever white space they carry. These are asked of every copy
     // on the network, so each exchange holds no more than this.
     static constexpr qsizetype shortReplyLimit = 16'384;
+    // The most of a reply read in one turn of the event loop.
+    static constexpr qint64 bytesPerTurn = 65'536;
 
     // A service is resolved by name, over IPv4 only when `ipv4` is set (else IPv4, then IPv6). At
     // most `limit` bytes of the reply are read.
@@ -49,7 +53,7 @@ private:
     QCoro::Task<> run(qint64 timeoutMs);
     QCoro::Task<std::optional<ConnectionEndpoint::HostPort>> target(qint64 timeoutMs);
     void ready(std::unique_ptr<QTcpSocket> socket);
-    void readMore();
+    void take(const QByteArray &bytes);
     void ended();
     void finish(std::optional<QByteArray> reply);
 
@@ -62,6 +66,7 @@ private:
     ClockTimer *timeout_ = nullptr;
     CancelToken cancel_;
     std::unique_ptr<QTcpSocket> socket_;
+    QPointer<TurnReader> reader_;
     QByteArray buffer_;
     bool finished_ = false;
 };

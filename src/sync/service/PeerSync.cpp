@@ -3,6 +3,7 @@
 #include "core/Preferences.h"
 #include "core/TextRules.h"
 #include "core/ThisDevice.h"
+#include "core/TurnReader.h"
 #include "registry/Bonjour.h"
 #include "sync/ConfigArchive.h"
 #include "sync/service/ConfigTransfer.h"
@@ -175,25 +176,14 @@ void PeerSync::renameAfterCollision()
         publishWho();
 }
 
-// Connections are taken a listener's queue at a time, one queue a turn of the event loop. Taken as
-// the listener announces each, they would keep it accepting for as long as new ones come, and a
-// host that opens connections as fast as they are refused would hold the main thread meanwhile.
+// Connections are taken a listener's queue at a time, one queue a turn of the event loop: a host
+// that opens connections as fast as they are refused holds the main thread no longer than that.
 void PeerSync::acceptEachTurn(QTcpServer &listener, bool sync)
 {
-    listener.setMaxPendingConnections(connectionsPerTurn);
-    auto queued = std::make_shared<bool>(false);
-    connect(&listener, &QTcpServer::newConnection, this, [this, server = QPointer(&listener), sync, queued] {
-        if (std::exchange(*queued, true))
-            return;
-        QMetaObject::invokeMethod(
-            this,
-            [this, server, sync, queued] {
-                *queued = false;
-                while (QTcpSocket *socket = server ? server->nextPendingConnection() : nullptr)
-                    serve(socket, sync ? provider_ : ArchiveProvider());
-            },
-            Qt::QueuedConnection);
-    });
+    TurnReader::connections(
+        listener, sync ? QStringLiteral("nearby copies (sync)") : QStringLiteral("nearby copies (who)"),
+        connectionsPerTurn,
+        [this, sync](QTcpSocket *socket) { serve(socket, sync ? provider_ : ArchiveProvider()); });
 }
 
 quint16 PeerSync::syncPort() const

@@ -3,6 +3,7 @@
 #include "control/ControllerServices.h"
 #include "core/ConnectionEndpoint.h"
 #include "core/FairPlaces.h"
+#include "core/ViewReads.h"
 #include "sync/service/PeerWire.h"
 
 #include <QCoro/QCoroTask>
@@ -95,7 +96,11 @@ public:
     void startBrowsing();
     void setBrowsingForSheet(bool on) { browsingForSheet_ = on; }
     void stopBrowsingIfIdle();
-    const QList<Peer> &peers() const { return peers_; }
+    const QList<Peer> &peers() const
+    {
+        ViewReads::note(ViewRead::Fact::offers);
+        return peers_;
+    }
     void requestArchive(const Peer &peer, std::function<void(std::optional<ConfigArchive>)> completion);
     // The peer as now listed, with its latest address.
     std::optional<Peer> peer(const QString &id) const;

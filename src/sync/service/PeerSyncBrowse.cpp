@@ -117,6 +117,7 @@ QString PeerSync::Peer::nameAndAddress() const
 
 std::optional<PeerSync::Peer> PeerSync::peer(const QString &id) const
 {
+    ViewReads::note(ViewRead::Fact::offers);
     const auto entry = findPeer(peers_, id);
     return entry == peers_.end() ? std::nullopt : std::optional(*entry);
 }

@@ -2,8 +2,8 @@
 
 #include "core/Clock.h"
 #include "core/ClockTimer.h"
-#include "core/HostAddressText.h"
 #include "core/RunDetached.h"
+#include "core/TurnReader.h"
 #include "registry/Bonjour.h"
 #include "sync/ConfigArchive.h"
 #include "sync/ConfigSelection.h"
@@ -39,6 +39,7 @@ ClockTimer *singleShot(QObject *parent, qint64 ms, std::function<void()> fire)
 struct PeerSync::ServedConnection : QObject {
     using QObject::QObject;
     PeerRequestReader request;
+    bool asked = false; // the request is whole
     bool replying = false;
     bool onSyncService = false;
     quint64 place = 0;
@@ -53,7 +54,7 @@ void PeerSync::serve(QTcpSocket *socket, const ArchiveProvider &provider)
     auto *state = new ServedConnection(socket);
     state->onSyncService = bool(provider);
     state->place = nextPlace_++;
-    const std::optional<QString> host = hostAddressText(socket->peerAddress());
+    const std::optional<QString> host = FairPlaces::hostOf(socket->peerAddress());
     const auto admitted = host ? placesOf(*state).admit(state->place, *host, Clock::monotonicMs())
                                : std::unexpected(FairPlaces::Refusal::allTaken);
     if (!admitted) {
@@ -92,22 +93,22 @@ void PeerSync::serve(QTcpSocket *socket, const ArchiveProvider &provider)
         if (!state->replying)
             connectionGone(socket);
     });
-    connect(socket, &QTcpSocket::readyRead, state, [this, socket, state, provider] {
-        const std::optional<PeerWire::Request> request =
-            state->request.append(socket->read(requestLimit + 1 - state->request.size()));
-        if (state->request.size() > requestLimit) {
-            connectionGone(socket);
-            return;
-        }
-        if (request) {
-            socket->disconnect(state);
-            placesOf(*state).heard(state->place, Clock::monotonicMs());
-            placesOf(*state).answering(state->place);
-            handle(socket, *request, provider);
-        }
-    });
-    if (socket->bytesAvailable() > 0)
-        QMetaObject::invokeMethod(socket, &QTcpSocket::readyRead, Qt::QueuedConnection);
+    TurnReader *reader = TurnReader::bytes(
+        *socket, requestLimit + 1, [this, socket, state, provider](const QByteArray &bytes) {
+            const std::optional<PeerWire::Request> request = state->request.append(bytes);
+            if (state->request.size() > requestLimit) {
+                connectionGone(socket);
+                return;
+            }
+            if (request) {
+                state->asked = true;
+                placesOf(*state).heard(state->place, Clock::monotonicMs());
+                placesOf(*state).answering(state->place);
+                handle(socket, *request, provider);
+            }
+        });
+    // One request a connection: what follows it is not read.
+    reader->holdWhile([state = QPointer(state)] { return !state || state->asked; });
 }
 
 void PeerSync::handle(QTcpSocket *socket, const PeerWire::Request &request, const ArchiveProvider &provider)

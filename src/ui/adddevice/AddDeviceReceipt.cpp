@@ -131,15 +131,16 @@ void AddDeviceReceipt::scheduleRefresh()
 
 void AddDeviceReceipt::refresh()
 {
-    const QList<RouterConnection> landed = flow_.landed(store_);
-    if (ids(landed) != rowIDs_) {
-        rebuildRows(landed);
-    } else {
-        for (qsizetype i = 0; i < landed.size(); ++i) {
-            rows_.at(i)->refresh(landed.at(i));
-            followController(rows_.at(i));
-        }
-    }
+    landed_ = flow_.landed(store_);
+    QStringList keys;
+    for (const RouterConnection &entry : std::as_const(landed_))
+        keys.append(entry.id.toString());
+    if (rows_.setKeys(keys))
+        rows_.placeIn(card_->layout());
+    const QList<ReceiptRow *> shown = rows();
+    for (auto it = followed_.begin(); it != followed_.end();)
+        it = shown.contains(it.key()) ? std::next(it) : followed_.erase(it);
+    const QList<RouterConnection> &landed = landed_;
     card_->setVisible(!landed.isEmpty());
     empty_->setVisible(landed.isEmpty());
     refreshOffer(landed);
@@ -151,24 +152,40 @@ void AddDeviceReceipt::refresh()
     }
 }
 
-void AddDeviceReceipt::rebuildRows(const QList<RouterConnection> &landed)
+// A row per device landed, kept while the device is: one landing while the operator types a name
+// in another row leaves that row, its typed name and the keyboard where they are.
+KeyedWidgets::Item AddDeviceReceipt::receiptRow(const QUuid &id)
 {
-    qDeleteAll(card_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
-    rows_.clear();
-    followed_.clear();
-    rowIDs_ = ids(landed);
-    for (const RouterConnection &entry : landed) {
-        if (!rows_.isEmpty()) {
-            card_->layout()->addWidget(new SheetDivider(48, card_));
-        }
-        auto *row = new ReceiptRow(store_, entry, card_);
-        connect(row, &ReceiptRow::nameEdited, this,
-                [this](const QUuid &id, const QString &name) { editingNames_.insert(id, name); });
-        connect(row, &ReceiptRow::nameCommitted, this, &AddDeviceReceipt::commitName);
-        card_->layout()->addWidget(row);
-        rows_.append(row);
-        followController(row);
-    }
+    const auto entry = [this, id] {
+        for (const RouterConnection &each : std::as_const(landed_))
+            if (each.id == id)
+                return each;
+        return RouterConnection{};
+    };
+    auto *line = new QWidget(card_);
+    auto *stack = new QVBoxLayout(line);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    auto *divider = new SheetDivider(48, line);
+    stack->addWidget(divider);
+    auto *row = new ReceiptRow(store_, entry(), line);
+    connect(row, &ReceiptRow::nameEdited, this,
+            [this](const QUuid &edited, const QString &name) { editingNames_.insert(edited, name); });
+    connect(row, &ReceiptRow::nameCommitted, this, &AddDeviceReceipt::commitName);
+    stack->addWidget(row);
+    return {line, [this, id, divider, row, entry] {
+                divider->setVisible(rows_.keys().indexOf(id.toString()) > 0);
+                row->refresh(entry());
+                followController(row);
+            }};
+}
+
+QList<ReceiptRow *> AddDeviceReceipt::rows() const
+{
+    QList<ReceiptRow *> shown;
+    for (QWidget *line : rows_.widgets())
+        shown.append(line->findChild<ReceiptRow *>());
+    return shown;
 }
 
 // A status change redraws its own row only. The row follows whichever controller the registry
@@ -257,7 +274,7 @@ void AddDeviceReceipt::commitName(const QUuid &id)
     store_.rename(id, name);
     // The field falls back to the saved name: a blank one shows the old name again.
     const QList<RouterConnection> &connections = store_.connections();
-    for (ReceiptRow *row : std::as_const(rows_)) {
+    for (ReceiptRow *row : rows()) {
         if (row->entry().id != id)
             continue;
         const auto current = std::find_if(connections.cbegin(), connections.cend(),

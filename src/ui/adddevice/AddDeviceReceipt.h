@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/RouterConnection.h"
+#include "ui/design/KeyedWidgets.h"
 #include "ui/design/TurnCoalescer.h"
 
 #include <QHash>
@@ -28,7 +29,7 @@ public:
     AddDeviceReceipt(ConnectionStore &store, AddDeviceFlow &flow, QWidget *parent = nullptr);
 
     QString title() const { return title_; }
-    QList<ReceiptRow *> rows() const { return rows_; }
+    QList<ReceiptRow *> rows() const;
     QCheckBox *groupSwitch() const { return groupSwitch_; }
     QLineEdit *groupNameField() const { return groupName_; }
     QWidget *groupOffer() const { return offer_; }
@@ -49,7 +50,7 @@ Q_SIGNALS:
 
 private:
     void scheduleRefresh();
-    void rebuildRows(const QList<RouterConnection> &landed);
+    KeyedWidgets::Item receiptRow(const QUuid &id);
     void followController(ReceiptRow *row);
     void refreshOffer(const QList<RouterConnection> &landed);
     void refreshNotes(const QList<RouterConnection> &landed);
@@ -59,8 +60,8 @@ private:
     QHash<QUuid, QString> editingNames_;
     QString title_;
     QWidget *card_;
-    QList<ReceiptRow *> rows_;
-    QList<QUuid> rowIDs_;
+    KeyedWidgets rows_{[this](const QString &id) { return receiptRow(QUuid(id)); }};
+    QList<RouterConnection> landed_;
     struct Followed {
         QPointer<RouterController> controller;
         QMetaObject::Connection link;

@@ -11,9 +11,9 @@
 #include "ui/adddevice/SheetText.h"
 #include "ui/adddevice/TypeSection.h"
 #include "ui/adddevice/TypeTiles.h"
-#include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
 #include "ui/design/ScreenTracker.h"
+#include "ui/design/SheetFit.h"
 #include "ui/design/ViewServices.h"
 
 #include <QHBoxLayout>
@@ -41,7 +41,6 @@ AddDeviceSheet::AddDeviceSheet(ConnectionStore &store, QWidget *parent)
     , flow_(new AddDeviceFlow(this))
     , discovery_(new RouterDiscovery(this))
     , settleTimer_(new ClockTimer(settleMs, ClockTimer::Kind::singleShot, this))
-    , height_(new EnvWatcher(this, EnvKey::vtWindowHeight))
 {
     setWindowTitle(QStringLiteral("Add a Device"));
     setWindowModality(Qt::WindowModal);
@@ -92,9 +91,7 @@ AddDeviceSheet::AddDeviceSheet(ConnectionStore &store, QWidget *parent)
         settled_ = true;
         refreshDoor();
     });
-    connect(height_, &EnvWatcher::changed, this,
-            [this] { resize(sheetSize(EnvScope::vtWindowHeight(this))); });
-    resize(sheetSize(EnvScope::vtWindowHeight(this)));
+    SheetFit::follow(this, [this](QSizeF window) { resize(sheetSize(window.height())); });
     refreshDoor();
     refreshHeader();
 }

@@ -14,7 +14,6 @@ class AddDeviceFlow;
 class AddDeviceReceipt;
 class ClockTimer;
 class ConnectionStore;
-class EnvWatcher;
 class FoundSection;
 class QLabel;
 class QPushButton;
@@ -89,7 +88,6 @@ private:
     AddDeviceFlow *flow_;
     RouterDiscovery *discovery_;
     ClockTimer *settleTimer_;
-    EnvWatcher *height_;
     QList<AddStage> path_;
     bool started_ = false;
     bool settled_ = false;

@@ -5,8 +5,8 @@
 #include "ui/adddevice/RackLines.h"
 #include "ui/adddevice/SheetText.h"
 #include "ui/design/DesignModifiers.h"
-#include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
+#include "ui/design/SheetFit.h"
 #include "ui/design/VTColor.h"
 
 #include <QCheckBox>
@@ -20,7 +20,6 @@
 ConfirmRackSheet::ConfirmRackSheet(ConnectionStore &store, QWidget *parent)
     : QDialog(parent)
     , store_(store)
-    , height_(new EnvWatcher(this, EnvKey::vtWindowHeight))
 {
     setWindowTitle(QStringLiteral("Confirm the Rack"));
     setWindowModality(Qt::WindowModal);
@@ -79,9 +78,7 @@ ConfirmRackSheet::ConfirmRackSheet(ConnectionStore &store, QWidget *parent)
     });
     connect(&store_, &ConnectionStore::connectionsChanged, this, &ConfirmRackSheet::scheduleRefresh);
     connect(&store_, &ConnectionStore::observedHardwareChanged, this, &ConfirmRackSheet::scheduleRefresh);
-    connect(height_, &EnvWatcher::changed, this,
-            [this] { resize(sheetSize(EnvScope::vtWindowHeight(this))); });
-    resize(sheetSize(EnvScope::vtWindowHeight(this)));
+    SheetFit::follow(this, [this](QSizeF window) { resize(sheetSize(window.height())); });
     refresh();
 }
 

@@ -10,7 +10,6 @@
 #include <QUuid>
 
 class ConnectionStore;
-class EnvWatcher;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -58,7 +57,6 @@ private:
     void refreshLine(Line &line, const RouterConnection &entry);
 
     ConnectionStore &store_;
-    EnvWatcher *height_;
     QSet<QUuid> chosen_;
     QSet<QUuid> dismissed_;
     QWidget *card_;

@@ -3,7 +3,9 @@
 #include "ui/adddevice/DiscoveredList.h"
 #include "ui/adddevice/SheetText.h"
 #include "ui/design/DesignEnv.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/Font.h"
+#include "ui/design/Spinner.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/VTColor.h"
 
@@ -19,7 +21,9 @@ const QString uncertainLine = QStringLiteral("Type not certain — it did not sa
 
 FoundRow::FoundRow(QWidget *parent)
     : QAbstractButton(parent)
+    , spinner_(new Spinner(18, this))
 {
+    spinner_->hide();
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -42,6 +46,7 @@ void FoundRow::setResolving(bool resolving)
     if (resolving == resolving_)
         return;
     resolving_ = resolving;
+    spinner_->setVisible(resolving);
     update();
 }
 
@@ -57,8 +62,10 @@ void FoundRow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const DesignEnv env = DesignEnv::current();
-    if ((hovered_ || isDown() || hasFocus()) && isEnabled())
+    if ((hovered_ || isDown()) && isEnabled())
         painter.fillRect(rect(), env.color(SystemColor::label, isDown() ? 0.08 : 0.04));
+    if (hasFocus())
+        FocusRing::paint(painter, QRectF(rect()), 6, env);
     const RouterVendor type = DiscoveredList::effectiveType(device_);
     const QRectF icon(padding, (height() - iconSide) / 2.0, iconSide, iconSide);
     SheetText::paintIcon(painter, icon, RouterVendors::symbol(type),
@@ -88,15 +95,17 @@ void FoundRow::paintEvent(QPaintEvent *)
     }
 
     const QRectF mark(this->width() - padding - 18, (height() - 18) / 2.0, 18, 18);
-    if (resolving_) {
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(env.color(SystemColor::secondaryLabel), 2, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(mark.adjusted(2, 2, -2, -2), 90 * 16, 270 * 16);
-    } else {
+    if (!resolving_) {
         const QColor accent =
             isEnabled() ? env.color(SystemColor::accent) : env.color(SystemColor::tertiaryLabel);
         SymbolIcon::paint(painter, mark, QStringLiteral("plus.circle.fill"), accent);
     }
+}
+
+void FoundRow::resizeEvent(QResizeEvent *event)
+{
+    QAbstractButton::resizeEvent(event);
+    spinner_->move(width() - padding - 18, (height() - 18) / 2);
 }
 
 void FoundRow::enterEvent(QEnterEvent *event)

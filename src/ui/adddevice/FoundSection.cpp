@@ -1,5 +1,7 @@
 #include "ui/adddevice/FoundSection.h"
 
+#include "ui/design/KeyedRows.h"
+
 #include "ui/adddevice/FoundCard.h"
 #include "ui/adddevice/SheetText.h"
 #include "ui/design/Font.h"
@@ -83,10 +85,8 @@ FoundSection::FoundSection(QWidget *parent)
     batchRow->addStretch();
     column->addWidget(batchLine_);
 
-    skipped_ = new QWidget(this);
-    auto *skippedColumn = new QVBoxLayout(skipped_);
-    skippedColumn->setContentsMargins(0, 0, 0, 0);
-    skippedColumn->setSpacing(6);
+    skipped_ = new KeyedRows(
+        6, false, [this](const QString &name, QWidget *parent) { return skippedRow(name, parent); }, this);
     column->addWidget(skipped_);
 
     savedToggle_ = new QToolButton(this);
@@ -100,10 +100,8 @@ FoundSection::FoundSection(QWidget *parent)
         showSaved();
     });
     column->addWidget(savedToggle_, 0, Qt::AlignLeft);
-    savedRows_ = new QWidget(this);
-    auto *savedColumn = new QVBoxLayout(savedRows_);
-    savedColumn->setContentsMargins(0, 0, 0, 0);
-    savedColumn->setSpacing(0);
+    savedRows_ = new KeyedRows(
+        0, false, [this](const QString &key, QWidget *parent) { return savedRow(key, parent); }, this);
     column->addWidget(savedRows_);
     column->addStretch(1);
     // With nothing saved yet the disclosure would be a bare triangle.
@@ -129,7 +127,6 @@ void FoundSection::present(const State &state)
             saved_.cbegin(), saved_.cend(), state.alreadySaved.cbegin(),
             [](const auto &a, const auto &b) { return a.device == b.device && a.entry == b.entry; })) {
         saved_ = state.alreadySaved;
-        savedBuilt_ = false;
         showSaved();
     }
 }
@@ -162,66 +159,88 @@ void FoundSection::showBatchLine(const State &state)
     addAll_->setEnabled(!state.resolving);
 }
 
+// A line per device a batch did not reach, kept while it stays unreached.
 void FoundSection::showSkipped(const QList<Device> &skipped)
 {
+    skippedDevices_ = skipped;
+    skipped_->setVisible(!skipped.isEmpty());
     QStringList names;
     for (const Device &device : skipped)
         names.append(device.serviceName);
-    skipped_->setVisible(!skipped.isEmpty());
-    if (names == skippedNames_)
-        return;
-    skippedNames_ = names;
-    qDeleteAll(skipped_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
-    for (const Device &device : skipped) {
-        auto *line = new QWidget(skipped_);
-        QHBoxLayout *layout = row(line, 8);
-        QLabel *text = SheetText::label(DiscoveredList::skippedLine(device), Font::vtFootnote(),
-                                        VTColor::warning, true, line);
-        QPushButton *byAddress = smallButton(QStringLiteral("Add with an address"), line);
-        connect(byAddress, &QPushButton::clicked, this,
-                [this, device] { Q_EMIT byAddressRequested(device); });
-        layout->addWidget(text, 1);
-        layout->addWidget(byAddress);
-        skipped_->layout()->addWidget(line);
-    }
+    skipped_->setKeys(names);
 }
 
+KeyedRows::Row FoundSection::skippedRow(const QString &name, QWidget *parent)
+{
+    const auto device = [this, name] {
+        for (const Device &each : std::as_const(skippedDevices_))
+            if (each.serviceName == name)
+                return each;
+        return Device{};
+    };
+    auto *line = new QWidget(parent);
+    QHBoxLayout *layout = row(line, 8);
+    QLabel *text = SheetText::label(DiscoveredList::skippedLine(device()), Font::vtFootnote(),
+                                    VTColor::warning, true, line);
+    QPushButton *byAddress = smallButton(QStringLiteral("Add with an address"), line);
+    connect(byAddress, &QPushButton::clicked, this, [this, device] { Q_EMIT byAddressRequested(device()); });
+    layout->addWidget(text, 1);
+    layout->addWidget(byAddress);
+    return {line, [text, device] { text->setText(DiscoveredList::skippedLine(device())); }};
+}
+
+// The rows are made only while the disclosure is open: most visits never open it. Each stays
+// while its device is saved and announced.
 void FoundSection::showSaved()
 {
     savedToggle_->setVisible(!saved_.isEmpty());
     savedToggle_->setText(DiscoveredList::savedLabel(saved_.size()));
     const bool open = savedToggle_->isChecked() && !saved_.isEmpty();
     savedRows_->setVisible(open);
-    // The rows are made only while the disclosure is open: most visits never open it.
-    if (!open || savedBuilt_)
+    if (!open)
         return;
-    savedBuilt_ = true;
-    qDeleteAll(savedRows_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
-    for (const DiscoveredList::SavedPair &pair : std::as_const(saved_)) {
-        auto *line = new QWidget(savedRows_);
-        line->setContentsMargins(0, 4, 0, 4);
-        QHBoxLayout *layout = row(line, 10);
-        const RouterVendor shown = pair.entry.vendor == RouterVendor::simulator
-            ? pair.entry.simulates.value_or(RouterVendor::simulator)
-            : pair.entry.vendor;
-        layout->addWidget(new TypeIconView(RouterVendors::symbol(shown),
-                                           SheetText::tint(RouterVendors::tint(shown)), line));
-        auto *names = new QWidget(line);
-        auto *namesColumn = new QVBoxLayout(names);
-        namesColumn->setContentsMargins(0, 0, 0, 0);
-        namesColumn->setSpacing(1);
-        namesColumn->addWidget(
-            SheetText::label(pair.entry.name, Font::vtBody(), SystemColor::label, false, names));
-        namesColumn->addWidget(SheetText::label(pair.device.serviceName, Font::vtFootnote(),
-                                                SystemColor::secondaryLabel, false, names));
-        layout->addWidget(names, 1);
-        QPushButton *open = smallButton(QStringLiteral("Open"), line);
-        open->setAccessibleName(QStringLiteral("Open %1").arg(pair.entry.name));
-        connect(open, &QPushButton::clicked, this,
-                [this, entry = pair.entry] { Q_EMIT openRequested(entry); });
-        layout->addWidget(open);
-        savedRows_->layout()->addWidget(line);
-    }
+    QStringList keys;
+    for (const DiscoveredList::SavedPair &pair : std::as_const(saved_))
+        keys.append(pair.entry.id.toString() + QLatin1Char('|') + pair.device.serviceName);
+    savedRows_->setKeys(keys);
+}
+
+KeyedRows::Row FoundSection::savedRow(const QString &key, QWidget *parent)
+{
+    const auto pair = [this, key] {
+        for (const DiscoveredList::SavedPair &each : std::as_const(saved_))
+            if (each.entry.id.toString() + QLatin1Char('|') + each.device.serviceName == key)
+                return each;
+        return DiscoveredList::SavedPair{};
+    };
+    auto *line = new QWidget(parent);
+    line->setContentsMargins(0, 4, 0, 4);
+    QHBoxLayout *layout = row(line, 10);
+    auto *icon = new TypeIconView(QString(), QColor(), line);
+    layout->addWidget(icon);
+    auto *names = new QWidget(line);
+    auto *namesColumn = new QVBoxLayout(names);
+    namesColumn->setContentsMargins(0, 0, 0, 0);
+    namesColumn->setSpacing(1);
+    QLabel *name = SheetText::label(QString(), Font::vtBody(), SystemColor::label, false, names);
+    QLabel *service =
+        SheetText::label(QString(), Font::vtFootnote(), SystemColor::secondaryLabel, false, names);
+    namesColumn->addWidget(name);
+    namesColumn->addWidget(service);
+    layout->addWidget(names, 1);
+    QPushButton *open = smallButton(QStringLiteral("Open"), line);
+    connect(open, &QPushButton::clicked, this, [this, pair] { Q_EMIT openRequested(pair().entry); });
+    layout->addWidget(open);
+    return {line, [icon, name, service, open, pair] {
+                const DiscoveredList::SavedPair now = pair();
+                const RouterVendor shown = now.entry.vendor == RouterVendor::simulator
+                    ? now.entry.simulates.value_or(RouterVendor::simulator)
+                    : now.entry.vendor;
+                icon->set(RouterVendors::symbol(shown), SheetText::tint(RouterVendors::tint(shown)));
+                name->setText(now.entry.name);
+                service->setText(now.device.serviceName);
+                open->setAccessibleName(QStringLiteral("Open %1").arg(now.entry.name));
+            }};
 }
 
 #include "moc_FoundSection.cpp"

@@ -2,6 +2,7 @@
 
 #include "ui/adddevice/DiscoveredAdding.h"
 #include "ui/adddevice/DiscoveredList.h"
+#include "ui/design/KeyedRows.h"
 
 #include <QWidget>
 
@@ -45,7 +46,9 @@ private:
     void showStand(DiscoveredList::Stand stand, const State &state);
     void showBatchLine(const State &state);
     void showSkipped(const QList<RouterDiscovery::Device> &skipped);
+    KeyedRows::Row skippedRow(const QString &name, QWidget *parent);
     void showSaved();
+    KeyedRows::Row savedRow(const QString &key, QWidget *parent);
 
     QWidget *heading_;
     QWidget *stand_;
@@ -57,10 +60,9 @@ private:
     QPushButton *addAll_;
     QWidget *progress_;
     QLabel *progressLabel_;
-    QWidget *skipped_;
-    QStringList skippedNames_;
+    KeyedRows *skipped_;
+    QList<RouterDiscovery::Device> skippedDevices_;
     QToolButton *savedToggle_;
-    QWidget *savedRows_;
+    KeyedRows *savedRows_;
     QList<DiscoveredList::SavedPair> saved_;
-    bool savedBuilt_ = false;
 };

@@ -7,10 +7,12 @@
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/SettingRow.h"
+#include "ui/design/VTSliderEdit.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -127,11 +129,15 @@ CameraColorCard::CameraColorCard(CameraMotion &motion, Drafts &drafts, const Cam
         line->addWidget(row.readout);
         row.line = new SettingRow(rowTitle(parameter), std::nullopt, std::nullopt, control, this);
         stack->addWidget(row.line);
-        connect(row.slider, &QSlider::valueChanged, this, [this, row](int value) {
-            if (!showing_)
-                moved(row, value);
+        auto *edit = new VTSliderEdit(row.slider);
+        connect(row.slider, &QSlider::valueChanged, this, [this, row](int value) { moved(row, value); });
+        connect(edit, &VTSliderEdit::ended, this, [this, row](std::optional<int> value) {
+            if (value) {
+                moved(row, *value);
+                released(row);
+            }
+            showRow(row);
         });
-        connect(row.slider, &QSlider::sliderReleased, this, [this, row] { released(row); });
         rows_.append(row);
     }
     stack->addStretch(1);
@@ -169,10 +175,10 @@ void CameraColorCard::showRow(const Row &row)
         value = int(draft->value);
     else if (reported)
         value = *reported;
-    showing_ = true;
-    if (row.slider->value() != value)
+    if (row.slider->value() != value) {
+        const QSignalBlocker quiet(row.slider);
         row.slider->setValue(value);
-    showing_ = false;
+    }
     CameraStyle::setText(row.readout,
                          reported ? ColorParameters::readout(row.parameter, *reported) : QStringLiteral("—"));
 }
@@ -180,9 +186,6 @@ void CameraColorCard::showRow(const Row &row)
 void CameraColorCard::moved(const Row &row, int value)
 {
     drafts_.insert({int(head_), row.parameter}, ColorDraft{double(value), reported_.value(row.parameter)});
-    // A keyboard step is an edit that begins and ends at once.
-    if (!row.slider->isSliderDown())
-        released(row);
 }
 
 void CameraColorCard::released(const Row &row)

@@ -52,5 +52,4 @@ private:
     QList<Row> rows_;
     qint64 head_ = 1;
     QHash<ColorParameter, std::optional<int>> reported_;
-    bool showing_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "ui/camera/CameraPresetModel.h"
 #include "ui/design/DesignEnv.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 
@@ -37,10 +38,8 @@ void CameraPresetDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     painter->setPen(
         QPen(active ? env.color(SystemColor::accent, 0.6) : env.color(SystemColor::separator, 0.7), 1));
     painter->drawPath(shape);
-    if (option.state.testFlag(QStyle::State_HasFocus)) {
-        painter->setPen(QPen(env.color(SystemColor::accent, 0.8), 2));
-        painter->drawRoundedRect(box.adjusted(1, 1, -1, -1), 7, 7);
-    }
+    if (option.state.testFlag(QStyle::State_HasFocus))
+        FocusRing::paint(*painter, box, 8, env);
     const QRectF badge(box.left() + 8, box.center().y() - 12, 24, 24);
     painter->setPen(Qt::NoPen);
     painter->setBrush(active ? env.color(SystemColor::accent)

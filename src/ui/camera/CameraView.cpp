@@ -36,10 +36,13 @@
 #include <QVBoxLayout>
 
 namespace {
-// What decides the panel's layout; any other change updates widgets in place.
+// What decides the panel's layout; any other change updates widgets in place. A rig's heads come,
+// go or are renamed among the chips, which stay; only whether there is a choice of head decides
+// whether the chips are there.
 bool sameShape(const CameraFacts &a, const CameraFacts &b)
 {
-    return a.roster == b.roster && a.capabilities == b.capabilities && a.shading == b.shading;
+    return (a.roster.size() >= 2) == (b.roster.size() >= 2) && a.capabilities == b.capabilities &&
+        a.shading == b.shading;
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "drivers/camera/CameraKeys.h"
 #include "ui/camera/CameraFacts.h"
 #include "ui/design/DesignEnv.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/Font.h"
 #include "ui/design/VTColor.h"
 
@@ -17,15 +18,24 @@ namespace {
 
 class HeadChip : public QAbstractButton {
 public:
-    HeadChip(const CameraFacts::Head &head, QWidget *parent)
+    explicit HeadChip(QWidget *parent)
         : QAbstractButton(parent)
-        , head_(head)
     {
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+    void setHead(const CameraFacts::Head &head)
+    {
+        if (head.number == head_.number && head.name == head_.name && !text().isEmpty())
+            return;
+        head_ = head;
         setText(head.name);
         setAccessibleName(QStringLiteral("%1 %2").arg(head.number).arg(head.name));
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setToolTip(unanswered_ ? head_.name + tr(" didn't answer") : head_.name);
+        updateGeometry();
+        update();
     }
 
     void setLook(bool selected, bool unanswered)
@@ -65,8 +75,10 @@ protected:
                             1));
         painter.drawPath(shape);
         if (hasFocus()) {
-            painter.setPen(QPen(env.color(SystemColor::accent, 0.8), 2));
-            painter.drawRoundedRect(box.adjusted(-0.0, -0.0, 0, 0), 10, 10);
+            if (selected_)
+                FocusRing::paintOnChosen(painter, QRectF(rect()), 10, env);
+            else
+                FocusRing::paint(painter, QRectF(rect()), 10, env);
         }
         const QColor text = selected_ ? QColor(Qt::white)
             : unanswered_             ? env.color(SystemColor::tertiaryLabel)
@@ -120,6 +132,7 @@ HeadChips::HeadChips(RouterController &controller, QWidget *parent)
     auto *chips = new QHBoxLayout(row_);
     chips->setContentsMargins(1, 1, 1, 1);
     chips->setSpacing(8);
+    chips->addStretch(1);
     scroll->setWidget(row_);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -129,28 +142,34 @@ HeadChips::HeadChips(RouterController &controller, QWidget *parent)
 
 QList<QWidget *> HeadChips::chips() const
 {
-    return row_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    return chips_.widgets();
 }
 
+// A chip per head of the roster, kept while the rig has the head.
 void HeadChips::show(const CameraFacts &facts)
 {
-    auto *chips = static_cast<QHBoxLayout *>(row_->layout());
-    if (chips->count() == 0) {
-        for (const CameraFacts::Head &head : facts.roster) {
-            auto *chip = new HeadChip(head, row_);
-            connect(chip, &QAbstractButton::clicked, this, [this, number = head.number] {
-                controller_.setDeviceSetting(CameraKeys::select, QString::number(number));
-            });
-            chips->addWidget(chip);
-        }
-        chips->addStretch(1);
+    facts_ = &facts;
+    QList<qint64> numbers;
+    for (const CameraFacts::Head &head : facts.roster)
+        numbers.append(head.number);
+    if (chips_.setKeys(numbers)) {
+        chips_.placeIn(row_->layout());
         setFixedHeight(row_->sizeHint().height());
     }
-    for (int i = 0; i < facts.roster.size() && i < chips->count(); ++i) {
-        if (auto *chip = dynamic_cast<HeadChip *>(chips->itemAt(i)->widget()))
-            chip->setLook(facts.roster[i].number == facts.selectedCamera,
-                          facts.unanswered(facts.roster[i].number));
-    }
+    facts_ = nullptr;
+}
+
+KeyedWidgets::Item HeadChips::makeChip(qint64 number)
+{
+    auto *chip = new HeadChip(row_);
+    connect(chip, &QAbstractButton::clicked, this,
+            [this, number] { controller_.setDeviceSetting(CameraKeys::select, QString::number(number)); });
+    return {chip, [this, chip, number] {
+                for (const CameraFacts::Head &head : facts_->roster)
+                    if (head.number == number)
+                        chip->setHead(head);
+                chip->setLook(number == facts_->selectedCamera, facts_->unanswered(number));
+            }};
 }
 
 #include "moc_HeadChips.cpp"

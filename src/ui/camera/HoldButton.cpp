@@ -1,6 +1,8 @@
 #include "ui/camera/HoldButton.h"
 
 #include "ui/design/Contrast.h"
+#include "ui/design/DesignEnv.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolGlyph.h"
 #include "ui/design/SymbolIcon.h"
@@ -105,10 +107,8 @@ void HoldButton::paintEvent(QPaintEvent *)
     painter.fillPath(shape, fill);
     painter.setPen(QPen(border, 1));
     painter.drawPath(shape);
-    if (hasFocus()) {
-        painter.setPen(QPen(VTColor::withAlpha(SystemColors::current(SystemColor::accent), 0.8), 2));
-        painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 9, 9);
-    }
+    if (hasFocus())
+        FocusRing::paint(painter, QRectF(rect()), 10, DesignEnv::current());
     painter.setPen(tint);
     switch (look_) {
     case Look::pad:

@@ -1,5 +1,6 @@
 #include "ui/compact/PhoneChip.h"
 
+#include "ui/design/Contrast.h"
 #include "ui/design/DesignEnv.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
@@ -50,8 +51,11 @@ void PhoneChip::paintEvent(QPaintEvent *)
     const DesignEnv env = DesignEnv::current();
     QPainterPath capsule;
     capsule.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-    painter.fillPath(capsule, env.color(VTColor::warning, 0.16));
-    const QColor ink = env.color(VTColor::warning);
+    const QColor fill = env.color(VTColor::warning, 0.16);
+    painter.fillPath(capsule, fill);
+    // The warning's ink, taken far enough from the chip's own tint that its word reads.
+    const QColor ink = Contrast::readableOn(VTColor::ink(VTColor::warning, env.scheme), fill,
+                                            env.color(SystemColor::windowBackground));
     const double icon = iconSize();
     SymbolIcon::paint(painter, QRectF(9, (height() - icon) / 2, icon, icon), symbol_, ink);
     painter.setFont(wordFont());

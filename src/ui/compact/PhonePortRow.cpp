@@ -202,11 +202,11 @@ bool PhonePortRow::looksLike(const PhonePortRow &o) const
         tint == o.tint && trailing == o.trailing;
 }
 
-double PhonePortRow::heightFor(double width) const
+double PhonePortRow::heightFor(double width, RowHeights<qint64> &names) const
 {
     const double textWidth =
         width - 2 * padding - Metrics::current().chipWidth - chipGap - Metrics::current().trailingWidth;
-    double text = nameHeight(name, textWidth);
+    double text = names.of(number, name, textWidth, nameHeight);
     if (!detailLine().isEmpty())
         text += lineGap + type().footMetrics.lineSpacing();
     if (refusal)

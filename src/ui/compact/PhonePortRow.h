@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/design/RowHeights.h"
+
 #include "ui/design/SystemColor.h"
 
 #include <QColor>
@@ -68,7 +70,9 @@ struct PhonePortRow {
     // Everything drawn, compared; the action is not.
     bool looksLike(const PhonePortRow &other) const;
 
-    double heightFor(double width) const;
+    // The row's height `width` wide, the name measured by `names` only when it or its width changed
+    // since the row's last measure.
+    double heightFor(double width, RowHeights<qint64> &names) const;
     // Draws the row at `opacity` (a pressed row is drawn at 0.62), the spinner turned by
     // `spinnerStep` twelfths of a turn.
     void paint(QPainter &painter, const QRectF &rect, const DesignEnv &env, double opacity = 1,

@@ -3,6 +3,7 @@
 #include "ui/compact/PhonePortRowModel.h"
 #include "ui/compact/PhoneRowMotion.h"
 #include "ui/design/DesignEnv.h"
+#include "ui/design/FocusRing.h"
 
 #include <QAbstractItemView>
 #include <QPainter>
@@ -42,13 +43,8 @@ void PhonePortRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     } else {
         model->rowAt(index.row()).paint(*painter, rect, env, look.opacity, step);
     }
-    if (option.state & QStyle::State_HasFocus) {
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(QPen(env.color(SystemColor::accent, 0.6), 2));
-        painter->drawRoundedRect(rect.adjusted(-1, -1, 1, 1), 11, 11);
-        painter->restore();
-    }
+    if (option.state & QStyle::State_HasFocus)
+        FocusRing::paint(*painter, QRectF(rect).adjusted(-2, -2, 2, 2), 12, env);
 }
 
 QSize PhonePortRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -58,7 +54,7 @@ QSize PhonePortRowDelegate::sizeHint(const QStyleOptionViewItem &option, const Q
         return {};
     const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
     const int width = view ? view->viewport()->width() : option.rect.width();
-    const double height = model->rowAt(index.row()).heightFor(width - 2 * sideInset);
+    const double height = model->rowAt(index.row()).heightFor(width - 2 * sideInset, nameHeights_);
     return {width, int(std::ceil(height)) + rowSpacing};
 }
 

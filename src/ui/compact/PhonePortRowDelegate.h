@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/design/RowHeights.h"
+
 #include <QStyledItemDelegate>
 
 class PhoneRowMotion;
@@ -18,6 +20,11 @@ public:
                const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
+    // What the rows' names cost to measure so far.
+    const RowHeightsBase &nameHeights() const { return nameHeights_; }
+
 private:
     const PhoneRowMotion &motion_;
+    // Each row's name measured once per name and width, keyed by its port number.
+    mutable RowHeights<qint64> nameHeights_;
 };

@@ -1,5 +1,6 @@
 #include "ui/controller/ButtonRowEditor.h"
 
+#include "ui/design/ComboItems.h"
 #include "ui/design/Font.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/VTForeground.h"
@@ -13,8 +14,8 @@
 #include <array>
 #include <tuple>
 
-ButtonRowEditor::ButtonRowEditor(std::function<ButtonRowInputs()> inputs, ButtonRowActions actions,
-                                 QWidget *parent)
+ButtonRowEditor::ButtonRowEditor(std::function<ButtonRowInputs()> inputs,
+                                 std::function<ButtonRowActions()> actions, QWidget *parent)
     : QFrame(parent, Qt::Popup)
     , inputs_(std::move(inputs))
     , actions_(std::move(actions))
@@ -90,22 +91,18 @@ QList<QWidget *> ButtonRowEditor::parts(const QWidget *content)
     return found;
 }
 
-// What a content is made of apart from its texts and selections: its parts in order, and what
-// each picker's choices stand for.
+// What a content is made of apart from its texts, choices and selections: its parts in order.
 QStringList ButtonRowEditor::outline(const QWidget *content)
 {
     QStringList lines;
-    for (const QWidget *child : parts(content)) {
+    for (const QWidget *child : parts(content))
         lines.append(QString::fromLatin1(child->metaObject()->className()));
-        if (const auto *picker = qobject_cast<const QComboBox *>(child))
-            for (int i = 0; i < picker->count(); ++i)
-                lines.append(picker->itemData(i).toString());
-    }
     return lines;
 }
 
-// The shown content takes the texts, choices' names and selections of the one just made, widget
-// by widget, and keeps its own widgets: a rename or a new route keeps the open picker open.
+// The shown content takes the texts, choices and selections of the one just made, widget by
+// widget, and keeps its own widgets: a rename, a new route or another router added keeps the open
+// picker open.
 void ButtonRowEditor::adopt(QWidget *shown, const QWidget *made)
 {
     const QList<QWidget *> into = parts(shown);
@@ -119,9 +116,10 @@ void ButtonRowEditor::adopt(QWidget *shown, const QWidget *made)
         if (!picker)
             continue;
         const auto *fresh = static_cast<QComboBox *>(from[i]);
-        for (int item = 0; item < picker->count(); ++item)
-            if (picker->itemText(item) != fresh->itemText(item))
-                picker->setItemText(item, fresh->itemText(item));
+        QList<ComboItems::Item> items;
+        for (int item = 0; item < fresh->count(); ++item)
+            items.append({fresh->itemText(item), fresh->itemData(item)});
+        ComboItems::set(picker, items);
         if (picker->currentIndex() != fresh->currentIndex())
             picker->setCurrentIndex(fresh->currentIndex());
         picker->setAccessibleName(fresh->accessibleName());
@@ -186,15 +184,16 @@ QComboBox *ButtonRowEditor::portPicker(const QList<Port> &ports, std::optional<q
 
 void ButtonRowEditor::chooseInput(qint64 input)
 {
-    const DeskButton &row = shown_.row;
+    // The output kept is the one the button sends now, on the router chosen now.
+    const ButtonRowInputs now = inputs_();
     qint64 output = 1;
-    if (row.route)
-        output = row.route->output;
-    else if (shown_.defaultOutput)
-        output = *shown_.defaultOutput;
-    else if (!shown_.outputs.isEmpty())
-        output = shown_.outputs.first().number();
-    actions_.setRoute(DeskRouting::Route{input, output});
+    if (now.row.route)
+        output = now.row.route->output;
+    else if (now.defaultOutput)
+        output = *now.defaultOutput;
+    else if (!now.outputs.isEmpty())
+        output = now.outputs.first().number();
+    actions_().setRoute(DeskRouting::Route{input, output});
 }
 
 void ButtonRowEditor::build()
@@ -239,7 +238,7 @@ void ButtonRowEditor::build()
         const QString key = camera_->itemData(index).toString();
         for (const PadAssignment::Seat &seat : shown_.seats)
             if (seatKey(seat) == key) {
-                actions_.assignCamera(seat);
+                actions_().assignCamera(seat);
                 return;
             }
     });
@@ -268,7 +267,7 @@ void ButtonRowEditor::build()
             router_->setCurrentIndex(
                 std::max(0, router_->findData(shown_.routerID.value_or(shown_.routers.first().id))));
             connect(router_, &QComboBox::activated, this,
-                    [this](int index) { actions_.setRouter(router_->itemData(index).toUuid()); });
+                    [this](int index) { actions_().setRouter(router_->itemData(index).toUuid()); });
             column->addWidget(field(QStringLiteral("Router"), router_));
         }
         auto *sends = new QWidget(content_);
@@ -292,14 +291,15 @@ void ButtonRowEditor::build()
         connect(input_, &QComboBox::activated, this, [this](int index) {
             const qint64 input = input_->itemData(index).toLongLong();
             if (input < 0)
-                actions_.setRoute(std::nullopt);
+                actions_().setRoute(std::nullopt);
             else
                 chooseInput(input);
         });
         connect(output_, &QComboBox::activated, this, [this](int index) {
             const qint64 output = output_->itemData(index).toLongLong();
-            if (output >= 0 && shown_.row.route)
-                actions_.setRoute(DeskRouting::Route{shown_.row.route->input, output});
+            const auto route = inputs_().row.route;
+            if (output >= 0 && route)
+                actions_().setRoute(DeskRouting::Route{route->input, output});
         });
         column->addWidget(field(QStringLiteral("Sends"), sends));
         if (shown_.inputs.isEmpty())
@@ -324,7 +324,7 @@ void ButtonRowEditor::build()
                        true, QStringLiteral("Lit by"));
         connect(source_, &QComboBox::activated, this, [this](int index) {
             const qint64 source = source_->itemData(index).toLongLong();
-            actions_.setTally(source < 0 ? std::nullopt : std::optional<qint64>(source));
+            actions_().setTally(source < 0 ? std::nullopt : std::optional<qint64>(source));
         });
         column->addWidget(field(QStringLiteral("Lit by"), source_));
     }

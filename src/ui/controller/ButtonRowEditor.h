@@ -36,11 +36,13 @@ struct ButtonRowActions {
 
 // The popup editor of one desk button: the camera on it, the route it sends and the switcher
 // source that lights its camera. It keeps no state: every choice goes out through the actions
-// and the panel's next refresh shows the result.
+// and the panel's next refresh shows the result. The editor stays open while the panel changes
+// around it, so both what it shows and what its actions act on (the router, above all) are asked
+// for at the moment of each choice, never kept from when it opened.
 class ButtonRowEditor : public QFrame {
     Q_OBJECT
 public:
-    ButtonRowEditor(std::function<ButtonRowInputs()> inputs, ButtonRowActions actions,
+    ButtonRowEditor(std::function<ButtonRowInputs()> inputs, std::function<ButtonRowActions()> actions,
                     QWidget *parent = nullptr);
 
     // Shows what the panel passes in now.
@@ -75,7 +77,7 @@ private:
     void chooseInput(qint64 input);
 
     std::function<ButtonRowInputs()> inputs_;
-    ButtonRowActions actions_;
+    std::function<ButtonRowActions()> actions_;
     ButtonRowInputs shown_;
     QWidget *content_ = nullptr;
     QVBoxLayout *layout_ = nullptr;

@@ -181,7 +181,8 @@ void ControllerButtonsCard::openEditor(qint64 number)
             made.row = fallback;
         return made;
     };
-    editor_ = new ButtonRowEditor(inputs, callbacks_.editorActions(number), this);
+    editor_ = new ButtonRowEditor(
+        inputs, [this, number] { return callbacks_.editorActions(number); }, this);
     connect(editor_, &ButtonRowEditor::closed, this, [this] { editing_.reset(); });
     const QRect row = rowRect(number);
     const QPoint anchor = list_->viewport()->mapToGlobal(DeskButtonDelegate::pencilRect(row).bottomLeft());

@@ -36,7 +36,8 @@ public:
     struct Callbacks {
         std::function<void(int)> setCount;
         std::function<void(qint64)> select;
-        // The editor's inputs for a button number, looked up afresh each time.
+        // The editor's inputs and actions for a button number, looked up afresh each time: the
+        // actions at each choice made in the open editor.
         std::function<ButtonRowInputs(qint64)> editorInputs;
         std::function<ButtonRowActions(qint64)> editorActions;
     };

@@ -13,8 +13,10 @@
 #include "ui/controller/DeskWiring.h"
 #include "ui/controller/LinkEditor.h"
 #include "ui/controller/RowFrame.h"
+#include "ui/design/DesignEnv.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/EnvScope.h"
+#include "ui/design/FocusRingView.h"
 #include "ui/design/Font.h"
 #include "ui/design/PanelColumns.h"
 #include "ui/design/PanelPage.h"
@@ -25,6 +27,7 @@
 #include "ui/design/SymbolView.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/VTColor.h"
+#include "ui/design/VTElidedLabel.h"
 #include "ui/design/VTForeground.h"
 #include "ui/design/VTNotice.h"
 #include "ui/design/WrapLabel.h"
@@ -147,6 +150,7 @@ ControllerView::ControllerView(RouterController &controller, ConnectionStore &st
     this->engine();
     connect(presenter_, &SheetPresenter::cleared, this, [this](const QString &) { editing_.reset(); });
     connect(ticker_, &ClockTimer::timeout, this, &ControllerView::updateAgoLabels);
+    wiring_->onKeptChange([this] { schedule(); });
     refresh();
 }
 
@@ -456,31 +460,33 @@ void ControllerView::arrange(Layout layout)
     if (layout == layout_)
         return;
     layout_ = layout;
+    // The links card is in every arrangement: it moves into the new one with its rows, an open
+    // menu and the keyboard, and only the cards of one arrangement are made again.
+    if (linksCard_)
+        linksCard_->setParent(nullptr);
     clearLayout(cards_);
     proxyCard_ = nullptr;
     buttons_ = nullptr;
-    shownLinks_.clear();
-    shownNames_.clear();
-    shownSurplus_ = 0;
-    duplicates_ = nullptr;
     shownLog_.clear();
     logRows_.clear();
     agoLabels_.clear();
 
-    auto *linksContent = new QWidget();
-    linksLayout_ = new QVBoxLayout(linksContent);
-    linksLayout_->setContentsMargins(0, 0, 0, 0);
-    linksLayout_->setSpacing(8);
-    noLinks_ = noLinks(linksContent);
-    linksLayout_->addWidget(noLinks_);
-    linkRows_ = new KeyedRows(
-        8, false, [this](const QString &key, QWidget *parent) { return linkRow(QUuid(key), parent); },
-        linksContent);
-    linksLayout_->addWidget(linkRows_);
-    linksLayout_->addSpacing(2);
-    linksLayout_->addWidget(followButton(linksContent));
-    linksCard_ =
-        card(QStringLiteral("Links"), QStringLiteral("arrow.triangle.branch"), linksContent, nullptr);
+    if (!linksCard_) {
+        auto *linksContent = new QWidget();
+        linksLayout_ = new QVBoxLayout(linksContent);
+        linksLayout_->setContentsMargins(0, 0, 0, 0);
+        linksLayout_->setSpacing(8);
+        noLinks_ = noLinks(linksContent);
+        linksLayout_->addWidget(noLinks_);
+        linkRows_ = new KeyedRows(
+            8, false, [this](const QString &key, QWidget *parent) { return linkRow(QUuid(key), parent); },
+            linksContent);
+        linksLayout_->addWidget(linkRows_);
+        linksLayout_->addSpacing(2);
+        linksLayout_->addWidget(followButton(linksContent));
+        linksCard_ =
+            card(QStringLiteral("Links"), QStringLiteral("arrow.triangle.branch"), linksContent, nullptr);
+    }
     auto *logContent = new QWidget();
     logLayout_ = new QVBoxLayout(logContent);
     logLayout_->setContentsMargins(0, 0, 0, 0);
@@ -529,6 +535,8 @@ void ControllerView::arrange(Layout layout)
             return inputs;
         };
         callbacks.editorActions = [this](qint64 number) {
+            // Asked for at each choice: the route goes to the router the buttons use at that
+            // moment, which the operator may have changed since the editor opened.
             const auto router = wiring_->buttonsRouter();
             const std::optional<QUuid> via = router ? std::optional<QUuid>(router->id) : std::nullopt;
             return ButtonRowActions{
@@ -549,11 +557,13 @@ void ControllerView::arrange(Layout layout)
         stack->addWidget(logCard_);
         stack->addStretch();
         cards_->addWidget(new PanelColumns(14, {buttons_}, {linkColumn}, body_), 1);
+        linksCard_->show();
         return;
     }
     cards_->addWidget(linksCard_);
     cards_->addWidget(logCard_);
     cards_->addStretch();
+    linksCard_->show();
 }
 
 // Rows are keyed by camera (and which copy of it, should a record list one camera twice), so the
@@ -752,13 +762,19 @@ KeyedRows::Row ControllerView::linkRow(const QUuid &id, QWidget *parent)
     line->addWidget(toggle);
     auto *texts = new QVBoxLayout();
     texts->setSpacing(1);
-    QLabel *name = oneLine(QString(), Font::vtBodyEmphasis(), SystemColor::label, row);
+    // Squeezed by the column rather than widening it: the name is cut, the note wraps.
+    auto *name = new VTElidedLabel(Qt::ElideRight, row);
+    name->setTextFormat(Qt::PlainText);
+    name->setFont(Font::vtBodyEmphasis());
     texts->addWidget(name);
     WrapLabel *sentence = footnote(QString(), SystemColor::secondaryLabel, row);
     texts->addWidget(sentence);
     line->addLayout(texts, 1);
-    QLabel *onButtons = plainLabel(QStringLiteral("set on the Buttons card"), Font::vtFootnote(),
-                                   SystemColor::secondaryLabel, row);
+    WrapLabel *onButtons =
+        footnote(QStringLiteral("set on the Buttons card"), SystemColor::secondaryLabel, row);
+    // Two short lines, so the link's name and sentence keep the row's width.
+    onButtons->setFixedWidth(
+        QFontMetrics(Font::vtFootnote()).horizontalAdvance(QStringLiteral("Buttons card")) + 4);
     line->addWidget(onButtons);
     auto *edit = new QToolButton(row);
     edit->setText(QStringLiteral("Edit"));
@@ -785,7 +801,7 @@ KeyedRows::Row ControllerView::linkRow(const QUuid &id, QWidget *parent)
                     toggle->setChecked(link->isEnabled);
                 }
                 toggle->setAccessibleName(link->name);
-                showOneLine(name, link->name);
+                name->setFullText(link->name);
                 vtForeground(name, link->isEnabled ? SystemColor::label : SystemColor::tertiaryLabel);
                 sentence->setText(ruleSentence(*link, store_.connections()));
                 const bool routes = std::holds_alternative<DeviceLink::Route>(link->action);
@@ -806,6 +822,7 @@ QWidget *ControllerView::followButton(QWidget *parent)
     button->setProperty("followButton", true);
     button->installEventFilter(this);
     button->setObjectName(QStringLiteral("followButton"));
+    FocusRingView::attach(button, 10);
     followAppearance(button, [button] {
         button->setStyleSheet(
             QStringLiteral("#followButton { background: %1; border-radius: 10px; }")
@@ -837,7 +854,7 @@ void ControllerView::showFollow()
     const qsizetype matches = followLinks().size();
     followCount_->setVisible(matches > 0);
     followCount_->setText(matches == 1 ? QStringLiteral("added") : QStringLiteral("%1 copies").arg(matches));
-    vtForeground(followCount_, matches == 1 ? VTColor::online : VTColor::warning);
+    vtStatusInk(followCount_, matches == 1 ? VTColor::online : VTColor::warning);
     followMark_->setSymbol(matches == 0 ? QStringLiteral("plus") : QStringLiteral("pencil"));
 }
 

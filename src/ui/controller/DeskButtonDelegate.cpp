@@ -98,24 +98,16 @@ QSize DeskButtonDelegate::sizeHint(const QStyleOptionViewItem &option, const QMo
     const int rowWidth = option.rect.width() > 0 ? option.rect.width() : view ? view->viewport()->width() : 0;
     const int width = textWidth(rowWidth);
     const QFont small = Font::vtFootnote();
-    int lines = lineCount(row.routeText, small, width);
+    const auto count = [&](const QString &text, double room) {
+        return double(twoLines(text, small, int(room)).size());
+    };
+    // Each button's two texts are kept apart: the route's under an even key, the tally's under
+    // the odd one after it.
+    int lines = int(lineCounts_.of(2 * row.number, row.routeText, width, count));
     if (!row.tallyText.isEmpty())
-        lines += lineCount(row.tallyText, small, width);
+        lines += int(lineCounts_.of(2 * row.number + 1, row.tallyText, width, count));
     const int height = 7 + first + lines * (2 + lineHeight(small)) + 7;
     return {rowWidth, height + gap};
-}
-
-int DeskButtonDelegate::lineCount(const QString &text, const QFont &font, int width) const
-{
-    if (width != countedWidth_ || font != countedFont_ || lineCounts_.size() > 1000) {
-        lineCounts_.clear();
-        countedWidth_ = width;
-        countedFont_ = font;
-    }
-    auto found = lineCounts_.constFind(text);
-    if (found == lineCounts_.cend())
-        found = lineCounts_.insert(text, int(twoLines(text, font, width).size()));
-    return *found;
 }
 
 void DeskButtonDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,

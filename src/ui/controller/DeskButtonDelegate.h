@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QFont>
-#include <QHash>
+#include "ui/design/RowHeights.h"
+
 #include <QStyledItemDelegate>
 
 // Paints one desk button row: number, camera, on-air or preview mark, route and tally lines on a
@@ -25,12 +25,8 @@ public:
     static QRect buttonRect(const QRect &rect);
 
 private:
-    int lineCount(const QString &text, const QFont &font, int width) const;
-
     // The list asks each row's size several times in one layout (to place the rows, then each
-    // pencil) and shaping the texts costs more than all the rest: line counts are kept for the
-    // texts seen at the width and font last asked for.
-    mutable QHash<QString, int> lineCounts_;
-    mutable QFont countedFont_;
-    mutable int countedWidth_ = -1;
+    // pencil) and shaping the texts costs more than all the rest: each button's line counts are
+    // kept until its texts or the width change.
+    mutable RowHeights<qint64> lineCounts_;
 };

@@ -156,14 +156,22 @@ void DeskWiring::assign(const PadAssignment::Seat &seat, qint64 button)
     for (const DeviceLink &link : relink.unsure)
         names.append(link.name);
     std::sort(names.begin(), names.end());
+    if (names == unsureAfterMove_)
+        return;
     unsureAfterMove_ = names;
+    if (keptChanged_)
+        keptChanged_();
 }
 
 void DeskWiring::switchRouter(const QUuid &router)
 {
     auto link = routingLink();
     if (!link) {
+        if (chosenRouter_ == router)
+            return;
         chosenRouter_ = router;
+        if (keptChanged_)
+            keptChanged_();
         return;
     }
     const auto &route = std::get<DeviceLink::Route>(link->action);

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 
 class ConnectionStore;
@@ -50,6 +51,8 @@ public:
 
     const QStringList &unsureAfterMove() const { return unsureAfterMove_; }
     const std::optional<QUuid> &chosenRouter() const { return chosenRouter_; }
+    // Called when one of the two values kept here changes: no store announces them.
+    void onKeptChange(std::function<void()> changed) { keptChanged_ = std::move(changed); }
 
 private:
     QList<Port> portsOf(const std::optional<RouterConnection> &record, bool destinations) const;
@@ -60,4 +63,5 @@ private:
     QPointer<LinkEngine> engine_;
     QStringList unsureAfterMove_;
     std::optional<QUuid> chosenRouter_;
+    std::function<void()> keptChanged_;
 };

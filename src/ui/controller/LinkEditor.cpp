@@ -8,9 +8,9 @@
 #include "ui/controller/MappingRowListModel.h"
 #include "ui/controller/NumberEntry.h"
 #include "ui/design/DesignModifiers.h"
-#include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
 #include "ui/design/ScreenTracker.h"
+#include "ui/design/SheetFit.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SymbolView.h"
 #include "ui/design/SystemColor.h"
@@ -118,6 +118,15 @@ public:
         , sources_(std::move(sources))
     { }
 
+    // The router's names as they are now: a rename while the menu is shown reaches it.
+    void setSources(const QList<Port> &sources)
+    {
+        if (sources == sources_)
+            return;
+        sources_ = sources;
+        showValue(value_);
+    }
+
     void showValue(qint64 value)
     {
         value_ = value;
@@ -178,7 +187,9 @@ LinkEditor::LinkEditor(ConnectionStore &store, const RouterConnection &source, c
 {
     setWindowTitle(QStringLiteral("Link"));
     setWindowModality(Qt::WindowModal);
-    resize(sheetWidth, sheetHeight(EnvScope::vtWindowHeight(parent ? parent : this)));
+    SheetFit::follow(this, [this](QSizeF window) {
+        resize(isVisible() ? width() : sheetWidth, sheetHeight(window.height()));
+    });
     auto *outer = new QVBoxLayout(this);
     scroll_ = new QScrollArea(this);
     scroll_->setWidgetResizable(true);
@@ -346,6 +357,11 @@ LinkEditor::LinkEditor(ConnectionStore &store, const RouterConnection &source, c
     name_->setText(model_->link().name);
     connect(model_, &LinkEditorModel::changed, this, &LinkEditor::refresh);
     refresh();
+    // The keyboard starts on the recipe the link follows: a ring on another choice reads as if
+    // that one were chosen.
+    for (const auto &choice : recipes_)
+        if (choice && choice->isChecked())
+            choice->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget *LinkEditor::caption(const QString &text, QWidget *content)
@@ -401,32 +417,49 @@ void LinkEditor::refresh()
     warning_->parentWidget()->setVisible(warning.has_value());
     warning_->setText(warning.value_or(QString()));
     save_->setEnabled(!warning);
-    watchSwitcher();
+    watchReporters();
 }
 
-void LinkEditor::watchSwitcher()
+// The sheet shows what two devices report: the trigger switcher's sources and tally, and the
+// router's sources the rows send. Whichever the recipe reads now is watched, so that the router
+// or switcher chosen a moment ago is the one followed.
+void LinkEditor::watchReporters()
 {
-    RouterController *live =
+    RouterController *switcher =
         model_->recipe() == LinkRecipe::tallyFromSwitcher ? model_->switcherController() : nullptr;
-    if (live == watchedSwitcher_)
+    if (switcher != watchedSwitcher_) {
+        disconnect(switcherConnection_);
+        watchedSwitcher_ = switcher;
+        // The switcher's tally moves often: it redraws the coming-in line alone, and the whole
+        // sheet only when its sources or status change.
+        if (switcher)
+            switcherConnection_ =
+                connect(switcher, &RouterController::changed, this,
+                        [this, switcher, sources = switcher->state().sources,
+                         up = model_->switcherIsLive()]() mutable {
+                            if (switcher->state().sources != sources || model_->switcherIsLive() != up) {
+                                sources = switcher->state().sources;
+                                up = model_->switcherIsLive();
+                                refresh();
+                                return;
+                            }
+                            showComingIn();
+                        });
+    }
+    RouterController *router = model_->routerController();
+    if (router == watchedRouter_)
         return;
-    disconnect(switcherConnection_);
-    watchedSwitcher_ = live;
-    if (!live)
-        return;
-    // The switcher's tally moves often: it redraws the coming-in line alone, and the whole sheet
-    // only when its sources or status change.
-    switcherConnection_ =
-        connect(live, &RouterController::changed, this,
-                [this, live, sources = live->state().sources, up = model_->switcherIsLive()]() mutable {
-                    if (live->state().sources != sources || model_->switcherIsLive() != up) {
-                        sources = live->state().sources;
-                        up = model_->switcherIsLive();
-                        refresh();
-                        return;
-                    }
-                    showComingIn();
-                });
+    disconnect(routerConnection_);
+    watchedRouter_ = router;
+    // A route or lock on the router changes nothing here; its names and list of sources do.
+    if (router)
+        routerConnection_ = connect(router, &RouterController::changed, this,
+                                    [this, router, sources = router->state().sources]() mutable {
+                                        if (router->state().sources == sources)
+                                            return;
+                                        sources = router->state().sources;
+                                        refresh();
+                                    });
 }
 
 void LinkEditor::showDevices()
@@ -608,6 +641,8 @@ void LinkEditor::showMapping()
     legacy_->parentWidget()->setVisible(legacy.has_value());
     legacy_->setText(legacy.value_or(QString()));
 
+    const bool renamed =
+        model_->routerSources() != routerSources_ || model_->switcherSources() != switcherSources_;
     routerSources_ = model_->routerSources();
     switcherSources_ = model_->switcherSources();
     buttonCount_ = model_->buttonCount();
@@ -623,7 +658,9 @@ void LinkEditor::showMapping()
             showTally();
         else
             rowList_->update(model_->rows());
-        keepRowEditor();
+        if (renamed && !byCamera)
+            rowList_->relook();
+        keepRowEditor(renamed);
         return;
     }
     const bool sameLook = mode == rowMode_;
@@ -631,7 +668,7 @@ void LinkEditor::showMapping()
     rowOrder_ = order;
     rebuildRows();
     if (sameLook)
-        keepRowEditor();
+        keepRowEditor(renamed);
     else if (rowEditor_)
         rowEditor_->close();
 }
@@ -745,7 +782,7 @@ void LinkEditor::placeRowEditor()
     rowEditor_->move(rowsView_->viewport()->mapToGlobal(rect.topLeft()) - QPoint(4, 2));
 }
 
-void LinkEditor::keepRowEditor()
+void LinkEditor::keepRowEditor(bool renamed)
 {
     if (!rowEditor_)
         return;
@@ -756,7 +793,7 @@ void LinkEditor::keepRowEditor()
     }
     placeRowEditor();
     const MapRow &row = rowList_->rows()[at];
-    if (row == editorShows_)
+    if (row == editorShows_ && !renamed)
         return;
     editorShows_ = row;
     editorUpdate_(row);
@@ -848,6 +885,7 @@ LinkEditor::RowWidgets LinkEditor::buttonRow(const MapRow &row, QWidget *parent)
         number->setFont(font);
         vtForeground(number, adjusted ? SystemColor::label : SystemColor::secondaryLabel);
         if (menu) {
+            menu->setSources(routerSources_);
             menu->showValue(current.to);
             menu->setFont(font);
         } else {
@@ -920,9 +958,10 @@ LinkEditor::RowWidgets LinkEditor::explicitRow(const MapRow &row, QWidget *paren
     line->addStretch();
     line->addWidget(revert);
     outer->addLayout(line);
-    auto update = [this, menu, from, to, revert, sources](const MapRow &current) {
+    auto update = [this, menu, from, to, revert](const MapRow &current) {
         const bool adjusted = current.to != current.from;
         if (menu) {
+            const QList<Port> &sources = switcherSources_;
             const QSignalBlocker quiet(menu);
             menu->clear();
             bool listed = false;

@@ -70,7 +70,7 @@ private:
     void rebuildRows();
     MappingRowLook lookOf(const LinkEditorModel::MapRow &row) const;
     void placeRowEditor();
-    void keepRowEditor();
+    void keepRowEditor(bool renamed = false);
     bool rowsViewEvent(QEvent *event);
     bool rowEditorEvent(QEvent *event);
     RowWidgets buttonRow(const LinkEditorModel::MapRow &row, QWidget *parent);
@@ -83,7 +83,7 @@ private:
                             const QString &accessible, std::function<void(const QUuid &)> set);
     QWidget *revertButton(const LinkEditorModel::MapRow &row, QWidget *parent);
     void saveAndClose();
-    void watchSwitcher();
+    void watchReporters();
 
     LinkEditorModel *model_;
     QList<QPointer<class QRadioButton>> recipes_;
@@ -131,6 +131,8 @@ private:
     QPushButton *cancel_ = nullptr;
     QPointer<QObject> watchedSwitcher_;
     QMetaObject::Connection switcherConnection_;
+    QPointer<QObject> watchedRouter_;
+    QMetaObject::Connection routerConnection_;
     int rowRebuilds_ = 0;
     int comingInUpdates_ = 0;
 };

@@ -666,15 +666,18 @@ std::optional<QString> LinkEditorModel::passThroughWarning() const
 
 // --- Router sources
 
-QList<Port> LinkEditorModel::routerSources() const
+RouterController *LinkEditorModel::routerController() const
 {
     if (recipe_ != LinkRecipe::routeToMonitor)
-        return {};
+        return nullptr;
     const QList<RouterConnection> list = routers();
     const RouterConnection *router = findIn(routeDevice(), list);
-    if (!router)
-        return {};
-    RouterController *live = store_.controller(*router);
+    return router ? store_.controller(*router) : nullptr;
+}
+
+QList<Port> LinkEditorModel::routerSources() const
+{
+    RouterController *live = routerController();
     return live ? live->state().sources : QList<Port>{};
 }
 

@@ -119,6 +119,8 @@ public:
     QString revertLabel(const MapRow &row) const;
 
     // --- Router sources (routing recipe)
+    // The live router the routing recipe sends on, when it is among the routers.
+    RouterController *routerController() const;
     QList<Port> routerSources() const;
     SourceName routerSourceName(qint64 number) const;
     // The same, among sources already fetched: a table asks once, not once a row.

@@ -1,6 +1,8 @@
 #include "ui/controller/MappingRowDelegate.h"
 
 #include "ui/controller/MappingRowListModel.h"
+#include "ui/design/DesignEnv.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SystemColor.h"
@@ -155,10 +157,6 @@ void MappingRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const Geometry at = layout(rect, look);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    if (option.state & QStyle::State_HasFocus) {
-        painter->setPen(QPen(SystemColors::current(SystemColor::accent), 1.5, Qt::DotLine));
-        painter->drawRoundedRect(QRectF(rect).adjusted(0.75, 0.75, -0.75, -0.75), 5, 5);
-    }
     if (look.buttonRow) {
         painter->setFont(bodyFont(look.adjusted));
         painter->setPen(
@@ -200,6 +198,9 @@ void MappingRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     if (look.adjusted)
         SymbolIcon::paint(*painter, QRectF(at.revert).adjusted(5, 5, -5, -5),
                           QStringLiteral("arrow.uturn.backward"), SystemColors::current(SystemColor::accent));
+    // Last, over the row's fields, which reach to its edges.
+    if (option.state & QStyle::State_HasFocus)
+        FocusRing::paint(*painter, QRectF(rect), 5, DesignEnv::current());
     painter->restore();
 }
 

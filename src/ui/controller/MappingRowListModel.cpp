@@ -52,6 +52,12 @@ void MappingRowListModel::update(const QList<MapRow> &rows)
     }
 }
 
+void MappingRowListModel::relook()
+{
+    if (!rows_.isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(rows_.size()) - 1));
+}
+
 int MappingRowListModel::find(const QUuid &id) const
 {
     for (qsizetype i = 0; i < rows_.size(); ++i)

@@ -50,6 +50,8 @@ public:
     void reset(const QList<MapRow> &rows);
     // Shows new values of the same rows in the same order; only rows that moved repaint.
     void update(const QList<MapRow> &rows);
+    // Every row drawn again: what their looks read around them (the device's names) changed.
+    void relook();
     // The row's position, or -1.
     int find(const QUuid &id) const;
 

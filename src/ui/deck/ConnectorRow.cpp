@@ -35,6 +35,17 @@ ConnectorRow::ConnectorRow(const Values &values, QWidget *parent)
     });
 }
 
+void ConnectorRow::setValues(const Values &values)
+{
+    if (values == values_)
+        return;
+    values_ = values;
+    DesignAccessibility::setValue(this, spoken(values_.state, values_.detail));
+    setAccessibleName(values_.title);
+    updateGeometry();
+    update();
+}
+
 QString ConnectorRow::spoken(State state, const std::optional<QString> &detail)
 {
     QString text;

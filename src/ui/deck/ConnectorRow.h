@@ -23,6 +23,8 @@ public:
     explicit ConnectorRow(const Values &values, QWidget *parent = nullptr);
 
     const Values &values() const { return values_; }
+    // What the deck reports now; the row stays the same widget.
+    void setValues(const Values &values);
     static QString spoken(State state, const std::optional<QString> &detail);
     // The mark's side: 9 at the standard text size, following the caption 2 size.
     static double coreSize();

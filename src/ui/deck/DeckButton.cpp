@@ -2,6 +2,7 @@
 
 #include "ui/design/Contrast.h"
 #include "ui/design/DesignEnv.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/VTColor.h"
 
@@ -50,10 +51,10 @@ void DeckButton::paintEvent(QPaintEvent *)
     QColor outline = lit_ ? VTColor::withAlpha(tint, 0.6)
         : alwaysTinted_   ? VTColor::withAlpha(ink, 0.45)
                           : env.color(SystemColor::separator, 0.7);
-    if (hasFocus())
-        outline = env.color(SystemColor::accent);
     painter.setPen(QPen(outline, 1));
     painter.drawPath(path);
+    if (hasFocus())
+        FocusRing::paint(painter, QRectF(rect()), 10, env);
     const QColor glyph = Contrast::readableOn(lit_                ? tint
                                                   : alwaysTinted_ ? ink
                                                                   : env.color(SystemColor::label),

@@ -7,7 +7,9 @@
 #include "ui/deck/DriveCapacityBar.h"
 #include "ui/design/DesignEnv.h"
 #include "ui/design/DesignModifiers.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/Font.h"
+#include "ui/design/KeyedRows.h"
 #include "ui/design/RouterCard.h"
 #include "ui/design/Spinner.h"
 #include "ui/design/SymbolIcon.h"
@@ -65,14 +67,20 @@ void paintMark(QPainter &painter, const QRectF &box, const DeckSlot &slot, const
 
 DeckSlotRow::DeckSlotRow(const DeckSlot &slot, QWidget *parent)
     : QAbstractButton(parent)
-    , slot_(slot)
 {
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setSlot(slot);
+}
+
+void DeckSlotRow::setSlot(const DeckSlot &slot)
+{
+    slot_ = slot;
     setText(QStringLiteral("Slot %1").arg(slot.number));
     setAccessibleName(text() + (slot.active ? QStringLiteral(", active") : QString()));
     setAccessibleDescription(slot.secondLine());
     setToolTip(slot.help());
-    setFocusPolicy(Qt::StrongFocus);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    update();
 }
 
 QSize DeckSlotRow::sizeHint() const
@@ -101,8 +109,6 @@ void DeckSlotRow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const DesignEnv env = DesignEnv::current();
-    if (hasFocus())
-        painter.fillRect(rect(), env.color(SystemColor::accent, 0.12));
     const QFont title = Font::vtBodyEmphasis();
     const QFont note = Font::vtFootnote();
     const QFontMetricsF titleMetrics(title);
@@ -145,6 +151,9 @@ void DeckSlotRow::paintEvent(QPaintEvent *)
         painter.drawText(QPointF(x + noteMetrics.horizontalAdvance(line) + 4, secondBaseline),
                          writeProtectedSuffix);
     }
+    // Last, over the slot's mark and texts, which reach to the row's edges.
+    if (hasFocus())
+        FocusRing::paint(painter, QRectF(rect()), 6, env);
 }
 
 DeckDisksCard::DeckDisksCard(RouterController &controller, QWidget *parent)
@@ -156,7 +165,7 @@ DeckDisksCard::DeckDisksCard(RouterController &controller, QWidget *parent)
     , settings_(DeckStyle::iconButton(QStringLiteral("slider.horizontal.3"), QStringLiteral("Deck settings"),
                                       heading_))
     , sealChip_(new DeckSealChip(DeckSeal{}, heading_))
-    , rowsLayout_(new QVBoxLayout)
+    , rows_(makeRows())
     , empty_(DeckStyle::footnote(QString(), SystemColor::secondaryLabel, this))
     , readoutRow_(new QWidget(this))
     , readoutText_(DeckStyle::footnote(QString(), SystemColor::secondaryLabel, readoutRow_))
@@ -190,8 +199,7 @@ DeckDisksCard::DeckDisksCard(RouterController &controller, QWidget *parent)
     auto *stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(2);
-    rowsLayout_->setSpacing(2);
-    stack->addLayout(rowsLayout_);
+    stack->addWidget(rows_);
     empty_->setContentsMargins(0, 4, 0, 4);
     stack->addWidget(empty_);
     auto *readout = new QHBoxLayout(readoutRow_);
@@ -241,47 +249,63 @@ void DeckDisksCard::fillEraseMenu(QMenu &menu) const
     }
 }
 
-void DeckDisksCard::rebuildRows(const QList<DeckSlot> &slots, bool connected)
+// One row per slot number, kept while the deck reports the slot: a recording deck reports its
+// slots' remaining time all the while, and a row made again would drop a press or the keyboard.
+KeyedRows *DeckDisksCard::makeRows()
 {
-    for (QWidget *part : std::as_const(rowParts_))
-        delete part;
-    rowParts_.clear();
-    rows_.clear();
-    for (const DeckSlot &slot : slots) {
-        if (!rows_.isEmpty()) {
-            QFrame *line = DeckStyle::divider(this);
-            rowsLayout_->addWidget(line);
-            rowParts_.append(line);
-        }
-        auto *row = new DeckSlotRow(slot, this);
-        row->setEnabled(connected && slot.isMounted());
-        const int number = slot.number;
-        connect(row, &QAbstractButton::clicked, this, [this, number] {
-            controller_.setDeviceSetting(QStringLiteral("command"),
-                                         QStringLiteral("slot:") + QString::number(number));
-        });
-        rowsLayout_->addWidget(row);
-        rowParts_.append(row);
-        rows_.append(row);
-        if (slot.capacity) {
-            auto *bar = new DriveCapacityBar(*slot.capacity, this);
+    return new KeyedRows(
+        2, true,
+        [this](const QString &key, QWidget *parent) {
+            const int number = key.toInt();
+            auto *row = new QWidget(parent);
+            auto *column = new QVBoxLayout(row);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->setSpacing(2);
+            auto *button = new DeckSlotRow(shownSlots_.value(number), row);
+            connect(button, &QAbstractButton::clicked, this, [this, number] {
+                controller_.setDeviceSetting(QStringLiteral("command"),
+                                             QStringLiteral("slot:") + QString::number(number));
+            });
+            column->addWidget(button);
+            auto *bar = new DriveCapacityBar(DriveCapacity{}, row);
             bar->setContentsMargins(0, 0, 0, 5);
-            rowsLayout_->addWidget(bar);
-            rowParts_.append(bar);
-        }
-    }
+            column->addWidget(bar);
+            return KeyedRows::Row{row, [this, number, button, bar] {
+                                      const DeckSlot &slot = shownSlots_[number];
+                                      button->setSlot(slot);
+                                      button->setEnabled(shownConnected_ && slot.isMounted());
+                                      if (slot.capacity)
+                                          bar->setCapacity(*slot.capacity);
+                                      bar->setVisible(slot.capacity.has_value());
+                                  }};
+        },
+        this);
+}
+
+QList<QAbstractButton *> DeckDisksCard::rows() const
+{
+    QList<QAbstractButton *> buttons;
+    for (QWidget *row : rows_->rows())
+        buttons.append(row->findChild<DeckSlotRow *>());
+    return buttons;
 }
 
 void DeckDisksCard::show(const DeckPanelState &state, const Erase &erase)
 {
     const QMap<QString, QString> &config = *state.config;
     QList<DeckSlot> slots;
-    for (int number : state.facts.slotsToShow)
+    QMap<int, DeckSlot> byNumber;
+    for (int number : state.facts.slotsToShow) {
         slots.append(DeckSlot::read(config, number));
-    if (slots != shownSlots_ || state.connected != shownConnected_) {
-        rebuildRows(slots, state.connected);
-        shownSlots_ = slots;
+        byNumber.insert(number, slots.last());
+    }
+    if (byNumber != shownSlots_ || state.connected != shownConnected_) {
+        shownSlots_ = byNumber;
         shownConnected_ = state.connected;
+        QList<qint64> numbers;
+        for (const DeckSlot &slot : std::as_const(slots))
+            numbers.append(slot.number);
+        rows_->setKeys(numbers);
     }
     const qsizetype known = state.facts.knownSlots.size();
     QString emptyText;

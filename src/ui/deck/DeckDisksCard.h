@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class KeyedRows;
 class QLabel;
 class QMenu;
 class QToolButton;
@@ -44,7 +45,7 @@ public:
     QToolButton *eraseButton() const { return erase_; }
     QToolButton *settingsButton() const { return settings_; }
     DeckSealChip *sealChip() const { return sealChip_; }
-    QList<QAbstractButton *> rows() const { return rows_; }
+    QList<QAbstractButton *> rows() const;
     QLabel *emptyText() const { return empty_; }
     QLabel *readoutText() const { return readoutText_; }
     QToolButton *copyLog() const { return copy_; }
@@ -54,7 +55,7 @@ public:
     void fillEraseMenu(QMenu &menu) const;
 
 private:
-    void rebuildRows(const QList<DeckSlot> &slots, bool connected);
+    KeyedRows *makeRows();
     void paintReadoutMark();
 
     RouterController &controller_;
@@ -62,16 +63,15 @@ private:
     QToolButton *erase_;
     QToolButton *settings_;
     DeckSealChip *sealChip_;
-    QVBoxLayout *rowsLayout_;
+    KeyedRows *rows_;
     QLabel *empty_;
     QWidget *readoutRow_;
     QLabel *readoutText_;
     QLabel *readoutMark_;
     Spinner *readoutSpinner_;
     QToolButton *copy_;
-    QList<QAbstractButton *> rows_;
-    QList<QWidget *> rowParts_;
-    QList<DeckSlot> shownSlots_;
+    // The slots shown, by number, and whether the deck is connected: what each row reads.
+    QMap<int, DeckSlot> shownSlots_;
     bool shownConnected_ = false;
     QList<int> erasable_;
     QMap<int, QString> eraseTitles_;
@@ -85,6 +85,8 @@ class DeckSlotRow : public QAbstractButton {
 public:
     DeckSlotRow(const DeckSlot &slot, QWidget *parent = nullptr);
     const DeckSlot &slot() const { return slot_; }
+    // The slot as reported now; the row stays the same widget.
+    void setSlot(const DeckSlot &slot);
     QSize sizeHint() const override;
     // The second line as drawn in `room` beside the mark, cut in the middle when it must be.
     QString shownSecondLine(double room) const;

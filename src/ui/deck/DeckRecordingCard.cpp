@@ -17,6 +17,7 @@
 #include "ui/design/Font.h"
 #include "ui/design/SettingRow.h"
 #include "ui/design/SymbolIcon.h"
+#include "ui/design/TimeTicker.h"
 #include "ui/design/TypeScale.h"
 #include "ui/design/VTColor.h"
 
@@ -83,6 +84,7 @@ DeckRecordingCard::DeckRecordingCard(RouterController &controller, ConnectionSto
     , stamp_(new QCheckBox(stampGroup_))
     , stampFootnote_(nullptr)
     , clock_(indented(DeckStyle::footnote(QString(), VTColor::warning, stampGroup_)))
+    , clockTicker_(new TimeTicker(clock_, [this](const QDateTime &now) { return showClockNote(now); }))
 {
     auto *stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -348,18 +350,33 @@ void DeckRecordingCard::show(const DeckPanelState &state)
         stamp_->setEnabled(editable);
         if (stampFootnote_)
             stampFootnote_->setVisible(on);
-        std::optional<QString> clockNote;
+        clockStamp_.reset();
         if (on && reported && !state.clips.isEmpty()) {
             const QString newest = state.clips.constLast().name;
-            const QTimeZone zone = QTimeZone::systemTimeZone();
             if (const auto field = RecordNamePreview::deckField(newest, *reported))
-                clockNote = RecordNamePreview::deckClockNote(*field, Clock::now(), zone, true);
+                clockStamp_ = ClockStamp{*field, true};
             else if (const auto stamp = RecordNamePreview::stampField(newest, reported))
-                clockNote = RecordNamePreview::deckClockNote(*stamp, Clock::now(), zone, false);
+                clockStamp_ = ClockStamp{*stamp, false};
         }
-        DeckStyle::setText(clock_, clockNote.value_or(QString()));
-        clock_->setVisible(clockNote.has_value());
+    } else {
+        clockStamp_.reset();
     }
+    clockTicker_->redraw();
+}
+
+// The note names this computer's time of day and how far ahead the deck is, so it is drawn again
+// as those move, while it shows.
+std::optional<qint64> DeckRecordingCard::showClockNote(const QDateTime &now)
+{
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    const std::optional<QString> note = clockStamp_
+        ? RecordNamePreview::deckClockNote(clockStamp_->stamp, now, zone, clockStamp_->underHeldPrefix)
+        : std::nullopt;
+    DeckStyle::setText(clock_, note.value_or(QString()));
+    clock_->setVisible(note.has_value());
+    if (!note)
+        return std::nullopt;
+    return RecordNamePreview::deckClockNoteStaysMs(clockStamp_->stamp, now, zone);
 }
 
 #include "moc_DeckRecordingCard.cpp"

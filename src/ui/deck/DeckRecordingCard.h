@@ -16,6 +16,7 @@ class RecordNamePreviewRow;
 class RecordPrefixDraft;
 class RecordPrefixField;
 class RouterController;
+class TimeTicker;
 struct DeckGroupRef;
 struct DeckPanelState;
 
@@ -52,7 +53,15 @@ public:
     QWidget *stampGroup() const { return stampGroup_; }
 
 private:
+    // The stamp of the newest clip the clock note compares with this computer's time, and whether
+    // the prefix held for the deck is the one its names start with.
+    struct ClockStamp {
+        QString stamp;
+        bool underHeldPrefix = false;
+    };
+
     void followTextSize();
+    std::optional<qint64> showClockNote(const QDateTime &now);
     std::optional<qint64> deckNumber() const;
     QString fileSafePosition() const;
 
@@ -70,5 +79,7 @@ private:
     QCheckBox *stamp_;
     QLabel *stampFootnote_;
     QLabel *clock_;
+    std::optional<ClockStamp> clockStamp_;
+    TimeTicker *clockTicker_;
     std::unique_ptr<DeckPanelState> menuState_;
 };

@@ -141,8 +141,7 @@ QWidget *ratedLinkSpeed(const QString &portDescription, QWidget *parent)
     speed->setAlignment(Qt::AlignRight);
     setInk(speed, SystemColor::secondaryLabel);
     lines->addWidget(speed);
-    auto *rated =
-        plain(QStringLiteral("the model's rated speed — the deck does not report its link speed"), column);
+    auto *rated = plain(QStringLiteral("model spec — the deck does not report its link speed"), column);
     vtFootnoteStyle(rated);
     rated->setAlignment(Qt::AlignRight);
     rated->setWordWrap(true);

@@ -6,6 +6,7 @@
 #include "ui/design/DesignEnv.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/EnvScope.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/Font.h"
 #include "ui/design/RouterCard.h"
 #include "ui/design/VTColor.h"
@@ -17,20 +18,37 @@
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
+#include <QSet>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
+// A clip is its number and its name: the deck numbers its clips afresh when one goes, and a
+// number with another name is another clip.
+QString DeckClipModel::keyOf(const HyperDeckConfig::Clip &clip)
+{
+    return QString::number(clip.id) + QLatin1Char('|') + clip.name;
+}
+
+// Clips that stay keep their rows, so a recording deck's new clip leaves the operator's row and
+// scroll where they are.
 void DeckClipModel::setClips(const QList<HyperDeckConfig::Clip> &clips)
 {
-    beginResetModel();
     clips_ = clips;
     qint64 largest = 0;
-    for (const HyperDeckConfig::Clip &clip : clips_)
+    QStringList keys;
+    keys.reserve(clips.size());
+    for (const HyperDeckConfig::Clip &clip : clips_) {
         largest = std::max(largest, clip.id);
+        keys.append(keyOf(clip));
+        byKey_.insert(keys.last(), clip);
+    }
     digits_ = std::max<int>(2, int(QString::number(largest).size()));
-    endResetModel();
+    setKeys(keys);
+    const QSet<QString> kept(keys.cbegin(), keys.cend());
+    for (auto it = byKey_.begin(); it != byKey_.end();)
+        it = kept.contains(it.key()) ? std::next(it) : byKey_.erase(it);
 }
 
 void DeckClipModel::setCurrent(std::optional<qint64> id)
@@ -50,23 +68,18 @@ int DeckClipModel::rowOf(std::optional<qint64> id) const
 {
     if (!id)
         return -1;
-    for (int row = 0; row < clips_.size(); ++row) {
-        if (clips_.at(row).id == *id)
+    for (int row = 0; row < rowCount(); ++row) {
+        if (byKey_.value(keyAt(row)).id == *id)
             return row;
     }
     return -1;
 }
 
-int DeckClipModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(clips_.size());
-}
-
 QVariant DeckClipModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= clips_.size())
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const HyperDeckConfig::Clip &clip = clips_.at(index.row());
+    const HyperDeckConfig::Clip &clip = byKey_.find(keyAt(index.row())).value();
     switch (role) {
     case Qt::DisplayRole:
         return clip.name;
@@ -106,8 +119,6 @@ void DeckClipDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     const bool enabled = option.state.testFlag(QStyle::State_Enabled);
     const QRect rect = option.rect;
     painter->save();
-    if (option.state.testFlag(QStyle::State_HasFocus))
-        painter->fillRect(rect, env.color(SystemColor::accent, 0.12));
     if (index.row() > 0)
         painter->fillRect(QRect(rect.left(), rect.top(), rect.width(), 1), env.color(SystemColor::separator));
     const QFont number = Font::vtNumeric();
@@ -123,16 +134,19 @@ void DeckClipDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     const QString duration = index.data(DeckClipModel::durationRole).toString();
     const double durationWidth = numberMetrics.horizontalAdvance(duration);
     painter->setPen(env.color(SystemColor::secondaryLabel));
-    painter->drawText(QRectF(rect.right() - durationWidth - 4, rect.top(), durationWidth + 4, rect.height()),
+    // Clear of the ring's room at the row's end.
+    painter->drawText(QRectF(rect.right() - durationWidth - 8, rect.top(), durationWidth + 4, rect.height()),
                       Qt::AlignRight | Qt::AlignVCenter, duration);
     const QFont name = current ? Font::vtBodyEmphasis() : Font::vtBody();
     const double nameLeft = rect.left() + numberWidth + 10;
-    const double nameWidth = std::max(0.0, rect.right() - durationWidth - 4 - 8 - nameLeft);
+    const double nameWidth = std::max(0.0, rect.right() - durationWidth - 8 - 8 - nameLeft);
     painter->setFont(name);
     painter->setPen(env.color(SystemColor::label, enabled ? 1 : 0.5));
     painter->drawText(QRectF(nameLeft, rect.top(), nameWidth, rect.height()),
                       Qt::AlignLeft | Qt::AlignVCenter,
                       QFontMetricsF(name).elidedText(index.data().toString(), Qt::ElideMiddle, nameWidth));
+    if (option.state.testFlag(QStyle::State_HasFocus))
+        FocusRing::paint(*painter, QRectF(rect).adjusted(1, 1, -1, -1), 6, env);
     painter->restore();
 }
 

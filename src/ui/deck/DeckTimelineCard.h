@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drivers/deck/HyperDeckConfig.h"
+#include "ui/design/KeyedListModel.h"
 #include "ui/design/VTElidedLabel.h"
 
 #include <QAbstractListModel>
@@ -19,11 +20,11 @@ struct DeckPanelState;
 
 // The clips of the deck's timeline for the list view: id, name and duration, the current clip
 // marked. A new list resets the model once; a new current clip changes two rows.
-class DeckClipModel : public QAbstractListModel {
+class DeckClipModel : public KeyedListModel {
     Q_OBJECT
 public:
     enum Role { clipIDRole = Qt::UserRole + 1, durationRole, currentRole, digitsRole };
-    using QAbstractListModel::QAbstractListModel;
+    using KeyedListModel::KeyedListModel;
 
     void setClips(const QList<HyperDeckConfig::Clip> &clips);
     void setCurrent(std::optional<qint64> id);
@@ -31,11 +32,13 @@ public:
     int rowOf(std::optional<qint64> id) const;
     int numberDigits() const { return digits_; }
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
 private:
+    static QString keyOf(const HyperDeckConfig::Clip &clip);
+
     QList<HyperDeckConfig::Clip> clips_;
+    QHash<QString, HyperDeckConfig::Clip> byKey_;
     std::optional<qint64> current_;
     int digits_ = 2;
 };

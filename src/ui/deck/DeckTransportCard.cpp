@@ -10,6 +10,7 @@
 #include "ui/design/StatusLamp.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/VTColor.h"
+#include "ui/design/VTElidedLabel.h"
 #include "ui/design/VTNotice.h"
 #include "ui/design/VTWrapLayout.h"
 
@@ -81,13 +82,16 @@ DeckTransportCard::DeckTransportCard(RouterController &controller, bool kiPro, Q
     format_ = lineLabel(readout, SystemColor::secondaryLabel);
     clipSep_ = lineLabel(readout, SystemColor::tertiaryLabel);
     clipSep_->setText(QStringLiteral("·"));
-    clip_ = lineLabel(readout, SystemColor::secondaryLabel);
-    clip_->setWordWrap(false);
-    for (QLabel *label : {word_, formatSep_, format_, clipSep_, clip_}) {
+    // A long clip name is cut in its middle, where it differs least from its neighbours, and
+    // never widens the card.
+    clip_ = new VTElidedLabel(Qt::ElideMiddle, readout);
+    clip_->setFont(Font::vtFootnote());
+    DeckStyle::setInk(clip_, SystemColor::secondaryLabel);
+    for (QLabel *label : {word_, formatSep_, format_, clipSep_}) {
         label->setWordWrap(false);
         line->addWidget(label);
     }
-    line->addStretch(1);
+    line->addWidget(clip_, 1);
     readoutStack->addLayout(line);
     topWrap->addWidget(readout);
 
@@ -321,7 +325,7 @@ void DeckTransportCard::show(const DeckPanelState &state)
     formatSep_->setVisible(!format.isEmpty());
     format_->setVisible(!format.isEmpty());
     const QString clipName = state.currentClip ? state.currentClip->name : QString();
-    DeckStyle::setText(clip_, clipName);
+    clip_->setFullText(clipName);
     clipSep_->setVisible(state.currentClip.has_value());
     clip_->setVisible(state.currentClip.has_value());
 

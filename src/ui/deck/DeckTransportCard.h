@@ -12,6 +12,7 @@ class QLabel;
 class RollingTimecode;
 class RouterController;
 class StatusLamp;
+class VTElidedLabel;
 struct DeckPanelState;
 
 // The top card of the deck panel: running timecode and state line, status lamps, the seven
@@ -26,6 +27,7 @@ public:
     // Opens the "Name this take" alert.
     std::function<void()> onRecordWithName;
 
+    VTElidedLabel *clipName() const { return clip_; }
     RollingTimecode *timecode() const { return timecode_; }
     QLabel *stateWord() const { return word_; }
     DeckButton *button(const QString &title) const;
@@ -50,7 +52,7 @@ private:
     QLabel *formatSep_ = nullptr;
     QLabel *format_ = nullptr;
     QLabel *clipSep_ = nullptr;
-    QLabel *clip_ = nullptr;
+    VTElidedLabel *clip_ = nullptr;
     QList<StatusLamp *> lamps_;
     QList<DeckLamps::Lamp> shownLamps_;
     QList<DeckButton *> buttons_;

@@ -4,6 +4,7 @@
 #include "ui/design/DesignAccessibility.h"
 #include "ui/design/DesignEnv.h"
 #include "ui/design/Font.h"
+#include "ui/design/ThemedColor.h"
 #include "ui/design/TypeScale.h"
 #include "ui/design/VTColor.h"
 
@@ -102,7 +103,7 @@ void DriveCapacityBar::paint(QPainter &painter, const QRectF &rect, const DriveC
                                 barHeight / 2);
     }
     painter.setFont(font);
-    painter.setPen(capacity.isNearlyFull() ? env.color(VTColor::fault)
+    painter.setPen(capacity.isNearlyFull() ? ThemedColor::ink(VTColor::fault).resolve(env)
                                            : env.color(SystemColor::secondaryLabel));
     painter.drawText(QRectF(rect.right() - textWidth, rect.top(), textWidth, rect.height()),
                      Qt::AlignVCenter | Qt::AlignRight, text);

@@ -8,8 +8,8 @@
 #include "ui/deck/EraseSheetFrame.h"
 #include "ui/deck/HyperDeckEraseConfirm.h"
 #include "ui/design/DesignModifiers.h"
-#include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
+#include "ui/design/SheetFit.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/VTColor.h"
 #include "ui/design/VTSegment.h"
@@ -51,9 +51,8 @@ HyperDeckEraseSheet::HyperDeckEraseSheet(RouterController &controller, int slot,
     setWindowModality(Qt::WindowModal);
     setWindowTitle(QStringLiteral("Erase Slot ") + QString::number(slot_));
     // The sheet keeps to the window it belongs to, also after that window is resized.
-    const auto fit = [this] { setFixedSize(slotSheetWidth, heightFor(EnvScope::vtWindowHeight(this))); };
-    connect(new EnvWatcher(this, EnvKey::vtWindowHeight), &EnvWatcher::changed, this, fit);
-    fit();
+    const auto fit = [this](QSizeF window) { setFixedSize(slotSheetWidth, heightFor(window.height())); };
+    SheetFit::follow(this, fit);
     build();
     refresh();
     connect(&controller_, &RouterController::changed, this, &HyperDeckEraseSheet::scheduleRefresh);

@@ -9,8 +9,8 @@
 #include "ui/deck/RecordPrefixDraft.h"
 #include "ui/deck/RecordPrefixField.h"
 #include "ui/design/DesignModifiers.h"
-#include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
+#include "ui/design/SheetFit.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SymbolView.h"
 #include "ui/design/VTColor.h"
@@ -168,7 +168,9 @@ HyperDeckSettingsSheet::HyperDeckSettingsSheet(RouterController &controller, QWi
     setObjectName(QStringLiteral("hyperDeckSettingsSheet"));
     setWindowModality(Qt::WindowModal);
     setWindowTitle(QStringLiteral("Deck Settings"));
-    setFixedSize(settingsSheetWidth, DeckSettingsRules::height(EnvScope::vtWindowHeight(parent)));
+    SheetFit::follow(this, [this](QSizeF window) {
+        setFixedSize(settingsSheetWidth, DeckSettingsRules::height(window.height()));
+    });
     prefixField_->hide();
 
     holder_ = DeckStyle::sheetFrame(this, QStringLiteral("Deck Settings"), &done_);

@@ -222,6 +222,20 @@ std::optional<QString> deckClockNote(const QString &stamp, const QDateTime &now,
                "recorded it, which this app does not set.");
 }
 
+qint64 deckClockNoteStaysMs(const QString &stamp, const QDateTime &now, const QTimeZone &zone)
+{
+    constexpr qint64 minute = 60'000;
+    const qint64 wall = minute - now.toTimeZone(zone).time().msecsSinceStartOfDay() % minute;
+    const auto stamped = stampedTime(stamp, zone);
+    if (!stamped)
+        return wall;
+    // The whole seconds ahead, counted in minutes, drop a minute when the seconds drop below the
+    // next multiple of sixty.
+    const qint64 aheadMs = now.msecsTo(*stamped);
+    const qint64 intoMinute = (aheadMs / 1000 % 60) * 1000 + aheadMs % 1000 + 1;
+    return std::max<qint64>(1, std::min(wall, intoMinute));
+}
+
 QString spoken(const Parts &parts)
 {
     return QStringLiteral("Next file ") + parts.head + QStringLiteral(", then ") +

@@ -39,6 +39,9 @@ std::optional<QString> stampField(const QString &fileName, const std::optional<Q
 std::optional<QDateTime> stampedTime(const QString &text, const QTimeZone &zone);
 std::optional<QString> deckClockNote(const QString &stamp, const QDateTime &now, const QTimeZone &zone,
                                      bool underHeldPrefix);
+// How long the note reads as it does at `now`: until this computer's minute turns or the minutes
+// the deck is ahead by count one down, whichever comes first.
+qint64 deckClockNoteStaysMs(const QString &stamp, const QDateTime &now, const QTimeZone &zone);
 // What speech output reads for a preview.
 QString spoken(const Parts &parts);
 

@@ -17,7 +17,6 @@
 
 namespace {
 const QString videoFormatKey = QStringLiteral("transport.video format");
-const char *tickerProperty = "vantrelTimecodeTicker";
 
 QFont monospaced(double pixelSize, QFont::Weight weight)
 {
@@ -34,20 +33,19 @@ RollingTimecode::RollingTimecode(RouterController &controller, Face face, double
     , controller_(controller)
     , face_(face)
     , digitSize_(digitSize)
+    , schedule_(new ClockTimer(stillMs, ClockTimer::Kind::repeating, this))
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setAccessibleName(QStringLiteral("Timecode"));
+    connect(schedule_, &ClockTimer::timeout, this, &RollingTimecode::tick);
     connect(&controller_, &RouterController::changed, this, &RollingTimecode::settingsChanged);
     follow();
     settingsChanged();
     followAppearance(this, [this] { update(); });
 }
 
-RollingTimecode::~RollingTimecode()
-{
-    leaveTicker();
-}
+RollingTimecode::~RollingTimecode() = default;
 
 void RollingTimecode::follow()
 {
@@ -58,7 +56,13 @@ void RollingTimecode::follow()
         disconnect(readout_, nullptr, this, nullptr);
     readout_ = readout;
     if (readout_)
-        connect(readout_, &LiveReadout::changed, this, &RollingTimecode::tick);
+        connect(readout_, &LiveReadout::changed, this, &RollingTimecode::readoutChanged);
+}
+
+void RollingTimecode::readoutChanged()
+{
+    restartSchedule();
+    tick();
 }
 
 void RollingTimecode::settingsChanged()
@@ -71,6 +75,7 @@ void RollingTimecode::settingsChanged()
         videoFormat_ = format;
         frameRate_ = TimecodeClock::frameRateFrom(videoFormat_).value_or(0);
     }
+    restartSchedule();
     tick();
 }
 
@@ -80,8 +85,7 @@ void RollingTimecode::setTransport(HyperDeckConfig::Transport transport)
         return;
     const bool wasRecording = transport_ == HyperDeckConfig::Transport::record;
     transport_ = transport;
-    if (ticker_)
-        ticker_->reschedule();
+    restartSchedule();
     if (wasRecording != (transport_ == HyperDeckConfig::Transport::record))
         update();
     tick();
@@ -90,6 +94,19 @@ void RollingTimecode::setTransport(HyperDeckConfig::Transport transport)
 bool RollingTimecode::isRolling() const
 {
     return HyperDeckConfig::isMoving(transport_);
+}
+
+qint64 RollingTimecode::scheduleMs() const
+{
+    return schedule_->isActive() ? schedule_->interval() : 0;
+}
+
+// The schedule starts at the moment the readout is built anew: at each report, settings change
+// and change of transport, so its first tick comes a whole period after what it shows.
+void RollingTimecode::restartSchedule()
+{
+    if (isVisible())
+        schedule_->start(isRolling() ? rollingMs : stillMs);
 }
 
 void RollingTimecode::tick()
@@ -158,88 +175,14 @@ void RollingTimecode::paintEvent(QPaintEvent *)
 void RollingTimecode::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    joinTicker();
+    restartSchedule();
     tick();
 }
 
 void RollingTimecode::hideEvent(QHideEvent *event)
 {
-    leaveTicker();
+    schedule_->stop();
     QWidget::hideEvent(event);
-}
-
-void RollingTimecode::joinTicker()
-{
-    TimecodeTicker *ticker = TimecodeTicker::of(window());
-    if (ticker == ticker_)
-        return;
-    leaveTicker();
-    ticker_ = ticker;
-    ticker_->join(this);
-}
-
-void RollingTimecode::leaveTicker()
-{
-    if (ticker_)
-        ticker_->leave(this);
-    ticker_ = nullptr;
-}
-
-TimecodeTicker::TimecodeTicker(QObject *parent)
-    : QObject(parent)
-    , timer_(new ClockTimer(stillMs, ClockTimer::Kind::repeating, this))
-{
-    connect(timer_, &ClockTimer::timeout, this, &TimecodeTicker::fire);
-}
-
-TimecodeTicker *TimecodeTicker::of(QWidget *window)
-{
-    if (auto *known = window->property(tickerProperty).value<QObject *>())
-        return static_cast<TimecodeTicker *>(known);
-    auto *made = new TimecodeTicker(window);
-    window->setProperty(tickerProperty, QVariant::fromValue<QObject *>(made));
-    return made;
-}
-
-void TimecodeTicker::join(RollingTimecode *readout)
-{
-    readouts_.append(readout);
-    reschedule();
-}
-
-void TimecodeTicker::leave(RollingTimecode *readout)
-{
-    readouts_.removeAll(readout);
-    readouts_.removeAll(nullptr);
-    reschedule();
-}
-
-qint64 TimecodeTicker::interval() const
-{
-    return timer_->interval();
-}
-
-void TimecodeTicker::reschedule()
-{
-    bool rolling = false;
-    for (const auto &readout : std::as_const(readouts_))
-        rolling = rolling || (readout && readout->isRolling());
-    const qint64 wanted = readouts_.isEmpty() ? 0 : rolling ? rollingMs : stillMs;
-    if (wanted == 0) {
-        timer_->stop();
-        return;
-    }
-    if (timer_->isActive() && timer_->interval() == wanted)
-        return;
-    timer_->start(wanted);
-}
-
-void TimecodeTicker::fire()
-{
-    for (const auto &readout : std::as_const(readouts_)) {
-        if (readout)
-            readout->tick();
-    }
 }
 
 #include "moc_RollingTimecode.cpp"

@@ -8,17 +8,19 @@
 class ClockTimer;
 class LiveReadout;
 class RouterController;
-class TimecodeTicker;
 
 // A deck's timecode, run on between the deck's reports while its transport moves. Its text comes
 // from the controller's live readout, never from the settings map, so the many timecode reports
-// repaint this readout alone. The readouts of one window share one 30 Hz tick (3600 s while none
-// rolls); each repaints only when its shown text changes.
+// repaint this readout alone. It is recomputed 30 times a second while it rolls and once an hour
+// while it stands, on a schedule that starts again from each report, each change of the deck's
+// settings and each change of transport; it repaints only when its shown text changes.
 class RollingTimecode : public QWidget {
     Q_OBJECT
 public:
     enum class Face { panel, row };
     static constexpr const char *placeholder = "--:--:--:--";
+    static constexpr qint64 rollingMs = 1000 / 30;
+    static constexpr qint64 stillMs = 3600 * 1000;
 
     RollingTimecode(RouterController &controller, Face face, double digitSize = 40,
                     QWidget *parent = nullptr);
@@ -30,6 +32,8 @@ public:
     // The text shown now.
     const QString &text() const { return shown_; }
     int repaints() const { return repaints_; }
+    // The interval the schedule runs at; 0 while the readout is not shown.
+    qint64 scheduleMs() const;
     // Recomputes the text for this moment; repaints when it changed.
     void tick();
 
@@ -43,10 +47,10 @@ protected:
 
 private:
     void follow();
+    void readoutChanged();
     void settingsChanged();
+    void restartSchedule();
     QFont font() const;
-    void joinTicker();
-    void leaveTicker();
 
     RouterController &controller_;
     Face face_;
@@ -57,28 +61,5 @@ private:
     int frameRate_ = 0;
     QString shown_;
     int repaints_ = 0;
-    QPointer<TimecodeTicker> ticker_;
-};
-
-// The one tick every rolling readout of a window follows.
-class TimecodeTicker : public QObject {
-    Q_OBJECT
-public:
-    static constexpr qint64 rollingMs = 1000 / 30;
-    static constexpr qint64 stillMs = 3600 * 1000;
-
-    // The ticker of `window`, made on first use.
-    static TimecodeTicker *of(QWidget *window);
-    void join(RollingTimecode *readout);
-    void leave(RollingTimecode *readout);
-    // Re-reads whether any readout rolls and sets the interval.
-    void reschedule();
-    qint64 interval() const;
-
-private:
-    explicit TimecodeTicker(QObject *parent);
-    void fire();
-
-    ClockTimer *timer_;
-    QList<QPointer<RollingTimecode>> readouts_;
+    ClockTimer *schedule_;
 };

@@ -17,8 +17,20 @@ FirstThatFits::FirstThatFits(const QList<QWidget *> &arrangements, QWidget *pare
     for (QWidget *arrangement : arrangements_) {
         arrangement->setParent(this);
         arrangement->hide();
+        arrangement->installEventFilter(this);
     }
     choose();
+}
+
+// An arrangement whose content changed in place (a tab came or was renamed) may fit no longer, or
+// a roomier one may fit again.
+bool FirstThatFits::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::LayoutRequest && arrangements_.contains(watched)) {
+        updateGeometry();
+        choose();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QSize FirstThatFits::sizeHint() const

@@ -3,27 +3,19 @@
 #include "ui/design/Divider.h"
 
 #include <QAbstractScrollArea>
-#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QScrollBar>
-#include <QSet>
 #include <QVBoxLayout>
-
-namespace {
-
-bool takesKeyboard(const QWidget *widget, const QWidget *row)
-{
-    return (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() && widget->isVisibleTo(row);
-}
-
-} // namespace
 
 KeyedRows::KeyedRows(int spacing, bool divided, Make make, QWidget *parent)
     : QWidget(parent)
     , divided_(divided)
-    , make_(std::move(make))
     , layout_(new QVBoxLayout(this))
+    , keyed_([this, make = std::move(make)](const QString &key) {
+        const Row row = make(key, this);
+        return KeyedWidgets::Item{row.widget, row.update};
+    })
 {
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(spacing);
@@ -40,21 +32,11 @@ void KeyedRows::setKeys(const QList<qint64> &numbers)
 
 void KeyedRows::setKeys(const QStringList &keys)
 {
-    QWidget *focused = QApplication::focusWidget();
-    const QStringList old = keys_;
     keys_ = keys;
     keys_.removeDuplicates();
     if (batch_ > 0)
         limit_ = std::max<qsizetype>(batch_, lastMade() + 1);
-    place(old, focused && isAncestorOf(focused) ? focused : nullptr);
-    updateRows(0);
-}
-
-void KeyedRows::updateRows(qsizetype from)
-{
-    for (qsizetype i = from; i < wanted(); ++i)
-        if (const Row &row = rows_[keys_[i]]; row.update)
-            row.update();
+    place(0);
 }
 
 // The rows already made stay, with new keys among them; keys past the last of them wait for the
@@ -62,7 +44,7 @@ void KeyedRows::updateRows(qsizetype from)
 qsizetype KeyedRows::lastMade() const
 {
     for (qsizetype i = keys_.size() - 1; i >= 0; --i)
-        if (rows_.contains(keys_[i]))
+        if (keyed_.widget(keys_[i]))
             return i;
     return -1;
 }
@@ -78,37 +60,14 @@ qsizetype KeyedRows::wanted() const
     return batch_ > 0 ? std::min(keys_.size(), limit_) : keys_.size();
 }
 
-// Rows whose key went are removed; only new keys get new rows. The layout is set again only when
-// the rows or their order changed, which moves the kept widgets without making them again.
-void KeyedRows::place(const QStringList &old, QWidget *focused)
+// Only the rows or their order changing sets the layout again, which moves the kept widgets
+// without making them again.
+void KeyedRows::place(qsizetype updateFrom)
 {
     const QList<QWidget *> before = laidOut();
-    const qsizetype count = wanted();
-    const QSet<QString> kept(keys_.cbegin(), keys_.cbegin() + count);
-    qsizetype focusedAt = -1;
-    for (auto it = rows_.begin(); it != rows_.end();) {
-        if (kept.contains(it.key())) {
-            ++it;
-            continue;
-        }
-        if (focused && it->widget->isAncestorOf(focused))
-            focusedAt = old.indexOf(it.key());
-        layout_->removeWidget(it->widget);
-        it->widget->hide();
-        it->widget->deleteLater();
-        it = rows_.erase(it);
-    }
-    for (qsizetype i = 0; i < count; ++i) {
-        if (rows_.contains(keys_[i]))
-            continue;
-        Row row = make_(keys_[i], this);
-        ++made_;
-        rows_.insert(keys_[i], row);
-    }
+    keyed_.setKeys(keys_.mid(0, wanted()), updateFrom);
     if (rows() != before)
         layOut();
-    if (focusedAt >= 0)
-        focusNear(old, focusedAt);
 }
 
 void KeyedRows::layOut()
@@ -131,31 +90,6 @@ void KeyedRows::layOut()
     }
 }
 
-// The keyboard goes to the next row that stayed, or else the one before, never to the window.
-void KeyedRows::focusNear(const QStringList &old, qsizetype at)
-{
-    QList<QString> order;
-    for (qsizetype i = at + 1; i < old.size(); ++i)
-        order.append(old[i]);
-    for (qsizetype i = at - 1; i >= 0; --i)
-        order.append(old[i]);
-    for (const QString &key : order) {
-        const auto it = rows_.constFind(key);
-        if (it == rows_.cend())
-            continue;
-        QWidget *row = it->widget;
-        if (takesKeyboard(row, this)) {
-            row->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-        for (QWidget *child : row->findChildren<QWidget *>())
-            if (takesKeyboard(child, row)) {
-                child->setFocus(Qt::OtherFocusReason);
-                return;
-            }
-    }
-}
-
 // The rows in the order the layout holds them now.
 QList<QWidget *> KeyedRows::laidOut() const
 {
@@ -163,21 +97,6 @@ QList<QWidget *> KeyedRows::laidOut() const
     for (int i = 0; i < layout_->count(); ++i)
         if (QWidget *widget = layout_->itemAt(i)->widget(); !dividers_.contains(widget))
             widgets.append(widget);
-    return widgets;
-}
-
-QWidget *KeyedRows::row(const QString &key) const
-{
-    const auto it = rows_.constFind(key);
-    return it == rows_.cend() ? nullptr : it->widget;
-}
-
-QList<QWidget *> KeyedRows::rows() const
-{
-    QList<QWidget *> widgets;
-    for (qsizetype i = 0; i < wanted(); ++i)
-        if (const auto it = rows_.constFind(keys_[i]); it != rows_.cend())
-            widgets.append(it->widget);
     return widgets;
 }
 
@@ -228,8 +147,7 @@ void KeyedRows::grow()
         return;
     const qsizetype from = wanted();
     limit_ += batch_;
-    place(keys_, nullptr);
-    updateRows(from);
+    place(from);
 }
 
 #include "moc_KeyedRows.cpp"

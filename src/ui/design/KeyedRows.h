@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QHash>
+#include "ui/design/KeyedWidgets.h"
+
 #include <QList>
 #include <QPointer>
 #include <QStringList>
@@ -11,11 +12,9 @@
 class QAbstractScrollArea;
 class QVBoxLayout;
 
-// A column of rows, one per key (a device's id, a link's id, a unit's number). A row's widget stays
-// for as long as its key does, so an open menu, a focused control or a half-done click survives the
-// model's changes: new keys get new rows, rows whose key went are removed, the others are moved into
-// the new order and told to update their texts in place. When the row holding the keyboard goes,
-// the keyboard moves to its neighbour.
+// A column of rows, one per key (a device's id, a link's id, a unit's number), kept as
+// `KeyedWidgets` keeps them: an open menu, a focused control or a half-done click survives the
+// model's changes, and when the row holding the keyboard goes, the keyboard moves to its neighbour.
 class KeyedRows : public QWidget {
     Q_OBJECT
 public:
@@ -26,7 +25,7 @@ public:
     };
     using Make = std::function<Row(const QString &key, QWidget *parent)>;
 
-    // `divided`: a hairline between each two rows.
+    // `divided`: a hairline between each two rows. A `spacing` of -1 is the style's own.
     KeyedRows(int spacing, bool divided, Make make, QWidget *parent = nullptr);
 
     void setKeys(const QStringList &keys);
@@ -36,11 +35,11 @@ public:
     void makeAsScrolled(int batch);
 
     const QStringList &keys() const { return keys_; }
-    QWidget *row(const QString &key) const;
+    QWidget *row(const QString &key) const { return keyed_.widget(key); }
     // The rows made so far, in the keys' order.
-    QList<QWidget *> rows() const;
+    QList<QWidget *> rows() const { return keyed_.widgets(); }
     // How many row widgets were made over the helper's life.
-    qint64 made() const { return made_; }
+    qint64 made() const { return keyed_.made(); }
 
 protected:
     bool event(QEvent *event) override;
@@ -49,21 +48,17 @@ protected:
 private:
     qsizetype wanted() const;
     qsizetype lastMade() const;
-    void place(const QStringList &old, QWidget *focused);
-    void updateRows(qsizetype from);
+    void place(qsizetype updateFrom);
     QList<QWidget *> laidOut() const;
     void layOut();
-    void focusNear(const QStringList &old, qsizetype at);
     void watchScroll();
     void grow();
 
     bool divided_;
-    Make make_;
     QVBoxLayout *layout_;
+    KeyedWidgets keyed_;
     QStringList keys_;
-    QHash<QString, Row> rows_;
     QList<QWidget *> dividers_;
-    qint64 made_ = 0;
     int batch_ = 0;
     qsizetype limit_ = 0;
     QPointer<QAbstractScrollArea> scroll_;

@@ -3,6 +3,7 @@
 #include "core/MultiViewConfig.h"
 #include "ui/design/AccessibilitySettings.h"
 #include "ui/design/DesignEnv.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/Font.h"
 
 #include <QHBoxLayout>
@@ -125,7 +126,7 @@ LayoutOption::LayoutOption(const QString &title, int columns, bool isSelected, s
         fill_ = value.toDouble();
         update();
     });
-    setFixedSize(62, 62);
+    setFixedSize(sizeHint());
     setAccessibleName(title + QStringLiteral(" layout"));
     setCheckable(false);
     setAttribute(Qt::WA_Hover);
@@ -139,7 +140,7 @@ LayoutOption::LayoutOption(const QString &title, int columns, bool isSelected, s
 
 QSize LayoutOption::sizeHint() const
 {
-    return {62, 62};
+    return {62 + 2 * ringRoom, 62 + 2 * ringRoom};
 }
 
 void LayoutOption::paintEvent(QPaintEvent *)
@@ -147,7 +148,9 @@ void LayoutOption::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const DesignEnv env = DesignEnv::current();
-    const QRectF tile = QRectF(rect());
+    // The tile leaves room around it for the ring: a chosen tile's accent edge would hide a ring
+    // drawn on it.
+    const QRectF tile = QRectF(rect()).adjusted(ringRoom, ringRoom, -ringRoom, -ringRoom);
     QPainterPath shape;
     shape.addRoundedRect(tile, 10, 10);
     painter.fillPath(shape,
@@ -162,17 +165,15 @@ void LayoutOption::paintEvent(QPaintEvent *)
     QFont font = Font::scaled(11, selected_ ? QFont::DemiBold : QFont::Normal);
     const QFontMetricsF metrics(font);
     const double contentHeight = 27 + 7 + metrics.height();
-    const double top = (tile.height() - contentHeight) / 2;
-    LayoutGlyph::paint(painter, QRectF((tile.width() - 38) / 2, top, 38, 27), columns_, glyphActive_);
+    const double top = tile.top() + (tile.height() - contentHeight) / 2;
+    LayoutGlyph::paint(painter, QRectF(tile.left() + (tile.width() - 38) / 2, top, 38, 27), columns_,
+                       glyphActive_);
     painter.setFont(font);
     painter.setPen(env.color(selected_ ? SystemColor::label : SystemColor::secondaryLabel));
-    painter.drawText(QRectF(2, top + 34, tile.width() - 4, metrics.height()), Qt::AlignCenter,
+    painter.drawText(QRectF(tile.left() + 2, top + 34, tile.width() - 4, metrics.height()), Qt::AlignCenter,
                      metrics.elidedText(title_, Qt::ElideRight, tile.width() - 4));
-    if (hasFocus()) {
-        painter.setPen(QPen(env.color(SystemColor::accent, 0.6), 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(tile.adjusted(1, 1, -1, -1), 9, 9);
-    }
+    if (hasFocus())
+        FocusRing::paint(painter, QRectF(rect()), 10 + ringRoom, env);
 }
 
 void LayoutOption::enterEvent(QEnterEvent *event)
@@ -224,29 +225,54 @@ void LayoutOption::setSelected(bool selected)
 
 void MultiViewLayoutPicker::setSelection(const QString &selection)
 {
-    for (LayoutOption *tile : std::as_const(tiles_))
+    for (LayoutOption *tile : tiles())
         tile->setSelected(tile->title() == selection);
 }
 
 MultiViewLayoutPicker::MultiViewLayoutPicker(const QList<Option> &options, const QString &selection,
                                              std::function<void(const QString &)> onSelect, QWidget *parent)
     : QWidget(parent)
+    , onSelect_(std::move(onSelect))
+    , tiles_([this](const QString &title) {
+        auto *tile = new LayoutOption(
+            title, columns_.value(title, 1), title == selection_,
+            [this, title] {
+                if (onSelect_)
+                    onSelect_(title);
+            },
+            this);
+        return KeyedWidgets::Item{tile, {}};
+    })
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
-    for (const Option &option : options) {
-        auto *tile = new LayoutOption(
-            option.title, option.columns, option.title == selection,
-            [onSelect, title = option.title] {
-                if (onSelect)
-                    onSelect(title);
-            },
-            this);
-        tiles_.append(tile);
-        row->addWidget(tile, 0, Qt::AlignVCenter);
-    }
     row->addStretch(1);
+    setOptions(options, selection);
+}
+
+QList<LayoutOption *> MultiViewLayoutPicker::tiles() const
+{
+    QList<LayoutOption *> all;
+    for (QWidget *tile : tiles_.widgets())
+        all.append(static_cast<LayoutOption *>(tile));
+    return all;
+}
+
+void MultiViewLayoutPicker::setOptions(const QList<Option> &options, const QString &selection)
+{
+    selection_ = selection;
+    QStringList titles;
+    for (const Option &option : options) {
+        titles.append(option.title);
+        columns_.insert(option.title, option.columns);
+    }
+    if (tiles_.setKeys(titles)) {
+        tiles_.placeIn(layout());
+        for (QWidget *tile : tiles_.widgets())
+            static_cast<QBoxLayout *>(layout())->setAlignment(tile, Qt::AlignVCenter);
+    }
+    setSelection(selection);
 }
 
 #include "moc_LayoutPicker.cpp"

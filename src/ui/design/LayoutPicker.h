@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ui/design/KeyedWidgets.h"
+
 #include <QAbstractButton>
+#include <QHash>
 #include <QList>
 #include <QRectF>
 #include <QWidget>
@@ -40,6 +43,9 @@ private:
 class LayoutOption : public QAbstractButton {
     Q_OBJECT
 public:
+    // The room around the tile that the keyboard's ring takes.
+    static constexpr int ringRoom = 3;
+
     LayoutOption(const QString &title, int columns, bool isSelected, std::function<void()> action,
                  QWidget *parent = nullptr);
 
@@ -86,10 +92,16 @@ public:
     MultiViewLayoutPicker(const QList<Option> &options, const QString &selection,
                           std::function<void(const QString &title)> onSelect, QWidget *parent = nullptr);
 
-    QList<LayoutOption *> tiles() const { return tiles_; }
+    QList<LayoutOption *> tiles() const;
+    // The choices the unit offers now: a tile stays while its choice is offered, so the keyboard
+    // and a press stay on it.
+    void setOptions(const QList<Option> &options, const QString &selection);
     // Moves the selection to the tile titled `selection` (none when no tile has that title).
     void setSelection(const QString &selection);
 
 private:
-    QList<LayoutOption *> tiles_;
+    std::function<void(const QString &title)> onSelect_;
+    QHash<QString, int> columns_;
+    QString selection_;
+    KeyedWidgets tiles_;
 };

@@ -41,6 +41,23 @@ bool PanelColumns::fitsSideBySide(int width) const
     return narrowest(leading_) + int(spacing_) + narrowest(trailing_) <= width;
 }
 
+bool PanelColumns::halvesHold(int width) const
+{
+    return 2 * std::max(narrowest(leading_), narrowest(trailing_)) + int(spacing_) <= width;
+}
+
+void PanelColumns::shareWidth()
+{
+    // Equal halves whatever the cards ask, so a row added to one card, or a longer text in it,
+    // takes no width from the other column; only where a half cannot hold a column's narrowest
+    // card do the columns share by what they need.
+    const bool halves = halvesHold(width());
+    for (QWidget *column :
+         findChildren<QWidget *>(QStringLiteral("vtCardColumn"), Qt::FindDirectChildrenOnly))
+        column->setSizePolicy(halves ? QSizePolicy::Ignored : QSizePolicy::Preferred, QSizePolicy::Preferred);
+    halves_ = halves;
+}
+
 QSize PanelColumns::minimumSizeHint() const
 {
     return {narrowest(leading_ + trailing_), layout()->totalMinimumSize().height()};
@@ -53,6 +70,8 @@ void PanelColumns::resizeEvent(QResizeEvent *event)
     // that is placing this widget.
     if (!compact_ && fitsSideBySide(width()) == stacked_)
         QMetaObject::invokeMethod(this, &PanelColumns::arrangeForWidth, Qt::QueuedConnection);
+    else if (!compact_ && !stacked_ && halvesHold(width()) != halves_)
+        QMetaObject::invokeMethod(this, &PanelColumns::shareWidth, Qt::QueuedConnection);
 }
 
 void PanelColumns::arrangeForWidth()
@@ -101,6 +120,7 @@ void PanelColumns::arrange(bool compact, bool stacked)
     }
     for (QWidget *card : leading_ + trailing_)
         card->show();
+    shareWidth();
 }
 
 #include "moc_PanelColumns.cpp"

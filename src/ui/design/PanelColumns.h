@@ -5,9 +5,11 @@
 
 class EnvWatcher;
 
-// Cards in two columns. Wide layout: two card columns side by side sharing the width equally,
-// each dividing its height among its cards; when the width cannot hold both columns' narrowest
-// cards, one card column holding them all, so the page scrolls rather than cutting a card.
+// Cards in two columns. Wide layout: two card columns side by side, each given half the width
+// whatever its cards hold while a half holds either column's narrowest card (else sharing it by
+// what they need), each dividing its height among its cards; when the width cannot hold both
+// columns' narrowest cards, one card column holding them all, so the page scrolls rather than
+// cutting a card.
 // Compact layout: one stack, leading cards first.
 class PanelColumns : public QWidget {
     Q_OBJECT
@@ -28,6 +30,8 @@ protected:
 private:
     void arrange(bool compact, bool stacked);
     void arrangeForWidth();
+    bool halvesHold(int width) const;
+    void shareWidth();
 
     double spacing_;
     QList<QWidget *> leading_;
@@ -37,4 +41,5 @@ private:
     bool arrangedCompact_ = false;
     bool stacked_ = false;
     bool arranged_ = false;
+    bool halves_ = false;
 };

@@ -5,13 +5,29 @@
 #include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
 
+// A page whose width stays as it is when its scroll bar comes or goes: the bar's room is kept
+// free while it is hidden, so a card that appears and makes the page scroll re-flows nothing
+// (a row's text cut short, the row under the pointer moved).
+class WidthKeepingScroll : public QScrollArea {
+public:
+    explicit WidthKeepingScroll(QWidget *parent)
+        : QScrollArea(parent)
+    {
+        connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int lowest, int highest) {
+            const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+            setViewportMargins(0, 0, highest > lowest ? 0 : extent, 0);
+        });
+    }
+};
+
 QScrollArea *makeScroll(QWidget *parent)
 {
-    auto *scroll = new QScrollArea(parent);
+    auto *scroll = new WidthKeepingScroll(parent);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -67,7 +83,11 @@ QSize VTPanelColumn::sizeHint() const
 QSize VTPanelColumn::minimumSizeHint() const
 {
     const QSize minimum = content_->minimumSizeHint();
-    return {minimum.width() + 2 * sidePadding, std::max(0, minimum.height()) + top_ + bottom_};
+    // The least height is the one the column needs at the width it has: cards that stack or
+    // wrap into more rows when narrow ask for that height only while narrow, so a page made
+    // wider stops scrolling over empty space.
+    const int height = width() > 0 ? heightForWidth(width()) : std::max(0, minimum.height()) + top_ + bottom_;
+    return {minimum.width() + 2 * sidePadding, height};
 }
 
 bool VTPanelColumn::hasHeightForWidth() const

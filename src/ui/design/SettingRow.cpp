@@ -30,14 +30,13 @@ SettingRow::SettingRow(const QString &title, const std::optional<QString> &symbo
     // A row's caption may name a port or a device.
     title_->setTextFormat(Qt::PlainText);
     title_->setFont(Font::vtBody());
-    title_->setToolTip(title);
     // A caption short of room wraps at its words rather than being cut. It asks for no width of its
     // own, so the row is as wide as before, but it is never narrower than its longest word.
     QSizePolicy fit(QSizePolicy::Ignored, QSizePolicy::Preferred);
     fit.setHeightForWidth(true);
     title_->setSizePolicy(fit);
     title_->setWordWrap(true);
-    title_->setMinimumWidth(title_->minimumSizeHint().width());
+    setTitle(title);
     followAppearance(title_, [this] {
         QPalette palette = title_->palette();
         palette.setColor(QPalette::WindowText, SystemColors::current(SystemColor::label));
@@ -62,6 +61,14 @@ SettingRow::SettingRow(const QString &title, const std::optional<QString> &symbo
         picker->setMinimumContentsLength(12);
     connect(&TypeScale::shared(), &TypeScale::changed, this, &SettingRow::arrange);
     arrange();
+}
+
+void SettingRow::setTitle(const QString &title)
+{
+    title_->setText(title);
+    title_->setToolTip(title);
+    title_->setMinimumWidth(0);
+    title_->setMinimumWidth(title_->minimumSizeHint().width());
 }
 
 void SettingRow::arrange()

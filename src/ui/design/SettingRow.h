@@ -17,6 +17,8 @@ public:
                const std::optional<QString> &footnote, QWidget *control, QWidget *parent = nullptr);
 
     bool isStacked() const { return stacked_; }
+    // A caption that names a port follows the port's new name; the row stays.
+    void setTitle(const QString &title);
     QLabel *titleLabel() const { return title_; }
     QLabel *footnoteLabel() const { return footnote_; }
 

@@ -26,6 +26,12 @@ Spinner::Spinner(int side, QWidget *parent)
     connect(&AccessibilitySettings::shared(), &AccessibilitySettings::changed, this, &Spinner::follow);
 }
 
+void Spinner::setInk(std::function<QColor(const DesignEnv &env)> ink)
+{
+    ink_ = std::move(ink);
+    update();
+}
+
 bool Spinner::isTurning() const
 {
     return turn_->isActive();
@@ -38,9 +44,12 @@ void Spinner::paintEvent(QPaintEvent *)
     const DesignEnv env = DesignEnv::current();
     const qreal stroke = qMax(1.5, width() / 8.0);
     const QRectF ring = QRectF(rect()).adjusted(stroke, stroke, -stroke, -stroke);
-    painter.setPen(QPen(env.color(SystemColor::secondaryLabel, 0.25), stroke));
+    const QColor ink = ink_ ? ink_(env) : env.color(SystemColor::secondaryLabel);
+    QColor faint = ink;
+    faint.setAlphaF(ink.alphaF() * 0.25);
+    painter.setPen(QPen(faint, stroke));
     painter.drawEllipse(ring);
-    painter.setPen(QPen(env.color(SystemColor::secondaryLabel), stroke, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(ink, stroke, Qt::SolidLine, Qt::RoundCap));
     painter.drawArc(ring, (90 - step_ * 360 / spinnerSteps) * 16, -100 * 16);
 }
 

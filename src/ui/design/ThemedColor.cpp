@@ -1,5 +1,6 @@
 #include "ui/design/ThemedColor.h"
 
+#include "ui/design/Contrast.h"
 #include "ui/design/VTColor.h"
 
 ThemedColor ThemedColor::fixed(const QColor &color)
@@ -36,8 +37,12 @@ QColor ThemedColor::resolve(const DesignEnv &env) const
                                                       : env.color(std::get<SystemColor>(base));
     if (shade > 0)
         color = VTColor::mixOklab(color, Qt::black, shade);
+    // The ink of a status hue is text: it reaches the text contrast on the window and on the faint
+    // fill of a row or card over it, whichever it stands closer to.
     if (asInk)
-        color = VTColor::ink(color, env.scheme);
+        color = Contrast::readableOn(VTColor::ink(color, env.scheme),
+                                     env.color(SystemColor::quaternaryLabel, 0.35),
+                                     env.color(SystemColor::windowBackground));
     return VTColor::withAlpha(color, alpha);
 }
 

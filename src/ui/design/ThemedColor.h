@@ -17,7 +17,8 @@ struct ThemedColor {
     { }
     // A colour that is the same in every scheme (white text on a tinted fill).
     static ThemedColor fixed(const QColor &color);
-    // The readable ink of a status hue.
+    // The readable ink of a status hue: its ink (VTColor::ink), taken far enough from the window
+    // and a faint fill over it that it reads as text on either.
     static ThemedColor ink(SystemColor hue);
     // The hue mixed toward black by `fraction`, in Oklab.
     static ThemedColor shaded(SystemColor hue, double fraction);

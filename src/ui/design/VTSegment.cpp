@@ -4,6 +4,7 @@
 #include "ui/design/VTSegmentButton.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QPointer>
 
 QList<VTSegment::Item> VTSegment::titled(const QStringList &titles)
@@ -31,23 +32,27 @@ void VTSegment::setItems(const QList<Item> &items)
     if (items == items_ && buttons_.size() == items.size())
         return;
     items_ = items;
-    // A pick may rebuild the control from inside the clicked segment's own handler.
-    for (VTSegmentButton *button : std::as_const(buttons_)) {
+    // Segments stay in their places: a pick may change the items from inside the clicked segment's
+    // own handler, and a segment holding the keyboard keeps it while it is there.
+    while (buttons_.size() > items.size()) {
+        VTSegmentButton *button = buttons_.takeLast();
         row_->removeWidget(button);
         button->hide();
         button->deleteLater();
     }
-    buttons_.clear();
     for (int index = 0; index < items.size(); ++index) {
+        if (index == buttons_.size()) {
+            auto *button = new VTSegmentButton(*this, index);
+            row_->addWidget(button, 1);
+            buttons_ << button;
+        }
         const Item &item = items.at(index);
-        auto *button = new VTSegmentButton(*this, index);
+        VTSegmentButton *button = buttons_.at(index);
         button->setText(item.title);
         button->setAccessibleName(item.accessibleName.isEmpty() ? item.title : item.accessibleName);
         button->setAccessibleDescription(accessibleName());
-        if (!item.symbol.isEmpty())
-            button->setIcon(SymbolIcon::icon(item.symbol));
-        row_->addWidget(button, 1);
-        buttons_ << button;
+        button->setIcon(item.symbol.isEmpty() ? QIcon() : SymbolIcon::icon(item.symbol));
+        button->updateGeometry();
     }
     if (!value_.isEmpty())
         setValue(value_);

@@ -4,14 +4,23 @@
 #include "ui/design/DesignEnv.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/FocusRing.h"
+#include "ui/design/FocusRingView.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/ThemeManager.h"
 #include "ui/design/VTAlertLook.h"
 #include "ui/design/VTButtonLook.h"
 #include "ui/design/VTColor.h"
+#include "ui/design/VTKeyboardHandoff.h"
 #include "ui/design/VTScrollBarLook.h"
+#include "ui/design/VTWheelRule.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -27,6 +36,8 @@
 namespace {
 
 constexpr double focusFrameRadius = 5;
+// The room a box without a label leaves around it for the keyboard's ring.
+constexpr int ringRoom = 3;
 
 struct IndicatorLook {
     QColor fill;
@@ -51,8 +62,6 @@ IndicatorLook indicatorLook(const QStyleOption &option)
     }
     if (sunken)
         look.fill = VTColor::mixOklab(look.fill, palette.color(QPalette::WindowText), 0.15);
-    if ((option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_KeyboardFocusChange))
-        look.outline = palette.color(QPalette::Highlight);
     return look;
 }
 
@@ -125,6 +134,19 @@ void VTStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option
         drawFieldFrame(*option, *painter);
         return;
     }
+    // A field drawn without a frame (a heading one edits in place) is ringed all the same while it
+    // takes the typing; one inside a picker or a number field is ringed with its control.
+    if (element == PE_PanelLineEdit) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(option);
+        const QWidget *above = widget ? widget->parentWidget() : nullptr;
+        const bool inControl = above &&
+            (qobject_cast<const QComboBox *>(above) || qobject_cast<const QAbstractSpinBox *>(above) ||
+             above->focusProxy() == widget);
+        if (frame && frame->lineWidth <= 0 && !inControl && (option->state & State_HasFocus))
+            FocusRing::paint(*painter, QRectF(option->rect), focusFrameRadius, DesignEnv::current());
+        return;
+    }
     if (element == PE_PanelButtonCommand || element == PE_PanelButtonTool) {
         const auto *button = qobject_cast<const QPushButton *>(widget);
         VTButtonLook::paintPanel(*painter, option->rect, *option, button && button->isDefault());
@@ -185,6 +207,15 @@ void VTStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option
     else
         drawRadioButton(*option, *painter);
     painter->restore();
+    // A box without a label has no label to ring: the ring goes around the box, in the room
+    // left for it (drawControl, sizeFromContents).
+    const auto *button = qobject_cast<const QAbstractButton *>(widget);
+    if (button && button->text().isEmpty() && (option->state & State_HasFocus) &&
+        (option->state & State_KeyboardFocusChange)) {
+        const QRectF ring = QRectF(option->rect).adjusted(-ringRoom, -ringRoom, ringRoom, ringRoom);
+        FocusRing::paint(*painter, ring, element == PE_IndicatorRadioButton ? ring.width() / 2 : 4 + ringRoom,
+                         DesignEnv::current());
+    }
 }
 
 // A text field's edge, seen in either scheme: Fusion derives it from the window colour, which on
@@ -192,13 +223,15 @@ void VTStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option
 void VTStyle::drawFieldFrame(const QStyleOption &option, QPainter &painter)
 {
     const QPalette &palette = option.palette;
-    const bool focused = option.state & State_HasFocus;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(focused ? palette.color(QPalette::Highlight) : fieldOutline(palette), 1));
+    painter.setPen(QPen(fieldOutline(palette), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
     painter.restore();
+    // The field that takes the typing is ringed however the keyboard came to it.
+    if (option.state & State_HasFocus)
+        FocusRing::paint(painter, QRectF(option.rect), focusFrameRadius, DesignEnv::current());
 }
 
 QColor VTStyle::fieldOutline(const QPalette &palette)
@@ -254,6 +287,16 @@ void VTStyle::drawPushButtonFocus(const QStyleOption &option, QPainter &painter,
 void VTStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                           const QWidget *widget) const
 {
+    // A box without a label is drawn inside the room it keeps for its ring.
+    if (element == CE_CheckBox || element == CE_RadioButton) {
+        const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
+        if (button && button->text.isEmpty() && button->icon.isNull()) {
+            QStyleOptionButton inside = *button;
+            inside.rect.adjust(ringRoom, 0, -ringRoom, 0);
+            QProxyStyle::drawControl(element, &inside, painter, widget);
+            return;
+        }
+    }
     if (element == CE_MenuItem) {
         drawMenuItem(option, painter, widget);
         return;
@@ -301,6 +344,14 @@ void VTStyle::drawComplexControl(ComplexControl control, const QStyleOptionCompl
     if (const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
         bar && control == CC_ScrollBar) {
         VTScrollBarLook::paint(*painter, *bar);
+        return;
+    }
+    // A picker, a slider or a number field is ringed as a whole while the keyboard is on it:
+    // Fusion marks them with a hairline at most.
+    if (control == CC_ComboBox || control == CC_Slider || control == CC_SpinBox) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        if ((option->state & State_HasFocus) && (option->state & State_KeyboardFocusChange))
+            FocusRing::paint(*painter, QRectF(option->rect), focusFrameRadius, DesignEnv::current());
         return;
     }
     const auto *tool = qstyleoption_cast<const QStyleOptionToolButton *>(option);
@@ -355,6 +406,11 @@ QSize VTStyle::sizeFromContents(ContentsType type, const QStyleOption *option, c
                                 const QWidget *widget) const
 {
     QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
+    if (type == CT_CheckBox || type == CT_RadioButton) {
+        const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
+        if (button && button->text.isEmpty() && button->icon.isNull())
+            result += QSize(2 * ringRoom, 2 * ringRoom);
+    }
     if (type == CT_ToolButton) {
         if (const auto *tool = qstyleoption_cast<const QStyleOptionToolButton *>(option);
             tool && instantMenu(*tool, widget))
@@ -398,6 +454,79 @@ void VTStyle::polish(QWidget *widget)
     // opening window go to its first control, which the form scrolls into view.
     if (auto *scroll = qobject_cast<QScrollArea *>(widget))
         scroll->setFocusPolicy(Qt::NoFocus);
+    VTWheelRule::keepKeyboardFromWheel(widget);
+    // A list's rows show the keyboard; one the keyboard reaches before it has a row to be on is
+    // ringed whole. A picker's popup list always has a row.
+    if (auto *view = qobject_cast<QAbstractItemView *>(widget); view &&
+        !view->property("vtNoRowRing").toBool() && !view->window()->inherits("QComboBoxPrivateContainer")) {
+        view->setProperty("vtNoRowRing", true);
+        FocusRingView::attachWhileOnNoRow(view);
+    }
+}
+
+void VTStyle::polish(QApplication *application)
+{
+    QProxyStyle::polish(application);
+    application->installEventFilter(&VTWheelRule::shared());
+    application->installEventFilter(this);
+    VTKeyboardHandoff::shared().watch(application);
+}
+
+void VTStyle::unpolish(QApplication *application)
+{
+    application->removeEventFilter(&VTWheelRule::shared());
+    VTKeyboardHandoff::shared().unwatch(application);
+    application->removeEventFilter(this);
+    QProxyStyle::unpolish(application);
+}
+
+QString VTStyle::wrapped(const QString &text, const QFontMetrics &metrics, int width)
+{
+    QStringList lines;
+    for (const QString &paragraph : text.split(u'\n')) {
+        QString line;
+        for (const QString &word : paragraph.split(u' ')) {
+            const QString longer = line.isEmpty() ? word : line + u' ' + word;
+            if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+                lines << line;
+                line = word;
+            } else {
+                line = longer;
+            }
+        }
+        lines << line;
+    }
+    return lines.join(u'\n');
+}
+
+bool VTStyle::eventFilter(QObject *watched, QEvent *event)
+{
+    // A tooltip wider than a few words wraps: the platform's tip keeps plain text on one line.
+    if (event->type() == QEvent::Resize && watched->inherits("QTipLabel")) {
+        auto *tip = static_cast<QLabel *>(watched);
+        const int room = tipWidth + tip->width() - tip->contentsRect().width();
+        if (tip->width() > room) {
+            const QString lines = wrapped(tip->text(), tip->fontMetrics(), tipWidth);
+            if (lines != tip->text()) {
+                tip->setText(lines);
+                tip->adjustSize();
+            }
+        }
+        return QProxyStyle::eventFilter(watched, event);
+    }
+    if (event->type() != QEvent::FocusIn || !watched->isWidgetType())
+        return QProxyStyle::eventFilter(watched, event);
+    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+    if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason &&
+        reason != Qt::ShortcutFocusReason && reason != Qt::OtherFocusReason)
+        return QProxyStyle::eventFilter(watched, event);
+    auto *focused = static_cast<QWidget *>(watched);
+    for (QWidget *above = focused->parentWidget(); above; above = above->parentWidget()) {
+        if (auto *scroll = qobject_cast<QScrollArea *>(above);
+            scroll && scroll->widget() && scroll->widget()->isAncestorOf(focused))
+            scroll->ensureWidgetVisible(focused, 8, 8);
+    }
+    return QProxyStyle::eventFilter(watched, event);
 }
 
 #include "moc_VTStyle.cpp"

@@ -42,6 +42,9 @@ struct ReportButtonRequest {
     QString title;
     Style style = Style::button;
     bool hostedInSheet = false;
+    // Where what the button reports changes while it is shown (the newest failure of a list), the
+    // context read when it is pressed, in place of `context`; the button then stays as it is.
+    std::function<QVariantMap()> contextWhenPressed = {};
 };
 
 // The widgets one view subsystem makes for others to place: each subsystem fills its slots when

@@ -32,46 +32,32 @@ QLabel *secondary(const QString &text)
 CaptureCardView::CaptureCardView(RouterController &controller, QWidget *parent)
     : QWidget(parent)
     , controller_(controller)
+    , lamps_(CapturePanel::lamps(lampBox_))
 {
     setObjectName(QStringLiteral("captureCardView"));
-    page_ = CapturePanel::page(*this, parent);
+    stack_ = CapturePanel::content(CapturePanel::page(*this, parent));
+    stack_->addWidget(CapturePanel::statusCard(tr("Status"), lampBox_));
+    inputCard_ = topCard(tr("Capture Input"), QStringLiteral("cable.connector"), inputCard());
+    deviceCard_ = topCard(tr("Device"), QStringLiteral("info.circle"), deviceCard());
+    outputCard_ = new CaptureOutputCard(controller_);
     refresh();
     connect(&controller_, &RouterController::changed, this, &CaptureCardView::refresh);
 }
 
-CaptureCardView::Shape CaptureCardView::shapeNow() const
-{
-    const auto &config = controller_.deviceConfig().raw;
-    Shape shape;
-    for (const auto &lamp : CaptureRules::lamps(config, controller_.isConnected(), false))
-        shape.lamps.append(lamp.title);
-    shape.inputs = CaptureRules::list(config, QStringLiteral("Available inputs"));
-    shape.outputs = CaptureRules::list(config, QStringLiteral("Video outputs"));
-    shape.outputCard = !CaptureOutputCard::rows(config).isEmpty();
-    return shape;
-}
-
 QList<QAbstractButton *> CaptureCardView::inputSegments() const
 {
-    return segments_ ? segments_->segments() : QList<QAbstractButton *>{};
+    return segments_->isHidden() ? QList<QAbstractButton *>{} : segments_->segments();
 }
 
-void CaptureCardView::rebuild()
+// The cards stay for the panel's life; only whether the output card stands beside them moves them
+// into another arrangement.
+void CaptureCardView::arrange(bool withOutput)
 {
-    segments_ = nullptr;
-    QVBoxLayout *stack = CapturePanel::renew(content_);
-    stack->addWidget(CapturePanel::statusCard(tr("Status"), shape_.lamps, lamps_));
-    QList<QWidget *> leading;
-    if (!shape_.inputs.isEmpty())
-        leading.append(topCard(tr("Capture Input"), QStringLiteral("cable.connector"), inputCard()));
-    leading.append(topCard(tr("Device"), QStringLiteral("info.circle"), deviceCard()));
-    if (shape_.outputCard) {
-        stack->addWidget(new PanelColumns(14, leading, {new CaptureOutputCard(controller_)}), 1);
-    } else {
-        for (QWidget *each : leading)
-            stack->addWidget(each, 1);
-    }
-    page_->addWidget(content_);
+    showsOutputCard_ = withOutput;
+    outputCard_->setVisible(withOutput);
+    cards_ = CapturePanel::arrange(cards_, {inputCard_, deviceCard_},
+                                   withOutput ? QList<QWidget *>{outputCard_} : QList<QWidget *>{});
+    stack_->addWidget(cards_, 1);
 }
 
 QWidget *CaptureCardView::inputCard()
@@ -80,19 +66,15 @@ QWidget *CaptureCardView::inputCard()
     auto *stack = new QVBoxLayout(box);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(12);
-    if (shape_.inputs.size() == 1) {
-        stack->addWidget(new SettingRow(tr("Video input"), QStringLiteral("cable.connector"), std::nullopt,
-                                        secondary(shape_.inputs.first())));
-    } else {
-        QList<VTSegment::Item> inputs;
-        for (const QString &input : shape_.inputs)
-            inputs.append({input, input});
-        segments_ = new VTSegment(tr("Video input"), inputs, box);
-        connect(segments_, &VTSegment::chosen, this, [this](const QString &input) {
-            controller_.setDeviceSetting(QStringLiteral("Video input"), input);
-        });
-        stack->addWidget(segments_, 0, Qt::AlignLeft);
-    }
+    singleInput_ = secondary(QString());
+    singleInputRow_ =
+        new SettingRow(tr("Video input"), QStringLiteral("cable.connector"), std::nullopt, singleInput_);
+    stack->addWidget(singleInputRow_);
+    segments_ = new VTSegment(tr("Video input"), {}, box);
+    connect(segments_, &VTSegment::chosen, this, [this](const QString &input) {
+        controller_.setDeviceSetting(QStringLiteral("Video input"), input);
+    });
+    stack->addWidget(segments_, 0, Qt::AlignLeft);
     auto *note = new QLabel(
         tr("Written to Desktop Video, so it holds after you quit and every other capture app sees it too."),
         box);
@@ -109,13 +91,11 @@ QWidget *CaptureCardView::deviceCard()
     stack->setSpacing(2);
     model_ = secondary(QString());
     stack->addWidget(new SettingRow(tr("Model"), QStringLiteral("shippingbox"), std::nullopt, model_));
-    if (!shape_.outputs.isEmpty()) {
-        stack->addWidget(DeviceStyle::divider(box));
-        const QString footnote = CaptureRules::outputsFootnote(shape_.outputs);
-        stack->addWidget(new SettingRow(tr("Outputs"), QStringLiteral("arrow.up.right"),
-                                        footnote.isEmpty() ? std::nullopt : std::optional(footnote),
-                                        secondary(shape_.outputs.join(QStringLiteral(", ")))));
-    }
+    outputsDivider_ = DeviceStyle::divider(box);
+    stack->addWidget(outputsDivider_);
+    outputs_ = secondary(QString());
+    outputsRow_ = new SettingRow(tr("Outputs"), QStringLiteral("arrow.up.right"), QString(), outputs_);
+    stack->addWidget(outputsRow_);
     stack->addWidget(DeviceStyle::divider(box));
     stack->addWidget(new SettingRow(tr("Connected to"), QStringLiteral("desktopcomputer"),
                                     tr("Local hardware — not reachable over the network."),
@@ -125,18 +105,29 @@ QWidget *CaptureCardView::deviceCard()
 
 void CaptureCardView::refresh()
 {
-    const Shape now = shapeNow();
-    if (!built_ || now != shape_) {
-        shape_ = now;
-        built_ = true;
-        rebuild();
-    }
     const auto &config = controller_.deviceConfig().raw;
-    CapturePanel::showLamps(lamps_, CaptureRules::lamps(config, controller_.isConnected(), false));
-    if (segments_) {
-        segments_->setValue(config.value(QStringLiteral("Video input")));
-        segments_->setEnabled(controller_.isConnected());
-    }
+    CapturePanel::showLamps(lamps_, lampBox_, CaptureRules::lamps(config, controller_.isConnected(), false));
+    const QStringList inputs = CaptureRules::list(config, QStringLiteral("Available inputs"));
+    inputCard_->setVisible(!inputs.isEmpty());
+    singleInputRow_->setVisible(inputs.size() == 1);
+    DeviceStyle::setText(singleInput_, inputs.value(0));
+    segments_->setVisible(inputs.size() > 1);
+    QList<VTSegment::Item> items;
+    for (const QString &input : inputs)
+        items.append({input, input});
+    segments_->setItems(items);
+    segments_->setValue(config.value(QStringLiteral("Video input")));
+    segments_->setEnabled(controller_.isConnected());
+    const QStringList outputs = CaptureRules::list(config, QStringLiteral("Video outputs"));
+    outputsDivider_->setVisible(!outputs.isEmpty());
+    outputsRow_->setVisible(!outputs.isEmpty());
+    DeviceStyle::setText(outputs_, outputs.join(QStringLiteral(", ")));
+    const QString footnote = CaptureRules::outputsFootnote(outputs);
+    outputsRow_->footnoteLabel()->setText(footnote);
+    outputsRow_->footnoteLabel()->setVisible(!footnote.isEmpty());
+    const bool withOutput = !CaptureOutputCard::rows(config).isEmpty();
+    if (!cards_ || withOutput != showsOutputCard_)
+        arrange(withOutput);
     DeviceStyle::setText(model_, config.value(QStringLiteral("Model"), controller_.state().model));
 }
 

@@ -3,6 +3,7 @@
 #include "control/RouterController.h"
 #include "drivers/devices/VTCaptureDevice.h"
 #include "ui/design/CardScroll.h"
+#include "ui/design/ComboItems.h"
 #include "ui/design/RouterCard.h"
 #include "ui/design/SettingRow.h"
 #include "ui/devices/DeviceStyle.h"
@@ -16,9 +17,11 @@ CaptureOutputCard::CaptureOutputCard(RouterController &controller, QWidget *pare
 {
     setObjectName(QStringLiteral("captureOutputCard"));
     auto *content = new QWidget;
-    list_ = new QVBoxLayout(content);
-    list_->setContentsMargins(0, 0, 0, 0);
-    list_->setSpacing(2);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    list_ = new KeyedRows(
+        2, true, [this](const QString &key, QWidget *parent) { return row(key, parent); }, content);
+    column->addWidget(list_);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(
@@ -66,38 +69,50 @@ QList<CaptureOutputCard::Row> CaptureOutputCard::rows(const QMap<QString, QStrin
     return made;
 }
 
+// A picker per setting the driver publishes, kept while it publishes it: new standards or inputs
+// leave the other pickers, an open list and the keyboard where they are.
 void CaptureOutputCard::refresh()
 {
-    const QMap<QString, QString> &config = controller_.deviceConfig().raw;
-    const QList<Row> rows = CaptureOutputCard::rows(config);
-    if (rows != shown_) {
-        while (QLayoutItem *item = list_->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
-        pickers_.clear();
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            if (i > 0)
-                list_->addWidget(DeviceStyle::divider(nullptr));
-            auto *picker = new QComboBox;
-            picker->setAccessibleName(rows[i].key);
-            picker->addItems(rows[i].options);
-            const QString key = rows[i].key;
-            connect(picker, &QComboBox::activated, this, [this, picker, key](int index) {
-                if (index >= 0)
-                    controller_.setDeviceSetting(key, picker->itemText(index));
-            });
-            list_->addWidget(new SettingRow(key, rows[i].symbol, rows[i].footnote, picker));
-            pickers_.append(picker);
-        }
-        shown_ = rows;
-    }
-    for (qsizetype i = 0; i < pickers_.size(); ++i) {
-        const int index = int(rows[i].options.indexOf(config.value(rows[i].key)));
-        if (pickers_[i]->currentIndex() != index)
-            pickers_[i]->setCurrentIndex(index);
-        pickers_[i]->setEnabled(controller_.isConnected());
-    }
+    shown_ = CaptureOutputCard::rows(controller_.deviceConfig().raw);
+    QStringList keys;
+    for (const Row &row : std::as_const(shown_))
+        keys.append(row.key);
+    list_->setKeys(keys);
+}
+
+KeyedRows::Row CaptureOutputCard::row(const QString &key, QWidget *parent)
+{
+    auto *picker = new QComboBox;
+    picker->setAccessibleName(key);
+    connect(picker, &QComboBox::activated, this, [this, picker, key](int index) {
+        if (index >= 0)
+            controller_.setDeviceSetting(key, picker->itemText(index));
+    });
+    const auto shown =
+        std::find_if(shown_.cbegin(), shown_.cend(), [&](const Row &each) { return each.key == key; });
+    auto *line = new SettingRow(key, shown->symbol, shown->footnote, picker, parent);
+    return {line, [this, picker, key] {
+                const auto now = std::find_if(shown_.cbegin(), shown_.cend(),
+                                              [&](const Row &each) { return each.key == key; });
+                if (now == shown_.cend())
+                    return;
+                QList<ComboItems::Item> items;
+                for (const QString &option : now->options)
+                    items.append({option, option});
+                ComboItems::set(picker, items);
+                const int index = int(now->options.indexOf(controller_.deviceConfig().raw.value(key)));
+                if (picker->currentIndex() != index)
+                    picker->setCurrentIndex(index);
+                picker->setEnabled(controller_.isConnected());
+            }};
+}
+
+QList<QComboBox *> CaptureOutputCard::pickers() const
+{
+    QList<QComboBox *> all;
+    for (QWidget *line : list_->rows())
+        all.append(line->findChild<QComboBox *>());
+    return all;
 }
 
 #include "moc_CaptureOutputCard.cpp"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/design/KeyedRows.h"
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -29,13 +30,13 @@ public:
     explicit CaptureOutputCard(RouterController &controller, QWidget *parent = nullptr);
 
     static QList<Row> rows(const QMap<QString, QString> &config);
-    QList<QComboBox *> pickers() const { return pickers_; }
+    QList<QComboBox *> pickers() const;
 
 private:
     void refresh();
+    KeyedRows::Row row(const QString &key, QWidget *parent);
 
     RouterController &controller_;
-    QVBoxLayout *list_;
+    KeyedRows *list_;
     QList<Row> shown_;
-    QList<QComboBox *> pickers_;
 };

@@ -1,6 +1,7 @@
 #include "ui/devices/CapturePanel.h"
 
 #include "ui/design/EnvScope.h"
+#include "ui/design/PanelColumns.h"
 #include "ui/design/PanelPage.h"
 #include "ui/design/RouterCard.h"
 #include "ui/design/StatusLamp.h"
@@ -23,13 +24,13 @@ QVBoxLayout *page(QWidget &view, QWidget *parent)
     return page;
 }
 
-QVBoxLayout *renew(QWidget *&content)
+QVBoxLayout *content(QVBoxLayout *page)
 {
-    delete content;
-    content = new QWidget;
+    auto *content = new QWidget;
     auto *stack = new QVBoxLayout(content);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(14);
+    page->addWidget(content);
     return stack;
 }
 
@@ -40,23 +41,59 @@ QWidget *card(const QString &title, const QString &symbol, QWidget *content)
     return made;
 }
 
-QWidget *statusCard(const QString &title, const QStringList &lampTitles, QList<StatusLamp *> &lamps)
+QWidget *statusCard(const QString &title, QWidget *&lampBox)
 {
-    lamps.clear();
-    auto *lampBox = new QWidget;
-    auto *wrap = new VTWrapLayout(18, 10, false, lampBox);
-    for (const QString &lampTitle : lampTitles) {
-        auto *lamp = new StatusLamp(lampTitle, StatusLamp::Unlit{}, std::nullopt, lampBox);
-        wrap->addWidget(lamp);
-        lamps.append(lamp);
-    }
+    lampBox = new QWidget;
+    new VTWrapLayout(18, 10, false, lampBox);
     return card(title, QStringLiteral("light.beacon.max"), lampBox);
 }
 
-void showLamps(const QList<StatusLamp *> &lamps, const QList<CaptureRules::NamedLamp> &looks)
+KeyedWidgets lamps(QWidget *const &lampBox)
 {
-    for (qsizetype i = 0; i < looks.size() && i < lamps.size(); ++i)
-        DeviceStyle::showLamp(lamps[i], looks[i].look);
+    return KeyedWidgets([&lampBox](const QString &title) {
+        return KeyedWidgets::Item{new StatusLamp(title, StatusLamp::Unlit{}, std::nullopt, lampBox), {}};
+    });
+}
+
+void showLamps(KeyedWidgets &lamps, QWidget *lampBox, const QList<CaptureRules::NamedLamp> &looks)
+{
+    QStringList titles;
+    for (const CaptureRules::NamedLamp &lamp : looks)
+        titles.append(lamp.title);
+    if (lamps.setKeys(titles))
+        lamps.placeIn(lampBox->layout());
+    for (const CaptureRules::NamedLamp &lamp : looks)
+        DeviceStyle::showLamp(static_cast<StatusLamp *>(lamps.widget(lamp.title)), lamp.look);
+}
+
+QList<StatusLamp *> shownLamps(const KeyedWidgets &lamps)
+{
+    QList<StatusLamp *> shown;
+    for (QWidget *lamp : lamps.widgets())
+        shown.append(static_cast<StatusLamp *>(lamp));
+    return shown;
+}
+
+QWidget *arrange(QWidget *old, const QList<QWidget *> &leading, const QList<QWidget *> &trailing)
+{
+    for (QWidget *card : leading + trailing)
+        card->setParent(nullptr);
+    delete old;
+    if (!trailing.isEmpty()) {
+        auto *columns = new PanelColumns(14, leading, trailing);
+        for (QWidget *card : leading + trailing)
+            card->show();
+        return columns;
+    }
+    auto *stack = new QWidget;
+    auto *column = new QVBoxLayout(stack);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+    for (QWidget *card : leading) {
+        column->addWidget(card, 1);
+        card->show();
+    }
+    return stack;
 }
 
 } // namespace CapturePanel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/design/KeyedWidgets.h"
+
 #include <QList>
 #include <QStringList>
 
@@ -10,17 +12,21 @@ namespace CaptureRules {
 struct NamedLamp;
 }
 
-// The frame both DeckLink panels (capture card and media player) are built in: a panel page
-// whose content is made again when the card's shape changes, titled cards, and the status lamps.
+// The frame both DeckLink panels (capture card and media player) are built in: a panel page, a
+// column of titled cards made once, and the status lamps, kept by title.
 namespace CapturePanel {
 // Lays `view` out as a panel page clearing the control bar; the returned column holds the content.
 QVBoxLayout *page(QWidget &view, QWidget *parent);
-// Drops the old content and starts a new one: a column of cards, added to the page by the caller
-// once it is filled.
-QVBoxLayout *renew(QWidget *&content);
+// The column of cards, added to the page.
+QVBoxLayout *content(QVBoxLayout *page);
 // A titled card, named after its title for tests and tools.
 QWidget *card(const QString &title, const QString &symbol, QWidget *content);
-// The status card: one unlit lamp per title, collected in `lamps` (emptied first) for refreshing.
-QWidget *statusCard(const QString &title, const QStringList &lampTitles, QList<StatusLamp *> &lamps);
-void showLamps(const QList<StatusLamp *> &lamps, const QList<CaptureRules::NamedLamp> &looks);
+// The status card; its lamps go in `lampBox`.
+QWidget *statusCard(const QString &title, QWidget *&lampBox);
+// A lamp per title the driver reports, kept while it reports it, each showing its look.
+KeyedWidgets lamps(QWidget *const &lampBox);
+void showLamps(KeyedWidgets &lamps, QWidget *lampBox, const QList<CaptureRules::NamedLamp> &looks);
+QList<StatusLamp *> shownLamps(const KeyedWidgets &lamps);
+// Cards moved into a new arrangement (two columns, or one stack) without being made again.
+QWidget *arrange(QWidget *old, const QList<QWidget *> &leading, const QList<QWidget *> &trailing);
 } // namespace CapturePanel

@@ -7,6 +7,7 @@
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
+#include "ui/design/KeyedRows.h"
 #include "ui/design/PanelColumns.h"
 #include "ui/design/PanelPage.h"
 #include "ui/design/RouterCard.h"
@@ -102,12 +103,10 @@ QWidget *CustomDeviceView::commandCard()
         emptyCommands_);
     vtFootnoteStyle(help);
     empty->addWidget(help);
-    rowBox_ = new QWidget(list);
-    rowLayout_ = new QVBoxLayout(rowBox_);
-    rowLayout_->setContentsMargins(0, 0, 0, 0);
-    rowLayout_->setSpacing(8);
+    rows_ = new KeyedRows(
+        8, false, [this](const QString &id, QWidget *parent) { return commandRow(QUuid(id), parent); }, list);
     listStack->addWidget(emptyCommands_);
-    listStack->addWidget(rowBox_);
+    listStack->addWidget(rows_);
     listStack->addStretch(1);
     stack->addWidget(new CardScroll(list), 1);
     auto *add = new QToolButton(box);
@@ -162,38 +161,44 @@ void CustomDeviceView::copySelectedLines() const
         QApplication::clipboard()->setText(lines.join(u'\n'));
 }
 
+// A row per command, kept while the command is saved: a command added, edited or deleted leaves
+// the other rows, an open menu and the keyboard where they are. A row's own menu may delete it:
+// the row goes once its signal has returned.
 void CustomDeviceView::showCommands()
 {
-    const QList<CustomCommand> commands = store_.commands(controller_.connection().id);
-    QList<QUuid> ids;
-    for (const CustomCommand &command : commands)
-        ids.append(command.id);
-    if (ids != shownIds_) {
-        ++rowBuilds_;
-        // A row's own menu may have asked for this change: it goes once its signal has returned.
-        for (CommandRow *row : std::as_const(rows_)) {
-            row->hide();
-            row->deleteLater();
-        }
-        rows_.clear();
-        for (const CustomCommand &command : commands) {
-            auto *row = new CommandRow(command, rowBox_);
-            connect(row, &CommandRow::sendRequested, this, &CustomDeviceView::send);
-            connect(row, &CommandRow::editRequested, this, &CustomDeviceView::edit);
-            connect(row, &CommandRow::duplicateRequested, this, [this](const CustomCommand &command) {
-                store_.save(CustomCommandRules::duplicate(command), controller_.connection().id);
-            });
-            connect(row, &CommandRow::deleteRequested, this, [this](const CustomCommand &command) {
-                store_.remove(command, controller_.connection().id);
-            });
-            rowLayout_->addWidget(row);
-            rows_.append(row);
-        }
-        shownIds_ = ids;
-    }
-    emptyCommands_->setVisible(commands.isEmpty());
-    for (qsizetype i = 0; i < rows_.size(); ++i)
-        rows_[i]->setCommand(commands[i], controller_.isConnected());
+    commands_ = store_.commands(controller_.connection().id);
+    QStringList ids;
+    for (const CustomCommand &command : std::as_const(commands_))
+        ids.append(command.id.toString());
+    rows_->setKeys(ids);
+    emptyCommands_->setVisible(commands_.isEmpty());
+}
+
+KeyedRows::Row CustomDeviceView::commandRow(const QUuid &id, QWidget *parent)
+{
+    const auto command = [this, id] {
+        for (const CustomCommand &each : std::as_const(commands_))
+            if (each.id == id)
+                return each;
+        return CustomCommand{};
+    };
+    auto *row = new CommandRow(command(), parent);
+    connect(row, &CommandRow::sendRequested, this, &CustomDeviceView::send);
+    connect(row, &CommandRow::editRequested, this, &CustomDeviceView::edit);
+    connect(row, &CommandRow::duplicateRequested, this, [this](const CustomCommand &command) {
+        store_.save(CustomCommandRules::duplicate(command), controller_.connection().id);
+    });
+    connect(row, &CommandRow::deleteRequested, this,
+            [this](const CustomCommand &command) { store_.remove(command, controller_.connection().id); });
+    return {row, [this, row, command] { row->setCommand(command(), controller_.isConnected()); }};
+}
+
+QList<CommandRow *> CustomDeviceView::rows() const
+{
+    QList<CommandRow *> all;
+    for (QWidget *row : rows_->rows())
+        all.append(static_cast<CommandRow *>(row));
+    return all;
 }
 
 void CustomDeviceView::showTranscript()

@@ -4,6 +4,7 @@
 #include "ui/design/CardScroll.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
+#include "ui/design/KeyedRows.h"
 #include "ui/design/PanelColumns.h"
 #include "ui/design/SettingRow.h"
 #include "ui/design/SymbolIcon.h"
@@ -20,9 +21,21 @@
 MediaPlayerView::MediaPlayerView(RouterController &controller, QWidget *parent)
     : QWidget(parent)
     , controller_(controller)
+    , lamps_(CapturePanel::lamps(lampBox_))
 {
     setObjectName(QStringLiteral("mediaPlayerView"));
-    page_ = CapturePanel::page(*this, parent);
+    stack_ = CapturePanel::content(CapturePanel::page(*this, parent));
+    stack_->addWidget(CapturePanel::statusCard(tr("Status"), lampBox_));
+    auto *unit = new QWidget;
+    auto *rows = new QVBoxLayout(unit);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows_ = new KeyedRows(
+        2, false, [this](const QString &title, QWidget *parent) { return unitRow(title, parent); }, unit);
+    rows->addWidget(rows_);
+    rows->addStretch(1);
+    unitCard_ = CapturePanel::card(tr("Unit"), QStringLiteral("info.circle"), new CardScroll(unit));
+    outputCard_ = new CaptureOutputCard(controller_);
+    setupCard_ = CapturePanel::card(tr("Setup"), QStringLiteral("slider.horizontal.3"), setupCard());
     refresh();
     connect(&controller_, &RouterController::changed, this, &MediaPlayerView::refresh);
 }
@@ -34,59 +47,55 @@ QString MediaPlayerView::setupUtility(const QString &configured)
                                                                          : QString();
 }
 
-MediaPlayerView::Shape MediaPlayerView::shapeNow() const
-{
-    const auto &config = controller_.deviceConfig().raw;
-    Shape shape;
-    for (const auto &lamp : CaptureRules::lamps(config, controller_.isConnected(), true))
-        shape.lamps.append(lamp.title);
-    for (const auto &row :
-         CaptureRules::unitRows(config, CaptureRules::transportWord(controller_.connection())))
-        shape.rows.append(row.title + QLatin1Char('=') + row.value);
-    shape.outputCard = !CaptureOutputCard::rows(config).isEmpty();
-    return shape;
-}
-
 QStringList MediaPlayerView::unitRowTitles() const
 {
-    QStringList titles;
-    for (const QString &row : shape_.rows)
-        titles.append(row.section(QLatin1Char('='), 0, 0));
-    return titles;
+    return rows_->keys();
 }
 
-void MediaPlayerView::rebuild()
+// One row per fact of the unit, kept while the unit reports it; its value follows in place.
+KeyedRows::Row MediaPlayerView::unitRow(const QString &title, QWidget *parent)
 {
-    QVBoxLayout *stack = CapturePanel::renew(content_);
-    stack->addWidget(CapturePanel::statusCard(tr("Status"), shape_.lamps, lamps_));
+    const auto now = [this, title] {
+        for (const auto &row : std::as_const(unitRows_))
+            if (row.title == title)
+                return row;
+        return CaptureRules::UnitRow{};
+    };
+    auto *line = new QWidget(parent);
+    auto *column = new QVBoxLayout(line);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    QFrame *divider = DeviceStyle::divider(line);
+    column->addWidget(divider);
+    QLabel *value = DeviceStyle::valueLabel(nullptr);
+    QFont font = Font::vtBody();
+    if (title == QStringLiteral("Unit"))
+        font.setFamily(DesignFonts::monospacedFamily());
+    value->setFont(font);
+    DeviceStyle::tone(value, SystemColor::secondaryLabel);
+    const CaptureRules::UnitRow first = now();
+    auto *row = new SettingRow(title, first.symbol, first.footnote, value);
+    column->addWidget(row);
+    return {line, [this, title, divider, value, row, now] {
+                const CaptureRules::UnitRow shown = now();
+                divider->setVisible(rows_->keys().indexOf(title) > 0 ||
+                                    title == QStringLiteral("Plays from"));
+                DeviceStyle::setElided(value, shown.value);
+                row->footnoteLabel()->setText(shown.footnote);
+            }};
+}
 
-    auto *unit = new QWidget;
-    auto *rows = new QVBoxLayout(unit);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(2);
-    const auto &config = controller_.deviceConfig().raw;
-    for (const auto &row :
-         CaptureRules::unitRows(config, CaptureRules::transportWord(controller_.connection()))) {
-        if (!rows->isEmpty() || row.title == QStringLiteral("Plays from"))
-            rows->addWidget(DeviceStyle::divider(unit));
-        QLabel *value = DeviceStyle::valueLabel(nullptr);
-        QFont font = Font::vtBody();
-        if (row.title == QStringLiteral("Unit"))
-            font.setFamily(DesignFonts::monospacedFamily());
-        value->setFont(font);
-        DeviceStyle::tone(value, SystemColor::secondaryLabel);
-        DeviceStyle::setElided(value, row.value);
-        rows->addWidget(new SettingRow(row.title, row.symbol, row.footnote, value));
-    }
-    rows->addStretch(1);
+// The cards stay for the panel's life; only whether the output card is there moves them.
+void MediaPlayerView::arrange(bool withOutput)
+{
+    showsOutputCard_ = withOutput;
+    outputCard_->setVisible(withOutput);
     QList<QWidget *> trailing;
-    if (shape_.outputCard)
-        trailing.append(new CaptureOutputCard(controller_));
-    trailing.append(CapturePanel::card(tr("Setup"), QStringLiteral("slider.horizontal.3"), setupCard()));
-    auto *columns = new PanelColumns(
-        14, {CapturePanel::card(tr("Unit"), QStringLiteral("info.circle"), new CardScroll(unit))}, trailing);
-    stack->addWidget(columns, 1);
-    page_->addWidget(content_);
+    if (withOutput)
+        trailing.append(outputCard_);
+    trailing.append(setupCard_);
+    cards_ = CapturePanel::arrange(cards_, {unitCard_}, trailing);
+    stack_->addWidget(cards_, 1);
 }
 
 QWidget *MediaPlayerView::setupCard()
@@ -117,14 +126,16 @@ QWidget *MediaPlayerView::setupCard()
 
 void MediaPlayerView::refresh()
 {
-    const Shape now = shapeNow();
-    if (!built_ || now != shape_) {
-        shape_ = now;
-        built_ = true;
-        rebuild();
-    }
-    CapturePanel::showLamps(
-        lamps_, CaptureRules::lamps(controller_.deviceConfig().raw, controller_.isConnected(), true));
+    const auto &config = controller_.deviceConfig().raw;
+    CapturePanel::showLamps(lamps_, lampBox_, CaptureRules::lamps(config, controller_.isConnected(), true));
+    unitRows_ = CaptureRules::unitRows(config, CaptureRules::transportWord(controller_.connection()));
+    QStringList titles;
+    for (const auto &row : std::as_const(unitRows_))
+        titles.append(row.title);
+    rows_->setKeys(titles);
+    const bool withOutput = !CaptureOutputCard::rows(config).isEmpty();
+    if (!cards_ || withOutput != showsOutputCard_)
+        arrange(withOutput);
 }
 
 #include "moc_MediaPlayerView.cpp"

@@ -228,18 +228,16 @@ void MultiViewView::refresh()
     const MultiViewConfig &config = controller_.deviceConfig();
     const QStringList choices = MultiViewRules::layoutChoices(config);
     const QString active = MultiViewRules::activeLayout(config);
-    // A new selection moves the mark on the tiles there are; only other choices make them again.
-    if (picker_ && choices == pickerShape_) {
-        picker_->setSelection(active);
-    } else {
-        delete picker_;
-        QList<MultiViewLayoutPicker::Option> options;
-        for (const QString &choice : choices)
-            options.append({choice, MultiViewRules::layoutColumns(choice)});
+    // The tiles of the choices that stay are kept; a new selection moves the mark.
+    QList<MultiViewLayoutPicker::Option> options;
+    for (const QString &choice : choices)
+        options.append({choice, MultiViewRules::layoutColumns(choice)});
+    if (!picker_) {
         picker_ =
             new MultiViewLayoutPicker(options, active, [this](const QString &title) { selectLayout(title); });
         pickerBox_->addWidget(picker_);
-        pickerShape_ = choices;
+    } else {
+        picker_->setOptions(options, active);
     }
     const std::optional<QString> refusal = MultiViewRules::layoutRefusal(config);
     layoutNotice_->setText(refusal.value_or(QString()));

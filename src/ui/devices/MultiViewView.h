@@ -56,7 +56,6 @@ private:
     bool arranged_ = false;
     QVBoxLayout *pickerBox_ = nullptr;
     MultiViewLayoutPicker *picker_ = nullptr;
-    QStringList pickerShape_;
     QLabel *format_ = nullptr;
     QLabel *soloNotice_ = nullptr;
     QLabel *layoutNotice_ = nullptr;

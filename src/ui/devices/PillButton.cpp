@@ -1,6 +1,8 @@
 #include "ui/devices/PillButton.h"
 
 #include "ui/design/Contrast.h"
+#include "ui/design/DesignEnv.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/VTColor.h"
 
@@ -77,8 +79,10 @@ void PillButton::paintEvent(QPaintEvent *)
     QPainterPath shape;
     shape.addRoundedRect(box, look_.radius, look_.radius);
     painter.fillPath(shape, fill);
-    painter.setPen(hasFocus() ? QPen(SystemColors::current(SystemColor::accent), 2) : QPen(edge, 1));
+    painter.setPen(QPen(edge, 1));
     painter.drawPath(shape);
+    if (hasFocus())
+        FocusRing::paint(painter, QRectF(rect()), look_.radius, DesignEnv::current());
 
     const QColor ink =
         Contrast::readableOn(look_.tint ? tint : SystemColors::current(SystemColor::label), fill);

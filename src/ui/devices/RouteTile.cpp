@@ -1,5 +1,7 @@
 #include "ui/devices/RouteTile.h"
 
+#include "ui/design/DesignEnv.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/VTColor.h"
@@ -64,10 +66,10 @@ void RouteTile::paintEvent(QPaintEvent *)
     QPainterPath shape;
     shape.addRoundedRect(box, 10, 10);
     painter.fillPath(shape, VTColor::withAlpha(SystemColors::current(SystemColor::quaternaryLabel), 0.35));
-    const QColor edge = hasFocus() ? SystemColors::current(SystemColor::accent)
-                                   : VTColor::withAlpha(SystemColors::current(SystemColor::separator), 0.7);
-    painter.setPen(QPen(edge, hasFocus() ? 2 : 1));
+    painter.setPen(QPen(VTColor::withAlpha(SystemColors::current(SystemColor::separator), 0.7), 1));
     painter.drawPath(shape);
+    if (hasFocus())
+        FocusRing::paint(painter, QRectF(rect()), 10, DesignEnv::current());
 
     const QFont numberFont = Font::scaled(10.5, QFont::Bold);
     const QFontMetrics numberMetrics(numberFont);

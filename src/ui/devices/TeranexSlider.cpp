@@ -3,12 +3,11 @@
 #include "control/RouterController.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
+#include "ui/design/VTSliderEdit.h"
 #include "ui/devices/DeviceStyle.h"
 #include "ui/devices/TeranexRules.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QSignalBlocker>
@@ -82,12 +81,12 @@ TeranexSlider::TeranexSlider(const TeranexConfig::Control &control, RouterContro
     slider_ = new QSlider(Qt::Horizontal, this);
     slider_->setSingleStep(1);
     slider_->setPageStep(1);
-    slider_->installEventFilter(this);
+    edit_ = new VTSliderEdit(slider_);
     pinned_ = new PinnedBar(this);
     column->addWidget(slider_);
     column->addWidget(pinned_);
     connect(slider_, &QSlider::valueChanged, this, &TeranexSlider::moved);
-    connect(slider_, &QSlider::sliderReleased, this, &TeranexSlider::commit);
+    connect(edit_, &VTSliderEdit::ended, this, &TeranexSlider::editEnded);
     connect(reset_, &QToolButton::clicked, this, &TeranexSlider::resetToNeutral);
     setControl(control);
 }
@@ -147,11 +146,21 @@ void TeranexSlider::showHeader()
 
 void TeranexSlider::moved(int position)
 {
+    if (!edit_->inProgress())
+        return;
     dragging_ = double(position);
     showHeader();
-    // A wheel turn or a click on the groove is a gesture of its own, done at once.
-    if (!slider_->isSliderDown() && !keyHeld_)
-        commit();
+}
+
+void TeranexSlider::editEnded(std::optional<int> position)
+{
+    if (!position) {
+        dragging_.reset();
+        refresh();
+        return;
+    }
+    dragging_ = double(*position);
+    commit();
 }
 
 void TeranexSlider::commit()
@@ -170,26 +179,6 @@ void TeranexSlider::resetToNeutral()
     controller_.setTeranexValue(control_.block, control_.key,
                                 TeranexRules::wholeText(control_.neutral, control_.neutral));
     refresh();
-}
-
-bool TeranexSlider::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == slider_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        const bool moves = QList<int>{Qt::Key_Left,   Qt::Key_Right,    Qt::Key_Up,   Qt::Key_Down,
-                                      Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End}
-                               .contains(key->key());
-        if (!moves)
-            return QWidget::eventFilter(watched, event);
-        if (event->type() == QEvent::KeyPress) {
-            keyHeld_ = true;
-        } else if (!key->isAutoRepeat()) {
-            // Held keys repeat as press and release pairs; only the real release ends the gesture.
-            keyHeld_ = false;
-            commit();
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 #include "moc_TeranexSlider.cpp"

@@ -10,9 +10,10 @@ class QLabel;
 class QSlider;
 class QToolButton;
 class RouterController;
+class VTSliderEdit;
 
 // One numeric converter setting: its title, value and reset, over a slider that writes once when
-// a gesture ends (a drag let go, a key let go, a wheel turn or a click on the groove). While the
+// an edit ends (a drag or a click on the groove let go, a key let go). While the
 // operator drags, reports from the unit move neither the knob nor the number. A range of one
 // value shows a pinned line in place of the slider.
 class TeranexSlider : public QWidget {
@@ -34,11 +35,9 @@ public:
     QLabel *valueLabel() const { return value_; }
     QWidget *pinnedLine() const { return pinned_; }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void moved(int position);
+    void editEnded(std::optional<int> position);
     void commit();
     void resetToNeutral();
     double deviceValue() const;
@@ -48,10 +47,10 @@ private:
     TeranexConfig::Control control_;
     RouterController &controller_;
     std::optional<double> dragging_;
-    bool keyHeld_ = false;
     QLabel *title_;
     QLabel *value_;
     QToolButton *reset_;
     QSlider *slider_;
+    VTSliderEdit *edit_;
     QWidget *pinned_;
 };

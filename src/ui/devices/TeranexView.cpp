@@ -8,6 +8,7 @@
 #include "ui/design/PanelPage.h"
 #include "ui/design/RouterCard.h"
 #include "ui/design/ScreenTracker.h"
+#include "ui/design/SheetFit.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/StatusLamp.h"
 #include "ui/design/SymbolIcon.h"
@@ -276,8 +277,9 @@ QDialog *TeranexView::settingsSheet(QWidget *window)
     auto *sheet = new QDialog(window);
     sheet->setObjectName(QStringLiteral("converterSettingsSheet"));
     sheet->setWindowTitle(tr("Converter Settings"));
-    sheet->setFixedSize(
-        TeranexRules::settingsSheetSize(EnvScope::vtWindowWidth(this), EnvScope::vtWindowHeight(this)));
+    SheetFit::follow(sheet, [sheet](QSizeF window) {
+        sheet->setFixedSize(TeranexRules::settingsSheetSize(window.width(), window.height()));
+    });
     auto *rows = new TeranexRows(controller_, sheet);
     auto *scroll = new QScrollArea(sheet);
     scroll->setWidgetResizable(true);

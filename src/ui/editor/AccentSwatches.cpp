@@ -1,6 +1,8 @@
 #include "ui/editor/AccentSwatches.h"
 
+#include "ui/design/DesignEnv.h"
 #include "ui/design/DesignModifiers.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/editor/EditorRules.h"
@@ -76,12 +78,14 @@ protected:
         painter.drawEllipse(disc);
         if (!symbol_.isEmpty())
             SymbolIcon::paint(painter, disc.adjusted(8, 8, -8, -8), symbol_, Qt::white);
-        if (ringed_ || hasFocus()) {
-            const QColor ring =
-                ringed_ ? palette().color(QPalette::WindowText) : palette().color(QPalette::Highlight);
-            painter.setPen(QPen(ring, 2, ringed_ ? Qt::SolidLine : Qt::DotLine));
+        if (ringed_) {
+            painter.setPen(QPen(palette().color(QPalette::WindowText), 2));
             painter.setBrush(Qt::NoBrush);
             painter.drawEllipse(disc.adjusted(-3, -3, 3, 3));
+        }
+        if (hasFocus()) {
+            const QRectF around = disc.adjusted(-4, -4, 4, 4);
+            FocusRing::paint(painter, around, around.width() / 2, DesignEnv::current());
         }
     }
 

@@ -1,6 +1,7 @@
 #include "ui/editor/EditorSections.h"
 
 #include "drivers/camera/panel/SonyCameraBrowser.h"
+#include "ui/design/KeyedRows.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/editor/EditorWidgets.h"
 #include "ui/editor/FormSection.h"
@@ -19,32 +20,44 @@ using EditorWidgets::setText;
 
 namespace {
 
-QWidget *foundRow(RouterEditorModel &model, const SonyControllerDiscovery::Found &found, QWidget *parent)
+// A row per camera that answered, kept while it answers: one using a camera, or another camera
+// answering, leaves the rows, a press and the keyboard where they are.
+KeyedRows::Row foundRow(RouterEditorModel &model, const QString &address, QWidget *parent)
 {
+    const auto found = [&model, address] {
+        for (const SonyControllerDiscovery::Found &each : model.browser().found())
+            if (each.address == address)
+                return each;
+        return SonyControllerDiscovery::Found{};
+    };
     auto *row = new QWidget(parent);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
-    QLabel *summary = EditorWidgets::caption(found.summary(), row);
+    QLabel *summary = EditorWidgets::caption({}, row);
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     fixed.setPixelSize(summary->font().pixelSize());
     summary->setFont(fixed);
     column->addWidget(summary);
-    const StandInRules::FoundNote note = StandInRules::foundNote(model.draft(), found);
-    if (!note.note.isEmpty())
-        column->addWidget(EditorWidgets::caption(note.note, row));
+    QLabel *noteLabel = EditorWidgets::caption({}, row);
+    column->addWidget(noteLabel);
     layout->addLayout(column, 1);
-    if (note.offersUse) {
-        auto *use = new QPushButton(QStringLiteral("Use"), row);
-        use->setFlat(true);
-        use->setAutoDefault(false);
-        use->setAccessibleName(QStringLiteral("Use %1 as a camera").arg(found.summary()));
-        layout->addWidget(use);
-        QObject::connect(use, &QPushButton::clicked, &model, [&model, found] { model.useFound(found); });
-    }
-    return row;
+    auto *use = new QPushButton(QStringLiteral("Use"), row);
+    use->setFlat(true);
+    use->setAutoDefault(false);
+    layout->addWidget(use);
+    QObject::connect(use, &QPushButton::clicked, &model, [&model, found] { model.useFound(found()); });
+    return {row, [&model, found, summary, noteLabel, use] {
+                const SonyControllerDiscovery::Found now = found();
+                setText(summary, now.summary());
+                const StandInRules::FoundNote note = StandInRules::foundNote(model.draft(), now);
+                setText(noteLabel, note.note);
+                noteLabel->setVisible(!note.note.isEmpty());
+                use->setVisible(note.offersUse);
+                use->setAccessibleName(QStringLiteral("Use %1 as a camera").arg(now.summary()));
+            }};
 }
 
 } // namespace
@@ -72,9 +85,10 @@ Built EditorSections::buildCameraBrowser(RouterEditorModel &model, QWidget *pare
     line->addSpacing(8);
     line->addWidget(progress, 1);
     section->addRow(controls);
-    auto *list = new QWidget(section);
-    auto *listLayout = new QVBoxLayout(list);
-    listLayout->setContentsMargins(0, 0, 0, 0);
+    auto *list = new KeyedRows(
+        -1, false,
+        [&model](const QString &address, QWidget *parent) { return foundRow(model, address, parent); },
+        section);
     section->addRow(list);
     QLabel *none = EditorWidgets::caption({}, section);
     section->addRow(none);
@@ -89,7 +103,6 @@ Built EditorSections::buildCameraBrowser(RouterEditorModel &model, QWidget *pare
         else if (on)
             sweep.start(*on);
     });
-    auto shown = std::make_shared<std::pair<QList<SonyControllerDiscovery::Found>, QList<SonyProxyRoute>>>();
     auto refresh = [=, &model, &browser] {
         const std::optional<NetworkInterface> on =
             StandInRules::proxyInterface(model.draft().host, model.view().localInterfaces);
@@ -109,16 +122,10 @@ Built EditorSections::buildCameraBrowser(RouterEditorModel &model, QWidget *pare
         setText(
             progress,
             QStringLiteral("asked %1 of %2 on %3").arg(browser.asked()).arg(browser.total()).arg(on->name));
-        const auto key = std::make_pair(browser.found(), model.draft().sonyProxyRoutes);
-        if (key != *shown) {
-            *shown = key;
-            while (QLayoutItem *item = listLayout->takeAt(0)) {
-                item->widget()->deleteLater();
-                delete item;
-            }
-            for (const SonyControllerDiscovery::Found &found : browser.found())
-                listLayout->addWidget(foundRow(model, found, list));
-        }
+        QStringList addresses;
+        for (const SonyControllerDiscovery::Found &found : browser.found())
+            addresses.append(found.address);
+        list->setKeys(addresses);
         const bool silent =
             browser.hasRun() && !browser.isRunning() && browser.found().isEmpty() && browser.asked() >= 1;
         none->setVisible(silent);

@@ -1,7 +1,9 @@
 #include "ui/editor/EditorSections.h"
 
 #include "registry/ConnectionStore.h"
+#include "ui/design/ComboItems.h"
 #include "ui/design/Font.h"
+#include "ui/design/KeyedRows.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/VTColor.h"
 #include "ui/design/VTForeground.h"
@@ -393,10 +395,11 @@ Built mediaPlayer(RouterEditorModel &model, QWidget *parent)
                             ? QStringLiteral("Blackmagic Desktop Video isn't installed on this computer, so "
                                              "no Media Player 10G can be seen.")
                             : QStringLiteral("No Media Player 10G is cabled to this computer right now."));
-                const QSignalBlocker blocker(picker);
-                picker->clear();
+                QList<ComboItems::Item> items;
                 for (const auto &[title, value] : EditorRules::playerChoices(free, draft.host))
-                    picker->addItem(title, value);
+                    items.append({title, value});
+                ComboItems::set(picker, items);
+                const QSignalBlocker blocker(picker);
                 picker->setCurrentIndex(std::max(0, picker->findData(draft.host)));
             }};
 }
@@ -429,9 +432,15 @@ Built standIns(RouterEditorModel &model, QWidget *parent)
             "network. So each stand-in answers the same enquiry a Sony camera answers, passing on that "
             "camera's own reply, and shows up in the panel's list to be picked."),
         section));
-    auto *rows = new QWidget(section);
-    auto *rowLayout = new QVBoxLayout(rows);
-    rowLayout->setContentsMargins(0, 0, 0, 0);
+    // A row per stand-in, kept while it is listed: removing one leaves the others, and hands the
+    // keyboard to the next.
+    auto *rows = new KeyedRows(
+        -1, false,
+        [&model](const QString &key, QWidget *parent) {
+            auto *row = new StandInRow(model, QUuid(key), parent);
+            return KeyedRows::Row{row, [row] { row->refresh(); }};
+        },
+        section);
     section->addRow(rows);
     QLabel *repeated = nullptr;
     QWidget *repeatedRow = EditorWidgets::symbolCaption(QStringLiteral("exclamationmark.triangle"),
@@ -440,26 +449,12 @@ Built standIns(RouterEditorModel &model, QWidget *parent)
     section->layout()->addWidget(repeatedRow);
     QObject::connect(recheck, &QToolButton::clicked, &model, &RouterEditorModel::recheckInterfaces);
     QObject::connect(add, &QToolButton::clicked, &model, &RouterEditorModel::addStandIn);
-    auto shown = std::make_shared<QList<QUuid>>();
-    auto shownRows = std::make_shared<QList<StandInRow *>>();
     return {section, [=, &model] {
                 const RouterConnection &draft = model.draft();
-                QList<QUuid> ids;
+                QStringList ids;
                 for (const SonyProxyRoute &route : draft.sonyProxyRoutes)
-                    ids.append(route.id);
-                if (ids != *shown) {
-                    *shown = ids;
-                    qDeleteAll(*shownRows);
-                    shownRows->clear();
-                    for (const QUuid &id : ids) {
-                        auto *row = new StandInRow(model, id, rows);
-                        rowLayout->addWidget(row);
-                        shownRows->append(row);
-                    }
-                } else {
-                    for (StandInRow *row : *shownRows)
-                        row->refresh();
-                }
+                    ids.append(route.id.toString());
+                rows->setKeys(ids);
                 section->setFooter(
                     QStringLiteral(
                         "With no cameras listed the panel just reports what it is, and nothing stands in "

@@ -3,6 +3,7 @@
 #include "control/RouterController.h"
 #include "core/TextRules.h"
 #include "registry/ConnectionStore.h"
+#include "ui/design/ComboItems.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
@@ -187,14 +188,13 @@ Built deviceType(RouterEditorModel &model, QWidget *parent)
     });
     auto refresh = [&model, picker, subtitle] {
         const RouterVendor shown = shownType(model.draft());
-        const QList<RouterVendor> types = pickerTypes(shown);
-        if (picker->count() != types.size() || RouterVendor(picker->itemData(0).toInt()) != types.first()) {
-            const QSignalBlocker blocker(picker);
-            picker->clear();
-            for (RouterVendor type : types)
-                picker->addItem(SymbolIcon::icon(RouterVendors::symbol(type)),
-                                RouterVendors::displayName(type), int(type));
-        }
+        // The types stay the picker's items while they are offered, so a step through them keeps
+        // the list and the keyboard where they are.
+        QList<ComboItems::Item> items;
+        for (RouterVendor type : pickerTypes(shown))
+            items.append(
+                {RouterVendors::displayName(type), int(type), SymbolIcon::icon(RouterVendors::symbol(type))});
+        ComboItems::set(picker, items);
         const QSignalBlocker blocker(picker);
         picker->setCurrentIndex(picker->findData(int(shown)));
         setText(subtitle, RouterVendors::subtitle(EditorRules::effectiveType(model.draft())));

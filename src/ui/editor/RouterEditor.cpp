@@ -12,6 +12,7 @@
 #include "ui/editor/FormSection.h"
 #include "ui/editor/RouterEditorModel.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,8 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
+
+#include <utility>
 
 using AddCommit::Control;
 using EditorRules::Section;
@@ -40,6 +43,15 @@ RouterEditor::RouterEditor(RouterEditorModel *model, QWidget *parent)
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(scroll_, 1);
+    content_ = new QWidget;
+    contentLayout_ = new QVBoxLayout(content_);
+    contentLayout_->setContentsMargins(12, 12, 12, 12);
+    contentLayout_->setSpacing(14);
+    // The form takes the sheet's width; a row that wants more is cut rather than scrolled sideways.
+    contentLayout_->setSizeConstraint(QLayout::SetNoConstraint);
+    content_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    contentLayout_->addStretch(1);
+    scroll_->setWidget(content_);
 
     auto *stripLayout = new QHBoxLayout(strip_);
     stripLayout->setContentsMargins(16, 8, 16, 8);
@@ -150,16 +162,20 @@ void RouterEditor::refreshNow()
     refresh();
 }
 
-// What decides the set of sections: the section list, and the protocol blocks the record's own
-// type and its missing model choose.
-QList<int> RouterEditor::layoutKey() const
+// A section is known by its place in the section list, and the protocol blocks by the record's
+// own type and whether its model is still to be chosen, which decide what they are made of.
+QStringList RouterEditor::sectionKeys() const
 {
-    QList<int> key;
-    for (Section section : model_->sections())
-        key.append(int(section));
-    key.append(int(model_->draft().vendor));
-    key.append(model_->needsModel() ? 1 : 0);
-    return key;
+    QStringList keys;
+    for (Section section : model_->sections()) {
+        if (section == Section::protocol)
+            keys.append(QStringLiteral("protocol:%1:%2")
+                            .arg(int(model_->draft().vendor))
+                            .arg(model_->needsModel() ? 1 : 0));
+        else
+            keys.append(QStringLiteral("section:%1").arg(int(section)));
+    }
+    return keys;
 }
 
 // Follows whichever controller the registry holds for the saved device now; a renewed one takes
@@ -180,10 +196,10 @@ void RouterEditor::followController()
 void RouterEditor::refresh()
 {
     followController();
-    if (layoutKey() != shownKey_)
-        rebuild();
+    placeSections();
     for (const Placed &placed : placed_)
         placed.refresh();
+    refocus();
     refreshButtons();
     refreshLedger();
     const std::optional<QString> &error = model_->view().saveError;
@@ -196,27 +212,59 @@ void RouterEditor::refresh()
     }
 }
 
-void RouterEditor::rebuild()
+void RouterEditor::placeSections()
 {
-    ++rebuilds_;
-    shownKey_ = layoutKey();
-    placed_.clear();
-    content_ = new QWidget;
-    contentLayout_ = new QVBoxLayout(content_);
-    contentLayout_->setContentsMargins(12, 12, 12, 12);
-    contentLayout_->setSpacing(14);
-    // The form takes the sheet's width; a row that wants more is cut rather than scrolled sideways.
-    contentLayout_->setSizeConstraint(QLayout::SetNoConstraint);
-    content_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    for (Section section : model_->sections()) {
-        for (const EditorSections::Built &built : EditorSections::build(section, *model_, content_)) {
-            contentLayout_->addWidget(built.section);
-            placed_.push_back({section, built.section, built.refresh});
-        }
+    // The keyboard stays on the control of the same name when the section holding it is made
+    // again (the segment just picked, the field being typed in), rather than going nowhere.
+    const QWidget *focused = QApplication::focusWidget();
+    const QString focusName = focused && content_->isAncestorOf(focused) ? focused->accessibleName() : QString();
+    const QStringList keys = sectionKeys();
+    if (sections_.setKeys(keys)) {
+        sections_.placeIn(contentLayout_);
+        // A protocol entry that stands for no section takes no room between the others.
+        for (const QString &key : keys)
+            sections_.widget(key)->setVisible(!placedByKey_.value(key).empty());
+        refocus_ = focusName;
     }
-    contentLayout_->addStretch(1);
-    scroll_->setWidget(content_); // deletes the previous content
+    for (auto it = placedByKey_.begin(); it != placedByKey_.end();)
+        it = keys.contains(it.key()) ? std::next(it) : placedByKey_.erase(it);
+    placed_.clear();
+    for (const QString &key : keys)
+        for (const Placed &placed : placedByKey_.value(key))
+            placed_.push_back(placed);
     rebuildButtons();
+}
+
+// After the new form's first refresh, which sets which of its controls take the keyboard.
+void RouterEditor::refocus()
+{
+    const QString name = std::exchange(refocus_, QString());
+    const QWidget *focused = QApplication::focusWidget();
+    if (name.isEmpty() || (focused && content_->isAncestorOf(focused)))
+        return;
+    for (QWidget *control : content_->findChildren<QWidget *>())
+        if (control->accessibleName() == name && (control->focusPolicy() & Qt::TabFocus)) {
+            control->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+}
+
+// The sections standing for one entry of the section list, in a column of their own.
+KeyedWidgets::Item RouterEditor::makeSection(const QString &key)
+{
+    const Section section =
+        key.startsWith(u"protocol") ? Section::protocol : Section(key.section(QLatin1Char(':'), 1).toInt());
+    auto *column = new QWidget(content_);
+    auto *stack = new QVBoxLayout(column);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(14);
+    std::vector<Placed> made;
+    for (const EditorSections::Built &built : EditorSections::build(section, *model_, column)) {
+        stack->addWidget(built.section);
+        made.push_back({section, built.section, built.refresh});
+    }
+    placedByKey_.insert(key, made);
+    return {column, {}};
 }
 
 void RouterEditor::rebuildButtons()

@@ -1,7 +1,7 @@
 #include "ui/editor/RouterEditorDialog.h"
 
 #include "registry/EditorTarget.h"
-#include "ui/design/EnvScope.h"
+#include "ui/design/SheetFit.h"
 #include "ui/design/ViewServices.h"
 #include "ui/editor/RouterEditor.h"
 #include "ui/editor/RouterEditorModel.h"
@@ -29,15 +29,12 @@ RouterEditorDialog::RouterEditorDialog(ConnectionStore &store, const EditorTarge
     // Escape and the window's close drop the draft like Cancel.
     connect(this, &QDialog::rejected, editor_->model(), &RouterEditorModel::close);
     // The window publishes its size to the sheets it presents, and again whenever it is resized.
-    connect(new EnvWatcher(this, EnvKey::vtWindowHeight), &EnvWatcher::changed, this,
-            &RouterEditorDialog::fitHeight);
-    fitHeight();
+    SheetFit::follow(this, [this](QSizeF window) { fitHeight(window.height()); });
 }
 
 // The sheet takes the height its content fits in, within the window.
-void RouterEditorDialog::fitHeight()
+void RouterEditorDialog::fitHeight(double windowHeight)
 {
-    const double windowHeight = EnvScope::vtWindowHeight(this);
     const int cap = int(std::max(windowHeight - 130.0, 360.0));
     setMaximumHeight(cap);
     resize(sheetWidth, std::min(cap, std::max(editor_->preferredHeight(), 360)));

@@ -19,7 +19,7 @@ public:
     static void registerWithViews();
 
 private:
-    void fitHeight();
+    void fitHeight(double windowHeight);
 
     RouterEditor *editor_;
 };

@@ -1,6 +1,7 @@
 #include "ui/editor/RouterEditorModel.h"
 
 #include "core/BackgroundWork.h"
+#include "core/Clock.h"
 #include "core/ServerPassword.h"
 
 #include "offload/transfer/TransferDestination.h"
@@ -56,9 +57,11 @@ void RouterEditorModel::testTransferConnection()
     const QString user = draft_.transferUsername;
     const QString password = view_.transferPassword;
     // Mounting or logging in blocks for seconds; the form stays live, and a form closed
-    // meanwhile drops the outcome.
+    // meanwhile drops the outcome. A server that trickles its answers is given up on as the
+    // offload's own check gives it up.
     const auto work = [address = *address, user, password] {
-        const TransferTarget::Resolution resolution = TransferTarget::resolve(address, user, password);
+        const TransferTarget::Resolution resolution = TransferTarget::resolve(
+            address, user, password, {Clock::monotonicMs() + TransferTarget::serverTalkMs, nullptr});
         if (!resolution.ready())
             return TestOutcome{false, resolution.unavailable};
         return TestOutcome{true, OffloadRules::connectedLine(resolution.destination->displayPath())};

@@ -42,9 +42,13 @@ void FeedbackViews::install(const FeedbackMenuItems::Addresses &addresses)
     views.reportButton = [](const ReportButtonRequest &request, QWidget *parent) -> QWidget * {
         const ReportKind kind = reportKindNames.fromRaw(request.kind).value_or(ReportKind::bug);
         const QString title = request.title.isEmpty() ? FeedbackMenuItems::title(kind) : request.title;
-        return new ReportProblemButton(kind, contextFrom(request.context), title,
-                                       ReportProblemButton::Style(int(request.style)), request.hostedInSheet,
-                                       parent);
+        auto *button = new ReportProblemButton(kind, contextFrom(request.context), title,
+                                               ReportProblemButton::Style(int(request.style)),
+                                               request.hostedInSheet, parent);
+        if (request.contextWhenPressed)
+            button->setContextWhenPressed(
+                [read = request.contextWhenPressed] { return contextFrom(read()); });
+        return button;
     };
     // Code that is not a view prepares the report, then asks the opener for the window.
     views.startReport = [](const ReportButtonRequest &request) {

@@ -1,6 +1,8 @@
 #include "ui/feedback/KindPicker.h"
 
+#include "ui/design/DesignEnv.h"
 #include "ui/design/EnvScope.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SystemColor.h"
@@ -76,10 +78,8 @@ void KindTile::paintEvent(QPaintEvent *)
                                    : VTColor::withAlpha(SystemColors::current(SystemColor::separator), 0.7);
     painter.setPen(QPen(border, selected ? 2 : 1));
     painter.drawPath(shape);
-    if (hasFocus()) {
-        painter.setPen(QPen(accent, 1, Qt::DotLine));
-        painter.drawRoundedRect(frame.adjusted(3, 3, -3, -3), 8, 8);
-    }
+    if (hasFocus())
+        FocusRing::paint(painter, QRectF(rect()), 11, DesignEnv::current());
     const QFont bodyFont = Font::vtBodyEmphasis();
     const QFontMetrics body(bodyFont);
     const QRectF symbolRect(margin, margin, symbolFrame, body.height() + 2);

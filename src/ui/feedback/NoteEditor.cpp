@@ -1,6 +1,7 @@
 #include "ui/feedback/NoteEditor.h"
 
 #include "core/Graphemes.h"
+#include "ui/design/FocusRingView.h"
 #include "ui/design/Font.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/VTColor.h"
@@ -18,6 +19,8 @@ NoteEditor::NoteEditor(const QString &prompt, int minHeight, qsizetype limit, QW
     setMinimumHeight(minHeight);
     setTabChangesFocus(true);
     applyWell();
+    // The well is drawn by a style sheet, which draws no ring.
+    FocusRingView::attach(this, 7);
     connect(this, &QPlainTextEdit::textChanged, this, &NoteEditor::enforceLimit);
 }
 

@@ -34,7 +34,7 @@ ReportProblemButton::ReportProblemButton(ReportKind kind, const ReportContext &c
         for (QWidget *above = parentWidget(); above; above = above->parentWidget())
             if (auto *menu = qobject_cast<QMenu *>(above))
                 menu->close();
-        start(kind_, context_);
+        start(kind_, this->context());
     });
 }
 

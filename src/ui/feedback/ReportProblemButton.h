@@ -4,6 +4,8 @@
 
 #include <QPushButton>
 
+#include <functional>
+
 class QStyleOptionMenuItem;
 
 // The button other views place beside an error, in a sheet or a settings pane: it prepares a
@@ -17,9 +19,14 @@ public:
 
     ReportProblemButton(ReportKind kind, const ReportContext &context, const QString &title, Style style,
                         bool hostedInSheet, QWidget *parent = nullptr);
+    // What it reports read each time it is pressed, for a button whose subject changes while shown.
+    void setContextWhenPressed(std::function<ReportContext()> context)
+    {
+        contextWhenPressed_ = std::move(context);
+    }
 
     ReportKind kind() const { return kind_; }
-    const ReportContext &context() const { return context_; }
+    ReportContext context() const { return contextWhenPressed_ ? contextWhenPressed_() : context_; }
     // The action of every report entry point: prepare first, then open the one window.
     static void start(ReportKind kind, const ReportContext &context);
 
@@ -34,4 +41,5 @@ private:
 
     ReportKind kind_;
     ReportContext context_;
+    std::function<ReportContext()> contextWhenPressed_;
 };

@@ -2,6 +2,7 @@
 
 #include "ui/design/Contrast.h"
 #include "ui/design/DesignEnv.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/VTColor.h"
@@ -56,8 +57,10 @@ void GroupActionButton::paintEvent(QPaintEvent *)
     const QColor tint = env.color(tint_);
     const QColor fill = VTColor::withAlpha(tint, isDown() ? 0.28 : 0.16);
     painter.fillPath(shape, fill);
-    painter.setPen(QPen(VTColor::withAlpha(tint, hasFocus() ? 1.0 : 0.55), 1));
+    painter.setPen(QPen(VTColor::withAlpha(tint, 0.55), 1));
     painter.drawPath(shape);
+    if (hasFocus())
+        FocusRing::paint(painter, QRectF(rect()), 10, env);
     const QRectF glyph(padding, (height() - symbolSide) / 2.0, symbolSide, symbolSide);
     const QColor ink = Contrast::readableOn(tint, fill, env.color(SystemColor::windowBackground));
     SymbolIcon::paint(painter, glyph, symbol_, ink);
@@ -74,10 +77,8 @@ void GroupMenuFace::paint(QPainter &painter, const QRect &rect, const QString &l
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
     painter.fillPath(shape, VTColor::withAlpha(SystemColors::current(SystemColor::quaternaryLabel), 0.35));
-    if (focused) {
-        painter.setPen(QPen(SystemColors::current(SystemColor::accent), 1));
-        painter.drawPath(shape);
-    }
+    if (focused)
+        FocusRing::paint(painter, QRectF(rect), 10, DesignEnv::current());
     const QRectF glyph(padding, rect.top() + (rect.height() - symbolSide) / 2.0, symbolSide, symbolSide);
     SymbolIcon::paint(painter, glyph, symbol, text);
     painter.setPen(text);

@@ -4,6 +4,8 @@
 
 #include "ui/deck/RollingTimecode.h"
 #include "ui/design/DesignAccessibility.h"
+#include "ui/design/DesignEnv.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/Font.h"
 #include "ui/design/PulseTicker.h"
 #include "ui/design/StatusBadge.h"
@@ -293,19 +295,23 @@ void GroupMemberRow::place()
         : 0;
     const int columnHeight = nameLine + 1 + statusLine + (face_.identity ? 1 + identityLine : 0);
 
+    // The row's parts keep clear of its edges, where the keyboard's ring is drawn.
+    constexpr int ringRoom = 3;
     const int controlsWidth = rowWidthOf(controls);
     const int readoutsWidth = rowWidthOf(readouts);
     // A stacked row too narrow for its readouts and controls side by side gives the controls a
     // line of their own, so that none is drawn over a readout.
-    const bool below = stacked_ && !controls.isEmpty() && readoutsWidth + rowGap + controlsWidth > width();
+    const bool below =
+        stacked_ && !controls.isEmpty() && readoutsWidth + rowGap + controlsWidth + 2 * ringRoom > width();
     if (below != controlsBelow_) {
         controlsBelow_ = below;
         relayout();
         return;
     }
     const int leadWidth = rowOrdinalWidth(face_.wideOrdinals) + rowGap + rowMarkSide();
+    const int right = width() - ringRoom;
     int columnLeft = leadWidth + rowGap;
-    int columnRight = width();
+    int columnRight = right;
     int columnTop = top;
     int leadTop = top;
     int leadLine = leadHeight;
@@ -315,15 +321,14 @@ void GroupMemberRow::place()
         columnTop = top + (contentLine - columnHeight) / 2;
         leadLine = contentLine;
         layRow(readouts, columnRight + rowGap, top, contentLine);
-        layRow(controls, width() - controlsWidth, top, contentLine);
+        layRow(controls, right - controlsWidth, top, contentLine);
     } else {
         const int topLine = std::max(leadHeight, columnHeight);
         const int bottomTop = top + topLine + rowMargin;
         const int bottomLine = std::max(rowHeightOf(readouts), rowControlHeight);
-        layRow(readouts, 0, bottomTop, bottomLine);
+        layRow(readouts, ringRoom, bottomTop, bottomLine);
         const int controlsTop = controlsBelow_ ? bottomTop + bottomLine + rowMargin : bottomTop;
-        layRow(controls, width() - controlsWidth, controlsTop,
-               controlsBelow_ ? rowControlHeight : bottomLine);
+        layRow(controls, right - controlsWidth, controlsTop, controlsBelow_ ? rowControlHeight : bottomLine);
     }
     if (!up_->isHidden())
         handle_->move(handle.topLeft());
@@ -370,10 +375,6 @@ void GroupMemberRow::paintEvent(QPaintEvent *event)
     if (!first_ && dirty.top() == 0)
         painter.fillRect(QRect(0, 0, width(), 1), env.color(SystemColor::separator));
     painter.setRenderHint(QPainter::Antialiasing);
-    if (hasFocus()) {
-        painter.setPen(QPen(env.color(SystemColor::accent), 1.5));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 2, -1, -2), 6, 6);
-    }
     const RowType &type = rowType();
     if (dirty.intersects(places_.ordinal)) {
         painter.setFont(type.number);
@@ -403,6 +404,9 @@ void GroupMemberRow::paintEvent(QPaintEvent *event)
     if (face_.identity && dirty.intersects(places_.identity))
         paintIdentity(painter);
     paintReadouts(painter, dirty);
+    // Last, over the readouts that run to the row's edges.
+    if (hasFocus())
+        FocusRing::paint(painter, QRectF(rect()).adjusted(0, 1, 0, -1), 7, env);
 }
 
 void GroupMemberRow::paintMark(QPainter &painter, const DesignEnv &env) const

@@ -2,6 +2,7 @@
 
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
+#include "ui/design/ThemedColor.h"
 #include "ui/group/DeviceGroupView.h"
 #include "ui/group/GroupInk.h"
 #include "ui/group/GroupSpinner.h"
@@ -101,7 +102,8 @@ void GroupOutcomeList::paintEvent(QPaintEvent *event)
                              Qt::AlignLeft | Qt::AlignVCenter,
                              nameMetrics.elidedText(outcome.name, Qt::ElideRight, text));
             painter.setFont(detailFont);
-            painter.setPen(GroupInk::color(outcome.state.tint()));
+            // The answer in words is text: its status ink, not the status colour itself.
+            painter.setPen(ThemedColor::ink(GroupInk::name(outcome.state.tint())).current());
             painter.drawText(QRect(markWidth + gap, y + nameMetrics.height() + 1, text, height),
                              Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
                              outcome.state.detail(doneWord_));

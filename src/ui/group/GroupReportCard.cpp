@@ -215,7 +215,8 @@ void GroupReportCard::refresh()
     body_->setCurrentWidget(report_);
     const DeviceGroupView::Verdict verdict = view_.verdict();
     headline_->setText(verdict.headline);
-    vtForeground(headline_, verdict.tint);
+    // The verdict is text in its status colour: its ink, as every status word.
+    vtStatusInk(headline_, verdict.tint);
     showActionLine();
     list_->setOutcomes(view_.rankedOutcomes(), view_.doneWord());
 }

@@ -1,5 +1,7 @@
 #include "ui/group/GroupRowControls.h"
 
+#include "ui/design/DesignEnv.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/SymbolIcon.h"
 
 #include <QPainter>
@@ -15,10 +17,8 @@ void RowControlFace::paint(QAbstractButton &button) const
     const DesignEnv env = DesignEnv::current();
     if (backed)
         painter.fillPath(shape, env.color(SystemColor::quaternaryLabel, button.isDown() ? 0.6 : 0.35));
-    if (button.hasFocus()) {
-        painter.setPen(QPen(env.color(SystemColor::accent), 1));
-        painter.drawPath(shape);
-    }
+    if (button.hasFocus())
+        FocusRing::paint(painter, QRectF(button.rect()), 7, env);
     const QColor drawn = ink ? ink->resolve(env) : button.palette().color(QPalette::WindowText);
     const QRectF glyph((button.width() - symbolSize) / 2, (button.height() - symbolSize) / 2, symbolSize,
                        symbolSize);

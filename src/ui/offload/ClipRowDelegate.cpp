@@ -1,6 +1,8 @@
 #include "ui/offload/ClipRowDelegate.h"
 
 #include "offload/HyperDeckTransferConfig.h"
+#include "ui/design/DesignEnv.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SystemColor.h"
@@ -132,23 +134,42 @@ QStringList ClipRowDelegate::detailLines(const ClipRow &row, bool)
     return lines;
 }
 
-int ClipRowDelegate::rowHeight(const ClipRow &row, bool checkingKnown, int width)
+int ClipRowDelegate::detailsHeight(const ClipRow &row, bool checkingKnown, int width)
 {
     const int textWidth = detailWidth(width);
-    int height = 8 + mainHeight() + (hasBar(row, checkingKnown) ? barHeight() : 0);
+    int height = 0;
     for (const QString &line : detailLines(row, checkingKnown))
         height += detailHeight(detailFont(isFailure(row, line)), line, textWidth) + 3;
+    return height;
+}
+
+int ClipRowDelegate::heightAround(const ClipRow &row, bool checkingKnown, int details)
+{
+    const int height = 8 + mainHeight() + (hasBar(row, checkingKnown) ? barHeight() : 0) + details;
     return std::max(height, int(TypeScale::shared().scaled(44)));
+}
+
+int ClipRowDelegate::rowHeight(const ClipRow &row, bool checkingKnown, int width)
+{
+    return heightAround(row, checkingKnown, detailsHeight(row, checkingKnown, width));
 }
 
 QSize ClipRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const auto *model = static_cast<const ClipListModel *>(index.model());
     const ClipRow &row = model->row(index.row());
+    const bool checking = index.data(ClipListModel::CheckingRole).isValid();
     // The list asks before it has placed the row: the row is as wide as the list's viewport.
     const auto *list = qobject_cast<const QAbstractItemView *>(option.widget);
     const int width = list ? list->viewport()->width() : option.rect.width();
-    return {option.rect.width(), rowHeight(row, index.data(ClipListModel::CheckingRole).isValid(), width)};
+    // Most clips have no detail line, and nothing of theirs to measure or keep.
+    const QStringList lines = detailLines(row, checking);
+    const double details = lines.isEmpty()
+        ? 0
+        : detailHeights_.of(row.path, lines.join(u'\n'), width, [&](const QString &, double) {
+              return double(detailsHeight(row, checking, width));
+          });
+    return {option.rect.width(), heightAround(row, checking, int(details))};
 }
 
 void ClipRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -163,10 +184,8 @@ void ClipRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     const QRect r = option.rect.adjusted(6, 4, -6, -4);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    if (option.state & QStyle::State_HasFocus) {
-        painter->setPen(QPen(VTColor::withAlpha(accent_, 0.6), 1.5));
-        painter->drawRoundedRect(QRectF(option.rect).adjusted(1, 1, -1, -1), 5, 5);
-    }
+    if (option.state & QStyle::State_HasFocus)
+        FocusRing::paint(*painter, QRectF(option.rect), 6, DesignEnv::current());
     const QRectF main(r.left(), r.top(), r.width(), mainHeight());
     double x = main.left();
     if (selectable)

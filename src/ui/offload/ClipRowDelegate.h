@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/design/RowHeights.h"
+
 #include <QColor>
 #include <QStyledItemDelegate>
 
@@ -29,5 +31,11 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
+    // The detail lines' height at a width, and the rest of the row around them.
+    static int detailsHeight(const HyperDeckTransferConfig::ClipRow &row, bool checkingKnown, int width);
+    static int heightAround(const HyperDeckTransferConfig::ClipRow &row, bool checkingKnown, int details);
+
     QColor accent_;
+    // Each clip's detail lines measured once per text and width, keyed by its path on the deck.
+    mutable RowHeights<QString> detailHeights_;
 };

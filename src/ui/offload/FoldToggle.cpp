@@ -1,6 +1,8 @@
 #include "ui/offload/FoldToggle.h"
 
 #include "ui/design/DesignAccessibility.h"
+#include "ui/design/DesignEnv.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SystemColor.h"
@@ -119,11 +121,8 @@ void FoldToggle::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     paint(painter, rect(), text(), turn_, hovering_, ThemeManager::shared().scheme());
-    if (hasFocus()) {
-        QPen pen(SystemColors::current(SystemColor::accent), 2);
-        painter.setPen(pen);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 7, 7);
-    }
+    if (hasFocus())
+        FocusRing::paint(painter, QRectF(rect()), 8, DesignEnv::current());
 }
 
 void FoldToggle::enterEvent(QEnterEvent *event)

@@ -6,6 +6,7 @@
 #include "ui/design/DesignAccessibility.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/EnvScope.h"
+#include "ui/design/FocusRingView.h"
 #include "ui/design/Font.h"
 #include "ui/design/Spinner.h"
 #include "ui/design/SymbolIcon.h"
@@ -201,6 +202,7 @@ QWidget *OffloadDeckRow::buildLine()
     tap_->setCursor(Qt::PointingHandCursor);
     tap_->setFocusPolicy(Qt::StrongFocus);
     tap_->installEventFilter(this);
+    FocusRingView::attach(tap_, 6);
     identity_ = line(tap_, 8);
     identity_->setSizeConstraint(QLayout::SetNoConstraint);
     mark_ = new SymbolView(QStringLiteral("circle"), 13, SystemColor::tertiaryLabel, tap_);

@@ -18,12 +18,11 @@
 #include "ui/design/VTForeground.h"
 #include "ui/offload/HyperDeckTransportView.h"
 #include "ui/offload/OffloadDetailLine.h"
+#include "ui/offload/OffloadFolderLookup.h"
 #include "ui/offload/OffloadStyle.h"
 #include "ui/offload/TransferBar.h"
 
 #include <QDesktopServices>
-#include <QDir>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -122,8 +121,13 @@ OffloadRunCard::OffloadRunCard(HyperDeckTransportView &panel, QWidget *parent)
     : QWidget(parent)
     , panel_(panel)
     , headline_(label(QString(), OffloadStyle::font(22, QFont::DemiBold), this))
+    , folderLookup_(new OffloadFolderLookup(this))
 {
     setObjectName(QStringLiteral("offloadRunCard"));
+    connect(folderLookup_, &OffloadFolderLookup::changed, this, [this] {
+        if (popup_ && popup_->isVisible())
+            fillDetails(panel_.snapshot());
+    });
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(8);
@@ -677,6 +681,7 @@ void OffloadRunCard::openDetails()
         popup_->setAccessibleName(QStringLiteral("Destination details"));
         new QVBoxLayout(popup_);
     }
+    folderLookup_->refresh();
     fillDetails(panel_.snapshot());
     popup_->adjustSize();
     const QPoint below =
@@ -726,12 +731,6 @@ QString detailTarget(const OffloadSnapshot &s)
     return s.destinationPath.startsWith(u'/') ? s.destinationPath : s.serverMount;
 }
 
-QString detailFolder(const QString &target)
-{
-    const QFileInfo info(target);
-    return !target.isEmpty() && info.isDir() ? info.canonicalFilePath() : QString();
-}
-
 // What decides which parts the popover has; the texts inside them are updated in place.
 QString detailShape(const OffloadSnapshot &s, const QString &folder)
 {
@@ -764,8 +763,8 @@ void showDetailValue(VTElidedLabel *shown, QWidget *line, const DetailRow &row)
 // the keyboard stay where they are. Only a change in which parts it has builds it again.
 void OffloadRunCard::fillDetails(const OffloadSnapshot &s)
 {
-    // The folder is looked up once per report: it asks the file system.
-    detailFolder_ = detailFolder(detailTarget(s));
+    // Never asked of the file system here: a share that stops answering would stall the window.
+    detailFolder_ = folderLookup_->folder(detailTarget(s));
     const QString shape = detailShape(s, detailFolder_);
     if (shape != detailShape_) {
         detailShape_ = shape;

@@ -6,6 +6,7 @@
 
 class DriveCapacityBar;
 class HyperDeckTransportView;
+class OffloadFolderLookup;
 class QBoxLayout;
 class QFrame;
 class QLabel;
@@ -46,6 +47,7 @@ public:
     QPushButton *failedButton() const { return failed_; }
     QLabel *failedText() const { return failedText_; }
     QFrame *detailsPopup() const { return popup_; }
+    OffloadFolderLookup &folderLookup() const { return *folderLookup_; }
     TransferBar *bar() const { return bar_; }
 
 protected:
@@ -112,6 +114,7 @@ private:
     DriveCapacityBar *detailBar_ = nullptr;
     QLabel *detailLink_ = nullptr;
     QPushButton *detailOpen_ = nullptr;
+    OffloadFolderLookup *folderLookup_;
     QString detailFolder_;
     enum class Arrangement { oneRow, twoRows, column };
     QBoxLayout *controls_ = nullptr;

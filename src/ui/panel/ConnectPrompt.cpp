@@ -80,6 +80,7 @@ ConnectPrompt::ConnectPrompt(RouterController &controller, ConnectionStore *stor
     , symbol_(new SymbolView(QString(), 44, SystemColor::accent, this))
     , title_(new QLabel(this))
     , kindLine_(new QLabel(this))
+    , lost_(new QLabel(this))
     , detail_(new QLabel(this))
     , connect_(new QPushButton(this))
     , column_(new QVBoxLayout(this))
@@ -94,7 +95,7 @@ ConnectPrompt::ConnectPrompt(RouterController &controller, ConnectionStore *stor
     title_->setAlignment(Qt::AlignCenter);
     title_->setTextInteractionFlags(Qt::NoTextInteraction);
     // A device's name, address and failure are shown as they are, whatever characters they hold.
-    for (QLabel *label : {title_, kindLine_, detail_})
+    for (QLabel *label : {title_, kindLine_, lost_, detail_})
         label->setTextFormat(Qt::PlainText);
     column_->addWidget(title_);
     kindLine_->setAlignment(Qt::AlignCenter);
@@ -105,6 +106,12 @@ ConnectPrompt::ConnectPrompt(RouterController &controller, ConnectionStore *stor
         pill_ = pill(pillStatus_, this);
         column_->addWidget(pill_, 0, Qt::AlignHCenter);
     }
+    lost_->setFont(Font::vtSupport());
+    lost_->setAlignment(Qt::AlignCenter);
+    lost_->setWordWrap(true);
+    vtForeground(lost_, SystemColor::secondaryLabel);
+    lost_->hide();
+    column_->addWidget(lost_);
     detail_->setFont(Font::vtSupport());
     detail_->setAlignment(Qt::AlignCenter);
     detail_->setWordWrap(true);
@@ -151,7 +158,19 @@ std::optional<QString> ConnectPrompt::promptDetail(const RouterController &contr
     if (const auto *failed = std::get_if<ConnectionStatus::Failed>(&controller.status().value);
         failed && !failed->message.isEmpty())
         return failed->message;
-    return controller.lastError();
+    if (controller.lastError())
+        return controller.lastError();
+    if (controller.lastDialFailure())
+        return controller.lastDialFailure();
+    return controller.lostBecause();
+}
+
+std::optional<QString> ConnectPrompt::lossLine(const RouterController &controller)
+{
+    const std::optional<QString> &lost = controller.lostBecause();
+    if (!lost || lost->isEmpty() || promptDetail(controller) == lost)
+        return std::nullopt;
+    return lost;
 }
 
 QVariantMap ConnectPrompt::reportContext(const RouterController &controller)
@@ -199,12 +218,15 @@ void ConnectPrompt::refresh()
         pillStatus_ = controller_.status();
         delete pill_;
         pill_ = ViewServices::shared().statusPill(controller_.status(), this);
-        column_->insertWidget(column_->indexOf(detail_), pill_, 0, Qt::AlignHCenter);
+        column_->insertWidget(column_->indexOf(lost_), pill_, 0, Qt::AlignHCenter);
     }
     const bool connecting = isConnecting(controller_);
     connect_->setText(connecting ? tr("Cancel") : tr("Connect"));
     connect_->setIcon(SymbolIcon::icon(connecting ? QStringLiteral("xmark") : QStringLiteral("bolt.fill"),
                                        SystemColor::white));
+    const std::optional<QString> lost = lossLine(controller_);
+    lost_->setText(lost.value_or(QString()));
+    lost_->setVisible(lost.has_value());
     const std::optional<QString> detail = promptDetail(controller_);
     detail_->setText(detail.value_or(QString()));
     detail_->setVisible(detail.has_value());

@@ -24,8 +24,12 @@ public:
     // `store` none, or no device editor registered: the address/settings action is left out.
     ConnectPrompt(RouterController &controller, ConnectionStore *store, QWidget *parent = nullptr);
 
-    // The failure message of a failed status, else the controller's last error.
+    // The failure message of a failed status, else the controller's last error, else, while the
+    // device is dialled again, the failure of the attempt before, else why the session was lost.
+    // What went wrong stays in view across the attempts instead of going at each new one.
     static std::optional<QString> promptDetail(const RouterController &controller);
+    // Why the last session ended, when the detail says something else.
+    static std::optional<QString> lossLine(const RouterController &controller);
     // What a problem report started here carries.
     static QVariantMap reportContext(const RouterController &controller);
     // "Change Address…" or "Device Settings…" by the record's own vendor; empty for none.
@@ -35,6 +39,7 @@ public:
     QLabel *kindLine() const { return kindLine_; }
     QPushButton *settingsButton() const { return settings_; }
     QLabel &detailLabel() const { return *detail_; }
+    QLabel &lossLabel() const { return *lost_; }
     QWidget *reportButton() const { return report_; }
 
 private:
@@ -46,6 +51,7 @@ private:
     QLabel *kindLine_;
     QWidget *pill_ = nullptr;
     ConnectionStatus pillStatus_;
+    QLabel *lost_;
     QLabel *detail_;
     QPushButton *connect_;
     QPushButton *settings_ = nullptr;

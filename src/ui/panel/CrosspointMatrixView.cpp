@@ -3,6 +3,7 @@
 #include "control/RouterController.h"
 #include "core/ClockTimer.h"
 #include "ui/design/DesignEnv.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/FocusRing.h"
 #include "ui/design/MatrixChrome.h"
@@ -660,9 +661,9 @@ QMenu *CrosspointMatrixView::contextMenu(const Hit &hit)
                     [this, index] { startRename(PortKind::destination, index); });
     const RouterState &state = controller_.state();
     if (state.isLockedByOther(index)) {
-        menu->addAction(SymbolIcon::icon(QStringLiteral("lock.trianglebadge.exclamationmark")),
-                        tr("Force Unlock — locked elsewhere"), this,
-                        [this, index] { Q_EMIT unlockRequested(index); });
+        vtDestructiveAction(menu->addAction(
+            SymbolIcon::icon(QStringLiteral("lock.trianglebadge.exclamationmark")),
+            tr("Force Unlock — locked elsewhere"), this, [this, index] { Q_EMIT unlockRequested(index); }));
     } else if (state.isLocked(index)) {
         menu->addAction(SymbolIcon::icon(QStringLiteral("lock.open")), tr("Unlock"), this,
                         [this, index] { pressLock(index); });

@@ -1,9 +1,12 @@
 #include "ui/panel/DestinationListView.h"
 
 #include "core/Port.h"
+#include "ui/design/EnvScope.h"
 #include "ui/panel/ListPane.h"
 
 #include <QHBoxLayout>
+
+#include <cmath>
 
 DestinationListView::DestinationListView(RouterController &controller, QWidget *parent)
     : QWidget(parent)
@@ -12,7 +15,14 @@ DestinationListView::DestinationListView(RouterController &controller, QWidget *
 {
     setObjectName(QStringLiteral("destinationList"));
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 16, 16, 8);
+    // Both panes end above the floating control bar, so that at rest the bar covers no row of
+    // either: scrolling the last rows clear of it would leave the rows at the foot hidden.
+    auto *clearance = new EnvWatcher(this, EnvKey::controlBarClearance);
+    const auto keepClear = [row](const QVariant &value) {
+        row->setContentsMargins(16, 16, 16, 8 + int(std::ceil(value.toDouble())));
+    };
+    connect(clearance, &EnvWatcher::changed, this, keepClear);
+    keepClear(clearance->value());
     row->setSpacing(14);
     row->addWidget(sources_, 1);
     row->addWidget(destinations_, 1);

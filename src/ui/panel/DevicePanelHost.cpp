@@ -245,6 +245,9 @@ void DevicePanelHost::refresh()
 void DevicePanelHost::rebuild()
 {
     shape_ = shape();
+    const QWidget *focused = QApplication::focusWidget();
+    // The host's own overlays (the control bar, the banner) go with the content they float over.
+    const bool heldKeyboard = content_ && focused && isAncestorOf(focused);
     if (content_) {
         // The old content may be the sender of the change being handled; it goes at the next turn.
         content_->hide();
@@ -259,6 +262,17 @@ void DevicePanelHost::rebuild()
         content_ = prompt_ = new ConnectPrompt(controller_, store_, this);
     }
     layout()->addWidget(content_);
+    // The keyboard was on what went (a device that dropped, or came back): it goes to the first
+    // control of what took its place, not to whatever follows it in the window.
+    if (heldKeyboard)
+        QTimer::singleShot(0, content_, [content = QPointer<QWidget>(content_)] {
+            for (QWidget *next = content ? content->nextInFocusChain() : nullptr;
+                 next && next != content && content->isAncestorOf(next); next = next->nextInFocusChain())
+                if ((next->focusPolicy() & Qt::TabFocus) && next->isVisible() && next->isEnabled()) {
+                    next->setFocus(Qt::OtherFocusReason);
+                    return;
+                }
+        });
 }
 
 QWidget *DevicePanelHost::buildConnected()

@@ -2,6 +2,7 @@
 
 #include "control/RouterController.h"
 #include "ui/design/DesignEnv.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/panel/ListRowMotion.h"
@@ -62,13 +63,6 @@ ListPane::ListPane(RouterController &controller, PortKind side, QWidget *parent)
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(list_->viewport()->mapToGlobal(at));
     });
-    auto *clearance = new EnvWatcher(this, EnvKey::controlBarClearance);
-    const auto applyClearance = [this](const QVariant &value) {
-        delegate_->setBottomClearance(value.toDouble());
-        list_->doItemsLayout();
-    };
-    connect(clearance, &EnvWatcher::changed, this, applyClearance);
-    applyClearance(clearance->value());
     connect(&controller_, &RouterController::changed, this, &ListPane::refreshHeader);
     refreshHeader();
     followMotion();
@@ -157,9 +151,9 @@ QMenu *ListPane::contextMenu(int row)
                     [this, row] { model_->doubleClick(row); });
     const RouterState &state = controller_.state();
     if (state.isLockedByOther(index))
-        menu->addAction(SymbolIcon::icon(QStringLiteral("lock.trianglebadge.exclamationmark")),
-                        tr("Force Unlock — locked elsewhere"), this,
-                        [this, index] { Q_EMIT unlockRequested(index); });
+        vtDestructiveAction(menu->addAction(
+            SymbolIcon::icon(QStringLiteral("lock.trianglebadge.exclamationmark")),
+            tr("Force Unlock — locked elsewhere"), this, [this, index] { Q_EMIT unlockRequested(index); }));
     else if (state.isLocked(index))
         menu->addAction(SymbolIcon::icon(QStringLiteral("lock.open")), tr("Unlock"), this,
                         [this, index] { Q_EMIT unlockRequested(index); });

@@ -105,7 +105,6 @@ void PaneHeader::setActions(const QList<Action> &actions)
     QList<QString> labels;
     for (const Action &action : actions)
         labels << action.label;
-    // Rebuilt only when the set of buttons changes, so a focused button keeps its focus.
     if (labels == actionLabels_) {
         for (int i = 0; i < actions.size(); ++i) {
             buttonList_[i]->disconnect();
@@ -114,22 +113,30 @@ void PaneHeader::setActions(const QList<Action> &actions)
         return;
     }
     actionLabels_ = labels;
-    qDeleteAll(buttonList_);
-    buttonList_.clear();
     const ThemedColor ink = ThemedColor::ink(tint_);
-    for (const Action &action : actions) {
+    // The buttons there are relabelled in place ("Multiple" becoming "Select All", which becomes
+    // "Deselect All"), so that the button just pressed keeps the keyboard; only those past the new
+    // number go, or are made.
+    while (buttonList_.size() > actions.size())
+        delete buttonList_.takeLast();
+    while (buttonList_.size() < actions.size()) {
         auto *button = new QToolButton(this);
-        button->setText(action.label);
-        button->setIcon(SymbolIcon::icon(action.symbol, ink));
-        button->setToolTip(action.label);
-        button->setAccessibleName(action.label);
         button->setAutoRaise(false);
         QFont font = Font::vtFootnote();
         font.setWeight(QFont::DemiBold);
         button->setFont(font);
-        connect(button, &QToolButton::clicked, this, action.run);
         buttons_->addWidget(button);
         buttonList_ << button;
+    }
+    for (int i = 0; i < actions.size(); ++i) {
+        QToolButton *button = buttonList_[i];
+        const Action &action = actions[i];
+        button->disconnect();
+        button->setText(action.label);
+        button->setIcon(SymbolIcon::icon(action.symbol, ink));
+        button->setToolTip(action.label);
+        button->setAccessibleName(action.label);
+        connect(button, &QToolButton::clicked, this, action.run);
     }
     arrange();
 }

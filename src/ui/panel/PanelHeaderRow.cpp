@@ -212,7 +212,8 @@ int PanelHeaderRow::arrange(int width, bool place)
         }
         return height;
     }
-    // Wrapped: the identity alone, then the controls flowing in centred rows.
+    // Wrapped: the identity alone, then the controls flowing from the leading edge, each centred
+    // on the height of its line.
     int y = hasIdentity ? identity.height() + linesApart : 0;
     if (place && hasIdentity)
         identity_->setGeometry(0, 0, std::min(identity.width(), width), identity.height());
@@ -230,7 +231,7 @@ int PanelHeaderRow::arrange(int width, bool place)
             rowHeight = std::max(rowHeight, shown[last]->sizeHint().height());
         }
         if (place) {
-            int x = (width - rowWidth) / 2;
+            int x = 0;
             for (qsizetype i = first; i < last; ++i) {
                 const QSize size = shown[i]->sizeHint();
                 shown[i]->setGeometry(x, y + (rowHeight - size.height()) / 2, std::min(size.width(), width),

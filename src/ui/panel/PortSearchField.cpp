@@ -1,5 +1,6 @@
 #include "ui/panel/PortSearchField.h"
 
+#include "ui/design/Contrast.h"
 #include "ui/design/DesignEnv.h"
 #include "ui/design/SymbolIcon.h"
 
@@ -50,12 +51,19 @@ void PortSearchField::styleField()
     clear_->setIcon(
         SymbolIcon::icon(QStringLiteral("xmark.circle.fill"), env.color(SystemColor::tertiaryLabel)));
     const QColor ground = env.color(SystemColor::separator, 0.35);
+    // The hint reads on the field's own grey as well as any text does.
+    const QColor hint = Contrast::readableOn(env.color(SystemColor::tertiaryLabel), ground,
+                                             env.color(SystemColor::windowBackground));
     setStyleSheet(QStringLiteral("QLineEdit { border: none; border-radius: 6px; padding: 4px 8px 4px 2px;"
                                  " background: rgba(%1, %2, %3, %4); }")
                       .arg(ground.red())
                       .arg(ground.green())
                       .arg(ground.blue())
                       .arg(ground.alphaF()));
+    // Set after the style sheet, which puts back the palette it found when it changes.
+    QPalette hinted = palette();
+    hinted.setColor(QPalette::PlaceholderText, hint);
+    setPalette(hinted);
 }
 
 QSize PortSearchField::sizeHint() const

@@ -70,18 +70,41 @@ void drawLine(QPainter &painter, const QRectF &box, const QString &text, const Q
     painter.drawText(box, horizontal | Qt::AlignVCenter, fitted(QFontMetricsF(font), text, box.width()));
 }
 
+// The line heights of the row's two fonts at the current text size, looked up once per size: a
+// list lays out thousands of rows at a time, and each made its fonts anew.
+struct LineHeights {
+    double factor = 0;
+    double title = 0;
+    double footnote = 0;
+};
+
+const LineHeights &lineHeights()
+{
+    static LineHeights heights;
+    const double factor = TypeScale::shared().factor();
+    if (heights.factor != factor)
+        heights = {factor, QFontMetricsF(Font::vtBodyEmphasis()).height(),
+                   QFontMetricsF(Font::vtFootnote()).height()};
+    return heights;
+}
+
+double wrappedHeight(const QFont &font, const QString &title, double width)
+{
+    return QFontMetricsF(font)
+        .boundingRect(QRectF(0, 0, std::max(1.0, width), 1e6), Qt::TextWordWrap, title)
+        .height();
+}
+
 SelectableRow::Title titleLayout(const QString &title, double width)
 {
     SelectableRow::Title layout{Font::vtBodyEmphasis(), title};
-    const QFontMetricsF metrics(layout.font);
-    layout.height = metrics.height();
+    layout.height = lineHeights().title;
     if (TypeScale::shared().isAccessibilitySize()) {
-        const QRectF box =
-            metrics.boundingRect(QRectF(0, 0, std::max(1.0, width), 1e6), Qt::TextWordWrap, title);
-        layout.height = std::max(layout.height, box.height());
+        layout.height = std::max(layout.height, wrappedHeight(layout.font, title, width));
         layout.wraps = true;
         return layout;
     }
+    const QFontMetricsF metrics(layout.font);
     const double natural = metrics.horizontalAdvance(title);
     if (natural > width && natural > 0) {
         const double shrink = std::max(0.8, width / natural);
@@ -94,13 +117,13 @@ SelectableRow::Title titleLayout(const QString &title, double width)
 double detailHeight(const SelectableRow &row)
 {
     const bool hasLine = !row.detailIsReported || row.detail.has_value();
-    return hasLine ? 1 + QFontMetricsF(Font::vtFootnote()).height() : 0;
+    return hasLine ? 1 + lineHeights().footnote : 0;
 }
 
 // The marks at the trailing end take the room from the right; the title and detail go between.
 double marksWidth(const SelectableRow &row)
 {
-    const double mark = QFontMetricsF(Font::vtFootnote()).height() * 0.8;
+    const double mark = lineHeights().footnote * 0.8;
     return (row.showsCheckmark() ? mark + 11 : 0) + (row.locked ? mark + 11 : 0);
 }
 
@@ -124,8 +147,7 @@ QColor SelectableRow::rowFill(const SelectableRow &row, bool hovering, const Des
 
 double SelectableRow::height()
 {
-    const double text =
-        QFontMetricsF(Font::vtBodyEmphasis()).height() + 1 + QFontMetricsF(Font::vtFootnote()).height();
+    const double text = lineHeights().title + 1 + lineHeights().footnote;
     return std::max(chipHeight(), text) + 2 * rowPadY;
 }
 
@@ -134,10 +156,27 @@ SelectableRow::Title SelectableRow::titleIn(double width) const
     return titleLayout(title, width);
 }
 
+double SelectableRow::titleHeight(const QString &title, double width)
+{
+    const double line = lineHeights().title;
+    if (!TypeScale::shared().isAccessibilitySize())
+        return line;
+    return std::max(line, wrappedHeight(Font::vtBodyEmphasis(), title, width));
+}
+
 double SelectableRow::height(double width) const
 {
-    const double text = titleIn(textWidth(*this, width)).height + detailHeight(*this);
+    const double text = titleHeight(title, textWidth(*this, width)) + detailHeight(*this);
     return std::max(chipHeight(), text) + 2 * rowPadY;
+}
+
+double SelectableRow::height(double width, RowHeights<int> &titles, int key) const
+{
+    const double titleWidth = textWidth(*this, width);
+    const double titled = TypeScale::shared().isAccessibilitySize()
+        ? titles.of(key, title, titleWidth, &SelectableRow::titleHeight)
+        : lineHeights().title;
+    return std::max(chipHeight(), titled + detailHeight(*this)) + 2 * rowPadY;
 }
 
 QRectF SelectableRow::chipRect(const QRectF &row)
@@ -205,7 +244,7 @@ void SelectableRow::paint(QPainter &painter, const QRectF &rect, double hover, c
 
     // Trailing marks, then the title and detail between the chip and them.
     double right = rect.right() - rowPadX;
-    const double mark = QFontMetricsF(Font::vtFootnote()).height() * 0.8;
+    const double mark = lineHeights().footnote * 0.8;
     if (showsCheckmark()) {
         SymbolIcon::paint(painter, QRectF(right - mark, rect.center().y() - mark / 2, mark, mark),
                           QStringLiteral("checkmark"), tint);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/design/RowHeights.h"
+
 #include <QColor>
 #include <QFont>
 #include <QRectF>
@@ -43,11 +45,17 @@ struct SelectableRow {
         bool wraps = false;
     };
     Title titleIn(double width) const;
+    // The height of a title laid out `width` wide: one line's at every text size but the largest,
+    // whatever the title (a long one shrinks or is cut), and the lines it wraps onto at those.
+    static double titleHeight(const QString &title, double width);
 
     // A row whose title takes one line.
     static double height();
     // The row laid out `width` wide: taller when its title wraps at the largest text sizes.
     double height(double width) const;
+    // The same, the title measured by `titles` under the row's `key` only when its height depends
+    // on its text and that text or its width changed since the last measure.
+    double height(double width, RowHeights<int> &titles, int key) const;
     static constexpr double cornerRadius = 11;
 
     // `hover` is how far the hover ground has faded in, 0 to 1.

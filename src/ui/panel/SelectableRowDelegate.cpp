@@ -26,12 +26,17 @@ SelectableRowDelegate::SelectableRowDelegate(PortListModel &model, QObject *pare
 
 bool SelectableRowDelegate::doubleClick(const QRect &item, const QPointF &at, int row)
 {
-    if (!rowRect(item, model_.row(row).height(item.width())).contains(at))
+    if (!rowRect(item, rowHeight(row, item.width())).contains(at))
         return false;
     // The release that ends a double click is not a third click.
     swallowRelease_ = true;
     model_.doubleClick(row);
     return true;
+}
+
+double SelectableRowDelegate::rowHeight(int row, double width) const
+{
+    return model_.row(row).height(width, titleHeights_, model_.ports().at(row).index);
 }
 
 QRectF SelectableRowDelegate::rowRect(const QRect &item)
@@ -50,7 +55,7 @@ void SelectableRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     const int key = model_.ports().at(index.row()).index;
     const DesignEnv env = DesignEnv::current();
     const SelectableRow shown = model_.row(index.row());
-    const QRectF row = rowRect(option.rect, shown.height(option.rect.width()));
+    const QRectF row = rowRect(option.rect, shown.height(option.rect.width(), titleHeights_, key));
     motion_->remember(key, shown);
     const ListRowMotion::Look look = motion_->look(key);
     if (look.before) {
@@ -79,9 +84,7 @@ QSize SelectableRowDelegate::sizeHint(const QStyleOptionViewItem &option, const 
     // The list asks before it has placed the row: the row is as wide as the list's viewport.
     const auto *list = qobject_cast<const QAbstractItemView *>(option.widget);
     const int width = list ? list->viewport()->width() : option.rect.width();
-    double height = model_.row(index.row()).height(width) + listRowSpacing;
-    if (index.row() == model_.rowCount() - 1)
-        height += clearance_;
+    const double height = rowHeight(index.row(), width) + listRowSpacing;
     return QSize(option.rect.width(), int(std::ceil(height)));
 }
 
@@ -94,9 +97,9 @@ bool SelectableRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *,
     if (mouse->button() != Qt::LeftButton)
         return false;
     const SelectableRow shown = model_.row(index.row());
-    const QRectF row = rowRect(option.rect, shown.height(option.rect.width()));
+    const QRectF row = rowRect(option.rect, rowHeight(index.row(), option.rect.width()));
     if (!row.contains(mouse->position()))
-        return true; // the gap between rows and the clearance below the last do nothing
+        return true; // the gap between rows does nothing
     if (std::exchange(swallowRelease_, false))
         return true;
     if (shown.hasBadge &&

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/design/RowHeights.h"
+
 #include <QStyledItemDelegate>
 
 class ListRowMotion;
@@ -14,9 +16,8 @@ public:
     explicit SelectableRowDelegate(PortListModel &model, QObject *parent = nullptr);
 
     ListRowMotion &motion() const { return *motion_; }
-
-    // Room kept free below the last row, for the floating control bar.
-    void setBottomClearance(double clearance) { clearance_ = clearance; }
+    // What the rows' titles cost to measure so far.
+    const RowHeightsBase &titleHeights() const { return titleHeights_; }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
@@ -33,8 +34,11 @@ public:
     static QRectF rowRect(const QRect &item);
 
 private:
+    // The height of the list's row `row`, its title measured once per name.
+    double rowHeight(int row, double width) const;
+
     PortListModel &model_;
     ListRowMotion *motion_;
-    double clearance_ = 0;
+    mutable RowHeights<int> titleHeights_;
     bool swallowRelease_ = false;
 };

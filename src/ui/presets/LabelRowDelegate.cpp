@@ -1,5 +1,7 @@
 #include "ui/presets/LabelRowDelegate.h"
 
+#include "ui/design/DesignEnv.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SystemColor.h"
@@ -40,13 +42,23 @@ QSize LabelRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
     return {option.rect.width(), rowHeight()};
 }
 
+// The row as the list shows it: a row laid out before the scroll bar appeared reaches under it,
+// where its reset button and the right side of its ring would be hidden.
+QRect LabelRowDelegate::shownRow(const QStyleOptionViewItem &option)
+{
+    QRect row = option.rect;
+    if (const auto *list = qobject_cast<const QAbstractItemView *>(option.widget))
+        row.setRight(std::min(row.right(), list->viewport()->rect().right()));
+    return row;
+}
+
 void LabelRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                              const QModelIndex &index) const
 {
     painter->save();
-    const QRect r = option.rect;
+    const QRect r = shownRow(option);
     if (option.state & QStyle::State_HasFocus)
-        painter->fillRect(r, VTColor::withAlpha(SystemColors::current(SystemColor::accent), 0.10));
+        FocusRing::paint(*painter, QRectF(r).adjusted(1, 1, -1, -1), 6, DesignEnv::current());
     QFont number = Font::vtNumeric();
     number.setBold(true);
     painter->setFont(number);
@@ -113,15 +125,15 @@ void LabelRowDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
 void LabelRowDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
                                             const QModelIndex &) const
 {
-    const QRect field = fieldRect(option.rect);
-    editor->setGeometry(field.adjusted(0, 0, revertRect(option.rect).right() - field.right(), 0));
+    const QRect field = fieldRect(shownRow(option));
+    editor->setGeometry(field.adjusted(0, 0, revertRect(shownRow(option)).right() - field.right(), 0));
 }
 
 bool LabelRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
                                  const QStyleOptionViewItem &option, const QModelIndex &index)
 {
     if (event->type() == QEvent::ToolTip && index.data(LabelBufferModel::changedRole).toBool() &&
-        revertRect(option.rect).contains(event->pos())) {
+        revertRect(shownRow(option)).contains(event->pos())) {
         QToolTip::showText(event->globalPos(), QStringLiteral("Revert"), view);
         return true;
     }
@@ -134,7 +146,7 @@ bool LabelRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
     if (event->type() != QEvent::MouseButtonRelease || !index.data(LabelBufferModel::changedRole).toBool())
         return false;
     const auto *mouse = static_cast<QMouseEvent *>(event);
-    if (!revertRect(option.rect).contains(mouse->position().toPoint()))
+    if (!revertRect(shownRow(option)).contains(mouse->position().toPoint()))
         return false;
     model->setData(index, index.data(LabelBufferModel::originalRole), Qt::EditRole);
     return true;

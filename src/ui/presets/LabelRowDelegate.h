@@ -12,6 +12,7 @@ public:
 
     static QRect revertRect(const QRect &row);
     static QRect fieldRect(const QRect &row);
+    static QRect shownRow(const QStyleOptionViewItem &option);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;

@@ -8,12 +8,15 @@
 #include "groups/LabelStore.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/EnvScope.h"
+#include "ui/design/FocusRingView.h"
 #include "ui/design/Font.h"
 #include "ui/design/ScreenTracker.h"
+#include "ui/design/SheetFit.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/StoreSaveNotice.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/ThemedColor.h"
+#include "ui/design/VTButtonLook.h"
 #include "ui/design/VTColor.h"
 #include "ui/design/VTForeground.h"
 #include "ui/presets/LabelBufferModel.h"
@@ -127,8 +130,10 @@ LabelsEditor::LabelsEditor(RouterController &controller, QWidget *window)
     setObjectName(QStringLiteral("labelsEditor"));
     setWindowTitle(tr("Edit Labels"));
     setFixedWidth(560);
-    resize(560, formHeight(EnvScope::vtWindowHeight(window)) + 60);
-    setMaximumHeight(formHeight(EnvScope::vtWindowHeight(window)) + 60);
+    SheetFit::follow(this, [this](QSizeF window) {
+        setMaximumHeight(formHeight(window.height()) + 60);
+        resize(560, formHeight(window.height()) + 60);
+    });
     auto *rows = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
     auto *title = new QLabel(tr("Edit Labels"), this);
@@ -213,6 +218,8 @@ QWidget *LabelsEditor::importExportSection()
         button->setAutoDefault(false);
         button->setFlat(true);
         button->setStyleSheet(QStringLiteral("text-align: left"));
+        // A style sheet draws the button, and no ring with it.
+        FocusRingView::attach(button, VTButtonLook::radius);
         connect(button, &QPushButton::clicked, this, entry.action);
         if (entry.destructive)
             vtDestructiveButton(button);
@@ -329,13 +336,14 @@ void LabelsEditor::importFile(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
     QFile file(path);
-    // A file too large to be a label list is refused before it is read.
+    // A file too large to be a label list is refused before it is read, and one that states no
+    // size (a pipe, a device) one byte past the largest.
     if (!file.open(QIODevice::ReadOnly) || file.size() > LabelImport::xmlSizeLimit) {
         setBanner(QStringLiteral("Couldn't read %1.").arg(name), true);
         return;
     }
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    const QByteArray data = file.read(LabelImport::xmlSizeLimit + 1);
+    if (file.error() != QFileDevice::NoError || data.size() > LabelImport::xmlSizeLimit) {
         setBanner(QStringLiteral("Couldn't read %1.").arg(name), true);
         return;
     }

@@ -1,9 +1,12 @@
 #include "ui/presets/PanelEditor.h"
 
 #include "control/RouterController.h"
+#include "ui/design/DesignEnv.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/EnvScope.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/Font.h"
+#include "ui/design/SheetFit.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/ThemeManager.h"
 #include "ui/design/VTColor.h"
@@ -42,7 +45,7 @@ public:
         painter->save();
         const QRect r = option.rect;
         if (option.state & QStyle::State_HasFocus)
-            painter->fillRect(r, VTColor::withAlpha(SystemColors::current(SystemColor::accent), 0.12));
+            FocusRing::paint(*painter, QRectF(r).adjusted(1, 1, -1, -1), 6, DesignEnv::current());
         const int column =
             std::max(20, QFontMetrics(Font::vtNumeric()).horizontalAdvance(QStringLiteral("0000")));
         QFont number = Font::vtNumeric();
@@ -96,7 +99,8 @@ PanelEditor::PanelEditor(RouterController &controller, const SubPanel &panel, bo
 {
     setObjectName(QStringLiteral("panelEditor"));
     setWindowTitle(isNew ? tr("New Virtual Panel") : tr("Edit Virtual Panel"));
-    setFixedSize(640, PanelEditing::sheetHeight(EnvScope::vtWindowHeight(window)));
+    SheetFit::follow(
+        this, [this](QSizeF window) { setFixedSize(640, PanelEditing::sheetHeight(window.height())); });
     panel_.sourceIndices = PanelEditing::normalised(panel_.sourceIndices);
     panel_.destinationIndices = PanelEditing::normalised(panel_.destinationIndices);
 

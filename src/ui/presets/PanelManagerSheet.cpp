@@ -2,7 +2,9 @@
 
 #include "control/RouterController.h"
 #include "groups/PanelStore.h"
+#include "ui/design/DesignEnv.h"
 #include "ui/design/DesignModifiers.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/Font.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/StoreSaveNotice.h"
@@ -25,6 +27,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QSet>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -49,8 +52,10 @@ public:
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         const QRect r = option.rect;
-        if (option.state & (QStyle::State_Selected | QStyle::State_HasFocus))
+        if (option.state & QStyle::State_Selected)
             painter->fillRect(r, VTColor::withAlpha(SystemColors::current(SystemColor::accent), 0.10));
+        if (option.state & QStyle::State_HasFocus)
+            FocusRing::paint(*painter, QRectF(r).adjusted(1, 1, -1, -1), 6, DesignEnv::current());
         const QColor accent = SystemColors::current(SystemColor::accent);
         SymbolIcon::paint(*painter, QRectF(r.left() + 10, r.center().y() - 9, 18, 18),
                           QStringLiteral("rectangle.grid.1x2"), accent);
@@ -203,10 +208,29 @@ QString PanelManagerSheet::deleteMessage(int presets)
 void PanelManagerSheet::refresh()
 {
     const QList<SubPanel> &panels = controller_.panels();
-    if (list_->count() != panels.size()) {
-        list_->clear();
-        for (qsizetype i = 0; i < panels.size(); ++i)
-            list_->addItem(new QListWidgetItem);
+    // Each panel keeps its item while it is saved, so the chosen row and the scroll stay where
+    // they are when a panel comes, goes or changes.
+    QSet<QUuid> wanted;
+    for (const SubPanel &panel : panels)
+        wanted.insert(panel.id);
+    for (int row = list_->count() - 1; row >= 0; --row)
+        if (!wanted.contains(list_->item(row)->data(idRole).toUuid()))
+            delete list_->takeItem(row);
+    for (qsizetype i = 0; i < panels.size(); ++i) {
+        int at = int(i);
+        while (at < list_->count() && list_->item(at)->data(idRole).toUuid() != panels[i].id)
+            ++at;
+        if (at == list_->count()) {
+            auto *made = new QListWidgetItem;
+            made->setData(idRole, panels[i].id);
+            list_->insertItem(int(i), made);
+        } else if (at != i) {
+            const int current = list_->currentRow();
+            QListWidgetItem *moved = list_->takeItem(at);
+            list_->insertItem(int(i), moved);
+            if (current == at)
+                list_->setCurrentItem(moved);
+        }
     }
     for (qsizetype i = 0; i < panels.size(); ++i) {
         QListWidgetItem *item = list_->item(int(i));

@@ -1,5 +1,6 @@
 #include "ui/presets/PasteLabelsSheet.h"
 
+#include "core/TextRules.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
@@ -10,6 +11,7 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -92,15 +94,12 @@ PasteLabelsSheet::PasteLabelsSheet(LabelImport::IndexOf indexOf,
 
 int PasteLabelsSheet::rowCount(const QString &text)
 {
+    // Lines as the import cuts them: what the count says is what Apply reads.
     int rows = 0;
-    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
-        for (const QChar c : line) {
-            if (c != u' ' && c != u'\t' && c != u'\r') {
-                ++rows;
-                break;
-            }
-        }
-    }
+    eachTextLine(text, [&](QStringView line) {
+        if (!trimSpacesAndTabs(line).isEmpty())
+            ++rows;
+    });
     return rows;
 }
 
@@ -122,9 +121,11 @@ void PasteLabelsSheet::setTarget(DelimitedTarget target)
 
 void PasteLabelsSheet::pasteFromClipboard()
 {
-    const QString text = QApplication::clipboard()->text();
-    if (!text.isNull() && !text.isEmpty())
-        text_->setPlainText(text);
+    // Any plain text the clipboard holds, an empty one too, replaces the editor's whole text; a
+    // clipboard without text leaves it as it was.
+    const QMimeData *held = QApplication::clipboard()->mimeData();
+    if (held && held->hasText())
+        text_->setPlainText(held->text());
 }
 
 void PasteLabelsSheet::apply()

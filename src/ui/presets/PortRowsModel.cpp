@@ -2,22 +2,20 @@
 
 void PortRowsModel::setRows(const QList<int> &indices, const QHash<int, const Port *> &ports)
 {
-    beginResetModel();
     rows_ = indices;
     ports_ = ports;
-    endResetModel();
-}
-
-int PortRowsModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(rows_.size());
+    QStringList keys;
+    keys.reserve(indices.size());
+    for (const int index : indices)
+        keys.append(QString::number(index));
+    setKeys(keys);
 }
 
 QVariant PortRowsModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= rows_.size())
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const int portIndex = rows_[index.row()];
+    const int portIndex = keyAt(index.row()).toInt();
     const Port *port = ports_.value(portIndex);
     switch (role) {
     case Qt::DisplayRole:

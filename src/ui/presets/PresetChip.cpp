@@ -1,7 +1,9 @@
 #include "ui/presets/PresetChip.h"
 
 #include "control/ControllerTypes.h"
+#include "ui/design/DesignEnv.h"
 #include "ui/design/DesignModifiers.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SystemColor.h"
@@ -117,10 +119,8 @@ void PresetChip::paintEvent(QPaintEvent *)
         painter.fillPath(capsule, VTColor::withAlpha(accent, (isDown() ? 0.3 : 0.16) * fade));
         text = VTColor::withAlpha(accent, fade);
     }
-    if (hasFocus()) {
-        painter.setPen(QPen(accent, 2));
-        painter.drawPath(capsule);
-    }
+    if (hasFocus())
+        FocusRing::paint(painter, QRectF(rect()), height() / 2.0, DesignEnv::current());
     painter.setFont(chipFont());
     const QFontMetrics metrics(painter.font());
     const int glyph = metrics.height() - 4;

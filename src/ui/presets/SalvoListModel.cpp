@@ -2,46 +2,40 @@
 
 #include "ui/presets/SalvoRowText.h"
 
+#include <QSet>
+
 void SalvoListModel::setEntries(const QList<Entry> &entries)
 {
-    bool sameShape = entries.size() == entries_.size();
-    for (qsizetype i = 0; sameShape && i < entries.size(); ++i) {
-        sameShape = entries[i].kind == entries_[i].kind &&
-            (entries[i].salvo ? entries[i].salvo->id : QUuid()) ==
-                (entries_[i].salvo ? entries_[i].salvo->id : QUuid());
-    }
-    if (!sameShape) {
-        beginResetModel();
-        entries_ = entries;
-        endResetModel();
-        return;
-    }
     entries_ = entries;
-    // The routing may have changed under unchanged presets: every row is drawn afresh, but only
-    // the ones on screen are painted.
-    if (!entries_.isEmpty())
-        Q_EMIT dataChanged(index(0), index(int(entries_.size()) - 1));
+    QStringList keys;
+    QHash<QString, int> seen;
+    for (const Entry &entry : entries) {
+        const QString name = QString::number(int(entry.kind)) + QLatin1Char('|') +
+            (entry.kind == Kind::row && entry.salvo ? entry.salvo->id.toString() : entry.text);
+        keys.append(name + QLatin1Char('|') + QString::number(seen[name]++));
+        byKey_.insert(keys.last(), entry);
+    }
+    setKeys(keys);
+    const QSet<QString> kept(keys.cbegin(), keys.cend());
+    for (auto it = byKey_.begin(); it != byKey_.end();)
+        it = kept.contains(it.key()) ? std::next(it) : byKey_.erase(it);
 }
 
 int SalvoListModel::rowOf(const QUuid &salvo) const
 {
-    for (qsizetype i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].salvo && entries_[i].salvo->id == salvo && entries_[i].kind == Kind::row)
-            return int(i);
+    for (int row = 0; row < rowCount(); ++row) {
+        const Entry &entry = at(row);
+        if (entry.salvo && entry.salvo->id == salvo && entry.kind == Kind::row)
+            return row;
     }
     return -1;
 }
 
-int SalvoListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(entries_.size());
-}
-
 QVariant SalvoListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= entries_.size())
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const Entry &entry = entries_[index.row()];
+    const Entry &entry = at(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
@@ -61,13 +55,15 @@ Qt::ItemFlags SalvoListModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    switch (entries_[index.row()].kind) {
+    switch (at(index.row()).kind) {
     case Kind::row:
     case Kind::saveButton:
     case Kind::newButton:
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     default:
-        return Qt::ItemIsEnabled;
+        // A heading or a note is read, not acted on: the keyboard passes over it, as it would
+        // otherwise rest where nothing shows it.
+        return Qt::NoItemFlags;
     }
 }
 

@@ -2,12 +2,14 @@
 
 #include "core/Salvo.h"
 
-#include <QAbstractListModel>
+#include "ui/design/KeyedListModel.h"
+
+#include <QHash>
 
 // The preset sheet's list as one flat column: group headers, preset rows, the empty-group lines
-// and buttons, footers. Rows whose kinds and presets stay the same are updated in place, so the
-// view keeps its scroll position and current row while the router changes.
-class SalvoListModel : public QAbstractListModel {
+// and buttons, footers. Each row is known by its preset (the others by their kind and text), so
+// the view keeps its scroll position and current row while presets come, go or change.
+class SalvoListModel : public KeyedListModel {
     Q_OBJECT
 public:
     enum class Kind { header, row, empty, saveButton, footer, newButton };
@@ -19,23 +21,23 @@ public:
     };
     enum Role { kindRole = Qt::UserRole + 1 };
 
-    using QAbstractListModel::QAbstractListModel;
+    using KeyedListModel::KeyedListModel;
 
     void setEntries(const QList<Entry> &entries);
     // The expanded row, whose read-out hint says a click hides its change list.
     void setExpandedID(const std::optional<QUuid> &id) { expanded_ = id; }
     const QList<Entry> &entries() const { return entries_; }
-    const Entry &at(int row) const { return entries_[row]; }
+    const Entry &at(int row) const { return byKey_.find(keyAt(row)).value(); }
     // Row heights changed (a row expanded or collapsed): the view lays the rows out again.
     void relayout();
     // The row of a preset, or -1.
     int rowOf(const QUuid &salvo) const;
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
     QList<Entry> entries_;
+    QHash<QString, Entry> byKey_;
     std::optional<QUuid> expanded_;
 };

@@ -2,7 +2,9 @@
 
 #include "control/RouterController.h"
 #include "ui/design/Contrast.h"
+#include "ui/design/DesignEnv.h"
 #include "ui/design/DesignModifiers.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SystemColor.h"
@@ -250,10 +252,8 @@ void SalvoRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         const int width = metrics.horizontalAdvance(entry.text) + 32;
         const QRect button(rect.left() + sideMargin, rect.top() + 5, width, rect.height() - 10);
         paintButton(*painter, button, entry.text, entry.kind == Kind::saveButton);
-        if (focused) {
-            painter->setPen(QPen(SystemColors::current(SystemColor::accent), 2));
-            painter->drawRoundedRect(QRectF(button).adjusted(-2, -2, 2, 2), 14, 14);
-        }
+        if (focused)
+            FocusRing::paint(*painter, QRectF(button).adjusted(-3, -3, 3, 3), 14, DesignEnv::current());
         break;
     }
     }
@@ -266,7 +266,7 @@ void SalvoRowDelegate::paintRow(QPainter &painter, const QRect &rect, const Salv
     const bool live = PresetText::isLive(diff);
     const bool fireable = controller_.isConnected() && PresetText::hasSomethingToFire(diff);
     if (focused)
-        painter.fillRect(rect, VTColor::withAlpha(SystemColors::current(SystemColor::accent), 0.10));
+        FocusRing::paint(painter, QRectF(rect).adjusted(1, 1, -1, -1), 6, DesignEnv::current());
     painter.setPen(SystemColors::current(SystemColor::separator));
     painter.drawLine(rect.left() + sideMargin, rect.bottom(), rect.right() - sideMargin, rect.bottom());
 

@@ -4,9 +4,9 @@
 #include "core/Clock.h"
 #include "groups/SalvoStore.h"
 #include "ui/design/DesignModifiers.h"
-#include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
 #include "ui/design/RowListAccessible.h"
+#include "ui/design/SheetFit.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/StoreSaveNotice.h"
 #include "ui/design/SymbolIcon.h"
@@ -84,7 +84,7 @@ SalvoSheet::SalvoSheet(RouterController &controller, QWidget *window)
 {
     setObjectName(QStringLiteral("salvoSheet"));
     setWindowTitle(tr("Presets"));
-    setFixedSize(520, sheetHeight(EnvScope::vtWindowHeight(window)));
+    SheetFit::follow(this, [this](QSizeF window) { setFixedSize(520, sheetHeight(window.height())); });
     auto *rows = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
     auto *title = new QLabel(tr("Presets"), this);

@@ -104,8 +104,18 @@ ScopeBar::ScopeBar(RouterController &controller, ScopeBarActions actions, QWidge
     presetMenu_ = railMenu(
         tr("Presets"), tr("Preset actions"), [this](QMenu &menu) { fillPresetMenu(menu); }, this);
     presetMenu_->setObjectName(QStringLiteral("presetMenu"));
+    for (int row = 0; row < 2; ++row)
+        tabs_.append(KeyedWidgets([this, row](const QString &key) { return makeTab(key, tabRows_[row]); }));
+    tabRows_ = {makeTabRow(this), makeTabRow(nullptr)};
+    auto *fits = new FirstThatFits({tabRows_[0], barlessScroller(tabRows_[1], this)}, this);
+    fits->setAccessibleName(tr("Routing scope"));
+    fits->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    scopeControl_ = fits;
+    rail_ = makeRail();
+    row_->addWidget(fits);
     row_->addWidget(tick);
     row_->addWidget(landmark);
+    row_->addWidget(rail_);
     row_->addWidget(hint_);
     row_->addWidget(presetMenu_);
     row_->addStretch(1);
@@ -118,7 +128,10 @@ ScopeBar::~ScopeBar() = default;
 QList<ScopeTab *> ScopeBar::tabs() const
 {
     auto *fits = static_cast<FirstThatFits *>(scopeControl_);
-    return tabRows_.value(std::max(0, fits->shownIndex()))->findChildren<ScopeTab *>();
+    QList<ScopeTab *> shown;
+    for (QWidget *tab : tabs_.at(std::clamp(fits->shownIndex(), 0, int(tabs_.size()) - 1)).widgets())
+        shown.append(static_cast<ScopeTab *>(tab));
+    return shown;
 }
 
 QToolButton *ScopeBar::panelMenuButton() const
@@ -128,39 +141,37 @@ QToolButton *ScopeBar::panelMenuButton() const
         ->findChild<QToolButton *>(QStringLiteral("panelMenu"));
 }
 
+QList<PresetChip *> ScopeBar::chips() const
+{
+    QList<PresetChip *> shown;
+    for (QWidget *chip : chips_.widgets())
+        shown.append(static_cast<PresetChip *>(chip));
+    return shown;
+}
+
 void ScopeBar::refresh()
 {
-    if (controller_.panels() != shownPanels_ || !scopeControl_)
-        rebuildTabs();
-    for (ScopeTab *tab : scopeControl_->findChildren<ScopeTab *>())
-        tab->setActive(tab->panelID() == controller_.activePanelID());
+    showTabs();
     const QList<Salvo> visible = controller_.visibleSalvos();
     const std::optional<SubPanel> active = controller_.activePanel();
     hint_->setFullText(active ? QStringLiteral("No presets for ") + PresetText::quoted(active->name) +
                                QStringLiteral(" yet")
                               : QStringLiteral("No presets yet"));
     hint_->setVisible(visible.isEmpty());
-    if (!railMade_ || railScope_ != controller_.activePanelID())
-        rebuildRail(visible);
     refreshChips(visible);
     rail_->setVisible(!visible.isEmpty());
 }
 
-void ScopeBar::rebuildTabs()
+// A tab for the full router and one for each virtual panel, each kept while its panel is there:
+// renaming or adding a panel leaves the other tabs, an open menu and the keyboard where they are.
+void ScopeBar::showTabs()
 {
-    shownPanels_ = controller_.panels();
-    QWidget *old = scopeControl_;
-    tabRows_ = {makeTabRow(this), makeTabRow(nullptr)};
-    auto *fits = new FirstThatFits({tabRows_[0], barlessScroller(tabRows_[1], this)}, this);
-    fits->setAccessibleName(tr("Routing scope"));
-    fits->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    if (old) {
-        delete row_->replaceWidget(old, fits); // the layout hands back the old widget's item
-        old->deleteLater();
-    } else {
-        row_->insertWidget(0, fits);
-    }
-    scopeControl_ = fits;
+    QStringList keys{QString()};
+    for (const SubPanel &panel : controller_.panels())
+        keys.append(panel.id.toString());
+    for (qsizetype row = 0; row < tabs_.size(); ++row)
+        if (tabs_[row].setKeys(keys))
+            tabs_[row].placeIn(tabRows_[row]->layout());
 }
 
 QWidget *ScopeBar::makeTabRow(QWidget *parent)
@@ -170,21 +181,6 @@ QWidget *ScopeBar::makeTabRow(QWidget *parent)
     auto *tabs = new QHBoxLayout(row);
     tabs->setContentsMargins(0, 2, 0, 2);
     tabs->setSpacing(12);
-    QList<std::pair<std::optional<QUuid>, QString>> entries{{std::nullopt, tr("Full Router")}};
-    for (const SubPanel &panel : shownPanels_)
-        entries.append({panel.id, panel.name});
-    for (const auto &[id, name] : entries) {
-        auto *tab = new ScopeTab(id, name, row);
-        tab->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(tab, &QAbstractButton::clicked, this, [this, id] { controller_.setActivePanelID(id); });
-        connect(tab, &QWidget::customContextMenuRequested, this, [this, tab, id](const QPoint &at) {
-            auto *menu = new QMenu(tab);
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            fillTabMenu(*menu, id);
-            menu->popup(tab->mapToGlobal(at));
-        });
-        tabs->addWidget(tab);
-    }
     QToolButton *menu = railMenu(
         tr("Virtual panels"), tr("Virtual panel actions"), [this](QMenu &items) { fillPanelMenu(items); },
         row);
@@ -193,25 +189,33 @@ QWidget *ScopeBar::makeTabRow(QWidget *parent)
     return row;
 }
 
-void ScopeBar::rebuildRail(const QList<Salvo> &visible)
+KeyedWidgets::Item ScopeBar::makeTab(const QString &key, QWidget *row)
 {
-    // A new scroller for each scope, so that a switch starts at the first chip.
-    railMade_ = true;
-    railScope_ = controller_.activePanelID();
-    QScrollArea *old = rail_;
+    const std::optional<QUuid> id = key.isEmpty() ? std::nullopt : std::optional<QUuid>(QUuid(key));
+    auto *tab = new ScopeTab(id, tr("Full Router"), row);
+    tab->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tab, &QAbstractButton::clicked, this, [this, id] { controller_.setActivePanelID(id); });
+    connect(tab, &QWidget::customContextMenuRequested, this, [this, tab, id](const QPoint &at) {
+        auto *menu = new QMenu(tab);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        fillTabMenu(*menu, id);
+        menu->popup(tab->mapToGlobal(at));
+    });
+    return {tab, [this, tab, id] {
+                if (id)
+                    for (const SubPanel &panel : controller_.panels())
+                        if (panel.id == *id)
+                            tab->setName(panel.name);
+                tab->setActive(id == controller_.activePanelID());
+            }};
+}
+
+QScrollArea *ScopeBar::makeRail()
+{
     auto *chips = new QWidget;
     auto *line = new QHBoxLayout(chips);
     line->setContentsMargins(0, 2, 0, 2);
     line->setSpacing(8);
-    chips_.clear();
-    for (const Salvo &salvo : visible) {
-        auto *chip = new PresetChip(salvo, chips);
-        connect(chip, &PresetChip::fireRequested, this, &ScopeBar::askFire);
-        connect(chip, &PresetChip::updateRequested, this, &ScopeBar::askUpdate);
-        connect(chip, &PresetChip::deleteRequested, this, &ScopeBar::askDelete);
-        line->addWidget(chip);
-        chips_.append(chip);
-    }
     auto *scroller = new RailScroller(this);
     scroller->setObjectName(QStringLiteral("presetRail"));
     scroller->setAccessibleName(tr("Presets"));
@@ -220,32 +224,42 @@ void ScopeBar::rebuildRail(const QList<Salvo> &visible)
     scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroller->setWidgetResizable(true);
     scroller->setWidget(chips);
-    scroller->setFixedHeight(chips->sizeHint().height());
     scroller->viewport()->setAutoFillBackground(false);
     chips->setAutoFillBackground(false);
-    if (old) {
-        delete row_->replaceWidget(old, scroller); // the layout hands back the old widget's item
-        old->deleteLater();
-    } else {
-        row_->insertWidget(row_->indexOf(hint_), scroller);
-    }
-    rail_ = scroller;
+    return scroller;
 }
 
+KeyedWidgets::Item ScopeBar::makeChip(const QUuid &id)
+{
+    const auto salvo = [this, id] {
+        const auto found = std::find_if(shownSalvos_.cbegin(), shownSalvos_.cend(),
+                                        [&](const Salvo &each) { return each.id == id; });
+        return found == shownSalvos_.cend() ? Salvo{} : *found;
+    };
+    auto *chip = new PresetChip(salvo(), rail_->widget());
+    connect(chip, &PresetChip::fireRequested, this, &ScopeBar::askFire);
+    connect(chip, &PresetChip::updateRequested, this, &ScopeBar::askUpdate);
+    connect(chip, &PresetChip::deleteRequested, this, &ScopeBar::askDelete);
+    return {chip, [this, chip, salvo] {
+                const Salvo now = salvo();
+                chip->setSalvo(now);
+                chip->setForm(PresetChip::formFor(controller_.diff(now), controller_.isConnected()));
+            }};
+}
+
+// A chip for each preset of the scope, kept while the preset is there. A switch of scope starts
+// the rail at its first chip.
 void ScopeBar::refreshChips(const QList<Salvo> &visible)
 {
-    bool same = visible.size() == chips_.size();
-    for (qsizetype i = 0; same && i < visible.size(); ++i)
-        same = chips_[i]->salvo().id == visible[i].id;
-    if (!same) {
-        const int at = rail_->horizontalScrollBar()->value();
-        rebuildRail(visible);
-        rail_->horizontalScrollBar()->setValue(at);
-    }
-    const bool connected = controller_.isConnected();
-    for (qsizetype i = 0; i < visible.size(); ++i) {
-        chips_[i]->setSalvo(visible[i]);
-        chips_[i]->setForm(PresetChip::formFor(controller_.diff(visible[i]), connected));
+    shownSalvos_ = visible;
+    QStringList ids;
+    for (const Salvo &salvo : visible)
+        ids.append(salvo.id.toString());
+    if (chips_.setKeys(ids))
+        chips_.placeIn(rail_->widget()->layout());
+    if (railScope_ != controller_.activePanelID()) {
+        railScope_ = controller_.activePanelID();
+        rail_->horizontalScrollBar()->setValue(0);
     }
     rail_->setFixedHeight(rail_->widget()->sizeHint().height());
     rail_->updateGeometry();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Salvo.h"
+#include "ui/design/KeyedWidgets.h"
 #include "ui/design/ViewServices.h"
 
 #include <QList>
@@ -39,7 +40,7 @@ public:
     void askDelete(const Salvo &salvo);
     void askFire(const Salvo &salvo);
 
-    const QList<PresetChip *> &chips() const { return chips_; }
+    QList<PresetChip *> chips() const;
     QList<ScopeTab *> tabs() const;
     SheetPresenter &prompts() const { return *prompts_; }
     SalvoFireConfirmation &fireConfirmation() const { return *fire_; }
@@ -56,9 +57,11 @@ public:
 
 private:
     void refresh();
-    void rebuildTabs();
+    void showTabs();
     QWidget *makeTabRow(QWidget *parent);
-    void rebuildRail(const QList<Salvo> &visible);
+    KeyedWidgets::Item makeTab(const QString &key, QWidget *row);
+    QScrollArea *makeRail();
+    KeyedWidgets::Item makeChip(const QUuid &id);
     void refreshChips(const QList<Salvo> &visible);
     void addPanelActions(QMenu &menu, const SubPanel &panel);
 
@@ -68,14 +71,16 @@ private:
     SalvoFireConfirmation *fire_;
     QHBoxLayout *row_;
     QWidget *scopeControl_ = nullptr;
+    // The tab rows of the two arrangements (in a line, and scrolling), each keeping its tabs by
+    // panel; the full router's key is empty.
     QList<QWidget *> tabRows_;
+    QList<KeyedWidgets> tabs_;
     VTElidedLabel *hint_;
     QScrollArea *rail_ = nullptr;
     QToolButton *presetMenu_;
-    QList<PresetChip *> chips_;
-    QList<SubPanel> shownPanels_;
+    KeyedWidgets chips_{[this](const QString &key) { return makeChip(QUuid(key)); }};
+    QList<Salvo> shownSalvos_;
     std::optional<QUuid> railScope_;
-    bool railMade_ = false;
     QString draftName_;
     std::optional<QUuid> draftScope_;
 };

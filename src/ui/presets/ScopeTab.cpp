@@ -29,6 +29,16 @@ ScopeTab::ScopeTab(const std::optional<QUuid> &id, const QString &name, QWidget 
     setCheckable(false);
 }
 
+void ScopeTab::setName(const QString &name)
+{
+    if (name == name_)
+        return;
+    name_ = name;
+    setAccessibleName(name);
+    updateGeometry();
+    update();
+}
+
 void ScopeTab::setActive(bool active)
 {
     if (active == active_)

@@ -14,6 +14,8 @@ public:
     ScopeTab(const std::optional<QUuid> &id, const QString &name, QWidget *parent = nullptr);
 
     const std::optional<QUuid> &panelID() const { return id_; }
+    // The panel's name as it is now; the tab stays.
+    void setName(const QString &name);
     void setActive(bool active);
     bool isActive() const { return active_; }
 

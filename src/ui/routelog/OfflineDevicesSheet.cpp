@@ -6,6 +6,7 @@
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
+#include "ui/design/VTForeground.h"
 
 #include <QDialogButtonBox>
 #include <QFrame>
@@ -145,11 +146,22 @@ std::optional<RouterConnection> OfflineDevicesSheet::device(const QUuid &id) con
     return std::nullopt;
 }
 
+// The vendor's tile in the current theme: a faint rounded ground and the vendor's symbol.
+void OfflineDevicesSheet::paintTile(QLabel *tile)
+{
+    const DesignEnv env = DesignEnv::current();
+    tile->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 7px; }")
+                            .arg(env.color(SystemColor::quaternaryLabel, 0.35).name(QColor::HexArgb)));
+    const QString symbol = tile->property("symbol").toString();
+    if (!symbol.isEmpty())
+        tile->setPixmap(SymbolIcon::pixmap(symbol, 15, env.color(SystemColor::secondaryLabel),
+                                           tile->devicePixelRatioF()));
+}
+
 // The vendor tile and the device's two lines, laid over the button so that a click anywhere on
 // them picks the device.
 OfflineDevicesSheet::Lines OfflineDevicesSheet::pickLabel(QToolButton *pick)
 {
-    const DesignEnv env = DesignEnv::current();
     auto *line = new QHBoxLayout(pick);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(10);
@@ -157,8 +169,8 @@ OfflineDevicesSheet::Lines OfflineDevicesSheet::pickLabel(QToolButton *pick)
     tile->setObjectName(QStringLiteral("vendorTile"));
     tile->setFixedSize(28, 28);
     tile->setAlignment(Qt::AlignCenter);
-    tile->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 7px; }")
-                            .arg(env.color(SystemColor::quaternaryLabel, 0.35).name(QColor::HexArgb)));
+    // The tile and its symbol are drawn again in each theme the sheet is shown in.
+    followAppearance(tile, [tile] { paintTile(tile); });
     line->addWidget(tile);
     auto *lines = new QVBoxLayout;
     lines->setSpacing(0);
@@ -170,9 +182,7 @@ OfflineDevicesSheet::Lines OfflineDevicesSheet::pickLabel(QToolButton *pick)
     where->setObjectName(QStringLiteral("secondLine"));
     where->setTextFormat(Qt::PlainText);
     where->setFont(Font::vtFootnote());
-    QPalette palette = where->palette();
-    palette.setColor(QPalette::WindowText, env.color(SystemColor::secondaryLabel));
-    where->setPalette(palette);
+    vtForeground(where, SystemColor::secondaryLabel);
     lines->addWidget(name);
     lines->addWidget(where);
     line->addLayout(lines);
@@ -213,9 +223,10 @@ KeyedRows::Row OfflineDevicesSheet::row(const QUuid &id, QWidget *parent)
                     return;
                 const RouterController &controller = *store_.controller(*shown);
                 const QString second = secondLine(store_, *shown, controller);
-                lines.tile->setPixmap(SymbolIcon::pixmap(
-                    RouterVendors::symbol(shown->vendor), 15,
-                    DesignEnv::current().color(SystemColor::secondaryLabel), devicePixelRatioF()));
+                if (lines.tile->property("symbol").toString() != RouterVendors::symbol(shown->vendor)) {
+                    lines.tile->setProperty("symbol", RouterVendors::symbol(shown->vendor));
+                    paintTile(lines.tile);
+                }
                 lines.name->setText(shown->name);
                 lines.where->setText(second);
                 pick->setAccessibleName(shown->name);

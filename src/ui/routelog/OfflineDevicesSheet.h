@@ -42,6 +42,7 @@ private:
     void rebuild();
     std::optional<RouterConnection> device(const QUuid &id) const;
     KeyedRows::Row row(const QUuid &id, QWidget *parent);
+    static void paintTile(QLabel *tile);
     Lines pickLabel(QToolButton *pick);
 
     ConnectionStore &store_;

@@ -3,6 +3,7 @@
 #include "registry/ConnectionStore.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
+#include "ui/design/KeyedRows.h"
 #include "ui/design/Spinner.h"
 #include "ui/design/VTColor.h"
 
@@ -58,7 +59,8 @@ PeerSyncSheet::PeerSyncSheet(PeerSync &sync, ConnectionStore &store, Preview pre
     , store_(store)
     , makePreview_(std::move(preview))
     , list_(new QWidget)
-    , rows_(new QVBoxLayout(list_))
+    , rows_(new KeyedRows(
+          -1, false, [this](const QString &id, QWidget *parent) { return peerRow(id, parent); }, list_))
     , imported_(new QLabel)
     , failure_(new QLabel)
 {
@@ -69,7 +71,14 @@ PeerSyncSheet::PeerSyncSheet(PeerSync &sync, ConnectionStore &store, Preview pre
     auto *column = new QVBoxLayout(this);
     auto *section = new QGroupBox(QStringLiteral("On this network"), this);
     auto *sectionColumn = new QVBoxLayout(section);
-    rows_->setContentsMargins(0, 0, 0, 0);
+    auto *listColumn = new QVBoxLayout(list_);
+    listColumn->setContentsMargins(0, 0, 0, 0);
+    auto *words = new QLabel(QStringLiteral("Looking for other Vantrels on this network…"));
+    vtForeground(words, ThemedColor(SystemColor::secondaryLabel));
+    looking_ = busyLine(16, words, list_);
+    looking_->setObjectName(QStringLiteral("peerLooking"));
+    listColumn->addWidget(looking_);
+    listColumn->addWidget(rows_);
     sectionColumn->addWidget(list_);
     auto *footer =
         new QLabel(QStringLiteral("Nothing is copied until the other Vantrel's operator allows it, and "
@@ -91,9 +100,9 @@ PeerSyncSheet::PeerSyncSheet(PeerSync &sync, ConnectionStore &store, Preview pre
     vtConfirmButton(done);
     connect(done, &QPushButton::clicked, this, &QDialog::accept);
     column->addWidget(buttons);
-    connect(&sync_, &PeerSync::peersChanged, this, &PeerSyncSheet::rebuild);
+    connect(&sync_, &PeerSync::peersChanged, this, &PeerSyncSheet::refresh);
     sync_.startBrowsing();
-    rebuild();
+    refresh();
 }
 
 PeerSyncSheet::~PeerSyncSheet()
@@ -137,28 +146,21 @@ QString PeerSyncSheet::failureLine() const
     return failureRow_->isHidden() ? QString() : failure_->text();
 }
 
-void PeerSyncSheet::rebuild()
+// A row per copy found, kept while it is listed: a new offer, or the pressed copy waiting, updates
+// the row in place, so the pressed button is never deleted inside its own click.
+void PeerSyncSheet::refresh()
 {
-    while (QLayoutItem *item = rows_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    if (sync_.peers().isEmpty()) {
-        auto *words = new QLabel(QStringLiteral("Looking for other Vantrels on this network…"));
-        vtForeground(words, ThemedColor(SystemColor::secondaryLabel));
-        QWidget *looking = busyLine(16, words, list_);
-        looking->setObjectName(QStringLiteral("peerLooking"));
-        rows_->addWidget(looking);
-        return;
-    }
-    for (const PeerSync::Peer &peer : sync_.peers())
-        rows_->addWidget(peerRow(peer));
+    const QList<PeerSync::Peer> &peers = sync_.peers();
+    looking_->setVisible(peers.isEmpty());
+    QStringList ids;
+    for (const PeerSync::Peer &peer : peers)
+        ids.append(peer.id);
+    rows_->setKeys(ids);
 }
 
-QWidget *PeerSyncSheet::peerRow(const PeerSync::Peer &peer)
+KeyedRows::Row PeerSyncSheet::peerRow(const QString &id, QWidget *parent)
 {
-    auto *row = new QWidget(list_);
-    row->setAccessibleName(peer.machineName);
+    auto *row = new QWidget(parent);
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 4, 0, 4);
     auto *icon = new QLabel(row);
@@ -166,40 +168,53 @@ QWidget *PeerSyncSheet::peerRow(const PeerSync::Peer &peer)
     line->addWidget(icon);
     auto *texts = new QVBoxLayout;
     // The name alone proves nothing: anyone can advertise it, so where it answers from is shown.
-    auto *name = new QLabel(peer.nameAndAddress(), row);
+    auto *name = new QLabel(row);
     name->setTextFormat(Qt::PlainText);
     name->setFont(Font::vtBodyEmphasis());
     texts->addWidget(name);
-    auto *offer = new QLabel(peer.counts ? summary(*peer.counts) : QStringLiteral("asking…"), row);
+    auto *offer = new QLabel(row);
     offer->setTextFormat(Qt::PlainText);
     vtFootnoteStyle(offer);
-    if (peer.counts) {
-        texts->addWidget(offer);
-    } else {
-        QWidget *asking = busyLine(10, offer, row);
-        asking->setObjectName(QStringLiteral("peerAsking"));
-        texts->addWidget(asking);
-    }
+    texts->addWidget(offer);
+    auto *askingWords = new QLabel(QStringLiteral("asking…"));
+    askingWords->setTextFormat(Qt::PlainText);
+    vtFootnoteStyle(askingWords);
+    QWidget *asking = busyLine(10, askingWords, row);
+    asking->setObjectName(QStringLiteral("peerAsking"));
+    texts->addWidget(asking);
     line->addLayout(texts, 1);
-    if (pulling_ && pulling_->id == peer.id) {
-        auto *waiting = new Spinner(16, row);
-        waiting->setObjectName(QStringLiteral("peerWaiting"));
-        line->addWidget(waiting);
-    } else {
-        auto *copy = new QPushButton(QStringLiteral("Copy From"), row);
-        copy->setAccessibleName(QStringLiteral("Copy From ") + peer.machineName);
-        copy->setEnabled(!pulling_ && !(peer.counts && peer.counts->isEmpty()));
-        connect(copy, &QPushButton::clicked, this, [this, peer] { pull(peer); });
-        line->addWidget(copy);
-    }
-    return row;
+    auto *waiting = new Spinner(16, row);
+    waiting->setObjectName(QStringLiteral("peerWaiting"));
+    line->addWidget(waiting);
+    auto *copy = new QPushButton(QStringLiteral("Copy From"), row);
+    connect(copy, &QPushButton::clicked, this, [this, id] {
+        if (const std::optional<PeerSync::Peer> peer = sync_.peer(id))
+            pull(*peer);
+    });
+    line->addWidget(copy);
+    return {row, [=, this] {
+                const std::optional<PeerSync::Peer> peer = sync_.peer(id);
+                if (!peer)
+                    return;
+                row->setAccessibleName(peer->machineName);
+                name->setText(peer->nameAndAddress());
+                if (peer->counts)
+                    offer->setText(summary(*peer->counts));
+                offer->setVisible(peer->counts.has_value());
+                asking->setVisible(!peer->counts);
+                const bool pulled = pulling_ && pulling_->id == id;
+                waiting->setVisible(pulled);
+                copy->setVisible(!pulled);
+                copy->setAccessibleName(QStringLiteral("Copy From ") + peer->machineName);
+                copy->setEnabled(!pulling_ && !(peer->counts && peer->counts->isEmpty()));
+            }};
 }
 
 void PeerSyncSheet::pull(const PeerSync::Peer &peer)
 {
     failureRow_->hide();
     pulling_ = peer;
-    rebuild();
+    refresh();
     sync_.requestArchive(peer, [this, alive = alive_, peer](std::optional<ConfigArchive> archive) {
         if (!*alive)
             return;
@@ -227,7 +242,7 @@ void PeerSyncSheet::pull(const PeerSync::Peer &peer)
                                "bug on this side."));
             failureRow_->show();
         }
-        rebuild();
+        refresh();
     });
 }
 

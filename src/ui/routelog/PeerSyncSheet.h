@@ -3,6 +3,7 @@
 #include "sync/ConfigArchive.h"
 #include "sync/ConfigSelection.h"
 #include "sync/service/PeerSync.h"
+#include "ui/design/KeyedRows.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -12,7 +13,6 @@
 
 class ConnectionStore;
 class QLabel;
-class QVBoxLayout;
 
 // Copies configuration from another copy of the application on the network: lists the copies
 // found with what each offers, asks one for its configuration (its operator must allow it),
@@ -42,8 +42,8 @@ protected:
     void done(int result) override;
 
 private:
-    void rebuild();
-    QWidget *peerRow(const PeerSync::Peer &peer);
+    void refresh();
+    KeyedRows::Row peerRow(const QString &id, QWidget *parent);
 
     PeerSync &sync_;
     ConnectionStore &store_;
@@ -55,7 +55,8 @@ private:
     // Shared with the requests in flight: an answer that comes after the sheet closed is dropped.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     QWidget *list_;
-    QVBoxLayout *rows_;
+    QWidget *looking_ = nullptr;
+    KeyedRows *rows_;
     QLabel *imported_;
     QLabel *failure_;
     QWidget *importedRow_ = nullptr;

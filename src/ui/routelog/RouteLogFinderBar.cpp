@@ -2,6 +2,7 @@
 
 #include "routelog/RouteLog.h"
 #include "ui/design/DesignModifiers.h"
+#include "ui/design/FocusRingView.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/VTSegment.h"
 #include "ui/routelog/RouteLogViewText.h"
@@ -53,6 +54,7 @@ RouteLogFinderBar::RouteLogFinderBar(QWidget *parent)
     clear_->setVisible(false);
     row->addWidget(clear_);
     vtCard(card_, 7);
+    FocusRingView::attach(card_, 7, field_);
     connect(field_, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (onSearch)
             onSearch(text);

@@ -5,6 +5,7 @@
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
+#include "ui/design/SheetFit.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/VTColor.h"
 #include "ui/design/VTScrolledAway.h"
@@ -81,11 +82,12 @@ RouteLogSheet::RouteLogSheet(RouterController &controller, QWidget *parent)
     setWindowTitle(QStringLiteral("Route Log"));
     setAccessibleName(QStringLiteral("Route Log"));
     setWindowModality(Qt::WindowModal);
-    const double windowHeight = EnvScope::vtWindowHeight(parent);
     setMinimumSize(800, 420);
     setMaximumWidth(1400);
-    setMaximumHeight(int(std::max(560.0, windowHeight - 60)));
-    resize(sizeHint());
+    SheetFit::follow(this, [this](QSizeF window) {
+        setMaximumHeight(int(std::max(560.0, window.height() - 60)));
+        resize(sizeHint());
+    });
     rowContext_.env = DesignEnv::current();
 
     auto *column = new QVBoxLayout(this);

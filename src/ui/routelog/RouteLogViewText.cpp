@@ -2,6 +2,7 @@
 
 #include "core/ConnectionStatus.h"
 #include "routelog/RouteLogBodies.h"
+#include "routelog/RouteLogBudget.h"
 #include "routelog/RouteLogTexts.h"
 
 #include <QLocale>
@@ -67,8 +68,12 @@ Coverage coverage(const RouteLog &log, bool routesUnwatched)
     QString text = QStringLiteral("Recording since ") + clock(log.recordingSince());
     if (log.dropped() <= 0)
         text += QStringLiteral(" · ") + keptCount(log) + QStringLiteral(" kept of the newest ") + limit;
-    else
+    else if (log.total() >= RouteLog::maxEntries)
         text += QStringLiteral(" · newest ") + limit + QStringLiteral(" kept — older changes dropped");
+    else
+        text += QStringLiteral(" · newest ") + grouped(log.total()) +
+            QStringLiteral(" kept — older changes dropped, as the route logs of every device share %1 MB")
+                .arg(RouteLogBudget::heldBytes / (1024 * 1024));
     text += QStringLiteral(" · this computer’s clock · not saved when the app quits");
     Coverage out{text, {}};
     if (routesUnwatched && log.blindSince())

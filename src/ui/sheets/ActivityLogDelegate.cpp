@@ -1,5 +1,6 @@
 #include "ui/sheets/ActivityLogDelegate.h"
 
+#include "core/TextRules.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SystemColor.h"
@@ -14,7 +15,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -51,9 +51,7 @@ int chevronRoom(const QFontMetrics &caption)
 // so every break becomes the one both read alike.
 QString shown(const QString &text)
 {
-    static const QRegularExpression breaks(
-        QStringLiteral("\\r\\n?|[\\x{0B}\\x{0C}\\x{85}\\x{2028}\\x{2029}]"));
-    return text.contains(breaks) ? QString(text).replace(breaks, QStringLiteral("\n")) : text;
+    return withLineFeeds(text);
 }
 
 int textHeight(const QFont &font, const QString &text, int width)
@@ -169,7 +167,11 @@ QSize ActivityLogDelegate::sizeHint(const QStyleOptionViewItem &option, const QM
     const bool open = index.data(ActivityLogModel::openRole).toBool();
     const int width = std::max(100, option.rect.width() - 2 * padX);
     const Fonts &f = fonts();
-    int height = padY + QFontMetrics(f.device).height() + gap + textHeight(f.caption, entry.reason, width);
+    const double reason =
+        reasonHeights_.of(entry.id, entry.reason, width, [&](const QString &text, double room) {
+            return textHeight(f.caption, text, int(room));
+        });
+    int height = padY + QFontMetrics(f.device).height() + gap + int(reason);
     if (!entry.subject.isEmpty())
         height += gap + QFontMetrics(f.mono).height();
     if (!entry.detail.isEmpty()) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ui/design/RowHeights.h"
+
 #include <QStyledItemDelegate>
+#include <QUuid>
 
 // Draws one activity-log entry: the kind's symbol, time, device, host and phase, the subject,
 // the reason (in the fault colour for failures) and, when open, the detail. Only visible rows
@@ -28,4 +31,8 @@ public:
     static QString phaseWords(int phase);
     static QColor symbolColour(int kind);
     static QColor reasonColour(int kind, const QPalette &palette);
+
+private:
+    // Each entry's reason measured once per width, keyed by the entry.
+    mutable RowHeights<QUuid> reasonHeights_;
 };

@@ -3,22 +3,17 @@
 #include "routelog/ActivityLog.h"
 
 ActivityLogModel::ActivityLogModel(ActivityLog &log, QObject *parent)
-    : QAbstractListModel(parent)
+    : KeyedListModel(parent)
     , log_(log)
 {
     reload();
 }
 
-int ActivityLogModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(entries_.size());
-}
-
 QVariant ActivityLogModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= entries_.size())
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const ActivityLogEntry &entry = entries_.at(index.row());
+    const ActivityLogEntry entry = byKey_.value(keyAt(index.row()));
     switch (role) {
     case entryRole:
         return QVariant::fromValue(entry);
@@ -42,9 +37,12 @@ void ActivityLogModel::setFailuresOnly(bool failuresOnly)
 
 void ActivityLogModel::toggleDetail(const QModelIndex &index)
 {
-    if (!index.isValid() || entries_.at(index.row()).detail.isEmpty())
+    if (!index.isValid() || index.row() >= rowCount())
         return;
-    const QUuid id = entries_.at(index.row()).id;
+    const ActivityLogEntry &entry = byKey_[keyAt(index.row())];
+    if (entry.detail.isEmpty())
+        return;
+    const QUuid id = entry.id;
     if (!open_.remove(id))
         open_.insert(id);
     Q_EMIT dataChanged(index, index);
@@ -54,17 +52,22 @@ void ActivityLogModel::toggleDetail(const QModelIndex &index)
 
 void ActivityLogModel::reload()
 {
-    beginResetModel();
     entries_ = log_.entries(failuresOnly_);
     failureCount_ = log_.failureCount();
     entryCount_ = failuresOnly_ ? qint64(log_.entries(false).size()) : qint64(entries_.size());
+    QStringList keys;
     QSet<QUuid> listed;
     for (const ActivityLogEntry &entry : std::as_const(entries_)) {
+        keys.append(entry.id.toString());
+        byKey_.insert(keys.last(), entry);
         if (open_.contains(entry.id))
             listed.insert(entry.id);
     }
     open_ = std::move(listed);
-    endResetModel();
+    setKeys(keys);
+    const QSet<QString> kept(keys.cbegin(), keys.cend());
+    for (auto it = byKey_.begin(); it != byKey_.end();)
+        it = kept.contains(it.key()) ? std::next(it) : byKey_.erase(it);
 }
 
 #include "moc_ActivityLogModel.cpp"

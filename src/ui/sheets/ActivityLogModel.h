@@ -2,21 +2,23 @@
 
 #include "routelog/ActivityLogEntry.h"
 
-#include <QAbstractListModel>
+#include "ui/design/KeyedListModel.h"
+
+#include <QHash>
 #include <QSet>
 
 class ActivityLog;
 
-// The activity log's entries for one filter, newest first, with each row's detail disclosure
-// kept by entry identifier so that an open row stays open while its entry stays listed.
-class ActivityLogModel : public QAbstractListModel {
+// The activity log's entries for one filter, newest first, each row and its detail disclosure
+// kept by entry identifier: a newer entry comes in above the others, and the chosen row and an
+// open one stay while their entries stay listed.
+class ActivityLogModel : public KeyedListModel {
     Q_OBJECT
 public:
     enum Role { entryRole = Qt::UserRole + 1, openRole };
 
     explicit ActivityLogModel(ActivityLog &log, QObject *parent = nullptr);
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
     bool failuresOnly() const { return failuresOnly_; }
@@ -31,6 +33,7 @@ public:
 private:
     ActivityLog &log_;
     QList<ActivityLogEntry> entries_;
+    QHash<QString, ActivityLogEntry> byKey_;
     QSet<QUuid> open_;
     qint64 failureCount_ = 0;
     qint64 entryCount_ = 0;

@@ -1,10 +1,11 @@
 #include "ui/sheets/ActivityLogSheet.h"
 
+#include "core/TextRules.h"
 #include "routelog/ActivityLog.h"
 #include "routelog/ActivityLogBeacon.h"
 #include "ui/design/DesignModifiers.h"
-#include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
+#include "ui/design/SheetFit.h"
 #include "ui/design/VTSegment.h"
 #include "ui/design/ViewServices.h"
 #include "ui/sheets/ActivityLogDelegate.h"
@@ -19,7 +20,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -177,42 +177,45 @@ void ActivityLogSheet::updateHeader()
             : QStringLiteral("Failures and erases are recorded as they happen."));
 }
 
-// The report button comes from the feedback subsystem; without it the sheet offers none. It
-// carries the newest failure, so a newer one noted while the sheet is open gets a fresh button.
+// The report button comes from the feedback subsystem; without it the sheet offers none. It is
+// there while the log holds a failure and reports the newest one when pressed, so a newer failure
+// noted while the sheet is open leaves the button, and the keyboard on it, where they are.
 void ActivityLogSheet::rebuildReportButton()
 {
     const auto &make = ViewServices::shared().reportButton;
-    const QList<ActivityLogEntry> failures =
-        make && model_->failureCount() > 0 ? log_.entries(true) : QList<ActivityLogEntry>();
-    const std::optional<QUuid> newest =
-        failures.isEmpty() ? std::nullopt : std::optional<QUuid>(failures.constFirst().id);
-    if (report_ && newest == reportFor_)
+    const bool failed = make && model_->failureCount() > 0;
+    if (bool(report_) == failed)
         return;
-    delete report_;
-    report_ = nullptr;
-    reportFor_ = newest;
-    if (!newest)
+    if (!failed) {
+        delete report_;
+        report_ = nullptr;
         return;
+    }
     ReportButtonRequest request;
     request.kind = QStringLiteral("bug");
     request.title = QStringLiteral("Report…");
     request.hostedInSheet = true;
-    const ActivityLogEntry &entry = failures.constFirst();
-    const QStringList lines =
-        entry.reason.split(QRegularExpression(QStringLiteral("[\\r\\n]")), Qt::SkipEmptyParts);
-    QVariantMap &context = request.context;
-    context.insert(QStringLiteral("source"), QStringLiteral("log"));
-    context.insert(QStringLiteral("errorCategory"), QStringLiteral("activity"));
-    context.insert(QStringLiteral("errorCode"), ActivityLogEntry::rawValue(entry.kind));
-    context.insert(QStringLiteral("operation"),
-                   entry.phase ? ActivityLogEntry::rawValue(*entry.phase) : QString());
-    context.insert(QStringLiteral("correlationID"),
-                   QString(QStringLiteral("a-") + entry.id.toString(QUuid::WithoutBraces).left(8).toLower()));
-    context.insert(QStringLiteral("occurredAt"), entry.at);
-    context.insert(QStringLiteral("message"), lines.value(0));
+    request.contextWhenPressed = [this] { return newestFailureContext(); };
+    request.context = newestFailureContext();
     report_ = make(request, this);
     report_->setToolTip(QStringLiteral("Send these failures to the Vantrel developer as a bug report"));
     static_cast<QHBoxLayout *>(titleRow_)->insertWidget(3, report_);
+}
+
+QVariantMap ActivityLogSheet::newestFailureContext() const
+{
+    const QList<ActivityLogEntry> failures = log_.entries(true);
+    if (failures.isEmpty())
+        return {};
+    const ActivityLogEntry &entry = failures.constFirst();
+    return {{QStringLiteral("source"), QStringLiteral("log")},
+            {QStringLiteral("errorCategory"), QStringLiteral("activity")},
+            {QStringLiteral("errorCode"), ActivityLogEntry::rawValue(entry.kind)},
+            {QStringLiteral("operation"), entry.phase ? ActivityLogEntry::rawValue(*entry.phase) : QString()},
+            {QStringLiteral("correlationID"),
+             QString(QStringLiteral("a-") + entry.id.toString(QUuid::WithoutBraces).left(8).toLower())},
+            {QStringLiteral("occurredAt"), entry.at},
+            {QStringLiteral("message"), firstTextLine(entry.reason).toString()}};
 }
 
 // A row's device address is offered for copying, as everywhere an address is shown.
@@ -265,9 +268,13 @@ void ActivityLogSheet::askToClear()
 // The sheet never grows past the window it belongs to, also after that window is resized.
 void ActivityLogSheet::followWindowHeight()
 {
-    const auto fit = [this] { setMaximumHeight(int(std::max(EnvScope::vtWindowHeight(this) - 80, 360.0))); };
-    connect(new EnvWatcher(this, EnvKey::vtWindowHeight), &EnvWatcher::changed, this, fit);
-    fit();
+    // Sized to its content within the window, so that it grows back when the window does.
+    const auto fit = [this](QSizeF window) {
+        setMaximumHeight(int(std::max(window.height() - 80, 360.0)));
+        if (isVisible())
+            resize(width(), std::min(maximumHeight(), sizeHint().height()));
+    };
+    SheetFit::follow(this, fit);
 }
 
 #include "moc_ActivityLogSheet.cpp"

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QPersistentModelIndex>
 #include <QUuid>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -40,6 +41,7 @@ private:
     void scheduleRefresh();
     void updateHeader();
     void rebuildReportButton();
+    QVariantMap newestFailureContext() const;
     void offerAddress(const QPoint &at);
     void showRowText(const QModelIndex &index);
 
@@ -48,7 +50,6 @@ private:
     VTSegment *filter_;
     QPushButton *clear_;
     QWidget *report_ = nullptr;
-    std::optional<QUuid> reportFor_; // the failure the report button carries
     QLayout *titleRow_;
     QStackedWidget *body_;
     QListView *list_;

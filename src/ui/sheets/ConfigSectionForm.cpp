@@ -1,5 +1,6 @@
 #include "ui/sheets/ConfigSectionForm.h"
 
+#include "ui/design/DateText.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 
@@ -83,10 +84,7 @@ ConfigSectionForm *ConfigSectionForm::importPreview(const ConfigTransferService 
                                                     const QString &origin)
 {
     const ConfigTransferService::Provenance from = service.provenance(archive);
-    const QLocale locale;
-    const QDateTime local = from.exportedAt.toLocalTime();
-    const QString when = locale.toString(local.date(), QLocale::ShortFormat) + QStringLiteral(", ") +
-        locale.toString(local.time(), QLocale::ShortFormat);
+    const QString when = DateText::abbreviatedWithShortTime(from.exportedAt.toLocalTime(), QLocale());
     QString subtitle = QStringLiteral("Written by Vantrel ") + from.exportedBy + QStringLiteral(" · ") + when;
     if (!origin.isEmpty())
         subtitle += QStringLiteral(" · from ") + origin;

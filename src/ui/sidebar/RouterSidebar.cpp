@@ -82,6 +82,8 @@ RouterSidebar::RouterSidebar(ConnectionStore &store, QWidget *parent)
     saveNotice->setContentsMargins(8, 8, 8, 0);
     column->addWidget(saveNotice);
     column->addWidget(list_, 1);
+    // The keyboard meets the notice where the eye does: above the list, before it.
+    setTabOrder(saveNotice->tryAgainButton(), list_);
     if (const auto &notice = ViewServices::shared().crashNotice)
         column->addWidget(notice(this), 0, Qt::AlignHCenter);
 

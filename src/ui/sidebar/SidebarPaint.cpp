@@ -18,6 +18,12 @@ namespace SidebarPaint {
 
 namespace {
 
+// A status colour as words on the list: its ink, taken far enough from the list's ground to read.
+QColor statusText(SystemColor hue, const DesignEnv &env)
+{
+    return Contrast::readableOn(VTColor::ink(hue, env.scheme), env.color(SystemColor::controlBackground));
+}
+
 constexpr double corner = 7;
 constexpr double tile = 28;
 constexpr double nestedInset = 42;
@@ -278,7 +284,7 @@ void device(QPainter &p, const QRectF &row, const SidebarModel::DeviceView &view
         x += 10 + 4;
     }
     const QFont addressFont = three.monospaced ? mono(caption()) : caption();
-    QColor addressInk = three.ink == SidebarText::LineThree::Ink::warning ? env.color(VTColor::warning)
+    QColor addressInk = three.ink == SidebarText::LineThree::Ink::warning ? statusText(VTColor::warning, env)
         : three.ink == SidebarText::LineThree::Ink::tertiary ? env.color(SystemColor::tertiaryLabel)
                                                              : env.color(SystemColor::secondaryLabel);
     if (prominent)
@@ -511,7 +517,7 @@ void devicesHeader(QPainter &p, const QRectF &row, const SidebarModel::Counts &c
     QFont font = caption();
     font.setWeight(QFont::Medium);
     const QColor ink =
-        counts.connecting ? env.color(SystemColor::secondaryLabel) : env.color(VTColor::warning);
+        counts.connecting ? env.color(SystemColor::secondaryLabel) : statusText(VTColor::warning, env);
     const double used = text(p, font, ink, status.left(), y, counts.summary, status.width());
     symbol(p, QStringLiteral("chevron.right"), {status.left() + used + 3 + 4.5, y}, 9, ink);
 }

@@ -1,6 +1,7 @@
 #include "ui/supersource/LayoutTile.h"
 
 #include "ui/design/DesignEnv.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SystemColor.h"
@@ -107,9 +108,7 @@ void LayoutTile::paint(QPainter *painter, const QStyleOptionViewItem &option, co
         // The keyboard's place among the tiles.
         if ((option.state & QStyle::State_HasFocus) && grid_->hasFocus()) {
             painter->setOpacity(1);
-            painter->setPen(QPen(SystemColors::current(SystemColor::accent), 2, Qt::DotLine));
-            painter->setBrush(Qt::NoBrush);
-            painter->drawRoundedRect(rect.adjusted(3, 3, -3, -3), radius(grid_) - 3, radius(grid_) - 3);
+            FocusRing::paint(*painter, rect, radius(grid_), DesignEnv::current());
         }
     }
     painter->restore();

@@ -1,5 +1,7 @@
 #include "ui/supersource/SuperSourceBoxChip.h"
 
+#include "ui/design/DesignEnv.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/Font.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/VTColor.h"
@@ -66,11 +68,8 @@ void SuperSourceBoxChip::paintEvent(QPaintEvent *)
     painter.setPen(QPen(outline, 1));
     painter.setBrush(fill);
     painter.drawRoundedRect(area, 7, 7);
-    if (hasFocus()) {
-        painter.setPen(QPen(accent, 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(area, 7, 7);
-    }
+    if (hasFocus())
+        FocusRing::paint(painter, QRectF(rect()), 8, DesignEnv::current());
     const QColor hue = SuperSourceStage::hue(index_);
     const QRectF swatch(8, (height() - 9) / 2.0, 9, 9);
     painter.setPen(box_.enabled ? Qt::NoPen : QPen(VTColor::withAlpha(hue, 0.55), 1));

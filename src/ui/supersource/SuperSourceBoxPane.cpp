@@ -1,8 +1,10 @@
 #include "ui/supersource/SuperSourceBoxPane.h"
 
 #include "drivers/switcher/supersource/SuperSourceArrange.h"
+#include "ui/design/DesignEnv.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Divider.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/Font.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/VTColor.h"
@@ -79,13 +81,18 @@ protected:
         const QPen outline = edited ? QPen(named(SystemColor::accent), 2)
             : arranged              ? QPen(named(SystemColor::accent), 1)
                                     : QPen(named(SystemColor::separator, 0.7), 1);
-        painter.setPen(outline);
+        painter.setPen(Qt::NoPen);
         painter.setBrush(fill);
         painter.drawRoundedRect(area, 7, 7);
-        if (hasFocus()) {
-            painter.setPen(QPen(named(SystemColor::accent), 2, Qt::DotLine));
-            painter.drawRoundedRect(area, 7, 7);
-        }
+        // With the keyboard on it, the ring takes the tile's edge and the tile's own outline
+        // steps inside it, so a tile being edited still shows both.
+        const bool focused = hasFocus();
+        painter.setPen(outline);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(focused ? area.adjusted(3, 3, -3, -3) : area, focused ? 4 : 7,
+                                focused ? 4 : 7);
+        if (focused)
+            FocusRing::paint(painter, QRectF(rect()), 8, DesignEnv::current());
         const QColor hue = SuperSourceStage::hue(index_);
         const QRectF swatch(8, 6 + 1, 10, 10);
         painter.setPen(box.enabled ? Qt::NoPen : QPen(VTColor::withAlpha(hue, 0.6), 1));
@@ -142,10 +149,12 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(hasFocus() ? QPen(named(SystemColor::accent), 1.5) : Qt::NoPen);
+        painter.setPen(Qt::NoPen);
         painter.setBrush(isChecked() ? VTColor::withAlpha(SuperSourceStage::hue(index_), 0.85)
                                      : named(SystemColor::quaternaryLabel, 0.35));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+        if (hasFocus())
+            FocusRing::paint(painter, QRectF(rect()), 7, DesignEnv::current());
         QFont bold = Font::vtFootnote();
         bold.setBold(true);
         painter.setFont(bold);
@@ -280,13 +289,15 @@ QWidget *SuperSourceBoxPane::makeArrangeRow()
     return row;
 }
 
-void SuperSourceBoxPane::rebuildBoxes(int count)
+// A picker item and an arrange toggle per box the switcher reports; the ones the count keeps stay,
+// with a press or the keyboard on them, and only boxes that came or went are added or removed.
+void SuperSourceBoxPane::fitBoxes(int count)
 {
-    qDeleteAll(pickerItems_);
-    pickerItems_.clear();
-    qDeleteAll(toggles_);
-    toggles_.clear();
-    for (int i = 0; i < count; ++i) {
+    while (pickerItems_.size() > count) {
+        delete pickerItems_.takeLast();
+        delete toggles_.takeLast();
+    }
+    for (int i = int(pickerItems_.size()); i < count; ++i) {
         auto *item = new PickerItem(i, this);
         item->onClick = [this, i](bool additive) {
             if (additive)
@@ -307,7 +318,7 @@ void SuperSourceBoxPane::refresh()
 {
     const QList<SuperSourceBox> boxes = workspace_.liveBoxes();
     if (pickerItems_.size() != boxes.size())
-        rebuildBoxes(int(boxes.size()));
+        fitBoxes(int(boxes.size()));
     const bool ready = workspace_.ready();
     const QSet<int> &selection = workspace_.selection();
     for (qsizetype i = 0; i < boxes.size(); ++i) {

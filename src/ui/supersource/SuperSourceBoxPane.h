@@ -30,7 +30,7 @@ public:
 
 private:
     QWidget *makeArrangeRow();
-    void rebuildBoxes(int count);
+    void fitBoxes(int count);
 
     SuperSourceWorkspace &workspace_;
     QHBoxLayout *picker_;

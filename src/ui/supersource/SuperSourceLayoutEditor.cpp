@@ -1,9 +1,9 @@
 #include "ui/supersource/SuperSourceLayoutEditor.h"
 
 #include "ui/design/DesignModifiers.h"
-#include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
 #include "ui/design/ScreenTracker.h"
+#include "ui/design/SheetFit.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/supersource/LayoutTile.h"
 #include "ui/supersource/SuperSourceStage.h"
@@ -85,7 +85,7 @@ SuperSourceLayoutEditor::SuperSourceLayoutEditor(Input input, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(scroll, 1);
     layout->addWidget(buttons);
-    setFixedSize(460, int(sheetHeight(EnvScope::vtWindowHeight(parent))));
+    SheetFit::follow(this, [this](QSizeF window) { setFixedSize(460, int(sheetHeight(window.height()))); });
     refresh();
 }
 

@@ -1,7 +1,7 @@
 #include "ui/supersource/SuperSourceMacroSheet.h"
 
 #include "ui/design/DesignModifiers.h"
-#include "ui/design/EnvScope.h"
+#include "ui/design/SheetFit.h"
 #include "ui/design/VTNotice.h"
 #include "ui/supersource/SuperSourceTiles.h"
 #include "ui/supersource/SuperSourceWorkspace.h"
@@ -106,7 +106,7 @@ SuperSourceMacroSheet::SuperSourceMacroSheet(SuperSourceWorkspace &workspace, co
     column->addWidget(notice_);
     column->addStretch(1);
     column->addLayout(buttons);
-    setFixedSize(460, int(sheetHeight(EnvScope::vtWindowHeight(parent))));
+    SheetFit::follow(this, [this](QSizeF window) { setFixedSize(460, int(sheetHeight(window.height()))); });
     refresh();
 }
 

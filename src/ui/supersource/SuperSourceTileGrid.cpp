@@ -9,6 +9,7 @@
 #include <QEasingCurve>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QSet>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -37,14 +38,27 @@ void SuperSourceTileModel::setEntries(QList<SuperSourceTileEntry> entries)
         std::equal(entries.cbegin(), entries.cend(), entries_.cbegin(),
                    [](const SuperSourceTileEntry &a, const SuperSourceTileEntry &b) { return a.sameRow(b); });
     if (!sameRows) {
-        beginResetModel();
+        QStringList keys;
+        QHash<QString, int> seen;
+        for (const SuperSourceTileEntry &entry : entries) {
+            const QString name = entry.kind == SuperSourceTileEntry::Kind::header
+                ? QString(QStringLiteral("header|") + entry.title)
+                : QString(QStringLiteral("tile|") + entry.layout.id.toString() +
+                          (entry.isTemplate ? QStringLiteral("|template") : QString()));
+            keys.append(name + QLatin1Char('|') + QString::number(seen[name]++));
+            byKey_.insert(keys.last(), entry);
+        }
         entries_ = std::move(entries);
-        endResetModel();
+        setKeys(keys);
+        const QSet<QString> kept(keys.cbegin(), keys.cend());
+        for (auto it = byKey_.begin(); it != byKey_.end();)
+            it = kept.contains(it.key()) ? std::next(it) : byKey_.erase(it);
         return;
     }
     for (qsizetype row = 0; row < entries_.size(); ++row) {
         const bool changed = !entries[row].sameLook(entries_[row]);
         entries_[row] = std::move(entries[row]);
+        byKey_[keyAt(int(row))] = entries_[row];
         if (changed)
             Q_EMIT dataChanged(index(int(row)), index(int(row)));
     }
@@ -65,21 +79,17 @@ void SuperSourceTileModel::updateStanding(const std::function<void(SuperSourceTi
             continue;
         const SuperSourceTileEntry before = entry;
         update(entry);
+        byKey_[keyAt(int(row))] = entry;
         if (!entry.sameLook(before))
             Q_EMIT dataChanged(index(int(row)), index(int(row)));
     }
 }
 
-int SuperSourceTileModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(entries_.size());
-}
-
 QVariant SuperSourceTileModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= entries_.size())
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const SuperSourceTileEntry &entry = entries_[index.row()];
+    const SuperSourceTileEntry &entry = this->entry(index.row());
     if (entry.kind == SuperSourceTileEntry::Kind::header)
         return role == Qt::DisplayRole ? QVariant(entry.title) : QVariant();
     switch (role) {
@@ -93,6 +103,16 @@ QVariant SuperSourceTileModel::data(const QModelIndex &index, int role) const
     default:
         return {};
     }
+}
+
+// A section's heading is read, not picked: the keyboard passes over it, as nothing would show it
+// resting there.
+Qt::ItemFlags SuperSourceTileModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.row() >= entries_.size() ||
+        entries_[index.row()].kind == SuperSourceTileEntry::Kind::header)
+        return Qt::NoItemFlags;
+    return QAbstractListModel::flags(index);
 }
 
 SuperSourceTileGrid::SuperSourceTileGrid(Style style, QWidget *parent)

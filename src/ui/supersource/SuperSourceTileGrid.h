@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drivers/switcher/supersource/SuperSourceLayout.h"
+#include "ui/design/KeyedListModel.h"
 #include "ui/supersource/SuperSourceTiles.h"
 #include "ui/supersource/SuperSourceWorkspace.h"
 
@@ -42,13 +43,14 @@ struct SuperSourceTileEntry {
 };
 
 // The flat list behind a tile grid. Only the visible rows are ever painted, so a library of a
-// thousand layouts costs what one screenful does.
-class SuperSourceTileModel : public QAbstractListModel {
+// thousand layouts costs what one screenful does. A tile is known by its layout and a header by
+// its text, so a layout added or removed keeps the chosen tile and the scroll.
+class SuperSourceTileModel : public KeyedListModel {
     Q_OBJECT
 public:
     // `live`: the live grid's help texts rather than the library's.
     SuperSourceTileModel(bool live, QObject *parent)
-        : QAbstractListModel(parent)
+        : KeyedListModel(parent)
         , live_(live)
     { }
 
@@ -57,14 +59,15 @@ public:
     void updateStanding(const std::function<void(SuperSourceTileEntry &)> &update);
     const QList<SuperSourceTileEntry> &entries() const { return entries_; }
     bool hasHeaders() const;
-    const SuperSourceTileEntry &entry(int row) const { return entries_[row]; }
+    const SuperSourceTileEntry &entry(int row) const { return byKey_.find(keyAt(row)).value(); }
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
     bool live_;
     QList<SuperSourceTileEntry> entries_;
+    QHash<QString, SuperSourceTileEntry> byKey_;
 };
 
 // A grid of layout tiles in adaptive columns that fire on the press: the library's and the live

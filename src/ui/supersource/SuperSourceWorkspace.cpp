@@ -48,6 +48,28 @@ bool stillCurrent(const ClockTimer *timer, quint64 generation)
     return timer->property(armedProperty).toULongLong() == generation;
 }
 
+// The device's edit history, kept beside its controller rather than in the workspace: the
+// workspace goes whenever the operator looks at another device, and Undo is still there when
+// they come back. A lost connection, or another SuperSource chosen, empties it.
+SuperSourceHistory *historyOf(RouterController &controller, int superSource)
+{
+    const QString name = QStringLiteral("superSourceHistory");
+    auto *history = controller.findChild<SuperSourceHistory *>(name, Qt::FindDirectChildrenOnly);
+    if (!history) {
+        history = new SuperSourceHistory(&controller);
+        history->setObjectName(name);
+        QObject::connect(&controller, &RouterController::changed, history, [history, &controller] {
+            if (!controller.isConnected())
+                history->reset();
+        });
+    }
+    if (history->property("superSource").toInt() != superSource) {
+        history->reset();
+        history->setProperty("superSource", superSource);
+    }
+    return history;
+}
+
 } // namespace
 
 SuperSourceWorkspace::SuperSourceWorkspace(RouterController &controller, SuperSourceLayoutStore *store,
@@ -55,13 +77,14 @@ SuperSourceWorkspace::SuperSourceWorkspace(RouterController &controller, SuperSo
     : QObject(parent)
     , controller_(controller)
     , store_(store)
-    , history_(new SuperSourceHistory(this))
+    , history_(nullptr)
     , settleTimer_(singleShot(this))
     , historyTimer_(singleShot(this))
     , previewYield_(singleShot(this))
     , previewEnd_(singleShot(this))
 {
     readSuperSource_ = superSource();
+    history_ = historyOf(controller_, readSuperSource_);
     connect(settleTimer_, &ClockTimer::timeout, this, [this] {
         if (!stillCurrent(settleTimer_, connectionGeneration_))
             return;
@@ -107,7 +130,7 @@ SuperSourceWorkspace::SuperSourceWorkspace(RouterController &controller, SuperSo
         });
     connected_ = controller_.isConnected();
     read();
-    restartConnection();
+    restartConnection(false);
 }
 
 SuperSourceWorkspace::~SuperSourceWorkspace() = default;
@@ -318,7 +341,7 @@ void SuperSourceWorkspace::preferenceChanged(const QString &key)
         return;
     if (key == selectedKey && superSource() != readSuperSource_) {
         readSuperSource_ = superSource();
-        history_->reset();
+        history_ = historyOf(controller_, readSuperSource_);
         read();
         recomputeActive();
         noteArrangementChanged();
@@ -375,13 +398,14 @@ void SuperSourceWorkspace::setImportReport(const std::optional<QString> &report)
     Q_EMIT changed();
 }
 
-void SuperSourceWorkspace::restartConnection()
+void SuperSourceWorkspace::restartConnection(bool emptyHistory)
 {
     ++connectionGeneration_;
     settleTimer_->stop();
     settled_ = false;
     activeID_.reset();
-    history_->reset();
+    if (emptyHistory)
+        history_->reset();
     if (!controller_.isConnected())
         return;
     recomputeActive();

@@ -181,7 +181,7 @@ Q_SIGNALS:
 
 private:
     void read();
-    void restartConnection();
+    void restartConnection(bool emptyHistory = true);
     void preferenceChanged(const QString &key);
     bool send(const QList<SuperSourceBox> &arrangement, const std::optional<SuperSourceArt> &art,
               const std::optional<SuperSourceBorder> &border, QList<SuperSourceBox> *kept);

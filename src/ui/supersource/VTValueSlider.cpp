@@ -7,6 +7,7 @@
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/VTForeground.h"
+#include "ui/design/VTSliderEdit.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -135,8 +136,9 @@ VTValueSlider::VTValueSlider(const QString &title, double value, Range range, do
     slider_->setPageStep(std::max(1, int((range.upper - range.lower) / 20)));
     slider_->setAccessibleName(title);
     column->addWidget(slider_);
+    edit_ = new VTSliderEdit(slider_);
     connect(slider_, &QSlider::valueChanged, this, &VTValueSlider::sliderMoved);
-    connect(slider_, &QSlider::sliderReleased, this, &VTValueSlider::editingEnded);
+    connect(edit_, &VTSliderEdit::ended, this, &VTValueSlider::editingEnded);
     connect(up_, &QToolButton::clicked, this, &VTValueSlider::increment);
     connect(down_, &QToolButton::clicked, this, &VTValueSlider::decrement);
     showValue();
@@ -168,17 +170,17 @@ void VTValueSlider::setValue(double value)
 
 void VTValueSlider::sliderMoved(int position)
 {
+    if (!edit_->inProgress())
+        return;
     dragging_ = double(position);
     readout_->setValue(shownText());
-    onChange_(double(SuperSourceNumbers::nearest(double(position))));
-    // A change from the keyboard is a whole edit of its own.
-    if (!slider_->isSliderDown())
-        editingEnded();
 }
 
-void VTValueSlider::editingEnded()
+void VTValueSlider::editingEnded(std::optional<int> position)
 {
     dragging_.reset();
+    if (position)
+        onChange_(double(SuperSourceNumbers::nearest(double(*position))));
     showValue();
 }
 

@@ -8,11 +8,12 @@
 class NumericText;
 class QSlider;
 class QToolButton;
+class VTSliderEdit;
 
 // A labelled numeric control in a device's integer units: title, optional reset, the value
-// shown divided by its scale, a mini stepper and a slider. Every change the slider reports goes
-// out at once as a whole number of units (halves away from zero); while a drag runs the read-out
-// follows the pointer, and when it ends the control shows the device's value again.
+// shown divided by its scale, a mini stepper and a slider. While a drag runs the read-out follows
+// the pointer; when the drag (or a key) ends, the value goes out once as a whole number of units
+// (halves away from zero) and the control shows the device's value again.
 class VTValueSlider : public QWidget {
     Q_OBJECT
 public:
@@ -43,7 +44,7 @@ public:
 
 private:
     void sliderMoved(int position);
-    void editingEnded();
+    void editingEnded(std::optional<int> position);
     void step(double delta);
     void showValue();
 
@@ -61,4 +62,5 @@ private:
     QToolButton *up_;
     QToolButton *down_;
     QSlider *slider_;
+    VTSliderEdit *edit_;
 };

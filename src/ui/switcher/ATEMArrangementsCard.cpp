@@ -18,37 +18,47 @@
 #include <QVBoxLayout>
 
 namespace {
-// A saved arrangement: its sketch, name and summary on the chip look; the whole chip presses.
+// A saved arrangement: its sketch, name and summary on the chip look; the whole chip presses. It
+// stays the same widget while the arrangement is saved, and shows its new name when renamed.
 class PresetChip : public SwitcherButton {
 public:
-    PresetChip(const MultiViewPreset &preset, std::function<void()> remove)
+    explicit PresetChip(std::function<void()> remove)
         : SwitcherButton(QString(), Font::vtBodyEmphasis(), QSize(0, 0))
         , remove_(std::move(remove))
+        , thumbnail_(new PresetThumbnail(0, this))
+        , name_(new QLabel(this))
+        , summary_(new QLabel(this))
     {
         setLook(SwitcherButton::Look{ThemedColor::fixed(Qt::transparent),
                                      ThemedColor(SystemColor::quaternaryLabel, 0.35),
                                      ThemedColor(SystemColor::separator, 0.7), 1, 10, 1});
         setToolTip(tr("Recall this arrangement — it will ask first"));
-        setAccessibleName(preset.name + QStringLiteral(", ") + preset.summary());
         setAccessibleDescription(tr("Recalls this arrangement after confirming"));
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(10, 6, 10, 6);
         row->setSpacing(8);
-        row->addWidget(new PresetThumbnail(int(preset.windows.size()), this));
+        row->addWidget(thumbnail_);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(1);
-        auto *name = new QLabel(preset.name, this);
-        name->setTextFormat(Qt::PlainText); // the operator's own words, never markup
-        name->setFont(Font::vtBodyEmphasis());
-        auto *summary = new QLabel(preset.summary(), this);
-        summary->setFont(Font::scaled(10));
-        vtForeground(summary, SystemColor::secondaryLabel);
-        for (QLabel *label : {name, summary}) {
+        name_->setTextFormat(Qt::PlainText); // the operator's own words, never markup
+        name_->setFont(Font::vtBodyEmphasis());
+        summary_->setFont(Font::scaled(10));
+        vtForeground(summary_, SystemColor::secondaryLabel);
+        for (QLabel *label : {name_, summary_}) {
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
             texts->addWidget(label);
         }
         row->addLayout(texts);
+    }
+
+    void setPreset(const MultiViewPreset &preset)
+    {
+        setAccessibleName(preset.name + QStringLiteral(", ") + preset.summary());
+        thumbnail_->setWindowCount(int(preset.windows.size()));
+        name_->setText(preset.name);
+        summary_->setText(preset.summary());
         deleteTitle_ = tr("Delete ") + preset.name;
+        updateGeometry();
     }
 
     QSize sizeHint() const override { return layout()->sizeHint(); }
@@ -63,7 +73,7 @@ protected:
         QAction *remove =
             menu->addAction(SymbolIcon::icon(QStringLiteral("trash")), vtLiteralMnemonics(deleteTitle_));
         vtDestructiveAction(remove);
-        // The removal rebuilds the list this row is in: it runs once the menu has closed.
+        // The removal takes this chip away: it runs once the menu has closed.
         connect(
             remove, &QAction::triggered, this, [this] { remove_(); }, Qt::QueuedConnection);
         menu->popup(event->globalPos());
@@ -71,6 +81,9 @@ protected:
 
 private:
     std::function<void()> remove_;
+    PresetThumbnail *thumbnail_;
+    QLabel *name_;
+    QLabel *summary_;
     QString deleteTitle_;
 };
 } // namespace
@@ -126,27 +139,30 @@ void ATEMArrangementsCard::show(const QList<MultiViewPreset> &presets, bool canS
     save_->setEnabled(canSave);
     empty_->setVisible(presets.isEmpty());
     strip_->setVisible(!presets.isEmpty());
-    if (presets == shown_ && chips_.size() == presets.size())
+    if (presets == shown_ && chips_.keys().size() == presets.size())
         return;
     shown_ = presets;
-    qDeleteAll(chips_);
-    chips_.clear();
-    for (const MultiViewPreset &preset : presets) {
-        QWidget *made = chip(preset);
-        row_->insertWidget(int(chips_.size()), made);
-        chips_ << made;
-    }
+    QStringList ids;
+    for (const MultiViewPreset &preset : presets)
+        ids.append(preset.id.toString());
+    if (chips_.setKeys(ids))
+        chips_.placeIn(row_);
     int height = 0;
-    for (QWidget *made : chips_)
+    for (QWidget *made : chips_.widgets())
         height = std::max(height, made->sizeHint().height());
     strip_->setFixedHeight(height + strip_->horizontalScrollBar()->sizeHint().height());
 }
 
-QWidget *ATEMArrangementsCard::chip(const MultiViewPreset &preset)
+KeyedWidgets::Item ATEMArrangementsCard::chip(const QUuid &id)
 {
-    auto *made = new PresetChip(preset, [this, preset] { Q_EMIT deleteRequested(preset); });
-    connect(made, &QAbstractButton::clicked, this, [this, preset] { Q_EMIT recallRequested(preset); });
-    return made;
+    const auto preset = [this, id] {
+        const auto found = std::find_if(shown_.cbegin(), shown_.cend(),
+                                        [&](const MultiViewPreset &each) { return each.id == id; });
+        return found == shown_.cend() ? MultiViewPreset{} : *found;
+    };
+    auto *made = new PresetChip([this, preset] { Q_EMIT deleteRequested(preset()); });
+    connect(made, &QAbstractButton::clicked, this, [this, preset] { Q_EMIT recallRequested(preset()); });
+    return {made, [made, preset] { made->setPreset(preset()); }};
 }
 
 #include "moc_ATEMArrangementsCard.cpp"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "groups/MultiViewPreset.h"
+#include "ui/design/KeyedWidgets.h"
 
 #include <QList>
 #include <QWidget>
@@ -11,7 +12,8 @@ class QPushButton;
 class QScrollArea;
 
 // The saved arrangements of one switcher's multiviewer: a strip of chips, newest first, and
-// "Save Current". A chip asks to recall its arrangement; its context menu deletes it.
+// "Save Current". A chip asks to recall its arrangement; its context menu deletes it. A chip stays
+// while its arrangement is saved.
 class ATEMArrangementsCard : public QWidget {
     Q_OBJECT
 public:
@@ -19,7 +21,7 @@ public:
 
     void show(const QList<MultiViewPreset> &presets, bool canSave);
     QPushButton *saveButton() const { return save_; }
-    const QList<QWidget *> &chips() const { return chips_; }
+    QList<QWidget *> chips() const { return chips_.widgets(); }
 
 Q_SIGNALS:
     void saveRequested();
@@ -27,12 +29,12 @@ Q_SIGNALS:
     void deleteRequested(const MultiViewPreset &preset);
 
 private:
-    QWidget *chip(const MultiViewPreset &preset);
+    KeyedWidgets::Item chip(const QUuid &id);
 
     QPushButton *save_;
     QLabel *empty_;
     QScrollArea *strip_;
     QHBoxLayout *row_;
-    QList<QWidget *> chips_;
+    KeyedWidgets chips_{[this](const QString &key) { return chip(QUuid(key)); }};
     QList<MultiViewPreset> shown_;
 };

@@ -1,6 +1,8 @@
 #include "ui/switcher/ATEMAuxCard.h"
 
 #include "control/RouterController.h"
+#include "ui/design/ComboItems.h"
+#include "ui/design/KeyedRows.h"
 #include "ui/design/SettingRow.h"
 #include "ui/switcher/SwitcherLooks.h"
 #include "ui/switcher/SwitcherReadings.h"
@@ -11,66 +13,60 @@
 ATEMAuxCard::ATEMAuxCard(RouterController &controller, QWidget *parent)
     : QWidget(parent)
     , controller_(controller)
-    , stack_(new QVBoxLayout(this))
+    , rows_(new KeyedRows(
+          2, true,
+          [this](const QString &key, QWidget *parent) {
+              const int destination = key.toInt();
+              auto *picker = new QComboBox;
+              picker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+              SwitcherLooks::tabFocusOnly(picker);
+              connect(picker, &QComboBox::activated, this, [this, picker, destination](int index) {
+                  controller_.take(picker->itemData(index).toInt(), destination);
+              });
+              auto *row = new SettingRow(QString(), QStringLiteral("arrow.triangle.branch"), std::nullopt,
+                                         picker, parent);
+              return KeyedRows::Row{row, [this, row, picker, destination] {
+                                        const RouterState &state = controller_.state();
+                                        const Port *port =
+                                            RouterState::findPort(destination, state.destinations);
+                                        const QString label = port ? port->label : QString();
+                                        row->setTitle(label);
+                                        picker->setAccessibleName(label);
+                                        QList<ComboItems::Item> items;
+                                        for (const Port &source : state.sources)
+                                            items.append({source.label, source.index});
+                                        ComboItems::set(picker, items);
+                                        const std::optional<int> routed = state.source(destination, 0);
+                                        const int at = routed ? picker->findData(*routed) : -1;
+                                        if (picker->currentIndex() != at)
+                                            picker->setCurrentIndex(at);
+                                        picker->setEnabled(controller_.isConnected());
+                                    }};
+          },
+          this))
 {
-    stack_->setContentsMargins(0, 0, 0, 0);
-    stack_->setSpacing(2);
+    auto *stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    stack->addWidget(rows_);
+    stack->addStretch(1);
     refresh();
+}
+
+QList<QComboBox *> ATEMAuxCard::pickers() const
+{
+    QList<QComboBox *> all;
+    for (QWidget *row : rows_->rows())
+        all.append(row->findChild<QComboBox *>());
+    return all;
 }
 
 void ATEMAuxCard::refresh()
 {
-    const RouterState &state = controller_.state();
-    if (!hasBuilt_ || !state.sources.isSharedWith(shownSources_) ||
-        !state.destinations.isSharedWith(shownDestinations_)) {
-        shownSources_ = state.sources;
-        shownDestinations_ = state.destinations;
-        Built built;
-        for (const Port &port : SwitcherReadings::auxes(state))
-            built.first.append({port.index, port.label});
-        for (const Port &port : state.sources)
-            built.second.append({port.index, port.label});
-        if (!hasBuilt_ || built != built_)
-            rebuild(built);
-    }
-    const bool connected = controller_.isConnected();
-    for (qsizetype i = 0; i < pickers_.size(); ++i) {
-        const std::optional<int> routed = state.source(destinations_[i], 0);
-        const int at = routed ? pickers_[i]->findData(*routed) : -1;
-        if (pickers_[i]->currentIndex() != at)
-            pickers_[i]->setCurrentIndex(at);
-        pickers_[i]->setEnabled(connected);
-    }
-}
-
-void ATEMAuxCard::rebuild(const Built &built)
-{
-    built_ = built;
-    hasBuilt_ = true;
-    pickers_.clear();
-    destinations_.clear();
-    while (QLayoutItem *item = stack_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    for (const auto &[destination, label] : built.first) {
-        if (!pickers_.isEmpty())
-            stack_->addWidget(SwitcherLooks::horizontalDivider(this));
-        auto *picker = new QComboBox;
-        picker->setAccessibleName(label);
-        picker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-        for (const auto &[index, name] : built.second)
-            picker->addItem(name, index);
-        SwitcherLooks::tabFocusOnly(picker);
-        connect(picker, &QComboBox::activated, this, [this, picker, destination](int index) {
-            controller_.take(picker->itemData(index).toInt(), destination);
-        });
-        stack_->addWidget(
-            new SettingRow(label, QStringLiteral("arrow.triangle.branch"), std::nullopt, picker));
-        pickers_ << picker;
-        destinations_ << destination;
-    }
-    stack_->addStretch(1);
+    QList<qint64> destinations;
+    for (const Port &port : SwitcherReadings::auxes(controller_.state()))
+        destinations.append(port.index);
+    rows_->setKeys(destinations);
 }
 
 #include "moc_ATEMAuxCard.cpp"

@@ -1,33 +1,23 @@
 #pragma once
 
-#include "core/Port.h"
-
 #include <QList>
 #include <QWidget>
 
+class KeyedRows;
 class QComboBox;
-class QVBoxLayout;
 class RouterController;
 
-// One source picker per aux output; choosing takes that source to the aux output.
+// One source picker per aux output; choosing takes that source to the aux output. A picker stays
+// the same widget, its list open, while its output is there, however the ports are renamed.
 class ATEMAuxCard : public QWidget {
     Q_OBJECT
 public:
     ATEMAuxCard(RouterController &controller, QWidget *parent = nullptr);
 
     void refresh();
-    const QList<QComboBox *> &pickers() const { return pickers_; }
+    QList<QComboBox *> pickers() const;
 
 private:
-    using Built = std::pair<QList<std::pair<int, QString>>, QList<std::pair<int, QString>>>;
-    void rebuild(const Built &built);
-
     RouterController &controller_;
-    QVBoxLayout *stack_;
-    QList<QComboBox *> pickers_;
-    QList<int> destinations_;
-    Built built_;
-    bool hasBuilt_ = false;
-    QList<Port> shownSources_;
-    QList<Port> shownDestinations_;
+    KeyedRows *rows_;
 };

@@ -1,6 +1,8 @@
 #include "ui/switcher/ATEMBus.h"
 
 #include "ui/design/Contrast.h"
+#include "ui/design/DesignEnv.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/Font.h"
 #include "ui/design/ThemeManager.h"
 #include "ui/design/VTColor.h"
@@ -248,7 +250,7 @@ void ATEMBus::paintButton(QPainter &painter, qsizetype position, const Fonts &fo
     if (hasFocus() && position == cursor_) {
         painter.save();
         painter.setOpacity(1);
-        painter.strokePath(shape, QPen(SystemColors::current(SystemColor::accent), 2));
+        FocusRing::paint(painter, box, 10, DesignEnv::current());
         painter.restore();
     }
 }

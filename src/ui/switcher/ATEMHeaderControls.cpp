@@ -72,11 +72,14 @@ ATEMHeaderControls::ATEMHeaderControls(RouterController &controller, std::functi
     refresh();
 }
 
-void ATEMHeaderControls::rebuildBlocks(int count)
+// A button per mix effect block; the ones the count keeps stay, the others are added or removed
+// at the end.
+void ATEMHeaderControls::fitBlocks(int count)
 {
-    qDeleteAll(blocks_);
-    blocks_.clear();
-    for (int i = 0; i < count; ++i) {
+    while (blocks_.size() > count)
+        delete blocks_.takeLast();
+    while (blocks_.size() < count) {
+        const int i = int(blocks_.size());
         auto *button =
             new SwitcherButton(QString::number(i + 1), Font::scaled(11, QFont::Bold), QSize(30, 24), picker_);
         button->setToolTip(tr("Drive mix effect block ") + QString::number(i + 1));
@@ -96,7 +99,7 @@ void ATEMHeaderControls::refresh()
     const bool connected = controller_.isConnected();
     const int count = std::min(meCount(settings), maximumBlocks);
     if (count >= 2 && count != blocks_.size())
-        rebuildBlocks(count);
+        fitBlocks(count);
     picker_->setVisible(count >= 2);
     const int selected = meSelected(settings);
     for (qsizetype i = 0; i < blocks_.size(); ++i) {

@@ -25,7 +25,7 @@ public:
     QSize sizeHint() const override;
 
 private:
-    void rebuildBlocks(int count);
+    void fitBlocks(int count);
 
     RouterController &controller_;
     std::function<void()> onOpenMultiView_;

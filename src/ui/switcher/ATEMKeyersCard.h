@@ -6,6 +6,7 @@
 
 class ATEMTenthsSlider;
 class QCheckBox;
+class QHBoxLayout;
 class QComboBox;
 class QToolButton;
 class QVBoxLayout;
@@ -14,7 +15,8 @@ class SwitcherButton;
 
 // The keyers card's content: an on-air row per group (downstream keyers with their own AUTO),
 // and under each a "Setup" disclosure with every keyer's sources, type or pre-multiplied
-// switch, clip and gain. Everything shown is what the switcher reports.
+// switch, clip and gain. Everything shown is what the switcher reports; a keyer's controls stay
+// the same widgets for as long as the switcher has the keyer, whatever its sources are called.
 class ATEMKeyersCard : public QWidget {
     Q_OBJECT
 public:
@@ -34,9 +36,12 @@ public:
         QWidget *clipAndGain = nullptr;
         ATEMTenthsSlider *clip = nullptr;
         ATEMTenthsSlider *gain = nullptr;
+        QWidget *setup = nullptr; // the keyer's setup rows, once the section has opened
     };
     struct Group {
         bool upstream = true;
+        QWidget *block = nullptr;
+        QHBoxLayout *buttons = nullptr; // on-air buttons, then a downstream group's AUTO buttons
         QToolButton *disclosure = nullptr;
         QWidget *detail = nullptr;
         QList<Keyer> keyers;
@@ -45,17 +50,21 @@ public:
     bool showingDetail(bool upstream) const { return upstream ? showingUSK_ : showingDSK_; }
 
 private:
-    void rebuild(int usk, int dsk, const QList<std::pair<int, QString>> &sources);
-    Group makeGroup(bool upstream, int count, const QList<std::pair<int, QString>> &sources);
-    QWidget *makeDetail(Group &group, int count, const QList<std::pair<int, QString>> &sources);
+    void fitGroups(int usk, int dsk);
+    Group makeGroup(bool upstream);
+    void fitKeyers(Group &group, int count);
+    void addKeyer(Group &group, int n);
+    void addSetup(Group &group, int n);
+    void openSetup(bool upstream, bool open);
     void showKeyer(const Group &group, int n, const Keyer &keyer, const QMap<QString, QString> &settings,
                    bool connected);
     void send(const QString &value);
 
     RouterController &controller_;
     QVBoxLayout *stack_;
+    QWidget *between_ = nullptr; // the line between the two groups while both are shown
     QList<Group> groups_;
-    std::tuple<int, int, QList<std::pair<int, QString>>> built_{-1, -1, {}};
+    QList<std::pair<int, QString>> sources_;
     bool showingUSK_ = false;
     bool showingDSK_ = false;
 };

@@ -6,6 +6,7 @@
 #include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
 #include "ui/design/RouterCard.h"
+#include "ui/design/SheetFit.h"
 #include "ui/design/StoreSaveNotice.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SymbolView.h"
@@ -78,9 +79,13 @@ ATEMMultiViewSheet::ATEMMultiViewSheet(RouterController &controller, MultiViewPr
     setObjectName(QStringLiteral("multiViewSheet"));
     setFixedWidth(sheetWidth);
     // The sheet never grows past the window it belongs to, also after that window is resized.
-    const auto fit = [this] { setMaximumHeight(int(std::max(EnvScope::vtWindowHeight(this) - 80, 360.0))); };
-    connect(new EnvWatcher(this, EnvKey::vtWindowHeight), &EnvWatcher::changed, this, fit);
-    fit();
+    // Sized to its content within the window, so that it grows back when the window does.
+    const auto fit = [this](QSizeF window) {
+        setMaximumHeight(int(std::max(window.height() - 80, 360.0)));
+        if (isVisible())
+            resize(width(), std::min(maximumHeight(), sizeHint().height()));
+    };
+    SheetFit::follow(this, fit);
 
     auto *empty = new QWidget;
     auto *emptyColumn = new QVBoxLayout(empty);
@@ -299,7 +304,7 @@ void ATEMMultiViewSheet::showWall()
     }
     if (chipsSelection_ != std::optional(selectedWindow_)) {
         chipsSelection_ = selectedWindow_;
-        for (MultiViewChip *chip : chips_)
+        for (MultiViewChip *chip : chips())
             chip->showSelection(selectedWindow_);
     }
     noWindows_->setVisible(shown.isEmpty());
@@ -382,23 +387,33 @@ void ATEMMultiViewSheet::rebuildWall(const QList<std::pair<int, int>> &windows, 
     }
 }
 
+// One chip per source, kept while the switcher has the source and renamed in place.
 void ATEMMultiViewSheet::rebuildPalette()
 {
-    QList<std::pair<int, QString>> sources;
+    QList<qint64> sources;
     for (const Port &port : controller_.state().sources)
-        sources.append({port.index, port.label});
-    if (sources == builtSources_ && !chips_.isEmpty() == !sources.isEmpty())
-        return;
-    builtSources_ = sources;
-    chipsSelection_.reset();
-    qDeleteAll(chips_);
-    chips_.clear();
-    for (const auto &[index, label] : sources) {
-        auto *chip = new MultiViewChip(index, label, palette_);
-        connect(chip, &QAbstractButton::clicked, this, [this, index] { paint(index); });
-        paletteLayout_->addWidget(chip);
-        chips_ << chip;
-    }
+        sources.append(port.index);
+    if (chips_.setKeys(sources))
+        chips_.placeIn(paletteLayout_);
+}
+
+KeyedWidgets::Item ATEMMultiViewSheet::makeChip(int index)
+{
+    auto *chip = new MultiViewChip(index, QString(), palette_);
+    connect(chip, &QAbstractButton::clicked, this, [this, index] { paint(index); });
+    chip->showSelection(selectedWindow_);
+    return {chip, [this, chip, index] {
+                const Port *port = RouterState::findPort(index, controller_.state().sources);
+                chip->setLabel(port ? port->label : QString());
+            }};
+}
+
+QList<MultiViewChip *> ATEMMultiViewSheet::chips() const
+{
+    QList<MultiViewChip *> all;
+    for (QWidget *chip : chips_.widgets())
+        all.append(static_cast<MultiViewChip *>(chip));
+    return all;
 }
 
 void ATEMMultiViewSheet::setMultiViewer(int multiViewer)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "groups/MultiViewPreset.h"
+#include "ui/design/KeyedWidgets.h"
 
 #include <QDialog>
 #include <QList>
@@ -56,7 +57,7 @@ public:
     QList<QAbstractButton *> pickerButtons() const;
     const QList<MultiViewTile *> &tiles() const { return tiles_; }
     QToolButton *swapButton() const { return swap_; }
-    const QList<MultiViewChip *> &chips() const { return chips_; }
+    QList<MultiViewChip *> chips() const;
     const QList<SwitcherButton *> &layoutButtons() const { return layoutButtons_; }
     QLabel *layoutStatus() const { return layoutStatus_; }
     QLabel *paintingLabel() const { return painting_; }
@@ -71,6 +72,7 @@ private:
     QWidget *buildLayoutCard();
     void rebuildWall(const QList<std::pair<int, int>> &windows, bool compact);
     void rebuildPalette();
+    KeyedWidgets::Item makeChip(int index);
     void showWall();
     void askName();
     void askRecall(const MultiViewPreset &preset);
@@ -96,9 +98,8 @@ private:
     bool builtCompact_ = false;
     QWidget *palette_ = nullptr;
     VTWrapLayout *paletteLayout_ = nullptr;
-    QList<MultiViewChip *> chips_;
+    KeyedWidgets chips_{[this](const QString &key) { return makeChip(key.toInt()); }};
     std::optional<std::optional<int>> chipsSelection_; // the selection the chips last showed
-    QList<std::pair<int, QString>> builtSources_;
     QLabel *hint_ = nullptr;
     QToolButton *layoutDisclosure_ = nullptr;
     QLabel *layoutStatus_ = nullptr;

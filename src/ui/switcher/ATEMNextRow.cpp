@@ -22,27 +22,30 @@ ATEMNextRow::ATEMNextRow(QWidget *parent)
     column->addLayout(row_);
 }
 
-void ATEMNextRow::rebuild(int keyers)
+// BKGD and a button per keyer; the buttons the count keeps stay, and only the keyers that came or
+// went are added or removed at the end.
+void ATEMNextRow::fit(int keyers)
 {
     keyers_ = keyers;
-    qDeleteAll(buttons_);
-    buttons_.clear();
-    flags_.clear();
+    while (buttons_.size() > keyers + 1) {
+        delete buttons_.takeLast();
+        flags_.removeLast();
+    }
     const QFont font = Font::scaled(10, QFont::Bold);
-    auto add = [&](const QString &title, ATEMConfig::NextTransition flag) {
-        auto *button = new SwitcherButton(title, font, QSize(0, 26), this);
+    while (buttons_.size() < keyers + 1) {
+        const int n = int(buttons_.size());
+        const ATEMConfig::NextTransition flag =
+            n == 0 ? ATEMConfig::NextTransition::background() : ATEMConfig::NextTransition::key(n);
+        auto *button = new SwitcherButton(n == 0 ? tr("BKGD") : tr("KEY ") + QString::number(n), font,
+                                          QSize(0, 26), this);
         button->setPadding(10);
-        const qsizetype at = buttons_.size();
         connect(button, &QAbstractButton::clicked, this, [this, flag] {
             Q_EMIT command(SwitcherReadings::layerCommand(SwitcherReadings::nextSelection(settings_), flag));
         });
-        row_->insertWidget(int(at), button);
+        row_->insertWidget(n, button);
         buttons_ << button;
         flags_ << flag.raw;
-    };
-    add(tr("BKGD"), ATEMConfig::NextTransition::background());
-    for (int n = 1; n <= keyers; ++n)
-        add(tr("KEY ") + QString::number(n), ATEMConfig::NextTransition::key(n));
+    }
 }
 
 void ATEMNextRow::show(const QMap<QString, QString> &settings, bool connected)
@@ -51,7 +54,7 @@ void ATEMNextRow::show(const QMap<QString, QString> &settings, bool connected)
     // Keyers are numbered 1 to 255; a larger count makes no more buttons than could be addressed.
     const int keyers = std::clamp(SwitcherReadings::uskCount(settings), 0, 255);
     if (keyers != keyers_)
-        rebuild(keyers);
+        fit(keyers);
     const ATEMConfig::NextTransition selection = SwitcherReadings::nextSelection(settings);
     for (qsizetype i = 0; i < buttons_.size(); ++i) {
         const bool lit = selection.contains({flags_[i]});

@@ -21,7 +21,7 @@ Q_SIGNALS:
     void command(const QString &value);
 
 private:
-    void rebuild(int keyers);
+    void fit(int keyers);
 
     QHBoxLayout *row_;
     QList<SwitcherButton *> buttons_;

@@ -2,10 +2,12 @@
 
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
+#include "ui/design/VTSliderEdit.h"
 #include "ui/switcher/SwitcherLooks.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QSlider>
 
 #include <cmath>
@@ -28,23 +30,19 @@ ATEMTenthsSlider::ATEMTenthsSlider(std::function<void(int)> set, QWidget *parent
     figure_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     vtForeground(figure_, SystemColor::secondaryLabel);
     row->addWidget(figure_);
-    connect(slider_, &QSlider::valueChanged, this, [this](int value) {
-        if (showing_)
+    // While the operator holds the slider the figure follows it; the value goes out once, when the
+    // edit ends.
+    auto *edit = new VTSliderEdit(slider_);
+    connect(slider_, &QSlider::valueChanged, this, [this, edit](int value) {
+        if (!edit->inProgress())
             return;
         dragging_ = value;
         figure_->setText(QString::asprintf("%.1f%%", value / 10.0));
-        // A key press is an edit that ends at once.
-        if (!slider_->isSliderDown()) {
-            if (set_)
-                set_(value);
-            dragging_.reset();
-            shownValue();
-        }
     });
-    connect(slider_, &QSlider::sliderReleased, this, [this] {
-        if (dragging_ && set_)
-            set_(int(std::trunc(*dragging_)));
+    connect(edit, &VTSliderEdit::ended, this, [this](std::optional<int> value) {
         dragging_.reset();
+        if (value && set_)
+            set_(*value);
         shownValue();
     });
 }
@@ -63,9 +61,8 @@ void ATEMTenthsSlider::shownValue()
     const int shown = int(std::clamp(std::trunc(value), 0.0, 1000.0));
     if (slider_->value() == shown)
         return;
-    showing_ = true;
+    const QSignalBlocker quiet(slider_);
     slider_->setValue(shown);
-    showing_ = false;
 }
 
 #include "moc_ATEMTenthsSlider.cpp"

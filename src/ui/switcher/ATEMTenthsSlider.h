@@ -8,8 +8,8 @@
 class QLabel;
 class QSlider;
 
-// A keyer's clip or gain, 0 to 1000 tenths of a percent: the value goes out once, truncated,
-// when the drag ends; a click that moved nothing sends nothing.
+// A keyer's clip or gain, 0 to 1000 tenths of a percent: the value goes out once when the drag
+// (or the key) ends; a click that moved nothing sends nothing.
 class ATEMTenthsSlider : public QWidget {
     Q_OBJECT
 public:
@@ -28,5 +28,4 @@ private:
     QLabel *figure_;
     double deviceValue_ = 0;
     std::optional<double> dragging_;
-    bool showing_ = false;
 };

@@ -4,6 +4,7 @@
 #include "ui/design/CardScroll.h"
 #include "ui/design/Divider.h"
 #include "ui/design/EnvScope.h"
+#include "ui/design/FocusRingView.h"
 #include "ui/design/PanelPage.h"
 #include "ui/design/RouterCard.h"
 #include "ui/sidebar/RouterSidebar.h"
@@ -38,6 +39,8 @@ ATEMView::ATEMView(RouterController &controller, QWidget *parent)
     setObjectName(QStringLiteral("switcherPanel"));
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(tr("Switcher"));
+    // The panel itself takes the keyboard for its hot keys: the ring says they go here.
+    FocusRingView::attach(this, 10);
     // The keyers show whole; only the aux outputs, one row per output, are a list that may scroll.
     keyersCard_ = new RouterCard(new CardLabel(tr("Keyers"), QStringLiteral("square.3.layers.3d.top.filled")),
                                  keyers_, 12);
@@ -57,7 +60,10 @@ ATEMView::ATEMView(RouterController &controller, QWidget *parent)
     stack->setSpacing(14);
     stack->addWidget(new RouterCard(
         new CardLabel(tr("Program / Preview"), QStringLiteral("square.on.square")), busCard(), 12));
-    stack->addWidget(cards_, 1);
+    // The cards are as tall as the tallest of them needs, not the window: in a tall window the
+    // T-bar stays under the transition settings rather than at the window's foot.
+    stack->addWidget(cards_);
+    stack->addStretch(1);
     auto *page = new PanelPage(EnvScope::controlBarClearance(this), content);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

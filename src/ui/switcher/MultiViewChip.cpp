@@ -1,5 +1,7 @@
 #include "ui/switcher/MultiViewChip.h"
 
+#include "ui/design/DesignEnv.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/Font.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/VTColor.h"
@@ -21,19 +23,28 @@ MultiViewChip::MultiViewChip(int source, const QString &label, QWidget *parent)
     : QAbstractButton(parent)
     , source_(source)
 {
-    setText(label);
     QFont caption = Font::vtFootnote();
     caption.setWeight(QFont::Medium);
     setFont(caption);
     setFocusPolicy(Qt::TabFocus);
-    setAccessibleName(label);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    showSelection(std::nullopt);
+    setLabel(label);
+}
+
+void MultiViewChip::setLabel(const QString &label)
+{
+    if (label == text() && !label.isEmpty())
+        return;
+    setText(label);
+    setAccessibleName(label);
+    updateGeometry();
+    showSelection(painting_ ? shownWindow_ : std::nullopt);
 }
 
 void MultiViewChip::showSelection(std::optional<int> window)
 {
     painting_ = window.has_value();
+    shownWindow_ = window;
     setToolTip(window ? tr("Show ") + text() + tr(" in window ") + QString::number(*window + 1)
                       : tr("Select a window first, or drag this onto one"));
     setAccessibleDescription(window ? tr("Assigns to the selected window") : tr("Select a window first"));
@@ -68,10 +79,9 @@ void MultiViewChip::paintEvent(QPaintEvent *)
     shape.addRoundedRect(box, box.height() / 2, box.height() / 2);
     painter.fillPath(shape, VTColor::withAlpha(SystemColors::current(SystemColor::quaternaryLabel), 0.35));
     painter.strokePath(shape,
-                       QPen(hasFocus()
-                                ? SystemColors::current(SystemColor::accent)
-                                : VTColor::withAlpha(SystemColors::current(SystemColor::separator), 0.7),
-                            hasFocus() ? 2 : 1));
+                       QPen(VTColor::withAlpha(SystemColors::current(SystemColor::separator), 0.7), 1));
+    if (hasFocus())
+        FocusRing::paint(painter, QRectF(rect()), height() / 2.0, DesignEnv::current());
     painter.setFont(font());
     painter.setPen(SystemColors::current(painting_ ? SystemColor::label : SystemColor::secondaryLabel));
     painter.drawText(rect().adjusted(chipInset, 0, -chipInset, 0), Qt::AlignCenter, shownText());

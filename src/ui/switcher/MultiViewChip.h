@@ -10,6 +10,8 @@ public:
     MultiViewChip(int source, const QString &label, QWidget *parent = nullptr);
 
     int source() const { return source_; }
+    // The source's name as the switcher calls it now; the chip stays.
+    void setLabel(const QString &label);
     // The selected window, or none.
     void showSelection(std::optional<int> window);
     // The name as drawn: whole while the chip has its width.
@@ -26,5 +28,6 @@ protected:
 private:
     int source_;
     bool painting_ = false;
+    std::optional<int> shownWindow_;
     QPoint pressedAt_;
 };

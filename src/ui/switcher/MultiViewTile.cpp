@@ -1,5 +1,7 @@
 #include "ui/switcher/MultiViewTile.h"
 
+#include "ui/design/DesignEnv.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/Font.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/VTColor.h"
@@ -78,7 +80,7 @@ void MultiViewTile::paintEvent(QPaintEvent *)
         shown = metrics.elidedText(name_, Qt::ElideRight, text.width() * 2 - metrics.averageCharWidth() * 2);
     painter.drawText(text, Qt::AlignCenter | Qt::TextWordWrap, shown);
     if (hasFocus())
-        painter.strokePath(shape, QPen(SystemColors::current(SystemColor::accent), 2));
+        FocusRing::paint(painter, QRectF(rect()), 10, DesignEnv::current());
 }
 
 void MultiViewTile::dragEnterEvent(QDragEnterEvent *event)

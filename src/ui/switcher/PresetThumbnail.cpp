@@ -15,6 +15,14 @@ PresetThumbnail::PresetThumbnail(int windowCount, QWidget *parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
+void PresetThumbnail::setWindowCount(int windowCount)
+{
+    if (windowCount == windowCount_)
+        return;
+    windowCount_ = windowCount;
+    update();
+}
+
 void PresetThumbnail::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

@@ -8,6 +8,7 @@ class PresetThumbnail : public QWidget {
     Q_OBJECT
 public:
     explicit PresetThumbnail(int windowCount, QWidget *parent = nullptr);
+    void setWindowCount(int windowCount);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

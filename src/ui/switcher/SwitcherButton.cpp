@@ -2,6 +2,7 @@
 
 #include "ui/design/Contrast.h"
 #include "ui/design/DesignEnv.h"
+#include "ui/design/FocusRing.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -67,7 +68,7 @@ void SwitcherButton::paintEvent(QPaintEvent *)
         painter.strokePath(shape, QPen(border, look_.borderWidth));
     if (hasFocus()) {
         painter.setOpacity(1);
-        painter.strokePath(shape, QPen(env.color(SystemColor::accent), 2));
+        FocusRing::paint(painter, QRectF(rect()), radius + inset, env);
     }
     painter.setPen(ink);
     painter.setFont(font());

@@ -2,7 +2,6 @@
 
 #include "app/OperatorDayRig.h"
 #include "hostile/BudgetTable.h"
-#include "hostile/HostilePeer.h"
 #include "hostile/StallMeter.h"
 #include "offload/transfer/HeapRise.h"
 
@@ -72,18 +71,6 @@ protected:
         EXPECT_TRUE(store().controller(device)->isConnected()) << "the session was dropped";
         EXPECT_LE(measured.heldBytes, (entry.heldMB + HostileAppBudget::panelHeldMB) * BudgetTable::mb);
         EXPECT_TRUE(StallMeter::within(measured.stallMs, entry.stallMs));
-    }
-
-    // Floods until the peer has sent its all, and what it sent is read and drawn.
-    Measure flood(HostilePeer &peer, HostilePeer::Flood chunks, qint64 burst)
-    {
-        HeapRise heap;
-        StallMeter stalls;
-        peer.flood(std::move(chunks), burst, trickleBytes);
-        EXPECT_TRUE(runUntil([&] { return peer.sentAll(); }, 600'000))
-            << "the application stopped reading its device";
-        runUntil([] { return false; }, 1000);
-        return Measure{heap.rise(), stalls.longestMs()};
     }
 
     static constexpr qint64 trickleBytes = 4096;

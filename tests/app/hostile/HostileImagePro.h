@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/TextRules.h"
+#include "drivers/devices/ImageProConfig.h"
+
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -23,10 +26,9 @@
 // so that it answers whatever the application's main thread is doing.
 class HostileImagePro {
 public:
-    // As many entries as the driver keeps of one list, each with a name this long: a list answer
-    // stays under the driver's 4 MiB.
-    static constexpr int entries = 4096;
-    static constexpr int nameLength = 200;
+    // As many entries as the driver keeps of one list, each with a name as long as it keeps.
+    static constexpr int entries = int(ImageProConfig::listLimit);
+    static constexpr int nameLength = int(deviceTextLimit);
 
     HostileImagePro()
     {

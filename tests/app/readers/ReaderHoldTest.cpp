@@ -4,7 +4,6 @@
 #include "drivers/switcher/supersource/H2RMacroImport.h"
 #include "groups/LabelImport.h"
 #include "groups/LabelStore.h"
-#include "offload/transfer/FTPClient.h"
 #include "registry/ConnectionStore.h"
 #include "sync/ConfigArchive.h"
 #include "sync/service/ConfigTransfer.h"
@@ -106,9 +105,6 @@ TEST(ReaderHold, EachReaderHoldsWithinItsStatedMultipleOfItsCap)
         (void)ConfigArchive::fromPeerBytes(bytes);
     };
     const auto feed = [](const QByteArray &bytes, const QString &) { (void)AppcastLatestItem::parse(bytes); };
-    const auto listing = [](const QByteArray &bytes, const QString &) {
-        (void)FTPClient::parseListing(bytes);
-    };
     const auto text = [&](const QByteArray &bytes, const QString &) {
         (void)ReportImages::textAttachment(bytes, QStringLiteral("notes.txt"), redactor);
     };
@@ -130,8 +126,6 @@ TEST(ReaderHold, EachReaderHoldsWithinItsStatedMultipleOfItsCap)
     const qint64 peerHeld = PeerExchange::replyHeldPerByte;
     const qint64 feedCap = LiveFeedChecker::maxBodyBytes;
     const qint64 feedHeld = LiveFeedChecker::heldPerBodyByte;
-    const qint64 listCap = FTPClient::maxListing;
-    const qint64 listHeld = FTPClient::listingHeldPerByte;
     const qint64 attachCap = ReportImages::largestText;
     const qint64 attachHeld = ReportImages::textHeldPerByte;
     const qint64 macroCap = H2RMacroImport::maxFileBytes;
@@ -177,10 +171,6 @@ TEST(ReaderHold, EachReaderHoldsWithinItsStatedMultipleOfItsCap)
          [&] { return filled("<rss><a ", "a=\"\" ", "/></rss>", feedCap); }, feed},
         {"update feed", "one endless version", feedCap, feedHeld,
          [&] { return filled("<rss><channel><item><sparkle:shortVersionString>", "1", "", feedCap); }, feed},
-        {"destination listing", "one-letter folders", listCap, listHeld,
-         [&] { return filled("", "d 1 1 1 0 1 1 1 x\n", "", listCap); }, listing},
-        {"destination listing", "one endless line", listCap, listHeld,
-         [&] { return filled("- 1 1 1 0 1 1 1 ", "x", "", listCap); }, listing},
         {"report text attachment", "a dotted run", attachCap, attachHeld,
          [&] { return filled("", "a.", "", attachCap); }, text},
         {"report text attachment", "a dashed run", attachCap, attachHeld,

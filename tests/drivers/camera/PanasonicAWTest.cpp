@@ -1,6 +1,8 @@
 #include "AWCameraFixture.h"
 
 #include "core/Clock.h"
+#include "core/HttpAnswer.h"
+#include "core/HttpBounds.h"
 #include "drivers/camera/PanasonicAWController.h"
 #include "support/FakeClock.h"
 #include "support/HostileHttpPeer.h"
@@ -165,16 +167,19 @@ TEST_F(PanasonicAW, AnOversizedReplyIsNoAnswer)
 // bound, long before any time-out, and has no more of it read.
 TEST_F(PanasonicAW, AnEndlessReplyEndsAtItsBound)
 {
-    for (const auto kind :
-         {HostileHttpPeer::Kind::endlessHeaders, HostileHttpPeer::Kind::endlessChunkedBody}) {
+    const std::pair<HostileHttpPeer::Kind, QString> rows[] = {
+        {HostileHttpPeer::Kind::endlessHeaders, HttpAnswer::headersTooLargeSentence()},
+        {HostileHttpPeer::Kind::endlessChunkedBody,
+         HttpAnswer::bodyTooLargeSentence(PanasonicAWController::replyLimit)},
+    };
+    for (const auto &[kind, sentence] : rows) {
         HostileHttpPeer peer(kind);
         PanasonicAWController head(QStringLiteral("127.0.0.1"), peer.port());
         std::optional<CameraController::StatusResult> status;
         TestSupport::store(head.getStatus(), &status);
         ASSERT_TRUE(QTest::qWaitFor([&] { return status.has_value(); }, 5000));
         ASSERT_FALSE(*status);
-        EXPECT_EQ(status->error(),
-                  QStringLiteral("The camera did not answer: Its reply was longer than any camera's."));
+        EXPECT_EQ(status->error(), QStringLiteral("The camera did not answer: ") + sentence);
         EXPECT_LT(peer.bytesSent(), 64 * 1024 * 1024);
     }
 }

@@ -233,6 +233,34 @@ TEST(KiProConfig, DescriptorsAreFoundWhereverTheySit)
     EXPECT_FALSE(KiProConfig::descriptors("not json"));
 }
 
+// A list too long to read whole is read a part at a time and finds what a whole read finds, in
+// each shape a unit may give it, with brackets, commas and quotes inside its texts; only the
+// wanted descriptors are kept, every one is counted, and a list that does not close is none.
+TEST(KiProConfig, ALongListIsReadAPartAtATimeKeepingTheWantedDescriptors)
+{
+    QByteArray entries;
+    int count = 0;
+    while (entries.size() <= 2 * KiProConfig::wholeReadLimit) {
+        entries += (count ? "," : "") + QByteArray(R"({"param_id": "eParamID_P)") +
+            QByteArray::number(count) +
+            R"(", "param_name": "P, [x]\" {y}", "enum_values": [{"value": 1, "text": "A"}]})";
+        ++count;
+    }
+    const auto seventh = [](const QString &id) { return id == QStringLiteral("eParamID_P7"); };
+    const QByteArrayList lists{"{\"descriptors\": [" + entries + "]}", "[" + entries + "]",
+                               "{\"a\": 1, \"b\": [" + entries + "], \"c\": \"}]\"}"};
+    for (const QByteArray &list : lists) {
+        const auto found = KiProConfig::descriptors(list, seventh);
+        ASSERT_TRUE(found) << list.left(40).toStdString();
+        EXPECT_EQ(found->described, count);
+        ASSERT_EQ(found->kept.size(), 1);
+        EXPECT_EQ(found->kept.value(QStringLiteral("eParamID_P7")).label, QStringLiteral("P, [x]\" {y}"));
+        EXPECT_EQ(KiProConfig::descriptors(list)->size(), count);
+    }
+    EXPECT_FALSE(KiProConfig::descriptors(QByteArray("[" + entries), seventh));
+    EXPECT_FALSE(KiProConfig::descriptors(QByteArray("[" + entries + "]]"), seventh));
+}
+
 // Numbers a 64-bit value cannot hold are passed over like any other unusable value.
 TEST(KiProConfig, EnumNumbersOutsideSixtyFourBitsArePassedOver)
 {

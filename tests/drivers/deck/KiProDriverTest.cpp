@@ -3,6 +3,8 @@
 #include "KiProFixture.h"
 
 #include "core/Clock.h"
+#include "core/HttpAnswer.h"
+#include "core/HttpBounds.h"
 #include "drivers/deck/AJAConfigClient.h"
 #include "drivers/deck/KiProDriver.h"
 #include "drivers/router/RouterTestSupport.h"
@@ -168,8 +170,8 @@ TEST_F(KiProDriverTest, ConnectFailuresAreTold)
     unit.descriptors = QByteArray(AJAConfigClient::listLimit + 1, ' ');
     connectUnit();
     EXPECT_EQ(firstError(),
-              "The Ki Pro at 127.0.0.1 didn't answer: The answer ran past 16 MB, more than a Ki "
-              "Pro sends, so it was dropped.");
+              "The Ki Pro at 127.0.0.1 didn't answer: " +
+                  HttpAnswer::bodyTooLargeSentence(AJAConfigClient::listLimit));
     unit.listStatus = 500;
     connectUnit();
     EXPECT_EQ(firstError(), "The Ki Pro at 127.0.0.1 didn't answer: HTTP 500");
@@ -280,13 +282,11 @@ TEST_F(KiProDriverTest, AnEndlessAnswerEndsTheConnectAtItsBound)
         QString error;
     } rows[] = {
         {HostileHttpPeer::Kind::endlessChunkedBody,
-         "The Ki Pro at 127.0.0.1 didn't answer: The answer ran past 16 MB, more than a Ki Pro sends, so it "
-         "was "
-         "dropped."},
+         "The Ki Pro at 127.0.0.1 didn't answer: " +
+             HttpAnswer::bodyTooLargeSentence(AJAConfigClient::listLimit)},
         {HostileHttpPeer::Kind::endlessHeaders,
-         "The Ki Pro at 127.0.0.1 didn't answer: The answer ran past 64 KB, more than a Ki Pro sends, so it "
-         "was "
-         "dropped."},
+         "The Ki Pro at 127.0.0.1 didn't answer: The answer's headers ran past 64 KB or 100 lines, more "
+         "than this app reads of them, so it was dropped."},
     };
     for (const auto &row : rows) {
         HostileHttpPeer peer(row.kind);

@@ -194,7 +194,7 @@ TEST_F(ImageProDriverTest, ThreeMissesInARowFailTheDeviceWithTheLastErrorsSenten
         {R"({"*": "status500"})", "The ImagePRO-4K stopped answering: Connection error: HTTP 500"},
         {R"({"*": "huge"})",
          "The device at 127.0.0.1 keeps answering, but not as an ImagePRO-4K: Protocol error: "
-         "listInputs answered with more than 4 MiB"},
+         "The answer ran past 4 MB, more than this app reads of it, so it was dropped."},
     };
     for (const auto &row : rows) {
         ASSERT_TRUE(processor.script(R"({"*": null})"));
@@ -354,10 +354,17 @@ TEST_F(ImageProDriverTest, AuxesTheUnitStopsListingAreForgotten)
 // than a report may be and each a report's pace after the one before, every key in one of them.
 TEST_F(ImageProDriverTest, AListPastOneReportArrivesInSlicesWithEveryKey)
 {
+    // Every aux destination and preset a processor may list: more keys than two reports carry.
+    const qsizetype last = ImageProConfig::listLimit - 1;
     QJsonArray auxes;
-    for (int n = 0; n < 3000; ++n)
+    QJsonArray presets;
+    for (int n = 0; n <= last; ++n) {
         auxes.append(QJsonObject{{"id", n}, {"Name", QStringLiteral("Aux %1").arg(n)}, {"FrzMode", 0}});
+        presets.append(
+            QJsonObject{{"id", n}, {"Name", QStringLiteral("Look %1").arg(n)}, {"presetSno", n + 1}});
+    }
     ASSERT_TRUE(processor.auxes(QJsonDocument(auxes).toJson(QJsonDocument::Compact)));
+    ASSERT_TRUE(processor.presets(QJsonDocument(presets).toJson(QJsonDocument::Compact)));
     driver = std::make_unique<ImageProDriver>(record());
     spy = std::make_unique<QSignalSpy>(driver.get(), &RouterDriver::event);
     QCoro::Task<> connecting = driver->connect();
@@ -369,16 +376,22 @@ TEST_F(ImageProDriverTest, AListPastOneReportArrivesInSlicesWithEveryKey)
     }
     ASSERT_TRUE(connecting.isReady());
     const auto reports = eventsOf<DriverEvent::ConfigurationChanged>(*spy);
-    EXPECT_EQ(reports.size(), 3u);
+    ASSERT_GE(reports.size(), 2u);
     Map reported;
     for (const auto &report : reports) {
+        // Every report carries a whole slice but the last.
+        if (&report != &reports.back())
+            EXPECT_EQ(report.changes.size() + report.gone.size(), ImageProDriver::reportSliceKeys);
         EXPECT_LE(report.changes.size() + report.gone.size(), ImageProDriver::reportSliceKeys);
         reported.insert(report.changes);
     }
+    const QString lastAux = QStringLiteral("imagePro.aux.%1.").arg(last);
     EXPECT_EQ(reported.value("imagePro.aux.0.name"), "Aux 0");
-    EXPECT_EQ(reported.value("imagePro.aux.2999.name"), "Aux 2999");
-    EXPECT_EQ(reported.value("imagePro.aux.2999.frzMode"), "0");
-    EXPECT_TRUE(reported.value("imagePro.aux.ids").endsWith(u",2999"));
+    EXPECT_EQ(reported.value(lastAux + "name"), QStringLiteral("Aux %1").arg(last));
+    EXPECT_EQ(reported.value(lastAux + "frzMode"), "0");
+    EXPECT_TRUE(reported.value("imagePro.aux.ids").endsWith(u',' + QString::number(last)));
+    EXPECT_EQ(reported.value(QStringLiteral("imagePro.preset.%1.name").arg(last)),
+              QStringLiteral("Look %1").arg(last));
     EXPECT_EQ(reported.value("imagePro.frame.autoTake"), "1");
 }
 
@@ -391,10 +404,11 @@ TEST_F(ImageProDriverTest, AnEndlessAnswerEndsTheConnectAtItsBound)
         QString error;
     } rows[] = {
         {HostileHttpPeer::Kind::endlessChunkedBody,
-         "The ImagePRO-4K didn't answer: Protocol error: getFrameSettings answered with more than 4 MiB"},
+         "The ImagePRO-4K didn't answer: Protocol error: The answer ran past 4 MB, more than this app reads "
+         "of it, so it was dropped."},
         {HostileHttpPeer::Kind::endlessHeaders,
-         "The ImagePRO-4K didn't answer: Connection error: The answer's headers were larger than any this "
-         "program takes."},
+         "The ImagePRO-4K didn't answer: Protocol error: The answer's headers ran past 64 KB or 100 lines, "
+         "more than this app reads of them, so it was dropped."},
     };
     for (const auto &row : rows) {
         HostileHttpPeer peer(row.kind);

@@ -103,8 +103,8 @@ TEST_F(PanasonicLamps, UnreachableAndRefusedCamerasEachGetTheirLine)
     const QStringList lines = details();
     EXPECT_TRUE(lines.contains(QStringLiteral("Couldn't reach camera 1 at 127.0.0.1.")));
     EXPECT_TRUE(lines.contains(
-        QStringLiteral("Camera 3 at 127.0.0.3 refused red tally — it answered ER1. Neither of the tally "
-                       "commands Panasonic documents for IP is supported by this body.")));
+        QStringLiteral("Camera 3 at 127.0.0.3 refused red tally — it answered ER1. Neither tally command in "
+                       "Panasonic's specification is supported by this body.")));
 }
 
 TEST_F(PanasonicLamps, ClearAllNamesTheCameraThatCouldNotBeReached)

@@ -3,6 +3,7 @@
 #include "offload/transfer/VolumeDestination.h"
 
 #include "FtpPeers.h"
+#include "HostileDeck.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -158,12 +159,18 @@ TEST_P(Destinations, MarkersFoldersInventoryAndMoves)
     EXPECT_EQ(folders, QStringList({QStringLiteral("Deck A"), QStringLiteral("Deck B")}));
     EXPECT_EQ(*dest_->subfolders(at(QStringLiteral("missing"))), QStringList());
 
+    // Only what is looked for is kept: the file beside the wanted ones is not.
+    writeFile(onDisk(QStringLiteral("Deck A/sub/other.mov")), "abc");
+    QSet<QString> wanted;
+    for (const char *below :
+         {"sub/deeper/A001.mov", ".landing-1.mov", "._A001.mov", ".vantrel-deck", "B.mov"})
+        wanted.insert(at(QStringLiteral("Deck A/") + QLatin1String(below)));
     QHash<QString, qint64> expected{{at(QStringLiteral("Deck A/sub/deeper/A001.mov")), 5},
                                     {at(QStringLiteral("Deck A/.landing-1.mov")), 2}};
     if (ftp()) // a server's inventory holds the marker too
         expected.insert(at(QStringLiteral("Deck A/.vantrel-deck")), 16);
-    EXPECT_EQ(*dest_->inventory(at(QStringLiteral("Deck A"))), expected);
-    EXPECT_TRUE(dest_->inventory(at(QStringLiteral("missing")))->isEmpty());
+    EXPECT_EQ(*dest_->inventory(InventoryWanted(at(QStringLiteral("Deck A")), wanted)), expected);
+    EXPECT_TRUE(dest_->inventory(InventoryWanted(at(QStringLiteral("missing")), wanted))->isEmpty());
 
     EXPECT_EQ(textOf(dest_->move(at(QStringLiteral("Deck A")), at(QStringLiteral("Deck B")))),
               QStringLiteral("There is already a folder called Deck B there."));
@@ -181,7 +188,7 @@ TEST(VolumeDestinationAlone, RefusalsOfAFolderOnDisk)
     EXPECT_EQ(textOf(VolumeDestination(dir.path() + QStringLiteral("/file")).probe()),
               dir.path() + QStringLiteral("/file is a file, not a folder."));
     const VolumeDestination volume(dir.path());
-    EXPECT_EQ(textOf(volume.inventory(dir.path() + QStringLiteral("/file"))),
+    EXPECT_EQ(textOf(volume.inventory(InventoryWanted(dir.path() + QStringLiteral("/file"), {}))),
               dir.path() + QStringLiteral("/file is a file, not a folder."));
     QDir().mkpath(dir.path() + QStringLiteral("/clip.mov"));
     EXPECT_EQ(textOf(volume.size(dir.path() + QStringLiteral("/clip.mov"))),
@@ -208,11 +215,13 @@ TEST(FTPDestinationAlone, ServerQuirks)
               Failure::refused(QStringLiteral("500 SIZE not understood.")));
     // Six levels of folders: only the first five are listed.
     QString deep;
+    QSet<QString> wanted;
     for (int level = 1; level <= 6; ++level) {
         deep += QStringLiteral("/l%1").arg(level);
         peer.put(deep + QStringLiteral("/f.mov"), "1");
+        wanted.insert(deep + QStringLiteral("/f.mov"));
     }
-    const auto inventory = dest.inventory(QStringLiteral("/l1"));
+    const auto inventory = dest.inventory(InventoryWanted(QStringLiteral("/l1"), wanted));
     ASSERT_TRUE(inventory) << qPrintable(inventory.error().text());
     EXPECT_EQ(inventory->size(), 5);
     EXPECT_FALSE(inventory->contains(QStringLiteral("/l1/l2/l3/l4/l5/l6/f.mov")));
@@ -236,4 +245,79 @@ TEST(FTPDestinationAlone, ABoundedDestinationStopsReadingAtItsDeadline)
     const auto marker = bounded->readSmall(QStringLiteral("/trickle/.vantrel-deck"));
     EXPECT_FALSE(marker);
     EXPECT_LT(took.elapsed(), 3000);
+}
+
+// A server that answers every listing with tens of thousands of folders and files: the inventory
+// lists the deck's folder alone, keeps what it looks for, and a line past the client's bound ends
+// it with a sentence rather than a guess.
+TEST(FTPDestinationAlone, AnInventoryCostsWhatItLooksForWhateverTheServerLists)
+{
+    HostileDeck server;
+    std::atomic<int> listings{0};
+    std::atomic<bool> longLine{false};
+    server.listing = [&](const QString &, const HostileDeck::Send &send) {
+        ++listings;
+        QByteArray lines;
+        for (int i = 0; i < 11'000; ++i)
+            lines += HostileDeck::line("F" + QByteArray::number(i), 0, true) +
+                HostileDeck::line("C" + QByteArray::number(i) + ".mov", i);
+        lines += HostileDeck::line("A001.mov", 7);
+        if (longLine)
+            lines += HostileDeck::line(QByteArray(FTPClient::maxLine, 'n'), 1);
+        send(QByteArray(lines + HostileDeck::line("A002.mov", 8)));
+    };
+    const FTPDestination dest(QStringLiteral("127.0.0.1"), server.port(), QString(), QString(),
+                              QStringLiteral("/dest"));
+    const QString folder = QStringLiteral("/dest/Deck A");
+    const InventoryWanted wanted(folder,
+                                 {folder + QStringLiteral("/A001.mov"), folder + QStringLiteral("/B.mov"),
+                                  folder + QStringLiteral("/F7/A003.mov")});
+    const auto found = dest.inventory(wanted);
+    ASSERT_TRUE(found) << qPrintable(found.error().text());
+    // The folder leading to a wanted file is listed too, and nothing else.
+    EXPECT_EQ(*found, (QHash<QString, qint64>{{folder + QStringLiteral("/A001.mov"), 7}}));
+    EXPECT_EQ(listings.load(), 2);
+
+    longLine = true;
+    EXPECT_EQ(textOf(dest.inventory(InventoryWanted(folder, {folder + QStringLiteral("/A002.mov")}))),
+              FTPClient::lineTooLong(folder));
+}
+
+// A server whose listings never end, or list more folders than a destination's root ever holds:
+// subfolders are read to their bound and the bound is said, the probe reads one entry of the root,
+// and a move's check of its siblings ends at the bound too and leaves the refusal to the rename.
+TEST(FTPDestinationAlone, ListingsWithoutEndAreReadToTheirBound)
+{
+    HostileDeck server;
+    server.listing = [](const QString &path, const HostileDeck::Send &send) {
+        const QByteArray few = HostileDeck::line(".hidden", 0, true) + HostileDeck::line("clip.mov", 5) +
+            HostileDeck::line(QByteArray(FTPDestination::folderNameUnits + 1, 'l'), 0, true) +
+            HostileDeck::line("Deck A", 0, true) + HostileDeck::line("Deck B", 0, true);
+        if (!send(few) || path == u"/few")
+            return;
+        // A thousand lines a write, files in one folder and the longest folders in the other.
+        for (int i = 0;; i += 1000) {
+            QByteArray lines;
+            for (int j = i; j < i + 1000; ++j) {
+                const QByteArray name = QByteArray::number(j).rightJustified(8, '0');
+                lines += path == u"/files"
+                    ? HostileDeck::line("f" + name, 5)
+                    : HostileDeck::line(name + QByteArray(FTPDestination::folderNameUnits - 8, 'n'), 0, true);
+            }
+            if (!send(lines))
+                return;
+        }
+    };
+    server.answers = [](const QString &verb, const QString &, const HostileDeck::Send &reply) {
+        return (verb == u"RNFR" && reply("350 Ready.\r\n")) || (verb == u"RNTO" && reply("250 Moved.\r\n"));
+    };
+    const FTPDestination dest(QStringLiteral("127.0.0.1"), server.port(), QString(), QString(),
+                              QStringLiteral("/dest"));
+    EXPECT_EQ(*dest.subfolders(QStringLiteral("/few")), QStringList({"Deck A", "Deck B"}));
+    EXPECT_EQ(textOf(dest.subfolders(QStringLiteral("/dest"))), FTPDestination::tooManyEntries("/dest"));
+    EXPECT_TRUE(dest.probe());
+    EXPECT_EQ(textOf(dest.move(QStringLiteral("/few/Deck A"), QStringLiteral("/few/Deck B"))),
+              QStringLiteral("There is already a folder called Deck B there."));
+    EXPECT_EQ(textOf(dest.subfolders(QStringLiteral("/files"))), FTPDestination::tooManyEntries("/files"));
+    EXPECT_TRUE(dest.move(QStringLiteral("/files/Deck A"), QStringLiteral("/files/Deck C")));
 }

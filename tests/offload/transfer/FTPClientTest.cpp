@@ -7,6 +7,7 @@
 #include <map>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -22,6 +23,30 @@ std::unique_ptr<FTPClient> loggedIn(const FtpPeer &peer, const QString &user = {
     auto login = (*client)->login(user, password);
     EXPECT_TRUE(login) << (login ? "" : qPrintable(login.error().text()));
     return std::move(*client);
+}
+
+// Every entry of a folder's listing, read an entry at a time.
+FTPClient::Result<std::vector<FTPClient::Entry>> entriesOf(FTPClient &client, const QString &path)
+{
+    std::vector<FTPClient::Entry> entries;
+    auto listed = client.eachEntry(path, [&](const FTPClient::Entry &entry) {
+        entries.push_back(entry);
+        return true;
+    });
+    if (!listed)
+        return std::unexpected(listed.error());
+    return entries;
+}
+
+// The entries a listing of these bytes gives, read from a server an entry at a time.
+std::vector<FTPClient::Entry> listedFrom(const QByteArray &bytes)
+{
+    HostileDeck server;
+    server.listing = [bytes](const QString &, const HostileDeck::Send &send) { send(bytes); };
+    auto client = FTPClient::connect(QStringLiteral("127.0.0.1"), server.port(), 5);
+    if (!client || !(*client)->login({}, {}))
+        return {};
+    return entriesOf(**client, QStringLiteral("/")).value_or(std::vector<FTPClient::Entry>());
 }
 
 QByteArray readAll(int socket)
@@ -76,16 +101,16 @@ TEST(FTPClientLines, ListingLinesTable)
     };
     for (const Case &c : cases)
         EXPECT_EQ(FTPClient::parseListLine(QString::fromUtf8(c.line)), c.entry) << c.line;
-    const auto entries = FTPClient::parseListing("total 1\r\n-rw-r--r-- 1 u g 1 Jan 01 12:00 a\r"
-                                                 "-rw-r--r-- 1 u g 2 Jan 01 12:00 b\n\n");
+    const auto entries = listedFrom("total 1\r\n-rw-r--r-- 1 u g 1 Jan 01 12:00 a\r"
+                                    "-rw-r--r-- 1 u g 2 Jan 01 12:00 b\n\n");
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[1].name, QStringLiteral("b"));
     // Read a line at a time, a listing decodes as it would whole: only its first bytes lose a
     // byte-order mark, a wide line break still ends a line, and a broken sequence at a line's end
     // gives the replacement characters it gives in the middle.
-    const auto pieces = FTPClient::parseListing("\xEF\xBB\xBF-rw-r--r-- 1 u g 1 Jan 01 12:00 a\xE2\x80\xA8"
-                                                "-rw-r--r-- 1 u g 2 Jan 01 12:00 b\xE2\x80\n"
-                                                "\xEF\xBB\xBF-rw-r--r-- 1 u g 3 Jan 01 12:00 c\r");
+    const auto pieces = listedFrom("\xEF\xBB\xBF-rw-r--r-- 1 u g 1 Jan 01 12:00 a\xE2\x80\xA8"
+                                   "-rw-r--r-- 1 u g 2 Jan 01 12:00 b\xE2\x80\n"
+                                   "\xEF\xBB\xBF-rw-r--r-- 1 u g 3 Jan 01 12:00 c\r");
     ASSERT_EQ(pieces.size(), 2u);
     EXPECT_EQ(pieces[0].name, QStringLiteral("a"));
     EXPECT_EQ(pieces[1].name, QStringLiteral("b\uFFFD\uFFFD"));
@@ -146,7 +171,7 @@ TEST_F(FTPClientOnVsftpd, ListsSizesRetrievesFromAnOffsetAndStores)
     peer_.put(QStringLiteral("/clips/A001 take 2.mov"), QByteArray(3000, 'a') + QByteArray(1000, 'b'));
     auto client = loggedIn(peer_);
     ASSERT_TRUE(client);
-    const auto entries = client->list(QStringLiteral("/clips"));
+    const auto entries = entriesOf(*client, QStringLiteral("/clips"));
     ASSERT_TRUE(entries);
     ASSERT_EQ(entries->size(), 1u);
     EXPECT_EQ(entries->front(), (FTPClient::Entry{QStringLiteral("A001 take 2.mov"), 4000, false}));
@@ -230,7 +255,7 @@ TEST_F(FTPClientOnFaults, OddListingsSizesAndPassiveReplies)
 {
     auto client = loggedIn(peer_);
     ASSERT_TRUE(client);
-    const auto odd = client->list(QStringLiteral("/odd"));
+    const auto odd = entriesOf(*client, QStringLiteral("/odd"));
     ASSERT_TRUE(odd) << qPrintable(odd.error().text());
     ASSERT_EQ(odd->size(), 1u);
     EXPECT_EQ(odd->front().name, QStringLiteral("A001 take 2.mov"));
@@ -280,7 +305,7 @@ TEST(FTPClientOnHostileDeck, KeepsOnlyTheStartOfTheLargestReplies)
     const auto retrieve = (*client)->openRetrieve(QStringLiteral("/A001.mov"), 10);
     ASSERT_FALSE(retrieve);
     EXPECT_EQ(retrieve.error(), Failure::refused(cut));
-    EXPECT_EQ((*client)->collect(QStringLiteral("LIST /")).error(), Failure::refused(cut));
+    EXPECT_EQ(entriesOf(**client, QStringLiteral("/")).error(), Failure::refused(cut));
     const auto modified = (*client)->command(QStringLiteral("MDTM /A001.mov"));
     ASSERT_TRUE(modified);
     EXPECT_EQ(modified->size(), FTPClient::keptReply + 1);

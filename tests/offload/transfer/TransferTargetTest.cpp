@@ -6,6 +6,7 @@
 
 #include <QTemporaryDir>
 
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -83,14 +84,29 @@ TEST(TransferTargetAddresses, ParseTable)
         {QStringLiteral("//op@nas/media"), Address{"smb", "op@nas", std::nullopt, "media", ""}},
         {QStringLiteral("//op:pw@nas:445/media/Day 1"), Address{"smb", "op@nas", 445, "media", "Day 1"}},
         {QStringLiteral("//srv/clips"), Address{"file", "", std::nullopt, "//srv/clips", ""}},
+        // The server part ends at the first "/": an "@" after it is the path's, a "/" typed into a
+        // password ends it too, and percent-encoded characters in a user's name are that name's.
         {QStringLiteral("smb://op:Sw0rd/fish@nas/media"),
-         Address{"smb", "op@nas", std::nullopt, "media", ""}},
+         Address{"smb", "op:Sw0rd", std::nullopt, "fish@nas", "media"}},
+        {QStringLiteral("smb://op:pw@nas/media@2024"),
+         Address{"smb", "op@nas", std::nullopt, "media@2024", ""}},
+        {QStringLiteral("smb://[fd00::5]/media@home"),
+         Address{"smb", "[fd00::5]", std::nullopt, "media@home", ""}},
+        {QStringLiteral("smb://a%2Fb:secret@nas/share"),
+         Address{"smb", "a%2Fb@nas", std::nullopt, "share", ""}},
+        {QStringLiteral("ftp://op%2f:pw@h/x"), Address{"ftp", "op%2f@h", std::nullopt, "x", ""}},
         {QStringLiteral("\u200Bsmb://op:pw@nas/media\u00A0"),
          Address{"smb", "op@nas", std::nullopt, "media", ""}},
         {QStringLiteral("\uFEFF/srv/clips\r\n"), Address{"file", "", std::nullopt, "/srv/clips", ""}},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(TransferTarget::parse(c.text), c.address) << qPrintable(c.text);
+    for (const Case &c : cases) {
+        const std::optional<Address> parsed = TransferTarget::parse(c.text);
+        EXPECT_EQ(parsed, c.address) << qPrintable(c.text);
+        // What is mounted or dialled is built from the address: it holds no password a URL
+        // reader would hand to the server.
+        if (parsed)
+            EXPECT_TRUE(QUrl(parsed->url()).password().isEmpty()) << qPrintable(c.text);
+    }
 }
 
 TEST(TransferTargetAddresses, UrlAndKindTable)

@@ -9,6 +9,7 @@
 #include "ui/adddevice/SearchField.h"
 #include "ui/adddevice/TypeSection.h"
 #include "ui/adddevice/TypeTile.h"
+#include "ui/design/Spinner.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/ThemeManager.h"
 
@@ -69,6 +70,8 @@ TEST_F(Sheet, OnePressAddsTheAnnouncedDeviceWithItsUnitAndShowsTheReceipt)
     ASSERT_NE(row, nullptr);
     row->click();
     EXPECT_EQ(sheet->resolving(), QStringLiteral("Studio Hub"));
+    EXPECT_TRUE(row->spinner()->isVisibleTo(row)) << "a spinner in place of the plus";
+    EXPECT_EQ(row->spinner()->isTurning(), row->isVisible());
     ASSERT_TRUE(QTest::qWaitFor([this] { return onReceipt(); }));
 
     ASSERT_EQ(store->connections().size(), 1);

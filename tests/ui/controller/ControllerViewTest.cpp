@@ -45,6 +45,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QThread>
@@ -596,6 +597,115 @@ TEST_F(ControllerViewTest, EachRowsPencilIsAButtonThatOpensItsEditor)
     editor->close();
 }
 
+// Two routers: the open button editor acts on the router picked in it a moment ago, with or
+// without a route link, shows that router's ports at once, and follows its names while open.
+TEST_F(ControllerViewTest, TheButtonEditorActsOnTheRouterChosenWhileItIsOpen)
+{
+    const RouterConnection far = add(record(RouterVendor::simulator, QStringLiteral("Far Hub")));
+    RouterController *farRouter = connect(far);
+    farRouter->rename(PortKind::source, 4, QStringLiteral("Far VTR"));
+    settle(200);
+    const auto routeLinks = [&] {
+        QList<DeviceLink> found;
+        for (const DeviceLink &link : store->links().links())
+            if (std::holds_alternative<DeviceLink::Route>(link.action))
+                found << link;
+        return found;
+    };
+    // Only the event loop turns: no report of any device may be needed for the editor to follow.
+    const auto loopOnly = [] {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    };
+    for (const bool linked : {true, false}) {
+        SCOPED_TRACE(linked ? "with a route link" : "without a route link");
+        view.reset();
+        store->links().setLinks({});
+        makeView();
+        if (linked)
+            view->wiring().setRoute(DeskRouting::Route{2, 2}, 1, hub.id);
+        turn();
+        view->buttonsCard()->pencil(3)->click();
+        ButtonRowEditor *editor = view->buttonsCard()->editor();
+        ASSERT_NE(editor, nullptr);
+        QComboBox *routerPicker = editor->routerPicker();
+        ASSERT_NE(routerPicker, nullptr);
+        const int farAt = routerPicker->findData(far.id);
+        routerPicker->setCurrentIndex(farAt);
+        Q_EMIT routerPicker->activated(farAt);
+        loopOnly();
+        EXPECT_EQ(editor->shown().routerID, far.id);
+        ASSERT_NE(editor->inputPicker(), nullptr);
+        EXPECT_GE(editor->inputPicker()->findText(QStringLiteral("5 · Far VTR")), 0)
+            << "the editor shows the router just picked";
+
+        farRouter->rename(PortKind::source, 4, QStringLiteral("Far VTR 2"));
+        settle(200);
+        EXPECT_GE(editor->inputPicker()->findText(QStringLiteral("5 · Far VTR 2")), 0)
+            << "a rename on the router reaches the open editor";
+
+        const int five = editor->inputPicker()->findData(qint64(5));
+        editor->inputPicker()->setCurrentIndex(five);
+        Q_EMIT editor->inputPicker()->activated(five);
+        turn();
+        const QList<DeviceLink> links = routeLinks();
+        ASSERT_EQ(links.size(), 1) << "one route link, on the router picked";
+        EXPECT_EQ(std::get<DeviceLink::Route>(links.first().action).device, far.id);
+        EXPECT_EQ(links.first().mapping.value(3), 5);
+        EXPECT_EQ(view->buttonsCard()->model()->rows()[2].routeText.left(14),
+                  QStringLiteral("In 5 · Far VTR"));
+        editor->close();
+        farRouter->rename(PortKind::source, 4, QStringLiteral("Far VTR"));
+        settle(200);
+    }
+}
+
+// The link editor's rows name the sources of the router picked in it, and follow a rename on it
+// while the sheet and a row's menu are open.
+TEST_F(ControllerViewTest, TheLinkEditorFollowsTheRouterPickedAndItsNames)
+{
+    const RouterConnection far = add(record(RouterVendor::simulator, QStringLiteral("Far Hub")));
+    RouterController *farRouter = connect(far);
+    farRouter->rename(PortKind::source, 4, QStringLiteral("Far VTR"));
+    settle(200);
+    makeView();
+    DeviceLink route;
+    route.trigger = DeviceLink::ControllerSelection{panel.id};
+    route.action = DeviceLink::Route{hub.id, 3, 0};
+    route.passesThroughUnmapped = true;
+    view->openEditor(route);
+    auto *editor = qobject_cast<LinkEditor *>(view->presenter()->dialog());
+    ASSERT_NE(editor, nullptr);
+    auto *routers = named<QComboBox>(editor, QStringLiteral("Router"));
+    ASSERT_NE(routers, nullptr);
+    const int farAt = routers->findData(far.id);
+    routers->setCurrentIndex(farAt);
+    Q_EMIT routers->activated(farAt);
+    turn();
+    const auto fifthLook = [&] {
+        return editor->rowList()->index(4).data(MappingRowListModel::lookRole).value<MappingRowLook>();
+    };
+    EXPECT_EQ(fifthLook().to, "Far VTR");
+    editor->openRowEditor(editor->model().rows()[4].id);
+    ASSERT_NE(editor->rowEditor(), nullptr);
+    auto *menu = named<QComboBox>(editor->rowEditor(), QStringLiteral("Router source for camera button 5"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->currentText(), "Far VTR");
+
+    QSignalSpy repainted(editor->rowList(), &QAbstractItemModel::dataChanged);
+    farRouter->rename(PortKind::source, 4, QStringLiteral("Far VTR 2"));
+    settle(200);
+    EXPECT_EQ(fifthLook().to, "Far VTR 2");
+    const bool fifthRepainted =
+        std::any_of(repainted.cbegin(), repainted.cend(), [](const QList<QVariant> &args) {
+            return args[0].toModelIndex().row() <= 4 && args[1].toModelIndex().row() >= 4;
+        });
+    EXPECT_TRUE(fifthRepainted) << "the painted row is drawn again with the new name";
+    ASSERT_NE(editor->rowEditor(), nullptr) << "the row's controls stay open through the rename";
+    EXPECT_EQ(menu->currentText(), "Far VTR 2");
+    editor->reject();
+}
+
 // A cut and a link event leave the desk-button editor as it is: the picker the operator has open
 // stays open, with the keyboard, rather than closing under the pointer.
 TEST_F(ControllerViewTest, ACutAndALinkEventLeaveTheButtonEditorsPickerOpen)
@@ -1145,4 +1255,34 @@ TEST(DeskButtonRows, RouteAndTallyLinesTakeUpToTwoLines)
     QApplication::processEvents();
     EXPECT_EQ(height(2), height(1)) << "at a wide card the text is back on one line";
     EXPECT_GE(card.list()->height(), 3 * height(1) + line);
+}
+
+// The Activity card appearing with the engine's first entry makes the page scroll: the Buttons
+// card beside it keeps its width, so a row under an open picker is not re-flowed ("no camera" cut
+// short).
+TEST_F(ControllerViewTest, ACardAppearingLeavesTheOtherCardsTheirWidths)
+{
+    for (const int width : {700, 800, 1000}) {
+        SCOPED_TRACE(width);
+        // An engine with nothing logged yet: its first entry brings the Activity card.
+        engine = std::make_unique<LinkEngine>();
+        engine->setRegistry(store.get());
+        makeView();
+        view->resize(width, 520);
+        turn();
+        ASSERT_FALSE(view->logCard()->isVisible());
+        const int before = view->buttonsCard()->width();
+        const DeviceLink red = programTally({{1, 1}});
+        engine->clearLamps(red, *store,
+                           QStringLiteral("A long enough reason to fill the Activity card's row"));
+        turn();
+        ASSERT_TRUE(view->logCard()->isVisible());
+        EXPECT_EQ(view->buttonsCard()->width(), before);
+        // The route link a button's editor makes brings its row to the links card.
+        view->wiring().setRoute(DeskRouting::Route{2, 2}, 1, hub.id);
+        turn();
+        EXPECT_EQ(view->buttonsCard()->width(), before) << "a link's row took width from the buttons";
+        view.reset();
+        store->links().setLinks({});
+    }
 }

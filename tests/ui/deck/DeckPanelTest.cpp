@@ -17,6 +17,7 @@
 #include "ui/design/SymbolView.h"
 #include "ui/design/ThemeManager.h"
 #include "ui/design/TypeScale.h"
+#include "ui/design/VTElidedLabel.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -39,6 +40,34 @@ QStringList clipLines(int count)
     return lines;
 }
 } // namespace
+
+// A long clip name at the window's smallest: cut in its middle, keeping both its ends, and the
+// transport card keeps to the panel's width.
+TEST_F(DeckPanelRig, ALongClipNameIsCutInItsMiddleAndLeavesTheCardItsWidth)
+{
+    decks.push_back(std::make_unique<HyperDeckFixture>());
+    HyperDeckFixture &device = *decks.back();
+    const QString name = QStringLiteral("Interview_Studio_B_Camera_Three_Wide_Take_0042_Final_Graded_For_"
+                                        "Broadcast_Second_Edit_Approved_By_Producer.mov");
+    device.clips = {QStringLiteral("1: ") + name + QStringLiteral(" 00:00:00:00 00:00:10:00")};
+    device.transport.insert(QStringLiteral("clip id"), QStringLiteral("1"));
+    const RouterConnection entry =
+        addDeck(QStringLiteral("Long"), RouterVendor::blackmagicHyperDeck, device.port());
+    RouterController &controller = *store->controller(entry);
+    controller.connect();
+    ASSERT_TRUE(runUntil([&] {
+        return controller.isConnected() && controller.deviceConfig().raw.value("clips.reads") == "2";
+    }));
+    HyperDeckView &panel = open(controller, {680, 560});
+    settle();
+    DeckTransportCard &card = *panel.transportCard();
+    ASSERT_TRUE(card.clipName()->isVisible());
+    EXPECT_EQ(card.clipName()->fullText(), name);
+    const QString shown = card.clipName()->text();
+    EXPECT_TRUE(card.clipName()->isCut()) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(name.left(4)) && shown.endsWith(name.right(4))) << shown.toStdString();
+    EXPECT_LE(card.width(), panel.width()) << "the card is widened by the name";
+}
 
 TEST_F(DeckPanelRig, EachTransportButtonSendsItsLine)
 {
@@ -147,35 +176,54 @@ TEST_F(DeckPanelRig, RecordWhileRecordingSendsNothingAndLoopRestartsPlay)
         runUntil([&] { return device.lines.mid(mark).contains("play: loop: true single clip: false"); }));
 }
 
-TEST_F(DeckPanelRig, TimecodeRollsOnFakeTimeAndAStillDeckRepaintsOnlyOnReports)
+// The readout runs on its own schedule, on fake time: 30 times a second from each report while the
+// transport moves (the first tick a whole period after the report), once an hour while it stands.
+TEST_F(DeckPanelRig, TimecodeRollsThirtyTimesASecondAndAStillDeckOnceAnHour)
 {
     RouterController &controller = demoDeck();
     HyperDeckView &panel = open(controller);
     RollingTimecode &readout = *panel.transportCard()->timecode();
     LiveReadout &live = *controller.readout();
+    const auto after = [&](qint64 ms) {
+        for (qint64 spent = 0; spent < ms; ++spent) {
+            clock.advance(1);
+            QCoreApplication::processEvents();
+        }
+    };
 
-    // Still: the reported text as it came, and no tick repaints it.
+    // Still: the reported text as it came, redrawn only by a report or after an hour.
     live.setTimecode("10:00:00:00");
     settle();
     EXPECT_EQ(readout.text(), "10:00:00:00");
+    EXPECT_EQ(readout.scheduleMs(), 3600 * 1000);
     const int still = readout.repaints();
-    clock.advance(5000);
-    QCoreApplication::processEvents();
+    after(5000);
     EXPECT_EQ(readout.repaints(), still);
 
     readout.setTransport(HyperDeckConfig::Transport::play);
+    EXPECT_EQ(readout.scheduleMs(), 1000 / 30);
     live.setTimecode("10:00:00:01");
     live.setTimecode("10:00:00:00");
-    clock.advance(500);
-    readout.tick();
+    QCoreApplication::processEvents();
+    const int rolling = readout.repaints();
+    after(65);
+    EXPECT_EQ(readout.text(), "10:00:00:00") << "the ticks at 33 ms: 0.8 of a frame";
+    after(1);
+    EXPECT_EQ(readout.text(), "10:00:00:01") << "the tick at 66 ms: 1.6 frames";
+    after(500 - 66);
     EXPECT_EQ(readout.text(), "10:00:00:12");
-    clock.advance(2000);
-    readout.tick();
+    EXPECT_EQ(readout.repaints() - rolling, 12) << "one repaint for each new frame, none for the other ticks";
+    after(2000);
     EXPECT_EQ(readout.text(), "10:00:00:00") << "two seconds without a report stops the run";
     live.setTimecode("23:59:59:24");
-    clock.advance(100);
-    readout.tick();
+    after(100);
     EXPECT_EQ(readout.text(), "00:00:00:01");
+
+    readout.setTransport(HyperDeckConfig::Transport::stopped);
+    EXPECT_EQ(readout.scheduleMs(), 3600 * 1000);
+    EXPECT_EQ(readout.text(), "23:59:59:24");
+    panel.hide();
+    EXPECT_EQ(readout.scheduleMs(), 0) << "a readout not shown keeps no schedule";
 }
 
 TEST_F(DeckPanelRig, TimecodeReportsRedrawNothingButTheReadout)

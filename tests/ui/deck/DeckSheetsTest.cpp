@@ -3,9 +3,11 @@
 // reboot and file-format alerts, the storage verbs and the prefix draft written once on close.
 #include "EraseConfirmRig.h"
 
+#include "drivers/deck/HyperDeckParser.h"
 #include "ui/deck/ConnectorRow.h"
 #include "ui/deck/DeckConnections.h"
 #include "ui/deck/DeckSettingsRules.h"
+#include "ui/deck/DeckStyle.h"
 #include "ui/deck/HyperDeckIOSheet.h"
 #include "ui/deck/HyperDeckSettingsSheet.h"
 #include "ui/deck/RecordNamingNote.h"
@@ -20,6 +22,8 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -176,6 +180,10 @@ TEST(DeckConnections, AFullAndAnEmptyMap)
     EXPECT_EQ(full.sections[4].items[2].value, "1Gb/s port")
         << "the model in other case with a trailing space";
     EXPECT_EQ(full.sections[5].items.size(), 10);
+    EXPECT_TRUE(full.sections[5].footer.endsWith(
+        QStringLiteral("which is why the link speed above is a model specification rather than a reading. "
+                       "They are read at the deck.")))
+        << full.sections[5].footer.toStdString();
     EXPECT_EQ(full.sections[6].header, "This deck");
     ASSERT_FALSE(full.everything.isEmpty());
     EXPECT_EQ(full.everything.first().first, "config.audio input channels");
@@ -192,6 +200,19 @@ TEST(DeckConnections, AFullAndAnEmptyMap)
               "This deck reports no disk slots.");
     EXPECT_EQ(minimumHeight(400), 360);
     EXPECT_EQ(idealHeight(600), 520);
+}
+
+// The Ethernet row's speed says where it comes from, under the speed itself.
+TEST(DeckConnections, TheLinkSpeedSaysItIsTheModelsSpecification)
+{
+    QWidget parent;
+    QWidget *speed = DeckStyle::ratedLinkSpeed(QStringLiteral("1Gb/s port"), &parent);
+    QStringList lines;
+    for (const QLabel *label : speed->findChildren<QLabel *>())
+        lines << label->text();
+    EXPECT_EQ(lines,
+              (QStringList{QStringLiteral("1Gb/s port"),
+                           QStringLiteral("model spec — the deck does not report its link speed")}));
 }
 
 // A slot's detail takes the parts that parse, in order; what does not parse is left out quietly.
@@ -256,20 +277,68 @@ TEST(DeckConnections, SlotRowsTakeOnlyWhatParses)
             .everything.isEmpty());
 }
 
-TEST_F(SheetRig, TheConnectionsPageRebuildsOnlyForAChange)
+// The deck republishes its map all the while: a map that changes nothing shown updates nothing,
+// and one that changes a value updates its text in place, every section and row staying the same
+// widget, the raw list's toggle too.
+TEST_F(SheetRig, TheConnectionsPageKeepsItsWidgetsAndUpdatesOnlyForAChange)
 {
     say(fullMap);
     HyperDeckIOSheet &sheet = open<HyperDeckIOSheet>(QStringLiteral("Deck/Connections"));
     const int builds = sheet.builds();
+    QList<QPointer<QWidget>> made;
+    for (QWidget *widget : sheet.content()->findChildren<QWidget *>())
+        made.append(widget);
+    const QPointer<QToolButton> toggle = sheet.everythingToggle();
     say(fullMap);
     EXPECT_EQ(sheet.builds(), builds) << "a republished map that changes nothing";
     say({{"transport.input video format", "1080p25"}});
     EXPECT_EQ(sheet.builds(), builds + 1);
+    for (const QPointer<QWidget> &widget : std::as_const(made))
+        EXPECT_FALSE(widget.isNull()) << "a row was made again for a changed value";
+    EXPECT_EQ(sheet.everythingToggle(), toggle.data());
+    QStringList shown;
+    for (const ConnectorRow *row : sheet.content()->findChildren<ConnectorRow *>())
+        shown << row->values().detail.value_or(QString());
+    for (const QLabel *label : sheet.content()->findChildren<QLabel *>())
+        shown << label->text();
+    EXPECT_TRUE(std::any_of(shown.cbegin(), shown.cend(), [](const QString &text) {
+        return text.contains(u"1080p25");
+    })) << "the new format is shown in its row";
     shootErase(sheet, "connections");
     QTest::mouseClick(sheet.doneButton(), Qt::LeftButton);
     settle();
     EXPECT_FALSE(presenter->isPresented());
     EXPECT_TRUE(commands().isEmpty()) << "the page sends nothing";
+}
+
+// Everything a deck reported, at the most fields its reader keeps and each as long as allowed:
+// unfolded, one list draws the rows in sight, and the current row's value is there whole to select.
+TEST_F(SheetRig, EverythingTheDeckReportedIsOneListOfItsKeys)
+{
+    QMap<QString, QString> fields{{"transport.empty one", ""}};
+    for (qsizetype field = 1; field < HyperDeckParser::fieldLimit; ++field)
+        fields.insert(QStringLiteral("transport.f%1").arg(field, 4, 10, QChar(u'0')),
+                      QString(HyperDeckParser::fieldValueLimit, u'v') + QString::number(field));
+    say(fields);
+    HyperDeckIOSheet &sheet = open<HyperDeckIOSheet>(QStringLiteral("Deck/Connections"));
+    ASSERT_NE(sheet.everythingToggle(), nullptr);
+    const int labels = int(sheet.findChildren<QLabel *>().size());
+    sheet.everythingToggle()->click();
+    settle();
+    auto *list = sheet.findChild<QListView *>(QStringLiteral("deckEverything"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->model()->rowCount(), HyperDeckParser::fieldLimit);
+    EXPECT_EQ(int(sheet.findChildren<QLabel *>().size()), labels) << "no widget a key";
+    EXPECT_EQ(list->model()->index(0, 0).data(Qt::AccessibleTextRole).toString(),
+              "transport.empty one: (empty)");
+    list->setCurrentIndex(list->model()->index(5, 0));
+    settle();
+    auto *value = list->findChild<QLineEdit *>();
+    ASSERT_NE(value, nullptr);
+    EXPECT_TRUE(value->isReadOnly());
+    EXPECT_EQ(value->text(), fields.value("transport.f0005"));
+    list->scrollTo(list->model()->index(0, 0));
+    shootErase(*list->parentWidget()->parentWidget(), "connections-everything");
 }
 
 TEST(DeckSettingsRules, FileFormatMenus)

@@ -10,6 +10,8 @@
 #include "ui/deck/erase/EraseRunCard.h"
 #include "ui/deck/erase/EraseRunReport.h"
 #include "ui/deck/erase/EraseRunRow.h"
+#include "ui/design/DesignEnv.h"
+#include "ui/design/Spinner.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/VTColor.h"
 #include "ui/offload/FoldToggle.h"
@@ -259,6 +261,57 @@ TEST_F(CardClock, ALiveCardTicksEveryFiveSecondsFromTheStart)
     settled.setRun(runOf({erasing, waiting}));
     EXPECT_TRUE(settled.rowOf(erasing.id)->fold()->isOpen());
     shootErase(settled, "run-settled");
+}
+
+// A deck being checked or erased shows a mark that turns in the state's tint as time runs; once
+// it settles the mark gives way to the state's symbol.
+TEST_F(CardClock, AStepUnderWayTurnsItsMarkInTheStatesTint)
+{
+    EraseEntry checking =
+        entry(QStringLiteral("Deck 1"), StateKind::preflight, QStringLiteral("checking the deck"));
+    EraseEntry erasing =
+        entry(QStringLiteral("Deck 2"), StateKind::erasing, QStringLiteral("erasing slot 1"));
+    erasing.startedAt = start;
+    EraseEntry waiting = entry(QStringLiteral("Deck 3"), StateKind::waiting, QStringLiteral("waiting"));
+    EraseRunCard card(runOf({checking, erasing, waiting}), {});
+    card.resize(460, 400);
+    card.show();
+    const auto hasInk = [](Spinner *spinner, const QColor &ink) {
+        QImage look(spinner->size(), QImage::Format_ARGB32);
+        look.fill(Qt::transparent);
+        spinner->render(&look, QPoint(), QRegion(), QWidget::RenderFlags());
+        for (int y = 0; y < look.height(); ++y)
+            for (int x = 0; x < look.width(); ++x) {
+                const QColor seen = look.pixelColor(x, y);
+                if (seen.alphaF() >= ink.alphaF() * 0.9 &&
+                    qAbs(seen.red() - ink.red()) + qAbs(seen.green() - ink.green()) +
+                            qAbs(seen.blue() - ink.blue()) <
+                        24)
+                    return true;
+            }
+        return false;
+    };
+    const DesignEnv env = DesignEnv::current();
+    for (const auto &[under, ink] : {std::pair{checking.id, env.color(SystemColor::secondaryLabel)},
+                                     std::pair{erasing.id, VTColor::ink(VTColor::warning, env.scheme)}}) {
+        Spinner *mark = card.rowOf(under)->spinner();
+        ASSERT_TRUE(mark);
+        EXPECT_TRUE(mark->isVisible());
+        EXPECT_TRUE(mark->isTurning());
+        const int was = mark->step();
+        const QImage before = mark->grab().toImage();
+        clock.advance(240);
+        EXPECT_NE(mark->step(), was) << "the mark turns";
+        EXPECT_NE(mark->grab().toImage(), before);
+        EXPECT_TRUE(hasInk(mark, ink)) << "in the state's tint";
+    }
+    EXPECT_FALSE(card.rowOf(waiting.id)->spinner()->isVisible()) << "a waiting deck has its clock";
+
+    erasing.state = {StateKind::erasedConfirmed, QStringLiteral("erased")};
+    erasing.finishedAt = start.addSecs(30);
+    card.setRun(runOf({checking, erasing, waiting}));
+    EXPECT_FALSE(card.rowOf(erasing.id)->spinner()->isVisible());
+    EXPECT_FALSE(card.rowOf(erasing.id)->symbol().isEmpty());
 }
 
 // The time since the press goes on counting once the run has settled, while the card is shown; a

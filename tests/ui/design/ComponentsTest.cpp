@@ -192,8 +192,14 @@ TEST(ThemedColor, IconsAndTextMadeBeforeASwitchFollowIt)
         const DesignEnv env{scheme};
         EXPECT_EQ(ThemedColor::shaded(SystemColor::red, 0.4).resolve(env),
                   VTColor::mixOklab(env.color(SystemColor::red), Qt::black, 0.4));
+        // A status ink is text: the hue's ink, taken as far as it must be to read on a faint
+        // fill over the window.
+        const QColor statusInk = ThemedColor::ink(SystemColor::orange).resolve(env);
+        const QColor fill = Contrast::over(env.color(SystemColor::quaternaryLabel, 0.35),
+                                           env.color(SystemColor::windowBackground));
+        EXPECT_GE(Contrast::ratio(statusInk, fill), Contrast::text);
         EXPECT_EQ(ThemedColor::ink(SystemColor::orange).faded(0.5).resolve(env),
-                  VTColor::withAlpha(VTColor::ink(SystemColor::orange, scheme), 0.5));
+                  VTColor::withAlpha(statusInk, 0.5));
         EXPECT_EQ(ThemedColor::fixed(Qt::white).resolve(env), QColor(Qt::white));
     }
     theme.setTheme(AppTheme::system);

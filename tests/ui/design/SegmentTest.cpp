@@ -12,6 +12,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -177,6 +178,28 @@ TEST(VTSegment, AUniformWidthFollowsTheWidestTitle)
     EXPECT_GT(wide, 150);
     for (QAbstractButton *segment : host.control->segments())
         EXPECT_EQ(segment->width(), wide) << segment->text().toStdString();
+}
+
+// New items (a unit reporting one more input) keep the segments that stay, and the one with the
+// keyboard keeps it.
+TEST(VTSegment, NewItemsKeepTheSegmentsThatStay)
+{
+    Host host;
+    host.segment(1)->setFocus();
+    const QPointer<QAbstractButton> second = host.segment(1);
+    QList<VTSegment::Item> more = sizes;
+    more.append({QStringLiteral("Huge"), QStringLiteral("h")});
+    more[0].title = QStringLiteral("Tiny");
+    host.control->setItems(more);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(host.control->count(), 4);
+    EXPECT_EQ(host.segment(1), second.data());
+    EXPECT_EQ(QApplication::focusWidget(), second.data());
+    EXPECT_EQ(host.segment(0)->text(), QStringLiteral("Tiny"));
+    host.control->setItems(sizes.mid(0, 2));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(host.control->count(), 2);
+    EXPECT_EQ(host.segment(1), second.data());
 }
 
 TEST(VTSegment, APickThatRebuildsTheSegmentsLeavesAWorkingControl)

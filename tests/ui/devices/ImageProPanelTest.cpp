@@ -247,18 +247,18 @@ TEST_F(ImageProPanel, ARefusedWriteIsPutBackAndTheHostShowsTheError)
     EXPECT_FALSE(config().contains("imagePro.aux.0.patternSent"));
 }
 
-// A unit that lists 4,096 aux destinations: the panel makes rows for what can be seen, more as
-// the operator scrolls, and a poll makes none again.
+// A unit that lists as many aux destinations as it may: the panel makes rows for what can be
+// seen, more as the operator scrolls, and a poll makes none again.
 TEST_F(ImageProPanel, ThousandsOfAuxDestinationsMakeRowsForWhatIsSeen)
 {
     QJsonArray auxes;
-    for (int n = 0; n < 4096; ++n)
+    for (int n = 0; n < ImageProConfig::listLimit; ++n)
         auxes.append(QJsonObject{{"id", n}, {"Name", QStringLiteral("Aux %1").arg(n)}, {"FrzMode", 0}});
     ASSERT_TRUE(processor.auxes(QJsonDocument(auxes).toJson(QJsonDocument::Compact)));
     open();
-    ASSERT_EQ(panel->auxRows()->keys().size(), 4096);
+    ASSERT_EQ(panel->auxRows()->keys().size(), ImageProConfig::listLimit);
     const qint64 made = panel->auxRows()->made() + panel->patternRows()->made();
-    EXPECT_LE(made, 128) << "rows for a screenful or two, not for 4,096 destinations";
+    EXPECT_LE(made, 128) << "rows for a screenful or two, not for every destination";
     EXPECT_EQ(control(panel->auxRows(), 0, "routeSource")->accessibleName(), "Route a source to Aux 0");
 
     ASSERT_TRUE(until([&] { return sent("listDestinations").size() >= 3; }));

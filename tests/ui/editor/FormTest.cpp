@@ -18,6 +18,7 @@
 #include "ui/editor/FormSection.h"
 #include "ui/editor/RouterEditor.h"
 #include "ui/editor/RouterEditorDialog.h"
+#include "ui/editor/StandInRow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -25,10 +26,12 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
+#include <QToolButton>
 
 #ifndef VANTREL_SCREENSHOT_DIR
 #define VANTREL_SCREENSHOT_DIR "screenshots"
@@ -76,22 +79,47 @@ void grabBoth(const std::function<std::unique_ptr<QWidget>()> &make, const QStri
 
 } // namespace
 
-TEST_F(EditorForm, TypingUpdatesInPlaceWhileATypeChangeRebuilds)
+// Typing updates the sections in place; a change of hardware keeps every section both forms show
+// and brings or takes away only the others. Removing one of a Sony panel's stand-ins keeps the
+// other rows, and the keyboard goes to the next.
+TEST_F(EditorForm, TypingUpdatesInPlaceAndAChangeOfFormKeepsTheSectionsBothShow)
 {
     auto editor = newForm(V::blackmagicVideohub);
-    const int built = editor->rebuilds();
     FormSection *address = editor->section(EditorRules::Section::address);
-    ASSERT_TRUE(address);
+    FormSection *type = editor->section(EditorRules::Section::deviceType);
+    ASSERT_TRUE(address && type);
     editor->model()->setName(QStringLiteral("Studio"));
     editor->model()->setHost(QStringLiteral("10.0.0.4"));
     QApplication::processEvents();
-    EXPECT_EQ(editor->rebuilds(), built);
     EXPECT_EQ(editor->section(EditorRules::Section::address), address);
     editor->model()->setSimulator(true);
     QApplication::processEvents();
-    EXPECT_EQ(editor->rebuilds(), built + 1);
+    EXPECT_EQ(editor->section(EditorRules::Section::deviceType), type);
     EXPECT_FALSE(editor->section(EditorRules::Section::address));
     EXPECT_TRUE(editor->section(EditorRules::Section::size));
+
+    auto panel = newForm(V::sonyController);
+    panel->show();
+    for (int n = 0; n < 3; ++n)
+        panel->model()->addStandIn();
+    QApplication::processEvents();
+    const auto rows = [&] { return panel->findChildren<StandInRow *>(); };
+    ASSERT_EQ(rows().size(), 3);
+    const QPointer<StandInRow> first = rows()[0];
+    const QPointer<StandInRow> last = rows()[2];
+    QToolButton *remove = nullptr;
+    for (QToolButton *button : rows()[1]->findChildren<QToolButton *>())
+        if (button->accessibleName().startsWith(u"Remove camera"))
+            remove = button;
+    ASSERT_TRUE(remove);
+    remove->setFocus();
+    remove->click();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(first.isNull()) << "the rows beside the one removed stay";
+    EXPECT_FALSE(last.isNull());
+    EXPECT_TRUE(last && last->isAncestorOf(QApplication::focusWidget()))
+        << "the keyboard goes to the next row";
 }
 
 TEST_F(EditorForm, ButtonsFollowTheEditorKind)

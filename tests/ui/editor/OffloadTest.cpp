@@ -3,12 +3,14 @@
 
 #include "control/RouterController.h"
 #include "offload/transfer/TransferTarget.h"
+#include "ui/design/SymbolView.h"
 #include "ui/editor/EditorSections.h"
 #include "ui/editor/FormSection.h"
 #include "ui/editor/OffloadRules.h"
 #include "ui/editor/RouterEditor.h"
 
 #include "../../offload/transfer/FtpPeers.h"
+#include "support/HostileFtpPeer.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QToolButton>
 
 using V = RouterVendor;
@@ -129,6 +132,8 @@ protected:
         button->click();
         ASSERT_TRUE(editor.model()->view().transferTesting)
             << button->isVisible() << " " << qPrintable(editor.model()->draft().transferServerURL);
+        editor.refreshNow();
+        EXPECT_EQ(outcome(editor), QStringLiteral("<hidden>")) << "no line while the test runs";
         ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.model()->view().transferTesting; }, 20000));
         editor.refreshNow();
     }
@@ -139,6 +144,12 @@ protected:
                 return box;
         }
         return nullptr;
+    }
+    static QString outcomeSymbol(RouterEditor &editor)
+    {
+        return editor.findChild<QWidget *>(QStringLiteral("connectOutcome"))
+            ->findChild<SymbolView *>()
+            ->symbol();
     }
     static QString outcome(RouterEditor &editor)
     {
@@ -198,7 +209,9 @@ TEST_F(OffloadEditor, AnFTPServerWithTheRightAndWrongPassword)
     auto editor = form(record);
     connected(*editor);
     EXPECT_FALSE(editor->model()->view().transferTestOK);
-    EXPECT_FALSE(outcome(*editor).isEmpty());
+    // The server's refusal as the resolution words it, under the warning triangle.
+    EXPECT_EQ(outcome(*editor), QStringLiteral("530 Authentication failed."));
+    EXPECT_EQ(outcomeSymbol(*editor), QStringLiteral("exclamationmark.triangle.fill"));
     EXPECT_EQ(editor->model()->view().transferPassword, QStringLiteral("wrong")) << "lifted from the address";
     EXPECT_EQ(editor->model()->draft().transferServerURL,
               QStringLiteral("ftp://op@127.0.0.1:%1/clips").arg(server.port()));
@@ -208,13 +221,37 @@ TEST_F(OffloadEditor, AnFTPServerWithTheRightAndWrongPassword)
     QTest::keyClicks(password, QStringLiteral("secret"));
     connected(*editor);
     EXPECT_TRUE(editor->model()->view().transferTestOK) << qPrintable(outcome(*editor));
-    EXPECT_TRUE(outcome(*editor).startsWith(QStringLiteral("Connected — ftp://")))
-        << qPrintable(outcome(*editor));
+    EXPECT_EQ(outcome(*editor), QStringLiteral("Connected — ftp://127.0.0.1/clips"));
+    EXPECT_EQ(outcomeSymbol(*editor), QStringLiteral("checkmark.circle.fill"));
 
     // Closed in the middle of a test: the late outcome goes nowhere.
     connectButton(*editor)->click();
     editor.reset();
     QTest::qWait(0);
+}
+
+// A server that trickles its answer to the login without end: the test gives it up when the
+// offload's own check would, and says why, rather than showing it running for as long as it sends.
+TEST_F(OffloadEditor, ATestOfAServerThatTricklesEndsWhereTheOffloadsCheckWould)
+{
+    HostileFtpPeer server;
+    std::atomic<bool> asked{false};
+    server.answers = [&asked](const QString &verb, const QString &, const HostileFtpPeer::Send &reply) {
+        if (verb != u"USER")
+            return false;
+        asked = true;
+        while (reply("2"))
+            QThread::msleep(20);
+        return true;
+    };
+    auto editor = form(offload(QStringLiteral("ftp://127.0.0.1:%1/clips").arg(server.port())));
+    connectButton(*editor)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked.load(); }, 10000));
+    clock.advance(TransferTarget::serverTalkMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->model()->view().transferTesting; }, 10000))
+        << "the test reads on past the end of its talk";
+    editor->refreshNow();
+    EXPECT_EQ(outcome(*editor), QStringLiteral("The time allowed for this conversation ran out."));
 }
 
 TEST_F(OffloadEditor, APasswordTypedInTheAddressIsSavedInTheKeyringOnly)
@@ -225,6 +262,8 @@ TEST_F(OffloadEditor, APasswordTypedInTheAddressIsSavedInTheKeyringOnly)
         {"sftp://op:hunter2@nas.local/srv", "sftp://op@nas.local/srv"},
         {"smb:/op:hunter2@nas.local/Media", "smb:/op@nas.local/Media"},
         {"//op:hunter2@nas.local/Media", "//op@nas.local/Media"},
+        {"smb://op:hunter2@nas.local/Media@2024", "smb://op@nas.local/Media@2024"},
+        {"smb://op:hun%74er2@[fd00::5]/Media", "smb://op@[fd00::5]/Media"},
     };
     QFile list(folder.filePath(QStringLiteral("connections.json")));
     for (const auto &[typed, kept] : forms) {

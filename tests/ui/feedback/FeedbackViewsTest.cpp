@@ -3,6 +3,7 @@
 #include "core/ErrorReporter.h"
 #include "diagnostics/CrashReporter.h"
 #include "diagnostics/CrashStore.h"
+#include "diagnostics/DiagnosticSection.h"
 #include "diagnostics/DiagnosticsCollector.h"
 #include "diagnostics/StoreDiagnostics.h"
 #include "drivers/DriverRegistry.h"
@@ -19,6 +20,7 @@
 #include "ui/design/VTColor.h"
 #include "ui/design/VTNotice.h"
 #include "ui/design/ViewServices.h"
+#include "ui/feedback/AttachmentsSection.h"
 #include "ui/feedback/DiagnosticsReviewView.h"
 #include "ui/feedback/DiagnosticsSection.h"
 #include "ui/feedback/FeedbackCenter.h"
@@ -45,6 +47,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -230,6 +233,116 @@ TEST(FeedbackViews, WhatIsReviewedIsWhatIsSent)
     QTest::mouseClick(view.doneButton(), Qt::LeftButton);
     EXPECT_FALSE(FeedbackWindowRoot::shared().isVisible());
     EXPECT_FALSE(FeedbackCenter::shared().draft());
+}
+
+// Ticking a section off in the review takes it out of the form's count and size behind the sheet
+// at once, out of "Copy as Text" and out of what is sent, shows its text faded, and holds when
+// the sheet is opened again; with every section off the count is 0.
+TEST(FeedbackViews, TickingASectionOffTakesItOutOfTheCountTheCopyAndWhatIsSent)
+{
+    registry();
+    FeedbackCenter::shared().discard();
+    FeedbackView &view = openReport(ReportKind::bug);
+    FeedbackDraft &draft = *view.draft();
+    settleViews(draft);
+    const qsizetype sections = draft.sentDiagnostics()->bundle.sections.size();
+    ASSERT_GE(sections, 2);
+    QLabel *summary = view.diagnostics()->summary();
+    const auto summaryOf = [&](qsizetype count) -> QString {
+        return QString::number(count) + QStringLiteral(" sections, ") +
+            AttachmentsSection::sizeText(draft.sentDiagnostics()->data.size());
+    };
+    EXPECT_EQ(summary->text(), summaryOf(sections));
+    const auto openReview = [&] {
+        QTest::mouseClick(view.diagnostics()->reviewButton(), Qt::LeftButton);
+        auto *review = qobject_cast<DiagnosticsReviewView *>(view.sheets()->dialog());
+        EXPECT_TRUE(review && QTest::qWaitForWindowExposed(review));
+        return review;
+    };
+    DiagnosticsReviewView *review = openReview();
+    ASSERT_TRUE(review);
+    const QList<QCheckBox *> switches = review->findChildren<QCheckBox *>();
+    ASSERT_EQ(switches.size(), sections);
+    const QString title = switches.first()->text();
+    const QString heading = draft.sentDiagnostics()->bundle.sections.first().title;
+    const QString before = summary->text();
+    // Pressed on its box, as an operator does.
+    const auto press = [](QCheckBox *box) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    };
+    press(switches.first());
+    EXPECT_FALSE(switches.first()->isChecked());
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return draft.sentDiagnostics() && draft.sentDiagnostics()->bundle.sections.size() == sections - 1;
+    }));
+    for (const DiagnosticSection &section : draft.sentDiagnostics()->bundle.sections)
+        EXPECT_NE(section.title, heading) << "the section is not sent";
+    EXPECT_EQ(summary->text(), summaryOf(sections - 1));
+    EXPECT_NE(summary->text(), before) << "the size follows too";
+    QTest::mouseClick(review->copyButton(), Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), draft.sentDiagnostics()->bundle.text());
+    EXPECT_FALSE(QApplication::clipboard()->text().contains(heading));
+    // Its text can still be read, faded.
+    QPushButton *disclose = nullptr;
+    for (QPushButton *button : switches.first()->parentWidget()->findChildren<QPushButton *>())
+        if (button->text() == u"Show what’s sent")
+            disclose = button;
+    ASSERT_NE(disclose, nullptr);
+    disclose->click();
+    EXPECT_EQ(disclose->text(), u"Hide what’s sent");
+    const auto *shown = switches.first()->parentWidget()->findChild<PlainTextBlock *>();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->text().contains(heading));
+    const auto *fade = qobject_cast<QGraphicsOpacityEffect *>(shown->graphicsEffect());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_DOUBLE_EQ(fade->opacity(), 0.45);
+    review->accept();
+
+    review = openReview();
+    ASSERT_TRUE(review);
+    QCheckBox *again = nullptr;
+    for (QCheckBox *box : review->findChildren<QCheckBox *>())
+        if (box->text() == title)
+            again = box;
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->isChecked()) << "the switch holds while the sheet is closed";
+    for (QCheckBox *box : review->findChildren<QCheckBox *>())
+        if (box->isChecked())
+            press(box);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return draft.sentDiagnostics() && draft.sentDiagnostics()->bundle.sections.isEmpty(); }));
+    EXPECT_TRUE(summary->text().startsWith(QStringLiteral("0 sections, "))) << summary->text().toStdString();
+    EXPECT_TRUE(review->copyButton()->isEnabled());
+    review->accept();
+    FeedbackCenter::shared().discard();
+    FeedbackWindowRoot::shared().hide();
+}
+
+// A section's count reads its log entries, else its items, else the note that stands for them.
+TEST(FeedbackViews, ASectionCountsItsEntriesItsItemsOrGivesItsNote)
+{
+    const auto section = [](std::optional<int> items, std::optional<int> entries,
+                            std::optional<QString> note) {
+        DiagnosticSection made;
+        made.note = note;
+        if (items)
+            made.items = QList<DiagnosticSection::Item>(*items);
+        if (entries)
+            made.entries = QList<DiagnosticSection::Entry>(*entries);
+        return made;
+    };
+    const std::pair<DiagnosticSection, QString> rows[] = {
+        {section(std::nullopt, std::nullopt, QStringLiteral("Not collected")), "Not collected"},
+        {section(0, std::nullopt, QStringLiteral("Nothing yet")), "Nothing yet"},
+        {section(1, std::nullopt, QStringLiteral("Cut")), "1 item"},
+        {section(3, std::nullopt, std::nullopt), "3 items"},
+        {section(std::nullopt, std::nullopt, std::nullopt), "0 items"},
+        {section(2, 0, std::nullopt), "0 log entries"},
+        {section(std::nullopt, 1, std::nullopt), "1 log entry"},
+        {section(std::nullopt, 2, QStringLiteral("Older left out")), "2 log entries"},
+    };
+    for (const auto &[shown, text] : rows)
+        EXPECT_EQ(DiagnosticsReviewView::countText(shown), text);
 }
 
 TEST(FeedbackViews, OneWindowOneDraftAndTheUndoClaim)
@@ -542,7 +655,7 @@ TEST(FeedbackViews, AProblemIsDrawnInTheWarningInk)
                 if (const QColor pixel = shot.pixelColor(x, y);
                     pixel.hsvSaturation() > symbol.hsvSaturation())
                     symbol = pixel;
-        const QColor ink = VTColor::ink(VTColor::warning, ThemeManager::shared().scheme());
+        const QColor ink = ThemedColor::ink(VTColor::warning).current();
         EXPECT_NEAR(symbol.red(), ink.red(), 3);
         EXPECT_NEAR(symbol.green(), ink.green(), 3);
         EXPECT_NEAR(symbol.blue(), ink.blue(), 3);

@@ -1068,8 +1068,9 @@ TEST_F(OffloadEdits, TheDestinationDetailsCopyAddressesAndOpenOnlyALocalFolder)
     QTemporaryDir landing;
     publish({{"xfer.destination path", landing.path()}, {"xfer.server mount", landing.path()}});
     EXPECT_TRUE(rows().value("Mounted at: " + landing.path())) << "a mount point is copyable";
+    // The file system says it is a folder off the main thread; the button follows its answer.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return buttonNamed(popup, "Open in the file manager"); }));
     QPushButton *open = buttonNamed(popup, "Open in the file manager");
-    ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->toolTip(), "Open " + landing.path() + " in the file manager");
     popup->hide();
 }

@@ -11,6 +11,7 @@
 #include "ui/design/MatrixChrome.h"
 #include "ui/design/ScreenTracker.h"
 #include "ui/design/SheetPresenter.h"
+#include "ui/design/SymbolIcon.h"
 #include "ui/design/VTSegment.h"
 #include "ui/design/ViewServices.h"
 #include "ui/panel/CompactMenu.h"
@@ -581,22 +582,65 @@ TEST_F(VideohubHost, LocksMenuAndUnlockConfirmations)
     EXPECT_FALSE(presenter.isPresented());
     EXPECT_TRUE(controller->state().isLocked(1));
 
-    // One destination: the button names whose lock it is.
-    shell->host->confirmUnlock(1);
-    box = qobject_cast<QMessageBox *>(presenter.dialog());
+    // One destination: the question's words say whose lock it is.
+    const QString elsewhere = QStringLiteral("This output is locked at the device or by another control "
+                                             "client. Unlocking it here overrides whoever "
+                                             "set it.");
+    const QString ours = QStringLiteral("This output is locked. Unlocking it lets anything route to it "
+                                        "again, and there is no undo for that.");
+    const auto ask = [&](int destination) {
+        shell->host->confirmUnlock(destination);
+        auto *asked = qobject_cast<QMessageBox *>(presenter.dialog());
+        EXPECT_TRUE(asked);
+        if (asked) {
+            EXPECT_EQ(asked->text(), QStringLiteral("Force unlock?"));
+            EXPECT_EQ(asked->button(QMessageBox::Cancel)->text(), QStringLiteral("Cancel"));
+        }
+        return asked;
+    };
+    box = ask(1);
     ASSERT_TRUE(box);
     EXPECT_EQ(destructive(*box)->text(), QStringLiteral("Force Unlock"));
-    EXPECT_EQ(box->informativeText(), PanelDialogs::unlockMessage(*controller, 1));
+    EXPECT_EQ(box->informativeText(), elsewhere);
+    // Cancel leaves the lock, and the same destination can be asked about again.
+    box->button(QMessageBox::Cancel)->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(presenter.isPresented());
+    EXPECT_TRUE(controller->state().isLockedByOther(1));
+    box = ask(1);
+    ASSERT_TRUE(box);
+    // The router reports that this client holds the lock now: the question follows at once.
+    device.locks[1] = 'O';
+    device.write("VIDEO OUTPUT LOCKS:\n1 O\n\n");
+    ASSERT_TRUE(waitUntil([&] { return !controller->state().isLockedByOther(1); }));
+    QApplication::processEvents();
+    EXPECT_EQ(destructive(*box)->text(), QStringLiteral("Unlock"));
+    EXPECT_EQ(box->informativeText(), ours);
     destructive(*box)->click();
+    EXPECT_FALSE(controller->state().isLocked(1)) << "unlocked at once, before the device answers";
     ASSERT_TRUE(waitUntil([&] { return device.locks.value(1) == 'U'; }));
     EXPECT_FALSE(controller->state().isLocked(1));
 
     locks->rebuildMenu();
     locks->menu()->actions().front()->trigger(); // Lock All
     ASSERT_TRUE(waitUntil([&] { return device.locks.values() == QList<char>(4, 'O'); }));
-    QMessageBox *own = PanelDialogs::unlockConfirmation(*controller, 2, &shell->window);
-    EXPECT_EQ(destructive(*own)->text(), QStringLiteral("Unlock"));
-    delete own;
+    box = ask(2);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(destructive(*box)->text(), QStringLiteral("Unlock"));
+    EXPECT_EQ(box->informativeText(), ours);
+    QTest::keyClick(box, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(presenter.isPresented());
+    EXPECT_TRUE(controller->state().isLocked(2));
+    // A device that refuses the unlock: the lock shows again and the controller says why.
+    device.refuses = true;
+    box = ask(2);
+    ASSERT_TRUE(box);
+    destructive(*box)->click();
+    EXPECT_FALSE(controller->state().isLocked(2));
+    ASSERT_TRUE(waitUntil([&] { return controller->state().isLocked(2); }));
+    EXPECT_TRUE(controller->lastError().has_value());
+    device.refuses = false;
     locks->rebuildMenu();
     EXPECT_EQ(locks->menu()->actions()[1]->text(), QStringLiteral("Unlock All 4"));
     EXPECT_FALSE(locks->menu()->actions()[0]->isEnabled());
@@ -693,6 +737,83 @@ TEST(DevicePanelHost, HeaderWrapsAndCountsRouteChangesFromElsewhere)
     QApplication::processEvents();
     EXPECT_TRUE(header.isWrapped());
     EXPECT_GE(header.heightForWidth(120), oneRow);
+    // Wrapped at the widest width that wraps, with room left at the end of a line: the controls
+    // flow from the leading edge, and within a line each is centred on the line's height.
+    header.resize(1000, header.heightForWidth(1000));
+    QApplication::processEvents();
+    for (int width = 1000; width > 120 && !header.isWrapped(); width -= 20) {
+        header.resize(width, header.heightForWidth(width));
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(header.isWrapped());
+    int lineTop = -1;
+    for (const QWidget *control : header.controls()) {
+        const bool startsLine =
+            control->geometry().top() > lineTop &&
+            std::ranges::none_of(header.controls(), [control](const QWidget *other) {
+                return other != control && other->x() < control->x() &&
+                    std::abs(other->geometry().center().y() - control->geometry().center().y()) < 2;
+            });
+        if (startsLine)
+            EXPECT_EQ(control->x(), 0) << control->metaObject()->className();
+        lineTop = std::max(lineTop, control->geometry().top());
+    }
+}
+
+// Every type's prompt offers the settings button its record's own vendor calls for: none for a
+// capture card, "Device Settings…" with the gear for what has no network address to change (a
+// simulator whatever it imitates, a deck group, a transfer engine, a media player), "Change
+// Address…" with the network symbol for every other type; each opens the editor on that record.
+TEST(DevicePanelHost, EachTypesPromptOffersItsOwnSettingsButton)
+{
+    preparePanelTests();
+    QTemporaryDir folder;
+    ConnectionStore store(folder.path());
+    ViewServices::shared().deviceEditor = [](ConnectionStore &, const EditorTarget &, QWidget *) {
+        return static_cast<QDialog *>(nullptr);
+    };
+    const QSet<RouterVendor> local = {RouterVendor::simulator, RouterVendor::deckGroup,
+                                      RouterVendor::hyperDeckTransport, RouterVendor::blackmagicMediaPlayer};
+    // The symbol's shape, whatever tint the button's style gives it.
+    const auto drawn = [](const QIcon &icon) {
+        return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_Alpha8);
+    };
+    ASSERT_NE(drawn(SymbolIcon::icon(QStringLiteral("gearshape"))),
+              drawn(SymbolIcon::icon(QStringLiteral("network"))));
+    QList<RouterConnection> records;
+    for (const RouterVendor vendor : RouterVendors::allCases()) {
+        RouterConnection record;
+        record.name = RouterVendors::rawValue(vendor);
+        record.vendor = vendor;
+        records.append(record);
+    }
+    RouterConnection imitating = records.first();
+    imitating.vendor = RouterVendor::simulator;
+    imitating.simulates = RouterVendor::blackmagicHyperDeck;
+    records.append(imitating);
+    for (const RouterConnection &record : records) {
+        const std::string kind = record.name.toStdString();
+        RouterController controller(record, nullptr, nullptr, nullptr);
+        ConnectPrompt prompt(controller, &store);
+        QPushButton *settings = prompt.settingsButton();
+        if (record.vendor == RouterVendor::blackmagicCapture) {
+            EXPECT_EQ(settings, nullptr) << kind;
+            continue;
+        }
+        ASSERT_NE(settings, nullptr) << kind;
+        const bool isLocal = local.contains(record.vendor);
+        EXPECT_EQ(settings->text(),
+                  isLocal ? QStringLiteral("Device Settings…") : QStringLiteral("Change Address…"))
+            << kind;
+        EXPECT_EQ(drawn(settings->icon()),
+                  drawn(SymbolIcon::icon(isLocal ? QStringLiteral("gearshape") : QStringLiteral("network"))))
+            << kind;
+        settings->click();
+        ASSERT_TRUE(store.editorTarget()) << kind;
+        EXPECT_EQ(std::get<EditorTarget::Existing>(store.editorTarget()->value).connection, record) << kind;
+        store.setEditorTarget(std::nullopt);
+    }
+    ViewServices::shared().deviceEditor = nullptr;
 }
 
 TEST(DevicePanelHost, SettingsControlsOpenTheEditorOnlyWhenItIsRegistered)

@@ -8,6 +8,7 @@
 #include "ui/design/DesignEnv.h"
 #include "ui/design/Font.h"
 #include "ui/design/SpringEasing.h"
+#include "ui/design/SymbolIcon.h"
 #include "ui/design/TypeScale.h"
 #include "ui/panel/DestinationListView.h"
 #include "ui/panel/ListPane.h"
@@ -24,7 +25,9 @@
 #include <QListView>
 #include <QMenu>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTest>
+#include <QToolButton>
 
 #ifndef VANTREL_SCREENSHOT_DIR
 #define VANTREL_SCREENSHOT_DIR "screenshots"
@@ -245,6 +248,45 @@ TEST(DestinationList, LongTitlesShrinkOrWrapByTextSize)
     }
 }
 
+// A row's title is measured again only when it changes: renaming one port of many measures one
+// title, a route measures none, and renaming every port measures each name once. At every text size
+// but the largest a row's height needs no title measured at all, however long the names.
+TEST(DestinationList, RowsMeasureATitleOnlyWhenItChanges)
+{
+    constexpr int ports = 512;
+    for (const double factor : {1.0, 2.0}) {
+        SCOPED_TRACE(factor);
+        const TextSizeChecks::ScopedTextSize size(factor);
+        SimulatedRouter router(ports, 8);
+        RouterController &controller = *router.controller;
+        ShownList shown(controller);
+        router.settle();
+        const auto &titles =
+            static_cast<SelectableRowDelegate *>(shown.view.sources().list().itemDelegate())->titleHeights();
+        const bool largest = TypeScale::shared().isAccessibilitySize();
+        const qint64 laidOut = titles.measured();
+        EXPECT_EQ(laidOut > 0, largest);
+        const QString longName =
+            QStringLiteral("Studio B camera return left, the long way round the building");
+        controller.rename(PortKind::source, 7, longName);
+        router.settle();
+        ASSERT_EQ(controller.state().sources[7].label, longName);
+        EXPECT_EQ(titles.measured() - laidOut, largest ? 1 : 0) << "one name changed";
+        controller.focusDestination(1);
+        shown.clickRow(shown.view.sources(), 3);
+        router.settle();
+        ASSERT_EQ(controller.state().source(1, 0), 3);
+        EXPECT_EQ(titles.measured() - laidOut, largest ? 1 : 0) << "a route changes no name";
+        QList<PortLabel> renamed;
+        for (int port = 0; port < ports; ++port)
+            renamed << PortLabel{port, longName + QStringLiteral(" %1").arg(port)};
+        controller.renameAll(renamed, {});
+        router.settle();
+        ASSERT_EQ(controller.state().sources.back().label, renamed.back().label);
+        EXPECT_EQ(titles.measured() - laidOut, largest ? 1 + ports : 0) << "each new name once";
+    }
+}
+
 namespace {
 
 // Draws the pane's rows now, as the screen would, so the motion knows how each row looked.
@@ -378,6 +420,77 @@ TEST(DestinationList, HeaderArrangementsFallBackInOrder)
     shown.view.resize(360, 500);
     QApplication::processEvents();
     EXPECT_GT(shown.view.destinations().header().arrangement(), 0);
+}
+
+// The destinations header offers what the direction and the selection call for, each button with
+// its symbol, its label as tooltip and accessible name, and pressing it does what it says: Select
+// All and Deselect All of the staged set when source-led; Multiple, then Select All or Deselect
+// All of the gang and Done when destination-led. The sources header offers nothing.
+TEST(DestinationList, HeaderActionsFollowTheDirectionAndDoWhatTheySay)
+{
+    SimulatedRouter router(6, 6);
+    RouterController &controller = *router.controller;
+    controller.setDirection(RoutingDirection::sourceLed);
+    ShownList shown(controller, QSize(1200, 500));
+    PaneHeader &header = shown.view.destinations().header();
+    // The buttons shown, in order, with their labels and symbols, in the pane's orange ink.
+    using Offer = std::pair<QString, QString>;
+    const auto offered = [&](const QList<Offer> &expected) {
+        QApplication::processEvents();
+        const QList<QToolButton *> buttons = header.findChildren<QToolButton *>();
+        QList<Offer> shown;
+        for (qsizetype i = 0; i < buttons.size(); ++i) {
+            const QToolButton *button = buttons[i];
+            EXPECT_EQ(button->toolTip(), button->text());
+            EXPECT_EQ(button->accessibleName(), button->text());
+            const QString symbol = i < expected.size() ? expected[i].second : QString();
+            const QIcon inked = SymbolIcon::icon(symbol, ThemedColor::ink(SystemColor::orange));
+            shown.append({button->text(),
+                          button->icon().pixmap(16, 16).toImage() == inked.pixmap(16, 16).toImage()
+                              ? symbol
+                              : QString()});
+        }
+        return shown == expected;
+    };
+    const auto press = [&](const QString &label) {
+        for (QToolButton *button : header.findChildren<QToolButton *>())
+            if (button->text() == label) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                QApplication::processEvents();
+                return;
+            }
+        ADD_FAILURE() << "no button " << label.toStdString();
+    };
+    EXPECT_TRUE(shown.view.sources().header().findChildren<QToolButton *>().isEmpty());
+
+    shown.clickRow(shown.view.sources(), 2);
+    EXPECT_TRUE(offered({{"Select All", "checkmark.square.fill"}}));
+    press(QStringLiteral("Select All"));
+    EXPECT_EQ(controller.pendingDestinations().size(), 6);
+    EXPECT_EQ(controller.takeMode(), TakeMode::confirm);
+    EXPECT_TRUE(offered({{"Deselect All", "square.dashed"}}));
+    press(QStringLiteral("Deselect All"));
+    EXPECT_TRUE(controller.pendingDestinations().isEmpty());
+    EXPECT_TRUE(offered({{"Select All", "checkmark.square.fill"}}));
+
+    controller.setTakeMode(TakeMode::immediate);
+    controller.setDirection(RoutingDirection::destinationLed);
+    EXPECT_TRUE(offered({{"Multiple", "checklist"}}));
+    press(QStringLiteral("Multiple"));
+    EXPECT_EQ(controller.takeMode(), TakeMode::confirm);
+    EXPECT_TRUE(controller.multiSelectMode());
+    EXPECT_TRUE(offered({{"Select All", "checkmark.square.fill"}, {"Done", "checkmark"}}));
+    press(QStringLiteral("Select All"));
+    EXPECT_EQ(controller.selectedDestinations().size(), 6);
+    EXPECT_TRUE(offered({{"Deselect All", "square.dashed"}, {"Done", "checkmark"}}));
+    press(QStringLiteral("Deselect All"));
+    EXPECT_TRUE(controller.selectedDestinations().isEmpty());
+    EXPECT_TRUE(offered({{"Select All", "checkmark.square.fill"}, {"Done", "checkmark"}}));
+    shown.clickRow(shown.view.destinations(), 1);
+    press(QStringLiteral("Done"));
+    EXPECT_FALSE(controller.multiSelectMode());
+    EXPECT_TRUE(controller.selectedDestinations().isEmpty());
+    EXPECT_TRUE(offered({{"Multiple", "checklist"}}));
 }
 
 TEST(PanelScreenshots, ListBothDirections)

@@ -2,6 +2,7 @@
 #include "PresetFixture.h"
 #include "app/LookChecks.h"
 
+#include "groups/LabelImport.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/StoreSaveNotice.h"
@@ -16,14 +17,22 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -61,9 +70,72 @@ TEST(LabelsEditor, PasteRowCountsAndHints)
     EXPECT_EQ(PasteLabelsSheet::rowCount(QString()), 0);
     EXPECT_EQ(PasteLabelsSheet::rowCount(QStringLiteral(" \n\t\n")), 0);
     EXPECT_EQ(PasteLabelsSheet::rowCount(QStringLiteral("a\n\n  \nb\r\n")), 2);
+    // Whatever breaks the lines, the count is what Apply imports.
+    for (const QString &lineBreak : {"\n", "\r", "\r\n", "\v", "\f", "\u0085", "\u2028", "\u2029"}) {
+        const QString text = QStringList{"Cam 1", " ", "Cam 2", "Cam 3"}.join(lineBreak);
+        EXPECT_EQ(PasteLabelsSheet::rowCount(text), 3) << qPrintable(lineBreak.toUtf8().toHex());
+        EXPECT_EQ(LabelImport::parseDelimited(text, DelimitedTarget::sources,
+                                              [](qint64 n, PortKind) { return n - 1; })
+                      .sources.size(),
+                  3)
+            << qPrintable(lineBreak.toUtf8().toHex());
+    }
     EXPECT_TRUE(PasteLabelsSheet::hint(DelimitedTarget::both).startsWith(QStringLiteral("Two columns")));
     EXPECT_TRUE(PasteLabelsSheet::hint(DelimitedTarget::destinations).startsWith(QStringLiteral("One name")));
     EXPECT_EQ(LabelsEditor::formHeight(300), 360);
+}
+
+// "Paste from Clipboard" replaces the whole text with the clipboard's, wherever the cursor was,
+// and the count and Apply follow; a clipboard without text leaves the text as it was, and an
+// empty text on it empties the editor. Apply hands on what the count counted.
+TEST(LabelsEditor, PasteFromClipboardReplacesTheWholeText)
+{
+    QWidget window;
+    std::optional<ParsedLabels> applied;
+    PasteLabelsSheet sheet([](qint64 number, PortKind) { return number - 1; },
+                           [&](const ParsedLabels &parsed) { applied = parsed; }, &window);
+    auto *text = sheet.findChild<QPlainTextEdit *>(QStringLiteral("pasteText"));
+    ASSERT_NE(text, nullptr);
+    const auto button = [&](const QString &title) {
+        for (QPushButton *each : sheet.findChildren<QPushButton *>())
+            if (each->text() == title)
+                return each;
+        return static_cast<QPushButton *>(nullptr);
+    };
+    QPushButton *paste = button(QStringLiteral("Paste from Clipboard"));
+    QPushButton *apply = button(QStringLiteral("Apply"));
+    ASSERT_TRUE(paste && apply);
+    const auto count = [&] {
+        for (QLabel *label : sheet.findChildren<QLabel *>())
+            if (label->text().endsWith(QStringLiteral(" rows")))
+                return label->text();
+        return QString();
+    };
+    QTest::keyClicks(text, QStringLiteral("Old name"));
+    text->moveCursor(QTextCursor::Start);
+    QApplication::clipboard()->setText(QStringLiteral("Cam 1\rCam 2\n\nCam 3"));
+    QTest::mouseClick(paste, Qt::LeftButton);
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("Cam 1\nCam 2\n\nCam 3"));
+    EXPECT_EQ(count(), QStringLiteral("3 rows"));
+    EXPECT_TRUE(apply->isEnabled());
+
+    auto *picture = new QMimeData;
+    picture->setImageData(QImage(4, 4, QImage::Format_RGB32));
+    QApplication::clipboard()->setMimeData(picture);
+    QTest::mouseClick(paste, Qt::LeftButton);
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("Cam 1\nCam 2\n\nCam 3")) << "nothing textual to paste";
+
+    QTest::mouseClick(apply, Qt::LeftButton);
+    ASSERT_TRUE(applied);
+    EXPECT_EQ(applied->sources, (QMap<qint64, QString>{{0, "Cam 1"}, {1, "Cam 2"}, {2, "Cam 3"}}));
+
+    auto *empty = new QMimeData;
+    empty->setText(QString());
+    QApplication::clipboard()->setMimeData(empty);
+    QTest::mouseClick(paste, Qt::LeftButton);
+    EXPECT_TRUE(text->toPlainText().isEmpty());
+    EXPECT_EQ(count(), QStringLiteral("0 rows"));
+    EXPECT_FALSE(apply->isEnabled());
 }
 
 // The paste editor lies on the design system's rounded card, without the platform's frame.
@@ -169,6 +241,26 @@ TEST(LabelsEditor, PasteAndImportsKeepTypedEdits)
     editor.importFile(router.folder.filePath(QStringLiteral("missing.csv")));
     EXPECT_EQ(editor.banner()->text, QStringLiteral("Couldn't read missing.csv."));
     EXPECT_TRUE(editor.banner()->isError);
+
+    // A file that states no size (a pipe, a device) is read to one byte past the largest label
+    // file and refused there, not read to its end.
+    const QString pipe = router.folder.filePath(QStringLiteral("endless.csv"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    std::thread writer([&pipe] {
+        const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_CLOEXEC);
+        const QByteArray lines = QByteArray("7,x\n").repeated(64 * 1024);
+        for (qint64 left = LabelImport::xmlSizeLimit + 1; left > 0 && fd >= 0;) {
+            const ssize_t wrote =
+                ::write(fd, lines.constData(), size_t(std::min<qint64>(left, lines.size())));
+            if (wrote <= 0)
+                break;
+            left -= wrote;
+        }
+        ::close(fd);
+    });
+    editor.importFile(pipe);
+    writer.join();
+    EXPECT_EQ(editor.banner()->text, QStringLiteral("Couldn't read endless.csv."));
 
     // Reset to the device's names keeps the typed row, now against the device's own name.
     editor.resetToDeviceNames();

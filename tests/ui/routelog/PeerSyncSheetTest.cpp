@@ -8,6 +8,7 @@
 #include "ui/routelog/PeerSyncSheet.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -58,6 +59,13 @@ bool turnsIn(const QWidget &sheet, const QString &name)
     return spinner && spinner->isVisible() && spinner->isTurning();
 }
 
+// Whether a part named `name` is shown in the sheet.
+bool shownIn(const QWidget &sheet, const QString &name)
+{
+    const auto *part = sheet.findChild<QWidget *>(name);
+    return part && part->isVisible();
+}
+
 void publish(FakeBonjour &bonjour, const ScriptedCopy &copy)
 {
     const QString name = QStringLiteral("Edit Bay [ab12]");
@@ -91,7 +99,7 @@ TEST(PeerSyncSheet, BusyRowsTurnSpinners)
         publish(bonjour, copy);
         ASSERT_TRUE(waitUntil([&] { return !sync.peers().isEmpty(); }));
         QApplication::processEvents();
-        EXPECT_EQ(sheet.findChild<QWidget *>(QStringLiteral("peerLooking")), nullptr);
+        EXPECT_FALSE(shownIn(sheet, QStringLiteral("peerLooking")));
         EXPECT_TRUE(waitUntil([&] { return turnsIn(sheet, QStringLiteral("peerAsking")); }));
         const auto copyFrom = [&] {
             for (QPushButton *button : sheet.findChildren<QPushButton *>())
@@ -99,17 +107,21 @@ TEST(PeerSyncSheet, BusyRowsTurnSpinners)
                     return button;
             return static_cast<QPushButton *>(nullptr);
         };
-        ASSERT_NE(copyFrom(), nullptr);
-        EXPECT_TRUE(copyFrom()->isEnabled()) << "a copy that has not answered can still be asked";
+        const QPointer<QPushButton> pressed = copyFrom();
+        ASSERT_NE(pressed, nullptr);
+        EXPECT_TRUE(pressed->isEnabled()) << "a copy that has not answered can still be asked";
 
-        copyFrom()->click();
+        // The pressed button waits beside its row rather than being deleted inside its own click.
+        pressed->click();
         EXPECT_TRUE(waitUntil([&] { return turnsIn(sheet, QStringLiteral("peerWaiting")); }));
-        EXPECT_EQ(copyFrom(), nullptr);
+        ASSERT_FALSE(pressed.isNull());
+        EXPECT_FALSE(pressed->isVisible());
         ASSERT_TRUE(waitUntil([&] { return copy.fetches == 1; }));
         clockAndDrivers.clock.advance(126'000);
         ASSERT_TRUE(waitUntil([&] { return !sheet.pulling(); }));
         QApplication::processEvents();
-        EXPECT_EQ(sheet.findChild<QWidget *>(QStringLiteral("peerWaiting")), nullptr);
+        EXPECT_FALSE(shownIn(sheet, QStringLiteral("peerWaiting")));
+        EXPECT_TRUE(pressed && pressed->isVisible()) << "the same button is back";
         sheet.reject();
     }
     Bonjour::install(nullptr);

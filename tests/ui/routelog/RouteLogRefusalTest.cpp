@@ -1,8 +1,10 @@
 #include "RouteLogFixture.h"
 
+#include "core/TextRules.h"
 #include "drivers/router/quartz/QuartzParser.h"
 #include "drivers/router/swp08/SWP08Parser.h"
 #include "drivers/router/videohub/VideohubParser.h"
+#include "routelog/RouteLogBudget.h"
 #include "routelog/RouteLogExport.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/ThemeManager.h"
@@ -11,6 +13,7 @@
 #include "ui/routelog/RouteLogViewText.h"
 
 #include <QDir>
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -80,3 +83,31 @@ TEST(RouteLogRefusal, TheSheetsSeamRowSaysItOnce)
     }
 }
 } // namespace
+
+// A router whose log the shared budget has cut below 2,000 says how many entries it keeps and why,
+// rather than claiming its newest 2,000.
+TEST(RouteLogCoverage, ALogCutByTheSharedBudgetSaysWhatItKeepsAndWhy)
+{
+    std::vector<std::unique_ptr<RouteLog>> logs;
+    const auto longest = [](qint64 route) -> QString {
+        const QString stem = QString::number(route) + u'-';
+        return stem + QString(deviceTextLimit - stem.size(), u'x');
+    };
+    qint64 route = 0;
+    while (logs.empty() || logs.front()->total() == RouteLog::maxEntries) {
+        logs.push_back(std::make_unique<RouteLog>());
+        for (qint64 i = 0; i < RouteLog::maxEntries; ++i, ++route)
+            logs.back()->record({.destination = i,
+                                 .destinationLabel = longest(route),
+                                 .prior = RouteLog::Prior::source(i, longest(route + 1)),
+                                 .to = i,
+                                 .toLabel = longest(route + 2)});
+    }
+    const RouteLog &cut = *logs.front();
+    const QString text = RouteLogViewText::coverage(cut, false).text;
+    EXPECT_TRUE(text.contains(QStringLiteral(" · newest ") + QLocale().toString(cut.total()) +
+                              QStringLiteral(" kept — older changes dropped, as the route logs of every "
+                                             "device share %1 MB")
+                                  .arg(RouteLogBudget::heldBytes / (1024 * 1024))))
+        << qPrintable(text);
+}

@@ -145,6 +145,53 @@ TEST_F(PaneTest, CaptureWithoutInputsOpensTheNewLayout)
         menuAction(view->captureButton()->menu(), QStringLiteral("Capture Boxes and Look"))->isEnabled());
 }
 
+// A plain click on a picker item chooses the box alone and leaves the pane as it is; Shift or Ctrl
+// adds the box to the arrange selection or takes it out, never its only member, and makes it the
+// edited box; while the switcher is not ready no click does anything.
+TEST_F(PaneTest, PickerClicksChooseAndShiftOrCtrlClicksAddAndRemove)
+{
+    workspace().editBox(0);
+    demo.settle();
+    const QList<QAbstractButton *> items = view->boxPane()->pickerItems();
+    ASSERT_EQ(items.size(), 4);
+    ASSERT_TRUE(items[0]->isVisible());
+    const SuperSourceWorkspace::Pane pane = workspace().pane();
+    const auto click = [&](int index, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::mouseClick(items[index], Qt::LeftButton, modifiers, items[index]->rect().center());
+        QApplication::processEvents();
+    };
+    const auto state = [&] { return std::pair{workspace().selectedBox(), workspace().selection()}; };
+    click(2);
+    EXPECT_EQ(state(), (std::pair{2, QSet<int>{2}}));
+    EXPECT_EQ(workspace().pane(), pane) << "a plain click chooses, it does not change the pane";
+    click(0, Qt::ShiftModifier);
+    EXPECT_EQ(state(), (std::pair{0, QSet<int>{0, 2}}));
+    click(3, Qt::ControlModifier);
+    EXPECT_EQ(state(), (std::pair{3, QSet<int>{0, 2, 3}}));
+    click(2, Qt::ShiftModifier);
+    EXPECT_EQ(state(), (std::pair{2, QSet<int>{0, 3}})) << "a selected box leaves the selection";
+    click(1);
+    EXPECT_EQ(state(), (std::pair{1, QSet<int>{1}}));
+    click(1, Qt::ShiftModifier);
+    EXPECT_EQ(state(), (std::pair{1, QSet<int>{1}})) << "the only member stays";
+    // The edited box's item is announced as chosen, as the arrange toggles are.
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(items[1])->state().checked);
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(items[0])->state().checked);
+    EXPECT_EQ(items[1]->accessibleName(),
+              QStringLiteral("Box 2, ") + workspace().sourceName(workspace().liveBoxes()[1].source));
+
+    // Not ready: whatever items are left are disabled, and no click does anything.
+    demo.controller->disconnect();
+    demo.settle();
+    ASSERT_FALSE(workspace().ready());
+    for (QAbstractButton *item : view->boxPane()->pickerItems()) {
+        EXPECT_FALSE(item->isEnabled());
+        QTest::mouseClick(item, Qt::LeftButton, Qt::ShiftModifier, item->rect().center());
+        QTest::mouseClick(item, Qt::LeftButton, {}, item->rect().center());
+    }
+    EXPECT_EQ(state(), (std::pair{1, QSet<int>{1}})) << "nothing while the switcher is not ready";
+}
+
 TEST_F(PaneTest, DistributeWritesOnlyTheMiddleBox)
 {
     // Boxes 1 to 3 on in a row at x −800, 100 and 800.
@@ -193,8 +240,9 @@ TEST_F(PaneTest, TheBoxEditorWritesTheBoxItShows)
     for (int value : {100, 600, 1234})
         posX->slider()->setValue(value);
     EXPECT_EQ(posX->shownText(), QStringLiteral("12.34")) << "the read-out follows the pointer";
+    EXPECT_TRUE(demo.log.boxWrites().isEmpty()) << "nothing goes out while the drag runs";
     posX->slider()->setSliderDown(false);
-    ASSERT_EQ(demo.log.boxWrites().size(), 3);
+    ASSERT_EQ(demo.log.boxWrites().size(), 1) << "the drag goes out once, when it ends";
     EXPECT_EQ(demo.log.boxWrites().last().box.x, 1234);
     EXPECT_EQ(demo.log.boxWrites().last().mask, 4);
     EXPECT_EQ(demo.log.boxWrites().last().index, 2);

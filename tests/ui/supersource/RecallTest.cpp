@@ -126,6 +126,29 @@ TEST_F(RecallTest, UndoAfterARecallSendsTheEarlierArrangementAndRecordsNothing)
     EXPECT_EQ(workspace->liveBoxes(), recalled);
 }
 
+// The workspace goes when the operator looks at another device; the one built on coming back
+// still undoes what was done before. Only a lost connection empties the history.
+TEST_F(RecallTest, TheHistoryOutlivesTheWorkspaceUntilTheConnectionIsLost)
+{
+    demo.run(500);
+    workspace->recall(stored(
+        {placed(-800, 0, 500), placed(800, 0, 500), placed(0, 0, 500, false), placed(0, 0, 500, false)}));
+    demo.run(1300);
+    ASSERT_TRUE(workspace->canUndo());
+    workspace.reset();
+    workspace = std::make_unique<SuperSourceWorkspace>(*demo.controller, demo.layouts.get());
+    demo.settle();
+    EXPECT_TRUE(workspace->canUndo()) << "Undo is there on coming back";
+    workspace.reset();
+    demo.controller->disconnect();
+    demo.settle();
+    demo.controller->connect();
+    demo.settle();
+    workspace = std::make_unique<SuperSourceWorkspace>(*demo.controller, demo.layouts.get());
+    demo.settle();
+    EXPECT_FALSE(workspace->canUndo()) << "a new connection starts a new history";
+}
+
 // Sent at once, the switcher's own arrangement comes back unchanged: it reports nothing.
 TEST_F(RecallTest, AReplayThatChangesNothingLeavesTheNextChangeRecorded)
 {

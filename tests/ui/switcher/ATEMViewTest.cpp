@@ -258,6 +258,21 @@ TEST_F(PanelTest, AccessibleSourceButtonsNameSelectAndPress)
     EXPECT_EQ(demo.log.takes.last(), (std::pair<int, int>{view->previewBus()->sources()[2].index, 1}));
 }
 
+// In a window taller than the panel needs, the cards are as tall as the tallest of them needs:
+// the T-bar stays under the transition settings instead of at the window's foot.
+TEST_F(PanelTest, ATallWindowLeavesTheCardsTheirOwnHeight)
+{
+    auto view = show({1600, 1800});
+    ASSERT_EQ(view->cardsRow()->arrangement(), ATEMCardsRow::Arrangement::row);
+    const int natural = view->cardsRow()->heightForWidth(view->cardsRow()->width());
+    EXPECT_EQ(view->cardsRow()->height(), natural);
+    const QWidget *bar = view->transition()->tBar();
+    const int barBottom = bar->mapTo(view.get(), QPoint(0, bar->height())).y();
+    const int rowBottom = view->cardsRow()->mapTo(view.get(), QPoint(0, view->cardsRow()->height())).y();
+    EXPECT_LE(barBottom, rowBottom);
+    EXPECT_LT(rowBottom, 1800 - 300) << "the cards reach the window's foot";
+}
+
 TEST_F(PanelTest, ArrangementsFollowWidthAndCompactLayoutWithScreenshots)
 {
     QWidget host;

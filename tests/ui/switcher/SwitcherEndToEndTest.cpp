@@ -4,6 +4,7 @@
 #include "drivers/router/RouterTestSupport.h"
 #include "drivers/switcher/ATEMDriver.h"
 #include "groups/MultiViewPresetStore.h"
+#include "ui/panel/ConnectPrompt.h"
 #include "ui/switcher/ATEMBus.h"
 #include "ui/switcher/ATEMMultiViewSheet.h"
 #include "ui/switcher/ATEMTBar.h"
@@ -14,6 +15,7 @@
 #include "ui/switcher/MultiViewTile.h"
 #include "ui/switcher/SwitcherButton.h"
 
+#include <QLabel>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -108,4 +110,59 @@ TEST_F(EndToEndTest, PaintedWindowAndTheDrivenBlocksFade)
     controller->setDeviceSetting(QStringLiteral("command"), QStringLiteral("me:1"));
     ASSERT_TRUE(runUntil(
         [&] { return view.transitionBlock()->ftbButton()->text() == QStringLiteral("FTB ON"); }, 1000, 20));
+}
+
+// A switcher that goes away: the prompt says that it stopped responding, and while the switcher
+// is dialled again and does not answer, what went wrong stays in view through every new attempt
+// rather than coming and going with it.
+TEST_F(EndToEndTest, ASwitcherThatGoesAwaySaysSoThroughEveryNewAttempt)
+{
+    ConnectPrompt prompt(*controller, nullptr);
+    prompt.resize(600, 400);
+    prompt.show();
+    device.silent = true;
+    ASSERT_TRUE(runUntil([&] { return !controller->isConnected(); }, 12000, 100));
+    const auto seen = [&] {
+        QStringList lines;
+        for (QLabel *label : {&prompt.lossLabel(), &prompt.detailLabel()})
+            if (label->isVisible())
+                lines << label->text();
+        return lines;
+    };
+    EXPECT_EQ(seen().join(u'|').toStdString(), ATEMDriver::stoppedRespondingText.toStdString());
+
+    // The registry's supervisor steps every 2 s for half a minute of silence.
+    QStringList gaps;
+    bool heardNoAnswer = false;
+    int dials = 0;
+    for (qint64 spent = 0; spent < 30000; spent += 100) {
+        if (spent % 2000 == 0) {
+            const bool wasConnecting = controller->status().is<ConnectionStatus::Connecting>();
+            controller->redialIfDue(Clock::now());
+            dials += !wasConnecting && controller->status().is<ConnectionStatus::Connecting>();
+        }
+        runUntil([] { return true; });
+        const QStringList lines = seen();
+        if (!lines.contains(ATEMDriver::stoppedRespondingText))
+            gaps << QStringLiteral("%1 ms: %2").arg(spent).arg(lines.join(u'|'));
+        heardNoAnswer = heardNoAnswer || lines.contains(ATEMDriver::noAnswerText);
+        if (heardNoAnswer && !lines.contains(ATEMDriver::noAnswerText))
+            gaps << QStringLiteral("%1 ms: the failure went: %2").arg(spent).arg(lines.join(u'|'));
+        clock.advance(100);
+    }
+    EXPECT_GE(dials, 2);
+    EXPECT_TRUE(heardNoAnswer) << "the dials' failure was never shown";
+    EXPECT_TRUE(gaps.isEmpty()) << gaps.join(u'\n').toStdString();
+
+    // Back: the panel's work resumes and nothing of the loss is kept.
+    device.silent = false;
+    ASSERT_TRUE(runUntil(
+        [&] {
+            controller->redialIfDue(Clock::now());
+            return controller->isConnected();
+        },
+        40000, 100));
+    EXPECT_FALSE(controller->lostBecause());
+    EXPECT_FALSE(controller->lastDialFailure());
+    EXPECT_EQ(ConnectPrompt::promptDetail(*controller), std::nullopt);
 }

@@ -50,6 +50,7 @@ const FaintUse faintUses[] = {
      "the mark's ring, the \"—\" mark and the detail text of a connector the deck never reports"},
     {u"src/ui/deck/DeckDisksCard.cpp", 1,
      "the slot mark's circles for \"Not reported\", \"No disk\" and \"Mounting…\""},
+    {u"src/ui/deck/DeckEverythingList.cpp", 1, "\"(empty)\" among everything the deck reported"},
     {u"src/ui/deck/DeckRecordingCard.cpp", 1, "the file-safe line under the Position field"},
     {u"src/ui/deck/DeckSealChip.cpp", 1, "the \"not tracked\" chip"},
     {u"src/ui/deck/DeckSealChip.h", 1, "the not-tracked seal, where a state names no tint"},
@@ -60,7 +61,6 @@ const FaintUse faintUses[] = {
     {u"src/ui/deck/EraseConfirmRow.cpp", 3,
      "a blocked deck's mark, the row's footnote and the deck's address"},
     {u"src/ui/deck/HyperDeckEraseSheet.cpp", 1, "\"Unnamed\" for a volume without a name"},
-    {u"src/ui/deck/HyperDeckIOSheet.cpp", 1, "\"(empty)\" among everything the deck reported"},
     {u"src/ui/deck/HyperDeckSettingsSheet.cpp", 1,
      "a drive button's name and symbol while recording disables it"},
     {u"src/ui/deck/RecordNamePreviewRow.cpp", 1, "the stamp and number of the next file name"},
@@ -104,7 +104,8 @@ const FaintUse faintUses[] = {
     {u"src/ui/offload/OffloadTexts.h", 1, "a waiting mark, where a state names no ink"},
     {u"src/ui/panel/CapsuleButton.cpp", 1, "a disabled header capsule"},
     {u"src/ui/panel/MatrixPainter.cpp", 2, "a destination's feed \"not reported\" and its open lock"},
-    {u"src/ui/panel/PortSearchField.cpp", 1, "the search field's clear symbol"},
+    {u"src/ui/panel/PortSearchField.cpp", 2,
+     "the search field's clear symbol and its hint, made readable on its grey"},
     {u"src/ui/panel/SelectableRow.cpp", 1, "a row's detail \"not reported\""},
     {u"src/ui/presets/LabelRowDelegate.cpp", 1, "an empty row's \"Name\" placeholder"},
     {u"src/ui/presets/ScopeBar.cpp", 1, "the \"PRESETS\" caption"},
@@ -136,7 +137,9 @@ const FaintUse faintUses[] = {
 
 TEST(QuietTextRule, ViewsNameTheirQuietColourInsteadOfBorrowingThePlaceholders)
 {
-    static const QRegularExpression borrowed(QStringLiteral(R"(\bQPalette::PlaceholderText\b)"));
+    // Setting the hint's colour on a field is no borrowing; reading it for another text is.
+    static const QRegularExpression borrowed(
+        QStringLiteral(R"((?<!setColor\()\bQPalette::PlaceholderText\b)"));
     QStringList borrowers;
     for (const ViewSources::File &file : ViewSources::views()) {
         if (file.path.endsWith(u"ui/design/SystemColor.cpp"))

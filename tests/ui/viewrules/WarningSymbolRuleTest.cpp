@@ -31,6 +31,8 @@ const ColourOnly colourOnly[] = {
      "a diverging name is coloured, \"different name\" below"},
     {u"src/ui/compact/PhoneTakeDock.cpp", u"QPalette::WindowText", "the direct-mode line is coloured text"},
     {u"src/ui/deck/erase/EraseRunCard.cpp", u"footage_", "\"Still holding footage\" is a coloured footnote"},
+    {u"src/ui/controller/ControllerView.cpp", u"followCount_",
+     "the count of copies beside the follow button is footnote text"},
     {u"src/ui/deck/HyperDeckSettingsSheet.cpp", u"setInk(restarts",
      "the file-format note while recording is a coloured footnote"},
 };

@@ -251,6 +251,9 @@ QString CanonControllerDriver::connectFailure(const QString &host, int port, boo
     case Answer::Kind::silent:
         return where + QStringLiteral(" accepted the connection and closed it without answering.") +
             (answer.text.isEmpty() ? QString() : u' ' + answer.text);
+    case Answer::Kind::unreadable:
+        return where + QStringLiteral(" answered, but not as an RC-IP1000 does. ") + answer.text +
+            checkAddress;
     case Answer::Kind::unparsed:
         return where + QStringLiteral(" answered, but with “") +
             CameraPanelKeys::excerpt(answer.text.trimmed()) +

@@ -29,13 +29,14 @@ public:
             unreachable,
             silent,
             unparsed,
+            unreadable, // an answer this app does not read (too long, or packed oddly): the intake's sentence
             needsLogin,
             loginRefused,
             badAddress,
             closed,
         };
         Kind kind = Kind::silent;
-        QString text; // body, unsupportedLogin (the reason), unreachable, silent, unparsed
+        QString text; // body, unsupportedLogin (the reason), unreachable, silent, unparsed, unreadable
         int status = 0;
         PanelHttp::Unreachable cause = PanelHttp::Unreachable::timedOut;
         bool operator==(const Answer &) const = default;

@@ -148,8 +148,8 @@ QCoro::Task<CanonControllerDriver::Reply> CanonControllerDriver::send(QUrl url,
         result.status = reply.status;
         result.challenge = reply.challenge;
         break;
-    case PanelHttp::Reply::Kind::oversized:
-        result.failure = Answer{Answer::Kind::unparsed, reply.body};
+    case PanelHttp::Reply::Kind::unreadable:
+        result.failure = Answer{Answer::Kind::unreadable, reply.description};
         break;
     case PanelHttp::Reply::Kind::unreachable:
         result.failure = Answer{Answer::Kind::unreachable, reply.description, 0, reply.cause};

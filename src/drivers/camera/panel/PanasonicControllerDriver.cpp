@@ -30,8 +30,8 @@ Answer answerOf(const PanelHttp::Reply &reply)
         return {Answer::Kind::body, reply.body.trimmed()};
     case PanelHttp::Reply::Kind::status:
         return {Answer::Kind::status, {}, reply.status};
-    case PanelHttp::Reply::Kind::oversized:
-        return {Answer::Kind::unparsed, reply.body.trimmed()};
+    case PanelHttp::Reply::Kind::unreadable:
+        return {Answer::Kind::unreadable, reply.description};
     case PanelHttp::Reply::Kind::unreachable:
         return {Answer::Kind::unreachable, reply.description, 0, reply.cause};
     case PanelHttp::Reply::Kind::silent:
@@ -336,6 +336,9 @@ QString PanasonicControllerDriver::connectFailure(const QString &host, int port,
             QStringLiteral("” — not an XQC answer. Check that this address is the controller and not another "
                            "device.");
     }
+    case Answer::Kind::unreadable:
+        return where + QStringLiteral(" answered, but not as an AW-RP does. ") + answer.text +
+            QStringLiteral(" Check that this address is the controller and not another device.");
     case Answer::Kind::badAddress:
         return host +
             QStringLiteral(" is not an address this app can reach. Edit the device and enter just the IP "
@@ -374,6 +377,7 @@ std::optional<QString> PanasonicControllerDriver::writeRefusal(const Answer &ans
     case Answer::Kind::body:
     case Answer::Kind::silent:
     case Answer::Kind::unparsed:
+    case Answer::Kind::unreadable:
         break;
     }
     return std::nullopt;

@@ -19,9 +19,10 @@ public:
     static constexpr qint64 smallestTimeoutMs = 800;
 
     struct Answer {
-        enum class Kind { body, status, silent, unreachable, unparsed, badAddress };
+        // unreadable: an answer this app does not read (too long, or packed oddly)
+        enum class Kind { body, status, silent, unreachable, unparsed, unreadable, badAddress };
         Kind kind = Kind::silent;
-        QString text; // body, silent, unparsed; unreachable: the network's words
+        QString text; // body, silent, unparsed; unreachable: the network's words; unreadable: the intake's
         int status = 0;
         PanelHttp::Unreachable cause = PanelHttp::Unreachable::timedOut;
         bool operator==(const Answer &) const = default;

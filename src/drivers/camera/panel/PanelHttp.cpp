@@ -7,9 +7,6 @@
 
 namespace {
 
-// The start of an oversized body, enough for the operator's excerpt.
-constexpr qint64 excerptBytes = 256;
-
 const QString cancelled = QStringLiteral("The request was cancelled.");
 
 bool isLoopbackHost(const QUrl &url)
@@ -68,16 +65,18 @@ PanelHttp::Reply PanelHttp::statusReply(const HttpAnswer &answer)
 PanelHttp::Reply PanelHttp::classify(const HttpAnswer &answer, const QUrl &url)
 {
     using Outcome = HttpAnswer::Outcome;
-    // Only a 200's body is read, so only a 200 is oversized; another status is what the panel
-    // answered, whatever its body, and comes back as that status with its challenge.
+    // Only a 200's body is read, so only a 200 is oversized by its body; another status is what
+    // the panel answered, whatever its body, and comes back as that status with its challenge.
     if (answer.outcome == Outcome::answered || answer.outcome == Outcome::bodyTooLarge) {
         if (answer.status != 200)
             return statusReply(answer);
-        if (answer.outcome == Outcome::bodyTooLarge)
-            return Reply{
-                Reply::Kind::oversized, 200, QString::fromUtf8(answer.body.left(excerptBytes)), {}, {}, {}};
-        return Reply{Reply::Kind::ok, 200, QString::fromUtf8(answer.body), {}, {}, {}};
+        if (answer.outcome == Outcome::answered)
+            return Reply{Reply::Kind::ok, 200, QString::fromUtf8(answer.body), {}, {}, {}};
     }
+    // The panel answered, in a way this app does not read: no network fault, and no silence.
+    if (answer.outcome == Outcome::bodyTooLarge || answer.outcome == Outcome::headersTooLarge ||
+        answer.outcome == Outcome::unreadable)
+        return Reply{Reply::Kind::unreadable, 0, {}, {}, {}, answer.description};
     std::optional<Unreachable> cause;
     switch (answer.outcome) {
     case Outcome::refused:

@@ -25,13 +25,16 @@ public:
     enum class Unreachable { refused, notFound, timedOut, noNetwork };
 
     struct Reply {
-        enum class Kind { ok, status, oversized, unreachable, silent };
+        // unreadable: the panel answered, but past one of the intake's bounds (its headers or a
+        // 200's body) or packed in a way that does not unpack
+        enum class Kind { ok, status, unreadable, unreachable, silent };
         Kind kind = Kind::silent;
-        int status = 0; // the HTTP status the panel sent: status, and 200 for ok and oversized
-        QString body; // ok; oversized: the start of the body
+        int status = 0; // the HTTP status the panel sent: status and ok
+        QString body; // ok
         std::optional<QString> challenge; // status: the WWW-Authenticate header, when sent
         Unreachable cause = Unreachable::timedOut; // unreachable
-        QString description; // unreachable, silent: the network's own words
+        QString
+            description; // unreadable: the intake's sentence; unreachable, silent: the network's own words
         bool operator==(const Reply &) const = default;
     };
 

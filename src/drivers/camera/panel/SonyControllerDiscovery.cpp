@@ -26,8 +26,6 @@ namespace SonyControllerDiscovery {
 
 namespace {
 
-constexpr int drainWaitMs = 30;
-
 QThreadPool &pool()
 {
     static QThreadPool *const threads =
@@ -112,33 +110,46 @@ void sweep(const NetworkInterface &on, int limit, qint64 settleMs, const CancelT
     SonyDiscoverySocket answers;
     const std::vector<int> sockets = listening(asking, answers, answers.bindAny(port));
     QSet<QString> seen;
-    const auto drain = [&] {
-        while (const std::optional<Datagram> datagram = receive(sockets, drainWaitMs)) {
-            const std::optional<Identity> identity = answerIn(datagram->bytes);
-            if (!identity)
-                continue;
-            const QString key = identity->address.value_or(NetworkInterface::dotted(datagram->from));
-            if (seen.contains(key))
-                continue;
-            seen.insert(key);
-            if (onFound)
-                onFound(Found{key, *identity});
+    const auto take = [&](const Datagram &datagram) {
+        const std::optional<Identity> identity = answerIn(datagram.bytes);
+        if (!identity || seen.size() >= limit)
+            return;
+        const QString key = identity->address.value_or(NetworkInterface::dotted(datagram.from));
+        if (seen.contains(key))
+            return;
+        seen.insert(key);
+        if (onFound)
+            onFound(Found{key, *identity});
+    };
+    // One pass: what arrives within its time, up to its share of datagrams; past that share the
+    // rest of the pass is waited out unread, so that the hosts are still asked one a pass.
+    const auto listen = [&] {
+        const QDeadlineTimer ends(passMs);
+        int read = 0;
+        while (read < datagramsPerPass && !stop.isCancelled()) {
+            const std::optional<Datagram> datagram = receive(sockets, int(ends.remainingTime()));
+            if (!datagram)
+                return;
+            take(*datagram);
+            ++read;
         }
+        if (!stop.isCancelled())
+            ::poll(nullptr, 0, int(ends.remainingTime()));
     };
     if (const std::optional<quint32> broadcast = NetworkInterface::ipv4(on.broadcast))
         asking.sendTo(*broadcast, port, networkEnquiry());
-    drain();
+    listen();
     for (int i = 0; i < hosts.size(); ++i) {
         if (stop.isCancelled())
             return;
         asking.sendTo(hosts[i], port, networkEnquiry());
         if (onProgress)
             onProgress(i + 1, int(hosts.size()));
-        drain();
+        listen();
     }
     const QDeadlineTimer settle(settleMs);
     while (!stop.isCancelled() && !settle.hasExpired())
-        drain();
+        listen();
 }
 
 // The awaiting is kept apart from the work's set-up: this compiler destroys a coroutine's

@@ -22,6 +22,10 @@ namespace SonyControllerDiscovery {
 inline constexpr quint16 port = 52380;
 // What is read of one datagram.
 inline constexpr qsizetype replyLimit = 2048;
+// A sweep listens in passes of at most `passMs` and `datagramsPerPass` datagrams, so that a flood
+// on the discovery port keeps it neither from its cancel flag nor from its pace or its end.
+inline constexpr int passMs = 30;
+inline constexpr int datagramsPerPass = 64;
 
 // What a device says about itself; each field is missing when its key is absent or empty.
 struct Identity {
@@ -72,8 +76,9 @@ int sweepSize(const NetworkInterface &on, int limit);
 using Progress = std::function<void(int asked, int total)>;
 using FoundCallback = std::function<void(const Found &found)>;
 // Asks the broadcast address and then every host of the subnet in `sweepOrder`, at most one host
-// every 30 ms, and listens `settleMs` longer; each address is reported once. The callbacks run
-// on the sweeping thread. Cancelling `stop` ends the sweep before its next host.
+// every pass, and listens `settleMs` longer; each address is reported once, and at most `limit`
+// of them, as many as the hosts it may ask. The callbacks run on the sweeping thread. Cancelling
+// `stop` ends the sweep within a pass.
 QCoro::Task<> browse(const NetworkInterface &on, int limit, qint64 settleMs, const CancelToken &stop,
                      const Progress &onProgress, const FoundCallback &onFound);
 

@@ -1,7 +1,6 @@
 #include "drivers/camera/panel/SonyEnquiry.h"
 
 #include <QCoro/QCoroSignal>
-#include <QSocketNotifier>
 
 #include <cerrno>
 
@@ -43,32 +42,21 @@ void SonyEnquiry::start()
 
 void SonyEnquiry::watch(int fd)
 {
-    auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-    QObject::connect(notifier.get(), &QSocketNotifier::activated, this, [this, fd] { read(fd); });
-    notifiers_.push_back(std::move(notifier));
+    readers_.emplace_back(
+        TurnReader::datagrams(fd, nullptr, QStringLiteral("Sony panel enquiry"), datagramsPerTurn,
+                              SonyControllerDiscovery::replyLimit,
+                              [this](const TurnReader::RawDatagram &datagram) { read(datagram); }));
 }
 
-void SonyEnquiry::read(int fd)
+void SonyEnquiry::read(const TurnReader::RawDatagram &datagram)
 {
-    char buffer[SonyControllerDiscovery::replyLimit];
-    // The notifier comes again on the next turn while datagrams wait.
-    for (int taken = 0; taken < datagramsPerTurn && !settled_; ++taken) {
-        sockaddr_in from{};
-        socklen_t fromSize = sizeof from;
-        const ssize_t got = ::recvfrom(fd, buffer, sizeof buffer, MSG_DONTWAIT,
-                                       reinterpret_cast<sockaddr *>(&from), &fromSize);
-        if (got < 0)
-            return;
-        const QByteArray datagram(buffer, got);
-        // Listening on the discovery port hears every enquiry, this program's own included.
-        if (from.sin_family != AF_INET || ntohl(from.sin_addr.s_addr) != address_ ||
-            datagram == SonyControllerDiscovery::networkEnquiry())
-            continue;
-        if (std::optional<SonyControllerDiscovery::Identity> identity =
-                SonyControllerDiscovery::parseIdentity(datagram)) {
-            reply_ = datagram;
-            settle(std::move(identity));
-        }
+    // Listening on the discovery port hears every enquiry, this program's own included.
+    if (settled_ || datagram.from != address_ || datagram.bytes == SonyControllerDiscovery::networkEnquiry())
+        return;
+    if (std::optional<SonyControllerDiscovery::Identity> identity =
+            SonyControllerDiscovery::parseIdentity(datagram.bytes)) {
+        reply_ = datagram.bytes;
+        settle(std::move(identity));
     }
 }
 
@@ -78,7 +66,7 @@ void SonyEnquiry::settle(std::optional<SonyControllerDiscovery::Identity> identi
         return;
     settled_ = true;
     deadline_.stop();
-    notifiers_.clear();
+    readers_.clear();
     result_.identity = std::move(identity);
     Q_EMIT settled();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ClockTimer.h"
+#include "core/TurnReader.h"
 #include "drivers/camera/panel/SonyControllerDiscovery.h"
 #include "drivers/camera/panel/SonyDiscoverySocket.h"
 
@@ -10,8 +11,6 @@
 #include <optional>
 #include <vector>
 
-class QSocketNotifier;
-
 // One discovery enquiry to one host, asked and awaited on the thread that made it: answers are
 // read when their socket has one, and the wait ends on the program's clock, so nothing blocks and
 // a test's fake time decides when a silent host has had its chance. Only an answer from the host's
@@ -20,7 +19,7 @@ class QSocketNotifier;
 class SonyEnquiry final : public QObject {
     Q_OBJECT
 public:
-    // Datagrams read per notice of a socket; the rest wait for the next turns of the event loop,
+    // Datagrams read a turn of the event loop from each socket; the rest wait for the next turns,
     // so a flood to the discovery port, which any host can send, takes turns with everything else
     // on the thread.
     static constexpr int datagramsPerTurn = 16;
@@ -43,7 +42,7 @@ Q_SIGNALS:
 
 private:
     void watch(int fd);
-    void read(int fd);
+    void read(const TurnReader::RawDatagram &datagram);
     void settle(std::optional<SonyControllerDiscovery::Identity> identity);
 
     quint32 address_;
@@ -51,7 +50,7 @@ private:
     quint16 port_;
     SonyDiscoverySocket asking_;
     SonyDiscoverySocket answers_;
-    std::vector<std::unique_ptr<QSocketNotifier>> notifiers_;
+    std::vector<std::unique_ptr<TurnReader>> readers_;
     ClockTimer deadline_;
     SonyControllerDiscovery::Identified result_;
     QByteArray reply_;

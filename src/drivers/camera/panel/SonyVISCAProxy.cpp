@@ -6,7 +6,6 @@
 #include "core/TextRules.h"
 
 #include <QSet>
-#include <QSocketNotifier>
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -103,7 +102,7 @@ void SonyVISCAProxy::stop()
     delete refresh_;
     refresh_ = nullptr;
     channels_.clear();
-    responderNotifier_.reset();
+    responderReader_.reset();
     if (responder_ >= 0)
         ::close(responder_);
     responder_ = -1;
@@ -170,9 +169,9 @@ std::unique_ptr<SonyVISCAProxy::Channel> SonyVISCAProxy::open(const SonyProxyRou
             channel->camera = Endpoint{*cameraAddress, quint16(route.cameraPort)};
     }
     Channel *raw = channel.get();
-    channel->notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-    QObject::connect(channel->notifier.get(), &QSocketNotifier::activated, this,
-                     [this, raw] { relay(*raw); });
+    channel->reader.reset(TurnReader::datagrams(
+        fd, nullptr, QStringLiteral("Sony VISCA relay"), datagramsPerTurn, datagramLimit,
+        [this, raw](const TurnReader::RawDatagram &datagram) { relay(*raw, datagram); }));
     prepareDiscovery(*channel);
     report(*channel);
     return channel;
@@ -199,19 +198,12 @@ void SonyVISCAProxy::report(const Channel &channel)
     Q_EMIT routeStatus(status);
 }
 
-void SonyVISCAProxy::relay(Channel &channel)
+void SonyVISCAProxy::relay(Channel &channel, const TurnReader::RawDatagram &datagram)
 {
-    // One datagram per read event (the notifier comes again while more wait); a longer one is
-    // cut to its first 2048 bytes.
-    char buffer[datagramLimit];
-    sockaddr_in from{};
-    socklen_t fromSize = sizeof from;
-    const ssize_t got = ::recvfrom(channel.listener, buffer, sizeof buffer, MSG_DONTWAIT,
-                                   reinterpret_cast<sockaddr *>(&from), &fromSize);
-    if (got <= 0 || from.sin_family != AF_INET)
+    if (datagram.bytes.isEmpty())
         return;
-    const QByteArray bytes = QByteArray::fromRawData(buffer, got);
-    const Endpoint sender{ntohl(from.sin_addr.s_addr), ntohs(from.sin_port)};
+    const QByteArray &bytes = datagram.bytes;
+    const Endpoint sender{datagram.from, datagram.fromPort};
     const bool isPanel = channel.panel && *channel.panel == sender;
     const bool isCamera = !isPanel && channel.camera && sender.address == channel.camera->address &&
         (sender.port == channel.camera->port || channel.upstreamSpoken);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/SonyProxyRoute.h"
+#include "core/TurnReader.h"
 #include "drivers/camera/panel/SonyProxyRouteStatus.h"
 
 #include <QByteArray>
@@ -14,7 +15,6 @@
 #include <vector>
 
 class ClockTimer;
-class QSocketNotifier;
 struct NetworkInterface;
 
 // Stands in for a Sony panel's cameras: one UDP socket per route on a stand-in address of this
@@ -40,6 +40,8 @@ public:
     static constexpr qint64 statusEveryMs = 2000;
     static constexpr qsizetype datagramLimit = 2048;
     static constexpr qsizetype enquiryLimit = 512;
+    // Each socket reads one datagram a turn of the event loop; the rest wait for the next turns.
+    static constexpr int datagramsPerTurn = 1;
     static constexpr qint64 identityRefreshMs = 60000;
 
     // Where stand-ins answer the enquiry and where the cameras are asked; tests move them off
@@ -70,9 +72,6 @@ public:
     static QString standInName(int camera);
     // 255.255.255.255 and the directed broadcast address of each interface.
     static QSet<quint32> broadcastAddresses(const QList<NetworkInterface> &interfaces);
-    // The destination address in a received datagram's control messages (IP_PKTINFO); nothing
-    // past `length` is read.
-    static std::optional<quint32> destinationAddress(const void *control, size_t length);
 
 Q_SIGNALS:
     void selected(int camera);
@@ -86,15 +85,14 @@ private:
     std::unique_ptr<Channel> open(const SonyProxyRoute &route);
     void refuse(const SonyProxyRoute &route, const QString &message);
     void report(const Channel &channel);
-    void relay(Channel &channel);
+    void relay(Channel &channel, const TurnReader::RawDatagram &datagram);
     void fromPanel(Channel &channel, const QByteArray &bytes, quint32 address, quint16 port);
     void expireSelectionIfIdle();
 
     void prepareDiscovery(Channel &channel);
     std::optional<QString> openDiscoverySocket(Channel &channel);
     bool openResponderIfNeeded();
-    void readStandInEnquiry(Channel &channel);
-    void readResponder();
+    void readResponder(const TurnReader::RawDatagram &datagram);
     void respond(const QByteArray &request, quint32 destination, quint16 port);
     void answer(const Channel &channel, quint16 port) const;
     void refreshIdentities();
@@ -109,7 +107,7 @@ private:
     ClockTimer *idle_ = nullptr;
     ClockTimer *refresh_ = nullptr;
     int responder_ = -1;
-    std::unique_ptr<QSocketNotifier> responderNotifier_;
+    std::unique_ptr<TurnReader> responderReader_;
     QString responderFailure_;
     QSet<quint32> broadcastAddresses_;
     std::optional<quint32> panelAddress_;

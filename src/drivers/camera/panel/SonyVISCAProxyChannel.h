@@ -3,8 +3,8 @@
 // The relay's state for one bound route, shared by its relaying and its discovery answers.
 #include "drivers/camera/panel/SonyVISCAProxy.h"
 
+#include "core/TurnReader.h"
 #include <QDateTime>
-#include <QSocketNotifier>
 
 #include <unistd.h>
 
@@ -22,7 +22,7 @@ struct SonyVISCAProxy::Channel {
     SonyProxyRoute route;
     quint32 standIn = 0;
     int listener = -1;
-    std::unique_ptr<QSocketNotifier> notifier;
+    std::unique_ptr<TurnReader> reader;
     std::optional<Endpoint> camera;
     std::optional<Endpoint> panel;
     bool upstreamSpoken = false;
@@ -34,7 +34,7 @@ struct SonyVISCAProxy::Channel {
     SonyProxyRouteStatus::Discovery discovery;
 
     int discoverySocket = -1;
-    std::unique_ptr<QSocketNotifier> discoveryNotifier;
+    std::unique_ptr<TurnReader> discoveryReader;
     unsigned standInInterface = 0; // 0: the system's choice
     std::optional<QByteArray> relayReply;
     // While the camera is being asked, an answer from its address that reaches the shared
@@ -44,8 +44,8 @@ struct SonyVISCAProxy::Channel {
 
     ~Channel()
     {
-        notifier.reset();
-        discoveryNotifier.reset();
+        reader.reset();
+        discoveryReader.reset();
         if (listener >= 0)
             ::close(listener);
         if (discoverySocket >= 0)

@@ -158,26 +158,6 @@ QSet<quint32> SonyVISCAProxy::broadcastAddresses(const QList<NetworkInterface> &
     return addresses;
 }
 
-std::optional<quint32> SonyVISCAProxy::destinationAddress(const void *control, size_t length)
-{
-    msghdr message{};
-    message.msg_control = const_cast<void *>(control);
-    message.msg_controllen = length;
-    const auto *end = static_cast<const unsigned char *>(control) + length;
-    for (cmsghdr *entry = CMSG_FIRSTHDR(&message); entry; entry = CMSG_NXTHDR(&message, entry)) {
-        const auto *start = reinterpret_cast<const unsigned char *>(entry);
-        if (entry->cmsg_len < sizeof(cmsghdr) || entry->cmsg_len > size_t(end - start))
-            return std::nullopt;
-        if (entry->cmsg_level == IPPROTO_IP && entry->cmsg_type == IP_PKTINFO &&
-            entry->cmsg_len >= CMSG_LEN(sizeof(in_pktinfo))) {
-            in_pktinfo info{};
-            std::memcpy(&info, CMSG_DATA(entry), sizeof info);
-            return ntohl(info.ipi_addr.s_addr);
-        }
-    }
-    return std::nullopt;
-}
-
 void SonyVISCAProxy::prepareDiscovery(Channel &channel)
 {
     const SonyProxyRoute &route = channel.route;
@@ -224,10 +204,12 @@ std::optional<QString> SonyVISCAProxy::openDiscoverySocket(Channel &channel)
     }
     channel.discoverySocket = fd;
     channel.standInInterface = interfaceHolding(channel.standIn);
-    channel.discoveryNotifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
     Channel *raw = &channel;
-    QObject::connect(channel.discoveryNotifier.get(), &QSocketNotifier::activated, this,
-                     [this, raw] { readStandInEnquiry(*raw); });
+    channel.discoveryReader.reset(
+        TurnReader::datagrams(fd, nullptr, QStringLiteral("Sony stand-in discovery"), datagramsPerTurn,
+                              enquiryLimit, [this, raw](const TurnReader::RawDatagram &datagram) {
+                                  respond(datagram.bytes, raw->standIn, datagram.fromPort);
+                              }));
     return std::nullopt;
 }
 
@@ -258,48 +240,25 @@ bool SonyVISCAProxy::openResponderIfNeeded()
     }
     responder_ = fd;
     broadcastAddresses_ = broadcastAddresses(NetworkInterface::all());
-    responderNotifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-    QObject::connect(responderNotifier_.get(), &QSocketNotifier::activated, this,
-                     &SonyVISCAProxy::readResponder);
+    responderReader_.reset(TurnReader::datagrams(
+        fd, nullptr, QStringLiteral("Sony discovery responder"), datagramsPerTurn, datagramLimit,
+        [this](const TurnReader::RawDatagram &datagram) { readResponder(datagram); }));
     return true;
-}
-
-void SonyVISCAProxy::readStandInEnquiry(Channel &channel)
-{
-    char buffer[enquiryLimit];
-    sockaddr_in from{};
-    socklen_t fromSize = sizeof from;
-    const ssize_t got = ::recvfrom(channel.discoverySocket, buffer, sizeof buffer, MSG_DONTWAIT,
-                                   reinterpret_cast<sockaddr *>(&from), &fromSize);
-    if (got > 0 && from.sin_family == AF_INET)
-        respond(QByteArray(buffer, got), channel.standIn, ntohs(from.sin_port));
 }
 
 // Broadcast enquiries, enquiries to other addresses of this computer, and the cameras' own
 // answers, which they broadcast to the discovery port.
-void SonyVISCAProxy::readResponder()
+void SonyVISCAProxy::readResponder(const TurnReader::RawDatagram &datagram)
 {
-    char buffer[datagramLimit];
-    alignas(cmsghdr) char control[128];
-    sockaddr_in from{};
-    iovec data{buffer, sizeof buffer};
-    msghdr message{};
-    message.msg_name = &from;
-    message.msg_namelen = sizeof from;
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    const ssize_t got = ::recvmsg(responder_, &message, MSG_DONTWAIT);
-    if (got <= 0 || from.sin_family != AF_INET)
+    const QByteArray &bytes = datagram.bytes;
+    if (bytes.isEmpty())
         return;
-    const QByteArray bytes(buffer, got);
     if (bytes == SonyControllerDiscovery::networkEnquiry()) {
-        if (const std::optional<quint32> destination = destinationAddress(control, message.msg_controllen))
-            respond(bytes, *destination, ntohs(from.sin_port));
+        if (datagram.to)
+            respond(bytes, *datagram.to, datagram.fromPort);
         return;
     }
-    const quint32 sender = ntohl(from.sin_addr.s_addr);
+    const quint32 sender = datagram.from;
     std::vector<quint64> asked;
     for (const auto &channel : channels_) {
         if (channel->enquiriesOpen > 0 && channel->cameraAsked == sender)

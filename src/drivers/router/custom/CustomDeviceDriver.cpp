@@ -104,10 +104,11 @@ QCoro::Task<> CustomDeviceDriver::dialTcp(QPointer<CustomDeviceDriver> self, Can
 void CustomDeviceDriver::adoptTcp(std::unique_ptr<QTcpSocket> socket)
 {
     tcp_ = std::move(socket);
-    QObject::connect(tcp_.get(), &QTcpSocket::readyRead, this, &CustomDeviceDriver::receive);
+    reader_ = TurnReader::bytes(*tcp_, receiveChunk, [this](const QByteArray &chunk) {
+        log_->append(QStringLiteral("← ") % CustomDeviceLog::describe(chunk));
+    });
     QObject::connect(tcp_.get(), &QAbstractSocket::errorOccurred, this, [this] { socketFailed(*tcp_); });
     becomeReady();
-    receive();
 }
 
 void CustomDeviceDriver::openUdp()
@@ -133,22 +134,14 @@ void CustomDeviceDriver::becomeReady()
     yield(DriverEvent::Connected{state()});
 }
 
-void CustomDeviceDriver::receive()
-{
-    while (tcp_ && tcp_->bytesAvailable() > 0) {
-        const QByteArray chunk = tcp_->read(receiveChunk);
-        if (chunk.isEmpty())
-            break;
-        log_->append(QStringLiteral("← ") % CustomDeviceLog::describe(chunk));
-    }
-}
-
 void CustomDeviceDriver::socketFailed(const QAbstractSocket &socket)
 {
     if (&socket == tcp_.get() && tcp_->bytesToWrite() > 0)
         logSendFailure(socket);
     if (socket.error() == QAbstractSocket::RemoteHostClosedError && &socket == tcp_.get()) {
-        receive();
+        // What the device sent last is still logged.
+        if (reader_)
+            reader_->takeNow();
         drop();
         yield(DriverEvent::Disconnected{QStringLiteral("The device closed the connection.")});
         yield(DriverEvent::Disconnected{});

@@ -5,6 +5,7 @@
 #include "core/NetworkError.h"
 #include "core/RouterConnection.h"
 #include "core/RouterDriver.h"
+#include "core/TurnReader.h"
 #include "drivers/router/custom/CustomDeviceLog.h"
 
 #include <QPointer>
@@ -25,6 +26,7 @@ public:
     static inline const QString sendKey = QStringLiteral("custom.send");
     // How long a TCP attempt that met silence (rather than a refusal) waits before trying again.
     static constexpr int retryDelayMs = 3000;
+    // What a TCP session reads a turn of the event loop, and the most its socket holds unread.
     static constexpr qint64 receiveChunk = 8192;
 
     explicit CustomDeviceDriver(const RouterConnection &connection, QObject *parent = nullptr);
@@ -45,7 +47,6 @@ private:
     void openUdp();
     void adoptTcp(std::unique_ptr<QTcpSocket> socket);
     void becomeReady();
-    void receive();
     void socketFailed(const QAbstractSocket &socket);
     void logSendFailure(const QAbstractSocket &socket);
     void drop();
@@ -60,6 +61,7 @@ private:
     quint16 port_ = 0;
     CancelToken dial_;
     std::unique_ptr<QTcpSocket> tcp_;
+    QPointer<TurnReader> reader_;
     std::unique_ptr<QUdpSocket> udp_;
     bool ready_ = false;
 };

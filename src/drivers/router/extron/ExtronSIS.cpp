@@ -10,8 +10,6 @@ namespace ExtronSIS {
 
 namespace {
 
-constexpr int largestSize = 4096;
-
 // The run of numeric characters at `from` and its decimal value; a run that is no decimal
 // integer (numerals of another script, or too long for a 64-bit number) has no value. Values past
 // the int range are held at its top: no matrix has such a port, so they are ignored later.

@@ -13,6 +13,10 @@ namespace ExtronSIS {
 
 // ESC "3CV" CR: verbose mode 3, so that the matrix announces ties made elsewhere.
 QByteArray verboseModeCommand();
+// The most ports a matrix may report on either side: twice the largest Extron matrix frame
+// (128 x 128). A larger size is no Extron matrix, and is not believed.
+inline constexpr int largestSize = 256;
+
 inline constexpr auto informationRequest = "I";
 inline constexpr auto partNumberRequest = "N";
 inline constexpr auto firmwareRequest = "Q";

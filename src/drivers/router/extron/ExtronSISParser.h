@@ -4,6 +4,7 @@
 #include "core/RouterConnection.h"
 #include "core/RouterDriverEvent.h"
 #include "core/RoutingTable.h"
+#include "drivers/router/extron/ExtronSIS.h"
 #include "drivers/router/extron/ExtronSISLine.h"
 #include "drivers/router/extron/ExtronSISLineReader.h"
 
@@ -35,8 +36,8 @@ public:
     static constexpr qint64 noAnswerDelayMs = 6000;
     // Two queries per output of the largest matrix, and as many waiting ties: more is never
     // expected, so anything beyond is dropped rather than kept.
-    static constexpr std::size_t maxPendingQueries = 2 * 4096;
-    static constexpr std::size_t maxOutstandingTies = 2 * 4096;
+    static constexpr std::size_t maxPendingQueries = 2 * ExtronSIS::largestSize;
+    static constexpr std::size_t maxOutstandingTies = 2 * ExtronSIS::largestSize;
 
     ExtronSISParser(const RouterConnection &connection, Emit emit);
     ExtronSISParser(const ExtronSISParser &) = delete;

@@ -201,9 +201,9 @@ QCoro::Task<KumoDriver::Body> KumoDriver::get(QString path)
     if (!live(self))
         co_return std::unexpected(DriverError::notConnected());
     using Outcome = HttpAnswer::Outcome;
-    if (answer.outcome == Outcome::bodyTooLarge || answer.outcome == Outcome::headersTooLarge)
-        co_return std::unexpected(DriverError::protocolError(QStringLiteral("The answer to ") % path %
-                                                             QStringLiteral(" was too large.")));
+    if (answer.outcome == Outcome::bodyTooLarge || answer.outcome == Outcome::headersTooLarge ||
+        answer.outcome == Outcome::unreadable)
+        co_return std::unexpected(DriverError::protocolError(answer.description));
     if (const auto failed = KumoProtocol::failure(answer, host, port))
         co_return std::unexpected(*failed);
     co_return Answer{answer.body};

@@ -45,8 +45,8 @@ std::optional<qint64> integer(const QJsonValue &value);
 // A port name: a non-empty JSON string, or a JSON integer as its decimal text.
 std::optional<QString> label(const QJsonValue &value);
 QString defaultLabel(PortKind kind, int index);
-// No KUMO has more ports than this on either side.
-inline constexpr int portLimit = 4096;
+// No KUMO has more ports than this on either side: the largest is 64 x 64.
+inline constexpr int portLimit = 64;
 // The source index a reported source number stands for; none for numbers below 1 and for
 // numbers beyond any KUMO's ports.
 std::optional<int> sourceIndex(qint64 number);

@@ -8,9 +8,12 @@
 #include "core/Overloaded.h"
 #include "core/RouterConnection.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include <arpa/inet.h>
+
+#include <utility>
 
 namespace {
 
@@ -34,16 +37,28 @@ PanelProxyHost::PanelProxyHost(QObject *parent)
 
 PanelProxyHost::~PanelProxyHost()
 {
-    // Each proxy's thread ends here, so no report can arrive for a host that is gone.
-    engines_.clear();
-    if (awake_)
-        KeepAwake::set(false, awakeHolder_);
+    stopAll();
 }
 
+// Never destroyed: its proxies end with the application object instead, while their threads can
+// still be joined and Qt is whole, rather than in whatever order the statics die at exit.
 PanelProxyHost &PanelProxyHost::shared()
 {
-    static PanelProxyHost host;
-    return host;
+    static PanelProxyHost *const host = [] {
+        auto *made = new PanelProxyHost;
+        qAddPostRoutine([] { shared().stopAll(); });
+        return made;
+    }();
+    return *host;
+}
+
+void PanelProxyHost::stopAll()
+{
+    // Each proxy's thread ends here, so no report can arrive for a host that is gone.
+    engines_.clear();
+    statuses_.clear();
+    if (std::exchange(awake_, false))
+        KeepAwake::set(false, awakeHolder_);
 }
 
 PanelProxyHost::Plan PanelProxyHost::plan(const RouterConnection &record)

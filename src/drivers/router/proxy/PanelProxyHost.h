@@ -101,6 +101,8 @@ private:
     using Plan = std::variant<Off, Refused, Run>;
 
     static Plan plan(const RouterConnection &record);
+    // Ends every proxy, forgets their statuses and lets go of the computer.
+    void stopAll();
     void start(const QUuid &device, const VideohubPanelProxy::Endpoints &key,
                const QHash<QString, QString> &names);
     void phaseReported(const QUuid &device, quint64 serial, const VideohubPanelProxy::Phase &phase);

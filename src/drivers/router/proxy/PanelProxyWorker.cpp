@@ -10,6 +10,7 @@
 #include "core/NetworkError.h"
 #include "core/Overloaded.h"
 #include "core/ProcessPool.h"
+#include "core/TurnReader.h"
 
 #include <QHostAddress>
 #include <QTcpServer>
@@ -28,6 +29,8 @@ namespace {
 
 // One receive per direction at a time, at most this large, so no direction buffers more.
 constexpr qint64 chunkLimit = 65536;
+// A turn takes no more connections than there are places for panels.
+constexpr int connectionsPerTurn = VideohubPanelProxy::maxPanels;
 constexpr qint64 answerTimeoutMs = 12000;
 // A panel may send any number of distinct headers; only the first few are worth a note each,
 // and each is remembered only up to this length.
@@ -188,7 +191,8 @@ void PanelProxyWorker::start()
         phase(VideohubPanelProxy::Failed{listenFailure(listener->serverError(), listener->errorString())});
         return;
     }
-    connect(listener.get(), &QTcpServer::newConnection, this, &PanelProxyWorker::acceptPending);
+    TurnReader::connections(*listener, QStringLiteral("panel proxy"), connectionsPerTurn,
+                            [this](QTcpSocket *panel) { accept(panel); });
     connect(listener.get(), &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError error) {
         failListener(listenFailure(error, listener_ ? listener_->errorString() : QString()));
     });
@@ -228,12 +232,6 @@ QString PanelProxyWorker::listenFailure(QAbstractSocket::SocketError error, cons
     }
 }
 
-void PanelProxyWorker::acceptPending()
-{
-    while (listener_ && listener_->hasPendingConnections())
-        accept(listener_->nextPendingConnection());
-}
-
 void PanelProxyWorker::accept(QTcpSocket *panel)
 {
     // The session owns the connection from here on, whatever becomes of the listener.
@@ -244,7 +242,8 @@ void PanelProxyWorker::accept(QTcpSocket *panel)
         return;
     }
     const quint64 place = nextPlace_++;
-    const auto admitted = places_.admit(place, *address, Clock::monotonicMs());
+    const auto admitted = places_.admit(place, FairPlaces::hostOf(panel->peerAddress()).value_or(*address),
+                                        Clock::monotonicMs());
     if (!admitted) {
         refuse(panel, *address,
                admitted.error() == FairPlaces::Refusal::hostFull
@@ -256,7 +255,7 @@ void PanelProxyWorker::accept(QTcpSocket *panel)
         return;
     }
     if (admitted->evicted)
-        giveUpPlace(*admitted->evicted, *address);
+        giveUpPlace(*admitted->evicted, *address, admitted->waited);
     auto owned = std::make_unique<Session>();
     Session &session = *owned;
     session.id = QUuid::createUuid();
@@ -274,8 +273,7 @@ void PanelProxyWorker::accept(QTcpSocket *panel)
     tune(*panel);
     boundUnacknowledged(*panel);
     // The panel's bytes wait in the system, not here, until its router session is ready.
-    panel->setReadBufferSize(chunkLimit);
-    connect(panel, &QIODevice::readyRead, this, [this, id] { pump(id, Direction::fromPanel); });
+    session.fromPanel = relayReader(*panel, id, Direction::fromPanel);
     connect(panel, &QIODevice::bytesWritten, this, [this, id] { pump(id, Direction::fromRouter); });
     connect(panel, &QAbstractSocket::errorOccurred, this, [this, id] { panelError(id); });
     connect(panel, &QIODevice::readChannelFinished, this, [this, id] {
@@ -313,9 +311,8 @@ void PanelProxyWorker::openUpstream(Session &session)
     const QUuid id = session.id;
     auto *upstream = new QTcpSocket(this);
     session.upstream = upstream;
-    upstream->setReadBufferSize(chunkLimit);
+    session.fromRouter = relayReader(*upstream, id, Direction::fromRouter);
     connect(upstream, &QAbstractSocket::connected, this, [this, id] { upstreamReady(id); });
-    connect(upstream, &QIODevice::readyRead, this, [this, id] { pump(id, Direction::fromRouter); });
     connect(upstream, &QIODevice::bytesWritten, this, [this, id] { pump(id, Direction::fromPanel); });
     connect(upstream, &QAbstractSocket::errorOccurred, this, [this, id] { upstreamError(id); });
     connect(upstream, &QIODevice::readChannelFinished, this, [this, id] {
@@ -402,13 +399,20 @@ void PanelProxyWorker::answerCheck(const QUuid &id)
     }
 }
 
-void PanelProxyWorker::giveUpPlace(quint64 place, const QString &newcomer)
+void PanelProxyWorker::giveUpPlace(quint64 place, const QString &newcomer, bool waited)
 {
     const auto holder =
         std::ranges::find_if(sessions_, [&](const auto &entry) { return entry.second->place == place; });
     if (holder == sessions_.end())
         return;
     const QUuid id = holder->first; // the map's own key goes with the session
+    if (waited) {
+        close(id,
+              QStringLiteral("its place was the last given out, and went to a panel at ") + newcomer +
+                  QStringLiteral(" that had kept trying for a minute"),
+              true);
+        return;
+    }
     const auto heldBy = [this](const QString &address) {
         return std::ranges::count_if(
             sessions_, [&](const auto &entry) { return entry.second->identity.address == address; });
@@ -482,31 +486,61 @@ void PanelProxyWorker::othersWindowEnded()
     othersRefused_ = 0;
 }
 
+// A chunk is read only once the previous one has been handed to the system, so a slow receiver
+// slows its sender instead of filling memory here.
+TurnReader *PanelProxyWorker::relayReader(QTcpSocket &from, const QUuid &id, Direction direction)
+{
+    TurnReader *reader = TurnReader::bytes(
+        from, chunkLimit, [this, id, direction](const QByteArray &chunk) { relay(id, direction, chunk); });
+    reader->holdWhile([this, id, direction] {
+        const Session *session = find(id);
+        const QTcpSocket *to = !session         ? nullptr
+            : direction == Direction::fromPanel ? session->upstream.data()
+                                                : session->panel.data();
+        return !session || !session->pumping || !to || to->bytesToWrite() > 0;
+    });
+    return reader;
+}
+
 void PanelProxyWorker::pump(const QUuid &id, Direction direction)
 {
     Session *session = find(id);
     if (!session || !session->pumping)
         return;
+    if (TurnReader *reader = direction == Direction::fromPanel ? session->fromPanel : session->fromRouter)
+        reader->resume();
+    endIfDrained(id, direction);
+}
+
+void PanelProxyWorker::relay(const QUuid &id, Direction direction, const QByteArray &chunk)
+{
+    Session *session = find(id);
+    if (!session)
+        return;
     const bool fromPanel = direction == Direction::fromPanel;
-    QTcpSocket *from = fromPanel ? session->panel : session->upstream;
     QTcpSocket *to = fromPanel ? session->upstream : session->panel;
-    // A chunk goes on only once the previous one has been handed to the system, so a slow
-    // receiver slows its sender instead of filling memory here.
-    while (from->bytesAvailable() > 0 && to->bytesToWrite() == 0) {
-        const QByteArray chunk = from->read(chunkLimit);
-        if (fromPanel)
-            scan(*session, chunk);
-        if (to->write(chunk) != chunk.size()) {
-            const QString error = errorText(NetworkError::ofSocket(*to));
-            close(id,
-                  (fromPanel ? QStringLiteral("could not pass a command on: ")
-                             : QStringLiteral("could not reach the panel: ")) +
-                      error);
-            return;
-        }
+    if (fromPanel)
+        scan(*session, chunk);
+    if (to->write(chunk) != chunk.size()) {
+        const QString error = errorText(NetworkError::ofSocket(*to));
+        close(id,
+              (fromPanel ? QStringLiteral("could not pass a command on: ")
+                         : QStringLiteral("could not reach the panel: ")) +
+                  error);
+        return;
     }
+    endIfDrained(id, direction);
+}
+
+void PanelProxyWorker::endIfDrained(const QUuid &id, Direction direction)
+{
+    const Session *session = find(id);
+    if (!session)
+        return;
+    const bool fromPanel = direction == Direction::fromPanel;
+    const TurnReader *reader = fromPanel ? session->fromPanel : session->fromRouter;
     const bool ended = fromPanel ? session->panelEnded : session->upstreamEnded;
-    if (ended && from->bytesAvailable() == 0) {
+    if (ended && !(reader && reader->hasMore())) {
         close(id,
               fromPanel ? QStringLiteral("the panel closed its connection")
                         : QStringLiteral("the router closed the panel's session"));

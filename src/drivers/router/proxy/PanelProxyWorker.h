@@ -17,6 +17,7 @@ class ClockTimer;
 class PanelClaimLedger;
 class QTcpServer;
 class QTcpSocket;
+class TurnReader;
 
 // The proxy's side on its own thread: the listener, one session per panel with its router
 // connection, the relays, the scanners and the name table. Only the ledger is shared.
@@ -38,6 +39,8 @@ private:
         QUuid id;
         QPointer<QTcpSocket> panel;
         QPointer<QTcpSocket> upstream;
+        QPointer<TurnReader> fromPanel; // the panel socket's reader
+        QPointer<TurnReader> fromRouter; // the router socket's reader
         PanelIdentity identity;
         QDateTime since;
         VideohubCommandScanner scanner;
@@ -57,18 +60,20 @@ private:
 
     void failListener(const QString &text);
     QString listenFailure(QAbstractSocket::SocketError error, const QString &description) const;
-    void acceptPending();
     void accept(QTcpSocket *panel);
     void openUpstream(Session &session);
     void upstreamReady(const QUuid &id);
     void upstreamError(const QUuid &id);
     void panelError(const QUuid &id);
     void answerCheck(const QUuid &id);
-    void giveUpPlace(quint64 place, const QString &newcomer);
+    void giveUpPlace(quint64 place, const QString &newcomer, bool waited);
     void refuse(QTcpSocket *panel, const QString &address, const QString &reason);
     void refusalWindowEnded(const QString &address);
     void othersWindowEnded();
+    TurnReader *relayReader(QTcpSocket &from, const QUuid &id, Direction direction);
     void pump(const QUuid &id, Direction direction);
+    void relay(const QUuid &id, Direction direction, const QByteArray &chunk);
+    void endIfDrained(const QUuid &id, Direction direction);
     void scan(Session &session, const QByteArray &chunk);
     // `abort` drops unsent bytes instead of delivering them first.
     void close(const QUuid &id, const std::optional<QString> &reason, bool abort = false);

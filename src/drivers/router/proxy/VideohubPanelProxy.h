@@ -29,16 +29,18 @@ public:
     // keep other panels out.
     static constexpr int maxPanelsPerHost = 4;
     // A hardware panel may send nothing for hours and still be in use, and the protocol gives a
-    // router no way to ask a panel anything, so quiet never costs a panel its place: what the
+    // router no way to ask a panel anything, so quiet alone never costs a panel its place: what the
     // proxy asks of a panel is its network's keep-alive answer, and a panel that stops giving it
     // loses its connection and with it its place. With every place taken, a panel from a host
     // holding at least two fewer places than another takes the quietest place of the host holding
-    // the most; a panel that loses its place reconnects by itself. Hosts holding one place each
-    // keep them all, however many addresses come and however much they send.
+    // the most, at once; any other panel from a host holding fewer than another, once it has kept
+    // trying for a minute, takes the place given out last, one such place a minute, the host trying
+    // longest first. A panel that loses its place reconnects by itself.
     // A host takes at most one place from other hosts in this time, however often it reconnects.
     static constexpr qint64 placeTakingIntervalMs = 60'000;
-    // So a newcomer that may take a place gets it at its first try, or, when its host took one
-    // within the last minute, at its first try after that minute: it waits at most this long.
+    // So a newcomer gets a place at its first try, or, when every host holds as many as it may take
+    // from, at its first try after a minute of trying: it waits at most this long, when it is the
+    // only one waiting.
     static constexpr qint64 newcomerWaitMs = placeTakingIntervalMs;
     // A panel whose connection ends, because it restarted or its cable was pulled, finds its place
     // kept for it this long, however many other addresses are trying meanwhile. A panel that has

@@ -67,7 +67,7 @@ std::expected<QByteArray, DriverError> connectPayload(int source, int destinatio
         return std::unexpected(checked.error());
     QByteArray data;
     data.append(static_cast<char>(connectCommand));
-    data.append(static_cast<char>(level & 0x0F));
+    data.append(static_cast<char>(level & (levelLimit - 1)));
     data.append(static_cast<char>((multiplierPart(destination) << 4) | multiplierPart(source)));
     data.append(remainder(destination));
     data.append(remainder(source));

@@ -29,6 +29,8 @@ inline constexpr int maxBodySize = maxDataSize + 2;
 // The multiplier byte has three bits for each port's high part, so the standard messages reach
 // only ports 0 to 1023; a larger port would silently wrap onto a smaller one.
 inline constexpr int portLimit = 1024;
+// A level is the low four bits of its byte.
+inline constexpr int levelLimit = 16;
 
 QByteArray ackBytes();
 QByteArray nakBytes();

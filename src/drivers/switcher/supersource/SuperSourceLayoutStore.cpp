@@ -1,5 +1,7 @@
 #include "drivers/switcher/supersource/SuperSourceLayoutStore.h"
 
+#include "core/ViewReads.h"
+
 #include "core/ErrorReporter.h"
 #include "core/StoreLocation.h"
 
@@ -112,6 +114,7 @@ void SuperSourceLayoutStore::preserveUnreadable(const QString &message, const QS
 
 std::optional<SuperSourceLayout> SuperSourceLayoutStore::layout(const QUuid &id) const
 {
+    ViewReads::note(ViewRead::Fact::layouts);
     const auto found = index_.constFind(id);
     if (found == index_.cend())
         return std::nullopt;

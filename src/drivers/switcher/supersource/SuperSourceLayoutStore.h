@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/JsonStoreFile.h"
+#include "core/ViewReads.h"
 #include "drivers/switcher/supersource/SuperSourceLayout.h"
 
 #include <QHash>
@@ -28,7 +29,11 @@ public:
     // The default file in the store folder unless another path is given.
     explicit SuperSourceLayoutStore(std::optional<QString> path = std::nullopt, QObject *parent = nullptr);
 
-    const QList<SuperSourceLayout> &layouts() const { return layouts_; }
+    const QList<SuperSourceLayout> &layouts() const
+    {
+        ViewReads::note(ViewRead::Fact::layouts);
+        return layouts_;
+    }
     // Changes the list and notifies, without saving or reindexing.
     void setLayouts(const QList<SuperSourceLayout> &layouts);
     const std::optional<QString> &lastError() const { return lastError_; }

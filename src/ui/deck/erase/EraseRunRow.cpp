@@ -5,6 +5,7 @@
 #include "ui/deck/erase/EraseTimes.h"
 #include "ui/design/DesignEnv.h"
 #include "ui/design/Font.h"
+#include "ui/design/Spinner.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/VTColor.h"
 #include "ui/offload/FoldToggle.h"
@@ -46,6 +47,11 @@ EraseRunRow::EraseRunRow(QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(markWidth + 8, 0, 0, 0);
     row->setSpacing(0);
+    spinner_ = new Spinner(markWidth, this);
+    spinner_->move(0, 2);
+    spinner_->setInk(
+        [this](const DesignEnv &env) { return inkOf(EraseRunCard::tint(entry_.state.kind), env); });
+    spinner_->hide();
     followAppearance(this, [this] { update(); });
 }
 
@@ -80,6 +86,8 @@ void EraseRunRow::build(const EraseEntry &entry, bool open)
     const EraseState::Kind kind = entry.state.kind;
     const SystemColor tint = EraseRunCard::tint(kind);
     symbol_ = EraseRunCard::symbol(kind);
+    spinner_->setVisible(symbol_.isEmpty());
+    spinner_->update();
 
     auto *header = new QHBoxLayout;
     header->setSpacing(6);
@@ -215,13 +223,8 @@ void EraseRunRow::paintEvent(QPaintEvent *)
             Qt::AlignRight | Qt::AlignVCenter, elapsedText_);
     }
     const QRectF mark(0, 2, markWidth, markWidth);
-    if (!symbol_.isEmpty()) {
+    if (!symbol_.isEmpty())
         SymbolIcon::paint(painter, mark.adjusted(1, 1, -1, -1), symbol_, ink);
-        return;
-    }
-    // A mini progress mark for the steps under way.
-    painter.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap));
-    painter.drawArc(mark.adjusted(3, 3, -3, -3), 90 * 16, -270 * 16);
 }
 
 #include "moc_EraseRunRow.cpp"

@@ -12,6 +12,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QVBoxLayout;
+class Spinner;
 
 // One deck of an erase run's card: the state's mark, the name, address and elapsed time, the
 // state's sentence, the stale warning, the re-read and the retraction, and for a settled deck its
@@ -35,6 +36,8 @@ public:
     QPushButton *copyButton() const { return copy_; }
     QPushButton *openButton() const { return openDeck_; }
     QString symbol() const { return symbol_; }
+    // The turning mark of a step under way; hidden when the state has a symbol.
+    Spinner *spinner() const { return spinner_; }
 
     std::function<void(const QUuid &id, bool open)> onFold;
     std::function<void(const QUuid &id)> onOpen;
@@ -60,4 +63,5 @@ private:
     QPushButton *copy_ = nullptr;
     QPushButton *openDeck_ = nullptr;
     QWidget *content_ = nullptr;
+    Spinner *spinner_ = nullptr;
 };

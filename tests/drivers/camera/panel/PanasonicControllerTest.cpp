@@ -3,6 +3,7 @@
 #include "HttpPeer.h"
 #include "TextPrinter.h"
 
+#include "core/HttpAnswer.h"
 #include "drivers/camera/panel/CameraPanelKeys.h"
 #include "drivers/camera/panel/PanasonicControllerDriver.h"
 #include "drivers/router/RouterTestSupport.h"
@@ -324,8 +325,8 @@ TEST_F(PanasonicControllerTest, ConnectFailuresAreOneErrorEvent)
               RouterDriverEvent(DriverEvent::Error{"No address for this controller. Edit it and set one."}));
 }
 
-// An oversized 200 is an answer that is not the panel's; any other status is the status the
-// panel sent, however long its body.
+// An oversized 200 is an answer that is not the panel's, said with the intake's sentence; any
+// other status is the status the panel sent, however long its body.
 TEST_F(PanasonicControllerTest, AnOversizedAnswerIsNeverHeldAndKeepsItsStatus)
 {
     for (const int status : {200, 401, 404}) {
@@ -335,7 +336,11 @@ TEST_F(PanasonicControllerTest, AnOversizedAnswerIsNeverHeldAndKeepsItsStatus)
         connectPanel();
         const QString error = eventsOf<DriverEvent::Error>(*spy).at(0).text;
         if (status == 200)
-            EXPECT_TRUE(error.contains("“" + QString(60, u'X') + "…”")) << error.toStdString();
+            EXPECT_EQ(error,
+                      PanasonicControllerDriver::connectFailure(
+                          "127.0.0.1", panel.port(),
+                          Answer{Answer::Kind::unreadable,
+                                 HttpAnswer::bodyTooLargeSentence(PanelHttp::bodyLimit)}));
         else
             EXPECT_EQ(error,
                       PanasonicControllerDriver::connectFailure("127.0.0.1", panel.port(),

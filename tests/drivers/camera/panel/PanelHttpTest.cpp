@@ -1,5 +1,7 @@
 #include "drivers/camera/panel/PanelHttp.h"
 
+#include "core/HttpAnswer.h"
+#include "core/HttpBounds.h"
 #include "support/HostileHttpPeer.h"
 #include "support/TestSupport.h"
 
@@ -12,8 +14,8 @@ using Kind = HostileHttpPeer::Kind;
 using Reply = PanelHttp::Reply;
 
 // A panel that never ends its answer is cut at the panel's bound, long before the request's
-// minute is up: an endless body gives its excerpt, endless headers the intake's sentence, and
-// nothing past that is read.
+// minute is up: the panel answered, in a way this app does not read, with the intake's sentence
+// for the bound it passed, and nothing past that is read.
 TEST(PanelHttp, AnEndlessAnswerEndsAtItsBound)
 {
     const struct {
@@ -21,9 +23,9 @@ TEST(PanelHttp, AnEndlessAnswerEndsAtItsBound)
         Reply::Kind reply;
         QString text;
     } rows[] = {
-        {Kind::endlessChunkedBody, Reply::Kind::oversized, QString(256, u'a')},
-        {Kind::endlessHeaders, Reply::Kind::silent,
-         QStringLiteral("The answer's headers were larger than any this program takes.")},
+        {Kind::endlessChunkedBody, Reply::Kind::unreadable,
+         HttpAnswer::bodyTooLargeSentence(PanelHttp::bodyLimit)},
+        {Kind::endlessHeaders, Reply::Kind::unreadable, HttpAnswer::headersTooLargeSentence()},
     };
     for (const auto &row : rows) {
         HostileHttpPeer peer(row.kind);
@@ -33,7 +35,7 @@ TEST(PanelHttp, AnEndlessAnswerEndsAtItsBound)
             http.get(QUrl(QStringLiteral("http://127.0.0.1:%1/cgi-bin/x").arg(peer.port())), 60000), &reply);
         ASSERT_TRUE(QTest::qWaitFor([&] { return reply.has_value(); }, 5000));
         EXPECT_EQ(reply->kind, row.reply);
-        EXPECT_EQ(row.reply == Reply::Kind::oversized ? reply->body : reply->description, row.text);
+        EXPECT_EQ(reply->description, row.text);
         EXPECT_LT(peer.bytesSent(), 64 * 1024 * 1024);
     }
 }

@@ -18,6 +18,11 @@
 
 #include <atomic>
 #include <mutex>
+#include <thread>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -197,6 +202,99 @@ TEST(SonyDiscovery, CancellingASweepStopsBeforeTheNextHost)
                },
                {}));
     EXPECT_EQ(asked, 3) << "and the minute of settling is skipped";
+}
+
+// A device on loopback that answers the first enquiry it hears with a flood: answers as fast as
+// its socket takes, each naming a new address, until it goes.
+class FloodingSonyDevice {
+public:
+    explicit FloodingSonyDevice(const char *address)
+        : fd_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0))
+    {
+        const int on = 1;
+        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
+        const timeval wait{0, 100'000};
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_port = htons(SonyControllerDiscovery::port);
+        local.sin_addr.s_addr = htonl(*NetworkInterface::ipv4(QString::fromLatin1(address)));
+        bound_ = ::bind(fd_, reinterpret_cast<const sockaddr *>(&local), sizeof local) == 0;
+        // At the usual priority, so that the flood has no pause a sweep could take for silence.
+        thread_ = std::thread([this] { flood(); });
+    }
+    ~FloodingSonyDevice()
+    {
+        stopping_ = true;
+        thread_.join();
+        ::close(fd_);
+    }
+    bool bound() const { return bound_; }
+
+private:
+    void flood()
+    {
+        sockaddr_in asker{};
+        socklen_t size = sizeof asker;
+        char enquiry[64];
+        while (!stopping_ &&
+               ::recvfrom(fd_, enquiry, sizeof enquiry, 0, reinterpret_cast<sockaddr *>(&asker), &size) <=
+                   0) { }
+        for (quint32 i = 0; !stopping_; ++i) {
+            const QByteArray answer = SonyDeviceFixture::fields(
+                {"MODEL:BRC-X400", "IPADR:" + NetworkInterface::dotted(0x0A000000 + i).toLatin1()});
+            ::sendto(fd_, answer.constData(), size_t(answer.size()), 0, reinterpret_cast<sockaddr *>(&asker),
+                     size);
+        }
+    }
+
+    int fd_;
+    bool bound_ = false;
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+};
+
+QCoro::Task<> markedDone(QCoro::Task<> sweep, std::shared_ptr<std::atomic<bool>> done)
+{
+    co_await std::move(sweep);
+    *done = true;
+}
+
+// A device flooding the sweep's socket with new answers from its first enquiry on: the sweep still
+// stops when cancelled and ends after its settling, and reports no more devices than hosts it
+// may ask, where it read on for as long as the flood lasted.
+TEST(SonyDiscovery, UnderAFloodASweepStillStopsWhenCancelledAndEndsAfterSettling)
+{
+    struct Case {
+        const char *name;
+        bool cancel; // at the second host asked, else the sweep settles for a moment and ends
+        qint64 settleMs;
+    };
+    for (const Case &each : {Case{"cancelled", true, 60'000}, Case{"settled", false, 200}}) {
+        SCOPED_TRACE(each.name);
+        auto flooding = std::make_unique<FloodingSonyDevice>("127.0.0.43");
+        ASSERT_TRUE(flooding->bound());
+        CancelToken stop;
+        std::atomic<int> found = 0;
+        const int limit = 4;
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        QCoro::Task<> sweeping =
+            markedDone(browse(
+                           madeUp("127.0.0.42", "255.255.255.248"), limit, each.settleMs, stop,
+                           [&](int asked, int) {
+                               if (each.cancel && asked == 2)
+                                   stop.cancel();
+                           },
+                           [&](const Found &) { ++found; }),
+                       done);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done->load(); }, 5000))
+            << "the sweep reads on under the flood";
+        flooding.reset();
+        run(std::move(sweeping));
+        EXPECT_LE(found.load(), limit);
+        EXPECT_GT(found.load(), 0) << "the flood was heard";
+    }
 }
 
 TEST(SonyCameraBrowser, RunsAreSortedAndOnlyTheCurrentOneCounts)

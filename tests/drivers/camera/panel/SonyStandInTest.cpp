@@ -120,42 +120,6 @@ TEST(SonyStandInAnswer, BroadcastAddressesOfTheInterfaces)
     EXPECT_EQ(SonyVISCAProxy::broadcastAddresses({wired, point}), QSet<quint32>({0xFFFFFFFFu, 0xC0A800FFu}));
 }
 
-// Control messages as recvmsg returns them: an IP_TTL record, then IP_PKTINFO.
-struct ControlBuffer {
-    alignas(cmsghdr) unsigned char bytes[CMSG_SPACE(sizeof(int)) + CMSG_SPACE(sizeof(in_pktinfo))] = {};
-
-    ControlBuffer()
-    {
-        auto *ttl = reinterpret_cast<cmsghdr *>(bytes);
-        ttl->cmsg_level = IPPROTO_IP;
-        ttl->cmsg_type = IP_TTL;
-        ttl->cmsg_len = CMSG_LEN(sizeof(int));
-        auto *info = reinterpret_cast<cmsghdr *>(bytes + CMSG_SPACE(sizeof(int)));
-        info->cmsg_level = IPPROTO_IP;
-        info->cmsg_type = IP_PKTINFO;
-        info->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
-        in_pktinfo packet{};
-        packet.ipi_addr.s_addr = htonl(0xFFFFFFFFu);
-        packet.ipi_spec_dst.s_addr = htonl(0x0A000001u);
-        std::memcpy(CMSG_DATA(info), &packet, sizeof packet);
-    }
-};
-
-TEST(SonyStandInAnswer, TheEnquirysDestinationIsReadWithinTheControlMessages)
-{
-    ControlBuffer control;
-    EXPECT_EQ(SonyVISCAProxy::destinationAddress(control.bytes, sizeof control.bytes), 0xFFFFFFFFu);
-    EXPECT_EQ(SonyVISCAProxy::destinationAddress(control.bytes,
-                                                 CMSG_SPACE(sizeof(int)) + CMSG_LEN(sizeof(in_pktinfo)) - 1),
-              std::nullopt)
-        << "a cut record is not read";
-    EXPECT_EQ(SonyVISCAProxy::destinationAddress(control.bytes, CMSG_SPACE(sizeof(int))), std::nullopt);
-    EXPECT_EQ(SonyVISCAProxy::destinationAddress(control.bytes, 0), std::nullopt);
-    reinterpret_cast<cmsghdr *>(control.bytes)->cmsg_len = 4096;
-    EXPECT_EQ(SonyVISCAProxy::destinationAddress(control.bytes, sizeof control.bytes), std::nullopt)
-        << "a record longer than what was returned ends the walk";
-}
-
 quint16 freeWildcardPort()
 {
     QUdpSocket probe;

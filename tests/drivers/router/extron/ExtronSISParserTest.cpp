@@ -141,12 +141,14 @@ TEST_F(ExtronSISParserTest, ChangeNoticesNeverMultiplyThePolls)
 {
     make();
     parser->begin();
-    feed("V4096X4096 A4096X4096\r\n");
-    ASSERT_EQ(parser->destinationCount(), 4096);
-    ASSERT_EQ(sent.size(), 4 + 2 * 4096);
+    constexpr int largest = ExtronSIS::largestSize;
+    const QByteArray size = QByteArray::number(largest);
+    feed("V" + size + "X" + size + " A" + size + "X" + size + "\r\n");
+    ASSERT_EQ(parser->destinationCount(), largest);
+    ASSERT_EQ(sent.size(), 4 + 2 * largest);
     sent.clear();
     feed("V16X16\r\n60-1547-01\r\n");
-    EXPECT_EQ(parser->destinationCount(), 4096) << "stated again unasked";
+    EXPECT_EQ(parser->destinationCount(), largest) << "stated again unasked";
 
     const QByteArray notices = QByteArray("Qik\r\n").repeated(64 * 1024 / 5);
     const double start = TestSupport::threadCpuMs();
@@ -157,15 +159,15 @@ TEST_F(ExtronSISParserTest, ChangeNoticesNeverMultiplyThePolls)
         [this](qsizetype bytes) { feed(QByteArray("Qik\r\n").repeated(bytes / 5)); }, 64 * 1024));
 
     // The answers of the poll under way; then exactly one more poll for all the notices.
-    feed(QByteArray("0\r\n").repeated(2 * 4096 - 1));
+    feed(QByteArray("0\r\n").repeated(2 * largest - 1));
     EXPECT_TRUE(sent.isEmpty());
     feed("0\r\n");
-    EXPECT_EQ(sent.size(), 2 * 4096);
+    EXPECT_EQ(sent.size(), 2 * largest);
     sent.clear();
-    feed(QByteArray("0\r\n").repeated(2 * 4096));
+    feed(QByteArray("0\r\n").repeated(2 * largest));
     EXPECT_TRUE(sent.isEmpty());
     feed("Qik\r\n");
-    EXPECT_EQ(sent.size(), 2 * 4096) << "with no poll under way, a notice polls at once";
+    EXPECT_EQ(sent.size(), 2 * largest) << "with no poll under way, a notice polls at once";
 }
 
 TEST_F(ExtronSISParserTest, TieLinesOnceConnected)

@@ -1,5 +1,7 @@
 #include "KumoFixture.h"
 
+#include "core/HttpAnswer.h"
+#include "core/HttpBounds.h"
 #include "drivers/router/kumo/KumoDriver.h"
 #include "drivers/router/kumo/KumoProtocol.h"
 #include "support/FakeClock.h"
@@ -119,9 +121,9 @@ TEST_F(KumoSession, ConnectFailuresAreReportedAsErrors)
         {sources, QStringLiteral("16 "), 0,
          QStringLiteral("KUMO didn't answer: Protocol error: eParamID_NumberOfSources returned no number")},
         {destinations, 0, 0, QStringLiteral("KUMO reported a zero-sized matrix.")},
-        {sources, 4097, 0,
+        {sources, 65, 0,
          QStringLiteral(
-             "The device at 127.0.0.1 reported a 4097\u00D73 matrix, which no KUMO is. Check the address.")},
+             "The device at 127.0.0.1 reported a 65\u00D73 matrix, which no KUMO is. Check the address.")},
         {destinations, {}, 503, QStringLiteral("KUMO didn't answer: Connection error: HTTP 503")},
     };
     for (const auto &c : cases) {
@@ -315,8 +317,11 @@ TEST_F(KumoSession, DisconnectDuringConnectEndsItWithoutAConnectedEvent)
 // waits for anything when it goes.
 TEST_F(KumoSession, AnEndlessAnswerEndsTheConnectAtItsBound)
 {
-    for (const auto kind :
-         {HostileHttpPeer::Kind::endlessHeaders, HostileHttpPeer::Kind::endlessChunkedBody}) {
+    const std::pair<HostileHttpPeer::Kind, QString> rows[] = {
+        {HostileHttpPeer::Kind::endlessHeaders, HttpAnswer::headersTooLargeSentence()},
+        {HostileHttpPeer::Kind::endlessChunkedBody, HttpAnswer::bodyTooLargeSentence(HttpBounds::kumoAnswer)},
+    };
+    for (const auto &[kind, sentence] : rows) {
         HostileHttpPeer peer(kind);
         record.port = peer.port();
         auto kumo = std::make_unique<KumoDriver>(record);
@@ -330,10 +335,7 @@ TEST_F(KumoSession, AnEndlessAnswerEndsTheConnectAtItsBound)
         ASSERT_TRUE(QTest::qWaitFor([&] { return ended.has_value(); }, 10000));
         const auto errors = eventsOf<DriverEvent::Error>(events);
         ASSERT_EQ(errors.size(), 1u);
-        EXPECT_EQ(errors.front().text,
-                  QStringLiteral("KUMO didn't answer: Protocol error: The answer to ") %
-                      KumoProtocol::readPath(QStringLiteral("eParamID_NumberOfSources")) %
-                      QStringLiteral(" was too large."));
+        EXPECT_EQ(errors.front().text, QStringLiteral("KUMO didn't answer: Protocol error: ") + sentence);
         EXPECT_LT(peer.bytesSent(), 64 * 1024 * 1024);
         QElapsedTimer took;
         took.start();

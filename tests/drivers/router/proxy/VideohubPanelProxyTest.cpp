@@ -174,8 +174,11 @@ TEST_F(VideohubPanelProxyTest, RefusesASeventeenthPanelUntilOneLeaves)
 
     const auto extra = connectPanel(QStringLiteral("127.0.0.9"));
     ASSERT_TRUE(waitUntil([&] { return extra->state() == QAbstractSocket::UnconnectedState; }));
-    EXPECT_TRUE(reports.notes.contains(QStringLiteral(
-        "Panel proxy: refused 127.0.0.9 — 16 panels are already connected through this computer.")));
+    // The note comes from the proxy's thread, in its own time after the refused connection ends.
+    EXPECT_TRUE(waitUntil([&] {
+        return reports.notes.contains(QStringLiteral(
+            "Panel proxy: refused 127.0.0.9 — 16 panels are already connected through this computer."));
+    }));
     EXPECT_EQ(router.sessions.size(), 16u);
 
     // The sixteen keep working.
@@ -200,8 +203,10 @@ TEST_F(VideohubPanelProxyTest, OneHostHoldsAtMostItsShareOfThePanelPlaces)
 
     const auto extra = connectPanel(QStringLiteral("127.0.0.2"));
     ASSERT_TRUE(waitUntil([&] { return extra->state() == QAbstractSocket::UnconnectedState; }));
-    EXPECT_TRUE(reports.notes.contains(QStringLiteral(
-        "Panel proxy: refused 127.0.0.2 — it already has 4 panel connections through this computer.")));
+    EXPECT_TRUE(waitUntil([&] {
+        return reports.notes.contains(QStringLiteral(
+            "Panel proxy: refused 127.0.0.2 — it already has 4 panel connections through this computer."));
+    }));
     const auto other = connectPanel(QStringLiteral("127.0.0.3"));
     EXPECT_EQ(readExactly(*other, greeting.size()), greeting);
 }
@@ -452,9 +457,11 @@ TEST_F(PanelProxyWorkerTest, AHostTakesAPlaceAMinuteWhileAnotherHoldsTwoMore)
 }
 
 // Sixteen hardware panels, a host each, spoke once and have been quiet since. Sixteen more
-// addresses come with a panel each that sends a PING every 30 s and reconnects at once whenever
-// it is refused. In an hour none of them gets a place, and every quiet panel keeps its own.
-TEST_F(PanelProxyWorkerTest, QuietPanelsKeepTheirPlacesFromAddressesThatOnlyChatter)
+// addresses come with a panel each that sends a PING every 30 s and reconnects at once whenever it
+// is refused or let go. After a minute of trying one of them gets the place given out last, and one
+// more each minute after that, each taking the place the one before took: fifteen quiet panels keep
+// their own places.
+TEST_F(PanelProxyWorkerTest, ChatteringAddressesTakeTurnsAtThePlaceGivenOutLast)
 {
     std::vector<std::unique_ptr<QTcpSocket>> panels;
     for (int host = 0; host < VideohubPanelProxy::maxPanels; ++host)
@@ -478,15 +485,21 @@ TEST_F(PanelProxyWorkerTest, QuietPanelsKeepTheirPlacesFromAddressesThatOnlyChat
             admitted += chatters[i]->state() != QAbstractSocket::UnconnectedState;
         }
     };
-    for (qint64 elapsed = 0; elapsed <= 3'600'000; elapsed += elapsed < 120'000 ? 30'000 : 600'000) {
+    for (qint64 elapsed = 0; elapsed < VideohubPanelProxy::newcomerWaitMs; elapsed += 30'000) {
         chatter();
-        clock.advance(elapsed < 120'000 ? 30'000 : 600'000);
+        clock.advance(30'000);
     }
-    EXPECT_EQ(admitted, 0);
+    EXPECT_EQ(admitted, 0) << "let in before a minute of trying";
+    for (qint64 elapsed = 0; elapsed < 4 * VideohubPanelProxy::newcomerWaitMs; elapsed += 30'000) {
+        chatter();
+        clock.advance(30'000);
+    }
+    EXPECT_EQ(admitted, 4);
     EXPECT_EQ(std::ranges::count_if(
                   panels, [](const auto &p) { return p->state() == QAbstractSocket::ConnectedState; }),
-              VideohubPanelProxy::maxPanels);
-    EXPECT_EQ(notesWith(QStringLiteral(" dropped — ")), 0);
+              VideohubPanelProxy::maxPanels - 1);
+    EXPECT_EQ(
+        notesWith(QStringLiteral(" dropped — its place was the last given out, and went to a panel at ")), 4);
 }
 
 // A panel that restarts finds its place kept while sixteen other addresses keep trying; a place

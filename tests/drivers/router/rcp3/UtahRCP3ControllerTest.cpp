@@ -58,11 +58,13 @@ struct UtahRCP3ControllerTest
     }
 
     // Waits until the device has answered `count` packets of a kind and its answers are written,
-    // then lets the driver read them. Loopback hands written bytes over at once.
+    // then lets the driver read them. Loopback hands written bytes over at once; the socket
+    // announces them on one turn and the driver takes them on the next.
     bool answered(quint8 interface, quint8 type, qsizetype count = 1)
     {
         const bool done = waitUntil([&] { return received(interface, type) >= count && device.idle(); });
         QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
         return done;
     }
 

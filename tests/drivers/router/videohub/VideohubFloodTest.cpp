@@ -39,7 +39,8 @@ struct VideohubFloodTest
     void floodSettings()
     {
         const qsizetype perBlock = VideohubParser::configurationKeysLimit + 16;
-        const qsizetype blocks = 2 * ReportBounds::settingKeys / VideohubParser::configurationKeysLimit;
+        const qsizetype blocks =
+            2 * ReportBounds::videohubSettings.keys / VideohubParser::configurationKeysLimit;
         for (qsizetype block = 0; block < blocks; ++block) {
             QByteArray text = "CONFIGURATION:\n";
             for (qsizetype line = 0; line < perBlock; ++line)
@@ -73,7 +74,7 @@ TEST_P(VideohubFloodTest, HoldsWithinTheControllersBoundsAndSaysWhatItCut)
         ASSERT_NO_FATAL_FAILURE(floodSettings());
         ASSERT_TRUE(
             runUntil([&] { return controller->deviceConfig().raw.contains(QStringLiteral("Last")); }));
-        EXPECT_LE(controller->deviceConfig().raw.size(), ReportBounds::settingKeys);
+        EXPECT_LE(controller->deviceConfig().raw.size(), ReportBounds::videohubSettings.keys);
         EXPECT_FALSE(controller->reportedSetting(QStringLiteral("Flood 0")));
         EXPECT_TRUE(controller->statusMessage().contains(QStringLiteral("settings block larger than")));
         break;

@@ -1,0 +1,307 @@
+#include "core/TurnReader.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QNetworkDatagram>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUdpSocket>
+
+#include <arpa/inet.h>
+#include <cstring>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+namespace {
+
+struct Registry {
+    QMutex lock;
+    QHash<const TurnReader *, TurnReader::Listener> listening;
+};
+
+// Never destroyed: a reader may go while the process ends, after other statics have.
+Registry &registry()
+{
+    static Registry *const made = new Registry;
+    return *made;
+}
+
+// The next datagram waiting on the descriptor, none when nothing waits; one from a sender that is
+// no IPv4 address comes back without bytes or sender.
+std::optional<TurnReader::RawDatagram> receiveRaw(int descriptor, QByteArray &buffer)
+{
+    alignas(cmsghdr) char control[128];
+    sockaddr_in from{};
+    iovec data{buffer.data(), size_t(buffer.size())};
+    msghdr message{};
+    message.msg_name = &from;
+    message.msg_namelen = sizeof from;
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const ssize_t got = ::recvmsg(descriptor, &message, MSG_DONTWAIT);
+    if (got < 0)
+        return std::nullopt;
+    TurnReader::RawDatagram datagram;
+    if (from.sin_family != AF_INET)
+        return datagram;
+    datagram.bytes = QByteArray(buffer.constData(), std::min<qsizetype>(got, buffer.size()));
+    datagram.from = ntohl(from.sin_addr.s_addr);
+    datagram.fromPort = ntohs(from.sin_port);
+    datagram.to = TurnReader::packetDestination(control, message.msg_controllen);
+    return datagram;
+}
+
+// The address and port the descriptor is bound to, when it is a network socket connected to no one
+// peer; none otherwise.
+std::optional<QHostAddress> unconnectedAddress(int descriptor, quint16 &port)
+{
+    sockaddr_storage local{};
+    socklen_t size = sizeof local;
+    if (::getsockname(descriptor, reinterpret_cast<sockaddr *>(&local), &size) != 0 ||
+        (local.ss_family != AF_INET && local.ss_family != AF_INET6))
+        return std::nullopt;
+    sockaddr_storage peer{};
+    socklen_t peerSize = sizeof peer;
+    if (::getpeername(descriptor, reinterpret_cast<sockaddr *>(&peer), &peerSize) == 0)
+        return std::nullopt;
+    QHostAddress address(reinterpret_cast<const sockaddr *>(&local));
+    port = local.ss_family == AF_INET ? ntohs(reinterpret_cast<const sockaddr_in &>(local).sin_port)
+                                      : ntohs(reinterpret_cast<const sockaddr_in6 &>(local).sin6_port);
+    return address;
+}
+
+} // namespace
+
+TurnReader::TurnReader(QObject *parent, Kind kind, const QString &name)
+    : QObject(parent)
+    , kind_(kind)
+    , name_(name)
+{ }
+
+TurnReader::~TurnReader()
+{
+    forget();
+}
+
+TurnReader *TurnReader::datagrams(QUdpSocket &socket, const QString &name, int perTurn, qint64 maxSize,
+                                  std::function<void(const QNetworkDatagram &)> take)
+{
+    auto *reader = new TurnReader(&socket, Kind::datagrams, name);
+    QUdpSocket *source = &socket;
+    reader->share_ = [reader, source, perTurn, maxSize, take = std::move(take)] {
+        if (!source->hasPendingDatagrams()) {
+            source->readDatagram(nullptr, 0);
+            return;
+        }
+        const QPointer<TurnReader> alive(reader);
+        for (int taken = 0; taken < perTurn && alive && source->hasPendingDatagrams(); ++taken)
+            take(source->receiveDatagram(maxSize));
+    };
+    const auto place = [reader, source] {
+        if (source->state() == QAbstractSocket::BoundState)
+            reader->listen(source->localAddress(), source->localPort());
+        else
+            reader->forget();
+    };
+    place();
+    connect(source, &QAbstractSocket::stateChanged, reader, place);
+    // Taken after the socket's announcement has returned, so that a take may end the socket.
+    connect(source, &QIODevice::readyRead, reader, &TurnReader::notice, Qt::QueuedConnection);
+    return reader;
+}
+
+TurnReader *TurnReader::datagrams(int descriptor, QObject *parent, const QString &name, int perTurn,
+                                  qsizetype maxSize, std::function<void(const RawDatagram &)> take)
+{
+    auto *reader = new TurnReader(parent, Kind::datagrams, name);
+    reader->share_ = [reader, descriptor, perTurn, maxSize, take = std::move(take)] {
+        const QPointer<TurnReader> alive(reader);
+        QByteArray buffer(maxSize, Qt::Uninitialized);
+        for (int taken = 0; taken < perTurn && alive; ++taken) {
+            const std::optional<RawDatagram> datagram = receiveRaw(descriptor, buffer);
+            if (!datagram)
+                return;
+            if (datagram->from != 0)
+                take(*datagram);
+        }
+    };
+    reader->watch(descriptor);
+    reader->listenAt(descriptor);
+    return reader;
+}
+
+TurnReader *TurnReader::bytes(QTcpSocket &socket, qint64 perTurn,
+                              std::function<void(const QByteArray &)> take)
+{
+    auto *reader = new TurnReader(&socket, Kind::bytes, QString());
+    QTcpSocket *source = &socket;
+    source->setReadBufferSize(perTurn);
+    reader->share_ = [source, perTurn, take = std::move(take)] {
+        const QByteArray bytes = source->read(perTurn);
+        if (!bytes.isEmpty())
+            take(bytes);
+    };
+    reader->leftOver_ = [source] { return source->bytesAvailable() > 0; };
+    connect(source, &QIODevice::readyRead, reader, &TurnReader::notice, Qt::QueuedConnection);
+    // What came with the connection is waiting already; no notice will announce it.
+    if (source->bytesAvailable() > 0)
+        reader->takeNextTurn();
+    return reader;
+}
+
+TurnReader *TurnReader::connections(QTcpServer &server, const QString &name, int perTurn,
+                                    std::function<void(QTcpSocket *)> take)
+{
+    auto *reader = new TurnReader(&server, Kind::connections, name);
+    QTcpServer *source = &server;
+    // The server accepts no more than this before it is asked for them, and is asked a turn later:
+    // taken as it announces each, it would go on accepting for as long as new ones came.
+    source->setMaxPendingConnections(perTurn);
+    reader->share_ = [reader, source, take = std::move(take)] {
+        const QPointer<TurnReader> alive(reader);
+        while (alive) {
+            QTcpSocket *connection = source->nextPendingConnection();
+            if (!connection)
+                return;
+            take(connection);
+        }
+    };
+    connect(source, &QTcpServer::newConnection, reader, [reader] {
+        if (!reader->scheduled_)
+            reader->takeNextTurn();
+    });
+    reader->listen(source->serverAddress(), source->serverPort());
+    return reader;
+}
+
+TurnReader *TurnReader::notices(int descriptor, QObject *parent, const QString &name, int perTurn,
+                                std::function<bool()> take)
+{
+    auto *reader = new TurnReader(parent, Kind::notices, name);
+    reader->share_ = [reader, perTurn, take = std::move(take)] {
+        const QPointer<TurnReader> alive(reader);
+        for (int taken = 0; taken < perTurn && alive; ++taken) {
+            if (!take())
+                return;
+        }
+    };
+    reader->watch(descriptor);
+    reader->listenAt(descriptor);
+    return reader;
+}
+
+std::optional<quint32> TurnReader::packetDestination(const void *control, size_t length)
+{
+    msghdr message{};
+    message.msg_control = const_cast<void *>(control);
+    message.msg_controllen = length;
+    const auto *end = static_cast<const unsigned char *>(control) + length;
+    for (cmsghdr *entry = CMSG_FIRSTHDR(&message); entry; entry = CMSG_NXTHDR(&message, entry)) {
+        const auto *start = reinterpret_cast<const unsigned char *>(entry);
+        if (entry->cmsg_len < sizeof(cmsghdr) || entry->cmsg_len > size_t(end - start))
+            return std::nullopt;
+        if (entry->cmsg_level == IPPROTO_IP && entry->cmsg_type == IP_PKTINFO &&
+            entry->cmsg_len >= CMSG_LEN(sizeof(in_pktinfo))) {
+            in_pktinfo info{};
+            std::memcpy(&info, CMSG_DATA(entry), sizeof info);
+            return ntohl(info.ipi_addr.s_addr);
+        }
+    }
+    return std::nullopt;
+}
+
+void TurnReader::holdWhile(std::function<bool()> full)
+{
+    held_ = std::move(full);
+}
+
+void TurnReader::resume()
+{
+    if (!scheduled_)
+        takeShare();
+}
+
+void TurnReader::takeNow()
+{
+    const QPointer<TurnReader> self(this);
+    const std::function<void()> share = share_;
+    share();
+    if (self && !scheduled_ && leftOver_ && leftOver_())
+        takeNextTurn();
+}
+
+bool TurnReader::hasMore() const
+{
+    return leftOver_ && leftOver_();
+}
+
+void TurnReader::setEnabled(bool enabled)
+{
+    if (notifier_)
+        notifier_->setEnabled(enabled);
+}
+
+QList<TurnReader::Listener> TurnReader::listeners()
+{
+    Registry &known = registry();
+    const QMutexLocker locker(&known.lock);
+    return known.listening.values();
+}
+
+void TurnReader::notice()
+{
+    if (!scheduled_)
+        takeShare();
+}
+
+void TurnReader::takeShare()
+{
+    if (held_ && held_())
+        return;
+    takeNow();
+}
+
+void TurnReader::takeNextTurn()
+{
+    scheduled_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            scheduled_ = false;
+            takeShare();
+        },
+        Qt::QueuedConnection);
+}
+
+void TurnReader::watch(int descriptor)
+{
+    notifier_ = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &TurnReader::notice);
+}
+
+void TurnReader::listen(const QHostAddress &address, quint16 port)
+{
+    Registry &known = registry();
+    const QMutexLocker locker(&known.lock);
+    known.listening.insert(this, Listener{name_, kind_, address, port});
+}
+
+void TurnReader::listenAt(int descriptor)
+{
+    quint16 port = 0;
+    if (const std::optional<QHostAddress> address = unconnectedAddress(descriptor, port))
+        listen(*address, port);
+}
+
+void TurnReader::forget()
+{
+    Registry &known = registry();
+    const QMutexLocker locker(&known.lock);
+    known.listening.remove(this);
+}
+
+#include "moc_TurnReader.cpp"

@@ -1,0 +1,686 @@
+#pragma once
+
+#include "KeepsPlaceChecks.h"
+
+#include "support/FakeBonjour.h"
+
+#include "control/RouterController.h"
+#include "core/CameraPresetStore.h"
+#include "core/ViewReads.h"
+#include "drivers/switcher/supersource/SuperSourceLayoutStore.h"
+#include "groups/CommandStore.h"
+#include "groups/DeviceGroupStore.h"
+#include "groups/MultiViewPresetStore.h"
+#include "groups/PanelStore.h"
+#include "groups/SalvoStore.h"
+#include "links/LinkStore.h"
+#include "registry/ConnectionStore.h"
+#include "registry/RouterDiscovery.h"
+#include "routelog/ActivityLog.h"
+#include "sync/service/PeerSync.h"
+
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <functional>
+
+// Every fact a view reads, as the models note their reads, in the order first read.
+class FactRecorder : public ViewReadListener {
+public:
+    FactRecorder() { ViewReads::listener = this; }
+    ~FactRecorder() override { ViewReads::listener = nullptr; }
+    FactRecorder(const FactRecorder &) = delete;
+    FactRecorder &operator=(const FactRecorder &) = delete;
+
+    void read(const ViewRead &read) override
+    {
+        if (paused_ == 0 && !seen_.contains(read)) {
+            seen_.insert(read);
+            facts_.append(read);
+        }
+    }
+    const QList<ViewRead> &facts() const { return facts_; }
+
+    // What the check itself reads to make a change is no fact of the view's.
+    struct Pause {
+        explicit Pause(FactRecorder &recorder)
+            : recorder(recorder)
+        {
+            ++recorder.paused_;
+        }
+        ~Pause() { --recorder.paused_; }
+        FactRecorder &recorder;
+    };
+
+private:
+    QList<ViewRead> facts_;
+    QSet<ViewRead> seen_;
+    int paused_ = 0;
+};
+
+// Service discovery whose browsers start with a standing set of results per service type, as a
+// network with devices and other copies on it would answer.
+class StandingBonjour : public FakeBonjour {
+public:
+    std::unique_ptr<BonjourBrowser> browse(const QString &serviceType) override
+    {
+        std::unique_ptr<BonjourBrowser> browser = FakeBonjour::browse(serviceType);
+        QPointer<FakeBonjourBrowser> made(static_cast<FakeBonjourBrowser *>(browser.get()));
+        QTimer::singleShot(0, made,
+                           [this, made, serviceType] { made->publish(standing.value(serviceType)); });
+        return browser;
+    }
+    // Every live browser of the type hears its results again, with `more` after them.
+    void announce(const QString &serviceType, const QList<BonjourResult> &more = {})
+    {
+        for (FakeBonjourBrowser *browser : browsers(serviceType))
+            browser->publish(standing.value(serviceType) + more);
+    }
+    QHash<QString, QList<BonjourResult>> standing;
+};
+
+// How each kind of fact changes in a show and changes back: every recorded fact in turn on its
+// own device, and the same kind of fact, all at once, on each other device.
+class FactChanges {
+public:
+    using Change = KeepsPlaceChecks::Change;
+
+    FactChanges(ConnectionStore &store, SuperSourceLayoutStore &layouts, StandingBonjour &bonjour,
+                FactRecorder &recorder, std::function<void()> land)
+        : store_(store)
+        , layouts_(layouts)
+        , bonjour_(bonjour)
+        , recorder_(recorder)
+        , land_(std::move(land))
+    { }
+
+    // The changes of the recorded facts: the device the view shows (none for a view of the whole
+    // program) has each of its facts changed in turn, every other device has each kind of fact
+    // the view read changed all at once, and the program's own lists change as a whole.
+    QList<Change> of(const QList<ViewRead> &facts, const QUuid &shown)
+    {
+        QList<Change> changes;
+        QList<ViewRead::Fact> deviceKinds;
+        for (const ViewRead &fact : facts) {
+            if (fact.owner.isNull() || fact.owner == shown)
+                changes += own(fact);
+            if (!fact.owner.isNull() && !deviceKinds.contains(fact.fact))
+                deviceKinds.append(fact.fact);
+        }
+        for (const ViewRead::Fact kind : std::as_const(deviceKinds))
+            for (const RouterConnection &device : devices())
+                if (device.id != shown)
+                    changes += whole({kind, device.id});
+        // The same change asked for by two facts (a renamed device is a record and a list entry),
+        // or by a fact first read later, is made once.
+        QList<Change> once;
+        for (const Change &each : std::as_const(changes))
+            if (!made_.contains(each.what)) {
+                made_.insert(each.what);
+                once.append(each);
+            }
+        return once;
+    }
+
+    // What a value reads as after a change of the same shape: a flag flips, a number moves on, a
+    // text gets longer, a list gets one more item.
+    static QString changed(const QString &value)
+    {
+        if (const QStringList items = value.split(u','); items.size() >= 2) {
+            bool numbers = true;
+            qlonglong highest = 0;
+            for (const QString &item : items) {
+                bool number = false;
+                highest = std::max(highest, item.trimmed().toLongLong(&number));
+                numbers = numbers && number;
+            }
+            return value + QLatin1Char(',') +
+                (numbers ? QString::number(highest + 1)
+                         : QString(items.last().trimmed() + QStringLiteral(" 2")));
+        }
+        if (value.compare(u"true", Qt::CaseInsensitive) == 0)
+            return QStringLiteral("false");
+        if (value.compare(u"false", Qt::CaseInsensitive) == 0)
+            return QStringLiteral("true");
+        bool whole = false;
+        if (const qlonglong number = value.toLongLong(&whole); whole)
+            return QString::number(number + 1);
+        bool real = false;
+        if (const double number = value.toDouble(&real); real)
+            return QString::number(number + 1);
+        return value.isEmpty() ? QStringLiteral("1") : QString(value + QStringLiteral(" 2"));
+    }
+
+    // Keys that differ only in their numbers are one family ("slot.#.status").
+    static QString family(const QString &key)
+    {
+        static const QRegularExpression digits(QStringLiteral("\\d+"));
+        return QString(key).replace(digits, QStringLiteral("#"));
+    }
+
+private:
+    QList<RouterConnection> devices()
+    {
+        const FactRecorder::Pause pause(recorder_);
+        return store_.connections();
+    }
+
+    RouterController *live(const QUuid &id)
+    {
+        const FactRecorder::Pause pause(recorder_);
+        RouterController *controller = store_.existingController(id);
+        return controller && controller->driver() ? controller : nullptr;
+    }
+
+    QString nameOf(const QUuid &id)
+    {
+        const FactRecorder::Pause pause(recorder_);
+        for (const RouterConnection &device : store_.connections())
+            if (device.id == id)
+                return device.name;
+        return id.toString();
+    }
+
+    // A change made, landed, put back and landed again; the check's own reads are paused.
+    Change change(const QString &what, std::function<void()> make, std::function<void()> undo)
+    {
+        return {what, [this, make = std::move(make), undo = std::move(undo)] {
+                    {
+                        const FactRecorder::Pause pause(recorder_);
+                        make();
+                    }
+                    land_();
+                    KeepsPlaceChecks::atMidpoint();
+                    {
+                        const FactRecorder::Pause pause(recorder_);
+                        undo();
+                    }
+                    land_();
+                }};
+    }
+
+    static void emitEvent(RouterController *controller, const RouterDriverEvent &event)
+    {
+        if (controller && controller->driver())
+            Q_EMIT controller->driver()->event(event);
+    }
+
+    // The detailed changes of one recorded fact.
+    QList<Change> own(const ViewRead &fact)
+    {
+        switch (fact.fact) {
+        case ViewRead::Fact::settings:
+            return settingsByFamily(fact.owner);
+        case ViewRead::Fact::ports:
+            return ports(fact.owner);
+        case ViewRead::Fact::devices: {
+            QList<Change> all{deviceAdded()};
+            for (const RouterConnection &device : devices())
+                all += record(device.id);
+            return all;
+        }
+        default:
+            return whole(fact);
+        }
+    }
+
+    // One change of everything of a kind a device or the program holds.
+    QList<Change> whole(const ViewRead &fact)
+    {
+        const QUuid id = fact.owner;
+        switch (fact.fact) {
+        case ViewRead::Fact::settings:
+            return everySetting(id);
+        case ViewRead::Fact::ports:
+            return everyPort(id);
+        case ViewRead::Fact::status:
+            return status(id);
+        case ViewRead::Fact::record:
+            return record(id);
+        case ViewRead::Fact::devices:
+            return {deviceAdded()};
+        case ViewRead::Fact::salvos:
+            return salvos(id);
+        case ViewRead::Fact::panels:
+            return panels(id);
+        case ViewRead::Fact::multiViewPresets:
+            return multiViewPresets(id);
+        case ViewRead::Fact::commands:
+            return commands(id);
+        case ViewRead::Fact::cameraPresets:
+            return cameraPresets(id);
+        case ViewRead::Fact::groups:
+            return groups();
+        case ViewRead::Fact::links:
+            return links();
+        case ViewRead::Fact::offers:
+            return offers();
+        case ViewRead::Fact::activity:
+            return activity();
+        case ViewRead::Fact::discovery:
+            return discovery();
+        case ViewRead::Fact::layouts:
+            return superSourceLayouts();
+        case ViewRead::Fact::routeLog:
+            return take(id);
+        }
+        ADD_FAILURE() << "no change is known for a fact of kind " << int(fact.fact);
+        return {};
+    }
+
+    QMap<QString, QString> settingsOf(const QUuid &id)
+    {
+        const FactRecorder::Pause pause(recorder_);
+        RouterController *controller = live(id);
+        return controller ? controller->deviceConfig().raw : QMap<QString, QString>();
+    }
+
+    Change settingsChange(const QUuid &id, const QString &what, const QMap<QString, QString> &before)
+    {
+        QMap<QString, QString> after;
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            after.insert(it.key(), changed(it.value()));
+        return change(
+            what,
+            [this, id, after] {
+                emitEvent(live(id), DriverEvent::ConfigurationChanged{after, {}});
+            },
+            [this, id, before] {
+                emitEvent(live(id), DriverEvent::ConfigurationChanged{before, {}});
+            });
+    }
+
+    QList<Change> settingsByFamily(const QUuid &id)
+    {
+        QMap<QString, QMap<QString, QString>> families;
+        const QMap<QString, QString> settings = settingsOf(id);
+        for (auto it = settings.cbegin(); it != settings.cend(); ++it)
+            families[family(it.key())].insert(it.key(), it.value());
+        QList<Change> all;
+        for (auto it = families.cbegin(); it != families.cend(); ++it)
+            all.append(settingsChange(
+                id, nameOf(id) + QStringLiteral("'s \"") + it.key() + QStringLiteral("\""), it.value()));
+        return all;
+    }
+
+    QList<Change> everySetting(const QUuid &id)
+    {
+        const QMap<QString, QString> settings = settingsOf(id);
+        if (settings.isEmpty())
+            return {};
+        return {settingsChange(id, QStringLiteral("every setting of ") + nameOf(id), settings)};
+    }
+
+    RouterState stateOf(const QUuid &id)
+    {
+        const FactRecorder::Pause pause(recorder_);
+        RouterController *controller = live(id);
+        return controller ? controller->state() : RouterState();
+    }
+
+    Change labels(const QUuid &id, PortKind kind)
+    {
+        const RouterState state = stateOf(id);
+        const QList<Port> ports = kind == PortKind::source ? state.sources : state.destinations;
+        const auto tell = [this, id, kind, ports](bool changedNames) {
+            for (const Port &port : ports)
+                emitEvent(live(id),
+                          DriverEvent::LabelChanged{kind, port.index,
+                                                    changedNames ? QString(port.label + QStringLiteral(" 2"))
+                                                                 : port.label});
+        };
+        return change(
+            nameOf(id) +
+                (kind == PortKind::source ? QStringLiteral("'s source labels")
+                                          : QStringLiteral("'s destination labels")),
+            [tell] { tell(true); }, [tell] { tell(false); });
+    }
+
+    Change routes(const QUuid &id)
+    {
+        const RouterState state = stateOf(id);
+        const auto tell = [this, id, state](bool moved) {
+            const qsizetype count = state.sources.size();
+            for (const Port &destination : state.destinations) {
+                const std::optional<int> was = state.source(destination.index, 0);
+                std::optional<int> now = was;
+                if (moved && count > 0)
+                    now = int(((was ? *was : -1) + 1) % count);
+                emitEvent(live(id), DriverEvent::RouteChanged{0, destination.index, now});
+            }
+        };
+        return change(
+            nameOf(id) + QStringLiteral("'s routes"), [tell] { tell(true); }, [tell] { tell(false); });
+    }
+
+    QList<Change> everyPort(const QUuid &id)
+    {
+        const QList<Change> parts{labels(id, PortKind::source), labels(id, PortKind::destination),
+                                  routes(id)};
+        if (stateOf(id).sources.isEmpty() && stateOf(id).destinations.isEmpty())
+            return {};
+        return {{QStringLiteral("every label and route of ") + nameOf(id), [parts] {
+                     for (const Change &part : parts)
+                         part.make();
+                 }}};
+    }
+
+    QList<Change> ports(const QUuid &id)
+    {
+        const RouterState state = stateOf(id);
+        QList<Change> all{labels(id, PortKind::source), labels(id, PortKind::destination), routes(id)};
+        if (!state.destinations.isEmpty()) {
+            const int first = state.destinations.first().index;
+            const bool locked = state.isLocked(first);
+            all.append(change(
+                nameOf(id) + QStringLiteral("'s first lock"),
+                [this, id, first, locked] {
+                    emitEvent(live(id), DriverEvent::LockChanged{first, !locked, true});
+                },
+                [this, id, first, locked, state] {
+                    emitEvent(live(id),
+                              DriverEvent::LockChanged{first, locked, state.isLockedByOther(first)});
+                }));
+        }
+        // One more of each port, as a unit that reports new inputs and outputs.
+        RouterState grown = state;
+        for (QList<Port> *ports : {&grown.sources, &grown.destinations}) {
+            const int next = ports->isEmpty() ? 0 : ports->last().index + 1;
+            const PortKind kind = ports == &grown.sources ? PortKind::source : PortKind::destination;
+            ports->append(Port{next, kind, QStringLiteral("Added %1").arg(next + 1), std::nullopt});
+        }
+        all.append(change(
+            nameOf(id) + QStringLiteral("'s ports, one more of each"),
+            [this, id, grown] { emitEvent(live(id), DriverEvent::StateReplaced{grown}); },
+            [this, id, state] { emitEvent(live(id), DriverEvent::StateReplaced{state}); }));
+        return all;
+    }
+
+    QList<Change> status(const QUuid &id)
+    {
+        const FactRecorder::Pause pause(recorder_);
+        RouterController *controller = store_.existingController(id);
+        if (!controller)
+            return {};
+        if (!controller->driver())
+            return {change(
+                nameOf(id) + QStringLiteral(" tried again"),
+                [this, id] { store_.existingController(id)->connect(); }, [] {})};
+        return {change(
+            nameOf(id) + QStringLiteral(" refusing a command"),
+            [this, id] {
+                emitEvent(live(id), DriverEvent::CommandRefused{QStringLiteral("The device refused that.")});
+            },
+            [this, id] {
+                if (RouterController *controller = live(id))
+                    controller->clearLastError();
+            })};
+    }
+
+    QList<Change> record(const QUuid &id)
+    {
+        const QString name = nameOf(id);
+        return {change(
+            name + QStringLiteral(" renamed"),
+            [this, id, name] { store_.rename(id, name + QStringLiteral(" 2")); },
+            [this, id, name] { store_.rename(id, name); })};
+    }
+
+    Change deviceAdded()
+    {
+        RouterConnection added;
+        added.name = QStringLiteral("Added router");
+        added.vendor = RouterVendor::simulator;
+        return change(
+            QStringLiteral("a device added"), [this, added] { store_.add(added); },
+            [this, added] { store_.remove(added); });
+    }
+
+    // Presets and virtual panels change through the device's controller, as the operator's own
+    // sheets, an import or a nearby copy change them.
+    RouterController *owner(const QUuid &id)
+    {
+        const FactRecorder::Pause pause(recorder_);
+        return store_.existingController(id);
+    }
+
+    QList<Change> salvos(const QUuid &id)
+    {
+        RouterController *controller = owner(id);
+        if (!controller)
+            return {};
+        const QString name = QStringLiteral("Added preset");
+        QList<Change> all{change(
+            QStringLiteral("a preset added to ") + nameOf(id),
+            [this, id, name] {
+                if (RouterController *controller = owner(id))
+                    controller->saveSalvo(name, std::nullopt);
+            },
+            [this, id, name] {
+                if (RouterController *controller = owner(id))
+                    for (const Salvo &salvo : controller->salvos())
+                        if (salvo.name == name)
+                            controller->deleteSalvo(salvo);
+            })};
+        const QList<Salvo> kept = [&] {
+            const FactRecorder::Pause pause(recorder_);
+            return controller->salvos();
+        }();
+        if (!kept.isEmpty())
+            all.append(change(
+                nameOf(id) + QStringLiteral("'s presets renamed"),
+                [this, id, kept] {
+                    if (RouterController *controller = owner(id))
+                        for (const Salvo &salvo : kept)
+                            controller->renameSalvo(salvo, salvo.name + QStringLiteral(" 2"));
+                },
+                [this, id, kept] {
+                    if (RouterController *controller = owner(id))
+                        for (const Salvo &salvo : kept)
+                            controller->renameSalvo(salvo, salvo.name);
+                }));
+        return all;
+    }
+
+    QList<Change> panels(const QUuid &id)
+    {
+        RouterController *controller = owner(id);
+        if (!controller)
+            return {};
+        const SubPanel added{QUuid::createUuid(), QStringLiteral("Added panel"), {0}, {0}};
+        QList<Change> all{change(
+            QStringLiteral("a virtual panel added to ") + nameOf(id),
+            [this, id, added] {
+                if (RouterController *controller = owner(id))
+                    controller->savePanel(added);
+            },
+            [this, id, added] {
+                if (RouterController *controller = owner(id))
+                    controller->deletePanel(added);
+            })};
+        const QList<SubPanel> kept = [&] {
+            const FactRecorder::Pause pause(recorder_);
+            return controller->panels();
+        }();
+        if (!kept.isEmpty())
+            all.append(change(
+                nameOf(id) + QStringLiteral("'s virtual panels renamed"),
+                [this, id, kept] {
+                    if (RouterController *controller = owner(id))
+                        for (SubPanel panel : kept) {
+                            panel.name += QStringLiteral(" 2");
+                            controller->savePanel(panel);
+                        }
+                },
+                [this, id, kept] {
+                    if (RouterController *controller = owner(id))
+                        for (const SubPanel &panel : kept)
+                            controller->savePanel(panel);
+                }));
+        return all;
+    }
+
+    QList<Change> multiViewPresets(const QUuid &id)
+    {
+        MultiViewPreset added;
+        added.name = QStringLiteral("Added view");
+        added.windows = {{0, 1}};
+        return {change(
+            QStringLiteral("a multiviewer preset added to ") + nameOf(id),
+            [this, id, added] { store_.multiViewPresets().save(added, id); },
+            [this, id, added] { store_.multiViewPresets().remove(added, id); })};
+    }
+
+    QList<Change> commands(const QUuid &id)
+    {
+        CustomCommand added;
+        added.name = QStringLiteral("Added command");
+        added.payload = QStringLiteral("PING");
+        return {change(
+            QStringLiteral("a command added to ") + nameOf(id),
+            [this, id, added] { store_.commandStore().save(added, id); },
+            [this, id, added] { store_.commandStore().remove(added, id); })};
+    }
+
+    QList<Change> cameraPresets(const QUuid &scope)
+    {
+        const QList<CameraPreset> kept = [&] {
+            const FactRecorder::Pause pause(recorder_);
+            return store_.cameraPresets().presets(scope, 1);
+        }();
+        if (kept.isEmpty())
+            return {};
+        const CameraPreset first = kept.first();
+        return {change(
+            QStringLiteral("a camera preset renamed"),
+            [this, scope, first] {
+                store_.cameraPresets().rename(first, first.name + QStringLiteral(" 2"), scope, 1);
+            },
+            [this, scope, first] {
+                CameraPreset renamed = first;
+                renamed.name += QStringLiteral(" 2");
+                store_.cameraPresets().rename(renamed, first.name, scope, 1);
+            })};
+    }
+
+    QList<Change> groups()
+    {
+        const QList<DeviceGroup> kept = [&] {
+            const FactRecorder::Pause pause(recorder_);
+            return store_.groups().groups();
+        }();
+        QList<Change> all;
+        for (const DeviceGroup &group : kept)
+            all.append(change(
+                group.name + QStringLiteral(" renamed"),
+                [this, group] { store_.groups().rename(group.id, group.name + QStringLiteral(" 2")); },
+                [this, group] { store_.groups().rename(group.id, group.name); }));
+        return all;
+    }
+
+    QList<Change> links()
+    {
+        const QList<DeviceLink> kept = [&] {
+            const FactRecorder::Pause pause(recorder_);
+            return store_.links().links();
+        }();
+        if (kept.isEmpty())
+            return {};
+        DeviceLink added = kept.first();
+        added.id = QUuid::createUuid();
+        added.name = QStringLiteral("Added link");
+        return {change(
+                    QStringLiteral("a link added"), [this, added] { store_.links().save(added); },
+                    [this, added] { store_.links().remove(added.id); }),
+                change(
+                    QStringLiteral("every link renamed"),
+                    [this, kept] {
+                        for (DeviceLink link : kept) {
+                            link.name += QStringLiteral(" 2");
+                            store_.links().save(link);
+                        }
+                    },
+                    [this, kept] {
+                        for (const DeviceLink &link : kept)
+                            store_.links().save(link);
+                    })};
+    }
+
+    static BonjourResult announced(const QString &name, const QString &type)
+    {
+        return {{name, type, QStringLiteral("local.")}, std::nullopt};
+    }
+
+    QList<Change> offers()
+    {
+        const QString type = QString::fromLatin1(PeerSync::syncType);
+        return {change(
+            QStringLiteral("another copy offering"),
+            [this, type] { bonjour_.announce(type, {announced(QStringLiteral("Added copy [cd34]"), type)}); },
+            [this, type] { bonjour_.announce(type); })};
+    }
+
+    QList<Change> discovery()
+    {
+        return {change(
+            QStringLiteral("another device announcing itself"),
+            [this] {
+                for (const QString &type : RouterDiscovery::serviceTypes())
+                    bonjour_.announce(type, {announced(QStringLiteral("Added unit"), type)});
+            },
+            [this] {
+                for (const QString &type : RouterDiscovery::serviceTypes())
+                    bonjour_.announce(type);
+            })};
+    }
+
+    QList<Change> activity()
+    {
+        // The log keeps what happened: a newer failure is not taken back.
+        return {change(
+            QStringLiteral("a newer failure logged"),
+            [] {
+                ActivityLog::shared().note(ActivityLogEntry::Kind::clipFailed, QStringLiteral("Place deck"),
+                                           QStringLiteral("127.0.0.1"), {}, std::nullopt,
+                                           QStringLiteral("The clip did not land."), {});
+            },
+            [] {})};
+    }
+
+    QList<Change> superSourceLayouts()
+    {
+        SuperSourceLayout added;
+        added.name = QStringLiteral("Added layout");
+        return {change(
+            QStringLiteral("a SuperSource layout added"), [this, added] { layouts_.add({added}); },
+            [this, added] { layouts_.remove({added.id}); })};
+    }
+
+    QList<Change> take(const QUuid &id)
+    {
+        const RouterState state = stateOf(id);
+        if (state.sources.size() < 2 || state.destinations.isEmpty())
+            return {};
+        const int destination = state.destinations.last().index;
+        const int was = state.source(destination, 0).value_or(0);
+        const int other =
+            was == state.sources.first().index ? state.sources.at(1).index : state.sources.first().index;
+        return {change(
+            QStringLiteral("a take on ") + nameOf(id),
+            [this, id, destination, other] {
+                if (RouterController *controller = live(id))
+                    controller->take(other, destination);
+            },
+            [this, id, destination, was] {
+                if (RouterController *controller = live(id))
+                    controller->take(was, destination);
+            })};
+    }
+
+    ConnectionStore &store_;
+    SuperSourceLayoutStore &layouts_;
+    StandingBonjour &bonjour_;
+    FactRecorder &recorder_;
+    std::function<void()> land_;
+    QSet<QString> made_;
+};

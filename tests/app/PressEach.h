@@ -1,0 +1,382 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QHash>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+// Every button of a view pressed as the keyboard presses it, one at a time: the button is given
+// the keyboard and Space goes to it. A window or sheet the press opens is handed to the caller and
+// closed again, whether it was opened to wait on its own loop or not; a menu is closed. A button
+// that hides itself, is disabled or goes as it is pressed must leave the keyboard on a control the
+// operator can see, never nowhere or on the bare window.
+namespace PressEach {
+
+// Opens another sheet like the one a press opened, the same way; none when it cannot.
+using Reopen = std::function<QWidget *()>;
+// The sheet a press opened, what was pressed, and how to open another like it.
+using Visit = std::function<void(QWidget *opened, const QString &by, const Reopen &reopen)>;
+
+inline QString describe(const QWidget *widget)
+{
+    QString text = QString::fromLatin1(widget->metaObject()->className());
+    if (const auto *button = qobject_cast<const QAbstractButton *>(widget);
+        button && !button->text().isEmpty())
+        text += QStringLiteral(" \"%1\"").arg(button->text().remove(QLatin1Char('&')));
+    else if (!widget->accessibleName().isEmpty())
+        text += QStringLiteral(" [%1]").arg(widget->accessibleName());
+    else if (!widget->objectName().isEmpty())
+        text += QLatin1Char('#') + widget->objectName();
+    return text;
+}
+
+inline QSet<QWidget *> shownWindows()
+{
+    QSet<QWidget *> shown;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->isVisible() && !qobject_cast<QMenu *>(top) && top->windowType() != Qt::ToolTip)
+            shown.insert(top);
+    return shown;
+}
+
+inline void close(const QPointer<QWidget> &window)
+{
+    if (auto *dialog = qobject_cast<QDialog *>(window.data()))
+        dialog->reject();
+    if (window && window->isVisible())
+        window->close();
+}
+
+inline bool isSheet(const QWidget *window)
+{
+    return qobject_cast<const QDialog *>(window) && !qobject_cast<const QMessageBox *>(window) &&
+        !qobject_cast<const QFileDialog *>(window);
+}
+
+// Looks out, while a press runs and just after it, for what the press opened: a menu is closed, a
+// window or sheet is visited once and closed. It looks from a timer, so that a window that waits
+// on a loop of its own is seen too.
+class Watch : public QObject {
+public:
+    Watch(const QSet<QWidget *> &before, QString by, Reopen reopen, Visit visit)
+        : before_(before)
+        , by_(std::move(by))
+        , reopen_(std::move(reopen))
+        , visit_(std::move(visit))
+    {
+        timer_.setInterval(0);
+        connect(&timer_, &QTimer::timeout, this, &Watch::look);
+        timer_.start();
+    }
+
+    void look()
+    {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        for (QWidget *window : shownWindows()) {
+            if (before_.contains(window) || seen_.contains(window))
+                continue;
+            seen_.insert(window);
+            ++opened;
+            const QPointer<QWidget> held(window);
+            // What the visit opens in turn is its own to look after. Only the program's sheets are
+            // visited: a window of its own (the feedback window), an alert and the file system's
+            // own picker (whose buttons make folders) are closed unread.
+            timer_.stop();
+            if (visit_ && isSheet(window))
+                visit_(window, by_, reopen_);
+            if (held)
+                close(held);
+            timer_.start();
+        }
+    }
+
+    int opened = 0;
+
+private:
+    QSet<QWidget *> before_;
+    QSet<QWidget *> seen_;
+    QString by_;
+    Reopen reopen_;
+    Visit visit_;
+    QTimer timer_;
+};
+
+inline bool hasMenu(const QAbstractButton *button)
+{
+    if (const auto *tool = qobject_cast<const QToolButton *>(button))
+        return tool->menu() && tool->popupMode() != QToolButton::DelayedPopup;
+    if (const auto *push = qobject_cast<const QPushButton *>(button))
+        return push->menu();
+    return false;
+}
+
+struct Tour {
+    int pressed = 0;
+    int opened = 0;
+};
+
+// Whether pressing the button ends its sheet: a button of the sheet's closing row, one named as
+// such, or one that answers Return.
+inline bool closes(const QAbstractButton *button)
+{
+    if (qobject_cast<const QDialogButtonBox *>(button->parentWidget()))
+        return true;
+    const QString text = button->text().remove(QLatin1Char('&'));
+    if (text == u"Cancel" || text == u"Done" || text == u"Close")
+        return true;
+    const auto *push = qobject_cast<const QPushButton *>(button);
+    return push && push->isDefault();
+}
+
+// Whether Space presses the widget: a button, or a control of its own drawing that takes the
+// keyboard (a tile, a row); never a field, a picker, a number, a list or a slider, where Space
+// types or chooses.
+inline bool pressable(const QWidget *widget)
+{
+    if (qobject_cast<const QAbstractButton *>(widget))
+        return true;
+    if (!(widget->focusPolicy() & Qt::TabFocus) || widget->focusProxy() || widget->isWindow())
+        return false;
+    for (const char *kind : {"QLineEdit", "QTextEdit", "QPlainTextEdit", "QComboBox", "QAbstractSpinBox",
+                             "QAbstractSlider", "QAbstractScrollArea", "QTabBar", "QMenuBar"})
+        if (widget->inherits(kind))
+            return false;
+    return !widget->parentWidget() || !widget->parentWidget()->inherits("QAbstractScrollArea") ||
+        static_cast<const QAbstractScrollArea *>(widget->parentWidget())->viewport() != widget;
+}
+
+// The controls of the view, each named by what it shows and how many like it came before, so that
+// a view that makes its rows again still has each pressed once. Actions come first, then rows and
+// tiles, then choices (which may hide what another choice shows), and what closes the sheet last.
+inline QList<std::pair<QString, QWidget *>> namedControls(QWidget *root)
+{
+    QList<std::pair<QString, QWidget *>> named;
+    QHash<QString, int> seen;
+    for (QWidget *control : root->findChildren<QWidget *>()) {
+        if (control->window() != root->window() || !pressable(control))
+            continue;
+        const QString name = describe(control);
+        named.append({QStringLiteral("%1 #%2").arg(name).arg(seen[name]++), control});
+    }
+    const auto rank = [](const QWidget *control) {
+        const auto *button = qobject_cast<const QAbstractButton *>(control);
+        if (button && closes(button))
+            return 3;
+        if (button && button->isCheckable())
+            return 2;
+        // A row or a tile opens what it stands for, which may take the view elsewhere.
+        const bool plain =
+            qobject_cast<const QPushButton *>(control) || qobject_cast<const QToolButton *>(control);
+        return plain ? 0 : 1;
+    };
+    std::stable_sort(named.begin(), named.end(), [&](const auto &one, const auto &other) {
+        return rank(one.second) < rank(other.second);
+    });
+    return named;
+}
+
+// Every item of every menu the view's buttons open, named by its button and its text, the menu
+// filled as it is when it opens.
+inline QList<std::pair<QString, QAction *>> namedMenuItems(QWidget *root)
+{
+    QList<std::pair<QString, QAction *>> named;
+    QHash<QString, int> seen;
+    for (QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
+        if (button->window() != root->window() || !button->isVisible() || !button->isEnabled() ||
+            !hasMenu(button))
+            continue;
+        auto *tool = qobject_cast<QToolButton *>(button);
+        QMenu *menu = tool ? tool->menu() : qobject_cast<QPushButton *>(button)->menu();
+        Q_EMIT menu->aboutToShow();
+        for (QAction *action : menu->actions()) {
+            if (action->isSeparator() || action->menu() || !action->isEnabled() || !action->isVisible())
+                continue;
+            const QString name =
+                describe(button) + QStringLiteral(" ▸ ") + action->text().remove(QLatin1Char('&'));
+            named.append({QStringLiteral("%1 #%2").arg(name).arg(seen[name]++), action});
+        }
+    }
+    return named;
+}
+
+// A letter typed into each empty field first, so that what a field shows only while it holds text
+// (a search's Clear) is there to be pressed too.
+inline void typeIntoEmptyFields(QWidget *root)
+{
+    for (QLineEdit *field : root->findChildren<QLineEdit *>()) {
+        if (field->window() == root->window() && field->isVisible() && field->isEnabled() &&
+            !field->isReadOnly() && field->text().isEmpty()) {
+            field->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(field, QStringLiteral("a"));
+        }
+    }
+}
+
+// The sheet `press` opens, left open; none when it opens none.
+inline QWidget *sheetOpenedBy(const std::function<void()> &press, const std::function<void()> &settle)
+{
+    const QSet<QWidget *> before = shownWindows();
+    press();
+    settle();
+    for (QWidget *window : shownWindows())
+        if (!before.contains(window) && isSheet(window))
+            return window;
+    return nullptr;
+}
+
+inline bool takesKeyboard(const QWidget *widget, const QWidget *window)
+{
+    return widget->window() == window && (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() &&
+        widget->isVisible() && !widget->focusProxy();
+}
+
+// The parts of the view around a control, innermost first: its row, its section, and so on.
+inline QList<QPointer<QWidget>> partsAround(QWidget *control)
+{
+    QList<QPointer<QWidget>> parts;
+    for (QWidget *above = control->parentWidget(); above && !above->isWindow(); above = above->parentWidget())
+        parts.append(above);
+    return parts;
+}
+
+// The keyboard after `name` went as it was pressed: on a shown control in the innermost part of
+// the view around it that still has one, unless the view put it somewhere itself.
+inline void expectKeyboardInSight(QWidget *window, const QString &name, const QList<QPointer<QWidget>> &parts,
+                                  bool chosen)
+{
+    QWidget *focus = window->focusWidget();
+    const bool seen = focus && focus != window && focus->isVisible() && focus->isEnabled();
+    EXPECT_TRUE(seen) << name.toStdString() << " went as it was pressed and left the keyboard "
+                      << (!focus                ? std::string("nowhere")
+                              : focus == window ? std::string("on the window")
+                                                : describe(focus).toStdString());
+    if (!seen || chosen)
+        return;
+    // The operator's next Tab or Space goes on from where they were.
+    for (const QPointer<QWidget> &part : parts) {
+        if (!part)
+            continue;
+        const QList<QWidget *> inside = part->findChildren<QWidget *>();
+        if (std::none_of(inside.cbegin(), inside.cend(),
+                         [&](QWidget *each) { return takesKeyboard(each, window); }))
+            continue;
+        EXPECT_TRUE(part->isAncestorOf(focus))
+            << name.toStdString() << " went as it was pressed and left the keyboard on "
+            << describe(focus).toStdString() << ", away from where it stood";
+        return;
+    }
+}
+
+// `settle` runs the view's turns between presses (queued work, fake time). Every control is
+// pressed once, then every item of the menus its buttons open is chosen once.
+inline Tour pressEach(QWidget *root, const std::function<void()> &settle, const Visit &visit)
+{
+    Tour tour;
+    // A sheet may go with one of its own buttons (Done, Cancel), and a view may make its rows again.
+    const QPointer<QWidget> window = root->window();
+    const QPointer<QWidget> held(root);
+    QApplication::setActiveWindow(window);
+    typeIntoEmptyFields(root);
+    settle();
+    QSet<QString> pressed;
+    for (int turn = 0; turn < 600 && held && window && window->isVisible(); ++turn) {
+        QApplication::setActiveWindow(window);
+        QPointer<QWidget> control;
+        QPointer<QAction> item;
+        QString lastItem;
+        QString name;
+        for (const auto &[each, candidate] : namedControls(held)) {
+            const auto *button = qobject_cast<QAbstractButton *>(candidate);
+            if (pressed.contains(each) || !candidate->isVisible() || !candidate->isEnabled() ||
+                (button && hasMenu(button)))
+                continue;
+            pressed.insert(each);
+            candidate->setFocus(Qt::TabFocusReason);
+            // A control the keyboard does not reach is pressed by the pointer only.
+            if (QApplication::focusWidget() != candidate)
+                continue;
+            control = candidate;
+            name = describe(candidate);
+            break;
+        }
+        if (!control) {
+            for (const auto &[each, candidate] : namedMenuItems(held)) {
+                if (pressed.contains(each))
+                    continue;
+                pressed.insert(each);
+                item = candidate;
+                lastItem = each;
+                name = each.section(QStringLiteral(" #"), 0, 0);
+                break;
+            }
+        }
+        if (!control && !item)
+            break;
+        ++tour.pressed;
+        const QList<QPointer<QWidget>> parts = control ? partsAround(control) : QList<QPointer<QWidget>>();
+        // Where the view itself put the keyboard, from a control still shown, is its own choice.
+        bool chosen = false;
+        const QMetaObject::Connection choice = QObject::connect(
+            qApp, &QApplication::focusChanged, [&chosen, &window](QWidget *old, QWidget *now) {
+                chosen =
+                    chosen || (old && now && old->isVisible() && old->isEnabled() && now->window() == window);
+            });
+        int opened = 0;
+        {
+            // Another like the sheet it opens, opened again the same way.
+            const QPointer<QWidget> again(control);
+            const QString itemName = item ? lastItem : QString();
+            const Reopen reopen = [again, itemName, held, settle]() -> QWidget * {
+                if (again && again->isVisible() && again->isEnabled())
+                    return sheetOpenedBy(
+                        [again] {
+                            QApplication::setActiveWindow(again->window());
+                            again->setFocus(Qt::TabFocusReason);
+                            QTest::keyClick(again.data(), Qt::Key_Space);
+                        },
+                        settle);
+                if (itemName.isEmpty() || !held)
+                    return nullptr;
+                for (const auto &[each, action] : namedMenuItems(held))
+                    if (each == itemName)
+                        return sheetOpenedBy([action = action] { action->trigger(); }, settle);
+                return nullptr;
+            };
+            Watch watch(shownWindows(), name, reopen, visit);
+            if (control)
+                QTest::keyClick(control.data(), Qt::Key_Space);
+            else if (item)
+                item->trigger();
+            settle();
+            watch.look();
+            opened = watch.opened;
+        }
+        QObject::disconnect(choice);
+        tour.opened += opened;
+        const bool went = !control || !control->isVisible() || !control->isEnabled();
+        if (!parts.isEmpty() && !opened && window && window->isVisible() && went)
+            expectKeyboardInSight(window, name, parts, chosen);
+    }
+    return tour;
+}
+
+} // namespace PressEach

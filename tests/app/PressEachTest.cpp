@@ -1,0 +1,242 @@
+#include "PressEach.h"
+#include "PanelKinds.h"
+#include "WheelRig.h"
+
+#include "app/ConfigTransferDialogs.h"
+#include "app/SettingsWindow.h"
+#include "registry/EditorTarget.h"
+#include "support/FakeBonjour.h"
+#include "ui/design/ViewServices.h"
+#include "ui/feedback/FeedbackViews.h"
+
+// Every button of every panel kind, device sheet, window sheet, device editor and settings
+// section pressed by the keyboard, and the same in every sheet those presses open: a button that
+// goes as it is pressed leaves the keyboard on a control the operator can see, beside where it
+// stood. Every sheet so reached, and every sheet opened here by name, follows its window: resized
+// while the sheet is open, the sheet takes the size it opens with at the window's new size. And a
+// wheel notch over any of its controls changes nothing.
+namespace {
+
+class PressEachRig : public WheelRig {
+protected:
+    static constexpr QSize large{1180, 760};
+    static constexpr QSize smallest{MainWindow::minimumWidth, MainWindow::minimumHeight};
+
+    static std::string text(QSize size)
+    {
+        return QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString();
+    }
+
+    void resizeWindow(QSize size)
+    {
+        window->resize(size);
+        settle();
+    }
+
+    // What every sheet reached is checked for: the window resized while it is open, which it
+    // follows; the wheel over its controls; its own buttons; and, after it closed, another like it
+    // opened at the smaller window (`reopen`), whose size is the one it followed to.
+    void visitSheet(QWidget *sheet, const QString &what, const std::function<QWidget *()> &reopen, int depth)
+    {
+        SCOPED_TRACE(what.toStdString());
+        const QPointer<QWidget> held(sheet);
+        const QSize followed = expectFollowsTheWindow(sheet, what);
+        if (held && held->isVisible())
+            expectWheelChangesNothing(sheet, what);
+        if (held && held->isVisible() && depth < 1)
+            tour(sheet, what, depth + 1);
+        if (held)
+            PressEach::close(held);
+        settle();
+        resizeWindow(smallest);
+        if (const QPointer<QWidget> fresh = reopen()) {
+            refit(smallest);
+            EXPECT_EQ(text(followed), text(fresh->size()))
+                << what.toStdString() << " kept the size it opened with when its window became smaller";
+            PressEach::close(fresh);
+            settle();
+        }
+        resizeWindow(large);
+    }
+
+    // The window a little taller and back: a sheet that follows it takes its size again, so that
+    // what it has come to show since it opened is measured too.
+    void refit(QSize size)
+    {
+        resizeWindow(size + QSize(0, 2));
+        resizeWindow(size);
+    }
+
+    // The sheet at the large window, then at the smallest, then at the large one again, where it
+    // must be as before; gives its size at the smallest window.
+    QSize expectFollowsTheWindow(QWidget *sheet, const QString &what)
+    {
+        const QPointer<QWidget> held(sheet);
+        refit(large);
+        const QSize opened = sheet->size();
+        resizeWindow(smallest);
+        if (!held)
+            return {};
+        const QSize followed = sheet->size();
+        resizeWindow(large);
+        if (held)
+            EXPECT_EQ(text(sheet->size()), text(opened))
+                << what.toStdString() << " kept the size of the smaller window";
+        return followed;
+    }
+
+    PressEach::Tour tour(QWidget *root, const QString &where, int depth = 0)
+    {
+        return PressEach::pressEach(
+            root, [this] { settle(); },
+            [this, depth, where](QWidget *opened, const QString &by, const PressEach::Reopen &reopen) {
+                visitSheet(opened, where + QStringLiteral(" > ") + by, reopen, depth);
+            });
+    }
+
+    // A sheet opened here by name, with how to open another.
+    void visitOpened(const std::function<QDialog *()> &make, const QString &what)
+    {
+        const auto open = [&make, this]() -> QWidget * {
+            QDialog *sheet = make();
+            sheet->open();
+            settle();
+            return sheet;
+        };
+        const QPointer<QWidget> sheet = open();
+        visitSheet(sheet, what, open, 0);
+        delete sheet.data();
+        settle();
+    }
+};
+
+class PressEachTest : public PressEachRig, public ::testing::WithParamInterface<PanelKind> { };
+
+TEST_P(PressEachTest, EveryButtonOfThePanelAndEverySheetItOpens)
+{
+    const QString name = QStringLiteral("Press ") + QString::fromLatin1(GetParam().name);
+    QList<RouterConnection> devices{simulated(name, GetParam().simulates)};
+    if (GetParam().group)
+        devices << simulated(name + QStringLiteral(" B"), GetParam().simulates);
+    launchWith(devices);
+    if (GetParam().group) {
+        sidebar().newGroup(devices.first(), {devices.last()});
+        settle();
+        click(store().groups().groups().first().id);
+    } else {
+        showDevice(devices.first().id);
+    }
+    WheelChecks::openDisclosures(window->detail());
+    EXPECT_GT(tour(window->detail(), name).pressed, 0);
+}
+
+const auto pressKindName = [](const ::testing::TestParamInfo<PanelKind> &info) {
+    return panelKindTestName(info.param.name);
+};
+INSTANTIATE_TEST_SUITE_P(Kinds, PressEachTest, ::testing::ValuesIn(panelKinds), pressKindName);
+
+TEST_F(PressEachRig, EveryButtonOfTheCustomDevicePanelAndEverySheetItOpens)
+{
+    const RouterConnection device = customDevice(QStringLiteral("Press custom"));
+    launchWith({device});
+    showDevice(device.id);
+    EXPECT_GT(tour(window->detail(), device.name).pressed, 0);
+}
+
+// Every sheet a device panel opens by name, on a device of the kind the name begins with.
+TEST_F(PressEachRig, EveryDeviceSheetAndEverySheetItOpens)
+{
+    QList<RouterConnection> devices;
+    for (const PanelKind &kind : panelKinds)
+        if (!kind.group)
+            devices << simulated(QStringLiteral("Press ") + QString::fromLatin1(kind.name), kind.simulates);
+    launchWith(devices);
+    const auto &sheets = ViewServices::shared().deviceSheets;
+    for (auto it = sheets.cbegin(); it != sheets.cend(); ++it) {
+        const RouterConnection device = deviceForSheet(devices, it.key());
+        showDevice(device.id);
+        RouterController &controller = *store().controller(device);
+        visitOpened([&] { return it.value()(controller, window); }, it.key());
+    }
+}
+
+// The add-device sheet with two units announced, the rack confirmation, the offline devices and
+// the nearby copies.
+TEST_F(PressEachRig, EveryWindowSheetAndEverySheetItOpens)
+{
+    FakeBonjour bonjour;
+    Bonjour::install(&bonjour);
+    launchWith({simulated(QStringLiteral("Press router"), std::nullopt)});
+    const ViewServices &views = ViewServices::shared();
+    const auto announce = [&] {
+        QList<BonjourResult> hubs;
+        for (const QString &name : {QStringLiteral("Hub Alpha"), QStringLiteral("Hub Bravo")})
+            hubs << BonjourResult{
+                {name, QStringLiteral("_videohub._tcp"), QStringLiteral("local.")},
+                QMap<QString, QString>{{QStringLiteral("class"), QStringLiteral("Videohub")}}};
+        for (FakeBonjourBrowser *browser : bonjour.browsers(QStringLiteral("_videohub._tcp")))
+            browser->publish(hubs);
+    };
+    const QList<std::pair<QString, std::function<QDialog *()>>> sheets{
+        {QStringLiteral("add device"),
+         [&] {
+             QDialog *sheet = views.addDeviceSheet(store(), window);
+             QTimer::singleShot(0, sheet, announce);
+             return sheet;
+         }},
+        {QStringLiteral("rack"), [&] { return views.confirmRackSheet(store(), window); }},
+        {QStringLiteral("offline devices"),
+         [&] {
+             return views.offlineDevicesSheet(
+                 store(), [](const RouterConnection &) {}, window);
+         }},
+        {QStringLiteral("nearby copies"), [&] { return views.peerSyncSheet(store(), window); }},
+    };
+    for (const auto &[what, make] : sheets)
+        visitOpened(make, what);
+    Bonjour::install(nullptr);
+}
+
+// The editor of a new device of every type.
+TEST_F(PressEachRig, TheDeviceEditorOfEveryTypeAndEverySheetItOpens)
+{
+    launchWith({});
+    for (RouterVendor vendor : RouterVendors::allCases()) {
+        const auto open = [&]() -> QDialog * {
+            store().setEditorTarget(EditorTarget{EditorTarget::New{vendor}});
+            settle();
+            QDialog *sheet = nullptr;
+            for (QDialog *dialog : window->findChildren<QDialog *>())
+                sheet = dialog->isVisible() && dialog->inherits("RouterEditorDialog") ? dialog : sheet;
+            return sheet;
+        };
+        const QPointer<QDialog> sheet = open();
+        ASSERT_NE(sheet, nullptr);
+        visitSheet(sheet, QStringLiteral("the editor of ") + RouterVendors::rawValue(vendor), open, 0);
+        if (sheet && sheet->isVisible())
+            sheet->reject();
+        settle();
+    }
+}
+
+TEST_F(PressEachRig, EverySettingsSectionAndEverySheetItOpens)
+{
+    launchWith({simulated(QStringLiteral("Press router"), std::nullopt)});
+    FeedbackViews::install();
+    ConfigTransferDialogs transfer;
+    ConfigTransferService::install(&transfer);
+    FakeUpdater updater;
+    SettingsWindow settings(store(), &updater);
+    settings.show();
+    for (const SettingsSection section : settings.sections()) {
+        SCOPED_TRACE(SettingsSections::rawValue(section).toStdString());
+        settings.select(section);
+        settle();
+        tour(&settings, SettingsSections::rawValue(section));
+        if (!settings.isVisible())
+            settings.show();
+    }
+    ConfigTransferService::install(nullptr);
+}
+
+} // namespace

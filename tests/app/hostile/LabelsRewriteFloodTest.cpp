@@ -1,0 +1,58 @@
+// The largest Videohub renaming its ports in every block while both of its port lists are shown:
+// every block changes the titles of half a side's rows, and the lists measure only the rows whose
+// title changed, once, so the window stays within the kind's quarter second.
+#include "HostileAppRig.h"
+
+#include "drivers/router/videohub/VideohubFixture.h"
+#include "hostile/HostileGate.h"
+#include "hostile/HostileKinds.h"
+
+#include "control/ReportBounds.h"
+#include "core/TextRules.h"
+#include "ui/panel/DestinationListView.h"
+
+namespace {
+
+// Half the labels of one side renamed, as long as a label may be and new in every block (the
+// protocol's blocks end within a megabyte): the inputs' halves and the outputs' halves in turn,
+// each block relaying every row of its list.
+QByteArray labelsRewrite(qint64 chunk)
+{
+    QByteArray text = chunk % 4 < 2 ? "INPUT LABELS:\n" : "OUTPUT LABELS:\n";
+    const qsizetype half = ReportBounds::ports / 2;
+    for (qsizetype port = chunk % 2 * half; port < (chunk % 2 + 1) * half; ++port)
+        text +=
+            HostileKinds::number(port) + ' ' + HostileKinds::longName(chunk, port, deviceTextLimit) + '\n';
+    return text + '\n';
+}
+
+} // namespace
+
+TEST_F(HostileApp, VideohubRenamingEveryPortOfTheShownListsStaysWithinAQuarterSecond)
+{
+    VideohubFixture fixture;
+    fixture.inputs = fixture.outputs = int(ReportBounds::ports);
+    HostileGate gate(fixture.port());
+    const RouterConnection hub = RouterTestSupport::loopbackRecord(
+        QStringLiteral("Renaming hub"), RouterVendor::blackmagicVideohub, gate.port());
+    launchWith({hub});
+    RouterController *controller = store().controller(hub);
+    ASSERT_TRUE(runUntil([&] { return controller->isConnected(); }, 20000)) << "the device did not connect";
+    controller->setViewMode(RouteViewMode::list);
+    click(hub.id);
+    ASSERT_TRUE(runUntil([&] { return panel() && panel()->panel(); }));
+    settle();
+    ASSERT_NE(panel()->findChild<DestinationListView *>(), nullptr) << "the lists are shown";
+    HeapRise heap;
+    StallMeter stalls;
+    gate.flood(labelsRewrite, 16 * BudgetTable::mb, trickleBytes);
+    EXPECT_TRUE(runUntil([&] { return gate.sentAll(); }, 600'000))
+        << "the application stopped reading its device";
+    runUntil([] { return false; }, 1000);
+    ASSERT_EQ(controller->state().sources.size(), ReportBounds::ports);
+    for (const QList<Port> *side : {&controller->state().sources, &controller->state().destinations})
+        EXPECT_TRUE(std::all_of(side->cbegin(), side->cend(), [](const Port &port) {
+            return port.label.size() == deviceTextLimit && port.label.startsWith(u'n');
+        })) << "every port was renamed";
+    expectWithin("Videohub", hub, Measure{heap.rise(), stalls.longestMs()});
+}

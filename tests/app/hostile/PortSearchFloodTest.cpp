@@ -1,0 +1,101 @@
+// The largest Videohub renaming its ports at the worst shape while its router panel is shown, in
+// the matrix and in the lists, with text typed into both of the window's port search fields that
+// matches many of its rows and the operator typing on: every block changes the names the search
+// reads and which rows it keeps, and the views hold and stall within their share.
+#include "HostileAppRig.h"
+
+#include "drivers/router/videohub/VideohubFixture.h"
+#include "hostile/HostileGate.h"
+#include "hostile/HostileKinds.h"
+
+#include "control/ReportBounds.h"
+#include "core/TextRules.h"
+#include "ui/panel/DevicePanelHost.h"
+#include "ui/panel/PortSearchField.h"
+#include "ui/panel/RoutingSearchFields.h"
+
+namespace {
+
+const BudgetTable::Entry &searchViews = BudgetTable::settingsViews;
+
+// Half the labels of one side renamed in every block, as long as a label may be and new each
+// time, the inputs' halves and the outputs' halves in turn.
+QByteArray renamingHalfASide(qint64 chunk)
+{
+    QByteArray text = chunk % 4 < 2 ? "INPUT LABELS:\n" : "OUTPUT LABELS:\n";
+    const qsizetype half = ReportBounds::ports / 2;
+    for (qsizetype port = chunk % 2 * half; port < (chunk % 2 + 1) * half; ++port)
+        text +=
+            HostileKinds::number(port) + ' ' + HostileKinds::longName(chunk, port, deviceTextLimit) + '\n';
+    return text + '\n';
+}
+
+bool everyPortRenamed(const RouterController &controller)
+{
+    for (const QList<Port> *side : {&controller.state().sources, &controller.state().destinations}) {
+        if (side->size() != ReportBounds::ports ||
+            !std::all_of(side->cbegin(), side->cend(),
+                         [](const Port &port) { return port.label.size() == deviceTextLimit; }))
+            return false;
+    }
+    return true;
+}
+
+class HostilePortSearch : public HostileApp, public ::testing::WithParamInterface<RouteViewMode> { };
+
+} // namespace
+
+// The inputs' search matches every renamed name, the outputs' a quarter of them (the ports whose
+// number starts with 1); the operator types and takes back a letter in the inputs' field after
+// every block.
+TEST_P(HostilePortSearch, SearchFieldsOfAVideohubRenamingEveryPortStayWithinTheViewsShare)
+{
+    VideohubFixture fixture;
+    fixture.inputs = fixture.outputs = int(ReportBounds::ports);
+    HostileGate gate(fixture.port());
+    const RouterConnection hub = RouterTestSupport::loopbackRecord(
+        QStringLiteral("Searched hub"), RouterVendor::blackmagicVideohub, gate.port());
+    launchWith({hub});
+    RouterController *controller = store().controller(hub);
+    ASSERT_TRUE(runUntil([&] { return controller->isConnected(); }, 20000)) << "the device did not connect";
+    controller->setViewMode(GetParam());
+    click(hub.id);
+    ASSERT_TRUE(runUntil([&] { return panel() && panel()->panel(); }));
+    RoutingSearchFields *fields = panel()->searchFields();
+    ASSERT_NE(fields, nullptr);
+    QTest::keyClicks(&fields->sources(), QStringLiteral("xx"));
+    QTest::keyClicks(&fields->destinations(), QStringLiteral("-1"));
+    settle();
+    ASSERT_EQ(controller->sourceSearch(), QStringLiteral("xx"));
+    // Every port renamed once first: from then on the controller holds its longest names, and
+    // what grows is what the views make of them. Then a block at a time, each followed by a key
+    // typed or taken back in the inputs' field, to 16 MB.
+    const qint64 block = renamingHalfASide(0).size();
+    gate.flood(renamingHalfASide, 4 * block, 0);
+    ASSERT_TRUE(runUntil([&] { return gate.sentAll() && everyPortRenamed(*controller); }, 600'000))
+        << "not every port was renamed";
+    HeapRise heap;
+    StallMeter stalls;
+    const qint64 blocks = 16 * BudgetTable::mb / block;
+    for (qint64 sent = 5; sent <= blocks; ++sent) {
+        gate.flood(renamingHalfASide, sent * block, sent == blocks ? trickleBytes : 0);
+        ASSERT_TRUE(runUntil([&] { return gate.sentAll(); }, 600'000)) << "the application stopped reading";
+        QTest::keyClick(&fields->sources(), sent % 2 ? Qt::Key_X : Qt::Key_Backspace);
+    }
+    runUntil([] { return false; }, 1000);
+    const Measure measured{heap.rise(), stalls.longestMs()};
+    report(GetParam() == RouteViewMode::list ? "port search over the lists" : "port search over the matrix",
+           measured, searchViews.heldMB, searchViews.stallMs);
+    EXPECT_TRUE(controller->isConnected()) << "the session was dropped";
+    EXPECT_GE(RouterController::filter(controller->visibleSources(), controller->sourceSearch()).size(),
+              ReportBounds::ports / 2)
+        << "the search matched many rows";
+    EXPECT_LE(measured.heldBytes, searchViews.heldMB * BudgetTable::mb);
+    EXPECT_LE(measured.stallMs, searchViews.stallMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothViews, HostilePortSearch,
+                         ::testing::Values(RouteViewMode::list, RouteViewMode::matrix),
+                         [](const ::testing::TestParamInfo<RouteViewMode> &info) {
+                             return info.param == RouteViewMode::list ? "lists" : "matrix";
+                         });

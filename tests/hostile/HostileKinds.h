@@ -1,0 +1,772 @@
+#pragma once
+
+// Every device kind the driver factory makes a network driver for, as the hostile checks start
+// it: its fixture at the largest size its driver takes, the hostile peer in front of it, and
+// the flood that peer sends once told, which is the worst its bounds allow: the most ports,
+// keys, clips and entries at once, the longest names and values the driver keeps, and every one
+// new in every chunk. Each shape is read from the bound constants themselves, so that raising a
+// bound raises its flood. The engine's check and the real application's check share this table.
+#include "BudgetTable.h"
+#include "HostileDatagramGate.h"
+#include "HostileGate.h"
+#include "HostileHttpDevices.h"
+#include "HostileSonyPanel.h"
+#include "HostileSwitcher.h"
+
+#include "control/ReportBounds.h"
+#include "core/DriverFactory.h"
+#include "core/TextRules.h"
+#include "drivers/camera/UDPCameraTransport.h"
+#include "drivers/camera/VISCAController.h"
+#include "drivers/camera/VISCAFramer.h"
+#include "drivers/camera/VISCAHeadFixture.h"
+#include "drivers/camera/panel/SonyControllerDiscovery.h"
+#include "drivers/camera/panel/SonyControllerDriver.h"
+#include "drivers/camera/panel/SonyVISCAProxy.h"
+#include "drivers/deck/HyperDeckParser.h"
+#include "drivers/devices/PJLinkFixture.h"
+#include "drivers/devices/PJLinkSession.h"
+#include "drivers/devices/TeranexBlockReader.h"
+#include "drivers/devices/TeranexConfig.h"
+#include "drivers/devices/TeranexFixture.h"
+#include "drivers/router/RouterTestSupport.h"
+#include "drivers/router/custom/CustomDeviceLog.h"
+#include "drivers/router/extron/ExtronFixture.h"
+#include "drivers/router/extron/ExtronSIS.h"
+#include "drivers/router/extron/ExtronSISLineReader.h"
+#include "drivers/router/lw3/LW3Fixture.h"
+#include "drivers/router/lw3/LW3LineReader.h"
+#include "drivers/router/lw3/LW3Parser.h"
+#include "drivers/router/quartz/QuartzFixture.h"
+#include "drivers/router/quartz/QuartzMessage.h"
+#include "drivers/router/rcp3/UtahRCP3Fixture.h"
+#include "drivers/router/rcp3/UtahRCP3Packet.h"
+#include "drivers/router/rcp3/UtahRCP3Parser.h"
+#include "drivers/router/swp08/SWP08Fixture.h"
+#include "drivers/router/swp08/SWP08Message.h"
+#include "drivers/router/videohub/VideohubFixture.h"
+#include "drivers/router/videohub/VideohubParser.h"
+#include "drivers/router/videohub/VideohubProtocol.h"
+#include "drivers/switcher/ATEMPacket.h"
+#include "drivers/switcher/ATEMSession.h"
+#include "drivers/switcher/ATEMSwitcherFixture.h"
+#include "support/FakeClock.h"
+#include "support/HyperDeckFixture.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QThreadPool>
+#include <QtEndian>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+namespace HostileKinds {
+
+// A device as a row starts it: its fixture, and the hostile peer the driver dials.
+struct Device {
+    std::shared_ptr<QObject> fixture;
+    std::unique_ptr<HostilePeer> peer;
+    // What the record needs of the device beyond its port, if anything.
+    std::function<void(RouterConnection &)> place = {};
+    // What the operator does once the device is connected, before it turns hostile, if anything.
+    std::function<void(RouterController &)> prime = {};
+};
+
+inline QByteArray number(qint64 value)
+{
+    return QByteArray::number(value);
+}
+
+// A name `length` characters long, new in every chunk.
+inline QByteArray longName(qint64 chunk, qint64 item, qsizetype length = deviceTextLimit)
+{
+    const QByteArray stem = "n" + number(chunk) + "-" + number(item) + "-";
+    return stem + QByteArray(std::max<qsizetype>(length - stem.size(), 0), 'x');
+}
+
+// `lines(from, to)` makes the lines of ports `from` to `to` − 1; the ports go out in as few
+// blocks under `header` as keep each block within `blockLimit` bytes.
+inline QByteArray inBlocks(const QByteArray &header, int ports, qsizetype lineBytes, qsizetype blockLimit,
+                           const std::function<QByteArray(int from, int to)> &lines)
+{
+    const int perBlock = int(std::max<qsizetype>((blockLimit - header.size() - 2) / lineBytes, 1));
+    QByteArray text;
+    for (int from = 0; from < ports; from += perBlock)
+        text += header + '\n' + lines(from, std::min(from + perBlock, ports)) + '\n';
+    return text;
+}
+
+// A device on TCP in front of its fixture, the fixture first made as large as `size` makes it.
+template <typename Fixture>
+Device sizedDevice(const std::function<void(Fixture &)> &size)
+{
+    auto fixture = std::make_shared<Fixture>();
+    size(*fixture);
+    return Device{fixture, std::make_unique<HostileGate>(fixture->port())};
+}
+
+template <typename Fixture>
+Device tcpDevice()
+{
+    return sizedDevice<Fixture>([](Fixture &) {});
+}
+
+// ---- Videohub: every label of both sides at the longest a label is kept, every route and lock,
+// and settings blocks whose every key is new, as many as a block takes of as many characters as
+// fill the block and the kind's settings bound together.
+
+inline constexpr int videohubPorts = std::min<int>(VideohubProtocol::portLimit, ReportBounds::ports);
+
+inline Device videohubDevice()
+{
+    return sizedDevice<VideohubFixture>([](VideohubFixture &hub) {
+        hub.inputs = videohubPorts;
+        hub.outputs = videohubPorts;
+    });
+}
+
+inline QByteArray videohubFlood(qint64 chunk)
+{
+    constexpr qsizetype configurationKeysLimit = VideohubParser::configurationKeysLimit;
+    constexpr qsizetype configurationCharsLimit = VideohubParser::configurationCharsLimit;
+    constexpr qsizetype labelLine = 5 + deviceTextLimit + 1;
+    switch (chunk % 4) {
+    case 0:
+    case 1:
+        return inBlocks(chunk % 4 == 0 ? "INPUT LABELS:" : "OUTPUT LABELS:", videohubPorts, labelLine,
+                        VideohubProtocol::pendingLimit, [chunk](int from, int to) {
+                            QByteArray text;
+                            for (int port = from; port < to; ++port)
+                                text += number(port) + ' ' + longName(chunk, port) + '\n';
+                            return text;
+                        });
+    case 2: {
+        QByteArray text = "VIDEO OUTPUT ROUTING:\n";
+        for (int port = 0; port < videohubPorts; ++port)
+            text += number(port) + ' ' + number((port + chunk) % videohubPorts) + '\n';
+        text += "\nVIDEO OUTPUT LOCKS:\n";
+        for (int port = 0; port < videohubPorts; ++port)
+            text += number(port) + ' ' + "OLU"[(port + chunk) % 3] + '\n';
+        return text + '\n';
+    }
+    default: {
+        constexpr qsizetype keys = configurationKeysLimit;
+        constexpr qsizetype perKey =
+            std::min(configurationCharsLimit / keys,
+                     ReportBounds::videohubSettings.chars / ReportBounds::videohubSettings.keys);
+        QByteArray text = "CONFIGURATION:\n";
+        for (qsizetype line = 0; line < keys; ++line) {
+            const QByteArray key = "Flood " + number(chunk * keys + line);
+            text += key + ": " + longName(chunk, line, perKey - key.size()) + '\n';
+        }
+        return text + '\n';
+    }
+    }
+}
+
+// ---- HyperDeck: every field it keeps at the longest name and value, changed in every notice;
+// the longest clip list a reply may carry, with as many clips as a reply takes lines and names
+// as long as fill it; and the replies it keeps whole at their longest.
+
+inline Device hyperDeckDevice()
+{
+    return sizedDevice<HyperDeckFixture>([](HyperDeckFixture &deck) { deck.slotCount = 32; });
+}
+
+inline QByteArray hyperDeckFlood(qint64 chunk)
+{
+    using P = HyperDeckParser;
+    switch (chunk % 3) {
+    case 0: {
+        // Field names carry the chunk, so that once every field is kept the new ones are refused
+        // and the kept ones change their values.
+        constexpr qsizetype line = P::fieldNameLimit + P::fieldValueLimit + 3;
+        const qsizetype fields =
+            std::min<qsizetype>({P::fieldLimit, P::blockLineLimit - 1, P::blockLimit / line - 1});
+        QByteArray text = "508 transport info:\n";
+        for (qsizetype field = 0; field < fields; ++field) {
+            const QByteArray name = longName(chunk % 2, field, P::fieldNameLimit - 8) + " flood";
+            text += name + ": " + longName(chunk, field, P::fieldValueLimit) + '\n';
+        }
+        return text + '\n';
+    }
+    case 1: {
+        const qsizetype clips = P::blockLineLimit - 2;
+        const qsizetype lineBytes = P::blockLimit / (clips + 2);
+        QByteArray text = "205 clips info:\nclip count: " + number(clips) + '\n';
+        for (qsizetype clip = 1; clip <= clips; ++clip) {
+            const QByteArray head = number(clip) + ": ";
+            const QByteArray tail = " 00:00:00:00 00:00:10:00\n";
+            text += head + longName(chunk, clip, lineBytes - head.size() - tail.size()) + tail;
+        }
+        return text + '\n';
+    }
+    default: {
+        // Each of the replies kept whole, at the longest one is kept.
+        constexpr qsizetype lineBytes = 1024;
+        QByteArray text;
+        for (const char *reply :
+             {"212 commands:", "225 nas discovered:", "225 nas list:", "225 external drive list:"}) {
+            text += QByteArray(reply) + '\n';
+            for (qsizetype line = 0; line < P::replyTextLimit / lineBytes; ++line)
+                text += longName(chunk, line, lineBytes - 1) + '\n';
+            text += '\n';
+        }
+        return text;
+    }
+    }
+}
+
+// ---- SW-P-08: a connected notice for every destination on every level, each routing anew.
+
+inline QByteArray swp08Flood(qint64 chunk)
+{
+    QByteArray bytes;
+    for (int level = 0; level < SWP08Message::levelLimit; ++level)
+        for (int destination = 0; destination < SWP08Message::portLimit; ++destination)
+            bytes += SWP08Fixture::frame(SWP08Fixture::crosspoint(
+                0x04, level, destination, int((chunk + destination) % SWP08Message::portLimit)));
+    return bytes;
+}
+
+// ---- LW3: every name of both sides at the longest a name is kept, and the whole routing and
+// port status of every output, each new.
+
+inline constexpr int lw3Ports = std::min<int>(LW3Parser::maxPortNumber, ReportBounds::ports);
+
+inline Device lw3Device()
+{
+    return sizedDevice<LW3Fixture>([](LW3Fixture &router) {
+        router.inputs = lw3Ports;
+        router.outputs = lw3Ports;
+    });
+}
+
+inline QByteArray lw3Flood(qint64 chunk)
+{
+    QByteArray text;
+    for (const char side : {'I', 'O'})
+        for (int port = 1; port <= lw3Ports; ++port)
+            text += QByteArray("CHG /MEDIA/NAMES/VIDEO.") + side + number(port) + '=' +
+                longName(chunk, port) + "\r\n";
+    QByteArray routes = "CHG /MEDIA/XP/VIDEO.DestinationConnectionStatus=";
+    for (int output = 1; output <= lw3Ports; ++output)
+        routes += (output > 1 ? ";I" : "I") + number((output + chunk) % lw3Ports + 1);
+    return text + routes + "\r\n";
+}
+
+// ---- Quartz, Extron, RCP-3: a router as large as each protocol addresses, every destination
+// routed anew in every chunk (on every level RCP-3 carries).
+
+inline void interrogatedSize(RouterConnection &record, int ports)
+{
+    record.simSourceCount = ports;
+    record.simDestinationCount = ports;
+}
+
+inline QByteArray quartzFlood(qint64 chunk)
+{
+    QByteArray text;
+    for (int destination = 1; destination <= QuartzMessage::portLimit; ++destination)
+        text += ".UV" + number(destination) + ',' +
+            number((chunk + destination) % QuartzMessage::portLimit + 1) + "\r\n";
+    return text;
+}
+
+inline Device extronDevice()
+{
+    return sizedDevice<ExtronFixture>([](ExtronFixture &matrix) {
+        matrix.inputs = ExtronSIS::largestSize;
+        matrix.outputs = ExtronSIS::largestSize;
+    });
+}
+
+inline QByteArray extronFlood(qint64 chunk)
+{
+    QByteArray text;
+    for (int output = 1; output <= ExtronSIS::largestSize; ++output)
+        text += "Out" + number(output) + " In" + number((chunk + output) % ExtronSIS::largestSize + 1) +
+            " All\r\n";
+    return text;
+}
+
+inline Device rcp3Device()
+{
+    return sizedDevice<UtahRCP3Fixture>([](UtahRCP3Fixture &router) {
+        router.sources = UtahRCP3Parser::portLimit;
+        router.destinations = UtahRCP3Parser::portLimit;
+        router.levels = UtahRCP3::maxLevels;
+    });
+}
+
+inline QByteArray rcp3Flood(qint64 chunk)
+{
+    QByteArray bytes;
+    for (int destination = 0; destination < UtahRCP3Parser::portLimit; ++destination)
+        bytes += controllerFrame(
+            0x12, 0x5F,
+            UtahRCP3Fixture::crosspoint(int((chunk + destination) % UtahRCP3Parser::portLimit), destination,
+                                        0xFFFFFFFFu));
+    return bytes;
+}
+
+// ---- Teranex: blocks of as many keys as the converter keeps, at the longest key and value it
+// keeps, under new titles, each block within the reader's bound.
+
+// Keys a block carries, and titles in turn: as many as make every key the converter keeps, and
+// then one more, so that once every key is kept the blocks change the kept ones and new ones are
+// refused.
+inline constexpr qsizetype teranexLine = TeranexConfig::keyTextLimit + TeranexConfig::valueTextLimit + 3;
+inline constexpr qsizetype teranexKeys =
+    std::min<qsizetype>(TeranexConfig::keyLimit, TeranexBlockReader::limit / teranexLine - 1);
+
+inline qint64 teranexTitles()
+{
+    return TeranexConfig::keyLimit / teranexKeys + 2;
+}
+
+inline QByteArray teranexFlood(qint64 chunk)
+{
+    const QByteArray title = "FLOOD " + number(chunk % teranexTitles());
+    // A key is kept under its title: "title/key" at the longest a key is kept.
+    const qsizetype keyText = TeranexConfig::keyTextLimit - title.size() - 1;
+    QByteArray text = title + ":\n";
+    for (qsizetype key = 0; key < teranexKeys; ++key)
+        text += longName(0, key, keyText) + ": " + longName(chunk, key, TeranexConfig::valueTextLimit) + '\n';
+    return text + '\n';
+}
+
+// ---- ATEM: input properties for more ids than the switcher keeps, each with a new name as long
+// as the command carries, a datagram's worth each.
+
+inline int atemInputsPerDatagram()
+{
+    return int(ATEMPacket::maxPayload / ATEMSwitcherFixture::inputProperties(0, QString()).size());
+}
+
+// Datagrams until every id of twice the kept inputs has been sent once.
+inline qint64 atemDatagramsPerCycle()
+{
+    return 2 * qint64(ATEMSession::inputLimit) / atemInputsPerDatagram() + 1;
+}
+
+inline QByteArray atemFlood(qint64 chunk)
+{
+    const int perDatagram = atemInputsPerDatagram();
+    QByteArray payload;
+    for (int input = 0; input < perDatagram; ++input) {
+        const qint64 id = (chunk * perDatagram + input) % (2 * qint64(ATEMSession::inputLimit));
+        payload +=
+            ATEMSwitcherFixture::inputProperties(int(id), QString::fromLatin1(longName(chunk, id, 20)));
+    }
+    return payload;
+}
+
+// ---- PJLink: answers nobody asked for, a new name on every one, and lines as long as the reader
+// takes.
+
+inline QByteArray pjlinkFlood(qint64 chunk)
+{
+    QByteArray text;
+    for (int line = 0; line < 64; ++line)
+        text += "%1NAME=" + longName(chunk, line, PJLinkSession::bufferLimit - 8) + '\r' +
+            "%2INF2=" + longName(chunk, line, PJLinkSession::bufferLimit - 8) + '\r';
+    return text;
+}
+
+// ---- VISCA over TCP: acknowledgements and completions for sockets never used, and replies
+// without an end as long as the framer holds.
+
+inline QByteArray viscaFlood(qint64 chunk)
+{
+    QByteArray bytes;
+    for (int reply = 0; reply < 4096; ++reply) {
+        const char socket = char(0x40 | ((chunk + reply) % 16));
+        bytes += QByteArray("\x90") + socket + '\xFF';
+        bytes += QByteArray("\x90") + char(socket + 0x10) + '\xFF';
+        bytes += QByteArray("\x90\x50") + QByteArray(VISCAFramer::partialLimit + 8, '\x01') + '\xFF';
+    }
+    return bytes;
+}
+
+inline Device viscaDevice()
+{
+    auto fixture = std::make_shared<VISCAHeadFixture>();
+    return Device{fixture, std::make_unique<HostileGate>(fixture->tcpPort())};
+}
+
+// ---- Custom TCP: lines of new text, each read longer than a log entry keeps.
+
+// A custom device that reads what it is sent and says nothing of its own.
+struct Reader : QObject {
+    QTcpServer server;
+    Reader()
+    {
+        server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *peer = server.nextPendingConnection()) {
+                peer->setParent(this);
+                QObject::connect(peer, &QTcpSocket::readyRead, peer, [peer] { peer->readAll(); });
+            }
+        });
+    }
+    quint16 port() const { return server.serverPort(); }
+};
+
+inline QByteArray customFlood(qint64 chunk)
+{
+    QByteArray text;
+    while (text.size() < CustomDeviceLog::byteLimit)
+        text += longName(chunk, text.size(), 1023) + '\n';
+    return text;
+}
+
+// ---- The UDP kinds: a custom device the operator has sent one command, a VISCA head on UDP in
+// front of its loopback fixture, and a Sony panel with a camera behind the driver's relay.
+
+inline Device customUdpDevice()
+{
+    Device device{nullptr, std::make_unique<HostileDatagramGate>()};
+    device.prime = [](RouterController &controller) {
+        controller.sendDeviceCommand(QStringLiteral("custom.send"), QStringLiteral("UE9XRVIgT04NCg=="));
+    };
+    return device;
+}
+
+inline Device viscaUdpDevice()
+{
+    auto fixture = std::make_shared<VISCAHeadFixture>();
+    return Device{fixture, std::make_unique<HostileDatagramGate>(fixture->udpPort())};
+}
+
+inline Device sonyPanelDevice()
+{
+    // The relay runs on the test's thread, as its own tests run it, so that its timers wait on the
+    // fake clock from the thread that moves it; the registry makes the driver as it always does.
+    DriverFactory::registerDriver(DriverFactory::DriverType::sonyController, [](const RouterConnection &c) {
+        return std::make_unique<SonyControllerDriver>(c, SonyControllerDriver::defaultIdentifyTimeoutMs,
+                                                      QThread::currentThread());
+    });
+    auto panel = std::make_unique<HostileSonyPanel>();
+    HostileSonyPanel *raw = panel.get();
+    Device device{nullptr, std::move(panel)};
+    device.place = [raw](RouterConnection &record) {
+        record.host = HostileSonyPanel::panelAddress;
+        for (int camera = 1; camera <= int(HostileSonyPanel::standIns.size()); ++camera) {
+            SonyProxyRoute route;
+            route.camera = camera;
+            route.listenHost = HostileSonyPanel::standIns.at(camera - 1);
+            route.listenPort = raw->standInPort(camera - 1);
+            route.cameraHost = HostileSonyPanel::cameraAddress;
+            route.cameraPort = raw->headPort();
+            record.sonyProxyRoutes.append(route);
+        }
+    };
+    return device;
+}
+
+// The largest datagram UDP carries over IPv4.
+inline constexpr qsizetype largestDatagram = 65507;
+
+// Text the device sends back, a whole datagram of it, new in every one.
+inline QByteArray customUdpFlood(qint64 chunk)
+{
+    const QByteArray stem = "flood " + number(chunk) + ' ';
+    return stem + QByteArray(largestDatagram - stem.size(), 'u');
+}
+
+// Datagrams at the largest size UDP carries, in the VISCA-over-IP envelope or in one that lies:
+// replies, acknowledgements and completions for sockets never used, error replies, and inquiry
+// answers, one after the other until the datagram is full, their values new in every datagram.
+// The body is made once, so that making the flood costs the main thread little of what it measures.
+inline QByteArray viscaUdpFlood(qint64 chunk)
+{
+    constexpr qsizetype header = 8;
+    static const QByteArray body = [] {
+        QByteArray payload;
+        for (qint64 reply = 0; payload.size() < largestDatagram - header - 16; ++reply) {
+            const char socket = char(reply % 16);
+            payload += QByteArray("\x90") + char(0x40 | socket) + '\xFF';
+            payload += QByteArray("\x90") + char(0x50 | socket) + '\xFF';
+            payload += QByteArray("\x90") + char(0x60 | socket) + QByteArray("\x02\xFF");
+            payload += QByteArray("\x90\x50") + QByteArray(8, '\x00') + '\xFF';
+        }
+        return payload;
+    }();
+    static const quint16 types[] = {0x0111, 0x0201, 0x0100, 0x0F01};
+    QByteArray datagram(header, Qt::Uninitialized);
+    qToBigEndian<quint16>(types[chunk % 4], datagram.data());
+    qToBigEndian<quint16>(quint16(chunk % 3 ? body.size() : UDPCameraTransport::payloadLimit),
+                          datagram.data() + 2);
+    qToBigEndian<quint32>(quint32(chunk), datagram.data() + 4);
+    datagram += body;
+    // The first answer's pan and tilt, new in every datagram.
+    for (int nibble = 0; nibble < 8; ++nibble)
+        datagram[header + 10 + 2 + nibble] = char((chunk >> (nibble * 4)) & 0x0F);
+    return datagram;
+}
+
+// Discovery answers with a new name and address in every one, as long as the reader takes, and
+// relay datagrams as long as the relay reads.
+inline QByteArray sonyFlood(qint64 chunk)
+{
+    if (chunk % HostileSonyPanel::lanes >= 2)
+        return QByteArray::number(chunk).leftJustified(SonyVISCAProxy::datagramLimit, '\x81');
+    const QByteArray octet = number(chunk % 250 + 1);
+    QByteArray answer = SonyDeviceFixture::fields(
+        {"MODEL:RM-IP" + number(chunk), "SOFTVERSION:" + number(chunk), "NAME:" + longName(chunk, 0, 64),
+         "MAC:08-00-46-00-01-" + octet, "IPADR:10.1." + number(chunk / 250 % 250) + '.' + octet,
+         "PAD:" + QByteArray(SonyControllerDiscovery::replyLimit, 'p')});
+    return answer.left(SonyControllerDiscovery::replyLimit - 1) + '\x03';
+}
+
+// An HTTP kind's fixture behind its hostile gate.
+template <auto start>
+Device httpDevice()
+{
+    auto [fixture, peer] = start();
+    return Device{fixture, std::move(peer)};
+}
+
+// Runs the devices' session until `done` or `maxFakeMs` of the program's time, which moves on
+// only while no peer is answering one of the driver's requests and no work of the program's runs
+// on its pool (a list read there takes real time, not the program's), for at most a few seconds
+// of real time at a stretch, so that nothing that never finishes can hold it for ever.
+inline bool runAnswered(FakeClock &clock, const std::vector<Device> &devices,
+                        const std::function<bool()> &done, qint64 maxFakeMs, qint64 stepMs)
+{
+    using Steady = std::chrono::steady_clock;
+    const auto answering = [&] {
+        return QThreadPool::globalInstance()->activeThreadCount() > 0 ||
+            std::any_of(devices.begin(), devices.end(),
+                        [](const Device &device) { return device.peer->answering(); });
+    };
+    for (qint64 spent = 0;; spent += stepMs) {
+        const Steady::time_point heldSince = Steady::now();
+        do
+            LoopbackWire::settle();
+        while (answering() && Steady::now() - heldSince < std::chrono::seconds(5));
+        if (done())
+            return true;
+        if (spent > maxFakeMs)
+            return false;
+        clock.advance(stepMs);
+    }
+}
+
+struct Row {
+    const char *kind;
+    RouterVendor vendor;
+    std::function<Device()> start;
+    HostilePeer::Flood flood;
+    // The panel the application shows for the kind.
+    const char *panel;
+    // Chunks of the flood that send each of its shapes once.
+    qint64 cycle = 1;
+    // Bytes of the burst where the kind's own count does not follow from its chunks: an HTTP
+    // burst counts the answers at the bound and the endless ones the client ends.
+    qint64 fixedBurst = 0;
+    std::function<void(RouterConnection &)> configure = [](RouterConnection &) {};
+
+    // Bytes of the burst: every shape of the flood several times over, and so each of the kind's
+    // bounds reached and passed several times; a megabyte at least, for the kinds whose chunks
+    // are small (a crosspoint's route log fills and turns over many times in it).
+    qint64 burst() const
+    {
+        if (fixedBurst > 0)
+            return fixedBurst;
+        qint64 cycleBytes = 0;
+        for (qint64 chunk = 0; chunk < cycle; ++chunk)
+            cycleBytes += flood(chunk).size();
+        return std::max(4 * cycleBytes, BudgetTable::mb);
+    }
+};
+
+inline void PrintTo(const Row &row, std::ostream *out)
+{
+    *out << row.kind;
+}
+
+inline const std::vector<Row> &rows()
+{
+    using HostileHttp::endlessChunk;
+    constexpr qint64 mb = BudgetTable::mb;
+    const auto tcp = [](RouterConnection &record) { record.customTransportRaw = QStringLiteral("tcp"); };
+    const auto udp = [](RouterConnection &record) { record.customTransportRaw = QStringLiteral("udp"); };
+    static const std::vector<Row> all{
+        {.kind = "Videohub",
+         .vendor = RouterVendor::blackmagicVideohub,
+         .start = videohubDevice,
+         .flood = videohubFlood,
+         .panel = "RoutingArea",
+         .cycle = 4},
+        {.kind = "HyperDeck",
+         .vendor = RouterVendor::blackmagicHyperDeck,
+         .start = hyperDeckDevice,
+         .flood = hyperDeckFlood,
+         .panel = "HyperDeckView",
+         .cycle = 3},
+        {.kind = "SW-P-08",
+         .vendor = RouterVendor::genericSWP08,
+         .start = tcpDevice<SWP08Fixture>,
+         .flood = swp08Flood,
+         .panel = "RoutingArea",
+         .configure = [](RouterConnection &record) { interrogatedSize(record, SWP08Message::portLimit); }},
+        {.kind = "LW3",
+         .vendor = RouterVendor::lightware,
+         .start = lw3Device,
+         .flood = lw3Flood,
+         .panel = "RoutingArea"},
+        {.kind = "Quartz",
+         .vendor = RouterVendor::evertzQuartz,
+         .start = tcpDevice<QuartzFixture>,
+         .flood = quartzFlood,
+         .panel = "RoutingArea",
+         .configure = [](RouterConnection &record) { interrogatedSize(record, QuartzMessage::portLimit); }},
+        {.kind = "Extron",
+         .vendor = RouterVendor::extronXTP,
+         .start = extronDevice,
+         .flood = extronFlood,
+         .panel = "RoutingArea",
+         .configure = [](RouterConnection &record) { interrogatedSize(record, ExtronSIS::largestSize); }},
+        {.kind = "RCP-3",
+         .vendor = RouterVendor::utahScientific,
+         .start = rcp3Device,
+         .flood = rcp3Flood,
+         .panel = "RoutingArea"},
+        {.kind = "Teranex",
+         .vendor = RouterVendor::blackmagicTeranex,
+         .start = tcpDevice<TeranexFixture>,
+         .flood = teranexFlood,
+         .panel = "TeranexView",
+         .cycle = teranexTitles()},
+        {.kind = "ATEM",
+         .vendor = RouterVendor::blackmagicATEM,
+         .start =
+             [] {
+                 return Device{nullptr, std::make_unique<HostileSwitcher>()};
+             },
+         .flood = atemFlood,
+         .panel = "ATEMView",
+         .cycle = atemDatagramsPerCycle()},
+        {.kind = "PJLink",
+         .vendor = RouterVendor::pjlinkProjector,
+         .start = tcpDevice<PJLinkFixture>,
+         .flood = pjlinkFlood,
+         .panel = "ProjectorView"},
+        {.kind = "VISCA",
+         .vendor = RouterVendor::viscaCamera,
+         .start = viscaDevice,
+         .flood = viscaFlood,
+         .panel = "CameraView"},
+        {.kind = "custom TCP",
+         .vendor = RouterVendor::custom,
+         .start = tcpDevice<Reader>,
+         .flood = customFlood,
+         .panel = "CustomDeviceView",
+         .configure = tcp},
+        {.kind = "custom UDP",
+         .vendor = RouterVendor::custom,
+         .start = customUdpDevice,
+         .flood = customUdpFlood,
+         .panel = "CustomDeviceView",
+         .configure = udp},
+        {.kind = "VISCA UDP",
+         .vendor = RouterVendor::viscaCamera,
+         .start = viscaUdpDevice,
+         .flood = viscaUdpFlood,
+         .panel = "CameraView",
+         .cycle = 12,
+         .configure = udp},
+        {.kind = "Sony panel",
+         .vendor = RouterVendor::sonyController,
+         .start = sonyPanelDevice,
+         .flood = sonyFlood,
+         .panel = "ControllerView",
+         .cycle = HostileSonyPanel::lanes},
+        {.kind = "KUMO",
+         .vendor = RouterVendor::ajaKumo,
+         .start = httpDevice<HostileHttp::kumo>,
+         .flood = endlessChunk,
+         .panel = "RoutingArea",
+         .fixedBurst = 16 * mb},
+        {.kind = "Image Pro",
+         .vendor = RouterVendor::barcoImagePro,
+         .start = httpDevice<HostileHttp::imagePro>,
+         .flood = endlessChunk,
+         .panel = "ImageProView",
+         .fixedBurst = 64 * mb},
+        {.kind = "Ki Pro",
+         .vendor = RouterVendor::ajaKiPro,
+         .start = httpDevice<HostileHttp::kiPro>,
+         .flood = endlessChunk,
+         .panel = "HyperDeckView",
+         .fixedBurst = 4 * mb},
+        {.kind = "Panasonic AW",
+         .vendor = RouterVendor::panasonicCamera,
+         .start = httpDevice<HostileHttp::panasonicCamera>,
+         .flood = endlessChunk,
+         .panel = "CameraView",
+         .fixedBurst = 4 * mb},
+        {.kind = "Panasonic panel",
+         .vendor = RouterVendor::panasonicController,
+         .start = httpDevice<HostileHttp::panasonicPanel>,
+         .flood = endlessChunk,
+         .panel = "ControllerView",
+         .fixedBurst = 4 * mb},
+        {.kind = "Canon panel",
+         .vendor = RouterVendor::canonController,
+         .start = httpDevice<HostileHttp::canonPanel>,
+         .flood = endlessChunk,
+         .panel = "ControllerView",
+         .fixedBurst = 4 * mb},
+    };
+    return all;
+}
+
+// The kinds no row floods, and why: no peer on the network to turn hostile, or a check of its own.
+inline std::optional<const char *> notFlooded(RouterVendor vendor)
+{
+    switch (vendor) {
+    case RouterVendor::simulator:
+        return "simulated in the program";
+    case RouterVendor::blackmagicCapture:
+    case RouterVendor::blackmagicMediaPlayer:
+        return "a capture card in this computer";
+    case RouterVendor::deckGroup:
+        return "a group of other devices";
+    case RouterVendor::hyperDeckTransport:
+        return "the offload check";
+    default:
+        return std::nullopt;
+    }
+}
+
+// The row that floods the vendor's driver: its own, or the row of a vendor its driver serves the
+// same way (a MultiView speaks the Videohub protocol, an Ultrix SW-P-08, a SuperSource is a
+// switcher's).
+inline const Row *rowFor(RouterVendor vendor)
+{
+    RouterConnection wanted;
+    wanted.vendor = vendor;
+    const DriverFactory::DriverType type = DriverFactory::driverType(wanted);
+    const Row *same = nullptr;
+    for (const Row &row : rows()) {
+        if (row.vendor == vendor)
+            return &row;
+        RouterConnection record;
+        record.vendor = row.vendor;
+        if (!same && DriverFactory::driverType(record) == type)
+            same = &row;
+    }
+    return same;
+}
+
+} // namespace HostileKinds
