@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/design/SystemColor.h"
+#include "ui/design/VTKeyboardHandoff.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSlider>
@@ -171,9 +172,13 @@ inline void expectRinged(QWidget *window, const QString &where)
         shown &= QRect(above->mapTo(window, QPoint()), above->size());
     shown.translate(-around.topLeft());
     const QImage with = window->grab(around).toImage();
+    // The same place with nothing holding the keyboard: the application's style would hand it on
+    // from the control that dropped it, and a row's editor closing hands it to its list.
+    VTKeyboardHandoff::shared().unwatch(qApp);
     focused->clearFocus();
     QTest::qWait(0);
     const QImage without = window->grab(around).toImage();
+    VTKeyboardHandoff::shared().watch(qApp);
     if (focused)
         focused->setFocus(Qt::TabFocusReason);
     QTest::qWait(0);

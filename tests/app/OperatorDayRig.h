@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppFixture.h"
+#include "StrayWindowWatch.h"
 
 #include "../drivers/router/RouterTestSupport.h"
 
@@ -50,6 +51,8 @@ protected:
 
     void TearDown() override
     {
+        EXPECT_TRUE(strayWindows.strays().isEmpty())
+            << "shown as windows of their own: " << strayWindows.strays().join(u", ").toStdString();
         app.reset();
         AppFixture::TearDown();
     }
@@ -80,6 +83,8 @@ protected:
     }
 
     ConnectionStore &store() const { return app->store(); }
+
+    StrayWindowWatch strayWindows;
 
     bool runUntil(const std::function<bool()> &done, qint64 maxFakeMs = 8000)
     {

@@ -120,7 +120,7 @@ for mode in names count; do
   peak=$idle
   region "$home/before.png"
   # The panel's Refresh button, at the right of its run card.
-  xdotool mousemove --window "$window" 1103 195 click 1
+  xdotool mousemove --window "$window" 1089 195 click 1
   listed=$((listed + 1))
   conversations $listed
   watch_for 2

@@ -44,7 +44,7 @@ inline constexpr std::array entries{
     Entry{"Videohub", 32, stallMs,
           "VideohubProtocol portLimit, pendingLimit, VideohubParser configurationKeysLimit, "
           "configurationCharsLimit, ReportBounds videohubSettings",
-          25.3, 39, 24.2, 1842},
+          25.3, 39, 24.2, 27},
     // Its fields, the clip list of the active slot (a reply of at most 1 MiB and 10,000 lines) and
     // the replies it keeps whole (64K characters each).
     Entry{"HyperDeck", 16, stallMs,

@@ -1,6 +1,7 @@
 #include "ui/design/VTKeyboardHandoff.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QTimer>
 #include <QWidget>
 
@@ -80,11 +81,21 @@ void VTKeyboardHandoff::watch(QApplication *application)
 {
     connect(application, &QApplication::focusChanged, this, &VTKeyboardHandoff::focusChanged,
             Qt::UniqueConnection);
+    application->installEventFilter(this);
 }
 
 void VTKeyboardHandoff::unwatch(QApplication *application)
 {
     disconnect(application, &QApplication::focusChanged, this, &VTKeyboardHandoff::focusChanged);
+    application->removeEventFilter(this);
+}
+
+// A control is told why it takes the keyboard before the application says where it went.
+bool VTKeyboardHandoff::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn)
+        lastReason_ = static_cast<QFocusEvent *>(event)->reason();
+    return QObject::eventFilter(watched, event);
 }
 
 void VTKeyboardHandoff::focusChanged(QWidget *old, QWidget *now)
@@ -94,9 +105,17 @@ void VTKeyboardHandoff::focusChanged(QWidget *old, QWidget *now)
     // Moving on from where the dropped keyboard was put automatically (that control going too)
     // keeps the place it was dropped from.
     const bool drop = !now || !old->isVisible() || !old->isEnabled();
-    if (pending_ && dropped_ && drop && old == automatic_.data() && window_ == old->window()) {
-        automatic_ = now;
-        return;
+    if (pending_ && dropped_ && old == automatic_.data() && window_ == old->window()) {
+        // Qt moves the keyboard from a control that goes as a Tab would; a view that puts it
+        // somewhere itself, in the same turn, gives another reason and is left alone.
+        if (now && lastReason_ != Qt::TabFocusReason && lastReason_ != Qt::BacktabFocusReason) {
+            dropped_ = false;
+            return;
+        }
+        if (drop) {
+            automatic_ = now;
+            return;
+        }
     }
     dropped_ = drop;
     // Read now: the control may be on its way out, its parents and place still there to read.

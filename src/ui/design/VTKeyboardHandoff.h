@@ -26,6 +26,7 @@ public:
 
 private:
     VTKeyboardHandoff() = default;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void focusChanged(QWidget *old, QWidget *now);
     void handOff();
 
@@ -34,6 +35,7 @@ private:
     QList<QPointer<QWidget>> parts_;
     QPointer<QWidget> left_;
     QPointer<QWidget> automatic_;
+    Qt::FocusReason lastReason_ = Qt::OtherFocusReason;
     bool dropped_ = false;
     bool pending_ = false;
 };

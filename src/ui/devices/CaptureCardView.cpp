@@ -40,6 +40,7 @@ CaptureCardView::CaptureCardView(RouterController &controller, QWidget *parent)
     inputCard_ = topCard(tr("Capture Input"), QStringLiteral("cable.connector"), inputCard());
     deviceCard_ = topCard(tr("Device"), QStringLiteral("info.circle"), deviceCard());
     outputCard_ = new CaptureOutputCard(controller_);
+    CapturePanel::park(outputCard_, this);
     refresh();
     connect(&controller_, &RouterController::changed, this, &CaptureCardView::refresh);
 }
@@ -54,10 +55,11 @@ QList<QAbstractButton *> CaptureCardView::inputSegments() const
 void CaptureCardView::arrange(bool withOutput)
 {
     showsOutputCard_ = withOutput;
-    outputCard_->setVisible(withOutput);
     cards_ = CapturePanel::arrange(cards_, {inputCard_, deviceCard_},
                                    withOutput ? QList<QWidget *>{outputCard_} : QList<QWidget *>{});
     stack_->addWidget(cards_, 1);
+    if (!withOutput)
+        CapturePanel::park(outputCard_, this);
 }
 
 QWidget *CaptureCardView::inputCard()

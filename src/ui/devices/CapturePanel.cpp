@@ -96,4 +96,10 @@ QWidget *arrange(QWidget *old, const QList<QWidget *> &leading, const QList<QWid
     return stack;
 }
 
+void park(QWidget *card, QWidget *panel)
+{
+    card->setParent(panel);
+    card->hide();
+}
+
 } // namespace CapturePanel

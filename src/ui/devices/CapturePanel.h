@@ -29,4 +29,7 @@ void showLamps(KeyedWidgets &lamps, QWidget *lampBox, const QList<CaptureRules::
 QList<StatusLamp *> shownLamps(const KeyedWidgets &lamps);
 // Cards moved into a new arrangement (two columns, or one stack) without being made again.
 QWidget *arrange(QWidget *old, const QList<QWidget *> &leading, const QList<QWidget *> &trailing);
+// A card out of the arrangement waits hidden in its panel: never a window of its own, and deleted
+// with the panel.
+void park(QWidget *card, QWidget *panel);
 } // namespace CapturePanel

@@ -35,6 +35,7 @@ MediaPlayerView::MediaPlayerView(RouterController &controller, QWidget *parent)
     rows->addStretch(1);
     unitCard_ = CapturePanel::card(tr("Unit"), QStringLiteral("info.circle"), new CardScroll(unit));
     outputCard_ = new CaptureOutputCard(controller_);
+    CapturePanel::park(outputCard_, this);
     setupCard_ = CapturePanel::card(tr("Setup"), QStringLiteral("slider.horizontal.3"), setupCard());
     refresh();
     connect(&controller_, &RouterController::changed, this, &MediaPlayerView::refresh);
@@ -89,13 +90,14 @@ KeyedRows::Row MediaPlayerView::unitRow(const QString &title, QWidget *parent)
 void MediaPlayerView::arrange(bool withOutput)
 {
     showsOutputCard_ = withOutput;
-    outputCard_->setVisible(withOutput);
     QList<QWidget *> trailing;
     if (withOutput)
         trailing.append(outputCard_);
     trailing.append(setupCard_);
     cards_ = CapturePanel::arrange(cards_, {unitCard_}, trailing);
     stack_->addWidget(cards_, 1);
+    if (!withOutput)
+        CapturePanel::park(outputCard_, this);
 }
 
 QWidget *MediaPlayerView::setupCard()

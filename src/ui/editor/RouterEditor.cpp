@@ -217,7 +217,8 @@ void RouterEditor::placeSections()
     // The keyboard stays on the control of the same name when the section holding it is made
     // again (the segment just picked, the field being typed in), rather than going nowhere.
     const QWidget *focused = QApplication::focusWidget();
-    const QString focusName = focused && content_->isAncestorOf(focused) ? focused->accessibleName() : QString();
+    const QString focusName =
+        focused && content_->isAncestorOf(focused) ? focused->accessibleName() : QString();
     const QStringList keys = sectionKeys();
     if (sections_.setKeys(keys)) {
         sections_.placeIn(contentLayout_);

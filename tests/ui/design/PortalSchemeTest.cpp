@@ -5,6 +5,7 @@
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/StatusBadge.h"
 #include "ui/design/ThemeManager.h"
+#include "ui/design/ThemedColor.h"
 #include "ui/design/VTColor.h"
 
 #include <gtest/gtest.h>
@@ -32,14 +33,16 @@ TEST(PortalScheme, FollowsThePortalAndRepaintsInks)
     vtStatusInk(&label, VTColor::online);
     StatusBadge badge(ConnectionStatus::connected(), false, StatusBadge::Layout::inline_);
     badge.resize(badge.sizeHint());
-    const QColor lightInk = VTColor::ink(VTColor::online, ColorScheme::light);
-    EXPECT_EQ(label.palette().color(QPalette::WindowText), lightInk);
+    // A status word's ink reaches the text contrast on the window of the scheme in force.
+    EXPECT_EQ(label.palette().color(QPalette::WindowText), ThemedColor::ink(VTColor::online).current());
+    const QColor lightText = label.palette().color(QPalette::WindowText);
 
     portal.set(appearance, QStringLiteral("color-scheme"), QVariant::fromValue(uint(1)));
     ASSERT_TRUE(schemes.wait(5000));
     EXPECT_EQ(theme.scheme(), ColorScheme::dark);
     const QColor darkInk = VTColor::ink(VTColor::online, ColorScheme::dark);
-    EXPECT_EQ(label.palette().color(QPalette::WindowText), darkInk);
+    EXPECT_EQ(label.palette().color(QPalette::WindowText), ThemedColor::ink(VTColor::online).current());
+    EXPECT_NE(label.palette().color(QPalette::WindowText), lightText);
     EXPECT_EQ(QApplication::palette().color(QPalette::Window),
               SystemColors::value(SystemColor::windowBackground, ColorScheme::dark));
 
