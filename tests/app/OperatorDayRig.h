@@ -60,6 +60,9 @@ protected:
     // The application as launched: the registry reads the store folder, the first window shows.
     void launch()
     {
+        // A starting process reads the usage choice from the preferences the test wrote, not from
+        // what the shared analytics read when the test began.
+        Analytics::shared().reload();
         app = std::make_unique<VantrelApp>(storeFolder(), std::make_unique<FakeUpdater>());
         window = app->newWindow();
         window->resize(1180, 760);
