@@ -184,15 +184,12 @@ void FTPInventory(benchmark::State &state)
     for (auto _ : state) {
         qsizetype found = 0;
         state.SetIterationTime(
-            turns.time(
-                [&] {
-                    found = dest.inventory(wanted).value_or(QHash<QString, qint64>{}).size();
-                },
-                [&] {
-                    plain.exchange("LIST\r\n", folders);
-                    for (int folder = 0; folder < 100; ++folder)
-                        plain.exchange("LIST\r\n", files);
-                }) /
+            turns.time([&] { found = dest.inventory(wanted).value_or(QHash<QString, qint64>{}).size(); },
+                       [&] {
+                           plain.exchange("LIST\r\n", folders);
+                           for (int folder = 0; folder < 100; ++folder)
+                               plain.exchange("LIST\r\n", files);
+                       }) /
             1e3);
         if (found != 10000)
             state.SkipWithError("the inventory did not list 10,000 files");
