@@ -29,6 +29,10 @@ inline constexpr bool timedAsReleased = false;
 inline constexpr bool timedAsReleased = true;
 #endif
 
+// Whether a peak of the heap in this build is the release build's: the sanitizer build is
+// unoptimised, and its code keeps copies and temporaries that the release build's does not make.
+inline constexpr bool heldAsReleased = timedAsReleased;
+
 // Runs a coroutine to completion on a nested event loop and gives its result.
 template <typename T>
 T run(QCoro::Task<T> &&task)
