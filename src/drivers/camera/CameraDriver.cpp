@@ -79,6 +79,13 @@ CameraDriver::~CameraDriver()
     // as they go, and the tasks that awaited them, finding the driver torn down, stop.
     torn_ = true;
     controllers_.clear();
+    // A connect still waiting on heads whose answers now come after the driver (or never) ends
+    // here, finding the driver torn down, so its task goes with the driver instead of waiting
+    // for good on a signal nothing is left to send.
+    if (outstanding_ > 0) {
+        outstanding_ = 0;
+        Q_EMIT headsSettled();
+    }
 }
 
 std::unique_ptr<CameraController> CameraDriver::makeController(const CameraEndpoint &endpoint) const
