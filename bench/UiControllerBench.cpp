@@ -220,8 +220,9 @@ void BM_PanelFirstPaint(benchmark::State &state)
             [&] { UiFloors::firstPaint(QSize(1400, 1000), firstPaintControls, backing); });
         state.SetIterationTime(spent / 1e3);
     }
-    // 30 ms where the plain panel takes 37.7 ms here.
-    BenchFloor::atMost(state, turns, 30, 37.7);
+    // 30 ms where the plain panel takes 30 ms here (29.5 to 30.1 in runs of this benchmark alone;
+    // 37.7 was read while the machine was busy).
+    BenchFloor::atMost(state, turns, 30, 30);
 }
 BENCHMARK(BM_PanelFirstPaint)
     ->UseManualTime()
